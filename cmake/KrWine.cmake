@@ -1,0 +1,45 @@
+# Winelib support: Win32-facing targets compile and link with `wineg++ -mcygwin`
+# while portable libraries stay on the plain compiler; tests of such programs run
+# under xvfb and wine with a prefix made once per test run in the build tree.
+
+if(NOT KR_WITH_WINE)
+  return()
+endif()
+
+find_program(KR_WINEGXX NAMES wineg++ wineg++-stable PATHS /usr/lib/wine REQUIRED)
+find_program(KR_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+find_program(KR_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
+find_program(KR_XVFB_RUN NAMES xvfb-run REQUIRED)
+
+set(KR_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+set(KR_WINE_LAUNCHER "${CMAKE_SOURCE_DIR}/tools/wine-cxx")
+set(KR_WINE_RUN "${CMAKE_SOURCE_DIR}/tools/wine-run")
+
+# Makes TARGET a Win32-facing target: its sources compile with wineg++ and, for
+# executables, the link writes NAME.exe.so beside a NAME.exe launcher.
+function(kr_win32_target target)
+  set_target_properties(${target} PROPERTIES
+    CXX_COMPILER_LAUNCHER "${KR_WINE_LAUNCHER};${KR_WINEGXX}"
+    CXX_LINKER_LAUNCHER "${KR_WINE_LAUNCHER};${KR_WINEGXX}")
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES SUFFIX ".exe")
+  endif()
+endfunction()
+
+# The prefix every wine test shares, made fresh at the start of each test run.
+add_test(NAME wine-prefix-setup
+  COMMAND "${KR_WINE_RUN}" --setup)
+add_test(NAME wine-prefix-cleanup
+  COMMAND "${KR_WINE_RUN}" --cleanup)
+set_tests_properties(wine-prefix-setup PROPERTIES FIXTURES_SETUP wineprefix LABELS wine
+  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
+set_tests_properties(wine-prefix-cleanup PROPERTIES FIXTURES_CLEANUP wineprefix LABELS wine
+  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
+
+# A test that runs a Winelib program under wine; ARGS follow the program.
+function(kr_add_wine_test name program)
+  add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" "$<TARGET_FILE:${program}>.so" ${ARGN})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
+    ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
+endfunction()

@@ -1,0 +1,14 @@
+// The foundation's public interface in one include, and its start-up and
+// shutdown, which run every component's initialiser and finaliser in order.
+#pragma once
+
+#include "foundation/base.h"
+#include "foundation/error.h"
+#include "foundation/hash.h"
+#include "foundation/memory.h"
+#include "foundation/string.h"
+#include "foundation/typeinfo.h"
+#include "foundation/value.h"
+
+bool KrInitialize();
+void KrFinalize();

@@ -1,0 +1,96 @@
+// Type information: immutable, interned descriptions of types. Named types are
+// bound after creation so that modules can refer to each other's types first.
+#pragma once
+
+#include "foundation/value.h"
+
+enum KrTypeInfoKind : uint32_t {
+  kKrTypeInfoKindCustom = 10,
+  kKrTypeInfoKindRecord = 11,
+  kKrTypeInfoKindHandler = 12,
+  kKrTypeInfoKindError = 14,
+  kKrTypeInfoKindForeign = 251,
+  kKrTypeInfoKindOptional = 252,
+  kKrTypeInfoKindAlias = 253,
+  kKrTypeInfoKindNamed = 254,
+  kKrTypeInfoKindAny = 255,
+};
+
+struct KrResolvedTypeInfo {
+  bool is_optional;
+  __KrTypeInfo *named_type;
+  __KrTypeInfo *type;
+};
+
+extern __KrTypeInfo *kKrNullTypeInfo;
+extern __KrTypeInfo *kKrBooleanTypeInfo;
+extern __KrTypeInfo *kKrNumberTypeInfo;
+extern __KrTypeInfo *kKrStringTypeInfo;
+extern __KrTypeInfo *kKrNameTypeInfo;
+extern __KrTypeInfo *kKrDataTypeInfo;
+extern __KrTypeInfo *kKrArrayTypeInfo;
+extern __KrTypeInfo *kKrListTypeInfo;
+extern __KrTypeInfo *kKrSetTypeInfo;
+extern __KrTypeInfo *kKrProperListTypeInfo;
+extern __KrTypeInfo *kKrAnyTypeInfo;
+
+__KrTypeInfo *KrNullTypeInfo();
+__KrTypeInfo *KrBooleanTypeInfo();
+__KrTypeInfo *KrNumberTypeInfo();
+__KrTypeInfo *KrStringTypeInfo();
+__KrTypeInfo *KrNameTypeInfo();
+__KrTypeInfo *KrDataTypeInfo();
+__KrTypeInfo *KrArrayTypeInfo();
+__KrTypeInfo *KrListTypeInfo();
+__KrTypeInfo *KrSetTypeInfo();
+__KrTypeInfo *KrProperListTypeInfo();
+__KrTypeInfo *KrAnyTypeInfo();
+
+// Creation; every result is interned.
+bool KrBuiltinTypeInfoCreate(uint32_t kind, __KrTypeInfo *&r_typeinfo);
+bool KrAliasTypeInfoCreate(__KrName *name, __KrTypeInfo *target, __KrTypeInfo *&r_typeinfo);
+bool KrNamedTypeInfoCreate(__KrName *name, __KrTypeInfo *&r_typeinfo);
+bool KrOptionalTypeInfoCreate(__KrTypeInfo *base, __KrTypeInfo *&r_typeinfo);
+bool KrCustomTypeInfoCreate(__KrTypeInfo *base, const KrValueCustomCallbacks *callbacks, __KrTypeInfo *&r_typeinfo);
+bool KrErrorTypeInfoCreate(__KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
+bool KrNamedErrorTypeInfoCreate(__KrName *name, __KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
+bool KrNamedCustomTypeInfoCreate(__KrName *name, __KrTypeInfo *base, const KrValueCustomCallbacks *callbacks,
+                                 __KrTypeInfo *&r_typeinfo);
+
+// Kind tests; they do not look through names.
+uint32_t KrTypeInfoGetKind(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsAlias(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsNamed(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsOptional(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsRecord(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsHandler(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsError(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsForeign(__KrTypeInfo *typeinfo);
+bool KrTypeInfoIsCustom(__KrTypeInfo *typeinfo);
+
+// Accessors; all answer borrowed values.
+__KrTypeInfo *KrTypeInfoGetBoundOrSelf(__KrTypeInfo *typeinfo);
+__KrName *KrNamedTypeInfoGetName(__KrTypeInfo *typeinfo);
+bool KrNamedTypeInfoIsBound(__KrTypeInfo *typeinfo);
+__KrTypeInfo *KrNamedTypeInfoGetBoundTypeInfo(__KrTypeInfo *typeinfo);
+__KrName *KrAliasTypeInfoGetName(__KrTypeInfo *typeinfo);
+__KrTypeInfo *KrAliasTypeInfoGetTarget(__KrTypeInfo *typeinfo);
+__KrTypeInfo *KrOptionalTypeInfoGetBaseTypeInfo(__KrTypeInfo *typeinfo);
+const KrValueCustomCallbacks *KrCustomTypeInfoGetCallbacks(__KrTypeInfo *typeinfo);
+__KrTypeInfo *KrCustomTypeInfoGetBaseTypeInfo(__KrTypeInfo *typeinfo);
+__KrName *KrErrorTypeInfoGetDomain(__KrTypeInfo *typeinfo);
+__KrString *KrErrorTypeInfoGetMessage(__KrTypeInfo *typeinfo);
+
+// Binding of named typeinfos.
+bool KrNamedTypeInfoBind(__KrTypeInfo *named, __KrTypeInfo *typeinfo);
+bool KrNamedTypeInfoUnbind(__KrTypeInfo *named);
+bool KrNamedTypeInfoResolve(__KrTypeInfo *named, __KrTypeInfo *&r_bound);
+
+// Questions.
+bool KrTypeInfoResolve(__KrTypeInfo *typeinfo, KrResolvedTypeInfo &r_resolved);
+bool KrTypeInfoConforms(__KrTypeInfo *source, __KrTypeInfo *target);
+bool KrResolvedTypeInfoConforms(const KrResolvedTypeInfo &source, const KrResolvedTypeInfo &target);
+__KrValue *KrTypeInfoGetDefault(__KrTypeInfo *typeinfo);
+
+bool KrTypeInfoInitialize();
+void KrTypeInfoFinalize();
