@@ -1,0 +1,36 @@
+// Starts the foundation once for a test program and stops it at the end, so
+// that every test sees the constants and the pending-error slot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "foundation/foundation.h"
+
+class KrFoundationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(KrInitialize()); }
+  void TearDown() override { KrFinalize(); }
+};
+
+// Include this header in exactly one file of a test program to register it.
+inline ::testing::Environment *const kKrFoundationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KrFoundationEnvironment);
+
+// Leaves no error pending between tests and says which one was left.
+class KrFoundationTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    __KrError *error;
+    if (KrErrorCatch(error)) {
+      KrValueRelease(error);
+      ADD_FAILURE() << "an error was left pending";
+    }
+  }
+};
+
+// Makes a string from a C string for tests, failing the test if it cannot.
+inline __KrString *KrTestString(const char *text) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithCString(text, string));
+  return string;
+}
