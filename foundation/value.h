@@ -103,7 +103,7 @@ void KrValueLog(__KrValue *value);
 // Custom values.
 bool KrValueCreateCustom(__KrTypeInfo *typeinfo, size_t payload_size, __KrCustomValue *&r_value);
 __KrTypeInfo *KrValueGetCustomTypeInfo(__KrCustomValue *value);
-void *KrCustomValueGetPayload(__KrCustomValue *value);
+void *KrCustomValuePayload(__KrCustomValue *value);
 
 // Booleans.
 bool KrBooleanCreateWithBool(bool flag, __KrValue *&r_value);

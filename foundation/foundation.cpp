@@ -1,0 +1,45 @@
+// Start-up and shutdown of the whole foundation: each component's initialiser
+// in dependency order, stopping at the first failure, and the finalisers in
+// their own order with the value component last.
+#include "foundation/foundation.h"
+
+#include "foundation/foundation-private.h"
+
+namespace {
+
+const KrFoundationInitializer kInitializers[] = {
+    KrValueInitialize,
+    KrStringInitialize,
+    KrNameInitialize,
+    KrErrorInitialize,
+    KrTypeInfoInitialize,
+    KrNumberInitialize,
+    KrArrayInitialize,
+    KrDataInitialize,
+};
+
+const KrFoundationFinalizer kFinalizers[] = {
+    KrDataFinalize,
+    KrArrayFinalize,
+    KrNumberFinalize,
+    KrTypeInfoFinalize,
+    KrErrorFinalize,
+    KrNameFinalize,
+    KrStringFinalize,
+    KrValueFinalize,
+};
+
+}  // namespace
+
+bool KrFoundationRunInitializers(KrSpan<const KrFoundationInitializer> initializers) {
+  for (KrFoundationInitializer initialize : initializers) {
+    if (!initialize()) return false;
+  }
+  return true;
+}
+
+bool KrInitialize() { return KrFoundationRunInitializers(KrSpan<const KrFoundationInitializer>(kInitializers)); }
+
+void KrFinalize() {
+  for (KrFoundationFinalizer finalize : kFinalizers) finalize();
+}
