@@ -2,7 +2,133 @@
 // (single-byte) characters whenever every unit fits.
 #pragma once
 
+#include <cstdarg>
+
 #include "foundation/value.h"
 
+// Comparison options shared by comparison, search, hashing and splitting.
+enum KrStringOptions : uint32_t {
+  kKrStringOptionCompareExact = 0,
+  kKrStringOptionCompareNonliteral = 1,
+  kKrStringOptionCompareCaseless = 2,
+  kKrStringOptionCompareCaselessNonliteral = 3,
+};
+
+// Constants made by KrStringInitialize; each is a native immutable string.
+extern __KrString *kKrEmptyString;
+extern __KrString *kKrTrueString;
+extern __KrString *kKrFalseString;
+extern __KrString *kKrMixedString;
+extern __KrString *kKrCommaString;
+extern __KrString *kKrLineEndString;
+extern __KrString *kKrTabString;
+extern __KrString *kKrNulString;
+
+// The interned constant string of a native literal. Each use site makes its
+// string once per foundation run and keeps it; the caller does not release it.
+struct KrStaticString {
+  __KrString *string;
+  uint32_t generation;
+};
+__KrString *KrStaticStringGet(KrStaticString &x_slot, const char *literal);
+#define KrSTR(literal)                         \
+  ([]() -> __KrString * {                      \
+    static KrStaticString s_static_string;     \
+    return KrStaticStringGet(s_static_string, literal); \
+  }())
+
+// Creation. Empty results are kKrEmptyString retained.
+bool KrStringCreateWithChars(const char16_t *chars, uint32_t count, __KrString *&r_string);
+bool KrStringCreateUnicodeWithChars(const char16_t *chars, uint32_t count, __KrString *&r_string);
+bool KrStringCreateWithWString(const char16_t *wstring, __KrString *&r_string);
+bool KrStringCreateWithNativeChars(const char *chars, uint32_t count, __KrString *&r_string);
 bool KrStringCreateWithCString(const char *cstring, __KrString *&r_string);
+// An OLE string: UTF-16 units preceded by a u32 byte count (null is empty).
+bool KrStringCreateWithBSTR(const char16_t *bstr, __KrString *&r_string);
+bool KrStringCreateWithPascalString(const unsigned char *pstring, __KrString *&r_string);
+bool KrStringCreateWithStrings(__KrString *&r_string, __KrString *a, __KrString *b);
+bool KrStringCreateWithStringsAndSeparator(__KrString *&r_string, char16_t separator, __KrString *a, __KrString *b);
+bool KrStringCreateMutable(uint32_t initial_capacity, __KrString *&r_string);
+
+// Creation taking over a buffer of the foundation's allocator: freed (or kept
+// as the storage) on success, left to the caller on failure.
+bool KrStringCreateWithCharsAndRelease(char16_t *chars, uint32_t count, __KrString *&r_string);
+bool KrStringCreateWithWStringAndRelease(char16_t *wstring, __KrString *&r_string);
+bool KrStringCreateWithCStringAndRelease(char *cstring, __KrString *&r_string);
+bool KrStringCreateWithNativeCharsAndRelease(char *chars, uint32_t count, __KrString *&r_string);
+bool KrStringCreateWithNativeCharBufferAndRelease(char *buffer, uint32_t count, uint32_t buffer_size,
+                                                  __KrString *&r_string);
+
+// Copying.
+bool KrStringCopy(__KrString *string, __KrString *&r_copy);
+bool KrStringCopyAndRelease(__KrString *string, __KrString *&r_copy);
+bool KrStringMutableCopy(__KrString *string, __KrString *&r_copy);
+bool KrStringMutableCopyAndRelease(__KrString *string, __KrString *&r_copy);
+bool KrStringCopySubstring(__KrString *string, KrRange range, __KrString *&r_copy);
+bool KrStringCopySubstringAndRelease(__KrString *string, KrRange range, __KrString *&r_copy);
+bool KrStringMutableCopySubstring(__KrString *string, KrRange range, __KrString *&r_copy);
+bool KrStringMutableCopySubstringAndRelease(__KrString *string, KrRange range, __KrString *&r_copy);
+bool KrStringCopyReversed(__KrString *string, __KrString *&r_copy);
+bool KrStringNativeCopy(__KrString *string, __KrString *&r_copy);
+bool KrStringUnicodeCopy(__KrString *string, __KrString *&r_copy);
+
+// Tests; an indirect string answers for its target.
+bool KrStringIsMutable(__KrString *string);
+bool KrStringIsEmpty(__KrString *string);
+bool KrStringIsInteger(__KrString *string);
+bool KrStringIsNative(__KrString *string);
+bool KrStringCanBeNative(__KrString *string);
+bool KrStringIsBasic(__KrString *string);
+bool KrStringIsTrivial(__KrString *string);
+bool KrStringCantBeEqualToNative(__KrString *string, KrStringOptions options);
+
+// Access. Index arguments of the single-unit accessors are not validated.
+uint32_t KrStringGetLength(__KrString *string);
+const char16_t *KrStringGetCharPtr(__KrString *string);
+const char *KrStringGetNativeCharPtr(__KrString *string);
+const char *KrStringGetNativeCharPtrAndLength(__KrString *string, uint32_t &r_length);
+const char *KrStringGetCString(__KrString *string);
+char16_t KrStringGetCharAtIndex(__KrString *string, uint32_t index);
+char KrStringGetNativeCharAtIndex(__KrString *string, uint32_t index);
+uint32_t KrStringGetCodepointAtIndex(__KrString *string, uint32_t index);
+uint32_t KrStringGetChars(__KrString *string, KrRange range, char16_t *r_chars);
+uint32_t KrStringGetNativeChars(__KrString *string, KrRange range, char *r_chars);
+
+// Storage representation and the numeric cache.
+bool KrStringNativize(__KrString *string);
+bool KrStringSetNumericValue(__KrString *string, double value);
+bool KrStringGetNumericValue(__KrString *string, double &r_value);
+
+// Comparison and hashing.
+bool KrStringIsEqualTo(__KrString *a, __KrString *b, KrStringOptions options);
+uint32_t KrStringHash(__KrString *string, KrStringOptions options);
+
+// Appending to a mutable string.
+bool KrStringAppend(__KrString *string, __KrString *suffix);
+bool KrStringAppendChars(__KrString *string, const char16_t *chars, uint32_t count);
+bool KrStringAppendNativeChars(__KrString *string, const char *chars, uint32_t count);
+
+// Formatting: printf directives plus "%@" (any value) and "%*@" (a KrRange
+// pointer, then a value: only that range of the value's text).
 bool KrStringFormat(__KrString *&r_string, const char *format, ...);
+bool KrStringFormatV(__KrString *&r_string, const char *format, va_list args);
+bool KrStringAppendFormat(__KrString *string, const char *format, ...);
+bool KrStringAppendFormatV(__KrString *string, const char *format, va_list args);
+
+// The native code page (Windows-1252) and UTF-8 against UTF-16.
+char16_t KrNativeCharToUnicode(char native);
+void KrNativeCharsToUnicode(const char *chars, uint32_t count, char16_t *r_units);
+char16_t KrUnicodeMapFromNative(char native);
+bool KrUnicodeCharToNative(char16_t unit, char &r_native);
+char KrUnicodeCharToNativeLossy(char16_t unit);
+bool KrUnicodeCharsToNative(const char16_t *units, uint32_t count, char *r_chars, uint32_t &r_count,
+                            char replacement);
+bool KrUnicodeMapToNative(uint32_t codepoint, char &r_native);
+size_t KrUtf8DecodeBytes(const unsigned char *bytes, size_t count, void *r_buffer, size_t buffer_size);
+size_t KrUtf8ToUtf16(const unsigned char *bytes, size_t count, char16_t *r_units, size_t capacity);
+size_t KrUtf16EncodeBytes(const void *units, size_t byte_count, unsigned char *r_buffer, size_t buffer_size);
+size_t KrUtf16ToUtf8(const char16_t *units, size_t count, unsigned char *r_buffer, size_t buffer_size);
+
+// Component life, called from KrInitialize and KrFinalize.
+bool KrStringInitialize();
+void KrStringFinalize();

@@ -101,7 +101,7 @@ const KrValueKind kCustomValueKind = {DestroyCustom, CopyCustom, IsEqualCustom, 
 const KrValueKind *const kKinds[16] = {
     &kNullValueKind,      &kBooleanValueKind,
     nullptr /* number */, nullptr /* name */,
-    nullptr /* string */, nullptr /* data */,
+    &kKrStringValueKind,  nullptr /* data */,
     nullptr /* array */,  nullptr /* list */,
     nullptr /* set */,    nullptr /* proper list */,
     &kCustomValueKind,    nullptr /* record */,

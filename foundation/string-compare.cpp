@@ -1,0 +1,113 @@
+// Equality and hashing of strings under the comparison options. Two native
+// strings meet in a byte kernel with the native case table; as soon as one
+// side is UTF-16 both are compared as the code points the options yield.
+#include <array>
+#include <cstring>
+
+#include "foundation/hash.h"
+#include "foundation/memory.h"
+#include "foundation/string-private.h"
+
+namespace {
+
+// The lower-case image of each native character under Windows-1252.
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+  std::array<unsigned char, 256> table{};
+  for (uint32_t c = 0; c < 256; ++c) {
+    uint32_t folded = c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) folded = c + 0x20;
+    if (c == 0x8A || c == 0x8C || c == 0x8E) folded = c + 0x10;
+    if (c == 0x9F) folded = 0xFF;
+    table[c] = static_cast<unsigned char>(folded);
+  }
+  return table;
+}
+constexpr std::array<unsigned char, 256> kNativeFold = MakeFoldTable();
+
+bool IsCaseless(KrStringOptions options) { return (options & kKrStringOptionCompareCaseless) != 0; }
+
+bool NativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options) {
+  if (!IsCaseless(options)) return std::memcmp(a, b, length) == 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x != y && kNativeFold[x] != kNativeFold[y]) return false;
+  }
+  return true;
+}
+
+// Exact equality of two texts at least one of which is UTF-16: equal code
+// points are equal units.
+bool UnitsEqual(const KrStringCell *a, const KrStringCell *b) {
+  if (a->length != b->length) return false;
+  if (!KrStringCellIsNative(a) && !KrStringCellIsNative(b))
+    return std::memcmp(a->units, b->units, static_cast<size_t>(a->length) * 2) == 0;
+  const KrStringCell *native = KrStringCellIsNative(a) ? a : b;
+  const KrStringCell *wide = native == a ? b : a;
+  for (uint32_t i = 0; i < a->length; ++i)
+    if (KrNativeCharToUnicode(native->native[i]) != wide->units[i]) return false;
+  return true;
+}
+
+// Equality of the code points that folding and normalisation leave.
+bool ComparableEqual(const KrStringCell *a, const KrStringCell *b, KrStringOptions options) {
+  char16_t *x;
+  char16_t *y;
+  uint32_t x_count;
+  uint32_t y_count;
+  if (!KrStringUnicodeComparable(a, options, x, x_count)) return false;
+  if (!KrStringUnicodeComparable(b, options, y, y_count)) {
+    KrMemoryDeallocate(x);
+    return false;
+  }
+  bool equal = x_count == y_count && std::memcmp(x, y, static_cast<size_t>(x_count) * 2) == 0;
+  KrMemoryDeallocate(x);
+  KrMemoryDeallocate(y);
+  return equal;
+}
+
+uint32_t HashNative(const KrStringCell *cell, KrStringOptions options) {
+  bool caseless = IsCaseless(options);
+  uint32_t hash = 0x811C9DC5u;
+  for (uint32_t i = 0; i < cell->length; ++i) {
+    unsigned char character = static_cast<unsigned char>(cell->native[i]);
+    char16_t unit = KrNativeCharToUnicode(static_cast<char>(caseless ? kNativeFold[character] : character));
+    // Unicode folds the micro sign to Greek mu, and a UTF-16 copy of this text
+    // must hash alike; the native table keeps it, as no native letter is mu.
+    if (caseless && unit == 0xB5) unit = 0x3BC;
+    hash = (hash ^ (unit & 0xFF)) * 16777619u;
+    hash = (hash ^ (unit >> 8)) * 16777619u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+bool KrStringIsEqualTo(__KrString *a, __KrString *b, KrStringOptions options) {
+  KrStringCell *x = KrStringContent(a);
+  KrStringCell *y = KrStringContent(b);
+  if (x == y) return true;
+  if ((x->length == 0) != (y->length == 0)) return false;
+  bool x_native = KrStringCellIsNative(x);
+  bool y_native = KrStringCellIsNative(y);
+  if ((x_native && KrStringCantBeEqualToNative(b, options)) || (y_native && KrStringCantBeEqualToNative(a, options)))
+    return false;
+  if (!x_native || !y_native) {
+    if (options == kKrStringOptionCompareExact) return UnitsEqual(x, y);
+    return ComparableEqual(x, y, options);
+  }
+  return x->length == y->length && NativeEqual(x->native, y->native, x->length, options);
+}
+
+uint32_t KrStringHash(__KrString *string, KrStringOptions options) {
+  KrStringCell *cell = KrStringContent(string);
+  if (KrStringCellIsNative(cell)) return HashNative(cell, options);
+  if (options == kKrStringOptionCompareExact) return KrHashChars(cell->units, cell->length);
+  char16_t *units;
+  uint32_t count;
+  // Without memory for the folded text the exact hash is the best left.
+  if (!KrStringUnicodeComparable(cell, options, units, count)) return KrHashChars(cell->units, cell->length);
+  uint32_t hash = KrHashChars(units, count);
+  KrMemoryDeallocate(units);
+  return hash;
+}

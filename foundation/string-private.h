@@ -1,0 +1,83 @@
+// The string record and the storage routines that every string operation is
+// built on: growth, indirection, widening and narrowing, and the hints.
+#pragma once
+
+#include "foundation/string.h"
+
+// Kind bits in the low byte of the flags word.
+constexpr uint32_t kKrStringFlagIsIndirect = 0x01;
+constexpr uint32_t kKrStringFlagIsMutable = 0x02;
+constexpr uint32_t kKrStringFlagIsUnicode = 0x04;
+constexpr uint32_t kKrStringFlagIsBasic = 0x08;
+constexpr uint32_t kKrStringFlagIsChecked = 0x10;
+constexpr uint32_t kKrStringFlagIsTrivial = 0x20;
+constexpr uint32_t kKrStringFlagHasNumber = 0x40;
+constexpr uint32_t kKrStringFlagCanBeNative = 0x80;
+constexpr uint32_t kKrStringFlagHints = kKrStringFlagIsBasic | kKrStringFlagIsTrivial | kKrStringFlagCanBeNative;
+
+constexpr uint32_t kKrStringMaximumLength = 0x7FFFFFFE;
+
+// A direct string owns chars (length + 1 units at least, the last one zero);
+// an indirect one has length 0 and shares the content of its target.
+struct KrStringCell : __KrString {
+  uint32_t length;
+  uint32_t capacity;
+  union {
+    char *native;
+    char16_t *units;
+    KrStringCell *target;
+  };
+  double number;
+};
+
+inline KrStringCell *KrStringCellOf(__KrString *string) { return static_cast<KrStringCell *>(string); }
+
+inline bool KrStringCellHas(const KrStringCell *cell, uint32_t flag) { return (cell->flags & flag) != 0; }
+
+// The cell whose content a string shows: the target of an indirect string.
+inline KrStringCell *KrStringContent(__KrString *string) {
+  KrStringCell *cell = KrStringCellOf(string);
+  return KrStringCellHas(cell, kKrStringFlagIsIndirect) ? cell->target : cell;
+}
+
+inline bool KrStringCellIsNative(const KrStringCell *cell) { return !KrStringCellHas(cell, kKrStringFlagIsUnicode); }
+
+// Clamps a range to a length: start = min(offset, length), end likewise.
+inline KrRange KrRangeClamp(KrRange range, uint32_t length) {
+  uint32_t start = range.offset < length ? range.offset : length;
+  uint32_t span = range.length < 0xFFFFFFFFu - range.offset ? range.length : 0xFFFFFFFFu - range.offset;
+  uint32_t end = range.offset + span;
+  if (end > length) end = length;
+  return {start, end - start};
+}
+
+// Storage routines; each works on a mutable string unless said otherwise.
+// Makes a direct string's buffer hold length units and the zero, growing it in
+// 64-unit steps.
+bool KrStringReserve(__KrString *string, uint32_t length);
+bool KrStringMakeRoom(__KrString *string, uint32_t index, uint32_t count);
+void KrStringDeleteUnits(__KrString *string, uint32_t index, uint32_t count);
+bool KrStringShrinkToFit(__KrString *string);
+bool KrStringResolveIndirect(__KrString *string);
+bool KrStringMakeUnicode(__KrString *string);
+bool KrStringMakeNative(__KrString *string, uint32_t &r_length);
+bool KrStringPublish(__KrString *string, __KrString *&r_target);
+// The same for an ownership-ending copy: the new record takes every flag but
+// the mutable bit and is made even for an empty string.
+bool KrStringPublishWithFlags(__KrString *string, __KrString *&r_target);
+bool KrStringCreateMutableIndirect(__KrString *target, __KrString *&r_string);
+void KrStringComputeHints(__KrString *string);
+void KrStringDestroy(__KrValue *string);
+
+// A new direct record over a buffer the caller allocated; it takes the buffer.
+bool KrStringCreateWithBuffer(void *chars, uint32_t length, uint32_t capacity, uint32_t flags, __KrString *&r_string);
+
+// Unicode services the string operations need: the grapheme cluster rule
+// between two code points, NFC of a run of units, and the code points that a
+// comparison under the options sees.
+bool KrStringUnicodeIsGraphemeBoundary(uint32_t before, uint32_t after);
+bool KrStringUnicodeNormalizeNFC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+bool KrStringUnicodeComparable(const KrStringCell *cell, KrStringOptions options, char16_t *&r_units,
+                               uint32_t &r_count);
+// The first grapheme boundary after index, or 0xFFFFFFFF at the end.
+uint32_t KrStringNextBoundary(__KrString *string, uint32_t index);
