@@ -37,9 +37,15 @@ set_tests_properties(wine-prefix-setup PROPERTIES FIXTURES_SETUP wineprefix LABE
 set_tests_properties(wine-prefix-cleanup PROPERTIES FIXTURES_CLEANUP wineprefix LABELS wine
   ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
 
-# A test that runs a Winelib program under wine; ARGS follow the program.
+# A test that runs a Winelib program under wine and passes when it exits with 0
+# and its output matches EXPECT (an extended regular expression); ARGS follow
+# the program.
 function(kr_add_wine_test name program)
-  add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" "$<TARGET_FILE:${program}>.so" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXPECT" "ARGS")
+  if(NOT arg_EXPECT)
+    set(arg_EXPECT ".")
+  endif()
+  add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" --expect "${arg_EXPECT}" "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
     ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
 endfunction()

@@ -79,7 +79,7 @@ bool CreateInfo(va_list args, __KrArray *&r_info) {
     __KrValue *value = va_arg(args, __KrValue *);
     if (value == nullptr) continue;
     KrAutoValue<__KrName> name;
-    if (!KrNameCreateWithNativeChars(reinterpret_cast<const unsigned char *>(key), strlen(key), name.out()))
+    if (!KrNameCreateWithNativeChars(key, strlen(key), name.out()))
       return false;
     if (!KrArrayStoreValue(info.get(), true, name.get(), value)) return false;
   }
@@ -131,6 +131,19 @@ const BuiltinType kBuiltinTypes[] = {
     {&kKrUnboundTypeErrorTypeInfo, "brindlex.lang.UnboundTypeError", "attempt to use unbound named type %{type}"},
     {&kKrUnimplementedErrorTypeInfo, "brindlex.lang.UnimplementedError", "%{reason}"},
 };
+
+// The interned string of a C text, as the literal constants are.
+bool CreateInternedString(const char *text, __KrString *&r_string) {
+  __KrString *string;
+  if (!KrStringCreateWithCString(text, string)) return false;
+  __KrValue *unique;
+  if (!KrValueInterAndRelease(string, unique)) {
+    KrValueRelease(string);
+    return false;
+  }
+  r_string = static_cast<__KrString *>(unique);
+  return true;
+}
 
 }  // namespace
 
@@ -326,7 +339,11 @@ __KrError *KrErrorPeek() { return s_pending; }
 
 bool KrErrorInitialize() {
   for (const BuiltinType &entry : kBuiltinTypes) {
-    if (!KrNamedErrorTypeInfoCreate(KrNAME(entry.name), KrNAME("runtime"), KrSTR(entry.message), *entry.slot))
+    KrAutoValue<__KrName> name;
+    KrAutoValue<__KrString> message;
+    if (!KrNameCreateWithNativeChars(entry.name, strlen(entry.name), name.out()) ||
+        !CreateInternedString(entry.message, message.out()) ||
+        !KrNamedErrorTypeInfoCreate(name.get(), KrNAME("runtime"), message.get(), *entry.slot))
       return false;
   }
   return CreateWithTemplate(kKrOutOfMemoryErrorTypeInfo, KrErrorTypeInfoGetMessage(kKrOutOfMemoryErrorTypeInfo),

@@ -2,10 +2,14 @@
 // shutdown, which run every component's initialiser and finaliser in order.
 #pragma once
 
+#include "foundation/array.h"
 #include "foundation/base.h"
+#include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/hash.h"
 #include "foundation/memory.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
 #include "foundation/string.h"
 #include "foundation/typeinfo.h"
 #include "foundation/value.h"

@@ -410,7 +410,10 @@ bool KrTypeInfoInitialize() {
   for (const BuiltinNamed &entry : kBuiltinNamed) {
     __KrTypeInfo *builtin;
     if (!KrBuiltinTypeInfoCreate(entry.kind, builtin)) return false;
-    if (!NameAndBind(KrNAME(entry.name), builtin, *entry.slot)) return false;
+    KrAutoValue<__KrName> name;
+    if (!KrNameCreateWithNativeChars(entry.name, strlen(entry.name), name.out()) ||
+        !NameAndBind(name.get(), builtin, *entry.slot))
+      return false;
   }
   return true;
 }

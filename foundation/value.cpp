@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/error.h"
+#include "foundation/hash.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
 #include "foundation/typeinfo.h"
@@ -100,13 +101,13 @@ const KrValueKind kCustomValueKind = {DestroyCustom, CopyCustom, IsEqualCustom, 
 // immutable value compared by identity.
 const KrValueKind *const kKinds[16] = {
     &kNullValueKind,      &kBooleanValueKind,
-    nullptr /* number */, nullptr /* name */,
-    &kKrStringValueKind,  nullptr /* data */,
-    nullptr /* array */,  nullptr /* list */,
+    &kKrNumberValueKind, &kKrNameValueKind,
+    &kKrStringValueKind,  &kKrDataValueKind,
+    &kKrArrayValueKind,  nullptr /* list */,
     nullptr /* set */,    nullptr /* proper list */,
     &kCustomValueKind,    nullptr /* record */,
-    nullptr /* handler */, nullptr /* typeinfo */,
-    nullptr /* error */,  nullptr /* foreign value */,
+    nullptr /* handler */, &kKrTypeInfoValueKind,
+    &kKrErrorValueKind, nullptr /* foreign value */,
 };
 
 const KrValueKind *KindOf(const __KrValue *value) { return kKinds[KrValueGetTypeCode(value)]; }
@@ -282,7 +283,7 @@ __KrTypeInfo *KrValueGetCustomTypeInfo(__KrCustomValue *value) {
   return KrTypeInfoGetBoundOrSelf(AsCustom(value)->typeinfo);
 }
 
-void *KrCustomValueGetPayload(__KrCustomValue *value) {
+void *KrCustomValuePayload(__KrCustomValue *value) {
   return reinterpret_cast<unsigned char *>(value) + kCustomPayloadOffset;
 }
 
