@@ -37,7 +37,7 @@ uint32_t SlotCount() { return kKrHashTableSizes[s_index]; }
 
 // The slot holding a value equal to this one, else the first reusable slot on
 // its probe path; kNoSlot when every slot is live and none matches.
-uint32_t Lookup(__KrValue *value, uint32_t hash) {
+uint32_t KrInterTableLookup(__KrValue *value, uint32_t hash) {
   uint32_t n = SlotCount();
   if (n == 0) return kNoSlot;
   uint32_t tombstone = kNoSlot;
@@ -54,14 +54,14 @@ uint32_t Lookup(__KrValue *value, uint32_t hash) {
   return tombstone;
 }
 
-uint32_t FindFreeSlot(uint32_t hash) {
+uint32_t KrInterTableFindFreeSlot(uint32_t hash) {
   uint32_t n = SlotCount();
   uint32_t slot = hash % n;
   while (s_slots[slot].value != nullptr && s_slots[slot].value != kTombstone) slot = (slot + 1 == n) ? 0 : slot + 1;
   return slot;
 }
 
-bool Resize(uint32_t extra) {
+bool KrInterTableResize(uint32_t extra) {
   uint32_t needed = s_count + extra;
   uint32_t index = 0;
   if (needed != 0) {
@@ -76,7 +76,7 @@ bool Resize(uint32_t extra) {
   s_index = index;
   for (uint32_t i = 0; i < old_n; ++i) {
     const Entry &entry = old_slots[i];
-    if (entry.value != nullptr && entry.value != kTombstone) s_slots[FindFreeSlot(entry.hash)] = entry;
+    if (entry.value != nullptr && entry.value != kTombstone) s_slots[KrInterTableFindFreeSlot(entry.hash)] = entry;
   }
   KrMemoryDeleteArray(old_slots);
   return true;
@@ -88,10 +88,10 @@ bool Inter(__KrValue *value, bool release, __KrValue *&r_unique) {
     return true;
   }
   uint32_t hash = KrValueHash(value);
-  uint32_t slot = Lookup(value, hash);
+  uint32_t slot = KrInterTableLookup(value, hash);
   if (slot == kNoSlot) {
-    if (!Resize(1)) return false;
-    slot = FindFreeSlot(hash);
+    if (!KrInterTableResize(1)) return false;
+    slot = KrInterTableFindFreeSlot(hash);
   }
   Entry &entry = s_slots[slot];
   if (entry.value != nullptr && entry.value != kTombstone) {
@@ -103,18 +103,18 @@ bool Inter(__KrValue *value, bool release, __KrValue *&r_unique) {
   if (!(release ? KrValueCopyAndRelease(value, copy) : KrValueCopy(value, copy))) return false;
   // A kind's copy may intern values of its own and so change the table: probe
   // again before storing.
-  slot = Lookup(copy, hash);
+  slot = KrInterTableLookup(copy, hash);
   if (slot != kNoSlot && s_slots[slot].value != nullptr && s_slots[slot].value != kTombstone) {
     r_unique = KrValueRetain(s_slots[slot].value);
     KrValueRelease(copy);
     return true;
   }
   if (slot == kNoSlot) {
-    if (!Resize(1)) {
+    if (!KrInterTableResize(1)) {
       KrValueRelease(copy);
       return false;
     }
-    slot = FindFreeSlot(hash);
+    slot = KrInterTableFindFreeSlot(hash);
   }
   copy->flags |= kKrValueFlagInterned;
   s_slots[slot] = {hash, copy};
@@ -153,7 +153,7 @@ bool KrValueInterTableInitialize() {
   s_slots = nullptr;
   s_index = 0;
   s_count = 0;
-  return Resize(1);
+  return KrInterTableResize(1);
 }
 
 void KrValueInterTableFinalize() {
