@@ -45,67 +45,84 @@ bool IsC1Passthrough(uint32_t codepoint) {
 bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Walks UTF-8 and hands each decoded code point to the sink, which answers
-// false to stop. Bytes that start no complete sequence are dropped.
-template <typename Sink>
-void DecodeUtf8(const unsigned char *bytes, size_t count, Sink &&sink) {
+// The number of bytes below 0x80 at the start of a run, read eight at a time.
+size_t AsciiPrefix(const unsigned char *bytes, size_t count) {
   size_t i = 0;
-  while (i < count) {
-    uint32_t lead = bytes[i];
-    if (lead < 0x80) {
-      if (!sink(lead)) return;
-      i += 1;
-      continue;
-    }
-    size_t extra;
-    uint32_t codepoint;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      codepoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      codepoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      codepoint = lead & 0x07;
-    } else {
-      i += 1;
-      continue;
-    }
-    bool complete = count - i > extra;
-    for (size_t k = 1; complete && k <= extra; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) complete = false;
-      codepoint = codepoint << 6 | (bytes[i + k] & 0x3F);
-    }
-    if (!complete) {
-      i += 1;
-      continue;
-    }
-    if (!sink(codepoint)) return;
-    i += extra + 1;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
   }
+  while (i < count && bytes[i] < 0x80) ++i;
+  return i;
 }
 
-// UTF-8 into UTF-16 units; without a buffer only counts. Stops before the
-// first unit or pair that does not fit.
+// The multi-byte sequence that starts a run: its code point and its length,
+// or a length of 0 when the first byte starts no complete sequence.
+uint32_t DecodeSequence(const unsigned char *bytes, size_t count, size_t &r_length) {
+  uint32_t lead = bytes[0];
+  size_t extra;
+  uint32_t codepoint;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    codepoint = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    codepoint = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    codepoint = lead & 0x07;
+  } else {
+    r_length = 0;
+    return 0;
+  }
+  r_length = 0;
+  if (count <= extra) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    if ((bytes[k] & 0xC0) != 0x80) return 0;
+    codepoint = codepoint << 6 | (bytes[k] & 0x3F);
+  }
+  r_length = extra + 1;
+  return codepoint;
+}
+
+// UTF-8 into UTF-16 units; without a buffer only counts. A byte that starts
+// no complete sequence is dropped and decoding goes on at the next byte.
+// Stops before the first unit or pair that does not fit.
 size_t DecodeToUnits(const unsigned char *bytes, size_t count, char16_t *r_units, size_t capacity) {
   size_t produced = 0;
-  DecodeUtf8(bytes, count, [&](uint32_t codepoint) {
-    size_t needed = codepoint > 0xFFFF ? 2 : 1;
-    if (r_units == nullptr) {
-      produced += needed;
-      return true;
+  size_t i = 0;
+  while (i < count) {
+    size_t ascii = AsciiPrefix(bytes + i, count - i);
+    if (ascii != 0) {
+      bool cut = r_units != nullptr && ascii > capacity - produced;
+      if (cut) ascii = capacity - produced;
+      if (r_units != nullptr)
+        for (size_t k = 0; k < ascii; ++k) r_units[produced + k] = bytes[i + k];
+      produced += ascii;
+      i += ascii;
+      if (cut) break;
+      continue;
     }
-    if (capacity - produced < needed) return false;
-    if (needed == 1) {
-      r_units[produced] = static_cast<char16_t>(codepoint);
-    } else {
-      r_units[produced] = static_cast<char16_t>(0xD7C0 + (codepoint >> 10));
-      r_units[produced + 1] = static_cast<char16_t>(0xDC00 | (codepoint & 0x3FF));
+    size_t length;
+    uint32_t codepoint = DecodeSequence(bytes + i, count - i, length);
+    if (length == 0) {
+      i += 1;
+      continue;
+    }
+    size_t needed = codepoint > 0xFFFF ? 2 : 1;
+    if (r_units != nullptr) {
+      if (capacity - produced < needed) break;
+      if (needed == 1) {
+        r_units[produced] = static_cast<char16_t>(codepoint);
+      } else {
+        r_units[produced] = static_cast<char16_t>(0xD7C0 + (codepoint >> 10));
+        r_units[produced + 1] = static_cast<char16_t>(0xDC00 | (codepoint & 0x3FF));
+      }
     }
     produced += needed;
-    return true;
-  });
+    i += length;
+  }
   return produced;
 }
 

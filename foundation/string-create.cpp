@@ -40,6 +40,40 @@ void CopyWidened(const KrStringCell *cell, char16_t *r_units) {
     std::memcpy(r_units, cell->units, static_cast<size_t>(cell->length) * 2);
 }
 
+// a + b, or a + separator + b: native when every part is, else UTF-16 with
+// the native parts widened.
+bool Concatenate(__KrString *&r_string, __KrString *a, const char16_t *separator, __KrString *b) {
+  KrStringCell *first = KrStringContent(a);
+  KrStringCell *second = KrStringContent(b);
+  uint32_t middle = separator != nullptr ? 1 : 0;
+  char native_separator = 0;
+  bool separator_native = separator == nullptr || KrUnicodeCharToNative(*separator, native_separator);
+  uint64_t length = static_cast<uint64_t>(first->length) + middle + second->length;
+  if (!CheckLength(length)) return false;
+  uint32_t flags = 0;
+  void *chars;
+  if (KrStringCellIsNative(first) && KrStringCellIsNative(second) && separator_native) {
+    if (!KrMemoryAllocate(length + 1, chars)) return false;
+    char *native = static_cast<char *>(chars);
+    std::memcpy(native, first->native, first->length);
+    if (middle != 0) native[first->length] = native_separator;
+    std::memcpy(native + first->length + middle, second->native, second->length);
+    native[length] = 0;
+  } else {
+    if (!KrMemoryAllocate((length + 1) * 2, chars)) return false;
+    char16_t *units = static_cast<char16_t *>(chars);
+    CopyWidened(first, units);
+    if (middle != 0) units[first->length] = *separator;
+    CopyWidened(second, units + first->length + middle);
+    units[length] = 0;
+    flags = kKrStringFlagIsUnicode;
+    if (KrStringCanBeNative(a) && KrStringCanBeNative(b) && separator_native) flags |= kKrStringFlagCanBeNative;
+  }
+  if (KrStringCreateWithBuffer(chars, static_cast<uint32_t>(length), 0, flags, r_string)) return true;
+  KrMemoryDeallocate(chars);
+  return false;
+}
+
 }  // namespace
 
 bool KrStringCreateWithChars(const char16_t *chars, uint32_t count, __KrString *&r_string) {
@@ -48,7 +82,15 @@ bool KrStringCreateWithChars(const char16_t *chars, uint32_t count, __KrString *
   void *block;
   if (!KrMemoryAllocate(static_cast<size_t>(count) + 1, block)) return false;
   char *native = static_cast<char *>(block);
-  for (uint32_t i = 0; i < count; ++i) {
+  uint32_t i = 0;
+  // Four ASCII units at a time, the common case.
+  for (; i + 4 <= count; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, chars + i, 8);
+    if ((word & 0xFF80FF80FF80FF80u) != 0) break;
+    for (uint32_t k = 0; k < 4; ++k) native[i + k] = static_cast<char>(chars[i + k]);
+  }
+  for (; i < count; ++i) {
     char16_t unit = chars[i];
     if (unit < 0x80) {
       native[i] = static_cast<char>(unit);
@@ -103,61 +145,11 @@ bool KrStringCreateWithPascalString(const unsigned char *pstring, __KrString *&r
 }
 
 bool KrStringCreateWithStringsAndSeparator(__KrString *&r_string, char16_t separator, __KrString *a, __KrString *b) {
-  KrStringCell *first = KrStringContent(a);
-  KrStringCell *second = KrStringContent(b);
-  char native_separator;
-  bool separator_native = KrUnicodeCharToNative(separator, native_separator);
-  uint64_t length = static_cast<uint64_t>(first->length) + second->length + 1;
-  if (!CheckLength(length)) return false;
-  uint32_t flags = 0;
-  void *chars;
-  if (KrStringCellIsNative(first) && KrStringCellIsNative(second) && separator_native) {
-    if (!KrMemoryAllocate(length + 1, chars)) return false;
-    char *native = static_cast<char *>(chars);
-    std::memcpy(native, first->native, first->length);
-    native[first->length] = native_separator;
-    std::memcpy(native + first->length + 1, second->native, second->length);
-    native[length] = 0;
-  } else {
-    if (!KrMemoryAllocate((length + 1) * 2, chars)) return false;
-    char16_t *units = static_cast<char16_t *>(chars);
-    CopyWidened(first, units);
-    units[first->length] = separator;
-    CopyWidened(second, units + first->length + 1);
-    units[length] = 0;
-    flags = kKrStringFlagIsUnicode;
-    if (KrStringCanBeNative(a) && KrStringCanBeNative(b) && separator_native) flags |= kKrStringFlagCanBeNative;
-  }
-  if (KrStringCreateWithBuffer(chars, static_cast<uint32_t>(length), 0, flags, r_string)) return true;
-  KrMemoryDeallocate(chars);
-  return false;
+  return Concatenate(r_string, a, &separator, b);
 }
 
 bool KrStringCreateWithStrings(__KrString *&r_string, __KrString *a, __KrString *b) {
-  KrStringCell *first = KrStringContent(a);
-  KrStringCell *second = KrStringContent(b);
-  uint64_t length = static_cast<uint64_t>(first->length) + second->length;
-  if (!CheckLength(length)) return false;
-  uint32_t flags = 0;
-  void *chars;
-  if (KrStringCellIsNative(first) && KrStringCellIsNative(second)) {
-    if (!KrMemoryAllocate(length + 1, chars)) return false;
-    char *native = static_cast<char *>(chars);
-    std::memcpy(native, first->native, first->length);
-    std::memcpy(native + first->length, second->native, second->length);
-    native[length] = 0;
-  } else {
-    if (!KrMemoryAllocate((length + 1) * 2, chars)) return false;
-    char16_t *units = static_cast<char16_t *>(chars);
-    CopyWidened(first, units);
-    CopyWidened(second, units + first->length);
-    units[length] = 0;
-    flags = kKrStringFlagIsUnicode;
-    if (KrStringCanBeNative(a) && KrStringCanBeNative(b)) flags |= kKrStringFlagCanBeNative;
-  }
-  if (KrStringCreateWithBuffer(chars, static_cast<uint32_t>(length), 0, flags, r_string)) return true;
-  KrMemoryDeallocate(chars);
-  return false;
+  return Concatenate(r_string, a, nullptr, b);
 }
 
 bool KrStringCreateMutable(uint32_t initial_capacity, __KrString *&r_string) {

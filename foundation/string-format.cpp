@@ -40,28 +40,30 @@ Conversion ConversionOf(char c) {
 // the others drop it, except 'L' on floating conversions.
 struct LengthModifier {
   const char *text;
+  uint32_t length;
   const char *integer_text;
   Slot integer_slot;
 };
 
 const LengthModifier kLengthModifiers[] = {
-    {"hh", "hh", Slot::kInt},   {"h", "h", Slot::kInt},         {"ll", "ll", Slot::kLongLong},
-    {"l", "l", Slot::kLongLong}, {"j", "j", Slot::kLongLong},    {"z", "z", Slot::kSize},
-    {"t", "t", Slot::kLongLong}, {"L", "ll", Slot::kLongLong},   {"I64", "ll", Slot::kLongLong},
-    {"I32", "", Slot::kInt},     {"I", "z", Slot::kSize},
+    {"hh", 2, "hh", Slot::kInt},     {"h", 1, "h", Slot::kInt},   {"ll", 2, "ll", Slot::kLongLong},
+    {"l", 1, "l", Slot::kLongLong},   {"j", 1, "j", Slot::kLongLong}, {"z", 1, "z", Slot::kSize},
+    {"t", 1, "t", Slot::kLongLong},   {"L", 1, "ll", Slot::kLongLong}, {"I64", 3, "ll", Slot::kLongLong},
+    {"I32", 3, "", Slot::kInt},       {"I", 1, "z", Slot::kSize},
 };
-const LengthModifier kNoLengthModifier = {"", "", Slot::kInt};
+const LengthModifier kNoLengthModifier = {"", 0, "", Slot::kInt};
 
 const LengthModifier &ReadLengthModifier(const char *&x_cursor) {
   for (const LengthModifier &modifier : kLengthModifiers) {
-    size_t length = std::strlen(modifier.text);
-    if (std::strncmp(x_cursor, modifier.text, length) == 0) {
-      x_cursor += length;
+    if (modifier.text[0] == *x_cursor && std::strncmp(x_cursor, modifier.text, modifier.length) == 0) {
+      x_cursor += modifier.length;
       return modifier;
     }
   }
   return kNoLengthModifier;
 }
+
+bool IsFlag(char c) { return c == ' ' || c == '#' || c == '+' || c == '-' || c == '0'; }
 
 // The run being collected: its text as handed to vsnprintf, and the types of
 // the arguments it uses, in order. The text is at most twice the format's
@@ -100,7 +102,9 @@ Scan CollectRun(const char *&x_cursor, Run &x_run, ValueDirective &r_value) {
   const char *p = x_cursor;
   while (*p != 0) {
     if (*p != '%') {
-      AddText(x_run, p++, 1);
+      const char *literal = p;
+      while (*p != 0 && *p != '%') ++p;
+      AddText(x_run, literal, static_cast<size_t>(p - literal));
       continue;
     }
     const char *start = p++;
@@ -109,7 +113,7 @@ Scan CollectRun(const char *&x_cursor, Run &x_run, ValueDirective &r_value) {
       p += 1;
       continue;
     }
-    while (*p != 0 && std::strchr(" #+-0", *p) != nullptr) p += 1;
+    while (IsFlag(*p)) p += 1;
     bool star_width;
     bool star_precision = false;
     ReadCount(p, star_width);
@@ -226,13 +230,20 @@ bool AppendValue(__KrString *result, const KrRange *range, __KrValue *value) {
 }
 
 bool Format(__KrString *result, const char *format, va_list *x_args) {
+  // Short formats, nearly all of them, collect their runs on the stack.
+  constexpr size_t kShortFormat = 128;
+  char short_text[2 * kShortFormat + 1];
+  Slot short_slots[kShortFormat];
   size_t format_length = std::strlen(format);
-  void *text;
-  void *slots;
-  if (!KrMemoryAllocate(2 * format_length + 1, text)) return false;
-  if (!KrMemoryAllocate(format_length * sizeof(Slot) + 1, slots)) {
-    KrMemoryDeallocate(text);
-    return false;
+  void *text = short_text;
+  void *slots = short_slots;
+  bool on_heap = format_length >= kShortFormat;
+  if (on_heap) {
+    if (!KrMemoryAllocate(2 * format_length + 1, text)) return false;
+    if (!KrMemoryAllocate(format_length * sizeof(Slot) + 1, slots)) {
+      KrMemoryDeallocate(text);
+      return false;
+    }
   }
   Run run = {static_cast<char *>(text), 0, static_cast<Slot *>(slots), 0};
   const char *cursor = format;
@@ -250,8 +261,10 @@ bool Format(__KrString *result, const char *format, va_list *x_args) {
       ok = AppendValue(result, range, va_arg(*x_args, __KrValue *));
     }
   }
-  KrMemoryDeallocate(slots);
-  KrMemoryDeallocate(text);
+  if (on_heap) {
+    KrMemoryDeallocate(slots);
+    KrMemoryDeallocate(text);
+  }
   return ok;
 }
 

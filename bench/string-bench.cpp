@@ -1,0 +1,133 @@
+// Strings beside plain C++: making a string from UTF-8 and from native text
+// against std::string construction, and KrStringFormat against snprintf. Each
+// benchmark times the foundation side and then the baseline for as many
+// iterations, and reports the ratio of the two.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/foundation.h"
+
+namespace {
+
+struct Started {
+  Started() { KrInitialize(); }
+  ~Started() { KrFinalize(); }
+};
+const Started s_started;
+
+template <typename Ours, typename Baseline>
+void RunBesideBaseline(benchmark::State &state, Ours ours, Baseline baseline) {
+  auto ours_start = std::chrono::steady_clock::now();
+  for (auto _ : state) ours();
+  double ours_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - ours_start).count();
+  const int64_t count = state.iterations() > 0 ? state.iterations() : 1;
+  auto baseline_start = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < count; ++i) baseline();
+  double baseline_ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - baseline_start).count();
+  state.counters["baseline_ns"] = baseline_ns / static_cast<double>(count);
+  state.counters["ratio"] = baseline_ns > 0 ? ours_ns / baseline_ns : 0;
+}
+
+// Text of the given length: plain ASCII, or with one non-ASCII letter in
+// eight (é, which stays native) or a Greek letter in eight (which does not).
+enum TextKind { kAscii, kLatin, kGreek };
+
+std::string MakeUtf8(int64_t length, int64_t kind) {
+  static const char *const kExtra[] = {"a", "\xC3\xA9", "\xCE\xB1"};
+  std::string text;
+  for (int64_t i = 0; i < length; ++i) text += (i % 8 == 7) ? kExtra[kind] : std::string(1, 'a' + i % 26);
+  return text;
+}
+
+// The decoding of UTF-8 into a string: count the units, fill a temporary
+// buffer, then make the string from the units.
+void BM_StringFromUtf8(benchmark::State &state) {
+  const std::string text = MakeUtf8(state.range(0), state.range(1));
+  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
+  std::vector<char16_t> units;
+  RunBesideBaseline(
+      state,
+      [&] {
+        size_t count = KrUtf8ToUtf16(bytes, text.size(), nullptr, 0);
+        units.resize(count);
+        KrUtf8ToUtf16(bytes, text.size(), units.data(), count);
+        __KrString *string;
+        KrStringCreateWithChars(units.data(), static_cast<uint32_t>(count), string);
+        benchmark::DoNotOptimize(string);
+        KrValueRelease(string);
+      },
+      [&] {
+        std::string copy(text.data(), text.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
+}
+BENCHMARK(BM_StringFromUtf8)
+    ->ArgsProduct({{16, 256}, {kAscii, kLatin, kGreek}})
+    ->ArgNames({"length", "kind"});
+
+void BM_StringFromNative(benchmark::State &state) {
+  const std::string text(static_cast<size_t>(state.range(0)), 'n');
+  RunBesideBaseline(
+      state,
+      [&] {
+        __KrString *string;
+        KrStringCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), string);
+        benchmark::DoNotOptimize(string);
+        KrValueRelease(string);
+      },
+      [&] {
+        std::string copy(text.data(), text.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
+}
+BENCHMARK(BM_StringFromNative)->Arg(8)->Arg(64)->Arg(1024)->ArgName("length");
+
+void BM_StringFormatNumbers(benchmark::State &state) {
+  RunBesideBaseline(
+      state,
+      [] {
+        __KrString *string;
+        KrStringFormat(string, "%d items at %.2f each: %s", 42, 3.14159, "total");
+        benchmark::DoNotOptimize(string);
+        KrValueRelease(string);
+      },
+      [] {
+        char buffer[64];
+        int length = std::snprintf(buffer, sizeof buffer, "%d items at %.2f each: %s", 42, 3.14159, "total");
+        std::string text(buffer, static_cast<size_t>(length));
+        benchmark::DoNotOptimize(text.data());
+      });
+}
+BENCHMARK(BM_StringFormatNumbers);
+
+// A value directive splits the format into two runs of the C formatter.
+void BM_StringFormatValue(benchmark::State &state) {
+  __KrString *name;
+  KrStringCreateWithCString("someone", name);
+  RunBesideBaseline(
+      state,
+      [name] {
+        __KrString *string;
+        KrStringFormat(string, "hello %@, you are %d", name, 7);
+        benchmark::DoNotOptimize(string);
+        KrValueRelease(string);
+      },
+      [] {
+        char buffer[64];
+        int length = std::snprintf(buffer, sizeof buffer, "hello %s, you are %d", "someone", 7);
+        std::string text(buffer, static_cast<size_t>(length));
+        benchmark::DoNotOptimize(text.data());
+      });
+  KrValueRelease(name);
+}
+BENCHMARK(BM_StringFormatValue);
+
+}  // namespace
+
+BENCHMARK_MAIN();
