@@ -1,0 +1,563 @@
+// Arrays: an open-addressing table of {key name, value} slots over the shared
+// prime sizes, probed linearly from the key's caseless hash so that exact and
+// caseless lookups walk the same slots. Copies share an immutable table; a
+// mutable array that shares one is indirect until its first change.
+#include "foundation/array.h"
+
+#include "foundation/error.h"
+#include "foundation/memory.h"
+#include "foundation/value-private.h"
+
+__KrArray *kKrEmptyArray = nullptr;
+
+namespace {
+
+struct Slot {
+  __KrName *key;
+  __KrValue *value;
+};
+
+// A direct array owns slots; an indirect one holds a reference to the
+// immutable direct array whose table it shares, and no count of its own.
+struct ArrayCell : __KrArray {
+  union {
+    Slot *slots;
+    ArrayCell *target;
+  };
+  uint32_t count;
+};
+
+constexpr uint32_t kSizeIndexMask = 0x3F;
+constexpr uint32_t kFlagMutable = 1u << 6;
+constexpr uint32_t kFlagIndirect = 1u << 7;
+// The last usable size index; the next entry is the tables' end mark.
+constexpr uint32_t kLastSizeIndex = 39;
+constexpr uint32_t kNoSlot = ~uint32_t(0);
+
+__KrValue *const kTombstone = reinterpret_cast<__KrValue *>(~uintptr_t(0));
+
+ArrayCell *CellOf(__KrArray *array) { return static_cast<ArrayCell *>(array); }
+ArrayCell *CellOf(__KrValue *value) { return CellOf(static_cast<__KrArray *>(value)); }
+
+bool Has(const ArrayCell *cell, uint32_t flag) { return (cell->flags & flag) != 0; }
+uint32_t SizeIndexOf(const ArrayCell *cell) { return cell->flags & kSizeIndexMask; }
+uint32_t SlotCountOf(const ArrayCell *cell) { return kKrHashTableSizes[SizeIndexOf(cell)]; }
+void SetSizeIndex(ArrayCell *cell, uint32_t index) { cell->flags = (cell->flags & ~kSizeIndexMask) | index; }
+
+// The direct array whose table an array shows.
+ArrayCell *ContentOf(__KrArray *array) {
+  ArrayCell *cell = CellOf(array);
+  return Has(cell, kFlagIndirect) ? cell->target : cell;
+}
+
+bool IsLive(const Slot &slot) { return slot.value != nullptr && slot.value != kTombstone; }
+
+bool IsArray(const __KrValue *value) { return KrValueGetTypeCode(value) == kKrValueTypeCodeArray; }
+
+// Drops the error of a best-effort allocation that the array can do without.
+void ForgetError() {
+  __KrError *error;
+  if (KrErrorCatch(error)) KrValueRelease(error);
+}
+
+struct Search {
+  bool found;
+  uint32_t slot;  // the key's slot; when not found, where it may go, or kNoSlot
+};
+
+Search FindSlot(const ArrayCell *cell, bool case_sensitive, __KrName *key) {
+  uint32_t n = SlotCountOf(cell);
+  if (n == 0 || cell->slots == nullptr) return {false, kNoSlot};
+  uint32_t reusable = kNoSlot;
+  uint32_t slot = KrValueHash(key) % n;
+  for (uint32_t visited = 0; visited < n; ++visited, slot = (slot + 1 == n) ? 0 : slot + 1) {
+    const Slot &entry = cell->slots[slot];
+    if (entry.value == nullptr) return {false, reusable != kNoSlot ? reusable : slot};
+    if (entry.value == kTombstone) {
+      if (reusable == kNoSlot) reusable = slot;
+      continue;
+    }
+    if (entry.key == key || (!case_sensitive && KrNameIsEqualToCaseless(entry.key, key))) return {true, slot};
+  }
+  return {false, reusable};
+}
+
+// Rebuilds the table at the smallest size that holds the entries plus change.
+bool Rehash(ArrayCell *cell, int32_t change) {
+  uint64_t needed = static_cast<uint64_t>(cell->count) + (change > 0 ? change : 0);
+  uint32_t index = 0;
+  if (needed != 0) {
+    index = 1;
+    while (index <= kLastSizeIndex && kKrHashTableCapacities[index] < needed) ++index;
+    if (index > kLastSizeIndex) return KrErrorThrowOutOfMemory();
+  }
+  Slot *slots = nullptr;
+  if (index != 0 && !KrMemoryNewArray(kKrHashTableSizes[index], slots)) return false;
+  Slot *old_slots = cell->slots;
+  uint32_t old_n = SlotCountOf(cell);
+  cell->slots = slots;
+  SetSizeIndex(cell, index);
+  for (uint32_t i = 0; i < old_n; ++i)
+    if (IsLive(old_slots[i])) cell->slots[FindSlot(cell, true, old_slots[i].key).slot] = old_slots[i];
+  KrMemoryDeleteArray(old_slots);
+  return true;
+}
+
+bool CreateCell(uint32_t flags, ArrayCell *&r_cell) {
+  __KrValue *value;
+  if (!KrValueCreate(kKrValueTypeCodeArray, sizeof(ArrayCell), value)) return false;
+  r_cell = CellOf(value);
+  r_cell->flags |= flags;
+  return true;
+}
+
+// A new mutable array sharing an immutable one; it takes over the reference given.
+bool CreateIndirect(ArrayCell *target, __KrArray *&r_array) {
+  ArrayCell *cell;
+  if (!CreateCell(kFlagMutable | kFlagIndirect, cell)) {
+    KrValueRelease(static_cast<__KrArray *>(target));
+    return false;
+  }
+  cell->target = target;
+  r_array = cell;
+  return true;
+}
+
+bool ResolveIndirect(ArrayCell *cell) {
+  if (!Has(cell, kFlagIndirect)) return true;
+  ArrayCell *target = cell->target;
+  uint32_t index = SizeIndexOf(target);
+  uint32_t count = target->count;
+  uint32_t n = kKrHashTableSizes[index];
+  Slot *slots = nullptr;
+  // An interned target keeps its table: the inter table finds it by its count.
+  if (KrValueGetRetainCount(target) == 1 && !KrValueIsInterned(target)) {
+    slots = target->slots;
+    target->slots = nullptr;
+    target->count = 0;
+    SetSizeIndex(target, 0);
+  } else if (n != 0) {
+    void *copy;
+    if (!KrMemoryAllocateCopy(target->slots, n * sizeof(Slot), copy)) return false;
+    slots = static_cast<Slot *>(copy);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!IsLive(slots[i])) continue;
+      KrValueRetain(slots[i].key);
+      KrValueRetain(slots[i].value);
+    }
+  }
+  cell->slots = slots;
+  cell->count = count;
+  SetSizeIndex(cell, index);
+  cell->flags &= ~kFlagIndirect;
+  KrValueRelease(static_cast<__KrArray *>(target));
+  return true;
+}
+
+// Makes every value of a direct array immutable, as an immutable array holds.
+bool FreezeValues(ArrayCell *cell) {
+  uint32_t n = SlotCountOf(cell);
+  for (uint32_t i = 0; i < n; ++i) {
+    Slot &slot = cell->slots[i];
+    if (!IsLive(slot)) continue;
+    __KrValue *copy;
+    if (!KrValueCopyAndRelease(slot.value, copy)) return false;
+    slot.value = copy;
+  }
+  return true;
+}
+
+// Moves the table of a direct mutable array into a new immutable array and
+// leaves the mutable one indirect to it; hands out a reference to the new one.
+bool Publish(ArrayCell *cell, ArrayCell *&r_target) {
+  if (!FreezeValues(cell)) return false;
+  ArrayCell *target;
+  if (!CreateCell(0, target)) return false;
+  target->slots = cell->slots;
+  target->count = cell->count;
+  SetSizeIndex(target, SizeIndexOf(cell));
+  cell->target = target;
+  cell->count = 0;
+  SetSizeIndex(cell, 0);
+  cell->flags |= kFlagIndirect;
+  r_target = KrValueRetain(target);
+  return true;
+}
+
+bool CreateMutable(ArrayCell *&r_cell) { return CreateCell(kFlagMutable, r_cell); }
+
+// The slot of a key in a direct array, with room made for it when it is absent.
+bool Locate(ArrayCell *cell, bool case_sensitive, __KrName *key, Search &r_search) {
+  r_search = FindSlot(cell, case_sensitive, key);
+  if (r_search.found) return true;
+  if (r_search.slot == kNoSlot || cell->count >= kKrHashTableCapacities[SizeIndexOf(cell)]) {
+    if (!Rehash(cell, 1)) return false;
+    r_search = FindSlot(cell, case_sensitive, key);
+  }
+  return true;
+}
+
+// The nested array of a slot made ready for change: an array held only by the
+// slot becomes mutable in place, a shared one is replaced by a mutable copy.
+bool Unshare(Slot &slot, ArrayCell *&r_nested) {
+  ArrayCell *nested = CellOf(slot.value);
+  if (!Has(nested, kFlagMutable)) {
+    if (KrValueGetRetainCount(nested) == 1 && !KrValueIsInterned(nested)) {
+      nested->flags |= kFlagMutable;
+    } else {
+      __KrArray *copy;
+      if (!KrArrayMutableCopy(nested, copy)) return false;
+      slot.value = copy;
+      KrValueRelease(static_cast<__KrArray *>(nested));
+      nested = CellOf(copy);
+    }
+  }
+  r_nested = nested;
+  return true;
+}
+
+bool StoreOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value);
+
+// A new mutable array holding the value under the rest of a path.
+bool CreateNested(bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value,
+                  __KrValue *&r_nested) {
+  ArrayCell *nested;
+  if (!CreateMutable(nested)) return false;
+  if (!StoreOnPath(nested, case_sensitive, keys, key_count, value)) {
+    KrValueRelease(static_cast<__KrArray *>(nested));
+    return false;
+  }
+  r_nested = nested;
+  return true;
+}
+
+bool StoreOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value) {
+  if (!ResolveIndirect(cell)) return false;
+  Search search;
+  if (!Locate(cell, case_sensitive, keys[0], search)) return false;
+  Slot &slot = cell->slots[search.slot];
+  bool last = key_count == 1;
+  if (!search.found) {
+    __KrValue *stored;
+    if (last)
+      stored = KrValueRetain(value);
+    else if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
+      return false;
+    slot = {KrValueRetain(keys[0]), stored};
+    cell->count += 1;
+    return true;
+  }
+  if (last) {
+    KrValueAssign(slot.value, value);
+    return true;
+  }
+  if (!IsArray(slot.value)) {
+    __KrValue *nested;
+    if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, nested)) return false;
+    KrValueRelease(slot.value);
+    slot.value = nested;
+    return true;
+  }
+  ArrayCell *nested;
+  if (!Unshare(slot, nested)) return false;
+  return StoreOnPath(nested, case_sensitive, keys + 1, key_count - 1, value);
+}
+
+// Empties a live slot of a direct array, then shrinks the table once the count
+// falls below the capacity two sizes down.
+void RemoveSlot(ArrayCell *cell, uint32_t index) {
+  Slot &slot = cell->slots[index];
+  __KrName *key = slot.key;
+  __KrValue *value = slot.value;
+  slot = {nullptr, kTombstone};
+  cell->count -= 1;
+  uint32_t size_index = SizeIndexOf(cell);
+  // The table is only a little larger than it needs to be when this fails.
+  if (size_index > 2 && cell->count < kKrHashTableCapacities[size_index - 2] && !Rehash(cell, -1)) ForgetError();
+  KrValueRelease(key);
+  KrValueRelease(value);
+}
+
+bool RemoveOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count) {
+  Search search = FindSlot(ContentOf(cell), case_sensitive, keys[0]);
+  if (!search.found) return true;
+  bool last = key_count == 1;
+  if (!last && !IsArray(ContentOf(cell)->slots[search.slot].value)) return true;
+  // A resolved table keeps the shared one's layout, so the slot stays valid.
+  if (!ResolveIndirect(cell)) return false;
+  if (last) {
+    RemoveSlot(cell, search.slot);
+    return true;
+  }
+  ArrayCell *nested;
+  if (!Unshare(cell->slots[search.slot], nested)) return false;
+  return RemoveOnPath(nested, case_sensitive, keys + 1, key_count - 1);
+}
+
+void DestroyArray(__KrValue *value) {
+  ArrayCell *cell = CellOf(value);
+  if (Has(cell, kFlagIndirect)) {
+    KrValueRelease(static_cast<__KrArray *>(cell->target));
+    return;
+  }
+  uint32_t n = SlotCountOf(cell);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!IsLive(cell->slots[i])) continue;
+    KrValueRelease(cell->slots[i].key);
+    KrValueRelease(cell->slots[i].value);
+  }
+  KrMemoryDeleteArray(cell->slots);
+}
+
+bool CopyArray(__KrValue *value, bool release, __KrValue *&r_copy) {
+  __KrArray *copy;
+  __KrArray *array = static_cast<__KrArray *>(value);
+  if (!(release ? KrArrayCopyAndRelease(array, copy) : KrArrayCopy(array, copy))) return false;
+  r_copy = copy;
+  return true;
+}
+
+bool IsEqualArray(__KrValue *value, __KrValue *other) {
+  ArrayCell *a = ContentOf(static_cast<__KrArray *>(value));
+  ArrayCell *b = ContentOf(static_cast<__KrArray *>(other));
+  if (a == b) return true;
+  if (a->count != b->count) return false;
+  uint32_t n = SlotCountOf(a);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Slot &slot = a->slots[i];
+    if (!IsLive(slot)) continue;
+    Search search = FindSlot(b, true, slot.key);
+    if (!search.found || !KrValueIsEqualTo(slot.value, b->slots[search.slot].value)) return false;
+  }
+  return true;
+}
+
+uint32_t HashArray(__KrValue *value) { return ContentOf(static_cast<__KrArray *>(value))->count; }
+
+// "{key: description, ...}" in slot order; "{}" when empty.
+bool DescribeArray(__KrValue *value, __KrString *&r_description) {
+  ArrayCell *cell = ContentOf(static_cast<__KrArray *>(value));
+  if (cell->count == 0) return KrStringCreateWithCString("{}", r_description);
+  __KrString *text;
+  if (!KrStringCreateMutable(0, text)) return false;
+  KrAutoValue<__KrString> holder(text);
+  if (!KrStringAppendNativeChars(text, "{", 1)) return false;
+  const char *format = "%@: %@";
+  uint32_t n = SlotCountOf(cell);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Slot &slot = cell->slots[i];
+    if (!IsLive(slot)) continue;
+    __KrString *description;
+    if (!KrValueCopyDescription(slot.value, description)) return false;
+    KrAutoValue<__KrString> description_holder(description);
+    if (!KrStringAppendFormat(text, format, slot.key, description)) return false;
+    format = ", %@: %@";
+  }
+  if (!KrStringAppendNativeChars(text, "}", 1) || !KrStringCopyAndRelease(text, r_description)) return false;
+  holder.take();
+  return true;
+}
+
+}  // namespace
+
+const KrValueKind kKrArrayValueKind = {DestroyArray, CopyArray, IsEqualArray, HashArray, DescribeArray};
+
+bool KrArrayCreate(bool case_sensitive, __KrName *const *keys, __KrValue *const *values, uint32_t count,
+                   __KrArray *&r_array) {
+  if (count == 0) {
+    r_array = KrValueRetain(kKrEmptyArray);
+    return true;
+  }
+  ArrayCell *cell;
+  if (!CreateMutable(cell)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!StoreOnPath(cell, case_sensitive, keys + i, 1, values[i])) {
+      KrValueRelease(static_cast<__KrArray *>(cell));
+      return false;
+    }
+  }
+  if (KrArrayCopyAndRelease(cell, r_array)) return true;
+  KrValueRelease(static_cast<__KrArray *>(cell));
+  return false;
+}
+
+bool KrArrayCreateMutable(__KrArray *&r_array) {
+  ArrayCell *cell;
+  if (!CreateMutable(cell)) return false;
+  r_array = cell;
+  return true;
+}
+
+bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy) {
+  ArrayCell *cell = CellOf(array);
+  if (!Has(cell, kFlagMutable)) {
+    r_copy = KrValueRetain(array);
+    return true;
+  }
+  if (Has(cell, kFlagIndirect)) {
+    r_copy = KrValueRetain(static_cast<__KrArray *>(cell->target));
+    return true;
+  }
+  ArrayCell *target;
+  if (!Publish(cell, target)) return false;
+  r_copy = target;
+  return true;
+}
+
+bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
+  ArrayCell *cell = CellOf(array);
+  if (!Has(cell, kFlagMutable)) {
+    r_copy = array;
+    return true;
+  }
+  if (!Has(cell, kFlagIndirect) && KrValueGetRetainCount(cell) == 1) {
+    if (!FreezeValues(cell)) return false;
+    cell->flags &= ~kFlagMutable;
+    r_copy = array;
+    return true;
+  }
+  if (!KrArrayCopy(array, r_copy)) return false;
+  KrValueRelease(array);
+  return true;
+}
+
+bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy) {
+  ArrayCell *cell = CellOf(array);
+  ArrayCell *target;
+  if (!Has(cell, kFlagMutable)) {
+    target = KrValueRetain(cell);
+  } else if (Has(cell, kFlagIndirect)) {
+    target = KrValueRetain(cell->target);
+  } else if (!Publish(cell, target)) {
+    return false;
+  }
+  return CreateIndirect(target, r_copy);
+}
+
+bool KrArrayMutableCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
+  ArrayCell *cell = CellOf(array);
+  if (KrValueGetRetainCount(cell) == 1 && !KrValueIsInterned(cell)) {
+    cell->flags |= kFlagMutable;
+    r_copy = array;
+    return true;
+  }
+  if (!KrArrayMutableCopy(array, r_copy)) return false;
+  KrValueRelease(array);
+  return true;
+}
+
+bool KrArrayIsMutable(__KrArray *array) { return Has(CellOf(array), kFlagMutable); }
+
+uint32_t KrArrayGetCount(__KrArray *array) { return ContentOf(array)->count; }
+
+bool KrArrayIsEmpty(__KrArray *array) { return KrArrayGetCount(array) == 0; }
+
+bool KrArrayFetchValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *&r_value) {
+  return KrArrayFetchValueOnPath(array, case_sensitive, &key, 1, r_value);
+}
+
+bool KrArrayStoreValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *value) {
+  return KrArrayStoreValueOnPath(array, case_sensitive, &key, 1, value);
+}
+
+bool KrArrayRemoveValue(__KrArray *array, bool case_sensitive, __KrName *key) {
+  return KrArrayRemoveValueOnPath(array, case_sensitive, &key, 1);
+}
+
+bool KrArrayFetchValueAtIndex(__KrArray *array, int32_t index, __KrValue *&r_value) {
+  __KrName *key = KrNameLookupIndex(index);
+  return key != nullptr && KrArrayFetchValue(array, true, key, r_value);
+}
+
+bool KrArrayStoreValueAtIndex(__KrArray *array, int32_t index, __KrValue *value) {
+  __KrName *key;
+  if (!KrNameCreateWithIndex(index, key)) return false;
+  KrAutoValue<__KrName> holder(key);
+  return KrArrayStoreValue(array, true, key, value);
+}
+
+bool KrArrayRemoveValueAtIndex(__KrArray *array, int32_t index) {
+  __KrName *key = KrNameLookupIndex(index);
+  return key == nullptr || KrArrayRemoveValue(array, true, key);
+}
+
+bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
+                             __KrValue *&r_value) {
+  if (key_count == 0) return false;
+  ArrayCell *cell = ContentOf(array);
+  for (uint32_t level = 0;; ++level) {
+    Search search = FindSlot(cell, case_sensitive, keys[level]);
+    if (!search.found) return false;
+    __KrValue *value = cell->slots[search.slot].value;
+    if (level + 1 == key_count) {
+      r_value = value;
+      return true;
+    }
+    if (!IsArray(value)) return false;
+    cell = ContentOf(static_cast<__KrArray *>(value));
+  }
+}
+
+bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
+                             __KrValue *value) {
+  if (key_count == 0) return KrErrorThrowGeneric(KrSTR("an array path needs at least one key"));
+  return StoreOnPath(CellOf(array), case_sensitive, keys, key_count, value);
+}
+
+bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count) {
+  return key_count == 0 || RemoveOnPath(CellOf(array), case_sensitive, keys, key_count);
+}
+
+bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys, __KrValue *&r_value) {
+  return KrArrayFetchValueOnPath(array, case_sensitive, keys.data, static_cast<uint32_t>(keys.size), r_value);
+}
+
+bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys, __KrValue *value) {
+  return KrArrayStoreValueOnPath(array, case_sensitive, keys.data, static_cast<uint32_t>(keys.size), value);
+}
+
+bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys) {
+  return KrArrayRemoveValueOnPath(array, case_sensitive, keys.data, static_cast<uint32_t>(keys.size));
+}
+
+bool KrArrayApply(__KrArray *array, KrArrayApplyCallback callback, void *context) {
+  ArrayCell *cell = ContentOf(array);
+  uint32_t n = SlotCountOf(cell);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Slot &slot = cell->slots[i];
+    if (IsLive(slot) && !callback(context, array, slot.key, slot.value)) return false;
+  }
+  return true;
+}
+
+bool KrArrayIterate(__KrArray *array, uintptr_t &x_iterator, __KrName *&r_key, __KrValue *&r_value) {
+  ArrayCell *cell = ContentOf(array);
+  uint32_t n = SlotCountOf(cell);
+  for (uintptr_t i = x_iterator; i < n; ++i) {
+    const Slot &slot = cell->slots[i];
+    if (!IsLive(slot)) continue;
+    x_iterator = i + 1;
+    r_key = slot.key;
+    r_value = slot.value;
+    return true;
+  }
+  return false;
+}
+
+bool KrArrayInitialize() {
+  if (kKrEmptyArray != nullptr) {
+    KrValueRetain(kKrEmptyArray);
+    return true;
+  }
+  ArrayCell *cell;
+  if (!CreateMutable(cell)) return false;
+  cell->flags &= ~kFlagMutable;
+  kKrEmptyArray = cell;
+  return true;
+}
+
+void KrArrayFinalize() {
+  __KrArray *empty = kKrEmptyArray;
+  if (empty != nullptr && KrValueGetRetainCount(empty) == 1) kKrEmptyArray = nullptr;
+  KrValueRelease(empty);
+}

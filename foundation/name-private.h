@@ -1,0 +1,29 @@
+// What the name table needs of text: a borrowed view of either storage, and the
+// caseless hash and comparisons over it, so that lookups never build a string.
+#pragma once
+
+#include "foundation/base.h"
+#include "foundation/string.h"
+
+// Native bytes or UTF-16 units, not owned.
+struct KrNameText {
+  const void *chars;
+  uint32_t length;
+  bool native;
+};
+
+KrNameText KrNameTextOfString(__KrString *string);
+
+// Caseless non-literal hash: FNV-1a over the UTF-16 units of the text after
+// simple case folding and NFC of each cluster. Equal caseless texts hash alike.
+uint32_t KrNameTextHashCaseless(const KrNameText &text);
+bool KrNameTextIsEqualCaseless(const KrNameText &text, const KrNameText &other);
+// The same UTF-16 units, whatever the storage of either side.
+bool KrNameTextIsEqualExact(const KrNameText &text, const KrNameText &other);
+
+// The name table's size, for tests of its growth.
+uint32_t KrNameTableGetBucketCount();
+uint32_t KrNameTableGetGroupCount();
+
+// Builds the folding tables of the native code page; needs ICU.
+bool KrNameFoldInitialize();
