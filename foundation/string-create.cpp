@@ -111,7 +111,7 @@ bool KrStringCreateUnicodeWithChars(const char16_t *chars, uint32_t count, __KrS
 }
 
 bool KrStringCreateWithWString(const char16_t *wstring, __KrString *&r_string) {
-  return KrStringCreateWithChars(wstring, WideLength(wstring), r_string);
+  return KrStringCreateWithChars(wstring, wstring == nullptr ? 0 : WideLength(wstring), r_string);
 }
 
 bool KrStringCreateWithNativeChars(const char *chars, uint32_t count, __KrString *&r_string) {

@@ -271,6 +271,7 @@ bool Format(__KrString *result, const char *format, va_list *x_args) {
 }  // namespace
 
 bool KrStringFormatV(__KrString *&r_string, const char *format, va_list args) {
+  if (format == nullptr) return false;
   __KrString *result;
   if (!KrStringCreateMutable(0, result)) return false;
   va_list cursor;

@@ -150,6 +150,9 @@ TEST_F(StringFormatTest, BadFormatsFailWithoutError) {
     EXPECT_FALSE(KrStringFormat(string.out(), format, &ignored, &ignored)) << format;
     EXPECT_FALSE(KrErrorIsPending()) << format;
   }
+  KrAutoValue<__KrString> string;
+  EXPECT_FALSE(KrStringFormat(string.out(), nullptr));
+  EXPECT_FALSE(KrErrorIsPending());
 }
 
 TEST_F(StringFormatTest, AppendFormatAddsToAMutableString) {

@@ -66,7 +66,7 @@ TEST_F(StringTest, CreationStoresNativelyWhenEveryUnitFits) {
 }
 
 TEST_F(StringTest, EmptyResultsShareTheEmptyString) {
-  __KrString *results[7];
+  __KrString *results[8];
   const char16_t empty_wide[] = {0};
   const unsigned char empty_pascal[] = {0};
   ASSERT_TRUE(KrStringCreateWithChars(nullptr, 0, results[0]));
@@ -77,6 +77,7 @@ TEST_F(StringTest, EmptyResultsShareTheEmptyString) {
   ASSERT_TRUE(KrStringCreateWithPascalString(empty_pascal, results[5]));
   KrAutoValue<__KrString> hello(KrTestString("hello"));
   ASSERT_TRUE(KrStringCopySubstring(*hello, {2, 0}, results[6]));
+  ASSERT_TRUE(KrStringCreateWithWString(nullptr, results[7]));
   for (__KrString *result : results) {
     EXPECT_EQ(result, kKrEmptyString);
     KrValueRelease(result);
