@@ -3,22 +3,15 @@
 // its baseline's time and the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/foundation.h"
-#include "foundation/name.h"
+#include "bench/bench-support.h"
 
 namespace {
 
-struct Started {
-  Started() { KrInitialize(); }
-  ~Started() { KrFinalize(); }
-};
-const Started s_started;
+const KrBenchFoundation s_started;
 
 constexpr size_t kNameCount = 1000;
 
@@ -40,24 +33,6 @@ bool CreateName(const std::string &text, __KrName *&r_name) {
 
 bool CreateName(const std::u16string &text, __KrName *&r_name) {
   return KrNameCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), r_name);
-}
-
-template <typename Body>
-double NanosPerCall(int64_t calls, Body body) {
-  auto start = std::chrono::steady_clock::now();
-  for (int64_t i = 0; i < calls; ++i) body();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / calls;
-}
-
-// Lets the framework time ours, then times both alike for the ratio.
-template <typename Ours, typename Baseline>
-void RunBeside(benchmark::State &state, Ours ours, Baseline baseline) {
-  for (auto _ : state) ours();
-  int64_t calls = std::max<int64_t>(state.iterations(), 1);
-  double ours_ns = NanosPerCall(calls, ours);
-  double baseline_ns = NanosPerCall(calls, baseline);
-  state.counters["baseline_ns"] = baseline_ns;
-  state.counters["ratio"] = baseline_ns > 0 ? ours_ns / baseline_ns : 0;
 }
 
 // Keeps the names alive, so that every lookup finds an existing one.
@@ -86,7 +61,7 @@ void BM_NameFindExisting(benchmark::State &state) {
   std::unordered_set<Text> set(texts.begin(), texts.end());
   size_t i = 0;
   size_t j = 0;
-  RunBeside(
+  KrBenchBesideBaseline(
       state,
       [&] {
         __KrName *name;

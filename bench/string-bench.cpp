@@ -4,35 +4,16 @@
 // iterations, and reports the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "foundation/foundation.h"
+#include "bench/bench-support.h"
 
 namespace {
 
-struct Started {
-  Started() { KrInitialize(); }
-  ~Started() { KrFinalize(); }
-};
-const Started s_started;
-
-template <typename Ours, typename Baseline>
-void RunBesideBaseline(benchmark::State &state, Ours ours, Baseline baseline) {
-  auto ours_start = std::chrono::steady_clock::now();
-  for (auto _ : state) ours();
-  double ours_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - ours_start).count();
-  const int64_t count = state.iterations() > 0 ? state.iterations() : 1;
-  auto baseline_start = std::chrono::steady_clock::now();
-  for (int64_t i = 0; i < count; ++i) baseline();
-  double baseline_ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - baseline_start).count();
-  state.counters["baseline_ns"] = baseline_ns / static_cast<double>(count);
-  state.counters["ratio"] = baseline_ns > 0 ? ours_ns / baseline_ns : 0;
-}
+const KrBenchFoundation s_started;
 
 // Text of the given length: plain ASCII, or with one non-ASCII letter in
 // eight (é, which stays native) or a Greek letter in eight (which does not).
@@ -51,7 +32,7 @@ void BM_StringFromUtf8(benchmark::State &state) {
   const std::string text = MakeUtf8(state.range(0), state.range(1));
   const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::vector<char16_t> units;
-  RunBesideBaseline(
+  KrBenchBesideBaseline(
       state,
       [&] {
         size_t count = KrUtf8ToUtf16(bytes, text.size(), nullptr, 0);
@@ -73,7 +54,7 @@ BENCHMARK(BM_StringFromUtf8)
 
 void BM_StringFromNative(benchmark::State &state) {
   const std::string text(static_cast<size_t>(state.range(0)), 'n');
-  RunBesideBaseline(
+  KrBenchBesideBaseline(
       state,
       [&] {
         __KrString *string;
@@ -89,7 +70,7 @@ void BM_StringFromNative(benchmark::State &state) {
 BENCHMARK(BM_StringFromNative)->Arg(8)->Arg(64)->Arg(1024)->ArgName("length");
 
 void BM_StringFormatNumbers(benchmark::State &state) {
-  RunBesideBaseline(
+  KrBenchBesideBaseline(
       state,
       [] {
         __KrString *string;
@@ -110,7 +91,7 @@ BENCHMARK(BM_StringFormatNumbers);
 void BM_StringFormatValue(benchmark::State &state) {
   __KrString *name;
   KrStringCreateWithCString("someone", name);
-  RunBesideBaseline(
+  KrBenchBesideBaseline(
       state,
       [name] {
         __KrString *string;

@@ -402,6 +402,7 @@ __KrValue *KrTypeInfoGetDefault(__KrTypeInfo *typeinfo) {
     case kKrValueTypeCodeName: return kKrEmptyName;
     case kKrValueTypeCodeString: return kKrEmptyString;
     case kKrValueTypeCodeData: return kKrEmptyData;
+    case kKrValueTypeCodeArray: return kKrEmptyArray;
     default: return nullptr;
   }
 }
