@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/hash.h"
