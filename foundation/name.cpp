@@ -98,7 +98,7 @@ Match Find(const KrNameText &text, uint32_t hash) {
 // Moves the names of buckets first to end - 1 to their buckets under a new
 // count. Runs of names bound for one bucket move together, so a group (whose
 // names share a hash) stays whole with its key first.
-void Rehash(uint32_t first, uint32_t end, uint32_t new_count) {
+void KrNameTableRehash(uint32_t first, uint32_t end, uint32_t new_count) {
   uint32_t mask = new_count - 1;
   for (uint32_t bucket = first; bucket < end; ++bucket) {
     NameCell *previous = nullptr;
@@ -130,7 +130,7 @@ void Grow() {
     ForgetError();
     return;
   }
-  Rehash(0, s_bucket_count, count);
+  KrNameTableRehash(0, s_bucket_count, count);
   s_bucket_count = count;
 }
 
@@ -138,7 +138,7 @@ void ShrinkIfSparse() {
   if (s_bucket_count <= kMinimumBucketCount) return;
   if (static_cast<uint64_t>(s_group_count) * 16 / s_bucket_count >= 5) return;
   uint32_t half = s_bucket_count / 2;
-  Rehash(half, s_bucket_count, half);
+  KrNameTableRehash(half, s_bucket_count, half);
   // The names already sit in the lower half, so the table works at half size
   // even when the allocator cannot give the upper half back.
   uint32_t count = s_bucket_count;
@@ -207,7 +207,7 @@ bool Create(const KrNameText &text, __KrString *source, __KrName *&r_name) {
 }
 
 // Decimal text of an index, written two digits at a time from the end.
-uint32_t FormatIndex(int32_t index, char (&r_text)[kIndexTextLength]) {
+uint32_t KrNameFormatIndex(int32_t index, char (&r_text)[kIndexTextLength]) {
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -239,7 +239,7 @@ bool KeepStatic(__KrName *name) {
   return true;
 }
 
-void DestroyName(__KrValue *value) {
+void KrNameDestroy(__KrValue *value) {
   NameCell *cell = CellOf(value);
   NameCell *key = KeyOf(cell);
   bool linked = s_buckets != nullptr && Unlink(cell);
@@ -261,7 +261,7 @@ bool DescribeName(__KrValue *value, __KrString *&r_description) {
 }  // namespace
 
 // Names are immutable and unique: a copy is the name itself, equality identity.
-const KrValueKind kKrNameValueKind = {DestroyName, nullptr, nullptr, HashName, DescribeName};
+const KrValueKind kKrNameValueKind = {KrNameDestroy, nullptr, nullptr, HashName, DescribeName};
 
 bool KrNameCreate(__KrString *string, __KrName *&r_name) { return Create(KrNameTextOfString(string), string, r_name); }
 
@@ -281,7 +281,7 @@ bool KrNameCreateWithNativeChars(const char *chars, uint32_t count, __KrName *&r
 
 bool KrNameCreateWithIndex(int32_t index, __KrName *&r_name) {
   char text[kIndexTextLength];
-  uint32_t length = FormatIndex(index, text);
+  uint32_t length = KrNameFormatIndex(index, text);
   return Create({text, length, true}, nullptr, r_name);
 }
 
@@ -292,7 +292,7 @@ __KrName *KrNameLookupCaseless(__KrString *string) {
 
 __KrName *KrNameLookupIndex(int32_t index) {
   char text[kIndexTextLength];
-  KrNameText view = {text, FormatIndex(index, text), true};
+  KrNameText view = {text, KrNameFormatIndex(index, text), true};
   return Find(view, KrNameTextHashCaseless(view)).name;
 }
 
