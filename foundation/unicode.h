@@ -1,0 +1,193 @@
+// Unicode character services over ICU: code point properties and predicates,
+// case mapping, folding and normalisation of UTF-16 text, and ICU's start-up.
+// ICU's own headers stay out of this one so that the Win32 side can include it.
+#pragma once
+
+#include "foundation/base.h"
+
+// Property numbers of the property queries, each mapped to ICU's constant.
+enum KrUnicodeProperty : uint32_t {
+  // Boolean properties.
+  kKrUnicodePropertyAlphabetic = 0,
+  kKrUnicodePropertyAsciiHexDigit = 1,
+  kKrUnicodePropertyBidiControl = 2,
+  kKrUnicodePropertyBidiMirrored = 3,
+  kKrUnicodePropertyDash = 4,
+  kKrUnicodePropertyDefaultIgnorableCodePoint = 5,
+  kKrUnicodePropertyDeprecated = 6,
+  kKrUnicodePropertyDiacritic = 7,
+  kKrUnicodePropertyExtender = 8,
+  kKrUnicodePropertyFullCompositionExclusion = 9,
+  kKrUnicodePropertyGraphemeBase = 10,
+  kKrUnicodePropertyGraphemeExtend = 11,
+  kKrUnicodePropertyGraphemeLink = 12,
+  kKrUnicodePropertyHexDigit = 13,
+  kKrUnicodePropertyHyphen = 14,
+  kKrUnicodePropertyIdContinue = 15,
+  kKrUnicodePropertyIdStart = 16,
+  kKrUnicodePropertyIdeographic = 17,
+  kKrUnicodePropertyIdsBinaryOperator = 18,
+  kKrUnicodePropertyIdsTrinaryOperator = 19,
+  kKrUnicodePropertyJoinControl = 20,
+  kKrUnicodePropertyLogicalOrderException = 21,
+  kKrUnicodePropertyLowercase = 22,
+  kKrUnicodePropertyMath = 23,
+  kKrUnicodePropertyNoncharacterCodePoint = 24,
+  kKrUnicodePropertyQuotationMark = 25,
+  kKrUnicodePropertyRadical = 26,
+  kKrUnicodePropertySoftDotted = 27,
+  kKrUnicodePropertyTerminalPunctuation = 28,
+  kKrUnicodePropertyUnifiedIdeograph = 29,
+  kKrUnicodePropertyUppercase = 30,
+  kKrUnicodePropertyWhiteSpace = 31,
+  kKrUnicodePropertyXidContinue = 32,
+  kKrUnicodePropertyXidStart = 33,
+  kKrUnicodePropertyCaseSensitive = 34,
+  kKrUnicodePropertySTerm = 35,
+  kKrUnicodePropertyVariationSelector = 36,
+  kKrUnicodePropertyNfdInert = 37,
+  kKrUnicodePropertyNfkdInert = 38,
+  kKrUnicodePropertyNfcInert = 39,
+  kKrUnicodePropertyNfkcInert = 40,
+  kKrUnicodePropertySegmentStarter = 41,
+  kKrUnicodePropertyPatternSyntax = 42,
+  kKrUnicodePropertyPatternWhiteSpace = 43,
+  kKrUnicodePropertyPosixAlnum = 44,
+  kKrUnicodePropertyPosixBlank = 45,
+  kKrUnicodePropertyPosixGraph = 46,
+  kKrUnicodePropertyPosixPrint = 47,
+  kKrUnicodePropertyPosixHexDigit = 48,
+  kKrUnicodePropertyCased = 49,
+  kKrUnicodePropertyCaseIgnorable = 50,
+  kKrUnicodePropertyChangesWhenLowercased = 51,
+  kKrUnicodePropertyChangesWhenUppercased = 52,
+  kKrUnicodePropertyChangesWhenTitlecased = 53,
+  kKrUnicodePropertyChangesWhenCasefolded = 54,
+  kKrUnicodePropertyChangesWhenCasemapped = 55,
+  kKrUnicodePropertyChangesWhenNfkcCasefolded = 56,
+  // Enumerated properties.
+  kKrUnicodePropertyBidiClass = 57,
+  kKrUnicodePropertyBlock = 58,
+  kKrUnicodePropertyCanonicalCombiningClass = 59,
+  kKrUnicodePropertyDecompositionType = 60,
+  kKrUnicodePropertyEastAsianWidth = 61,
+  kKrUnicodePropertyGeneralCategory = 62,
+  kKrUnicodePropertyJoiningGroup = 63,
+  kKrUnicodePropertyJoiningType = 64,
+  kKrUnicodePropertyLineBreak = 65,
+  kKrUnicodePropertyNumericType = 66,
+  kKrUnicodePropertyScript = 67,
+  kKrUnicodePropertyHangulSyllableType = 68,
+  kKrUnicodePropertyNfdQuickCheck = 69,
+  kKrUnicodePropertyNfkdQuickCheck = 70,
+  kKrUnicodePropertyNfcQuickCheck = 71,
+  kKrUnicodePropertyNfkcQuickCheck = 72,
+  kKrUnicodePropertyLeadCanonicalCombiningClass = 73,
+  kKrUnicodePropertyTrailCanonicalCombiningClass = 74,
+  kKrUnicodePropertyGraphemeClusterBreak = 75,
+  kKrUnicodePropertySentenceBreak = 76,
+  kKrUnicodePropertyWordBreak = 77,
+  kKrUnicodePropertyBidiPairedBracketType = 78,
+  // A bit mask of the general category.
+  kKrUnicodePropertyGeneralCategoryMask = 79,
+  // A double.
+  kKrUnicodePropertyNumericValue = 80,
+  // Code points.
+  kKrUnicodePropertyBidiMirroringGlyph = 81,
+  kKrUnicodePropertySimpleCaseFolding = 82,
+  kKrUnicodePropertySimpleLowercaseMapping = 83,
+  kKrUnicodePropertySimpleTitlecaseMapping = 84,
+  kKrUnicodePropertySimpleUppercaseMapping = 85,
+  kKrUnicodePropertyBidiPairedBracket = 86,
+  kKrUnicodePropertyAge = 87,
+  // Strings.
+  kKrUnicodePropertyCaseFolding = 88,
+  kKrUnicodePropertyIsoComment = 89,
+  kKrUnicodePropertyLowercaseMapping = 90,
+  kKrUnicodePropertyName = 91,
+  kKrUnicodePropertyTitlecaseMapping = 92,
+  kKrUnicodePropertyUnicode1Name = 93,
+  kKrUnicodePropertyUppercaseMapping = 94,
+};
+
+// The element type KrUnicodeGetPropertyOfChars writes, one element per unit.
+enum KrUnicodeResultKind : uint32_t {
+  kKrUnicodeResultBool = 0,       // bool: the boolean property
+  kKrUnicodeResultUInt8 = 1,      // uint8_t: the integer property
+  kKrUnicodeResultUInt16 = 2,     // uint16_t: the integer property
+  kKrUnicodeResultUInt32 = 3,     // uint32_t: the integer property
+  kKrUnicodeResultFloat = 4,      // float: the numeric value
+  kKrUnicodeResultDouble = 5,     // double: the numeric value
+  kKrUnicodeResultCodepoint = 6,  // int32_t: KrUnicodeGetCodepointProperty
+  kKrUnicodeResultString = 7,     // const char16_t *: KrUnicodeGetStringProperty
+};
+
+// Property queries. They never fail; a property number of the wrong kind
+// answers false, 0, NaN, -1 or none as each says. Code points above 0x10FFFF
+// and lone surrogates get ICU's answers for them.
+bool KrUnicodeGetBinaryProperty(uint32_t codepoint, KrUnicodeProperty property);
+int32_t KrUnicodeGetIntegerProperty(uint32_t codepoint, KrUnicodeProperty property);
+// ICU's long name of an enumerated value, or null when the value has none.
+const char *KrUnicodeGetPropertyValueName(KrUnicodeProperty property, int32_t value);
+// The numeric value for kKrUnicodePropertyNumericValue (ICU's -123456789 for a
+// character without one), NaN for any other property.
+double KrUnicodeGetNumericValue(uint32_t codepoint, KrUnicodeProperty property);
+// The mapped code point for properties 81 to 86, -1 for any other.
+int32_t KrUnicodeGetCodepointProperty(uint32_t codepoint, KrUnicodeProperty property);
+// A zero-terminated text in one shared buffer that the next call overwrites:
+// full case folding, lower and upper case (root locale, at most 15 units), the
+// name and the Unicode 1 name (at most 255 characters; empty when there is
+// none). Null for other properties and for code points above 0x10FFFF.
+const char16_t *KrUnicodeGetStringProperty(uint32_t codepoint, KrUnicodeProperty property);
+// Writes the property of every code point at the index of each of its units
+// into r_values (count elements of the kind's type). False, with no error
+// pending, when an integer value does not fit the kind or the kind is unknown;
+// the elements written before stay.
+bool KrUnicodeGetPropertyOfChars(const char16_t *units, uint32_t count, KrUnicodeProperty property,
+                                 KrUnicodeResultKind kind, void *r_values);
+
+// Predicates of one code point.
+bool KrUnicodeIsAlphabetic(uint32_t codepoint);
+bool KrUnicodeIsLowercase(uint32_t codepoint);
+bool KrUnicodeIsUppercase(uint32_t codepoint);
+bool KrUnicodeIsTitlecase(uint32_t codepoint);
+bool KrUnicodeIsWhitespace(uint32_t codepoint);
+bool KrUnicodeIsPunctuation(uint32_t codepoint);
+bool KrUnicodeIsDigit(uint32_t codepoint);
+bool KrUnicodeIsHexDigit(uint32_t codepoint);
+bool KrUnicodeIsAlphanumeric(uint32_t codepoint);
+bool KrUnicodeIsBlank(uint32_t codepoint);
+bool KrUnicodeIsControl(uint32_t codepoint);
+bool KrUnicodeIsGraphic(uint32_t codepoint);
+bool KrUnicodeIsPrintable(uint32_t codepoint);
+bool KrUnicodeIsIdentifierStart(uint32_t codepoint);
+bool KrUnicodeIsIdentifierContinue(uint32_t codepoint);
+
+// Mappings of UTF-16 text. Each hands back a new buffer of the foundation's
+// allocator (KrMemoryDeallocate frees it) holding r_count units and a
+// terminating zero that is not counted. On failure nothing is handed back and
+// an error is pending. The locale is an ICU locale identifier ("en_US", "tr",
+// "lt"); null or empty is the root locale.
+bool KrUnicodeLowercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
+                        uint32_t &r_count);
+bool KrUnicodeUppercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
+                        uint32_t &r_count);
+// Words are found by ICU's default word break rules for the locale.
+bool KrUnicodeTitlecase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
+                        uint32_t &r_count);
+// Each code point replaced by its simple lower-case mapping, one for one.
+bool KrUnicodeFold(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+bool KrUnicodeNormalizeNFC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+bool KrUnicodeNormalizeNFD(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+bool KrUnicodeNormalizeNFKC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+bool KrUnicodeNormalizeNFKD(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+// Whether the text is already in the form; false also when ICU fails.
+bool KrUnicodeIsNormalizedNFC(const char16_t *units, uint32_t count);
+bool KrUnicodeIsNormalizedNFD(const char16_t *units, uint32_t count);
+bool KrUnicodeIsNormalizedNFKC(const char16_t *units, uint32_t count);
+bool KrUnicodeIsNormalizedNFKD(const char16_t *units, uint32_t count);
+
+// Component life: the first step of KrInitialize, before any other component,
+// so a failure leaves no error value (none can be made yet).
+bool KrUnicodeInitialize();
+void KrUnicodeFinalize();
