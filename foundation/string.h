@@ -132,3 +132,110 @@ size_t KrUtf16ToUtf8(const char16_t *units, size_t count, unsigned char *r_buffe
 // Component life, called from KrInitialize and KrFinalize.
 bool KrStringInitialize();
 void KrStringFinalize();
+
+// Encodings and conversions. The flag after the encoding (whether the bytes
+// are an external representation) is accepted and ignored. Unsupported
+// encodings (2, 3, above 10) fail with no error pending. Buffers handed back
+// come from KrMemoryAllocate, carry one zero element past their count and
+// belong to the caller.
+enum KrStringEncoding : uint32_t {
+  kKrStringEncodingASCII = 0,
+  kKrStringEncodingNative = 1,
+  kKrStringEncodingUTF8 = 4,
+  kKrStringEncodingUTF16LE = 5,
+  kKrStringEncodingUTF16BE = 6,
+  kKrStringEncodingUTF32LE = 7,
+  kKrStringEncodingUTF32BE = 8,
+  kKrStringEncodingUTF16 = 9,
+  kKrStringEncodingUTF32 = 10,
+};
+
+bool KrStringCreateWithBytes(const void *bytes, uint32_t byte_count, KrStringEncoding encoding, bool is_external,
+                             __KrString *&r_string);
+// Takes over a buffer of the foundation's allocator on success.
+bool KrStringCreateWithBytesAndRelease(void *bytes, uint32_t byte_count, KrStringEncoding encoding, bool is_external,
+                                       __KrString *&r_string);
+bool KrStringDecode(__KrData *data, KrStringEncoding encoding, bool is_external, __KrString *&r_string);
+bool KrStringDecodeAndRelease(__KrData *data, KrStringEncoding encoding, bool is_external, __KrString *&r_string);
+// One UTF-16 unit per byte (U+0000 to U+00FF), always stored as UTF-16.
+bool KrStringCreateWithDataAsLatin1(__KrData *data, bool is_external, __KrString *&r_string);
+
+bool KrStringConvertToBytes(__KrString *string, KrStringEncoding encoding, bool is_external, unsigned char *&r_bytes,
+                            uint32_t &r_byte_count);
+bool KrStringEncode(__KrString *string, KrStringEncoding encoding, bool is_external, __KrData *&r_data);
+bool KrStringEncodeAndRelease(__KrString *string, KrStringEncoding encoding, bool is_external, __KrData *&r_data);
+// Native and ASCII forms write '?' for what they cannot represent.
+bool KrStringConvertToAscii(__KrString *string, char *&r_chars, uint32_t &r_count);
+bool KrStringConvertToNative(__KrString *string, char *&r_chars, uint32_t &r_count);
+bool KrStringNormalizeAndConvertToNative(__KrString *string, char *&r_chars, uint32_t &r_count);
+bool KrStringConvertToUnicode(__KrString *string, char16_t *&r_units, uint32_t &r_count);
+bool KrStringConvertToUTF8(__KrString *string, char *&r_bytes, uint32_t &r_byte_count);
+bool KrStringConvertToUTF8String(__KrString *string, char *&r_bytes);
+// Fails with no error pending on a high surrogate followed by anything but a
+// low one (a high surrogate as the last unit is copied).
+bool KrStringConvertToUTF32(__KrString *string, uint32_t *&r_codepoints, uint32_t &r_count);
+
+// Platform text forms.
+bool KrStringConvertToCString(__KrString *string, char *&r_text);
+bool KrStringNormalizeAndConvertToCString(__KrString *string, char *&r_text);
+bool KrStringConvertToWString(__KrString *string, char16_t *&r_units);
+// An OLE string of the units before the first zero unit, laid out as
+// KrStringCreateWithBSTR reads it; freed with KrStringFreeBSTR.
+bool KrStringConvertToBSTR(__KrString *string, char16_t *&r_bstr);
+void KrStringFreeBSTR(char16_t *bstr);
+// The units before the first zero unit in the console's code page (UTF-8 on
+// this side); the count leaves out the terminating zero. Widens the string's
+// storage.
+bool KrStringConvertToSysString(__KrString *string, char *&r_bytes, uint32_t &r_byte_count);
+
+// Ordering and search.
+// Ranges are clamped to their string; results count UTF-16 units of the
+// string. A native operand meeting a UTF-16 one that cannot be native text is
+// answered at once.
+bool KrStringIsEqualToNativeChars(__KrString *string, const char *chars, uint32_t count, KrStringOptions options);
+bool KrStringSubstringIsEqualToNativeChars(__KrString *string, KrRange range, const char *chars, uint32_t count,
+                                           KrStringOptions options);
+bool KrStringIsEqualToCString(__KrString *string, const char *text, KrStringOptions options);
+bool KrStringSubstringIsEqualToCString(__KrString *string, KrRange range, const char *text, KrStringOptions options);
+bool KrStringSubstringIsEqualTo(__KrString *string, KrRange range, __KrString *other, KrStringOptions options);
+bool KrStringSubstringIsEqualToSubstring(__KrString *a, KrRange range_a, __KrString *b, KrRange range_b,
+                                         KrStringOptions options);
+// Negative, 0 or positive as a orders before, with or after b.
+int32_t KrStringCompareTo(__KrString *a, __KrString *b, KrStringOptions options);
+// On success r_matched (when given) is the number of units of the string that
+// the prefix or suffix covers.
+bool KrStringBeginsWith(__KrString *string, __KrString *prefix, KrStringOptions options, uint32_t *r_matched);
+bool KrStringBeginsWithCString(__KrString *string, const char *text, KrStringOptions options);
+bool KrStringEndsWith(__KrString *string, __KrString *suffix, KrStringOptions options, uint32_t *r_matched);
+bool KrStringEndsWithCString(__KrString *string, const char *text, KrStringOptions options);
+// True when the whole of other matched the start (end) of the range;
+// r_matched is the units of the range matched.
+bool KrStringSharedPrefix(__KrString *string, KrRange range, __KrString *other, KrStringOptions options,
+                          uint32_t &r_matched);
+bool KrStringSharedSuffix(__KrString *string, KrRange range, __KrString *other, KrStringOptions options,
+                          uint32_t &r_matched);
+// Searches. Indexes count units from the start of the string; a null or
+// empty needle is never found. First searches run from after to the end,
+// last searches over the units before before.
+bool KrStringContains(__KrString *string, __KrString *needle, KrStringOptions options);
+bool KrStringSubstringContains(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options);
+bool KrStringFirstIndexOf(__KrString *string, __KrString *needle, uint32_t after, KrStringOptions options,
+                          uint32_t &r_index);
+bool KrStringFirstIndexOfStringInRange(__KrString *string, __KrString *needle, KrRange range, KrStringOptions options,
+                                       uint32_t &r_index);
+bool KrStringLastIndexOf(__KrString *string, __KrString *needle, uint32_t before, KrStringOptions options,
+                         uint32_t &r_index);
+bool KrStringLastIndexOfStringInRange(__KrString *string, __KrString *needle, KrRange range, KrStringOptions options,
+                                      uint32_t &r_index);
+bool KrStringFirstIndexOfChar(__KrString *string, uint32_t codepoint, uint32_t after, KrStringOptions options,
+                              uint32_t &r_index);
+bool KrStringFirstIndexOfCharInRange(__KrString *string, uint32_t codepoint, KrRange range, KrStringOptions options,
+                                     uint32_t &r_index);
+bool KrStringLastIndexOfChar(__KrString *string, uint32_t codepoint, uint32_t before, KrStringOptions options,
+                             uint32_t &r_index);
+// r_range is the first match, in units of the string. A needle of one unit
+// below 'A' is matched exactly whatever the options.
+bool KrStringFind(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options, KrRange &r_range);
+// Non-overlapping matches.
+uint32_t KrStringCount(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options);
+uint32_t KrStringCountChar(__KrString *string, KrRange range, uint32_t codepoint, KrStringOptions options);
