@@ -4,10 +4,12 @@
 #include "foundation/foundation.h"
 
 #include "foundation/foundation-private.h"
+#include "foundation/unicode.h"
 
 namespace {
 
 const KrFoundationInitializer kInitializers[] = {
+    KrUnicodeInitialize,
     KrValueInitialize,
     KrStringInitialize,
     KrNameInitialize,
@@ -26,6 +28,7 @@ const KrFoundationFinalizer kFinalizers[] = {
     KrErrorFinalize,
     KrNameFinalize,
     KrStringFinalize,
+    KrUnicodeFinalize,
     KrValueFinalize,
 };
 

@@ -12,6 +12,7 @@
 #include "foundation/number.h"
 #include "foundation/string.h"
 #include "foundation/typeinfo.h"
+#include "foundation/unicode.h"
 #include "foundation/value.h"
 
 bool KrInitialize();
