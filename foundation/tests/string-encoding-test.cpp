@@ -234,6 +234,27 @@ TEST_F(StringEncodingTest, DecodesBadInputLeniently) {
   }
 }
 
+TEST_F(StringEncodingTest, BytesNeedNoAlignment) {
+  // "\u6f22A" in python3's 'utf-16-le' and 'utf-32-le', one byte into the buffer.
+  const unsigned char kUtf16[] = {0xff, 0x22, 0x6f, 0x41, 0x00};
+  const unsigned char kUtf32[] = {0xff, 0x22, 0x6f, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00};
+  struct Case {
+    const unsigned char *bytes;
+    uint32_t count;
+    KrStringEncoding encoding;
+  };
+  const Case kCases[] = {
+      {kUtf16 + 1, 4, kKrStringEncodingUTF16},
+      {kUtf16 + 1, 4, kKrStringEncodingUTF16LE},
+      {kUtf32 + 1, 8, kKrStringEncodingUTF32},
+  };
+  for (const Case &c : kCases) {
+    KrAutoValue<__KrString> string;
+    ASSERT_TRUE(KrStringCreateWithBytes(c.bytes, c.count, c.encoding, false, string.out()));
+    EXPECT_EQ(UnitsOf(*string), u"\u6f22A") << "encoding " << c.encoding;
+  }
+}
+
 TEST_F(StringEncodingTest, EmptyInputGivesTheEmptyString) {
   for (KrStringEncoding encoding : {kKrStringEncodingASCII, kKrStringEncodingUTF8, kKrStringEncodingUTF32BE}) {
     KrAutoValue<__KrString> string;
@@ -243,10 +264,10 @@ TEST_F(StringEncodingTest, EmptyInputGivesTheEmptyString) {
     ASSERT_TRUE(KrMemoryAllocate(4, bytes));
     EXPECT_TRUE(KrStringCreateWithBytesAndRelease(bytes, 0, encoding, false, string.out()));
     EXPECT_EQ(*string, kKrEmptyString);
-    KrAutoValue<__KrString> latin1;
-    EXPECT_TRUE(KrStringCreateWithDataAsLatin1(kKrEmptyData, false, latin1.out()));
-    EXPECT_EQ(*latin1, kKrEmptyString);
   }
+  KrAutoValue<__KrString> latin1;
+  EXPECT_TRUE(KrStringCreateWithDataAsLatin1(kKrEmptyData, false, latin1.out()));
+  EXPECT_EQ(*latin1, kKrEmptyString);
 }
 
 TEST_F(StringEncodingTest, SurrogatesEncodeAsTheRulesSay) {
