@@ -1,7 +1,6 @@
 // Equality and hashing of strings under the comparison options. Two native
 // strings meet in a byte kernel with the native case table; as soon as one
 // side is UTF-16 both are compared as the code points the options yield.
-#include <array>
 #include <cstring>
 
 #include "foundation/hash.h"
@@ -9,32 +8,6 @@
 #include "foundation/string-private.h"
 
 namespace {
-
-// The lower-case image of each native character under Windows-1252.
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
-  std::array<unsigned char, 256> table{};
-  for (uint32_t c = 0; c < 256; ++c) {
-    uint32_t folded = c;
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) folded = c + 0x20;
-    if (c == 0x8A || c == 0x8C || c == 0x8E) folded = c + 0x10;
-    if (c == 0x9F) folded = 0xFF;
-    table[c] = static_cast<unsigned char>(folded);
-  }
-  return table;
-}
-constexpr std::array<unsigned char, 256> kNativeFold = MakeFoldTable();
-
-bool IsCaseless(KrStringOptions options) { return (options & kKrStringOptionCompareCaseless) != 0; }
-
-bool NativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options) {
-  if (!IsCaseless(options)) return std::memcmp(a, b, length) == 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x != y && kNativeFold[x] != kNativeFold[y]) return false;
-  }
-  return true;
-}
 
 // Exact equality of two texts at least one of which is UTF-16: equal code
 // points are equal units.
@@ -67,11 +40,11 @@ bool ComparableEqual(const KrStringCell *a, const KrStringCell *b, KrStringOptio
 }
 
 uint32_t HashNative(const KrStringCell *cell, KrStringOptions options) {
-  bool caseless = IsCaseless(options);
+  bool caseless = KrStringOptionsAreCaseless(options);
   uint32_t hash = 0x811C9DC5u;
   for (uint32_t i = 0; i < cell->length; ++i) {
     unsigned char character = static_cast<unsigned char>(cell->native[i]);
-    char16_t unit = KrNativeCharToUnicode(static_cast<char>(caseless ? kNativeFold[character] : character));
+    char16_t unit = KrNativeCharToUnicode(static_cast<char>(caseless ? kKrNativeFold[character] : character));
     // Unicode folds the micro sign to Greek mu, and a UTF-16 copy of this text
     // must hash alike; the native table keeps it, as no native letter is mu.
     if (caseless && unit == 0xB5) unit = 0x3BC;
@@ -82,6 +55,16 @@ uint32_t HashNative(const KrStringCell *cell, KrStringOptions options) {
 }
 
 }  // namespace
+
+bool KrStringNativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options) {
+  if (!KrStringOptionsAreCaseless(options)) return std::memcmp(a, b, length) == 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x != y && kKrNativeFold[x] != kKrNativeFold[y]) return false;
+  }
+  return true;
+}
 
 bool KrStringIsEqualTo(__KrString *a, __KrString *b, KrStringOptions options) {
   KrStringCell *x = KrStringContent(a);
@@ -96,7 +79,7 @@ bool KrStringIsEqualTo(__KrString *a, __KrString *b, KrStringOptions options) {
     if (options == kKrStringOptionCompareExact) return UnitsEqual(x, y);
     return ComparableEqual(x, y, options);
   }
-  return x->length == y->length && NativeEqual(x->native, y->native, x->length, options);
+  return x->length == y->length && KrStringNativeEqual(x->native, y->native, x->length, options);
 }
 
 uint32_t KrStringHash(__KrString *string, KrStringOptions options) {

@@ -2,6 +2,9 @@
 // built on: growth, indirection, widening and narrowing, and the hints.
 #pragma once
 
+#include <array>
+
+#include "foundation/memory.h"
 #include "foundation/string.h"
 
 // Kind bits in the low byte of the flags word.
@@ -81,3 +84,80 @@ bool KrStringUnicodeComparable(const KrStringCell *cell, KrStringOptions options
                                uint32_t &r_count);
 // The first grapheme boundary after index, or 0xFFFFFFFF at the end.
 uint32_t KrStringNextBoundary(__KrString *string, uint32_t index);
+
+// The native case table: the lower-case image of each Windows-1252 character.
+constexpr std::array<unsigned char, 256> KrMakeNativeFoldTable() {
+  std::array<unsigned char, 256> table{};
+  for (uint32_t c = 0; c < 256; ++c) {
+    uint32_t folded = c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) folded = c + 0x20;
+    if (c == 0x8A || c == 0x8C || c == 0x8E) folded = c + 0x10;
+    if (c == 0x9F) folded = 0xFF;
+    table[c] = static_cast<unsigned char>(folded);
+  }
+  return table;
+}
+inline constexpr std::array<unsigned char, 256> kKrNativeFold = KrMakeNativeFoldTable();
+
+inline bool KrStringOptionsAreCaseless(KrStringOptions options) {
+  return (options & kKrStringOptionCompareCaseless) != 0;
+}
+
+// The native equality kernel: length bytes of each, folded when caseless.
+bool KrStringNativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options);
+
+// A text as comparisons under the options see it: its code points case folded
+// and normalised, each unit knowing the source unit where it starts. A match
+// may begin or end only where a source offset is known: never inside a
+// surrogate pair, nor inside a run whose normalised form differs from it.
+constexpr uint32_t kKrStringNoOffset = 0xFFFFFFFFu;
+struct KrStringComparable {
+  const char16_t *units = nullptr;
+  uint32_t count = 0;
+  uint32_t source_length = 0;
+  // count + 1 source offsets, or null when the units are the source's own.
+  uint32_t *offsets = nullptr;
+  char16_t *buffer = nullptr;
+
+  KrStringComparable() = default;
+  KrStringComparable(const KrStringComparable &) = delete;
+  KrStringComparable &operator=(const KrStringComparable &) = delete;
+  ~KrStringComparable() {
+    KrMemoryDeleteArray(buffer);
+    KrMemoryDeleteArray(offsets);
+  }
+
+  // The source offset of the position before unit index (index <= count).
+  uint32_t OffsetOf(uint32_t index) const {
+    if (offsets != nullptr) return offsets[index];
+    if (index == count) return source_length;
+    if (index > 0 && (units[index - 1] & 0xFC00) == 0xD800 && (units[index] & 0xFC00) == 0xDC00)
+      return kKrStringNoOffset;
+    return index;
+  }
+};
+
+// Makes the comparable form of count native bytes or UTF-16 units.
+bool KrStringComparableCreate(const void *chars, uint32_t count, bool native, KrStringOptions options,
+                              KrStringComparable &r_text);
+inline bool KrStringComparableCreate(const KrStringCell *cell, KrRange range, KrStringOptions options,
+                                     KrStringComparable &r_text) {
+  bool native = KrStringCellIsNative(cell);
+  const void *chars = native ? static_cast<const void *>(cell->native + range.offset)
+                             : static_cast<const void *>(cell->units + range.offset);
+  return KrStringComparableCreate(chars, range.length, native, options, r_text);
+}
+// The source units of a and of b that their longest common prefix (suffix)
+// covers.
+void KrStringComparableSharedPrefix(const KrStringComparable &a, const KrStringComparable &b,
+                                    uint32_t &r_matched_a, uint32_t &r_matched_b);
+void KrStringComparableSharedSuffix(const KrStringComparable &a, const KrStringComparable &b,
+                                    uint32_t &r_matched_a, uint32_t &r_matched_b);
+
+// The searches other string operations build on, with the options of
+// KrStringFind: the range of the n-th non-overlapping match (n >= 1), and the
+// number of matches with the range of the last.
+bool KrStringFindNth(__KrString *string, KrRange range, __KrString *needle, uint32_t n, KrStringOptions options,
+                     KrRange &r_range);
+uint32_t KrStringCountInRange(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options,
+                              KrRange &r_last);

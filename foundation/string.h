@@ -187,3 +187,55 @@ void KrStringFreeBSTR(char16_t *bstr);
 // this side); the count leaves out the terminating zero. Widens the string's
 // storage.
 bool KrStringConvertToSysString(__KrString *string, char *&r_bytes, uint32_t &r_byte_count);
+
+// Ordering and search.
+// Ranges are clamped to their string; results count UTF-16 units of the
+// string. A native operand meeting a UTF-16 one that cannot be native text is
+// answered at once.
+bool KrStringIsEqualToNativeChars(__KrString *string, const char *chars, uint32_t count, KrStringOptions options);
+bool KrStringSubstringIsEqualToNativeChars(__KrString *string, KrRange range, const char *chars, uint32_t count,
+                                           KrStringOptions options);
+bool KrStringIsEqualToCString(__KrString *string, const char *text, KrStringOptions options);
+bool KrStringSubstringIsEqualToCString(__KrString *string, KrRange range, const char *text, KrStringOptions options);
+bool KrStringSubstringIsEqualTo(__KrString *string, KrRange range, __KrString *other, KrStringOptions options);
+bool KrStringSubstringIsEqualToSubstring(__KrString *a, KrRange range_a, __KrString *b, KrRange range_b,
+                                         KrStringOptions options);
+// Negative, 0 or positive as a orders before, with or after b.
+int32_t KrStringCompareTo(__KrString *a, __KrString *b, KrStringOptions options);
+// On success r_matched (when given) is the number of units of the string that
+// the prefix or suffix covers.
+bool KrStringBeginsWith(__KrString *string, __KrString *prefix, KrStringOptions options, uint32_t *r_matched);
+bool KrStringBeginsWithCString(__KrString *string, const char *text, KrStringOptions options);
+bool KrStringEndsWith(__KrString *string, __KrString *suffix, KrStringOptions options, uint32_t *r_matched);
+bool KrStringEndsWithCString(__KrString *string, const char *text, KrStringOptions options);
+// True when the whole of other matched the start (end) of the range;
+// r_matched is the units of the range matched.
+bool KrStringSharedPrefix(__KrString *string, KrRange range, __KrString *other, KrStringOptions options,
+                          uint32_t &r_matched);
+bool KrStringSharedSuffix(__KrString *string, KrRange range, __KrString *other, KrStringOptions options,
+                          uint32_t &r_matched);
+// Searches. Indexes count units from the start of the string; a null or
+// empty needle is never found. First searches run from after to the end,
+// last searches over the units before before.
+bool KrStringContains(__KrString *string, __KrString *needle, KrStringOptions options);
+bool KrStringSubstringContains(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options);
+bool KrStringFirstIndexOf(__KrString *string, __KrString *needle, uint32_t after, KrStringOptions options,
+                          uint32_t &r_index);
+bool KrStringFirstIndexOfStringInRange(__KrString *string, __KrString *needle, KrRange range, KrStringOptions options,
+                                       uint32_t &r_index);
+bool KrStringLastIndexOf(__KrString *string, __KrString *needle, uint32_t before, KrStringOptions options,
+                         uint32_t &r_index);
+bool KrStringLastIndexOfStringInRange(__KrString *string, __KrString *needle, KrRange range, KrStringOptions options,
+                                      uint32_t &r_index);
+bool KrStringFirstIndexOfChar(__KrString *string, uint32_t codepoint, uint32_t after, KrStringOptions options,
+                              uint32_t &r_index);
+bool KrStringFirstIndexOfCharInRange(__KrString *string, uint32_t codepoint, KrRange range, KrStringOptions options,
+                                     uint32_t &r_index);
+bool KrStringLastIndexOfChar(__KrString *string, uint32_t codepoint, uint32_t before, KrStringOptions options,
+                             uint32_t &r_index);
+// r_range is the first match, in units of the string. A needle of one unit
+// below 'A' is matched exactly whatever the options.
+bool KrStringFind(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options, KrRange &r_range);
+// Non-overlapping matches.
+uint32_t KrStringCount(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options);
+uint32_t KrStringCountChar(__KrString *string, KrRange range, uint32_t codepoint, KrStringOptions options);
