@@ -8,6 +8,7 @@
 #include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/hash.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
@@ -44,6 +45,18 @@ constexpr uint32_t kKindMask = 0xFFu;
 // Every kind shares one cell size, so a typeinfo never grows.
 struct TypeInfoCell : __KrTypeInfo {
   union {
+    struct {
+      KrRecordTypeFieldInfo *fields;
+      uint32_t count;
+    } record;
+    struct {
+      KrHandlerTypeFieldInfo *parameters;
+      uint32_t count;
+      __KrTypeInfo *return_type;
+      // Native call descriptions, made on first use by foreign calls.
+      void *argument_types;
+      void *layouts;
+    } handler;
     struct {
       KrValueCustomCallbacks callbacks;
       __KrTypeInfo *base;
@@ -96,6 +109,18 @@ uint32_t HashIdentity(uint32_t hash, const void *pointer) {
 void DestroyTypeInfo(__KrValue *value) {
   TypeInfoCell *cell = Cell(value);
   switch (Kind(value)) {
+    case kKrTypeInfoKindRecord:
+      for (uint32_t i = 0; i < cell->record.count; ++i) {
+        KrValueRelease(cell->record.fields[i].name);
+        KrValueRelease(cell->record.fields[i].type);
+      }
+      KrMemoryDeleteArray(cell->record.fields);
+      break;
+    case kKrTypeInfoKindHandler:
+      for (uint32_t i = 0; i < cell->handler.count; ++i) KrValueRelease(cell->handler.parameters[i].type);
+      KrMemoryDeleteArray(cell->handler.parameters);
+      KrValueRelease(cell->handler.return_type);
+      break;
     case kKrTypeInfoKindCustom:
       KrValueRelease(cell->custom.base);
       break;
@@ -119,6 +144,19 @@ void DestroyTypeInfo(__KrValue *value) {
   }
 }
 
+bool IsEqualHandler(TypeInfoCell *a, TypeInfoCell *b) {
+  const uint32_t flags = kKrTypeInfoFlagForeignHandler | kKrTypeInfoFlagVariadicHandler;
+  if ((a->flags & flags) != (b->flags & flags) || a->handler.count != b->handler.count ||
+      a->handler.return_type != b->handler.return_type)
+    return false;
+  for (uint32_t i = 0; i < a->handler.count; ++i) {
+    if (a->handler.parameters[i].type != b->handler.parameters[i].type ||
+        a->handler.parameters[i].mode != b->handler.parameters[i].mode)
+      return false;
+  }
+  return true;
+}
+
 bool IsEqualTypeInfo(__KrValue *value, __KrValue *other) {
   uint32_t kind = Kind(value);
   if (kind != Kind(other)) return false;
@@ -135,9 +173,10 @@ bool IsEqualTypeInfo(__KrValue *value, __KrValue *other) {
       return a->optional.base == b->optional.base;
     case kKrTypeInfoKindError:
       return a->error.domain == b->error.domain && a->error.message == b->error.message;
+    case kKrTypeInfoKindHandler:
+      return IsEqualHandler(a, b);
     case kKrTypeInfoKindCustom:
     case kKrTypeInfoKindRecord:
-    case kKrTypeInfoKindHandler:
     case kKrTypeInfoKindForeign:
       return false;
     default:
@@ -161,9 +200,19 @@ uint32_t HashTypeInfo(__KrValue *value) {
       return HashIdentity(hash, cell->optional.base);
     case kKrTypeInfoKindError:
       return HashIdentity(HashIdentity(hash, cell->error.domain), cell->error.message);
-    case kKrTypeInfoKindCustom:
     case kKrTypeInfoKindRecord:
+      hash = KrHashBytesStream(hash, &cell->record.count, sizeof(uint32_t));
+      for (uint32_t i = 0; i < cell->record.count; ++i)
+        hash = HashIdentity(HashIdentity(hash, cell->record.fields[i].name), cell->record.fields[i].type);
+      return hash;
     case kKrTypeInfoKindHandler:
+      hash = HashIdentity(KrHashBytesStream(hash, &cell->handler.count, sizeof(uint32_t)), cell->handler.return_type);
+      for (uint32_t i = 0; i < cell->handler.count; ++i) {
+        hash = HashIdentity(hash, cell->handler.parameters[i].type);
+        hash = KrHashBytesStream(hash, &cell->handler.parameters[i].mode, sizeof(uint32_t));
+      }
+      return hash;
+    case kKrTypeInfoKindCustom:
     case kKrTypeInfoKindForeign:
       return HashIdentity(hash, value);
     default:
@@ -255,6 +304,72 @@ bool KrCustomTypeInfoCreate(__KrTypeInfo *base, const KrValueCustomCallbacks *ca
   return Publish(cell, r_typeinfo);
 }
 
+bool KrRecordTypeInfoCreate(const KrRecordTypeFieldInfo *fields, int32_t count, __KrTypeInfo *&r_typeinfo) {
+  uint32_t n = 0;
+  if (count < 0) {
+    while (fields[n].name != nullptr) ++n;
+  } else {
+    n = static_cast<uint32_t>(count);
+  }
+  TypeInfoCell *cell;
+  if (!CreateCell(kKrTypeInfoKindRecord, cell)) return false;
+  if (!KrMemoryNewArray(n, cell->record.fields)) {
+    KrValueRelease(cell);
+    return false;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    cell->record.fields[i] = {KrValueRetain(fields[i].name), KrValueRetain(fields[i].type)};
+    cell->record.count = i + 1;
+  }
+  return Publish(cell, r_typeinfo);
+}
+
+namespace {
+
+bool CreateHandler(const KrHandlerTypeFieldInfo *parameters, int32_t count, __KrTypeInfo *return_type,
+                   uint32_t flags, __KrTypeInfo *&r_typeinfo) {
+  uint32_t n = 0;
+  if (count < 0) {
+    while (parameters[n].type != nullptr) ++n;
+  } else {
+    n = static_cast<uint32_t>(count);
+  }
+  // A variadic marker is allowed only as the last entry, and not as the first.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (parameters[i].mode == kKrHandlerTypeFieldModeVariadic && (i == 0 || i + 1 != n))
+      return KrErrorThrowGeneric(KrSTR("Variadic parameter cannot be first, and must be last"));
+  }
+  if (n > 0 && parameters[n - 1].mode == kKrHandlerTypeFieldModeVariadic) {
+    flags |= kKrTypeInfoFlagVariadicHandler;
+    n -= 1;
+  }
+  TypeInfoCell *cell;
+  if (!CreateCell(kKrTypeInfoKindHandler, cell)) return false;
+  cell->flags |= flags;
+  if (!KrMemoryNewArray(n, cell->handler.parameters)) {
+    KrValueRelease(cell);
+    return false;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    cell->handler.parameters[i] = {KrValueRetain(parameters[i].type), parameters[i].mode};
+    cell->handler.count = i + 1;
+  }
+  cell->handler.return_type = KrValueRetain(return_type);
+  return Publish(cell, r_typeinfo);
+}
+
+}  // namespace
+
+bool KrHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count, __KrTypeInfo *return_type,
+                             __KrTypeInfo *&r_typeinfo) {
+  return CreateHandler(parameters, count, return_type, 0, r_typeinfo);
+}
+
+bool KrForeignHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count,
+                                    __KrTypeInfo *return_type, __KrTypeInfo *&r_typeinfo) {
+  return CreateHandler(parameters, count, return_type, kKrTypeInfoFlagForeignHandler, r_typeinfo);
+}
+
 bool KrErrorTypeInfoCreate(__KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo) {
   TypeInfoCell *cell;
   if (!CreateCell(kKrTypeInfoKindError, cell)) return false;
@@ -304,6 +419,42 @@ const KrValueCustomCallbacks *KrCustomTypeInfoGetCallbacks(__KrTypeInfo *typeinf
 
 __KrTypeInfo *KrCustomTypeInfoGetBaseTypeInfo(__KrTypeInfo *typeinfo) {
   return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->custom.base;
+}
+
+uint32_t KrRecordTypeInfoGetFieldCount(__KrTypeInfo *typeinfo) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->record.count;
+}
+
+__KrName *KrRecordTypeInfoGetFieldName(__KrTypeInfo *typeinfo, uint32_t index) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->record.fields[index].name;
+}
+
+__KrTypeInfo *KrRecordTypeInfoGetFieldType(__KrTypeInfo *typeinfo, uint32_t index) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->record.fields[index].type;
+}
+
+bool KrHandlerTypeInfoIsForeign(__KrTypeInfo *typeinfo) {
+  return (KrTypeInfoGetBoundOrSelf(typeinfo)->flags & kKrTypeInfoFlagForeignHandler) != 0;
+}
+
+bool KrHandlerTypeInfoIsVariadic(__KrTypeInfo *typeinfo) {
+  return (KrTypeInfoGetBoundOrSelf(typeinfo)->flags & kKrTypeInfoFlagVariadicHandler) != 0;
+}
+
+__KrTypeInfo *KrHandlerTypeInfoGetReturnType(__KrTypeInfo *typeinfo) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->handler.return_type;
+}
+
+uint32_t KrHandlerTypeInfoGetParameterCount(__KrTypeInfo *typeinfo) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->handler.count;
+}
+
+KrHandlerTypeFieldMode KrHandlerTypeInfoGetParameterMode(__KrTypeInfo *typeinfo, uint32_t index) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->handler.parameters[index].mode;
+}
+
+__KrTypeInfo *KrHandlerTypeInfoGetParameterType(__KrTypeInfo *typeinfo, uint32_t index) {
+  return Cell(KrTypeInfoGetBoundOrSelf(typeinfo))->handler.parameters[index].type;
 }
 
 __KrName *KrErrorTypeInfoGetDomain(__KrTypeInfo *typeinfo) {
@@ -358,11 +509,34 @@ bool KrTypeInfoResolve(__KrTypeInfo *typeinfo, KrResolvedTypeInfo &r_resolved) {
   return true;
 }
 
+namespace {
+
+// A handler conforms when its results can stand for the target's and the
+// target's arguments can stand for its own, parameter by parameter.
+bool HandlerConforms(__KrTypeInfo *source, __KrTypeInfo *target) {
+  if (!KrTypeInfoIsHandler(target)) return false;
+  TypeInfoCell *s = Cell(source);
+  TypeInfoCell *t = Cell(target);
+  if (s->handler.count != t->handler.count) return false;
+  if (!KrTypeInfoConforms(s->handler.return_type, t->handler.return_type)) return false;
+  for (uint32_t i = 0; i < s->handler.count; ++i) {
+    const KrHandlerTypeFieldInfo &from = s->handler.parameters[i];
+    const KrHandlerTypeFieldInfo &to = t->handler.parameters[i];
+    if (from.mode != to.mode) return false;
+    if (from.mode != kKrHandlerTypeFieldModeOut && !KrTypeInfoConforms(from.type, to.type)) return false;
+    if (from.mode != kKrHandlerTypeFieldModeIn && !KrTypeInfoConforms(to.type, from.type)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool KrResolvedTypeInfoConforms(const KrResolvedTypeInfo &source, const KrResolvedTypeInfo &target) {
   if (source.named_type != nullptr && source.named_type == target.named_type) return true;
   if (source.named_type == kKrNullTypeInfo) return target.is_optional;
   if (target.named_type == kKrAnyTypeInfo) return true;
   if (KrTypeInfoIsRecord(source.type)) return false;
+  if (KrTypeInfoIsHandler(source.type)) return HandlerConforms(source.type, target.type);
   if (KrTypeInfoIsCustom(source.type)) {
     // Walk the chain of bases looking for the target's named type.
     __KrTypeInfo *current = source.type;

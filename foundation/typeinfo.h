@@ -16,6 +16,27 @@ enum KrTypeInfoKind : uint32_t {
   kKrTypeInfoKindAny = 255,
 };
 
+struct KrRecordTypeFieldInfo {
+  __KrName *name;
+  __KrTypeInfo *type;
+};
+
+enum KrHandlerTypeFieldMode : uint32_t {
+  kKrHandlerTypeFieldModeIn = 0,
+  kKrHandlerTypeFieldModeOut = 1,
+  kKrHandlerTypeFieldModeInOut = 2,
+  // Marks a variadic tail; accepted only as the last entry given to handler creation.
+  kKrHandlerTypeFieldModeVariadic = 3,
+};
+
+struct KrHandlerTypeFieldInfo {
+  __KrTypeInfo *type;
+  KrHandlerTypeFieldMode mode;
+};
+
+constexpr uint32_t kKrTypeInfoFlagForeignHandler = 1u << 8;
+constexpr uint32_t kKrTypeInfoFlagVariadicHandler = 1u << 9;
+
 struct KrResolvedTypeInfo {
   bool is_optional;
   __KrTypeInfo *named_type;
@@ -52,6 +73,11 @@ bool KrAliasTypeInfoCreate(__KrName *name, __KrTypeInfo *target, __KrTypeInfo *&
 bool KrNamedTypeInfoCreate(__KrName *name, __KrTypeInfo *&r_typeinfo);
 bool KrOptionalTypeInfoCreate(__KrTypeInfo *base, __KrTypeInfo *&r_typeinfo);
 bool KrCustomTypeInfoCreate(__KrTypeInfo *base, const KrValueCustomCallbacks *callbacks, __KrTypeInfo *&r_typeinfo);
+bool KrRecordTypeInfoCreate(const KrRecordTypeFieldInfo *fields, int32_t count, __KrTypeInfo *&r_typeinfo);
+bool KrHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count, __KrTypeInfo *return_type,
+                             __KrTypeInfo *&r_typeinfo);
+bool KrForeignHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count,
+                                    __KrTypeInfo *return_type, __KrTypeInfo *&r_typeinfo);
 bool KrErrorTypeInfoCreate(__KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
 bool KrNamedErrorTypeInfoCreate(__KrName *name, __KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
 bool KrNamedCustomTypeInfoCreate(__KrName *name, __KrTypeInfo *base, const KrValueCustomCallbacks *callbacks,
@@ -78,6 +104,15 @@ __KrTypeInfo *KrAliasTypeInfoGetTarget(__KrTypeInfo *typeinfo);
 __KrTypeInfo *KrOptionalTypeInfoGetBaseTypeInfo(__KrTypeInfo *typeinfo);
 const KrValueCustomCallbacks *KrCustomTypeInfoGetCallbacks(__KrTypeInfo *typeinfo);
 __KrTypeInfo *KrCustomTypeInfoGetBaseTypeInfo(__KrTypeInfo *typeinfo);
+uint32_t KrRecordTypeInfoGetFieldCount(__KrTypeInfo *typeinfo);
+__KrName *KrRecordTypeInfoGetFieldName(__KrTypeInfo *typeinfo, uint32_t index);
+__KrTypeInfo *KrRecordTypeInfoGetFieldType(__KrTypeInfo *typeinfo, uint32_t index);
+bool KrHandlerTypeInfoIsForeign(__KrTypeInfo *typeinfo);
+bool KrHandlerTypeInfoIsVariadic(__KrTypeInfo *typeinfo);
+__KrTypeInfo *KrHandlerTypeInfoGetReturnType(__KrTypeInfo *typeinfo);
+uint32_t KrHandlerTypeInfoGetParameterCount(__KrTypeInfo *typeinfo);
+KrHandlerTypeFieldMode KrHandlerTypeInfoGetParameterMode(__KrTypeInfo *typeinfo, uint32_t index);
+__KrTypeInfo *KrHandlerTypeInfoGetParameterType(__KrTypeInfo *typeinfo, uint32_t index);
 __KrName *KrErrorTypeInfoGetDomain(__KrTypeInfo *typeinfo);
 __KrString *KrErrorTypeInfoGetMessage(__KrTypeInfo *typeinfo);
 
