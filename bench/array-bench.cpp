@@ -1,0 +1,74 @@
+// Arrays keyed by names beside std::unordered_map keyed by the same name
+// pointers: filling a fresh array, and fetching existing keys exactly and
+// caselessly.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/bench-support.h"
+
+namespace {
+
+const KrBenchFoundation s_started;
+
+// Names shaped like script array keys, kept alive for the whole run.
+const std::vector<__KrName *> &Keys(size_t count) {
+  static std::vector<__KrName *> keys;
+  while (keys.size() < count) {
+    std::string text = "key" + std::to_string(keys.size()) + "Value";
+    __KrName *name;
+    KrNameCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), name);
+    keys.push_back(name);
+  }
+  return keys;
+}
+
+void BM_ArrayFill(benchmark::State &state) {
+  const size_t count = static_cast<size_t>(state.range(0));
+  const std::vector<__KrName *> &keys = Keys(count);
+  KrBenchBesideBaseline(
+      state,
+      [&] {
+        __KrArray *array;
+        KrArrayCreateMutable(array);
+        for (size_t i = 0; i < count; ++i) KrArrayStoreValue(array, false, keys[i], kKrTrue);
+        benchmark::DoNotOptimize(array);
+        KrValueRelease(array);
+      },
+      [&] {
+        std::unordered_map<const void *, const void *> map;
+        for (size_t i = 0; i < count; ++i) map[keys[i]] = kKrTrue;
+        benchmark::DoNotOptimize(map);
+      });
+}
+BENCHMARK(BM_ArrayFill)->Arg(16)->Arg(1000);
+
+template <bool kCaseSensitive>
+void BM_ArrayFetch(benchmark::State &state) {
+  const size_t count = static_cast<size_t>(state.range(0));
+  const std::vector<__KrName *> &keys = Keys(count);
+  __KrArray *array;
+  KrArrayCreateMutable(array);
+  std::unordered_map<const void *, const void *> map;
+  for (size_t i = 0; i < count; ++i) {
+    KrArrayStoreValue(array, false, keys[i], kKrTrue);
+    map[keys[i]] = kKrTrue;
+  }
+  size_t i = 0, j = 0;
+  KrBenchBesideBaseline(
+      state,
+      [&] {
+        __KrValue *value;
+        benchmark::DoNotOptimize(KrArrayFetchValue(array, kCaseSensitive, keys[i++ % count], value));
+      },
+      [&] { benchmark::DoNotOptimize(map.find(keys[j++ % count])); });
+  KrValueRelease(array);
+}
+BENCHMARK_TEMPLATE(BM_ArrayFetch, true)->Arg(16)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_ArrayFetch, false)->Arg(16)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
