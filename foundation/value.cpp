@@ -104,7 +104,7 @@ const KrValueKind *const kKinds[16] = {
     &kKrNumberValueKind, &kKrNameValueKind,
     &kKrStringValueKind,  &kKrDataValueKind,
     &kKrArrayValueKind,  &kKrListValueKind,
-    nullptr /* set */,    &kKrProperListValueKind,
+    &kKrSetValueKind,     &kKrProperListValueKind,
     &kCustomValueKind,    nullptr /* record */,
     nullptr /* handler */, &kKrTypeInfoValueKind,
     &kKrErrorValueKind, nullptr /* foreign value */,
