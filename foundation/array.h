@@ -52,6 +52,10 @@ bool KrArrayApply(__KrArray *array, KrArrayApplyCallback callback, void *context
 // The iterator starts at 0; false when no entry is left.
 bool KrArrayIterate(__KrArray *array, uintptr_t &x_iterator, __KrName *&r_key, __KrValue *&r_value);
 
+// The values of the keys 1 to count in key order; none (and true) when the
+// array is not such a sequence.
+bool KrArrayConvertToProperList(__KrArray *array, __KrProperList *&r_list);
+
 // Component life, called from KrInitialize and KrFinalize.
 bool KrArrayInitialize();
 void KrArrayFinalize();

@@ -4,6 +4,8 @@
 #include "foundation/foundation.h"
 
 #include "foundation/foundation-private.h"
+#include "foundation/list.h"
+#include "foundation/proper-list.h"
 #include "foundation/unicode.h"
 
 namespace {
@@ -17,11 +19,15 @@ const KrFoundationInitializer kInitializers[] = {
     KrTypeInfoInitialize,
     KrNumberInitialize,
     KrArrayInitialize,
+    KrListInitialize,
     KrDataInitialize,
+    KrProperListInitialize,
 };
 
 const KrFoundationFinalizer kFinalizers[] = {
+    KrProperListFinalize,
     KrDataFinalize,
+    KrListFinalize,
     KrArrayFinalize,
     KrNumberFinalize,
     KrTypeInfoFinalize,

@@ -8,9 +8,11 @@
 #include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/hash.h"
+#include "foundation/list.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
+#include "foundation/proper-list.h"
 #include "foundation/string.h"
 #include "foundation/value-private.h"
 
@@ -578,6 +580,8 @@ __KrValue *KrTypeInfoGetDefault(__KrTypeInfo *typeinfo) {
     case kKrValueTypeCodeString: return kKrEmptyString;
     case kKrValueTypeCodeData: return kKrEmptyData;
     case kKrValueTypeCodeArray: return kKrEmptyArray;
+    case kKrValueTypeCodeList: return kKrEmptyList;
+    case kKrValueTypeCodeProperList: return kKrEmptyProperList;
     default: return nullptr;
   }
 }
