@@ -1,7 +1,7 @@
-// Searching strings for characters and substrings under the comparison
-// options. Native text meets a native needle in byte kernels; any UTF-16
-// operand sends both through their comparable forms, whose matches map back
-// to units of the string.
+// Searching strings for characters and substrings, and matching wildcard
+// patterns, under the comparison options. Native text meets a native needle
+// in byte kernels; any UTF-16 operand sends both through their comparable
+// forms, whose matches map back to units of the string.
 #include <unicode/utf16.h>
 
 #include <cstring>
@@ -177,7 +177,108 @@ bool FindOne(__KrString *string, KrRange range, const Needle &needle, KrStringOp
   return true;
 }
 
+// The code points of a comparable form, in a new array of count + 1.
+bool DecodeComparable(const KrStringComparable &text, UChar32 *&r_codepoints, uint32_t &r_count) {
+  if (!KrMemoryNewArray(text.count + 1, r_codepoints)) return false;
+  r_count = 0;
+  for (uint32_t i = 0; i < text.count;) {
+    UChar32 codepoint;
+    U16_NEXT(text.units, i, text.count, codepoint);
+    r_codepoints[r_count++] = codepoint;
+  }
+  return true;
+}
+
+// Whether the set whose '[' is at x_at matches the code point; x_at moves past
+// its ']'. A set that the pattern's end cuts short matches nothing.
+bool MatchSet(const UChar32 *pattern, uint32_t count, uint32_t &x_at, UChar32 codepoint) {
+  uint32_t at = x_at + 1;
+  bool negated = at < count && pattern[at] == '!';
+  if (negated) ++at;
+  bool matched = false;
+  uint32_t members = 0;
+  UChar32 previous = 0;
+  // A ']' that comes first is a member; a '-' first or last is a member.
+  while (at < count && (pattern[at] != ']' || members == 0)) {
+    UChar32 c = pattern[at++];
+    if (c == '-' && members > 0 && at < count && pattern[at] != ']') {
+      UChar32 high = pattern[at++];
+      matched = matched || (codepoint >= previous && codepoint <= high);
+    } else {
+      matched = matched || codepoint == c;
+      previous = c;
+    }
+    ++members;
+  }
+  x_at = at + 1;
+  return at < count && matched != negated;
+}
+
+// Wildcard matching in which every token but '*' takes one code point, so a
+// mismatch need only go back to the last '*' and let it take one more.
+bool MatchWildcard(const UChar32 *text, uint32_t text_count, const UChar32 *pattern, uint32_t pattern_count) {
+  uint32_t t = 0;
+  uint32_t p = 0;
+  uint32_t star = kKrStringNoOffset;
+  uint32_t star_text = 0;
+  while (t < text_count) {
+    if (p < pattern_count && pattern[p] == '*') {
+      while (p < pattern_count && pattern[p] == '*') ++p;
+      if (p == pattern_count) return true;
+      star = p;
+      star_text = t;
+      continue;
+    }
+    bool matched = false;
+    uint32_t next = p + 1;
+    if (p < pattern_count) {
+      UChar32 token = pattern[p];
+      // A zero code point ends the pattern and matches a zero in the text.
+      if (token == 0 && text[t] == 0) return true;
+      if (token == '[') {
+        next = p;
+        matched = MatchSet(pattern, pattern_count, next, text[t]);
+      } else {
+        matched = token == '?' || token == text[t];
+      }
+    }
+    if (matched) {
+      ++t;
+      p = next;
+      continue;
+    }
+    if (star == kKrStringNoOffset) return false;
+    t = ++star_text;
+    p = star;
+  }
+  while (p < pattern_count && pattern[p] == '*') ++p;
+  return p == pattern_count;
+}
+
 }  // namespace
+
+bool KrStringWildcardMatch(__KrString *string, KrRange range, __KrString *pattern, KrStringOptions options) {
+  KrStringCell *text = KrStringContent(string);
+  KrStringCell *cell = KrStringContent(pattern);
+  KrStringComparable x;
+  KrStringComparable y;
+  if (!KrStringComparableCreate(text, KrRangeClamp(range, text->length), options, x) ||
+      !KrStringComparableCreate(cell, {0, cell->length}, options, y))
+    return false;
+  UChar32 *text_codepoints;
+  UChar32 *pattern_codepoints;
+  uint32_t text_count;
+  uint32_t pattern_count;
+  if (!DecodeComparable(x, text_codepoints, text_count)) return false;
+  if (!DecodeComparable(y, pattern_codepoints, pattern_count)) {
+    KrMemoryDeleteArray(text_codepoints);
+    return false;
+  }
+  bool matched = MatchWildcard(text_codepoints, text_count, pattern_codepoints, pattern_count);
+  KrMemoryDeleteArray(text_codepoints);
+  KrMemoryDeleteArray(pattern_codepoints);
+  return matched;
+}
 
 bool KrStringContains(__KrString *string, __KrString *needle, KrStringOptions options) {
   return KrStringSubstringContains(string, {0, 0xFFFFFFFFu}, needle, options);

@@ -214,6 +214,9 @@ bool KrStringSharedPrefix(__KrString *string, KrRange range, __KrString *other, 
                           uint32_t &r_matched);
 bool KrStringSharedSuffix(__KrString *string, KrRange range, __KrString *other, KrStringOptions options,
                           uint32_t &r_matched);
+// Whether the range matches the pattern: '*' any run, '?' any character,
+// '[...]' a set with ranges "a-z", negated by a leading '!'.
+bool KrStringWildcardMatch(__KrString *string, KrRange range, __KrString *pattern, KrStringOptions options);
 // Searches. Indexes count units from the start of the string; a null or
 // empty needle is never found. First searches run from after to the end,
 // last searches over the units before before.

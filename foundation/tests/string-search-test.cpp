@@ -288,4 +288,62 @@ TEST_F(StringSearchTest, TheNthMatchAndTheLastOfAllMatches) {
   });
 }
 
+TEST_F(StringSearchTest, WildcardPatterns) {
+  struct Case {
+    std::u16string text;
+    std::u16string pattern;
+    KrStringOptions options;
+    bool matches;
+  };
+  const Case kCases[] = {
+      {u"abc", u"a*c", kKrStringOptionCompareExact, true},
+      {u"ac", u"a*c", kKrStringOptionCompareExact, true},
+      {u"abd", u"a*c", kKrStringOptionCompareExact, false},
+      {u"abc", u"a?c", kKrStringOptionCompareExact, true},
+      {u"ac", u"a?c", kKrStringOptionCompareExact, false},
+      {u"bx", u"[a-c]x", kKrStringOptionCompareExact, true},
+      {u"dx", u"[a-c]x", kKrStringOptionCompareExact, false},
+      {u"bx", u"[!a-c]x", kKrStringOptionCompareExact, false},
+      {u"dx", u"[!a-c]x", kKrStringOptionCompareExact, true},
+      {u"]x", u"[]]x", kKrStringOptionCompareExact, true},
+      {u"-", u"[a-]", kKrStringOptionCompareExact, true},
+      {u"a", u"[abc", kKrStringOptionCompareExact, false},
+      {u"abc", u"ab*", kKrStringOptionCompareExact, true},
+      {u"ab", u"ab*", kKrStringOptionCompareExact, true},
+      {u"ab", u"ab**", kKrStringOptionCompareExact, true},
+      {u"", u"*", kKrStringOptionCompareExact, true},
+      {u"", u"", kKrStringOptionCompareExact, true},
+      {u"a", u"", kKrStringOptionCompareExact, false},
+      {u"", u"?", kKrStringOptionCompareExact, false},
+      {u"mississippi", u"*sip*", kKrStringOptionCompareExact, true},
+      {u"mississippi", u"m*iss*ppi", kKrStringOptionCompareExact, true},
+      {u"mississippi", u"m*iss*pi?", kKrStringOptionCompareExact, false},
+      {u"ABC", u"a*c", kKrStringOptionCompareExact, false},
+      {u"ABC", u"a*c", kKrStringOptionCompareCaseless, true},
+      {u"\u00C0B", u"[\u00E0]?", kKrStringOptionCompareCaseless, true},
+      {u"\U0001F600!", u"?!", kKrStringOptionCompareExact, true},
+      {u"e\u0301tude", u"\u00E9*", kKrStringOptionCompareNonliteral, true},
+      {u"e\u0301tude", u"\u00E9*", kKrStringOptionCompareExact, false},
+      {u"e\u0301tude", u"?tude", kKrStringOptionCompareNonliteral, true},
+      {u"E\u0301TUDE", u"\u00E9t*", kKrStringOptionCompareCaselessNonliteral, true},
+  };
+  for (const Case &test : kCases)
+    ForEachStorage(test.text, test.pattern, [&](__KrString *text, __KrString *pattern, int pair) {
+      EXPECT_EQ(KrStringWildcardMatch(text, {0, kAll}, pattern, test.options), test.matches)
+          << &test - kCases << " storage " << pair;
+    });
+  KrAutoValue<__KrString> text(KrTestString("xxabc"));
+  KrAutoValue<__KrString> pattern(KrTestString("a*"));
+  EXPECT_TRUE(KrStringWildcardMatch(*text, {2, 100}, *pattern, kKrStringOptionCompareExact));
+  EXPECT_FALSE(KrStringWildcardMatch(*text, {0, 100}, *pattern, kKrStringOptionCompareExact));
+}
+
+// Many stars against a long text that almost matches must not backtrack
+// through every way of splitting it.
+TEST_F(StringSearchTest, WildcardStarsDoNotBacktrackWithoutBound) {
+  KrAutoValue<__KrString> text(Make(std::u16string(20000, u'a'), false));
+  KrAutoValue<__KrString> pattern(KrTestString("*a*a*a*a*a*a*a*a*a*a*b"));
+  EXPECT_FALSE(KrStringWildcardMatch(*text, {0, kAll}, *pattern, kKrStringOptionCompareExact));
+}
+
 }  // namespace
