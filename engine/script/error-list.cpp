@@ -1,0 +1,173 @@
+// Script error lists and the error lock.
+#include "engine/script/error-list.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+uint32_t KrErrorLock = 0;
+KrErrorList *KrParseErrors = nullptr;
+KrErrorList *KrExecErrors = nullptr;
+
+namespace {
+
+constexpr uint16_t kMostLines = 1025;
+
+bool IsLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r'; }
+
+// A real in the engine's default number format: up to six decimals, with
+// trailing zeros (and a trailing point) dropped.
+bool FormatReal(double value, __KrString *&r_text) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%.6f", value);
+  if (std::isfinite(value) && std::strchr(buffer, '.') != nullptr) {
+    char *end = buffer + std::strlen(buffer);
+    while (end[-1] == '0') *--end = '\0';
+    if (end[-1] == '.') *--end = '\0';
+    if (std::strcmp(buffer, "-0") == 0) std::strcpy(buffer, "0");
+  }
+  return KrStringCreateWithCString(buffer, r_text);
+}
+
+// The text of a hint value, or none for kinds that have no text; false only
+// when the text cannot be made.
+bool HintText(__KrValue *value, __KrString *&r_text) {
+  r_text = nullptr;
+  switch (KrValueGetTypeCode(value)) {
+    case kKrValueTypeCodeBoolean:
+      return KrStringCreateWithCString(value == kKrTrue ? "true" : "false", r_text);
+    case kKrValueTypeCodeNumber: {
+      __KrNumber *number = static_cast<__KrNumber *>(value);
+      if (KrNumberIsInteger(number)) return KrStringFormat(r_text, "%d", KrNumberFetchAsInteger(number));
+      return FormatReal(KrNumberFetchAsReal(number), r_text);
+    }
+    case kKrValueTypeCodeName:
+      return KrStringCopy(KrNameGetString(static_cast<__KrName *>(value)), r_text);
+    case kKrValueTypeCodeString:
+      return KrStringCopy(static_cast<__KrString *>(value), r_text);
+    case kKrValueTypeCodeData: {
+      __KrData *data = static_cast<__KrData *>(value);
+      return KrStringCreateWithNativeChars(reinterpret_cast<const char *>(KrDataGetBytePtr(data)),
+                                           KrDataGetLength(data), r_text);
+    }
+    default:
+      return true;
+  }
+}
+
+// The hint up to its first line end.
+bool FirstLine(__KrString *text, __KrString *&r_line) {
+  const uint32_t length = KrStringGetLength(text);
+  uint32_t end = 0;
+  while (end < length && !IsLineEnd(KrStringGetCharAtIndex(text, end))) ++end;
+  if (end == length) {
+    r_line = KrValueRetain(text);
+    return true;
+  }
+  return KrStringCopySubstring(text, KrRange{0, end}, r_line);
+}
+
+}  // namespace
+
+KrErrorList::~KrErrorList() { KrValueRelease(m_text); }
+
+void KrErrorList::append(uint16_t code, uint16_t line, uint16_t column, __KrString *hint) {
+  if (line != 0 && m_first_line == 0) {
+    m_first_line = line;
+    m_first_column = column;
+  }
+  if (m_count >= kMostLines) return;
+  if (m_text == nullptr && !KrStringCreateMutable(0, m_text)) {
+    KrErrorReset();
+    return;
+  }
+  KrAutoValue<__KrString> entry;
+  bool made = hint != nullptr && KrStringGetLength(hint) != 0
+                  ? KrStringFormat(entry.out(), "%s%u,%u,%u,%@", KrStringGetLength(m_text) != 0 ? "\n" : "",
+                                   unsigned(code), unsigned(line), unsigned(column), hint)
+                  : KrStringFormat(entry.out(), "%s%u,%u,%u", KrStringGetLength(m_text) != 0 ? "\n" : "",
+                                   unsigned(code), unsigned(line), unsigned(column));
+  if (!made || !KrStringAppend(m_text, entry.get())) {
+    // An error trace that cannot grow loses the line, not the run.
+    KrErrorReset();
+    return;
+  }
+  m_count += 1;
+}
+
+bool KrErrorList::canAdd() const { return KrErrorLock == 0 && !m_frozen; }
+
+void KrErrorList::add(uint16_t code, uint16_t line, uint16_t column) {
+  if (canAdd()) append(code, line, column, nullptr);
+}
+
+void KrErrorList::addWithValue(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint) {
+  if (!canAdd()) return;
+  KrAutoValue<__KrString> text, first_line;
+  if (hint != nullptr && (!HintText(hint, text.out()) || (text && !FirstLine(text.get(), first_line.out())))) {
+    // A hint that cannot be turned into text is left out.
+    KrErrorReset();
+  }
+  append(code, line, column, first_line.get());
+}
+
+void KrErrorList::addWithNumber(uint16_t code, uint16_t line, uint16_t column, uint32_t number) {
+  if (!canAdd()) return;
+  KrAutoValue<__KrString> text;
+  if (!KrStringFormat(text.out(), "%u", number)) KrErrorReset();
+  append(code, line, column, text.get());
+}
+
+void KrErrorList::addWithCString(uint16_t code, uint16_t line, uint16_t column, const char *hint) {
+  if (!canAdd()) return;
+  KrAutoValue<__KrString> text;
+  if (hint != nullptr && !KrStringCreateWithCString(hint, text.out())) KrErrorReset();
+  addWithValue(code, line, column, text.get());
+}
+
+void KrErrorList::setText(__KrString *text, bool frozen) {
+  __KrString *copy;
+  if (!KrStringMutableCopy(text, copy)) {
+    KrErrorReset();
+    return;
+  }
+  KrValueRelease(m_text);
+  m_text = copy;
+  m_frozen = frozen;
+}
+
+bool KrErrorList::copyAsString(__KrString *&r_text) const {
+  if (m_text == nullptr) {
+    r_text = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  return KrStringCopy(m_text, r_text);
+}
+
+void KrErrorList::clear() {
+  KrValueRelease(m_text);
+  m_text = nullptr;
+  m_first_line = m_first_column = 0;
+  m_count = 0;
+  m_frozen = false;
+}
+
+void KrErrorList::getFirstPosition(uint16_t &r_line, uint16_t &r_column) const {
+  r_line = m_first_line;
+  r_column = m_first_column;
+}
+
+bool KrErrorListsCreate() {
+  KrParseErrors = new (std::nothrow) KrErrorList;
+  KrExecErrors = new (std::nothrow) KrErrorList;
+  if (KrParseErrors != nullptr && KrExecErrors != nullptr) return true;
+  KrErrorListsDelete();
+  return KrErrorThrowOutOfMemory();
+}
+
+void KrErrorListsDelete() {
+  delete KrParseErrors;
+  delete KrExecErrors;
+  KrParseErrors = KrExecErrors = nullptr;
+}

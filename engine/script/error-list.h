@@ -1,0 +1,52 @@
+// Script error lists: every parse and execution error is one line of its
+// number, line and column (and an optional hint) in one of two global lists.
+// The engine has no message texts for the numbers.
+#pragma once
+
+#include "foundation/foundation.h"
+
+class KrErrorList {
+ public:
+  KrErrorList() = default;
+  KrErrorList(const KrErrorList &) = delete;
+  KrErrorList &operator=(const KrErrorList &) = delete;
+  ~KrErrorList();
+
+  // The primitive: records the first position with a line, then appends one
+  // line unless the list already holds its 1025.
+  void append(uint16_t code, uint16_t line, uint16_t column, __KrString *hint);
+
+  // These add nothing while KrErrorLock is above zero or the list is frozen.
+  void add(uint16_t code, uint16_t line, uint16_t column);
+  void addWithValue(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);
+  void addWithNumber(uint16_t code, uint16_t line, uint16_t column, uint32_t number);
+  void addWithCString(uint16_t code, uint16_t line, uint16_t column, const char *hint);
+
+  void setText(__KrString *text, bool frozen);
+  bool copyAsString(__KrString *&r_text) const;
+  void clear();
+  void getFirstPosition(uint16_t &r_line, uint16_t &r_column) const;
+
+  uint16_t getCount() const { return m_count; }
+  bool isFrozen() const { return m_frozen; }
+
+ private:
+  bool canAdd() const;
+
+  __KrString *m_text = nullptr;
+  uint16_t m_first_line = 0;
+  uint16_t m_first_column = 0;
+  uint16_t m_count = 0;
+  bool m_frozen = false;
+};
+
+// Raised around speculative parses and evaluations whose errors must not be
+// recorded.
+extern uint32_t KrErrorLock;
+
+extern KrErrorList *KrParseErrors;
+extern KrErrorList *KrExecErrors;
+
+// Makes and deletes the two global lists, at engine start and shutdown.
+bool KrErrorListsCreate();
+void KrErrorListsDelete();
