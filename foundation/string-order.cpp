@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 
 #include <cstring>
+#include <utility>
 
 #include "foundation/error.h"
 #include "foundation/string-private.h"
@@ -25,21 +26,23 @@ bool IsNormalized(const UNormalizer2 *nfc, const char16_t *units, uint32_t count
   return U_SUCCESS(status) && normalized;
 }
 
+// Gives the comparable form its own buffer and offsets of capacity units.
+bool Reserve(KrStringComparable &x_text, uint32_t capacity) {
+  if (!KrMemoryNewArray(capacity, x_text.buffer) || !KrMemoryNewArray(capacity, x_text.offsets)) return false;
+  x_text.units = x_text.buffer;
+  return true;
+}
+
 // Normalises the folded units run by run, each run starting at a code point
 // with an NFC boundary before it, so that the result is the NFC of the whole
 // while each run keeps its source offset. A run that NFC leaves alone keeps
 // the offsets of all its units.
-bool NormalizeByRuns(const UNormalizer2 *nfc, const char16_t *units, const uint32_t *offsets, uint32_t count,
-                     KrStringComparable &r_text) {
+bool NormalizeByRuns(const UNormalizer2 *nfc, const KrStringComparable &folded, KrStringComparable &r_text) {
   // NFC grows a text to at most three times its UTF-16 length.
-  uint32_t capacity = 3 * count + 1;
-  char16_t *normal;
-  uint32_t *normal_offsets;
-  if (!KrMemoryNewArray(capacity, normal)) return false;
-  if (!KrMemoryNewArray(capacity, normal_offsets)) {
-    KrMemoryDeleteArray(normal);
-    return false;
-  }
+  uint32_t capacity = 3 * folded.count + 1;
+  if (!Reserve(r_text, capacity)) return false;
+  const char16_t *units = folded.units;
+  uint32_t count = folded.count;
   uint32_t out = 0;
   uint32_t i = 0;
   while (i < count) {
@@ -53,27 +56,20 @@ bool NormalizeByRuns(const UNormalizer2 *nfc, const char16_t *units, const uint3
       i = next;
     }
     if (IsNormalized(nfc, units + start, i - start)) {
-      std::memcpy(normal + out, units + start, (i - start) * sizeof(char16_t));
-      std::memcpy(normal_offsets + out, offsets + start, (i - start) * sizeof(uint32_t));
+      std::memcpy(r_text.buffer + out, units + start, (i - start) * sizeof(char16_t));
+      std::memcpy(r_text.offsets + out, folded.offsets + start, (i - start) * sizeof(uint32_t));
       out += i - start;
       continue;
     }
     UErrorCode status = U_ZERO_ERROR;
-    int32_t written = unorm2_normalize(nfc, units + start, static_cast<int32_t>(i - start), normal + out,
+    int32_t written = unorm2_normalize(nfc, units + start, static_cast<int32_t>(i - start), r_text.buffer + out,
                                        static_cast<int32_t>(capacity - out), &status);
-    if (U_FAILURE(status)) {
-      KrMemoryDeleteArray(normal);
-      KrMemoryDeleteArray(normal_offsets);
-      return KrErrorThrowOutOfMemory();
-    }
-    normal_offsets[out] = offsets[start];
-    for (int32_t k = 1; k < written; ++k) normal_offsets[out + k] = kKrStringNoOffset;
+    if (U_FAILURE(status)) return KrErrorThrowOutOfMemory();
+    r_text.offsets[out] = folded.offsets[start];
+    for (int32_t k = 1; k < written; ++k) r_text.offsets[out + k] = kKrStringNoOffset;
     out += static_cast<uint32_t>(written);
   }
-  normal_offsets[out] = offsets[count];
-  r_text.buffer = normal;
-  r_text.units = normal;
-  r_text.offsets = normal_offsets;
+  r_text.offsets[out] = folded.offsets[count];
   r_text.count = out;
   return true;
 }
@@ -225,14 +221,14 @@ bool KrStringComparableCreate(const void *chars, uint32_t count, bool native, Kr
     r_text.count = count;
     return true;
   }
+  const UNormalizer2 *nfc = normalize ? Nfc() : nullptr;
+  if (normalize && nfc == nullptr) return KrErrorThrowOutOfMemory();
+  // Folded text that still needs normalising goes to a form of its own.
+  KrStringComparable folded;
+  KrStringComparable &target = normalize ? folded : r_text;
+  target.source_length = count;
   // Simple folding maps one code point to one, so twice the length holds it.
-  char16_t *units;
-  uint32_t *offsets;
-  if (!KrMemoryNewArray(2 * count + 1, units)) return false;
-  if (!KrMemoryNewArray(2 * count + 1, offsets)) {
-    KrMemoryDeleteArray(units);
-    return false;
-  }
+  if (!Reserve(target, 2 * count + 1)) return false;
   uint32_t out = 0;
   uint32_t i = 0;
   while (i < count) {
@@ -243,28 +239,20 @@ bool KrStringComparableCreate(const void *chars, uint32_t count, bool native, Kr
     else
       U16_NEXT(static_cast<const char16_t *>(chars), i, count, codepoint);
     if (caseless) codepoint = u_foldCase(codepoint, U_FOLD_CASE_DEFAULT);
-    offsets[out] = start;
-    if (U16_LENGTH(codepoint) == 2) offsets[out + 1] = kKrStringNoOffset;
-    U16_APPEND_UNSAFE(units, out, codepoint);
+    target.offsets[out] = start;
+    if (U16_LENGTH(codepoint) == 2) target.offsets[out + 1] = kKrStringNoOffset;
+    U16_APPEND_UNSAFE(target.buffer, out, codepoint);
   }
-  offsets[out] = count;
-  const UNormalizer2 *nfc = normalize ? Nfc() : nullptr;
-  if (normalize && nfc == nullptr) {
-    KrMemoryDeleteArray(units);
-    KrMemoryDeleteArray(offsets);
-    return KrErrorThrowOutOfMemory();
-  }
-  if (!normalize || IsNormalized(nfc, units, out)) {
-    r_text.buffer = units;
-    r_text.units = units;
-    r_text.offsets = offsets;
-    r_text.count = out;
-    return true;
-  }
-  bool normalized = NormalizeByRuns(nfc, units, offsets, out, r_text);
-  KrMemoryDeleteArray(units);
-  KrMemoryDeleteArray(offsets);
-  return normalized;
+  target.offsets[out] = count;
+  target.count = out;
+  if (!normalize) return true;
+  if (!IsNormalized(nfc, folded.units, folded.count)) return NormalizeByRuns(nfc, folded, r_text);
+  // Already normal: the folded form is the result.
+  std::swap(r_text.buffer, folded.buffer);
+  std::swap(r_text.offsets, folded.offsets);
+  r_text.units = r_text.buffer;
+  r_text.count = folded.count;
+  return true;
 }
 
 void KrStringComparableSharedPrefix(const KrStringComparable &a, const KrStringComparable &b,
