@@ -126,6 +126,30 @@ int32_t CompareNative(const KrStringCell *a, const KrStringCell *b, KrStringOpti
   return static_cast<int32_t>(a->length) - static_cast<int32_t>(b->length);
 }
 
+// Whether the whole affix (count bytes or units) matches the start or end of
+// the range in their comparable forms; r_matched is the range's units
+// covered. Unless the range is normalised, each of its units makes one
+// comparable unit, so only as many units as the affix's form has, and one
+// more to tell a lone surrogate from half a pair, are made comparable.
+bool ComparableAffix(const KrStringCell *cell, KrRange range, const void *chars, uint32_t count, bool native,
+                     KrStringOptions options, bool at_end, uint32_t &r_matched) {
+  KrStringComparable affix;
+  if (!KrStringComparableCreate(chars, count, native, options, affix)) return false;
+  bool normalized = !KrStringCellIsNative(cell) && (options & kKrStringOptionCompareNonliteral) != 0;
+  if (!normalized && affix.count + 1 < range.length) {
+    if (at_end) range.offset += range.length - (affix.count + 1);
+    range.length = affix.count + 1;
+  }
+  KrStringComparable text;
+  if (!KrStringComparableCreate(cell, range, options, text)) return false;
+  uint32_t matched_affix;
+  if (at_end)
+    KrStringComparableSharedSuffix(text, affix, r_matched, matched_affix);
+  else
+    KrStringComparableSharedPrefix(text, affix, r_matched, matched_affix);
+  return matched_affix == count;
+}
+
 // Whether the first or last units of the range equal the native text;
 // r_matched is the range's units covered.
 bool AffixIsNativeChars(const KrStringCell *cell, KrRange range, const char *chars, uint32_t count,
@@ -137,17 +161,7 @@ bool AffixIsNativeChars(const KrStringCell *cell, KrRange range, const char *cha
     r_matched = count;
     return true;
   }
-  KrStringComparable text;
-  KrStringComparable affix;
-  if (!KrStringComparableCreate(cell, range, options, text) ||
-      !KrStringComparableCreate(chars, count, true, options, affix))
-    return false;
-  uint32_t matched_affix;
-  if (at_end)
-    KrStringComparableSharedSuffix(text, affix, r_matched, matched_affix);
-  else
-    KrStringComparableSharedPrefix(text, affix, r_matched, matched_affix);
-  return matched_affix == count;
+  return ComparableAffix(cell, range, chars, count, true, options, at_end, r_matched);
 }
 
 // The shared prefix or suffix of the range and the whole of other: true when
@@ -176,17 +190,10 @@ bool SharedAffix(__KrString *string, KrRange range, __KrString *other, KrStringO
     return matched == affix->length;
   }
   if (text_native && KrStringCantBeEqualToNative(other, options)) return false;
-  KrStringComparable x;
-  KrStringComparable y;
-  if (!KrStringComparableCreate(text, range, options, x) ||
-      !KrStringComparableCreate(affix, {0, affix->length}, options, y))
-    return false;
-  uint32_t matched_affix;
-  if (at_end)
-    KrStringComparableSharedSuffix(x, y, r_matched, matched_affix);
-  else
-    KrStringComparableSharedPrefix(x, y, r_matched, matched_affix);
-  return matched_affix == affix->length;
+  const void *chars = KrStringCellIsNative(affix) ? static_cast<const void *>(affix->native)
+                                                 : static_cast<const void *>(affix->units);
+  return ComparableAffix(text, range, chars, affix->length, KrStringCellIsNative(affix), options, at_end,
+                         r_matched);
 }
 
 // A prefix or suffix test of the whole string: a native string meets a

@@ -144,6 +144,12 @@ TEST_F(StringOrderTest, PrefixesAndSuffixes) {
       {u"\U0001F600x\U0001F600", u"\U0001F600", kKrStringOptionCompareExact, 2, 2},
       {u"\U0001F600", u"\xD83D", kKrStringOptionCompareExact, -1, -1},
       {u"\U0001F600", u"\xDE00", kKrStringOptionCompareExact, -1, -1},
+      {u"ab\U0001F600cdefgh", u"AB\xD83D", kKrStringOptionCompareCaseless, -1, -1},
+      {u"abcdefg\U0001F600", u"\xDE00", kKrStringOptionCompareExact, -1, -1},
+      {u"abcdefg\U0001F600", u"G\U0001F600", kKrStringOptionCompareCaseless, -1, 3},
+      {u"\u03B1bcdefgh\u03B1", u"\u0391B", kKrStringOptionCompareCaseless, 2, -1},
+      {u"\u03B1bcdefgh\u03B1", u"H\u0391", kKrStringOptionCompareCaseless, -1, 2},
+      {u"e\u0301\u0301bcdefgh", u"\u00E9\u0301", kKrStringOptionCompareNonliteral, 3, -1},
   };
   for (const Case &test : kCases)
     ForEachStorage(test.text, test.affix, [&](__KrString *text, __KrString *affix, int pair) {
