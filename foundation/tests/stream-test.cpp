@@ -1,6 +1,6 @@
 // Streams: the stream value and its typeinfo, dispatch to a stream's own
-// operations (missing and failing ones), the memory streams and the
-// big-endian typed reads and writes.
+// operations (missing and failing ones), the memory streams, the big-endian
+// typed reads and writes, and the value readers.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -559,6 +559,177 @@ TEST_F(StreamTest, TypedReadsPastTheEndFailWithoutAnError) {
     EXPECT_FALSE(ErrorPending()) << c.format;
     EXPECT_EQ(Position(stream.get()), 0u) << c.format;
   }
+}
+
+// Value readers.
+
+using Reader = bool (*)(__KrStream *stream, __KrValue *&r_value);
+
+template <typename T, bool (*read)(__KrStream *, T *&)>
+bool ReadAs(__KrStream *stream, __KrValue *&r_value) {
+  T *value;
+  if (!read(stream, value)) return false;
+  r_value = value;
+  return true;
+}
+
+__KrValue *Integer(int32_t value) {
+  __KrNumber *number = nullptr;
+  EXPECT_TRUE(KrNumberCreateWithInteger(value, number));
+  return number;
+}
+
+__KrValue *Real(double value) {
+  __KrNumber *number = nullptr;
+  EXPECT_TRUE(KrNumberCreateWithReal(value, number));
+  return number;
+}
+
+__KrValue *Native(const char *chars, uint32_t count) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithNativeChars(chars, count, string));
+  return string;
+}
+
+__KrName *Name(const char *text) {
+  __KrName *name = nullptr;
+  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), name));
+  return name;
+}
+
+__KrValue *Set(std::vector<uint32_t> indices) {
+  __KrSet *set = nullptr;
+  EXPECT_TRUE(KrSetCreateWithIndices(indices.data(), static_cast<uint32_t>(indices.size()), set));
+  return set;
+}
+
+// The same kind, an equal value and, for numbers, the same integer-ness.
+bool IsSame(__KrValue *value, __KrValue *expected) {
+  if (KrValueGetTypeCode(value) != KrValueGetTypeCode(expected)) return false;
+  if (KrValueGetTypeCode(value) == kKrValueTypeCodeNumber &&
+      KrNumberIsInteger(static_cast<__KrNumber *>(value)) != KrNumberIsInteger(static_cast<__KrNumber *>(expected)))
+    return false;
+  return KrValueIsEqualTo(value, expected);
+}
+
+struct ValueCase {
+  const char *label;
+  Reader reader;
+  const char *hex;
+  __KrValue *(*expected)();
+};
+
+const ValueCase kValueCases[] = {
+    {"boolean 0", KrStreamReadBoolean, "00", [] { return KrValueRetain(kKrFalse); }},
+    {"boolean 1", KrStreamReadBoolean, "01", [] { return KrValueRetain(kKrTrue); }},
+    {"boolean 7f", KrStreamReadBoolean, "7f", [] { return KrValueRetain(kKrTrue); }},
+    // struct.pack('>Bi', 0, 7), struct.pack('>Bd', 1, 2.5), struct.pack('>Bd', 2, -1.0)
+    {"number integer", ReadAs<__KrNumber, KrStreamReadNumber>, "00 00000007", [] { return Integer(7); }},
+    {"number real", ReadAs<__KrNumber, KrStreamReadNumber>, "01 4004000000000000", [] { return Real(2.5); }},
+    {"number other kind", ReadAs<__KrNumber, KrStreamReadNumber>, "02 bff0000000000000", [] { return Real(-1.0); }},
+    {"string empty", ReadAs<__KrString, KrStreamReadString>, "00000000",
+     [] { return KrValueRetain<__KrValue>(kKrEmptyString); }},
+    {"string abc", ReadAs<__KrString, KrStreamReadString>, "00000003 616263", [] { return Native("abc", 3); }},
+    // Native 8-bit text, not UTF-8: a lone 0xE9 is one character.
+    {"string native", ReadAs<__KrString, KrStreamReadString>, "00000002 e941", [] { return Native("\xe9" "A", 2); }},
+    {"name", ReadAs<__KrName, KrStreamReadName>, "00000003 4b6579", []() -> __KrValue * { return Name("Key"); }},
+    {"set empty", ReadAs<__KrSet, KrStreamReadSet>, "00000000", [] { return KrValueRetain<__KrValue>(kKrEmptySet); }},
+    // The limbs are struct.pack('<II', 0x105, 0x80000000): members 0, 2, 8 and 63.
+    {"set", ReadAs<__KrSet, KrStreamReadSet>, "00000002 0501000000000080", [] { return Set({0, 2, 8, 63}); }},
+    {"array empty", ReadAs<__KrArray, KrStreamReadArray>, "00000000",
+     [] { return KrValueRetain<__KrValue>(kKrEmptyArray); }},
+    {"value null", KrStreamReadValue, "00", [] { return KrValueRetain(kKrNull); }},
+    {"value true", KrStreamReadValue, "01", [] { return KrValueRetain(kKrTrue); }},
+    {"value false", KrStreamReadValue, "02", [] { return KrValueRetain(kKrFalse); }},
+    {"value integer", KrStreamReadValue, "03 ffffffff", [] { return Integer(-1); }},
+    {"value string", KrStreamReadValue, "04 00000002 6869", [] { return Native("hi", 2); }},
+    {"value name", KrStreamReadValue, "05 00000002 6869", []() -> __KrValue * { return Name("hi"); }},
+    {"value set", KrStreamReadValue, "06 00000001 02000000", [] { return Set({1}); }},
+};
+
+TEST_F(StreamTest, ValueReadersDecodeTheirFormats) {
+  for (const ValueCase &c : kValueCases) {
+    std::vector<unsigned char> bytes = Bytes(c.hex);
+    KrAutoValue<__KrStream> stream(Input(bytes));
+    KrAutoValue<> value;
+    ASSERT_TRUE(c.reader(stream.get(), value.out())) << c.label;
+    KrAutoValue<> expected(c.expected());
+    EXPECT_TRUE(IsSame(value.get(), expected.get())) << c.label;
+    EXPECT_TRUE(IsFinished(stream.get())) << c.label;
+  }
+}
+
+TEST_F(StreamTest, ValueReadersFailOnEveryTruncation) {
+  for (const ValueCase &c : kValueCases) {
+    std::vector<unsigned char> bytes = Bytes(c.hex);
+    for (size_t length = 0; length < bytes.size(); ++length) {
+      std::vector<unsigned char> prefix(bytes.begin(), bytes.begin() + length);
+      KrAutoValue<__KrStream> stream(Input(prefix));
+      KrAutoValue<> value;
+      EXPECT_FALSE(c.reader(stream.get(), value.out())) << c.label << " at " << length;
+      EXPECT_FALSE(ErrorPending()) << c.label << " at " << length;
+    }
+  }
+}
+
+TEST_F(StreamTest, UnknownTagsFailWithoutAnError) {
+  for (const char *hex : {"07", "0f", "ff"}) {
+    std::vector<unsigned char> bytes = Bytes(hex);
+    KrAutoValue<__KrStream> stream(Input(bytes));
+    KrAutoValue<> value;
+    EXPECT_FALSE(KrStreamReadValue(stream.get(), value.out())) << hex;
+    EXPECT_FALSE(ErrorPending()) << hex;
+  }
+}
+
+__KrValue *Fetch(__KrArray *array, const char *key) {
+  KrAutoValue<__KrName> name(Name(key));
+  __KrValue *value = nullptr;
+  if (!KrArrayFetchValue(array, true, name.get(), value)) return nullptr;
+  return value;
+}
+
+TEST_F(StreamTest, ArrayEntriesKeepTheirCaseAndTheArrayIsImmutable) {
+  // Keys "k" and "K", then values 3 (tag 3) and "v" (tag 4).
+  std::vector<unsigned char> bytes = Bytes("00000002 00000001 6b 03 00000003 00000001 4b 04 00000001 76");
+  KrAutoValue<__KrStream> stream(Input(bytes));
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(KrStreamReadArray(stream.get(), array.out()));
+  EXPECT_TRUE(IsFinished(stream.get()));
+  EXPECT_FALSE(KrArrayIsMutable(array.get()));
+  ASSERT_EQ(KrArrayGetCount(array.get()), 2u);
+  KrAutoValue<> three(Integer(3));
+  KrAutoValue<> v(Native("v", 1));
+  EXPECT_TRUE(IsSame(Fetch(array.get(), "k"), three.get()));
+  EXPECT_TRUE(IsSame(Fetch(array.get(), "K"), v.get()));
+}
+
+TEST_F(StreamTest, ArrayWithABadEntryFails) {
+  const char *const kCases[] = {
+      "00000002 00000001 6b 03 00000003 00000001 4b 07",  // unknown tag in the second value
+      "00000001 00000001 6b 08",                          // a nested array is no tagged value
+      "00000003 00000001 6b 00",                          // fewer entries than counted
+  };
+  for (const char *hex : kCases) {
+    std::vector<unsigned char> bytes = Bytes(hex);
+    KrAutoValue<__KrStream> stream(Input(bytes));
+    KrAutoValue<__KrArray> array;
+    EXPECT_FALSE(KrStreamReadArray(stream.get(), array.out())) << hex;
+    EXPECT_FALSE(ErrorPending()) << hex;
+  }
+}
+
+TEST_F(StreamTest, ReadsConsumeOnlyTheirOwnBytes) {
+  // An empty string, then a u16 that follows it.
+  std::vector<unsigned char> bytes = Bytes("00000000 beef");
+  KrAutoValue<__KrStream> stream(Input(bytes));
+  KrAutoValue<__KrString> string;
+  ASSERT_TRUE(KrStreamReadString(stream.get(), string.out()));
+  EXPECT_EQ(string.get(), kKrEmptyString);
+  EXPECT_EQ(Position(stream.get()), 4u);
+  uint16_t tail = 0;
+  ASSERT_TRUE(KrStreamReadUInt16(stream.get(), tail));
+  EXPECT_EQ(tail, 0xBEEF);
 }
 
 }  // namespace
