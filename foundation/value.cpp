@@ -105,7 +105,7 @@ const KrValueKind *const kKinds[16] = {
     &kKrStringValueKind,  &kKrDataValueKind,
     &kKrArrayValueKind,  &kKrListValueKind,
     &kKrSetValueKind,     &kKrProperListValueKind,
-    &kCustomValueKind,    nullptr /* record */,
+    &kCustomValueKind,    &kKrRecordValueKind,
     nullptr /* handler */, &kKrTypeInfoValueKind,
     &kKrErrorValueKind, nullptr /* foreign value */,
 };
