@@ -1,0 +1,49 @@
+// URL shapes: the fetched schemes and the general scheme form.
+#include <gtest/gtest.h>
+
+#include "engine/runtime/url.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+class UrlTest : public KrFoundationTest {};
+
+struct Case {
+  const char *text;
+  bool is_url;
+};
+
+const Case kSchemeCases[] = {
+    {"abc", true},     {"a:b", false},  {"ab:", false},     {"ab:c", true},  {"9p:x", true},
+    {"-x:y", false},   {"", false},     {"C:/folder", false}, {"x+y.z-w:q", true}, {"ab/c", false},
+    {"http://a", true}, {":x", false},  {"ab:/", true},     {"a b:c", false},
+};
+
+TEST_F(UrlTest, StringIsUrlNeedsASchemeOfTwoOrMore) {
+  for (const Case &c : kSchemeCases) {
+    __KrString *text = KrTestString(c.text);
+    EXPECT_EQ(KrStringIsUrl(text), c.is_url) << c.text;
+    KrValueRelease(text);
+  }
+}
+
+const Case kFetchedCases[] = {
+    {"http://example.com", true}, {"HTTPS://x", true}, {"Ftp://x", true}, {"file:///x", false},
+    {"http:/x", false},           {"http", false},     {"", false},       {" http://x", false},
+};
+
+TEST_F(UrlTest, PathIsUrlKnowsTheFetchedSchemes) {
+  for (const Case &c : kFetchedCases) {
+    __KrString *text = KrTestString(c.text);
+    EXPECT_EQ(KrPathIsUrl(text), c.is_url) << c.text;
+    KrValueRelease(text);
+  }
+}
+
+TEST_F(UrlTest, SchemeScanStopsAtTheFirstOtherCharacter) {
+  __KrString *text = KrTestString("svn+ssh://host");
+  EXPECT_EQ(KrUrlSchemeScan(text), 7u);
+  KrValueRelease(text);
+}
+
+}  // namespace

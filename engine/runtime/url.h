@@ -1,0 +1,14 @@
+// The shapes of URLs: the schemes the engine fetches itself, and the general
+// "scheme:rest" form.
+#pragma once
+
+#include "foundation/string.h"
+
+// Begins with "http://", "https://" or "ftp://", caselessly.
+bool KrPathIsUrl(__KrString *text);
+// A scheme of two or more characters followed by ':' and something, or a text
+// of scheme characters only; so a drive path such as C:/x is not a URL.
+bool KrStringIsUrl(__KrString *text);
+// The length of the run of scheme characters (letters, digits, '+', '-', '.')
+// at the start of the text.
+uint32_t KrUrlSchemeScan(__KrString *text);
