@@ -1,0 +1,27 @@
+// Making and starting the one system object.
+#include <cerrno>
+#include <cmath>
+
+#include "engine/runtime/system.h"
+
+namespace {
+
+bool Start() {
+  if (!KrTheSystem->initialize()) return false;
+  KrTheSystem->setErrno(errno);
+  KrInfinity = HUGE_VAL;
+  return true;
+}
+
+}  // namespace
+
+bool KrSystemCreate() {
+  if (KrTheSystem == nullptr) KrTheSystem = KrSystemInterfaceCreate();
+  return KrTheSystem != nullptr;
+}
+
+bool KrSystemInitialize() { return KrSystemCreate() && Start(); }
+
+bool KrSystemReinitialize() { return KrTheSystem != nullptr && Start(); }
+
+void KrSystemFinalize() { KrTheSystem->finalize(); }

@@ -1,0 +1,76 @@
+// The engine's side of the system interface: starting the one system object,
+// forwarding to it, and turning engine paths (forward slashes, relative to the
+// current folder) into native ones before each call.
+#pragma once
+
+#include "engine/runtime/system-interface.h"
+
+extern KrSystemInterface *KrTheSystem;
+extern double KrInfinity;
+
+// Start and end.
+bool KrSystemInitialize();
+void KrSystemFinalize();
+bool KrSystemCreate();
+bool KrSystemReinitialize();
+
+// Forwarders.
+void KrSystemSetErrno(int32_t value);
+int32_t KrSystemGetErrno();
+uint32_t KrSystemGetSystemError();
+void KrSystemSetAlarm(double seconds);
+void KrSystemSleep(double seconds);
+double KrSystemGetCurrentTime();
+void KrSystemLaunchUrl(__KrString *url);
+void KrSystemLaunchDocument(__KrString *document);
+bool KrSystemStartProcess(__KrString *name, __KrString *document, uint32_t mode, bool elevated);
+void KrSystemCheckProcesses();
+void KrSystemCloseProcess(uint16_t index);
+void KrSystemKillProcess(int32_t process_id, int32_t signal);
+void KrSystemKillAllProcesses();
+bool KrSystemGetEnvironmentVariable(__KrString *name, __KrString *&r_value);
+void KrSystemSetEnvironmentVariable(__KrString *name, __KrString *value);
+void KrSystemUnsetEnvironmentVariable(__KrString *name);
+bool KrSystemPathToNative(__KrString *path, __KrString *&r_native);
+bool KrSystemPathFromNative(__KrString *native, __KrString *&r_path);
+bool KrSystemGetTemporaryFolder(__KrString *&r_path);
+bool KrSystemGetDnsServers(__KrProperList *&r_servers);
+bool KrSystemListDriverNames(__KrString *&r_names);
+bool KrSystemListDrives(__KrString *&r_drives);
+uint16_t KrSystemSetUmask(uint16_t mask);
+uint32_t KrSystemGetProcessId();
+bool KrSystemGetAddress(__KrString *&r_address);
+bool KrSystemQueryArchitecture(__KrString *&r_architecture);
+double KrSystemGetFreeDiskSpace();
+bool KrSystemGetVersion(__KrString *&r_version);
+bool KrSystemPollSockets(double timeout, int32_t descriptor);
+bool KrSystemIsInteractive(int32_t descriptor);
+void KrSystemDoAlternateLanguage(__KrString *script, __KrString *language);
+bool KrSystemGetAlternateLanguages(__KrProperList *&r_languages);
+bool KrSystemMultibyteToUnicode(uint32_t encoding, const void *bytes, uint32_t count, void *target,
+                                uint32_t capacity, uint32_t &r_size);
+void KrSystemResetActivityTime();
+
+// Engine paths in, resolved and made native before the call; a path that
+// cannot be resolved or converted answers false without calling the system.
+bool KrSystemDeleteFile(__KrString *path);
+bool KrSystemDeleteFileWithCString(const char *path);
+bool KrSystemRenameFile(__KrString *old_path, __KrString *new_path);
+bool KrSystemBackupFile(__KrString *path, __KrString *backup_path);
+bool KrSystemUnbackupFile(__KrString *backup_path, __KrString *path);
+bool KrSystemCreateFolder(__KrString *path);
+bool KrSystemDeleteFolder(__KrString *path);
+bool KrSystemSetCurrentFolder(__KrString *path);
+bool KrSystemIsReadOnly(__KrString *path);
+bool KrSystemChangePermissions(__KrString *path, uint16_t mode);
+bool KrSystemCreateAlias(__KrString *target, __KrString *alias_path);
+bool KrSystemResolveAlias(__KrString *path, __KrString *&r_target);
+// The results in engine form.
+bool KrSystemGetShortFilePath(__KrString *path, __KrString *&r_path);
+bool KrSystemGetLongFilePath(__KrString *path, __KrString *&r_path);
+
+// The current folder in engine form; the empty string when it cannot be had.
+void KrSystemGetCurrentFolder(__KrString *&r_path);
+bool KrSystemPathExists(__KrString *path, bool as_file);
+uint16_t KrSystemGetUmask();
+bool KrSystemGetSpecialFolder(__KrString *name, __KrString *&r_path);
