@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/string-private.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -251,6 +252,56 @@ TEST_F(StringSearchTest, AgreesWithTheStandardLibrary) {
             EXPECT_EQ(KrStringCount(x, {0, kAll}, y, options), count);
           });
         }
+      }
+    }
+}
+
+// Over texts of letters and combining marks, every match that a search
+// reports is a substring equal to the needle, and searches agree with the
+// prefix and suffix tests.
+TEST_F(StringSearchTest, MatchesAreEqualSubstrings) {
+  const std::u16string kPieces[] = {u"e", u"\u0301", u"\u00E9", u"E", u"\u00C9", u"\u00DF", u"\u1E9E", u"\u0323"};
+  std::vector<std::u16string> texts = {u""};
+  for (size_t end = 0, start = 0; texts.size() < 600; start = end) {
+    end = texts.size();
+    for (size_t i = start; i < end; ++i)
+      for (const std::u16string &piece : kPieces) texts.push_back(texts[i] + piece);
+  }
+  const KrStringOptions kOptions[] = {kKrStringOptionCompareExact, kKrStringOptionCompareNonliteral,
+                                      kKrStringOptionCompareCaseless, kKrStringOptionCompareCaselessNonliteral};
+  for (size_t t = 0; t < texts.size(); t += 5)
+    for (size_t n = 1; n < 73; n += 2) {
+      KrAutoValue<__KrString> text;
+      KrAutoValue<__KrString> needle;
+      ASSERT_TRUE(KrStringCreateUnicodeWithChars(texts[t].data(), static_cast<uint32_t>(texts[t].size()), text.out()));
+      ASSERT_TRUE(
+          KrStringCreateUnicodeWithChars(texts[n].data(), static_cast<uint32_t>(texts[n].size()), needle.out()));
+      for (KrStringOptions options : kOptions) {
+        SCOPED_TRACE(testing::Message() << "text " << t << " needle " << n << " options " << options);
+        KrRange match;
+        bool found = KrStringFind(*text, {0, kAll}, *needle, options, match);
+        EXPECT_EQ(KrStringContains(*text, *needle, options), found);
+        EXPECT_EQ(KrStringCount(*text, {0, kAll}, *needle, options) > 0, found);
+        if (found) {
+          EXPECT_TRUE(KrStringSubstringIsEqualTo(*text, match, *needle, options));
+        }
+        uint32_t matched;
+        bool begins = KrStringBeginsWith(*text, *needle, options, &matched);
+        EXPECT_EQ(begins, found && match.offset == 0);
+        if (begins) {
+          EXPECT_EQ(matched, match.length);
+        }
+        uint32_t last;
+        bool ends = KrStringEndsWith(*text, *needle, options, &matched);
+        if (ends) {
+          ASSERT_TRUE(KrStringLastIndexOf(*text, *needle, kAll, options, last));
+          EXPECT_EQ(last, texts[t].size() - matched);
+        }
+        if (KrStringLastIndexOf(*text, *needle, kAll, options, last)) {
+          EXPECT_TRUE(found);
+          EXPECT_GE(last, match.offset);
+        }
+        EXPECT_EQ(KrStringIsEqualTo(*text, *needle, options), KrStringCompareTo(*text, *needle, options) == 0);
       }
     }
 }
