@@ -36,7 +36,8 @@ bool InputDestroy(__KrStream *) { return true; }
 
 bool InputIsFinished(__KrStream *stream, bool &r_finished) {
   const InputState &state = Input(stream);
-  r_finished = state.position == state.length;
+  // A position sought past the end is as finished as the end itself.
+  r_finished = state.position >= state.length;
   return true;
 }
 

@@ -26,7 +26,7 @@ __KrStream *AsStream(__KrValue *value) { return static_cast<__KrStream *>(value)
 void DestroyStream(__KrValue *value) {
   __KrStream *stream = AsStream(value);
   const KrStreamCallbacks *callbacks = PayloadOf(stream)->callbacks;
-  if (callbacks != nullptr && callbacks->destroy != nullptr) callbacks->destroy(stream);
+  if (callbacks->destroy != nullptr) callbacks->destroy(stream);
 }
 
 // A stream has no content to share, so its copy is the stream itself.
@@ -45,6 +45,9 @@ const KrValueCustomCallbacks kStreamCustomCallbacks = {
     kKrValueCustomFlagUnique, DestroyStream, CopyStream, IsEqualStream, HashStream, DescribeStream, nullptr, nullptr,
 };
 
+// Stands in for a missing table, so that such a stream has no operations.
+const KrStreamCallbacks kNoCallbacks = {};
+
 const KrStreamCallbacks &CallbacksOf(__KrStream *stream) { return *PayloadOf(stream)->callbacks; }
 
 }  // namespace
@@ -57,7 +60,7 @@ bool KrStreamCreate(const KrStreamCallbacks *callbacks, size_t state_size, __KrS
   __KrCustomValue *value;
   if (!KrValueCreateCustom(kKrStreamTypeInfo, kStateOffset + state_size, value)) return false;
   __KrStream *stream = static_cast<__KrStream *>(value);
-  PayloadOf(stream)->callbacks = callbacks;
+  PayloadOf(stream)->callbacks = callbacks != nullptr ? callbacks : &kNoCallbacks;
   r_stream = stream;
   return true;
 }

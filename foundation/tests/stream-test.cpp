@@ -315,6 +315,14 @@ TEST_F(StreamTest, SkipNeedsBothTellAndSeek) {
   EXPECT_FALSE(ErrorPending());
 }
 
+TEST_F(StreamTest, StreamWithoutATableHasNoOperations) {
+  __KrStream *stream = nullptr;
+  ASSERT_TRUE(KrStreamCreate(nullptr, 0, stream));
+  KrAutoValue<__KrStream> held(stream);
+  for (const Operation &operation : kOperations) EXPECT_FALSE(operation.call(stream)) << operation.label;
+  EXPECT_FALSE(ErrorPending());
+}
+
 TEST_F(StreamTest, StateTooLargeForACellIsRefused) {
   __KrStream *stream = nullptr;
   EXPECT_FALSE(KrStreamCreate(&kNoCallbacks, SIZE_MAX - 8, stream));
@@ -395,7 +403,7 @@ TEST_F(StreamTest, SeekPastTheEndLeavesNothingToRead) {
   KrAutoValue<__KrStream> stream(Input(bytes));
   ASSERT_TRUE(KrStreamSeek(stream.get(), 10));
   EXPECT_EQ(Position(stream.get()), 10u);
-  EXPECT_FALSE(IsFinished(stream.get()));
+  EXPECT_TRUE(IsFinished(stream.get()));
   uint64_t available = 99;
   ASSERT_TRUE(KrStreamGetAvailableForRead(stream.get(), available));
   EXPECT_EQ(available, 0u);
