@@ -1,0 +1,14 @@
+// What the file part of the system layer shares with KrSInitialize.
+#pragma once
+
+#include "foundation/value.h"
+
+// The file error types and the stream error types, made and released as
+// groups in the order KrSInitialize and KrSFinalize need.
+bool KrSFileErrorsInitialize();
+void KrSFileErrorsFinalize();
+bool KrSStreamErrorsInitialize();
+void KrSStreamErrorsFinalize();
+
+// Raises a file error of the input/output type with the given description.
+bool KrSFileRaiseError(__KrString *path, __KrString *message, __KrString *description, uint32_t code);

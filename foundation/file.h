@@ -1,0 +1,52 @@
+// Files of the system layer: whole-file reads and writes, deletion, folders,
+// folder entries, path types and the current folder. Paths cross this
+// interface in portable form (forward slashes) and are made native inside.
+// Shared with the Win32 side, so it uses fixed-width types only.
+#pragma once
+
+#include "foundation/value.h"
+
+enum KrSFileType : uint32_t {
+  kKrSFileTypeRegular = 1,
+  kKrSFileTypeDirectory = 2,
+  kKrSFileTypeSymbolicLink = 32,
+};
+
+enum KrSFileOpenMode : uint32_t {
+  kKrSFileOpenModeRead = 1,
+  kKrSFileOpenModeWrite = 2,
+  kKrSFileOpenModeAppend = 4,
+  kKrSFileOpenModeCreateNew = 8,
+};
+
+// Error types, made by KrSInitialize. File errors carry "path", "description"
+// and "error_code"; stream input/output errors "description" and "error_code".
+extern __KrTypeInfo *kKrSFileIOErrorTypeInfo;
+extern __KrTypeInfo *kKrSFileEndOfFileErrorTypeInfo;
+extern __KrTypeInfo *kKrSFileInvalidPathErrorTypeInfo;
+extern __KrTypeInfo *kKrSStreamIOErrorTypeInfo;
+extern __KrTypeInfo *kKrSStreamEndOfFileErrorTypeInfo;
+
+bool KrSFileGetContents(__KrString *path, __KrData *&r_data);
+// Writes a temporary file and moves it over the target, so that a failure
+// leaves the target as it was.
+bool KrSFileSetContents(__KrString *path, __KrData *data);
+bool KrSFileDelete(__KrString *path);
+bool KrSFileCreateDirectory(__KrString *path);
+bool KrSFileDeleteDirectory(__KrString *path);
+bool KrSFileGetDirectoryEntries(__KrString *path, __KrProperList *&r_entries);
+bool KrSFileGetType(__KrString *path, bool follow_links, KrSFileType &r_type);
+bool KrSFilePathIsAbsolute(__KrString *path);
+bool KrSFileGetCurrentDirectory(__KrString *&r_path);
+
+// Path forms. A portable path is invalid when it is empty, holds a unit below
+// 32 or a backslash, or names a reserved device (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, with any extension, in any folder); the error names the path given.
+bool KrSFilePathToNative(__KrString *path, __KrString *&r_native);
+bool KrSFilePathFromNative(__KrString *native, __KrString *&r_path);
+bool KrSFilePathIsReservedName(__KrString *path);
+
+// Raising file and stream errors. A null message keeps the type's own.
+bool KrSFileRaiseSystemError(__KrString *path, __KrString *message, uint32_t code);
+bool KrSFileRaiseErrnoError(__KrString *path, __KrString *message, int32_t error_number);
+bool KrSStreamRaiseError(__KrString *message, int32_t error_number);
