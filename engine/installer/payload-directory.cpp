@@ -1,0 +1,156 @@
+// Opening a payload archive: finding and checking its end record, walking the
+// central directory into the entry table, and indexing the names for the
+// caseless lookup that every member operation starts with.
+#include <algorithm>
+
+#include "engine/installer/payload-private.h"
+#include "foundation/memory.h"
+
+namespace {
+
+// Flags that make a member unreadable without a password or the sizes that
+// follow its data.
+constexpr uint32_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
+constexpr uint32_t kDataDescriptorFlag = 0x0008;
+constexpr uint32_t kZip64Marker16 = 0xFFFF;
+constexpr uint32_t kZip64Marker32 = 0xFFFFFFFF;
+
+bool EndRecordIsZip64(const uint8_t *data, uint32_t offset, const uint32_t *fields) {
+  if (fields[kEndDiskEntries] == kZip64Marker16 || fields[kEndTotalEntries] == kZip64Marker16 ||
+      fields[kEndDirectorySize] == kZip64Marker32 || fields[kEndDirectoryOffset] == kZip64Marker32)
+    return true;
+  return offset >= kKrPayloadZip64LocatorSize &&
+         KrPayloadReadU32(data + offset - kKrPayloadZip64LocatorSize) == kKrPayloadZip64LocatorSignature;
+}
+
+// Searches backwards for the last acceptable end record.
+bool FindEndRecord(const uint8_t *data, uint32_t size, uint32_t &r_offset, uint32_t *r_fields) {
+  if (size < kKrPayloadEndSize) return KrPayloadFail(kKrPayloadErrorNoEndRecord);
+  for (uint32_t offset = size - kKrPayloadEndSize + 1; offset-- > 0;) {
+    if (KrPayloadReadU32(data + offset) != kKrPayloadEndSignature) continue;
+    uint32_t *fields = r_fields;
+    KrPayloadUnpack(data + offset, kKrPayloadEndLayout, fields);
+    if (EndRecordIsZip64(data, offset, fields)) return KrPayloadFail(kKrPayloadErrorZip64);
+    if (uint64_t{offset} + kKrPayloadEndSize + fields[kEndCommentLength] > size) continue;
+    if (fields[kEndDirectoryOffset] >= offset) continue;
+    if (fields[kEndDirectorySize] >= size) continue;
+    if (fields[kEndDiskEntries] > fields[kEndTotalEntries]) continue;
+    // Every entry has at least its fixed part.
+    if (uint64_t{kKrPayloadCentralSize} * fields[kEndDiskEntries] > fields[kEndDirectorySize]) continue;
+    r_offset = offset;
+    return true;
+  }
+  return KrPayloadFail(kKrPayloadErrorNoEndRecord);
+}
+
+bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offset, uint32_t directory_offset) {
+  const uint8_t *data = archive.data;
+  if (x_offset + kKrPayloadCentralSize > end_offset) return KrPayloadFail(kKrPayloadErrorEntryTruncated);
+  if (KrPayloadReadU32(data + x_offset) != kKrPayloadCentralSignature) return KrPayloadFail(kKrPayloadErrorEntrySignature);
+  uint32_t fields[kCentralFieldCount];
+  KrPayloadUnpack(data + x_offset, kKrPayloadCentralLayout, fields);
+  uint64_t next = x_offset + kKrPayloadCentralSize + fields[kCentralNameLength] + fields[kCentralExtraLength] +
+                  fields[kCentralCommentLength];
+  if (next > end_offset) return KrPayloadFail(kKrPayloadErrorEntryOverrun);
+  if (fields[kCentralCompressedSize] == kZip64Marker32 || fields[kCentralUncompressedSize] == kZip64Marker32 ||
+      fields[kCentralLocalOffset] == kZip64Marker32)
+    return KrPayloadFail(kKrPayloadErrorZip64);
+  if (fields[kCentralLocalOffset] > directory_offset || fields[kCentralCompressedSize] > directory_offset)
+    return KrPayloadFail(kKrPayloadErrorEntryOutOfRange);
+  if ((fields[kCentralFlags] & kEncryptionFlags) != 0) return KrPayloadFail(kKrPayloadErrorEncrypted);
+  if ((fields[kCentralFlags] & kDataDescriptorFlag) != 0) return KrPayloadFail(kKrPayloadErrorDataDescriptor);
+
+  KrPayloadEntry &entry = archive.entries[archive.count];
+  const char *name = reinterpret_cast<const char *>(data + x_offset + kKrPayloadCentralSize);
+  if (!KrStringCreateWithNativeChars(name, fields[kCentralNameLength], entry.name))
+    return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  entry.method = fields[kCentralMethod];
+  entry.crc32 = fields[kCentralCrc32];
+  entry.compressed_size = fields[kCentralCompressedSize];
+  entry.uncompressed_size = fields[kCentralUncompressedSize];
+  entry.local_header_offset = fields[kCentralLocalOffset];
+  archive.count += 1;
+  x_offset = next;
+  return true;
+}
+
+bool SlotPrecedes(const KrPayloadIndexSlot &a, const KrPayloadIndexSlot &b) {
+  return a.hash != b.hash ? a.hash < b.hash : a.entry < b.entry;
+}
+
+// Two members whose names differ only in case would land on one file.
+bool BuildIndex(KrPayloadArchive &archive) {
+  if (!KrMemoryNewArray(archive.count, archive.index)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  for (uint32_t i = 0; i < archive.count; ++i)
+    archive.index[i] = {KrStringHash(archive.entries[i].name, kKrStringOptionCompareCaseless), i};
+  std::sort(archive.index, archive.index + archive.count, SlotPrecedes);
+  for (uint32_t i = 0; i < archive.count; ++i)
+    for (uint32_t j = i + 1; j < archive.count && archive.index[j].hash == archive.index[i].hash; ++j)
+      if (KrStringIsEqualTo(archive.entries[archive.index[i].entry].name, archive.entries[archive.index[j].entry].name,
+                            kKrStringOptionCompareCaseless))
+        return KrPayloadFail(kKrPayloadErrorDuplicateName);
+  return true;
+}
+
+bool ReadDirectory(KrPayloadArchive &archive) {
+  if (archive.size == 0) return KrPayloadFail(kKrPayloadErrorEmpty);
+  uint32_t end_offset;
+  uint32_t end[kEndFieldCount];
+  if (!FindEndRecord(archive.data, archive.size, end_offset, end)) return false;
+  if (!KrMemoryNewArray(end[kEndTotalEntries], archive.entries)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  uint64_t offset = end[kEndDirectoryOffset];
+  for (uint32_t i = 0; i < end[kEndDiskEntries]; ++i)
+    if (!ReadEntry(archive, offset, end_offset, end[kEndDirectoryOffset])) return false;
+  return BuildIndex(archive);
+}
+
+}  // namespace
+
+bool KrPayloadArchiveOpen(const void *data, uint32_t size, KrPayloadArchive *&r_archive) {
+  KrPayloadArchive *archive;
+  if (!KrMemoryNew(archive)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  archive->data = static_cast<const uint8_t *>(data);
+  archive->size = size;
+  if (!ReadDirectory(*archive)) {
+    KrPayloadArchiveClose(archive);
+    return false;
+  }
+  r_archive = archive;
+  return true;
+}
+
+void KrPayloadArchiveClose(KrPayloadArchive *archive) {
+  if (archive == nullptr) return;
+  for (uint32_t i = 0; i < archive->count; ++i) KrValueRelease(archive->entries[i].name);
+  KrMemoryDeleteArray(archive->entries);
+  KrMemoryDeleteArray(archive->index);
+  KrMemoryDelete(archive);
+}
+
+bool KrPayloadArchiveLookup(KrPayloadArchive *archive, __KrString *name, const KrPayloadEntry *&r_entry) {
+  KrPayloadIndexSlot key = {KrStringHash(name, kKrStringOptionCompareCaseless), 0};
+  const KrPayloadIndexSlot *begin = archive->index;
+  const KrPayloadIndexSlot *end = begin + archive->count;
+  for (const KrPayloadIndexSlot *slot = std::lower_bound(begin, end, key, SlotPrecedes);
+       slot != end && slot->hash == key.hash; ++slot) {
+    const KrPayloadEntry &entry = archive->entries[slot->entry];
+    if (KrStringIsEqualTo(entry.name, name, kKrStringOptionCompareCaseless)) {
+      r_entry = &entry;
+      return true;
+    }
+  }
+  return KrPayloadFail(kKrPayloadErrorNoSuchMember);
+}
+
+bool KrPayloadArchiveForEachName(KrPayloadArchive *archive, KrPayloadNameCallback callback, void *context) {
+  for (uint32_t i = 0; i < archive->count; ++i)
+    if (!callback(context, archive->entries[i].name)) return false;
+  return true;
+}
+
+bool KrPayloadArchiveDescribe(KrPayloadArchive *archive, __KrString *name, KrPayloadMemberInfo &r_info) {
+  const KrPayloadEntry *entry;
+  if (!KrPayloadArchiveLookup(archive, name, entry)) return false;
+  r_info = {entry->crc32, entry->compressed_size, entry->uncompressed_size};
+  return true;
+}

@@ -1,0 +1,145 @@
+// Streaming a member out of the payload: stored bytes in one chunk, deflated
+// ones through a raw inflater into one 64 KiB buffer, both checked against
+// the directory's size and CRC-32.
+// Lets the inflater take the archive's bytes as the const data they are.
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <cstring>
+
+#include "engine/installer/payload-private.h"
+#include "foundation/memory.h"
+
+namespace {
+
+constexpr uint32_t kMethodStored = 0;
+constexpr uint32_t kMethodDeflated = 8;
+constexpr uint32_t kInflateBufferSize = 65536;
+// Deflate expands at most 1032 to 1 (258 bytes from two one-bit codes); a
+// member declaring more cannot be honest, and would have a reader of the
+// whole member allocate for nothing.
+constexpr uint64_t kDeflateMaximumRatio = 1032;
+
+// The member's data after its local header, checked to lie in the archive.
+bool LocateData(const KrPayloadArchive &archive, const KrPayloadEntry &entry, const uint8_t *&r_data) {
+  uint64_t offset = entry.local_header_offset;
+  if (offset + kKrPayloadLocalSize > archive.size ||
+      KrPayloadReadU32(archive.data + offset) != kKrPayloadLocalSignature)
+    return KrPayloadFail(kKrPayloadErrorLocalSignature);
+  uint32_t fields[kLocalFieldCount];
+  KrPayloadUnpack(archive.data + offset, kKrPayloadLocalLayout, fields);
+  uint64_t start = offset + kKrPayloadLocalSize + fields[kLocalNameLength] + fields[kLocalExtraLength];
+  if (start + entry.compressed_size > archive.size) return KrPayloadFail(kKrPayloadErrorDataOverrun);
+  if (entry.method == kMethodStored && start + entry.uncompressed_size > archive.size)
+    return KrPayloadFail(kKrPayloadErrorDataOverrun);
+  if (entry.method == kMethodDeflated &&
+      entry.uncompressed_size > (entry.compressed_size + uint64_t{1}) * kDeflateMaximumRatio)
+    return KrPayloadFail(kKrPayloadErrorSizeMismatch);
+  r_data = archive.data + start;
+  return true;
+}
+
+// Checked before delivery, so that corrupt stored bytes never reach the
+// callback.
+bool ExtractStored(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadChunkCallback callback, void *context) {
+  if (entry.compressed_size != entry.uncompressed_size) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
+  if (crc32_z(0, data, entry.uncompressed_size) != entry.crc32) return KrPayloadFail(kKrPayloadErrorCrcMismatch);
+  return callback(context, data, entry.uncompressed_size, 0, entry.uncompressed_size);
+}
+
+// Runs the inflater until the stream ends. The buffer offered is never more
+// than one byte past what the directory declares is left, so a stream that
+// inflates beyond its declared size is caught at that byte and its excess
+// never delivered.
+bool Inflate(z_stream &stream, uint8_t *buffer, const KrPayloadEntry &entry, KrPayloadChunkCallback callback,
+             void *context) {
+  uint32_t delivered = 0;
+  uLong crc = 0;
+  for (;;) {
+    uint32_t remaining = entry.uncompressed_size - delivered;
+    uint32_t room = remaining < kInflateBufferSize ? remaining + 1 : kInflateBufferSize;
+    stream.next_out = buffer;
+    stream.avail_out = room;
+    int result = inflate(&stream, Z_SYNC_FLUSH);
+    if (result != Z_OK && result != Z_STREAM_END) return KrPayloadFail(kKrPayloadErrorInflate);
+    uint32_t produced = room - stream.avail_out;
+    if (produced > remaining) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
+    if (produced > 0) {
+      if (!callback(context, buffer, produced, delivered, entry.uncompressed_size)) return false;
+      crc = crc32_z(crc, buffer, produced);
+      delivered += produced;
+    }
+    if (result == Z_STREAM_END) {
+      if (delivered != entry.uncompressed_size) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
+      if (crc != entry.crc32) return KrPayloadFail(kKrPayloadErrorCrcMismatch);
+      return true;
+    }
+  }
+}
+
+bool ExtractDeflated(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadChunkCallback callback,
+                     void *context) {
+  void *buffer;
+  if (!KrMemoryAllocate(kInflateBufferSize, buffer)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  z_stream stream = {};
+  stream.next_in = data;
+  stream.avail_in = entry.compressed_size;
+  bool extracted = false;
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+    KrPayloadFail(kKrPayloadErrorInflate);
+  } else {
+    extracted = Inflate(stream, static_cast<uint8_t *>(buffer), entry, callback, context);
+    inflateEnd(&stream);
+  }
+  KrMemoryDeallocate(buffer);
+  return extracted;
+}
+
+bool ExtractEntry(KrPayloadArchive *archive, const KrPayloadEntry &entry, KrPayloadChunkCallback callback,
+                  void *context) {
+  const uint8_t *data;
+  if (!LocateData(*archive, entry, data)) return false;
+  switch (entry.method) {
+    case kMethodStored:
+      return ExtractStored(entry, data, callback, context);
+    case kMethodDeflated:
+      return ExtractDeflated(entry, data, callback, context);
+    default:
+      return KrPayloadFail(kKrPayloadErrorUnsupportedMethod);
+  }
+}
+
+struct MemberBuffer {
+  uint8_t *bytes;
+  uint32_t length;
+};
+
+bool CopyChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t before, uint32_t total) {
+  MemberBuffer &member = *static_cast<MemberBuffer *>(context);
+  if (uint64_t{before} + length > member.length) return false;
+  std::memcpy(member.bytes + before, bytes, length);
+  return true;
+}
+
+}  // namespace
+
+bool KrPayloadArchiveExtract(KrPayloadArchive *archive, __KrString *name, KrPayloadChunkCallback callback,
+                             void *context) {
+  const KrPayloadEntry *entry;
+  return KrPayloadArchiveLookup(archive, name, entry) && ExtractEntry(archive, *entry, callback, context);
+}
+
+bool KrPayloadArchiveReadMember(KrPayloadArchive *archive, __KrString *name, uint8_t *&r_bytes, uint32_t &r_length) {
+  const KrPayloadEntry *entry;
+  if (!KrPayloadArchiveLookup(archive, name, entry)) return false;
+  void *block;
+  if (!KrMemoryAllocate(entry->uncompressed_size, block)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  MemberBuffer member = {static_cast<uint8_t *>(block), entry->uncompressed_size};
+  if (!ExtractEntry(archive, *entry, CopyChunk, &member)) {
+    KrMemoryDeallocate(block);
+    return false;
+  }
+  r_bytes = member.bytes;
+  r_length = member.length;
+  return true;
+}

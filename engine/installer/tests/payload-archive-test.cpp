@@ -1,0 +1,333 @@
+// The payload reader over archives made by python3's zipfile and by zip:
+// every member as zipfile reads it, chunking, lookup, the image section's
+// carrier, file mapping, and the directory checks of good archives.
+#include <zlib.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "engine/installer/tests/installer-test-support.h"
+#include "foundation/memory.h"
+
+namespace {
+
+class PayloadArchiveTest : public KrFoundationTest {
+ protected:
+  KrTestFolder folder;
+
+  std::string Fixture(const std::string &arguments, const std::string &archive) {
+    EXPECT_TRUE(KrTestRunScript("payload-fixtures.py", arguments + " '" + folder / archive + "'"));
+    return folder / archive;
+  }
+};
+
+struct ManifestLine {
+  uint32_t index;
+  std::string name;
+  uint32_t crc32;
+  uint32_t size;
+  uint32_t compressed_size;
+  uint32_t method;
+};
+
+std::string FromHex(const std::string &hex) {
+  std::string bytes;
+  if (hex == "-") return bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// What python3's zipfile reads from the archive; contents land in `out`.
+std::vector<ManifestLine> Manifest(const std::string &archive, const std::string &out) {
+  std::filesystem::create_directories(out);
+  EXPECT_TRUE(KrTestRunScript("payload-fixtures.py", "manifest '" + archive + "' '" + out + "'"));
+  std::vector<ManifestLine> lines;
+  std::istringstream text(std::string(reinterpret_cast<const char *>(KrTestReadFile(out + "/manifest").data()),
+                                      KrTestReadFile(out + "/manifest").size()));
+  ManifestLine line;
+  std::string hex;
+  while (text >> line.index >> hex >> line.crc32 >> line.size >> line.compressed_size >> line.method) {
+    line.name = FromHex(hex);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool CollectName(void *context, __KrString *name) {
+  uint32_t length;
+  const char *chars = KrStringGetNativeCharPtrAndLength(name, length);
+  static_cast<std::vector<std::string> *>(context)->emplace_back(chars, length);
+  return true;
+}
+
+// Checks every member of the archive against zipfile's reading of it: the
+// directory order, the three described values, and the bytes read whole,
+// whose CRC-32 zlib recomputes.
+void ExpectMatchesZipfile(const std::string &path, const std::string &out) {
+  std::vector<ManifestLine> manifest = Manifest(path, out);
+  ASSERT_FALSE(manifest.empty());
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(path)) << KrPayloadArchiveGetError();
+  std::vector<std::string> names;
+  ASSERT_TRUE(KrPayloadArchiveForEachName(archive.get(), CollectName, &names));
+  ASSERT_EQ(names.size(), manifest.size());
+  for (const ManifestLine &line : manifest) {
+    SCOPED_TRACE(line.name);
+    EXPECT_EQ(names[line.index], line.name);
+    KrAutoValue<__KrString> name(KrTestNativeName(line.name));
+    KrPayloadMemberInfo info;
+    ASSERT_TRUE(KrPayloadArchiveDescribe(archive.get(), *name, info));
+    EXPECT_EQ(info.crc32, line.crc32);
+    EXPECT_EQ(info.uncompressed_size, line.size);
+    EXPECT_EQ(info.compressed_size, line.compressed_size);
+    uint8_t *bytes;
+    uint32_t length;
+    ASSERT_TRUE(KrPayloadArchiveReadMember(archive.get(), *name, bytes, length)) << KrPayloadArchiveGetError();
+    EXPECT_EQ(KrTestBytes(bytes, bytes + length), KrTestReadFile(out + "/" + std::to_string(line.index)));
+    EXPECT_EQ(crc32(0, bytes, length), line.crc32);
+    KrMemoryDeallocate(bytes);
+  }
+}
+
+TEST_F(PayloadArchiveTest, EveryMemberOfAZipfileArchiveReadsAsZipfileReadsIt) {
+  ExpectMatchesZipfile(KrTestMembersArchive(), folder / "manifest");
+}
+
+// zip's own archives, deflated and stored, of a tree with empty files,
+// folders and a name outside ASCII; each member is also the source file.
+TEST_F(PayloadArchiveTest, ZipCommandArchivesHoldTheSourceFiles) {
+  const std::string source = folder / "source";
+  const std::vector<std::pair<std::string, KrTestBytes>> files = {
+      {"text.txt", KrTestBytes(3000, 'x')},
+      {"empty", {}},
+      {"sub/deeper/bytes.bin", KrTestBytes(70000, 7)},
+      {"sub/\xc3\xa9t\xc3\xa9.txt", {'e', 't', 'e'}},
+  };
+  for (const auto &[name, bytes] : files) {
+    std::filesystem::create_directories(std::filesystem::path(source + "/" + name).parent_path());
+    KrTestWriteFile(source + "/" + name, bytes);
+  }
+  std::filesystem::create_directories(source + "/hollow");
+  for (const char *options : {"-q -r", "-q -r -0"}) {
+    SCOPED_TRACE(options);
+    const std::string path = folder / (std::string(options).size() > 5 ? "stored.zip" : "deflated.zip");
+    ASSERT_TRUE(KrTestRun("cd '" + source + "' && LC_ALL=C.UTF-8 zip " + options + " '" + path + "' ."));
+    ExpectMatchesZipfile(path, path + ".out");
+    KrTestArchive archive;
+    ASSERT_TRUE(archive.open(path));
+    for (const auto &[name, bytes] : files) {
+      KrAutoValue<__KrString> member(KrTestNativeName(name));
+      uint8_t *read;
+      uint32_t length;
+      ASSERT_TRUE(KrPayloadArchiveReadMember(archive.get(), *member, read, length)) << name;
+      EXPECT_EQ(KrTestBytes(read, read + length), bytes) << name;
+      KrMemoryDeallocate(read);
+    }
+  }
+}
+
+TEST_F(PayloadArchiveTest, DeflatedMembersArriveInChunksOfTheBuffer) {
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(KrTestMembersArchive()));
+  KrAutoValue<__KrString> name(KrTestString("chunks.bin"));
+  KrTestChunks chunks;
+  ASSERT_TRUE(KrPayloadArchiveExtract(archive.get(), *name, KrTestChunks::Collect, &chunks));
+  EXPECT_EQ(chunks.lengths, (std::vector<uint32_t>{65536, 65536, 65536, 3392}));
+  EXPECT_EQ(chunks.befores, (std::vector<uint32_t>{0, 65536, 131072, 196608}));
+  EXPECT_EQ(chunks.totals, (std::vector<uint32_t>(4, 200000)));
+}
+
+TEST_F(PayloadArchiveTest, StoredMembersArriveInOneChunk) {
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(KrTestMembersArchive()));
+  for (const char *member : {"stored.txt", "empty-stored", "folder/"}) {
+    KrAutoValue<__KrString> name(KrTestString(member));
+    KrTestChunks chunks;
+    ASSERT_TRUE(KrPayloadArchiveExtract(archive.get(), *name, KrTestChunks::Collect, &chunks)) << member;
+    ASSERT_EQ(chunks.lengths.size(), 1u) << member;
+    EXPECT_EQ(chunks.befores[0], 0u);
+    EXPECT_EQ(chunks.totals[0], chunks.lengths[0]);
+  }
+}
+
+TEST_F(PayloadArchiveTest, LookupIgnoresCaseAndKeepsNamesAsNativeBytes) {
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(KrTestMembersArchive()));
+  struct Case {
+    const char *name;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"STORED.TXT", true},
+      {"Folder/Inner/LEAF.bin", true},
+      // The UTF-8 flag is set, yet the name's bytes are native characters.
+      {"r\xc3\xa9pertoire/na\xc3\xafve-\xe2\x82\xac.txt", true},
+      {"r\xe9pertoire/na\xefve-\x80.txt", false},
+      {"stored", false},
+      {"", false},
+  };
+  for (const Case &test : kCases) {
+    KrAutoValue<__KrString> name(KrTestNativeName(test.name));
+    KrPayloadMemberInfo info = {1, 2, 3};
+    KrPayloadArchiveSetError(kKrPayloadErrorNone);
+    EXPECT_EQ(KrPayloadArchiveDescribe(archive.get(), *name, info), test.found) << test.name;
+    if (!test.found) {
+      EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorNoSuchMember);
+      EXPECT_EQ(info.crc32, 1u);
+      EXPECT_EQ(info.uncompressed_size, 3u);
+      KrTestChunks chunks;
+      EXPECT_FALSE(KrPayloadArchiveExtract(archive.get(), *name, KrTestChunks::Collect, &chunks));
+      EXPECT_TRUE(chunks.lengths.empty());
+      uint8_t *bytes = nullptr;
+      uint32_t length = 7;
+      EXPECT_FALSE(KrPayloadArchiveReadMember(archive.get(), *name, bytes, length));
+      EXPECT_EQ(bytes, nullptr);
+      EXPECT_EQ(length, 7u);
+    }
+  }
+}
+
+TEST_F(PayloadArchiveTest, ACallbackThatRefusesStopsTheExtraction) {
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(KrTestMembersArchive()));
+  KrPayloadArchiveSetError(kKrPayloadErrorNone);
+  for (const char *member : {"chunks.bin", "stored.txt"}) {
+    KrAutoValue<__KrString> name(KrTestString(member));
+    uint32_t calls = 0;
+    auto refuse = [](void *context, const uint8_t *, uint32_t, uint32_t, uint32_t) {
+      ++*static_cast<uint32_t *>(context);
+      return false;
+    };
+    EXPECT_FALSE(KrPayloadArchiveExtract(archive.get(), *name, refuse, &calls));
+    EXPECT_EQ(calls, 1u);
+  }
+  EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorNone);
+  uint32_t stops = 0;
+  auto stop = [](void *context, __KrString *) { return ++*static_cast<uint32_t *>(context) < 2; };
+  EXPECT_FALSE(KrPayloadArchiveForEachName(archive.get(), stop, &stops));
+  EXPECT_EQ(stops, 2u);
+}
+
+// 100 MiB inflated through the one buffer, checked against the pattern the
+// fixture wrote and against zipfile's CRC-32.
+TEST_F(PayloadArchiveTest, AHundredMegabyteMemberStreamsThroughTheBuffer) {
+  const uint32_t size = 100u << 20;
+  std::string path = Fixture("big " + std::to_string(size), "big.zip");
+  std::vector<ManifestLine> manifest = Manifest(path, folder / "big");
+  ASSERT_EQ(manifest.size(), 1u);
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(path));
+  struct Check {
+    uint8_t unit[251];
+    uint32_t delivered = 0;
+    uLong crc = 0;
+    bool matches = true;
+    uint32_t largest = 0;
+  } check;
+  for (int i = 0; i < 251; ++i) check.unit[i] = static_cast<uint8_t>((i * 7 + 3) % 251);
+  auto verify = [](void *context, const uint8_t *bytes, uint32_t length, uint32_t before, uint32_t total) {
+    Check &c = *static_cast<Check *>(context);
+    c.matches = c.matches && before == c.delivered;
+    for (uint32_t i = 0; i < length && c.matches; ++i) c.matches = bytes[i] == c.unit[(before + i) % 251];
+    c.crc = crc32(c.crc, bytes, length);
+    c.delivered += length;
+    c.largest = std::max(c.largest, length);
+    return true;
+  };
+  KrAutoValue<__KrString> name(KrTestString("big.bin"));
+  ASSERT_TRUE(KrPayloadArchiveExtract(archive.get(), *name, verify, &check));
+  EXPECT_TRUE(check.matches);
+  EXPECT_EQ(check.delivered, size);
+  EXPECT_EQ(check.crc, manifest[0].crc32);
+  EXPECT_EQ(check.largest, 65536u);
+}
+
+TEST_F(PayloadArchiveTest, TheImageSectionCarriesTheArchiveAfterItsLengthWord) {
+  KrTestBytes zip = KrTestReadFile(KrTestMembersArchive());
+  KrTestBytes section(4 + zip.size() + 300, 0);
+  uint32_t word = static_cast<uint32_t>(4 + zip.size());
+  for (int i = 0; i < 4; ++i) section[i] = static_cast<uint8_t>(word >> (8 * i));
+  std::memcpy(section.data() + 4, zip.data(), zip.size());
+  const uint8_t *data;
+  uint32_t size;
+  ASSERT_TRUE(KrPayloadSectionGetArchive(section.data(), section.size(), data, size));
+  EXPECT_EQ(data, section.data() + 4);
+  EXPECT_EQ(size, zip.size());
+  KrPayloadArchive *archive;
+  ASSERT_TRUE(KrPayloadArchiveOpen(data, size, archive));
+  EXPECT_EQ(archive->count, 8u);
+  KrPayloadArchiveClose(archive);
+
+  struct Case {
+    uint32_t word;
+    size_t section_size;
+  };
+  const Case kRefused[] = {{0, 64}, {16, 64}, {65, 64}, {0xFFFFFFFF, 64}, {17, 3}};
+  for (const Case &test : kRefused) {
+    KrTestBytes bytes(std::max<size_t>(test.section_size, 4), 0);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(test.word >> (8 * i));
+    EXPECT_FALSE(KrPayloadSectionGetArchive(bytes.data(), test.section_size, data, size)) << test.word;
+  }
+  EXPECT_FALSE(KrPayloadSectionGetArchive(nullptr, 0, data, size));
+}
+
+TEST_F(PayloadArchiveTest, ShortAndEmptyArchivesAreRefused) {
+  struct Case {
+    size_t size;
+    uint32_t code;
+  };
+  // A directory must start before its end record, so an archive without
+  // members (22 bytes of end record) does not open either.
+  const Case kCases[] = {{0, kKrPayloadErrorEmpty}, {21, kKrPayloadErrorNoEndRecord}, {22, kKrPayloadErrorNoEndRecord}};
+  for (const Case &test : kCases) {
+    KrTestBytes bytes(test.size + 1, 0);
+    if (test.size >= 4) std::memcpy(bytes.data(), "PK\x05\x06", 4);
+    KrPayloadArchive *archive = nullptr;
+    EXPECT_FALSE(KrPayloadArchiveOpen(bytes.data(), static_cast<uint32_t>(test.size), archive));
+    EXPECT_EQ(KrPayloadArchiveGetError(), test.code);
+    EXPECT_EQ(archive, nullptr);
+  }
+}
+
+// Entries of one-letter names are 47 bytes each, under 48 apiece.
+TEST_F(PayloadArchiveTest, OneLetterNamesOpen) {
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(Fixture("names a b c", "letters.zip")));
+  EXPECT_EQ(archive.get()->count, 3u);
+}
+
+TEST_F(PayloadArchiveTest, NamesEqualButForCaseAreRefused) {
+  for (const char *names : {"'Read Me' 'read me'", "same other same"}) {
+    KrTestArchive archive;
+    EXPECT_FALSE(archive.open(Fixture(std::string("names ") + names, "twins.zip"))) << names;
+    EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorDuplicateName) << names;
+  }
+}
+
+TEST_F(PayloadArchiveTest, Zip64ArchivesAreRefused) {
+  KrTestWriteFile(folder / "a.txt", {'a'});
+  ASSERT_TRUE(KrTestRun("cd '" + folder.path() + "' && zip -q -fz z64.zip a.txt"));
+  KrTestArchive archive;
+  EXPECT_FALSE(archive.open(folder / "z64.zip"));
+  EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorZip64);
+}
+
+TEST_F(PayloadArchiveTest, MappingAFile) {
+  KrFileMapping *mapping = nullptr;
+  const uint8_t *data;
+  uint32_t size;
+  EXPECT_FALSE(KrFileMapReadOnly((folder / "absent.zip").c_str(), mapping, data, size));
+  EXPECT_FALSE(KrFileMapReadOnly(folder.path().c_str(), mapping, data, size));
+  EXPECT_EQ(mapping, nullptr);
+  KrTestWriteFile(folder / "empty.zip", {});
+  ASSERT_TRUE(KrFileMapReadOnly((folder / "empty.zip").c_str(), mapping, data, size));
+  EXPECT_EQ(size, 0u);
+  KrPayloadArchive *archive;
+  EXPECT_FALSE(KrPayloadArchiveOpen(data, size, archive));
+  EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorEmpty);
+  KrFileUnmap(mapping);
+  KrFileUnmap(nullptr);
+  KrPayloadArchiveClose(nullptr);
+}
+
+}  // namespace
