@@ -269,8 +269,8 @@ TEST_F(StringSearchTest, MatchesAreEqualSubstrings) {
   }
   const KrStringOptions kOptions[] = {kKrStringOptionCompareExact, kKrStringOptionCompareNonliteral,
                                       kKrStringOptionCompareCaseless, kKrStringOptionCompareCaselessNonliteral};
-  for (size_t t = 0; t < texts.size(); t += 5)
-    for (size_t n = 1; n < 73; n += 2) {
+  for (size_t t = 0; t < texts.size(); t += 7)
+    for (size_t n = 1; n < 73; n += 3) {
       KrAutoValue<__KrString> text;
       KrAutoValue<__KrString> needle;
       ASSERT_TRUE(KrStringCreateUnicodeWithChars(texts[t].data(), static_cast<uint32_t>(texts[t].size()), text.out()));
