@@ -87,6 +87,12 @@ Codepoints IcuExpected(const std::u16string &text, uint32_t options) {
   return CodepointsOf(normal);
 }
 
+std::u16string Repeated(const std::u16string &text, size_t times) {
+  std::u16string result;
+  for (size_t i = 0; i < times; ++i) result += text;
+  return result;
+}
+
 const std::u16string kTexts[] = {
     u"",
     u"plain ascii",
@@ -103,6 +109,9 @@ const std::u16string kTexts[] = {
     u"\u0301leading mark, x\u0308\u0308\u0308",     // a mark with no base, a run of marks
     u"lone \xD800 high, lone \xDC00 low, \xDC00\xD800 swapped",
     u"tab\tnew\nline\u00A0nbsp\u3000ideographic",
+    // Runs of marks longer than a cluster's buffer, of single units and of pairs.
+    u"a" + std::u16string(300, u'\u0301') + u"b",
+    u"y" + Repeated(u"\U0001D165", 200) + u"z",
 };
 
 class TextFilterTest : public KrFoundationTest {};
