@@ -38,9 +38,10 @@ class KrTestFolder {
 
 inline bool KrTestRun(const std::string &command) { return std::system(command.c_str()) == 0; }
 
-// Runs one of the python3 scripts beside the tests with its arguments.
+// Runs one of the python3 scripts beside this header with its arguments.
 inline bool KrTestRunScript(const std::string &script, const std::string &arguments) {
-  return KrTestRun("python3 '" KR_INSTALLER_TEST_SCRIPTS "/" + script + "' " + arguments);
+  std::string folder = std::filesystem::path(__FILE__).parent_path().string();
+  return KrTestRun("python3 '" + folder + "/" + script + "' " + arguments);
 }
 
 inline KrTestBytes KrTestReadFile(const std::string &path) {
