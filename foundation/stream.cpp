@@ -16,17 +16,23 @@ struct StreamPayload {
   const KrStreamCallbacks *callbacks;
 };
 
-// Keeps the state as aligned as any pointer or 64-bit count it may hold.
-constexpr size_t kStateOffset = (sizeof(StreamPayload) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+// Aligns the state for anything an implementation may keep in it.
+constexpr size_t kStateAlignment = alignof(std::max_align_t);
+constexpr size_t kStateOffset = (sizeof(StreamPayload) + kStateAlignment - 1) & ~(kStateAlignment - 1);
 
 StreamPayload *PayloadOf(__KrStream *stream) { return static_cast<StreamPayload *>(KrCustomValuePayload(stream)); }
 
 __KrStream *AsStream(__KrValue *value) { return static_cast<__KrStream *>(value); }
 
+// Stands in for a missing table, so that such a stream has no operations.
+const KrStreamCallbacks kNoCallbacks = {};
+
+const KrStreamCallbacks &CallbacksOf(__KrStream *stream) { return *PayloadOf(stream)->callbacks; }
+
 void DestroyStream(__KrValue *value) {
   __KrStream *stream = AsStream(value);
-  const KrStreamCallbacks *callbacks = PayloadOf(stream)->callbacks;
-  if (callbacks->destroy != nullptr) callbacks->destroy(stream);
+  const KrStreamCallbacks &callbacks = CallbacksOf(stream);
+  if (callbacks.destroy != nullptr) callbacks.destroy(stream);
 }
 
 // A stream has no content to share, so its copy is the stream itself.
@@ -44,11 +50,6 @@ bool DescribeStream(__KrValue *, __KrString *&) { return false; }
 const KrValueCustomCallbacks kStreamCustomCallbacks = {
     kKrValueCustomFlagUnique, DestroyStream, CopyStream, IsEqualStream, HashStream, DescribeStream, nullptr, nullptr,
 };
-
-// Stands in for a missing table, so that such a stream has no operations.
-const KrStreamCallbacks kNoCallbacks = {};
-
-const KrStreamCallbacks &CallbacksOf(__KrStream *stream) { return *PayloadOf(stream)->callbacks; }
 
 }  // namespace
 
@@ -134,7 +135,8 @@ bool KrStreamSkip(__KrStream *stream, uint64_t count) {
 
 bool KrStreamInitialize() {
   __KrName *name;
-  if (!KrNameCreateWithNativeChars("brindlex.lang.Stream", 20, name)) return false;
+  static const char kTypeName[] = "brindlex.lang.Stream";
+  if (!KrNameCreateWithNativeChars(kTypeName, sizeof(kTypeName) - 1, name)) return false;
   KrAutoValue<__KrName> held(name);
   return KrNamedCustomTypeInfoCreate(name, kKrNullTypeInfo, &kStreamCustomCallbacks, kKrStreamTypeInfo);
 }
