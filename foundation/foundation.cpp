@@ -6,6 +6,9 @@
 #include "foundation/foundation-private.h"
 #include "foundation/list.h"
 #include "foundation/proper-list.h"
+#include "foundation/record.h"
+#include "foundation/set.h"
+#include "foundation/stream.h"
 #include "foundation/unicode.h"
 
 namespace {
@@ -20,13 +23,19 @@ const KrFoundationInitializer kInitializers[] = {
     KrNumberInitialize,
     KrArrayInitialize,
     KrListInitialize,
+    KrSetInitialize,
     KrDataInitialize,
+    KrRecordInitialize,
     KrProperListInitialize,
+    KrStreamInitialize,
 };
 
 const KrFoundationFinalizer kFinalizers[] = {
+    KrStreamFinalize,
     KrProperListFinalize,
+    KrRecordFinalize,
     KrDataFinalize,
+    KrSetFinalize,
     KrListFinalize,
     KrArrayFinalize,
     KrNumberFinalize,

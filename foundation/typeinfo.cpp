@@ -13,6 +13,7 @@
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/proper-list.h"
+#include "foundation/set.h"
 #include "foundation/string.h"
 #include "foundation/value-private.h"
 
@@ -581,6 +582,7 @@ __KrValue *KrTypeInfoGetDefault(__KrTypeInfo *typeinfo) {
     case kKrValueTypeCodeData: return kKrEmptyData;
     case kKrValueTypeCodeArray: return kKrEmptyArray;
     case kKrValueTypeCodeList: return kKrEmptyList;
+    case kKrValueTypeCodeSet: return kKrEmptySet;
     case kKrValueTypeCodeProperList: return kKrEmptyProperList;
     default: return nullptr;
   }
