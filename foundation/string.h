@@ -244,13 +244,14 @@ uint32_t KrStringCount(__KrString *string, KrRange range, __KrString *needle, Kr
 uint32_t KrStringCountChar(__KrString *string, KrRange range, uint32_t codepoint, KrStringOptions options);
 
 // Code pages.
-// Mac OS Roman and ISO 8859-15 against Unicode, and the byte of the letter a
-// base letter and one combining mark precompose to in each 8-bit set. Each
-// answers the whole set, its ASCII (and, for ISO 8859-15, Latin-1) part
-// included; false when the set has no such character.
+// Mac OS Roman and ISO 8859-15 against Unicode. Each answers for the whole
+// set, its ASCII part (and for ISO 8859-15 its Latin-1 part) included; false
+// when the set lacks the character.
 uint32_t KrUnicodeMapFromMacRoman(char byte);
 bool KrUnicodeMapToMacRoman(uint32_t codepoint, char &r_byte);
 bool KrUnicodeMapToIso885915(uint32_t codepoint, char &r_byte);
+// The byte of the letter that a base letter and one combining mark
+// precompose to in an 8-bit set; false when the set has none.
 bool KrUnicodeComposeToNative(uint32_t base, uint32_t mark, char &r_byte);
 bool KrUnicodeComposeToMacRoman(uint32_t base, uint32_t mark, char &r_byte);
 bool KrUnicodeComposeToIso885915(uint32_t base, uint32_t mark, char &r_byte);
