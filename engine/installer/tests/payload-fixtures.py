@@ -216,7 +216,7 @@ def bomb(size, declared, path):
     stream = zlib.compressobj(9, zlib.DEFLATED, -15)
     packed = stream.compress(bytes(size)) + stream.flush()
     name = b"bomb.bin"
-    crc = zlib.crc32(bytes(declared))
+    crc = zlib.crc32(bytes(min(size, declared)))
     local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0, crc, len(packed), declared, len(name), 0)
     directory = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 8, 0, 0, crc, len(packed), declared,
                             len(name), 0, 0, 0, 0, 0, 0)
