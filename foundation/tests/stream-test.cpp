@@ -11,31 +11,6 @@
 
 namespace {
 
-// Starts sets and streams when the foundation's own start-up does not.
-class StreamEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (kKrEmptySet == nullptr) {
-      ASSERT_TRUE(KrSetInitialize());
-      m_started_sets = true;
-    }
-    if (kKrStreamTypeInfo == nullptr) {
-      ASSERT_TRUE(KrStreamInitialize());
-      m_started_streams = true;
-    }
-  }
-  void TearDown() override {
-    if (m_started_streams) KrStreamFinalize();
-    if (m_started_sets) KrSetFinalize();
-  }
-
- private:
-  bool m_started_sets = false;
-  bool m_started_streams = false;
-};
-
-::testing::Environment *const kStreamEnvironment = ::testing::AddGlobalTestEnvironment(new StreamEnvironment);
-
 using StreamTest = KrFoundationTest;
 
 std::vector<unsigned char> Bytes(const char *hex) {
