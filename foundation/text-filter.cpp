@@ -228,10 +228,12 @@ bool KrTextFilterCreate(const void *text, uint32_t count, KrStringEncoding encod
 }
 
 bool KrTextFilterCreateForString(__KrString *string, KrStringOptions options, KrTextFilter *&r_filter) {
+  // Reaching the storage of an indirect string can fail for want of memory.
   uint32_t length = KrStringGetLength(string);
-  if (KrStringIsNative(string))
-    return KrTextFilterCreate(KrStringGetNativeCharPtr(string), length, kKrStringEncodingNative, options, false,
-                              r_filter);
+  if (KrStringIsNative(string)) {
+    const char *chars = KrStringGetNativeCharPtr(string);
+    return chars != nullptr && KrTextFilterCreate(chars, length, kKrStringEncodingNative, options, false, r_filter);
+  }
   const char16_t *units = KrStringGetCharPtr(string);
   return units != nullptr && KrTextFilterCreate(units, length, kKrStringEncodingUTF16, options, false, r_filter);
 }

@@ -249,8 +249,32 @@ TEST_F(TextFilterTest, StringChainsReadEitherStorage) {
   ASSERT_TRUE(KrTextFilterCreateForString(wide, kKrStringOptionCompareCaselessNonliteral, filter));
   EXPECT_EQ(WalkChain(filter).codepoints, (Codepoints{'h', 0xE9, 0x3C3}));
   delete filter;
+  ASSERT_TRUE(KrTextFilterCreateForString(kKrEmptyString, kKrStringOptionCompareCaseless, filter));
+  EXPECT_FALSE(filter->hasData());
+  delete filter;
   KrValueRelease(native);
   KrValueRelease(wide);
+}
+
+// A mutable string shares its content until it is read; the chain reads
+// the storage as it is then.
+TEST_F(TextFilterTest, StringChainsReadMutableCopies) {
+  __KrString *text = KrTestString("Cafe");
+  __KrString *copy = nullptr;
+  ASSERT_TRUE(KrStringMutableCopy(text, copy));
+  ASSERT_TRUE(KrStringAppendChars(copy, u"\u0301", 1));
+  KrTextFilter *filter = nullptr;
+  ASSERT_TRUE(KrTextFilterCreateForString(copy, kKrStringOptionCompareCaselessNonliteral, filter));
+  EXPECT_EQ(WalkChain(filter).codepoints, (Codepoints{'c', 'a', 'f', 0xE9}));
+  delete filter;
+  __KrString *empty = nullptr;
+  ASSERT_TRUE(KrStringMutableCopy(kKrEmptyString, empty));
+  ASSERT_TRUE(KrTextFilterCreateForString(empty, kKrStringOptionCompareExact, filter));
+  EXPECT_FALSE(filter->hasData());
+  delete filter;
+  KrValueRelease(empty);
+  KrValueRelease(copy);
+  KrValueRelease(text);
 }
 
 TEST_F(TextFilterTest, DataChainsCountUnitsOfUtf16) {
