@@ -269,9 +269,10 @@ void KrValueLog(__KrValue *value) {
 }
 
 bool KrValueCreateCustom(__KrTypeInfo *typeinfo, size_t payload_size, __KrCustomValue *&r_value) {
+  // A payload so large that the total wraps cannot be had: handing out a cell
+  // without the payload would let the caller write past it.
+  if (payload_size > SIZE_MAX - kCustomPayloadOffset) return KrErrorThrowOutOfMemory();
   size_t size = kCustomPayloadOffset + payload_size;
-  // A payload so large that the total wraps leaves the cell without one.
-  if (size < kCustomPayloadOffset) size = kCustomPayloadOffset;
   __KrValue *cell;
   if (!KrValueCreate(kKrValueTypeCodeCustom, size, cell)) return false;
   AsCustom(cell)->typeinfo = KrValueRetain(typeinfo);

@@ -289,6 +289,14 @@ TEST_F(ValueTest, OutOfMemoryLeavesThePreMadeErrorPendingAndWritesNothing) {
   EXPECT_FALSE(KrValueCreate(kKrValueTypeCodeData, SIZE_MAX / 2, cell));
   EXPECT_EQ(KrErrorPeek(), kKrOutOfMemoryError);
   KrErrorReset();
+
+  // A payload whose size wraps the cell's total is refused, not given a cell
+  // without room for it.
+  PlainCustom plain;
+  __KrCustomValue *custom;
+  EXPECT_FALSE(KrValueCreateCustom(plain.type.get(), SIZE_MAX - 4, custom));
+  EXPECT_EQ(KrErrorPeek(), kKrOutOfMemoryError);
+  KrErrorReset();
 }
 
 int s_calls[3];
