@@ -1,0 +1,50 @@
+// The binary patch's reader over bytes in memory and its writer into memory.
+#include <cstring>
+
+#include "engine/installer/binary-patch.h"
+#include "foundation/memory.h"
+
+bool KrPatchReader::read(void *r_destination, uint32_t count) {
+  if (count > m_length - m_position) return false;
+  if (count != 0) std::memcpy(r_destination, m_bytes + m_position, count);
+  m_position += count;
+  return true;
+}
+
+bool KrPatchReader::readInt32(int32_t &r_value) {
+  uint8_t bytes[4];
+  if (!read(bytes, 4)) return false;
+  r_value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]);
+  return true;
+}
+
+KrPatchMemoryWriter::~KrPatchMemoryWriter() { KrMemoryDeallocate(m_bytes); }
+
+bool KrPatchMemoryWriter::rewind() {
+  m_position = 0;
+  return true;
+}
+
+bool KrPatchMemoryWriter::write(const void *bytes, uint32_t count) {
+  uint64_t end = uint64_t{m_position} + count;
+  if (end > 0xFFFFFFFF) return false;
+  if (end > m_capacity) {
+    uint64_t capacity = end > uint64_t{m_capacity} * 2 ? end : uint64_t{m_capacity} * 2;
+    if (capacity > 0xFFFFFFFF) capacity = end;
+    void *block;
+    if (!KrMemoryReallocate(m_bytes, capacity, block)) return false;
+    m_bytes = static_cast<uint8_t *>(block);
+    m_capacity = static_cast<uint32_t>(capacity);
+  }
+  if (count != 0) std::memcpy(m_bytes + m_position, bytes, count);
+  m_position = static_cast<uint32_t>(end);
+  if (m_position > m_length) m_length = m_position;
+  return true;
+}
+
+bool KrPatchMemoryWriter::writeInt32(int32_t value) {
+  uint32_t word = static_cast<uint32_t>(value);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
+                            static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+  return write(bytes, 4);
+}
