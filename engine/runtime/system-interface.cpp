@@ -75,3 +75,19 @@ bool KrSystemInterface::getAlternateLanguages(__KrProperList *&r_languages) { re
 bool KrSystemInterface::getDnsServers(__KrProperList *&r_servers) { return false; }
 void KrSystemInterface::showMessageBox(__KrString *title, __KrString *message) {}
 bool KrSystemInterface::resolveNativePath(__KrString *path, __KrString *&r_path) { return false; }
+
+bool KrWin32SystemExtension::sendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error) {
+  return false;
+}
+bool KrWin32SystemExtension::queryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type,
+                                           __KrString *&r_error) {
+  return false;
+}
+bool KrWin32SystemExtension::setRegistry(__KrString *key, __KrValue *value, __KrString *type, __KrString *&r_error) {
+  return false;
+}
+bool KrWin32SystemExtension::deleteRegistry(__KrString *key, __KrString *&r_error) { return false; }
+bool KrWin32SystemExtension::listRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_error) {
+  return false;
+}
+void KrWin32SystemExtension::resetTimeBase() {}

@@ -136,16 +136,16 @@ class KrSystemInterface {
 };
 
 // The Windows-only services, the second interface of the Windows system
-// object. Out errors are texts, empty on success.
+// object. Out errors are texts, empty on success; the base fails as above.
 class KrWin32SystemExtension {
  public:
-  virtual bool sendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error) = 0;
-  virtual bool queryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type, __KrString *&r_error) = 0;
-  virtual bool setRegistry(__KrString *key, __KrValue *value, __KrString *type, __KrString *&r_error) = 0;
-  virtual bool deleteRegistry(__KrString *key, __KrString *&r_error) = 0;
-  virtual bool listRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_error) = 0;
+  virtual bool sendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error);
+  virtual bool queryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type, __KrString *&r_error);
+  virtual bool setRegistry(__KrString *key, __KrValue *value, __KrString *type, __KrString *&r_error);
+  virtual bool deleteRegistry(__KrString *key, __KrString *&r_error);
+  virtual bool listRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_error);
   // Re-anchors the time base on the wall clock.
-  virtual void resetTimeBase() = 0;
+  virtual void resetTimeBase();
 
  protected:
   ~KrWin32SystemExtension() = default;

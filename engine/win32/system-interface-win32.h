@@ -1,0 +1,69 @@
+// The Windows system object and the process-wide state it keeps. Its
+// operations are spread over the system-*-win32.cpp files by concern.
+#pragma once
+
+#include "engine/runtime/system-interface.h"
+
+class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32SystemExtension {
+ public:
+  void *getExtension(uint32_t kind) override;
+  bool initialize() override;
+  void finalize() override;
+  void writeDebugOutput(__KrString *text) override;
+  double getCurrentTime() override;
+  bool getSystemVersion(__KrString *&r_version) override;
+  bool getArchitecture(__KrString *&r_architecture) override;
+  uint32_t getProcessId() override;
+  void setAlarm(double seconds) override;
+  void sleep(double seconds) override;
+  void setEnvironmentVariable(__KrString *name, __KrString *value) override;
+  bool getEnvironmentVariable(__KrString *name, __KrString *&r_value) override;
+  bool createFolder(__KrString *path) override;
+  bool deleteFolder(__KrString *path) override;
+  bool deleteFile(__KrString *path) override;
+  bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override;
+  bool backupFile(__KrString *path, __KrString *backup_path) override;
+  bool unbackupFile(__KrString *backup_path, __KrString *path) override;
+  bool getCurrentFolder(__KrString *&r_path) override;
+  bool setCurrentFolder(__KrString *path) override;
+  bool getSpecialFolder(__KrString *name, __KrString *&r_path) override;
+  double getFreeDiskSpace() override;
+  bool listDriverNames(__KrString *&r_names) override;
+  bool listDrives(__KrString *&r_drives) override;
+  bool fileExists(__KrString *path) override;
+  bool folderExists(__KrString *path) override;
+  bool isReadOnly(__KrString *path) override;
+  bool changePermissions(__KrString *path, uint16_t permissions) override;
+  uint16_t setUmask(uint16_t mask) override;
+  bool getTemporaryFileName(__KrString *&r_path) override;
+  bool listFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context) override;
+  bool pathToNative(__KrString *path, __KrString *&r_native) override;
+  bool pathFromNative(__KrString *native, __KrString *&r_path) override;
+  bool resolvePath(__KrString *path, __KrString *&r_resolved) override;
+  bool getLongFilePath(__KrString *path, __KrString *&r_long_path) override;
+  bool getShortFilePath(__KrString *path, __KrString *&r_short_path) override;
+  uint32_t getSystemError() override;
+  bool isInteractive(int32_t descriptor) override;
+  int32_t getErrno() override;
+  void setErrno(int32_t value) override;
+  void showMessageBox(__KrString *title, __KrString *message) override;
+  bool resolveNativePath(__KrString *path, __KrString *&r_path) override;
+
+  void resetTimeBase() override;
+};
+
+// The Windows major version shifted left by 8, or-ed with the minor version.
+extern uint32_t KrWindowsVersion;
+// The command interpreter the shell command runs.
+extern __KrString *KrShellCommand;
+// Set by the periodic alarm; the screen's abort-key check clears it.
+extern volatile bool KrAlarmFired;
+// The time base: the wall-clock seconds and the millisecond tick count at the
+// anchor (0 ticks: not anchored), and the last time computed from the ticks.
+extern double KrTimeBaseSeconds;
+extern uint32_t KrTimeBaseTicks;
+extern double KrLastTime;
+// Set when a 1 ms timer resolution could not be had; the time base then
+// follows the wall clock.
+extern bool KrLowResolutionTimers;
+

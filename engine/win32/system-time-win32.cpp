@@ -1,0 +1,59 @@
+// Time on Windows: wall-clock seconds, carried forward by the millisecond tick
+// count from an anchor, and the periodic alarm of the abort-key check.
+#include <windows.h>
+
+#include "engine/win32/system-interface-win32.h"
+
+volatile bool KrAlarmFired = false;
+double KrTimeBaseSeconds = 0.0;
+uint32_t KrTimeBaseTicks = 0;
+double KrLastTime = 0.0;
+bool KrLowResolutionTimers = false;
+
+namespace {
+
+// Milliseconds between 1601-01-01 and 1970-01-01.
+constexpr uint64_t kUnixEpochInMilliseconds = 11644473600000ull;
+
+MMRESULT s_alarm = 0;
+
+void CALLBACK AlarmFired(UINT timer, UINT message, DWORD_PTR user, DWORD_PTR reserved1, DWORD_PTR reserved2) {
+  KrAlarmFired = true;
+}
+
+}  // namespace
+
+double KrWin32SystemInterface::getCurrentTime() {
+  if (KrTimeBaseTicks != 0) {
+    uint32_t ticks = timeGetTime();
+    if (ticks >= KrTimeBaseTicks) {
+      KrLastTime = KrTimeBaseSeconds + (ticks - KrTimeBaseTicks) / 1000.0;
+      return KrLastTime;
+    }
+    // The tick count wrapped: anchor again on the wall clock.
+    KrTimeBaseTicks = ticks;
+  }
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  uint64_t milliseconds = ((static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000ull;
+  milliseconds -= kUnixEpochInMilliseconds;
+  KrTimeBaseSeconds = static_cast<double>(milliseconds / 1000) + static_cast<double>(milliseconds % 1000) / 1000.0;
+  return KrTimeBaseSeconds;
+}
+
+void KrWin32SystemInterface::resetTimeBase() {
+  if (KrLowResolutionTimers) return;
+  KrTimeBaseTicks = 0;
+  getCurrentTime();
+  KrTimeBaseTicks = timeGetTime();
+}
+
+void KrWin32SystemInterface::setAlarm(double seconds) {
+  if (seconds != 0.0) {
+    if (s_alarm == 0)
+      s_alarm = timeSetEvent(static_cast<UINT>(seconds * 1000.0), 100, AlarmFired, 0, TIME_PERIODIC);
+  } else if (s_alarm != 0) {
+    timeKillEvent(s_alarm);
+    s_alarm = 0;
+  }
+}

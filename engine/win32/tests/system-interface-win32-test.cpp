@@ -1,0 +1,339 @@
+// The Windows system object over the real services: native path forms and
+// resolution, files and folders with non-ASCII names, listings, permissions,
+// the environment, special folders and the time base.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "engine/runtime/path.h"
+#include "engine/runtime/system.h"
+#include "engine/win32/system-interface-win32.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+std::u16string Units(__KrString *string) {
+  std::u16string units(KrStringGetLength(string), u'\0');
+  KrStringGetChars(string, {0, static_cast<uint32_t>(units.size())}, units.data());
+  return units;
+}
+
+// A test string from UTF-16 units, released at the end of its scope.
+struct Held {
+  __KrString *string = nullptr;
+  Held() = default;
+  explicit Held(const std::u16string &units) {
+    EXPECT_TRUE(KrStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), string));
+  }
+  ~Held() {
+    if (string != nullptr) KrValueRelease(string);
+  }
+  std::u16string units() const { return Units(string); }
+};
+
+LPCWSTR W(const std::u16string &units) { return reinterpret_cast<LPCWSTR>(units.c_str()); }
+
+bool WriteFile(const std::u16string &path, const char *bytes, DWORD count) {
+  HANDLE file = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
+  CloseHandle(file);
+  return ok;
+}
+
+// A fresh folder under the temporary folder, made the current folder for the
+// test and removed with its files afterwards.
+class SystemTest : public KrFoundationTest {
+ protected:
+  void SetUp() override {
+    KrTheSystem = KrSystemInterfaceCreate();
+    char16_t temp[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp)), 0u);
+    m_folder = std::u16string(temp) + u"kr-system-\u00e9t\u00e9-" +
+               std::u16string(1, static_cast<char16_t>(u'a' + (GetTickCount() % 26)));
+    RemoveTree(m_folder);
+    ASSERT_TRUE(CreateDirectoryW(W(m_folder), nullptr));
+    GetCurrentDirectoryW(MAX_PATH, reinterpret_cast<LPWSTR>(m_saved));
+    ASSERT_TRUE(SetCurrentDirectoryW(W(m_folder)));
+  }
+
+  void TearDown() override {
+    SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(m_saved));
+    RemoveTree(m_folder);
+    KrFoundationTest::TearDown();
+  }
+
+  static void RemoveTree(const std::u16string &folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(W(folder + u"\\*"), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        std::u16string name = reinterpret_cast<const char16_t *>(found.cFileName);
+        if (name == u"." || name == u"..") continue;
+        std::u16string path = folder + u"\\" + name;
+        SetFileAttributesW(W(path), FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          RemoveTree(path);
+        else
+          DeleteFileW(W(path));
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(W(folder));
+  }
+
+  std::u16string m_folder;
+  char16_t m_saved[MAX_PATH] = {};
+};
+
+struct PathCase {
+  const char16_t *from;
+  const char16_t *to;
+};
+
+TEST_F(SystemTest, PathToNativeSwapsBothSlashes) {
+  const PathCase kCases[] = {
+      {u"C:/a/b", u"C:\\a\\b"}, {u"a\\b/c", u"a/b\\c"}, {u"", u""}, {u"//srv/share", u"\\\\srv\\share"},
+  };
+  for (const PathCase &c : kCases) {
+    Held path(c.from), native;
+    ASSERT_TRUE(KrTheSystem->pathToNative(path.string, native.string));
+    EXPECT_EQ(native.units(), c.to);
+  }
+}
+
+TEST_F(SystemTest, PathFromNativeStripsTheLongPathPrefixes) {
+  const PathCase kCases[] = {
+      {u"C:\\a\\b", u"C:/a/b"},
+      {u"\\\\?\\C:\\x", u"C:/x"},
+      {u"\\\\?\\unc\\srv\\x", u"//srv/x"},
+      {u"\\\\srv\\x", u"//srv/x"},
+      {u"", u""},
+  };
+  for (const PathCase &c : kCases) {
+    Held native(c.from), path;
+    ASSERT_TRUE(KrTheSystem->pathFromNative(native.string, path.string));
+    EXPECT_EQ(path.units(), c.to);
+  }
+}
+
+TEST_F(SystemTest, LongPathsGetThePrefixBeyond258Units) {
+  std::u16string body(256, u'x');
+  Held short_path(u"C:/" + body.substr(1)), long_path(u"C:/" + body), share(u"//s/" + body), native;
+  ASSERT_EQ(KrStringGetLength(short_path.string), 258u);
+  ASSERT_TRUE(KrTheSystem->pathToNative(short_path.string, native.string));
+  EXPECT_EQ(native.units(), u"C:\\" + body.substr(1));
+  KrValueRelease(native.string);
+  ASSERT_TRUE(KrTheSystem->pathToNative(long_path.string, native.string));
+  EXPECT_EQ(native.units(), u"\\\\?\\C:\\" + body);
+  KrValueRelease(native.string);
+  ASSERT_TRUE(KrTheSystem->pathToNative(share.string, native.string));
+  EXPECT_EQ(native.units(), u"\\\\?\\UNC\\s\\" + body);
+  Held back;
+  ASSERT_TRUE(KrTheSystem->pathFromNative(native.string, back.string));
+  EXPECT_EQ(back.units(), u"//s/" + body);
+}
+
+TEST_F(SystemTest, ResolveNativePathMakesRelativePathsAbsolute) {
+  std::u16string drive = m_folder.substr(0, 2);
+  const struct {
+    std::u16string path;
+    std::u16string resolved;
+  } kCases[] = {
+      {u"", m_folder},
+      {u"x\\y", m_folder + u"\\x\\y"},
+      {u"\\x", drive + u"\\x"},
+      {u"/x", drive + u"/x"},
+      {u"D:x", u"D:x"},
+      {u"\\\\srv\\x", u"\\\\srv\\x"},
+      {u"COM12:", u"COM12:"},
+      {u"nul:", u"nul:"},
+      {u"COM:", m_folder + u"\\COM:"},
+      {u"CONX:", m_folder + u"\\CONX:"},
+      {u"COM1x:", m_folder + u"\\COM1x:"},
+  };
+  for (const auto &c : kCases) {
+    Held path(c.path), resolved;
+    ASSERT_TRUE(KrTheSystem->resolveNativePath(path.string, resolved.string));
+    EXPECT_EQ(resolved.units(), c.resolved);
+  }
+}
+
+TEST_F(SystemTest, EnginePathsResolveAgainstTheCurrentFolder) {
+  Held path(u"a/./b/../c\u4e2d"), resolved, current;
+  ASSERT_TRUE(KrPathResolve(path.string, resolved.string));
+  KrSystemGetCurrentFolder(current.string);
+  EXPECT_EQ(resolved.units(), current.units() + u"/a/c\u4e2d");
+  EXPECT_EQ(current.units().find(u'\\'), std::u16string::npos);
+}
+
+TEST_F(SystemTest, FilesAndFoldersWithNonAsciiNames) {
+  Held folder(u"d\u00e9j\u00e0"), file(u"d\u00e9j\u00e0/\u4e2d\u6587.txt"), moved(u"\u00fcber.txt");
+  ASSERT_TRUE(KrSystemCreateFolder(folder.string));
+  EXPECT_FALSE(KrSystemCreateFolder(folder.string));
+  EXPECT_TRUE(KrSystemPathExists(folder.string, false));
+  EXPECT_FALSE(KrSystemPathExists(folder.string, true));
+  ASSERT_TRUE(WriteFile(m_folder + u"\\d\u00e9j\u00e0\\\u4e2d\u6587.txt", "0123456789", 10));
+  EXPECT_TRUE(KrSystemPathExists(file.string, true));
+  EXPECT_FALSE(KrSystemPathExists(file.string, false));
+  EXPECT_FALSE(KrSystemDeleteFolder(folder.string));
+  ASSERT_TRUE(KrSystemRenameFile(file.string, moved.string));
+  EXPECT_FALSE(KrSystemPathExists(file.string, true));
+  EXPECT_TRUE(KrSystemPathExists(moved.string, true));
+  EXPECT_TRUE(KrSystemDeleteFile(moved.string));
+  EXPECT_FALSE(KrSystemDeleteFile(moved.string));
+  EXPECT_TRUE(KrSystemDeleteFolder(folder.string));
+  EXPECT_FALSE(KrSystemPathExists(folder.string, false));
+}
+
+TEST_F(SystemTest, RenameOntoAnExistingFileFails) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\a", "a", 1));
+  ASSERT_TRUE(WriteFile(m_folder + u"\\b", "b", 1));
+  Held a(u"a"), b(u"b");
+  EXPECT_FALSE(KrSystemRenameFile(a.string, b.string));
+  EXPECT_TRUE(KrSystemPathExists(a.string, true));
+}
+
+TEST_F(SystemTest, ExistenceOfRootsAndTrailingSlashes) {
+  Held root(m_folder.substr(0, 3)), folder(m_folder + u"\\"), slashed(m_folder + u"/"), empty(u"");
+  EXPECT_FALSE(KrTheSystem->fileExists(root.string));
+  EXPECT_TRUE(KrTheSystem->folderExists(root.string));
+  EXPECT_TRUE(KrTheSystem->folderExists(folder.string));
+  EXPECT_TRUE(KrTheSystem->folderExists(slashed.string));
+  EXPECT_FALSE(KrTheSystem->fileExists(empty.string));
+  EXPECT_FALSE(KrSystemPathExists(empty.string, false));
+}
+
+struct Listing {
+  std::u16string names;
+  uint32_t permissions = 0;
+  uint64_t size = 0;
+  bool folder_flag = false;
+};
+
+bool Collect(void *context, const KrSystemFolderEntry &entry) {
+  auto &listing = *static_cast<Listing *>(context);
+  std::u16string name = Units(entry.name);
+  listing.names += name + u";";
+  if (name == u"r\u00f6.txt") {
+    listing.permissions = entry.permissions;
+    listing.size = entry.data_size;
+  }
+  if (name == u"sub") listing.folder_flag = entry.is_folder;
+  return true;
+}
+
+TEST_F(SystemTest, ListingReportsTheParentButNotTheFolderItself) {
+  Listing empty_listing;
+  ASSERT_TRUE(KrTheSystem->listFolderEntries(nullptr, Collect, &empty_listing));
+  EXPECT_EQ(empty_listing.names, u"..;");
+
+  ASSERT_TRUE(WriteFile(m_folder + u"\\r\u00f6.txt", "0123456789", 10));
+  ASSERT_TRUE(SetFileAttributesW(W(m_folder + u"\\r\u00f6.txt"), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryW(W(m_folder + u"\\sub"), nullptr));
+  Held folder(m_folder);
+  Listing listing;
+  ASSERT_TRUE(KrTheSystem->listFolderEntries(folder.string, Collect, &listing));
+  EXPECT_NE(listing.names.find(u"..;"), std::u16string::npos);
+  EXPECT_EQ((u";" + listing.names).find(u";.;"), std::u16string::npos);
+  EXPECT_NE(listing.names.find(u"r\u00f6.txt;"), std::u16string::npos);
+  EXPECT_EQ(listing.permissions, 0555u);
+  EXPECT_EQ(listing.size, 10u);
+  EXPECT_TRUE(listing.folder_flag);
+
+  Held missing(m_folder + u"\\missing");
+  Listing none;
+  EXPECT_FALSE(KrTheSystem->listFolderEntries(missing.string, Collect, &none));
+}
+
+TEST_F(SystemTest, PermissionsFollowTheWriteBits) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\p", "p", 1));
+  Held path(u"p"), folder(u".");
+  EXPECT_FALSE(KrSystemIsReadOnly(path.string));
+  ASSERT_TRUE(KrSystemChangePermissions(path.string, 0444));
+  EXPECT_TRUE(KrSystemIsReadOnly(path.string));
+  EXPECT_NE(GetFileAttributesW(W(m_folder + u"\\p")) & FILE_ATTRIBUTE_READONLY, 0u);
+  ASSERT_TRUE(KrSystemChangePermissions(path.string, 0644));
+  EXPECT_FALSE(KrSystemIsReadOnly(path.string));
+  EXPECT_TRUE(KrSystemIsReadOnly(folder.string));
+  Held missing(u"missing");
+  EXPECT_FALSE(KrSystemChangePermissions(missing.string, 0644));
+}
+
+TEST_F(SystemTest, EnvironmentTellsEmptyFromUnset) {
+  Held name(u"KR_SYSTEM_TEST_\u00e9"), empty(u""), value(u"v\u00e4lue"), read;
+  KrSystemSetEnvironmentVariable(name.string, value.string);
+  ASSERT_TRUE(KrSystemGetEnvironmentVariable(name.string, read.string));
+  EXPECT_EQ(read.units(), u"v\u00e4lue");
+  KrValueRelease(read.string);
+  KrSystemSetEnvironmentVariable(name.string, empty.string);
+  ASSERT_TRUE(KrSystemGetEnvironmentVariable(name.string, read.string));
+  EXPECT_EQ(read.units(), u"");
+  KrValueRelease(read.string);
+  read.string = nullptr;
+  KrSystemUnsetEnvironmentVariable(name.string);
+  EXPECT_FALSE(KrSystemGetEnvironmentVariable(name.string, read.string));
+  read.string = nullptr;
+}
+
+TEST_F(SystemTest, SpecialFoldersByNumberAndName) {
+  Held number(u"26"), name(u"Support"), bogus(u"bogus"), temporary(u"temporary");
+  Held by_number, by_name, none, temp;
+  ASSERT_TRUE(KrSystemGetSpecialFolder(number.string, by_number.string));
+  ASSERT_TRUE(KrSystemGetSpecialFolder(name.string, by_name.string));
+  EXPECT_FALSE(by_number.units().empty());
+  EXPECT_EQ(by_number.units(), by_name.units());
+  ASSERT_TRUE(KrSystemGetSpecialFolder(bogus.string, none.string));
+  EXPECT_EQ(none.units(), u"");
+  ASSERT_TRUE(KrSystemGetSpecialFolder(temporary.string, temp.string));
+  EXPECT_TRUE(KrSystemPathExists(temp.string, false));
+}
+
+TEST_F(SystemTest, TemporaryFileNameIsNewAndInEngineForm) {
+  Held path;
+  ASSERT_TRUE(KrSystemGetTemporaryFolder(path.string));
+  std::u16string units = path.units();
+  EXPECT_EQ(units.find(u'\\'), std::u16string::npos);
+  EXPECT_NE(units.find(u"/tmp"), std::u16string::npos);
+  EXPECT_FALSE(KrSystemPathExists(path.string, true));
+}
+
+TEST_F(SystemTest, DrivesAreRootsWithoutTheirBackslash) {
+  Held drives;
+  ASSERT_TRUE(KrSystemListDrives(drives.string));
+  std::u16string units = drives.units();
+  ASSERT_GE(units.size(), 2u);
+  EXPECT_EQ(units[1], u':');
+  EXPECT_EQ(units.find(u'\\'), std::u16string::npos);
+}
+
+TEST_F(SystemTest, TimeFollowsTheWallClockAndReanchorsAfterAWrap) {
+  double now = KrSystemGetCurrentTime();
+  EXPECT_NEAR(now, static_cast<double>(time(nullptr)), 2.0);
+  auto *extension = static_cast<KrWin32SystemExtension *>(KrTheSystem->getExtension(kKrSystemWin32Extension));
+  ASSERT_NE(extension, nullptr);
+  EXPECT_EQ(KrTheSystem->getExtension(kKrSystemResourceExtension), nullptr);
+  extension->resetTimeBase();
+  ASSERT_NE(KrTimeBaseTicks, 0u);
+  EXPECT_NEAR(KrSystemGetCurrentTime(), static_cast<double>(time(nullptr)), 2.0);
+  // An anchor above every tick count stands for a counter that has wrapped.
+  KrTimeBaseTicks = 0xffffffffu;
+  KrTimeBaseSeconds = 0.0;
+  double after = KrSystemGetCurrentTime();
+  EXPECT_NEAR(after, static_cast<double>(time(nullptr)), 2.0);
+  EXPECT_NE(KrTimeBaseTicks, 0xffffffffu);
+  EXPECT_GE(KrSystemGetCurrentTime(), after);
+}
+
+TEST_F(SystemTest, UmaskReadsBackWithoutChanging) {
+  uint16_t before = KrSystemSetUmask(022);
+  EXPECT_EQ(KrSystemGetUmask(), 022);
+  EXPECT_EQ(KrSystemGetUmask(), 022);
+  KrSystemSetUmask(before);
+}
+
+}  // namespace
