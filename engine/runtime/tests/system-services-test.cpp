@@ -1,0 +1,164 @@
+// The engine's wrappers over the system object, against a recording fake:
+// paths are resolved and made native before each call, and a path that cannot
+// be converted never reaches the system.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/path.h"
+#include "engine/runtime/system.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+std::string Text(__KrString *string) {
+  const char *text = KrStringGetCString(string);
+  return text != nullptr ? text : "";
+}
+
+// Native paths use backslashes and the current folder is C:\cwd. Every file
+// operation records "name path..." and answers `answer`.
+class FakeSystem : public KrSystemInterface {
+ public:
+  std::vector<std::string> calls;
+  bool answer = true;
+  bool refuse_native = false;
+  bool has_current_folder = true;
+  uint16_t mask = 022;
+
+  bool pathToNative(__KrString *path, __KrString *&r_native) override {
+    return !refuse_native && KrPathSwapSlashes(path, r_native);
+  }
+  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return KrPathSwapSlashes(native, r_path); }
+  bool resolvePath(__KrString *path, __KrString *&r_resolved) override {
+    if (KrPathHasDriveColon(path)) return KrStringCopy(path, r_resolved);
+    return KrStringFormat(r_resolved, "C:\\cwd\\%@", path);
+  }
+  bool getCurrentFolder(__KrString *&r_path) override {
+    calls.push_back("getCurrentFolder");
+    return has_current_folder && KrStringCreateWithCString("C:\\cwd", r_path);
+  }
+  bool deleteFile(__KrString *path) override { return record("deleteFile", path); }
+  bool createFolder(__KrString *path) override { return record("createFolder", path); }
+  bool fileExists(__KrString *path) override { return record("fileExists", path); }
+  bool folderExists(__KrString *path) override { return record("folderExists", path); }
+  bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override {
+    return record("renameFileOrFolder", old_path, new_path);
+  }
+  bool getLongFilePath(__KrString *path, __KrString *&r_long_path) override {
+    record("getLongFilePath", path);
+    return answer && KrStringFormat(r_long_path, "%@\\Long", path);
+  }
+  uint16_t setUmask(uint16_t new_mask) override {
+    calls.push_back("setUmask " + std::to_string(new_mask));
+    uint16_t old = mask;
+    mask = new_mask;
+    return old;
+  }
+
+ private:
+  bool record(const char *name, __KrString *path, __KrString *second = nullptr) {
+    std::string call = std::string(name) + " " + Text(path);
+    if (second != nullptr) call += " " + Text(second);
+    calls.push_back(call);
+    return answer;
+  }
+};
+
+class SystemTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrTheSystem = &m_system; }
+  void TearDown() override {
+    KrTheSystem = nullptr;
+    KrFoundationTest::TearDown();
+  }
+  FakeSystem m_system;
+};
+
+TEST_F(SystemTest, WrappersHandTheSystemResolvedNativePaths) {
+  __KrString *file = KrTestString("a/../b.txt"), *folder = KrTestString("D:/x/./y"), *target = KrTestString("c");
+  EXPECT_TRUE(KrSystemDeleteFile(file));
+  EXPECT_TRUE(KrSystemCreateFolder(folder));
+  EXPECT_TRUE(KrSystemRenameFile(file, target));
+  EXPECT_TRUE(KrSystemDeleteFileWithCString("q/r"));
+  const std::vector<std::string> expected = {
+      "deleteFile C:\\cwd\\b.txt",
+      "createFolder D:\\x\\y",
+      "renameFileOrFolder C:\\cwd\\b.txt C:\\cwd\\c",
+      "deleteFile C:\\cwd\\q\\r",
+  };
+  EXPECT_EQ(m_system.calls, expected);
+  KrValueRelease(file);
+  KrValueRelease(folder);
+  KrValueRelease(target);
+}
+
+TEST_F(SystemTest, APathThatCannotBeMadeNativeNeverReachesTheSystem) {
+  m_system.refuse_native = true;
+  __KrString *path = KrTestString("a"), *long_path = nullptr;
+  EXPECT_FALSE(KrSystemDeleteFile(path));
+  EXPECT_FALSE(KrSystemRenameFile(path, path));
+  EXPECT_FALSE(KrSystemPathExists(path, true));
+  EXPECT_FALSE(KrSystemGetLongFilePath(path, long_path));
+  EXPECT_TRUE(m_system.calls.empty());
+  KrValueRelease(path);
+}
+
+TEST_F(SystemTest, SystemFailuresComeBackAsFalse) {
+  m_system.answer = false;
+  __KrString *path = KrTestString("a"), *long_path = nullptr;
+  EXPECT_FALSE(KrSystemDeleteFile(path));
+  EXPECT_FALSE(KrSystemGetLongFilePath(path, long_path));
+  KrValueRelease(path);
+}
+
+TEST_F(SystemTest, PathExistsAsksForFileOrFolder) {
+  __KrString *path = KrTestString("x"), *empty = KrTestString("");
+  EXPECT_FALSE(KrSystemPathExists(empty, true));
+  EXPECT_TRUE(m_system.calls.empty());
+  EXPECT_TRUE(KrSystemPathExists(path, true));
+  EXPECT_TRUE(KrSystemPathExists(path, false));
+  const std::vector<std::string> expected = {"fileExists C:\\cwd\\x", "folderExists C:\\cwd\\x"};
+  EXPECT_EQ(m_system.calls, expected);
+  KrValueRelease(path);
+  KrValueRelease(empty);
+}
+
+TEST_F(SystemTest, LongPathComesBackInEngineForm) {
+  __KrString *path = KrTestString("p/q"), *long_path;
+  ASSERT_TRUE(KrSystemGetLongFilePath(path, long_path));
+  EXPECT_EQ(Text(long_path), "C:/cwd/p/q/Long");
+  KrValueRelease(path);
+  KrValueRelease(long_path);
+}
+
+TEST_F(SystemTest, CurrentFolderIsEmptyWhenItCannotBeHad) {
+  __KrString *folder;
+  KrSystemGetCurrentFolder(folder);
+  EXPECT_EQ(Text(folder), "C:/cwd");
+  KrValueRelease(folder);
+  m_system.has_current_folder = false;
+  KrSystemGetCurrentFolder(folder);
+  EXPECT_EQ(Text(folder), "");
+  KrValueRelease(folder);
+}
+
+TEST_F(SystemTest, UmaskIsReadAndPutBack) {
+  EXPECT_EQ(KrSystemGetUmask(), 022);
+  EXPECT_EQ(m_system.mask, 022);
+  const std::vector<std::string> expected = {"setUmask 0", "setUmask 18"};
+  EXPECT_EQ(m_system.calls, expected);
+}
+
+TEST_F(SystemTest, MissingExtensionAndOperationsAnswerFailure) {
+  KrSystemResetActivityTime();
+  __KrString *version = nullptr;
+  EXPECT_FALSE(KrSystemGetVersion(version));
+  EXPECT_EQ(KrSystemGetCurrentTime(), 0.0);
+  __KrString *path = KrTestString("x");
+  EXPECT_FALSE(KrSystemSetCurrentFolder(path));
+  KrValueRelease(path);
+}
+
+}  // namespace
