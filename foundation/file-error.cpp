@@ -68,14 +68,16 @@ bool CreateErrnoDescription(int32_t error_number, __KrString *&r_description) {
   return KrStringCreateWithCString(error_number == 0 ? "Unknown error" : strerror(error_number), r_description);
 }
 
-bool Raise(__KrTypeInfo *type, __KrString *message, const char *key, __KrString *path, __KrString *description,
-           uint32_t code) {
+// Null values leave their keys out of the error's info.
+bool Raise(__KrTypeInfo *type, __KrString *message, __KrString *path, __KrString *description, uint32_t code,
+           __KrString *temp_path) {
   KrAutoValue<__KrNumber> number;
   if (!KrNumberCreateWithUnsignedInteger(code, number.out())) return false;
   if (message == nullptr)
-    return KrErrorCreateAndThrow(type, key, path, "description", description, "error_code", number.get(), nullptr);
-  return KrErrorCreateAndThrowWithMessage(type, message, key, path, "description", description, "error_code",
-                                          number.get(), nullptr);
+    return KrErrorCreateAndThrow(type, "path", path, "description", description, "error_code", number.get(),
+                                 "temp_path", temp_path, nullptr);
+  return KrErrorCreateAndThrowWithMessage(type, message, "path", path, "description", description, "error_code",
+                                          number.get(), "temp_path", temp_path, nullptr);
 }
 
 }  // namespace
@@ -85,8 +87,9 @@ void KrSFileErrorsFinalize() { ReleaseTypes(kFileErrors); }
 bool KrSStreamErrorsInitialize() { return CreateTypes(kStreamErrors); }
 void KrSStreamErrorsFinalize() { ReleaseTypes(kStreamErrors); }
 
-bool KrSFileRaiseError(__KrString *path, __KrString *message, __KrString *description, uint32_t code) {
-  return Raise(kKrSFileIOErrorTypeInfo, message, "path", path, description, code);
+bool KrSFileRaiseError(__KrString *path, __KrString *message, __KrString *description, uint32_t code,
+                       __KrString *temp_path) {
+  return Raise(kKrSFileIOErrorTypeInfo, message, path, description, code, temp_path);
 }
 
 bool KrSFileRaiseErrnoError(__KrString *path, __KrString *message, int32_t error_number) {
@@ -98,7 +101,6 @@ bool KrSFileRaiseErrnoError(__KrString *path, __KrString *message, int32_t error
 bool KrSStreamRaiseError(__KrString *message, int32_t error_number) {
   KrAutoValue<__KrString> description;
   if (!CreateErrnoDescription(error_number, description.out())) return false;
-  // The stream error carries no path; a null value leaves the key out.
-  return Raise(kKrSStreamIOErrorTypeInfo, message, "path", nullptr, description.get(),
-               static_cast<uint32_t>(error_number));
+  return Raise(kKrSStreamIOErrorTypeInfo, message, nullptr, description.get(), static_cast<uint32_t>(error_number),
+               nullptr);
 }

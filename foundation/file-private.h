@@ -10,5 +10,7 @@ void KrSFileErrorsFinalize();
 bool KrSStreamErrorsInitialize();
 void KrSStreamErrorsFinalize();
 
-// Raises a file error of the input/output type with the given description.
-bool KrSFileRaiseError(__KrString *path, __KrString *message, __KrString *description, uint32_t code);
+// Raises a file error of the input/output type with the given description;
+// a temporary path, when given, is added as "temp_path".
+bool KrSFileRaiseError(__KrString *path, __KrString *message, __KrString *description, uint32_t code,
+                       __KrString *temp_path = nullptr);

@@ -1,0 +1,343 @@
+// Files under wine: path forms, a round trip through a folder with
+// non-ASCII names, and the errors of missing, misplaced and read-only files.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/data.h"
+#include "foundation/file.h"
+#include "foundation/proper-list.h"
+#include "foundation/system-win32.h"
+#include "foundation/tests/system-win32-fixture.h"
+
+namespace {
+
+std::string Utf8(__KrString *string) {
+  char *utf8 = nullptr;
+  std::string text;
+  if (KrStringConvertToUTF8String(string, utf8)) text = utf8;
+  KrMemoryDeallocate(utf8);
+  return text;
+}
+
+__KrString *Portable(const std::string &utf8) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithBytes(utf8.data(), static_cast<uint32_t>(utf8.size()), kKrStringEncodingUTF8, false,
+                                      string));
+  return string;
+}
+
+std::vector<std::string> Names(__KrProperList *list) {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < KrProperListGetLength(list); ++i)
+    names.push_back(Utf8(static_cast<__KrString *>(KrProperListFetchElementAtIndex(list, i))));
+  return names;
+}
+
+// A fresh folder under the system's temporary folder for each test, removed
+// with what it holds afterwards.
+class FileTest : public KrFoundationTest {
+ protected:
+  void SetUp() override {
+    WCHAR temp[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    KrAutoValue<__KrString> native;
+    KrAutoValue<__KrString> portable;
+    ASSERT_TRUE(KrStringCreateWithWString(KrSUnits(temp), native.out()));
+    ASSERT_TRUE(KrSFilePathFromNative(native.get(), portable.out()));
+    m_folder = Utf8(portable.get()) + "kr-file-test-\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    KrAutoValue<__KrString> folder(Portable(m_folder));
+    ASSERT_TRUE(KrSFileCreateDirectory(folder.get()));
+  }
+
+  void TearDown() override {
+    RemoveAll(m_folder);
+    KrFoundationTest::TearDown();
+  }
+
+  std::string In(const std::string &name) const { return m_folder + "/" + name; }
+
+  void Write(const std::string &path, const std::string &bytes) {
+    KrAutoValue<__KrString> target(Portable(path));
+    KrAutoValue<__KrData> data;
+    ASSERT_TRUE(KrDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), data.out()));
+    ASSERT_TRUE(KrSFileSetContents(target.get(), data.get()));
+  }
+
+  std::string Read(const std::string &path) {
+    KrAutoValue<__KrString> source(Portable(path));
+    KrAutoValue<__KrData> data;
+    EXPECT_TRUE(KrSFileGetContents(source.get(), data.out()));
+    if (!data) return "<failed>";
+    return std::string(reinterpret_cast<const char *>(KrDataGetBytePtr(data.get())), KrDataGetLength(data.get()));
+  }
+
+  // The native form of a portable path, for calling Windows directly.
+  static std::u16string Native(const std::string &path) {
+    KrAutoValue<__KrString> portable(Portable(path));
+    KrAutoValue<__KrString> native;
+    EXPECT_TRUE(KrSFilePathToNative(portable.get(), native.out()));
+    std::u16string units(KrStringGetLength(native.get()), u'\0');
+    KrStringGetChars(native.get(), KrRange{0, static_cast<uint32_t>(units.size())}, units.data());
+    return units;
+  }
+
+  static void RemoveAll(const std::string &path) {
+    KrAutoValue<__KrString> folder(Portable(path));
+    KrAutoValue<__KrProperList> entries;
+    if (KrSFileGetDirectoryEntries(folder.get(), entries.out())) {
+      for (const std::string &name : Names(entries.get())) {
+        std::u16string native = Native(path + "/" + name);
+        SetFileAttributesW(KrSWide(native.c_str()), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(KrSWide(native.c_str()))) RemoveAll(path + "/" + name);
+      }
+    }
+    RemoveDirectoryW(KrSWide(Native(path).c_str()));
+    KrErrorReset();
+  }
+
+  std::string m_folder;
+};
+
+struct ToNativeCase {
+  const char *portable;
+  const char16_t *native;  // null when the path has no native form
+};
+
+const ToNativeCase kToNativeCases[] = {
+    {"C:/a/b", u"C:\\a\\b"},
+    {"relative/file.txt", u"relative\\file.txt"},
+    {"//server/share/con", u"\\\\server\\share\\con"},
+    {"C:/x/.con", u"C:\\x\\.con"},
+    {"C:/x/com10", u"C:\\x\\com10"},
+    {"C:/x/console", u"C:\\x\\console"},
+    {"C:/\xC3\xA9t\xC3\xA9", u"C:\\\u00e9t\u00e9"},
+    {"C:\\a", nullptr},
+    {"a\tb", nullptr},
+    {"", nullptr},
+    {"C:/data/prn.log", nullptr},
+    {"con.txt", nullptr},
+    {"C:/x/Aux", nullptr},
+    {"COM1", nullptr},
+    {"c:/lpt9.x.y", nullptr},
+    {"C:/x/nul/", u"C:\\x\\nul\\"},
+};
+
+TEST_F(FileTest, ConvertsPortablePathsToNative) {
+  for (const ToNativeCase &c : kToNativeCases) {
+    KrAutoValue<__KrString> portable(Portable(c.portable));
+    KrAutoValue<__KrString> native;
+    bool converted = KrSFilePathToNative(portable.get(), native.out());
+    ASSERT_EQ(converted, c.native != nullptr) << c.portable;
+    if (!converted) {
+      KrAutoValue<__KrError> error(KrTestCatchError());
+      ASSERT_TRUE(error);
+      EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileInvalidPathErrorTypeInfo);
+      EXPECT_EQ(KrTestErrorMessage(error.get()),
+                std::string("No valid native path representation for path '") + c.portable + "'");
+      continue;
+    }
+    std::u16string units(KrStringGetLength(native.get()), u'\0');
+    KrStringGetChars(native.get(), KrRange{0, static_cast<uint32_t>(units.size())}, units.data());
+    EXPECT_EQ(units, std::u16string(c.native)) << c.portable;
+    KrAutoValue<__KrString> back;
+    ASSERT_TRUE(KrSFilePathFromNative(native.get(), back.out()));
+    EXPECT_EQ(Utf8(back.get()), c.portable);
+  }
+}
+
+TEST_F(FileTest, ConvertsNativePathsToPortable) {
+  const char16_t with_nul[] = u"C:\\a\0b";
+  KrAutoValue<__KrString> native;
+  KrAutoValue<__KrString> portable;
+  ASSERT_TRUE(KrStringCreateWithChars(with_nul, 6, native.out()));
+  ASSERT_TRUE(KrSFilePathFromNative(native.get(), portable.out()));
+  EXPECT_EQ(Utf8(portable.get()), "C:/a");
+
+  ASSERT_TRUE(KrSFilePathFromNative(kKrEmptyString, portable.out()));
+  EXPECT_TRUE(KrStringIsEmpty(portable.get()));
+
+  KrAutoValue<__KrString> device(KrTestString("C:\\x\\nul.txt"));
+  EXPECT_FALSE(KrSFilePathFromNative(device.get(), portable.out()));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileInvalidPathErrorTypeInfo);
+}
+
+TEST_F(FileTest, TellsAbsolutePaths) {
+  struct Case {
+    const char *path;
+    bool absolute;
+  };
+  const Case cases[] = {{"/x", true},    {"C:/x", true}, {"z:/", true},   {"c:", false}, {"C:x", false},
+                        {"x/y", false},  {"1:/x", false}, {"", false},    {"C:\\x", false}, {"/con", false}};
+  for (const Case &c : cases) {
+    KrAutoValue<__KrString> path(Portable(c.path));
+    EXPECT_EQ(KrSFilePathIsAbsolute(path.get()), c.absolute) << c.path;
+    EXPECT_FALSE(KrErrorIsPending()) << c.path;
+  }
+}
+
+TEST_F(FileTest, RoundTripsNonASCIINames) {
+  const std::string name = "d\xC3\xA4ta-\xE2\x82\xAC-\xF0\x9F\x98\x80.bin";
+  const std::string bytes("\x00\x01\xFF\xFE text", 9);
+  Write(In(name), bytes);
+  EXPECT_EQ(Read(In(name)), bytes);
+
+  KrAutoValue<__KrString> folder(Portable(m_folder));
+  KrAutoValue<__KrProperList> entries;
+  ASSERT_TRUE(KrSFileGetDirectoryEntries(folder.get(), entries.out()));
+  EXPECT_FALSE(KrProperListIsMutable(entries.get()));
+  EXPECT_EQ(Names(entries.get()), std::vector<std::string>{name});
+
+  KrAutoValue<__KrString> file(Portable(In(name)));
+  KrSFileType type;
+  ASSERT_TRUE(KrSFileGetType(file.get(), false, type));
+  EXPECT_EQ(type, kKrSFileTypeRegular);
+  ASSERT_TRUE(KrSFileGetType(folder.get(), false, type));
+  EXPECT_EQ(type, kKrSFileTypeDirectory);
+
+  // The name Windows itself sees is the UTF-16 form of the UTF-8 above.
+  EXPECT_NE(GetFileAttributesW(KrSWide(Native(In(name)).c_str())), INVALID_FILE_ATTRIBUTES);
+
+  ASSERT_TRUE(KrSFileDelete(file.get()));
+  ASSERT_TRUE(KrSFileGetDirectoryEntries(folder.get(), entries.out()));
+  EXPECT_TRUE(KrProperListIsEmpty(entries.get()));
+  ASSERT_TRUE(KrSFileDeleteDirectory(folder.get()));
+  EXPECT_FALSE(KrSFileGetType(folder.get(), false, type));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileIOErrorTypeInfo);
+}
+
+TEST_F(FileTest, ReplacesContentsWholly) {
+  Write(In("a.txt"), "a longer first content");
+  Write(In("a.txt"), "short");
+  EXPECT_EQ(Read(In("a.txt")), "short");
+  Write(In("empty"), "");
+  EXPECT_EQ(Read(In("empty")), "");
+}
+
+TEST_F(FileTest, MissingFileRaisesOpenError) {
+  KrAutoValue<__KrString> path(Portable(In("missing.txt")));
+  KrAutoValue<__KrData> data;
+  EXPECT_FALSE(KrSFileGetContents(path.get(), data.out()));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileIOErrorTypeInfo);
+  EXPECT_EQ(KrTestErrorInfo(error.get(), "error_code"), "2");
+  EXPECT_EQ(KrTestErrorInfo(error.get(), "path"), In("missing.txt"));
+  std::string description = KrTestErrorInfo(error.get(), "description");
+  EXPECT_NE(description, "<none>");
+  EXPECT_EQ(KrTestErrorMessage(error.get()), "Failed to open file '" + In("missing.txt") + "': " + description);
+}
+
+TEST_F(FileTest, FolderWhereAFileIsExpected) {
+  KrAutoValue<__KrString> folder(Portable(m_folder));
+  KrAutoValue<__KrData> data;
+  EXPECT_FALSE(KrSFileGetContents(folder.get(), data.out()));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileIOErrorTypeInfo);
+  EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to open file '" + m_folder + "': ", 0), 0u)
+      << KrTestErrorMessage(error.get());
+
+  KrAutoValue<__KrString> file(Portable(In("f")));
+  Write(In("f"), "x");
+  EXPECT_FALSE(KrSFileDelete(folder.get()));
+  error.reset(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to delete file " + m_folder + ": ", 0), 0u);
+
+  KrAutoValue<__KrProperList> entries;
+  EXPECT_FALSE(KrSFileGetDirectoryEntries(file.get(), entries.out()));
+  error.reset(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorMessage(error.get()),
+            "Failed to get entries of directory " + In("f") + ": " + In("f") + " is not a directory");
+  EXPECT_EQ(KrTestErrorInfo(error.get(), "error_code"), "2");
+
+  EXPECT_FALSE(KrSFileDeleteDirectory(folder.get()));
+  error.reset(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to delete directory " + m_folder + ": ", 0), 0u);
+  EXPECT_FALSE(KrSFileCreateDirectory(folder.get()));
+  error.reset(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to create directory " + m_folder + ": ", 0), 0u);
+}
+
+TEST_F(FileTest, MissingFolderEntriesRaise) {
+  KrAutoValue<__KrString> path(Portable(In("no-such-folder")));
+  KrAutoValue<__KrProperList> entries;
+  EXPECT_FALSE(KrSFileGetDirectoryEntries(path.get(), entries.out()));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to get entries of directory " + In("no-such-folder"), 0),
+            0u);
+}
+
+// The number of entries in the system's temporary folder.
+size_t CountTemporaryEntries() {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::u16string pattern = std::u16string(KrSUnits(temp)) + u"*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(KrSWide(pattern.c_str()), &found);
+  size_t count = 0;
+  if (search == INVALID_HANDLE_VALUE) return count;
+  do ++count;
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return count;
+}
+
+// A failed replace leaves the target as it was and no temporary file behind.
+TEST_F(FileTest, FailedReplaceKeepsTheTarget) {
+  Write(In("locked.txt"), "original");
+  ASSERT_TRUE(SetFileAttributesW(KrSWide(Native(In("locked.txt")).c_str()), FILE_ATTRIBUTE_READONLY));
+  KrAutoValue<__KrString> folder(Portable(m_folder));
+  struct Target {
+    std::string path;
+    bool exists;
+  };
+  const Target targets[] = {{In("locked.txt"), true}, {m_folder, true}, {In("no-folder/new.txt"), false}};
+  KrAutoValue<__KrData> data;
+  ASSERT_TRUE(KrDataCreateWithBytes("new", 3, data.out()));
+  for (const Target &target : targets) {
+    size_t before = CountTemporaryEntries();
+    KrAutoValue<__KrString> path(Portable(target.path));
+    EXPECT_FALSE(KrSFileSetContents(path.get(), data.get())) << target.path;
+    KrAutoValue<__KrError> error(KrTestCatchError());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileIOErrorTypeInfo);
+    std::string temp_path = KrTestErrorInfo(error.get(), "temp_path");
+    EXPECT_EQ(KrTestErrorMessage(error.get()),
+              "Failed to rename file '" + temp_path + "' to '" + target.path + "': " +
+                  KrTestErrorInfo(error.get(), "description"));
+    EXPECT_EQ(temp_path.find('\\'), std::string::npos);
+    EXPECT_EQ(GetFileAttributesW(KrSWide(Native(temp_path).c_str())), INVALID_FILE_ATTRIBUTES) << temp_path;
+    EXPECT_EQ(CountTemporaryEntries(), before);
+    EXPECT_EQ(GetFileAttributesW(KrSWide(Native(target.path).c_str())) != INVALID_FILE_ATTRIBUTES, target.exists);
+  }
+  EXPECT_EQ(Read(In("locked.txt")), "original");
+  KrAutoValue<__KrProperList> entries;
+  ASSERT_TRUE(KrSFileGetDirectoryEntries(folder.get(), entries.out()));
+  EXPECT_EQ(Names(entries.get()), std::vector<std::string>{"locked.txt"});
+}
+
+TEST_F(FileTest, AnswersTheCurrentFolder) {
+  WCHAR expected[MAX_PATH];
+  DWORD length = GetCurrentDirectoryW(MAX_PATH, expected);
+  ASSERT_NE(length, 0u);
+  for (DWORD i = 0; i < length; ++i)
+    if (expected[i] == u'\\') expected[i] = u'/';
+  KrAutoValue<__KrString> current;
+  ASSERT_TRUE(KrSFileGetCurrentDirectory(current.out()));
+  std::u16string units(KrStringGetLength(current.get()), u'\0');
+  KrStringGetChars(current.get(), KrRange{0, static_cast<uint32_t>(units.size())}, units.data());
+  EXPECT_EQ(units, std::u16string(KrSUnits(expected), length));
+}
+
+}  // namespace
