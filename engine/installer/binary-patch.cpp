@@ -11,35 +11,21 @@ namespace {
 
 constexpr int64_t kPatchHeaderSize = 16;
 
-// The five working buffers, freed on every path.
-struct PatchBuffers {
-  uint8_t *base = nullptr;
-  uint8_t *result = nullptr;
-  int32_t *control = nullptr;
-  uint8_t *diff = nullptr;
-  uint8_t *extra = nullptr;
-
-  ~PatchBuffers() {
-    KrMemoryDeallocate(base);
-    KrMemoryDeallocate(result);
-    KrMemoryDeleteArray(control);
-    KrMemoryDeallocate(diff);
-    KrMemoryDeallocate(extra);
-  }
-};
-
-bool AllocateBytes(uint32_t size, uint8_t *&r_bytes) {
-  void *block;
-  if (!KrMemoryAllocate(size, block)) return false;
-  r_bytes = static_cast<uint8_t *>(block);
-  return true;
-}
-
 struct PatchHeader {
   int32_t control_length;
   int32_t diff_length;
   int32_t extra_length;
   int32_t result_length;
+};
+
+// The base and the patch's three blocks, in their readers' memory.
+struct PatchBlocks {
+  const uint8_t *base;
+  uint32_t base_length;
+  const uint8_t *control;
+  uint32_t control_words;
+  const uint8_t *diff;
+  const uint8_t *extra;
 };
 
 // Refuses what no patch could honestly hold before anything is allocated:
@@ -58,48 +44,61 @@ bool ReadHeader(KrPatchReader &patch, PatchHeader &r_header) {
   return int64_t{h.result_length} <= int64_t{h.diff_length} + h.extra_length;
 }
 
-bool ReadBlocks(KrPatchReader &patch, KrPatchReader &base, const PatchHeader &header, PatchBuffers &buffers) {
-  uint32_t base_length = base.length();
-  uint32_t words = static_cast<uint32_t>(header.control_length) / 4;
-  if (!AllocateBytes(base_length, buffers.base) || !AllocateBytes(header.result_length, buffers.result) ||
-      !KrMemoryNewArray(words, buffers.control) || !AllocateBytes(header.diff_length, buffers.diff) ||
-      !AllocateBytes(header.extra_length, buffers.extra))
-    return false;
-  if (!base.read(buffers.base, base_length)) return false;
-  for (uint32_t i = 0; i < words; ++i)
-    if (!patch.readInt32(buffers.control[i])) return false;
-  return patch.read(buffers.diff, header.diff_length) && patch.read(buffers.extra, header.extra_length);
+bool BorrowBlocks(KrPatchReader &patch, KrPatchReader &base, const PatchHeader &header, PatchBlocks &r_blocks) {
+  r_blocks.base_length = base.length();
+  r_blocks.control_words = static_cast<uint32_t>(header.control_length) / 4;
+  return base.borrow(r_blocks.base_length, r_blocks.base) &&
+         patch.borrow(static_cast<uint32_t>(header.control_length), r_blocks.control) &&
+         patch.borrow(static_cast<uint32_t>(header.diff_length), r_blocks.diff) &&
+         patch.borrow(static_cast<uint32_t>(header.extra_length), r_blocks.extra);
 }
 
-// Adds the base bytes at `base_position` onward to `count` result bytes;
-// positions outside the base add nothing.
-void AddBase(uint8_t *result, const uint8_t *base, int64_t base_length, int64_t base_position, int64_t count) {
-  int64_t first = std::max<int64_t>(0, -base_position);
-  int64_t last = std::min<int64_t>(count, base_length - base_position);
-  for (int64_t j = first; j < last; ++j) result[j] = static_cast<uint8_t>(result[j] + base[base_position + j]);
+int64_t ControlWord(const uint8_t *control, uint32_t index) {
+  const uint8_t *b = control + 4 * index;
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]);
 }
 
-bool Rebuild(const PatchHeader &header, uint32_t base_length, const PatchBuffers &buffers) {
+// Writes `count` result bytes: the diff bytes, each plus the base byte at
+// `base_position` onward where that lies in the base (modulo 256).
+void AddDiff(uint8_t *__restrict result, const uint8_t *__restrict diff, const uint8_t *__restrict base,
+             int64_t base_length, int64_t base_position, int64_t count) {
+  int64_t first = std::clamp<int64_t>(-base_position, 0, count);
+  int64_t last = std::clamp<int64_t>(base_length - base_position, first, count);
+  std::memcpy(result, diff, first);
+  // Eight bytewise sums at a time: the low seven bits of each byte add
+  // without reaching the next byte, and the top bit is their carry-less sum.
+  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  int64_t j = first;
+  for (; j + 8 <= last; j += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, diff + j, 8);
+    std::memcpy(&b, base + base_position + j, 8);
+    uint64_t sum = ((a & kLow) + (b & kLow)) ^ ((a ^ b) & ~kLow);
+    std::memcpy(result + j, &sum, 8);
+  }
+  for (; j < last; ++j) result[j] = static_cast<uint8_t>(diff[j] + base[base_position + j]);
+  std::memcpy(result + last, diff + last, count - last);
+}
+
+bool Rebuild(const PatchHeader &header, const PatchBlocks &blocks, uint8_t *result) {
   const int64_t result_length = header.result_length;
-  const uint32_t words = static_cast<uint32_t>(header.control_length) / 4;
   int64_t result_position = 0, base_position = 0, diff_position = 0, extra_position = 0;
   uint32_t control_index = 0;
   while (result_position < result_length) {
-    if (words - control_index < 3) return false;
-    int64_t x = buffers.control[control_index];
-    int64_t y = buffers.control[control_index + 1];
-    int64_t z = buffers.control[control_index + 2];
+    if (blocks.control_words - control_index < 3) return false;
+    int64_t x = ControlWord(blocks.control, control_index);
+    int64_t y = ControlWord(blocks.control, control_index + 1);
+    int64_t z = ControlWord(blocks.control, control_index + 2);
     control_index += 3;
 
     if (x < 0 || result_position + x > result_length || diff_position + x > header.diff_length) return false;
-    std::memcpy(buffers.result + result_position, buffers.diff + diff_position, x);
-    AddBase(buffers.result + result_position, buffers.base, base_length, base_position, x);
+    AddDiff(result + result_position, blocks.diff + diff_position, blocks.base, blocks.base_length, base_position, x);
     result_position += x;
     diff_position += x;
     base_position += x;
 
     if (y < 0 || result_position + y > result_length || extra_position + y > header.extra_length) return false;
-    std::memcpy(buffers.result + result_position, buffers.extra + extra_position, y);
+    std::memcpy(result + result_position, blocks.extra + extra_position, y);
     result_position += y;
     extra_position += y;
 
@@ -113,9 +112,12 @@ bool Rebuild(const PatchHeader &header, uint32_t base_length, const PatchBuffers
 
 bool KrBinaryPatchApply(KrPatchReader &patch, KrPatchReader &base, KrPatchWriter &writer) {
   PatchHeader header;
-  PatchBuffers buffers;
-  if (!ReadHeader(patch, header) || !ReadBlocks(patch, base, header, buffers) ||
-      !Rebuild(header, base.length(), buffers))
-    return false;
-  return writer.write(buffers.result, static_cast<uint32_t>(header.result_length));
+  PatchBlocks blocks;
+  if (!ReadHeader(patch, header) || !BorrowBlocks(patch, base, header, blocks)) return false;
+  void *result;
+  if (!KrMemoryAllocate(static_cast<uint32_t>(header.result_length), result)) return false;
+  bool applied = Rebuild(header, blocks, static_cast<uint8_t *>(result)) &&
+                 writer.write(result, static_cast<uint32_t>(header.result_length));
+  KrMemoryDeallocate(result);
+  return applied;
 }

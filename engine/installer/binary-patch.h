@@ -14,6 +14,8 @@ class KrPatchReader {
   // False, consuming nothing, when fewer than `count` bytes remain.
   virtual bool read(void *r_destination, uint32_t count);
   virtual bool readInt32(int32_t &r_value);
+  // The next `count` bytes in place, consumed; false as `read`.
+  virtual bool borrow(uint32_t count, const uint8_t *&r_bytes);
 
  private:
   const uint8_t *m_bytes;
@@ -50,7 +52,8 @@ class KrPatchMemoryWriter : public KrPatchWriter {
   uint32_t m_position = 0;
 };
 
-// Rebuilds the new file and writes it with one write. Nothing is written
+// Rebuilds the new file and writes it with one write. The base and the
+// patch's blocks are used in place; only the new file is allocated. Nothing is written
 // unless the whole file was built; a malformed patch only answers false, and
 // a working buffer that cannot be had also leaves the out-of-memory error.
 bool KrBinaryPatchApply(KrPatchReader &patch, KrPatchReader &base, KrPatchWriter &writer);

@@ -4,10 +4,17 @@
 #include "engine/installer/binary-patch.h"
 #include "foundation/memory.h"
 
-bool KrPatchReader::read(void *r_destination, uint32_t count) {
+bool KrPatchReader::borrow(uint32_t count, const uint8_t *&r_bytes) {
   if (count > m_length - m_position) return false;
-  if (count != 0) std::memcpy(r_destination, m_bytes + m_position, count);
+  r_bytes = m_bytes + m_position;
   m_position += count;
+  return true;
+}
+
+bool KrPatchReader::read(void *r_destination, uint32_t count) {
+  const uint8_t *bytes;
+  if (!borrow(count, bytes)) return false;
+  if (count != 0) std::memcpy(r_destination, bytes, count);
   return true;
 }
 

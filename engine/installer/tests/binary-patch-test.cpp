@@ -188,6 +188,22 @@ TEST_F(BinaryPatchTest, RebuildArithmetic) {
   }
 }
 
+// Runs long enough for the word-at-a-time sums, starting before the base and
+// ending past it, checked against the rule byte by byte.
+TEST_F(BinaryPatchTest, LongDiffRunsOverlappingTheBaseEdges) {
+  std::mt19937 random(5);
+  const KrTestBytes base = RandomBytes(random, 101);
+  for (int32_t start : {-13, -1, 0, 3, 60, 101, 150}) {
+    const KrTestBytes diff = RandomBytes(random, 157);
+    KrTestBytes expected(diff);
+    for (int64_t j = 0; j < 157; ++j)
+      if (start + j >= 0 && start + j < 101) expected[j] = static_cast<uint8_t>(diff[j] + base[start + j]);
+    CountingWriter writer;
+    ASSERT_TRUE(Apply(Patch({0, 0, start, 157, 0, 0}, diff, {}, 157), base, writer)) << start;
+    EXPECT_EQ(writer.written(), expected) << start;
+  }
+}
+
 TEST_F(BinaryPatchTest, AFailedWriteFailsThePatch) {
   CountingWriter writer;
   writer.fail = true;

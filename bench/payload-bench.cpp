@@ -1,0 +1,192 @@
+// Extracting a large deflated payload member beside zlib inflating the same
+// raw stream, and applying a binary patch beside copying its result. Each
+// pair reports its baseline's time and the ratio of the two.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "bench/bench-support.h"
+#include "engine/installer/binary-patch.h"
+#include "engine/installer/payload-archive.h"
+
+namespace {
+
+const KrBenchFoundation s_started;
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kMemberSize = 16u << 20;
+
+// Text-like bytes: words from a small vocabulary with random spacing, which
+// deflate compresses about as well as it does program files.
+Bytes MakeContent(uint32_t size) {
+  const char *const kWords[] = {"payload ", "extract ", "member\n", "0x1F3A ", "installer ", "{ return; } "};
+  std::mt19937 random(7);
+  Bytes bytes;
+  bytes.reserve(size);
+  while (bytes.size() < size) {
+    const char *word = kWords[random() % 6];
+    bytes.insert(bytes.end(), word, word + std::strlen(word));
+    if (random() % 8 == 0) bytes.push_back(static_cast<uint8_t>(random()));
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes RawDeflate(const Bytes &content) {
+  z_stream stream = {};
+  deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  Bytes packed(deflateBound(&stream, content.size()));
+  stream.next_in = const_cast<Bytef *>(content.data());
+  stream.avail_in = static_cast<uInt>(content.size());
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+void Put(Bytes &bytes, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// One deflated member in a ZIP archive laid out by hand.
+struct Payload {
+  Bytes content = MakeContent(kMemberSize);
+  Bytes packed = RawDeflate(content);
+  Bytes archive;
+  KrPayloadArchive *opened = nullptr;
+  __KrString *name = nullptr;
+
+  Payload() {
+    const char kName[] = "member.bin";
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, content.data(), static_cast<uInt>(content.size())));
+    const uint32_t packed_size = static_cast<uint32_t>(packed.size());
+    Put(archive, 0x04034B50, 4);
+    for (uint32_t field : {20u, 0u, 8u, 0u, 0u}) Put(archive, field, 2);
+    for (uint32_t field : {crc, packed_size, kMemberSize}) Put(archive, field, 4);
+    Put(archive, sizeof kName - 1, 2);
+    Put(archive, 0, 2);
+    archive.insert(archive.end(), kName, kName + sizeof kName - 1);
+    archive.insert(archive.end(), packed.begin(), packed.end());
+    const uint32_t directory = static_cast<uint32_t>(archive.size());
+    Put(archive, 0x02014B50, 4);
+    for (uint32_t field : {20u, 20u, 0u, 8u, 0u, 0u}) Put(archive, field, 2);
+    for (uint32_t field : {crc, packed_size, kMemberSize}) Put(archive, field, 4);
+    for (uint32_t field : {uint32_t{sizeof kName - 1}, 0u, 0u, 0u, 0u}) Put(archive, field, 2);
+    Put(archive, 0, 4);
+    Put(archive, 0, 4);
+    archive.insert(archive.end(), kName, kName + sizeof kName - 1);
+    const uint32_t directory_size = static_cast<uint32_t>(archive.size()) - directory;
+    Put(archive, 0x06054B50, 4);
+    for (uint32_t field : {0u, 0u, 1u, 1u}) Put(archive, field, 2);
+    Put(archive, directory_size, 4);
+    Put(archive, directory, 4);
+    Put(archive, 0, 2);
+    KrPayloadArchiveOpen(archive.data(), static_cast<uint32_t>(archive.size()), opened);
+    KrStringCreateWithCString(kName, name);
+  }
+  ~Payload() {
+    KrValueRelease(name);
+    KrPayloadArchiveClose(opened);
+  }
+};
+
+bool IgnoreChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t, uint32_t) {
+  benchmark::DoNotOptimize(bytes[length - 1]);
+  return true;
+}
+
+// zlib alone: the same raw stream through a 64 KiB buffer, without a CRC.
+void InflateThroughBuffer(const Bytes &packed) {
+  static uint8_t buffer[65536];
+  z_stream stream = {};
+  inflateInit2(&stream, -MAX_WBITS);
+  stream.next_in = const_cast<Bytef *>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  int result;
+  do {
+    stream.next_out = buffer;
+    stream.avail_out = sizeof buffer;
+    result = inflate(&stream, Z_SYNC_FLUSH);
+    benchmark::DoNotOptimize(buffer[0]);
+  } while (result == Z_OK);
+  inflateEnd(&stream);
+}
+
+void BM_PayloadExtract(benchmark::State &state) {
+  static Payload payload;
+  if (payload.opened == nullptr) return state.SkipWithError("the archive did not open");
+  KrBenchBesideBaseline(
+      state, [&] { KrPayloadArchiveExtract(payload.opened, payload.name, IgnoreChunk, nullptr); },
+      [&] { InflateThroughBuffer(payload.packed); });
+  state.SetBytesProcessed(state.iterations() * int64_t{kMemberSize});
+}
+BENCHMARK(BM_PayloadExtract)->Unit(benchmark::kMillisecond);
+
+// A base of text-like bytes and a new file with a byte changed every 4 KiB,
+// a block inserted and a tail appended: one long diff run per edit.
+struct PatchPair {
+  Bytes base = MakeContent(kMemberSize);
+  Bytes patch;
+  uint32_t result_length = 0;
+
+  static void Word(Bytes &bytes, int32_t value) {
+    for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+  }
+
+  PatchPair() {
+    const uint32_t half = kMemberSize / 2;
+    const uint32_t inserted = 4096;
+    Bytes diff(kMemberSize, 0);
+    for (uint32_t i = 0; i < kMemberSize; i += 4096) diff[i] = 1;
+    Bytes extra = MakeContent(2 * inserted);
+    std::vector<int32_t> control = {static_cast<int32_t>(half), static_cast<int32_t>(inserted), 0,
+                                    static_cast<int32_t>(kMemberSize - half), static_cast<int32_t>(inserted), 0};
+    result_length = kMemberSize + 2 * inserted;
+    for (int32_t value : {static_cast<int32_t>(4 * control.size()), static_cast<int32_t>(diff.size()),
+                          static_cast<int32_t>(extra.size()), static_cast<int32_t>(result_length)})
+      Word(patch, value);
+    for (int32_t value : control) Word(patch, value);
+    patch.insert(patch.end(), diff.begin(), diff.end());
+    patch.insert(patch.end(), extra.begin(), extra.end());
+  }
+};
+
+// Discards what it is given, so that only the rebuild is timed.
+class NullWriter : public KrPatchWriter {
+ public:
+  bool rewind() override { return true; }
+  bool write(const void *bytes, uint32_t count) override {
+    benchmark::DoNotOptimize(bytes);
+    return true;
+  }
+  bool writeInt32(int32_t) override { return true; }
+};
+
+void BM_PatchApply(benchmark::State &state) {
+  static PatchPair pair;
+  static Bytes copy(pair.result_length);
+  KrBenchBesideBaseline(
+      state,
+      [&] {
+        KrPatchReader patch(pair.patch.data(), static_cast<uint32_t>(pair.patch.size()));
+        KrPatchReader base(pair.base.data(), static_cast<uint32_t>(pair.base.size()));
+        NullWriter writer;
+        benchmark::DoNotOptimize(KrBinaryPatchApply(patch, base, writer));
+      },
+      [&] {
+        std::memcpy(copy.data(), pair.base.data(), std::min<size_t>(pair.base.size(), copy.size()));
+        benchmark::DoNotOptimize(copy.data());
+      });
+  state.SetBytesProcessed(state.iterations() * int64_t{pair.result_length});
+}
+BENCHMARK(BM_PatchApply)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
