@@ -42,6 +42,10 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool resolvePath(__KrString *path, __KrString *&r_resolved) override;
   bool getLongFilePath(__KrString *path, __KrString *&r_long_path) override;
   bool getShortFilePath(__KrString *path, __KrString *&r_short_path) override;
+  uint32_t convertCharset(const void *source, uint32_t source_size, void *target, uint32_t target_size,
+                          uint32_t from_charset, uint32_t to_charset) override;
+  bool multibyteToUnicode(uint32_t encoding, const void *bytes, uint32_t count, void *target, uint32_t capacity,
+                          uint32_t &r_size) override;
   uint32_t getSystemError() override;
   bool isInteractive(int32_t descriptor) override;
   int32_t getErrno() override;
@@ -67,3 +71,7 @@ extern double KrLastTime;
 // follows the wall clock.
 extern bool KrLowResolutionTimers;
 
+
+// The engine charset of a Windows language id: the first charset mapped to
+// it, or 0.
+uint32_t KrCharsetFromLocale(uint16_t language);

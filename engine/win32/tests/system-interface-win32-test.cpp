@@ -337,3 +337,62 @@ TEST_F(SystemTest, UmaskReadsBackWithoutChanging) {
 }
 
 }  // namespace
+
+namespace {
+
+class CharsetTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrTheSystem = KrSystemInterfaceCreate(); }
+};
+
+TEST_F(CharsetTest, ConvertsBetweenCharsetsAndUtf16) {
+  const char latin[] = "caf\xe9";
+  char16_t units[8] = {};
+  EXPECT_EQ(KrTheSystem->convertCharset(latin, 4, nullptr, 0, 0, 17), 8u);
+  ASSERT_EQ(KrTheSystem->convertCharset(latin, 4, units, sizeof units, 0, 17), 8u);
+  EXPECT_EQ(std::u16string(units, 4), u"caf\u00e9");
+
+  const char16_t japanese[] = u"\u65e5\u672c";
+  char bytes[8] = {};
+  EXPECT_EQ(KrTheSystem->convertCharset(japanese, 4, nullptr, 0, 17, 2), 4u);
+  ASSERT_EQ(KrTheSystem->convertCharset(japanese, 4, bytes, sizeof bytes, 17, 2), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "\x93\xfa\x96\x7b");
+  EXPECT_EQ(KrTheSystem->convertCharset(japanese, 4, bytes, sizeof bytes, 17, 18), 6u);
+  EXPECT_EQ(std::string(bytes, 6), "\xe6\x97\xa5\xe6\x9c\xac");
+}
+
+TEST_F(CharsetTest, CharsetOfALanguageIsItsFirstRow) {
+  EXPECT_EQ(KrCharsetFromLocale(1033), 0u);
+  EXPECT_EQ(KrCharsetFromLocale(1041), 2u);
+  EXPECT_EQ(KrCharsetFromLocale(2052), 13u);
+  EXPECT_EQ(KrCharsetFromLocale(1031), 0u);
+}
+
+struct DecodeCase {
+  uint32_t encoding;
+  const char *bytes;
+  const char16_t *text;
+};
+
+TEST_F(CharsetTest, MultibyteToUnicodeTakesCodePagesByNumber) {
+  const DecodeCase kCases[] = {
+      {0x10000 + 1252, "\xe9t\xe9", u"\u00e9t\u00e9"},
+      {1024, "\x8e", u"\u00e9"},
+      {0x10000 + 65001, "\xc3\xa9", u"\u00e9"},
+      {1000, "abc", u""},
+      {0x10000 + 1252, "", u""},
+  };
+  for (const DecodeCase &c : kCases) {
+    char16_t units[8] = {};
+    uint32_t size = 99;
+    EXPECT_TRUE(KrTheSystem->multibyteToUnicode(c.encoding, c.bytes, strlen(c.bytes), units, sizeof units, size))
+        << c.encoding;
+    EXPECT_EQ(std::u16string(units, size / 2), c.text) << c.encoding;
+  }
+  char16_t tight[1];
+  uint32_t size = 0;
+  EXPECT_FALSE(KrTheSystem->multibyteToUnicode(0x10000 + 1252, "abc", 3, tight, sizeof tight, size));
+  EXPECT_EQ(size, 6u);
+}
+
+}  // namespace
