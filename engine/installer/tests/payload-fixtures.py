@@ -116,28 +116,12 @@ def name_past_end_record(data):
     put(data, central_entries(data)[1][-1] + 28, "<H", 0xFFF0)
 
 
-def local_offset_past_directory(data):
-    put(data, central(data, "stored.txt") + 42, "<I", central_entries(data)[1][0] + 1)
-
-
-def compressed_size_past_directory(data):
-    put(data, central(data, "deflated.txt") + 20, "<I", central_entries(data)[1][0] + 1)
-
-
 def local_signature(data):
     put(data, local_offset(data, "stored.txt"), "<I", 0)
 
 
 def data_past_end(data):
     put(data, local_offset(data, "chunks.bin") + 28, "<H", 0xFFFF)
-
-
-def stored_crc(data):
-    put(data, central(data, "stored.txt") + 16, "<I", 42)
-
-
-def deflated_crc(data):
-    put(data, central(data, "deflated.txt") + 16, "<I", 42)
 
 
 def stored_bytes(data):
@@ -150,36 +134,8 @@ def deflate_stream(data):
         data[i] = 0xFF
 
 
-def encrypted(data):
-    put(data, central(data, "deflated.txt") + 8, "<H", 0x0001)
-
-
-def data_descriptor(data):
-    put(data, central(data, "deflated.txt") + 8, "<H", 0x0008)
-
-
-def zip64_sizes(data):
-    put(data, central(data, "deflated.txt") + 20, "<II", 0xFFFFFFFF, 0xFFFFFFFF)
-
-
 def end_record_zip64(data):
     put(data, central_entries(data)[0] + 16, "<I", 0xFFFFFFFF)
-
-
-def declared_smaller(data):
-    put(data, central(data, "chunks.bin") + 24, "<I", 1000)
-
-
-def declared_larger(data):
-    put(data, central(data, "chunks.bin") + 24, "<I", 200001)
-
-
-def stored_sizes_differ(data):
-    put(data, central(data, "stored.txt") + 20, "<I", 10)
-
-
-def unknown_method(data):
-    put(data, central(data, "deflated.txt") + 10, "<H", 12)
 
 
 def overlong_comment(data):
@@ -195,12 +151,35 @@ def directory_without_end(data):
     del data[central_entries(data)[0]:]
 
 
+# Corruptions that set one field of a member's central entry: the member,
+# the field's offset in the entry, its form and the value.
+CENTRAL_EDITS = {
+    "compressed-size-past-directory": ("deflated.txt", 20, "<I", "directory + 1"),
+    "local-offset-past-directory": ("stored.txt", 42, "<I", "directory + 1"),
+    "stored-crc": ("stored.txt", 16, "<I", 42),
+    "deflated-crc": ("deflated.txt", 16, "<I", 42),
+    "encrypted": ("deflated.txt", 8, "<H", 0x0001),
+    "data-descriptor": ("deflated.txt", 8, "<H", 0x0008),
+    "zip64-sizes": ("deflated.txt", 20, "<I", 0xFFFFFFFF),
+    "declared-smaller": ("chunks.bin", 24, "<I", 1000),
+    "declared-larger": ("chunks.bin", 24, "<I", 200001),
+    "stored-sizes-differ": ("stored.txt", 20, "<I", 10),
+    "unknown-method": ("deflated.txt", 10, "<H", 12),
+}
+
+
+def central_edit(member, offset, form, value):
+    def edit(data):
+        directory = central_entries(data)[1][0]
+        put(data, central(data, member) + offset, form, directory + 1 if value == "directory + 1" else value)
+    return edit
+
+
 CORRUPTIONS = {function.__name__.replace("_", "-"): function for function in (
-    more_entries_than_written, entry_signature, name_past_end_record, local_offset_past_directory,
-    compressed_size_past_directory, local_signature, data_past_end, stored_crc, deflated_crc, stored_bytes,
-    deflate_stream, encrypted, data_descriptor, zip64_sizes, end_record_zip64, declared_smaller,
-    declared_larger, stored_sizes_differ, unknown_method, overlong_comment, fake_end_record_after,
+    more_entries_than_written, entry_signature, name_past_end_record, local_signature, data_past_end,
+    stored_bytes, deflate_stream, end_record_zip64, overlong_comment, fake_end_record_after,
     directory_without_end)}
+CORRUPTIONS.update({mode: central_edit(*edit) for mode, edit in CENTRAL_EDITS.items()})
 
 
 def corrupt(mode, source, target):
