@@ -33,6 +33,7 @@ void KrLinkedQueuePushFront(void *&x_head, void *node) {
 
 void *KrLinkedQueuePop(void *&x_head) {
   void *node = x_head;
+  if (node == nullptr) return nullptr;
   x_head = LinkOf(node);
   return node;
 }

@@ -31,7 +31,7 @@ void KrLinkedQueuePushFront(Node *&x_head, Node *node) {
   x_head = static_cast<Node *>(head);
 }
 
-// Unlinks and answers the head of a list that is not empty; the node's link is
+// Unlinks and answers the head (null for an empty list); the node's link is
 // left as it was.
 template <typename Node>
 Node *KrLinkedQueuePop(Node *&x_head) {

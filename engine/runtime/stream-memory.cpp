@@ -10,6 +10,9 @@ namespace {
 
 constexpr uint64_t kGrowthStep = 4096;
 
+// The table pointer and five fields.
+static_assert(sizeof(KrMemoryStream) == 48);
+
 }  // namespace
 
 KrMemoryStream *KrMemoryStreamCreateWithData(const void *data, uint32_t length) {

@@ -103,6 +103,7 @@ TEST(LinkedQueueTest, PopLeavesTheNodesLinkAndRemoveIgnoresStrangers) {
   EXPECT_EQ(queue.head, &b);
   Node *empty = nullptr;
   EXPECT_EQ(KrLinkedQueueRemove(empty, &a), nullptr);
+  EXPECT_EQ(KrLinkedQueuePop(empty), nullptr);
 }
 
 std::vector<std::pair<int32_t, int32_t>> Intervals(const KrInterval *intervals, int32_t count) {
