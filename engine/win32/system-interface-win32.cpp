@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
@@ -39,6 +40,9 @@ void *KrWin32SystemInterface::getExtension(uint32_t kind) {
 }
 
 bool KrWin32SystemInterface::initialize() {
+  KrStandardInputStream = openStandardStream(kKrSystemStandardInput);
+  KrStandardOutputStream = openStandardStream(kKrSystemStandardOutput);
+  KrStandardErrorStream = openStandardStream(kKrSystemStandardError);
   setlocale(LC_CTYPE, "");
   setlocale(LC_COLLATE, "");
   KrInfinity = HUGE_VAL;

@@ -35,6 +35,10 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool isReadOnly(__KrString *path) override;
   bool changePermissions(__KrString *path, uint16_t permissions) override;
   uint16_t setUmask(uint16_t mask) override;
+  KrStream *openFile(__KrString *path, uint32_t mode) override;
+  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool map) override;
+  KrStream *openStandardStream(int32_t which) override;
+  KrStream *openFileMapped(__KrString *path, uint32_t mode) override;
   bool getTemporaryFileName(__KrString *&r_path) override;
   bool listFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context) override;
   bool pathToNative(__KrString *path, __KrString *&r_native) override;

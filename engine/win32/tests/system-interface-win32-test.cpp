@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/runtime/path.h"
+#include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -327,6 +328,59 @@ TEST_F(SystemTest, TimeFollowsTheWallClockAndReanchorsAfterAWrap) {
   EXPECT_NEAR(after, static_cast<double>(time(nullptr)), 2.0);
   EXPECT_NE(KrTimeBaseTicks, 0xffffffffu);
   EXPECT_GE(KrSystemGetCurrentTime(), after);
+}
+
+TEST_F(SystemTest, WholeFilesGoThroughStreamsByUnicodePath) {
+  Held path(m_folder + u"\\\u0444\u0430\u0439\u043b-\u00e9.bin");
+  KrStream *stream = KrTheSystem->openFileOrDevice(path.string, kKrSystemFileWrite, false);
+  ASSERT_NE(stream, nullptr);
+  const char bytes[] = "a\r\nb\0c";
+  EXPECT_TRUE(stream->write(bytes, sizeof bytes));
+  stream->close();
+
+  stream = KrTheSystem->openFile(path.string, kKrSystemFileRead);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getFileSize(), sizeof bytes);
+  char back[sizeof bytes] = {};
+  EXPECT_EQ(KrStreamReadExact(back, sizeof back, stream), kKrIOStatusSuccess);
+  EXPECT_EQ(std::string(back, sizeof back), std::string(bytes, sizeof bytes));
+  uint32_t count = 99;
+  EXPECT_TRUE(stream->read(back, 1, count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(stream->isEOF());
+  EXPECT_FALSE(stream->write("x", 1));
+  stream->close();
+
+  // Mode 1 empties the file; mode 3 keeps it and writes where it is put.
+  stream = KrTheSystem->openFile(path.string, kKrSystemFileAppend);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getFileSize(), sizeof bytes);
+  stream->close();
+  stream = KrTheSystem->openFile(path.string, kKrSystemFileWrite);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getFileSize(), 0u);
+  stream->close();
+}
+
+TEST_F(SystemTest, OpeningAMissingFileFailsWithTheSystemError) {
+  Held path(m_folder + u"\\missing-\u4e2d.txt"), folder(m_folder + u"\\no\\where.txt");
+  KrTheSystem->setErrno(0);
+  EXPECT_EQ(KrTheSystem->openFile(path.string, kKrSystemFileRead), nullptr);
+  EXPECT_EQ(KrTheSystem->getErrno(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(KrTheSystem->openFile(folder.string, kKrSystemFileWrite), nullptr);
+  EXPECT_EQ(KrTheSystem->getErrno(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(KrTheSystem->openFile(path.string, 5), nullptr);
+  EXPECT_FALSE(KrSystemPathExists(path.string, true));
+}
+
+TEST_F(SystemTest, StandardStreamsAreOpenedAndNeverClosed) {
+  KrStream *output = KrTheSystem->openStandardStream(kKrSystemStandardOutput);
+  ASSERT_NE(output, nullptr);
+  void *handle = output->getFilePointer();
+  output->close();
+  EXPECT_EQ(handle, GetStdHandle(STD_OUTPUT_HANDLE));
+  DWORD flags;
+  EXPECT_TRUE(GetHandleInformation(handle, &flags));
 }
 
 TEST_F(SystemTest, UmaskReadsBackWithoutChanging) {

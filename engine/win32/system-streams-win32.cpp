@@ -1,0 +1,128 @@
+// Files, devices and the standard streams as engine streams: a file stream
+// over a Windows handle, opened by UTF-16 path in the engine's five modes.
+#include <windows.h>
+
+#include <new>
+
+#include "engine/runtime/stream.h"
+#include "engine/win32/system-interface-win32.h"
+#include "engine/win32/wide-text-win32.h"
+
+namespace {
+
+struct OpenMode {
+  DWORD access;
+  DWORD disposition;
+};
+
+// By mode: read an existing file, write (create or empty), read and write
+// (open or create), append (open or create), read and write (create or empty).
+const OpenMode kOpenModes[] = {
+    {GENERIC_READ, OPEN_EXISTING},
+    {GENERIC_WRITE, CREATE_ALWAYS},
+    {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
+    {GENERIC_WRITE, OPEN_ALWAYS},
+    {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+};
+
+class Win32FileHandle final : public KrFileHandle {
+ public:
+  // The standard handles belong to the process and are never closed.
+  Win32FileHandle(HANDLE handle, bool owned)
+      : m_handle(handle), m_owned(owned), m_pipe(GetFileType(handle) != FILE_TYPE_DISK) {}
+
+  bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
+    DWORD got = 0;
+    if (!ReadFile(m_handle, buffer, count, &got, nullptr)) {
+      r_count = 0;
+      // A pipe whose writer has gone has simply ended.
+      return m_pipe && GetLastError() == ERROR_BROKEN_PIPE;
+    }
+    r_count = got;
+    return true;
+  }
+
+  bool write(const void *buffer, uint32_t count, uint32_t &r_count) override {
+    DWORD written = 0;
+    bool ok = WriteFile(m_handle, buffer, count, &written, nullptr);
+    r_count = written;
+    return ok;
+  }
+
+  bool seek(int64_t offset, int32_t origin) override {
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    DWORD method = origin > 0 ? FILE_BEGIN : origin < 0 ? FILE_END : FILE_CURRENT;
+    return SetFilePointerEx(m_handle, distance, nullptr, method);
+  }
+
+  bool tell(uint64_t &r_position) override {
+    LARGE_INTEGER zero = {}, position;
+    if (!SetFilePointerEx(m_handle, zero, &position, FILE_CURRENT)) return false;
+    r_position = position.QuadPart;
+    return true;
+  }
+
+  bool getSize(uint64_t &r_size) override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(m_handle, &size)) return false;
+    r_size = size.QuadPart;
+    return true;
+  }
+
+  bool truncate() override { return SetEndOfFile(m_handle); }
+  bool flush() override { return FlushFileBuffers(m_handle); }
+  bool isPipe() override { return m_pipe; }
+  void *getNative() override { return m_handle; }
+
+  void close() override {
+    if (m_owned) CloseHandle(m_handle);
+    delete this;
+  }
+
+ private:
+  HANDLE m_handle;
+  bool m_owned;
+  bool m_pipe;
+};
+
+KrStream *StreamOver(HANDLE handle, bool owned) {
+  auto *file = new (std::nothrow) Win32FileHandle(handle, owned);
+  KrStream *stream = file != nullptr ? KrFileStreamCreate(file) : nullptr;
+  if (stream == nullptr) {
+    if (file != nullptr)
+      file->close();
+    else if (owned)
+      CloseHandle(handle);
+  }
+  return stream;
+}
+
+}  // namespace
+
+KrStream *KrWin32SystemInterface::openFile(__KrString *path, uint32_t mode) {
+  return openFileOrDevice(path, mode, false);
+}
+
+KrStream *KrWin32SystemInterface::openFileMapped(__KrString *path, uint32_t mode) {
+  return openFileOrDevice(path, mode, true);
+}
+
+KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mode, bool map) {
+  if (mode >= sizeof kOpenModes / sizeof kOpenModes[0]) return nullptr;
+  KrWideText wide;
+  if (!wide.make(path)) return nullptr;
+  HANDLE handle = CreateFileW(wide.wide(), kOpenModes[mode].access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              kOpenModes[mode].disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    setErrno(GetLastError());
+    return nullptr;
+  }
+  return StreamOver(handle, true);
+}
+
+KrStream *KrWin32SystemInterface::openStandardStream(int32_t which) {
+  HANDLE handle = GetStdHandle(static_cast<DWORD>(which));
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  return StreamOver(handle, false);
+}
