@@ -81,18 +81,24 @@ TEST_F(PayloadHostileTest, CorruptArchivesAreRefusedWithTheirReason) {
 TEST_F(PayloadHostileTest, DeflateBombsStopAtTheirDeclaredSize) {
   struct Bomb {
     const char *arguments;
+    uint32_t code;
     uint32_t most_delivered;
   };
-  // Ten million zeros declared as 1000 bytes, and a tiny stream declaring
-  // nearly 4 GiB, which is refused before anything is allocated for it.
-  const Bomb kBombs[] = {{"10000000 1000", 1000}, {"1000 4294967000", 0}};
+  const Bomb kBombs[] = {
+      {"10000000 1000", kKrPayloadErrorSizeMismatch, 1000},
+      // A tiny stream declaring nearly 4 GiB is refused before anything is
+      // allocated for it.
+      {"1000 4294967000", kKrPayloadErrorSizeMismatch, 0},
+      // Zeros deflate at close to the format's highest ratio, and honestly.
+      {"10000000 10000000", kKrPayloadErrorNone, 10000000},
+  };
   for (const Bomb &bomb : kBombs) {
     SCOPED_TRACE(bomb.arguments);
     std::string path = folder / "bomb.zip";
     ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", std::string("bomb ") + bomb.arguments + " '" + path + "'"));
     KrTestArchive archive;
     ASSERT_TRUE(archive.open(path));
-    ExpectExtraction(archive.get(), "bomb.bin", kKrPayloadErrorSizeMismatch, bomb.most_delivered);
+    ExpectExtraction(archive.get(), "bomb.bin", bomb.code, bomb.most_delivered);
   }
 }
 
