@@ -74,3 +74,18 @@ void KrSystemGetCurrentFolder(__KrString *&r_path);
 bool KrSystemPathExists(__KrString *path, bool as_file);
 uint16_t KrSystemGetUmask();
 bool KrSystemGetSpecialFolder(__KrString *name, __KrString *&r_path);
+
+// The Windows-only services; without the platform's extension the error (or,
+// for the media-control string, the result) is "not supported".
+bool KrSystemQueryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type, __KrString *&r_error);
+bool KrSystemSetRegistry(__KrString *key, __KrValue *value, __KrString *type, __KrString *&r_error);
+bool KrSystemDeleteRegistry(__KrString *key, __KrString *&r_error);
+bool KrSystemListRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_error);
+bool KrSystemSendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error);
+
+// Text bytes from one encoding to another; the new bytes (zero-terminated,
+// from KrMemoryAllocate) belong to the caller.
+bool KrTextNativeToUtf16(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
+bool KrTextUtf16ToNative(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
+bool KrTextNativeToUtf8(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
+bool KrTextUtf8ToNative(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/path.h"
 #include "engine/runtime/system.h"
+#include "foundation/memory.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -159,6 +160,70 @@ TEST_F(SystemTest, MissingExtensionAndOperationsAnswerFailure) {
   __KrString *path = KrTestString("x");
   EXPECT_FALSE(KrSystemSetCurrentFolder(path));
   KrValueRelease(path);
+}
+
+TEST_F(SystemTest, WindowsServicesWithoutTheExtensionAreNotSupported) {
+  __KrString *key = KrTestString("HKEY_CURRENT_USER\\x"), *error = nullptr, *list = nullptr, *result = nullptr;
+  __KrString *type = nullptr;
+  __KrValue *value = nullptr;
+  EXPECT_TRUE(KrSystemQueryRegistry(key, value, type, error));
+  EXPECT_EQ(Text(error), "not supported");
+  KrValueRelease(error);
+  EXPECT_TRUE(KrSystemListRegistry(key, list, error));
+  EXPECT_EQ(Text(error), "not supported");
+  KrValueRelease(error);
+  EXPECT_TRUE(KrSystemSendMciString(key, result, error));
+  EXPECT_EQ(Text(result), "not supported");
+  KrValueRelease(result);
+  KrValueRelease(key);
+}
+
+// A system whose extension answers the registry from one fixed value.
+class ExtendedSystem : public FakeSystem, public KrWin32SystemExtension {
+ public:
+  void *getExtension(uint32_t kind) override {
+    return kind == kKrSystemWin32Extension ? static_cast<KrWin32SystemExtension *>(this) : nullptr;
+  }
+  bool deleteRegistry(__KrString *key, __KrString *&r_error) override {
+    r_error = KrValueRetain(kKrEmptyString);
+    return KrStringIsEqualToCString(key, "k", kKrStringOptionCompareExact);
+  }
+  void resetTimeBase() override { resets++; }
+  int resets = 0;
+};
+
+TEST_F(SystemTest, WindowsServicesGoToTheExtension) {
+  ExtendedSystem system;
+  KrTheSystem = &system;
+  __KrString *key = KrTestString("k"), *error = nullptr;
+  EXPECT_TRUE(KrSystemDeleteRegistry(key, error));
+  EXPECT_EQ(Text(error), "");
+  KrValueRelease(error);
+  KrSystemResetActivityTime();
+  EXPECT_EQ(system.resets, 1);
+  KrValueRelease(key);
+}
+
+struct TextCase {
+  bool (*convert)(const void *, uint32_t, unsigned char *&, uint32_t &);
+  std::string from;
+  std::string to;
+};
+
+TEST_F(SystemTest, TextConvertersChangeTheEncodingOfBytes) {
+  const TextCase kCases[] = {
+      {KrTextNativeToUtf8, "caf\xe9", "caf\xc3\xa9"},
+      {KrTextUtf8ToNative, "caf\xc3\xa9", "caf\xe9"},
+      {KrTextNativeToUtf16, "a\xe9", std::string("a\0\xe9\0", 4)},
+      {KrTextUtf16ToNative, std::string("a\0\xe9\0", 4), "a\xe9"},
+  };
+  for (const TextCase &c : kCases) {
+    unsigned char *bytes = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(c.convert(c.from.data(), static_cast<uint32_t>(c.from.size()), bytes, length));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), length), c.to);
+    KrMemoryDeallocate(bytes);
+  }
 }
 
 }  // namespace
