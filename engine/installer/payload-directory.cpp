@@ -28,15 +28,14 @@ bool FindEndRecord(const uint8_t *data, uint32_t size, uint32_t &r_offset, uint3
   if (size < kKrPayloadEndSize) return KrPayloadFail(kKrPayloadErrorNoEndRecord);
   for (uint32_t offset = size - kKrPayloadEndSize + 1; offset-- > 0;) {
     if (KrPayloadReadU32(data + offset) != kKrPayloadEndSignature) continue;
-    uint32_t *fields = r_fields;
-    KrPayloadUnpack(data + offset, kKrPayloadEndLayout, fields);
-    if (EndRecordIsZip64(data, offset, fields)) return KrPayloadFail(kKrPayloadErrorZip64);
-    if (uint64_t{offset} + kKrPayloadEndSize + fields[kEndCommentLength] > size) continue;
-    if (fields[kEndDirectoryOffset] >= offset) continue;
-    if (fields[kEndDirectorySize] >= size) continue;
-    if (fields[kEndDiskEntries] > fields[kEndTotalEntries]) continue;
+    KrPayloadUnpack(data + offset, kKrPayloadEndLayout, r_fields);
+    if (EndRecordIsZip64(data, offset, r_fields)) return KrPayloadFail(kKrPayloadErrorZip64);
+    if (uint64_t{offset} + kKrPayloadEndSize + r_fields[kEndCommentLength] > size) continue;
+    if (r_fields[kEndDirectoryOffset] >= offset) continue;
+    if (r_fields[kEndDirectorySize] >= size) continue;
+    if (r_fields[kEndDiskEntries] > r_fields[kEndTotalEntries]) continue;
     // Every entry has at least its fixed part.
-    if (uint64_t{kKrPayloadCentralSize} * fields[kEndDiskEntries] > fields[kEndDirectorySize]) continue;
+    if (uint64_t{kKrPayloadCentralSize} * r_fields[kEndDiskEntries] > r_fields[kEndDirectorySize]) continue;
     r_offset = offset;
     return true;
   }
@@ -46,7 +45,8 @@ bool FindEndRecord(const uint8_t *data, uint32_t size, uint32_t &r_offset, uint3
 bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offset, uint32_t directory_offset) {
   const uint8_t *data = archive.data;
   if (x_offset + kKrPayloadCentralSize > end_offset) return KrPayloadFail(kKrPayloadErrorEntryTruncated);
-  if (KrPayloadReadU32(data + x_offset) != kKrPayloadCentralSignature) return KrPayloadFail(kKrPayloadErrorEntrySignature);
+  if (KrPayloadReadU32(data + x_offset) != kKrPayloadCentralSignature)
+    return KrPayloadFail(kKrPayloadErrorEntrySignature);
   uint32_t fields[kCentralFieldCount];
   KrPayloadUnpack(data + x_offset, kKrPayloadCentralLayout, fields);
   uint64_t next = x_offset + kKrPayloadCentralSize + fields[kCentralNameLength] + fields[kCentralExtraLength] +

@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <sstream>
 
 #include "engine/installer/tests/installer-test-support.h"
 #include "foundation/memory.h"
@@ -33,7 +32,8 @@ struct ManifestLine {
 std::string FromHex(const std::string &hex) {
   std::string bytes;
   if (hex == "-") return bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -42,8 +42,7 @@ std::vector<ManifestLine> Manifest(const std::string &archive, const std::string
   std::filesystem::create_directories(out);
   EXPECT_TRUE(KrTestRunScript("payload-fixtures.py", "manifest '" + archive + "' '" + out + "'"));
   std::vector<ManifestLine> lines;
-  std::istringstream text(std::string(reinterpret_cast<const char *>(KrTestReadFile(out + "/manifest").data()),
-                                      KrTestReadFile(out + "/manifest").size()));
+  std::ifstream text(out + "/manifest");
   ManifestLine line;
   std::string hex;
   while (text >> line.index >> hex >> line.crc32 >> line.size >> line.compressed_size >> line.method) {

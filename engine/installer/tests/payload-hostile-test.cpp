@@ -115,7 +115,8 @@ void OpenAndExtractAll(const KrTestBytes &bytes) {
     EXPECT_LE(uint64_t{before} + length, total);
     return true;
   };
-  for (uint32_t i = 0; i < archive->count; ++i) KrPayloadArchiveExtract(archive, archive->entries[i].name, bounded, nullptr);
+  for (uint32_t i = 0; i < archive->count; ++i)
+    KrPayloadArchiveExtract(archive, archive->entries[i].name, bounded, nullptr);
   KrPayloadArchiveClose(archive);
   KrErrorReset();
 }
