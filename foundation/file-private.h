@@ -9,6 +9,8 @@ bool KrSFileErrorsInitialize();
 void KrSFileErrorsFinalize();
 bool KrSStreamErrorsInitialize();
 void KrSStreamErrorsFinalize();
+// Releases the cached standard stream values.
+void KrSStandardStreamsClear();
 
 // Raises a file error of the input/output type with the given description;
 // a temporary path, when given, is added as "temp_path".

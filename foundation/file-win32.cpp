@@ -95,11 +95,9 @@ bool WriteTemporary(const WCHAR *temp_name, __KrString *temp_path, __KrData *dat
   return true;
 }
 
-// Moves the temporary file over the target. A read-only target is refused
-// as Windows itself refuses it, whatever the file system below would allow.
+// Moves the temporary file over the target, refusing a read-only target.
 bool Replace(const WCHAR *temp_name, const WCHAR *target) {
-  DWORD attributes = GetFileAttributesW(target);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if (KrSIsReadOnly(target)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }

@@ -1,9 +1,11 @@
-// Files of the system layer: whole-file reads and writes, deletion, folders,
-// folder entries, path types and the current folder. Paths cross this
+// Files of the system layer: whole-file reads and writes, streams on files
+// and on the standard streams, deletion, folders, folder entries, path types
+// and the current folder. Paths cross this
 // interface in portable form (forward slashes) and are made native inside.
 // Shared with the Win32 side, so it uses fixed-width types only.
 #pragma once
 
+#include "foundation/stream.h"
 #include "foundation/value.h"
 
 enum KrSFileType : uint32_t {
@@ -31,6 +33,10 @@ bool KrSFileGetContents(__KrString *path, __KrData *&r_data);
 // Writes a temporary file and moves it over the target, so that a failure
 // leaves the target as it was.
 bool KrSFileSetContents(__KrString *path, __KrData *data);
+// A stream on a file opened by the bits of KrSFileOpenMode; without the read
+// or the write bit it fails with no error pending. Every write appends, and
+// the file cannot be opened again until the stream is destroyed.
+bool KrSFileCreateStream(__KrString *path, uint32_t mode, __KrStream *&r_stream);
 bool KrSFileDelete(__KrString *path);
 bool KrSFileCreateDirectory(__KrString *path);
 bool KrSFileDeleteDirectory(__KrString *path);
@@ -38,6 +44,12 @@ bool KrSFileGetDirectoryEntries(__KrString *path, __KrProperList *&r_entries);
 bool KrSFileGetType(__KrString *path, bool follow_links, KrSFileType &r_type);
 bool KrSFilePathIsAbsolute(__KrString *path);
 bool KrSFileGetCurrentDirectory(__KrString *&r_path);
+
+// The C library's standard streams, unbuffered; asking twice gives the same
+// value. Destroying such a stream leaves the C stream open.
+bool KrSStreamGetStandardOutput(__KrStream *&r_stream);
+bool KrSStreamGetStandardInput(__KrStream *&r_stream);
+bool KrSStreamGetStandardError(__KrStream *&r_stream);
 
 // Path forms. A portable path is invalid when it is empty, holds a unit below
 // 32 or a backslash, or names a reserved device (CON, PRN, AUX, NUL, COM1-9,

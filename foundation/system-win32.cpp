@@ -77,12 +77,15 @@ bool FillRandom(void *bytes, uint32_t count) {
 
 bool KrSInitialize() {
   KrSCommandLineClear();
-  return KrSFileErrorsInitialize() && KrSStreamErrorsInitialize() && CreateLibraryTypeInfo();
+  if (!KrSFileErrorsInitialize()) return false;
+  KrSStandardStreamsClear();
+  return KrSStreamErrorsInitialize() && CreateLibraryTypeInfo();
 }
 
 void KrSFinalize() {
   KrValueRelease(kKrSLibraryTypeInfo);
   kKrSLibraryTypeInfo = nullptr;
+  KrSStandardStreamsClear();
   KrSStreamErrorsFinalize();
   KrSFileErrorsFinalize();
   KrSCommandLineClear();

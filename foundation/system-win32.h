@@ -9,3 +9,11 @@ static_assert(sizeof(WCHAR) == sizeof(char16_t), "Winelib's WCHAR must be 16 bit
 inline const WCHAR *KrSWide(const char16_t *units) { return reinterpret_cast<const WCHAR *>(units); }
 inline WCHAR *KrSWide(char16_t *units) { return reinterpret_cast<WCHAR *>(units); }
 inline const char16_t *KrSUnits(const WCHAR *wide) { return reinterpret_cast<const char16_t *>(wide); }
+
+// Whether a native path names a read-only file. Windows refuses to write or
+// replace such a file; under wine the refusal rests on Unix permissions,
+// which do not bind a superuser, so callers ask first.
+inline bool KrSIsReadOnly(const WCHAR *native) {
+  DWORD attributes = GetFileAttributesW(native);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}

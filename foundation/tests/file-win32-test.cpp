@@ -1,13 +1,16 @@
 // Files under wine: path forms, a round trip through a folder with
-// non-ASCII names, and the errors of missing, misplaced and read-only files.
+// non-ASCII names, the errors of missing, misplaced and read-only files, and
+// streams on files and on the standard streams.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/data.h"
 #include "foundation/file.h"
 #include "foundation/proper-list.h"
+#include "foundation/stream.h"
 #include "foundation/system-win32.h"
 #include "foundation/tests/system-win32-fixture.h"
 
@@ -338,6 +341,159 @@ TEST_F(FileTest, AnswersTheCurrentFolder) {
   std::u16string units(KrStringGetLength(current.get()), u'\0');
   KrStringGetChars(current.get(), KrRange{0, static_cast<uint32_t>(units.size())}, units.data());
   EXPECT_EQ(units, std::u16string(KrSUnits(expected), length));
+}
+
+// Opens a stream in the test's folder, or fails the test.
+class FileStreamTest : public FileTest {
+ protected:
+  __KrStream *Open(const std::string &name, uint32_t mode) {
+    KrAutoValue<__KrString> path(Portable(In(name)));
+    __KrStream *stream = nullptr;
+    EXPECT_TRUE(KrSFileCreateStream(path.get(), mode, stream)) << name << " mode " << mode;
+    return stream;
+  }
+
+  // The error of opening a file in the test's folder with a mode.
+  __KrError *OpenError(const std::string &name, uint32_t mode) {
+    KrAutoValue<__KrString> path(Portable(In(name)));
+    KrAutoValue<__KrStream> stream;
+    EXPECT_FALSE(KrSFileCreateStream(path.get(), mode, stream.out()));
+    return KrTestCatchError();
+  }
+};
+
+TEST_F(FileStreamTest, ModeWithoutDirectionFailsQuietly) {
+  for (uint32_t mode : {0u, 4u, 8u, 12u}) {
+    KrAutoValue<__KrString> path(Portable(In("never")));
+    KrAutoValue<__KrStream> stream;
+    EXPECT_FALSE(KrSFileCreateStream(path.get(), mode, stream.out())) << mode;
+    EXPECT_FALSE(KrErrorIsPending()) << mode;
+  }
+  EXPECT_EQ(GetFileAttributesW(KrSWide(Native(In("never")).c_str())), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FileStreamTest, WriteTruncatesAndAppendAppends) {
+  Write(In("f.txt"), "0123456789");
+  {
+    KrAutoValue<__KrStream> stream(Open("f.txt", kKrSFileOpenModeWrite));
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(KrStreamWrite(stream.get(), "ab", 2));
+  }
+  EXPECT_EQ(Read(In("f.txt")), "ab");
+  {
+    KrAutoValue<__KrStream> stream(Open("f.txt", kKrSFileOpenModeWrite | kKrSFileOpenModeAppend));
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(KrStreamWrite(stream.get(), "cd", 2));
+    uint64_t position;
+    ASSERT_TRUE(KrStreamTell(stream.get(), position));
+    EXPECT_EQ(position, 4u);
+  }
+  EXPECT_EQ(Read(In("f.txt")), "abcd");
+  {
+    KrAutoValue<__KrStream> stream(Open("new.txt", kKrSFileOpenModeWrite | kKrSFileOpenModeAppend));
+    ASSERT_TRUE(stream);
+  }
+  EXPECT_EQ(Read(In("new.txt")), "");
+}
+
+TEST_F(FileStreamTest, OpenErrorsCarryTheSystemCode) {
+  Write(In("exists"), "x");
+  Write(In("locked"), "keep");
+  ASSERT_TRUE(SetFileAttributesW(KrSWide(Native(In("locked")).c_str()), FILE_ATTRIBUTE_READONLY));
+  struct Case {
+    const char *name;
+    uint32_t mode;
+    const char *code;
+  };
+  const Case cases[] = {
+      {"missing", kKrSFileOpenModeRead, "2"},
+      {"exists", kKrSFileOpenModeWrite | kKrSFileOpenModeCreateNew, "80"},
+      {"exists", kKrSFileOpenModeRead | kKrSFileOpenModeWrite | kKrSFileOpenModeCreateNew, "80"},
+      {"locked", kKrSFileOpenModeWrite, "5"},
+      {"locked", kKrSFileOpenModeRead | kKrSFileOpenModeWrite, "5"},
+  };
+  for (const Case &c : cases) {
+    KrAutoValue<__KrError> error(OpenError(c.name, c.mode));
+    ASSERT_TRUE(error) << c.name << " mode " << c.mode;
+    EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileIOErrorTypeInfo);
+    EXPECT_EQ(KrTestErrorInfo(error.get(), "error_code"), c.code) << c.name << " mode " << c.mode;
+    EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to open file '" + In(c.name) + "': ", 0), 0u);
+  }
+  EXPECT_EQ(Read(In("locked")), "keep");
+}
+
+TEST_F(FileStreamTest, ShortReadRaisesEndOfFileAndKeepsTheBuffer) {
+  Write(In("r.bin"), "0123456789");
+  KrAutoValue<__KrStream> stream(Open("r.bin", kKrSFileOpenModeRead));
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(KrStreamSeek(stream.get(), 6));
+  char buffer[10];
+  std::memset(buffer, '*', sizeof buffer);
+  EXPECT_FALSE(KrStreamRead(stream.get(), buffer, 10));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSStreamEndOfFileErrorTypeInfo);
+  EXPECT_EQ(KrTestErrorMessage(error.get()), "Reached end of file while reading from stream");
+  EXPECT_EQ(std::string(buffer, 10), "**********");
+  bool finished = false;
+  ASSERT_TRUE(KrStreamIsFinished(stream.get(), finished));
+  EXPECT_TRUE(finished);
+
+  ASSERT_TRUE(KrStreamSeek(stream.get(), 2));
+  ASSERT_TRUE(KrStreamRead(stream.get(), buffer, 3));
+  EXPECT_EQ(std::string(buffer, 3), "234");
+  uint64_t position;
+  ASSERT_TRUE(KrStreamTell(stream.get(), position));
+  EXPECT_EQ(position, 5u);
+}
+
+TEST_F(FileStreamTest, ReadWriteStreamAppendsAndReadsBack) {
+  const std::string name = "æ¥æ¬.dat";
+  KrAutoValue<__KrStream> stream(Open(name, kKrSFileOpenModeRead | kKrSFileOpenModeWrite));
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(KrStreamWriteUInt32(stream.get(), 0x01020304));
+  ASSERT_TRUE(KrStreamSeek(stream.get(), 0));
+  ASSERT_TRUE(KrStreamWrite(stream.get(), "!", 1));
+  ASSERT_TRUE(KrStreamSeek(stream.get(), 0));
+  uint32_t value;
+  ASSERT_TRUE(KrStreamReadUInt32(stream.get(), value));
+  EXPECT_EQ(value, 0x01020304u);
+  uint8_t last;
+  ASSERT_TRUE(KrStreamReadUInt8(stream.get(), last));
+  EXPECT_EQ(last, '!');
+  EXPECT_FALSE(KrStreamSeek(stream.get(), uint64_t{1} << 63));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSStreamIOErrorTypeInfo);
+  EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to seek in stream: ", 0), 0u);
+}
+
+TEST_F(FileStreamTest, OpenStreamKeepsTheFileUnshared) {
+  KrAutoValue<__KrStream> stream(Open("held.txt", kKrSFileOpenModeWrite));
+  ASSERT_TRUE(stream);
+  KrAutoValue<__KrString> path(Portable(In("held.txt")));
+  KrAutoValue<__KrData> data;
+  EXPECT_FALSE(KrSFileGetContents(path.get(), data.out()));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorInfo(error.get(), "error_code"), "32");
+  stream.reset();
+  EXPECT_EQ(Read(In("held.txt")), "");
+}
+
+TEST_F(FileStreamTest, StandardStreamsAreCached) {
+  KrAutoValue<__KrStream> first;
+  KrAutoValue<__KrStream> second;
+  ASSERT_TRUE(KrSStreamGetStandardOutput(first.out()));
+  ASSERT_TRUE(KrSStreamGetStandardOutput(second.out()));
+  EXPECT_EQ(first.get(), second.get());
+  KrAutoValue<__KrStream> error_stream;
+  KrAutoValue<__KrStream> input;
+  ASSERT_TRUE(KrSStreamGetStandardError(error_stream.out()));
+  ASSERT_TRUE(KrSStreamGetStandardInput(input.out()));
+  EXPECT_NE(error_stream.get(), first.get());
+  EXPECT_NE(input.get(), first.get());
+  EXPECT_TRUE(KrStreamWrite(first.get(), "standard output works\n", 22));
 }
 
 }  // namespace
