@@ -23,7 +23,11 @@ function(kr_win32_target target)
     CXX_LINKER_LAUNCHER "${KR_WINE_LAUNCHER};${KR_WINEGXX}")
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "EXECUTABLE")
+    # The program is linked as a shared object (NAME.exe.so), so its own code
+    # is compiled as for a shared object too, not as a position-independent
+    # executable.
     set_target_properties(${target} PROPERTIES SUFFIX ".exe")
+    target_compile_options(${target} PRIVATE -fPIC)
   endif()
 endfunction()
 
@@ -37,15 +41,17 @@ set_tests_properties(wine-prefix-setup PROPERTIES FIXTURES_SETUP wineprefix LABE
 set_tests_properties(wine-prefix-cleanup PROPERTIES FIXTURES_CLEANUP wineprefix LABELS wine
   ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
 
-# A test that runs a Winelib program under wine and passes when it exits with 0
-# and its output matches EXPECT (an extended regular expression); ARGS follow
-# the program.
+# A test that runs a Winelib program under wine and passes when it ends with
+# EXIT (0 unless given) and its output matches EXPECT (an extended regular
+# expression; none matches anything); ARGS follow the program and ENVIRONMENT
+# entries (NAME=value) are added to the test's environment.
 function(kr_add_wine_test name program)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXPECT" "ARGS")
-  if(NOT arg_EXPECT)
-    set(arg_EXPECT ".")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXPECT;EXIT" "ARGS;ENVIRONMENT")
+  if(NOT DEFINED arg_EXIT)
+    set(arg_EXIT 0)
   endif()
-  add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" --expect "${arg_EXPECT}" "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
+  add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" --expect "${arg_EXPECT}" --exit ${arg_EXIT}
+    "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
-    ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
+    ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};${arg_ENVIRONMENT}")
 endfunction()
