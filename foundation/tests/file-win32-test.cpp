@@ -3,6 +3,7 @@
 // streams on files and on the standard streams.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -341,6 +342,34 @@ TEST_F(FileTest, AnswersTheCurrentFolder) {
   std::u16string units(KrStringGetLength(current.get()), u'\0');
   KrStringGetChars(current.get(), KrRange{0, static_cast<uint32_t>(units.size())}, units.data());
   EXPECT_EQ(units, std::u16string(KrSUnits(expected), length));
+}
+
+TEST_F(FileTest, RaisesErrorsFromErrorNumbers) {
+  struct Case {
+    int32_t error_number;
+    const char *description;
+    const char *code;
+  };
+  const Case cases[] = {{0, "Unknown error", "0"}, {ENOENT, strerror(ENOENT), "2"}, {ENOSPC, strerror(ENOSPC), "28"}};
+  for (const Case &c : cases) {
+    KrAutoValue<__KrString> path(KrTestString("C:/x"));
+    EXPECT_FALSE(KrSFileRaiseErrnoError(path.get(), nullptr, c.error_number));
+    KrAutoValue<__KrError> error(KrTestCatchError());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(KrTestErrorMessage(error.get()), std::string("File input/output error for 'C:/x': ") + c.description);
+    EXPECT_EQ(KrTestErrorInfo(error.get(), "error_code"), c.code);
+
+    EXPECT_FALSE(KrSStreamRaiseError(nullptr, c.error_number));
+    error.reset(KrTestCatchError());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSStreamIOErrorTypeInfo);
+    EXPECT_EQ(KrTestErrorMessage(error.get()), std::string("Stream input/output error: ") + c.description);
+    EXPECT_EQ(KrTestErrorInfo(error.get(), "path"), "<none>");
+  }
+  EXPECT_FALSE(KrSFileRaiseSystemError(kKrEmptyString, nullptr, 0));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(KrTestErrorInfo(error.get(), "description"), "Unknown error");
 }
 
 // Opens a stream in the test's folder, or fails the test.
