@@ -88,20 +88,28 @@ TEST(CStringSearchTest, AgreesWithTheCLibrary) {
       uint32_t offset = 99;
       const char *found = std::strstr(text, part);
       ASSERT_EQ(KrCStringFirstIndexOfString(text, part, offset), found != nullptr);
-      if (found != nullptr) EXPECT_EQ(offset, found - text);
+      if (found != nullptr) {
+        EXPECT_EQ(offset, found - text);
+      }
       EXPECT_EQ(KrCStringContains(text, part), found != nullptr);
       size_t last = std::string(text).rfind(part);
       ASSERT_EQ(KrCStringLastIndexOfString(text, part, offset), last != std::string::npos);
-      if (last != std::string::npos) EXPECT_EQ(offset, last);
+      if (last != std::string::npos) {
+        EXPECT_EQ(offset, last);
+      }
     }
     for (char c : {'a', 'b', 's', 'z'}) {
       uint32_t offset = 99;
       const char *first = std::strchr(text, c);
       ASSERT_EQ(KrCStringFirstIndexOf(text, c, offset), first != nullptr);
-      if (first != nullptr) EXPECT_EQ(offset, first - text);
+      if (first != nullptr) {
+        EXPECT_EQ(offset, first - text);
+      }
       const char *last = std::strrchr(text, c);
       ASSERT_EQ(KrCStringLastIndexOfChar(text, c, offset), last != nullptr);
-      if (last != nullptr) EXPECT_EQ(offset, last - text);
+      if (last != nullptr) {
+        EXPECT_EQ(offset, last - text);
+      }
     }
   }
   uint32_t offset;
@@ -261,7 +269,9 @@ TEST_F(CStringTest, TokenizeKeepsEmptyPartsButNotAFinalOne) {
       tokens.emplace_back(token);
     EXPECT_EQ(tokens, expected) << source;
     std::vector<std::string> by_strsep = SeparatedByStrsep(source, ',');
-    if (std::strchr(source, ';') == nullptr && !by_strsep.back().empty()) EXPECT_EQ(tokens, by_strsep) << source;
+    if (std::strchr(source, ';') == nullptr && !by_strsep.back().empty()) {
+      EXPECT_EQ(tokens, by_strsep) << source;
+    }
   }
   // The text ends in a separator: its end is met with the position still
   // saved, so only the call after that finds nothing to continue.

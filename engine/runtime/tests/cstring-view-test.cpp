@@ -25,10 +25,14 @@ TEST(CStringViewTest, FindAgreesWithStringFind) {
       uint32_t offset = 99;
       size_t exact = wanted.empty() ? std::string::npos : searched.find(wanted);
       ASSERT_EQ(KrCStringView(part).find(KrCStringView(text), offset, true), exact != std::string::npos);
-      if (exact != std::string::npos) EXPECT_EQ(offset, exact);
+      if (exact != std::string::npos) {
+        EXPECT_EQ(offset, exact);
+      }
       size_t caseless = wanted.empty() ? std::string::npos : Lower(searched).find(Lower(wanted));
       ASSERT_EQ(KrCStringView(part).find(KrCStringView(text), offset, false), caseless != std::string::npos);
-      if (caseless != std::string::npos) EXPECT_EQ(offset, caseless);
+      if (caseless != std::string::npos) {
+        EXPECT_EQ(offset, caseless);
+      }
     }
   }
   uint32_t offset = 99;

@@ -186,7 +186,9 @@ TEST(TaggedDictionaryTest, ChecksumIsAdler32UpToItsLimit) {
     std::snprintf(expected, sizeof expected, "%08x", KrDictionaryChecksum(body.data(), c.length));
     std::string answer = RunScript("checksum " + std::to_string(c.byte) + " " + std::to_string(c.length));
     EXPECT_EQ(answer.substr(0, 8), expected) << c.length;
-    if (c.length <= 5803) EXPECT_EQ(answer.substr(9), expected) << c.length;
+    if (c.length <= 5803) {
+      EXPECT_EQ(answer.substr(9), expected) << c.length;
+    }
   }
 }
 
