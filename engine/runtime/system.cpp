@@ -6,6 +6,7 @@
 
 KrSystemInterface *KrTheSystem = nullptr;
 double KrInfinity = 0.0;
+void (*KrSystemResultHook)(__KrString *text) = nullptr;
 
 namespace {
 
@@ -40,6 +41,14 @@ bool FromNativeAndRelease(__KrString *native, __KrString *&r_path) {
 }
 
 }  // namespace
+
+void KrSystemSetResult(const char *text) {
+  if (KrSystemResultHook == nullptr) return;
+  __KrString *string = nullptr;
+  if (text != nullptr && !KrStringCreateWithCString(text, string)) return;
+  KrSystemResultHook(string);
+  if (string != nullptr) KrValueRelease(string);
+}
 
 void KrSystemSetErrno(int32_t value) { KrTheSystem->setErrno(value); }
 int32_t KrSystemGetErrno() { return KrTheSystem->getErrno(); }

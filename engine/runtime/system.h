@@ -8,6 +8,11 @@
 extern KrSystemInterface *KrTheSystem;
 extern double KrInfinity;
 
+// The result texts that system services leave for scripts go to the hook,
+// which the engine points at its result variable; null clears the result.
+extern void (*KrSystemResultHook)(__KrString *text);
+void KrSystemSetResult(const char *text);
+
 // Start and end.
 bool KrSystemInitialize();
 void KrSystemFinalize();
@@ -89,3 +94,9 @@ bool KrTextNativeToUtf16(const void *bytes, uint32_t length, unsigned char *&r_b
 bool KrTextUtf16ToNative(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
 bool KrTextNativeToUtf8(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
 bool KrTextUtf8ToNative(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
+
+// Whole files for scripts. Failures leave "can't open file" (also when secure
+// mode forbids the disk), "error reading file" or "error writing file" as the
+// result; a load that succeeds clears it, a save leaves it as it was.
+bool KrFileLoadBinary(__KrString *path, __KrData *&r_data);
+bool KrFileSaveBinary(__KrString *path, __KrData *data);

@@ -24,6 +24,8 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override;
   bool backupFile(__KrString *path, __KrString *backup_path) override;
   bool unbackupFile(__KrString *backup_path, __KrString *path) override;
+  bool createAlias(__KrString *target, __KrString *alias_path) override;
+  bool resolveAlias(__KrString *alias_path, __KrString *&r_target) override;
   bool getCurrentFolder(__KrString *&r_path) override;
   bool setCurrentFolder(__KrString *path) override;
   bool getSpecialFolder(__KrString *name, __KrString *&r_path) override;
@@ -54,6 +56,8 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool isInteractive(int32_t descriptor) override;
   int32_t getErrno() override;
   void setErrno(int32_t value) override;
+  void launchUrl(__KrString *url) override;
+  void launchDocument(__KrString *document) override;
   void showMessageBox(__KrString *title, __KrString *message) override;
   bool resolveNativePath(__KrString *path, __KrString *&r_path) override;
 

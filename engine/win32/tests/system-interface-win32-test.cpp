@@ -7,11 +7,14 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/path.h"
+#include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
+#include "foundation/data.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -447,6 +450,125 @@ TEST_F(CharsetTest, MultibyteToUnicodeTakesCodePagesByNumber) {
   uint32_t size = 0;
   EXPECT_FALSE(KrTheSystem->multibyteToUnicode(0x10000 + 1252, "abc", 3, tight, sizeof tight, size));
   EXPECT_EQ(size, 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// The result texts the loads and saves leave, in order; "<clear>" for a
+// cleared result.
+std::vector<std::string> s_results;
+
+void RecordResult(__KrString *text) {
+  s_results.push_back(text != nullptr ? KrStringGetCString(text) : "<clear>");
+}
+
+class FileLoadTest : public SystemTest {
+ protected:
+  void SetUp() override {
+    SystemTest::SetUp();
+    s_results.clear();
+    KrSystemResultHook = RecordResult;
+  }
+  void TearDown() override {
+    KrSystemResultHook = nullptr;
+    KrSecurityRestrictions = 0;
+    SystemTest::TearDown();
+  }
+};
+
+TEST_F(FileLoadTest, SavesAndLoadsWholeFilesByNonAsciiName) {
+  Held path(u"\u0434\u0430\u043d\u043d\u044b\u0435 \u00e9t\u00e9.bin");
+  __KrData *data, *back = nullptr;
+  ASSERT_TRUE(KrDataCreateWithBytes("a\r\n\0\xff", 5, data));
+  ASSERT_TRUE(KrFileSaveBinary(path.string, data));
+  ASSERT_TRUE(KrFileLoadBinary(path.string, back));
+  EXPECT_TRUE(KrDataIsEqualTo(data, back));
+  KrValueRelease(back);
+  KrValueRelease(data);
+  std::vector<std::string> expected = {"<clear>"};
+  EXPECT_EQ(s_results, expected);
+  HANDLE file = CreateFileW(W(m_folder + u"\\\u0434\u0430\u043d\u043d\u044b\u0435 \u00e9t\u00e9.bin"),
+                            GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(file, nullptr), 5u);
+  CloseHandle(file);
+}
+
+TEST_F(FileLoadTest, EmptyFilesLoadAsEmptyData) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\empty", "", 0));
+  Held path(u"empty");
+  __KrData *data = nullptr;
+  ASSERT_TRUE(KrFileLoadBinary(path.string, data));
+  EXPECT_EQ(KrDataGetLength(data), 0u);
+  KrValueRelease(data);
+}
+
+TEST_F(FileLoadTest, FailuresLeaveTheirResultTexts) {
+  Held missing(u"missing-\u4e2d.bin"), nowhere(u"no/such/folder/x.bin"), folder(u".");
+  __KrData *data = nullptr;
+  ASSERT_TRUE(KrDataCreateWithBytes("x", 1, data));
+  __KrData *back = nullptr;
+  EXPECT_FALSE(KrFileLoadBinary(missing.string, back));
+  EXPECT_FALSE(KrFileSaveBinary(nowhere.string, data));
+  EXPECT_FALSE(KrFileLoadBinary(folder.string, back));
+  std::vector<std::string> expected = {"can't open file", "can't open file", "can't open file"};
+  EXPECT_EQ(s_results, expected);
+  KrValueRelease(data);
+}
+
+TEST_F(FileLoadTest, SecureModeRefusesTheDiskWithoutOpening) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\there", "x", 1));
+  Held path(u"there"), fresh(u"fresh");
+  KrSecurityRestrictions = kKrSecurityDisk;
+  __KrData *data = nullptr;
+  EXPECT_FALSE(KrFileLoadBinary(path.string, data));
+  ASSERT_TRUE(KrDataCreateWithBytes("x", 1, data));
+  EXPECT_FALSE(KrFileSaveBinary(fresh.string, data));
+  KrValueRelease(data);
+  EXPECT_FALSE(KrSystemPathExists(fresh.string, true));
+  std::vector<std::string> expected = {"can't open file", "can't open file"};
+  EXPECT_EQ(s_results, expected);
+}
+
+}  // namespace
+
+namespace {
+
+class AliasTest : public FileLoadTest {
+ protected:
+  void SetUp() override {
+    FileLoadTest::SetUp();
+    CoInitialize(nullptr);
+  }
+  void TearDown() override {
+    CoUninitialize();
+    FileLoadTest::TearDown();
+  }
+};
+
+TEST_F(AliasTest, AliasesResolveToTheirTargets) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\target.txt", "t", 1));
+  Held target(u"target.txt"), alias(u"alias.lnk"), resolved, long_form;
+  ASSERT_TRUE(KrSystemCreateAlias(target.string, alias.string));
+  EXPECT_TRUE(KrSystemPathExists(alias.string, true));
+  ASSERT_TRUE(KrSystemResolveAlias(alias.string, resolved.string));
+  EXPECT_EQ(resolved.units().find(u'\\'), std::u16string::npos);
+  ASSERT_TRUE(KrSystemGetLongFilePath(resolved.string, long_form.string));
+  Held expected_long;
+  ASSERT_TRUE(KrSystemGetLongFilePath(target.string, expected_long.string));
+  EXPECT_EQ(long_form.units(), expected_long.units());
+  EXPECT_TRUE(s_results.empty());
+}
+
+TEST_F(AliasTest, ANonAliasCannotBeResolved) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\plain.lnk", "not a link", 10));
+  Held plain(u"plain.lnk"), missing(u"missing.lnk"), target;
+  EXPECT_FALSE(KrSystemResolveAlias(plain.string, target.string));
+  EXPECT_FALSE(KrSystemResolveAlias(missing.string, target.string));
+  std::vector<std::string> expected = {"can't get", "can't get"};
+  EXPECT_EQ(s_results, expected);
 }
 
 }  // namespace
