@@ -6,6 +6,7 @@
 
 #include "engine/runtime/path.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/system-fake.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -163,21 +164,6 @@ TEST_F(PathTest, SwapSlashesExchangesBothKinds) {
   EXPECT_STREQ(text, "x/y\\z");
 }
 
-// A system object whose native form uses backslashes and whose current folder
-// is C:\work; it resolves the way the Windows one does for these shapes.
-class FakeSystem : public KrSystemInterface {
- public:
-  bool refuse = false;
-  bool pathToNative(__KrString *path, __KrString *&r_native) override {
-    return !refuse && KrPathSwapSlashes(path, r_native);
-  }
-  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return KrPathSwapSlashes(native, r_path); }
-  bool resolvePath(__KrString *path, __KrString *&r_resolved) override {
-    if (KrPathHasDriveColon(path)) return KrStringCopy(path, r_resolved);
-    return KrStringFormat(r_resolved, "C:\\work\\%@", path);
-  }
-};
-
 class PathResolveTest : public PathTest {
  protected:
   void SetUp() override { KrTheSystem = &m_system; }
@@ -185,15 +171,15 @@ class PathResolveTest : public PathTest {
     KrTheSystem = nullptr;
     PathTest::TearDown();
   }
-  FakeSystem m_system;
+  KrFakeNativeSystem m_system;
 };
 
 TEST_F(PathResolveTest, ResolvesAgainstTheCurrentFolderAndNormalises) {
   const NormalizeCase kCases[] = {
-      {"a/../b", "C:/work/b"},
+      {"a/../b", "C:/cwd/b"},
       {"../x", "C:/x"},
       {"D:/p/./q", "D:/p/q"},
-      {"a\\b", "C:/work/a\\b"},
+      {"a\\b", "C:/cwd/a\\b"},
   };
   for (const NormalizeCase &c : kCases) {
     Held path(c.path), resolved;
@@ -203,7 +189,7 @@ TEST_F(PathResolveTest, ResolvesAgainstTheCurrentFolderAndNormalises) {
 }
 
 TEST_F(PathResolveTest, FailsWhenTheSystemCannotConvert) {
-  m_system.refuse = true;
+  m_system.refuse_native = true;
   Held path("a"), resolved;
   EXPECT_FALSE(KrPathResolve(path.string, resolved.string));
 }

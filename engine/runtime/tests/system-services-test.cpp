@@ -8,6 +8,7 @@
 
 #include "engine/runtime/path.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/system-fake.h"
 #include "foundation/memory.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -18,24 +19,14 @@ std::string Text(__KrString *string) {
   return text != nullptr ? text : "";
 }
 
-// Native paths use backslashes and the current folder is C:\cwd. Every file
-// operation records "name path..." and answers `answer`.
-class FakeSystem : public KrSystemInterface {
+// Every file operation records "name path..." and answers `answer`.
+class FakeSystem : public KrFakeNativeSystem {
  public:
   std::vector<std::string> calls;
   bool answer = true;
-  bool refuse_native = false;
   bool has_current_folder = true;
   uint16_t mask = 022;
 
-  bool pathToNative(__KrString *path, __KrString *&r_native) override {
-    return !refuse_native && KrPathSwapSlashes(path, r_native);
-  }
-  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return KrPathSwapSlashes(native, r_path); }
-  bool resolvePath(__KrString *path, __KrString *&r_resolved) override {
-    if (KrPathHasDriveColon(path)) return KrStringCopy(path, r_resolved);
-    return KrStringFormat(r_resolved, "C:\\cwd\\%@", path);
-  }
   bool getCurrentFolder(__KrString *&r_path) override {
     calls.push_back("getCurrentFolder");
     return has_current_folder && KrStringCreateWithCString("C:\\cwd", r_path);
