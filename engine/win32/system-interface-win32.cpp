@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/runtime/program.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
@@ -108,9 +109,16 @@ uint32_t KrWin32SystemInterface::getSystemError() { return GetLastError(); }
 
 bool KrWin32SystemInterface::isInteractive(int32_t descriptor) { return isatty(descriptor) != 0; }
 
-int32_t KrWin32SystemInterface::getErrno() { return errno; }
+namespace {
 
-void KrWin32SystemInterface::setErrno(int32_t value) { errno = value; }
+// The running fibre's error number, once the entry has recorded where it is.
+int &ErrorNumber() { return KrErrnoLocation != nullptr ? *KrErrnoLocation : errno; }
+
+}  // namespace
+
+int32_t KrWin32SystemInterface::getErrno() { return ErrorNumber(); }
+
+void KrWin32SystemInterface::setErrno(int32_t value) { ErrorNumber() = value; }
 
 uint16_t KrWin32SystemInterface::setUmask(uint16_t mask) { return static_cast<uint16_t>(umask(mask)); }
 

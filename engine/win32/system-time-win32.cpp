@@ -2,6 +2,7 @@
 // count from an anchor, and the periodic alarm of the abort-key check.
 #include <windows.h>
 
+#include "engine/runtime/program.h"
 #include "engine/win32/system-interface-win32.h"
 
 volatile bool KrAlarmFired = false;
@@ -49,6 +50,8 @@ void KrWin32SystemInterface::resetTimeBase() {
 }
 
 void KrWin32SystemInterface::setAlarm(double seconds) {
+  // Without a user interface there is no abort key to look for.
+  if (KrNoUserInterface) return;
   if (seconds != 0.0) {
     if (s_alarm == 0)
       s_alarm = timeSetEvent(static_cast<UINT>(seconds * 1000.0), 100, AlarmFired, 0, TIME_PERIODIC);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/path.h"
+#include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
@@ -384,6 +385,23 @@ TEST_F(SystemTest, StandardStreamsAreOpenedAndNeverClosed) {
   EXPECT_EQ(handle, GetStdHandle(STD_OUTPUT_HANDLE));
   DWORD flags;
   EXPECT_TRUE(GetHandleInformation(handle, &flags));
+}
+
+TEST_F(SystemTest, AlarmFiresPeriodicallyOnlyWithAUserInterface) {
+  KrAlarmFired = false;
+  KrNoUserInterface = 1;
+  KrSystemSetAlarm(0.02);
+  Sleep(200);
+  EXPECT_FALSE(KrAlarmFired);
+  KrNoUserInterface = 0;
+  KrSystemSetAlarm(0.02);
+  for (int i = 0; i < 100 && !KrAlarmFired; i++) Sleep(10);
+  EXPECT_TRUE(KrAlarmFired);
+  KrSystemSetAlarm(0);
+  Sleep(50);
+  KrAlarmFired = false;
+  Sleep(200);
+  EXPECT_FALSE(KrAlarmFired);
 }
 
 TEST_F(SystemTest, UmaskReadsBackWithoutChanging) {
