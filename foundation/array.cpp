@@ -65,7 +65,7 @@ struct Search {
   uint32_t slot;  // the key's slot; when not found, where it may go, or kNoSlot
 };
 
-Search FindSlot(const ArrayCell *cell, bool case_sensitive, __KrName *key) {
+Search KrArrayFindSlot(const ArrayCell *cell, bool case_sensitive, __KrName *key) {
   uint32_t n = SlotCountOf(cell);
   if (n == 0 || cell->slots == nullptr) return {false, kNoSlot};
   uint32_t reusable = kNoSlot;
@@ -83,7 +83,7 @@ Search FindSlot(const ArrayCell *cell, bool case_sensitive, __KrName *key) {
 }
 
 // Rebuilds the table at the smallest size that holds the entries plus change.
-bool Rehash(ArrayCell *cell, int32_t change) {
+bool KrArrayRehash(ArrayCell *cell, int32_t change) {
   uint64_t needed = static_cast<uint64_t>(cell->count) + (change > 0 ? change : 0);
   uint32_t index = 0;
   if (needed != 0) {
@@ -98,7 +98,7 @@ bool Rehash(ArrayCell *cell, int32_t change) {
   cell->slots = slots;
   SetSizeIndex(cell, index);
   for (uint32_t i = 0; i < old_n; ++i)
-    if (IsLive(old_slots[i])) cell->slots[FindSlot(cell, true, old_slots[i].key).slot] = old_slots[i];
+    if (IsLive(old_slots[i])) cell->slots[KrArrayFindSlot(cell, true, old_slots[i].key).slot] = old_slots[i];
   KrMemoryDeleteArray(old_slots);
   return true;
 }
@@ -112,7 +112,7 @@ bool CreateCell(uint32_t flags, ArrayCell *&r_cell) {
 }
 
 // A new mutable array sharing an immutable one; it takes over the reference given.
-bool CreateIndirect(ArrayCell *target, __KrArray *&r_array) {
+bool KrArrayCreateMutableIndirect(ArrayCell *target, __KrArray *&r_array) {
   ArrayCell *cell;
   if (!CreateCell(kFlagMutable | kFlagIndirect, cell)) {
     KrValueRelease(static_cast<__KrArray *>(target));
@@ -123,7 +123,7 @@ bool CreateIndirect(ArrayCell *target, __KrArray *&r_array) {
   return true;
 }
 
-bool ResolveIndirect(ArrayCell *cell) {
+bool KrArrayResolveIndirect(ArrayCell *cell) {
   if (!Has(cell, kFlagIndirect)) return true;
   ArrayCell *target = cell->target;
   uint32_t index = SizeIndexOf(target);
@@ -155,7 +155,7 @@ bool ResolveIndirect(ArrayCell *cell) {
 }
 
 // Makes every value of a direct array immutable, as an immutable array holds.
-bool FreezeValues(ArrayCell *cell) {
+bool KrArrayFreezeValues(ArrayCell *cell) {
   uint32_t n = SlotCountOf(cell);
   for (uint32_t i = 0; i < n; ++i) {
     Slot &slot = cell->slots[i];
@@ -169,8 +169,8 @@ bool FreezeValues(ArrayCell *cell) {
 
 // Moves the table of a direct mutable array into a new immutable array and
 // leaves the mutable one indirect to it; hands out a reference to the new one.
-bool Publish(ArrayCell *cell, ArrayCell *&r_target) {
-  if (!FreezeValues(cell)) return false;
+bool KrArrayPublish(ArrayCell *cell, ArrayCell *&r_target) {
+  if (!KrArrayFreezeValues(cell)) return false;
   ArrayCell *target;
   if (!CreateCell(0, target)) return false;
   target->slots = cell->slots;
@@ -188,11 +188,11 @@ bool CreateMutable(ArrayCell *&r_cell) { return CreateCell(kFlagMutable, r_cell)
 
 // The slot of a key in a direct array, with room made for it when it is absent.
 bool Locate(ArrayCell *cell, bool case_sensitive, __KrName *key, Search &r_search) {
-  r_search = FindSlot(cell, case_sensitive, key);
+  r_search = KrArrayFindSlot(cell, case_sensitive, key);
   if (r_search.found) return true;
   if (r_search.slot == kNoSlot || cell->count >= kKrHashTableCapacities[SizeIndexOf(cell)]) {
-    if (!Rehash(cell, 1)) return false;
-    r_search = FindSlot(cell, case_sensitive, key);
+    if (!KrArrayRehash(cell, 1)) return false;
+    r_search = KrArrayFindSlot(cell, case_sensitive, key);
   }
   return true;
 }
@@ -232,7 +232,7 @@ bool CreateNested(bool case_sensitive, __KrName *const *keys, uint32_t key_count
 }
 
 bool StoreOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value) {
-  if (!ResolveIndirect(cell)) return false;
+  if (!KrArrayResolveIndirect(cell)) return false;
   Search search;
   if (!Locate(cell, case_sensitive, keys[0], search)) return false;
   Slot &slot = cell->slots[search.slot];
@@ -273,18 +273,18 @@ void RemoveSlot(ArrayCell *cell, uint32_t index) {
   cell->count -= 1;
   uint32_t size_index = SizeIndexOf(cell);
   // The table is only a little larger than it needs to be when this fails.
-  if (size_index > 2 && cell->count < kKrHashTableCapacities[size_index - 2] && !Rehash(cell, -1)) ForgetError();
+  if (size_index > 2 && cell->count < kKrHashTableCapacities[size_index - 2] && !KrArrayRehash(cell, -1)) ForgetError();
   KrValueRelease(key);
   KrValueRelease(value);
 }
 
 bool RemoveOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count) {
-  Search search = FindSlot(ContentOf(cell), case_sensitive, keys[0]);
+  Search search = KrArrayFindSlot(ContentOf(cell), case_sensitive, keys[0]);
   if (!search.found) return true;
   bool last = key_count == 1;
   if (!last && !IsArray(ContentOf(cell)->slots[search.slot].value)) return true;
   // A resolved table keeps the shared one's layout, so the slot stays valid.
-  if (!ResolveIndirect(cell)) return false;
+  if (!KrArrayResolveIndirect(cell)) return false;
   if (last) {
     RemoveSlot(cell, search.slot);
     return true;
@@ -294,7 +294,7 @@ bool RemoveOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, u
   return RemoveOnPath(nested, case_sensitive, keys + 1, key_count - 1);
 }
 
-void DestroyArray(__KrValue *value) {
+void KrArrayDestroy(__KrValue *value) {
   ArrayCell *cell = CellOf(value);
   if (Has(cell, kFlagIndirect)) {
     KrValueRelease(static_cast<__KrArray *>(cell->target));
@@ -326,7 +326,7 @@ bool IsEqualArray(__KrValue *value, __KrValue *other) {
   for (uint32_t i = 0; i < n; ++i) {
     const Slot &slot = a->slots[i];
     if (!IsLive(slot)) continue;
-    Search search = FindSlot(b, true, slot.key);
+    Search search = KrArrayFindSlot(b, true, slot.key);
     if (!search.found || !KrValueIsEqualTo(slot.value, b->slots[search.slot].value)) return false;
   }
   return true;
@@ -360,7 +360,7 @@ bool DescribeArray(__KrValue *value, __KrString *&r_description) {
 
 }  // namespace
 
-const KrValueKind kKrArrayValueKind = {DestroyArray, CopyArray, IsEqualArray, HashArray, DescribeArray};
+const KrValueKind kKrArrayValueKind = {KrArrayDestroy, CopyArray, IsEqualArray, HashArray, DescribeArray};
 
 bool KrArrayCreate(bool case_sensitive, __KrName *const *keys, __KrValue *const *values, uint32_t count,
                    __KrArray *&r_array) {
@@ -399,7 +399,7 @@ bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy) {
     return true;
   }
   ArrayCell *target;
-  if (!Publish(cell, target)) return false;
+  if (!KrArrayPublish(cell, target)) return false;
   r_copy = target;
   return true;
 }
@@ -411,7 +411,7 @@ bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
     return true;
   }
   if (!Has(cell, kFlagIndirect) && KrValueGetRetainCount(cell) == 1) {
-    if (!FreezeValues(cell)) return false;
+    if (!KrArrayFreezeValues(cell)) return false;
     cell->flags &= ~kFlagMutable;
     r_copy = array;
     return true;
@@ -428,10 +428,10 @@ bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy) {
     target = KrValueRetain(cell);
   } else if (Has(cell, kFlagIndirect)) {
     target = KrValueRetain(cell->target);
-  } else if (!Publish(cell, target)) {
+  } else if (!KrArrayPublish(cell, target)) {
     return false;
   }
-  return CreateIndirect(target, r_copy);
+  return KrArrayCreateMutableIndirect(target, r_copy);
 }
 
 bool KrArrayMutableCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
@@ -486,7 +486,7 @@ bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, __KrName *co
   if (key_count == 0) return false;
   ArrayCell *cell = ContentOf(array);
   for (uint32_t level = 0;; ++level) {
-    Search search = FindSlot(cell, case_sensitive, keys[level]);
+    Search search = KrArrayFindSlot(cell, case_sensitive, keys[level]);
     if (!search.found) return false;
     __KrValue *value = cell->slots[search.slot].value;
     if (level + 1 == key_count) {
