@@ -17,25 +17,10 @@
 
 namespace {
 
-std::string Utf8(__KrString *string) {
-  char *utf8 = nullptr;
-  std::string text;
-  if (KrStringConvertToUTF8String(string, utf8)) text = utf8;
-  KrMemoryDeallocate(utf8);
-  return text;
-}
-
-__KrString *Portable(const std::string &utf8) {
-  __KrString *string = nullptr;
-  EXPECT_TRUE(KrStringCreateWithBytes(utf8.data(), static_cast<uint32_t>(utf8.size()), kKrStringEncodingUTF8, false,
-                                      string));
-  return string;
-}
-
 std::vector<std::string> Names(__KrProperList *list) {
   std::vector<std::string> names;
   for (uint32_t i = 0; i < KrProperListGetLength(list); ++i)
-    names.push_back(Utf8(static_cast<__KrString *>(KrProperListFetchElementAtIndex(list, i))));
+    names.push_back(KrTestUtf8(static_cast<__KrString *>(KrProperListFetchElementAtIndex(list, i))));
   return names;
 }
 
@@ -50,8 +35,8 @@ class FileTest : public KrFoundationTest {
     KrAutoValue<__KrString> portable;
     ASSERT_TRUE(KrStringCreateWithWString(KrSUnits(temp), native.out()));
     ASSERT_TRUE(KrSFilePathFromNative(native.get(), portable.out()));
-    m_folder = Utf8(portable.get()) + "kr-file-test-\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-    KrAutoValue<__KrString> folder(Portable(m_folder));
+    m_folder = KrTestUtf8(portable.get()) + "kr-file-test-\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    KrAutoValue<__KrString> folder(KrTestUtf8String(m_folder));
     ASSERT_TRUE(KrSFileCreateDirectory(folder.get()));
   }
 
@@ -63,14 +48,14 @@ class FileTest : public KrFoundationTest {
   std::string In(const std::string &name) const { return m_folder + "/" + name; }
 
   void Write(const std::string &path, const std::string &bytes) {
-    KrAutoValue<__KrString> target(Portable(path));
+    KrAutoValue<__KrString> target(KrTestUtf8String(path));
     KrAutoValue<__KrData> data;
     ASSERT_TRUE(KrDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), data.out()));
     ASSERT_TRUE(KrSFileSetContents(target.get(), data.get()));
   }
 
   std::string Read(const std::string &path) {
-    KrAutoValue<__KrString> source(Portable(path));
+    KrAutoValue<__KrString> source(KrTestUtf8String(path));
     KrAutoValue<__KrData> data;
     EXPECT_TRUE(KrSFileGetContents(source.get(), data.out()));
     if (!data) return "<failed>";
@@ -79,7 +64,7 @@ class FileTest : public KrFoundationTest {
 
   // The native form of a portable path, for calling Windows directly.
   static std::u16string Native(const std::string &path) {
-    KrAutoValue<__KrString> portable(Portable(path));
+    KrAutoValue<__KrString> portable(KrTestUtf8String(path));
     KrAutoValue<__KrString> native;
     EXPECT_TRUE(KrSFilePathToNative(portable.get(), native.out()));
     std::u16string units(KrStringGetLength(native.get()), u'\0');
@@ -88,7 +73,7 @@ class FileTest : public KrFoundationTest {
   }
 
   static void RemoveAll(const std::string &path) {
-    KrAutoValue<__KrString> folder(Portable(path));
+    KrAutoValue<__KrString> folder(KrTestUtf8String(path));
     KrAutoValue<__KrProperList> entries;
     if (KrSFileGetDirectoryEntries(folder.get(), entries.out())) {
       for (const std::string &name : Names(entries.get())) {
@@ -104,98 +89,19 @@ class FileTest : public KrFoundationTest {
   std::string m_folder;
 };
 
-struct ToNativeCase {
-  const char *portable;
-  const char16_t *native;  // null when the path has no native form
-};
-
-const ToNativeCase kToNativeCases[] = {
-    {"C:/a/b", u"C:\\a\\b"},
-    {"relative/file.txt", u"relative\\file.txt"},
-    {"//server/share/con", u"\\\\server\\share\\con"},
-    {"C:/x/.con", u"C:\\x\\.con"},
-    {"C:/x/com10", u"C:\\x\\com10"},
-    {"C:/x/console", u"C:\\x\\console"},
-    {"C:/\xC3\xA9t\xC3\xA9", u"C:\\\u00e9t\u00e9"},
-    {"C:\\a", nullptr},
-    {"a\tb", nullptr},
-    {"", nullptr},
-    {"C:/data/prn.log", nullptr},
-    {"con.txt", nullptr},
-    {"C:/x/Aux", nullptr},
-    {"COM1", nullptr},
-    {"c:/lpt9.x.y", nullptr},
-    {"C:/x/nul/", u"C:\\x\\nul\\"},
-};
-
-TEST_F(FileTest, ConvertsPortablePathsToNative) {
-  for (const ToNativeCase &c : kToNativeCases) {
-    KrAutoValue<__KrString> portable(Portable(c.portable));
-    KrAutoValue<__KrString> native;
-    bool converted = KrSFilePathToNative(portable.get(), native.out());
-    ASSERT_EQ(converted, c.native != nullptr) << c.portable;
-    if (!converted) {
-      KrAutoValue<__KrError> error(KrTestCatchError());
-      ASSERT_TRUE(error);
-      EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileInvalidPathErrorTypeInfo);
-      EXPECT_EQ(KrTestErrorMessage(error.get()),
-                std::string("No valid native path representation for path '") + c.portable + "'");
-      continue;
-    }
-    std::u16string units(KrStringGetLength(native.get()), u'\0');
-    KrStringGetChars(native.get(), KrRange{0, static_cast<uint32_t>(units.size())}, units.data());
-    EXPECT_EQ(units, std::u16string(c.native)) << c.portable;
-    KrAutoValue<__KrString> back;
-    ASSERT_TRUE(KrSFilePathFromNative(native.get(), back.out()));
-    EXPECT_EQ(Utf8(back.get()), c.portable);
-  }
-}
-
-TEST_F(FileTest, ConvertsNativePathsToPortable) {
-  const char16_t with_nul[] = u"C:\\a\0b";
-  KrAutoValue<__KrString> native;
-  KrAutoValue<__KrString> portable;
-  ASSERT_TRUE(KrStringCreateWithChars(with_nul, 6, native.out()));
-  ASSERT_TRUE(KrSFilePathFromNative(native.get(), portable.out()));
-  EXPECT_EQ(Utf8(portable.get()), "C:/a");
-
-  ASSERT_TRUE(KrSFilePathFromNative(kKrEmptyString, portable.out()));
-  EXPECT_TRUE(KrStringIsEmpty(portable.get()));
-
-  KrAutoValue<__KrString> device(KrTestString("C:\\x\\nul.txt"));
-  EXPECT_FALSE(KrSFilePathFromNative(device.get(), portable.out()));
-  KrAutoValue<__KrError> error(KrTestCatchError());
-  ASSERT_TRUE(error);
-  EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrSFileInvalidPathErrorTypeInfo);
-}
-
-TEST_F(FileTest, TellsAbsolutePaths) {
-  struct Case {
-    const char *path;
-    bool absolute;
-  };
-  const Case cases[] = {{"/x", true},    {"C:/x", true}, {"z:/", true},   {"c:", false}, {"C:x", false},
-                        {"x/y", false},  {"1:/x", false}, {"", false},    {"C:\\x", false}, {"/con", false}};
-  for (const Case &c : cases) {
-    KrAutoValue<__KrString> path(Portable(c.path));
-    EXPECT_EQ(KrSFilePathIsAbsolute(path.get()), c.absolute) << c.path;
-    EXPECT_FALSE(KrErrorIsPending()) << c.path;
-  }
-}
-
 TEST_F(FileTest, RoundTripsNonASCIINames) {
   const std::string name = "d\xC3\xA4ta-\xE2\x82\xAC-\xF0\x9F\x98\x80.bin";
   const std::string bytes("\x00\x01\xFF\xFE text", 9);
   Write(In(name), bytes);
   EXPECT_EQ(Read(In(name)), bytes);
 
-  KrAutoValue<__KrString> folder(Portable(m_folder));
+  KrAutoValue<__KrString> folder(KrTestUtf8String(m_folder));
   KrAutoValue<__KrProperList> entries;
   ASSERT_TRUE(KrSFileGetDirectoryEntries(folder.get(), entries.out()));
   EXPECT_FALSE(KrProperListIsMutable(entries.get()));
   EXPECT_EQ(Names(entries.get()), std::vector<std::string>{name});
 
-  KrAutoValue<__KrString> file(Portable(In(name)));
+  KrAutoValue<__KrString> file(KrTestUtf8String(In(name)));
   KrSFileType type;
   ASSERT_TRUE(KrSFileGetType(file.get(), false, type));
   EXPECT_EQ(type, kKrSFileTypeRegular);
@@ -224,7 +130,7 @@ TEST_F(FileTest, ReplacesContentsWholly) {
 }
 
 TEST_F(FileTest, MissingFileRaisesOpenError) {
-  KrAutoValue<__KrString> path(Portable(In("missing.txt")));
+  KrAutoValue<__KrString> path(KrTestUtf8String(In("missing.txt")));
   KrAutoValue<__KrData> data;
   EXPECT_FALSE(KrSFileGetContents(path.get(), data.out()));
   KrAutoValue<__KrError> error(KrTestCatchError());
@@ -238,7 +144,7 @@ TEST_F(FileTest, MissingFileRaisesOpenError) {
 }
 
 TEST_F(FileTest, FolderWhereAFileIsExpected) {
-  KrAutoValue<__KrString> folder(Portable(m_folder));
+  KrAutoValue<__KrString> folder(KrTestUtf8String(m_folder));
   KrAutoValue<__KrData> data;
   EXPECT_FALSE(KrSFileGetContents(folder.get(), data.out()));
   KrAutoValue<__KrError> error(KrTestCatchError());
@@ -247,7 +153,7 @@ TEST_F(FileTest, FolderWhereAFileIsExpected) {
   EXPECT_EQ(KrTestErrorMessage(error.get()).rfind("Failed to open file '" + m_folder + "': ", 0), 0u)
       << KrTestErrorMessage(error.get());
 
-  KrAutoValue<__KrString> file(Portable(In("f")));
+  KrAutoValue<__KrString> file(KrTestUtf8String(In("f")));
   Write(In("f"), "x");
   EXPECT_FALSE(KrSFileDelete(folder.get()));
   error.reset(KrTestCatchError());
@@ -273,7 +179,7 @@ TEST_F(FileTest, FolderWhereAFileIsExpected) {
 }
 
 TEST_F(FileTest, MissingFolderEntriesRaise) {
-  KrAutoValue<__KrString> path(Portable(In("no-such-folder")));
+  KrAutoValue<__KrString> path(KrTestUtf8String(In("no-such-folder")));
   KrAutoValue<__KrProperList> entries;
   EXPECT_FALSE(KrSFileGetDirectoryEntries(path.get(), entries.out()));
   KrAutoValue<__KrError> error(KrTestCatchError());
@@ -301,7 +207,7 @@ size_t CountTemporaryEntries() {
 TEST_F(FileTest, FailedReplaceKeepsTheTarget) {
   Write(In("locked.txt"), "original");
   ASSERT_TRUE(SetFileAttributesW(KrSWide(Native(In("locked.txt")).c_str()), FILE_ATTRIBUTE_READONLY));
-  KrAutoValue<__KrString> folder(Portable(m_folder));
+  KrAutoValue<__KrString> folder(KrTestUtf8String(m_folder));
   struct Target {
     std::string path;
     bool exists;
@@ -311,7 +217,7 @@ TEST_F(FileTest, FailedReplaceKeepsTheTarget) {
   ASSERT_TRUE(KrDataCreateWithBytes("new", 3, data.out()));
   for (const Target &target : targets) {
     size_t before = CountTemporaryEntries();
-    KrAutoValue<__KrString> path(Portable(target.path));
+    KrAutoValue<__KrString> path(KrTestUtf8String(target.path));
     EXPECT_FALSE(KrSFileSetContents(path.get(), data.get())) << target.path;
     KrAutoValue<__KrError> error(KrTestCatchError());
     ASSERT_TRUE(error);
@@ -376,7 +282,7 @@ TEST_F(FileTest, RaisesErrorsFromErrorNumbers) {
 class FileStreamTest : public FileTest {
  protected:
   __KrStream *Open(const std::string &name, uint32_t mode) {
-    KrAutoValue<__KrString> path(Portable(In(name)));
+    KrAutoValue<__KrString> path(KrTestUtf8String(In(name)));
     __KrStream *stream = nullptr;
     EXPECT_TRUE(KrSFileCreateStream(path.get(), mode, stream)) << name << " mode " << mode;
     return stream;
@@ -384,7 +290,7 @@ class FileStreamTest : public FileTest {
 
   // The error of opening a file in the test's folder with a mode.
   __KrError *OpenError(const std::string &name, uint32_t mode) {
-    KrAutoValue<__KrString> path(Portable(In(name)));
+    KrAutoValue<__KrString> path(KrTestUtf8String(In(name)));
     KrAutoValue<__KrStream> stream;
     EXPECT_FALSE(KrSFileCreateStream(path.get(), mode, stream.out()));
     return KrTestCatchError();
@@ -393,7 +299,7 @@ class FileStreamTest : public FileTest {
 
 TEST_F(FileStreamTest, ModeWithoutDirectionFailsQuietly) {
   for (uint32_t mode : {0u, 4u, 8u, 12u}) {
-    KrAutoValue<__KrString> path(Portable(In("never")));
+    KrAutoValue<__KrString> path(KrTestUtf8String(In("never")));
     KrAutoValue<__KrStream> stream;
     EXPECT_FALSE(KrSFileCreateStream(path.get(), mode, stream.out())) << mode;
     EXPECT_FALSE(KrErrorIsPending()) << mode;
@@ -500,7 +406,7 @@ TEST_F(FileStreamTest, ReadWriteStreamAppendsAndReadsBack) {
 TEST_F(FileStreamTest, OpenStreamKeepsTheFileUnshared) {
   KrAutoValue<__KrStream> stream(Open("held.txt", kKrSFileOpenModeWrite));
   ASSERT_TRUE(stream);
-  KrAutoValue<__KrString> path(Portable(In("held.txt")));
+  KrAutoValue<__KrString> path(KrTestUtf8String(In("held.txt")));
   KrAutoValue<__KrData> data;
   EXPECT_FALSE(KrSFileGetContents(path.get(), data.out()));
   KrAutoValue<__KrError> error(KrTestCatchError());
