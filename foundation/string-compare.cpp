@@ -1,10 +1,9 @@
 // Equality and hashing of strings under the comparison options. Two native
 // strings meet in a byte kernel with the native case table; as soon as one
-// side is UTF-16 both are compared as the code points the options yield.
+// side is UTF-16 both are walked by the Unicode comparison services.
 #include <cstring>
 
 #include "foundation/hash.h"
-#include "foundation/memory.h"
 #include "foundation/string-private.h"
 
 namespace {
@@ -20,23 +19,6 @@ bool UnitsEqual(const KrStringCell *a, const KrStringCell *b) {
   for (uint32_t i = 0; i < a->length; ++i)
     if (KrNativeCharToUnicode(native->native[i]) != wide->units[i]) return false;
   return true;
-}
-
-// Equality of the code points that folding and normalisation leave.
-bool ComparableEqual(const KrStringCell *a, const KrStringCell *b, KrStringOptions options) {
-  char16_t *x;
-  char16_t *y;
-  uint32_t x_count;
-  uint32_t y_count;
-  if (!KrStringUnicodeComparable(a, options, x, x_count)) return false;
-  if (!KrStringUnicodeComparable(b, options, y, y_count)) {
-    KrMemoryDeallocate(x);
-    return false;
-  }
-  bool equal = x_count == y_count && std::memcmp(x, y, static_cast<size_t>(x_count) * 2) == 0;
-  KrMemoryDeallocate(x);
-  KrMemoryDeallocate(y);
-  return equal;
 }
 
 uint32_t HashNative(const KrStringCell *cell, KrStringOptions options) {
@@ -77,7 +59,8 @@ bool KrStringIsEqualTo(__KrString *a, __KrString *b, KrStringOptions options) {
     return false;
   if (!x_native || !y_native) {
     if (options == kKrStringOptionCompareExact) return UnitsEqual(x, y);
-    return ComparableEqual(x, y, options);
+    return KrUnicodeCompare(KrStringCellCharsAt(x, 0), x->length, x_native, KrStringCellCharsAt(y, 0), y->length,
+                            y_native, options) == 0;
   }
   return x->length == y->length && KrStringNativeEqual(x->native, y->native, x->length, options);
 }
@@ -86,11 +69,5 @@ uint32_t KrStringHash(__KrString *string, KrStringOptions options) {
   KrStringCell *cell = KrStringContent(string);
   if (KrStringCellIsNative(cell)) return HashNative(cell, options);
   if (options == kKrStringOptionCompareExact) return KrHashChars(cell->units, cell->length);
-  char16_t *units;
-  uint32_t count;
-  // Without memory for the folded text the exact hash is the best left.
-  if (!KrStringUnicodeComparable(cell, options, units, count)) return KrHashChars(cell->units, cell->length);
-  uint32_t hash = KrHashChars(units, count);
-  KrMemoryDeallocate(units);
-  return hash;
+  return KrUnicodeHash(cell->units, cell->length, options);
 }

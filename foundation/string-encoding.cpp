@@ -295,7 +295,7 @@ bool KrStringNormalizeAndConvertToNative(__KrString *string, char *&r_chars, uin
   if (KrStringCellIsNative(cell)) return KrStringConvertToNative(string, r_chars, r_count);
   Scratch<char16_t> normal;
   uint32_t count;
-  if (!KrStringUnicodeNormalizeNFC(cell->units, cell->length, normal.items, count)) return false;
+  if (!KrUnicodeNormalizeNFC(cell->units, cell->length, normal.items, count)) return false;
   Scratch<char> chars;
   if (!chars.Allocate(static_cast<uint64_t>(count) + 1)) return false;
   uint32_t converted;

@@ -6,6 +6,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/string.h"
+#include "foundation/unicode.h"
 
 // Kind bits in the low byte of the flags word.
 constexpr uint32_t kKrStringFlagIsIndirect = 0x01;
@@ -75,13 +76,11 @@ void KrStringDestroy(__KrValue *string);
 // A new direct record over a buffer the caller allocated; it takes the buffer.
 bool KrStringCreateWithBuffer(void *chars, uint32_t length, uint32_t capacity, uint32_t flags, __KrString *&r_string);
 
-// Unicode services the string operations need: the grapheme cluster rule
-// between two code points, NFC of a run of units, and the code points that a
-// comparison under the options sees.
-bool KrStringUnicodeIsGraphemeBoundary(uint32_t before, uint32_t after);
-bool KrStringUnicodeNormalizeNFC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
-bool KrStringUnicodeComparable(const KrStringCell *cell, KrStringOptions options, char16_t *&r_units,
-                               uint32_t &r_count);
+// The grapheme cluster rule under the name the string code first gave it.
+inline bool KrStringUnicodeIsGraphemeBoundary(uint32_t before, uint32_t after) {
+  return KrUnicodeIsGraphemeClusterBoundary(before, after);
+}
+
 // The first grapheme boundary after index, or 0xFFFFFFFF at the end.
 uint32_t KrStringNextBoundary(__KrString *string, uint32_t index);
 
@@ -106,53 +105,12 @@ inline bool KrStringOptionsAreCaseless(KrStringOptions options) {
 // The native equality kernel: length bytes of each, folded when caseless.
 bool KrStringNativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options);
 
-// A text as comparisons under the options see it: its code points case folded
-// and normalised, each unit knowing the source unit where it starts. A match
-// may begin or end only where a source offset is known: never inside a
-// surrogate pair, nor inside a run whose normalised form differs from it.
-constexpr uint32_t kKrStringNoOffset = 0xFFFFFFFFu;
-struct KrStringComparable {
-  const char16_t *units = nullptr;
-  uint32_t count = 0;
-  uint32_t source_length = 0;
-  // count + 1 source offsets, or null when the units are the source's own.
-  uint32_t *offsets = nullptr;
-  char16_t *buffer = nullptr;
-
-  KrStringComparable() = default;
-  KrStringComparable(const KrStringComparable &) = delete;
-  KrStringComparable &operator=(const KrStringComparable &) = delete;
-  ~KrStringComparable() {
-    KrMemoryDeleteArray(buffer);
-    KrMemoryDeleteArray(offsets);
-  }
-
-  // The source offset of the position before unit index (index <= count).
-  uint32_t OffsetOf(uint32_t index) const {
-    if (offsets != nullptr) return offsets[index];
-    if (index == count) return source_length;
-    if (index > 0 && (units[index - 1] & 0xFC00) == 0xD800 && (units[index] & 0xFC00) == 0xDC00)
-      return kKrStringNoOffset;
-    return index;
-  }
-};
-
-// Makes the comparable form of count native bytes or UTF-16 units.
-bool KrStringComparableCreate(const void *chars, uint32_t count, bool native, KrStringOptions options,
-                              KrStringComparable &r_text);
-inline bool KrStringComparableCreate(const KrStringCell *cell, KrRange range, KrStringOptions options,
-                                     KrStringComparable &r_text) {
-  bool native = KrStringCellIsNative(cell);
-  const void *chars = native ? static_cast<const void *>(cell->native + range.offset)
-                             : static_cast<const void *>(cell->units + range.offset);
-  return KrStringComparableCreate(chars, range.length, native, options, r_text);
+// The storage of a cell from a unit offset on, as the Unicode comparison
+// services take it (with the cell's native flag).
+inline const void *KrStringCellCharsAt(const KrStringCell *cell, uint32_t offset) {
+  if (KrStringCellIsNative(cell)) return cell->native + offset;
+  return cell->units + offset;
 }
-// The source units of a and of b that their longest common prefix (suffix)
-// covers.
-void KrStringComparableSharedPrefix(const KrStringComparable &a, const KrStringComparable &b,
-                                    uint32_t &r_matched_a, uint32_t &r_matched_b);
-void KrStringComparableSharedSuffix(const KrStringComparable &a, const KrStringComparable &b,
-                                    uint32_t &r_matched_a, uint32_t &r_matched_b);
 
 // The searches other string operations build on, with the options of
 // KrStringFind: the range of the n-th non-overlapping match (n >= 1), and the

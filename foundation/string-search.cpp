@@ -86,19 +86,6 @@ uint32_t NativeSearch(const char *text_chars, uint32_t length, const char *patte
   return Walk(last, pattern_length, limit, backward, next, matches, [&](uint32_t at) { r_offset = at; });
 }
 
-// The same walk over comparable forms; r_last is in source units.
-uint32_t ComparableSearch(const KrStringComparable &text, const KrStringComparable &needle, uint32_t limit,
-                          bool backward, KrRange &r_last) {
-  uint32_t n = needle.count;
-  if (n == 0 || n > text.count) return 0;
-  auto matches = [&](uint32_t at) {
-    return text.units[at] == needle.units[0] && std::memcmp(text.units + at, needle.units, n * sizeof(char16_t)) == 0 &&
-           text.OffsetOf(at) != kKrStringNoOffset && text.OffsetOf(at + n) != kKrStringNoOffset;
-  };
-  auto record = [&](uint32_t at) { r_last = {text.OffsetOf(at), text.OffsetOf(at + n) - text.OffsetOf(at)}; };
-  return Walk(text.count - n, n, limit, backward, [](uint32_t at) { return at; }, matches, record);
-}
-
 // A needle as native bytes or UTF-16 units; string, when given, is the
 // string they belong to, asked whether it can ever match native text.
 struct Needle {
@@ -114,6 +101,32 @@ Needle NeedleOf(__KrString *string) {
   bool native = KrStringCellIsNative(cell);
   return {native ? static_cast<const void *>(cell->native) : static_cast<const void *>(cell->units), cell->length,
           native, string};
+}
+
+// The Unicode search over the range: successive first matches, each from
+// the end of the one before, or the last match alone when backward; r_last
+// is relative to the range.
+uint32_t UnicodeSearch(const KrStringCell *cell, KrRange range, const Needle &needle, KrStringOptions options,
+                       uint32_t limit, bool backward, KrRange &r_last) {
+  bool native = KrStringCellIsNative(cell);
+  if (backward) {
+    uint32_t offset;
+    if (!KrUnicodeLastIndexOf(KrStringCellCharsAt(cell, range.offset), range.length, native, needle.chars,
+                              needle.count, needle.native, options, offset))
+      return 0;
+    r_last = {offset, 0};
+    return 1;
+  }
+  uint32_t count = 0;
+  uint32_t at = 0;
+  KrRange match;
+  while (at < range.length && KrUnicodeFind(KrStringCellCharsAt(cell, range.offset + at), range.length - at, native,
+                                            needle.chars, needle.count, needle.native, options, match)) {
+    r_last = {at + match.offset, match.length};
+    if (++count == limit) break;
+    at += match.offset + (match.length != 0 ? match.length : 1);
+  }
+  return count;
 }
 
 // The matches of the needle in the clamped range of the string, up to the
@@ -133,30 +146,39 @@ uint32_t Search(__KrString *string, KrRange range, const Needle &needle, KrStrin
     last.length = needle.count;
   } else {
     if (native && needle.string != nullptr && KrStringCantBeEqualToNative(needle.string, options)) return 0;
-    KrStringComparable text;
-    KrStringComparable pattern;
-    if (!KrStringComparableCreate(cell, range, options, text) ||
-        !KrStringComparableCreate(needle.chars, needle.count, needle.native, options, pattern))
-      return 0;
-    count = ComparableSearch(text, pattern, limit, backward, last);
+    count = UnicodeSearch(cell, range, needle, options, limit, backward, last);
   }
   if (count != 0) r_last = {range.offset + last.offset, last.length};
   return count;
 }
 
 // A search for one code point: a native string holds only the code points
-// of the native code page.
+// of the native code page; a UTF-16 string is searched by the Unicode
+// character search, or counted as the code point's units.
 uint32_t SearchChar(__KrString *string, KrRange range, uint32_t codepoint, KrStringOptions options, uint32_t limit,
                     bool backward, KrRange &r_last) {
-  if (KrStringCellIsNative(KrStringContent(string))) {
+  KrStringCell *cell = KrStringContent(string);
+  if (KrStringCellIsNative(cell)) {
     char byte;
     if (codepoint > 0xFFFF || !KrUnicodeCharToNative(static_cast<char16_t>(codepoint), byte)) return 0;
     return Search(string, range, {&byte, 1, true, nullptr}, options, limit, backward, r_last);
   }
   if (codepoint > 0x10FFFF) return 0;
-  char16_t units[2];
-  uint32_t count = 0;
-  U16_APPEND_UNSAFE(units, count, codepoint);
+  if (limit == 1) {
+    range = KrRangeClamp(range, cell->length);
+    auto find = backward ? KrUnicodeLastIndexOfChar : KrUnicodeFirstIndexOfChar;
+    uint32_t offset;
+    if (!find(cell->units + range.offset, range.length, codepoint, options, offset)) return 0;
+    r_last = {range.offset + offset, 0};
+    return 1;
+  }
+  char16_t units[2] = {static_cast<char16_t>(codepoint), 0};
+  uint32_t count = 1;
+  if (codepoint > 0xFFFF) {
+    units[0] = static_cast<char16_t>(0xD7C0 + (codepoint >> 10));
+    units[1] = static_cast<char16_t>(0xDC00 | (codepoint & 0x3FF));
+    count = 2;
+  }
   return Search(string, range, {units, count, false, nullptr}, options, limit, backward, r_last);
 }
 
@@ -177,107 +199,14 @@ bool FindOne(__KrString *string, KrRange range, const Needle &needle, KrStringOp
   return true;
 }
 
-// The code points of a comparable form, in a new array of count + 1.
-bool DecodeComparable(const KrStringComparable &text, UChar32 *&r_codepoints, uint32_t &r_count) {
-  if (!KrMemoryNewArray(text.count + 1, r_codepoints)) return false;
-  r_count = 0;
-  for (uint32_t i = 0; i < text.count;) {
-    UChar32 codepoint;
-    U16_NEXT(text.units, i, text.count, codepoint);
-    r_codepoints[r_count++] = codepoint;
-  }
-  return true;
-}
-
-// Whether the set whose '[' is at x_at matches the code point; x_at moves past
-// its ']'. A set that the pattern's end cuts short matches nothing.
-bool MatchSet(const UChar32 *pattern, uint32_t count, uint32_t &x_at, UChar32 codepoint) {
-  uint32_t at = x_at + 1;
-  bool negated = at < count && pattern[at] == '!';
-  if (negated) ++at;
-  bool matched = false;
-  uint32_t members = 0;
-  UChar32 previous = 0;
-  // A ']' that comes first is a member; a '-' first or last is a member.
-  while (at < count && (pattern[at] != ']' || members == 0)) {
-    UChar32 c = pattern[at++];
-    if (c == '-' && members > 0 && at < count && pattern[at] != ']') {
-      UChar32 high = pattern[at++];
-      matched = matched || (codepoint >= previous && codepoint <= high);
-    } else {
-      matched = matched || codepoint == c;
-      previous = c;
-    }
-    ++members;
-  }
-  x_at = at + 1;
-  return at < count && matched != negated;
-}
-
-// Wildcard matching in which every token but '*' takes one code point, so a
-// mismatch need only go back to the last '*' and let it take one more.
-bool MatchWildcard(const UChar32 *text, uint32_t text_count, const UChar32 *pattern, uint32_t pattern_count) {
-  uint32_t t = 0;
-  uint32_t p = 0;
-  uint32_t star = kKrStringNoOffset;
-  uint32_t star_text = 0;
-  while (t < text_count) {
-    if (p < pattern_count && pattern[p] == '*') {
-      while (p < pattern_count && pattern[p] == '*') ++p;
-      if (p == pattern_count) return true;
-      star = p;
-      star_text = t;
-      continue;
-    }
-    bool matched = false;
-    uint32_t next = p + 1;
-    if (p < pattern_count) {
-      UChar32 token = pattern[p];
-      // A zero code point ends the pattern and matches a zero in the text.
-      if (token == 0 && text[t] == 0) return true;
-      if (token == '[') {
-        next = p;
-        matched = MatchSet(pattern, pattern_count, next, text[t]);
-      } else {
-        matched = token == '?' || token == text[t];
-      }
-    }
-    if (matched) {
-      ++t;
-      p = next;
-      continue;
-    }
-    if (star == kKrStringNoOffset) return false;
-    t = ++star_text;
-    p = star;
-  }
-  while (p < pattern_count && pattern[p] == '*') ++p;
-  return p == pattern_count;
-}
-
 }  // namespace
 
 bool KrStringWildcardMatch(__KrString *string, KrRange range, __KrString *pattern, KrStringOptions options) {
   KrStringCell *text = KrStringContent(string);
   KrStringCell *cell = KrStringContent(pattern);
-  KrStringComparable x;
-  KrStringComparable y;
-  if (!KrStringComparableCreate(text, KrRangeClamp(range, text->length), options, x) ||
-      !KrStringComparableCreate(cell, {0, cell->length}, options, y))
-    return false;
-  UChar32 *text_codepoints;
-  UChar32 *pattern_codepoints;
-  uint32_t text_count;
-  uint32_t pattern_count;
-  if (!DecodeComparable(x, text_codepoints, text_count)) return false;
-  if (!DecodeComparable(y, pattern_codepoints, pattern_count)) {
-    KrMemoryDeleteArray(text_codepoints);
-    return false;
-  }
-  bool matched = MatchWildcard(text_codepoints, text_count, pattern_codepoints, pattern_count);
-  KrMemoryDeleteArray(text_codepoints);
-  KrMemoryDeleteArray(pattern_codepoints);
-  return matched;
+  range = KrRangeClamp(range, text->length);
+  return KrUnicodeWildcardMatch(KrStringCellCharsAt(text, range.offset), range.length, KrStringCellIsNative(text),
+                                KrStringCellCharsAt(cell, 0), cell->length, KrStringCellIsNative(cell), options);
 }
 
 bool KrStringContains(__KrString *string, __KrString *needle, KrStringOptions options) {

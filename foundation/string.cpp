@@ -42,7 +42,7 @@ bool Grow(KrStringCell *cell, uint32_t needed) {
 bool NarrowLossy(KrStringCell *cell, char *native, uint32_t &r_length) {
   char16_t *units;
   uint32_t count;
-  if (!KrStringUnicodeNormalizeNFC(cell->units, cell->length, units, count)) return false;
+  if (!KrUnicodeNormalizeNFC(cell->units, cell->length, units, count)) return false;
   __KrString *normal;
   if (!KrStringCreateWithBuffer(units, count, 0, kKrStringFlagIsUnicode, normal)) {
     KrMemoryDeallocate(units);
@@ -304,7 +304,7 @@ void KrStringComputeHints(__KrString *string) {
       known = false;
       break;
     }
-    if (!KrStringUnicodeIsGraphemeBoundary(unit, next)) {
+    if (!KrUnicodeIsGraphemeClusterBoundary(unit, next)) {
       cell->flags &= ~(kKrStringFlagIsTrivial | kKrStringFlagCanBeNative);
       known = false;
       break;

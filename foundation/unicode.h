@@ -191,3 +191,55 @@ bool KrUnicodeIsNormalizedNFKD(const char16_t *units, uint32_t count);
 // so a failure leaves no error value (none can be made yet).
 bool KrUnicodeInitialize();
 void KrUnicodeFinalize();
+
+// Comparison, search, hashing and wildcard matching of texts under the
+// comparison options. A text is (chars, count, native): count native bytes
+// when native is set, count UTF-16 units otherwise; every offset and length
+// reported counts units of the text handed in. Each walks its texts through
+// the filter chains of foundation/text-filter.h; when a chain cannot be made
+// the out-of-memory error is pending and the answer is "no" (a comparison
+// answers non-zero).
+#include "foundation/string.h"
+
+// The difference of the first differing code points (a's minus b's); when
+// one text runs out first, 1 if a has code points left, -1 if b has.
+int32_t KrUnicodeCompare(const void *a, uint32_t a_count, bool a_native, const void *b, uint32_t b_count,
+                         bool b_native, KrStringOptions options);
+// The units of a and of b covered by their longest common prefix (suffix) of
+// code points; both 0 when either text is empty.
+void KrUnicodeSharedPrefix(const void *a, uint32_t a_count, bool a_native, const void *b, uint32_t b_count,
+                           bool b_native, KrStringOptions options, uint32_t &r_matched_a, uint32_t &r_matched_b);
+void KrUnicodeSharedSuffix(const void *a, uint32_t a_count, bool a_native, const void *b, uint32_t b_count,
+                           bool b_native, KrStringOptions options, uint32_t &r_matched_a, uint32_t &r_matched_b);
+// Whether the whole prefix (suffix) matches; r_matched, when given, is the
+// units of the text it covers.
+bool KrUnicodeBeginsWith(const void *text, uint32_t count, bool native, const void *prefix, uint32_t prefix_count,
+                         bool prefix_native, KrStringOptions options, uint32_t *r_matched);
+bool KrUnicodeEndsWith(const void *text, uint32_t count, bool native, const void *suffix, uint32_t suffix_count,
+                       bool suffix_native, KrStringOptions options, uint32_t *r_matched);
+// The first (last) occurrence of the needle; false when either is empty.
+bool KrUnicodeFirstIndexOf(const void *text, uint32_t count, bool native, const void *needle, uint32_t needle_count,
+                           bool needle_native, KrStringOptions options, uint32_t &r_offset);
+bool KrUnicodeLastIndexOf(const void *text, uint32_t count, bool native, const void *needle, uint32_t needle_count,
+                          bool needle_native, KrStringOptions options, uint32_t &r_offset);
+bool KrUnicodeContains(const void *text, uint32_t count, bool native, const void *needle, uint32_t needle_count,
+                       bool needle_native, KrStringOptions options);
+// The first (last) code point of UTF-16 units equal to the given one.
+bool KrUnicodeFirstIndexOfChar(const char16_t *units, uint32_t count, uint32_t codepoint, KrStringOptions options,
+                               uint32_t &r_offset);
+bool KrUnicodeLastIndexOfChar(const char16_t *units, uint32_t count, uint32_t codepoint, KrStringOptions options,
+                              uint32_t &r_offset);
+// The first place where the whole delimiter matches, as {offset, units of
+// the text covered}.
+bool KrUnicodeFind(const void *text, uint32_t count, bool native, const void *delimiter, uint32_t delimiter_count,
+                   bool delimiter_native, KrStringOptions options, KrRange &r_range);
+// FNV-1a over the code points the chain yields, each as its UTF-16 units,
+// low byte first.
+uint32_t KrUnicodeHash(const char16_t *units, uint32_t count, KrStringOptions options);
+// Whether the text matches the pattern: '*' any run, '?' one code point,
+// '[...]' a set ("[!...]" negated, "a-z" ranges), a zero code point the end.
+bool KrUnicodeWildcardMatch(const void *text, uint32_t count, bool native, const void *pattern,
+                            uint32_t pattern_count, bool pattern_native, KrStringOptions options);
+
+// Grapheme clusters and the character tables of text layout.
+bool KrUnicodeIsGraphemeClusterBoundary(uint32_t before, uint32_t after);
