@@ -4,6 +4,9 @@
 #include "engine/runtime/system.h"
 #include "foundation/memory.h"
 
+bool (*KrPathEngineFolderHook)(__KrString *&r_folder) = nullptr;
+bool (*KrPathLibraryMappingHook)(__KrString *name, __KrString *&r_path) = nullptr;
+
 namespace {
 
 // A zero-terminated, editable copy of a string's units; the terminator lets
@@ -215,6 +218,29 @@ bool KrPathEndsWithSeparator(__KrString *path) {
   uint32_t length = KrStringGetLength(path);
   if (length == 0) return false;
   return KrStringGetCharAtIndex(path, length - 1) == u'/' || (length == 2 && KrPathHasDriveColon(path));
+}
+
+bool KrPathResolveRelative(__KrString *path, __KrString *&r_path) {
+  if (!KrStringBeginsWithCString(path, "./", kKrStringOptionCompareExact)) return KrStringCopy(path, r_path);
+  __KrString *name, *mapped;
+  if (!KrStringCopySubstring(path, {2, KrStringGetLength(path) - 2}, name)) return false;
+  bool is_mapped = KrPathLibraryMappingHook != nullptr && KrPathLibraryMappingHook(name, mapped);
+  KrValueRelease(name);
+  if (is_mapped) {
+    // A mapping that is itself "./" relative falls back to the engine folder.
+    bool relative = KrStringBeginsWithCString(mapped, "./", kKrStringOptionCompareExact);
+    bool ok = relative || KrPathResolve(mapped, r_path);
+    KrValueRelease(mapped);
+    if (!relative) return ok;
+  }
+  __KrString *folder, *joined;
+  if (KrPathEngineFolderHook == nullptr || !KrPathEngineFolderHook(folder)) return false;
+  bool ok = KrStringFormat(joined, "%@/%@", folder, path);
+  KrValueRelease(folder);
+  if (!ok) return false;
+  ok = KrPathResolve(joined, r_path);
+  KrValueRelease(joined);
+  return ok;
 }
 
 bool KrPathSwapSlashes(__KrString *string, __KrString *&r_string) {

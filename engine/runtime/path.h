@@ -22,6 +22,15 @@ bool KrPathBeginsWithSlash(__KrString *path);
 bool KrPathHasDriveColon(__KrString *path);
 bool KrPathEndsWithSeparator(__KrString *path);
 
+// A path beginning "./" names a file beside the engine: the dispatcher's
+// library mapping of the rest when there is one, else the engine's folder
+// joined to the path; any other path comes back as it is.
+bool KrPathResolveRelative(__KrString *path, __KrString *&r_path);
+// Where those come from: the engine's folder (false when it is not known) and
+// the dispatcher's library mappings (false when the name has none).
+extern bool (*KrPathEngineFolderHook)(__KrString *&r_folder);
+extern bool (*KrPathLibraryMappingHook)(__KrString *name, __KrString *&r_path);
+
 // Every '/' becomes '\' and every '\' becomes '/'.
 bool KrPathSwapSlashes(__KrString *string, __KrString *&r_string);
 void KrCStringSwapSlashes(char *text);

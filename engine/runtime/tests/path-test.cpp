@@ -195,3 +195,75 @@ TEST_F(PathResolveTest, FailsWhenTheSystemCannotConvert) {
 }
 
 }  // namespace
+
+namespace {
+
+__KrString *s_engine_folder = nullptr;
+__KrString *s_mapped = nullptr;
+std::string s_asked;
+
+bool EngineFolder(__KrString *&r_folder) {
+  if (s_engine_folder == nullptr) return false;
+  r_folder = KrValueRetain(s_engine_folder);
+  return true;
+}
+
+bool LibraryMapping(__KrString *name, __KrString *&r_path) {
+  s_asked = Text(name);
+  if (s_mapped == nullptr) return false;
+  r_path = KrValueRetain(s_mapped);
+  return true;
+}
+
+class ResolveRelativeTest : public PathResolveTest {
+ protected:
+  void SetUp() override {
+    PathResolveTest::SetUp();
+    s_engine_folder = KrTestString("C:/engine");
+    KrPathEngineFolderHook = EngineFolder;
+    KrPathLibraryMappingHook = LibraryMapping;
+    s_asked.clear();
+  }
+  void TearDown() override {
+    KrPathEngineFolderHook = nullptr;
+    KrPathLibraryMappingHook = nullptr;
+    KrValueRelease(s_engine_folder);
+    if (s_mapped != nullptr) KrValueRelease(s_mapped);
+    s_mapped = nullptr;
+    PathResolveTest::TearDown();
+  }
+};
+
+TEST_F(ResolveRelativeTest, OtherPathsComeBackAsTheyAre) {
+  Held path("a/./b"), resolved;
+  ASSERT_TRUE(KrPathResolveRelative(path.string, resolved.string));
+  EXPECT_EQ(resolved.text(), "a/./b");
+  EXPECT_EQ(s_asked, "");
+}
+
+TEST_F(ResolveRelativeTest, PointSlashPathsLieInTheEngineFolder) {
+  Held path("./lib/x"), resolved;
+  ASSERT_TRUE(KrPathResolveRelative(path.string, resolved.string));
+  EXPECT_EQ(resolved.text(), "C:/engine/lib/x");
+  EXPECT_EQ(s_asked, "lib/x");
+}
+
+TEST_F(ResolveRelativeTest, AMappingWinsUnlessItIsRelativeToo) {
+  s_mapped = KrTestString("D:/mapped/../libs/y.dll");
+  Held path("./mylib"), resolved;
+  ASSERT_TRUE(KrPathResolveRelative(path.string, resolved.string));
+  EXPECT_EQ(resolved.text(), "D:/libs/y.dll");
+  KrValueRelease(s_mapped);
+  s_mapped = KrTestString("./other");
+  Held again;
+  ASSERT_TRUE(KrPathResolveRelative(path.string, again.string));
+  EXPECT_EQ(again.text(), "C:/engine/mylib");
+}
+
+TEST_F(ResolveRelativeTest, NoEngineFolderNoPath) {
+  KrPathEngineFolderHook = nullptr;
+  Held path("./x"), resolved;
+  EXPECT_FALSE(KrPathResolveRelative(path.string, resolved.string));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/library.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
@@ -16,9 +17,18 @@
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/data.h"
+#include "foundation/error.h"
+#include "foundation/memory.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/system-win32-fixture.h"
 
 namespace {
+
+__KrString *KrStringCreateWithCStringOrNull(const char *text) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithCString(text, string));
+  return string;
+}
 
 std::u16string Units(__KrString *string) {
   std::u16string units(KrStringGetLength(string), u'\0');
@@ -587,6 +597,66 @@ TEST_F(AliasTest, ANonAliasCannotBeResolved) {
   EXPECT_FALSE(KrSystemResolveAlias(missing.string, target.string));
   std::vector<std::string> expected = {"can't get", "can't get"};
   EXPECT_EQ(s_results, expected);
+}
+
+}  // namespace
+
+namespace {
+
+bool SystemFolder(__KrString *&r_folder) { return KrStringCreateWithCString("C:/windows/system32", r_folder); }
+
+class LibraryTest : public SystemTest {
+ protected:
+  void SetUp() override {
+    SystemTest::SetUp();
+    KrPathEngineFolderHook = SystemFolder;
+  }
+  void TearDown() override {
+    KrPathEngineFolderHook = nullptr;
+    SystemTest::TearDown();
+  }
+};
+
+std::string NativePath(__KrSLibrary *library) {
+  char *text = KrLibraryCopyNativePathAsUtf8(library);
+  std::string path = text != nullptr ? text : "";
+  KrMemoryDeallocate(text);
+  for (char &c : path) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return path;
+}
+
+TEST_F(LibraryTest, ANameWithoutExtensionGetsDll) {
+  __KrString *path = KrStringCreateWithCStringOrNull("C:/windows/system32/kernel32");
+  __KrSLibrary *library = KrLibraryLoad(path);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(NativePath(library), "c:\\windows\\system32\\kernel32.dll");
+  EXPECT_NE(KrLibraryLookupSymbolWithCString(library, "GetTickCount"), nullptr);
+  EXPECT_EQ(KrLibraryLookupSymbolWithCString(library, "NoSuchFunction"), nullptr);
+  KrLibraryRelease(library);
+  KrValueRelease(path);
+}
+
+TEST_F(LibraryTest, PointSlashNamesLoadFromTheEngineFolder) {
+  __KrString *path = KrStringCreateWithCStringOrNull("./user32");
+  __KrSLibrary *library = KrLibraryLoad(path);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(NativePath(library), "c:\\windows\\system32\\user32.dll");
+  KrLibraryRelease(library);
+  KrValueRelease(path);
+  // Not in the current folder, so the bare name is looked for beside the engine.
+  library = KrLibraryLoadFromCString("shell32");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(NativePath(library), "c:\\windows\\system32\\shell32.dll");
+  KrLibraryRelease(library);
+}
+
+TEST_F(LibraryTest, AMissingLibraryIsNullWithNoErrorPending) {
+  const char *kMissing[] = {"C:/nowhere/missing", "missing-\xe4\xb8\xad", "./missing.lib", "x/my.lib"};
+  for (const char *name : kMissing) {
+    EXPECT_EQ(KrLibraryLoadFromCString(name), nullptr) << name;
+    EXPECT_FALSE(KrErrorIsPending()) << name;
+  }
+  KrLibraryRelease(nullptr);
 }
 
 }  // namespace
