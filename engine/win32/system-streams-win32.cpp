@@ -1,5 +1,6 @@
 // Files, devices and the standard streams as engine streams: a file stream
-// over a Windows handle, opened by UTF-16 path in the engine's five modes.
+// over a Windows handle, opened by UTF-16 path in the engine's five modes, or
+// a memory stream over a mapped view for files opened mapped to be read.
 #include <windows.h>
 
 #include <new>
@@ -86,6 +87,40 @@ class Win32FileHandle final : public KrFileHandle {
   bool m_pipe;
 };
 
+// A file read through a view of its mapping, as a read-only memory stream.
+class MappedStream final : public KrMemoryStream {
+ public:
+  MappedStream(HANDLE file, HANDLE mapping, void *view, uint64_t length)
+      : KrMemoryStream(view, length), m_file(file), m_mapping(mapping) {}
+
+  void close() override {
+    UnmapViewOfFile(data_);
+    CloseHandle(m_mapping);
+    CloseHandle(m_file);
+    delete this;
+  }
+
+ private:
+  HANDLE m_file;
+  HANDLE m_mapping;
+};
+
+// Null when the file cannot be mapped (an empty file cannot); the file is
+// then read as it is.
+KrStream *MapFile(HANDLE file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || size.QuadPart == 0 || size.QuadPart > UINT32_MAX) return nullptr;
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return nullptr;
+  void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  KrStream *stream = view != nullptr ? new (std::nothrow) MappedStream(file, mapping, view, size.QuadPart) : nullptr;
+  if (stream == nullptr) {
+    if (view != nullptr) UnmapViewOfFile(view);
+    CloseHandle(mapping);
+  }
+  return stream;
+}
+
 KrStream *StreamOver(HANDLE handle, bool owned) {
   auto *file = new (std::nothrow) Win32FileHandle(handle, owned);
   KrStream *stream = file != nullptr ? KrFileStreamCreate(file) : nullptr;
@@ -117,6 +152,10 @@ KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mo
   if (handle == INVALID_HANDLE_VALUE) {
     setErrno(GetLastError());
     return nullptr;
+  }
+  if (map && mode == kKrSystemFileRead) {
+    KrStream *mapped = MapFile(handle);
+    if (mapped != nullptr) return mapped;
   }
   return StreamOver(handle, true);
 }

@@ -376,6 +376,29 @@ TEST_F(SystemTest, WholeFilesGoThroughStreamsByUnicodePath) {
   stream->close();
 }
 
+TEST_F(SystemTest, MappedFilesReadAsReadOnlyMemory) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\\u00e9.map", "mapped bytes", 12));
+  Held path(m_folder + u"\\\u00e9.map"), empty_path(m_folder + u"\\empty.map");
+  KrStream *stream = KrTheSystem->openFileMapped(path.string, kKrSystemFileRead);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getFileSize(), 12u);
+  EXPECT_EQ(std::string(static_cast<const char *>(stream->getFilePointer()), 12), "mapped bytes");
+  char back[6] = {};
+  EXPECT_TRUE(stream->seek(7, kKrStreamFromStart));
+  EXPECT_EQ(KrStreamReadExact(back, 5, stream), kKrIOStatusSuccess);
+  EXPECT_EQ(std::string(back, 5), "bytes");
+  EXPECT_FALSE(stream->write("x", 1));
+  stream->close();
+  // The mapping is gone once the stream is closed.
+  EXPECT_TRUE(DeleteFileW(W(m_folder + u"\\\u00e9.map")));
+
+  ASSERT_TRUE(WriteFile(m_folder + u"\\empty.map", "", 0));
+  stream = KrTheSystem->openFileMapped(empty_path.string, kKrSystemFileRead);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getFileSize(), 0u);
+  stream->close();
+}
+
 TEST_F(SystemTest, OpeningAMissingFileFailsWithTheSystemError) {
   Held path(m_folder + u"\\missing-\u4e2d.txt"), folder(m_folder + u"\\no\\where.txt");
   KrTheSystem->setErrno(0);

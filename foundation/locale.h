@@ -1,0 +1,110 @@
+// Locales over ICU: what depends on language and region, that is the
+// locale's names, the boundaries of characters, words, lines and sentences,
+// and collation. ICU's types stay behind opaque pointers so that the Win32
+// side can include this header.
+#pragma once
+
+#include "foundation/string.h"
+
+// A reference-counted locale (not a foundation value), with its break
+// iterators made on first use and kept.
+struct KrLocale;
+
+// The locale of "en_US", from KrLocaleInitialize to KrLocaleFinalize.
+extern KrLocale *kKrDefaultLocale;
+
+// Creation. A name ICU does not know gets ICU's fallback for it; only memory
+// can fail. The Windows form fails, with an error pending, when ICU has no
+// mapping for the identifier.
+bool KrLocaleCreateWithName(__KrString *name, KrLocale *&r_locale);
+bool KrLocaleCreateWithWindowsLocaleId(uint32_t locale_id, KrLocale *&r_locale);
+KrLocale *KrLocaleRetain(KrLocale *locale);
+void KrLocaleRelease(KrLocale *locale);
+
+// ICU's full name and codes of the locale, borrowed; empty when it has none.
+__KrString *KrLocaleGetName(KrLocale *locale);
+__KrString *KrLocaleGetLanguage(KrLocale *locale);
+__KrString *KrLocaleGetCountry(KrLocale *locale);
+__KrString *KrLocaleGetScript(KrLocale *locale);
+
+// The names of the locale, its language, country or script written in the
+// language of in_locale.
+bool KrLocaleCopyDisplayName(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+bool KrLocaleCopyDisplayLanguage(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+bool KrLocaleCopyDisplayCountry(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+bool KrLocaleCopyDisplayScript(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+
+// Layout orientations, numbered as ICU numbers them.
+enum KrLocaleOrientation : uint32_t {
+  kKrLocaleOrientationLeftToRight = 0,
+  kKrLocaleOrientationRightToLeft = 1,
+  kKrLocaleOrientationTopToBottom = 2,
+  kKrLocaleOrientationBottomToTop = 3,
+  kKrLocaleOrientationUnknown = 4,
+};
+KrLocaleOrientation KrLocaleGetLineOrientation(KrLocale *locale);
+KrLocaleOrientation KrLocaleGetCharacterOrientation(KrLocale *locale);
+
+// Break iterators, numbered as ICU numbers its kinds.
+enum KrBreakIteratorKind : uint32_t {
+  kKrBreakIteratorKindCharacter = 0,
+  kKrBreakIteratorKindWord = 1,
+  kKrBreakIteratorKindLine = 2,
+  kKrBreakIteratorKindSentence = 3,
+  kKrBreakIteratorKindTitle = 4,
+};
+
+// A record over the locale's own iterator of a kind: every record of one
+// locale and kind shares it, so only one may be in use at a time and setting
+// the text of one sets it for all. A record keeps its locale alive. A kind
+// above 4 gives a record without an iterator, which finds no boundaries.
+struct KrBreakIterator;
+bool KrLocaleBreakIteratorCreate(KrLocale *locale, KrBreakIteratorKind kind, KrBreakIterator *&r_iterator);
+// Null is allowed.
+void KrBreakIteratorRelease(KrBreakIterator *iterator);
+// The iterator takes a copy of the string's text and starts at 0.
+bool KrBreakIteratorSetText(KrBreakIterator *iterator, __KrString *string);
+// Boundaries in UTF-16 units, or -1 when there is none.
+int32_t KrBreakIteratorNext(KrBreakIterator *iterator);
+int32_t KrBreakIteratorAdvance(KrBreakIterator *iterator, int32_t count);
+int32_t KrBreakIteratorFollowing(KrBreakIterator *iterator, uint32_t offset);
+int32_t KrBreakIteratorPreceding(KrBreakIterator *iterator, uint32_t offset);
+bool KrBreakIteratorIsBoundary(KrBreakIterator *iterator, uint32_t offset);
+// The next segment from the end of x_range (the previous word) onwards that
+// holds a letter or digit, stepping the iterator, which must be of words over
+// the string's text; false when the text runs out.
+bool KrBreakIteratorFindNextWord(__KrString *string, KrBreakIterator *iterator, KrRange &x_range);
+
+// Collation flags: bits 0-3 the strength (1 primary, 2 secondary,
+// 3 tertiary, 4 quaternary, 15 identical, 0 ICU's default), then switches.
+constexpr uint32_t kKrCollationStrengthMask = 0x0F;
+constexpr uint32_t kKrCollationNormalize = 0x10;
+constexpr uint32_t kKrCollationNumeric = 0x20;
+constexpr uint32_t kKrCollationIgnorePunctuation = 0x40;
+
+// The flags of a comparison kind (KrStringOptions 0 to 3); 0 for others.
+uint32_t KrLocaleCollationFlags(uint32_t comparison);
+
+// An ICU collator configured by collation flags.
+struct KrCollator;
+bool KrLocaleCreateCollator(KrLocale *locale, uint32_t flags, KrCollator *&r_collator);
+// Null is allowed.
+void KrCollatorRelease(KrCollator *collator);
+// -1, 0 or 1 as a sorts before, with or after b; 0 when ICU fails.
+int32_t KrCollatorCompare(KrCollator *collator, const char16_t *a, uint32_t count_a, const char16_t *b,
+                          uint32_t count_b);
+// A sort key whose byte order is the collation order: r_count bytes (ICU's
+// terminating zero included) in an array of KrMemoryNewArray that the caller
+// frees with KrMemoryDeleteArray.
+bool KrCollatorCreateSortKey(KrCollator *collator, const char16_t *units, uint32_t count, unsigned char *&r_key,
+                             uint32_t &r_count);
+// The same, each with a collator made for the call. Collate answers 0 when no
+// collator can be made.
+int32_t KrLocaleCollate(KrLocale *locale, uint32_t flags, const char16_t *a, uint32_t count_a, const char16_t *b,
+                        uint32_t count_b);
+bool KrLocaleCreateSortKey(KrLocale *locale, uint32_t flags, const char16_t *units, uint32_t count,
+                           unsigned char *&r_key, uint32_t &r_count);
+
+// Component life, called from KrInitialize and KrFinalize: the default locale.
+bool KrLocaleInitialize();
+void KrLocaleFinalize();

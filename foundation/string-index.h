@@ -1,0 +1,51 @@
+// Index mapping: ranges of code points, grapheme clusters, true words and
+// sentences turned into ranges of UTF-16 code units and back, and the
+// boundary and surrogate tests that text editing and chunks build on.
+#pragma once
+
+#include "foundation/locale.h"
+#include "foundation/string.h"
+
+// The unit of a character range; any value above 1 counts grapheme clusters.
+enum KrCharChunkType : uint32_t {
+  kKrCharChunkTypeCodeunit = 0,
+  kKrCharChunkTypeCodepoint = 1,
+  kKrCharChunkTypeGrapheme = 2,
+};
+
+// A range of items counts from 0. Native, basic (no surrogate pairs) and
+// trivial (every unit its own cluster) strings map their ranges clamped,
+// without looking at the text. Unmapping a range that ends past the string
+// fails, with no error pending, for code points, words and sentences.
+bool KrStringMapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
+bool KrStringUnmapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
+bool KrStringMapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
+bool KrStringUnmapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
+bool KrStringMapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_range);
+bool KrStringUnmapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_range);
+// True words are word-iterator segments holding a letter or digit; the
+// iterators come from the locale. False, with an error pending, when no
+// iterator can be made.
+bool KrStringMapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+bool KrStringUnmapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+bool KrStringMapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+bool KrStringUnmapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+
+// Grapheme cluster boundaries by the pairwise rule between adjacent code
+// points. The stepping forms never report the start or the end of the
+// string: they answer kKrStringNoBoundary instead.
+constexpr uint32_t kKrStringNoBoundary = 0xFFFFFFFFu;
+uint32_t KrStringNextGraphemeBoundary(__KrString *string, uint32_t index);
+uint32_t KrStringPreviousGraphemeBoundary(__KrString *string, uint32_t index);
+bool KrStringIsGraphemeClusterBoundary(__KrString *string, uint32_t index);
+
+// Surrogates. The pair test wants UTF-16 storage.
+bool KrStringIsValidSurrogatePair(__KrString *string, uint32_t index);
+uint32_t KrStringSurrogatesToCodepoint(uint32_t high, uint32_t low);
+// Writes one unit below 0x10000, else the pair; answers how many.
+uint32_t KrStringCodepointToSurrogates(uint32_t codepoint, char16_t *r_units);
+
+// A word part is Alphabetic or a decimal digit (Nd).
+bool KrStringCodepointIsWordPart(uint32_t codepoint);
+// Whether a code point of the units [start, end) is a word part.
+bool KrStringHasWordPartBetween(__KrString *string, uint32_t start, uint32_t end);
