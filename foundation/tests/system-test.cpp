@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/proper-list.h"
 #include "foundation/system-private.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -135,6 +137,22 @@ TEST_F(SystemTest, CapturesArgumentsAsUTF8) {
   ASSERT_TRUE(KrSCommandLineGetName(name.out()));
   EXPECT_TRUE(KrStringIsEmpty(name.get()));
   KrSCommandLineClear();
+}
+
+// Heavy escaping over many arguments, for the sanitizers' sake as much as the
+// answers: each "a\\\"b" is one argument a\"b.
+TEST_F(SystemTest, SplitsALongEscapedLine) {
+  std::u16string line = u"prog";
+  for (int i = 0; i < 300; ++i) line += u" a\\\\\\\"b";
+  KrAutoValue<__KrString> name;
+  KrAutoValue<__KrProperList> arguments;
+  ASSERT_TRUE(KrSCommandLineSplit(line.data(), static_cast<uint32_t>(line.size()), name.out(), arguments.out()));
+  EXPECT_STREQ(KrStringGetCString(name.get()), "prog");
+  ASSERT_EQ(KrProperListGetLength(arguments.get()), 300u);
+  for (uint32_t i = 0; i < 300; ++i) {
+    auto *argument = static_cast<__KrString *>(KrProperListFetchElementAtIndex(arguments.get(), i));
+    EXPECT_STREQ(KrStringGetCString(argument), "a\\\"b");
+  }
 }
 
 }  // namespace

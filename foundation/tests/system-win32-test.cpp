@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/data.h"
 #include "foundation/file.h"
 #include "foundation/proper-list.h"
+#include "foundation/stream.h"
 #include "foundation/system-win32.h"
 #include "foundation/typeinfo.h"
 #include "foundation/tests/system-win32-fixture.h"
@@ -251,6 +253,28 @@ TEST_F(SystemWin32Test, RandomRealsLieInTheUnitInterval) {
   // 64 uniform draws all on one side of a quarter would be a broken spread.
   EXPECT_LT(smallest, 0.25);
   EXPECT_GT(largest, 0.75);
+}
+
+// Stopping the layer releases what it holds but not the process's standard
+// streams, and starting it again gives a fresh layer.
+TEST_F(SystemWin32Test, RestartsCleanly) {
+  KrAutoValue<__KrString> name(KrTestString("before"));
+  ASSERT_TRUE(KrSCommandLineSetName(name.get()));
+  {
+    KrAutoValue<__KrStream> output;
+    ASSERT_TRUE(KrSStreamGetStandardOutput(output.out()));
+  }
+  KrSFinalize();
+  EXPECT_EQ(kKrSLibraryTypeInfo, nullptr);
+  EXPECT_EQ(kKrSFileIOErrorTypeInfo, nullptr);
+  EXPECT_GE(std::fputs("standard output outlives the system layer\n", stdout), 0);
+  EXPECT_EQ(std::fflush(stdout), 0);
+  ASSERT_TRUE(KrSInitialize());
+  ASSERT_TRUE(KrSCommandLineGetName(name.out()));
+  EXPECT_TRUE(KrStringIsEmpty(name.get()));
+  KrAutoValue<__KrStream> output;
+  ASSERT_TRUE(KrSStreamGetStandardOutput(output.out()));
+  EXPECT_TRUE(KrStreamWrite(output.get(), "and its stream works again\n", 27));
 }
 
 }  // namespace
