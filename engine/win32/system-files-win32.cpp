@@ -134,8 +134,15 @@ bool KrWin32SystemInterface::unbackupFile(__KrString *backup_path, __KrString *p
 bool KrWin32SystemInterface::getSpecialFolder(__KrString *name, __KrString *&r_path) {
   __KrString *folder = nullptr;
   int id;
+  __KrString *engine_folder;
   if (KrStringIsEqualToCString(name, "temporary", kKrStringOptionCompareCaseless)) {
     KrWin32ReadText([](LPWSTR buffer, DWORD capacity) { return GetTempPathW(capacity, buffer); }, folder);
+  } else if (KrStringIsEqualToCString(name, "engine", kKrStringOptionCompareCaseless) ||
+             KrStringIsEqualToCString(name, "resources", kKrStringOptionCompareCaseless)) {
+    if (KrPathEngineFolderHook != nullptr && KrPathEngineFolderHook(engine_folder)) {
+      if (!pathToNative(engine_folder, folder)) folder = nullptr;
+      KrValueRelease(engine_folder);
+    }
   } else if (ShellFolderId(name, id)) {
     ShellFolder(id, folder);
   }

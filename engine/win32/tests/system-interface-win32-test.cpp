@@ -673,6 +673,20 @@ TEST_F(LibraryTest, PointSlashNamesLoadFromTheEngineFolder) {
   KrLibraryRelease(library);
 }
 
+TEST_F(LibraryTest, TheEngineFolderIsASpecialFolder) {
+  Held engine(u"engine"), resources(u"Resources"), folder, same;
+  ASSERT_TRUE(KrSystemGetSpecialFolder(engine.string, folder.string));
+  ASSERT_TRUE(KrSystemGetSpecialFolder(resources.string, same.string));
+  std::u16string units = folder.units();
+  for (char16_t &unit : units) unit = static_cast<char16_t>(towlower(unit));
+  EXPECT_EQ(units, u"c:/windows/system32");
+  EXPECT_EQ(same.units(), folder.units());
+  KrPathEngineFolderHook = nullptr;
+  Held none;
+  ASSERT_TRUE(KrSystemGetSpecialFolder(engine.string, none.string));
+  EXPECT_EQ(none.units(), u"");
+}
+
 TEST_F(LibraryTest, AMissingLibraryIsNullWithNoErrorPending) {
   const char *kMissing[] = {"C:/nowhere/missing", "missing-\xe4\xb8\xad", "./missing.lib", "x/my.lib"};
   for (const char *name : kMissing) {
