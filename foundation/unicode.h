@@ -243,3 +243,22 @@ bool KrUnicodeWildcardMatch(const void *text, uint32_t count, bool native, const
 
 // Grapheme clusters and the character tables of text layout.
 bool KrUnicodeIsGraphemeClusterBoundary(uint32_t before, uint32_t after);
+bool KrUnicodeIsCombiningMark(uint32_t codepoint);
+// Scripts written without spaces between words.
+bool KrUnicodeIsSpacelessScript(uint32_t codepoint);
+// 0 none, 1 no break before the code point, 2 no break after it, 3 neither.
+uint32_t KrUnicodeGetLineBreakRestriction(uint32_t codepoint);
+// Word-break classes of KrUnicodeGetWordBreakClass.
+enum KrUnicodeWordBreakClass : uint32_t {
+  kKrUnicodeWordBreakOther = 0,
+  kKrUnicodeWordBreakKatakana = 1,
+  kKrUnicodeWordBreakALetter = 2,
+  kKrUnicodeWordBreakMidLetter = 3,
+  kKrUnicodeWordBreakMidNum = 4,
+  kKrUnicodeWordBreakMidNumLet = 5,
+  kKrUnicodeWordBreakNumeric = 6,
+  kKrUnicodeWordBreakExtendNumLet = 7,
+};
+KrUnicodeWordBreakClass KrUnicodeGetWordBreakClass(uint32_t codepoint);
+// Whether words break between b and c, with a before b and d after c.
+bool KrUnicodeIsWordBoundary(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
