@@ -1,0 +1,13 @@
+// Attaching to the parent's console. The attach function is looked up at run
+// time, as systems without it still run the installer.
+#include <windows.h>
+
+#include "engine/installer/mode.h"
+
+void KrModeAttachConsole() {
+  using AttachConsoleFunction = BOOL(WINAPI *)(DWORD);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  if (kernel == nullptr) return;
+  auto attach = reinterpret_cast<AttachConsoleFunction>(GetProcAddress(kernel, "AttachConsole"));
+  if (attach != nullptr) attach(ATTACH_PARENT_PROCESS);
+}
