@@ -16,7 +16,11 @@ enum KrCharChunkType : uint32_t {
 // A range of items counts from 0. Native, basic (no surrogate pairs) and
 // trivial (every unit its own cluster) strings map their ranges clamped,
 // without looking at the text. Unmapping a range that ends past the string
-// fails, with no error pending, for code points, words and sentences.
+// fails, with no error pending, for words, sentences and code points of text
+// that is walked.
+// The two general forms reduce the type by the hints (code points of basic
+// text and clusters of trivial text are code units) and hand code unit
+// ranges back as they are, unclamped.
 bool KrStringMapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
 bool KrStringUnmapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
 bool KrStringMapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
