@@ -130,6 +130,7 @@ TEST_F(LocaleCollationTest, LanguagesOrderTheirOwnLetters) {
       {"sv", 0x03, u"z", u"\u00E5"}, {"sv", 0x03, u"\u00E5", u"\u00E4"},   {"sv", 0x03, u"\u00E4", u"\u00F6"},
       {"de", 0x03, u"\u00E4", u"b"}, {"en_US", 0x03, u"\u00F6", u"z"},     {"tr", 0x03, u"\u0131", u"i"},
       {"tr", 0x03, u"c", u"\u00E7"}, {"tr", 0x03, u"\u00E7", u"d"},        {"en_US", 0x03, u"i", u"\u0131"},
+      {"xx_YY", 0x03, u"a", u"B"},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.locale);

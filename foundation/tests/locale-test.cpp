@@ -158,6 +158,16 @@ TEST_F(LocaleTest, RetainKeepsTheLocaleUntilTheLastRelease) {
   EXPECT_EQ(NativeOf(KrLocaleGetCountry(locale)), "SE");
 }
 
+TEST_F(LocaleTest, TheDefaultNameIsKnownInEitherStorage) {
+  __KrString *name;
+  ASSERT_TRUE(KrStringCreateUnicodeWithChars(u"en_US", 5, name));
+  KrLocale *locale;
+  ASSERT_TRUE(KrLocaleCreateWithName(name, locale));
+  EXPECT_STREQ(KrLocaleGetIcuLocale(locale).getName(), "en_US");
+  KrLocaleRelease(locale);
+  KrValueRelease(name);
+}
+
 TEST_F(LocaleTest, NonNativeNamesBecomeNativeCharacters) {
   __KrString *name;
   ASSERT_TRUE(KrStringCreateWithChars(u"fr_\u00C9\u4E00", 5, name));
