@@ -79,6 +79,11 @@ void KrSystemGetCurrentFolder(__KrString *&r_path);
 bool KrSystemPathExists(__KrString *path, bool as_file);
 uint16_t KrSystemGetUmask();
 bool KrSystemGetSpecialFolder(__KrString *name, __KrString *&r_path);
+// The files (or the folders, ".." first) of a folder, or of the current folder
+// when it is null, one a line; detailed lines are "name,size,,created,
+// modified,accessed,,,,permissions," with the name URL-encoded (UTF-8 bytes
+// with the flag) and the permissions in three octal digits.
+bool KrSystemListFolder(__KrString *folder, bool files, bool detailed, bool utf8_names, __KrString *&r_text);
 
 // The Windows-only services; without the platform's extension the error (or,
 // for the media-control string, the result) is "not supported".

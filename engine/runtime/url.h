@@ -12,3 +12,8 @@ bool KrStringIsUrl(__KrString *text);
 // The length of the run of scheme characters (letters, digits, '+', '-', '.')
 // at the start of the text.
 uint32_t KrUrlSchemeScan(__KrString *text);
+
+// URL encoding of the string's native bytes, or its UTF-8 bytes with the
+// flag: letters, digits and * - . _ stay, a space becomes '+', a line feed
+// "%0D%0A", and every other byte '%' and two upper-case hexadecimal digits.
+bool KrStringUrlEncode(__KrString *string, bool utf8, __KrString *&r_string);

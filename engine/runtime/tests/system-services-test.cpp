@@ -42,6 +42,36 @@ class FakeSystem : public KrFakeNativeSystem {
     record("getLongFilePath", path);
     return answer && KrStringFormat(r_long_path, "%@\\Long", path);
   }
+  // Lists "..", a file, a folder and a file whose name is decomposed.
+  bool listFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context) override {
+    calls.push_back(std::string("listFolderEntries ") + (folder != nullptr ? Text(folder) : "(current)"));
+    if (!answer) return false;
+    const struct {
+      std::u16string name;
+      uint64_t size;
+      uint32_t permissions;
+      bool is_folder;
+    } kEntries[] = {
+        {u"..", 0, 0777, true},
+        {u"a b.txt", 10, 0555, false},
+        {u"sub", 0, 0777, true},
+        {u"e\u0301", 4294967296ull, 0777, false},
+    };
+    uint32_t time = 1000;
+    for (const auto &row : kEntries) {
+      KrSystemFolderEntry entry = {};
+      if (!KrStringCreateWithChars(row.name.data(), static_cast<uint32_t>(row.name.size()), entry.name)) return false;
+      entry.data_size = row.size;
+      entry.creation_time = time++;
+      entry.modification_time = time++;
+      entry.access_time = time++;
+      entry.permissions = row.permissions;
+      entry.is_folder = row.is_folder;
+      callback(context, entry);
+      KrValueRelease(entry.name);
+    }
+    return true;
+  }
   uint16_t setUmask(uint16_t new_mask) override {
     calls.push_back("setUmask " + std::to_string(new_mask));
     uint16_t old = mask;
@@ -151,6 +181,48 @@ TEST_F(SystemTest, MissingExtensionAndOperationsAnswerFailure) {
   __KrString *path = KrTestString("x");
   EXPECT_FALSE(KrSystemSetCurrentFolder(path));
   KrValueRelease(path);
+}
+
+struct ListingCase {
+  bool files;
+  bool detailed;
+  bool utf8;
+  const char *text;
+};
+
+TEST_F(SystemTest, FolderListingsInTheScriptForms) {
+  const ListingCase kCases[] = {
+      // Plain names come as the system gives them; detailed ones in form C.
+      {true, false, false, "a b.txt\ne\xcc\x81"},
+      {false, false, false, "..\nsub"},
+      {true, true, false, "a+b.txt,10,,1003,1004,1005,,,,555,\n%E9,4294967296,,1009,1010,1011,,,,777,"},
+      {true, true, true, "a+b.txt,10,,1003,1004,1005,,,,555,\n%C3%A9,4294967296,,1009,1010,1011,,,,777,"},
+      {false, true, false, "..\nsub,0,,1006,1007,1008,,,,777,"},
+  };
+  for (const ListingCase &c : kCases) {
+    __KrString *text;
+    ASSERT_TRUE(KrSystemListFolder(nullptr, c.files, c.detailed, c.utf8, text));
+    char *utf8;
+    ASSERT_TRUE(KrStringConvertToUTF8String(text, utf8));
+    EXPECT_STREQ(utf8, c.text);
+    KrMemoryDeallocate(utf8);
+    KrValueRelease(text);
+  }
+  EXPECT_EQ(m_system.calls.front(), "listFolderEntries (current)");
+}
+
+TEST_F(SystemTest, ListingAFolderResolvesItAndFailsWithTheSystem) {
+  __KrString *folder = KrTestString("x/../y"), *text = nullptr;
+  ASSERT_TRUE(KrSystemListFolder(folder, true, false, false, text));
+  KrValueRelease(text);
+  EXPECT_EQ(m_system.calls.back(), "listFolderEntries C:\\cwd\\y");
+  m_system.answer = false;
+  EXPECT_FALSE(KrSystemListFolder(folder, true, false, false, text));
+  m_system.refuse_native = true;
+  m_system.calls.clear();
+  EXPECT_FALSE(KrSystemListFolder(folder, true, false, false, text));
+  EXPECT_TRUE(m_system.calls.empty());
+  KrValueRelease(folder);
 }
 
 TEST_F(SystemTest, WindowsServicesWithoutTheExtensionAreNotSupported) {

@@ -68,8 +68,11 @@ class SystemTest : public KrFoundationTest {
     KrTheSystem = KrSystemInterfaceCreate();
     char16_t temp[MAX_PATH];
     ASSERT_NE(GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp)), 0u);
-    m_folder = std::u16string(temp) + u"kr-system-\u00e9t\u00e9-" +
-               std::u16string(1, static_cast<char16_t>(u'a' + (GetTickCount() % 26)));
+    // A name of its own for every test, so that nothing one test left behind
+    // can get in the next one's way.
+    static uint32_t s_serial = 0;
+    std::string serial = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++s_serial);
+    m_folder = std::u16string(temp) + u"kr-system-\u00e9t\u00e9-" + std::u16string(serial.begin(), serial.end());
     RemoveTree(m_folder);
     ASSERT_TRUE(CreateDirectoryW(W(m_folder), nullptr));
     GetCurrentDirectoryW(MAX_PATH, reinterpret_cast<LPWSTR>(m_saved));
@@ -79,6 +82,8 @@ class SystemTest : public KrFoundationTest {
   void TearDown() override {
     SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(m_saved));
     RemoveTree(m_folder);
+    // A handle left open on anything inside would keep the folder.
+    if (m_expect_removal) EXPECT_EQ(GetFileAttributesW(W(m_folder)), INVALID_FILE_ATTRIBUTES);
     KrFoundationTest::TearDown();
   }
 
@@ -103,6 +108,7 @@ class SystemTest : public KrFoundationTest {
 
   std::u16string m_folder;
   char16_t m_saved[MAX_PATH] = {};
+  bool m_expect_removal = true;
 };
 
 struct PathCase {
@@ -263,6 +269,37 @@ TEST_F(SystemTest, ListingReportsTheParentButNotTheFolderItself) {
   Held missing(m_folder + u"\\missing");
   Listing none;
   EXPECT_FALSE(KrTheSystem->listFolderEntries(missing.string, Collect, &none));
+}
+
+std::string Utf8(__KrString *string) {
+  char *text = nullptr;
+  EXPECT_TRUE(KrStringConvertToUTF8String(string, text));
+  std::string utf8 = text != nullptr ? text : "";
+  KrMemoryDeallocate(text);
+  return utf8;
+}
+
+TEST_F(SystemTest, ScriptListingsOfARealFolder) {
+  Held empty_folders;
+  ASSERT_TRUE(KrSystemListFolder(nullptr, false, false, false, empty_folders.string));
+  EXPECT_EQ(Utf8(empty_folders.string), "..");
+
+  ASSERT_TRUE(WriteFile(m_folder + u"\\r\u00f6 1.txt", "0123456789", 10));
+  ASSERT_TRUE(SetFileAttributesW(W(m_folder + u"\\r\u00f6 1.txt"), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryW(W(m_folder + u"\\sub"), nullptr));
+  Held files, folders, detailed, here(u".");
+  ASSERT_TRUE(KrSystemListFolder(nullptr, true, false, false, files.string));
+  EXPECT_EQ(Utf8(files.string), "r\xc3\xb6 1.txt");
+  ASSERT_TRUE(KrSystemListFolder(here.string, false, false, false, folders.string));
+  EXPECT_EQ(Utf8(folders.string), "..\nsub");
+  ASSERT_TRUE(KrSystemListFolder(nullptr, true, true, true, detailed.string));
+  std::string line = Utf8(detailed.string);
+  EXPECT_EQ(line.rfind("r%C3%B6+1.txt,10,,", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 8), ",,,,555,") << line;
+
+  Held missing(u"missing"), none;
+  EXPECT_FALSE(KrSystemListFolder(missing.string, true, false, false, none.string));
+  none.string = nullptr;
 }
 
 TEST_F(SystemTest, PermissionsFollowTheWriteBits) {
@@ -592,6 +629,8 @@ class AliasTest : public FileLoadTest {
   void SetUp() override {
     FileLoadTest::SetUp();
     CoInitialize(nullptr);
+    // The shell may keep hold of a folder whose links it has handled.
+    m_expect_removal = false;
   }
   void TearDown() override {
     CoUninitialize();
