@@ -1,0 +1,309 @@
+// The elevated start against the real helper. This program plays every part:
+// started with the helper's command line it is the helper, with "child" the
+// process the helper starts, with no arguments the tests (the engine side),
+// and with anything else it reports that it is not the helper.
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/runtime/program-services.h"
+#include "engine/runtime/program.h"
+#include "engine/win32/elevation-helper.h"
+
+namespace {
+
+constexpr int kChildExitCode = 3;
+constexpr int kNotHelperExitCode = 7;
+constexpr int kQuitHelperExitCode = 9;
+constexpr DWORD kPatience = 20000;
+
+LPCWSTR W(const std::u16string &units) { return reinterpret_cast<LPCWSTR>(units.c_str()); }
+
+std::string Variable(const char *name) {
+  char value[256];
+  DWORD size = GetEnvironmentVariableA(name, value, sizeof value);
+  return size != 0 && size < sizeof value ? std::string(value, size) : std::string();
+}
+
+void WriteStandard(DWORD which, const std::string &text) {
+  DWORD written;
+  WriteFile(GetStdHandle(which), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// The started process: echoes its input, writes to both output streams and
+// shows the environment it was given.
+int ChildMain() {
+  std::string input;
+  char buffer[256];
+  DWORD read;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read != 0)
+    input.append(buffer, read);
+  WriteStandard(STD_OUTPUT_HANDLE, "out: " + input + "\n");
+  WriteStandard(STD_ERROR_HANDLE, "err: to standard error\n");
+  WriteStandard(STD_OUTPUT_HANDLE, "mark: " + Variable("KR_ELEVATION_MARK") + "\n");
+  return kChildExitCode;
+}
+
+// The helper copy changes its own environment so that the tests can tell
+// whose environment the child got.
+int HelperMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+  SetEnvironmentVariableA("KR_ELEVATION_MARK", "helper");
+  if (Variable("KR_PROBE_HELPER") == "quit") return kQuitHelperExitCode;
+  return KrElevationHelperMain(instance, previous, command_line, show);
+}
+
+// Under Winelib the program's image is NAME.exe.so; the NAME.exe beside it is
+// a launcher for the Unix shell.
+std::u16string ProgramPath() {
+  char16_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<LPWSTR>(path), MAX_PATH);
+  return std::u16string(path, length) + u".so";
+}
+
+std::u16string Quoted(const std::u16string &text) { return u"\"" + text + u"\""; }
+
+std::u16string Units(const std::string &text) { return std::u16string(text.begin(), text.end()); }
+
+// The process's own access-control list in text form.
+std::string OwnAccessList() {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS)
+    return "unreadable";
+  LPSTR text = nullptr;
+  std::string list = ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                                          DACL_SECURITY_INFORMATION, &text, nullptr)
+                         ? std::string(text)
+                         : std::string("unconvertible");
+  LocalFree(text);
+  LocalFree(descriptor);
+  return list;
+}
+
+// Whether a step message of the exchange is still queued for this thread.
+bool StepMessageQueued() {
+  MSG message;
+  return PeekMessageW(&message, reinterpret_cast<HWND>(-1), kKrElevationMessage, kKrElevationMessage,
+                      PM_REMOVE) != FALSE;
+}
+
+std::string ReadToEnd(HANDLE pipe) {
+  std::string text;
+  char buffer[256];
+  DWORD read;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read != 0) text.append(buffer, read);
+  return text;
+}
+
+DWORD ExitCodeAfterEnd(HANDLE process) {
+  if (WaitForSingleObject(process, kPatience) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 99);
+    return STILL_ACTIVE;
+  }
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process, &code);
+  return code;
+}
+
+void CloseStarted(KrElevatedProcess &process) {
+  CloseHandle(process.input_write);
+  CloseHandle(process.output_read);
+  CloseHandle(process.process);
+}
+
+class ElevatedStartTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironmentVariableA("KR_ELEVATION_MARK", "engine");
+    m_access_list = OwnAccessList();
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("KR_ELEVATION_MARK", nullptr);
+    SetEnvironmentVariableA("KR_PROBE_HELPER", nullptr);
+    EXPECT_EQ(OwnAccessList(), m_access_list);
+    EXPECT_FALSE(StepMessageQueued());
+  }
+
+  bool start(const std::u16string &command_line, KrElevatedProcess &r_process, bool &r_denied) {
+    return KrElevatedStart(ProgramPath().c_str(), command_line.c_str(), nullptr, r_process, r_denied);
+  }
+
+ private:
+  std::string m_access_list;
+};
+
+TEST_F(ElevatedStartTest, RunsTheChildWithThePipesAndTheEnginesEnvironment) {
+  KrElevatedProcess process = {};
+  bool denied = true;
+  ASSERT_TRUE(start(Quoted(ProgramPath()) + u" child", process, denied)) << "system error " << GetLastError();
+  EXPECT_FALSE(denied);
+  EXPECT_EQ(GetProcessId(process.process), process.process_id);
+
+  DWORD written;
+  ASSERT_TRUE(WriteFile(process.input_write, "ping", 4, &written, nullptr));
+  CloseHandle(process.input_write);
+  process.input_write = nullptr;
+  EXPECT_EQ(ReadToEnd(process.output_read), "out: ping\nerr: to standard error\nmark: engine\n");
+  EXPECT_EQ(ExitCodeAfterEnd(process.process), static_cast<DWORD>(kChildExitCode));
+  CloseStarted(process);
+}
+
+TEST_F(ElevatedStartTest, RunsACommandOfTheInterpreter) {
+  KrElevatedProcess process = {};
+  bool denied = true;
+  ASSERT_TRUE(start(u"cmd /c echo hello", process, denied));
+  CloseHandle(process.input_write);
+  process.input_write = nullptr;
+  EXPECT_EQ(ReadToEnd(process.output_read), "hello\r\n");
+  EXPECT_EQ(ExitCodeAfterEnd(process.process), 0u);
+  CloseStarted(process);
+}
+
+TEST_F(ElevatedStartTest, FailsWhenTheHelperEndsAtOnce) {
+  SetEnvironmentVariableA("KR_PROBE_HELPER", "quit");
+  KrElevatedProcess process = {};
+  bool denied = true;
+  EXPECT_FALSE(start(Quoted(ProgramPath()) + u" child", process, denied));
+  EXPECT_FALSE(denied);
+}
+
+TEST_F(ElevatedStartTest, FailsWhenTheHelperCannotStartTheChild) {
+  KrElevatedProcess process = {};
+  bool denied = true;
+  EXPECT_FALSE(start(u"C:\\no\\such\\program.exe", process, denied));
+  EXPECT_FALSE(denied);
+}
+
+TEST_F(ElevatedStartTest, FailsWithoutTheEngineProgram) {
+  KrElevatedProcess process = {};
+  bool denied = true;
+  EXPECT_FALSE(KrElevatedStart(u"C:\\windows\\no-such-engine.exe", u"cmd /c echo hello", nullptr, process, denied));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(denied);
+}
+
+// The helper started by hand, without the shell, with the given text after
+// the helper prefix.
+HANDLE StartHelper(const std::string &digits) {
+  std::u16string line = Quoted(ProgramPath()) + u" " + Units(kKrElevationHelperPrefix + digits);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(W(ProgramPath()), const_cast<LPWSTR>(W(line)), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started))
+    return nullptr;
+  CloseHandle(started.hThread);
+  return started.hProcess;
+}
+
+std::string Hexadecimal(const char *format, DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
+  return text;
+}
+
+// Waits for the helper's first step and answers its thread id, or 0 when the
+// helper ended first.
+DWORD WaitForHelperThread(HANDLE helper) {
+  MSG message;
+  for (;;) {
+    if (PeekMessageW(&message, reinterpret_cast<HWND>(-1), kKrElevationMessage, kKrElevationMessage, PM_REMOVE))
+      return static_cast<DWORD>(message.wParam);
+    DWORD woken = MsgWaitForMultipleObjects(1, &helper, FALSE, kPatience, QS_POSTMESSAGE);
+    if (woken != WAIT_OBJECT_0 + 1) return 0;
+  }
+}
+
+struct Answer {
+  const char *name;
+  UINT message;
+  WPARAM wparam;
+};
+
+const Answer kRefusingAnswers[] = {
+    {"GiveUp", 0, 1},
+    {"OtherMessage", WM_USER, 0},
+};
+
+class HelperAnswerTest : public testing::TestWithParam<Answer> {};
+
+TEST_P(HelperAnswerTest, EndsWithoutHandingOverPipes) {
+  MSG stale;
+  PeekMessageW(&stale, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+  HANDLE helper = StartHelper(Hexadecimal("%08x", GetCurrentThreadId()));
+  ASSERT_NE(helper, nullptr);
+  DWORD helper_thread = WaitForHelperThread(helper);
+  ASSERT_NE(helper_thread, 0u);
+  EXPECT_TRUE(PostThreadMessageW(helper_thread, GetParam().message, GetParam().wparam, 0));
+  EXPECT_EQ(ExitCodeAfterEnd(helper), 0u);
+  EXPECT_FALSE(StepMessageQueued());
+  CloseHandle(helper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HelperAnswerTest, testing::ValuesIn(kRefusingAnswers),
+                         [](const testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
+
+// An engine thread that starts the helper, takes its first step and ends.
+DWORD WINAPI EngineThreadThatEnds(void *parameter) {
+  MSG message;
+  PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+  HANDLE helper = StartHelper(Hexadecimal("%08x", GetCurrentThreadId()));
+  *static_cast<HANDLE *>(parameter) = helper;
+  return helper != nullptr && WaitForHelperThread(helper) != 0 ? 1 : 0;
+}
+
+TEST(HelperTest, EndsWhenTheEngineThreadEnds) {
+  HANDLE helper = nullptr;
+  HANDLE engine = CreateThread(nullptr, 0, EngineThreadThatEnds, &helper, 0, nullptr);
+  ASSERT_NE(engine, nullptr);
+  ASSERT_EQ(WaitForSingleObject(engine, kPatience), WAIT_OBJECT_0);
+  DWORD answered = 0;
+  GetExitCodeThread(engine, &answered);
+  CloseHandle(engine);
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(answered, 1u);
+  EXPECT_EQ(ExitCodeAfterEnd(helper), 0u);
+  CloseHandle(helper);
+}
+
+// Tails of eight characters that a lenient number parser would read as this
+// thread's id; the helper must take none of them and end without a word.
+const char *const kBadTails[] = {"%07xg", "+%07x", " %07x", "0x%06x", "%07x."};
+
+class HelperDigitsTest : public testing::TestWithParam<const char *> {};
+
+TEST_P(HelperDigitsTest, EndsAtOnceOnAnythingButHexadecimalDigits) {
+  MSG stale;
+  PeekMessageW(&stale, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+  const std::string tail = Hexadecimal(GetParam(), GetCurrentThreadId());
+  ASSERT_EQ(tail.size(), 8u);
+  HANDLE helper = StartHelper(tail);
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(ExitCodeAfterEnd(helper), 0u);
+  EXPECT_FALSE(StepMessageQueued());
+  CloseHandle(helper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, HelperDigitsTest, testing::ValuesIn(kBadTails));
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+  if (KrProgramIsElevationHelperCommandLine(command_line)) return HelperMain(instance, previous, command_line, show);
+  if (std::strcmp(command_line, "child") == 0) return ChildMain();
+  if (command_line[0] != 0) {
+    std::printf("not the helper: %s\n", command_line);
+    return kNotHelperExitCode;
+  }
+  int argc = 1;
+  char name[] = "elevation-helper-win32-test";
+  char *argv[] = {name, nullptr};
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
