@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/predefined-names.h"
@@ -649,6 +650,34 @@ TEST_F(EventQueueTest, FilteringDropsEventsWithoutRunningThem) {
   // The tail follows the filter: a new post lands after the one kept.
   ASSERT_TRUE(KrEventQueuePostResume());
   EXPECT_EQ(Types(), (std::vector<uint32_t>{2, 3}));
+}
+
+TEST_F(EventQueueTest, TheQueueHasNoBoundAndKeepsALongRunInOrder) {
+  constexpr int kEvents = 50000;
+  struct Log {
+    std::vector<int> order;
+  } log;
+  std::vector<std::pair<Log *, int>> contexts(kEvents);
+  auto custom = [](void *context, bool dispatched) {
+    auto *entry = static_cast<std::pair<Log *, int> *>(context);
+    entry->first->order.push_back(dispatched ? entry->second : -1);
+  };
+  for (int index = 0; index < kEvents; ++index) {
+    contexts[index] = {&log, index};
+    ASSERT_TRUE(KrEventQueuePostCustom(+custom, &contexts[index]));
+    ASSERT_TRUE(KrEventQueuePostKeyPress(Object(stack_), 0, 'a', 'a'));
+  }
+  EXPECT_EQ(stack_.references, kEvents);
+  for (int index = 0; index < kEvents / 2; ++index) {
+    ASSERT_TRUE(KrEventQueueDispatch());
+    ASSERT_TRUE(KrEventQueueDispatch());
+  }
+  target_.calls.clear();
+  // What is left is cancelled in order at finalize.
+  KrEventQueueFinalize();
+  ASSERT_EQ(log.order.size(), size_t(kEvents));
+  for (int index = 0; index < kEvents; ++index)
+    ASSERT_EQ(log.order[index], index < kEvents / 2 ? index : -1) << index;
 }
 
 }  // namespace
