@@ -41,9 +41,14 @@ void *KrWin32SystemInterface::getExtension(uint32_t kind) {
 }
 
 bool KrWin32SystemInterface::initialize() {
-  KrStandardInputStream = openStandardStream(kKrSystemStandardInput);
-  KrStandardOutputStream = openStandardStream(kKrSystemStandardOutput);
-  KrStandardErrorStream = openStandardStream(kKrSystemStandardError);
+  // Starting again replaces the streams of the first start.
+  auto reopen = [this](KrStream *&x_stream, int32_t which) {
+    if (x_stream != nullptr) x_stream->close();
+    x_stream = openStandardStream(which);
+  };
+  reopen(KrStandardInputStream, kKrSystemStandardInput);
+  reopen(KrStandardOutputStream, kKrSystemStandardOutput);
+  reopen(KrStandardErrorStream, kKrSystemStandardError);
   setlocale(LC_CTYPE, "");
   setlocale(LC_COLLATE, "");
   KrInfinity = HUGE_VAL;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -472,6 +474,30 @@ TEST_F(SystemTest, AlarmFiresPeriodicallyOnlyWithAUserInterface) {
   KrAlarmFired = false;
   Sleep(200);
   EXPECT_FALSE(KrAlarmFired);
+}
+
+TEST_F(SystemTest, StartUpSetsTheShellTheVersionAndTheStandardStreams) {
+  KrTheSystem = nullptr;
+  ASSERT_TRUE(KrSystemInitialize());
+  ASSERT_EQ(KrTheSystem, KrSystemInterfaceCreate());
+  EXPECT_STREQ(KrStringGetCString(KrShellCommand), "cmd.exe");
+  EXPECT_GE(KrWindowsVersion, 0x500u);
+  EXPECT_TRUE(std::isinf(KrInfinity));
+  EXPECT_NE(KrStandardOutputStream, nullptr);
+  EXPECT_NE(KrStandardErrorStream, nullptr);
+  Held version;
+  ASSERT_TRUE(KrSystemGetVersion(version.string));
+  char expected[16];
+  snprintf(expected, sizeof expected, "NT %u.%u", KrWindowsVersion >> 8, KrWindowsVersion & 0xff);
+  EXPECT_STREQ(KrStringGetCString(version.string), expected);
+  EXPECT_EQ(KrSystemGetProcessId(), GetCurrentProcessId());
+  EXPECT_GT(KrSystemGetFreeDiskSpace(), 0.0);
+  Held names;
+  ASSERT_TRUE(KrSystemListDriverNames(names.string));
+  EXPECT_EQ(names.units(), u"");
+  ASSERT_TRUE(KrSystemReinitialize());
+  EXPECT_NE(KrStandardOutputStream, nullptr);
+  KrSystemFinalize();
 }
 
 TEST_F(SystemTest, UmaskReadsBackWithoutChanging) {
