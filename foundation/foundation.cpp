@@ -5,6 +5,7 @@
 
 #include "foundation/foundation-private.h"
 #include "foundation/list.h"
+#include "foundation/locale.h"
 #include "foundation/proper-list.h"
 #include "foundation/record.h"
 #include "foundation/set.h"
@@ -26,6 +27,7 @@ const KrFoundationInitializer kInitializers[] = {
     KrSetInitialize,
     KrDataInitialize,
     KrRecordInitialize,
+    KrLocaleInitialize,
     KrProperListInitialize,
     KrStreamInitialize,
 };
@@ -33,6 +35,7 @@ const KrFoundationInitializer kInitializers[] = {
 const KrFoundationFinalizer kFinalizers[] = {
     KrStreamFinalize,
     KrProperListFinalize,
+    KrLocaleFinalize,
     KrRecordFinalize,
     KrDataFinalize,
     KrSetFinalize,

@@ -12,25 +12,6 @@
 
 namespace {
 
-// Makes the empty list for this program while the foundation does not start
-// lists itself.
-class ListEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    m_started = kKrEmptyList == nullptr;
-    if (m_started) {
-      ASSERT_TRUE(KrListInitialize());
-    }
-  }
-  void TearDown() override {
-    if (m_started) KrListFinalize();
-  }
-
- private:
-  bool m_started = false;
-};
-::testing::Environment *const kListEnvironment = ::testing::AddGlobalTestEnvironment(new ListEnvironment);
-
 using ListTest = KrFoundationTest;
 
 std::u16string Text(__KrString *string) {

@@ -9,24 +9,6 @@
 
 namespace {
 
-// Makes the default locale itself when the foundation's start-up does not.
-class DefaultLocaleEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (kKrDefaultLocale != nullptr) return;
-    ASSERT_TRUE(KrLocaleInitialize());
-    m_made = true;
-  }
-  void TearDown() override {
-    if (m_made) KrLocaleFinalize();
-  }
-
- private:
-  bool m_made = false;
-};
-::testing::Environment *const kDefaultLocaleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new DefaultLocaleEnvironment);
-
 std::u16string UnitsOf(__KrString *string) {
   std::u16string units(KrStringGetLength(string), u'\0');
   KrStringGetChars(string, {0, KrStringGetLength(string)}, units.data());

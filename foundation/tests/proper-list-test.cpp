@@ -17,32 +17,6 @@
 
 namespace {
 
-// Makes the empty lists for this program while the foundation does not start
-// them itself.
-class ProperListEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    m_lists = kKrEmptyList == nullptr;
-    m_proper_lists = kKrEmptyProperList == nullptr;
-    if (m_lists) {
-      ASSERT_TRUE(KrListInitialize());
-    }
-    if (m_proper_lists) {
-      ASSERT_TRUE(KrProperListInitialize());
-    }
-  }
-  void TearDown() override {
-    if (m_proper_lists) KrProperListFinalize();
-    if (m_lists) KrListFinalize();
-  }
-
- private:
-  bool m_lists = false;
-  bool m_proper_lists = false;
-};
-::testing::Environment *const kProperListEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ProperListEnvironment);
-
 using ProperListTest = KrFoundationTest;
 using Ints = std::vector<int32_t>;
 using Operation = std::function<bool(__KrProperList *)>;

@@ -18,25 +18,6 @@
 
 namespace {
 
-// Makes the empty set for this program while the foundation does not start it
-// itself.
-class SetEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    m_started = kKrEmptySet == nullptr;
-    if (m_started) {
-      ASSERT_TRUE(KrSetInitialize());
-    }
-  }
-  void TearDown() override {
-    if (m_started) KrSetFinalize();
-  }
-
- private:
-  bool m_started = false;
-};
-::testing::Environment *const kSetEnvironment = ::testing::AddGlobalTestEnvironment(new SetEnvironment);
-
 using SetTest = KrFoundationTest;
 using Indices = std::vector<uint32_t>;
 using Reference = std::set<uint32_t>;
