@@ -19,6 +19,7 @@
 
 uint32_t KrWindowsVersion = 0;
 __KrString *KrShellCommand = nullptr;
+__KrString *KrSerialControlString = nullptr;
 
 namespace {
 

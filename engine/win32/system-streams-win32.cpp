@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/runtime/stream.h"
+#include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 
@@ -87,38 +88,63 @@ class Win32FileHandle final : public KrFileHandle {
   bool m_pipe;
 };
 
-// A file read through a view of its mapping, as a read-only memory stream.
+// A file read through a view of its mapping, as a read-only memory stream;
+// the view keeps the file open.
 class MappedStream final : public KrMemoryStream {
  public:
-  MappedStream(HANDLE file, HANDLE mapping, void *view, uint64_t length)
-      : KrMemoryStream(view, length), m_file(file), m_mapping(mapping) {}
+  MappedStream(HANDLE mapping, void *view, uint64_t length) : KrMemoryStream(view, length), m_mapping(mapping) {}
 
   void close() override {
     UnmapViewOfFile(data_);
     CloseHandle(m_mapping);
-    CloseHandle(m_file);
     delete this;
   }
 
  private:
-  HANDLE m_file;
   HANDLE m_mapping;
 };
 
 // Null when the file cannot be mapped (an empty file cannot); the file is
-// then read as it is.
+// then read as it is. On success the file handle is closed.
 KrStream *MapFile(HANDLE file) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size) || size.QuadPart == 0 || size.QuadPart > UINT32_MAX) return nullptr;
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (mapping == nullptr) return nullptr;
   void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  KrStream *stream = view != nullptr ? new (std::nothrow) MappedStream(file, mapping, view, size.QuadPart) : nullptr;
+  KrStream *stream = view != nullptr ? new (std::nothrow) MappedStream(mapping, view, size.QuadPart) : nullptr;
   if (stream == nullptr) {
     if (view != nullptr) UnmapViewOfFile(view);
     CloseHandle(mapping);
+    return nullptr;
   }
+  CloseHandle(file);
   return stream;
+}
+
+// Applies the serial settings and the time-outs: reads return at once with
+// what has arrived, writes give up after 2 s.
+const char *ConfigureSerialPort(HANDLE port) {
+  DCB control = {};
+  control.DCBlength = sizeof control;
+  KrWideText settings;
+  bool ok = GetCommState(port, &control) &&
+            settings.make(KrSerialControlString != nullptr ? KrSerialControlString : KrSTR(kKrSerialControlDefault)) &&
+            BuildCommDCBW(settings.wide(), &control) && SetCommState(port, &control);
+  if (!ok) return "SetCommState error";
+  COMMTIMEOUTS timeouts = {MAXDWORD, 0, 0, 0, 2000};
+  return SetCommTimeouts(port, &timeouts) ? nullptr : "SetCommTimeouts error";
+}
+
+// "COM3:" names the device \\.\COM3.
+bool DevicePath(__KrString *path, __KrString *&r_path) {
+  uint32_t length = KrStringGetLength(path);
+  if (KrStringBeginsWithCString(path, "COM", kKrStringOptionCompareCaseless) &&
+      KrStringEndsWithCString(path, ":", kKrStringOptionCompareExact)) {
+    KrRange name = {0, length - 1};
+    return KrStringFormat(r_path, "\\\\.\\%*@", &name, path);
+  }
+  return KrStringCopy(path, r_path);
 }
 
 KrStream *StreamOver(HANDLE handle, bool owned) {
@@ -145,12 +171,27 @@ KrStream *KrWin32SystemInterface::openFileMapped(__KrString *path, uint32_t mode
 
 KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mode, bool map) {
   if (mode >= sizeof kOpenModes / sizeof kOpenModes[0]) return nullptr;
+  __KrString *native;
+  if (!DevicePath(path, native)) return nullptr;
+  bool device = KrStringBeginsWithCString(native, "\\\\.\\", kKrStringOptionCompareExact);
+  bool serial = device && KrStringBeginsWithCString(native, "\\\\.\\COM", kKrStringOptionCompareCaseless);
   KrWideText wide;
-  if (!wide.make(path)) return nullptr;
-  HANDLE handle = CreateFileW(wide.wide(), kOpenModes[mode].access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              kOpenModes[mode].disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = wide.make(native);
+  KrValueRelease(native);
+  if (!ok) return nullptr;
+  // Devices are shared with no one and always exist already.
+  HANDLE handle = CreateFileW(wide.wide(), kOpenModes[mode].access, device ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, device ? OPEN_EXISTING : kOpenModes[mode].disposition, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     setErrno(GetLastError());
+    return nullptr;
+  }
+  const char *failure = serial ? ConfigureSerialPort(handle) : nullptr;
+  if (failure != nullptr) {
+    setErrno(GetLastError());
+    CloseHandle(handle);
+    KrSystemSetResult(failure);
     return nullptr;
   }
   if (map && mode == kKrSystemFileRead) {

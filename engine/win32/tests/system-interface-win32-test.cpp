@@ -438,6 +438,17 @@ TEST_F(SystemTest, MappedFilesReadAsReadOnlyMemory) {
   stream->close();
 }
 
+TEST_F(SystemTest, DevicesOpenAsTheyExist) {
+  Held null_device(u"\\\\.\\NUL"), no_port(u"COM99:");
+  KrStream *stream = KrTheSystem->openFile(null_device.string, kKrSystemFileWrite);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->write("gone", 4));
+  stream->close();
+  // A port name with a colon is the device, never a file of that name.
+  EXPECT_EQ(KrTheSystem->openFile(no_port.string, kKrSystemFileWrite), nullptr);
+  EXPECT_EQ(GetFileAttributesW(W(m_folder + u"\\COM99")), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SystemTest, OpeningAMissingFileFailsWithTheSystemError) {
   Held path(m_folder + u"\\missing-\u4e2d.txt"), folder(m_folder + u"\\no\\where.txt");
   KrTheSystem->setErrno(0);
