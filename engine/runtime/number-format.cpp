@@ -1,6 +1,7 @@
 // Writing numbers as text under a script's numberFormat, and the numberFormat
 // text itself. Formatted strings keep the number they came from, so reading
 // them back as numbers gives it exactly and costs nothing.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,34 @@ void DropNegativeZeroSign(char *x_text, uint32_t &x_length) {
   --x_length;
 }
 
+// printf's "%0*.*f". to_chars gives the same digits several times faster;
+// what does not fit the buffer is measured by snprintf, which then prints it
+// into a buffer grown to fit.
+bool PrintFixed(char *&x_buffer, uint32_t &x_capacity, double number, uint16_t width, uint16_t precision,
+                uint32_t &r_length) {
+  std::to_chars_result fixed =
+      std::to_chars(x_buffer, x_buffer + x_capacity - 1, number, std::chars_format::fixed, precision);
+  if (fixed.ec != std::errc()) {
+    r_length = static_cast<uint32_t>(std::snprintf(nullptr, 0, "%0*.*f", width, precision, number));
+    if (!Reserve(x_buffer, x_capacity, r_length + 1)) return false;
+    std::snprintf(x_buffer, x_capacity, "%0*.*f", width, precision, number);
+    return true;
+  }
+  uint32_t length = static_cast<uint32_t>(fixed.ptr - x_buffer);
+  if (length < width) {
+    if (!Reserve(x_buffer, x_capacity, width + 1u)) return false;
+    // Zeros pad after the sign, as printf's 0 flag does.
+    const uint32_t sign = x_buffer[0] == '-' ? 1 : 0;
+    const uint32_t pad = width - length;
+    std::memmove(x_buffer + sign + pad, x_buffer + sign, length - sign);
+    std::memset(x_buffer + sign, '0', pad);
+    length = width;
+  }
+  x_buffer[length] = 0;
+  r_length = length;
+  return true;
+}
+
 }  // namespace
 
 void KrNumberTrimZeros(char *x_text, uint32_t &x_length, uint16_t precision, uint16_t required) {
@@ -52,15 +81,11 @@ uint32_t KrNumberFormatCString(char *&x_buffer, uint32_t &x_capacity, double num
   if (!Reserve(x_buffer, x_capacity, kKrNumberBufferSize)) return 0;
   if (kKrNumberNegativeZeroLimit <= number && number < 0) number = 0;
   const bool finite = std::isfinite(number);
-  auto print = [&]() {
-    return static_cast<uint32_t>(finite ? std::snprintf(x_buffer, x_capacity, "%0*.*f", width, precision, number)
-                                        : std::snprintf(x_buffer, x_capacity, "%f", number));
-  };
-  // Wide fields and many decimals outgrow any fixed buffer: measure, grow, print again.
-  uint32_t length = print();
-  if (length >= x_capacity) {
-    if (!Reserve(x_buffer, x_capacity, length + 1)) return 0;
-    print();
+  uint32_t length;
+  if (!finite) {
+    length = static_cast<uint32_t>(std::snprintf(x_buffer, x_capacity, "%f", number));
+  } else if (!PrintFixed(x_buffer, x_capacity, number, width, precision, length)) {
+    return 0;
   }
   if (finite) KrNumberTrimZeros(x_buffer, length, precision, required);
   DropNegativeZeroSign(x_buffer, length);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "engine/runtime/number-format.h"
@@ -97,17 +98,28 @@ const FormatSetting kSettings[] = {{0, 0}, {1, 0}, {8, 6}, {4, 2}, {12, 3}, {1, 
 
 // With every decimal required, the text is printf's own, less any sign of a
 // number that shows as zero.
+void ExpectPrintfText(double number, uint16_t width, uint16_t precision) {
+  std::string expected = Printf("%0*.*f", width, precision, number);
+  if (expected.find_first_not_of("0.", 1) == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+  if (kKrNumberNegativeZeroLimit <= number && number < 0) expected = Printf("%0*.*f", width, precision, 0.0);
+  EXPECT_EQ(Format(number, width, precision, precision), expected) << std::hexfloat << number;
+}
+
 TEST(NumberFormatTest, AgreesWithPrintf) {
   for (const FormatSetting &setting : kSettings) {
-    for (double number : kValues) {
-      std::string expected = Printf("%0*.*f", setting.width, setting.precision, number);
-      if (expected.find_first_not_of("0.", 1) == std::string::npos && expected[0] == '-') expected.erase(0, 1);
-      if (kKrNumberNegativeZeroLimit <= number && number < 0) {
-        expected = Printf("%0*.*f", setting.width, setting.precision, 0.0);
-      }
-      SCOPED_TRACE(expected);
-      EXPECT_EQ(Format(number, setting.width, setting.precision, setting.precision), expected);
-    }
+    for (double number : kValues) ExpectPrintfText(number, setting.width, setting.precision);
+  }
+  // Random digits at every magnitude from 1e-30 to 1e30, and (k + 1/2) / 2^n
+  // printed with n decimals: an exact tie one digit past the last printed.
+  std::mt19937_64 random(20261221);
+  for (int i = 0; i < 20000; ++i) {
+    double number = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+                               std::uniform_int_distribution<int>(-100, 100)(random));
+    uint16_t precision = static_cast<uint16_t>(random() % 25);
+    ExpectPrintfText(number, static_cast<uint16_t>(random() % 40), precision);
+    const int shift = static_cast<int>(random() % 8);
+    ExpectPrintfText(std::ldexp(static_cast<double>(random() % 100000) + 0.5, -shift), 1,
+                     static_cast<uint16_t>(shift));
   }
 }
 
