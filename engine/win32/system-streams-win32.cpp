@@ -29,9 +29,10 @@ const OpenMode kOpenModes[] = {
 
 class Win32FileHandle final : public KrFileHandle {
  public:
-  // The standard handles belong to the process and are never closed.
-  Win32FileHandle(HANDLE handle, bool owned)
-      : m_handle(handle), m_owned(owned), m_pipe(GetFileType(handle) != FILE_TYPE_DISK) {}
+  // The standard handles belong to the process and are never closed; they
+  // are read as pipes whatever they are.
+  Win32FileHandle(HANDLE handle, bool owned, bool pipe)
+      : m_handle(handle), m_owned(owned), m_pipe(pipe || GetFileType(handle) != FILE_TYPE_DISK) {}
 
   bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
     DWORD got = 0;
@@ -148,7 +149,7 @@ bool DevicePath(__KrString *path, __KrString *&r_path) {
 }
 
 KrStream *StreamOver(HANDLE handle, bool owned) {
-  auto *file = new (std::nothrow) Win32FileHandle(handle, owned);
+  auto *file = new (std::nothrow) Win32FileHandle(handle, owned, !owned);
   KrStream *stream = file != nullptr ? KrFileStreamCreate(file) : nullptr;
   if (stream == nullptr) {
     if (file != nullptr)
