@@ -18,34 +18,27 @@ bool RaiseInvalidPath(__KrString *path) {
   return KrErrorCreateAndThrow(kKrSFileInvalidPathErrorTypeInfo, "path", path, nullptr);
 }
 
-// Copies the units of path through map until map answers false (invalid) or
-// asks to stop at a unit (the result ends there).
+// Copies the units of path through map, which may rewrite a unit, end the
+// result before it, or find the path invalid (r_valid false, no result).
 enum class Unit { kKeep, kStop, kInvalid };
 
 template <typename Map>
 bool Convert(__KrString *path, Map map, __KrString *&r_converted, bool &r_valid) {
   uint32_t length = KrStringGetLength(path);
-  char16_t *units;
-  if (!KrMemoryAllocate((static_cast<size_t>(length) + 1) * sizeof(char16_t), reinterpret_cast<void *&>(units)))
-    return false;
+  void *block;
+  if (!KrMemoryAllocate((static_cast<size_t>(length) + 1) * sizeof(char16_t), block)) return false;
+  char16_t *units = static_cast<char16_t *>(block);
   uint32_t count = KrStringGetChars(path, KrRange{0, length}, units);
   uint32_t kept = 0;
-  r_valid = true;
+  Unit verdict = Unit::kKeep;
   for (; kept < count; ++kept) {
-    Unit verdict = map(units[kept]);
-    if (verdict == Unit::kStop) break;
-    if (verdict == Unit::kInvalid) {
-      r_valid = false;
-      KrMemoryDeallocate(units);
-      return true;
-    }
+    verdict = map(units[kept]);
+    if (verdict != Unit::kKeep) break;
   }
-  if (!KrStringCreateWithChars(units, kept, r_converted)) {
-    KrMemoryDeallocate(units);
-    return false;
-  }
-  KrMemoryDeallocate(units);
-  return true;
+  r_valid = verdict != Unit::kInvalid;
+  bool converted = !r_valid || KrStringCreateWithChars(units, kept, r_converted);
+  KrMemoryDeallocate(block);
+  return converted;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The remembered command line, and the splitting of a Windows command line by
-// the rules the Windows shell and C runtime apply to it.
+// the rules of the shell's own splitter (CommandLineToArgvW).
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
 #include "foundation/system-private.h"

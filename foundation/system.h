@@ -11,7 +11,7 @@ bool KrSInitialize();
 void KrSFinalize();
 
 // The command line. Capture decodes argv as UTF-8; the Windows capture splits
-// the process's own command line by the rules of the Windows C runtime.
+// the process's own command line by the rules of CommandLineToArgvW.
 bool KrSCommandLineCapture(uint32_t argc, const char *const *argv);
 bool KrSCommandLineCaptureWindows();
 // Splits a UTF-16 command line: the program name, then an immutable proper

@@ -24,8 +24,9 @@ std::vector<std::string> Names(__KrProperList *list) {
   return names;
 }
 
-// A fresh folder under the system's temporary folder for each test, removed
-// with what it holds afterwards.
+// A fresh folder of this process under the system's temporary folder for
+// each test, removed with what it holds afterwards. Other programs share the
+// temporary folder, so the tests look only into their own.
 class FileTest : public KrFoundationTest {
  protected:
   void SetUp() override {
@@ -35,7 +36,8 @@ class FileTest : public KrFoundationTest {
     KrAutoValue<__KrString> portable;
     ASSERT_TRUE(KrStringCreateWithWString(KrSUnits(temp), native.out()));
     ASSERT_TRUE(KrSFilePathFromNative(native.get(), portable.out()));
-    m_folder = KrTestUtf8(portable.get()) + "kr-file-test-\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    m_folder = KrTestUtf8(portable.get()) + "kr-file-test-\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80-" +
+               std::to_string(GetCurrentProcessId());
     KrAutoValue<__KrString> folder(KrTestUtf8String(m_folder));
     ASSERT_TRUE(KrSFileCreateDirectory(folder.get()));
   }
@@ -188,21 +190,6 @@ TEST_F(FileTest, MissingFolderEntriesRaise) {
             0u);
 }
 
-// The number of entries in the system's temporary folder.
-size_t CountTemporaryEntries() {
-  WCHAR temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  std::u16string pattern = std::u16string(KrSUnits(temp)) + u"*";
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(KrSWide(pattern.c_str()), &found);
-  size_t count = 0;
-  if (search == INVALID_HANDLE_VALUE) return count;
-  do ++count;
-  while (FindNextFileW(search, &found));
-  FindClose(search);
-  return count;
-}
-
 // A failed replace leaves the target as it was and no temporary file behind.
 TEST_F(FileTest, FailedReplaceKeepsTheTarget) {
   Write(In("locked.txt"), "original");
@@ -216,7 +203,6 @@ TEST_F(FileTest, FailedReplaceKeepsTheTarget) {
   KrAutoValue<__KrData> data;
   ASSERT_TRUE(KrDataCreateWithBytes("new", 3, data.out()));
   for (const Target &target : targets) {
-    size_t before = CountTemporaryEntries();
     KrAutoValue<__KrString> path(KrTestUtf8String(target.path));
     EXPECT_FALSE(KrSFileSetContents(path.get(), data.get())) << target.path;
     KrAutoValue<__KrError> error(KrTestCatchError());
@@ -228,7 +214,6 @@ TEST_F(FileTest, FailedReplaceKeepsTheTarget) {
                   KrTestErrorInfo(error.get(), "description"));
     EXPECT_EQ(temp_path.find('\\'), std::string::npos);
     EXPECT_EQ(GetFileAttributesW(KrSWide(Native(temp_path).c_str())), INVALID_FILE_ATTRIBUTES) << temp_path;
-    EXPECT_EQ(CountTemporaryEntries(), before);
     EXPECT_EQ(GetFileAttributesW(KrSWide(Native(target.path).c_str())) != INVALID_FILE_ATTRIBUTES, target.exists);
   }
   EXPECT_EQ(Read(In("locked.txt")), "original");
