@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "foundation/memory.h"
 #include "foundation/text-filter.h"
@@ -199,9 +200,81 @@ bool HasAffix(const Text &text, const Text &affix, KrStringOptions options, bool
   return true;
 }
 
+// The code point at x_at as a chain without a normaliser yields it (folded
+// when caseless), x_at moved past it: the chain's reading without its calls,
+// for the hot loop of a search.
+uint32_t ReadMapped(const Text &text, uint32_t &x_at, bool caseless) {
+  uint32_t c;
+  if (text.native) {
+    c = KrNativeCharToUnicode(static_cast<const char *>(text.chars)[x_at++]);
+  } else {
+    U16_NEXT(static_cast<const char16_t *>(text.chars), x_at, text.count, c);
+  }
+  if (!caseless) return c;
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  return Fold(c);
+}
+
+// FindFirst for texts whose chains map code point for code point, so that
+// every position is a unit of the text: the needle is read once and met at
+// each code point of the text. False in r_done for a needle too long for it.
+bool FindFirstMapped(const Text &text, const Text &needle, bool caseless, KrRange &r_match, bool &r_done) {
+  uint32_t codepoints[64];
+  uint32_t count = 0;
+  r_done = false;
+  for (uint32_t at = 0; at < needle.count; ++count) {
+    if (count == std::size(codepoints)) return false;
+    codepoints[count] = ReadMapped(needle, at, caseless);
+  }
+  r_done = true;
+  for (uint32_t at = 0; at < text.count;) {
+    uint32_t start = at;
+    if (ReadMapped(text, at, caseless) != codepoints[0]) continue;
+    uint32_t end = at;
+    uint32_t matched = 1;
+    while (matched < count && end < text.count && ReadMapped(text, end, caseless) == codepoints[matched]) ++matched;
+    if (matched == count) {
+      r_match = {start, end - start};
+      return true;
+    }
+  }
+  return false;
+}
+
+// FindFirst of UTF-16 in UTF-16 under exact options: equal code points are
+// equal units, so a unit search serves, refusing a match that would split a
+// surrogate pair of the text.
+bool FindFirstUnits(const Text &text, const Text &needle, KrRange &r_match) {
+  std::u16string_view units(static_cast<const char16_t *>(text.chars), text.count);
+  std::u16string_view pattern(static_cast<const char16_t *>(needle.chars), needle.count);
+  auto splits = [&units](size_t at) {
+    return at > 0 && at < units.size() && U16_IS_LEAD(units[at - 1]) && U16_IS_TRAIL(units[at]);
+  };
+  for (size_t at = units.find(pattern); at != std::u16string_view::npos; at = units.find(pattern, at + 1))
+    if (!splits(at) && !splits(at + pattern.size())) {
+      r_match = {static_cast<uint32_t>(at), needle.count};
+      return true;
+    }
+  return false;
+}
+
 // The first occurrence of the needle: its offset and the units it covers.
 bool FindFirst(const Text &text, const Text &needle, KrStringOptions options, KrRange &r_match) {
   if (text.count == 0 || needle.count == 0) return false;
+  if (options == kKrStringOptionCompareExact && !text.native) {
+    if (!needle.native) return FindFirstUnits(text, needle, r_match);
+    // A short native needle is widened to meet the units as they are.
+    char16_t units[64];
+    if (needle.count <= std::size(units)) {
+      KrNativeCharsToUnicode(static_cast<const char *>(needle.chars), needle.count, units);
+      return FindFirstUnits(text, {units, needle.count, false}, r_match);
+    }
+  }
+  if (!Normalizes(text, options) && !Normalizes(needle, options)) {
+    bool done;
+    bool found = FindFirstMapped(text, needle, IsCaseless(options), r_match, done);
+    if (done) return found;
+  }
   // A needle of one unit that is a whole code point is met one code point at
   // a time, without matching from each candidate.
   bool single = needle.count == 1 && needle.UnitAt(0) < (needle.native ? 0x80u : 0xD800u);

@@ -182,6 +182,9 @@ TEST_F(UnicodeCompareTest, SearchEdgeCases) {
       {u"x\u0301", u"\u0301", kKrStringOptionCompareNonliteral, 1, 1, {1, 1}},
       // Half of a surrogate pair is never found.
       {u"\U0001F600", u"\xDE00", kKrStringOptionCompareExact, -1, -1, {0, 0}},
+      {u"\U0001F600", u"\xD83D", kKrStringOptionCompareExact, -1, -1, {0, 0}},
+      {u"\U0001F600", u"\xD83D", kKrStringOptionCompareCaseless, -1, -1, {0, 0}},
+      {u"\xD83Dx\U0001F600", u"\xD83D", kKrStringOptionCompareExact, 0, 0, {0, 1}},
       {u"a\U0001F600", u"\U0001F600", kKrStringOptionCompareExact, 1, 1, {1, 2}},
       // Conjoining jamo compose as in the NFC of the whole text.
       {u"x\u1100\u1161\u11A8", u"\uAC01", kKrStringOptionCompareNonliteral, 1, 1, {1, 3}},
@@ -203,6 +206,26 @@ TEST_F(UnicodeCompareTest, SearchEdgeCases) {
                   test.options, range);
     EXPECT_EQ(range.offset, test.found.offset);
     EXPECT_EQ(range.length, test.found.length);
+  }
+}
+
+// Needles longer than the search keeps at hand are met the same way.
+TEST_F(UnicodeCompareTest, LongNeedlesAreFoundAsShortOnes) {
+  std::u16string needle;
+  for (int i = 0; i < 80; ++i) needle += (i % 3 == 0) ? u"\u00C9" : (i % 3 == 1 ? u"b" : u"\U0001F600");
+  const std::u16string text = u"xx" + Fold(needle).substr(0, 20) + u"y" + Fold(needle) + u"z";
+  for (KrStringOptions options : {kKrStringOptionCompareExact, kKrStringOptionCompareCaseless}) {
+    for (size_t length : {needle.size(), size_t{30}}) {
+      SCOPED_TRACE(testing::Message() << "options " << options << " length " << length);
+      KrRange range = {0, 0};
+      bool found = KrUnicodeFind(text.data(), Size(text), false, needle.data(), static_cast<uint32_t>(length), false,
+                                 options, range);
+      EXPECT_EQ(found, options == kKrStringOptionCompareCaseless);
+      if (found) {
+        EXPECT_EQ(range.offset, 23u);
+        EXPECT_EQ(range.length, length);
+      }
+    }
   }
 }
 
