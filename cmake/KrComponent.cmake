@@ -50,6 +50,9 @@ function(kr_component_tests)
     foreach(source ${win32_sources})
       get_filename_component(test ${source} NAME_WE)
       add_executable(${test} ${source})
+      # GoogleTest's headers are those of its glibc build: they must not see
+      # the _WIN32 that Winelib defines.
+      target_compile_options(${test} PRIVATE -U_WIN32)
       target_link_libraries(${test} PRIVATE ${win32_link} ${arg_LINK} GTest::gtest GTest::gtest_main)
       kr_win32_target(${test})
       kr_add_wine_test(${test} ${test} EXPECT "PASSED")

@@ -2,8 +2,6 @@
 // main thread asleep in MsgWaitForMultipleObjects, and taking the request
 // resets the event.
 #include <windows.h>
-// GoogleTest is the glibc build underneath Winelib, not a Windows one.
-#undef _WIN32
 
 #include <gtest/gtest.h>
 
