@@ -336,6 +336,10 @@ void StartChildForEngine(HANDLE engine, DWORD engine_thread_id) {
 bool KrElevatedStart(const char16_t *engine_path, const char16_t *command_line, void *owner_window,
                      KrElevatedProcess &r_process, bool &r_access_denied) {
   r_access_denied = false;
+  if (engine_path == nullptr || command_line == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   EnsureMessageQueue();
   WCHAR argument[kKrElevationHelperPrefixLength + 9];
   FormatHelperArgument(GetCurrentThreadId(), argument);

@@ -25,10 +25,15 @@ constexpr DWORD kPatience = 20000;
 
 LPCWSTR W(const std::u16string &units) { return reinterpret_cast<LPCWSTR>(units.c_str()); }
 
-std::string Variable(const char *name) {
-  char value[256];
-  DWORD size = GetEnvironmentVariableA(name, value, sizeof value);
-  return size != 0 && size < sizeof value ? std::string(value, size) : std::string();
+// An environment variable in UTF-8; empty when it is not set.
+std::string Variable(LPCWSTR name) {
+  WCHAR value[256];
+  DWORD size = GetEnvironmentVariableW(name, value, 256);
+  char text[768];
+  int length = size != 0 && size < 256
+                   ? WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(size), text, sizeof text, nullptr, nullptr)
+                   : 0;
+  return std::string(text, static_cast<size_t>(length));
 }
 
 void WriteStandard(DWORD which, const std::string &text) {
@@ -46,7 +51,7 @@ int ChildMain() {
     input.append(buffer, read);
   WriteStandard(STD_OUTPUT_HANDLE, "out: " + input + "\n");
   WriteStandard(STD_ERROR_HANDLE, "err: to standard error\n");
-  WriteStandard(STD_OUTPUT_HANDLE, "mark: " + Variable("KR_ELEVATION_MARK") + "\n");
+  WriteStandard(STD_OUTPUT_HANDLE, "mark: " + Variable(L"KR_ELEVATION_MARK") + "\n");
   return kChildExitCode;
 }
 
@@ -54,7 +59,7 @@ int ChildMain() {
 // whose environment the child got.
 int HelperMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   SetEnvironmentVariableA("KR_ELEVATION_MARK", "helper");
-  if (Variable("KR_PROBE_HELPER") == "quit") return kQuitHelperExitCode;
+  if (Variable(L"KR_PROBE_HELPER") == "quit") return kQuitHelperExitCode;
   return KrElevationHelperMain(instance, previous, command_line, show);
 }
 
@@ -120,7 +125,7 @@ void CloseStarted(KrElevatedProcess &process) {
 class ElevatedStartTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetEnvironmentVariableA("KR_ELEVATION_MARK", "engine");
+    SetEnvironmentVariableW(L"KR_ELEVATION_MARK", L"engine \u00e9t\u00e9");
     m_access_list = OwnAccessList();
   }
   void TearDown() override {
@@ -149,7 +154,7 @@ TEST_F(ElevatedStartTest, RunsTheChildWithThePipesAndTheEnginesEnvironment) {
   ASSERT_TRUE(WriteFile(process.input_write, "ping", 4, &written, nullptr));
   CloseHandle(process.input_write);
   process.input_write = nullptr;
-  EXPECT_EQ(ReadToEnd(process.output_read), "out: ping\nerr: to standard error\nmark: engine\n");
+  EXPECT_EQ(ReadToEnd(process.output_read), "out: ping\nerr: to standard error\nmark: engine \xc3\xa9t\xc3\xa9\n");
   EXPECT_EQ(ExitCodeAfterEnd(process.process), static_cast<DWORD>(kChildExitCode));
   CloseStarted(process);
 }
@@ -185,6 +190,14 @@ TEST_F(ElevatedStartTest, FailsWithoutTheEngineProgram) {
   bool denied = true;
   EXPECT_FALSE(KrElevatedStart(u"C:\\windows\\no-such-engine.exe", u"cmd /c echo hello", nullptr, process, denied));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(denied);
+}
+
+TEST_F(ElevatedStartTest, RefusesAMissingCommandLine) {
+  KrElevatedProcess process = {};
+  bool denied = true;
+  EXPECT_FALSE(KrElevatedStart(ProgramPath().c_str(), nullptr, nullptr, process, denied));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(denied);
 }
 
