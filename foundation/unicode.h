@@ -196,9 +196,11 @@ void KrUnicodeFinalize();
 // comparison options. A text is (chars, count, native): count native bytes
 // when native is set, count UTF-16 units otherwise; every offset and length
 // reported counts units of the text handed in. Each walks its texts through
-// the filter chains of foundation/text-filter.h; when a chain cannot be made
-// the out-of-memory error is pending and the answer is "no" (a comparison
-// answers non-zero).
+// the filter chains of foundation/text-filter.h, built without allocating,
+// so none of them fails but the wildcard match, which answers false with the
+// out-of-memory error pending when it cannot hold the code points. Under
+// normalisation a match begins and ends only at the edge of a cluster or
+// inside a cluster that NFC leaves alone.
 #include "foundation/string.h"
 
 // The difference of the first differing code points (a's minus b's); when
