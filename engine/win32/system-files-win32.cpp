@@ -16,7 +16,7 @@ struct SpecialFolder {
 
 const SpecialFolder kSpecialFolders[] = {
     {"desktop", CSIDL_DESKTOP}, {"fonts", CSIDL_FONTS},   {"documents", CSIDL_PERSONAL}, {"start", CSIDL_STARTMENU},
-    {"system", CSIDL_SYSTEM},   {"home", CSIDL_PROFILE}, {"support", CSIDL_APPDATA},
+    {"system", CSIDL_WINDOWS},  {"home", CSIDL_PROFILE}, {"support", CSIDL_APPDATA},
 };
 
 // Seconds between 1601-01-01 and 1970-01-01.

@@ -343,6 +343,12 @@ TEST_F(SystemTest, SpecialFoldersByNumberAndName) {
   EXPECT_EQ(by_number.units(), by_name.units());
   ASSERT_TRUE(KrSystemGetSpecialFolder(bogus.string, none.string));
   EXPECT_EQ(none.units(), u"");
+  // "system" is the Windows folder itself.
+  Held system_name(u"system"), system;
+  ASSERT_TRUE(KrSystemGetSpecialFolder(system_name.string, system.string));
+  std::u16string windows = system.units();
+  for (char16_t &unit : windows) unit = static_cast<char16_t>(towlower(unit));
+  EXPECT_EQ(windows, u"c:/windows");
   ASSERT_TRUE(KrSystemGetSpecialFolder(temporary.string, temp.string));
   EXPECT_TRUE(KrSystemPathExists(temp.string, false));
 }
