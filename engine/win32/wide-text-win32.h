@@ -10,11 +10,16 @@ static_assert(sizeof(WCHAR) == sizeof(char16_t), "Windows wide text is UTF-16");
 
 inline LPCWSTR Wide(const char16_t *units) { return reinterpret_cast<LPCWSTR>(units); }
 
-// A string's units, zero-terminated.
+// A string's units, zero-terminated. A string holding a zero unit is refused:
+// Windows would read only the part before it, a different name.
 class KrWideText {
  public:
   ~KrWideText() { KrMemoryDeallocate(m_units); }
-  bool make(__KrString *string) { return KrStringConvertToWString(string, m_units); }
+  bool make(__KrString *string) {
+    uint32_t zero;
+    if (KrStringFirstIndexOfChar(string, 0, 0, kKrStringOptionCompareExact, zero)) return false;
+    return KrStringConvertToWString(string, m_units);
+  }
   const char16_t *get() const { return m_units; }
   LPCWSTR wide() const { return Wide(m_units); }
 

@@ -444,6 +444,17 @@ TEST_F(SystemTest, MappedFilesReadAsReadOnlyMemory) {
   stream->close();
 }
 
+TEST_F(SystemTest, NamesWithAZeroUnitAreRefused) {
+  Held name(std::u16string(u"cut\0off", 7)), cut(u"cut");
+  EXPECT_EQ(KrTheSystem->openFile(name.string, kKrSystemFileWrite), nullptr);
+  EXPECT_FALSE(KrSystemCreateFolder(name.string));
+  EXPECT_FALSE(KrSystemPathExists(cut.string, true));
+  EXPECT_FALSE(KrSystemPathExists(cut.string, false));
+  ASSERT_TRUE(WriteFile(m_folder + u"\\cut", "c", 1));
+  EXPECT_FALSE(KrSystemDeleteFile(name.string));
+  EXPECT_TRUE(KrSystemPathExists(cut.string, true));
+}
+
 TEST_F(SystemTest, DevicesOpenAsTheyExist) {
   Held null_device(u"\\\\.\\NUL"), no_port(u"COM99:");
   KrStream *stream = KrTheSystem->openFile(null_device.string, kKrSystemFileWrite);
