@@ -37,10 +37,8 @@ struct Handle {
   Handle() = default;
   Handle(const Handle &) = delete;
   Handle &operator=(const Handle &) = delete;
-  ~Handle() { close(); }
-  void close() {
+  ~Handle() {
     if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
-    value = nullptr;
   }
   HANDLE release() {
     HANDLE held = value;
@@ -196,11 +194,11 @@ bool WritePipeRecord(HANDLE pipe, const char16_t *command_line) {
 }
 
 // The engine's side of steps 1 to 5; false with the system error set.
-bool ExchangeWithHelper(HANDLE helper, const char16_t *command_line, DWORD &x_helper_thread,
+bool ExchangeWithHelper(HANDLE helper, const char16_t *command_line, DWORD &r_helper_thread,
                         KrElevatedProcess &r_process) {
   MSG message;
   if (!WaitForPost(helper, kKrElevationMessage, kKrElevationMessage, message)) return false;
-  x_helper_thread = static_cast<DWORD>(message.wParam);
+  r_helper_thread = static_cast<DWORD>(message.wParam);
 
   DuplicateGrant grant;
   DWORD error = grant.grant(helper);
@@ -208,7 +206,7 @@ bool ExchangeWithHelper(HANDLE helper, const char16_t *command_line, DWORD &x_he
     SetLastError(error);
     return false;
   }
-  if (!PostThreadMessageW(x_helper_thread, 0, kGoOn, 0)) return false;
+  if (!PostThreadMessageW(r_helper_thread, 0, kGoOn, 0)) return false;
 
   if (!WaitForPost(helper, kKrElevationMessage, kKrElevationMessage, message)) return false;
   Handle output_read, input_write;
