@@ -80,24 +80,31 @@ void Check(size_t ours, size_t theirs) {
   }
 }
 
+// Options 2 (caseless) or 3 (caseless and normalised, beside a collator that
+// also normalises) over the kind of text.
 void BM_CaselessSearchBesideUsearch(benchmark::State &state) {
   Texts texts(state.range(0));
+  KrStringOptions options = static_cast<KrStringOptions>(state.range(1));
   UErrorCode status = U_ZERO_ERROR;
   UCollator *collator = ucol_open("en", &status);
   ucol_setStrength(collator, UCOL_SECONDARY);
+  if (options == kKrStringOptionCompareCaselessNonliteral)
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
   UStringSearch *search = usearch_openFromCollator(
       kCaselessNeedle.data(), static_cast<int32_t>(kCaselessNeedle.size()), texts.text.data(),
       static_cast<int32_t>(texts.text.size()), collator, nullptr, &status);
   if (U_FAILURE(status)) std::abort();
-  Check(texts.Find(texts.caseless_needle, kKrStringOptionCompareCaseless),
-        static_cast<size_t>(usearch_first(search, &status)));
+  Check(texts.Find(texts.caseless_needle, options), static_cast<size_t>(usearch_first(search, &status)));
   KrBenchBesideBaseline(
-      state, [&] { benchmark::DoNotOptimize(texts.Find(texts.caseless_needle, kKrStringOptionCompareCaseless)); },
+      state, [&] { benchmark::DoNotOptimize(texts.Find(texts.caseless_needle, options)); },
       [&] { benchmark::DoNotOptimize(usearch_first(search, &status)); });
   usearch_close(search);
   ucol_close(collator);
 }
-BENCHMARK(BM_CaselessSearchBesideUsearch)->Arg(kNative)->Arg(kUtf16)->ArgName("kind")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaselessSearchBesideUsearch)
+    ->ArgsProduct({{kNative, kUtf16}, {kKrStringOptionCompareCaseless, kKrStringOptionCompareCaselessNonliteral}})
+    ->ArgNames({"kind", "options"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The baseline folds the text with ICU each time, as the search folds it as
 // it goes, then searches the folded text for the folded needle.

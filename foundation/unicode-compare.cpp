@@ -215,29 +215,64 @@ uint32_t ReadMapped(const Text &text, uint32_t &x_at, bool caseless) {
   return Fold(c);
 }
 
-// FindFirst for texts whose chains map code point for code point, so that
-// every position is a unit of the text: the needle is read once and met at
-// each code point of the text. False in r_done for a needle too long for it.
-bool FindFirstMapped(const Text &text, const Text &needle, bool caseless, KrRange &r_match, bool &r_done) {
+// The NFC normaliser when the text's chain normalises, else null.
+const UNormalizer2 *NormalizerOf(const Text &text, KrStringOptions options) {
+  if (!Normalizes(text, options)) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+  return U_SUCCESS(status) ? nfc : nullptr;
+}
+
+// Whether a normalising chain takes the folded code point as the start of a
+// cluster that it leaves alone when the next code point starts one too; null
+// stands for a chain without a normaliser.
+bool IsPlainStart(const UNormalizer2 *nfc, uint32_t folded) {
+  if (nfc == nullptr) return true;
+  if (folded < 0x80) return (folded >= 0x20 && folded < 0x7F) || (folded >= 0x09 && folded <= 0x0D);
+  return StartsCluster(nfc, static_cast<UChar32>(folded));
+}
+
+// FindFirst where the chains map code point for code point, so that every
+// position is a unit of the text: the needle is read once and met at each
+// code point of the text. A normalising chain maps so while every code point
+// read, and the one after a match, starts a cluster that NFC leaves alone.
+// False in r_done when the texts leave this way: a needle too long for it,
+// or a code point that a normaliser would join to its neighbours.
+bool FindFirstMapped(const Text &text, const Text &needle, KrStringOptions options, KrRange &r_match,
+                     bool &r_done) {
+  bool caseless = IsCaseless(options);
+  const UNormalizer2 *text_nfc = NormalizerOf(text, options);
+  const UNormalizer2 *needle_nfc = NormalizerOf(needle, options);
   uint32_t codepoints[64];
   uint32_t count = 0;
   r_done = false;
   for (uint32_t at = 0; at < needle.count; ++count) {
     if (count == std::size(codepoints)) return false;
     codepoints[count] = ReadMapped(needle, at, caseless);
+    if (!IsPlainStart(needle_nfc, codepoints[count])) return false;
   }
-  r_done = true;
   for (uint32_t at = 0; at < text.count;) {
     uint32_t start = at;
-    if (ReadMapped(text, at, caseless) != codepoints[0]) continue;
+    uint32_t c = ReadMapped(text, at, caseless);
+    if (!IsPlainStart(text_nfc, c)) return false;
+    if (c != codepoints[0]) continue;
     uint32_t end = at;
     uint32_t matched = 1;
-    while (matched < count && end < text.count && ReadMapped(text, end, caseless) == codepoints[matched]) ++matched;
+    while (matched < count && end < text.count) {
+      c = ReadMapped(text, end, caseless);
+      if (!IsPlainStart(text_nfc, c)) return false;
+      if (c != codepoints[matched]) break;
+      ++matched;
+    }
     if (matched == count) {
+      uint32_t after = end;
+      if (after < text.count && !IsPlainStart(text_nfc, ReadMapped(text, after, caseless))) return false;
       r_match = {start, end - start};
+      r_done = true;
       return true;
     }
   }
+  r_done = true;
   return false;
 }
 
@@ -270,11 +305,9 @@ bool FindFirst(const Text &text, const Text &needle, KrStringOptions options, Kr
       return FindFirstUnits(text, {units, needle.count, false}, r_match);
     }
   }
-  if (!Normalizes(text, options) && !Normalizes(needle, options)) {
-    bool done;
-    bool found = FindFirstMapped(text, needle, IsCaseless(options), r_match, done);
-    if (done) return found;
-  }
+  bool done;
+  bool found = FindFirstMapped(text, needle, options, r_match, done);
+  if (done) return found;
   // A needle of one unit that is a whole code point is met one code point at
   // a time, without matching from each candidate.
   bool single = needle.count == 1 && needle.UnitAt(0) < (needle.native ? 0x80u : 0xD800u);

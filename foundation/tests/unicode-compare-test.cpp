@@ -178,6 +178,10 @@ TEST_F(UnicodeCompareTest, SearchEdgeCases) {
       {u"xe\u0301y", u"\u0301", kKrStringOptionCompareNonliteral, -1, -1, {0, 0}},
       // Nor is a prefix of a cluster that NFC changes.
       {u"E\u0323\u0301", u"e\u0323", kKrStringOptionCompareCaselessNonliteral, -1, -1, {0, 0}},
+      // A match followed by a mark that joins its last letter is none.
+      {u"ae\u0301", u"ae", kKrStringOptionCompareNonliteral, -1, -1, {0, 0}},
+      {u"x\u00E9ye\u0301", u"\u00C9", kKrStringOptionCompareCaselessNonliteral, 1, 3, {1, 1}},
+      {u"x\u0301ya", u"A", kKrStringOptionCompareCaselessNonliteral, 3, 3, {3, 1}},
       // A mark that composes with nothing stays where it is.
       {u"x\u0301", u"\u0301", kKrStringOptionCompareNonliteral, 1, 1, {1, 1}},
       // Half of a surrogate pair is never found.
