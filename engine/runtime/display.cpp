@@ -1,0 +1,131 @@
+// The display base class: its state, the neutral answers a display without
+// windows gives to every platform question, and key-code case folding.
+#include "engine/runtime/display.h"
+
+#include "engine/runtime/notify.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "foundation/unicode.h"
+
+KrObjectServices *KrTheObjectServices = nullptr;
+
+KrScreen::KrScreen()
+    : white{0xFFFF, 0xFFFF, 0xFFFF},
+      black{0, 0, 0},
+      gray{0x8080, 0x8080, 0x8080},
+      background{0xC0C0, 0xC0C0, 0xC0C0} {
+  KrNotifyInitialize();
+  KrPenColor = black;
+  KrBrushColor = white;
+  KrSelectionHandleColor = black;
+  KrAccentColor = {0, 0, 0x8080};
+  KrHiliteColor = {0, 0, 0x8080};
+}
+
+KrScreen::~KrScreen() {
+  KrNotifyFinalize();
+  while (m_pending_count > 0) removePendingMessage(m_pending_count - 1);
+  KrMemoryDeleteArray(m_pending);
+  while (m_moves != nullptr) {
+    KrMove *move = m_moves;
+    m_moves = move->next;
+    freeMove(move);
+  }
+  while (m_runloop_actions != nullptr) {
+    KrRunloopAction *action = m_runloop_actions;
+    m_runloop_actions = action->next;
+    KrMemoryDelete(action);
+  }
+  KrValueRelease(m_beep_sound);
+}
+
+bool KrScreen::setBeepSound(__KrString *sound) {
+  static const char *const kSounds[] = {"internal", "system"};
+  for (const char *name : kSounds) {
+    if (!KrStringIsEqualToCString(sound, name, kKrStringOptionCompareCaseless)) continue;
+    __KrString *stored;
+    if (!KrStringCreateWithCString(name, stored)) return false;
+    KrValueRelease(m_beep_sound);
+    m_beep_sound = stored;
+    return true;
+  }
+  return false;
+}
+
+bool KrScreen::getBeepSound(__KrString *&r_sound) {
+  if (m_beep_sound == nullptr) return KrStringCreateWithCString("system", r_sound);
+  r_sound = KrValueRetain(m_beep_sound);
+  return true;
+}
+
+bool KrScreen::hasFeature(uint32_t feature) { return false; }
+bool KrScreen::open() { return true; }
+bool KrScreen::close() { return true; }
+
+bool KrScreen::getScreenName(__KrName *&r_name) {
+  r_name = KrValueRetain(kKrEmptyName);
+  return true;
+}
+
+void KrScreen::resetCursors() {}
+void KrScreen::grabPointer() {}
+void KrScreen::ungrabPointer() {}
+uint16_t KrScreen::getWidthMM() { return 1; }
+uint16_t KrScreen::getHeightMM() { return 1; }
+uint16_t KrScreen::getMaxPoints() { return 1; }
+uint16_t KrScreen::getVisualClass() { return 1; }
+uint16_t KrScreen::getDepth() { return 0; }
+bool KrScreen::platformHasDisplays() { return false; }
+uint16_t KrScreen::platformGetWidth() { return 1; }
+uint16_t KrScreen::platformGetHeight() { return 1; }
+
+void KrScreen::platformQueryMouse(int16_t &r_x, int16_t &r_y) {
+  r_x = 0;
+  r_y = 0;
+}
+
+void KrScreen::platformSetMouse(int16_t x, int16_t y) {}
+bool KrScreen::getNativeDisplay(void *&r_display) { return false; }
+bool KrScreen::isFullScreenOnly() { return false; }
+void KrScreen::flush() {}
+void KrScreen::beep() {}
+uint32_t KrScreen::getBeepProperty(uint32_t property) { return 0; }
+void KrScreen::setBeepProperty(uint32_t property, uint32_t value) {}
+
+bool KrScreen::getScreenVendor(__KrName *&r_vendor) {
+  r_vendor = KrValueRetain(kKrEmptyName);
+  return true;
+}
+
+uint16_t KrScreen::getImageDepth() { return 32; }
+uint32_t KrScreen::getRootWindow() { return 1; }
+void KrScreen::enableBackdrop() {}
+void KrScreen::disableBackdrop() {}
+void KrScreen::hideMenuBar() {}
+void KrScreen::hideTaskBar() {}
+void KrScreen::showMenuBar() {}
+void KrScreen::showTaskBar() {}
+void KrScreen::processPaintEvents() {}
+bool KrScreen::checkAbortKey() { return false; }
+uint16_t KrScreen::queryModifiers() { return 0; }
+bool KrScreen::getMouseButtonState(uint16_t button) { return false; }
+bool KrScreen::getMouseClick(uint16_t button) { return false; }
+void KrScreen::pingWait() { KrNotifyWake(); }
+void KrScreen::flushEvents() {}
+bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
+bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }
+void KrScreen::activateTextInput() {}
+void KrScreen::deactivateTextInput() {}
+uint32_t KrScreen::getSystemAppearance() { return 0; }
+
+uint32_t KrKeysymFoldCase(uint32_t key_code) {
+  constexpr uint32_t kCharacterMark = 0x1000000;
+  if (key_code < 0x100 || (key_code >= kCharacterMark && key_code <= 0x1FFFFFF)) {
+    uint32_t mark = key_code & kCharacterMark;
+    uint32_t codepoint = key_code - mark;
+    if (KrUnicodeIsUppercase(codepoint)) {
+      return mark + uint32_t(KrUnicodeGetCodepointProperty(codepoint, kKrUnicodePropertySimpleLowercaseMapping));
+    }
+  }
+  return key_code;
+}

@@ -1,0 +1,193 @@
+// The engine's display object: the one interface for windows, displays, the
+// mouse and keyboard, cursors, beeps and fonts, and the owner of the engine's
+// timed work and of its wait loop. The base class answers every question with
+// a neutral default, so a plain instance is a complete display without
+// windows whose wait sleeps by polling the sockets.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/object-services.h"
+#include "foundation/foundation.h"
+
+class KrObject;
+class KrObjectProxy;
+class KrParameter;
+
+// A message due for an object at a time; id 0 marks an engine timer, any
+// other id a message a script sent in a time.
+struct KrPendingMessage {
+  KrObjectProxy *target;
+  __KrName *message;
+  double due_time;
+  KrParameter *parameters;
+  uint32_t id;
+};
+
+struct KrMovePoint {
+  int16_t x;
+  int16_t y;
+};
+
+// An object moving along a path, one segment at a time.
+struct KrMove {
+  KrMove *next;
+  KrObjectProxy *target;
+  KrMovePoint *points;
+  uint16_t segment_count;
+  uint16_t segment;
+  // Where the object's top left stands at the end of the segment.
+  int16_t end_x;
+  int16_t end_y;
+  double dx;
+  double dy;
+  double start_time;
+  double duration;
+  double speed;
+  uint8_t no_message;
+};
+
+using KrRunloopCallback = void (*)(void *context);
+
+struct KrRunloopAction {
+  KrRunloopCallback callback;
+  void *context;
+  // 0 marks an action removed while the actions run; it is freed after.
+  uint32_t references;
+  KrRunloopAction *next;
+};
+
+// The most messages that may be pending at once for send in time.
+constexpr uint32_t kKrMaxPendingMessages = 65534;
+
+class KrScreen {
+ public:
+  KrScreen();
+  virtual ~KrScreen();
+
+  virtual bool setBeepSound(__KrString *sound);
+  // A new reference.
+  virtual bool getBeepSound(__KrString *&r_sound);
+  virtual bool hasFeature(uint32_t feature);
+  virtual bool open();
+  virtual bool close();
+  // A new reference.
+  virtual bool getScreenName(__KrName *&r_name);
+  virtual void resetCursors();
+  virtual void grabPointer();
+  virtual void ungrabPointer();
+  virtual uint16_t getWidthMM();
+  virtual uint16_t getHeightMM();
+  virtual uint16_t getMaxPoints();
+  virtual uint16_t getVisualClass();
+  virtual uint16_t getDepth();
+  virtual bool platformHasDisplays();
+  virtual uint16_t platformGetWidth();
+  virtual uint16_t platformGetHeight();
+  virtual void platformQueryMouse(int16_t &r_x, int16_t &r_y);
+  virtual void platformSetMouse(int16_t x, int16_t y);
+  virtual bool getNativeDisplay(void *&r_display);
+  virtual bool isFullScreenOnly();
+  virtual void flush();
+  virtual void beep();
+  virtual uint32_t getBeepProperty(uint32_t property);
+  virtual void setBeepProperty(uint32_t property, uint32_t value);
+  // A new reference.
+  virtual bool getScreenVendor(__KrName *&r_vendor);
+  virtual uint16_t getImageDepth();
+  virtual uint32_t getRootWindow();
+  virtual void enableBackdrop();
+  virtual void disableBackdrop();
+  virtual void hideMenuBar();
+  virtual void hideTaskBar();
+  virtual void showMenuBar();
+  virtual void showTaskBar();
+  virtual void processPaintEvents();
+  virtual bool checkAbortKey();
+  virtual uint16_t queryModifiers();
+  virtual bool getMouseButtonState(uint16_t button);
+  virtual bool getMouseClick(uint16_t button);
+
+  // Timed work: messages sent to objects at a due time.
+  virtual bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters);
+  virtual bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second);
+
+  // Waits up to seconds, running the timed work, the notification queue and,
+  // with dispatch, the event queue; answers whether the engine is quitting.
+  virtual bool wait(double seconds, bool dispatch, bool return_on_any_event);
+  // Wakes a running wait; the one operation other threads may call.
+  virtual void pingWait();
+  virtual void flushEvents();
+  virtual bool loadFont(__KrString *path, bool globally);
+  virtual bool unloadFont(__KrString *path, bool globally);
+  virtual void activateTextInput();
+  virtual void deactivateTextInput();
+  virtual uint32_t getSystemAppearance();
+
+  uint16_t getWidth() { return platformGetWidth(); }
+  uint16_t getHeight() { return platformGetHeight(); }
+  void queryMouse(int16_t &r_x, int16_t &r_y) { platformQueryMouse(r_x, r_y); }
+
+  // Pending messages, in due-time order.
+  bool scheduleMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters);
+  bool addTimer(KrObject *target, __KrName *message, uint32_t delay);
+  bool addTimerWithParameter(KrObject *target, __KrValue *parameter, __KrName *message, uint32_t delay);
+  void cancelTimers(KrObject *target, __KrName *message, __KrValue *parameter);
+  void cancelMessages(KrObject *target, __KrName *message, __KrValue *parameter);
+  void cancelMessageById(uint32_t id);
+  // One line per script message whose target exists: id, due time in the
+  // number format given, message and the target's long name.
+  bool listPendingMessages(uint16_t width, uint16_t precision, uint16_t required, __KrString *&r_list);
+  // Takes over the parameters, also when it fails.
+  bool insertPendingMessage(KrObject *target, __KrName *message, double due_time, uint32_t id,
+                            KrParameter *parameters);
+  void reschedulePendingMessage(uint32_t index, double due_time);
+  bool handlePendingMessages(double &x_now, double &x_next, bool dispatch);
+  uint32_t getPendingMessageCount() const { return m_pending_count; }
+  const KrPendingMessage &getPendingMessage(uint32_t index) const { return m_pending[index]; }
+
+  // Moving objects.
+  bool addMove(KrObject *object, const KrMovePoint *points, uint16_t count, double &x_duration, bool no_message);
+  void stopMove(KrObject *object, bool to_end);
+  void handleMoves(double now, double &r_next);
+  bool listMovingObjects(__KrString *&r_list);
+  bool getLockMoves() const { return m_lock_moves; }
+  void setLockMoves(bool lock);
+
+  // Actions run on every pass of a wait.
+  bool addRunloopAction(KrRunloopCallback callback, void *context, KrRunloopAction *&r_action);
+  void removeRunloopAction(KrRunloopAction *action);
+  void runRunloopActions();
+
+  void deliverSignals();
+
+  KrColor white;
+  KrColor black;
+  KrColor gray;
+  KrColor background;
+
+ private:
+  void removePendingMessage(uint32_t index);
+  void freeMove(KrMove *move);
+  void beginSegment(KrMove *move, uint16_t width, uint16_t height);
+
+  KrPendingMessage *m_pending = nullptr;
+  uint32_t m_pending_count = 0;
+  uint32_t m_pending_capacity = 0;
+  uint32_t m_last_message_id = 0;
+  KrMove *m_moves = nullptr;
+  bool m_lock_moves = false;
+  double m_lock_time = 0.0;
+  KrRunloopAction *m_runloop_actions = nullptr;
+  uint32_t m_runloop_depth = 0;
+  __KrString *m_beep_sound = nullptr;
+};
+
+// Folds upper-case letters to lower case, for 8-bit codes and for character
+// codes marked with 0x1000000; other codes are unchanged.
+uint32_t KrKeysymFoldCase(uint32_t key_code);
+
+// The extensions' run-loop actions, on the engine's display.
+bool KrEngineAddRunloopAction(KrRunloopCallback callback, void *context, KrRunloopAction *&r_action);
+void KrEngineRemoveRunloopAction(KrRunloopAction *action);

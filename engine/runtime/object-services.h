@@ -1,0 +1,63 @@
+// What the display's timed work needs of the object model and of the engine
+// around it. The engine installs the one implementation at open; until then
+// the display delivers nothing and moves nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/foundation.h"
+
+class KrObject;
+class KrObjectProxy;
+class KrParameter;
+
+class KrObjectServices {
+ public:
+  // Handles: the display holds one proxy reference for every target it keeps
+  // and asks for the object when it needs it, when it may be gone.
+  virtual KrObjectProxy *retainProxy(KrObject *object) = 0;
+  virtual void releaseProxy(KrObjectProxy *proxy) = 0;
+  // The object behind the handle, or null once it was deleted.
+  virtual KrObject *getObject(KrObjectProxy *proxy) = 0;
+
+  // Objects.
+  virtual uint32_t getType(KrObject *object) = 0;
+  virtual bool getLongName(KrObject *object, __KrString *&r_name) = 0;
+  virtual void getRectangle(KrObject *object, int16_t &r_x, int16_t &r_y, uint16_t &r_width,
+                            uint16_t &r_height) = 0;
+  virtual void setRectangle(KrObject *object, int16_t x, int16_t y, uint16_t width, uint16_t height) = 0;
+  // The controls' layer-aware rectangle setter (type codes 48 and above).
+  virtual void setControlRectangle(KrObject *object, int16_t x, int16_t y, uint16_t width, uint16_t height) = 0;
+  // Delivers a due pending message.
+  virtual void timer(KrObject *object, __KrName *message, KrParameter *parameters) = 0;
+  // Messages along the object's message path; they answer the execution status.
+  virtual int32_t message(KrObject *object, __KrName *message) = 0;
+  virtual int32_t messageWithString(KrObject *object, __KrName *message, __KrString *text) = 0;
+  // The current card of the default stack, or null.
+  virtual KrObject *getDefaultCard() = 0;
+
+  // Parameter records: each holds a copy of a value; records chain through next.
+  virtual bool createParameter(__KrValue *value, KrParameter *next, KrParameter *&r_parameter) = 0;
+  virtual __KrValue *getParameterValue(KrParameter *parameter) = 0;
+  // Frees the record and every record after it.
+  virtual void freeParameters(KrParameter *parameters) = 0;
+
+  // The engine around the display.
+  virtual void pushDeletionPool(bool enabled) = 0;
+  virtual void popDeletionPool(bool enabled) = 0;
+  // Saves the handler state and resets it for a timer's handler; the
+  // answer goes back to restoreHandlerState.
+  virtual void *saveAndResetHandlerState() = 0;
+  virtual void restoreHandlerState(void *saved) = 0;
+  // The open sockets' time-out check at now: answers when it wants to run next.
+  virtual double checkSocketTimeouts(double now) = 0;
+  // The build flavour's hook, run on every pass of a wait.
+  virtual void waitHook() = 0;
+  virtual void runPendingUpdates(uint32_t which) = 0;
+
+ protected:
+  ~KrObjectServices() = default;
+};
+
+// The implementation in use; null until the engine installs one.
+extern KrObjectServices *KrTheObjectServices;
