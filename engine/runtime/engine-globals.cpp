@@ -1,6 +1,8 @@
 // The engine's global settings and state, each with its start-up default.
 #include "engine/runtime/engine-globals.h"
 
+#include "engine/runtime/cstring.h"
+
 uint32_t KrIdleRate = 200;
 uint32_t KrMoveInterval = 20;
 uint32_t KrMoveSpeed = 200;
@@ -17,3 +19,27 @@ KrColor KrHiliteColor = {0, 0, 0x8080};
 KrColor KrAccentColor = {0, 0, 0x8080};
 
 KrScreen *KrTheScreen = nullptr;
+
+#define KR_DEFINE_ENGINE_VALUE_GLOBAL(type, global, value) type global = value;
+KR_ENGINE_VALUE_GLOBALS(KR_DEFINE_ENGINE_VALUE_GLOBAL)
+#undef KR_DEFINE_ENGINE_VALUE_GLOBAL
+#define KR_DEFINE_ENGINE_STRING_GLOBAL(global, text) __KrString *global = nullptr;
+KR_ENGINE_STRING_GLOBALS(KR_DEFINE_ENGINE_STRING_GLOBAL)
+#undef KR_DEFINE_ENGINE_STRING_GLOBAL
+
+KrCStringView KrTrueText;
+KrCStringView KrFalseText;
+KrLocale *KrBasicLocale = nullptr;
+KrLocale *KrSystemLocale = nullptr;
+__KrString **KrCommandLineArgs = nullptr;
+int16_t KrCommandLineArgCount = 0;
+char *KrDisplayName = nullptr;
+__KrName *KrLogMessage = nullptr;
+KrVariable *Krresult = nullptr;
+KrVariable *Krurlresult = nullptr;
+KrVariable *Krdialogdata = nullptr;
+KrVariable *KrMessageBoxVariable = nullptr;
+KrVariable *KrEachVariable = nullptr;
+__KrArray *KrEnvironment = nullptr;
+__KrString *KrCommandName = nullptr;
+__KrArray *KrCommandArguments = nullptr;

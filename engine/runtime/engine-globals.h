@@ -38,3 +38,194 @@ extern KrColor KrAccentColor;
 
 // The engine's one display object.
 extern KrScreen *KrTheScreen;
+
+struct __KrArray;
+struct __KrName;
+struct KrCStringView;
+struct __KrString;
+struct KrLocale;
+class KrVariable;
+
+// The settings and state whose defaults are plain values, as rows of (type,
+// global, default): the definitions and KrEngineResetGlobals both walk it.
+// Times are milliseconds unless a comment says otherwise.
+#define KR_ENGINE_VALUE_GLOBALS(X)                                          \
+  /* Command-line options. */                                               \
+  X(uint8_t, KrNoPixmaps, 0)                                                \
+  X(uint8_t, KrXftEnabled, 1)                                               \
+  X(uint8_t, KrSharedMemoryOff, 0)                                          \
+  X(uint8_t, KrSharedMemoryOn, 0)                                           \
+  X(int32_t, KrVisualId, 0)                                                 \
+  X(uint8_t, KrUseMemoryMappedFiles, 1)                                     \
+  X(uint16_t, KrArgumentCount, 0)                                           \
+  /* Global properties with other defaults than zero. */                    \
+  X(uint32_t, KrBlinkRate, 600)                                             \
+  X(uint32_t, KrEffectRate, 2000)                                           \
+  X(uint32_t, KrTooltipDelay, 500)                                          \
+  X(uint32_t, KrDoubleClickInterval, 250)                                   \
+  X(uint16_t, KrDoubleClickDelta, 4)                                        \
+  X(uint32_t, KrRepeatDelay, 250)                                           \
+  X(uint32_t, KrRepeatRate, 50)                                             \
+  X(uint32_t, KrTypingRate, 100)                                            \
+  X(uint16_t, KrDragDelta, 4)                                               \
+  X(uint32_t, KrQtIdleRate, 50)                                             \
+  X(double, KrSocketTimeout, 10.0) /* seconds */                            \
+  X(uint16_t, KrExtendKey, 5)                                               \
+  X(double, KrScreenGamma, 2.2)                                             \
+  X(uint32_t, KrPenPattern, 136)                                            \
+  X(uint32_t, KrBrushPattern, 136)                                          \
+  X(uint16_t, KrUserLevel, 8)                                               \
+  X(uint16_t, KrSelectionMode, 1)                                           \
+  X(uint16_t, KrJpegQuality, 100)                                           \
+  X(uint16_t, KrPaintCompression, 6) /* rle */                              \
+  X(double, KrRecordRate, 22.05) /* kHz */                                  \
+  X(uint16_t, KrRecordChannels, 1)                                          \
+  X(uint16_t, KrRecordSampleSize, 8)                                        \
+  X(uint16_t, KrStackFileVersion, 8100)                                     \
+  X(uint16_t, KrLookAndFeel, 2) /* Motif */                                 \
+  X(uint16_t, KrRoundRadius, 15)                                            \
+  X(uint16_t, KrArcAngle, 360)                                              \
+  X(uint16_t, KrSlices, 16)                                                 \
+  X(uint16_t, KrTool, 1) /* browse */                                       \
+  X(uint32_t, KrBrush, 108)                                                 \
+  X(uint32_t, KrSpray, 134)                                                 \
+  X(uint32_t, KrEraser, 102)                                                \
+  X(uint16_t, KrGridSize, 4)                                                \
+  X(uint16_t, KrMultiSpace, 1)                                              \
+  X(uint16_t, KrPolySides, 4)                                               \
+  X(KrColor, KrLinkColor, (KrColor{0, 0, 0xEFBE}))                          \
+  X(KrColor, KrLinkHiliteColor, (KrColor{0xFFFF, 0, 0}))                    \
+  X(KrColor, KrLinkVisitedColor, (KrColor{0x5144, 0x1861, 0x8038}))         \
+  /* Global properties that start true. */                                  \
+  X(uint8_t, KrPointerFocus, 1)                                             \
+  X(uint8_t, KrRaiseMenus, 1)                                               \
+  X(uint8_t, KrRaisePalettes, 1)                                            \
+  X(uint8_t, KrActivatePalettes, 1)                                         \
+  X(uint8_t, KrDontUseQt, 1)                                                \
+  X(uint8_t, KrDontUseQtEffects, 1)                                         \
+  X(uint8_t, KrProportionalThumbs, 1)                                       \
+  X(uint8_t, KrUnderlineLinks, 1)                                           \
+  X(uint8_t, KrAllowInterrupts, 1)                                          \
+  X(uint8_t, KrSystemFileSelector, 1)                                       \
+  X(uint8_t, KrSystemColorSelector, 1)                                      \
+  X(uint8_t, KrSystemPrintSelector, 1)                                      \
+  X(uint8_t, KrTwelveHourTime, 1)                                           \
+  X(uint8_t, KrGrid, 1)                                                     \
+  X(uint8_t, KrBlindTyping, 1)                                              \
+  X(uint8_t, KrPowerKeys, 1)                                                \
+  X(uint8_t, KrNavigationArrows, 1)                                         \
+  X(uint8_t, KrTextArrows, 1)                                               \
+  X(uint8_t, KrUserModify, 1)                                               \
+  X(uint8_t, KrAllowInlineInput, 1)                                         \
+  /* Global properties that start at zero or false. */                      \
+  X(uint8_t, KrEmacsKeyBindings, 0)                                         \
+  X(uint8_t, KrHidePalettes, 0)                                             \
+  X(uint8_t, KrDontUseNS, 0)                                                \
+  X(uint8_t, KrRelayerGroupedControls, 0)                                   \
+  X(uint8_t, KrSelectGroupedControls, 0)                                    \
+  X(uint16_t, KrRecordFormat, 0)                                            \
+  X(uint8_t, KrAcceptDrop, 0)                                               \
+  X(uint32_t, KrDragAction, 0)                                              \
+  X(uint32_t, KrAllowableDragActions, 0)                                    \
+  X(uint32_t, KrDragImage, 0)                                               \
+  X(uint16_t, KrScriptTextSize, 0)                                          \
+  X(uint16_t, KrDragSpeed, 0)                                               \
+  X(uint8_t, KrExplicitVariables, 0)                                        \
+  X(uint8_t, KrPreserveVariables, 0)                                        \
+  X(uint8_t, KrHideConsoleWindows, 0)                                       \
+  X(uint8_t, KrBufferHiddenImages, 0)                                       \
+  X(uint16_t, KrFtpProxyPort, 0)                                            \
+  X(uint8_t, KrShowInvisibles, 0)                                           \
+  X(uint8_t, KrRecording, 0)                                                \
+  X(uint8_t, KrLockCursor, 0)                                               \
+  X(uint8_t, KrLockErrorDialogs, 0)                                         \
+  X(uint8_t, KrLockMenus, 0)                                                \
+  X(uint8_t, KrLockRecent, 0)                                               \
+  X(uint8_t, KrCentered, 0)                                                 \
+  X(uint8_t, KrFilled, 0)                                                   \
+  X(uint16_t, KrLineSize, 0)                                                \
+  X(uint16_t, KrStartAngle, 0)                                              \
+  X(uint8_t, KrMultiple, 0)                                                 \
+  X(uint8_t, KrRoundEnds, 0)                                                \
+  X(uint8_t, KrLongWindowTitles, 0)                                         \
+  X(uint8_t, KrHideBackdrop, 0)                                             \
+  X(uint8_t, KrRaiseWindows, 0)                                             \
+  /* Engine settings that are no property. */                               \
+  X(uint16_t, KrDefaultSizeUnit, 8) /* a new control is 16 by 4 units */    \
+  X(uint16_t, KrFocusBorderWidth, 2)                                        \
+  X(uint16_t, KrSelectionHandleSize, 8)                                     \
+  X(uint16_t, KrScrollbarWidth, 20)                                         \
+  X(uint16_t, KrMinStackWidth, 32)                                          \
+  X(uint16_t, KrMinStackHeight, 32)                                         \
+  X(uint32_t, KrTooltipDuration, 5000)                                      \
+  X(uint16_t, KrTooltipFontSize, 12)                                        \
+  X(uint16_t, KrMagnifyFactor, 8)                                           \
+  X(uint16_t, KrOldTool, 1) /* restored after a help request */             \
+  /* Running a handler checks the recursion limit unless this is clear. */  \
+  X(uint8_t, KrCheckRecursion, 1)                                           \
+  /* Engine state. */                                                       \
+  X(uint8_t, KrSwapByteOrder, 0) /* stack files are big-endian */           \
+  X(uint8_t, KrAbortRequested, 0)                                           \
+  X(uint16_t, KrIconifiedStackCount, 0)
+
+// The string settings, as rows of (global, default text); each holds a string
+// from KrEngineResetGlobals on.
+#define KR_ENGINE_STRING_GLOBALS(X)            \
+  X(KrEnginePath, "")                          \
+  X(KrEngineFolder, "")                        \
+  X(KrRecordCompression, "raw ")               \
+  X(KrRecordInput, "dflt")                     \
+  X(KrTooltipBackColor, "255,255,207")         \
+  X(KrTooltipFontName, "Helvetica")            \
+  X(KrLzwKey, "")                              \
+  X(KrScriptTextFont, "")                      \
+  X(KrFtpProxy, "")                            \
+  X(KrHttpProxy, "")                           \
+  X(KrHttpHeaders, "")                         \
+  X(KrUrlResponse, "")                         \
+  X(KrSoundChannel, "")                        \
+  X(KrSslCertificates, "")                     \
+  X(KrDefaultNetworkInterface, "")             \
+  X(KrColorDialogColors, "")                   \
+  X(KrPenColorName, "")                        \
+  X(KrBrushColorName, "")                      \
+  X(KrHiliteColorName, "")                     \
+  X(KrAccentColorName, "")                     \
+  X(KrLinkColorName, "")                       \
+  X(KrLinkHiliteColorName, "")                 \
+  X(KrLinkVisitedColorName, "")
+
+#define KR_DECLARE_ENGINE_VALUE_GLOBAL(type, global, value) extern type global;
+KR_ENGINE_VALUE_GLOBALS(KR_DECLARE_ENGINE_VALUE_GLOBAL)
+#undef KR_DECLARE_ENGINE_VALUE_GLOBAL
+#define KR_DECLARE_ENGINE_STRING_GLOBAL(global, text) extern __KrString *global;
+KR_ENGINE_STRING_GLOBALS(KR_DECLARE_ENGINE_STRING_GLOBAL)
+#undef KR_DECLARE_ENGINE_STRING_GLOBAL
+
+// The texts of the booleans, "true" and "false".
+extern KrCStringView KrTrueText;
+extern KrCStringView KrFalseText;
+// The locales of engine formatting ("en_US") and of the user's settings.
+extern KrLocale *KrBasicLocale;
+extern KrLocale *KrSystemLocale;
+// The arguments that became "$n" globals, each retained.
+extern __KrString **KrCommandLineArgs;
+extern int16_t KrCommandLineArgCount;
+// The display named with -display, as 8-bit text; null when none was.
+extern char *KrDisplayName;
+// The logmessage property: the name of the message that log sends.
+extern __KrName *KrLogMessage;
+// The result variables and the global variables "msg" and "each".
+extern KrVariable *Krresult;
+extern KrVariable *Krurlresult;
+extern KrVariable *Krdialogdata;
+extern KrVariable *KrMessageBoxVariable;
+extern KrVariable *KrEachVariable;
+// Environment variable name to value; the program path and arguments 1 to n.
+extern __KrArray *KrEnvironment;
+extern __KrString *KrCommandName;
+extern __KrArray *KrCommandArguments;
+
+// Puts every global above to its default, releasing what the globals held.
+// Answers false, with the error pending, when a default cannot be made.
+bool KrEngineResetGlobals();

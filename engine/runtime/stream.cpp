@@ -8,9 +8,6 @@ KrStream *KrStandardInputStream = nullptr;
 KrStream *KrStandardOutputStream = nullptr;
 KrStream *KrStandardErrorStream = nullptr;
 
-uint8_t KrAbortRequested = 0;
-uint8_t KrUseMemoryMappedFiles = 1;
-
 namespace {
 
 KrIOStatus StatusOf(bool done) { return done ? kKrIOStatusSuccess : kKrIOStatusError; }

@@ -1,0 +1,274 @@
+// Engine start-up: the command-line options and their failure messages, the
+// "$n" globals, the defaults it puts back, where the engine lives, and "$"
+// globals bound to the process environment.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/cstring.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/system.h"
+#include "engine/script/variable.h"
+#include "foundation/system.h"
+#include "foundation/tests/foundation-fixture.h"
+
+// The system object of these tests reads the real process environment.
+class EnvironmentSystem : public KrSystemInterface {
+ public:
+  bool getEnvironmentVariable(__KrString *name, __KrString *&r_value) override {
+    const char *value = std::getenv(KrStringGetCString(name));
+    return value != nullptr && KrStringCreateWithCString(value, r_value);
+  }
+};
+
+KrSystemInterface *KrSystemInterfaceCreate() {
+  static EnvironmentSystem system;
+  return &system;
+}
+
+// The system layer finds modules only on Windows; here the engine's module is
+// one at a fixed path.
+bool KrSLibraryCreateWithAddress(const void *, __KrSLibrary *&r_library) {
+  r_library = nullptr;
+  return true;
+}
+
+bool KrSLibraryCopyPath(__KrSLibrary *, __KrString *&r_path) {
+  return KrStringCreateWithCString("C:/Program Files/Kr/installer.exe", r_path);
+}
+
+namespace {
+
+std::string Utf8(__KrString *string) {
+  char *bytes = nullptr;
+  std::string text;
+  if (string != nullptr && KrStringConvertToUTF8String(string, bytes)) text = bytes;
+  KrMemoryDeallocate(bytes);
+  return text;
+}
+
+class EngineStartupTest : public KrFoundationTest {
+ protected:
+  void TearDown() override {
+    for (__KrString *argument : m_arguments) KrValueRelease(argument);
+    KrNamesFinalize();
+    KrFoundationTest::TearDown();
+  }
+
+  // Starts the engine with a module path and these arguments; the message
+  // written to standard error goes to r_error.
+  bool Start(std::initializer_list<const char *> words, std::string *r_error = nullptr) {
+    for (__KrString *argument : m_arguments) KrValueRelease(argument);
+    m_arguments.clear();
+    m_arguments.push_back(KrTestString("C:/engine/installer.exe"));
+    for (const char *word : words) m_arguments.push_back(KrTestString(word));
+    __KrString *environment[] = {nullptr};
+    testing::internal::CaptureStderr();
+    bool started = KrEngineInitialize(static_cast<int32_t>(m_arguments.size()), m_arguments.data(), environment);
+    std::string error = testing::internal::GetCapturedStderr();
+    if (r_error != nullptr) *r_error = error;
+    return started;
+  }
+
+  __KrValue *Global(const char *name) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(name, static_cast<uint32_t>(std::strlen(name)), key.out()));
+    KrVariable *variable = KrVariableFindGlobal(*key);
+    return variable != nullptr ? variable->getExecValue().valueref : nullptr;
+  }
+
+  std::string GlobalText(const char *name) {
+    __KrValue *value = Global(name);
+    if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "(none)";
+    return Utf8(static_cast<__KrString *>(value));
+  }
+
+  std::vector<__KrString *> m_arguments;
+};
+
+TEST_F(EngineStartupTest, OptionsAreTakenOutAndPlainArgumentsBecomeDollarGlobals) {
+  ASSERT_TRUE(Start({"-ui", "a.txt", "-f", "b"}));
+  EXPECT_EQ(GlobalText("$0"), "C:/engine/installer.exe");
+  EXPECT_EQ(GlobalText("$1"), "a.txt");
+  EXPECT_EQ(GlobalText("$2"), "b");
+  EXPECT_EQ(Global("$3"), nullptr);
+  __KrValue *count = Global("$#");
+  ASSERT_NE(count, nullptr);
+  ASSERT_EQ(KrValueGetTypeCode(count), kKrValueTypeCodeNumber);
+  EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(count)), 3.0);
+  EXPECT_EQ(KrNoUserInterface, 1);
+  EXPECT_EQ(KrSecureMode, 1);
+  EXPECT_EQ(KrSecurityRestrictions, 2047u);
+  ASSERT_EQ(KrCommandLineArgCount, 3);
+  EXPECT_EQ(Utf8(KrCommandLineArgs[2]), "b");
+
+  KrAutoValue<__KrProperList> plain;
+  ASSERT_TRUE(KrSCommandLineGetArguments(plain.out()));
+  ASSERT_EQ(KrProperListGetLength(*plain), 2u);
+  EXPECT_EQ(Utf8(static_cast<__KrString *>(KrProperListFetchElementAtIndex(*plain, 1))), "b");
+  KrAutoValue<__KrString> name;
+  ASSERT_TRUE(KrSCommandLineGetName(name.out()));
+  EXPECT_EQ(Utf8(*name), "C:/engine/installer.exe");
+}
+
+TEST_F(EngineStartupTest, ABadOptionFailsWithItsMessageOnStandardError) {
+  struct Case {
+    std::initializer_list<const char *> words;
+    const char *message;
+  };
+  const Case kCases[] = {
+      {{"-display"}, "%s: bad display name\n"},
+      {{"a", "-display", "-x"}, "%s: bad display name\n"},
+      {{"-d", "-"}, "%s: bad display name\n"},
+      {{"-geometry"}, "%s: bad geometry\n"},
+      {{"-v", "12a"}, "%s: bad visual id\n"},
+      {{"-visualid", "-12"}, "%s: bad visual id\n"},
+      {{"-v"}, "%s: bad visual id\n"},
+  };
+  for (const Case &c : kCases) {
+    std::string error;
+    EXPECT_FALSE(Start(c.words, &error)) << *c.words.begin();
+    std::string path = Utf8(KrEnginePath);
+    ASSERT_FALSE(path.empty());
+    std::string expected = c.message;
+    expected.replace(expected.find("%s"), 2, path);
+    EXPECT_EQ(error, expected) << *c.words.begin();
+  }
+}
+
+TEST_F(EngineStartupTest, OptionsSetTheirGlobals) {
+  std::string error;
+  ASSERT_TRUE(Start({"-geometry", "-x", "-display", ":0.1", "-visualid", "42"}, &error));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(KrXftEnabled, 1);
+  EXPECT_EQ(Global("$1"), nullptr);
+  ASSERT_NE(KrDisplayName, nullptr);
+  EXPECT_STREQ(KrDisplayName, ":0.1");
+  EXPECT_EQ(KrVisualId, 42);
+
+  ASSERT_TRUE(Start({"-m", "-n", "-x", "-s", "+s"}));
+  EXPECT_EQ(KrUseMemoryMappedFiles, 0);
+  EXPECT_EQ(KrNoPixmaps, 1);
+  EXPECT_EQ(KrXftEnabled, 0);
+  EXPECT_EQ(KrSharedMemoryOff, 1);
+  EXPECT_EQ(KrSharedMemoryOn, 1);
+  EXPECT_EQ(KrNoUserInterface, 0);
+  EXPECT_EQ(KrSecureMode, 0);
+
+  ASSERT_TRUE(Start({"-mmap", "-nopixmaps", "-xftoff", "-sharedoff", "+sharedon", "-files", "-u"}));
+  EXPECT_EQ(KrUseMemoryMappedFiles, 0);
+  EXPECT_EQ(KrNoPixmaps, 1);
+  EXPECT_EQ(KrXftEnabled, 0);
+  EXPECT_EQ(KrSharedMemoryOff, 1);
+  EXPECT_EQ(KrSharedMemoryOn, 1);
+  EXPECT_EQ(KrSecurityRestrictions, kKrSecurityAllCategories);
+  EXPECT_EQ(KrNoUserInterface, 1);
+}
+
+TEST_F(EngineStartupTest, WordsThatAreNoOptionsArriveAsArguments) {
+  std::string error;
+  ASSERT_TRUE(Start({"-i", "-p", "-w", "-h", "-UI", "-Files", "--ui"}, &error));
+  EXPECT_EQ(error, "");
+  const char *const kExpected[][2] = {{"$1", "-i"},     {"$2", "-p"},     {"$3", "-w"},    {"$4", "-h"},
+                                      {"$5", "-UI"},    {"$6", "-Files"}, {"$7", "--ui"}};
+  for (const auto &row : kExpected) EXPECT_EQ(GlobalText(row[0]), row[1]);
+  EXPECT_EQ(KrNoUserInterface, 0);
+  EXPECT_EQ(KrSecureMode, 0);
+  EXPECT_EQ(KrArgumentCount, 8);
+}
+
+TEST_F(EngineStartupTest, StartingPutsTheDefaultsBack) {
+  ASSERT_TRUE(Start({"-m", "-ui", "-f", "-x"}));
+  KrBlinkRate = 1;
+  KrIdleRate = 1;
+  KrRecursionLimit = 1;
+  KrLinkVisitedColor = KrColor{1, 2, 3};
+  KrExitCode = 5;
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(KrUseMemoryMappedFiles, 1);
+  EXPECT_EQ(KrNoUserInterface, 0);
+  EXPECT_EQ(KrSecurityRestrictions, 0u);
+  EXPECT_EQ(KrXftEnabled, 1);
+  EXPECT_EQ(KrBlinkRate, 600u);
+  EXPECT_EQ(KrIdleRate, 200u);
+  EXPECT_EQ(KrRecursionLimit, 400000u);
+  EXPECT_EQ(KrExitCode, 0);
+  EXPECT_EQ(KrLinkVisitedColor.red, 0x5144);
+  EXPECT_EQ(KrLinkVisitedColor.green, 0x1861);
+  EXPECT_EQ(KrLinkVisitedColor.blue, 0x8038);
+  EXPECT_EQ(KrHiliteColor.blue, 0x8080);
+  EXPECT_EQ(KrScreenGamma, 2.2);
+  EXPECT_EQ(KrRecordRate, 22.05);
+  EXPECT_EQ(KrSocketTimeout, 10.0);
+  EXPECT_EQ(KrMaxWait, 60.0);
+  EXPECT_EQ(KrStackFileVersion, 8100);
+  EXPECT_EQ(KrPenPattern, 136u);
+  EXPECT_EQ(KrEraser, 102u);
+  EXPECT_EQ(KrTooltipDuration, 5000u);
+  EXPECT_EQ(KrPointerFocus, 1);
+  EXPECT_EQ(KrAllowInlineInput, 1);
+  EXPECT_EQ(KrLockErrorDialogs, 0);
+  EXPECT_EQ(KrCheckRecursion, 1);
+  EXPECT_EQ(KrSwapByteOrder, 1);
+  EXPECT_EQ(Utf8(KrRecordCompression), "raw ");
+  EXPECT_EQ(Utf8(KrRecordInput), "dflt");
+  EXPECT_EQ(Utf8(KrTooltipBackColor), "255,255,207");
+  EXPECT_EQ(Utf8(KrTooltipFontName), "Helvetica");
+  ASSERT_NE(KrHttpProxy, nullptr);
+  EXPECT_TRUE(KrStringIsEmpty(KrHttpProxy));
+  ASSERT_NE(KrLogMessage, nullptr);
+  EXPECT_EQ(Utf8(KrNameGetString(KrLogMessage)), "log");
+  EXPECT_TRUE(KrTrueText.isEqual(KrCStringView("true")));
+  EXPECT_TRUE(KrFalseText.isEqual(KrCStringView("false")));
+  EXPECT_EQ(KrDisplayName, nullptr);
+  EXPECT_EQ(Krresult, nullptr);
+  EXPECT_NE(KrBasicLocale, nullptr);
+  EXPECT_NE(KrSystemLocale, nullptr);
+}
+
+TEST_F(EngineStartupTest, TheEnginePathIsItsModulesAndTheFolderItsFolderPart) {
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(Utf8(KrEnginePath), "C:/Program Files/Kr/installer.exe");
+  EXPECT_EQ(Utf8(KrEngineFolder), "C:/Program Files/Kr");
+}
+
+TEST_F(EngineStartupTest, DollarGlobalsStartWithTheirEnvironmentVariable) {
+  ASSERT_EQ(setenv("KR_STARTUP_PROBE", "from the environment", 1), 0);
+  unsetenv("KR_STARTUP_MISSING");
+  ASSERT_TRUE(Start({}));
+  struct Case {
+    const char *name;
+    const char *value;
+  };
+  const Case kCases[] = {
+      {"$KR_STARTUP_PROBE", "from the environment"},
+      {"$kr_startup_missing", "(none)"},
+  };
+  for (const Case &c : kCases) {
+    KrAutoValue<__KrName> name;
+    ASSERT_TRUE(KrNameCreateWithNativeChars(c.name, static_cast<uint32_t>(std::strlen(c.name)), name.out()));
+    KrVariable *variable = nullptr;
+    ASSERT_TRUE(KrVariableEnsureGlobal(*name, variable));
+    EXPECT_EQ(variable->flags.environment, 1) << c.name;
+    EXPECT_EQ(variable->flags.global, 1) << c.name;
+    EXPECT_EQ(GlobalText(c.name), c.value);
+  }
+  // Found again, the global keeps what it holds.
+  ASSERT_EQ(setenv("KR_STARTUP_PROBE", "changed", 1), 0);
+  KrAutoValue<__KrName> name;
+  ASSERT_TRUE(KrNameCreateWithNativeChars("$kr_startup_probe", 17, name.out()));
+  KrVariable *variable = nullptr;
+  ASSERT_TRUE(KrVariableEnsureGlobal(*name, variable));
+  EXPECT_EQ(GlobalText("$KR_STARTUP_PROBE"), "from the environment");
+  EXPECT_EQ(GlobalText("$0"), "C:/engine/installer.exe");
+}
+
+}  // namespace
