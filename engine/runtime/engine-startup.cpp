@@ -22,11 +22,14 @@
 
 namespace {
 
-// Each option applies itself to the argument after it, which it consumes when
-// it takes one, and answers false when that argument does not do.
+// An option either puts a flag to a value or applies itself to the argument
+// after it, which it consumes when it takes one, answering false when that
+// argument does not do.
 struct Option {
   const char *short_word;
   const char *long_word;
+  uint8_t *flag;
+  uint8_t flag_value;
   bool takes_next;
   // Whether the next argument may begin with a hyphen.
   bool next_may_be_option;
@@ -48,49 +51,19 @@ bool SetSecureMode(__KrString *) {
 
 bool SkipGeometry(__KrString *) { return true; }
 
-bool TurnOffMemoryMapping(__KrString *) {
-  KrUseMemoryMappedFiles = 0;
-  return true;
-}
-
-bool SetNoPixmaps(__KrString *) {
-  KrNoPixmaps = 1;
-  return true;
-}
-
-bool TurnOffXft(__KrString *) {
-  KrXftEnabled = 0;
-  return true;
-}
-
-bool SetSharedMemoryOff(__KrString *) {
-  KrSharedMemoryOff = 1;
-  return true;
-}
-
-bool SetSharedMemoryOn(__KrString *) {
-  KrSharedMemoryOn = 1;
-  return true;
-}
-
-bool SetNoUserInterface(__KrString *) {
-  KrNoUserInterface = 1;
-  return true;
-}
-
 bool SetVisualId(__KrString *next) { return KrStringToInt32(next, KrVisualId); }
 
 const Option kOptions[] = {
-    {"-d", "-display", true, false, SetDisplayName, "%s: bad display name\n"},
-    {"-f", "-files", false, false, SetSecureMode, nullptr},
-    {"-g", "-geometry", true, true, SkipGeometry, "%s: bad geometry\n"},
-    {"-m", "-mmap", false, false, TurnOffMemoryMapping, nullptr},
-    {"-n", "-nopixmaps", false, false, SetNoPixmaps, nullptr},
-    {"-x", "-xftoff", false, false, TurnOffXft, nullptr},
-    {"-s", "-sharedoff", false, false, SetSharedMemoryOff, nullptr},
-    {"+s", "+sharedon", false, false, SetSharedMemoryOn, nullptr},
-    {"-u", "-ui", false, false, SetNoUserInterface, nullptr},
-    {"-v", "-visualid", true, false, SetVisualId, "%s: bad visual id\n"},
+    {"-d", "-display", nullptr, 0, true, false, SetDisplayName, "%s: bad display name\n"},
+    {"-f", "-files", nullptr, 0, false, false, SetSecureMode, nullptr},
+    {"-g", "-geometry", nullptr, 0, true, true, SkipGeometry, "%s: bad geometry\n"},
+    {"-m", "-mmap", &KrUseMemoryMappedFiles, 0, false, false, nullptr, nullptr},
+    {"-n", "-nopixmaps", &KrNoPixmaps, 1, false, false, nullptr, nullptr},
+    {"-x", "-xftoff", &KrXftEnabled, 0, false, false, nullptr, nullptr},
+    {"-s", "-sharedoff", &KrSharedMemoryOff, 1, false, false, nullptr, nullptr},
+    {"+s", "+sharedon", &KrSharedMemoryOn, 1, false, false, nullptr, nullptr},
+    {"-u", "-ui", &KrNoUserInterface, 1, false, false, nullptr, nullptr},
+    {"-v", "-visualid", nullptr, 0, true, false, SetVisualId, "%s: bad visual id\n"},
 };
 
 // The banner, then one line per form, each indented by three tabs and eight
@@ -189,6 +162,10 @@ bool ReadArguments(int32_t argument_count, __KrString **arguments, const char *e
         std::fprintf(stderr, option->failure, engine_path);
         return false;
       }
+    }
+    if (option->flag != nullptr) {
+      *option->flag = option->flag_value;
+      continue;
     }
     if (!option->apply(next)) {
       KrErrorReset();
