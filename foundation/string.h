@@ -255,3 +255,20 @@ bool KrUnicodeMapToIso885915(uint32_t codepoint, char &r_byte);
 bool KrUnicodeComposeToNative(uint32_t base, uint32_t mark, char &r_byte);
 bool KrUnicodeComposeToMacRoman(uint32_t base, uint32_t mark, char &r_byte);
 bool KrUnicodeComposeToIso885915(uint32_t base, uint32_t mark, char &r_byte);
+
+// Line endings.
+enum KrStringLineEnding : uint32_t {
+  kKrStringLineEndingLF = 0,
+  kKrStringLineEndingCR = 1,
+  kKrStringLineEndingCRLF = 2,
+};
+// Which Unicode separators become line breaks too: U+2029 (paragraph) becomes
+// a line ending, U+2028 (line) a vertical tab.
+enum KrStringSeparatorFlags : uint32_t {
+  kKrStringSeparatorParagraph = 1,
+  kKrStringSeparatorLine = 2,
+};
+// Every CR LF, lone CR and LF becomes the target ending; r_detected (when not
+// null) is the form of the first ending in the source, LF when it has none.
+bool KrStringNormalizeLineEndings(__KrString *string, KrStringLineEnding target, uint32_t separators,
+                                  __KrString *&r_string, KrStringLineEnding *r_detected);
