@@ -1,5 +1,6 @@
 // Whole-file loads and saves for scripts, reporting the texts scripts see:
 // "can't open file", "error reading file" and "error writing file".
+#include "engine/runtime/file-encoding.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
@@ -16,31 +17,93 @@ KrStream *Open(__KrString *path, uint32_t mode) {
   return stream;
 }
 
+// The whole file, in a block of the foundation's allocator; freed on failure.
+bool ReadAll(KrStream *stream, void *&r_bytes, uint32_t &r_size) {
+  uint64_t size = stream->getFileSize();
+  void *bytes;
+  if (size > UINT32_MAX || !KrMemoryAllocate(size != 0 ? size : 1, bytes)) return false;
+  if (KrStreamReadExact(bytes, static_cast<uint32_t>(size), stream) != kKrIOStatusSuccess) {
+    KrMemoryDeallocate(bytes);
+    return false;
+  }
+  r_bytes = bytes;
+  r_size = static_cast<uint32_t>(size);
+  return true;
+}
+
+// Text in the encoding its byte-order mark announces (native without one),
+// the mark left out, every line ending a line feed.
+bool Decode(const uint8_t *bytes, uint32_t size, __KrString *&r_string) {
+  uint32_t mark;
+  KrStringEncoding encoding = KrFileEncodingToStringEncoding(KrFileEncodingDetect(bytes, size, mark));
+  __KrString *text;
+  if (!KrStringCreateWithBytes(bytes + mark, size - mark, encoding, false, text)) return false;
+  bool ok = KrStringNormalizeLineEndings(text, kKrStringLineEndingLF,
+                                         kKrStringSeparatorLine | kKrStringSeparatorParagraph, r_string, nullptr);
+  KrValueRelease(text);
+  return ok;
+}
+
+// A load that worked clears the result.
+bool Loaded(bool ok) {
+  KrSystemSetResult(ok ? nullptr : "error reading file");
+  return ok;
+}
+
+// Writes the bytes when they could be made, and closes the stream.
+bool Write(KrStream *stream, bool made, const void *bytes, uint32_t count) {
+  bool ok = made && stream->write(bytes, count);
+  stream->close();
+  if (!ok) KrSystemSetResult("error writing file");
+  return ok;
+}
+
 }  // namespace
 
 bool KrFileLoadBinary(__KrString *path, __KrData *&r_data) {
   KrStream *stream = Open(path, kKrSystemFileRead);
   if (stream == nullptr) return false;
-  uint64_t size = stream->getFileSize();
-  void *bytes = nullptr;
-  bool ok = size <= UINT32_MAX && KrMemoryAllocate(size != 0 ? size : 1, bytes) &&
-            KrStreamReadExact(bytes, static_cast<uint32_t>(size), stream) == kKrIOStatusSuccess &&
-            KrDataCreateWithBytesAndRelease(bytes, static_cast<uint32_t>(size), r_data);
+  void *bytes;
+  uint32_t size;
+  bool ok = ReadAll(stream, bytes, size);
   stream->close();
-  if (!ok) {
+  if (ok && !KrDataCreateWithBytesAndRelease(bytes, size, r_data)) {
     KrMemoryDeallocate(bytes);
-    KrSystemSetResult("error reading file");
-    return false;
+    ok = false;
   }
-  KrSystemSetResult(nullptr);
-  return true;
+  return Loaded(ok);
+}
+
+bool KrFileLoadText(__KrString *path, __KrString *&r_string) {
+  KrStream *stream = Open(path, kKrSystemFileRead);
+  if (stream == nullptr) return false;
+  void *bytes;
+  uint32_t size;
+  bool ok = ReadAll(stream, bytes, size);
+  stream->close();
+  if (ok) {
+    ok = Decode(static_cast<const uint8_t *>(bytes), size, r_string);
+    KrMemoryDeallocate(bytes);
+  }
+  return Loaded(ok);
 }
 
 bool KrFileSaveBinary(__KrString *path, __KrData *data) {
   KrStream *stream = Open(path, kKrSystemFileWrite);
+  return stream != nullptr && Write(stream, true, KrDataGetBytePtr(data), KrDataGetLength(data));
+}
+
+// Native bytes with CR LF line endings, no byte-order mark.
+bool KrFileSaveText(__KrString *path, __KrString *string) {
+  KrStream *stream = Open(path, kKrSystemFileWrite);
   if (stream == nullptr) return false;
-  bool ok = stream->write(KrDataGetBytePtr(data), KrDataGetLength(data));
-  stream->close();
-  if (!ok) KrSystemSetResult("error writing file");
+  __KrString *text;
+  __KrData *data = nullptr;
+  if (KrStringNormalizeLineEndings(string, kKrStringLineEndingCRLF, 0, text, nullptr) &&
+      !KrStringEncodeAndRelease(text, kKrStringEncodingNative, false, data))
+    KrValueRelease(text);
+  if (data == nullptr) return Write(stream, false, nullptr, 0);
+  bool ok = Write(stream, true, KrDataGetBytePtr(data), KrDataGetLength(data));
+  KrValueRelease(data);
   return ok;
 }

@@ -105,3 +105,7 @@ bool KrTextUtf8ToNative(const void *bytes, uint32_t length, unsigned char *&r_by
 // result; a load that succeeds clears it, a save leaves it as it was.
 bool KrFileLoadBinary(__KrString *path, __KrData *&r_data);
 bool KrFileSaveBinary(__KrString *path, __KrData *data);
+// Text in the encoding of its byte-order mark (native without one), every
+// line ending a line feed; saved as native bytes with CR LF line endings.
+bool KrFileLoadText(__KrString *path, __KrString *&r_string);
+bool KrFileSaveText(__KrString *path, __KrString *string);

@@ -1,0 +1,142 @@
+// Whole text files for scripts, against a system whose files live in memory:
+// the byte-order marks and encodings read, the line endings made line feeds,
+// the native CR LF bytes saved, and the result texts left behind.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/stream.h"
+#include "engine/runtime/system.h"
+#include "engine/runtime/tests/system-fake.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+std::map<std::string, std::string> s_files;
+std::vector<std::string> s_results;
+
+void RecordResult(__KrString *text) { s_results.push_back(text != nullptr ? KrStringGetCString(text) : "<clear>"); }
+
+// A written file: its bytes are kept under its native path when it closes.
+class SavedStream : public KrMemoryStream {
+ public:
+  explicit SavedStream(std::string path) : KrMemoryStream(nullptr, 0), m_path(std::move(path)) {}
+  void close() override {
+    s_files[m_path].assign(reinterpret_cast<const char *>(data_), length_);
+    KrMemoryStream::close();
+  }
+
+ private:
+  std::string m_path;
+};
+
+// A write that fails, for the write error.
+class FullStream : public KrMemoryStream {
+ public:
+  FullStream() : KrMemoryStream(nullptr, 0) {}
+  bool write(const void *, uint32_t) override { return false; }
+};
+
+class MemoryFileSystem : public KrFakeNativeSystem {
+ public:
+  int opens = 0;
+  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool map) override {
+    opens++;
+    std::string name = KrStringGetCString(path);
+    if (name == "C:\\cwd\\full") return new FullStream;
+    if (mode == kKrSystemFileWrite) return new SavedStream(name);
+    auto file = s_files.find(name);
+    if (file == s_files.end()) return nullptr;
+    return KrMemoryStreamCreateWithData(file->second.data(), static_cast<uint32_t>(file->second.size()));
+  }
+};
+
+class TextFileTest : public KrFoundationTest {
+ protected:
+  void SetUp() override {
+    KrTheSystem = &m_system;
+    KrSystemResultHook = RecordResult;
+    s_files.clear();
+    s_results.clear();
+  }
+  void TearDown() override {
+    KrTheSystem = nullptr;
+    KrSystemResultHook = nullptr;
+    KrSecurityRestrictions = 0;
+    KrFoundationTest::TearDown();
+  }
+  MemoryFileSystem m_system;
+};
+
+std::u16string UnitsOf(__KrString *string) {
+  std::u16string units(KrStringGetLength(string), u'\0');
+  KrStringGetChars(string, {0, static_cast<uint32_t>(units.size())}, units.data());
+  return units;
+}
+
+struct LoadCase {
+  std::string bytes;
+  std::u16string text;
+};
+
+TEST_F(TextFileTest, LoadsEachMarkedEncodingWithLineFeeds) {
+  const LoadCase kCases[] = {
+      {"a\r\nb\rc\nd\xe9", u"a\nb\nc\nd\u00e9"},
+      {"\xef\xbb\xbf" "a\r\n\xc3\xa9\xe2\x82\xac", u"a\n\u00e9\u20ac"},
+      {std::string("\xff\xfe" "a\0\r\0\n\0\xac\x20", 10), u"a\n\u20ac"},
+      {std::string("\xfe\xff\0a\0\r\0\n\x20\xac", 10), u"a\n\u20ac"},
+      {std::string("\xff\xfe\0\0" "a\0\0\0\r\0\0\0", 12), u"a\n"},
+      {std::string("\0\0\xfe\xff\0\0\0a\0\0\0\r", 12), u"a\n"},
+      {"", u""},
+      // A mark alone is an empty text.
+      {"\xef\xbb\xbf", u""},
+  };
+  for (const LoadCase &c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    s_files["C:\\cwd\\t.txt"] = c.bytes;
+    __KrString *path = KrTestString("t.txt"), *text = nullptr;
+    ASSERT_TRUE(KrFileLoadText(path, text));
+    EXPECT_EQ(UnitsOf(text), c.text);
+    KrValueRelease(text);
+    KrValueRelease(path);
+  }
+  EXPECT_EQ(s_results, std::vector<std::string>(std::size(kCases), "<clear>"));
+}
+
+TEST_F(TextFileTest, SavesNativeBytesWithCrLfAndNoMark) {
+  __KrString *path = KrTestString("out.txt"), *text = nullptr;
+  const std::u16string units = u"a\nb\r\nc\r\u00e9\u20ac";
+  ASSERT_TRUE(KrStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), text));
+  ASSERT_TRUE(KrFileSaveText(path, text));
+  EXPECT_EQ(s_files["C:\\cwd\\out.txt"], "a\r\nb\r\nc\r\n\xe9\x80");
+  // A save leaves the result as it was.
+  EXPECT_TRUE(s_results.empty());
+  KrValueRelease(text);
+  KrValueRelease(path);
+}
+
+TEST_F(TextFileTest, FailuresLeaveTheirResultTexts) {
+  __KrString *missing = KrTestString("missing"), *full = KrTestString("full"), *text = nullptr;
+  EXPECT_FALSE(KrFileLoadText(missing, text));
+  EXPECT_FALSE(KrFileSaveText(full, missing));
+  const std::vector<std::string> expected = {"can't open file", "error writing file"};
+  EXPECT_EQ(s_results, expected);
+  KrValueRelease(missing);
+  KrValueRelease(full);
+}
+
+TEST_F(TextFileTest, SecureModeRefusesTheDiskWithoutOpening) {
+  s_files["C:\\cwd\\t.txt"] = "x";
+  KrSecurityRestrictions = kKrSecurityDisk;
+  __KrString *path = KrTestString("t.txt"), *text = nullptr;
+  EXPECT_FALSE(KrFileLoadText(path, text));
+  EXPECT_FALSE(KrFileSaveText(path, path));
+  EXPECT_EQ(m_system.opens, 0);
+  EXPECT_EQ(s_results, std::vector<std::string>(2, "can't open file"));
+  KrValueRelease(path);
+}
+
+}  // namespace
