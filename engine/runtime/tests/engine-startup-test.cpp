@@ -12,6 +12,7 @@
 #include "engine/runtime/cstring.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/path.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
@@ -238,6 +239,11 @@ TEST_F(EngineStartupTest, TheEnginePathIsItsModulesAndTheFolderItsFolderPart) {
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(Utf8(KrEnginePath), "C:/Program Files/Kr/installer.exe");
   EXPECT_EQ(Utf8(KrEngineFolder), "C:/Program Files/Kr");
+  // Paths beside the engine now resolve against its folder.
+  ASSERT_NE(KrPathEngineFolderHook, nullptr);
+  KrAutoValue<__KrString> folder;
+  ASSERT_TRUE(KrPathEngineFolderHook(folder.out()));
+  EXPECT_EQ(Utf8(*folder), "C:/Program Files/Kr");
 }
 
 TEST_F(EngineStartupTest, DollarGlobalsStartWithTheirEnvironmentVariable) {
