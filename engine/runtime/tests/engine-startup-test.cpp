@@ -187,7 +187,7 @@ TEST_F(EngineStartupTest, WordsThatAreNoOptionsArriveAsArguments) {
 }
 
 TEST_F(EngineStartupTest, StartingPutsTheDefaultsBack) {
-  ASSERT_TRUE(Start({"-m", "-ui", "-f", "-x"}));
+  ASSERT_TRUE(Start({"-m", "-ui", "-f", "-x", "-d", ":1", "plain"}));
   KrBlinkRate = 1;
   KrIdleRate = 1;
   KrRecursionLimit = 1;
@@ -230,7 +230,12 @@ TEST_F(EngineStartupTest, StartingPutsTheDefaultsBack) {
   EXPECT_TRUE(KrTrueText.isEqual(KrCStringView("true")));
   EXPECT_TRUE(KrFalseText.isEqual(KrCStringView("false")));
   EXPECT_EQ(KrDisplayName, nullptr);
+  EXPECT_EQ(Global("$1"), nullptr);
+  EXPECT_EQ(KrCommandLineArgCount, 1);
+  EXPECT_EQ(KrArgumentCount, 1);
+  // The temporary result variable is gone; a system result finds none.
   EXPECT_EQ(Krresult, nullptr);
+  KrSystemSetResult("ignored");
   EXPECT_NE(KrBasicLocale, nullptr);
   EXPECT_NE(KrSystemLocale, nullptr);
 }
