@@ -37,6 +37,7 @@ KrScreen::~KrScreen() {
     KrMemoryDelete(action);
   }
   KrValueRelease(m_beep_sound);
+  clearDisplays();
 }
 
 bool KrScreen::setBeepSound(__KrString *sound) {
@@ -78,6 +79,7 @@ uint16_t KrScreen::getDepth() { return 0; }
 bool KrScreen::platformHasDisplays() { return false; }
 uint16_t KrScreen::platformGetWidth() { return 1; }
 uint16_t KrScreen::platformGetHeight() { return 1; }
+bool KrScreen::platformGetDisplays(bool working_area, KrDisplayInfo *&r_displays, uint32_t &r_count) { return false; }
 
 void KrScreen::platformQueryMouse(int16_t &r_x, int16_t &r_y) {
   r_x = 0;

@@ -58,6 +58,22 @@ struct KrRunloopAction {
   KrRunloopAction *next;
 };
 
+// One area of a display, in logical pixels.
+struct KrDisplayArea {
+  int16_t x;
+  int16_t y;
+  uint16_t width;
+  uint16_t height;
+};
+
+// One display of the platform; the first of a list is the main display.
+struct KrDisplayInfo {
+  uint32_t index;
+  KrDisplayArea viewport;
+  KrDisplayArea workarea;
+  float pixel_scale;
+};
+
 // The most messages that may be pending at once for send in time.
 constexpr uint32_t kKrMaxPendingMessages = 65534;
 
@@ -85,6 +101,8 @@ class KrScreen {
   virtual bool platformHasDisplays();
   virtual uint16_t platformGetWidth();
   virtual uint16_t platformGetHeight();
+  // The records come from the foundation's allocator and go to the caller.
+  virtual bool platformGetDisplays(bool working_area, KrDisplayInfo *&r_displays, uint32_t &r_count);
   virtual void platformQueryMouse(int16_t &r_x, int16_t &r_y);
   virtual void platformSetMouse(int16_t x, int16_t y);
   virtual bool getNativeDisplay(void *&r_display);
@@ -128,6 +146,17 @@ class KrScreen {
   uint16_t getWidth() { return platformGetWidth(); }
   uint16_t getHeight() { return platformGetHeight(); }
   void queryMouse(int16_t &r_x, int16_t &r_y) { platformQueryMouse(r_x, r_y); }
+
+  // The platform's displays, cached per kind: whole areas or working areas.
+  // The records stay the display's; a count of 0 means none are known.
+  void getDisplays(bool working_area, const KrDisplayInfo *&r_displays, uint32_t &r_count);
+  // Asks the platform again; answers whether the list changed.
+  bool refreshDisplays();
+  void clearDisplays();
+  float getMaxScale();
+  // The display the area overlaps most, else the one whose centre is
+  // nearest its centre; null when no display is known.
+  const KrDisplayInfo *getNearestDisplay(const KrDisplayArea &area);
 
   // Pending messages, in due-time order.
   bool scheduleMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters);
@@ -182,6 +211,9 @@ class KrScreen {
   KrRunloopAction *m_runloop_actions = nullptr;
   uint32_t m_runloop_depth = 0;
   __KrString *m_beep_sound = nullptr;
+  KrDisplayInfo *m_displays = nullptr;
+  uint32_t m_display_count = 0;
+  bool m_displays_working_area = false;
 };
 
 // Folds upper-case letters to lower case, for 8-bit codes and for character

@@ -207,3 +207,73 @@ TEST_F(WaitTest, EndsWhenTheEngineQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A platform with two displays side by side, the second one scaled.
+class TwoDisplays : public KrScreen {
+ public:
+  int asked = 0;
+  uint16_t second_width = 800;
+
+  bool platformHasDisplays() override { return true; }
+  bool platformGetDisplays(bool working_area, KrDisplayInfo *&r_displays, uint32_t &r_count) override {
+    asked += 1;
+    if (!KrMemoryNewArray(2, r_displays)) return false;
+    uint16_t bar = working_area ? 40 : 0;
+    r_displays[0] = {0, {0, 0, 1024, 768}, {0, 0, 1024, uint16_t(768 - bar)}, 1.0f};
+    r_displays[1] = {1, {1024, 0, second_width, 600}, {1024, 0, second_width, uint16_t(600 - bar)}, 2.0f};
+    r_count = 2;
+    return true;
+  }
+};
+
+TEST_F(DisplayTest, KnowsNoDisplaysOfItsOwn) {
+  const KrDisplayInfo *displays;
+  uint32_t count;
+  screen->getDisplays(false, displays, count);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(screen->getMaxScale(), 1.0f);
+  EXPECT_EQ(screen->getNearestDisplay({0, 0, 10, 10}), nullptr);
+  EXPECT_FALSE(screen->refreshDisplays());
+}
+
+TEST_F(DisplayTest, CachesThePlatformsDisplaysPerKind) {
+  TwoDisplays platform;
+  const KrDisplayInfo *displays;
+  uint32_t count;
+  platform.getDisplays(false, displays, count);
+  platform.getDisplays(false, displays, count);
+  EXPECT_EQ(platform.asked, 1);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(displays[0].workarea.height, 768);
+  platform.getDisplays(true, displays, count);
+  EXPECT_EQ(platform.asked, 2);
+  EXPECT_EQ(displays[0].workarea.height, 728);
+  EXPECT_EQ(platform.getMaxScale(), 2.0f);
+  EXPECT_FALSE(platform.refreshDisplays());
+  platform.second_width = 1280;
+  EXPECT_TRUE(platform.refreshDisplays());
+  platform.clearDisplays();
+  platform.getDisplays(false, displays, count);
+  EXPECT_EQ(displays[1].viewport.width, 1280);
+}
+
+TEST_F(DisplayTest, PicksTheDisplayARectangleBelongsOn) {
+  TwoDisplays platform;
+  struct Case {
+    KrDisplayArea area;
+    uint32_t display;
+  };
+  const Case kCases[] = {
+      {{10, 10, 100, 100}, 0},     {{1000, 0, 100, 100}, 1},  {{950, 0, 100, 100}, 0},
+      {{3000, 100, 10, 10}, 1},    {{-500, -500, 10, 10}, 0}, {{1100, 700, 10, 10}, 1},
+  };
+  for (const Case &item : kCases) {
+    const KrDisplayInfo *display = platform.getNearestDisplay(item.area);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->index, item.display) << item.area.x << "," << item.area.y;
+  }
+}
+
+}  // namespace
