@@ -89,8 +89,24 @@ void KrScreen::platformQueryMouse(int16_t &r_x, int16_t &r_y) {
 void KrScreen::platformSetMouse(int16_t x, int16_t y) {}
 bool KrScreen::getNativeDisplay(void *&r_display) { return false; }
 bool KrScreen::isFullScreenOnly() { return false; }
+void KrScreen::openWindow(KrWindow window, bool popup) {}
+void KrScreen::closeWindow(KrWindow window) {}
+void KrScreen::destroyWindow(KrWindow window) {}
+void KrScreen::raiseWindow(KrWindow window) {}
+void KrScreen::iconifyWindow(KrWindow window) {}
+void KrScreen::uniconifyWindow(KrWindow window) {}
+void KrScreen::setWindowTitle(KrWindow window, __KrString *title) {}
 void KrScreen::flush() {}
 void KrScreen::beep() {}
+void KrScreen::setInputFocus(KrWindow window) {}
+uint32_t KrScreen::windowToId(KrWindow window) { return 1; }
+
+bool KrScreen::idToWindow(uint32_t id, KrWindow &r_window) {
+  r_window = reinterpret_cast<KrWindow>(uintptr_t(1));
+  return true;
+}
+
+bool KrScreen::getNativeWindowHandle(KrWindow window, void *&r_handle) { return false; }
 uint32_t KrScreen::getBeepProperty(uint32_t property) { return 0; }
 void KrScreen::setBeepProperty(uint32_t property, uint32_t value) {}
 
@@ -109,11 +125,22 @@ void KrScreen::showMenuBar() {}
 void KrScreen::showTaskBar() {}
 void KrScreen::processPaintEvents() {}
 bool KrScreen::checkAbortKey() { return false; }
+void KrScreen::activateWindow(KrWindow window) {}
 uint16_t KrScreen::queryModifiers() { return 0; }
 bool KrScreen::getMouseButtonState(uint16_t button) { return false; }
 bool KrScreen::getMouseClick(uint16_t button) { return false; }
 void KrScreen::pingWait() { KrNotifyWake(); }
 void KrScreen::flushEvents() {}
+void KrScreen::clearIME(KrWindow window) {}
+void KrScreen::setApplicationIcon(uint32_t icon) {}
+void KrScreen::setIconMenu(__KrString *menu) {}
+void KrScreen::configureStatusIcon(uint32_t icon, __KrString *menu, __KrString *tooltip) {}
+void KrScreen::enactRaiseWindows() {}
+
+bool KrScreen::listPrinters(__KrString *&r_printers) {
+  r_printers = KrValueRetain(kKrEmptyString);
+  return true;
+}
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }
 void KrScreen::activateTextInput() {}

@@ -58,6 +58,9 @@ struct KrRunloopAction {
   KrRunloopAction *next;
 };
 
+// A platform window, as the platform layer hands it to the engine.
+using KrWindow = void *;
+
 // One area of a display, in logical pixels.
 struct KrDisplayArea {
   int16_t x;
@@ -107,8 +110,20 @@ class KrScreen {
   virtual void platformSetMouse(int16_t x, int16_t y);
   virtual bool getNativeDisplay(void *&r_display);
   virtual bool isFullScreenOnly();
+  virtual void openWindow(KrWindow window, bool popup);
+  virtual void closeWindow(KrWindow window);
+  virtual void destroyWindow(KrWindow window);
+  virtual void raiseWindow(KrWindow window);
+  virtual void iconifyWindow(KrWindow window);
+  virtual void uniconifyWindow(KrWindow window);
+  virtual void setWindowTitle(KrWindow window, __KrString *title);
   virtual void flush();
   virtual void beep();
+  virtual void setInputFocus(KrWindow window);
+  // The id stacks compare with their window's id.
+  virtual uint32_t windowToId(KrWindow window);
+  virtual bool idToWindow(uint32_t id, KrWindow &r_window);
+  virtual bool getNativeWindowHandle(KrWindow window, void *&r_handle);
   virtual uint32_t getBeepProperty(uint32_t property);
   virtual void setBeepProperty(uint32_t property, uint32_t value);
   // A new reference.
@@ -123,6 +138,7 @@ class KrScreen {
   virtual void showTaskBar();
   virtual void processPaintEvents();
   virtual bool checkAbortKey();
+  virtual void activateWindow(KrWindow window);
   virtual uint16_t queryModifiers();
   virtual bool getMouseButtonState(uint16_t button);
   virtual bool getMouseClick(uint16_t button);
@@ -137,6 +153,13 @@ class KrScreen {
   // Wakes a running wait; the one operation other threads may call.
   virtual void pingWait();
   virtual void flushEvents();
+  virtual void clearIME(KrWindow window);
+  virtual void setApplicationIcon(uint32_t icon);
+  virtual void setIconMenu(__KrString *menu);
+  virtual void configureStatusIcon(uint32_t icon, __KrString *menu, __KrString *tooltip);
+  virtual void enactRaiseWindows();
+  // A new reference.
+  virtual bool listPrinters(__KrString *&r_printers);
   virtual bool loadFont(__KrString *path, bool globally);
   virtual bool unloadFont(__KrString *path, bool globally);
   virtual void activateTextInput();

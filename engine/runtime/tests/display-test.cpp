@@ -38,6 +38,15 @@ TEST_F(DisplayTest, AnswersLikeADisplayWithoutWindows) {
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_FALSE(screen->loadFont(kKrEmptyString, false));
+  KrWindow window = nullptr;
+  EXPECT_TRUE(screen->idToWindow(7, window));
+  EXPECT_EQ(screen->windowToId(window), 1u);
+  screen->openWindow(window, false);
+  EXPECT_TRUE(services.calls.empty());
+  __KrString *printers;
+  ASSERT_TRUE(screen->listPrinters(printers));
+  EXPECT_EQ(KrStringGetLength(printers), 0u);
+  KrValueRelease(printers);
   EXPECT_TRUE(screen->close());
 }
 
