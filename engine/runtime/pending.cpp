@@ -1,6 +1,7 @@
 // The display's pending messages: messages sent to objects at a due time,
 // kept sorted by due time, and the engine's own timers among them (id 0).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -168,8 +169,11 @@ bool KrScreen::handlePendingMessages(double &x_now, double &x_next, bool dispatc
       continue;
     }
     if (!dispatch && KrNameIsEqualToCaseless(pending.message, KrNameIdle)) {
-      // Idle work waits for a wait that may run script; keep its beat.
-      reschedulePendingMessage(index, x_now + KrIdleRate / 1000.0);
+      // Idle work waits for a wait that may run script; keep its beat. It
+      // must fall due later than now, or an idle rate of 0 would keep it
+      // due for ever and the walk would never end.
+      double due = x_now + KrIdleRate / 1000.0;
+      reschedulePendingMessage(index, due > x_now ? due : std::nextafter(x_now, INFINITY));
       continue;
     }
     KrPendingMessage taken = pending;

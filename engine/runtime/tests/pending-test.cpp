@@ -98,6 +98,10 @@ TEST_F(PendingTest, WaitWithoutDispatchDelaysIdleAndScriptMessagesButDeliversOth
   clock.now += 0.2;
   EXPECT_FALSE(Handle(false));
   EXPECT_DOUBLE_EQ(screen->getPendingMessage(1).due_time, clock.now + 0.05);
+  KrIdleRate = 0;
+  clock.now += 0.05;
+  EXPECT_FALSE(Handle(false));
+  EXPECT_GT(screen->getPendingMessage(1).due_time, clock.now);
   KrIdleRate = 200;
 
   HandleAll();
