@@ -166,6 +166,13 @@ class KrScreen {
   virtual void deactivateTextInput();
   virtual uint32_t getSystemAppearance();
 
+  // The mouse and the last click: the stack (null for none) and the point in
+  // that stack's window; the engine keeps the point in stack coordinates.
+  void setMouseLocation(KrObject *stack, int16_t x, int16_t y);
+  void getMouseLocation(KrObject *&r_stack, int16_t &r_x, int16_t &r_y);
+  void setClickLocation(KrObject *stack, int16_t x, int16_t y);
+  void getClickLocation(KrObject *&r_stack, int16_t &r_x, int16_t &r_y);
+
   uint16_t getWidth() { return platformGetWidth(); }
   uint16_t getHeight() { return platformGetHeight(); }
   void queryMouse(int16_t &r_x, int16_t &r_y) { platformQueryMouse(r_x, r_y); }

@@ -36,6 +36,15 @@ class KrObjectServices {
   // The current card of the default stack, or null.
   virtual KrObject *getDefaultCard() = 0;
 
+  // The stacks under the mouse and of the last click (null for none), and
+  // the conversions between a stack's window and its own coordinates.
+  virtual KrObject *getMouseStack() = 0;
+  virtual void setMouseStack(KrObject *stack) = 0;
+  virtual KrObject *getClickStack() = 0;
+  virtual void setClickStack(KrObject *stack) = 0;
+  virtual void windowToStackPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) = 0;
+  virtual void stackToWindowPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) = 0;
+
   // Parameter records: each holds a copy of a value; records chain through next.
   virtual bool createParameter(__KrValue *value, KrParameter *next, KrParameter *&r_parameter) = 0;
   virtual __KrValue *getParameterValue(KrParameter *parameter) = 0;

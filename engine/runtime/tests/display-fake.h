@@ -62,6 +62,8 @@ class KrRecordingServices : public KrObjectServices {
  public:
   std::vector<std::string> calls;
   KrFakeObject *default_card = nullptr;
+  KrObject *mouse_stack = nullptr;
+  KrObject *click_stack = nullptr;
   int parameters = 0;
   int handler_depth = 0;
   // What the socket time-out check asks for, relative to now.
@@ -118,6 +120,19 @@ class KrRecordingServices : public KrObjectServices {
     return 1;
   }
   KrObject *getDefaultCard() override { return default_card == nullptr ? nullptr : Object(*default_card); }
+  // Stacks' windows start at their x, y on the screen.
+  KrObject *getMouseStack() override { return mouse_stack; }
+  void setMouseStack(KrObject *stack) override { mouse_stack = stack; }
+  KrObject *getClickStack() override { return click_stack; }
+  void setClickStack(KrObject *stack) override { click_stack = stack; }
+  void windowToStackPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) override {
+    x_x = int16_t(x_x + Fake(stack).x);
+    x_y = int16_t(x_y + Fake(stack).y);
+  }
+  void stackToWindowPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) override {
+    x_x = int16_t(x_x - Fake(stack).x);
+    x_y = int16_t(x_y - Fake(stack).y);
+  }
   bool createParameter(__KrValue *value, KrParameter *next, KrParameter *&r_parameter) override {
     parameters += 1;
     r_parameter = reinterpret_cast<KrParameter *>(

@@ -81,6 +81,39 @@ TEST_F(DisplayTest, KeepsOnlyTheKnownBeepSounds) {
   }
 }
 
+TEST_F(DisplayTest, KeepsTheMouseAndClickInStackCoordinates) {
+  KrFakeObject &stack = Make("stack", 41);
+  stack.x = 100;
+  stack.y = 50;
+  using Set = void (KrScreen::*)(KrObject *, int16_t, int16_t);
+  using Get = void (KrScreen::*)(KrObject *&, int16_t &, int16_t &);
+  struct Case {
+    Set set;
+    Get get;
+    int16_t *x;
+    int16_t *y;
+  };
+  const Case kCases[] = {{&KrScreen::setMouseLocation, &KrScreen::getMouseLocation, &KrMouseX, &KrMouseY},
+                         {&KrScreen::setClickLocation, &KrScreen::getClickLocation, &KrClickX, &KrClickY}};
+  for (const Case &item : kCases) {
+    (screen->*item.set)(Object(stack), 5, 7);
+    EXPECT_EQ(*item.x, 105);
+    EXPECT_EQ(*item.y, 57);
+    KrObject *found;
+    int16_t x, y;
+    (screen->*item.get)(found, x, y);
+    EXPECT_EQ(found, Object(stack));
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+    (screen->*item.set)(nullptr, 9, 11);
+    (screen->*item.get)(found, x, y);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(*item.x, 9);
+    EXPECT_EQ(x, 9);
+    EXPECT_EQ(y, 11);
+  }
+}
+
 TEST(KeysymFoldCase, FoldsLettersOfBothForms) {
   // Lower-case forms as python3's str.lower gives them.
   struct Case {
