@@ -215,6 +215,20 @@ uint32_t ReadMapped(const Text &text, uint32_t &x_at, bool caseless) {
   return Fold(c);
 }
 
+// The code point that ends at x_end, read backwards as ReadMapped reads
+// forwards; x_end moves to its start.
+uint32_t ReadMappedBack(const Text &text, uint32_t &x_end, bool caseless) {
+  uint32_t c;
+  if (text.native) {
+    c = KrNativeCharToUnicode(static_cast<const char *>(text.chars)[--x_end]);
+  } else {
+    U16_PREV(static_cast<const char16_t *>(text.chars), 0, x_end, c);
+  }
+  if (!caseless) return c;
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  return Fold(c);
+}
+
 // The NFC normaliser when the text's chain normalises, else null.
 const UNormalizer2 *NormalizerOf(const Text &text, KrStringOptions options) {
   if (!Normalizes(text, options)) return nullptr;
@@ -232,49 +246,95 @@ bool IsPlainStart(const UNormalizer2 *nfc, uint32_t folded) {
   return StartsCluster(nfc, static_cast<UChar32>(folded));
 }
 
-// FindFirst where the chains map code point for code point, so that every
+// A search where the chains map code point for code point, so that every
 // position is a unit of the text: the needle is read once and met at each
 // code point of the text. A normalising chain maps so while every code point
-// read, and the one after a match, starts a cluster that NFC leaves alone.
-// False in r_done when the texts leave this way: a needle too long for it,
-// or a code point that a normaliser would join to its neighbours.
-bool FindFirstMapped(const Text &text, const Text &needle, KrStringOptions options, KrRange &r_match,
-                     bool &r_done) {
-  bool caseless = IsCaseless(options);
-  const UNormalizer2 *text_nfc = NormalizerOf(text, options);
-  const UNormalizer2 *needle_nfc = NormalizerOf(needle, options);
-  uint32_t codepoints[64];
-  uint32_t count = 0;
-  r_done = false;
-  for (uint32_t at = 0; at < needle.count; ++count) {
-    if (count == std::size(codepoints)) return false;
-    codepoints[count] = ReadMapped(needle, at, caseless);
-    if (!IsPlainStart(needle_nfc, codepoints[count])) return false;
-  }
-  for (uint32_t at = 0; at < text.count;) {
-    uint32_t start = at;
-    uint32_t c = ReadMapped(text, at, caseless);
-    if (!IsPlainStart(text_nfc, c)) return false;
-    if (c != codepoints[0]) continue;
-    uint32_t end = at;
-    uint32_t matched = 1;
-    while (matched < count && end < text.count) {
-      c = ReadMapped(text, end, caseless);
-      if (!IsPlainStart(text_nfc, c)) return false;
-      if (c != codepoints[matched]) break;
-      ++matched;
+// read, and the one after a match, starts a cluster that NFC leaves alone;
+// the searches walk from the end of the text that makes the code point after
+// a match one read before it. Each leaves r_done false when the texts leave
+// this way (a needle too long to hold, or a code point that a normaliser
+// would join to its neighbours) and the chains must answer.
+class MappedSearch {
+ public:
+  MappedSearch(const Text &text, const Text &needle, KrStringOptions options)
+      : m_text(text), m_caseless(IsCaseless(options)), m_nfc(NormalizerOf(text, options)) {
+    const UNormalizer2 *nfc = NormalizerOf(needle, options);
+    for (uint32_t at = 0; at < needle.count; ++m_count) {
+      if (m_count == std::size(m_codepoints)) return;
+      m_codepoints[m_count] = ReadMapped(needle, at, m_caseless);
+      if (!IsPlainStart(nfc, m_codepoints[m_count])) return;
     }
-    if (matched == count) {
-      uint32_t after = end;
-      if (after < text.count && !IsPlainStart(text_nfc, ReadMapped(text, after, caseless))) return false;
-      r_match = {start, end - start};
-      r_done = true;
-      return true;
-    }
+    m_ready = true;
   }
-  r_done = true;
-  return false;
-}
+
+  bool First(KrRange &r_match, bool &r_done) const {
+    r_done = false;
+    if (!m_ready) return false;
+    uint32_t c;
+    for (uint32_t at = 0; at < m_text.count;) {
+      uint32_t start = at;
+      if (!Read(at, false, c)) return false;
+      if (c != m_codepoints[0]) continue;
+      uint32_t end = at;
+      uint32_t matched = 1;
+      while (matched < m_count && end < m_text.count) {
+        if (!Read(end, false, c)) return false;
+        if (c != m_codepoints[matched]) break;
+        ++matched;
+      }
+      if (matched == m_count) {
+        uint32_t after = end;
+        if (after < m_text.count && !Read(after, false, c)) return false;
+        r_match = {start, end - start};
+        r_done = true;
+        return true;
+      }
+    }
+    r_done = true;
+    return false;
+  }
+
+  bool Last(uint32_t &r_offset, bool &r_done) const {
+    r_done = false;
+    if (!m_ready) return false;
+    uint32_t c;
+    uint32_t last = m_count - 1;
+    for (uint32_t end = m_text.count; end > 0;) {
+      if (!Read(end, true, c)) return false;
+      if (c != m_codepoints[last]) continue;
+      uint32_t start = end;
+      uint32_t matched = 1;
+      while (matched <= last && start > 0) {
+        if (!Read(start, true, c)) return false;
+        if (c != m_codepoints[last - matched]) break;
+        ++matched;
+      }
+      if (matched > last) {
+        r_offset = start;
+        r_done = true;
+        return true;
+      }
+    }
+    r_done = true;
+    return false;
+  }
+
+ private:
+  // The code point from x_at on (ending at x_at when backward), x_at moved
+  // past it; false when a normaliser would join it to its neighbours.
+  bool Read(uint32_t &x_at, bool backward, uint32_t &r_codepoint) const {
+    r_codepoint = backward ? ReadMappedBack(m_text, x_at, m_caseless) : ReadMapped(m_text, x_at, m_caseless);
+    return IsPlainStart(m_nfc, r_codepoint);
+  }
+
+  const Text &m_text;
+  bool m_caseless;
+  const UNormalizer2 *m_nfc;
+  // Whether the needle (never empty) could be read for this search.
+  bool m_ready = false;
+  uint32_t m_codepoints[64];
+  uint32_t m_count = 0;
+};
 
 // FindFirst of UTF-16 in UTF-16 under exact options: equal code points are
 // equal units, so a unit search serves, refusing a match that would split a
@@ -306,26 +366,25 @@ bool FindFirst(const Text &text, const Text &needle, KrStringOptions options, Kr
     }
   }
   bool done;
-  bool found = FindFirstMapped(text, needle, options, r_match, done);
+  bool found = MappedSearch(text, needle, options).First(r_match, done);
   if (done) return found;
-  // A needle of one unit that is a whole code point is met one code point at
-  // a time, without matching from each candidate.
-  bool single = needle.count == 1 && needle.UnitAt(0) < (needle.native ? 0x80u : 0xD800u);
+  // Candidates start where the text yields the needle's first code point; a
+  // needle of one unit that is a whole code point is that unit, folded when
+  // caseless, without a walk of its own.
   uint32_t first;
-  if (single) {
+  if (needle.count == 1 && needle.UnitAt(0) < (needle.native ? 0x80u : 0xD800u)) {
     first = IsCaseless(options) ? Fold(needle.UnitAt(0)) : needle.UnitAt(0);
   } else {
     Chain chain(needle, options, false);
     first = chain->getNextCodepoint();
   }
-  bool exact_single = single && !Normalizes(text, options);
   Chain walk(text, options, false);
   for (bool more = walk->hasData(); more; more = walk->advanceCursor()) {
     if (walk->getNextCodepoint() != first) continue;
     walk->markText();
     uint32_t at = walk->getMarkedLength() - 1;
-    uint32_t covered = 1;
-    if (exact_single || MatchesWhole(text, at, text.count, needle, options, false, covered)) {
+    uint32_t covered;
+    if (MatchesWhole(text, at, text.count, needle, options, false, covered)) {
       r_match = {at, covered};
       return true;
     }
@@ -336,6 +395,9 @@ bool FindFirst(const Text &text, const Text &needle, KrStringOptions options, Kr
 // The last occurrence, found walking backwards from the end of the text.
 bool FindLast(const Text &text, const Text &needle, KrStringOptions options, uint32_t &r_offset) {
   if (text.count == 0 || needle.count == 0) return false;
+  bool done;
+  bool found = MappedSearch(text, needle, options).Last(r_offset, done);
+  if (done) return found;
   Chain chain(needle, options, true);
   uint32_t last = chain->getNextCodepoint();
   Chain walk(text, options, true);

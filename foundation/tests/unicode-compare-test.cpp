@@ -182,6 +182,7 @@ TEST_F(UnicodeCompareTest, SearchEdgeCases) {
       {u"ae\u0301", u"ae", kKrStringOptionCompareNonliteral, -1, -1, {0, 0}},
       {u"x\u00E9ye\u0301", u"\u00C9", kKrStringOptionCompareCaselessNonliteral, 1, 3, {1, 1}},
       {u"x\u0301ya", u"A", kKrStringOptionCompareCaselessNonliteral, 3, 3, {3, 1}},
+      {u"e\u0301xAbab", u"AB", kKrStringOptionCompareCaselessNonliteral, 3, 5, {3, 2}},
       // A mark that composes with nothing stays where it is.
       {u"x\u0301", u"\u0301", kKrStringOptionCompareNonliteral, 1, 1, {1, 1}},
       // Half of a surrogate pair is never found.
