@@ -91,3 +91,36 @@ bool KrWin32SystemExtension::listRegistry(__KrString *key, __KrString *&r_list, 
   return false;
 }
 void KrWin32SystemExtension::resetTimeBase() {}
+
+bool KrResourceSystemExtension::setResource(__KrString *path, __KrString *type, __KrString *id, __KrString *name,
+                                            __KrString *flags, __KrData *value, __KrString *&r_error) {
+  return false;
+}
+bool KrResourceSystemExtension::getResource(__KrString *path, __KrString *type, __KrString *id_or_name,
+                                            __KrData *&r_value, __KrString *&r_error) {
+  return false;
+}
+bool KrResourceSystemExtension::getResources(__KrString *path, __KrString *type, __KrString *&r_list,
+                                             __KrString *&r_error) {
+  return false;
+}
+bool KrResourceSystemExtension::copyResource(__KrString *source, __KrString *destination, __KrString *type,
+                                             __KrString *id_or_name, __KrString *new_id, __KrString *&r_error) {
+  return false;
+}
+bool KrResourceSystemExtension::deleteResource(__KrString *path, __KrString *type, __KrString *id_or_name,
+                                               __KrString *&r_error) {
+  return false;
+}
+void KrResourceSystemExtension::copyResourceFork(__KrString *source, __KrString *destination) {}
+bool KrResourceSystemExtension::loadResourceFork(__KrString *path, __KrData *&r_data) { return false; }
+bool KrResourceSystemExtension::saveResourceFork(__KrString *path, __KrData *data) { return false; }
+bool KrResourceSystemExtension::getProcessType(__KrString *&r_type) { return false; }
+bool KrResourceSystemExtension::setProcessType(__KrString *type) { return false; }
+void KrResourceSystemExtension::sendToProgram(__KrString *program, __KrString *event_type, __KrString *message,
+                                              bool wait_for_reply) {}
+void KrResourceSystemExtension::reply(__KrString *text, __KrString *keyword, bool error) {}
+void KrResourceSystemExtension::requestEvent(__KrString *text, uint16_t item, __KrString *&r_text) {}
+bool KrResourceSystemExtension::requestFromProgram(__KrString *text, __KrString *program, __KrString *&r_text) {
+  return false;
+}

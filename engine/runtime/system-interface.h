@@ -151,5 +151,34 @@ class KrWin32SystemExtension {
   ~KrWin32SystemExtension() = default;
 };
 
+// Resources, resource forks, the process type and events between programs:
+// the services of platforms with resource forks, which Windows lacks. Paths
+// are native; out errors are texts, empty on success; the base fails as above.
+class KrResourceSystemExtension {
+ public:
+  virtual bool setResource(__KrString *path, __KrString *type, __KrString *id, __KrString *name,
+                           __KrString *flags, __KrData *value, __KrString *&r_error);
+  virtual bool getResource(__KrString *path, __KrString *type, __KrString *id_or_name, __KrData *&r_value,
+                           __KrString *&r_error);
+  virtual bool getResources(__KrString *path, __KrString *type, __KrString *&r_list, __KrString *&r_error);
+  virtual bool copyResource(__KrString *source, __KrString *destination, __KrString *type,
+                            __KrString *id_or_name, __KrString *new_id, __KrString *&r_error);
+  virtual bool deleteResource(__KrString *path, __KrString *type, __KrString *id_or_name, __KrString *&r_error);
+  virtual void copyResourceFork(__KrString *source, __KrString *destination);
+  virtual bool loadResourceFork(__KrString *path, __KrData *&r_data);
+  virtual bool saveResourceFork(__KrString *path, __KrData *data);
+  virtual bool getProcessType(__KrString *&r_type);
+  virtual bool setProcessType(__KrString *type);
+  // The event type is the 8-character event class and id.
+  virtual void sendToProgram(__KrString *program, __KrString *event_type, __KrString *message, bool wait_for_reply);
+  // A null keyword replies with the text; error replies with an error.
+  virtual void reply(__KrString *text, __KrString *keyword, bool error);
+  virtual void requestEvent(__KrString *text, uint16_t item, __KrString *&r_text);
+  virtual bool requestFromProgram(__KrString *text, __KrString *program, __KrString *&r_text);
+
+ protected:
+  ~KrResourceSystemExtension() = default;
+};
+
 // The platform's system object; made once, never deleted.
 KrSystemInterface *KrSystemInterfaceCreate();

@@ -2,36 +2,13 @@
 // and make them native before the call.
 #include "engine/runtime/system.h"
 
-#include "engine/runtime/path.h"
+#include "engine/runtime/system-private.h"
 
 KrSystemInterface *KrTheSystem = nullptr;
 double KrInfinity = 0.0;
 void (*KrSystemResultHook)(__KrString *text) = nullptr;
 
 namespace {
-
-// An engine path resolved against the current folder and made native.
-class NativePath {
- public:
-  ~NativePath() {
-    if (m_native != nullptr) KrValueRelease(m_native);
-  }
-
-  bool make(__KrString *path) {
-    __KrString *resolved;
-    if (!KrPathResolve(path, resolved)) return false;
-    __KrString *native;
-    bool ok = KrTheSystem->pathToNative(resolved, native);
-    KrValueRelease(resolved);
-    if (ok) m_native = native;
-    return ok;
-  }
-
-  __KrString *get() const { return m_native; }
-
- private:
-  __KrString *m_native = nullptr;
-};
 
 // Turns a native result into engine form, consuming it.
 bool FromNativeAndRelease(__KrString *native, __KrString *&r_path) {
@@ -105,7 +82,7 @@ void KrSystemResetActivityTime() {
 }
 
 bool KrSystemDeleteFile(__KrString *path) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->deleteFile(native.get());
 }
 
@@ -118,68 +95,68 @@ bool KrSystemDeleteFileWithCString(const char *path) {
 }
 
 bool KrSystemRenameFile(__KrString *old_path, __KrString *new_path) {
-  NativePath old_native, new_native;
+  KrSystemNativePath old_native, new_native;
   return old_native.make(old_path) && new_native.make(new_path) &&
          KrTheSystem->renameFileOrFolder(old_native.get(), new_native.get());
 }
 
 bool KrSystemBackupFile(__KrString *path, __KrString *backup_path) {
-  NativePath native, backup_native;
+  KrSystemNativePath native, backup_native;
   return native.make(path) && backup_native.make(backup_path) &&
          KrTheSystem->backupFile(native.get(), backup_native.get());
 }
 
 bool KrSystemUnbackupFile(__KrString *backup_path, __KrString *path) {
-  NativePath backup_native, native;
+  KrSystemNativePath backup_native, native;
   return backup_native.make(backup_path) && native.make(path) &&
          KrTheSystem->unbackupFile(backup_native.get(), native.get());
 }
 
 bool KrSystemCreateFolder(__KrString *path) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->createFolder(native.get());
 }
 
 bool KrSystemDeleteFolder(__KrString *path) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->deleteFolder(native.get());
 }
 
 bool KrSystemSetCurrentFolder(__KrString *path) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->setCurrentFolder(native.get());
 }
 
 bool KrSystemIsReadOnly(__KrString *path) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->isReadOnly(native.get());
 }
 
 bool KrSystemChangePermissions(__KrString *path, uint16_t mode) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->changePermissions(native.get(), mode);
 }
 
 bool KrSystemCreateAlias(__KrString *target, __KrString *alias_path) {
-  NativePath target_native, alias_native;
+  KrSystemNativePath target_native, alias_native;
   return target_native.make(target) && alias_native.make(alias_path) &&
          KrTheSystem->createAlias(target_native.get(), alias_native.get());
 }
 
 bool KrSystemResolveAlias(__KrString *path, __KrString *&r_target) {
-  NativePath native;
+  KrSystemNativePath native;
   return native.make(path) && KrTheSystem->resolveAlias(native.get(), r_target);
 }
 
 bool KrSystemGetShortFilePath(__KrString *path, __KrString *&r_path) {
-  NativePath native;
+  KrSystemNativePath native;
   __KrString *short_path;
   return native.make(path) && KrTheSystem->getShortFilePath(native.get(), short_path) &&
          FromNativeAndRelease(short_path, r_path);
 }
 
 bool KrSystemGetLongFilePath(__KrString *path, __KrString *&r_path) {
-  NativePath native;
+  KrSystemNativePath native;
   __KrString *long_path;
   return native.make(path) && KrTheSystem->getLongFilePath(native.get(), long_path) &&
          FromNativeAndRelease(long_path, r_path);
@@ -193,7 +170,7 @@ void KrSystemGetCurrentFolder(__KrString *&r_path) {
 
 bool KrSystemPathExists(__KrString *path, bool as_file) {
   if (KrStringIsEmpty(path)) return false;
-  NativePath native;
+  KrSystemNativePath native;
   if (!native.make(path)) return false;
   return as_file ? KrTheSystem->fileExists(native.get()) : KrTheSystem->folderExists(native.get());
 }

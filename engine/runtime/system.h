@@ -93,6 +93,38 @@ bool KrSystemDeleteRegistry(__KrString *key, __KrString *&r_error);
 bool KrSystemListRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_error);
 bool KrSystemSendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error);
 
+// The services of platforms with resource forks, through their extension.
+// Without it (on Windows) the ones with an error output set it to "not
+// supported" (value outputs empty) and answer true; the others leave "not
+// supported" as the result: loading and saving a fork then answer false, the
+// process type and a request to a program true (outputs empty); copying a
+// fork does nothing. File paths are engine paths.
+bool KrSystemSetResource(__KrString *path, __KrString *type, __KrString *id, __KrString *name, __KrString *flags,
+                         __KrData *value, __KrString *&r_error);
+bool KrSystemGetResource(__KrString *path, __KrString *type, __KrString *id_or_name, __KrData *&r_value,
+                         __KrString *&r_error);
+bool KrSystemGetResources(__KrString *path, __KrString *type, __KrString *&r_list, __KrString *&r_error);
+bool KrSystemCopyResource(__KrString *source, __KrString *destination, __KrString *type, __KrString *id_or_name,
+                          __KrString *new_id, __KrString *&r_error);
+bool KrSystemDeleteResource(__KrString *path, __KrString *type, __KrString *id_or_name, __KrString *&r_error);
+void KrSystemCopyResourceFork(__KrString *source, __KrString *destination);
+bool KrFileLoadResourceFork(__KrString *path, __KrData *&r_data);
+bool KrFileSaveResourceFork(__KrString *path, __KrData *data);
+bool KrSystemGetProcessType(__KrString *&r_type);
+bool KrSystemSetProcessType(__KrString *type);
+void KrSystemSendToProgram(__KrString *program, __KrString *event_type, __KrString *message, bool wait_for_reply);
+void KrSystemReply(__KrString *text, __KrString *keyword, bool error);
+void KrSystemRequestEvent(__KrString *text, uint16_t item, __KrString *&r_text);
+bool KrSystemRequestFromProgram(__KrString *text, __KrString *program, __KrString *&r_text);
+
+// Where a program's resources are: with the flag the special folder
+// "resources", else the folder of the default stack's file, which the hook
+// gives (the file of the stack owning the default stack when the default
+// stack has none; false when there is no such file). The empty string when
+// it cannot be had.
+extern bool (*KrSystemDefaultStackFileHook)(__KrString *&r_path);
+void KrSystemGetResourcesFolder(bool use_special_folder, __KrString *&r_path);
+
 // Text bytes from one encoding to another; the new bytes (zero-terminated,
 // from KrMemoryAllocate) belong to the caller.
 bool KrTextNativeToUtf16(const void *bytes, uint32_t length, unsigned char *&r_bytes, uint32_t &r_length);
