@@ -58,6 +58,12 @@ struct KrRunloopAction {
   KrRunloopAction *next;
 };
 
+// Where a channel sits in a display pixel.
+struct KrPixelChannel {
+  uint16_t shift;
+  uint16_t bits;
+};
+
 // A platform window, as the platform layer hands it to the engine.
 using KrWindow = void *;
 
@@ -225,6 +231,9 @@ class KrScreen {
   KrColor black;
   KrColor gray;
   KrColor background;
+  KrPixelChannel red_channel = {16, 8};
+  KrPixelChannel green_channel = {8, 8};
+  KrPixelChannel blue_channel = {0, 8};
 
  private:
   void removePendingMessage(uint32_t index);

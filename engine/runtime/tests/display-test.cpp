@@ -58,6 +58,10 @@ TEST_F(DisplayTest, PublishesItsColours) {
   EXPECT_TRUE(SameColor(KrAccentColor, {0, 0, 0x8080}));
   EXPECT_TRUE(SameColor(screen->gray, {0x8080, 0x8080, 0x8080}));
   EXPECT_TRUE(SameColor(screen->background, {0xC0C0, 0xC0C0, 0xC0C0}));
+  EXPECT_EQ(screen->red_channel.shift, 16);
+  EXPECT_EQ(screen->green_channel.shift, 8);
+  EXPECT_EQ(screen->blue_channel.shift, 0);
+  EXPECT_EQ(screen->blue_channel.bits, 8);
 }
 
 TEST_F(DisplayTest, KeepsOnlyTheKnownBeepSounds) {
