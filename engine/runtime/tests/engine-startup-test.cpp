@@ -1,6 +1,6 @@
 // Engine start-up: the command-line options and their failure messages, the
-// "$n" globals, the defaults it puts back, where the engine lives, and "$"
-// globals bound to the process environment.
+// "$n" globals, the defaults it puts back and where the engine lives; and the
+// list of globals, caseless, with "$" globals bound to the process environment.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,6 +72,8 @@ class EngineStartupTest : public KrFoundationTest {
     m_arguments.push_back(KrTestString("C:/engine/installer.exe"));
     for (const char *word : words) m_arguments.push_back(KrTestString(word));
     __KrString *environment[] = {nullptr};
+    // Each start makes the predefined names again.
+    KrNamesFinalize();
     testing::internal::CaptureStderr();
     bool started = KrEngineInitialize(static_cast<int32_t>(m_arguments.size()), m_arguments.data(), environment);
     std::string error = testing::internal::GetCapturedStderr();
@@ -280,6 +282,40 @@ TEST_F(EngineStartupTest, DollarGlobalsStartWithTheirEnvironmentVariable) {
   ASSERT_TRUE(KrVariableEnsureGlobal(*name, variable));
   EXPECT_EQ(GlobalText("$KR_STARTUP_PROBE"), "from the environment");
   EXPECT_EQ(GlobalText("$0"), "C:/engine/installer.exe");
+}
+
+__KrName *Name(const char *text) {
+  __KrName *name = nullptr;
+  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), name));
+  return name;
+}
+
+// The list of globals, emptied before each test.
+class GlobalVariablesTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrVariableDestroyGlobals(); }
+};
+
+TEST_F(GlobalVariablesTest, GlobalsAreFoundCaselesslyAndNewOnesGoAtTheHead) {
+  KrAutoValue<__KrName> lower(Name("counter"));
+  KrAutoValue<__KrName> upper(Name("COUNTER"));
+  KrAutoValue<__KrName> other(Name("other"));
+  EXPECT_EQ(KrVariableFindGlobal(lower.get()), nullptr);
+  KrVariable *first = nullptr;
+  ASSERT_TRUE(KrVariableEnsureGlobal(lower.get(), first));
+  EXPECT_EQ(first->flags.global, 1);
+  EXPECT_EQ(first->flags.environment, 0);
+  KrVariable *again = nullptr;
+  ASSERT_TRUE(KrVariableEnsureGlobal(upper.get(), again));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->getName(), lower.get());
+  KrVariable *second = nullptr;
+  ASSERT_TRUE(KrVariableEnsureGlobal(other.get(), second));
+  EXPECT_EQ(KrGlobalVariables, second);
+  EXPECT_EQ(second->getNext(), first);
+  EXPECT_EQ(KrVariableFindGlobal(upper.get()), first);
+  KrVariableDestroyGlobals();
+  EXPECT_EQ(KrGlobalVariables, nullptr);
 }
 
 }  // namespace

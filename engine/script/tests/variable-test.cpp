@@ -1,16 +1,11 @@
-// Variables: a new variable is empty, whole-value stores keep a copy typed by
-// its kind, and the global list finds names caselessly and adds at its head.
+// Variables: a new variable is empty, and whole-value stores keep a copy typed
+// by its kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/runtime/system.h"
 #include "engine/script/variable.h"
 #include "foundation/tests/foundation-fixture.h"
-
-// The runtime's system object; these tests make no "$" global, so nothing
-// here reaches it.
-KrSystemInterface *KrTheSystem = nullptr;
 
 namespace {
 
@@ -20,13 +15,7 @@ __KrName *TestName(const char *text) {
   return name;
 }
 
-class VariableTest : public KrFoundationTest {
- protected:
-  void TearDown() override {
-    KrVariableDestroyGlobals();
-    KrFoundationTest::TearDown();
-  }
-};
+class VariableTest : public KrFoundationTest {};
 
 TEST_F(VariableTest, ANewVariableIsEmptyAndAnonymousOnesHaveTheEmptyName) {
   KrVariable *variable = nullptr;
@@ -83,28 +72,6 @@ TEST_F(VariableTest, AStoredMutableStringIsNotChangedThroughTheCallersValue) {
   KrAutoValue<__KrString> expected(KrTestString("ab"));
   EXPECT_TRUE(KrValueIsEqualTo(variable->getExecValue().valueref, expected.get()));
   KrVariableDestroy(variable);
-}
-
-TEST_F(VariableTest, GlobalsAreFoundCaselesslyAndNewOnesGoAtTheHead) {
-  KrAutoValue<__KrName> lower(TestName("counter"));
-  KrAutoValue<__KrName> upper(TestName("COUNTER"));
-  KrAutoValue<__KrName> other(TestName("other"));
-  EXPECT_EQ(KrVariableFindGlobal(lower.get()), nullptr);
-  KrVariable *first = nullptr;
-  ASSERT_TRUE(KrVariableEnsureGlobal(lower.get(), first));
-  EXPECT_EQ(first->flags.global, 1);
-  EXPECT_EQ(first->flags.environment, 0);
-  KrVariable *again = nullptr;
-  ASSERT_TRUE(KrVariableEnsureGlobal(upper.get(), again));
-  EXPECT_EQ(again, first);
-  EXPECT_EQ(again->getName(), lower.get());
-  KrVariable *second = nullptr;
-  ASSERT_TRUE(KrVariableEnsureGlobal(other.get(), second));
-  EXPECT_EQ(KrGlobalVariables, second);
-  EXPECT_EQ(second->getNext(), first);
-  EXPECT_EQ(KrVariableFindGlobal(upper.get()), first);
-  KrVariableDestroyGlobals();
-  EXPECT_EQ(KrGlobalVariables, nullptr);
 }
 
 }  // namespace
