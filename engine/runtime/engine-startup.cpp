@@ -238,7 +238,8 @@ bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrStri
   KrFalseText = KrCStringView("false", 5);
   if (!StartSystemInterface() || !CreateLocales()) return false;
 
-  if (!KrSCommandLineSetName(arguments[0])) return false;
+  // Argument 0, the module path, is always there when the program entry calls.
+  if (argument_count < 1 || !KrSCommandLineSetName(arguments[0])) return false;
   if (KrModeExposesArgumentZero() && !KrEngineDefineArgumentGlobal(arguments[0])) return false;
   KrAutoValue<__KrProperList> plain_arguments;
   char *engine_path = nullptr;
