@@ -76,11 +76,6 @@ void KrStringDestroy(__KrValue *string);
 // A new direct record over a buffer the caller allocated; it takes the buffer.
 bool KrStringCreateWithBuffer(void *chars, uint32_t length, uint32_t capacity, uint32_t flags, __KrString *&r_string);
 
-// The grapheme cluster rule under the name the string code first gave it.
-inline bool KrStringUnicodeIsGraphemeBoundary(uint32_t before, uint32_t after) {
-  return KrUnicodeIsGraphemeClusterBoundary(before, after);
-}
-
 // The first grapheme boundary after index, or 0xFFFFFFFF at the end.
 uint32_t KrStringNextBoundary(__KrString *string, uint32_t index);
 
