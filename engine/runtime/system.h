@@ -3,6 +3,7 @@
 // current folder) into native ones before each call.
 #pragma once
 
+#include "engine/runtime/stream-status.h"
 #include "engine/runtime/system-interface.h"
 
 extern KrSystemInterface *KrTheSystem;
@@ -84,6 +85,12 @@ bool KrSystemGetSpecialFolder(__KrString *name, __KrString *&r_path);
 // modified,accessed,,,,permissions," with the name URL-encoded (UTF-8 bytes
 // with the flag) and the permissions in three octal digits.
 bool KrSystemListFolder(__KrString *folder, bool files, bool detailed, bool utf8_names, __KrString *&r_text);
+
+// Runs the command through the command interpreter and answers its output
+// with line-feed line endings (empty when it cannot be made text); a failing
+// exit code is left as the result, else the result is cleared. Error when
+// the command could not be run.
+KrIOStatus KrSystemShell(__KrString *command, __KrString *&r_text);
 
 // The Windows-only services; without the platform's extension the error (or,
 // for the media-control string, the result) is "not supported".

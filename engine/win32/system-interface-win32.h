@@ -48,6 +48,7 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool resolvePath(__KrString *path, __KrString *&r_resolved) override;
   bool getLongFilePath(__KrString *path, __KrString *&r_long_path) override;
   bool getShortFilePath(__KrString *path, __KrString *&r_short_path) override;
+  bool shell(__KrString *command, __KrData *&r_output, int32_t &r_exit_code) override;
   uint32_t convertCharset(const void *source, uint32_t source_size, void *target, uint32_t target_size,
                           uint32_t from_charset, uint32_t to_charset) override;
   bool multibyteToUnicode(uint32_t encoding, const void *bytes, uint32_t count, void *target, uint32_t capacity,

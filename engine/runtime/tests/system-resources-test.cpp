@@ -7,14 +7,10 @@
 
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/system-fake.h"
+#include "engine/runtime/tests/system-result-fixture.h"
 #include "foundation/data.h"
-#include "foundation/tests/foundation-fixture.h"
 
 namespace {
-
-std::vector<std::string> s_results;
-
-void RecordResult(__KrString *text) { s_results.push_back(text != nullptr ? KrStringGetCString(text) : "<clear>"); }
 
 std::string Text(__KrString *string) { return KrStringGetCString(string); }
 
@@ -49,20 +45,12 @@ class ResourceSystem : public FakeSystem, public KrResourceSystemExtension {
   }
 };
 
-class ResourcesTest : public KrFoundationTest {
+class ResourcesTest : public KrSystemResultTest<FakeSystem> {
  protected:
-  void SetUp() override {
-    KrTheSystem = &m_system;
-    KrSystemResultHook = RecordResult;
-    s_results.clear();
-  }
   void TearDown() override {
-    KrTheSystem = nullptr;
-    KrSystemResultHook = nullptr;
     KrSystemDefaultStackFileHook = nullptr;
-    KrFoundationTest::TearDown();
+    KrSystemResultTest::TearDown();
   }
-  FakeSystem m_system;
 };
 
 // Each error output and value output is set, and released here.
@@ -86,7 +74,7 @@ TEST_F(ResourcesTest, ErrorOutputsSayNotSupported) {
   take(KrSystemCopyResource(file, file, type, id, id, error));
   take(KrSystemDeleteResource(file, type, id, error));
   EXPECT_EQ(errors, std::vector<std::string>(5, "not supported"));
-  EXPECT_TRUE(s_results.empty());
+  EXPECT_TRUE(Results().empty());
   KrValueRelease(file);
   KrValueRelease(type);
   KrValueRelease(id);
@@ -96,7 +84,7 @@ TEST_F(ResourcesTest, OtherOperationsLeaveNotSupportedAsTheResult) {
   __KrString *file = KrTestString("a"), *text = KrTestString("t"), *out = nullptr;
   __KrData *data = nullptr;
   KrSystemCopyResourceFork(file, file);
-  EXPECT_TRUE(s_results.empty());
+  EXPECT_TRUE(Results().empty());
   EXPECT_FALSE(KrFileLoadResourceFork(file, data));
   EXPECT_FALSE(KrFileSaveResourceFork(file, kKrEmptyData));
   EXPECT_TRUE(KrSystemGetProcessType(out));
@@ -111,7 +99,7 @@ TEST_F(ResourcesTest, OtherOperationsLeaveNotSupportedAsTheResult) {
   EXPECT_TRUE(KrSystemRequestFromProgram(text, text, out));
   EXPECT_EQ(Text(out), "");
   KrValueRelease(out);
-  EXPECT_EQ(s_results, std::vector<std::string>(8, "not supported"));
+  EXPECT_EQ(Results(), std::vector<std::string>(8, "not supported"));
   KrValueRelease(file);
   KrValueRelease(text);
 }
@@ -135,7 +123,7 @@ TEST_F(ResourcesTest, TheExtensionGetsNativePaths) {
       "setProcessType ICON",
   };
   EXPECT_EQ(system.calls, expected);
-  EXPECT_TRUE(s_results.empty());
+  EXPECT_TRUE(Results().empty());
   KrValueRelease(file);
   KrValueRelease(other);
   KrValueRelease(type);

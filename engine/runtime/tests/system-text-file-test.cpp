@@ -11,14 +11,11 @@
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/system-fake.h"
-#include "foundation/tests/foundation-fixture.h"
+#include "engine/runtime/tests/system-result-fixture.h"
 
 namespace {
 
 std::map<std::string, std::string> s_files;
-std::vector<std::string> s_results;
-
-void RecordResult(__KrString *text) { s_results.push_back(text != nullptr ? KrStringGetCString(text) : "<clear>"); }
 
 // A written file: its bytes are kept under its native path when it closes.
 class SavedStream : public KrMemoryStream {
@@ -54,21 +51,16 @@ class MemoryFileSystem : public KrFakeNativeSystem {
   }
 };
 
-class TextFileTest : public KrFoundationTest {
+class TextFileTest : public KrSystemResultTest<MemoryFileSystem> {
  protected:
   void SetUp() override {
-    KrTheSystem = &m_system;
-    KrSystemResultHook = RecordResult;
+    KrSystemResultTest::SetUp();
     s_files.clear();
-    s_results.clear();
   }
   void TearDown() override {
-    KrTheSystem = nullptr;
-    KrSystemResultHook = nullptr;
     KrSecurityRestrictions = 0;
-    KrFoundationTest::TearDown();
+    KrSystemResultTest::TearDown();
   }
-  MemoryFileSystem m_system;
 };
 
 std::u16string UnitsOf(__KrString *string) {
@@ -103,7 +95,7 @@ TEST_F(TextFileTest, LoadsEachMarkedEncodingWithLineFeeds) {
     KrValueRelease(text);
     KrValueRelease(path);
   }
-  EXPECT_EQ(s_results, std::vector<std::string>(std::size(kCases), "<clear>"));
+  EXPECT_EQ(Results(), std::vector<std::string>(std::size(kCases), "<clear>"));
 }
 
 TEST_F(TextFileTest, SavesNativeBytesWithCrLfAndNoMark) {
@@ -113,7 +105,7 @@ TEST_F(TextFileTest, SavesNativeBytesWithCrLfAndNoMark) {
   ASSERT_TRUE(KrFileSaveText(path, text));
   EXPECT_EQ(s_files["C:\\cwd\\out.txt"], "a\r\nb\r\nc\r\n\xe9\x80");
   // A save leaves the result as it was.
-  EXPECT_TRUE(s_results.empty());
+  EXPECT_TRUE(Results().empty());
   KrValueRelease(text);
   KrValueRelease(path);
 }
@@ -123,7 +115,7 @@ TEST_F(TextFileTest, FailuresLeaveTheirResultTexts) {
   EXPECT_FALSE(KrFileLoadText(missing, text));
   EXPECT_FALSE(KrFileSaveText(full, missing));
   const std::vector<std::string> expected = {"can't open file", "error writing file"};
-  EXPECT_EQ(s_results, expected);
+  EXPECT_EQ(Results(), expected);
   KrValueRelease(missing);
   KrValueRelease(full);
 }
@@ -135,7 +127,7 @@ TEST_F(TextFileTest, SecureModeRefusesTheDiskWithoutOpening) {
   EXPECT_FALSE(KrFileLoadText(path, text));
   EXPECT_FALSE(KrFileSaveText(path, path));
   EXPECT_EQ(m_system.opens, 0);
-  EXPECT_EQ(s_results, std::vector<std::string>(2, "can't open file"));
+  EXPECT_EQ(Results(), std::vector<std::string>(2, "can't open file"));
   KrValueRelease(path);
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
+#include "engine/script/error-list.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
@@ -787,6 +790,90 @@ TEST_F(LibraryTest, AMissingLibraryIsNullWithNoErrorPending) {
     EXPECT_FALSE(KrErrorIsPending()) << name;
   }
   KrLibraryRelease(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shell function through the command interpreter. The commands run in
+// the current folder as it is: Wine may hold a child's folder a little while
+// after the child ends.
+class ShellTest : public KrFoundationTest {
+ protected:
+  void SetUp() override {
+    KrTheSystem = KrSystemInterfaceCreate();
+    s_results.clear();
+    KrSystemResultHook = RecordResult;
+    m_saved_shell = KrShellCommand;
+    ASSERT_TRUE(KrStringCreateWithCString("cmd.exe", KrShellCommand));
+  }
+  void TearDown() override {
+    KrValueRelease(KrShellCommand);
+    KrShellCommand = m_saved_shell;
+    KrSystemResultHook = nullptr;
+    KrFoundationTest::TearDown();
+  }
+
+  std::string run(const char *command, KrIOStatus expected = kKrIOStatusSuccess) {
+    Held line(std::u16string(command, command + strlen(command))), text;
+    EXPECT_EQ(KrSystemShell(line.string, text.string), expected) << command;
+    if (text.string == nullptr) return "<none>";
+    uint32_t length = 0;
+    const char *chars = KrStringGetNativeCharPtrAndLength(text.string, length);
+    return std::string(chars, length);
+  }
+
+  __KrString *m_saved_shell = nullptr;
+};
+
+TEST_F(ShellTest, OutputHasLineFeedsAndTheExitCodeIsTheResult) {
+  EXPECT_EQ(run("echo hello"), "hello\n");
+  EXPECT_EQ(run("exit 3"), "");
+  EXPECT_EQ(run("echo one&& echo two"), "one\ntwo\n");
+  const std::vector<std::string> expected = {"<clear>", "3", "<clear>"};
+  EXPECT_EQ(s_results, expected);
+}
+
+TEST_F(ShellTest, StandardErrorComesInTheSameOutput) {
+  EXPECT_EQ(run("echo oops 1>&2"), "oops \n");
+}
+
+// A command reading its input sees its end at once rather than waiting.
+TEST_F(ShellTest, TheInputIsAtItsEnd) { EXPECT_EQ(run("set /p answer=& echo got"), "got\n"); }
+
+// More than one read's worth: about 22,000 bytes.
+TEST_F(ShellTest, OutputLongerThanOneReadArrivesWhole) {
+  std::string text = run("for /l %i in (1,1,2000) do @echo line %i");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2000);
+  EXPECT_EQ(text.substr(text.size() - 10), "line 2000\n");
+}
+
+TEST_F(ShellTest, AnInterpreterThatCannotStartIsRecorded) {
+  ASSERT_TRUE(KrErrorListsCreate());
+  KrValueRelease(KrShellCommand);
+  ASSERT_TRUE(KrStringCreateWithCString("C:\\no\\such\\interpreter.exe", KrShellCommand));
+  EXPECT_EQ(run("echo x", kKrIOStatusError), "<none>");
+  EXPECT_EQ(KrExecErrors->getCount(), 1u);
+  __KrString *errors;
+  ASSERT_TRUE(KrExecErrors->copyAsString(errors));
+  EXPECT_EQ(std::string(KrStringGetCString(errors)).rfind("539,", 0), 0u) << KrStringGetCString(errors);
+  KrValueRelease(errors);
+  KrErrorListsDelete();
+}
+
+TEST_F(FileLoadTest, TextFilesLoadWithLineFeedsAndSaveAsNativeCrLf) {
+  ASSERT_TRUE(WriteFile(m_folder + u"\\in.txt", "\xff\xfe" "a\0\r\0\n\0\xac\x20", 10));
+  Held in(u"in.txt"), text, out(u"out \u00e9.txt"), saved(u"a\nb\u00e9");
+  ASSERT_TRUE(KrFileLoadText(in.string, text.string));
+  EXPECT_EQ(text.units(), u"a\n\u20ac");
+  ASSERT_TRUE(KrFileSaveText(out.string, saved.string));
+  __KrData *bytes = nullptr;
+  ASSERT_TRUE(KrFileLoadBinary(out.string, bytes));
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(KrDataGetBytePtr(bytes)), KrDataGetLength(bytes)), "a\r\nb\xe9");
+  KrValueRelease(bytes);
+  const std::vector<std::string> expected = {"<clear>", "<clear>"};
+  EXPECT_EQ(s_results, expected);
 }
 
 }  // namespace
