@@ -1,8 +1,9 @@
 // The shell command: the command interpreter run with its input and output
-// on pipes and a hidden console, everything it prints collected until it
-// ends.
+// on pipes in a console of its own (hidden while the engine hides consoles),
+// everything it prints collected until it ends.
 #include <windows.h>
 
+#include "engine/runtime/engine-globals.h"
 #include "engine/script/error-list.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
@@ -67,7 +68,7 @@ bool Start(__KrString *command, ShellPipes &pipes, PROCESS_INFORMATION &r_proces
   startup.hStdInput = pipes.input_read.handle;
   startup.hStdOutput = pipes.output_write.handle;
   startup.hStdError = pipes.error_write.handle;
-  startup.wShowWindow = SW_HIDE;
+  startup.wShowWindow = KrHideConsoleWindows ? SW_HIDE : SW_SHOWNORMAL;
   // The command line buffer is the holder's own copy, which CreateProcessW
   // may write to.
   return CreateProcessW(nullptr, const_cast<LPWSTR>(wide.wide()), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE,

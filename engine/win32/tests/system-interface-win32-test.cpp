@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/library.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/program.h"
@@ -807,8 +808,10 @@ class ShellTest : public KrFoundationTest {
     KrSystemResultHook = RecordResult;
     m_saved_shell = KrShellCommand;
     ASSERT_TRUE(KrStringCreateWithCString("cmd.exe", KrShellCommand));
+    KrHideConsoleWindows = 1;
   }
   void TearDown() override {
+    KrHideConsoleWindows = 0;
     KrValueRelease(KrShellCommand);
     KrShellCommand = m_saved_shell;
     KrSystemResultHook = nullptr;
