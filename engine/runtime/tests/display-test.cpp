@@ -85,34 +85,43 @@ TEST_F(DisplayTest, KeepsOnlyTheKnownBeepSounds) {
   }
 }
 
+// The mouse or the click location, chosen by the flag.
+void SetLocation(KrScreen *screen, bool click, KrObject *object, int16_t x, int16_t y) {
+  if (click) {
+    screen->setClickLocation(object, x, y);
+  } else {
+    screen->setMouseLocation(object, x, y);
+  }
+}
+
+void GetLocation(KrScreen *screen, bool click, KrObject *&r_object, int16_t &r_x, int16_t &r_y) {
+  if (click) {
+    screen->getClickLocation(r_object, r_x, r_y);
+  } else {
+    screen->getMouseLocation(r_object, r_x, r_y);
+  }
+}
+
 TEST_F(DisplayTest, KeepsTheMouseAndClickInStackCoordinates) {
   KrFakeObject &stack = Make("stack", 41);
   stack.x = 100;
   stack.y = 50;
-  using Set = void (KrScreen::*)(KrObject *, int16_t, int16_t);
-  using Get = void (KrScreen::*)(KrObject *&, int16_t &, int16_t &);
-  struct Case {
-    Set set;
-    Get get;
-    int16_t *x;
-    int16_t *y;
-  };
-  const Case kCases[] = {{&KrScreen::setMouseLocation, &KrScreen::getMouseLocation, &KrMouseX, &KrMouseY},
-                         {&KrScreen::setClickLocation, &KrScreen::getClickLocation, &KrClickX, &KrClickY}};
-  for (const Case &item : kCases) {
-    (screen->*item.set)(Object(stack), 5, 7);
-    EXPECT_EQ(*item.x, 105);
-    EXPECT_EQ(*item.y, 57);
+  for (bool click : {false, true}) {
+    int16_t &global_x = click ? KrClickX : KrMouseX;
+    int16_t &global_y = click ? KrClickY : KrMouseY;
+    SetLocation(screen, click, Object(stack), 5, 7);
+    EXPECT_EQ(global_x, 105);
+    EXPECT_EQ(global_y, 57);
     KrObject *found;
     int16_t x, y;
-    (screen->*item.get)(found, x, y);
+    GetLocation(screen, click, found, x, y);
     EXPECT_EQ(found, Object(stack));
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 7);
-    (screen->*item.set)(nullptr, 9, 11);
-    (screen->*item.get)(found, x, y);
+    SetLocation(screen, click, nullptr, 9, 11);
+    GetLocation(screen, click, found, x, y);
     EXPECT_EQ(found, nullptr);
-    EXPECT_EQ(*item.x, 9);
+    EXPECT_EQ(global_x, 9);
     EXPECT_EQ(x, 9);
     EXPECT_EQ(y, 11);
   }
