@@ -1,7 +1,10 @@
 // The engine's predefined names: message, property and keyword texts made
 // once at start-up, so that sending a message or comparing a word never makes
 // a name. KR_PREDEFINED_NAMES lists every row in table order as (global, text);
-// each global is KrName followed by the first part.
+// each global is KrName followed by the first part: KrNameMouseUp for
+// "mouseUp", KrNameWindowsBitmap for "windows bitmap", KrNameParenDefault for
+// "(Default)", KrNameAsterisk for "*", and KrNameWin32Platform for the second
+// "Win32".
 #pragma once
 
 #include "foundation/foundation.h"
