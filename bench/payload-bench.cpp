@@ -18,7 +18,7 @@ const KrBenchFoundation s_started;
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kMemberSize = 16u << 20;
+constexpr uint32_t kMemberSize = 100u << 20;
 
 // Text-like bytes: words from a small vocabulary with random spacing, which
 // deflate compresses about as well as it does program files.
