@@ -1,21 +1,8 @@
-// The engine's life while it has no objects, screen or scripts yet: opening
-// makes nothing, the first main-loop step finds nothing open or pending and
-// ends the run, and shutdown answers the exit code. The start-up services of
-// components still to come answer as an engine without them does.
+// The start-up services of components still to come, answering as an engine
+// without them does, and the installer build's answers.
 #include "engine/runtime/engine.h"
 
-#include "engine/runtime/program.h"
 #include "foundation/locale.h"
-
-bool KrEngineOpen(int32_t, __KrString **, __KrString **) { return true; }
-
-bool KrMainLoopStep() {
-  // No stack is open, nothing is pending and no socket is open: quit.
-  KrQuitting = 1;
-  return true;
-}
-
-int32_t KrEngineShutdown() { return KrExitCode; }
 
 void KrFontsInitialize() {}
 void KrStackFileFontTableInitialize() {}
@@ -28,4 +15,6 @@ bool KrSystemLocaleCreate(KrLocale *&r_locale) {
 
 // The installer build's answers.
 bool KrModeExposesArgumentZero() { return true; }
+bool KrModeExposesEnvironment() { return true; }
+bool KrModeKeepsCommandArguments() { return true; }
 bool KrModeOpensCommandLineStacks() { return false; }

@@ -6,6 +6,7 @@
 #include "foundation/foundation.h"
 
 struct KrLocale;
+struct __KrArray;
 
 bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrString **environment);
 bool KrMainLoopStep();
@@ -20,6 +21,21 @@ bool KrEnginePathCallback();
 // Creates the engine's objects and opens the embedded project.
 bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **environment);
 
+// The process environment ("name=value" entries, then null) as KrEnvironment
+// and as "$name" globals; the first entry of a name wins.
+bool KrEngineDefineEnvironmentGlobals(__KrString **entries);
+// Stores value under name unless the array holds the name already and, when
+// define, sets the global "$name" when the name is one word.
+bool KrEngineDefineEnvironmentVariable(__KrArray *array, __KrString *name, __KrString *value, bool define);
+
+// The bits of KrPendingUpdates: a redraw is needed, the deletion pool is to
+// be drained.
+constexpr uint32_t kKrPendingUpdateRedraw = 1;
+constexpr uint32_t kKrPendingUpdateDeletionPool = 4;
+// Runs the deferred work of the bits set in both mask and KrPendingUpdates,
+// clearing each bit before its work runs.
+void KrRunPendingUpdates(uint32_t mask);
+
 // What start-up asks of the fonts, the stack files, the root dispatcher, the
 // platform layer and the build flavour. engine.cpp answers for them, as the
 // engine does while it has no fonts, stacks or dispatcher, until they land.
@@ -30,4 +46,6 @@ bool KrEngineOpenCommandLineStack(__KrString *argument);
 // The locale of the user's default locale identifier.
 bool KrSystemLocaleCreate(KrLocale *&r_locale);
 bool KrModeExposesArgumentZero();
+bool KrModeExposesEnvironment();
+bool KrModeKeepsCommandArguments();
 bool KrModeOpensCommandLineStacks();

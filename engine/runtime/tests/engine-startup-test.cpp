@@ -59,8 +59,8 @@ std::string Utf8(__KrString *string) {
 class EngineStartupTest : public KrFoundationTest {
  protected:
   void TearDown() override {
+    KrEngineShutdown();
     for (__KrString *argument : m_arguments) KrValueRelease(argument);
-    KrNamesFinalize();
     KrFoundationTest::TearDown();
   }
 
@@ -72,8 +72,8 @@ class EngineStartupTest : public KrFoundationTest {
     m_arguments.push_back(KrTestString("C:/engine/installer.exe"));
     for (const char *word : words) m_arguments.push_back(KrTestString(word));
     __KrString *environment[] = {nullptr};
-    // Each start makes the predefined names again.
-    KrNamesFinalize();
+    // Each start follows a shutdown, which also drops the predefined names.
+    KrEngineShutdown();
     testing::internal::CaptureStderr();
     bool started = KrEngineInitialize(static_cast<int32_t>(m_arguments.size()), m_arguments.data(), environment);
     std::string error = testing::internal::GetCapturedStderr();
@@ -235,9 +235,9 @@ TEST_F(EngineStartupTest, StartingPutsTheDefaultsBack) {
   EXPECT_EQ(Global("$1"), nullptr);
   EXPECT_EQ(KrCommandLineArgCount, 1);
   EXPECT_EQ(KrArgumentCount, 1);
-  // The temporary result variable is gone; a system result finds none.
-  EXPECT_EQ(Krresult, nullptr);
-  KrSystemSetResult("ignored");
+  // The temporary result variable is gone; open made the engine's own.
+  ASSERT_NE(Krresult, nullptr);
+  EXPECT_NE(Krresult->getName(), nullptr);
   EXPECT_NE(KrBasicLocale, nullptr);
   EXPECT_NE(KrSystemLocale, nullptr);
 }

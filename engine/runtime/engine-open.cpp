@@ -1,0 +1,176 @@
+// The engine's long-lived state: made once start-up has read the command
+// line, taken down again when the main loop has ended. The engine has no
+// object model, fonts, theme or printer of its own yet, so open makes what
+// exists: the error lists, the result variables, the environment globals,
+// the display and the queues.
+#include <new>
+
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/notify.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/script/error-list.h"
+#include "engine/script/variable.h"
+#include "foundation/array.h"
+#include "foundation/string.h"
+
+namespace {
+
+bool CreateNamedVariable(const char *text, KrVariable *&r_variable) {
+  KrAutoValue<__KrName> name;
+  return KrNameCreateWithNativeChars(text, static_cast<uint32_t>(__builtin_strlen(text)), name.out()) &&
+         KrVariableCreateWithName(*name, r_variable);
+}
+
+// A name that scripts can write after a dollar sign: one word of letters,
+// digits and underscores that does not begin with a digit.
+bool IsGlobalWord(__KrString *name) {
+  uint32_t length = KrStringGetLength(name);
+  if (length == 0) return false;
+  for (uint32_t i = 0; i < length; ++i) {
+    char16_t c = KrStringGetCharAtIndex(name, i);
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    bool digit = c >= '0' && c <= '9';
+    if (!letter && !(digit && i > 0)) return false;
+  }
+  return true;
+}
+
+// Secure mode whenever KrNOFILES is set to anything not beginning with 0.
+void ApplyNoFilesVariable() {
+  if (KrEnvironment == nullptr) return;
+  KrAutoValue<__KrName> key;
+  __KrValue *value = nullptr;
+  if (!KrNameCreateWithNativeChars("KrNOFILES", 9, key.out()) ||
+      !KrArrayFetchValue(KrEnvironment, true, *key, value) || value == nullptr)
+    return;
+  if (KrValueGetTypeCode(value) == kKrValueTypeCodeString &&
+      KrStringBeginsWithCString(static_cast<__KrString *>(value), "0", kKrStringOptionCompareExact))
+    return;
+  KrSecureMode = 1;
+  KrSecurityRestrictions = kKrSecurityAllCategories;
+}
+
+bool KeepCommandArguments(int32_t argument_count, __KrString **arguments) {
+  KrCommandName = KrValueRetain(arguments[0]);
+  if (!KrArrayCreateMutable(KrCommandArguments)) return false;
+  for (int32_t i = 1; i < argument_count; ++i) {
+    if (!KrArrayStoreValueAtIndex(KrCommandArguments, i, arguments[i])) return false;
+  }
+  return true;
+}
+
+// What open makes and shutdown takes down; an open after an earlier one
+// without shutdown (start-up run again) starts from nothing.
+void ReleaseOpenState() {
+  delete KrTheScreen;
+  KrTheScreen = nullptr;
+  KrVariableDestroy(Krresult);
+  KrVariableDestroy(Krurlresult);
+  KrVariableDestroy(Krdialogdata);
+  Krresult = Krurlresult = Krdialogdata = nullptr;
+  KrErrorListsDelete();
+  KrValueRelease(KrEnvironment);
+  KrValueRelease(KrCommandName);
+  KrValueRelease(KrCommandArguments);
+  KrEnvironment = nullptr;
+  KrCommandName = nullptr;
+  KrCommandArguments = nullptr;
+}
+
+}  // namespace
+
+bool KrEngineDefineEnvironmentVariable(__KrArray *array, __KrString *name, __KrString *value, bool define) {
+  KrAutoValue<__KrName> key;
+  __KrValue *existing = nullptr;
+  if (!KrNameCreate(name, key.out())) return false;
+  // The first occurrence of a variable wins.
+  if (KrArrayFetchValue(array, true, *key, existing) && existing != nullptr) return true;
+  if (!KrArrayStoreValue(array, true, *key, value)) return false;
+  if (!define || !IsGlobalWord(name)) return true;
+  KrAutoValue<__KrString> text;
+  KrAutoValue<__KrName> global_name;
+  KrVariable *global;
+  return KrStringFormat(text.out(), "$%@", name) && KrNameCreate(*text, global_name.out()) &&
+         KrVariableEnsureGlobal(*global_name, global) && global->setValue(value);
+}
+
+bool KrEngineDefineEnvironmentGlobals(__KrString **entries) {
+  KrValueRelease(KrEnvironment);
+  KrEnvironment = nullptr;
+  if (entries == nullptr || !KrModeExposesEnvironment()) return true;
+  KrAutoValue<__KrArray> by_name;
+  KrAutoValue<__KrArray> bare;
+  uint32_t bare_count = 0;
+  if (!KrArrayCreateMutable(by_name.out()) || !KrArrayCreateMutable(bare.out())) return false;
+  for (__KrString **entry = entries; *entry != nullptr; ++entry) {
+    uint32_t equals;
+    if (!KrStringFirstIndexOfChar(*entry, '=', 0, kKrStringOptionCompareExact, equals)) {
+      if (!KrArrayStoreValueAtIndex(*bare, static_cast<int32_t>(++bare_count), *entry)) return false;
+      continue;
+    }
+    uint32_t length = KrStringGetLength(*entry);
+    KrAutoValue<__KrString> name;
+    KrAutoValue<__KrString> value;
+    if (!KrStringCopySubstring(*entry, KrRange{0, equals}, name.out()) ||
+        !KrStringCopySubstring(*entry, KrRange{equals + 1, length - equals - 1}, value.out()) ||
+        !KrEngineDefineEnvironmentVariable(*by_name, *name, *value, true))
+      return false;
+  }
+  for (uint32_t i = 1; i <= bare_count; ++i) {
+    __KrValue *text = nullptr;
+    if (!KrArrayFetchValueAtIndex(*bare, static_cast<int32_t>(i), text) ||
+        !KrEngineDefineEnvironmentVariable(*by_name, static_cast<__KrString *>(text), kKrEmptyString, false))
+      return false;
+  }
+  return KrArrayCopy(*by_name, KrEnvironment);
+}
+
+bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **environment) {
+  ReleaseOpenState();
+  if (!KrErrorListsCreate() || !CreateNamedVariable("Krresult", Krresult) ||
+      !CreateNamedVariable("Krurlresult", Krurlresult) || !CreateNamedVariable("Krdialogdata", Krdialogdata))
+    return false;
+  if (!KrVariableEnsureGlobal(KrNameMsg, KrMessageBoxVariable) || !KrVariableEnsureGlobal(KrNameEach, KrEachVariable))
+    return false;
+  if (!KrEngineDefineEnvironmentGlobals(environment)) return false;
+  ApplyNoFilesVariable();
+  if (KrModeKeepsCommandArguments() && argument_count > 0) {
+    if (!KeepCommandArguments(argument_count, arguments)) return false;
+  } else {
+    KrCommandName = KrValueRetain(kKrEmptyString);
+    KrCommandArguments = KrValueRetain(kKrEmptyArray);
+  }
+  // The plain display serves both with and without a user interface until
+  // the Windows screen exists.
+  KrTheScreen = new (std::nothrow) KrScreen;
+  if (KrTheScreen == nullptr) return KrErrorThrowOutOfMemory();
+  if (!KrNoUserInterface && !KrTheScreen->open()) return false;
+  if (!KrNotifyInitialize()) return false;
+  Krresult->clear();
+  return true;
+}
+
+int32_t KrEngineShutdown() {
+  if (KrTheScreen != nullptr) {
+    KrTheScreen->runRunloopActions();
+    // No message reaches a script from here on.
+    KrLockMessages = 1;
+    if (!KrNoUserInterface) KrTheScreen->close();
+  }
+  ReleaseOpenState();
+  KrNotifyFinalize();
+  KrVariableDestroyGlobals();
+  KrMessageBoxVariable = KrEachVariable = nullptr;
+  for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);
+  KrMemoryDeleteArray(KrCommandLineArgs);
+  KrCommandLineArgs = nullptr;
+  KrCommandLineArgCount = 0;
+  KrEventQueueFinalize();
+  KrNamesFinalize();
+  return KrExitCode;
+}

@@ -1,0 +1,50 @@
+// One pass of the engine's main loop: quit when nothing keeps the engine
+// alive, otherwise wait for work and tidy up after it.
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/object-services.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
+
+namespace {
+
+// Work runs in this order: the deletion pool before the redraw.
+constexpr uint32_t kUpdateOrder[] = {kKrPendingUpdateDeletionPool, kKrPendingUpdateRedraw};
+
+// Iconified stacks and pending messages keep the engine alive; the engine
+// has no open stacks or sockets yet that could.
+bool NothingKeepsEngineAlive() {
+  return KrIconifiedStackCount == 0 && (KrTheScreen == nullptr || KrTheScreen->getPendingMessageCount() == 0);
+}
+
+void SendShutDown() {
+  if (KrTheObjectServices == nullptr) return;
+  KrObject *card = KrTheObjectServices->getDefaultCard();
+  if (card != nullptr) KrTheObjectServices->message(card, KrNameShutDown);
+}
+
+}  // namespace
+
+void KrRunPendingUpdates(uint32_t mask) {
+  for (uint32_t bit : kUpdateOrder) {
+    if ((mask & KrPendingUpdates & bit) == 0) continue;
+    KrPendingUpdates &= ~bit;
+    if (KrTheObjectServices != nullptr) KrTheObjectServices->runPendingUpdates(bit);
+  }
+}
+
+bool KrMainLoopStep() {
+  KrStackBase = __builtin_frame_address(0);
+  if (NothingKeepsEngineAlive()) {
+    SendShutDown();
+    // Whatever the handler opened, the loop ends.
+    KrQuitting = 1;
+    return false;
+  }
+  if (KrTheScreen != nullptr) KrTheScreen->wait(KrMaxWait, true, true);
+  if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
+  KrAbortRequested = 0;
+  if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
+  return true;
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/tests/display-fake.h"
+#include "engine/script/error-list.h"
+#include "engine/script/variable.h"
+#include "foundation/array.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+class EngineOpenTest : public KrFoundationTest {
+ protected:
+  KrFakeClock system;
+
+  void SetUp() override {
+    KrTheSystem = &system;
+    KrNamesInitialize();
+    KrNoUserInterface = 1;
+    KrSecureMode = 0;
+    KrSecurityRestrictions = 0;
+  }
+  void TearDown() override {
+    KrSecureMode = 0;
+    KrSecurityRestrictions = 0;
+    KrNoUserInterface = 0;
+    KrTheSystem = nullptr;
+    for (__KrString *string : m_strings) KrValueRelease(string);
+    KrFoundationTest::TearDown();
+  }
+
+  // Opens with a module path and these environment entries.
+  bool Open(std::initializer_list<const char *> entries) {
+    m_environment.clear();
+    for (const char *entry : entries) m_environment.push_back(Keep(entry));
+    m_environment.push_back(nullptr);
+    __KrString *arguments[] = {Keep("C:/engine/installer.exe"), Keep("one")};
+    return KrEngineOpen(2, arguments, m_environment.data());
+  }
+
+  __KrString *Keep(const char *text) {
+    m_strings.push_back(KrTestString(text));
+    return m_strings.back();
+  }
+
+  static std::string Text(__KrValue *value) {
+    if (value == nullptr) return "(none)";
+    if (KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "(not text)";
+    return KrTestText(static_cast<__KrString *>(value));
+  }
+
+  static std::string Global(const char *name) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(name, static_cast<uint32_t>(std::strlen(name)), key.out()));
+    KrVariable *variable = KrVariableFindGlobal(*key);
+    return variable != nullptr ? Text(variable->getExecValue().valueref) : "(none)";
+  }
+
+  static std::string Environment(const char *name) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(name, static_cast<uint32_t>(std::strlen(name)), key.out()));
+    __KrValue *value = nullptr;
+    if (KrEnvironment == nullptr || !KrArrayFetchValue(KrEnvironment, true, *key, value)) return "(none)";
+    return Text(value);
+  }
+
+ private:
+  std::vector<__KrString *> m_strings;
+  std::vector<__KrString *> m_environment;
+};
+
+TEST_F(EngineOpenTest, EnvironmentBecomesArrayAndDollarGlobals) {
+  ASSERT_TRUE(Open({"PATH=a", "PATH=b", "=C:=C:\\x", "1ABC=1", "#X=2", "A B=3", "LONELY", "EMPTY="}));
+  EXPECT_EQ(Global("$PATH"), "a");
+  EXPECT_EQ(Environment("PATH"), "a");
+  EXPECT_EQ(Environment(""), "C:=C:\\x");
+  EXPECT_EQ(Environment("1ABC"), "1");
+  EXPECT_EQ(Global("$1ABC"), "(none)");
+  EXPECT_EQ(Environment("#X"), "2");
+  EXPECT_EQ(Global("$#X"), "(none)");
+  EXPECT_EQ(Environment("A B"), "3");
+  EXPECT_EQ(Global("$A B"), "(none)");
+  EXPECT_EQ(Environment("LONELY"), "");
+  EXPECT_EQ(Global("$LONELY"), "(none)");
+  EXPECT_EQ(Global("$EMPTY"), "");
+  EXPECT_FALSE(KrArrayIsMutable(KrEnvironment));
+  EXPECT_EQ(KrEngineShutdown(), KrExitCode);
+  EXPECT_EQ(KrEnvironment, nullptr);
+}
+
+TEST_F(EngineOpenTest, NoFilesVariableTurnsSecureModeOnUnlessItBeginsWithZero) {
+  struct Case {
+    const char *entry;
+    bool secure;
+  };
+  const Case kCases[] = {
+      {"KrNOFILES=0", false}, {"KrNOFILES=07", false}, {"KrNOFILES=", true},
+      {"KrNOFILES=1", true},  {"krnofiles=1", false},  {"OTHER=1", false},
+  };
+  for (const Case &item : kCases) {
+    KrSecureMode = 0;
+    KrSecurityRestrictions = 0;
+    ASSERT_TRUE(Open({item.entry})) << item.entry;
+    EXPECT_EQ(KrSecureMode, item.secure ? 1 : 0) << item.entry;
+    EXPECT_EQ(KrSecurityRestrictions, item.secure ? kKrSecurityAllCategories : 0u) << item.entry;
+    KrEngineShutdown();
+    KrNamesInitialize();
+  }
+}
+
+TEST_F(EngineOpenTest, OpenMakesResultsDisplayAndCommandArguments) {
+  ASSERT_TRUE(Open({}));
+  ASSERT_NE(Krresult, nullptr);
+  EXPECT_EQ(KrTestText(KrNameGetString(Krresult->getName())), "Krresult");
+  ASSERT_NE(Krurlresult, nullptr);
+  ASSERT_NE(Krdialogdata, nullptr);
+  EXPECT_NE(KrParseErrors, nullptr);
+  EXPECT_NE(KrExecErrors, nullptr);
+  EXPECT_NE(KrMessageBoxVariable, nullptr);
+  EXPECT_NE(KrEachVariable, nullptr);
+  EXPECT_NE(KrTheScreen, nullptr);
+  EXPECT_EQ(KrTestText(KrCommandName), "C:/engine/installer.exe");
+  __KrValue *first = nullptr;
+  ASSERT_TRUE(KrArrayFetchValueAtIndex(KrCommandArguments, 1, first));
+  EXPECT_EQ(Text(first), "one");
+  KrExitCode = 3;
+  EXPECT_EQ(KrEngineShutdown(), 3);
+  KrExitCode = 0;
+  EXPECT_EQ(KrTheScreen, nullptr);
+  EXPECT_EQ(Krresult, nullptr);
+  EXPECT_EQ(KrParseErrors, nullptr);
+  EXPECT_EQ(KrNameShutDown, nullptr);
+}
+
+}  // namespace

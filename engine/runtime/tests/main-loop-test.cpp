@@ -1,0 +1,101 @@
+#include <algorithm>
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/tests/display-fake.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+class KrMainLoopTest : public KrDisplayTest {
+ protected:
+  KrFakeObject &card = Make("card");
+
+  void SetUp() override {
+    KrDisplayTest::SetUp();
+    services.default_card = &card;
+    KrMaxWait = 60.0;
+  }
+  void TearDown() override {
+    KrIconifiedStackCount = 0;
+    KrDisplayTest::TearDown();
+  }
+};
+
+TEST_F(KrMainLoopTest, NothingOpenQuitsAtOnceAfterShutDown) {
+  EXPECT_FALSE(KrMainLoopStep());
+  EXPECT_EQ(KrQuitting, 1);
+  EXPECT_EQ(services.calls, std::vector<std::string>{"message card shutDown"});
+  EXPECT_TRUE(clock.polls.empty()) << "the quitting pass must not wait";
+}
+
+TEST_F(KrMainLoopTest, WithoutObjectModelTheLoopSimplyQuits) {
+  KrTheObjectServices = nullptr;
+  EXPECT_FALSE(KrMainLoopStep());
+  EXPECT_EQ(KrQuitting, 1);
+  KrTheObjectServices = &services;
+  EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(KrMainLoopTest, MessageDueLaterKeepsLoopAliveWaitingAtMostMaxWaitEachPass) {
+  KrFakeObject &button = Make("a");
+  const double due = clock.now + 600.0;
+  ASSERT_TRUE(screen->delayMessage(Object(button), Name("later"), due, nullptr));
+  int passes = 0;
+  while (KrMainLoopStep()) {
+    ASSERT_LT(++passes, 100) << "the loop never quit";
+    ASSERT_EQ(KrQuitting, 0);
+  }
+  for (double poll : clock.polls) EXPECT_LE(poll, KrMaxWait);
+  EXPECT_GE(passes, 10) << "a 600 s wait needs ten passes of 60 s";
+  EXPECT_GE(clock.now, due);
+  ASSERT_FALSE(services.calls.empty());
+  EXPECT_EQ(services.calls.back(), "message card shutDown");
+  EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "timer a later"), services.calls.end());
+}
+
+TEST_F(KrMainLoopTest, IconifiedStackKeepsLoopAlive) {
+  KrIconifiedStackCount = 1;
+  const double start = clock.now;
+  EXPECT_TRUE(KrMainLoopStep());
+  EXPECT_EQ(KrQuitting, 0);
+  EXPECT_DOUBLE_EQ(clock.now - start, KrMaxWait);
+  EXPECT_EQ(std::find(services.calls.begin(), services.calls.end(), "message card shutDown"), services.calls.end());
+  KrIconifiedStackCount = 0;
+  EXPECT_FALSE(KrMainLoopStep());
+}
+
+TEST_F(KrMainLoopTest, PassClearsAbortAndRedraws) {
+  KrIconifiedStackCount = 1;
+  KrAbortRequested = 1;
+  KrPendingUpdates = kKrPendingUpdateRedraw;
+  EXPECT_TRUE(KrMainLoopStep());
+  EXPECT_EQ(KrAbortRequested, 0);
+  EXPECT_EQ(KrPendingUpdates, 0u);
+  ASSERT_FALSE(services.calls.empty());
+  EXPECT_EQ(services.calls.back(), "updates 1");
+}
+
+TEST_F(KrMainLoopTest, PendingUpdatesRunMaskedBitsPoolFirst) {
+  struct Case {
+    uint32_t pending;
+    uint32_t mask;
+    std::vector<std::string> calls;
+    uint32_t left;
+  };
+  const Case kCases[] = {
+      {5, 5, {"updates 4", "updates 1"}, 0},
+      {5, 1, {"updates 1"}, 4},
+      {1, 4, {}, 1},
+      {2, 7, {}, 2},
+  };
+  for (const Case &item : kCases) {
+    services.calls.clear();
+    KrPendingUpdates = item.pending;
+    KrRunPendingUpdates(item.mask);
+    EXPECT_EQ(services.calls, item.calls) << item.pending << " " << item.mask;
+    EXPECT_EQ(KrPendingUpdates, item.left) << item.pending << " " << item.mask;
+  }
+}
+
+}  // namespace
