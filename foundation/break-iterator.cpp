@@ -37,7 +37,7 @@ bool MakeIterator(KrLocale *locale, uint32_t kind) {
   icu::BreakIterator *iterator = kIteratorMakers[kind](locale->icu, status);
   if (U_FAILURE(status)) {
     delete iterator;
-    return KrLocaleThrowIcuError(status);
+    return KrUnicodeThrowIcuError(status);
   }
   if (iterator == nullptr) return KrErrorThrowOutOfMemory();
   locale->iterators[kind] = iterator;

@@ -63,13 +63,13 @@ bool KrLocaleCreateCollator(KrLocale *locale, uint32_t flags, KrCollator *&r_col
     status = U_ZERO_ERROR;
     collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
   }
-  if (U_FAILURE(status)) return KrLocaleThrowIcuError(status);
+  if (U_FAILURE(status)) return KrUnicodeThrowIcuError(status);
   if (collator == nullptr) return KrErrorThrowOutOfMemory();
   int32_t strength = kStrengths[flags & kKrCollationStrengthMask];
   if (strength != kDefaultStrength) collator->setStrength(static_cast<icu::Collator::ECollationStrength>(strength));
   for (const Switch &option : kSwitches)
     if ((flags & option.flag) != 0) collator->setAttribute(option.attribute, option.value, status);
-  if (U_FAILURE(status)) return KrLocaleThrowIcuError(status);
+  if (U_FAILURE(status)) return KrUnicodeThrowIcuError(status);
   r_collator = reinterpret_cast<KrCollator *>(collator.release());
   return true;
 }
@@ -88,7 +88,7 @@ bool KrCollatorCreateSortKey(KrCollator *collator, const char16_t *units, uint32
                              uint32_t &r_count) {
   icu::Collator *icu = IcuCollator(collator);
   int32_t length = icu->getSortKey(units, static_cast<int32_t>(count), nullptr, 0);
-  if (length <= 0) return KrLocaleThrowIcuError(U_INTERNAL_PROGRAM_ERROR);
+  if (length <= 0) return KrUnicodeThrowIcuError(U_INTERNAL_PROGRAM_ERROR);
   unsigned char *key;
   if (!KrMemoryNewArray(static_cast<uint32_t>(length), key)) return false;
   icu->getSortKey(units, static_cast<int32_t>(count), key, length);

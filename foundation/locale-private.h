@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include "foundation/locale.h"
+#include "foundation/unicode-private.h"
 
 constexpr uint32_t kKrBreakIteratorKindCount = 5;
 
@@ -29,8 +30,6 @@ struct KrLocale {
 
 const icu::Locale &KrLocaleGetIcuLocale(KrLocale *locale);
 
-// Leaves a generic error naming ICU's status pending; answers false.
-bool KrLocaleThrowIcuError(UErrorCode status);
 
 // Replaces the ICU string's content with the string's UTF-16 units.
 bool KrIcuStringSetFromString(__KrString *string, icu::UnicodeString &x_text);

@@ -28,7 +28,7 @@ bool CopyDisplayText(IcuDisplayWriter write, KrLocale *locale, KrLocale *in_loca
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = write(id, in_id, fixed, ULOC_FULLNAME_CAPACITY, &status);
   if (status != U_BUFFER_OVERFLOW_ERROR) {
-    if (U_FAILURE(status)) return KrLocaleThrowIcuError(status);
+    if (U_FAILURE(status)) return KrUnicodeThrowIcuError(status);
     return KrStringCreateWithChars(fixed, static_cast<uint32_t>(length), r_name);
   }
   char16_t *units;
@@ -37,7 +37,7 @@ bool CopyDisplayText(IcuDisplayWriter write, KrLocale *locale, KrLocale *in_loca
   length = write(id, in_id, units, length + 1, &status);
   if (U_FAILURE(status)) {
     KrMemoryDeleteArray(units);
-    return KrLocaleThrowIcuError(status);
+    return KrUnicodeThrowIcuError(status);
   }
   bool created = KrStringCreateWithChars(units, static_cast<uint32_t>(length), r_name);
   KrMemoryDeleteArray(units);
@@ -53,14 +53,6 @@ void Destroy(KrLocale *locale) {
 }
 
 }  // namespace
-
-bool KrLocaleThrowIcuError(UErrorCode status) {
-  __KrString *reason;
-  if (!KrStringFormat(reason, "ICU failed: %s", u_errorName(status))) return false;
-  KrErrorThrowGeneric(reason);
-  KrValueRelease(reason);
-  return false;
-}
 
 bool KrLocaleCreateWithName(__KrString *name, KrLocale *&r_locale) {
   char *identifier = nullptr;
@@ -82,13 +74,13 @@ bool KrLocaleCreateWithWindowsLocaleId(uint32_t locale_id, KrLocale *&r_locale) 
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = uloc_getLocaleForLCID(locale_id, nullptr, 0, &status);
   if (status != U_BUFFER_OVERFLOW_ERROR)
-    return KrLocaleThrowIcuError(U_FAILURE(status) ? status : U_ILLEGAL_ARGUMENT_ERROR);
+    return KrUnicodeThrowIcuError(U_FAILURE(status) ? status : U_ILLEGAL_ARGUMENT_ERROR);
   char *identifier;
   if (!KrMemoryNewArray(static_cast<uint32_t>(length) + 1, identifier)) return false;
   status = U_ZERO_ERROR;
   uloc_getLocaleForLCID(locale_id, identifier, length + 1, &status);
   __KrString *name = nullptr;
-  bool created = U_SUCCESS(status) ? KrStringCreateWithCString(identifier, name) : KrLocaleThrowIcuError(status);
+  bool created = U_SUCCESS(status) ? KrStringCreateWithCString(identifier, name) : KrUnicodeThrowIcuError(status);
   KrMemoryDeleteArray(identifier);
   if (!created) return false;
   created = KrLocaleCreateWithName(name, r_locale);

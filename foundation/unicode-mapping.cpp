@@ -11,19 +11,12 @@
 #include "foundation/memory.h"
 #include "foundation/string.h"
 #include "foundation/unicode.h"
+#include "foundation/unicode-private.h"
 
 namespace {
 
 // ICU measures text in int32 units.
 constexpr uint32_t kIcuLengthLimit = INT32_MAX;
-
-bool ThrowIcuError(UErrorCode status) {
-  __KrString *reason;
-  if (!KrStringFormat(reason, "ICU failed: %s", u_errorName(status))) return false;
-  KrErrorThrowGeneric(reason);
-  KrValueRelease(reason);
-  return false;
-}
 
 // ICU's case mappers take no null source, even an empty one.
 const UChar *IcuSource(const char16_t *units, uint32_t count) { return count != 0 ? units : u""; }
@@ -33,7 +26,7 @@ const UChar *IcuSource(const char16_t *units, uint32_t count) { return count != 
 // texts; on overflow the length the writer asked for sizes the second.
 template <typename Write>
 bool WriteNewBuffer(uint32_t count, Write write, char16_t *&r_units, uint32_t &r_count) {
-  if (count >= kIcuLengthLimit) return ThrowIcuError(U_INDEX_OUTOFBOUNDS_ERROR);
+  if (count >= kIcuLengthLimit) return KrUnicodeThrowIcuError(U_INDEX_OUTOFBOUNDS_ERROR);
   uint64_t guess = static_cast<uint64_t>(count) + count / 4 + 1;
   int32_t capacity = static_cast<int32_t>(std::min<uint64_t>(guess, kIcuLengthLimit));
   void *block;
@@ -44,7 +37,7 @@ bool WriteNewBuffer(uint32_t count, Write write, char16_t *&r_units, uint32_t &r
   if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING) {
     if (length >= static_cast<int32_t>(kIcuLengthLimit)) {
       KrMemoryDeallocate(block);
-      return ThrowIcuError(U_INDEX_OUTOFBOUNDS_ERROR);
+      return KrUnicodeThrowIcuError(U_INDEX_OUTOFBOUNDS_ERROR);
     }
     capacity = length + 1;
     void *resized;
@@ -58,7 +51,7 @@ bool WriteNewBuffer(uint32_t count, Write write, char16_t *&r_units, uint32_t &r
   }
   if (U_FAILURE(status)) {
     KrMemoryDeallocate(block);
-    return ThrowIcuError(status);
+    return KrUnicodeThrowIcuError(status);
   }
   char16_t *units = static_cast<char16_t *>(block);
   units[length] = 0;
@@ -117,7 +110,7 @@ bool Normalize(NormalizerGetter getter, const char16_t *units, uint32_t count, c
                uint32_t &r_count) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2 *normalizer = getter(&status);
-  if (U_FAILURE(status)) return ThrowIcuError(status);
+  if (U_FAILURE(status)) return KrUnicodeThrowIcuError(status);
   return WriteNewBuffer(
       count,
       [&](UChar *dest, int32_t capacity, UErrorCode *r_status) {
@@ -137,6 +130,14 @@ bool IsNormalized(NormalizerGetter getter, const char16_t *units, uint32_t count
 }
 
 }  // namespace
+
+bool KrUnicodeThrowIcuError(UErrorCode status) {
+  __KrString *reason;
+  if (!KrStringFormat(reason, "ICU failed: %s", u_errorName(status))) return false;
+  KrErrorThrowGeneric(reason);
+  KrValueRelease(reason);
+  return false;
+}
 
 bool KrUnicodeLowercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
                         uint32_t &r_count) {
