@@ -1,0 +1,144 @@
+// The execution context's record, its errors, the result and the secure-mode
+// checks.
+#include "engine/script/exec-context.h"
+
+#include <cstring>
+
+#include "engine/runtime/secure-mode.h"
+#include "engine/script/error-list.h"
+
+uint32_t KrReturnMode = 0;
+int32_t KrTryDepth = 0;
+uint8_t KrExitAllRequested = 0;
+KrExecDebugger *KrTheExecDebugger = nullptr;
+KrExecColorParser KrTheExecColorParser = nullptr;
+
+KrExecContext::KrExecContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler)
+    : m_object(object),
+      m_handler_list(handler_list),
+      m_handler(handler),
+      m_item_delimiter(KrValueRetain(kKrCommaString)),
+      m_column_delimiter(KrValueRetain(kKrTabString)),
+      m_line_delimiter(KrValueRetain(kKrLineEndString)),
+      m_row_delimiter(KrValueRetain(kKrLineEndString)) {}
+
+KrExecContext::KrExecContext(const KrExecContext &other)
+    : m_status(other.m_status),
+      m_object(other.m_object),
+      m_part(other.m_part),
+      m_parent_script_use(other.m_parent_script_use),
+      m_handler_list(other.m_handler_list),
+      m_handler(other.m_handler),
+      m_item_delimiter(KrValueRetain(other.m_item_delimiter)),
+      m_column_delimiter(KrValueRetain(other.m_column_delimiter)),
+      m_line_delimiter(KrValueRetain(other.m_line_delimiter)),
+      m_row_delimiter(KrValueRetain(other.m_row_delimiter)),
+      m_number_format_width(other.m_number_format_width),
+      m_number_format_precision(other.m_number_format_precision),
+      m_number_format_trailing(other.m_number_format_trailing),
+      m_century_cutoff(other.m_century_cutoff),
+      m_line(other.m_line),
+      m_column(other.m_column),
+      m_string_options(other.m_string_options),
+      m_options(other.m_options) {}
+
+KrExecContext::~KrExecContext() {
+  KrValueRelease(m_item_delimiter);
+  KrValueRelease(m_column_delimiter);
+  KrValueRelease(m_line_delimiter);
+  KrValueRelease(m_row_delimiter);
+}
+
+void KrExecContext::setCaseSensitive(bool flag) {
+  uint32_t options = m_string_options & ~uint32_t(kKrStringOptionCompareCaseless);
+  if (!flag) options |= kKrStringOptionCompareCaseless;
+  m_string_options = KrStringOptions(options);
+}
+
+void KrExecContext::setFormSensitive(bool flag) {
+  uint32_t options = m_string_options & ~uint32_t(kKrStringOptionCompareNonliteral);
+  if (!flag) options |= kKrStringOptionCompareNonliteral;
+  m_string_options = KrStringOptions(options);
+}
+
+void KrExecContext::recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint) {
+  if (KrExecErrors != nullptr) KrExecErrors->addWithValue(code, line, column, hint);
+  m_status = kKrExecStatusError;
+}
+
+void KrExecContext::throwError(uint16_t code, __KrValue *hint) {
+  recordError(code, uint16_t(m_line), m_column, hint);
+}
+
+void KrExecContext::throwErrorWithNumber(uint16_t code, uint32_t number) {
+  if (KrExecErrors != nullptr) KrExecErrors->addWithNumber(code, uint16_t(m_line), m_column, number);
+  m_status = kKrExecStatusError;
+}
+
+void KrExecContext::throwErrorText(__KrString *text) {
+  if (KrExecErrors != nullptr) KrExecErrors->setText(text, true);
+  m_status = kKrExecStatusError;
+}
+
+// Without a result variable (before the engine opens) there is nothing to set.
+void KrExecContext::storeResult(__KrValue *value, uint32_t mode) {
+  if (Krresult != nullptr && !Krresult->setValue(value)) {
+    m_status = kKrExecStatusError;
+    return;
+  }
+  KrReturnMode = mode;
+}
+
+void KrExecContext::setTheResultToEmpty() { storeResult(kKrEmptyString, 0); }
+
+void KrExecContext::setTheResultToValue(__KrValue *value) { storeResult(value, 0); }
+
+void KrExecContext::setTheResultForValue(__KrValue *value) { storeResult(value, 1); }
+
+void KrExecContext::setTheResultForError(__KrValue *value) { storeResult(value, 2); }
+
+void KrExecContext::setTheResultToCString(const char *text) { setTheResultToCharsWithLength(text, strlen(text)); }
+
+void KrExecContext::setTheResultToChars(const char *text) { setTheResultToCString(text); }
+
+void KrExecContext::setTheResultToCharsWithLength(const char *chars, uint32_t length) {
+  KrAutoValue<__KrString> text;
+  if (!KrStringCreateWithNativeChars(chars, length, text.out())) {
+    m_status = kKrExecStatusError;
+    return;
+  }
+  storeResult(text.get(), 0);
+}
+
+void KrExecContext::setTheResultToNumber(double number) {
+  KrAutoValue<__KrNumber> value;
+  if (!KrNumberCreateWithReal(number, value.out())) {
+    m_status = kKrExecStatusError;
+    return;
+  }
+  storeResult(value.get(), 0);
+}
+
+void KrExecContext::setTheResultToBoolean(bool flag) { storeResult(flag ? kKrTrueString : kKrFalseString, 0); }
+
+namespace {
+
+using SecurityCheck = bool (*)(uint16_t line, uint16_t column);
+
+bool Ensure(KrExecContext &context, SecurityCheck check) {
+  if (check(uint16_t(context.getLine()), context.getColumn())) return true;
+  context.setStatus(kKrExecStatusError);
+  return false;
+}
+
+}  // namespace
+
+bool KrExecContext::ensureDiskAccess() { return Ensure(*this, KrSecurityRequireDisk); }
+
+bool KrExecContext::ensureNetworkAccess() { return Ensure(*this, KrSecurityRequireNetwork); }
+
+bool KrExecContext::ensureProcessAccess() { return Ensure(*this, KrSecurityRequireProcess); }
+
+bool KrExecContext::ensurePrinting() { return Ensure(*this, KrSecurityRequirePrinting); }
+
+bool KrExecContext::ensurePrivacyAccess() { return Ensure(*this, KrSecurityRequirePrivacy); }

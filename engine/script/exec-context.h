@@ -1,0 +1,389 @@
+// The execution context: what every evaluation and command runs in (the
+// object and handler being run, the delimiters, number format and options in
+// force, the statement's position and the status word), with its services for
+// errors, the result, it, secure-mode checks, run-time evaluation of text and
+// the conversions between values and typed slots.
+#pragma once
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/script/variable.h"
+#include "foundation/foundation.h"
+
+class KrObject;
+class KrParentScriptUse;
+class KrScriptHandlerList;
+class KrScriptHandler;
+class KrExpression;
+class KrVarRef;
+class KrExecContext;
+struct KrEnumTypeInfo;
+
+// The status word, and the result of running a statement.
+enum KrExecStatus : int32_t {
+  kKrExecStatusError = 0,
+  kKrExecStatusNormal = 1,
+  kKrExecStatusNextRepeat = 2,
+  kKrExecStatusExitRepeat = 3,
+  kKrExecStatusExitHandler = 4,
+  kKrExecStatusExitSwitch = 5,
+  kKrExecStatusExitToTop = 6,
+  kKrExecStatusReturn = 7,
+  kKrExecStatusPass = 8,
+  kKrExecStatusPassToTop = 9,
+  kKrExecStatusNotHandled = 10,
+  kKrExecStatusNotHandledSecond = 11,
+};
+
+// Whether a status is one of the three failures (0, 10 and 11).
+inline bool KrExecStatusIsError(KrExecStatus status) {
+  return status == kKrExecStatusError || status == kKrExecStatusNotHandled ||
+         status == kKrExecStatusNotHandledSecond;
+}
+
+// The inline payloads of the point, colour and rectangle slots (types 14 to 16),
+// kept in KrExecValue::bytes. Colours are KrColor (engine-globals.h).
+struct KrExecPoint {
+  int16_t x;
+  int16_t y;
+};
+struct KrExecRectangle {
+  int16_t x;
+  int16_t y;
+  uint16_t width;
+  uint16_t height;
+};
+
+inline KrExecPoint KrExecValueGetPoint(const KrExecValue &value) {
+  KrExecPoint point;
+  __builtin_memcpy(&point, value.bytes, sizeof(point));
+  return point;
+}
+inline KrColor KrExecValueGetColor(const KrExecValue &value) {
+  KrColor color;
+  __builtin_memcpy(&color, value.bytes, sizeof(color));
+  return color;
+}
+inline KrExecRectangle KrExecValueGetRectangle(const KrExecValue &value) {
+  KrExecRectangle rectangle;
+  __builtin_memcpy(&rectangle, value.bytes, sizeof(rectangle));
+  return rectangle;
+}
+void KrExecValueSetPoint(KrExecValue &r_value, KrExecPoint point);
+void KrExecValueSetColor(KrExecValue &r_value, KrColor color);
+void KrExecValueSetRectangle(KrExecValue &r_value, KrExecRectangle rectangle);
+
+// Types 1 to 7, and the inline numbers 8, 9, 11 and 12.
+bool KrExecValueIsReference(const KrExecValue &value);
+bool KrExecValueIsNumber(const KrExecValue &value);
+// An independent copy: references (and a type-0 payload) by a value copy,
+// inline types bit for bit. False, with the error pending, when out of memory.
+bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy);
+// The payload of the given type copied as it is, no reference taken; type 0
+// carries its pointer (null or the null value) along.
+void KrExecValueCopyPayload(uint32_t type, const KrExecValue &from, KrExecValue &r_to);
+
+// How `return` left the result: 0 plain, 1 for value, 2 for error.
+extern uint32_t KrReturnMode;
+// The try statements running; the debugger's error retry waits for 0.
+extern int32_t KrTryDepth;
+// Set when every running handler must stop.
+extern uint8_t KrExitAllRequested;
+
+// The debugger's part in evaluation with retry; the debugger installs it,
+// and while none is installed errors are recorded at once.
+class KrExecDebugger {
+ public:
+  // Whether a debugger follows the running scripts.
+  virtual bool isActive() = 0;
+  // Reports an execution error; true when the statement is to be tried again.
+  virtual bool reportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) = 0;
+
+ protected:
+  ~KrExecDebugger() = default;
+};
+extern KrExecDebugger *KrTheExecDebugger;
+
+// The colour parser of the display, which colour conversions go through;
+// null until the display installs it (colours then fail to convert).
+using KrExecColorParser = bool (*)(__KrString *text, KrColor &r_color);
+extern KrExecColorParser KrTheExecColorParser;
+
+// Comparison option bits of a context.
+enum KrExecOption : uint32_t {
+  kKrExecOptionConvertOctals = 1u << 0,
+  kKrExecOptionWholeMatches = 1u << 1,
+  kKrExecOptionUseSystemDate = 1u << 2,
+  kKrExecOptionUseUnicode = 1u << 3,
+};
+
+// A context lives on the stack of whoever runs script. It holds one
+// reference to each delimiter (copies retain them once more); the object,
+// handler list, handler and behaviour use are borrowed.
+class KrExecContext {
+ public:
+  KrExecContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler);
+  KrExecContext(const KrExecContext &other);
+  KrExecContext &operator=(const KrExecContext &) = delete;
+  ~KrExecContext();
+
+  // Status.
+  KrExecStatus getStatus() const { return m_status; }
+  void setStatus(KrExecStatus status) { m_status = status; }
+  bool hasError() const { return KrExecStatusIsError(m_status); }
+
+  // What runs.
+  KrObject *getObject() const { return m_object; }
+  uint32_t getPart() const { return m_part; }
+  void setObject(KrObject *object, uint32_t part) {
+    m_object = object;
+    m_part = part;
+  }
+  KrParentScriptUse *getParentScriptUse() const { return m_parent_script_use; }
+  void setParentScriptUse(KrParentScriptUse *use) { m_parent_script_use = use; }
+  KrScriptHandlerList *getHandlerList() const { return m_handler_list; }
+  void setHandlerList(KrScriptHandlerList *handler_list) { m_handler_list = handler_list; }
+  KrScriptHandler *getHandler() const { return m_handler; }
+  void setHandler(KrScriptHandler *handler) { m_handler = handler; }
+
+  // Delimiters: borrowed on reading; the setters retain the new string.
+  __KrString *getItemDelimiter() const { return m_item_delimiter; }
+  __KrString *getColumnDelimiter() const { return m_column_delimiter; }
+  __KrString *getLineDelimiter() const { return m_line_delimiter; }
+  __KrString *getRowDelimiter() const { return m_row_delimiter; }
+  void setItemDelimiter(__KrString *delimiter) { KrValueAssign(m_item_delimiter, delimiter); }
+  void setColumnDelimiter(__KrString *delimiter) { KrValueAssign(m_column_delimiter, delimiter); }
+  void setLineDelimiter(__KrString *delimiter) { KrValueAssign(m_line_delimiter, delimiter); }
+  void setRowDelimiter(__KrString *delimiter) { KrValueAssign(m_row_delimiter, delimiter); }
+
+  // numberFormat: field width, decimals printed, decimals kept when zero.
+  uint16_t getNumberFormatWidth() const { return m_number_format_width; }
+  uint16_t getNumberFormatPrecision() const { return m_number_format_precision; }
+  uint16_t getNumberFormatTrailing() const { return m_number_format_trailing; }
+  void setNumberFormat(uint16_t width, uint16_t precision, uint16_t trailing) {
+    m_number_format_width = width;
+    m_number_format_precision = precision;
+    m_number_format_trailing = trailing;
+  }
+  uint16_t getCenturyCutoff() const { return m_century_cutoff; }
+  void setCenturyCutoff(uint16_t cutoff) { m_century_cutoff = cutoff; }
+
+  // Position of the running statement.
+  int16_t getLine() const { return m_line; }
+  uint16_t getColumn() const { return m_column; }
+  void setLineAndColumn(int16_t line, uint16_t column) {
+    m_line = line;
+    m_column = column;
+  }
+
+  // Comparisons: caseSensitive and formSensitive are the clear bits.
+  KrStringOptions getStringOptions() const { return m_string_options; }
+  void setStringOptions(KrStringOptions options) { m_string_options = options; }
+  bool getCaseSensitive() const { return (m_string_options & kKrStringOptionCompareCaseless) == 0; }
+  bool getFormSensitive() const { return (m_string_options & kKrStringOptionCompareNonliteral) == 0; }
+  void setCaseSensitive(bool flag);
+  void setFormSensitive(bool flag);
+
+  bool getOption(KrExecOption option) const { return (m_options & option) != 0; }
+  void setOption(KrExecOption option, bool flag) { m_options = flag ? (m_options | option) : (m_options & ~option); }
+  bool getConvertOctals() const { return getOption(kKrExecOptionConvertOctals); }
+  bool getWholeMatches() const { return getOption(kKrExecOptionWholeMatches); }
+  bool getUseSystemDate() const { return getOption(kKrExecOptionUseSystemDate); }
+  bool getUseUnicode() const { return getOption(kKrExecOptionUseUnicode); }
+
+  // Errors into KrExecErrors at the context's position; each sets the status
+  // to 0, and records nothing while KrErrorLock is raised or the list frozen.
+  void throwError(uint16_t code, __KrValue *hint = nullptr);
+  void throwErrorWithNumber(uint16_t code, uint32_t number);
+  // Replaces the whole list by the text and freezes it.
+  void throwErrorText(__KrString *text);
+
+  // The result (KrReturnMode 0; ForValue 1, ForError 2). Values are copied.
+  void setTheResultToEmpty();
+  void setTheResultToValue(__KrValue *value);
+  void setTheResultToCString(const char *text);
+  void setTheResultToChars(const char *text);
+  void setTheResultToCharsWithLength(const char *chars, uint32_t length);
+  void setTheResultToNumber(double number);
+  void setTheResultToBoolean(bool flag);
+  void setTheResultForValue(__KrValue *value);
+  void setTheResultForError(__KrValue *value);
+
+  // It: the running handler's it variable; none without a handler.
+  KrVarRef *getIt() const;
+  void setItToEmpty();
+  void setItToValue(__KrValue *value);
+  void setItToExecValue(const KrExecValue &value);
+  // The running handler's variable of that name, else the handler list's.
+  bool findVariable(__KrName *name, KrVarRef *&r_node) const;
+
+  // Run-time evaluation of text in the context's scope.
+  bool evalExpressionText(__KrString *text, __KrValue *&r_value);
+  bool evalExpressionTextTyped(__KrString *text, KrExecValue &r_value);
+  void doScriptText(__KrString *text, uint16_t line, uint16_t column);
+
+  // Secure-mode checks: a refusal records the category's error, sets the
+  // status to 0 and answers false.
+  bool ensureDiskAccess();
+  bool ensureNetworkAccess();
+  bool ensureProcessAccess();
+  bool ensurePrinting();
+  bool ensurePrivacyAccess();
+
+  // Evaluation with debugger retry for the control structures; a failure
+  // the debugger does not take records the code at the context's position.
+  bool evalWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, __KrValue *&r_value);
+  bool evalRealWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, double &r_real);
+  bool evalContainerWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
+                              KrVariable *&r_container);
+  bool evalBooleanWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, bool &r_flag);
+  bool storeWithRetry(KrVarRef *node, const KrExecValue &value, uint16_t line, uint16_t column, uint16_t code);
+
+  // Conversions between typed slots and values. None records an error: a
+  // failure sets the status to 0 and answers false. convertExecValue and
+  // valueToExecValue take over the reference they are given.
+  bool convertExecValue(uint32_t from_type, const KrExecValue &from, uint32_t to_type, KrExecValue &r_to);
+  bool execValueToValue(uint32_t type, const KrExecValue &from, __KrValue *&r_value);
+  bool valueToExecValue(__KrValue *value, uint32_t type, KrExecValue &r_to);
+  bool convertNumber(uint32_t from_type, const KrExecValue &from, uint32_t to_type, KrExecValue &r_to);
+  bool convertStringToNumber(__KrValue *text, uint32_t to_type, KrExecValue &r_to);
+
+  // Conversions of a value, which is not taken over; results are new references.
+  bool convertToBoolean(__KrValue *value, __KrValue *&r_boolean);
+  bool convertToString(__KrValue *value, __KrString *&r_string);
+  bool convertValueToString(__KrValue *value, __KrString *&r_string) { return convertToString(value, r_string); }
+  bool convertToMutableString(__KrValue *value, __KrString *&r_string);
+  bool convertToData(__KrValue *value, __KrData *&r_data);
+  bool convertToName(__KrValue *value, __KrName *&r_name);
+  bool convertToNumber(__KrValue *value, __KrNumber *&r_number);
+  bool convertToArray(__KrValue *value, __KrArray *&r_array, bool strict = false);
+  bool convertToBool(__KrValue *value, bool &r_flag);
+  bool convertToInt32(__KrValue *value, int32_t &r_integer);
+  bool convertToUInt32(__KrValue *value, uint32_t &r_integer);
+  bool convertToReal(__KrValue *value, double &r_real);
+  bool convertToChar(__KrValue *value, char &r_char);
+  bool convertToPoint(__KrValue *value, KrExecPoint &r_point);
+  bool convertToRectangle(__KrValue *value, KrExecRectangle &r_rectangle);
+  bool convertToColor(__KrValue *value, KrColor &r_color);
+  // In place into a double (type 11) or an array (type 6).
+  bool convertToNumberOrArray(KrExecValue &x_value);
+
+  // As their plain twins but answering true with the success in r_converted;
+  // the rectangle keeps a width or height below 1.
+  bool tryConvertToUInt32(__KrValue *value, bool &r_converted, uint32_t &r_integer);
+  bool tryConvertToReal(__KrValue *value, bool &r_converted, double &r_real);
+  bool tryConvertToPoint(__KrValue *value, bool &r_converted, KrExecPoint &r_point);
+  bool tryConvertToRectangle(__KrValue *value, bool &r_converted, KrExecRectangle &r_rectangle);
+  bool tryConvertToColor(__KrValue *value, bool &r_converted, KrColor &r_color);
+
+  // Formatters; results are new strings.
+  bool formatReal(double real, __KrString *&r_string);
+  bool formatUInt32(uint32_t integer, __KrString *&r_string);
+  bool formatInt32(int32_t integer, __KrString *&r_string);
+  bool formatColor(KrColor color, __KrString *&r_string);
+
+  // Typed evaluation of an expression node. A failure records the caller's
+  // code at the context's position, sets the status to 0 and answers false.
+  // The optional forms answer the default when there is no node; the
+  // nullable forms answer null then.
+  bool evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value);
+  bool evalExprAsNonEmptyTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value);
+  bool evalExprAsValue(KrExpression *node, uint16_t code, __KrValue *&r_value);
+  bool evalOptionalExprAsValue(KrExpression *node, __KrValue *fallback, uint16_t code, __KrValue *&r_value);
+  bool evalExprAsBooleanValue(KrExpression *node, uint16_t code, __KrValue *&r_value);
+  bool evalOptionalExprAsBooleanValue(KrExpression *node, __KrValue *fallback, uint16_t code, __KrValue *&r_value);
+  bool evalExprAsString(KrExpression *node, uint16_t code, __KrString *&r_string);
+  bool evalOptionalExprAsString(KrExpression *node, __KrString *fallback, uint16_t code, __KrString *&r_string);
+  bool evalOptionalExprAsNullableString(KrExpression *node, uint16_t code, __KrString *&r_string);
+  bool evalExprAsMutableString(KrExpression *node, uint16_t code, __KrString *&r_string);
+  bool evalExprAsBooleanText(KrExpression *node, uint16_t code, bool &r_flag);
+  bool evalExprAsName(KrExpression *node, uint16_t code, __KrName *&r_name);
+  bool evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code, __KrName *&r_name);
+  bool evalOptionalExprAsNullableName(KrExpression *node, uint16_t code, __KrName *&r_name);
+  bool evalExprAsData(KrExpression *node, uint16_t code, __KrData *&r_data);
+  bool evalOptionalExprAsData(KrExpression *node, __KrData *fallback, uint16_t code, __KrData *&r_data);
+  bool evalOptionalExprAsNullableData(KrExpression *node, uint16_t code, __KrData *&r_data);
+  bool evalExprAsArray(KrExpression *node, uint16_t code, __KrArray *&r_array);
+  bool evalOptionalExprAsArray(KrExpression *node, __KrArray *fallback, uint16_t code, __KrArray *&r_array);
+  bool evalOptionalExprAsNullableArray(KrExpression *node, uint16_t code, __KrArray *&r_array);
+  // Answers the empty array, status normal and nothing recorded, on failure.
+  bool evalExprAsArrayOrEmpty(KrExpression *node, __KrArray *&r_array);
+  bool evalExprAsNumber(KrExpression *node, uint16_t code, __KrNumber *&r_number);
+  bool evalOptionalExprAsNumber(KrExpression *node, __KrNumber *fallback, uint16_t code, __KrNumber *&r_number);
+  bool evalExprAsUInt(KrExpression *node, uint16_t code, uint32_t &r_integer);
+  bool evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code, uint32_t &r_integer);
+  bool evalExprAsNonEmptyUInt(KrExpression *node, uint16_t code, uint32_t &r_integer);
+  bool evalExprAsInt(KrExpression *node, uint16_t code, int32_t &r_integer);
+  bool evalOptionalExprAsInt(KrExpression *node, int32_t fallback, uint16_t code, int32_t &r_integer);
+  bool evalExprAsNonEmptyInt(KrExpression *node, uint16_t code, int32_t &r_integer);
+  bool evalExprAsBool(KrExpression *node, uint16_t code, bool &r_flag);
+  bool evalOptionalExprAsBool(KrExpression *node, bool fallback, uint16_t code, bool &r_flag);
+  bool evalExprAsReal(KrExpression *node, uint16_t code, double &r_real);
+  bool evalOptionalExprAsReal(KrExpression *node, double fallback, uint16_t code, double &r_real);
+  bool evalExprAsChar(KrExpression *node, uint16_t code, char &r_char);
+  bool evalOptionalExprAsChar(KrExpression *node, char fallback, uint16_t code, char &r_char);
+  bool evalExprAsPoint(KrExpression *node, uint16_t code, KrExecPoint &r_point);
+  bool evalOptionalExprAsPoint(KrExpression *node, KrExecPoint fallback, uint16_t code, KrExecPoint &r_point);
+  bool evalExprAsColor(KrExpression *node, uint16_t code, KrColor &r_color);
+  bool evalOptionalExprAsColor(KrExpression *node, KrColor fallback, uint16_t code, KrColor &r_color);
+  // r_color is null when there is no node or the evaluation fails (the code
+  // is recorded then but the status goes back to normal); else it points at
+  // r_storage.
+  bool evalOptionalExprAsNullableColor(KrExpression *node, uint16_t code, KrColor &r_storage, KrColor *&r_color);
+  bool evalExprAsRectangle(KrExpression *node, uint16_t code, KrExecRectangle &r_rectangle);
+  bool evalOptionalExprAsRectangle(KrExpression *node, KrExecRectangle fallback, uint16_t code,
+                                   KrExecRectangle &r_rectangle);
+
+  // Options read out of an array under a key. The plain forms answer false
+  // for a missing key (the status stays normal: test r_found); the OrFalse and
+  // OrEmpty forms answer the default. Results are new references.
+  bool fetchBooleanOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, bool &r_flag);
+  bool fetchStringOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrString *&r_string);
+  bool fetchNumberOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrNumber *&r_number);
+  bool fetchInt32Option(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, int32_t &r_integer);
+  bool fetchUInt32Option(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, uint32_t &r_integer);
+  bool fetchRealOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, double &r_real);
+  bool fetchArrayOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrArray *&r_value);
+  bool fetchLinesOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrArray *&r_lines);
+  bool fetchPathOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrString *&r_path);
+  bool fetchPathsOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrArray *&r_paths);
+  bool fetchEnumOption(__KrArray *array, __KrName *key, bool case_sensitive, const KrEnumTypeInfo &type,
+                       bool &r_found, int32_t &r_value);
+  bool fetchBooleanOptionOrFalse(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_flag);
+  bool fetchStringOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrString *&r_string);
+  bool fetchLinesOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_lines);
+  bool fetchPathOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrString *&r_path);
+  bool fetchPathsOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_paths);
+  bool fetchArrayOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_value);
+
+  // Enumerations and sets of property rows (property-row.h).
+  bool parseEnum(const KrEnumTypeInfo &type, __KrValue *value, int32_t &r_value);
+  bool formatEnum(const KrEnumTypeInfo &type, int32_t value, KrExecValue &r_value);
+  bool parseSet(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_bits);
+  bool formatSet(const KrEnumTypeInfo &type, uint32_t bits, KrExecValue &r_value);
+
+ private:
+  // Records the code at the given position with the hint and sets status 0.
+  void recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);
+  void storeResult(__KrValue *value, uint32_t mode);
+  // The debugger's chance to retry a failed evaluation; false records the code.
+  bool retryAfterError(uint16_t line, uint16_t column, uint16_t code);
+
+  KrExecStatus m_status = kKrExecStatusNormal;
+  KrObject *m_object;
+  uint32_t m_part = 0;
+  KrParentScriptUse *m_parent_script_use = nullptr;
+  KrScriptHandlerList *m_handler_list;
+  KrScriptHandler *m_handler;
+  __KrString *m_item_delimiter;
+  __KrString *m_column_delimiter;
+  __KrString *m_line_delimiter;
+  __KrString *m_row_delimiter;
+  uint16_t m_number_format_width = 8;
+  uint16_t m_number_format_precision = 6;
+  uint16_t m_number_format_trailing = 0;
+  uint16_t m_century_cutoff = 35;
+  int16_t m_line = 0;
+  uint16_t m_column = 0;
+  KrStringOptions m_string_options = kKrStringOptionCompareCaselessNonliteral;
+  uint32_t m_options = 0;
+};
