@@ -5,6 +5,8 @@
 
 #include "foundation/foundation.h"
 
+class KrScriptPoint;
+
 class KrErrorList {
  public:
   KrErrorList() = default;
@@ -21,6 +23,9 @@ class KrErrorList {
   void addWithValue(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);
   void addWithNumber(uint16_t code, uint16_t line, uint16_t column, uint32_t number);
   void addWithCString(uint16_t code, uint16_t line, uint16_t column, const char *hint);
+  // At the reader's line, with its current token as hint; the column goes
+  // back from the reader's to the start of the token before the current one.
+  void addAtScriptPoint(uint16_t code, const KrScriptPoint &reader);
 
   void setText(__KrString *text, bool frozen);
   bool copyAsString(__KrString *&r_text) const;
