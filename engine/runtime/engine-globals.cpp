@@ -19,6 +19,7 @@ KrColor KrHiliteColor = {0, 0, 0x8080};
 KrColor KrAccentColor = {0, 0, 0x8080};
 
 KrScreen *KrTheScreen = nullptr;
+KrDispatch *KrTheDispatcher = nullptr;
 
 #define KR_DEFINE_ENGINE_VALUE_GLOBAL(type, global, value) type global = value;
 KR_ENGINE_VALUE_GLOBALS(KR_DEFINE_ENGINE_VALUE_GLOBAL)

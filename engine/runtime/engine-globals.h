@@ -39,6 +39,11 @@ extern KrColor KrAccentColor;
 // The engine's one display object.
 extern KrScreen *KrTheScreen;
 
+class KrDispatch;
+// The root dispatcher, through which the installer opens its project; none
+// until the object model makes it.
+extern KrDispatch *KrTheDispatcher;
+
 struct __KrArray;
 struct __KrName;
 struct KrCStringView;

@@ -1,15 +1,18 @@
 // The engine's long-lived state: made once start-up has read the command
 // line, taken down again when the main loop has ended. The engine has no
 // object model, fonts, theme or printer of its own yet, so open makes what
-// exists: the error lists, the result variables, the environment globals,
-// the display and the queues.
+// exists: the error lists, the result variables, the random generator, the
+// environment globals, the display and the queues; then the installer opens
+// its project.
 #include <new>
 
+#include "engine/installer/project.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
+#include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
@@ -135,6 +138,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   if (!KrErrorListsCreate() || !CreateNamedVariable("Krresult", Krresult) ||
       !CreateNamedVariable("Krurlresult", Krurlresult) || !CreateNamedVariable("Krdialogdata", Krdialogdata))
     return false;
+  KrUtilitiesInitialize();
   if (!KrVariableEnsureGlobal(KrNameMsg, KrMessageBoxVariable) || !KrVariableEnsureGlobal(KrNameEach, KrEachVariable))
     return false;
   if (!KrEngineDefineEnvironmentGlobals(environment)) return false;
@@ -152,7 +156,9 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   if (!KrNoUserInterface && !KrTheScreen->open()) return false;
   if (!KrNotifyInitialize()) return false;
   Krresult->clear();
-  return true;
+  // A project that does not open has put its reason into the result, which
+  // the start-up failure report shows.
+  return KrProjectLoad(KrTheDispatcher) == 0;
 }
 
 int32_t KrEngineShutdown() {

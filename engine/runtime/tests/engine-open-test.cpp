@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/installer/project.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/number-format.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
@@ -13,7 +15,26 @@
 #include "engine/script/error-list.h"
 #include "engine/script/variable.h"
 #include "foundation/array.h"
+#include "foundation/error.h"
 #include "foundation/tests/foundation-fixture.h"
+
+// The system layer's random source lives on the Windows side; here it
+// refuses, and start-up seeds from the clock instead.
+bool KrSRandomData(uint32_t, __KrData *&) { return KrErrorThrowGeneric(KrSTR("no random source")); }
+
+namespace {
+
+// The installer's loader in these tests: opens nothing, or fails with its
+// reason in the result.
+const char *s_project_failure = nullptr;
+
+}  // namespace
+
+int32_t KrProjectLoad(KrDispatch *) {
+  if (s_project_failure == nullptr) return 0;
+  KrAutoValue<__KrString> reason(KrTestString(s_project_failure));
+  return Krresult->setValue(*reason) ? 1 : 2;
+}
 
 namespace {
 
@@ -138,6 +159,27 @@ TEST_F(EngineOpenTest, OpenMakesResultsDisplayAndCommandArguments) {
   EXPECT_EQ(Krresult, nullptr);
   EXPECT_EQ(KrParseErrors, nullptr);
   EXPECT_EQ(KrNameShutDown, nullptr);
+}
+
+TEST_F(EngineOpenTest, OpenSeedsTheRandomGeneratorAndFillsTheQuarterCircle) {
+  KrQuarterCircleTable[90][0] = 0;
+  KrRandomSeed = 0;
+  ASSERT_TRUE(Open({}));
+  EXPECT_EQ(KrQuarterCircleTable[0][0], 0);
+  EXPECT_EQ(KrQuarterCircleTable[90][0], 32767);
+  EXPECT_EQ(KrQuarterCircleTable[90][1], 32767);
+  EXPECT_NE(KrRandomSeed, 0u);
+  KrEngineShutdown();
+}
+
+TEST_F(EngineOpenTest, AProjectThatDoesNotOpenFailsOpenWithItsReasonInTheResult) {
+  s_project_failure = "no project in this program";
+  bool opened = Open({});
+  s_project_failure = nullptr;
+  EXPECT_FALSE(opened);
+  ASSERT_NE(Krresult, nullptr);
+  EXPECT_EQ(Text(Krresult->getExecValue().valueref), "no project in this program");
+  KrEngineShutdown();
 }
 
 }  // namespace
