@@ -101,7 +101,7 @@ void Finish(Request *request) {
   request->waiter->done_changed.notify_one();
 }
 
-bool Drain(List &x_list) {
+bool KrNotifyDrainList(List &x_list) {
   bool ran = false;
   for (;;) {
     Request *request;
@@ -119,7 +119,7 @@ bool Drain(List &x_list) {
   return ran;
 }
 
-void Cancel(Request *head) {
+void KrNotifyCancelList(Request *head) {
   while (head != nullptr) {
     Request *request = head;
     head = request->next;
@@ -150,8 +150,8 @@ void KrNotifyFinalize() {
     safe = TakeAll(gSafe);
     NotePending();
   }
-  Cancel(normal);
-  Cancel(safe);
+  KrNotifyCancelList(normal);
+  KrNotifyCancelList(safe);
 }
 
 bool KrNotifyPush(KrNotifyCallback callback, void *context, bool blocking, bool safe_only, bool cancel_aware) {
@@ -196,8 +196,8 @@ bool KrNotifyPush(KrNotifyCancelCallback callback, void *context, bool blocking,
 }
 
 bool KrNotifyDispatch(bool include_safe) {
-  bool ran = Drain(gNormal);
-  if (include_safe && Drain(gSafe)) ran = true;
+  bool ran = KrNotifyDrainList(gNormal);
+  if (include_safe && KrNotifyDrainList(gSafe)) ran = true;
   return ran;
 }
 
