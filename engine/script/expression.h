@@ -1,0 +1,107 @@
+// The two bases of every compiled script: expression nodes, which the
+// expression parser links into trees by precedence and which evaluate into
+// typed slots, and statement nodes, which run. Nodes own their operands and
+// the statements after them.
+#pragma once
+
+#include "engine/script/exec-context.h"
+#include "engine/script/script-point.h"
+#include "engine/script/variable.h"
+
+class KrContainer;
+class KrVarRef;
+
+// Precedence ranks: higher binds tighter. Operands keep the base rank; an
+// open parenthesis has the lowest rank until its group closes.
+enum KrExpressionRank : uint32_t {
+  kKrRankOpenParenthesis = 1,
+  kKrRankOr = 2,
+  kKrRankAnd = 3,
+  kKrRankBitOr = 4,
+  kKrRankBitXor = 5,
+  kKrRankBitAnd = 6,
+  kKrRankEquality = 7,
+  kKrRankComparison = 8,
+  kKrRankConcatenation = 9,  // also the comma operator inside parentheses
+  kKrRankAddition = 10,
+  kKrRankMultiplication = 11,
+  kKrRankPower = 12,
+  kKrRankUnary = 13,
+  kKrRankOperand = 14,
+};
+
+class KrExpression {
+ public:
+  KrExpression() = default;
+  explicit KrExpression(uint32_t rank) : m_rank(rank) {}
+  KrExpression(const KrExpression &) = delete;
+  KrExpression &operator=(const KrExpression &) = delete;
+
+  // Frees both operand subtrees, without recursion however deep they are.
+  virtual ~KrExpression();
+  // Records the reader's position and succeeds (1), or answers
+  // kKrParseStatusNoRightOperand (5) when no right operand follows, or 0.
+  virtual KrParseStatus parse(KrScriptPoint &reader, bool the_read);
+  // The node's value into r_value; a failure leaves the context's status at 0.
+  virtual void eval(KrExecContext &context, KrExecValue &r_value);
+  // The container the node names; the base names none.
+  virtual bool evalContainer(KrExecContext &context, KrContainer &r_container);
+  // The variable reference the node is; the base is none.
+  virtual KrVarRef *getVarRef();
+
+  // The reader's line and the column where its current token starts (at
+  // least 1).
+  void initPosition(const KrScriptPoint &reader);
+  int16_t getLine() const { return m_line; }
+  uint16_t getColumn() const { return m_column; }
+
+  uint32_t getRank() const { return m_rank; }
+  void setRank(uint32_t rank) { m_rank = rank; }
+  KrExpression *getParent() const { return m_parent; }
+  KrExpression *getLeft() const { return m_left; }
+  KrExpression *getRight() const { return m_right; }
+  // Links an operand (or none) and makes this node its parent.
+  void setLeft(KrExpression *node);
+  void setRight(KrExpression *node);
+  // Unlinks an operand and hands it back to the caller.
+  KrExpression *takeLeft();
+  KrExpression *takeRight();
+
+ protected:
+  int16_t m_line = 0;
+  uint16_t m_column = 0;
+  uint32_t m_rank = kKrRankOperand;
+  KrExpression *m_parent = nullptr;
+  KrExpression *m_left = nullptr;
+  KrExpression *m_right = nullptr;
+};
+
+// Evaluates the node, then converts its slot to the type code unless the
+// evaluation failed (status 0, 10 or 11). False when either step failed.
+bool KrExpressionEvalAs(KrExpression *node, KrExecContext &context, uint32_t type, KrExecValue &r_value);
+
+class KrStatement {
+ public:
+  KrStatement() = default;
+  KrStatement(const KrStatement &) = delete;
+  KrStatement &operator=(const KrStatement &) = delete;
+
+  // Frees the statement and every statement after it in its list.
+  virtual ~KrStatement();
+  // Records the position and succeeds.
+  virtual KrParseStatus parse(KrScriptPoint &reader);
+  virtual KrExecStatus exec(KrExecContext &context);
+  // The number of statements the node stands for.
+  virtual uint32_t countStatements();
+
+  void initPosition(const KrScriptPoint &reader);
+  int16_t getLine() const { return m_line; }
+  uint16_t getColumn() const { return m_column; }
+  KrStatement *getNext() const { return m_next; }
+  void setNext(KrStatement *next) { m_next = next; }
+
+ protected:
+  int16_t m_line = 0;
+  uint16_t m_column = 0;
+  KrStatement *m_next = nullptr;
+};
