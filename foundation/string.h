@@ -108,6 +108,39 @@ bool KrStringAppend(__KrString *string, __KrString *suffix);
 bool KrStringAppendChars(__KrString *string, const char16_t *chars, uint32_t count);
 bool KrStringAppendNativeChars(__KrString *string, const char *chars, uint32_t count);
 
+// Changing a mutable string in place. Indexes are clamped to the length and
+// ranges to their string; only memory can fail. A code point past U+10FFFF
+// is added as U+FFFD.
+bool KrStringAppendSubstring(__KrString *string, __KrString *suffix, KrRange range);
+bool KrStringAppendChar(__KrString *string, char16_t unit);
+bool KrStringAppendNativeChar(__KrString *string, char native);
+bool KrStringAppendCodepoint(__KrString *string, uint32_t codepoint);
+bool KrStringPrepend(__KrString *string, __KrString *prefix);
+bool KrStringPrependSubstring(__KrString *string, __KrString *prefix, KrRange range);
+bool KrStringPrependChars(__KrString *string, const char16_t *chars, uint32_t count);
+bool KrStringPrependNativeChars(__KrString *string, const char *chars, uint32_t count);
+bool KrStringPrependChar(__KrString *string, char16_t unit);
+bool KrStringPrependNativeChar(__KrString *string, char native);
+bool KrStringPrependCodepoint(__KrString *string, uint32_t codepoint);
+bool KrStringInsert(__KrString *string, uint32_t index, __KrString *other);
+bool KrStringInsertSubstring(__KrString *string, uint32_t index, __KrString *other, KrRange range);
+bool KrStringInsertChars(__KrString *string, uint32_t index, const char16_t *chars, uint32_t count);
+bool KrStringInsertNativeChars(__KrString *string, uint32_t index, const char *chars, uint32_t count);
+bool KrStringInsertChar(__KrString *string, uint32_t index, char16_t unit);
+bool KrStringInsertNativeChar(__KrString *string, uint32_t index, char native);
+bool KrStringInsertCodepoint(__KrString *string, uint32_t index, uint32_t codepoint);
+bool KrStringReplace(__KrString *string, KrRange range, __KrString *replacement);
+bool KrStringRemove(__KrString *string, KrRange range);
+// Keeps only the range.
+bool KrStringSubstring(__KrString *string, KrRange range);
+// Inserts count copies of pad at the index; a null pad inserts count spaces.
+bool KrStringPad(__KrString *string, uint32_t index, uint32_t count, __KrString *pad);
+// Every non-overlapping occurrence of pattern under the options; an empty
+// pattern changes nothing.
+bool KrStringFindAndReplace(__KrString *string, __KrString *pattern, __KrString *replacement,
+                            KrStringOptions options);
+bool KrStringFindAndReplaceChar(__KrString *string, uint32_t from, uint32_t to, KrStringOptions options);
+
 // Formatting: printf directives plus "%@" (any value) and "%*@" (a KrRange
 // pointer, then a value: only that range of the value's text).
 bool KrStringFormat(__KrString *&r_string, const char *format, ...);
