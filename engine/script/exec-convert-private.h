@@ -1,0 +1,27 @@
+// What the conversion files share: rounding of reals into the integer
+// slots and the emptiness test of values.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/value.h"
+
+// Half away from zero; NaN and values out of range give INT32_MIN, as numbers
+// themselves answer.
+inline int32_t KrExecRealToInt32(double real) {
+  double rounded = real < 0 ? real - 0.5 : real + 0.5;
+  if (!(rounded > -2147483649.0 && rounded < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(rounded);
+}
+
+// Negatives and NaN give 0, others round half up keeping the low 32 bits.
+inline uint32_t KrExecRealToUInt32(double real) {
+  if (!(real >= 0)) return 0;
+  double rounded = real + 0.5;
+  if (!(rounded < 9223372036854775808.0)) return 0;
+  return static_cast<uint32_t>(static_cast<int64_t>(rounded));
+}
+
+// The null value, the empty name, and an empty array, string, name, data or
+// string list.
+bool KrValueIsEmpty(__KrValue *value);
