@@ -1,10 +1,13 @@
 // Script error lists and the error lock.
 #include "engine/script/error-list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "engine/script/script-point.h"
 
 uint32_t KrErrorLock = 0;
 KrErrorList *KrParseErrors = nullptr;
@@ -124,6 +127,20 @@ void KrErrorList::addWithCString(uint16_t code, uint16_t line, uint16_t column, 
   KrAutoValue<__KrString> text;
   if (hint != nullptr && !KrStringCreateWithCString(hint, text.out())) KrErrorReset();
   addWithValue(code, line, column, text.get());
+}
+
+void KrErrorList::addAtScriptPoint(uint16_t code, const KrScriptPoint &reader) {
+  if (!canAdd()) return;
+  // The column goes back to where the token before the current one began.
+  const int64_t column =
+      int64_t(reader.getColumn()) - (int64_t(reader.getPosition()) - int64_t(reader.getPreviousTokenBegin()));
+  KrAutoValue<__KrString> token, first_line;
+  if (reader.getTokenLength() != 0 &&
+      (!KrStringCreateWithChars(reader.getTokenChars(), reader.getTokenLength(), token.out()) ||
+       !FirstLine(token.get(), first_line.out()))) {
+    KrErrorReset();
+  }
+  append(code, uint16_t(reader.getLine()), uint16_t(std::clamp<int64_t>(column, 1, UINT16_MAX)), first_line.get());
 }
 
 void KrErrorList::setText(__KrString *text, bool frozen) {

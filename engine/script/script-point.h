@@ -162,16 +162,20 @@ class KrScriptPoint {
   void load();
   void addColumns(uint32_t count);
   void countLine();
-  KrParseStatus skipSpace();
-  KrParseStatus skipComment();
-  KrParseStatus skipBlockComment();
-  KrParseStatus skipContinuation();
+  bool matchesAt(const char16_t *text, uint32_t length) const;
+  bool isTagEnd() const;
+  void stepOverLineEnd();
   void stepOverTagEnd();
-  KrParseStatus scanToTag(bool &r_found_text);
+  bool scanToTag();
+  KrParseStatus skipSpace();
+  KrParseStatus skipToLineEnd();
+  KrParseStatus skipBlockComment();
   KrParseStatus readQuoted();
   void readNumber();
   void readWord();
-  bool isTagEnd() const;
+  // No row of a table is longer; a longer token matches none.
+  static constexpr uint32_t kLongestNativeToken = 64;
+  bool nativeToken(char (&r_chars)[kLongestNativeToken], uint32_t &r_count) const;
 
   static const char16_t kNoText[1];
 
