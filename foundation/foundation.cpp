@@ -3,6 +3,7 @@
 // their own order with the value component last.
 #include "foundation/foundation.h"
 
+#include "foundation/foreign.h"
 #include "foundation/foundation-private.h"
 #include "foundation/list.h"
 #include "foundation/locale.h"
@@ -21,6 +22,7 @@ const KrFoundationInitializer kInitializers[] = {
     KrNameInitialize,
     KrErrorInitialize,
     KrTypeInfoInitialize,
+    KrForeignInitialize,
     KrNumberInitialize,
     KrArrayInitialize,
     KrListInitialize,
@@ -42,6 +44,7 @@ const KrFoundationFinalizer kFinalizers[] = {
     KrListFinalize,
     KrArrayFinalize,
     KrNumberFinalize,
+    KrForeignFinalize,
     KrTypeInfoFinalize,
     KrErrorFinalize,
     KrNameFinalize,

@@ -106,8 +106,8 @@ const KrValueKind *const kKinds[16] = {
     &kKrArrayValueKind,  &kKrListValueKind,
     &kKrSetValueKind,     &kKrProperListValueKind,
     &kCustomValueKind,    &kKrRecordValueKind,
-    nullptr /* handler */, &kKrTypeInfoValueKind,
-    &kKrErrorValueKind, nullptr /* foreign value */,
+    &kKrHandlerValueKind, &kKrTypeInfoValueKind,
+    &kKrErrorValueKind, &kKrForeignValueKind,
 };
 
 const KrValueKind *KindOf(const __KrValue *value) { return kKinds[KrValueGetTypeCode(value)]; }
