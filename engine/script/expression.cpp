@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "foundation/memory.h"
+
 namespace {
 
 // The column where the reader's current token starts, at least 1.
@@ -12,7 +14,21 @@ uint16_t TokenColumn(const KrScriptPoint &reader) {
   return reader.getColumn() > back ? uint16_t(reader.getColumn() - back) : 1;
 }
 
+// Node memory from the foundation's allocator.
+void *NewNode(size_t size) {
+  void *block;
+  return KrMemoryNew(size, block) ? block : nullptr;
+}
+
 }  // namespace
+
+void *KrExpression::operator new(size_t size, const std::nothrow_t &) noexcept {
+  return NewNode(size);
+}
+
+void KrExpression::operator delete(void *block) noexcept {
+  KrMemoryDelete(block);
+}
 
 KrExpression::~KrExpression() {
   // The operands waiting to be freed are chained through their parent links,
@@ -96,6 +112,14 @@ bool KrExpressionEvalAs(KrExpression *node, KrExecContext &context, uint32_t typ
     return false;
   }
   return context.convertExecValue(value.type, value, type, r_value);
+}
+
+void *KrStatement::operator new(size_t size, const std::nothrow_t &) noexcept {
+  return NewNode(size);
+}
+
+void KrStatement::operator delete(void *block) noexcept {
+  KrMemoryDelete(block);
 }
 
 KrStatement::~KrStatement() {

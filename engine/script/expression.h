@@ -4,6 +4,8 @@
 // the statements after them.
 #pragma once
 
+#include <new>
+
 #include "engine/script/exec-context.h"
 #include "engine/script/script-point.h"
 #include "engine/script/variable.h"
@@ -36,6 +38,11 @@ class KrExpression {
   explicit KrExpression(uint32_t rank) : m_rank(rank) {}
   KrExpression(const KrExpression &) = delete;
   KrExpression &operator=(const KrExpression &) = delete;
+
+  // Nodes come from the foundation's allocator: `new (std::nothrow)` answers
+  // null with the out-of-memory error pending.
+  static void *operator new(size_t size, const std::nothrow_t &) noexcept;
+  static void operator delete(void *block) noexcept;
 
   // Frees both operand subtrees, without recursion however deep they are.
   virtual ~KrExpression();
@@ -85,6 +92,10 @@ class KrStatement {
   KrStatement() = default;
   KrStatement(const KrStatement &) = delete;
   KrStatement &operator=(const KrStatement &) = delete;
+
+  // As for expression nodes.
+  static void *operator new(size_t size, const std::nothrow_t &) noexcept;
+  static void operator delete(void *block) noexcept;
 
   // Frees the statement and every statement after it in its list.
   virtual ~KrStatement();

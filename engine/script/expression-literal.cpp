@@ -1,0 +1,11 @@
+// Literal nodes: a name or a string written in the script.
+#include "engine/script/expression-nodes.h"
+
+KrLiteral::~KrLiteral() {
+  KrValueRelease(m_value);
+}
+
+void KrLiteral::eval(KrExecContext &, KrExecValue &r_value) {
+  r_value.valueref = KrValueRetain(m_value);
+  r_value.type = kKrExecValueTypeAny;
+}

@@ -1,0 +1,68 @@
+// The expression nodes the expression parser makes itself: literals, calls of
+// user functions, properties, and the factories of operator and function
+// nodes by their keyword ids.
+#pragma once
+
+#include "engine/script/expression.h"
+
+// A node holding one value (a name or a string); it evaluates to a copy.
+class KrLiteral final : public KrExpression {
+ public:
+  // The literal takes one more reference to the value.
+  explicit KrLiteral(__KrValue *value) : m_value(KrValueRetain(value)) {}
+  ~KrLiteral() override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+  __KrValue *getValue() const { return m_value; }
+
+ private:
+  __KrValue *m_value;
+};
+
+// A call of the function handler of that name, with its arguments between
+// parentheses (none after "the").
+class KrFunctionCall final : public KrExpression {
+ public:
+  explicit KrFunctionCall(__KrName *name) : m_name(KrValueRetain(name)) {}
+  ~KrFunctionCall() override;
+  // Reads "(" argument, ... ")" when an open parenthesis follows; error 143
+  // when the list does not parse.
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+  __KrName *getName() const { return m_name; }
+  uint32_t getArgumentCount() const { return m_argument_count; }
+  KrExpression *getArgument(uint32_t index) const { return m_arguments[index]; }
+
+ private:
+  bool addArgument(KrExpression *argument);
+
+  __KrName *m_name;
+  KrExpression **m_arguments = nullptr;
+  uint32_t m_argument_count = 0;
+  uint32_t m_argument_capacity = 0;
+};
+
+// A property: a word of table 8 of the property type, "the url", or after
+// "the" any word as the name of a custom property.
+class KrProperty final : public KrExpression {
+ public:
+  KrProperty() = default;
+  ~KrProperty() override;
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+  // The property id; 0 for a custom property.
+  uint16_t getPropertyId() const { return m_property; }
+  // The custom property's name; none for a built-in property.
+  __KrName *getCustomName() const { return m_custom_name; }
+
+ private:
+  uint16_t m_property = 0;
+  __KrName *m_custom_name = nullptr;
+};
+
+// A new operator node of the id of table 8 with its precedence rank; a bare
+// node for any other id. Null with the out-of-memory error pending.
+KrExpression *KrOperatorCreate(uint16_t id);
+// A new function node of the id of table 8; none for an id without one.
+KrExpression *KrFunctionCreate(uint16_t id);

@@ -1,0 +1,164 @@
+// The comparison operators (= <> < <= > >= and is): equality and ordering
+// of two plain values, numerically within a relative tolerance when both
+// read as numbers, else as texts under the context's comparison options.
+#include <cmath>
+
+#include "engine/script/operator-private.h"
+
+namespace {
+
+constexpr uint16_t kErrorLeft = 198;
+constexpr uint16_t kErrorRight = 199;
+
+// Ten times the double epsilon.
+constexpr double kTolerance = 2.220446049250313e-15;
+
+bool IsEmptyValue(__KrValue *value) {
+  switch (KrValueGetTypeCode(value)) {
+    case kKrValueTypeCodeString: return KrStringGetLength(static_cast<__KrString *>(value)) == 0;
+    case kKrValueTypeCodeName: return KrNameIsEmpty(static_cast<__KrName *>(value));
+    case kKrValueTypeCodeData: return KrDataIsEmpty(static_cast<__KrData *>(value));
+    case kKrValueTypeCodeArray: return KrArrayIsEmpty(static_cast<__KrArray *>(value));
+    case kKrValueTypeCodeProperList: return KrProperListIsEmpty(static_cast<__KrProperList *>(value));
+    default: return false;
+  }
+}
+
+bool IsNonEmptyArray(__KrValue *value) {
+  return KrValueGetTypeCode(value) == kKrValueTypeCodeArray && !KrArrayIsEmpty(static_cast<__KrArray *>(value));
+}
+
+bool NumbersAreEqual(double a, double b) {
+  if (a == b) return true;
+  const double smaller = std::fmin(std::fabs(a), std::fabs(b));
+  const double difference = std::fabs(a - b);
+  return smaller < kTolerance ? difference < kTolerance : difference / smaller < kTolerance;
+}
+
+// The value as a number; the null value is 0, and an empty value is a number
+// only where it counts as 0.
+bool ReadNumber(KrExecContext &context, __KrValue *value, bool empty_is_zero, double &r_number) {
+  if (value == kKrNull || (empty_is_zero && IsEmptyValue(value) && KrValueGetTypeCode(value) != kKrValueTypeCodeArray)) {
+    r_number = 0;
+    return true;
+  }
+  if (IsEmptyValue(value)) return false;
+  bool converted = false;
+  return context.tryConvertToReal(value, converted, r_number) && converted;
+}
+
+bool TextsCompare(KrExecContext &context, __KrValue *a, __KrValue *b, int32_t &r_order) {
+  KrAutoValue<__KrString> text_a;
+  KrAutoValue<__KrString> text_b;
+  if (!context.convertToString(a, text_a.out()) || !context.convertToString(b, text_b.out())) return false;
+  r_order = KrStringCompareTo(*text_a, *text_b, context.getStringOptions());
+  return true;
+}
+
+bool ValuesAreEqual(KrExecContext &context, __KrValue *a, __KrValue *b, bool &r_equal);
+
+bool ArraysAreEqual(KrExecContext &context, __KrArray *a, __KrArray *b, bool &r_equal) {
+  r_equal = false;
+  if (KrArrayGetCount(a) != KrArrayGetCount(b)) return true;
+  uintptr_t iterator = 0;
+  __KrName *key;
+  __KrValue *element;
+  while (KrArrayIterate(a, iterator, key, element)) {
+    __KrValue *other;
+    if (!KrArrayFetchValue(b, context.getCaseSensitive(), key, other)) return true;
+    bool equal;
+    if (!ValuesAreEqual(context, element, other, equal)) return false;
+    if (!equal) return true;
+  }
+  r_equal = true;
+  return true;
+}
+
+bool ValuesAreEqual(KrExecContext &context, __KrValue *a, __KrValue *b, bool &r_equal) {
+  if (a == b) {
+    r_equal = true;
+    return true;
+  }
+  const bool array_a = IsNonEmptyArray(a);
+  const bool array_b = IsNonEmptyArray(b);
+  if (array_a || array_b) {
+    if (array_a != array_b) {
+      r_equal = false;
+      return true;
+    }
+    return ArraysAreEqual(context, static_cast<__KrArray *>(a), static_cast<__KrArray *>(b), r_equal);
+  }
+  double number_a;
+  double number_b;
+  if (ReadNumber(context, a, false, number_a) && ReadNumber(context, b, false, number_b)) {
+    r_equal = NumbersAreEqual(number_a, number_b);
+    return true;
+  }
+  if (IsEmptyValue(a) != IsEmptyValue(b)) {
+    r_equal = false;
+    return true;
+  }
+  if (KrValueGetTypeCode(a) == kKrValueTypeCodeData && KrValueGetTypeCode(b) == kKrValueTypeCodeData) {
+    r_equal = KrDataIsEqualTo(static_cast<__KrData *>(a), static_cast<__KrData *>(b));
+    return true;
+  }
+  KrAutoValue<__KrString> text_a;
+  KrAutoValue<__KrString> text_b;
+  if (!context.convertToString(a, text_a.out()) || !context.convertToString(b, text_b.out())) return false;
+  r_equal = KrStringIsEqualTo(*text_a, *text_b, context.getStringOptions());
+  return true;
+}
+
+// -1, 0 or 1; a NaN on either side orders after.
+bool ValuesCompare(KrExecContext &context, __KrValue *a, __KrValue *b, int32_t &r_order) {
+  double number_a;
+  double number_b;
+  if (ReadNumber(context, a, true, number_a) && ReadNumber(context, b, true, number_b)) {
+    r_order = NumbersAreEqual(number_a, number_b) ? 0 : number_a < number_b ? -1 : 1;
+    return true;
+  }
+  return TextsCompare(context, a, b, r_order);
+}
+
+}  // namespace
+
+void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
+  KrExecValueHolder left;
+  KrExecValueHolder right;
+  if (!evalOperand(m_left, context, kKrExecValueTypeAny, kErrorLeft, left.slot) ||
+      !evalOperand(m_right, context, kKrExecValueTypeAny, kErrorRight, right.slot))
+    return;
+  __KrValue *a = left.slot.valueref;
+  __KrValue *b = right.slot.valueref;
+  bool outcome;
+  if (m_comparison == kKrComparisonEqual || m_comparison == kKrComparisonNotEqual) {
+    bool equal;
+    if (!ValuesAreEqual(context, a, b, equal)) {
+      context.setStatus(kKrExecStatusError);
+      return;
+    }
+    outcome = equal == (m_comparison == kKrComparisonEqual);
+  } else {
+    int32_t order;
+    if (!ValuesCompare(context, a, b, order)) {
+      context.setStatus(kKrExecStatusError);
+      return;
+    }
+    switch (m_comparison) {
+      case kKrComparisonLess: outcome = order < 0; break;
+      case kKrComparisonLessOrEqual: outcome = order <= 0; break;
+      case kKrComparisonGreater: outcome = order > 0; break;
+      default: outcome = order >= 0; break;
+    }
+  }
+  r_value.boolean = outcome;
+  r_value.type = kKrExecValueTypeBool;
+}
+
+KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool the_read) {
+  initPosition(reader);
+  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeUnaryOperator, kKrOperatorNot) ==
+      kKrParseStatusNormal)
+    m_comparison = kKrComparisonNotEqual;
+  return kKrParseStatusNormal;
+}

@@ -1,0 +1,203 @@
+// The operator node classes shared by the operator files and their factory.
+// Each evaluates its operands left first into the kinds it needs and records
+// its own error number at its position when an operand fails.
+#pragma once
+
+#include "engine/script/expression.h"
+
+// Releases a typed slot when it goes out of scope.
+struct KrExecValueHolder {
+  KrExecValue slot = {};
+  KrExecValueHolder() = default;
+  KrExecValueHolder(const KrExecValueHolder &) = delete;
+  KrExecValueHolder &operator=(const KrExecValueHolder &) = delete;
+  ~KrExecValueHolder() { KrExecValueRelease(slot); }
+};
+
+class KrOperator : public KrExpression {
+ protected:
+  // Evaluates the operand as the type; a failure (or a missing operand)
+  // records the code and answers false.
+  bool evalOperand(KrExpression *operand, KrExecContext &context, uint32_t type, uint16_t code,
+                   KrExecValue &r_value);
+  // The same with the slot as the operand's evaluation leaves it.
+  bool evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value);
+  // Records the code at the node's position and leaves the status at error.
+  void fail(KrExecContext &context, uint16_t code);
+};
+
+// The seven arithmetic operators differ only in their rule.
+struct KrArithmeticRule {
+  uint16_t left_error;
+  uint16_t right_error;
+  // A number on the left with an array on the right: 0 when the operation
+  // commutes and the operands are exchanged.
+  uint16_t number_with_array_error;
+  uint16_t array_by_array_error;
+  double (*compute)(double left, double right);
+  // The operation's division by zero, which tells error 153 from 7 and 152.
+  bool (*divides_by_zero)(double left, double right);
+};
+
+class KrArithmeticOperator : public KrOperator {
+ public:
+  explicit KrArithmeticOperator(const KrArithmeticRule &rule) : m_rule(rule) {}
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+ private:
+  // The operand normalised to a double or an array.
+  bool evalNumberOrArray(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value);
+  bool computeNumbers(KrExecContext &context, double left, double right, double &r_result);
+  bool computeArrayByNumber(KrExecContext &context, __KrArray *array, double number, __KrArray *&r_result);
+  bool computeArrayByArray(KrExecContext &context, __KrArray *left, __KrArray *right, __KrArray *&r_result);
+
+  const KrArithmeticRule &m_rule;
+};
+
+class KrPlusOperator final : public KrArithmeticOperator {
+ public:
+  KrPlusOperator();
+};
+class KrMinusOperator final : public KrArithmeticOperator {
+ public:
+  KrMinusOperator();
+};
+class KrTimesOperator final : public KrArithmeticOperator {
+ public:
+  KrTimesOperator();
+};
+class KrOverOperator final : public KrArithmeticOperator {
+ public:
+  KrOverOperator();
+};
+class KrDivOperator final : public KrArithmeticOperator {
+ public:
+  KrDivOperator();
+};
+class KrModOperator final : public KrArithmeticOperator {
+ public:
+  KrModOperator();
+};
+class KrWrapOperator final : public KrArithmeticOperator {
+ public:
+  KrWrapOperator();
+};
+
+class KrPowOperator final : public KrOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+// A group: its value is its only (right) operand's.
+class KrParenthesesOperator final : public KrExpression {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+// The comparisons of two plain values, told apart by a test of the outcome.
+enum KrComparison : uint32_t {
+  kKrComparisonEqual,
+  kKrComparisonNotEqual,
+  kKrComparisonLess,
+  kKrComparisonLessOrEqual,
+  kKrComparisonGreater,
+  kKrComparisonGreaterOrEqual,
+};
+
+class KrComparisonOperator : public KrOperator {
+ public:
+  explicit KrComparisonOperator(KrComparison comparison) : m_comparison(comparison) {}
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+ protected:
+  KrComparison m_comparison;
+};
+
+class KrEqualOperator final : public KrComparisonOperator {
+ public:
+  KrEqualOperator() : KrComparisonOperator(kKrComparisonEqual) {}
+};
+class KrNotEqualOperator final : public KrComparisonOperator {
+ public:
+  KrNotEqualOperator() : KrComparisonOperator(kKrComparisonNotEqual) {}
+};
+class KrLessThanOperator final : public KrComparisonOperator {
+ public:
+  KrLessThanOperator() : KrComparisonOperator(kKrComparisonLess) {}
+};
+class KrLessOrEqualOperator final : public KrComparisonOperator {
+ public:
+  KrLessOrEqualOperator() : KrComparisonOperator(kKrComparisonLessOrEqual) {}
+};
+class KrGreaterThanOperator final : public KrComparisonOperator {
+ public:
+  KrGreaterThanOperator() : KrComparisonOperator(kKrComparisonGreater) {}
+};
+class KrGreaterOrEqualOperator final : public KrComparisonOperator {
+ public:
+  KrGreaterOrEqualOperator() : KrComparisonOperator(kKrComparisonGreaterOrEqual) {}
+};
+
+// "is" and "is not": value equality; the parse reads the "not".
+class KrIsOperator final : public KrComparisonOperator {
+ public:
+  KrIsOperator() : KrComparisonOperator(kKrComparisonEqual) {}
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+};
+
+class KrLogicalOperator : public KrOperator {
+ protected:
+  bool evalTruth(KrExpression *operand, KrExecContext &context, uint16_t code, bool &r_truth);
+};
+
+class KrAndOperator final : public KrLogicalOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+class KrOrOperator final : public KrLogicalOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+class KrNotOperator final : public KrLogicalOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+class KrConcatOperator final : public KrOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+class KrConcatSpaceOperator final : public KrOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+// contains, begins with and ends with: a test of two strings.
+class KrTextTestOperator : public KrOperator {
+ public:
+  using Test = bool (*)(KrExecContext &context, __KrString *text, __KrString *part);
+  KrTextTestOperator(Test test, uint16_t left_error, uint16_t right_error)
+      : m_test(test), m_left_error(left_error), m_right_error(right_error) {}
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+ private:
+  Test m_test;
+  uint16_t m_left_error;
+  uint16_t m_right_error;
+};
+
+class KrContainsOperator final : public KrTextTestOperator {
+ public:
+  KrContainsOperator();
+};
+// Its parse requires the word "with".
+class KrBeginsWithOperator final : public KrTextTestOperator {
+ public:
+  KrBeginsWithOperator();
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+};
+class KrEndsWithOperator final : public KrTextTestOperator {
+ public:
+  KrEndsWithOperator();
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+};

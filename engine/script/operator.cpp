@@ -1,0 +1,98 @@
+// The operator factory, the groups made by parentheses and the operand
+// evaluation that every operator shares.
+#include <iterator>
+
+#include "engine/script/error-list.h"
+#include "engine/script/expression-nodes.h"
+#include "engine/script/operator-private.h"
+
+namespace {
+
+template <typename T>
+KrExpression *Make() {
+  return new (std::nothrow) T;
+}
+
+struct OperatorRow {
+  uint32_t rank;
+  KrExpression *(*make)();
+};
+
+// By operator id. The operators without an evaluation of their own yet
+// (bitnot, there is and the bitwise ones) are bare nodes of their rank so that
+// expressions using them still parse into the right shape.
+const OperatorRow kOperatorRows[] = {
+    {kKrRankOperand, Make<KrExpression>},                    // 0 ")", never asked for
+    {kKrRankOpenParenthesis, Make<KrParenthesesOperator>},  // 1 (
+    {kKrRankUnary, Make<KrNotOperator>},                    // 2 not, no
+    {kKrRankUnary, Make<KrExpression>},                     // 3 bitnot
+    {kKrRankPower, Make<KrPowOperator>},                    // 4 ^
+    {kKrRankUnary, Make<KrExpression>},                     // 5 there
+    {kKrRankMultiplication, Make<KrTimesOperator>},         // 6 *
+    {kKrRankMultiplication, Make<KrOverOperator>},          // 7 /
+    {kKrRankMultiplication, Make<KrDivOperator>},           // 8 div
+    {kKrRankMultiplication, Make<KrModOperator>},           // 9 mod
+    {kKrRankAddition, Make<KrPlusOperator>},                // 10 +
+    {kKrRankAddition, Make<KrMinusOperator>},               // 11 -
+    {kKrRankConcatenation, Make<KrConcatOperator>},         // 12 &
+    {kKrRankConcatenation, Make<KrConcatSpaceOperator>},    // 13 &&
+    {kKrRankComparison, Make<KrLessThanOperator>},          // 14 <
+    {kKrRankComparison, Make<KrLessOrEqualOperator>},       // 15 <=
+    {kKrRankComparison, Make<KrGreaterOrEqualOperator>},    // 16 >=
+    {kKrRankComparison, Make<KrGreaterThanOperator>},       // 17 >
+    {kKrRankComparison, Make<KrContainsOperator>},          // 18 contains
+    {kKrRankEquality, Make<KrNotEqualOperator>},            // 19 <>
+    {kKrRankEquality, Make<KrEqualOperator>},               // 20 =
+    {kKrRankEquality, Make<KrIsOperator>},                  // 21 is
+    {kKrRankBitAnd, Make<KrExpression>},                    // 22 bitand
+    {kKrRankBitXor, Make<KrExpression>},                    // 23 bitxor
+    {kKrRankBitOr, Make<KrExpression>},                     // 24 bitor
+    {kKrRankAnd, Make<KrAndOperator>},                      // 25 and
+    {kKrRankOr, Make<KrOrOperator>},                        // 26 or
+    {kKrRankMultiplication, Make<KrWrapOperator>},          // 27 wrap
+    {kKrRankComparison, Make<KrBeginsWithOperator>},        // 28 begins
+    {kKrRankComparison, Make<KrEndsWithOperator>},          // 29 ends
+};
+
+}  // namespace
+
+KrExpression *KrOperatorCreate(uint16_t id) {
+  if (id == 0 || id >= std::size(kOperatorRows)) return Make<KrExpression>();
+  KrExpression *node = kOperatorRows[id].make();
+  if (node != nullptr) node->setRank(kOperatorRows[id].rank);
+  return node;
+}
+
+bool KrOperator::evalOperand(KrExpression *operand, KrExecContext &context, uint32_t type, uint16_t code,
+                             KrExecValue &r_value) {
+  if (operand != nullptr && KrExpressionEvalAs(operand, context, type, r_value)) return true;
+  fail(context, code);
+  return false;
+}
+
+bool KrOperator::evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value) {
+  if (operand != nullptr) {
+    KrExecValue value = {};
+    operand->eval(context, value);
+    if (!context.hasError()) {
+      r_value = value;
+      return true;
+    }
+    KrExecValueRelease(value);
+  }
+  fail(context, code);
+  return false;
+}
+
+void KrOperator::fail(KrExecContext &context, uint16_t code) {
+  KrExecErrors->add(code, uint16_t(m_line), m_column);
+  context.setStatus(kKrExecStatusError);
+}
+
+void KrParenthesesOperator::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (m_right != nullptr) {
+    m_right->eval(context, r_value);
+    return;
+  }
+  KrExpression::eval(context, r_value);
+}
