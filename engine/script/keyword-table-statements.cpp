@@ -153,7 +153,7 @@ constexpr KrKeywordEntry kKrCommandWords[] = {
     {"write", kKrTokenTypeCommand, kKrCommandWrite},
 };
 
-const KrKeywordEntry kSocketOptions[] = {
+constexpr KrKeywordEntry kKrSocketOptions[] = {
     {"connections", kKrTokenTypeWord, 0},
     {"datagram", kKrTokenTypeWord, 3},
     {"datagrams", kKrTokenTypeWord, 3},
@@ -162,7 +162,7 @@ const KrKeywordEntry kSocketOptions[] = {
     {"secure", kKrTokenTypeWord, 4},
 };
 
-const KrKeywordEntry kAppleEvent[] = {
+constexpr KrKeywordEntry kKrAppleEvent[] = {
     {"ae", kKrTokenTypeWord, 1},
     {"appleevent", kKrTokenTypeWord, 1},
     {"class", kKrTokenTypeWord, 2},
@@ -172,7 +172,7 @@ const KrKeywordEntry kAppleEvent[] = {
     {"sender", kKrTokenTypeWord, 7},
 };
 
-const KrKeywordEntry kDialogKinds[] = {
+constexpr KrKeywordEntry kKrDialogKinds[] = {
     {"application", kKrTokenTypeWord, 10},
     {"clear", kKrTokenTypeWord, 1},
     {"color", kKrTokenTypeWord, 2},
@@ -200,7 +200,7 @@ const KrKeywordEntry kDialogKinds[] = {
     {"warning", kKrTokenTypeWord, 14},
 };
 
-const KrKeywordEntry kDateFormats[] = {
+constexpr KrKeywordEntry kKrDateFormats[] = {
     {"abbr", kKrTokenTypeChunk, 2},
     {"abbrev", kKrTokenTypeChunk, 2},
     {"abbreviated", kKrTokenTypeChunk, 2},
@@ -217,7 +217,7 @@ const KrKeywordEntry kDateFormats[] = {
     {"time", kKrTokenTypeChunk, 7},
 };
 
-const KrKeywordEntry kEncryptWords[] = {
+constexpr KrKeywordEntry kKrEncryptWords[] = {
     {"bit", kKrTokenTypeWord, 0},
     {"cert", kKrTokenTypeWord, 6},
     {"iv", kKrTokenTypeWord, 1},
@@ -233,7 +233,7 @@ const KrKeywordEntry kEncryptWords[] = {
     {"using", kKrTokenTypeWord, 5},
 };
 
-const KrKeywordEntry kExitTargets[] = {
+constexpr KrKeywordEntry kKrExitTargets[] = {
     {"hypercard", kKrTokenTypeWord, 1},
     {"krovalin", kKrTokenTypeWord, 1},
     {"repeat", kKrTokenTypeWord, 2},
@@ -243,7 +243,7 @@ const KrKeywordEntry kExitTargets[] = {
     {"top", kKrTokenTypeWord, 1},
 };
 
-const KrKeywordEntry kImportExportFormats[] = {
+constexpr KrKeywordEntry kKrImportExportFormats[] = {
     {"abgr", kKrTokenTypeWord, 19},
     {"ac", kKrTokenTypeWord, 1},
     {"aiff", kKrTokenTypeWord, 13},
@@ -276,7 +276,7 @@ const KrKeywordEntry kImportExportFormats[] = {
     {"xwd", kKrTokenTypeWord, 12},
 };
 
-const KrKeywordEntry kFindForms[] = {
+constexpr KrKeywordEntry kKrFindForms[] = {
     {"characters", kKrTokenTypeChunk, 4},
     {"chars", kKrTokenTypeChunk, 4},
     {"normal", kKrTokenTypeChunk, 1},
@@ -286,7 +286,7 @@ const KrKeywordEntry kFindForms[] = {
     {"words", kKrTokenTypeChunk, 3},
 };
 
-const KrKeywordEntry kDirections[] = {
+constexpr KrKeywordEntry kKrDirections[] = {
     {"down", kKrTokenTypeWord, 2},
     {"horizontal", kKrTokenTypeWord, 1},
     {"left", kKrTokenTypeWord, 1},
@@ -295,7 +295,7 @@ const KrKeywordEntry kDirections[] = {
     {"vertical", kKrTokenTypeWord, 2},
 };
 
-const KrKeywordEntry kGoDestinations[] = {
+constexpr KrKeywordEntry kKrGoDestinations[] = {
     {"back", kKrTokenTypeChunk, 2},
     {"backward", kKrTokenTypeChunk, 2},
     {"finish", kKrTokenTypeChunk, 4},
@@ -307,7 +307,7 @@ const KrKeywordEntry kGoDestinations[] = {
     {"start", kKrTokenTypeChunk, 1},
 };
 
-const KrKeywordEntry kHandlerKinds[] = {
+constexpr KrKeywordEntry kKrHandlerKinds[] = {
     {"after", kKrTokenTypeHandlerKind, 6},
     {"before", kKrTokenTypeHandlerKind, 5},
     {"command", kKrTokenTypeHandlerKind, 1},
@@ -323,12 +323,12 @@ const KrKeywordEntry kHandlerKinds[] = {
     {"variable", kKrTokenTypeDeclaration, 61},
 };
 
-const KrKeywordEntry kInsertionPoints[] = {
+constexpr KrKeywordEntry kKrInsertionPoints[] = {
     {"back", kKrTokenTypeWord, 0},
     {"front", kKrTokenTypeWord, 1},
 };
 
-const KrKeywordEntry kLockTargets[] = {
+constexpr KrKeywordEntry kKrLockTargets[] = {
     {"clipboard", kKrTokenTypeWord, 10},
     {"colormap", kKrTokenTypeWord, 1},
     {"cursor", kKrTokenTypeWord, 2},
@@ -342,7 +342,7 @@ const KrKeywordEntry kLockTargets[] = {
     {"screen", kKrTokenTypeWord, 8},
 };
 
-const KrKeywordEntry kMarkForms[] = {
+constexpr KrKeywordEntry kKrMarkForms[] = {
     {"all", kKrTokenTypeWord, 1},
     {"by", kKrTokenTypeWord, 2},
     {"cards", kKrTokenTypeWord, 3},
@@ -351,7 +351,7 @@ const KrKeywordEntry kMarkForms[] = {
     {"where", kKrTokenTypeWord, 5},
 };
 
-const KrKeywordEntry kFileModes[] = {
+constexpr KrKeywordEntry kKrFileModes[] = {
     {"append", kKrTokenTypeWord, 0},
     {"appending", kKrTokenTypeWord, 0},
     {"binary", kKrTokenTypeWord, 7},
@@ -365,12 +365,12 @@ const KrKeywordEntry kFileModes[] = {
     {"writing", kKrTokenTypeWord, 4},
 };
 
-const KrKeywordEntry kMessageWords[] = {
+constexpr KrKeywordEntry kKrMessageWords[] = {
     {"messages", kKrTokenTypeWord, 1},
     {"waiting", kKrTokenTypeWord, 2},
 };
 
-const KrKeywordEntry kOpenTargets[] = {
+constexpr KrKeywordEntry kKrOpenTargets[] = {
     {"directory", kKrTokenTypeWord, 1},
     {"driver", kKrTokenTypeWord, 2},
     {"file", kKrTokenTypeWord, 3},
@@ -386,7 +386,7 @@ const KrKeywordEntry kOpenTargets[] = {
     {"stdout", kKrTokenTypeWord, 10},
 };
 
-const KrKeywordEntry kPlayWords[] = {
+constexpr KrKeywordEntry kKrPlayWords[] = {
     {"ac", kKrTokenTypeWord, 1},
     {"audioclip", kKrTokenTypeWord, 1},
     {"back", kKrTokenTypeWord, 2},
@@ -404,7 +404,7 @@ const KrKeywordEntry kPlayWords[] = {
     {"videoclip", kKrTokenTypeWord, 12},
 };
 
-const KrKeywordEntry kRecordWords[] = {
+constexpr KrKeywordEntry kKrRecordWords[] = {
     {"best", kKrTokenTypeWord, 0},
     {"better", kKrTokenTypeWord, 1},
     {"good", kKrTokenTypeWord, 2},
@@ -414,7 +414,7 @@ const KrKeywordEntry kRecordWords[] = {
     {"sound", kKrTokenTypeWord, 6},
 };
 
-const KrKeywordEntry kRepeatForms[] = {
+constexpr KrKeywordEntry kKrRepeatForms[] = {
     {"each", kKrTokenTypeWord, 1},
     {"for", kKrTokenTypeWord, 2},
     {"forever", kKrTokenTypeWord, 3},
@@ -425,7 +425,7 @@ const KrKeywordEntry kRepeatForms[] = {
     {"with", kKrTokenTypeWord, 7},
 };
 
-const KrKeywordEntry kResetTargets[] = {
+constexpr KrKeywordEntry kKrResetTargets[] = {
     {"cursors", kKrTokenTypeWord, 1},
     {"paint", kKrTokenTypeWord, 2},
     {"printing", kKrTokenTypeWord, 3},
@@ -443,7 +443,7 @@ const KrKeywordEntry kResetTargets[] = {
     {"templatevideoclip", kKrTokenTypeWord, 15},
 };
 
-const KrKeywordEntry kShowTargets[] = {
+constexpr KrKeywordEntry kKrShowTargets[] = {
     {"all", kKrTokenTypeWord, 1},
     {"background", kKrTokenTypeWord, 3},
     {"bg", kKrTokenTypeWord, 3},
@@ -468,7 +468,7 @@ const KrKeywordEntry kShowTargets[] = {
     {"window", kKrTokenTypeWord, 14},
 };
 
-const KrKeywordEntry kSortOptions[] = {
+constexpr KrKeywordEntry kKrSortOptions[] = {
     {"ascending", kKrTokenTypeWord, 12},
     {"binary", kKrTokenTypeWord, 8},
     {"by", kKrTokenTypeWord, 2},
@@ -486,12 +486,12 @@ const KrKeywordEntry kSortOptions[] = {
     {"text", kKrTokenTypeWord, 7},
 };
 
-const KrKeywordEntry kSecureWords[] = {
+constexpr KrKeywordEntry kKrSecureWords[] = {
     {"certificate", kKrTokenTypeWord, 1},
     {"verification", kKrTokenTypeWord, 2},
 };
 
-const KrKeywordEntry kStartTargets[] = {
+constexpr KrKeywordEntry kKrStartTargets[] = {
     {"drag", kKrTokenTypeWord, 1},
     {"editing", kKrTokenTypeWord, 2},
     {"library", kKrTokenTypeWord, 8},
@@ -504,7 +504,7 @@ const KrKeywordEntry kStartTargets[] = {
     {"using", kKrTokenTypeWord, 8},
 };
 
-const KrKeywordEntry kOptionWords[] = {
+constexpr KrKeywordEntry kKrOptionWords[] = {
     {"anchor", kKrTokenTypeWord, 6},
     {"bookmark", kKrTokenTypeWord, 10},
     {"browser", kKrTokenTypeWord, 2},
@@ -557,7 +557,7 @@ const KrKeywordEntry kOptionWords[] = {
     {"without", kKrTokenTypePreposition, 12},
 };
 
-const KrKeywordEntry kKillTargets[] = {
+constexpr KrKeywordEntry kKrKillTargets[] = {
     {"directory", kKrTokenTypeWord, 1},
     {"file", kKrTokenTypeWord, 2},
     {"folder", kKrTokenTypeWord, 1},
@@ -565,7 +565,7 @@ const KrKeywordEntry kKillTargets[] = {
     {"url", kKrTokenTypeWord, 4},
 };
 
-const KrKeywordEntry kToolNames[] = {
+constexpr KrKeywordEntry kKrToolNames[] = {
     {"browse", kKrTokenTypeTool, 1},
     {"brush", kKrTokenTypeTool, 2},
     {"bucket", kKrTokenTypeTool, 3},
@@ -600,7 +600,7 @@ const KrKeywordEntry kToolNames[] = {
     {"tool", kKrTokenTypeEnd, 0},
 };
 
-const KrKeywordEntry kUnits[] = {
+constexpr KrKeywordEntry kKrUnits[] = {
     {"byte", kKrTokenTypeWord, 1},
     {"bytes", kKrTokenTypeWord, 1},
     {"char", kKrTokenTypeWord, 2},
@@ -651,7 +651,7 @@ const KrKeywordEntry kUnits[] = {
     {"words", kKrTokenTypeWord, 16},
 };
 
-const KrKeywordEntry kTypeWords[] = {
+constexpr KrKeywordEntry kKrTypeWords[] = {
     {"a", kKrTokenTypeWord, 0},
     {"among", kKrTokenTypeWord, 1},
     {"an", kKrTokenTypeWord, 0},
@@ -668,7 +668,7 @@ const KrKeywordEntry kTypeWords[] = {
     {"rectangle", kKrTokenTypeWord, 8},
 };
 
-const KrKeywordEntry kVisualEffectWords[] = {
+constexpr KrKeywordEntry kKrVisualEffectWords[] = {
     {"barn", kKrTokenTypeVisualEffect, 14},
     {"black", kKrTokenTypeVisualEffect, 37},
     {"blinds", kKrTokenTypeVisualEffect, 26},
@@ -716,7 +716,7 @@ const KrKeywordEntry kVisualEffectWords[] = {
     {"zoom", kKrTokenTypeVisualEffect, 28},
 };
 
-const KrKeywordEntry kServerWords[] = {
+constexpr KrKeywordEntry kKrServerWords[] = {
     {"binary", kKrTokenTypePreposition, 19},
     {"content", kKrTokenTypePreposition, 17},
     {"cookie", kKrTokenTypePreposition, 20},
