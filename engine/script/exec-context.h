@@ -347,7 +347,7 @@ class KrExecContext {
   bool fetchPathOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrString *&r_path);
   bool fetchPathsOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrArray *&r_paths);
   bool fetchEnumOption(__KrArray *array, __KrName *key, bool case_sensitive, const KrEnumTypeInfo &type,
-                       bool &r_found, int32_t &r_value);
+                       bool &r_found, uint32_t &r_value);
   bool fetchBooleanOptionOrFalse(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_flag);
   bool fetchStringOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrString *&r_string);
   bool fetchLinesOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_lines);
@@ -356,8 +356,8 @@ class KrExecContext {
   bool fetchArrayOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_value);
 
   // Enumerations and sets of property rows (property-row.h).
-  bool parseEnum(const KrEnumTypeInfo &type, __KrValue *value, int32_t &r_value);
-  bool formatEnum(const KrEnumTypeInfo &type, int32_t value, KrExecValue &r_value);
+  bool parseEnum(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_value);
+  bool formatEnum(const KrEnumTypeInfo &type, uint32_t value, KrExecValue &r_value);
   bool parseSet(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_bits);
   bool formatSet(const KrEnumTypeInfo &type, uint32_t bits, KrExecValue &r_value);
 
