@@ -305,3 +305,37 @@ enum KrStringSeparatorFlags : uint32_t {
 // null) is the form of the first ending in the source, LF when it has none.
 bool KrStringNormalizeLineEndings(__KrString *string, KrStringLineEnding target, uint32_t separators,
                                   __KrString *&r_string, KrStringLineEnding *r_detected);
+
+// Splitting and delimited chunks. Chunks are the runs between occurrences of
+// a delimiter found under the options: two delimiters in a row enclose an
+// empty chunk, a delimiter at the very end starts none, and an empty
+// delimiter is never found.
+// Elements go under the keys 1, 2, ...; with a key delimiter each element is
+// split at its first one into an exact key and its value (the whole element
+// and an empty value without it), a later key replacing an earlier one.
+bool KrStringSplit(__KrString *string, __KrString *delimiter, __KrString *key_delimiter, KrStringOptions options,
+                   __KrArray *&r_array);
+bool KrStringSplitByDelimiter(__KrString *string, __KrString *delimiter, KrStringOptions options,
+                              __KrProperList *&r_list);
+// Head and tail around the first occurrence of the character (the whole
+// string and empty without one), or around the unit at the index; the
+// character or unit itself belongs to neither.
+bool KrStringDivideAtChar(__KrString *string, uint32_t codepoint, KrStringOptions options, __KrString *&r_head,
+                          __KrString *&r_tail);
+bool KrStringDivideAtIndex(__KrString *string, uint32_t index, __KrString *&r_head, __KrString *&r_tail);
+// The ranges of the chunks (an empty string has one, (0, 0)) in an array of
+// KrMemoryNewArray that the caller frees with KrMemoryDeleteArray.
+bool KrStringBreakIntoChunks(__KrString *string, char delimiter, KrStringOptions options, KrRange *&r_ranges,
+                             uint32_t &r_count);
+// The zero-based number of the chunk of the range holding the first needle
+// after skip delimiters, with the match and the delimiters around it (empty
+// ranges at the range's start and end when there are none); false for an
+// empty needle or when there is no match.
+bool KrStringDelimitedOffset(__KrString *string, KrRange range, __KrString *needle, __KrString *delimiter,
+                             uint32_t skip, KrStringOptions options, uint32_t &r_index, KrRange *r_found,
+                             KrRange *r_before, KrRange *r_after);
+// The span of count chunks of the range after skip delimiters: (end, 0)
+// when the range has fewer delimiters, an empty run where the chunks would
+// begin for a count of 0.
+bool KrStringForwardDelimitedRegion(__KrString *string, KrRange range, __KrString *delimiter, uint32_t skip,
+                                    uint32_t count, KrStringOptions options, KrRange &r_region);
