@@ -116,6 +116,8 @@ class KrScriptPoint {
   // A new literal node for a constant the handler or its script declares,
   // else for a built-in one; normal, or no match (a quoted string never is).
   KrParseStatus lookupConstant(KrExpression *&r_node);
+  // The interned value of row index of the constant table.
+  static bool makeConstantValue(uint32_t index, __KrValue *&r_value);
 
   // Names during parsing: the handler being parsed answers, or without one
   // the handler list. The create forms declare a new local (a script-local

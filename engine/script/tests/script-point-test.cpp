@@ -3,9 +3,12 @@
 // look-ups through the keyword and constant tables; backing up and copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/script/error-list.h"
+#include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -419,6 +422,71 @@ TEST_F(ScriptPointTest, ConstantsAndSelfNamedConstants) {
     EXPECT_EQ(reader.findConstant(index), c.found ? kKrParseStatusNormal : kKrParseStatusNoMatch);
     EXPECT_EQ(reader.isSelfNamedConstant(), c.self_named);
   }
+}
+
+TEST_F(ScriptPointTest, ConstantsBecomeLiteralsOfTheirValues) {
+  struct ValueCase {
+    const char16_t *text;
+    KrValueTypeCode type;
+    const char *name;
+    double number;
+  };
+  const ValueCase kValues[] = {
+      {u"pi", kKrValueTypeCodeNumber, nullptr, 3.141592653589793},
+      {u"Scrollbarfactor", kKrValueTypeCodeNumber, nullptr, 65535},
+      {u"infinity", kKrValueTypeCodeNumber, nullptr, HUGE_VAL},
+      {u"crlf", kKrValueTypeCodeName, "\r\n", 0},
+      {u"eof", kKrValueTypeCodeName, "\x04", 0},
+      {u"quote", kKrValueTypeCodeName, "\"", 0},
+      {u"up", kKrValueTypeCodeName, "up", 0},
+  };
+  for (const ValueCase &c : kValues) {
+    SCOPED_TRACE(Utf8(c.text, uint32_t(std::u16string(c.text).size())));
+    KrScriptPoint reader;
+    Start(reader, c.text);
+    KrCharClass char_class;
+    ASSERT_EQ(reader.next(char_class), kKrParseStatusNormal);
+    KrExpression *node = nullptr;
+    ASSERT_EQ(reader.lookupConstant(node), kKrParseStatusNormal);
+    __KrValue *value = static_cast<KrLiteral *>(node)->getValue();
+    EXPECT_EQ(KrValueGetTypeCode(value), c.type);
+    EXPECT_NE(value->flags & kKrValueFlagInterned, 0u);
+    if (c.name != nullptr) {
+      EXPECT_TRUE(KrStringIsEqualToCString(KrNameGetString(static_cast<__KrName *>(value)), c.name,
+                                           kKrStringOptionCompareExact));
+    } else {
+      EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(value)), c.number);
+    }
+    delete node;
+  }
+
+  struct SpecialCase {
+    const char16_t *text;
+    KrParseStatus status;
+  };
+  const SpecialCase kSpecials[] = {{u"\"pi\"", kKrParseStatusNoMatch}, {u"pie", kKrParseStatusNoMatch},
+                                   {u"null", kKrParseStatusNormal},    {u"empty", kKrParseStatusNormal},
+                                   {u"TRUE", kKrParseStatusNormal},    {u"false", kKrParseStatusNormal}};
+  __KrValue *values[std::size(kSpecials)] = {};
+  for (size_t i = 0; i < std::size(kSpecials); ++i) {
+    KrScriptPoint reader;
+    Start(reader, kSpecials[i].text);
+    KrCharClass char_class;
+    ASSERT_EQ(reader.next(char_class), kKrParseStatusNormal);
+    KrExpression *node = nullptr;
+    ASSERT_EQ(reader.lookupConstant(node), kSpecials[i].status);
+    if (node == nullptr) continue;
+    values[i] = KrValueRetain(static_cast<KrLiteral *>(node)->getValue());
+    delete node;
+  }
+  ASSERT_EQ(KrValueGetTypeCode(values[2]), kKrValueTypeCodeName);
+  __KrString *nul = KrNameGetString(static_cast<__KrName *>(values[2]));
+  ASSERT_EQ(KrStringGetLength(nul), 1u);
+  EXPECT_EQ(KrStringGetCharAtIndex(nul, 0), 0);
+  EXPECT_EQ(values[3], static_cast<__KrValue *>(kKrEmptyString));
+  EXPECT_EQ(values[4], kKrTrue);
+  EXPECT_EQ(values[5], kKrFalse);
+  for (__KrValue *value : values) KrValueRelease(value);
 }
 
 TEST_F(ScriptPointTest, ErrorsAtTheReaderGoBackToTheTokenBeforeAndHonourTheLock) {
