@@ -1,11 +1,22 @@
 // The installer build's portable hooks.
 #include "engine/installer/mode.h"
 
+#include "engine/runtime/engine-globals.h"
+#include "engine/script/variable.h"
+#include "foundation/string.h"
+
 void KrModePreStartup() {}
 
 void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
-  // The engine's result variable does not exist before engine start-up has
-  // made it, which is when a start-up failure is reported.
   r_title = KrValueRetain(KrSTR("Initialization Error"));
-  r_text = KrValueRetain(KrSTR("unknown reason"));
+  // What failed (the project loader, for one) has put its reason into the
+  // result, when start-up got as far as making it.
+  __KrValue *reason = Krresult != nullptr ? Krresult->getExecValue().valueref : nullptr;
+  bool is_text = reason != nullptr && Krresult->getExecValue().type <= kKrExecValueTypeNumber &&
+                 KrValueGetTypeCode(reason) == kKrValueTypeCodeString;
+  r_text = KrValueRetain(is_text ? static_cast<__KrString *>(reason) : KrSTR("unknown reason"));
 }
+
+bool KrModeArrayStreamFlag() { return false; }
+bool KrModeGetArrayStreamState() { return false; }
+void KrModeSetArrayStreamState(bool) {}

@@ -11,3 +11,9 @@ void KrModePreStartup();
 // The title and text of the start-up failure report: "Initialization Error",
 // and the string in the result or "unknown reason".
 void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text);
+// Whether arrays written in the legacy string form get bit 31 of their
+// header, and the decoding state saved and set around reading one: the
+// installer build never sets the bit and keeps no state.
+bool KrModeArrayStreamFlag();
+bool KrModeGetArrayStreamState();
+void KrModeSetArrayStreamState(bool state);

@@ -18,6 +18,8 @@
 
 #include "engine/runtime/containers.h"
 
+struct __KrString;
+
 // The engine's UTF-8 and UTF-16 codecs, sizes in bytes on both sides. A
 // capacity of 0 only measures; otherwise conversion stops before the first
 // character that does not fit. Malformed UTF-8 bytes are skipped one by one;
@@ -120,6 +122,8 @@ struct KrCStringView {
   void splitLines(KrCStringLine *&x_lines, uint16_t &r_count, bool wide) const;
   void copyLowercase(char *r_buffer) const;
   char *clone() const;
+  // A string of the view's native characters.
+  bool copyAsString(__KrString *&r_string) const;
 };
 
 void KrCStringViewSet(KrCStringView &r_view, const char *text);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/value-utilities.h"
 #include "foundation/value.h"
 
 // Half away from zero; NaN and values out of range give INT32_MIN, as numbers
@@ -21,7 +22,3 @@ inline uint32_t KrExecRealToUInt32(double real) {
   if (!(rounded < 9223372036854775808.0)) return 0;
   return static_cast<uint32_t>(static_cast<int64_t>(rounded));
 }
-
-// The null value, the empty name, and an empty array, string, name, data or
-// string list.
-bool KrValueIsEmpty(__KrValue *value);

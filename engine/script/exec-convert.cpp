@@ -7,18 +7,6 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-convert-private.h"
 
-bool KrValueIsEmpty(__KrValue *value) {
-  switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeNull: return true;
-    case kKrValueTypeCodeName: return KrNameIsEmpty(static_cast<__KrName *>(value));
-    case kKrValueTypeCodeString: return KrStringIsEmpty(static_cast<__KrString *>(value));
-    case kKrValueTypeCodeData: return KrDataIsEmpty(static_cast<__KrData *>(value));
-    case kKrValueTypeCodeArray: return KrArrayIsEmpty(static_cast<__KrArray *>(value));
-    case kKrValueTypeCodeList: return KrListIsEmpty(static_cast<__KrList *>(value));
-    default: return false;
-  }
-}
-
 namespace {
 
 // The text of a string or a name, borrowed; null for other kinds.

@@ -1,0 +1,56 @@
+// Utilities over foundation values that the object, stack-file and execution
+// code share: emptiness and kind tests, the legacy text of a value, sequence
+// tests and joins of arrays, appends to string lists, the two stored forms of
+// arrays inside stack files, and the script-object handle of a host
+// scripting environment.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/cstring.h"
+#include "engine/runtime/stream.h"
+#include "foundation/foundation.h"
+#include "foundation/string.h"
+
+class KrObjectInputStream;
+class KrObjectOutputStream;
+struct __KrList;
+
+// Exported to extensions.
+bool KrValueIsEmpty(__KrValue *value);
+bool KrValueIsArray(__KrValue *value);
+
+// The script-object handle: a host object id with the callback that releases it.
+using KrJSObjectReleaseCallback = void (*)(uintptr_t id);
+extern __KrTypeInfo *kKrJSObjectTypeInfo;
+bool KrJSObjectTypeRegister();
+bool KrJSObjectCreate(uintptr_t id, KrJSObjectReleaseCallback release, __KrValue *&r_value);
+uintptr_t KrJSObjectGetID(__KrValue *value);
+
+// Null and arrays give the empty text, booleans "true"/"false", numbers the
+// default number format; other kinds answer true and give nothing.
+bool KrValueCopyAsLegacyString(__KrValue *value, __KrString *&r_string);
+bool KrStringIsEqualToCStringView(__KrString *string, KrCStringView view, KrStringOptions options);
+KrCStringView KrDataGetView(__KrData *data);
+
+// Keys 1 to n; the start test allows any first key.
+bool KrArrayIsSequence(__KrArray *array);
+bool KrArrayGetSequenceStart(__KrArray *array, int32_t &r_start);
+bool KrArrayKeyToInteger(__KrName *key, int32_t &r_integer);
+bool KrArrayJoinValues(__KrArray *array, char delimiter, __KrString *&r_string);
+bool KrArrayHasNestedArrays(__KrArray *array);
+
+// The stored forms. Legacy: the elements that are not arrays as counted
+// native texts. Typed: every element as a record of its kind, nested arrays
+// included (with arrays_only, only the nested arrays).
+uint32_t KrArrayMeasureElement(__KrName *key, __KrValue *value);
+uint32_t KrArrayMeasureObjectStream(__KrArray *array, bool arrays_only);
+KrIOStatus KrArrayReadStringsFromStream(__KrArray *array, KrStream *stream);
+KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream);
+KrIOStatus KrArrayReadFromObjectStream(__KrArray *array, KrObjectInputStream &stream);
+KrIOStatus KrArrayWriteToObjectStream(__KrArray *array, bool arrays_only, KrObjectOutputStream &stream);
+
+bool KrListAppendCString(__KrList *list, const char *text);
+bool KrListAppendCStringView(__KrList *list, KrCStringView view);
+bool KrListAppendInteger(__KrList *list, int32_t value);
+bool KrListAppendUnsigned(__KrList *list, uint32_t value);
