@@ -75,6 +75,9 @@ const SplitCase kSplitCases[] = {
     {u"x\U0001F600y\U0001F600", u"\U0001F600", kExact, {u"x", u"y"}},
     {u"a\u2192b\u2192\u2192c", u"\u2192", kExact, {u"a", u"b", u"", u"c"}},
     {u"e\u0301,e", u",", kExact, {u"e\u0301", u"e"}},
+    // Under normalisation the delimiter's match covers its own count of units.
+    {u"a\u00E9b\u00E9", u"e\u0301", kKrStringOptionCompareNonliteral, {u"a", u"b"}},
+    {u"ae\u0301be\u0301", u"\u00E9", kKrStringOptionCompareNonliteral, {u"a", u"b"}},
 };
 
 TEST_F(StringSplitTest, SplitNumbersTheElements) {

@@ -183,6 +183,11 @@ TEST_F(TextChunkTest, CodePointsFollowTheSurrogatePairs) {
     }
     EXPECT_EQ(WalkKind(units, kKrTextChunkTypeCodepoint), expected);
   }
+  // A range that ends inside a pair ends the last code point with it.
+  KrAutoValue<__KrString> string(Make(u"a\U0001F600b", true));
+  const KrRange range = {1, 1};
+  Iterator iterator = Create(*string, kKrTextChunkTypeCodepoint, &range);
+  EXPECT_EQ(Walk(iterator.get()), (Chunks{{1, 1}}));
 }
 
 TEST_F(TextChunkTest, DelimitedWalks) {
@@ -318,6 +323,7 @@ TEST_F(TextChunkTest, RangesRunToTheirEndOrTheStringsEnd) {
       {{9, 5}, kKrTextChunkTypeCodeunit, {}},
       {{5, 100}, kKrTextChunkTypeCodeunit, {{5, 1}, {6, 1}}},
       {{5, 100}, kKrTextChunkTypeWord, {{5, 2}}},
+      {{0, 3}, kKrTextChunkTypeWord, {{0, 3}}},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(std::to_string(c.range.offset) + " " + std::to_string(c.range.length));
