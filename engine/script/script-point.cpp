@@ -149,33 +149,33 @@ bool KrScriptPoint::startWithString(__KrString *text, int16_t line, uint16_t col
   return started;
 }
 
-bool KrScriptPoint::initForScript(__KrData *text, KrObject *object, KrScriptHandlerList *handler_list) {
-  if (!start(text, 1, 1)) return false;
+void KrScriptPoint::setContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler) {
   m_object = object;
   m_handler_list = handler_list;
+  m_handler = handler;
+}
+
+bool KrScriptPoint::initForScript(__KrData *text, KrObject *object, KrScriptHandlerList *handler_list) {
+  if (!start(text, 1, 1)) return false;
+  setContext(object, handler_list, nullptr);
   return true;
 }
 
 bool KrScriptPoint::initForObjectText(__KrString *text, KrObject *object, KrScriptHandlerList *handler_list) {
   if (!startWithString(text, 1, 1)) return false;
-  m_object = object;
-  m_handler_list = handler_list;
+  setContext(object, handler_list, nullptr);
   return true;
 }
 
 bool KrScriptPoint::initForContext(KrExecContext &context, __KrString *text) {
   if (!startWithString(text, 0, 0)) return false;
-  m_object = context.getObject();
-  m_handler_list = context.getHandlerList();
-  m_handler = context.getHandler();
+  setContext(context.getObject(), context.getHandlerList(), context.getHandler());
   return true;
 }
 
 bool KrScriptPoint::initEmptyForContext(KrExecContext &context) {
   if (!start(nullptr, 0, 0)) return false;
-  m_object = context.getObject();
-  m_handler_list = context.getHandlerList();
-  m_handler = context.getHandler();
+  setContext(context.getObject(), context.getHandlerList(), context.getHandler());
   return true;
 }
 
@@ -188,9 +188,7 @@ void KrScriptPoint::initCopy(const KrScriptPoint &other) {
   KrValueRelease(m_token_name);
   m_token_name = nullptr;
   m_token_class = kKrCharClassOther;
-  m_object = other.m_object;
-  m_handler_list = other.m_handler_list;
-  m_handler = other.m_handler;
+  setContext(other.m_object, other.m_handler_list, other.m_handler);
   m_escapes = other.m_escapes;
   m_tag_mode = other.m_tag_mode;
   m_inside_tag = other.m_inside_tag;
@@ -226,9 +224,7 @@ void KrScriptPoint::destroy() {
   m_text = nullptr;
   m_units = kNoText;
   m_length = 0;
-  m_object = nullptr;
-  m_handler_list = nullptr;
-  m_handler = nullptr;
+  setContext(nullptr, nullptr, nullptr);
   m_position = m_token_begin = m_previous_token_begin = 0;
   m_token_start = m_token_length = 0;
   m_line = 0;

@@ -161,6 +161,7 @@ class KrScriptPoint {
  private:
   bool start(__KrData *text, int16_t line, uint16_t column);
   bool startWithString(__KrString *text, int16_t line, uint16_t column);
+  void setContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler);
   void load();
   void addColumns(uint32_t count);
   void countLine();
