@@ -3,6 +3,7 @@
 // their own order with the value component last.
 #include "foundation/foundation.h"
 
+#include "foundation/bridge.h"
 #include "foundation/foreign.h"
 #include "foundation/foundation-private.h"
 #include "foundation/list.h"
@@ -32,6 +33,8 @@ const KrFoundationInitializer kInitializers[] = {
     KrLocaleInitialize,
     KrProperListInitialize,
     KrStreamInitialize,
+    KrJavaInitialize,
+    KrObjcInitialize,
 };
 
 const KrFoundationFinalizer kFinalizers[] = {
@@ -50,6 +53,8 @@ const KrFoundationFinalizer kFinalizers[] = {
     KrNameFinalize,
     KrStringFinalize,
     KrUnicodeFinalize,
+    KrJavaFinalize,
+    KrObjcFinalize,
     KrValueFinalize,
 };
 
