@@ -15,6 +15,7 @@ class KrScriptHandlerList;
 class KrScriptHandler;
 class KrExpression;
 class KrVarRef;
+class KrContainer;
 class KrExecContext;
 struct KrEnumTypeInfo;
 
@@ -234,7 +235,7 @@ class KrExecContext {
   bool evalWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, __KrValue *&r_value);
   bool evalRealWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, double &r_real);
   bool evalContainerWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
-                              KrVariable *&r_container);
+                              KrContainer &r_container);
   bool evalBooleanWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, bool &r_flag);
   bool storeWithRetry(KrVarRef *node, const KrExecValue &value, uint16_t line, uint16_t column, uint16_t code);
 
@@ -365,8 +366,10 @@ class KrExecContext {
   // Records the code at the given position with the hint and sets status 0.
   void recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);
   void storeResult(__KrValue *value, uint32_t mode);
-  // The debugger's chance to retry a failed evaluation; false records the code.
-  bool retryAfterError(uint16_t line, uint16_t column, uint16_t code);
+  // Runs attempt until it succeeds or the debugger declines to retry it;
+  // then the code is recorded.
+  template <typename Attempt>
+  bool retry(uint16_t line, uint16_t column, uint16_t code, Attempt attempt);
 
   KrExecStatus m_status = kKrExecStatusNormal;
   KrObject *m_object;

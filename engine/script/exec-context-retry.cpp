@@ -1,0 +1,55 @@
+// Evaluation with debugger retry for the control structures: a failure is
+// offered to the debugger, which may have the evaluation run again.
+#include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/expression.h"
+
+template <typename Attempt>
+bool KrExecContext::retry(uint16_t line, uint16_t column, uint16_t code, Attempt attempt) {
+  for (;;) {
+    if (attempt()) return true;
+    const bool offered = KrTheExecDebugger != nullptr && KrTheExecDebugger->isActive() && KrTryDepth <= 0 &&
+                         KrLockErrorDialogs == 0;
+    if (!offered || !KrTheExecDebugger->reportError(*this, line, column, code)) break;
+    m_status = kKrExecStatusNormal;
+  }
+  throwError(code);
+  return false;
+}
+
+bool KrExecContext::evalWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
+                                  __KrValue *&r_value) {
+  return retry(line, column, code, [&] {
+    KrExecValue value = {};
+    if (!KrExpressionEvalAs(node, *this, kKrExecValueTypeAny, value)) return false;
+    r_value = value.valueref;
+    return true;
+  });
+}
+
+bool KrExecContext::evalRealWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
+                                      double &r_real) {
+  return retry(line, column, code, [&] {
+    KrExecValue value = {};
+    if (!KrExpressionEvalAs(node, *this, kKrExecValueTypeDouble, value)) return false;
+    r_real = value.real;
+    return true;
+  });
+}
+
+bool KrExecContext::evalContainerWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
+                                           KrContainer &r_container) {
+  return retry(line, column, code, [&] { return node->evalContainer(*this, r_container) && !hasError(); });
+}
+
+bool KrExecContext::evalBooleanWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
+                                         bool &r_flag) {
+  return retry(line, column, code, [&] {
+    KrExecValue value = {};
+    if (!KrExpressionEvalAs(node, *this, kKrExecValueTypeString, value)) return false;
+    r_flag = KrStringIsEqualTo(static_cast<__KrString *>(value.valueref), kKrTrueString,
+                               kKrStringOptionCompareCaseless);
+    KrExecValueRelease(value);
+    return true;
+  });
+}
