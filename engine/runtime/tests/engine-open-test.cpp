@@ -12,15 +12,12 @@
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/tests/display-fake.h"
+#include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/error-list.h"
 #include "engine/script/variable.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/tests/foundation-fixture.h"
-
-// The system layer's random source lives on the Windows side; here it
-// refuses, and start-up seeds from the clock instead.
-bool KrSRandomData(uint32_t, __KrData *&) { return KrErrorThrowGeneric(KrSTR("no random source")); }
 
 namespace {
 

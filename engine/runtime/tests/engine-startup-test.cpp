@@ -17,6 +17,7 @@
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/variable.h"
 #include "foundation/system.h"
 #include "foundation/tests/foundation-fixture.h"
