@@ -106,11 +106,11 @@ bool KrScriptPoint::start(__KrData *text, int16_t line, uint16_t column) {
   if (unit_count != 0) {
     const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(char16_t) == 0;
     uint32_t length = aligned ? CountBeforeZero(reinterpret_cast<const char16_t *>(bytes), unit_count) : unit_count;
-    if (aligned && length < unit_count) {
+    if (aligned && length < unit_count && !KrDataIsMutable(text)) {
       m_text = KrValueRetain(text);
     } else {
-      // Text without its zero unit, or at an odd address, is read from a
-      // copy that has both.
+      // Text without its zero unit, at an odd address or open to change is
+      // read from a copy of its own.
       char16_t *units;
       if (!KrMemoryAllocate((size_t(unit_count) + 1) * sizeof(char16_t), reinterpret_cast<void *&>(units)))
         return false;

@@ -285,6 +285,19 @@ TEST_F(ScriptPointTest, ReadersOverDataAndText) {
   EXPECT_TRUE(reader.tokenIs("x"));
   EXPECT_EQ(reader.next(char_class), kKrParseStatusEndOfText);
 
+  // Mutable data is copied, so that changing it leaves the reader's text alone.
+  KrAutoValue<__KrData> open;
+  ASSERT_TRUE(KrDataCreateMutable(0, open.out()));
+  const char16_t terminated[] = {u'a', 0};
+  ASSERT_TRUE(KrDataAppendBytes(open.get(), terminated, sizeof(terminated)));
+  KrScriptPoint copied;
+  ASSERT_TRUE(copied.initForScript(open.get(), nullptr, nullptr));
+  const char16_t other[] = {u'b', 0};
+  ASSERT_TRUE(KrDataAppendBytes(open.get(), other, sizeof(other)));
+  KrDataGetBytePtr(open.get())[0] = 'z';
+  ASSERT_EQ(copied.next(char_class), kKrParseStatusNormal);
+  EXPECT_TRUE(copied.tokenIs("a"));
+
   KrAutoValue<__KrString> text(KrTestString("go"));
   KrScriptPoint plain;
   ASSERT_TRUE(plain.initWithText(text.get()));
