@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/script/exec-context.h"
+#include "engine/script/property-row.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -500,6 +501,65 @@ TEST_F(ExecConvertTest, PayloadCopiesAndCopiesOfSlots) {
   KrExecValue real{};
   real.real = 1.5, real.type = kKrExecValueTypeDouble;
   EXPECT_TRUE(KrExecValueIsNumber(real));
+}
+
+TEST_F(ExecConvertTest, OptionsAreFetchedByKeyAndConverted) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrAutoValue<__KrArray> options;
+  ASSERT_TRUE(KrArrayCreateMutable(options.out()));
+  auto key = [](const char *text) {
+    __KrName *name = nullptr;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
+    return KrAutoValue<__KrName>(name);
+  };
+  auto store = [&](const char *name, const char *text) {
+    KrAutoValue<__KrString> value(KrTestString(text));
+    ASSERT_TRUE(KrArrayStoreValue(options.get(), false, key(name).get(), value.get()));
+  };
+  store("Count", "12");
+  store("flag", "TRUE");
+  store("lines", "a\nb\n");
+  store("style", "Bold");
+  store("bad", "x");
+
+  bool found = false;
+  int32_t integer = 0;
+  EXPECT_TRUE(context.fetchInt32Option(options.get(), key("count").get(), false, found, integer));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(integer, 12);
+  // Case-sensitive keys do not find a key that differs in case.
+  EXPECT_FALSE(context.fetchInt32Option(options.get(), key("count").get(), true, found, integer));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+  EXPECT_FALSE(context.fetchInt32Option(options.get(), key("bad").get(), false, found, integer));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(context.getStatus(), kKrExecStatusError);
+  context.setStatus(kKrExecStatusNormal);
+
+  bool flag = false;
+  EXPECT_TRUE(context.fetchBooleanOptionOrFalse(options.get(), key("flag").get(), false, flag));
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(context.fetchBooleanOptionOrFalse(options.get(), key("missing").get(), false, flag));
+  EXPECT_FALSE(flag);
+
+  KrAutoValue<__KrString> text;
+  EXPECT_TRUE(context.fetchStringOptionOrEmpty(options.get(), key("missing").get(), false, text.out()));
+  EXPECT_EQ(Text(text.get()), "");
+
+  KrAutoValue<__KrArray> lines;
+  EXPECT_TRUE(context.fetchLinesOption(options.get(), key("lines").get(), false, found, lines.out()));
+  ASSERT_EQ(KrArrayGetCount(lines.get()), 2u);
+  __KrValue *second = nullptr;
+  ASSERT_TRUE(KrArrayFetchValueAtIndex(lines.get(), 2, second));
+  EXPECT_EQ(Render(KrExecValue{{second}, kKrExecValueTypeString}), "sb");
+  EXPECT_TRUE(context.fetchArrayOptionOrEmpty(options.get(), key("missing").get(), false, lines.out()));
+  EXPECT_TRUE(KrArrayIsEmpty(lines.get()));
+
+  const KrEnumTypeInfoRow kRows[] = {{"plain", 0, 0}, {"bold", 4, 0}};
+  const KrEnumTypeInfo kStyles = {"Test.Styles", 2, kRows};
+  uint32_t style = 0;
+  EXPECT_TRUE(context.fetchEnumOption(options.get(), key("style").get(), false, kStyles, found, style));
+  EXPECT_EQ(style, 4u);
 }
 
 }  // namespace
