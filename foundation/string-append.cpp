@@ -138,7 +138,8 @@ bool ReplaceWithCodepoint(__KrString *string, KrRange range, uint32_t codepoint)
 // storage and the rest copied from it.
 template <typename Unit>
 void Replicate(Unit *units, uint32_t length, uint32_t count) {
-  for (uint32_t i = 1; i < count; ++i) std::memcpy(units + i * length, units, static_cast<size_t>(length) * sizeof(Unit));
+  for (uint32_t i = 1; i < count; ++i)
+    std::memcpy(units + i * length, units, static_cast<size_t>(length) * sizeof(Unit));
 }
 
 // A pad without text inserts spaces.

@@ -80,8 +80,7 @@ class Output {
 // Rebuilds a direct string from its first match on: the units before each
 // match, then the replacement, then the rest after the last match.
 template <typename Unit>
-bool Rebuild(__KrString *string, __KrString *pattern, __KrString *replacement, KrStringOptions options,
-             KrRange match) {
+bool Rebuild(__KrString *string, __KrString *pattern, __KrString *replacement, KrStringOptions options, KrRange match) {
   KrStringCell *cell = KrStringCellOf(string);
   // Read after any widening: the replacement may be the string itself, whose
   // old buffer lives until the new one is installed.
@@ -156,8 +155,7 @@ bool KrStringSubstring(__KrString *string, KrRange range) {
   return true;
 }
 
-bool KrStringFindAndReplace(__KrString *string, __KrString *pattern, __KrString *replacement,
-                            KrStringOptions options) {
+bool KrStringFindAndReplace(__KrString *string, __KrString *pattern, __KrString *replacement, KrStringOptions options) {
   if (!KrStringResolveIndirect(string)) return false;
   KrStringCell *cell = KrStringCellOf(string);
   const KrStringCell *needle = KrStringContent(pattern);

@@ -306,6 +306,29 @@ enum KrStringSeparatorFlags : uint32_t {
 bool KrStringNormalizeLineEndings(__KrString *string, KrStringLineEnding target, uint32_t separators,
                                   __KrString *&r_string, KrStringLineEnding *r_detected);
 
+// Case. Native text maps character for character through the Windows-1252
+// tables (0xDF and 0xB5 have no native capital); UTF-16 text is folded code
+// point for code point to simple lower case, and gets the locale's full
+// mappings for lower and upper case (a null locale is the root locale).
+struct KrLocale;
+char KrNativeCharLowercase(char native);
+char KrNativeCharUppercase(char native);
+// Folds only under the caseless options (2 and 3).
+bool KrStringFold(__KrString *string, KrStringOptions options);
+bool KrStringLowercase(__KrString *string, KrLocale *locale);
+bool KrStringUppercase(__KrString *string, KrLocale *locale);
+
+// Normal forms as new immutable strings, stored natively when they can be.
+// The decomposed forms widen the source's storage (not its content).
+bool KrStringNormalizedCopyNFC(__KrString *string, __KrString *&r_string);
+bool KrStringNormalizedCopyNFD(__KrString *string, __KrString *&r_string);
+bool KrStringNormalizedCopyNFKC(__KrString *string, __KrString *&r_string);
+bool KrStringNormalizedCopyNFKD(__KrString *string, __KrString *&r_string);
+
+// False only when the first strong character of UTF-16 text that cannot be
+// native is right-to-left.
+bool KrStringResolvesLeftToRight(__KrString *string);
+
 // Splitting and delimited chunks. Chunks are the runs between occurrences of
 // a delimiter found under the options: two delimiters in a row enclose an
 // empty chunk, a delimiter at the very end starts none, and an empty

@@ -8,30 +8,11 @@
 
 #include "foundation/string-private.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
 class StringMutateTest : public KrFoundationTest {};
-
-// A mutable string of the units, stored natively when every unit fits.
-__KrString *Mutable(const std::u16string &text) {
-  __KrString *string = nullptr;
-  EXPECT_TRUE(KrStringCreateMutable(0, string));
-  EXPECT_TRUE(KrStringAppendChars(string, text.data(), static_cast<uint32_t>(text.size())));
-  return string;
-}
-
-__KrString *Immutable(const std::u16string &text) {
-  __KrString *string = nullptr;
-  EXPECT_TRUE(KrStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), string));
-  return string;
-}
-
-std::u16string UnitsOf(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
-  return units;
-}
 
 // Each change runs on a fresh mutable string of start; the argument strings
 // it makes are released by the holder.
@@ -44,15 +25,15 @@ struct Case {
 };
 
 bool With(const std::u16string &text, const std::function<bool(__KrString *)> &use) {
-  KrAutoValue<__KrString> other(Immutable(text));
+  KrAutoValue<__KrString> other(KrTestImmutableString(text));
   return use(other.get());
 }
 
 const Case kCases[] = {
     {"append native-able unit", u"caf", [](__KrString *s) { return KrStringAppendChar(s, u'\u00E9'); }, u"caf\u00E9",
      true},
-    {"append unit without native", u"ab", [](__KrString *s) { return KrStringAppendChar(s, u'\u03B1'); },
-     u"ab\u03B1", false},
+    {"append unit without native", u"ab", [](__KrString *s) { return KrStringAppendChar(s, u'\u03B1'); }, u"ab\u03B1",
+     false},
     {"append string", u"ab",
      [](__KrString *s) { return With(u"cd", [s](__KrString *o) { return KrStringAppend(s, o); }); }, u"abcd", true},
     {"append UTF-16 string", u"ab",
@@ -65,8 +46,7 @@ const Case kCases[] = {
      u"xlo", true},
     {"append native chars to UTF-16", u"\u03B1",
      [](__KrString *s) { return KrStringAppendNativeChars(s, "\x80\xE9", 2); }, u"\u03B1\u20AC\u00E9", false},
-    {"append native char", u"a", [](__KrString *s) { return KrStringAppendNativeChar(s, '\x80'); }, u"a\u20AC",
-     true},
+    {"append native char", u"a", [](__KrString *s) { return KrStringAppendNativeChar(s, '\x80'); }, u"a\u20AC", true},
     {"append codepoint above BMP", u"a", [](__KrString *s) { return KrStringAppendCodepoint(s, 0x1F600); },
      u"a\U0001F600", false},
     {"append codepoint past the last", u"a", [](__KrString *s) { return KrStringAppendCodepoint(s, 0x110000); },
@@ -84,11 +64,9 @@ const Case kCases[] = {
     {"prepend native char", u"b", [](__KrString *s) { return KrStringPrependNativeChar(s, 'a'); }, u"ab", true},
     {"prepend char", u"b", [](__KrString *s) { return KrStringPrependChar(s, u'\u0301'); }, u"\u0301b", false},
     {"insert in the middle", u"ab",
-     [](__KrString *s) { return With(u"XY", [s](__KrString *o) { return KrStringInsert(s, 1, o); }); }, u"aXYb",
-     true},
+     [](__KrString *s) { return With(u"XY", [s](__KrString *o) { return KrStringInsert(s, 1, o); }); }, u"aXYb", true},
     {"insert past the end appends", u"ab",
-     [](__KrString *s) { return With(u"XY", [s](__KrString *o) { return KrStringInsert(s, 99, o); }); }, u"abXY",
-     true},
+     [](__KrString *s) { return With(u"XY", [s](__KrString *o) { return KrStringInsert(s, 99, o); }); }, u"abXY", true},
     {"insert substring", u"ab",
      [](__KrString *s) {
        return With(u"0123", [s](__KrString *o) { return KrStringInsertSubstring(s, 1, o, {1, 2}); });
@@ -96,27 +74,33 @@ const Case kCases[] = {
      u"a12b", true},
     {"insert surrogate pair", u"ab", [](__KrString *s) { return KrStringInsertCodepoint(s, 1, 0x10400); },
      u"a\U00010400b", false},
-    {"insert combining mark", u"eb", [](__KrString *s) { return KrStringInsertChars(s, 1, u"\u0301", 1); },
-     u"e\u0301b", false},
+    {"insert combining mark", u"eb", [](__KrString *s) { return KrStringInsertChars(s, 1, u"\u0301", 1); }, u"e\u0301b",
+     false},
     {"insert char", u"ab", [](__KrString *s) { return KrStringInsertChar(s, 1, u'-'); }, u"a-b", true},
     {"insert native chars", u"ab", [](__KrString *s) { return KrStringInsertNativeChars(s, 1, "\x9F", 1); },
      u"a\u0178b", true},
     {"insert native char into UTF-16", u"\u03B1\u03B2",
      [](__KrString *s) { return KrStringInsertNativeChar(s, 1, '\xE9'); }, u"\u03B1\u00E9\u03B2", false},
     {"replace longer", u"abcd",
-     [](__KrString *s) { return With(u"XYZ", [s](__KrString *o) { return KrStringReplace(s, {1, 2}, o); }); },
-     u"aXYZd", true},
+     [](__KrString *s) { return With(u"XYZ", [s](__KrString *o) {
+                           return KrStringReplace(s, {1, 2}, o);
+                         }); }, u"aXYZd",
+     true},
     {"replace shorter", u"abcd",
-     [](__KrString *s) { return With(u"X", [s](__KrString *o) { return KrStringReplace(s, {0, 3}, o); }); },
-     u"Xd", true},
+     [](__KrString *s) { return With(u"X", [s](__KrString *o) {
+                           return KrStringReplace(s, {0, 3}, o);
+                         }); }, u"Xd",
+     true},
     {"replace by empty", u"abcd",
-     [](__KrString *s) { return With(u"", [s](__KrString *o) { return KrStringReplace(s, {1, 2}, o); }); }, u"ad",
+     [](__KrString *s) { return With(u"", [s](__KrString *o) {
+                           return KrStringReplace(s, {1, 2}, o);
+                         }); }, u"ad",
      true},
     // Widening halfway through the gap must bring back the former length.
     {"replace shorter widening", u"abcd",
-     [](__KrString *s) {
-       return With(u"x\u03B1", [s](__KrString *o) { return KrStringReplace(s, {0, 3}, o); });
-     },
+     [](__KrString *s) { return With(u"x\u03B1", [s](__KrString *o) {
+                           return KrStringReplace(s, {0, 3}, o);
+                         }); },
      u"x\u03B1d", false},
     {"replace longer widening", u"abcd",
      [](__KrString *s) {
@@ -124,21 +108,46 @@ const Case kCases[] = {
      },
      u"axy\u03B1\u03B3cd", false},
     {"replace past the end", u"abc",
-     [](__KrString *s) { return With(u"Z", [s](__KrString *o) { return KrStringReplace(s, {2, 100}, o); }); },
-     u"abZ", true},
+     [](__KrString *s) { return With(u"Z", [s](__KrString *o) {
+                           return KrStringReplace(s, {2, 100}, o);
+                         }); }, u"abZ",
+     true},
     {"replace in UTF-16", u"\u05D0\u05D1\u05D2",
-     [](__KrString *s) { return With(u"12", [s](__KrString *o) { return KrStringReplace(s, {1, 1}, o); }); },
+     [](__KrString *s) { return With(u"12", [s](__KrString *o) {
+                           return KrStringReplace(s, {1, 1}, o);
+                         }); },
      u"\u05D012\u05D2", false},
-    {"remove past the end", u"abc", [](__KrString *s) { return KrStringRemove(s, {1, 100}); }, u"a", true},
-    {"remove from UTF-16", u"a\U0001F600b", [](__KrString *s) { return KrStringRemove(s, {1, 2}); }, u"ab",
-     false},
-    {"remove nothing", u"abc", [](__KrString *s) { return KrStringRemove(s, {5, 1}); }, u"abc", true},
-    {"substring", u"abcd", [](__KrString *s) { return KrStringSubstring(s, {1, 2}); }, u"bc", true},
-    {"substring of UTF-16", u"\u03B1\u03B2\u03B3", [](__KrString *s) { return KrStringSubstring(s, {1, 1}); },
+    {"remove past the end", u"abc",
+     [](__KrString *s) {
+       return KrStringRemove(s, {1, 100});
+     },
+     u"a", true},
+    {"remove from UTF-16", u"a\U0001F600b",
+     [](__KrString *s) {
+       return KrStringRemove(s, {1, 2});
+     },
+     u"ab", false},
+    {"remove nothing", u"abc",
+     [](__KrString *s) {
+       return KrStringRemove(s, {5, 1});
+     },
+     u"abc", true},
+    {"substring", u"abcd",
+     [](__KrString *s) {
+       return KrStringSubstring(s, {1, 2});
+     },
+     u"bc", true},
+    {"substring of UTF-16", u"\u03B1\u03B2\u03B3",
+     [](__KrString *s) {
+       return KrStringSubstring(s, {1, 1});
+     },
      u"\u03B2", false},
-    {"substring past the end", u"abcd", [](__KrString *s) { return KrStringSubstring(s, {9, 1}); }, u"", true},
-    {"pad", u"ab",
-     [](__KrString *s) { return With(u"xy", [s](__KrString *o) { return KrStringPad(s, 1, 3, o); }); },
+    {"substring past the end", u"abcd",
+     [](__KrString *s) {
+       return KrStringSubstring(s, {9, 1});
+     },
+     u"", true},
+    {"pad", u"ab", [](__KrString *s) { return With(u"xy", [s](__KrString *o) { return KrStringPad(s, 1, 3, o); }); },
      u"axyxyxyb", true},
     {"pad widening", u"ab",
      [](__KrString *s) { return With(u"\u03B1", [s](__KrString *o) { return KrStringPad(s, 9, 2, o); }); },
@@ -147,21 +156,20 @@ const Case kCases[] = {
      [](__KrString *s) { return With(u"\u20AC", [s](__KrString *o) { return KrStringPad(s, 0, 2, o); }); },
      u"\u20AC\u20ACab", true},
     {"pad UTF-16 with native", u"\u03B1",
-     [](__KrString *s) { return With(u"-", [s](__KrString *o) { return KrStringPad(s, 0, 3, o); }); },
-     u"---\u03B1", false},
+     [](__KrString *s) { return With(u"-", [s](__KrString *o) { return KrStringPad(s, 0, 3, o); }); }, u"---\u03B1",
+     false},
     {"pad without pad", u"ab", [](__KrString *s) { return KrStringPad(s, 1, 2, nullptr); }, u"a  b", true},
     {"pad with itself", u"ab", [](__KrString *s) { return KrStringPad(s, 1, 2, s); }, u"aababb", true},
     {"pad none", u"ab",
-     [](__KrString *s) { return With(u"x", [s](__KrString *o) { return KrStringPad(s, 1, 0, o); }); }, u"ab",
-     true},
+     [](__KrString *s) { return With(u"x", [s](__KrString *o) { return KrStringPad(s, 1, 0, o); }); }, u"ab", true},
 };
 
 TEST_F(StringMutateTest, ChangesTheContentAndKeepsTheNarrowestStorage) {
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.name);
-    KrAutoValue<__KrString> string(Mutable(test.start));
+    KrAutoValue<__KrString> string(KrTestMutableString(test.start));
     ASSERT_TRUE(test.change(string.get()));
-    EXPECT_EQ(UnitsOf(string.get()), test.result);
+    EXPECT_EQ(KrTestUnitsOf(string.get()), test.result);
     EXPECT_EQ(KrStringIsNative(string.get()), test.native);
     // The stored zero after the content.
     KrStringCell *cell = KrStringCellOf(string.get());
@@ -173,29 +181,29 @@ TEST_F(StringMutateTest, ChangesTheContentAndKeepsTheNarrowestStorage) {
 }
 
 TEST_F(StringMutateTest, AddingToItselfUsesTheContentBeforeTheCall) {
-  KrAutoValue<__KrString> string(Mutable(u"abcd"));
+  KrAutoValue<__KrString> string(KrTestMutableString(u"abcd"));
   ASSERT_TRUE(KrStringAppend(*string, *string));
-  EXPECT_EQ(UnitsOf(*string), u"abcdabcd");
-  KrAutoValue<__KrString> other(Mutable(u"abcd"));
+  EXPECT_EQ(KrTestUnitsOf(*string), u"abcdabcd");
+  KrAutoValue<__KrString> other(KrTestMutableString(u"abcd"));
   ASSERT_TRUE(KrStringAppendSubstring(*other, *other, {1, 2}));
-  EXPECT_EQ(UnitsOf(*other), u"abcdbc");
+  EXPECT_EQ(KrTestUnitsOf(*other), u"abcdbc");
   ASSERT_TRUE(KrStringReplace(*other, {0, 1}, *other));
-  EXPECT_EQ(UnitsOf(*other), u"abcdbcbcdbc");
+  EXPECT_EQ(KrTestUnitsOf(*other), u"abcdbcbcdbc");
 }
 
 TEST_F(StringMutateTest, AMutableCopyChangesWithoutTouchingItsSource) {
-  KrAutoValue<__KrString> source(Immutable(u"shared"));
+  KrAutoValue<__KrString> source(KrTestImmutableString(u"shared"));
   KrAutoValue<__KrString> copy;
   ASSERT_TRUE(KrStringMutableCopy(*source, copy.out()));
   ASSERT_TRUE(KrStringInsertChars(*copy, 0, u"\u03B1", 1));
   ASSERT_TRUE(KrStringRemove(*copy, {1, 1}));
-  EXPECT_EQ(UnitsOf(*copy), u"\u03B1hared");
-  EXPECT_EQ(UnitsOf(*source), u"shared");
+  EXPECT_EQ(KrTestUnitsOf(*copy), u"\u03B1hared");
+  EXPECT_EQ(KrTestUnitsOf(*source), u"shared");
   EXPECT_TRUE(KrStringIsNative(*source));
 }
 
 TEST_F(StringMutateTest, TheCanBeNativeHintFollowsTheAddedUnits) {
-  KrAutoValue<__KrString> string(Mutable(u"ab"));
+  KrAutoValue<__KrString> string(KrTestMutableString(u"ab"));
   ASSERT_TRUE(KrStringMakeUnicode(*string));
   ASSERT_TRUE(KrStringAppendChar(*string, u'a'));
   EXPECT_FALSE(KrStringIsNative(*string));
@@ -255,11 +263,11 @@ TEST_F(StringMutateTest, FindAndReplaceReplacesEveryOccurrence) {
     if (test.options == kKrStringOptionCompareExact) {
       ASSERT_EQ(ReplaceAll(test.start, test.pattern, test.replacement), test.result);
     }
-    KrAutoValue<__KrString> string(Mutable(test.start));
-    KrAutoValue<__KrString> pattern(Immutable(test.pattern));
-    KrAutoValue<__KrString> replacement(Immutable(test.replacement));
+    KrAutoValue<__KrString> string(KrTestMutableString(test.start));
+    KrAutoValue<__KrString> pattern(KrTestImmutableString(test.pattern));
+    KrAutoValue<__KrString> replacement(KrTestImmutableString(test.replacement));
     ASSERT_TRUE(KrStringFindAndReplace(*string, *pattern, *replacement, test.options));
-    EXPECT_EQ(UnitsOf(*string), test.result);
+    EXPECT_EQ(KrTestUnitsOf(*string), test.result);
     EXPECT_EQ(KrStringIsNative(*string), test.native);
   }
 }
@@ -268,26 +276,26 @@ TEST_F(StringMutateTest, FindAndReplaceGrowsPastTheFirstBuffer) {
   const std::u16string kReplacements[] = {u"bb", u"\u03B2\u03B2"};
   for (const std::u16string &replacement_text : kReplacements) {
     std::u16string text(5000, u'a');
-    KrAutoValue<__KrString> string(Mutable(text));
-    KrAutoValue<__KrString> pattern(Immutable(u"a"));
-    KrAutoValue<__KrString> replacement(Immutable(replacement_text));
+    KrAutoValue<__KrString> string(KrTestMutableString(text));
+    KrAutoValue<__KrString> pattern(KrTestImmutableString(u"a"));
+    KrAutoValue<__KrString> replacement(KrTestImmutableString(replacement_text));
     ASSERT_TRUE(KrStringFindAndReplace(*string, *pattern, *replacement, kKrStringOptionCompareExact));
-    EXPECT_EQ(UnitsOf(*string), ReplaceAll(text, u"a", replacement_text));
+    EXPECT_EQ(KrTestUnitsOf(*string), ReplaceAll(text, u"a", replacement_text));
   }
 }
 
 TEST_F(StringMutateTest, FindAndReplaceWithTheStringItself) {
-  KrAutoValue<__KrString> string(Mutable(u"abc"));
-  KrAutoValue<__KrString> x(Immutable(u"x"));
+  KrAutoValue<__KrString> string(KrTestMutableString(u"abc"));
+  KrAutoValue<__KrString> x(KrTestImmutableString(u"x"));
   ASSERT_TRUE(KrStringFindAndReplace(*string, *string, *x, kKrStringOptionCompareExact));
-  EXPECT_EQ(UnitsOf(*string), u"x");
-  KrAutoValue<__KrString> other(Mutable(u"ab\u03B1"));
-  KrAutoValue<__KrString> b(Immutable(u"b"));
+  EXPECT_EQ(KrTestUnitsOf(*string), u"x");
+  KrAutoValue<__KrString> other(KrTestMutableString(u"ab\u03B1"));
+  KrAutoValue<__KrString> b(KrTestImmutableString(u"b"));
   ASSERT_TRUE(KrStringFindAndReplace(*other, *b, *other, kKrStringOptionCompareExact));
-  EXPECT_EQ(UnitsOf(*other), u"aab\u03B1\u03B1");
-  KrAutoValue<__KrString> native(Mutable(u"ab"));
+  EXPECT_EQ(KrTestUnitsOf(*other), u"aab\u03B1\u03B1");
+  KrAutoValue<__KrString> native(KrTestMutableString(u"ab"));
   ASSERT_TRUE(KrStringFindAndReplace(*native, *b, *native, kKrStringOptionCompareExact));
-  EXPECT_EQ(UnitsOf(*native), u"aab");
+  EXPECT_EQ(KrTestUnitsOf(*native), u"aab");
 }
 
 struct CharCase {
@@ -312,13 +320,13 @@ const CharCase kCharCases[] = {
 TEST_F(StringMutateTest, FindAndReplaceCharRewritesEveryUnit) {
   for (const CharCase &test : kCharCases) {
     SCOPED_TRACE(testing::Message() << "case " << (&test - kCharCases));
-    KrAutoValue<__KrString> string(Mutable(test.start));
+    KrAutoValue<__KrString> string(KrTestMutableString(test.start));
     ASSERT_TRUE(KrStringFindAndReplaceChar(*string, test.from, test.to, test.options));
-    EXPECT_EQ(UnitsOf(*string), test.result);
+    EXPECT_EQ(KrTestUnitsOf(*string), test.result);
     EXPECT_EQ(KrStringIsNative(*string), test.native);
   }
   // The euro sign is the byte 0x80 of the native code page.
-  KrAutoValue<__KrString> string(Mutable(u"\u00E9"));
+  KrAutoValue<__KrString> string(KrTestMutableString(u"\u00E9"));
   ASSERT_TRUE(KrStringFindAndReplaceChar(*string, 0xE9, 0x20AC, kKrStringOptionCompareExact));
   EXPECT_EQ(KrStringGetNativeCharPtr(*string)[0], '\x80');
 }
