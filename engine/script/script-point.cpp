@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 256> kLowClasses = [] {
+constexpr std::array<uint8_t, 256> kClassesBelow256 = [] {
   std::array<uint8_t, 256> classes{};
   for (uint32_t c = 1; c < 256; ++c) classes[c] = kKrCharClassWord;
   for (uint32_t c = 0x80; c <= 0x9F; ++c) classes[c] = kKrCharClassOther;
@@ -68,21 +68,6 @@ constexpr HighClass kHighClasses[] = {
 };
 static_assert(std::size(kHighClasses) == 48);
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The code point at a unit before the end, and its width.
-uint32_t DecodeAt(const char16_t *units, uint32_t length, uint32_t at, uint8_t &r_width) {
-  r_width = 1;
-  if (at >= length) return 0;
-  const char16_t unit = units[at];
-  if (IsHighSurrogate(unit) && at + 1 < length && IsLowSurrogate(units[at + 1])) {
-    r_width = 2;
-    return 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(units[at + 1]) - 0xDC00);
-  }
-  return unit;
-}
-
 uint32_t CountBeforeZero(const char16_t *units, uint32_t count) {
   return uint32_t(std::find(units, units + count, u'\0') - units);
 }
@@ -91,8 +76,9 @@ uint32_t CountBeforeZero(const char16_t *units, uint32_t count) {
 
 const char16_t KrScriptPoint::kNoText[1] = {0};
 
-KrCharClass KrScriptPoint::classOf(uint32_t codepoint) {
-  if (codepoint < 256) return KrCharClass(kLowClasses[codepoint]);
+const std::array<uint8_t, 256> KrScriptPoint::kLowClasses = kClassesBelow256;
+
+KrCharClass KrScriptPoint::classOfHigh(uint32_t codepoint) {
   const HighClass *end = std::end(kHighClasses);
   const HighClass *found = std::lower_bound(std::begin(kHighClasses), end, codepoint,
                                             [](const HighClass &row, uint32_t key) { return row.codepoint < key; });
@@ -234,15 +220,6 @@ void KrScriptPoint::destroy() {
   load();
 }
 
-void KrScriptPoint::load() { m_codepoint = DecodeAt(m_units, m_length, m_position, m_width); }
-
-void KrScriptPoint::advance(uint32_t count) {
-  for (; count > 0 && m_position < m_length; --count) {
-    m_position += m_width;
-    load();
-  }
-}
-
 uint32_t KrScriptPoint::peekAt(uint32_t count) const {
   uint32_t at = m_position;
   uint8_t width = m_width;
@@ -250,7 +227,7 @@ uint32_t KrScriptPoint::peekAt(uint32_t count) const {
   for (; count > 0; --count) {
     if (at >= m_length) return 0;
     at += width;
-    codepoint = DecodeAt(m_units, m_length, at, width);
+    codepoint = decodeAt(m_units, m_length, at, width);
   }
   return codepoint;
 }

@@ -5,6 +5,8 @@
 // it; a parser that tries one reading and falls back takes a copy.
 #pragma once
 
+#include <array>
+
 #include "engine/script/keyword-table.h"
 #include "foundation/foundation.h"
 
@@ -132,8 +134,15 @@ class KrScriptPoint {
   KrParseStatus insertOperator(KrExpression *node, KrExpression *&x_current, KrExpression *&x_root);
 
   // Low-level steps over code points. A peek at or past the end answers 0.
-  static KrCharClass classOf(uint32_t codepoint);
-  void advance(uint32_t count);
+  static KrCharClass classOf(uint32_t codepoint) {
+    return codepoint < 256 ? KrCharClass(kLowClasses[codepoint]) : classOfHigh(codepoint);
+  }
+  void advance(uint32_t count) {
+    for (; count > 0 && m_position < m_length; --count) {
+      m_position += m_width;
+      load();
+    }
+  }
   uint32_t peek() const { return peekAt(1); }
   uint32_t peekAt(uint32_t count) const;
   void setPosition(uint32_t unit);
@@ -162,7 +171,23 @@ class KrScriptPoint {
   bool start(__KrData *text, int16_t line, uint16_t column);
   bool startWithString(__KrString *text, int16_t line, uint16_t column);
   void setContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler);
-  void load();
+  static KrCharClass classOfHigh(uint32_t codepoint);
+  // The code point at a unit: a surrogate pair before the end is one code
+  // point of width 2, anything else the unit itself; 0 at or past the end.
+  static uint32_t decodeAt(const char16_t *units, uint32_t length, uint32_t at, uint8_t &r_width) {
+    r_width = 1;
+    if (at >= length) return 0;
+    const uint32_t unit = units[at];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < length) {
+      const uint32_t low = units[at + 1];
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        r_width = 2;
+        return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      }
+    }
+    return unit;
+  }
+  void load() { m_codepoint = decodeAt(m_units, m_length, m_position, m_width); }
   void addColumns(uint32_t count);
   void countLine();
   bool matchesAt(const char16_t *text, uint32_t length) const;
@@ -181,6 +206,7 @@ class KrScriptPoint {
   bool nativeToken(char (&r_chars)[kLongestNativeToken], uint32_t &r_count) const;
 
   static const char16_t kNoText[1];
+  static const std::array<uint8_t, 256> kLowClasses;
 
   __KrData *m_text = nullptr;
   const char16_t *m_units = kNoText;
