@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -308,6 +309,29 @@ TEST_F(ScriptPointTest, ReadersOverDataAndText) {
 
   KrScriptPoint empty;
   ASSERT_TRUE(empty.initForScript(kKrEmptyData, nullptr, nullptr));
+  EXPECT_EQ(empty.next(char_class), kKrParseStatusEndOfText);
+}
+
+TEST_F(ScriptPointTest, ReadersForAContextTakeItsObjectHandlerListAndHandler) {
+  KrObject *object = reinterpret_cast<KrObject *>(0x10);
+  KrScriptHandlerList *handler_list = reinterpret_cast<KrScriptHandlerList *>(0x20);
+  KrScriptHandler *handler = reinterpret_cast<KrScriptHandler *>(0x30);
+  KrExecContext context(object, handler_list, handler);
+  KrAutoValue<__KrString> text(KrTestString("x + 1"));
+  KrScriptPoint reader;
+  ASSERT_TRUE(reader.initForContext(context, text.get()));
+  EXPECT_EQ(reader.getObject(), object);
+  EXPECT_EQ(reader.getHandlerList(), handler_list);
+  EXPECT_EQ(reader.getHandler(), handler);
+  EXPECT_EQ(reader.getLine(), 0);
+  EXPECT_EQ(reader.getColumn(), 0);
+  KrScriptPoint copy;
+  copy.initCopy(reader);
+  EXPECT_EQ(copy.getHandler(), handler);
+  KrScriptPoint empty;
+  ASSERT_TRUE(empty.initEmptyForContext(context));
+  EXPECT_EQ(empty.getHandlerList(), handler_list);
+  KrCharClass char_class;
   EXPECT_EQ(empty.next(char_class), kKrParseStatusEndOfText);
 }
 
