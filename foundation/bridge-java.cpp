@@ -3,11 +3,10 @@
 // type works, and every call that would reach the runtime is refused.
 #include <cstring>
 
-#include "foundation/bridge.h"
+#include "foundation/bridge-private.h"
 #include "foundation/error.h"
-#include "foundation/foreign.h"
+#include "foundation/foreign-private.h"
 #include "foundation/hash.h"
-#include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/typeinfo.h"
 
@@ -24,13 +23,7 @@ namespace {
 // Set by the first start of the runtime; stays set for the life of the process.
 bool s_runtime_started = false;
 
-struct ErrorRow {
-  __KrTypeInfo **slot;
-  const char *name;
-  const char *message;
-};
-
-const ErrorRow kErrorRows[] = {
+const KrForeignErrorRow kErrorRows[] = {
     {&kKrJavaNativeMethodIdErrorTypeInfo, "brindlex.java.NativeMethodIdError",
      "JNI exception thrown when getting native method id"},
     {&kKrJavaNativeMethodCallErrorTypeInfo, "brindlex.java.NativeMethodCallError",
@@ -45,30 +38,15 @@ const ErrorRow kErrorRows[] = {
      "Handler for interface callback does not match callback signature"},
 };
 
-bool CreateName(const char *text, __KrName *&r_name) {
-  return KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), r_name);
-}
-
-void *&Pointer(__KrValue *value) {
-  return *static_cast<void **>(KrCustomValuePayload(static_cast<__KrCustomValue *>(value)));
-}
-
-bool CopyObject(__KrValue *value, bool release, __KrValue *&r_copy) {
-  r_copy = release ? value : KrValueRetain(value);
-  return true;
-}
-
-bool EqualObject(__KrValue *value, __KrValue *other) { return value == other || Pointer(value) == Pointer(other); }
-
-uint32_t HashObject(__KrValue *value) { return KrHashBytes(&Pointer(value), sizeof(void *)); }
+uint32_t HashObject(__KrValue *value) { return KrHashBytes(&KrBridgeObjectPointer(value), sizeof(void *)); }
 
 // Before the runtime is started there is nothing to describe: false, no error.
 bool DescribeObject(__KrValue *, __KrString *&r_description) {
   return s_runtime_started && KrStringFormat(r_description, "<java: %s>", "not supported");
 }
 
-const KrValueCustomCallbacks kObjectCallbacks = {0,       nullptr, CopyObject, EqualObject, HashObject,
-                                                 DescribeObject, nullptr, nullptr};
+const KrValueCustomCallbacks kObjectCallbacks = {
+    0, nullptr, KrBridgeObjectCopy, KrBridgeObjectIsEqual, HashObject, DescribeObject, nullptr, nullptr};
 
 // The platform's start of a Java runtime: there is none to load, and
 // starting nothing always succeeds.
@@ -204,18 +182,16 @@ __KrTypeInfo *KrJavaGetObjectTypeInfo() { return kKrJavaObjectTypeInfo; }
 bool KrJavaCreateJavaObjectTypeInfo() {
   if (kKrJavaObjectTypeInfo != nullptr) return true;
   KrAutoValue<__KrName> name;
-  return CreateName("com.brindlex.java.JavaObject", name.out()) &&
+  return KrForeignNameCreate("com.brindlex.java.JavaObject", name.out()) &&
          KrNamedCustomTypeInfoCreate(name.get(), kKrNullTypeInfo, &kObjectCallbacks, kKrJavaObjectTypeInfo);
 }
 
 bool KrJavaObjectCreate(void *object, __KrCustomValue *&r_value) {
   if (kKrJavaObjectTypeInfo == nullptr && !KrJavaCreateJavaObjectTypeInfo()) return false;
-  if (!KrValueCreateCustom(kKrJavaObjectTypeInfo, sizeof(void *), r_value)) return false;
-  Pointer(r_value) = object;
-  return true;
+  return KrBridgeObjectCreate(kKrJavaObjectTypeInfo, object, r_value);
 }
 
-void *KrJavaObjectGetObject(__KrCustomValue *value) { return Pointer(value); }
+void *KrJavaObjectGetObject(__KrCustomValue *value) { return KrBridgeObjectPointer(value); }
 
 bool KrJavaCheckSignature(__KrTypeInfo *handler_type, __KrString *arguments, __KrString *result,
                           uint32_t call_kind) {
@@ -235,24 +211,10 @@ bool KrJavaConvertStringRefToJString(__KrString *, __KrCustomValue *&) { return 
 bool KrJavaConvertJByteArrayToDataRef(__KrCustomValue *, __KrData *&) { return Refuse(); }
 bool KrJavaConvertDataRefToJByteArray(__KrData *, __KrCustomValue *&) { return Refuse(); }
 
-bool KrJavaInitialize() {
-  KrAutoValue<__KrName> domain;
-  if (!CreateName("java", domain.out())) return false;
-  for (const ErrorRow &row : kErrorRows) {
-    KrAutoValue<__KrName> name;
-    KrAutoValue<__KrString> message;
-    if (!CreateName(row.name, name.out()) || !KrStringCreateWithCString(row.message, message.out()) ||
-        !KrNamedErrorTypeInfoCreate(name.get(), domain.get(), message.get(), *row.slot))
-      return false;
-  }
-  return true;
-}
+bool KrJavaInitialize() { return KrForeignErrorTypesCreate("java", kErrorRows); }
 
 void KrJavaFinalize() {
-  for (const ErrorRow &row : kErrorRows) {
-    KrValueRelease(*row.slot);
-    *row.slot = nullptr;
-  }
+  KrForeignErrorTypesRelease(kErrorRows);
   KrValueRelease(kKrJavaObjectTypeInfo);
   kKrJavaObjectTypeInfo = nullptr;
 }

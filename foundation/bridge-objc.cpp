@@ -3,11 +3,10 @@
 // delegates cannot be made.
 #include <cstring>
 
-#include "foundation/bridge.h"
+#include "foundation/bridge-private.h"
 #include "foundation/error.h"
-#include "foundation/foreign.h"
+#include "foundation/foreign-private.h"
 #include "foundation/hash.h"
-#include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/typeinfo.h"
 
@@ -23,31 +22,16 @@ __KrTypeInfo *KrObjcAutoreleasedIdTypeInfo() { return kKrObjcAutoreleasedIdTypeI
 
 namespace {
 
-void *&Pointer(__KrValue *value) {
-  return *static_cast<void **>(KrCustomValuePayload(static_cast<__KrCustomValue *>(value)));
-}
-
-bool CopyObject(__KrValue *value, bool release, __KrValue *&r_copy) {
-  r_copy = release ? value : KrValueRetain(value);
-  return true;
-}
-
-bool EqualObject(__KrValue *value, __KrValue *other) { return value == other || Pointer(value) == Pointer(other); }
-
-uint32_t HashObject(__KrValue *value) { return KrHashPointer(Pointer(value)); }
+uint32_t HashObject(__KrValue *value) { return KrHashPointer(KrBridgeObjectPointer(value)); }
 
 bool DescribeObject(__KrValue *value, __KrString *&r_description) {
-  return KrStringFormat(r_description, "<objc object %p>", Pointer(value));
+  return KrStringFormat(r_description, "<objc object %p>", KrBridgeObjectPointer(value));
 }
 
-const KrValueCustomCallbacks kObjectCallbacks = {0,       nullptr, CopyObject, EqualObject, HashObject,
-                                                 DescribeObject, nullptr, nullptr};
+const KrValueCustomCallbacks kObjectCallbacks = {
+    0, nullptr, KrBridgeObjectCopy, KrBridgeObjectIsEqual, HashObject, DescribeObject, nullptr, nullptr};
 
-bool CreateObject(__KrCustomValue *&r_value) {
-  if (!KrValueCreateCustom(kKrObjcObjectTypeInfo, sizeof(void *), r_value)) return false;
-  Pointer(r_value) = nullptr;
-  return true;
-}
+bool CreateObject(__KrCustomValue *&r_value) { return KrBridgeObjectCreate(kKrObjcObjectTypeInfo, nullptr, r_value); }
 
 bool IsObject(__KrValue *value) {
   return KrValueGetTypeCode(value) == kKrValueTypeCodeCustom && KrValueGetTypeInfo(value) == kKrObjcObjectTypeInfo;
@@ -81,7 +65,7 @@ bool ExportId(const KrForeignTypeDescriptor *, __KrValue *value, bool release, v
   if (!IsObject(value))
     return KrErrorCreateAndThrow(kKrForeignExportErrorTypeInfo, "type", kKrObjcIdTypeInfo, "reason",
                                  KrSTR("type mismatch"), nullptr);
-  void *pointer = kCarriesPointer ? Pointer(value) : nullptr;
+  void *pointer = kCarriesPointer ? KrBridgeObjectPointer(value) : nullptr;
   std::memcpy(contents, &pointer, sizeof(pointer));
   if (release) KrValueRelease(value);
   return true;
@@ -112,16 +96,12 @@ const IdRow kIdRows[] = {
 
 const uint8_t kPointerLayout[] = {kKrForeignPrimitiveTypePointer};
 
-bool CreateName(const char *text, __KrName *&r_name) {
-  return KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), r_name);
-}
-
 }  // namespace
 
 bool KrObjcObjectCreateWithId(void *, __KrCustomValue *&r_value) { return CreateObject(r_value); }
 bool KrObjcObjectCreateWithRetainedId(void *, __KrCustomValue *&r_value) { return CreateObject(r_value); }
 bool KrObjcObjectCreateWithAutoreleasedId(void *, __KrCustomValue *&r_value) { return CreateObject(r_value); }
-void *KrObjcObjectGetId(__KrCustomValue *value) { return Pointer(value); }
+void *KrObjcObjectGetId(__KrCustomValue *value) { return KrBridgeObjectPointer(value); }
 void *KrObjcObjectGetRetainedId(__KrCustomValue *) { return nullptr; }
 void *KrObjcObjectGetAutoreleasedId(__KrCustomValue *) { return nullptr; }
 
@@ -144,7 +124,7 @@ void KrObjcModuleFinalize() {}
 
 bool KrObjcInitialize() {
   KrAutoValue<__KrName> object_name;
-  if (!CreateName("com.brindlex.objc.ObjcObject", object_name.out()) ||
+  if (!KrForeignNameCreate("com.brindlex.objc.ObjcObject", object_name.out()) ||
       !KrNamedCustomTypeInfoCreate(object_name.get(), kKrNullTypeInfo, &kObjectCallbacks, kKrObjcObjectTypeInfo))
     return false;
   for (const IdRow &row : kIdRows) {
@@ -163,7 +143,7 @@ bool KrObjcInitialize() {
     descriptor.describe = row.describe;
     descriptor.promoted_type = kKrNullTypeInfo;
     KrAutoValue<__KrName> name;
-    if (!CreateName(row.name, name.out()) || !KrNamedForeignTypeInfoCreate(name.get(), &descriptor, *row.slot))
+    if (!KrForeignNameCreate(row.name, name.out()) || !KrNamedForeignTypeInfoCreate(name.get(), &descriptor, *row.slot))
       return false;
   }
   return true;

@@ -2,6 +2,7 @@
 // booleans and the pointer), their conversions, and the conversion errors.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -352,13 +353,7 @@ __KrTypeInfo **const kPrimitiveBuiltins[] = {
     &kKrFloatTypeInfo, &kKrDoubleTypeInfo, &kKrPointerTypeInfo,
 };
 
-struct ErrorRow {
-  __KrTypeInfo **slot;
-  const char *name;
-  const char *message;
-};
-
-const ErrorRow kErrorRows[] = {
+const KrForeignErrorRow kErrorRows[] = {
     {&kKrForeignImportErrorTypeInfo, "brindlex.lang.ForeignTypeImportError",
      "error importing foreign '%{type}' value: %{reason}"},
     {&kKrForeignExportErrorTypeInfo, "brindlex.lang.ForeignTypeExportError",
@@ -367,11 +362,6 @@ const ErrorRow kErrorRows[] = {
      "error exporting aggregate field %{field}: %{reason}"},
 };
 
-bool CreateName(const char *prefix, const char *text, __KrName *&r_name) {
-  KrAutoValue<__KrString> string;
-  return KrStringFormat(string.out(), "%s%s", prefix, text) && KrNameCreate(string.get(), r_name);
-}
-
 }  // namespace
 
 __KrTypeInfo *KrForeignPrimitiveGetBuiltinType(uint8_t code) {
@@ -379,24 +369,41 @@ __KrTypeInfo *KrForeignPrimitiveGetBuiltinType(uint8_t code) {
   return *kPrimitiveBuiltins[code];
 }
 
-bool KrForeignInitialize() {
-  for (size_t i = 0; i < kRowCount; ++i) {
-    KrForeignTypeDescriptor descriptor = kDescriptors[i]();
-    KrAutoValue<__KrName> name;
-    if (!CreateName("__builtin__.", kRows[i].name, name.out()) ||
-        !KrNamedForeignTypeInfoCreate(name.get(), &descriptor, *kRows[i].slot))
-      return false;
-  }
-  KrAutoValue<__KrName> domain;
-  if (!KrNameCreateWithNativeChars("runtime", 7, domain.out())) return false;
-  for (const ErrorRow &row : kErrorRows) {
+bool KrForeignNameCreate(const char *text, __KrName *&r_name) {
+  return KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), r_name);
+}
+
+bool KrForeignErrorTypesCreate(const char *domain, KrSpan<const KrForeignErrorRow> rows) {
+  KrAutoValue<__KrName> domain_name;
+  if (!KrForeignNameCreate(domain, domain_name.out())) return false;
+  for (const KrForeignErrorRow &row : rows) {
     KrAutoValue<__KrName> name;
     KrAutoValue<__KrString> message;
-    if (!CreateName("", row.name, name.out()) || !KrStringCreateWithCString(row.message, message.out()) ||
-        !KrNamedErrorTypeInfoCreate(name.get(), domain.get(), message.get(), *row.slot))
+    if (!KrForeignNameCreate(row.name, name.out()) || !KrStringCreateWithCString(row.message, message.out()) ||
+        !KrNamedErrorTypeInfoCreate(name.get(), domain_name.get(), message.get(), *row.slot))
       return false;
   }
   return true;
+}
+
+void KrForeignErrorTypesRelease(KrSpan<const KrForeignErrorRow> rows) {
+  for (const KrForeignErrorRow &row : rows) {
+    KrValueRelease(*row.slot);
+    *row.slot = nullptr;
+  }
+}
+
+bool KrForeignInitialize() {
+  for (size_t i = 0; i < kRowCount; ++i) {
+    KrForeignTypeDescriptor descriptor = kDescriptors[i]();
+    char name_text[32];
+    std::snprintf(name_text, sizeof(name_text), "__builtin__.%s", kRows[i].name);
+    KrAutoValue<__KrName> name;
+    if (!KrForeignNameCreate(name_text, name.out()) ||
+        !KrNamedForeignTypeInfoCreate(name.get(), &descriptor, *kRows[i].slot))
+      return false;
+  }
+  return KrForeignErrorTypesCreate("runtime", kErrorRows);
 }
 
 void KrForeignFinalize() {
@@ -405,8 +412,5 @@ void KrForeignFinalize() {
     KrValueRelease(*row.slot);
     *row.slot = nullptr;
   }
-  for (const ErrorRow &row : kErrorRows) {
-    KrValueRelease(*row.slot);
-    *row.slot = nullptr;
-  }
+  KrForeignErrorTypesRelease(kErrorRows);
 }

@@ -32,31 +32,28 @@ const Abi kAbis[] = {{1, FFI_DEFAULT_ABI}};
 
 bool ThrowLibffiFailure() { return KrErrorThrowGeneric(KrSTR("unexpected libffi failure")); }
 
-// Foundation values travel as value references, foreign in-values as themselves.
-bool NativeType(__KrTypeInfo *type, bool by_value, ffi_type *&r_type) {
+// Foundation values travel as value references, foreign in-values as
+// themselves; a return of the undefined type is none.
+bool NativeType(__KrTypeInfo *type, bool by_value, bool is_return, ffi_type *&r_type) {
   KrResolvedTypeInfo resolved;
   if (!KrHandlerResolveType(type, resolved)) return false;
-  if (!by_value || !KrTypeInfoIsForeign(resolved.type)) {
+  if (is_return && resolved.named_type == kKrNullTypeInfo) {
+    r_type = &ffi_type_void;
+  } else if (!by_value || !KrTypeInfoIsForeign(resolved.type)) {
     r_type = &ffi_type_pointer;
-    return true;
+  } else {
+    r_type = KrForeignTypeInfoGetLayoutType(resolved.type);
+    if (r_type == nullptr) return ThrowLibffiFailure();
   }
-  r_type = KrForeignTypeInfoGetLayoutType(resolved.type);
-  return r_type != nullptr || ThrowLibffiFailure();
+  return true;
 }
 
 bool BuildTypes(__KrTypeInfo *typeinfo, ffi_type **types) {
-  __KrTypeInfo *return_type = KrHandlerTypeInfoGetReturnType(typeinfo);
-  KrResolvedTypeInfo resolved;
-  if (!KrHandlerResolveType(return_type, resolved)) return false;
-  if (resolved.named_type == kKrNullTypeInfo) {
-    types[0] = &ffi_type_void;
-  } else if (!NativeType(return_type, true, types[0])) {
-    return false;
-  }
+  if (!NativeType(KrHandlerTypeInfoGetReturnType(typeinfo), true, true, types[0])) return false;
   uint32_t count = KrHandlerTypeInfoGetParameterCount(typeinfo);
   for (uint32_t i = 0; i < count; ++i) {
     bool in = KrHandlerTypeInfoGetParameterMode(typeinfo, i) == kKrHandlerTypeFieldModeIn;
-    if (!NativeType(KrHandlerTypeInfoGetParameterType(typeinfo, i), in, types[i + 1])) return false;
+    if (!NativeType(KrHandlerTypeInfoGetParameterType(typeinfo, i), in, false, types[i + 1])) return false;
   }
   return true;
 }

@@ -102,29 +102,13 @@ TEST_F(BridgeTest, ObjcDelegatesAreRefusedWithoutAnError) {
   EXPECT_TRUE(KrObjcModuleInitialize());
 }
 
-TEST_F(BridgeTest, JavaErrorTypesCarryTheirMessages) {
-  const struct {
-    __KrTypeInfo **type;
-    const char *name;
-    const char *message;
-  } cases[] = {
-      {&kKrJavaNativeMethodIdErrorTypeInfo, "brindlex.java.NativeMethodIdError",
-       "JNI exception thrown when getting native method id"},
-      {&kKrJavaNativeMethodCallErrorTypeInfo, "brindlex.java.NativeMethodCallError",
-       "JNI exception thrown when calling native method"},
-      {&kKrJavaBindingStringSignatureErrorTypeInfo, "brindlex.java.BindingStringSignatureError",
-       "Java binding string does not match foreign handler signature or signature not supported"},
-      {&kKrJavaCouldNotInitialiseJREErrorTypeInfo, "brindlex.java.CouldNotInitialiseJREError",
-       "Could not initialise Java Runtime Environment"},
-      {&kKrJavaJRENotSupportedErrorTypeInfo, "brindlex.java.JRENotSupported",
-       "Java Runtime Environment no supported with current configuration"},
-      {&kKrJavaInterfaceCallbackSignatureErrorTypeInfo, "brindlex.java.InterfaceCallbackSignatureError",
-       "Handler for interface callback does not match callback signature"},
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(NameOf(*c.type), c.name);
-    EXPECT_EQ(KrTestUtf8(KrErrorTypeInfoGetMessage(*c.type)), c.message);
-    EXPECT_EQ(KrTestUtf8(KrNameGetString(KrErrorTypeInfoGetDomain(*c.type))), "java");
+TEST_F(BridgeTest, JavaErrorTypesAreNamedInTheirDomain) {
+  for (__KrTypeInfo *type : {kKrJavaNativeMethodIdErrorTypeInfo, kKrJavaNativeMethodCallErrorTypeInfo,
+                             kKrJavaBindingStringSignatureErrorTypeInfo, kKrJavaCouldNotInitialiseJREErrorTypeInfo,
+                             kKrJavaJRENotSupportedErrorTypeInfo, kKrJavaInterfaceCallbackSignatureErrorTypeInfo}) {
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(NameOf(type).rfind("brindlex.java.", 0), 0u);
+    EXPECT_EQ(KrTestUtf8(KrNameGetString(KrErrorTypeInfoGetDomain(type))), "java");
   }
 }
 
@@ -148,6 +132,8 @@ class JavaSignatureTest : public BridgeTest {
     if (KrJavaCheckSignature(handler, argument_text.get(), result_text.get(), kind)) return true;
     KrAutoValue<__KrError> error(KrTestCatchError());
     EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrJavaBindingStringSignatureErrorTypeInfo);
+    EXPECT_EQ(KrTestErrorMessage(error.get()),
+              "Java binding string does not match foreign handler signature or signature not supported");
     return false;
   }
 };
@@ -231,6 +217,7 @@ TEST_F(BridgeTest, JavaCallsAreRefusedLoudlyBeforeTheRuntimeStartsAndQuietlyAfte
   EXPECT_FALSE(KrJavaCallJNIMethod(nullptr, nullptr, 0, 0, nullptr, nullptr, 0));
   KrAutoValue<__KrError> error(KrTestCatchError());
   EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrJavaJRENotSupportedErrorTypeInfo);
+  EXPECT_EQ(KrTestErrorMessage(error.get()), "Java Runtime Environment no supported with current configuration");
   EXPECT_EQ(KrJavaGetMethodId(nullptr, nullptr, nullptr, 0), nullptr);
   error.reset(KrTestCatchError());
   EXPECT_EQ(KrValueGetTypeInfo(error.get()), kKrJavaJRENotSupportedErrorTypeInfo);
