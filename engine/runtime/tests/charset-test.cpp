@@ -100,46 +100,36 @@ TEST_F(CharsetTest, CharsetOfAUnit) {
   for (auto [unit, code] : cases) EXPECT_EQ(KrCharsetForChar(unit), code) << std::hex << int(unit);
 }
 
-KrAutoValue<__KrData> DataOf(const Bytes &bytes) {
-  KrAutoValue<__KrData> data;
+// Converts the bytes in one direction through the data form.
+Bytes Convert(const Bytes &bytes, uint8_t code, bool to_unicode) {
+  KrAutoValue<__KrData> data, converted;
   EXPECT_TRUE(KrDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), data.out()));
-  return KrAutoValue<__KrData>(data.take());
-}
-
-Bytes BytesOf(__KrData *data) {
-  const unsigned char *bytes = KrDataGetBytePtr(data);
-  return Bytes(bytes, bytes + KrDataGetLength(data));
+  EXPECT_TRUE(to_unicode ? KrDataToUnicode(data.get(), code, converted.out())
+                         : KrDataFromUnicode(data.get(), code, converted.out()));
+  const unsigned char *out = KrDataGetBytePtr(converted.get());
+  return Bytes(out, out + KrDataGetLength(converted.get()));
 }
 
 // UTF-8 never reaches the system interface; code 17 stands for UTF-16.
 TEST_F(CharsetTest, Utf8UsesTheEnginesCodecs) {
-  KrAutoValue<__KrData> units;
-  ASSERT_TRUE(KrDataToUnicode(DataOf({0xF0, 0x9F, 0x98, 0x80, 'a'}).get(), kKrCharsetUtf8, units.out()));
-  EXPECT_EQ(BytesOf(units.get()), (Bytes{0x3D, 0xD8, 0x00, 0xDE, 'a', 0}));
-  KrAutoValue<__KrData> utf8;
-  ASSERT_TRUE(KrDataFromUnicode(units.get(), kKrCharsetUtf8, utf8.out()));
-  EXPECT_EQ(BytesOf(utf8.get()), (Bytes{0xF0, 0x9F, 0x98, 0x80, 'a'}));
+  const Bytes utf8 = {0xF0, 0x9F, 0x98, 0x80, 'a'};
+  const Bytes units = {0x3D, 0xD8, 0x00, 0xDE, 'a', 0};
+  EXPECT_EQ(Convert(utf8, kKrCharsetUtf8, true), units);
+  EXPECT_EQ(Convert(units, kKrCharsetUtf8, false), utf8);
   EXPECT_TRUE(system_.calls.empty());
 }
 
 TEST_F(CharsetTest, OtherCharsetsGoThroughTheSystem) {
-  KrAutoValue<__KrData> units;
-  ASSERT_TRUE(KrDataToUnicode(DataOf({'h', 0xE9}).get(), 7, units.out()));
-  EXPECT_EQ(BytesOf(units.get()), (Bytes{'h', 0, 0xE9, 0}));
-  KrAutoValue<__KrData> bytes;
-  ASSERT_TRUE(KrDataFromUnicode(DataOf({'h', 0, 0x3A, 0x04}).get(), 7, bytes.out()));
-  EXPECT_EQ(BytesOf(bytes.get()), (Bytes{'h', '?'}));
+  EXPECT_EQ(Convert({'h', 0xE9}, 7, true), (Bytes{'h', 0, 0xE9, 0}));
+  EXPECT_EQ(Convert({'h', 0, 0x3A, 0x04}, 7, false), (Bytes{'h', '?'}));
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {{7, 17}, {7, 17}, {17, 7}, {17, 7}};
   EXPECT_EQ(system_.calls, expected);
 }
 
 TEST_F(CharsetTest, EmptyInputGivesEmptyData) {
   for (uint8_t code : {uint8_t{0}, kKrCharsetUtf8}) {
-    KrAutoValue<__KrData> out;
-    ASSERT_TRUE(KrDataToUnicode(kKrEmptyData, code, out.out()));
-    EXPECT_EQ(KrDataGetLength(out.get()), 0u);
-    ASSERT_TRUE(KrDataFromUnicode(kKrEmptyData, code, out.out()));
-    EXPECT_EQ(KrDataGetLength(out.get()), 0u);
+    EXPECT_TRUE(Convert({}, code, true).empty());
+    EXPECT_TRUE(Convert({}, code, false).empty());
   }
   EXPECT_TRUE(system_.calls.empty());
 }
