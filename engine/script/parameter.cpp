@@ -1,0 +1,115 @@
+// Call arguments: storing and reading an argument's value, and evaluating its
+// expression or the container it names.
+#include "engine/script/parameter.h"
+
+#include "foundation/memory.h"
+
+namespace {
+
+constexpr uint16_t kErrorBadArgument = 380;
+
+}  // namespace
+
+void *KrParameter::operator new(size_t size, const std::nothrow_t &) noexcept {
+  void *block;
+  return KrMemoryNew(size, block) ? block : nullptr;
+}
+
+void KrParameter::operator delete(void *block) noexcept { KrMemoryDelete(block); }
+
+KrParameter::~KrParameter() {
+  delete m_argument;
+  KrExecValueRelease(m_value);
+}
+
+void KrParameter::setArgument(KrExpression *argument) {
+  delete m_argument;
+  m_argument = argument;
+}
+
+void KrParameter::setValue(__KrValue *value) {
+  KrExecValueRelease(m_value);
+  KrExecValueSetFromValue(m_value, KrValueRetain(value));
+}
+
+void KrParameter::assignValue(KrExecContext &, __KrValue *value) { setValue(value); }
+
+void KrParameter::setExecValue(KrExecValue &x_value) {
+  KrExecValueRelease(m_value);
+  m_value = x_value;
+  x_value = KrExecValue{};
+}
+
+bool KrParameter::replaceExecValue(const KrExecValue &value) {
+  KrExecValue copy;
+  if (!KrExecValueCopy(value, copy)) return false;
+  setExecValue(copy);
+  return true;
+}
+
+void KrParameter::setNumber(double number) {
+  KrExecValueRelease(m_value);
+  m_value.real = number;
+  m_value.type = kKrExecValueTypeDouble;
+}
+
+void KrParameter::setRectangle(KrExecRectangle rectangle) {
+  KrExecValueRelease(m_value);
+  KrExecValueSetRectangle(m_value, rectangle);
+}
+
+__KrValue *KrParameter::getValue() { return KrExecValueGetValueInPlace(m_value); }
+
+bool KrParameter::eval(KrExecContext &context, __KrValue *&r_value) {
+  if (m_container != nullptr) return m_container->copyValue(context, r_value);
+  if (m_value.type == kKrExecValueTypeNone && m_value.valueref == nullptr) {
+    r_value = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  if (m_value.type <= kKrExecValueTypeNumber) return KrValueCopy(m_value.valueref, r_value);
+  return context.execValueToValue(m_value.type, m_value, r_value);
+}
+
+bool KrParameter::evalTyped(KrExecContext &context, KrExecValue &r_value) {
+  if (m_container == nullptr) return KrExecValueCopy(m_value, r_value);
+  if (!m_container->copyValue(context, r_value.valueref)) return false;
+  r_value.type = kKrExecValueTypeAny;
+  return true;
+}
+
+bool KrParameter::evalArgumentAsString(KrExecContext &context, __KrString *&r_text) {
+  if (m_argument == nullptr) {
+    r_text = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  return context.evalExprAsString(m_argument, kErrorBadArgument, r_text);
+}
+
+bool KrParameter::evalArgument(KrExecContext &context, KrExecValue &r_value) {
+  if (m_argument == nullptr) {
+    r_value.valueref = KrValueRetain(kKrEmptyString);
+    r_value.type = kKrExecValueTypeString;
+    return true;
+  }
+  m_argument->eval(context, r_value);
+  if (!context.hasError()) return true;
+  context.throwError(kErrorBadArgument);
+  return false;
+}
+
+bool KrParameter::evalContainer(KrExecContext &context, KrContainer &r_container) {
+  return m_argument != nullptr && m_argument->evalContainer(context, r_container);
+}
+
+void KrParameter::clear() {
+  m_container = nullptr;
+  KrExecValueRelease(m_value);
+}
+
+uint32_t KrParameterCountReferences(KrParameter *first) {
+  uint32_t count = 0;
+  for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
+    if (parameter->getArgument() != nullptr && parameter->getArgument()->getVarRef() != nullptr) count += 1;
+  }
+  return count;
+}

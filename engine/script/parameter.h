@@ -1,0 +1,73 @@
+// The actual arguments of a command, function or handler call: one record per
+// argument, chained, holding its expression, its evaluated value and, for an
+// argument passed by reference, the container bound to it.
+#pragma once
+
+#include <new>
+
+#include "engine/script/expression.h"
+#include "engine/script/variable.h"
+
+class KrParameter {
+ public:
+  KrParameter() = default;
+  KrParameter(const KrParameter &) = delete;
+  KrParameter &operator=(const KrParameter &) = delete;
+  // Frees the argument expression and releases the value; not the chain.
+  ~KrParameter();
+
+  // Records from the foundation's allocator, null when out of memory.
+  static void *operator new(size_t size, const std::nothrow_t &) noexcept;
+  static void operator delete(void *block) noexcept;
+
+  // Parses one expression as the argument at the reader's token; parse error
+  // 265 when there is none.
+  KrParseStatus parse(KrScriptPoint &reader);
+
+  // The stored value. setValue retains the reference; setExecValue takes
+  // over the slot (leaving it empty); replaceExecValue copies it.
+  void setValue(__KrValue *value);
+  void assignValue(KrExecContext &context, __KrValue *value);
+  void setExecValue(KrExecValue &x_value);
+  bool replaceExecValue(const KrExecValue &value);
+  void setNumber(double number);
+  void setRectangle(KrExecRectangle rectangle);
+  // Turns an inline scalar into a value in place; borrowed.
+  __KrValue *getValue();
+  const KrExecValue &getExecValue() const { return m_value; }
+
+  // A copy from the bound container when there is one, else of the stored
+  // value (the empty text when none is stored).
+  bool eval(KrExecContext &context, __KrValue *&r_value);
+  bool evalTyped(KrExecContext &context, KrExecValue &r_value);
+  // The argument expression evaluated now; execution error 380 on failure,
+  // the empty text when there is no argument.
+  bool evalArgumentAsString(KrExecContext &context, __KrString *&r_text);
+  bool evalArgument(KrExecContext &context, KrExecValue &r_value);
+  // The container the argument names; false without an argument.
+  bool evalContainer(KrExecContext &context, KrContainer &r_container);
+
+  KrContainer *getContainer() const { return m_container; }
+  void setContainer(KrContainer *container) { m_container = container; }
+  // Forgets the container and releases the value.
+  void clear();
+
+  KrExpression *getArgument() const { return m_argument; }
+  // The parameter owns the argument from now on.
+  void setArgument(KrExpression *argument);
+  KrParameter *getNext() const { return m_next; }
+  void setNext(KrParameter *next) { m_next = next; }
+  int16_t getLine() const { return m_line; }
+  uint16_t getColumn() const { return m_column; }
+
+ private:
+  int16_t m_line = 0;
+  uint16_t m_column = 0;
+  KrExpression *m_argument = nullptr;
+  KrParameter *m_next = nullptr;
+  KrContainer *m_container = nullptr;
+  KrExecValue m_value{};
+};
+
+// How many arguments of the chain are variable references.
+uint32_t KrParameterCountReferences(KrParameter *first);
