@@ -15,26 +15,25 @@
 
 namespace {
 
-std::string Utf8(const char16_t *units, uint32_t count) {
-  KrAutoValue<__KrString> string;
-  EXPECT_TRUE(KrStringCreateWithChars(units, count, string.out()));
+std::string Utf8Of(__KrString *string) {
   char *bytes = nullptr;
   uint32_t byte_count = 0;
-  EXPECT_TRUE(KrStringConvertToUTF8(string.get(), bytes, byte_count));
+  EXPECT_TRUE(KrStringConvertToUTF8(string, bytes, byte_count));
   std::string text(bytes, byte_count);
   KrMemoryDeallocate(bytes);
   return text;
 }
 
+std::string Utf8(const char16_t *units, uint32_t count) {
+  KrAutoValue<__KrString> string;
+  EXPECT_TRUE(KrStringCreateWithChars(units, count, string.out()));
+  return Utf8Of(string.get());
+}
+
 std::string ParseErrors() {
   KrAutoValue<__KrString> text;
   EXPECT_TRUE(KrParseErrors->copyAsString(text.out()));
-  char *bytes = nullptr;
-  uint32_t byte_count = 0;
-  EXPECT_TRUE(KrStringConvertToUTF8(text.get(), bytes, byte_count));
-  std::string errors(bytes, byte_count);
-  KrMemoryDeallocate(bytes);
-  return errors;
+  return Utf8Of(text.get());
 }
 
 class ScriptPointTest : public KrFoundationTest {
