@@ -21,6 +21,11 @@ struct OpeningTag {
 // After "<?", the lower-case words that open a tag of script.
 constexpr OpeningTag kOpeningTags[] = {{u"<?qiv", 5}, {u"<?bx", 4}, {u"<?brindlex", 10}};
 
+// Readers may run before the engine has made its error lists.
+void RecordError(uint16_t code, const KrScriptPoint &reader) {
+  if (KrParseErrors != nullptr) KrParseErrors->addAtScriptPoint(code, reader);
+}
+
 bool IsHexLetterOrX(uint32_t codepoint) {
   const uint32_t lower = codepoint | 0x20;
   return codepoint < 0x80 && ((lower >= 'a' && lower <= 'f') || lower == 'x');
@@ -173,7 +178,7 @@ KrParseStatus KrScriptPoint::readQuoted() {
       // The hint shows the string as far as it went.
       m_token_length = m_position - m_token_start;
       addColumns(m_position - m_token_begin);
-      KrParseErrors->addAtScriptPoint(kErrorUnclosedString, *this);
+      RecordError(kErrorUnclosedString, *this);
       return kKrParseStatusError;
     }
     if (m_escapes && char_class == kKrCharClassContinuation && peek() != 0) advance(1);
@@ -230,7 +235,7 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
 
   const KrParseStatus skipped = skipSpace();
   if (skipped == kKrParseStatusError) {
-    KrParseErrors->addAtScriptPoint(kErrorUnclosedComment, *this);
+    RecordError(kErrorUnclosedComment, *this);
     return kKrParseStatusError;
   }
   if (skipped != kKrParseStatusNormal) return skipped;

@@ -334,6 +334,17 @@ TEST_F(ScriptPointTest, ReadersForAContextTakeItsObjectHandlerListAndHandler) {
   EXPECT_EQ(empty.next(char_class), kKrParseStatusEndOfText);
 }
 
+TEST_F(ScriptPointTest, ErrorsWithoutErrorListsStillFailTheRead) {
+  KrErrorListsDelete();
+  for (const char16_t *text : {u"\"open", u"/* open"}) {
+    KrScriptPoint reader;
+    Start(reader, text);
+    KrCharClass char_class;
+    EXPECT_EQ(reader.next(char_class), kKrParseStatusError);
+  }
+  ASSERT_TRUE(KrErrorListsCreate());
+}
+
 TEST_F(ScriptPointTest, StepsOverCodePoints) {
   KrScriptPoint reader;
   Start(reader, u"a\U0001F600b");
