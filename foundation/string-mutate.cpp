@@ -186,6 +186,8 @@ bool KrStringFindAndReplace(__KrString *string, __KrString *pattern, __KrString 
 }
 
 bool KrStringFindAndReplaceChar(__KrString *string, uint32_t from, uint32_t to, KrStringOptions options) {
+  // A value past the last code point occurs in no text.
+  if (from > 0x10FFFF) return true;
   if (from > 0xFFFF || to > 0xFFFF || options != kKrStringOptionCompareExact)
     return FindAndReplaceCodepoints(string, from, to, options);
   if (!KrStringResolveIndirect(string)) return false;

@@ -1,7 +1,7 @@
 // The four Unicode normal forms of a string, each as a new immutable string.
 // Every native character is its own NFC form, so native text is copied as it
-// is for NFC; it does hold compatibility characters ("\xBD", "\x85", "\x99")
-// that NFKC changes.
+// is for NFC; the other forms change native text too ("\xE9" decomposes,
+// "\xBD" and "\x85" have compatibility forms).
 #include "foundation/string-private.h"
 
 namespace {
@@ -18,11 +18,12 @@ bool CreateNormalized(const char16_t *source, uint32_t length, Normalizer normal
   return created;
 }
 
-bool ComposedCopy(__KrString *string, Normalizer normalize, bool native_is_normal, __KrString *&r_string) {
+// Native text is widened into a buffer of its own: the source may be shared,
+// and others may be reading its native characters.
+bool NormalizedCopy(__KrString *string, Normalizer normalize, bool native_is_normal, __KrString *&r_string) {
   KrStringCell *cell = KrStringContent(string);
   if (!KrStringCellIsNative(cell)) return CreateNormalized(cell->units, cell->length, normalize, r_string);
   if (native_is_normal) return KrStringCopy(string, r_string);
-  // Widened into a buffer of its own: a composed form leaves the source alone.
   char16_t *units;
   if (!KrMemoryNewArray(cell->length + 1, units)) return false;
   KrNativeCharsToUnicode(cell->native, cell->length, units);
@@ -31,27 +32,20 @@ bool ComposedCopy(__KrString *string, Normalizer normalize, bool native_is_norma
   return created;
 }
 
-// The decomposed forms work on the string's own units, widened in place.
-bool DecomposedCopy(__KrString *string, Normalizer normalize, __KrString *&r_string) {
-  if (!KrStringResolveIndirect(string) || !KrStringMakeUnicode(string)) return false;
-  KrStringCell *cell = KrStringCellOf(string);
-  return CreateNormalized(cell->units, cell->length, normalize, r_string);
-}
-
 }  // namespace
 
 bool KrStringNormalizedCopyNFC(__KrString *string, __KrString *&r_string) {
-  return ComposedCopy(string, KrUnicodeNormalizeNFC, true, r_string);
-}
-
-bool KrStringNormalizedCopyNFKC(__KrString *string, __KrString *&r_string) {
-  return ComposedCopy(string, KrUnicodeNormalizeNFKC, false, r_string);
+  return NormalizedCopy(string, KrUnicodeNormalizeNFC, true, r_string);
 }
 
 bool KrStringNormalizedCopyNFD(__KrString *string, __KrString *&r_string) {
-  return DecomposedCopy(string, KrUnicodeNormalizeNFD, r_string);
+  return NormalizedCopy(string, KrUnicodeNormalizeNFD, false, r_string);
+}
+
+bool KrStringNormalizedCopyNFKC(__KrString *string, __KrString *&r_string) {
+  return NormalizedCopy(string, KrUnicodeNormalizeNFKC, false, r_string);
 }
 
 bool KrStringNormalizedCopyNFKD(__KrString *string, __KrString *&r_string) {
-  return DecomposedCopy(string, KrUnicodeNormalizeNFKD, r_string);
+  return NormalizedCopy(string, KrUnicodeNormalizeNFKD, false, r_string);
 }

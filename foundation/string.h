@@ -318,8 +318,8 @@ bool KrStringFold(__KrString *string, KrStringOptions options);
 bool KrStringLowercase(__KrString *string, KrLocale *locale);
 bool KrStringUppercase(__KrString *string, KrLocale *locale);
 
-// Normal forms as new immutable strings, stored natively when they can be.
-// The decomposed forms widen the source's storage (not its content).
+// Normal forms as new immutable strings, stored natively when they can be;
+// the source is left as it is.
 bool KrStringNormalizedCopyNFC(__KrString *string, __KrString *&r_string);
 bool KrStringNormalizedCopyNFD(__KrString *string, __KrString *&r_string);
 bool KrStringNormalizedCopyNFKC(__KrString *string, __KrString *&r_string);

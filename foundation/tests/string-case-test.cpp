@@ -206,7 +206,13 @@ TEST_F(StringCaseTest, NormalFormsChooseTheirStorage) {
   ASSERT_TRUE(KrStringNormalizedCopyNFD(*native, decomposed.out()));
   EXPECT_EQ(KrTestUnitsOf(*decomposed), u"e\u0301");
   EXPECT_FALSE(KrStringIsNative(*decomposed));
-  EXPECT_FALSE(KrStringIsNative(*native));
+  // Shared strings keep their storage: the empty string and the constants
+  // stay native.
+  EXPECT_TRUE(KrStringIsNative(*native));
+  KrAutoValue<__KrString> empty;
+  ASSERT_TRUE(KrStringNormalizedCopyNFKD(kKrEmptyString, empty.out()));
+  EXPECT_TRUE(KrStringIsEmpty(*empty));
+  EXPECT_TRUE(KrStringIsNative(kKrEmptyString));
   KrAutoValue<__KrString> composed;
   ASSERT_TRUE(KrStringNormalizedCopyNFC(*decomposed, composed.out()));
   EXPECT_EQ(KrTestUnitsOf(*composed), u"\u00E9");

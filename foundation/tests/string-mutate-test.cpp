@@ -315,6 +315,8 @@ const CharCase kCharCases[] = {
     {u"a\U0001F600b", 0x1F600, 'c', kKrStringOptionCompareExact, u"acb", false},
     {u"abc", 'b', 0x1F600, kKrStringOptionCompareExact, u"a\U0001F600c", false},
     {u"aAbA", 'a', 'x', kKrStringOptionCompareCaseless, u"xxbx", true},
+    {u"a\uFFFDb", 0x110000, 'x', kKrStringOptionCompareExact, u"a\uFFFDb", false},
+    {u"ab", 'b', 0x110000, kKrStringOptionCompareExact, u"a\uFFFD", false},
 };
 
 TEST_F(StringMutateTest, FindAndReplaceCharRewritesEveryUnit) {
