@@ -8,8 +8,8 @@ template <typename Attempt>
 bool KrExecContext::retry(uint16_t line, uint16_t column, uint16_t code, Attempt attempt) {
   for (;;) {
     if (attempt()) return true;
-    const bool offered = KrTheExecDebugger != nullptr && KrTheExecDebugger->isActive() && KrTryDepth <= 0 &&
-                         KrLockErrorDialogs == 0;
+    const bool offered =
+        KrTheExecDebugger != nullptr && KrTheExecDebugger->isActive() && KrTryDepth <= 0 && KrLockErrorDialogs == 0;
     if (!offered || !KrTheExecDebugger->reportError(*this, line, column, code)) break;
     m_status = kKrExecStatusNormal;
   }
@@ -47,8 +47,8 @@ bool KrExecContext::evalBooleanWithRetry(KrExpression *node, uint16_t line, uint
   return retry(line, column, code, [&] {
     KrExecValue value = {};
     if (!KrExpressionEvalAs(node, *this, kKrExecValueTypeString, value)) return false;
-    r_flag = KrStringIsEqualTo(static_cast<__KrString *>(value.valueref), kKrTrueString,
-                               kKrStringOptionCompareCaseless);
+    r_flag =
+        KrStringIsEqualTo(static_cast<__KrString *>(value.valueref), kKrTrueString, kKrStringOptionCompareCaseless);
     KrExecValueRelease(value);
     return true;
   });

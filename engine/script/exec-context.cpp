@@ -66,9 +66,7 @@ void KrExecContext::recordError(uint16_t code, uint16_t line, uint16_t column, _
   m_status = kKrExecStatusError;
 }
 
-void KrExecContext::throwError(uint16_t code, __KrValue *hint) {
-  recordError(code, uint16_t(m_line), m_column, hint);
-}
+void KrExecContext::throwError(uint16_t code, __KrValue *hint) { recordError(code, uint16_t(m_line), m_column, hint); }
 
 void KrExecContext::throwErrorWithNumber(uint16_t code, uint32_t number) {
   if (KrExecErrors != nullptr) KrExecErrors->addWithNumber(code, uint16_t(m_line), m_column, number);

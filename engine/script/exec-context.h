@@ -14,6 +14,7 @@ class KrParentScriptUse;
 class KrScriptHandlerList;
 class KrScriptHandler;
 class KrExpression;
+class KrStatement;
 class KrVarRef;
 class KrContainer;
 class KrExecContext;
@@ -37,8 +38,7 @@ enum KrExecStatus : int32_t {
 
 // Whether a status is one of the three failures (0, 10 and 11).
 inline bool KrExecStatusIsError(KrExecStatus status) {
-  return status == kKrExecStatusError || status == kKrExecStatusNotHandled ||
-         status == kKrExecStatusNotHandledSecond;
+  return status == kKrExecStatusError || status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
 }
 
 // The inline payloads of the point, colour and rectangle slots (types 14 to 16),
@@ -108,6 +108,15 @@ extern KrExecDebugger *KrTheExecDebugger;
 // null until the display installs it (colours then fail to convert).
 using KrExecColorParser = bool (*)(__KrString *text, KrColor &r_color);
 extern KrExecColorParser KrTheExecColorParser;
+
+// What `do` needs of the statement nodes, installed with them: the node of a
+// command of keyword table 3, and a call of the command handler of a name.
+// A null answer (or no function) is a statement that cannot be made.
+struct KrStatementFactory {
+  KrStatement *(*createCommand)(uint16_t command_id);
+  KrStatement *(*createHandlerCall)(__KrName *handler);
+};
+extern KrStatementFactory KrTheStatementFactory;
 
 // Comparison option bits of a context.
 enum KrExecOption : uint32_t {
@@ -347,8 +356,8 @@ class KrExecContext {
   bool fetchLinesOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrArray *&r_lines);
   bool fetchPathOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrString *&r_path);
   bool fetchPathsOption(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_found, __KrArray *&r_paths);
-  bool fetchEnumOption(__KrArray *array, __KrName *key, bool case_sensitive, const KrEnumTypeInfo &type,
-                       bool &r_found, uint32_t &r_value);
+  bool fetchEnumOption(__KrArray *array, __KrName *key, bool case_sensitive, const KrEnumTypeInfo &type, bool &r_found,
+                       uint32_t &r_value);
   bool fetchBooleanOptionOrFalse(__KrArray *array, __KrName *key, bool case_sensitive, bool &r_flag);
   bool fetchStringOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrString *&r_string);
   bool fetchLinesOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_lines);

@@ -35,21 +35,37 @@ bool EvalNullableReference(KrExecContext &context, KrExpression *node, uint16_t 
 template <typename T>
 T Read(const KrExecValue &value);
 template <>
-uint32_t Read(const KrExecValue &value) { return value.uint; }
+uint32_t Read(const KrExecValue &value) {
+  return value.uint;
+}
 template <>
-int32_t Read(const KrExecValue &value) { return value.sint; }
+int32_t Read(const KrExecValue &value) {
+  return value.sint;
+}
 template <>
-bool Read(const KrExecValue &value) { return value.boolean; }
+bool Read(const KrExecValue &value) {
+  return value.boolean;
+}
 template <>
-double Read(const KrExecValue &value) { return value.real; }
+double Read(const KrExecValue &value) {
+  return value.real;
+}
 template <>
-char Read(const KrExecValue &value) { return value.character; }
+char Read(const KrExecValue &value) {
+  return value.character;
+}
 template <>
-KrExecPoint Read(const KrExecValue &value) { return KrExecValueGetPoint(value); }
+KrExecPoint Read(const KrExecValue &value) {
+  return KrExecValueGetPoint(value);
+}
 template <>
-KrColor Read(const KrExecValue &value) { return KrExecValueGetColor(value); }
+KrColor Read(const KrExecValue &value) {
+  return KrExecValueGetColor(value);
+}
 template <>
-KrExecRectangle Read(const KrExecValue &value) { return KrExecValueGetRectangle(value); }
+KrExecRectangle Read(const KrExecValue &value) {
+  return KrExecValueGetRectangle(value);
+}
 
 template <typename T>
 bool EvalInline(KrExecContext &context, KrExpression *node, uint16_t code, uint32_t type, T &r_value) {
@@ -80,8 +96,8 @@ bool KrExecContext::evalExprAsNonEmptyTyped(KrExpression *node, uint16_t code, u
   r_value = {};
   KrExecValue value = {};
   node->eval(*this, value);
-  const bool empty = value.type == kKrExecValueTypeNone ||
-                     (KrExecValueIsReference(value) && KrValueIsEmpty(value.valueref));
+  const bool empty =
+      value.type == kKrExecValueTypeNone || (KrExecValueIsReference(value) && KrValueIsEmpty(value.valueref));
   if (hasError() || empty) {
     KrExecValueRelease(value);
   } else if (convertExecValue(value.type, value, type, r_value)) {
@@ -142,8 +158,7 @@ bool KrExecContext::evalExprAsName(KrExpression *node, uint16_t code, __KrName *
   return EvalReference(*this, node, code, kKrExecValueTypeName, r_name);
 }
 
-bool KrExecContext::evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code,
-                                           __KrName *&r_name) {
+bool KrExecContext::evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code, __KrName *&r_name) {
   return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeName, r_name);
 }
 
@@ -155,8 +170,7 @@ bool KrExecContext::evalExprAsData(KrExpression *node, uint16_t code, __KrData *
   return EvalReference(*this, node, code, kKrExecValueTypeData, r_data);
 }
 
-bool KrExecContext::evalOptionalExprAsData(KrExpression *node, __KrData *fallback, uint16_t code,
-                                           __KrData *&r_data) {
+bool KrExecContext::evalOptionalExprAsData(KrExpression *node, __KrData *fallback, uint16_t code, __KrData *&r_data) {
   return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeData, r_data);
 }
 
@@ -201,8 +215,7 @@ bool KrExecContext::evalExprAsUInt(KrExpression *node, uint16_t code, uint32_t &
   return EvalInline(*this, node, code, kKrExecValueTypeUnsigned, r_integer);
 }
 
-bool KrExecContext::evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code,
-                                           uint32_t &r_integer) {
+bool KrExecContext::evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code, uint32_t &r_integer) {
   return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeUnsigned, r_integer);
 }
 

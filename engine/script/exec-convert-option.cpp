@@ -109,8 +109,8 @@ bool KrExecContext::fetchPathsOption(__KrArray *array, __KrName *key, bool case_
   return false;
 }
 
-bool KrExecContext::fetchEnumOption(__KrArray *array, __KrName *key, bool case_sensitive,
-                                    const KrEnumTypeInfo &type, bool &r_found, uint32_t &r_value) {
+bool KrExecContext::fetchEnumOption(__KrArray *array, __KrName *key, bool case_sensitive, const KrEnumTypeInfo &type,
+                                    bool &r_found, uint32_t &r_value) {
   __KrValue *element;
   return Fetch(array, key, case_sensitive, r_found, element) && parseEnum(type, element, r_value);
 }
@@ -145,35 +145,26 @@ bool KrExecContext::fetchBooleanOptionOrFalse(__KrArray *array, __KrName *key, b
 
 bool KrExecContext::fetchStringOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive,
                                              __KrString *&r_string) {
-  return WithEmpty(kKrEmptyString, r_string, [&](bool &r_found) {
-    return fetchStringOption(array, key, case_sensitive, r_found, r_string);
-  });
+  return WithEmpty(kKrEmptyString, r_string,
+                   [&](bool &r_found) { return fetchStringOption(array, key, case_sensitive, r_found, r_string); });
 }
 
-bool KrExecContext::fetchLinesOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive,
-                                            __KrArray *&r_lines) {
-  return WithEmpty(kKrEmptyArray, r_lines, [&](bool &r_found) {
-    return fetchLinesOption(array, key, case_sensitive, r_found, r_lines);
-  });
+bool KrExecContext::fetchLinesOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_lines) {
+  return WithEmpty(kKrEmptyArray, r_lines,
+                   [&](bool &r_found) { return fetchLinesOption(array, key, case_sensitive, r_found, r_lines); });
 }
 
-bool KrExecContext::fetchPathOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive,
-                                           __KrString *&r_path) {
-  return WithEmpty(kKrEmptyString, r_path, [&](bool &r_found) {
-    return fetchPathOption(array, key, case_sensitive, r_found, r_path);
-  });
+bool KrExecContext::fetchPathOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrString *&r_path) {
+  return WithEmpty(kKrEmptyString, r_path,
+                   [&](bool &r_found) { return fetchPathOption(array, key, case_sensitive, r_found, r_path); });
 }
 
-bool KrExecContext::fetchPathsOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive,
-                                            __KrArray *&r_paths) {
-  return WithEmpty(kKrEmptyArray, r_paths, [&](bool &r_found) {
-    return fetchPathsOption(array, key, case_sensitive, r_found, r_paths);
-  });
+bool KrExecContext::fetchPathsOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_paths) {
+  return WithEmpty(kKrEmptyArray, r_paths,
+                   [&](bool &r_found) { return fetchPathsOption(array, key, case_sensitive, r_found, r_paths); });
 }
 
-bool KrExecContext::fetchArrayOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive,
-                                            __KrArray *&r_value) {
-  return WithEmpty(kKrEmptyArray, r_value, [&](bool &r_found) {
-    return fetchArrayOption(array, key, case_sensitive, r_found, r_value);
-  });
+bool KrExecContext::fetchArrayOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_value) {
+  return WithEmpty(kKrEmptyArray, r_value,
+                   [&](bool &r_found) { return fetchArrayOption(array, key, case_sensitive, r_found, r_value); });
 }

@@ -41,9 +41,7 @@ bool KrExecContext::convertNumber(uint32_t from_type, const KrExecValue &from, u
     case kKrExecValueTypeInteger: real = from.sint; break;
     case kKrExecValueTypeDouble: real = from.real; break;
     case kKrExecValueTypeFloat: real = from.single; break;
-    default:
-      m_status = kKrExecStatusError;
-      return false;
+    default: m_status = kKrExecStatusError; return false;
   }
   StoreReal(real, to_type, r_to);
   return true;
@@ -58,8 +56,7 @@ bool KrExecContext::convertStringToNumber(__KrValue *text, uint32_t to_type, KrE
   return true;
 }
 
-bool KrExecContext::convertExecValue(uint32_t from_type, const KrExecValue &from, uint32_t to_type,
-                                     KrExecValue &r_to) {
+bool KrExecContext::convertExecValue(uint32_t from_type, const KrExecValue &from, uint32_t to_type, KrExecValue &r_to) {
   if (from_type == to_type) {
     KrExecValueCopyPayload(from_type, from, r_to);
     return true;
@@ -77,18 +74,14 @@ bool KrExecContext::convertExecValue(uint32_t from_type, const KrExecValue &from
 bool KrExecContext::execValueToValue(uint32_t type, const KrExecValue &from, __KrValue *&r_value) {
   bool ok = true;
   switch (type) {
-    case kKrExecValueTypeNone:
-      r_value = from.valueref != nullptr ? from.valueref : KrValueRetain(kKrNull);
-      return true;
+    case kKrExecValueTypeNone: r_value = from.valueref != nullptr ? from.valueref : KrValueRetain(kKrNull); return true;
     case kKrExecValueTypeAny:
     case kKrExecValueTypeBoolean:
     case kKrExecValueTypeString:
     case kKrExecValueTypeName:
     case kKrExecValueTypeData:
     case kKrExecValueTypeArray:
-    case kKrExecValueTypeNumber:
-      r_value = from.valueref;
-      return true;
+    case kKrExecValueTypeNumber: r_value = from.valueref; return true;
     case kKrExecValueTypeUnsigned: {
       __KrNumber *number;
       ok = KrNumberCreateWithUnsignedInteger(from.uint, number);
@@ -101,9 +94,7 @@ bool KrExecContext::execValueToValue(uint32_t type, const KrExecValue &from, __K
       r_value = number;
       break;
     }
-    case kKrExecValueTypeBool:
-      r_value = KrValueRetain(from.boolean ? kKrTrue : kKrFalse);
-      return true;
+    case kKrExecValueTypeBool: r_value = KrValueRetain(from.boolean ? kKrTrue : kKrFalse); return true;
     case kKrExecValueTypeDouble:
     case kKrExecValueTypeFloat: {
       __KrNumber *number;
@@ -138,9 +129,7 @@ bool KrExecContext::execValueToValue(uint32_t type, const KrExecValue &from, __K
       r_value = text;
       break;
     }
-    default:
-      ok = false;
-      break;
+    default: ok = false; break;
   }
   if (!ok) m_status = kKrExecStatusError;
   return ok;
@@ -218,9 +207,7 @@ bool KrExecContext::valueToExecValue(__KrValue *value, uint32_t type, KrExecValu
       if (ok) KrExecValueSetRectangle(r_to, rectangle);
       break;
     }
-    default:
-      ok = false;
-      break;
+    default: ok = false; break;
   }
   if (!ok) {
     m_status = kKrExecStatusError;
@@ -240,12 +227,10 @@ bool KrExecContext::convertToNumberOrArray(KrExecValue &x_value) {
       x_value.type = kKrExecValueTypeDouble;
       return true;
     case kKrExecValueTypeArray:
-    case kKrExecValueTypeDouble:
-      return true;
+    case kKrExecValueTypeDouble: return true;
     case kKrExecValueTypeUnsigned:
     case kKrExecValueTypeInteger:
-    case kKrExecValueTypeFloat:
-      return convertNumber(x_value.type, x_value, kKrExecValueTypeDouble, x_value);
+    case kKrExecValueTypeFloat: return convertNumber(x_value.type, x_value, kKrExecValueTypeDouble, x_value);
     case kKrExecValueTypeAny:
     case kKrExecValueTypeBoolean:
     case kKrExecValueTypeString:
@@ -269,8 +254,6 @@ bool KrExecContext::convertToNumberOrArray(KrExecValue &x_value) {
       x_value.type = kKrExecValueTypeArray;
       return true;
     }
-    default:
-      m_status = kKrExecStatusError;
-      return false;
+    default: m_status = kKrExecStatusError; return false;
   }
 }

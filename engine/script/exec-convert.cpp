@@ -19,8 +19,8 @@ __KrString *TextOf(__KrValue *value) {
 }
 
 bool DataAsText(__KrData *data, __KrString *&r_text) {
-  return KrStringCreateWithNativeChars(reinterpret_cast<const char *>(KrDataGetBytePtr(data)),
-                                       KrDataGetLength(data), r_text);
+  return KrStringCreateWithNativeChars(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data),
+                                       r_text);
 }
 
 bool IsIntegral(__KrNumber *number) {
@@ -33,9 +33,7 @@ bool IsIntegral(__KrNumber *number) {
 
 bool KrExecContext::convertToBoolean(__KrValue *value, __KrValue *&r_boolean) {
   switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeBoolean:
-      r_boolean = KrValueRetain(value);
-      return true;
+    case kKrValueTypeCodeBoolean: r_boolean = KrValueRetain(value); return true;
     case kKrValueTypeCodeString:
     case kKrValueTypeCodeName: {
       __KrString *text = TextOf(value);
@@ -54,8 +52,7 @@ bool KrExecContext::convertToBoolean(__KrValue *value, __KrValue *&r_boolean) {
       if (DataAsText(static_cast<__KrData *>(value), text.out())) return convertToBoolean(text.get(), r_boolean);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   m_status = kKrExecStatusError;
   return false;
@@ -65,9 +62,7 @@ bool KrExecContext::convertToString(__KrValue *value, __KrString *&r_string) {
   bool ok = false;
   switch (KrValueGetTypeCode(value)) {
     case kKrValueTypeCodeNull:
-    case kKrValueTypeCodeArray:
-      r_string = KrValueRetain(kKrEmptyString);
-      return true;
+    case kKrValueTypeCodeArray: r_string = KrValueRetain(kKrEmptyString); return true;
     case kKrValueTypeCodeBoolean:
       r_string = KrValueRetain(value == kKrTrue ? kKrTrueString : kKrFalseString);
       return true;
@@ -78,20 +73,11 @@ bool KrExecContext::convertToString(__KrValue *value, __KrString *&r_string) {
            KrStringSetNumericValue(r_string, KrNumberFetchAsReal(number));
       break;
     }
-    case kKrValueTypeCodeName:
-      r_string = KrValueRetain(KrNameGetString(static_cast<__KrName *>(value)));
-      return true;
-    case kKrValueTypeCodeString:
-      ok = KrStringCopy(static_cast<__KrString *>(value), r_string);
-      break;
-    case kKrValueTypeCodeData:
-      ok = DataAsText(static_cast<__KrData *>(value), r_string);
-      break;
-    case kKrValueTypeCodeList:
-      ok = KrListCopyAsString(static_cast<__KrList *>(value), r_string);
-      break;
-    default:
-      break;
+    case kKrValueTypeCodeName: r_string = KrValueRetain(KrNameGetString(static_cast<__KrName *>(value))); return true;
+    case kKrValueTypeCodeString: ok = KrStringCopy(static_cast<__KrString *>(value), r_string); break;
+    case kKrValueTypeCodeData: ok = DataAsText(static_cast<__KrData *>(value), r_string); break;
+    case kKrValueTypeCodeList: ok = KrListCopyAsString(static_cast<__KrList *>(value), r_string); break;
+    default: break;
   }
   if (!ok) m_status = kKrExecStatusError;
   return ok;
@@ -120,12 +106,8 @@ bool KrExecContext::convertToData(__KrValue *value, __KrData *&r_data) {
 bool KrExecContext::convertToName(__KrValue *value, __KrName *&r_name) {
   bool ok;
   switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeName:
-      r_name = KrValueRetain(static_cast<__KrName *>(value));
-      return true;
-    case kKrValueTypeCodeString:
-      ok = KrNameCreate(static_cast<__KrString *>(value), r_name);
-      break;
+    case kKrValueTypeCodeName: r_name = KrValueRetain(static_cast<__KrName *>(value)); return true;
+    case kKrValueTypeCodeString: ok = KrNameCreate(static_cast<__KrString *>(value), r_name); break;
     case kKrValueTypeCodeNumber:
       if (IsIntegral(static_cast<__KrNumber *>(value))) {
         ok = KrNameCreateWithIndex(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)), r_name);
@@ -148,12 +130,8 @@ bool KrExecContext::convertToNumber(__KrValue *value, __KrNumber *&r_number) {
   double real = 0;
   bool ok = false;
   switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeNull:
-      ok = true;
-      break;
-    case kKrValueTypeCodeNumber:
-      r_number = KrValueRetain(static_cast<__KrNumber *>(value));
-      return true;
+    case kKrValueTypeCodeNull: ok = true; break;
+    case kKrValueTypeCodeNumber: r_number = KrValueRetain(static_cast<__KrNumber *>(value)); return true;
     case kKrValueTypeCodeString:
     case kKrValueTypeCodeName: {
       __KrString *text = TextOf(value);
@@ -171,8 +149,7 @@ bool KrExecContext::convertToNumber(__KrValue *value, __KrNumber *&r_number) {
       ok = DataAsText(static_cast<__KrData *>(value), text.out()) && KrStringToNumber(text.get(), real, octal);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (ok && KrNumberCreateWithReal(real, r_number)) return true;
   m_status = kKrExecStatusError;

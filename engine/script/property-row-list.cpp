@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsBreakMarker(KrExecPoint point) {
-  return point.x == kKrPointBreakMarker.x && point.y == kKrPointBreakMarker.y;
-}
+bool IsBreakMarker(KrExecPoint point) { return point.x == kKrPointBreakMarker.x && point.y == kKrPointBreakMarker.y; }
 
 // Appends each element's text through the list builder and copies it out.
 template <typename T, typename Append>
@@ -32,9 +30,10 @@ bool Split(__KrString *text, char delimiter, uint32_t &r_count, T *&r_elements, 
   r_count = 0;
   r_elements = nullptr;
   const uint32_t length = KrStringGetLength(text);
-  const uint32_t items = length == 0 ? 0
-                         : KrStringCountChar(text, KrRange{0, length - 1}, uint8_t(delimiter),
-                                             kKrStringOptionCompareExact) + 1;
+  const uint32_t items =
+      length == 0
+          ? 0
+          : KrStringCountChar(text, KrRange{0, length - 1}, uint8_t(delimiter), kKrStringOptionCompareExact) + 1;
   T *elements = nullptr;
   bool ok = items == 0 || KrMemoryNewArray(items, elements);
   uint32_t count = 0;

@@ -1,12 +1,13 @@
 // Calling a property row's getter and setter: the row's kind says how its
 // native storage turns into a typed slot and back, through one table.
+#include "engine/script/property-row.h"
+
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/runtime/number-format.h"
 #include "engine/script/exec-convert-private.h"
-#include "engine/script/property-row.h"
 
 namespace {
 
@@ -316,9 +317,8 @@ bool FormatStorage(KrExecContext &context, const KindRow &kind, const KrProperty
     case kShapeBounds32: {
       const KrPropertyBounds32 &bounds = storage.as<KrPropertyBounds32>();
       __KrString *text;
-      return SetText(context,
-                     KrStringFormat(text, "%d,%d,%d,%d", bounds.left, bounds.top, bounds.right, bounds.bottom), text,
-                     r_value);
+      return SetText(context, KrStringFormat(text, "%d,%d,%d,%d", bounds.left, bounds.top, bounds.right, bounds.bottom),
+                     text, r_value);
     }
     case kShapeSet:
       return context.formatSet(*static_cast<const KrEnumTypeInfo *>(row.type_info), storage.as<uint32_t>(), r_value);
@@ -327,8 +327,7 @@ bool FormatStorage(KrExecContext &context, const KindRow &kind, const KrProperty
     case kShapeCustom:
       storage.setCustomFilled();
       return static_cast<const KrCustomTypeInfo *>(row.type_info)->format(context, storage.value(), r_value);
-    case kShapeProperList:
-      return JoinProperList(context, storage.as<__KrProperList *>(), kind.delimiter, r_value);
+    case kShapeProperList: return JoinProperList(context, storage.as<__KrProperList *>(), kind.delimiter, r_value);
     case kShapeStrings:
       return JoinList<__KrString *>(context, storage, kind.delimiter, r_value,
                                     [](__KrString **strings, uint32_t count, char delimiter, __KrString *&r_text) {
@@ -434,8 +433,7 @@ bool ParseStorage(KrExecContext &context, const KindRow &kind, const KrPropertyI
       return SplitList<__KrString *>(context, text.get(), kind.delimiter, 849, storage, KrStringSplitToStrings);
     case kShapeInt32s:
       return SplitList<int32_t>(context, text.get(), kind.delimiter, 453, storage, KrStringSplitToInt32s);
-    case kShapeReals:
-      return SplitList<double>(context, text.get(), kind.delimiter, 453, storage, KrStringSplitToReals);
+    case kShapeReals: return SplitList<double>(context, text.get(), kind.delimiter, 453, storage, KrStringSplitToReals);
     case kShapePoints:
       return SplitList<KrExecPoint>(context, text.get(), kind.delimiter, 849, storage, KrStringSplitToPoints);
     default:

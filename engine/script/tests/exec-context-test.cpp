@@ -1,5 +1,7 @@
 // The execution context: its defaults, errors, the result, secure-mode
 // checks, typed evaluation of nodes and evaluation with debugger retry.
+#include "engine/script/exec-context.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,8 +9,8 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/error-list.h"
-#include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
+#include "engine/script/keyword-table.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -51,6 +53,35 @@ class FakeDebugger final : public KrExecDebugger {
   bool retry = true;
   std::string reports;
 };
+
+// Statements for `do` texts: each word runs one action and logs its name.
+std::string g_log;
+class TestStatement final : public KrStatement {
+ public:
+  explicit TestStatement(std::string word) : m_word(std::move(word)) {}
+  KrExecStatus exec(KrExecContext &context) override {
+    if (!g_log.empty()) g_log += ",";
+    g_log += m_word;
+    if (m_word == "delim") {
+      context.setItemDelimiter(kKrTabString);
+      g_log += "[" + Text(context.getItemDelimiter()) + "]";
+    }
+    if (m_word == "fail") return kKrExecStatusError;
+    if (m_word == "exit") return kKrExecStatusExitRepeat;
+    return kKrExecStatusNormal;
+  }
+  KrParseStatus parse(KrScriptPoint &reader) override {
+    return m_word == "unparsable" ? kKrParseStatusError : KrStatement::parse(reader);
+  }
+
+ private:
+  std::string m_word;
+};
+
+KrStatement *CreateCommand(uint16_t id) {
+  return new (std::nothrow) TestStatement(id == kKrCommandExit ? "exit" : "command");
+}
+KrStatement *CreateHandlerCall(__KrName *name) { return new (std::nothrow) TestStatement(Text(KrNameGetString(name))); }
 
 class ExecContextTest : public KrFoundationTest {
  protected:
@@ -380,6 +411,74 @@ TEST_F(ExecContextTest, WithoutTheDebuggersRetryTheCodeIsRecorded) {
   FlakyNode again(word.get(), 0);
   EXPECT_TRUE(context.evalWithRetry(&again, 1, 1, 1, value.out()));
   EXPECT_EQ(value.get(), word.get());
+}
+
+class DoScriptTest : public ExecContextTest {
+ protected:
+  void SetUp() override {
+    ExecContextTest::SetUp();
+    KrTheStatementFactory = {CreateCommand, CreateHandlerCall};
+    g_log.clear();
+  }
+  void TearDown() override {
+    KrTheStatementFactory = {nullptr, nullptr};
+    ExecContextTest::TearDown();
+  }
+  // Runs the text at line 10, column 4; answers the caller's status.
+  KrExecStatus Do(const char *text) {
+    KrAutoValue<__KrString> script(KrTestString(text));
+    KrExecContext context(nullptr, nullptr, nullptr);
+    context.doScriptText(script.get(), 10, 4);
+    EXPECT_EQ(Text(context.getItemDelimiter()), ",");
+    return context.getStatus();
+  }
+};
+
+TEST_F(DoScriptTest, SettingsChangedByTheTextLastOnlyForIt) {
+  EXPECT_EQ(Do("delim\nnote"), kKrExecStatusNormal);
+  EXPECT_EQ(g_log, "delim[\t],note");
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DoScriptTest, AFailingStatementRecords162AndKeepsEarlierEffects) {
+  EXPECT_EQ(Do("note; fail\nlater"), kKrExecStatusError);
+  EXPECT_EQ(g_log, "note,fail");
+  EXPECT_EQ(Errors(), "162,10,4,note; fail");
+}
+
+TEST_F(DoScriptTest, ExitRepeatStopsTheTextAndTheCallerGoesOn) {
+  EXPECT_EQ(Do("note\nexit\nlater"), kKrExecStatusNormal);
+  EXPECT_EQ(g_log, "note,exit");
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DoScriptTest, TextsThatDoNotParseRunNothing) {
+  struct Case {
+    const char *text;
+    const char *errors;
+  };
+  const Case kCases[] = {
+      {"note\n42", "166,10,4,42"},
+      {"note\nelse", "167,10,4,else"},
+      {"note\nunparsable", "161,10,4,note"},
+  };
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(test.text);
+    KrExecErrors->clear();
+    g_log.clear();
+    KrExplicitVariables = 1;
+    EXPECT_EQ(Do(test.text), kKrExecStatusError);
+    EXPECT_EQ(KrExplicitVariables, 1);
+    KrExplicitVariables = 0;
+    EXPECT_EQ(g_log, "");
+    EXPECT_EQ(Errors(), test.errors);
+  }
+}
+
+TEST_F(DoScriptTest, WithoutStatementNodesNothingParses) {
+  KrTheStatementFactory = {nullptr, nullptr};
+  EXPECT_EQ(Do("note"), kKrExecStatusError);
+  EXPECT_EQ(Errors(), "161,10,4,note");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string Render(const KrExecValue &value) {
     case kKrExecValueTypeBool: return value.boolean ? "true" : "false";
     case kKrExecValueTypeDouble: std::snprintf(buffer, sizeof buffer, "d%g", value.real); return buffer;
     case kKrExecValueTypeFloat: std::snprintf(buffer, sizeof buffer, "f%g", double(value.single)); return buffer;
-    case kKrExecValueTypeChar: return std::string("c") + (value.character == 0 ? std::string("\\0") : std::string(1, value.character));
+    case kKrExecValueTypeChar:
+      return std::string("c") + (value.character == 0 ? std::string("\\0") : std::string(1, value.character));
     case kKrExecValueTypePoint: {
       KrExecPoint point = KrExecValueGetPoint(value);
       std::snprintf(buffer, sizeof buffer, "p%d,%d", point.x, point.y);
@@ -44,8 +45,7 @@ std::string Render(const KrExecValue &value) {
     }
     case kKrExecValueTypeRectangle: {
       KrExecRectangle rectangle = KrExecValueGetRectangle(value);
-      std::snprintf(buffer, sizeof buffer, "r%d,%d,%u,%u", rectangle.x, rectangle.y, rectangle.width,
-                    rectangle.height);
+      std::snprintf(buffer, sizeof buffer, "r%d,%d,%u,%u", rectangle.x, rectangle.y, rectangle.width, rectangle.height);
       return buffer;
     }
     default: break;
@@ -63,8 +63,7 @@ std::string Render(const KrExecValue &value) {
       __KrData *data = static_cast<__KrData *>(ref);
       return "b" + std::string(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data));
     }
-    case kKrValueTypeCodeArray:
-      return "a" + std::to_string(KrArrayGetCount(static_cast<__KrArray *>(ref)));
+    case kKrValueTypeCodeArray: return "a" + std::to_string(KrArrayGetCount(static_cast<__KrArray *>(ref)));
     default: return "other";
   }
 }
@@ -376,10 +375,7 @@ TEST_F(ExecConvertTest, NumbersBecomeTextThroughTheNumberFormat) {
     const char *expected;
   };
   const FormatCase kFormatCases[] = {
-      {5, 8, 6, 0, "5"},
-      {1.0 / 3, 8, 6, 0, "0.333333"},
-      {2.5, 8, 6, 0, "2.5"},
-      {2.5, 0, 2, 2, "2.50"},
+      {5, 8, 6, 0, "5"},   {1.0 / 3, 8, 6, 0, "0.333333"}, {2.5, 8, 6, 0, "2.5"}, {2.5, 0, 2, 2, "2.50"},
       {-7, 0, 2, 2, "-7"},
   };
   for (const FormatCase &test : kFormatCases) {

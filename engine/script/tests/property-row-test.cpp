@@ -1,13 +1,14 @@
 // Property rows: getters and setters called through the rows' kinds, with
 // range checks, optional and mixed storage, enumerations, sets, custom types
 // and lists.
+#include "engine/script/property-row.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "engine/script/error-list.h"
-#include "engine/script/property-row.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -131,7 +132,9 @@ void SetStrings(KrExecContext &, void *target, void *storage) {
   FreeList(B(target).strings);
   CopyList(*static_cast<KrPropertyList<__KrString *> *>(storage), B(target).strings);
 }
-void GetEnum(KrExecContext &, void *target, void *storage) { *static_cast<uint32_t *>(storage) = B(target).enumeration; }
+void GetEnum(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = B(target).enumeration;
+}
 void SetEnum(KrExecContext &, void *target, void *storage) {
   B(target).setter_called = true;
   B(target).enumeration = *static_cast<uint32_t *>(storage);
@@ -241,8 +244,8 @@ TEST_F(PropertyRowTest, RangedKindsAcceptTheirLimitsAndRefuseBeyondWithError453)
     backing.setter_called = false;
     const bool is_signed = test.kind == kKrPropertyTypeInt16 || test.kind == kKrPropertyTypeOptionalInt16 ||
                            test.kind == kKrPropertyTypeMixedInt16 || test.kind == kKrPropertyTypeInt32;
-    const KrPropertyInfo row = is_signed ? Row(test.kind, GetInteger, SetInteger)
-                                         : Row(test.kind, GetUnsigned, SetUnsigned);
+    const KrPropertyInfo row =
+        is_signed ? Row(test.kind, GetInteger, SetInteger) : Row(test.kind, GetUnsigned, SetUnsigned);
     EXPECT_EQ(SetText(row, test.text), test.accepted);
     EXPECT_EQ(backing.setter_called, test.accepted);
     EXPECT_EQ(Errors(), test.accepted ? "" : "453,7,3");
@@ -385,8 +388,8 @@ TEST(PropertyListTextTest, SplittingAndJoiningFollowTheDelimiters) {
     bool ok;
   };
   const Case kCases[] = {
-      {"", 0, true}, {"1", 1, true}, {"1,2", 2, true}, {"1,2,", 2, true}, {",", 1, true}, {"1,,", 2, true},
-      {"1,x", 0, false},
+      {"", 0, true},  {"1", 1, true},   {"1,2", 2, true},  {"1,2,", 2, true},
+      {",", 1, true}, {"1,,", 2, true}, {"1,x", 0, false},
   };
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.text);
