@@ -88,10 +88,11 @@ bool KrForeignTypeInfoCreate(const KrForeignTypeDescriptor *descriptor, __KrType
   value->flags |= kKrTypeInfoKindForeign;
   ForeignTypeInfoCell *cell = static_cast<ForeignTypeInfoCell *>(static_cast<__KrTypeInfo *>(value));
   void *codes;
-  if (!KrMemoryAllocateCopy(descriptor->layout, descriptor->layout_count, codes)) {
+  if (!KrMemoryAllocate(descriptor->layout_count, codes)) {
     KrValueRelease(value);
     return false;
   }
+  if (descriptor->layout_count > 0) std::memcpy(codes, descriptor->layout, descriptor->layout_count);
   cell->descriptor = *descriptor;
   cell->descriptor.layout = static_cast<uint8_t *>(codes);
   // A missing typeinfo stands for none, like kKrNullTypeInfo.

@@ -75,6 +75,7 @@ bool KrHandlerResolveType(__KrTypeInfo *type, KrResolvedTypeInfo &r_resolved) {
 
 bool KrHandlerTypeInfoGetLayoutType(__KrTypeInfo *typeinfo, uint32_t abi, void *&r_cif) {
   typeinfo = KrTypeInfoGetBoundOrSelf(typeinfo);
+  if (!KrTypeInfoIsHandler(typeinfo)) return KrErrorThrowGeneric(KrSTR("not a handler type"));
   for (KrHandlerTypeLayout *layout = s_layouts; layout != nullptr; layout = layout->next) {
     if (layout->typeinfo == typeinfo && layout->abi == abi) {
       r_cif = &layout->cif;

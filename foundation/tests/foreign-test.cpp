@@ -486,4 +486,32 @@ TEST_F(ForeignTest, CallerTypesWithoutCallbacks) {
   KrAutoValue<__KrError> error(KrTestCatchError());
 }
 
+int s_finalized = 0;
+
+void CountFinalize(void *) { s_finalized += 1; }
+
+// A value made by moving hands its contents to the type's finalize once, when it goes.
+TEST_F(ForeignTest, MovedContentsAreFinalizedWithTheValue) {
+  const uint8_t layout[] = {kKrForeignPrimitiveTypeSInt32};
+  KrForeignTypeDescriptor descriptor = *KrForeignTypeInfoGetDescriptor(kKrSInt32TypeInfo);
+  descriptor.layout = layout;
+  descriptor.finalize = CountFinalize;
+  KrAutoValue<__KrTypeInfo> type;
+  ASSERT_TRUE(KrForeignTypeInfoCreate(&descriptor, type.out()));
+  int32_t contents = -12;
+  KrAutoValue<__KrForeignValue> value;
+  ASSERT_TRUE(KrForeignValueCreateAndRelease(type.get(), &contents, value.out()));
+  EXPECT_EQ(*static_cast<int32_t *>(KrForeignValueGetContentsPtr(value.get())), -12);
+  s_finalized = 0;
+  value.reset();
+  EXPECT_EQ(s_finalized, 1);
+}
+
+TEST_F(ForeignTest, NotAForeignType) {
+  uint32_t contents = 0;
+  KrAutoValue<__KrForeignValue> not_foreign;
+  EXPECT_FALSE(KrForeignValueCreate(kKrNumberTypeInfo, &contents, not_foreign.out()));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+}
+
 }  // namespace

@@ -200,6 +200,13 @@ TEST_F(HandlerTest, OnlyThePlatformConventionIsAccepted) {
   error.reset(KrTestCatchError());
 }
 
+TEST_F(HandlerTest, OnlyHandlerTypesHaveCallInterfaces) {
+  void *cif;
+  EXPECT_FALSE(KrHandlerTypeInfoGetLayoutType(kKrNumberTypeInfo, 1, cif));
+  KrAutoValue<__KrError> error(KrTestCatchError());
+  EXPECT_EQ(KrTestErrorMessage(error.get()), "not a handler type");
+}
+
 TEST_F(HandlerTest, AnUnboundParameterTypeIsAnUnboundTypeError) {
   KrAutoValue<__KrName> name;
   ASSERT_TRUE(KrNameCreateWithNativeChars("test.Unbound", 12, name.out()));
@@ -312,7 +319,9 @@ TEST_F(HandlerTest, ClosureRefusalsAreRaisedWhenCalled) {
 // qsort calling a handler as its comparator: the handler reads the two
 // elements through their foreign pointers and answers their order.
 bool Compare(void *, __KrValue **arguments, uint32_t count, __KrValue *&r_result) {
-  if (count != 2) return false;
+  // Pointers, which do not convert, arrive as foreign values of their named type.
+  if (count != 2 || KrValueGetTypeInfo(arguments[0]) != kKrPointerTypeInfo)
+    return KrErrorThrowGeneric(KrSTR("unexpected comparator arguments"));
   int left = **static_cast<int **>(KrForeignValueGetContentsPtr(static_cast<__KrForeignValue *>(arguments[0])));
   int right = **static_cast<int **>(KrForeignValueGetContentsPtr(static_cast<__KrForeignValue *>(arguments[1])));
   __KrNumber *order;
