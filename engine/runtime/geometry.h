@@ -39,8 +39,8 @@ void KrRect32Set(KrRectangle32 &r_rect, int32_t x, int32_t y, int32_t width, int
 bool KrRectContainsPoint(KrRectangle rect, int16_t x, int16_t y);
 // Edges may coincide.
 bool KrRectIsInside(KrRectangle inner, KrRectangle outer);
-// Whether they overlap, a rectangle without width or height counting as a line
-// one unit thick on the side facing a.
+// Whether they overlap once a b without width or height is made one unit
+// thick (and moved one unit away when it lies before a's left or top edge).
 bool KrRectTouches(KrRectangle a, KrRectangle b);
 // An empty operand is the answer itself.
 KrRectangle KrRectIntersect(KrRectangle a, KrRectangle b);
