@@ -1,0 +1,171 @@
+// Evaluating parsed expressions in an execution context: the values of the
+// arithmetic, comparison, text and logical operators, and the numbered
+// errors, innermost first, at the position of the node that failed.
+#include <cmath>
+#include <string>
+
+#include "engine/script/tests/expression-fixture.h"
+
+namespace {
+
+class ExpressionEvalTest : public KrExpressionTest {
+ protected:
+  // The expression's value as text; false when parsing or evaluation failed.
+  bool evaluate(const char *text, std::string &r_result) {
+    if (parse(text) != kKrParseStatusNormal) {
+      ADD_FAILURE() << "does not parse: " << text << "\n" << errors(*KrParseErrors);
+      return false;
+    }
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrExecValue value = {};
+    if (!KrExpressionEvalAs(m_root, context, kKrExecValueTypeString, value)) {
+      EXPECT_EQ(context.getStatus(), kKrExecStatusError);
+      return false;
+    }
+    EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+    r_result = KrStringGetCString(static_cast<__KrString *>(value.valueref));
+    KrExecValueRelease(value);
+    return true;
+  }
+};
+
+struct ValueCase {
+  const char *text;
+  const char *value;
+};
+
+// Expected values as python3 computes them (math.fmod for mod, trunc toward
+// zero for div), printed in the default numberFormat.
+const ValueCase kValues[] = {
+    {"2 + 3 * 4", "14"},
+    {"(2 + 3) * 4", "20"},
+    {"2 ^ 3 ^ 2", "512"},
+    {"10 - 4 - 3", "3"},
+    {"1 / 4", "0.25"},
+    {"7 div 2", "3"},
+    {"-7 div 2", "-3"},
+    {"7 mod 3", "1"},
+    {"-7 mod 3", "-1"},
+    {"5 wrap 3", "2"},
+    {"3 wrap 3", "3"},
+    {"0 wrap 3", "0"},
+    {"-1 wrap 3", "-1"},
+    {"-(2 + 3)", "-5"},
+    {"2 * -3", "-6"},
+    {"+ \"4\"", "4"},
+    {"\"\" + 1", "1"},
+    {"0x10 + 1", "17"},
+    {"0.1 + 0.2 = 0.3", "true"},
+    {"1 = 1.00000000000001", "false"},
+    {"1e-20 = 2e-20", "true"},
+    {"\"abc\" = \"ABC\"", "true"},
+    {"\"abc\" <> \"abd\"", "true"},
+    {"\"\" = 0", "false"},
+    {"\"\" = \"\"", "true"},
+    {"\"10\" < \"9\"", "false"},
+    {"\"apple\" < \"banana\"", "true"},
+    {"2 <= 2", "true"},
+    {"3 > 2", "true"},
+    {"2 >= 3", "false"},
+    {"\"\" < 1", "true"},
+    {"1 is 1.0", "true"},
+    {"1 is not 2", "true"},
+    {"\"a\" & \"b\"", "ab"},
+    {"(1 + 1, \"b\")", "2,b"},
+    {"\"a\" && \"b\"", "a b"},
+    {"1 & 2 + 3", "15"},
+    {"\"hello\" contains \"ELL\"", "true"},
+    {"\"hello\" contains \"\"", "false"},
+    {"\"hello\" begins with \"he\"", "true"},
+    {"\"hello\" ends with \"lo\"", "true"},
+    {"\"hello\" ends with \"he\"", "false"},
+    {"true and false", "false"},
+    {"true or false", "true"},
+    {"not true", "false"},
+    {"not \"yes\"", "true"},
+    {"\"TRUE\" and \"true\"", "true"},
+    // The right operand is not evaluated when the left decides.
+    {"false and (1 / 0)", "false"},
+    {"\"TRUE\" or (1 / 0)", "true"},
+};
+
+TEST_F(ExpressionEvalTest, OperatorsGiveTheirValues) {
+  for (const ValueCase &c : kValues) {
+    SCOPED_TRACE(c.text);
+    std::string result;
+    ASSERT_TRUE(evaluate(c.text, result)) << errors(*KrExecErrors);
+    EXPECT_EQ(result, c.value);
+    EXPECT_EQ(KrExecErrors->getCount(), 0u);
+  }
+}
+
+struct ErrorCase {
+  const char *text;
+  const char *errors;  // number,line,column of every error, innermost first
+};
+
+const ErrorCase kErrors[] = {
+    {"1 / 0", "153,1,3"},
+    {"1 div 0", "153,1,3"},
+    {"1 mod 0", "153,1,3"},
+    {"0 ^ -1", "153,1,3"},
+    {"10 ^ 400", "152,1,4"},
+    {"(-1) ^ 0.5", "7,1,6"},
+    {"1e308 * 10", "152,1,7"},
+    {"\"abc\" + 1", "394,1,7"},
+    {"1 + \"abc\"", "395,1,3"},
+    {"\"abc\" * 2", "594,1,7"},
+    {"\"x\" ^ 2", "400,1,5"},
+    {"2 ^ \"x\"", "401,1,3"},
+    {"1 + (2 / 0)", "153,1,8\n395,1,3"},
+    {"not (1 / 0)", "153,1,8\n339,1,1"},
+    {"(1 / 0) = 1", "153,1,4\n198,1,9"},
+    {"1 < (1 / 0)", "153,1,8\n199,1,3"},
+    {"true and (1 / 0)", "153,1,13\n15,1,6"},
+    {"(1 / 0) or true", "153,1,4\n370,1,9"},
+    {"(1 / 0) & \"a\"", "153,1,4\n118,1,9"},
+    {"\"a\" && (1 / 0)", "153,1,11\n117,1,5"},
+    {"(1 / 0) contains \"a\"", "153,1,4\n120,1,9"},
+    {"\"a\" begins with (1 / 0)", "153,1,20\n648,1,5"},
+    {"foo(1)", "219,1,1"},
+};
+
+TEST_F(ExpressionEvalTest, FailuresRecordTheirErrorsInnermostFirst) {
+  for (const ErrorCase &c : kErrors) {
+    SCOPED_TRACE(c.text);
+    KrExecErrors->clear();
+    std::string result;
+    EXPECT_FALSE(evaluate(c.text, result));
+    std::string trace;
+    const std::string text = errors(*KrExecErrors);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      size_t commas = 0;
+      for (size_t i = 0; i < line.size(); i++) {
+        if (line[i] == ',' && ++commas == 3) {
+          line.resize(i);
+          break;
+        }
+      }
+      trace += (trace.empty() ? "" : "\n") + line;
+      start = end + 1;
+    }
+    EXPECT_EQ(trace, c.errors);
+  }
+}
+
+TEST_F(ExpressionEvalTest, DeepButAllowedTreesEvaluate) {
+  std::string chain = "0";
+  for (int i = 0; i < 900; i++) chain += " + 1";
+  std::string result;
+  ASSERT_TRUE(evaluate(chain.c_str(), result)) << errors(*KrExecErrors);
+  EXPECT_EQ(result, "900");
+  const std::string groups = std::string(900, '(') + "1" + std::string(900, ')');
+  ASSERT_TRUE(evaluate(groups.c_str(), result));
+  EXPECT_EQ(result, "1");
+}
+
+}  // namespace
