@@ -118,6 +118,23 @@ struct KrStatementFactory {
 };
 extern KrStatementFactory KrTheStatementFactory;
 
+// What the context reaches through the handler being run and its handler
+// list: installed by the handler code; none by default (then there is no it
+// and no variable is found).
+class KrExecHandlerScope {
+ public:
+  // The handler's it variable, as a reference node the handler owns.
+  virtual KrVarRef *getIt(KrScriptHandler *handler) = 0;
+  // A new reference node for a variable visible in the handler, or in the
+  // script of the handler list.
+  virtual bool findVariable(KrScriptHandler *handler, __KrName *name, KrVarRef *&r_node) = 0;
+  virtual bool findScriptVariable(KrScriptHandlerList *handler_list, __KrName *name, KrVarRef *&r_node) = 0;
+
+ protected:
+  ~KrExecHandlerScope() = default;
+};
+extern KrExecHandlerScope *KrTheExecHandlerScope;
+
 // Comparison option bits of a context.
 enum KrExecOption : uint32_t {
   kKrExecOptionConvertOctals = 1u << 0,
@@ -218,7 +235,8 @@ class KrExecContext {
   void setTheResultForValue(__KrValue *value);
   void setTheResultForError(__KrValue *value);
 
-  // It: the running handler's it variable; none without a handler.
+  // It: the running handler's it variable; without a handler there is none
+  // and storing into it does nothing.
   KrVarRef *getIt() const;
   void setItToEmpty();
   void setItToValue(__KrValue *value);
