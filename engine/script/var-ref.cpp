@@ -1,0 +1,201 @@
+// Resolving variable references to containers, and the reads and writes that
+// commands make through them.
+#include "engine/script/var-ref.h"
+
+#include "engine/runtime/value-utilities.h"
+#include "foundation/memory.h"
+
+KrVarRefFrames *KrTheVarRefFrames = nullptr;
+
+namespace {
+
+constexpr uint16_t kErrorBadKey = 620;
+
+// Appends one evaluated key: a name as it is, a sequence array element by
+// element (nested sequences flattened the same way), anything else as a name.
+bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue *key) {
+  KrValueTypeCode code = KrValueGetTypeCode(key);
+  if (code == kKrValueTypeCodeName) return KrContainerAppendKey(x_container, static_cast<__KrName *>(key));
+  if (code == kKrValueTypeCodeArray && !KrArrayIsEmpty(static_cast<__KrArray *>(key))) {
+    __KrArray *array = static_cast<__KrArray *>(key);
+    if (!KrArrayIsSequence(array)) {
+      context.throwError(kErrorBadKey);
+      return false;
+    }
+    uint32_t count = KrArrayGetCount(array);
+    for (uint32_t index = 1; index <= count; ++index) {
+      __KrValue *element;
+      if (!KrArrayFetchValueAtIndex(array, int32_t(index), element) || !AppendKeyValue(context, x_container, element))
+        return false;
+    }
+    return true;
+  }
+  KrAutoValue<__KrName> name;
+  if (context.convertToName(key, name.out()) && KrContainerAppendKey(x_container, *name)) return true;
+  KrErrorReset();
+  context.throwError(kErrorBadKey);
+  return false;
+}
+
+}  // namespace
+
+KrVarRef::KrVarRef(KrVariable *variable)
+    : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment) {}
+
+KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable), m_index(index), m_script_local(1) {}
+
+KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index)
+    : m_handler(handler), m_index(index), m_kind(kind) {}
+
+KrVarRef::~KrVarRef() {
+  if (m_key_count == 1) {
+    delete m_key;
+  } else if (m_key_count > 1) {
+    for (uint32_t i = 0; i < m_key_count; ++i) delete m_keys[i];
+    KrMemoryDeleteArray(m_keys);
+  }
+}
+
+KrVariable *KrVarRef::findVariable(KrExecContext &context) {
+  if (m_script_local && context.getParentScriptUse() != nullptr)
+    return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index)
+                                        : nullptr;
+  if (m_variable != nullptr) return m_variable;
+  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(m_handler, m_index) : nullptr;
+}
+
+bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
+  KrVariable *variable;
+  if (m_kind == kKrVarRefKindParameter) {
+    KrContainer *bound = getParameterContainer(context);
+    if (bound == nullptr) {
+      context.setStatus(kKrExecStatusError);
+      return false;
+    }
+    for (__KrName *key : bound->getPath()) {
+      if (!KrContainerAppendKey(r_container, key)) {
+        context.setStatus(kKrExecStatusError);
+        return false;
+      }
+    }
+    variable = bound->getVariable();
+  } else {
+    variable = findVariable(context);
+  }
+  if (variable == nullptr) {
+    context.setStatus(kKrExecStatusError);
+    return false;
+  }
+  for (uint32_t i = 0; i < m_key_count; ++i) {
+    KrAutoValue<> key;
+    if (!context.evalExprAsValue(getKey(i), kErrorBadKey, key.out()) || !AppendKeyValue(context, r_container, *key))
+      return false;
+  }
+  r_container.setVariable(variable);
+  return true;
+}
+
+bool KrVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
+  return resolve(context, r_container);
+}
+
+void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
+  KrContainer container;
+  if (!resolve(context, container) || !container.evalTyped(context, r_value)) context.setStatus(kKrExecStatusError);
+}
+
+bool KrVarRef::set(KrExecContext &context, __KrValue *value, KrStoreMode mode) {
+  KrContainer container;
+  return resolve(context, container) &&
+         container.getVariable()->setWithModeAt(context, value, container.getPath(), mode);
+}
+
+bool KrVarRef::setTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMode mode) {
+  KrContainer container;
+  if (!resolve(context, container)) {
+    KrExecValueRelease(x_value);
+    return false;
+  }
+  return container.getVariable()->setTypedWithModeAt(context, x_value, container.getPath(), mode);
+}
+
+bool KrVarRef::replaceRange(KrExecContext &context, __KrValue *value, KrRange range) {
+  KrContainer container;
+  return resolve(context, container) && container.replaceRange(context, value, range);
+}
+
+bool KrVarRef::deleteRange(KrExecContext &context, KrRange range) {
+  KrContainer container;
+  return resolve(context, container) && container.deleteRange(context, range);
+}
+
+bool KrVarRef::remove(KrExecContext &context) {
+  KrContainer container;
+  return resolve(context, container) && container.remove(context);
+}
+
+KrVariable *KrVarRef::getVariable(KrExecContext &context) {
+  return m_kind == kKrVarRefKindParameter ? nullptr : findVariable(context);
+}
+
+KrContainer *KrVarRef::getParameterContainer(KrExecContext &) {
+  if (m_kind != kKrVarRefKindParameter || KrTheVarRefFrames == nullptr) return nullptr;
+  return KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
+}
+
+KrKeyPath KrVarRef::getParameterPath(KrExecContext &context) {
+  KrContainer *container = getParameterContainer(context);
+  return container != nullptr ? container->getPath() : KrKeyPath();
+}
+
+namespace {
+
+// The bound variable or the handler's local, never a copy or a parameter.
+KrVariable *DirectVariable(KrVariable *variable, KrVarRefKind kind, KrScriptHandler *handler, uint16_t index) {
+  if (variable != nullptr) return variable;
+  if (kind != kKrVarRefKindVariable || KrTheVarRefFrames == nullptr) return nullptr;
+  return KrTheVarRefFrames->getLocal(handler, index);
+}
+
+}  // namespace
+
+bool KrVarRef::setNativeString(const char *chars, uint32_t length) {
+  KrVariable *variable = DirectVariable(m_variable, getKind(), m_handler, m_index);
+  return variable != nullptr && variable->setNativeString(chars, length);
+}
+
+void KrVarRef::clear() {
+  KrVariable *variable = DirectVariable(m_variable, getKind(), m_handler, m_index);
+  if (variable != nullptr) variable->clear();
+}
+
+void KrVarRef::endUnquotedLiteral() {
+  KrVariable *variable = m_variable;
+  if (variable == nullptr && m_kind == kKrVarRefKindParameter && KrTheVarRefFrames != nullptr) {
+    KrContainer *bound = KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
+    if (bound != nullptr) variable = bound->getVariable();
+  } else if (variable == nullptr) {
+    variable = DirectVariable(nullptr, getKind(), m_handler, m_index);
+  }
+  if (variable != nullptr) variable->endUnquotedLiteral();
+}
+
+bool KrDeferredVarRef::force(KrExecContext &context) {
+  if (!m_variable->flags.deferred) return true;
+  if (KrVariableForceDeferred(static_cast<KrDeferredVariable *>(m_variable)) == kKrExecStatusNormal) return true;
+  context.setStatus(kKrExecStatusError);
+  return false;
+}
+
+void KrDeferredVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (force(context)) KrVarRef::eval(context, r_value);
+}
+
+bool KrDeferredVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
+  return force(context) && KrVarRef::evalContainer(context, r_container);
+}
+
+KrVarRef *KrVariable::newVarRef() {
+  if (flags.deferred) return new (std::nothrow) KrDeferredVarRef(this);
+  return new (std::nothrow) KrVarRef(this);
+}

@@ -1,0 +1,111 @@
+// Variable references: the expression node for a variable named in a script,
+// with the bracketed keys after its name. At run time the node resolves to a
+// container (the variable and the evaluated key path) through which every
+// read and write of the variable goes.
+#pragma once
+
+#include "engine/script/expression.h"
+#include "engine/script/variable.h"
+
+enum KrVarRefKind : uint8_t {
+  kKrVarRefKindVariable = 0,  // bound directly, or the handler's local number index
+  kKrVarRefKindParameter = 1,  // the container bound to the handler's parameter number index
+};
+
+// What references reach through the running handler call and the context's
+// behaviour use: installed by the handler code, none by default (references
+// to locals and parameters then fail to resolve).
+class KrVarRefFrames {
+ public:
+  virtual KrVariable *getLocal(KrScriptHandler *handler, uint16_t index) = 0;
+  virtual KrContainer *getParameterContainer(KrScriptHandler *handler, uint16_t index) = 0;
+  // The object's own copy of script-local variable number index.
+  virtual KrVariable *getBehaviourVariable(KrParentScriptUse *use, uint16_t index) = 0;
+
+ protected:
+  ~KrVarRefFrames() = default;
+};
+extern KrVarRefFrames *KrTheVarRefFrames;
+
+class KrVarRef : public KrExpression {
+ public:
+  // Bound directly to a variable (a global or one of the engine's own).
+  explicit KrVarRef(KrVariable *variable);
+  // Script-local variable number index.
+  KrVarRef(KrVariable *variable, uint16_t index);
+  // The handler's local or parameter number index.
+  KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index);
+  // Frees the key expressions.
+  ~KrVarRef() override;
+
+  // Reads the bracketed keys after the name: errors 442 (no key expression,
+  // or a 256th key) and 443 (no closing bracket). A token that opens no key
+  // is left for the caller.
+  KrParseStatus parseKeys(KrScriptPoint &reader);
+
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+  bool evalContainer(KrExecContext &context, KrContainer &r_container) override;
+  KrVarRef *getVarRef() override { return this; }
+  // The container the node names now; r_container comes in empty and is
+  // cleared by the caller when this fails (execution error 620 for a key).
+  bool resolve(KrExecContext &context, KrContainer &r_container);
+
+  // Resolve, then store (into, after, before) with the change hooks, or the
+  // container operation of the same name.
+  bool set(KrExecContext &context, __KrValue *value, KrStoreMode mode);
+  bool setTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMode mode);
+  bool replaceRange(KrExecContext &context, __KrValue *value, KrRange range);
+  bool deleteRange(KrExecContext &context, KrRange range);
+  bool remove(KrExecContext &context);
+
+  // Without evaluating keys: the variable (none for a parameter), the
+  // parameter's bound container (none otherwise) and its path.
+  KrVariable *getVariable(KrExecContext &context);
+  KrContainer *getParameterContainer(KrExecContext &context);
+  KrKeyPath getParameterPath(KrExecContext &context);
+
+  // Act on the bound variable or the handler's local itself: never through
+  // keys, a behaviour's copy or a parameter; no hooks.
+  bool setNativeString(const char *chars, uint32_t length);
+  void clear();
+  void endUnquotedLiteral();
+
+  uint32_t getKeyCount() const { return m_key_count; }
+  KrExpression *getKey(uint32_t index) const { return m_key_count == 1 ? m_key : m_keys[index]; }
+  KrVarRefKind getKind() const { return KrVarRefKind(m_kind); }
+  uint16_t getIndex() const { return m_index; }
+  KrScriptHandler *getHandler() const { return m_handler; }
+  bool isScriptLocal() const { return m_script_local != 0; }
+  bool isPlain() const { return m_plain != 0; }
+
+ protected:
+  // The variable of a kind-0 node, by the rules of resolution.
+  KrVariable *findVariable(KrExecContext &context);
+
+  KrVariable *m_variable = nullptr;
+  KrScriptHandler *m_handler = nullptr;
+  union {
+    KrExpression *m_key = nullptr;
+    KrExpression **m_keys;
+  };
+  uint16_t m_index = 0;
+  uint8_t m_key_count = 0;
+  uint8_t m_kind = kKrVarRefKindVariable;
+  uint8_t m_script_local = 0;
+  uint8_t m_plain = 1;
+
+ private:
+  bool addKey(KrExpression *key);
+};
+
+// A reference to a deferred variable: its value callback runs before the
+// first evaluation.
+class KrDeferredVarRef final : public KrVarRef {
+ public:
+  explicit KrDeferredVarRef(KrVariable *variable) : KrVarRef(variable) {}
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+  bool evalContainer(KrExecContext &context, KrContainer &r_container) override;
+
+ private:
+  bool force(KrExecContext &context);
+};
