@@ -24,6 +24,15 @@ void StoreReal(double real, uint32_t type, KrExecValue &r_to) {
   r_to.type = type;
 }
 
+// Runs a conversion to a kind's reference and stores it as the payload.
+template <typename T, typename Convert>
+bool IntoReference(KrExecValue &r_to, Convert convert) {
+  T *result;
+  if (!convert(result)) return false;
+  r_to.valueref = result;
+  return true;
+}
+
 }  // namespace
 
 bool KrExecContext::convertNumber(uint32_t from_type, const KrExecValue &from, uint32_t to_type, KrExecValue &r_to) {
@@ -148,36 +157,21 @@ bool KrExecContext::valueToExecValue(__KrValue *value, uint32_t type, KrExecValu
       ok = true;
       break;
     case kKrExecValueTypeBoolean: ok = convertToBoolean(value, r_to.valueref); break;
-    case kKrExecValueTypeString: {
-      __KrString *text;
-      ok = convertToString(value, text);
-      r_to.valueref = text;
+    case kKrExecValueTypeString:
+      ok = IntoReference<__KrString>(r_to, [&](auto &r) { return convertToString(value, r); });
       break;
-    }
-    case kKrExecValueTypeName: {
-      __KrName *name;
-      ok = convertToName(value, name);
-      r_to.valueref = name;
+    case kKrExecValueTypeName:
+      ok = IntoReference<__KrName>(r_to, [&](auto &r) { return convertToName(value, r); });
       break;
-    }
-    case kKrExecValueTypeData: {
-      __KrData *data;
-      ok = convertToData(value, data);
-      r_to.valueref = data;
+    case kKrExecValueTypeData:
+      ok = IntoReference<__KrData>(r_to, [&](auto &r) { return convertToData(value, r); });
       break;
-    }
-    case kKrExecValueTypeArray: {
-      __KrArray *array;
-      ok = convertToArray(value, array);
-      r_to.valueref = array;
+    case kKrExecValueTypeArray:
+      ok = IntoReference<__KrArray>(r_to, [&](auto &r) { return convertToArray(value, r); });
       break;
-    }
-    case kKrExecValueTypeNumber: {
-      __KrNumber *number;
-      ok = convertToNumber(value, number);
-      r_to.valueref = number;
+    case kKrExecValueTypeNumber:
+      ok = IntoReference<__KrNumber>(r_to, [&](auto &r) { return convertToNumber(value, r); });
       break;
-    }
     case kKrExecValueTypeUnsigned: ok = convertToUInt32(value, r_to.uint); break;
     case kKrExecValueTypeInteger: ok = convertToInt32(value, r_to.sint); break;
     case kKrExecValueTypeBool: ok = convertToBool(value, r_to.boolean); break;

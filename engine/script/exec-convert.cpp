@@ -187,25 +187,29 @@ bool KrExecContext::convertToBool(__KrValue *value, bool &r_flag) {
   return true;
 }
 
-bool KrExecContext::convertToReal(__KrValue *value, double &r_real) {
+namespace {
+
+// Converts through a number and reads it out with fetch.
+template <typename T>
+bool ThroughNumber(KrExecContext &context, __KrValue *value, T (*fetch)(__KrNumber *), T &r_result) {
   KrAutoValue<__KrNumber> number;
-  if (!convertToNumber(value, number.out())) return false;
-  r_real = KrNumberFetchAsReal(number.get());
+  if (!context.convertToNumber(value, number.out())) return false;
+  r_result = fetch(number.get());
   return true;
+}
+
+}  // namespace
+
+bool KrExecContext::convertToReal(__KrValue *value, double &r_real) {
+  return ThroughNumber(*this, value, KrNumberFetchAsReal, r_real);
 }
 
 bool KrExecContext::convertToInt32(__KrValue *value, int32_t &r_integer) {
-  KrAutoValue<__KrNumber> number;
-  if (!convertToNumber(value, number.out())) return false;
-  r_integer = KrNumberFetchAsInteger(number.get());
-  return true;
+  return ThroughNumber(*this, value, KrNumberFetchAsInteger, r_integer);
 }
 
 bool KrExecContext::convertToUInt32(__KrValue *value, uint32_t &r_integer) {
-  KrAutoValue<__KrNumber> number;
-  if (!convertToNumber(value, number.out())) return false;
-  r_integer = KrNumberFetchAsUnsignedInteger(number.get());
-  return true;
+  return ThroughNumber(*this, value, KrNumberFetchAsUnsignedInteger, r_integer);
 }
 
 bool KrExecContext::convertToChar(__KrValue *value, char &r_char) {

@@ -11,17 +11,12 @@
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/tests/exec-test-text.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
 
-std::string Text(__KrString *string) {
-  char *text = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(string, text));
-  std::string result = text;
-  KrMemoryDeallocate(text);
-  return result;
-}
+std::string Text(__KrString *string) { return KrTestText(string); }
 
 // A node that fails its first evaluations and then answers its value.
 class FlakyNode final : public KrExpression {
@@ -99,11 +94,7 @@ class ExecContextTest : public KrFoundationTest {
     KrFoundationTest::TearDown();
   }
 
-  static std::string Errors() {
-    KrAutoValue<__KrString> text;
-    EXPECT_TRUE(KrExecErrors->copyAsString(text.out()));
-    return Text(text.get());
-  }
+  static std::string Errors() { return KrTestExecErrors(); }
 
   static std::string Result() {
     KrExecContext context(nullptr, nullptr, nullptr);

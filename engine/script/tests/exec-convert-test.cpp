@@ -9,17 +9,12 @@
 
 #include "engine/script/exec-context.h"
 #include "engine/script/property-row.h"
+#include "engine/script/tests/exec-test-text.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
 
-std::string Text(__KrString *string) {
-  char *text = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(string, text));
-  std::string result = text;
-  KrMemoryDeallocate(text);
-  return result;
-}
+std::string Text(__KrString *string) { return KrTestText(string); }
 
 // A slot written out independently of the conversions under test.
 std::string Render(const KrExecValue &value) {

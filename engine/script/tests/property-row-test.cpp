@@ -9,17 +9,12 @@
 #include <string>
 
 #include "engine/script/error-list.h"
+#include "engine/script/tests/exec-test-text.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
 
-std::string Text(__KrString *string) {
-  char *text = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(string, text));
-  std::string result = text;
-  KrMemoryDeallocate(text);
-  return result;
-}
+std::string Text(__KrString *string) { return KrTestText(string); }
 
 // What the test's properties store natively; getters and setters reach it
 // through the target.
@@ -191,11 +186,7 @@ class PropertyRowTest : public KrFoundationTest {
     KrFoundationTest::TearDown();
   }
 
-  std::string Errors() {
-    KrAutoValue<__KrString> text;
-    EXPECT_TRUE(KrExecErrors->copyAsString(text.out()));
-    return Text(text.get());
-  }
+  std::string Errors() { return KrTestExecErrors(); }
 
   // Sets the row from text; true when the context's status stayed normal.
   bool SetText(const KrPropertyInfo &row, const char *text) {
