@@ -42,6 +42,8 @@ class KrVarRef : public KrExpression {
   // or a 256th key) and 443 (no closing bracket). A token that opens no key
   // is left for the caller.
   KrParseStatus parseKeys(KrScriptPoint &reader);
+  // Takes over one more key expression; false when out of memory.
+  bool addKey(KrExpression *key);
 
   void eval(KrExecContext &context, KrExecValue &r_value) override;
   bool evalContainer(KrExecContext &context, KrContainer &r_container) override;
@@ -93,9 +95,6 @@ class KrVarRef : public KrExpression {
   uint8_t m_kind = kKrVarRefKindVariable;
   uint8_t m_script_local = 0;
   uint8_t m_plain = 1;
-
- private:
-  bool addKey(KrExpression *key);
 };
 
 // A reference to a deferred variable: its value callback runs before the
