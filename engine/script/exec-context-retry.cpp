@@ -3,6 +3,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
+#include "engine/script/var-ref.h"
 
 template <typename Attempt>
 bool KrExecContext::retry(uint16_t line, uint16_t column, uint16_t code, Attempt attempt) {
@@ -51,5 +52,14 @@ bool KrExecContext::evalBooleanWithRetry(KrExpression *node, uint16_t line, uint
         KrStringIsEqualTo(static_cast<__KrString *>(value.valueref), kKrTrueString, kKrStringOptionCompareCaseless);
     KrExecValueRelease(value);
     return true;
+  });
+}
+
+bool KrExecContext::storeWithRetry(KrVarRef *node, const KrExecValue &value, uint16_t line, uint16_t column,
+                                   uint16_t code) {
+  return retry(line, column, code, [&] {
+    KrExecValue copy;
+    if (!KrExecValueCopy(value, copy)) return false;
+    return node->setTyped(*this, copy, kKrStoreModeInto) && !hasError();
   });
 }

@@ -11,6 +11,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/var-ref.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -402,6 +403,123 @@ TEST_F(ExecContextTest, WithoutTheDebuggersRetryTheCodeIsRecorded) {
   FlakyNode again(word.get(), 0);
   EXPECT_TRUE(context.evalWithRetry(&again, 1, 1, 1, value.out()));
   EXPECT_EQ(value.get(), word.get());
+}
+
+TEST_F(ExecContextTest, ExpressionTextEvaluatesOneExpressionAndNothingMore) {
+  struct Case {
+    const char *text;
+    const char *value;  // null when the evaluation fails
+  };
+  const Case kCases[] = {
+      {"1 + 2", "3"},
+      {"(2 * 3) & \"x\"", "6x"},
+      {"1 + 2\n3", nullptr},
+      {"1 + 2\n", nullptr},
+      {"1 +", nullptr},
+      {"", nullptr},
+  };
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(test.text);
+    KrExecErrors->clear();
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrAutoValue<__KrString> text(KrTestString(test.text));
+    KrAutoValue<> value;
+    EXPECT_EQ(context.evalExpressionText(text.get(), value.out()), test.value != nullptr);
+    if (test.value != nullptr) {
+      KrAutoValue<__KrString> answer;
+      ASSERT_TRUE(context.convertToString(value.get(), answer.out()));
+      EXPECT_EQ(Text(answer.get()), test.value);
+    } else {
+      EXPECT_EQ(context.getStatus(), kKrExecStatusError);
+    }
+    EXPECT_EQ(Errors(), "");
+  }
+}
+
+TEST_F(ExecContextTest, TypedExpressionTextKeepsTheNodesType) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrAutoValue<__KrString> text(KrTestString("2 * 4"));
+  KrExecValue value;
+  ASSERT_TRUE(context.evalExpressionTextTyped(text.get(), value));
+  KrExecValue real{};
+  ASSERT_TRUE(context.convertExecValue(value.type, value, kKrExecValueTypeDouble, real));
+  EXPECT_EQ(real.real, 8);
+}
+
+// A handler whose it is one variable and which knows one other name.
+class TestScope final : public KrExecHandlerScope {
+ public:
+  TestScope() {
+    EXPECT_TRUE(KrVariableCreate(it_variable));
+    EXPECT_TRUE(KrVariableCreate(other));
+    it = new (std::nothrow) KrVarRef(it_variable);
+  }
+  ~TestScope() {
+    delete it;
+    KrVariableDestroy(it_variable);
+    KrVariableDestroy(other);
+  }
+  KrVarRef *getIt(KrScriptHandler *) override { return it; }
+  bool findVariable(KrScriptHandler *, __KrName *name, KrVarRef *&r_node) override {
+    if (Text(KrNameGetString(name)) != "local") return false;
+    r_node = new (std::nothrow) KrVarRef(other);
+    return true;
+  }
+  bool findScriptVariable(KrScriptHandlerList *, __KrName *name, KrVarRef *&r_node) override {
+    if (Text(KrNameGetString(name)) != "shared") return false;
+    r_node = new (std::nothrow) KrVarRef(other);
+    return true;
+  }
+  KrVariable *it_variable = nullptr;
+  KrVariable *other = nullptr;
+  KrVarRef *it = nullptr;
+};
+
+std::string ValueText(KrVariable *variable) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrExecValue copy{}, text{};
+  EXPECT_TRUE(KrExecValueCopy(variable->getExecValue(), copy));
+  EXPECT_TRUE(context.convertExecValue(copy.type, copy, kKrExecValueTypeString, text));
+  std::string result = Text(static_cast<__KrString *>(text.valueref));
+  KrExecValueRelease(text);
+  return result;
+}
+
+TEST_F(ExecContextTest, ItIsTheRunningHandlersAndThereIsNoneWithoutAHandler) {
+  TestScope scope;
+  KrTheExecHandlerScope = &scope;
+  auto *handler = reinterpret_cast<KrScriptHandler *>(&scope);
+  auto *handler_list = reinterpret_cast<KrScriptHandlerList *>(&scope);
+  KrExecContext context(nullptr, handler_list, handler);
+  EXPECT_EQ(context.getIt(), scope.it);
+  context.setItToValue(kKrTrueString);
+  EXPECT_EQ(ValueText(scope.it_variable), "true");
+  KrExecValue number{};
+  number.sint = -4, number.type = kKrExecValueTypeInteger;
+  context.setItToExecValue(number);
+  EXPECT_EQ(ValueText(scope.it_variable), "-4");
+  context.setItToEmpty();
+  EXPECT_EQ(ValueText(scope.it_variable), "");
+  EXPECT_TRUE(context.storeWithRetry(scope.it, number, 1, 1, 1));
+  EXPECT_EQ(ValueText(scope.it_variable), "-4");
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+
+  KrVarRef *node = nullptr;
+  EXPECT_TRUE(context.findVariable(KrNAME("local"), node));
+  delete node;
+  EXPECT_TRUE(context.findVariable(KrNAME("shared"), node));
+  delete node;
+  EXPECT_FALSE(context.findVariable(KrNAME("missing"), node));
+
+  KrExecContext no_handler(nullptr, handler_list, nullptr);
+  EXPECT_EQ(no_handler.getIt(), nullptr);
+  no_handler.setItToValue(kKrFalseString);
+  EXPECT_EQ(no_handler.getStatus(), kKrExecStatusNormal);
+  EXPECT_EQ(ValueText(scope.it_variable), "-4");
+  EXPECT_FALSE(no_handler.findVariable(KrNAME("local"), node));
+  EXPECT_TRUE(no_handler.findVariable(KrNAME("shared"), node));
+  delete node;
+  KrTheExecHandlerScope = nullptr;
 }
 
 class DoScriptTest : public ExecContextTest {
