@@ -135,6 +135,7 @@ bool KrArithmeticOperator::evalNumberOrArray(KrExpression *operand, KrExecContex
                                              KrExecValue &r_value) {
   // The slot is normalised as it comes, without a detour through a value.
   if (!evalPlain(operand, context, code, r_value)) return false;
+  if (readNumber(context, r_value)) return true;
   if (context.convertToNumberOrArray(r_value)) return true;
   fail(context, code);
   return false;

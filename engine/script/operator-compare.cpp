@@ -122,34 +122,48 @@ bool ValuesCompare(KrExecContext &context, __KrValue *a, __KrValue *b, int32_t &
 
 }  // namespace
 
+bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right,
+                                  bool &r_outcome) {
+  int32_t order = 0;
+  bool equal = false;
+  const bool equality = m_comparison == kKrComparisonEqual || m_comparison == kKrComparisonNotEqual;
+  // Two numbers compare without becoming values.
+  if (readNumber(context, x_left) && readNumber(context, x_right)) {
+    equal = NumbersAreEqual(x_left.real, x_right.real);
+    order = equal ? 0 : x_left.real < x_right.real ? -1 : 1;
+  } else {
+    // The conversions take over the slots' references.
+    KrExecValueHolder a;
+    KrExecValueHolder b;
+    const bool converted_left = context.convertExecValue(x_left.type, x_left, kKrExecValueTypeAny, a.slot);
+    const bool converted_right = context.convertExecValue(x_right.type, x_right, kKrExecValueTypeAny, b.slot);
+    x_left = KrExecValue{};
+    x_right = KrExecValue{};
+    if (!converted_left || !converted_right) return false;
+    if (equality ? !ValuesAreEqual(context, a.slot.valueref, b.slot.valueref, equal)
+                 : !ValuesCompare(context, a.slot.valueref, b.slot.valueref, order))
+      return false;
+  }
+  switch (m_comparison) {
+    case kKrComparisonEqual: r_outcome = equal; break;
+    case kKrComparisonNotEqual: r_outcome = !equal; break;
+    case kKrComparisonLess: r_outcome = order < 0; break;
+    case kKrComparisonLessOrEqual: r_outcome = order <= 0; break;
+    case kKrComparisonGreater: r_outcome = order > 0; break;
+    case kKrComparisonGreaterOrEqual: r_outcome = order >= 0; break;
+  }
+  return true;
+}
+
 void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperand(m_left, context, kKrExecValueTypeAny, kErrorLeft, left.slot) ||
-      !evalOperand(m_right, context, kKrExecValueTypeAny, kErrorRight, right.slot))
+  if (!evalPlain(m_left, context, kErrorLeft, left.slot) || !evalPlain(m_right, context, kErrorRight, right.slot))
     return;
-  __KrValue *a = left.slot.valueref;
-  __KrValue *b = right.slot.valueref;
   bool outcome;
-  if (m_comparison == kKrComparisonEqual || m_comparison == kKrComparisonNotEqual) {
-    bool equal;
-    if (!ValuesAreEqual(context, a, b, equal)) {
-      context.setStatus(kKrExecStatusError);
-      return;
-    }
-    outcome = equal == (m_comparison == kKrComparisonEqual);
-  } else {
-    int32_t order;
-    if (!ValuesCompare(context, a, b, order)) {
-      context.setStatus(kKrExecStatusError);
-      return;
-    }
-    switch (m_comparison) {
-      case kKrComparisonLess: outcome = order < 0; break;
-      case kKrComparisonLessOrEqual: outcome = order <= 0; break;
-      case kKrComparisonGreater: outcome = order > 0; break;
-      default: outcome = order >= 0; break;
-    }
+  if (!decide(context, left.slot, right.slot, outcome)) {
+    context.setStatus(kKrExecStatusError);
+    return;
   }
   r_value.boolean = outcome;
   r_value.type = kKrExecValueTypeBool;

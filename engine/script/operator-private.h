@@ -22,6 +22,10 @@ class KrOperator : public KrExpression {
                    KrExecValue &r_value);
   // The same with the slot as the operand's evaluation leaves it.
   bool evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value);
+  // Turns an inline number, or a text whose number is known already (number
+  // literals, texts read as numbers before), into a double in place, so the
+  // number need not be parsed again; false for anything else.
+  bool readNumber(KrExecContext &context, KrExecValue &x_value);
   // Records the code at the node's position and leaves the status at error.
   void fail(KrExecContext &context, uint16_t code);
 };
@@ -111,6 +115,9 @@ class KrComparisonOperator : public KrOperator {
 
  protected:
   KrComparison m_comparison;
+
+ private:
+  bool decide(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right, bool &r_outcome);
 };
 
 class KrEqualOperator final : public KrComparisonOperator {

@@ -84,6 +84,26 @@ bool KrOperator::evalPlain(KrExpression *operand, KrExecContext &context, uint16
   return false;
 }
 
+bool KrOperator::readNumber(KrExecContext &context, KrExecValue &x_value) {
+  if (KrExecValueIsNumber(x_value)) {
+    if (x_value.type != kKrExecValueTypeDouble) context.convertNumber(x_value.type, x_value, kKrExecValueTypeDouble, x_value);
+    return true;
+  }
+  if (!KrExecValueIsReference(x_value)) return false;
+  __KrString *text;
+  switch (KrValueGetTypeCode(x_value.valueref)) {
+    case kKrValueTypeCodeName: text = KrNameGetString(static_cast<__KrName *>(x_value.valueref)); break;
+    case kKrValueTypeCodeString: text = static_cast<__KrString *>(x_value.valueref); break;
+    default: return false;
+  }
+  double number;
+  if (!KrStringGetNumericValue(text, number)) return false;
+  KrExecValueRelease(x_value);
+  x_value.real = number;
+  x_value.type = kKrExecValueTypeDouble;
+  return true;
+}
+
 void KrOperator::fail(KrExecContext &context, uint16_t code) {
   KrExecErrors->add(code, uint16_t(m_line), m_column);
   context.setStatus(kKrExecStatusError);
