@@ -2,6 +2,9 @@
 // arithmetic, comparison, text and logical operators, and the numbered
 // errors, innermost first, at the position of the node that failed.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/script/tests/expression-fixture.h"
@@ -166,6 +169,116 @@ TEST_F(ExpressionEvalTest, DeepButAllowedTreesEvaluate) {
   const std::string groups = std::string(900, '(') + "1" + std::string(900, ')');
   ASSERT_TRUE(evaluate(groups.c_str(), result));
   EXPECT_EQ(result, "1");
+}
+
+// Arrays come into expressions only through variables; here they are
+// literals of trees built by hand.
+class ArrayArithmeticTest : public KrExpressionTest {
+ protected:
+  // An array of the keys and numbers given as "key=number" pairs.
+  static __KrArray *Array(std::initializer_list<std::pair<const char *, double>> elements) {
+    __KrArray *array = nullptr;
+    EXPECT_TRUE(KrArrayCreateMutable(array));
+    for (const auto &element : elements) {
+      KrAutoValue<__KrName> key;
+      KrAutoValue<__KrNumber> number;
+      EXPECT_TRUE(KrNameCreateWithNativeChars(element.first, uint32_t(std::strlen(element.first)), key.out()));
+      EXPECT_TRUE(KrNumberCreateWithReal(element.second, number.out()));
+      EXPECT_TRUE(KrArrayStoreValue(array, false, key.get(), number.get()));
+    }
+    return array;
+  }
+
+  static KrExpression *Literal(__KrValue *value) {
+    KrExpression *node = new (std::nothrow) KrLiteral(value);
+    KrValueRelease(value);
+    return node;
+  }
+
+  static __KrValue *Number(double number) {
+    __KrNumber *value = nullptr;
+    EXPECT_TRUE(KrNumberCreateWithReal(number, value));
+    return value;
+  }
+
+  // left op right, with no left operand for a sign.
+  void build(uint16_t id, KrExpression *left, KrExpression *right) {
+    delete m_root;
+    m_root = KrOperatorCreate(id);
+    m_root->setLeft(left);
+    m_root->setRight(right);
+  }
+
+  // The result as "key=number" pairs in key order, or "error" with the
+  // errors' numbers.
+  std::string evaluate() {
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrExecValue value = {};
+    KrExecErrors->clear();
+    m_root->eval(context, value);
+    if (context.hasError()) {
+      std::string text = "error";
+      const std::string list = errors(*KrExecErrors);
+      if (!list.empty()) text += " " + list.substr(0, list.find(','));
+      return text;
+    }
+    if (value.type == kKrExecValueTypeBool) return value.boolean ? "true" : "false";
+    EXPECT_EQ(value.type, kKrExecValueTypeArray);
+    std::map<std::string, double> elements;
+    uintptr_t iterator = 0;
+    __KrName *key;
+    __KrValue *element;
+    while (KrArrayIterate(static_cast<__KrArray *>(value.valueref), iterator, key, element))
+      elements[KrStringGetCString(KrNameGetString(key))] = KrNumberFetchAsReal(static_cast<__KrNumber *>(element));
+    KrExecValueRelease(value);
+    std::string text;
+    for (const auto &element : elements) {
+      char number[32];
+      std::snprintf(number, sizeof(number), "%g", element.second);
+      text += (text.empty() ? "" : " ") + element.first + "=" + number;
+    }
+    return text;
+  }
+};
+
+TEST_F(ArrayArithmeticTest, ArraysCombineWithNumbersElementByElement) {
+  build(kKrOperatorPlus, Literal(Array({{"a", 1}, {"b", 2}})), Literal(Number(1)));
+  EXPECT_EQ(evaluate(), "a=2 b=3");
+  build(kKrOperatorTimes, Literal(Number(3)), Literal(Array({{"a", 1}, {"b", 2}})));
+  EXPECT_EQ(evaluate(), "a=3 b=6");
+  build(kKrOperatorPlus, nullptr, Literal(Array({{"a", 1}})));
+  EXPECT_EQ(evaluate(), "a=1");
+  build(kKrOperatorMinus, Literal(Array({})), Literal(Number(1)));
+  EXPECT_EQ(evaluate(), "");
+}
+
+TEST_F(ArrayArithmeticTest, ArraysCombineKeyByKey) {
+  build(kKrOperatorTimes, Literal(Array({{"a", 2}, {"b", 3}, {"c", 5}})), Literal(Array({{"A", 4}, {"b", 5}})));
+  EXPECT_EQ(evaluate(), "a=8 b=15 c=5");
+  build(kKrOperatorMinus, Literal(Array({{"a", 1}})), Literal(Array({{"b", 1}})));
+  EXPECT_EQ(evaluate(), "error 311");
+  build(kKrOperatorOver, Literal(Array({{"a", 1}})), Literal(Array({{"a", 0}})));
+  EXPECT_EQ(evaluate(), "error 153");
+}
+
+TEST_F(ArrayArithmeticTest, ANumberWithAnArrayOnTheRightOnlyAddsAndMultiplies) {
+  build(kKrOperatorMinus, Literal(Number(1)), Literal(Array({{"a", 1}})));
+  EXPECT_EQ(evaluate(), "error 314");
+  build(kKrOperatorMinus, nullptr, Literal(Array({{"a", 1}})));
+  EXPECT_EQ(evaluate(), "error 314");
+  build(kKrOperatorDiv, Literal(Number(1)), Literal(Array({{"a", 1}})));
+  EXPECT_EQ(evaluate(), "error 157");
+}
+
+TEST_F(ArrayArithmeticTest, ArraysAreEqualWhenTheirKeysAndElementsAre) {
+  build(kKrOperatorEqual, Literal(Array({{"a", 1}, {"b", 2}})), Literal(Array({{"B", 2}, {"A", 1}})));
+  EXPECT_EQ(evaluate(), "true");
+  build(kKrOperatorEqual, Literal(Array({{"a", 1}})), Literal(Array({{"a", 2}})));
+  EXPECT_EQ(evaluate(), "false");
+  build(kKrOperatorEqual, Literal(Array({{"a", 1}})), Literal(Number(1)));
+  EXPECT_EQ(evaluate(), "false");
+  build(kKrOperatorNotEqual, Literal(Array({{"a", 1}})), Literal(Array({{"a", 1}, {"b", 1}})));
+  EXPECT_EQ(evaluate(), "true");
 }
 
 }  // namespace
