@@ -7,6 +7,8 @@
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
+#include "foundation/foreign-private.h"
+#include "foundation/foreign.h"
 #include "foundation/hash.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
@@ -126,6 +128,9 @@ void DestroyTypeInfo(__KrValue *value) {
       break;
     case kKrTypeInfoKindCustom:
       KrValueRelease(cell->custom.base);
+      break;
+    case kKrTypeInfoKindForeign:
+      KrForeignTypeInfoDestroy(static_cast<__KrTypeInfo *>(value));
       break;
     case kKrTypeInfoKindError:
       KrValueRelease(cell->error.domain);
@@ -534,10 +539,38 @@ bool HandlerConforms(__KrTypeInfo *source, __KrTypeInfo *target) {
 
 }  // namespace
 
+namespace {
+
+// A foreign source conforms through its bridge type, or through its chain of
+// base types to the target's named type.
+bool ForeignConforms(const KrResolvedTypeInfo &source, const KrResolvedTypeInfo &target) {
+  __KrTypeInfo *bridge = KrForeignTypeInfoGetDescriptor(source.type)->bridge_type;
+  bool bridged = bridge != kKrNullTypeInfo && bridge != nullptr;
+  if (bridged && KrTypeInfoIsForeign(target.type) &&
+      KrForeignTypeInfoGetDescriptor(target.type)->bridge_type == bridge)
+    return true;
+  if (bridged && bridge == target.named_type) return true;
+  __KrTypeInfo *current = source.type;
+  while (current != kKrNullTypeInfo && current != nullptr) {
+    if (current == target.named_type) return true;
+    current = KrTypeInfoGetBoundOrSelf(current);
+    if (!KrTypeInfoIsForeign(current)) break;
+    current = KrForeignTypeInfoGetDescriptor(current)->base_type;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool KrResolvedTypeInfoConforms(const KrResolvedTypeInfo &source, const KrResolvedTypeInfo &target) {
   if (source.named_type != nullptr && source.named_type == target.named_type) return true;
   if (source.named_type == kKrNullTypeInfo) return target.is_optional;
   if (target.named_type == kKrAnyTypeInfo) return true;
+  if (KrTypeInfoIsForeign(source.type)) return ForeignConforms(source, target);
+  if (KrTypeInfoIsForeign(target.type)) {
+    __KrTypeInfo *bridge = KrForeignTypeInfoGetDescriptor(target.type)->bridge_type;
+    return bridge != kKrNullTypeInfo && bridge != nullptr && bridge == source.named_type;
+  }
   if (KrTypeInfoIsRecord(source.type)) return false;
   if (KrTypeInfoIsHandler(source.type)) return HandlerConforms(source.type, target.type);
   if (KrTypeInfoIsCustom(source.type)) {

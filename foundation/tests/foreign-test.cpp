@@ -515,3 +515,35 @@ TEST_F(ForeignTest, NotAForeignType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ForeignTest, ForeignTypesConformThroughTheirBridgeAndBaseTypes) {
+  struct Case {
+    __KrTypeInfo **source;
+    __KrTypeInfo **target;
+    bool conforms;
+  };
+  const Case kCases[] = {
+      {&kKrBoolTypeInfo, &kKrBooleanTypeInfo, true},  {&kKrBooleanTypeInfo, &kKrBoolTypeInfo, true},
+      {&kKrSIntTypeInfo, &kKrNumberTypeInfo, true},   {&kKrNumberTypeInfo, &kKrSIntTypeInfo, true},
+      {&kKrUIntTypeInfo, &kKrSIntTypeInfo, true},     {&kKrBoolTypeInfo, &kKrSIntTypeInfo, false},
+      {&kKrSIntTypeInfo, &kKrBooleanTypeInfo, false}, {&kKrStringTypeInfo, &kKrSIntTypeInfo, false},
+  };
+  for (const Case &c : kCases) {
+    EXPECT_EQ(KrTypeInfoConforms(*c.source, *c.target), c.conforms)
+        << KrTestUtf8(KrNameGetString(KrNamedTypeInfoGetName(*c.source))) << " to "
+        << KrTestUtf8(KrNameGetString(KrNamedTypeInfoGetName(*c.target)));
+  }
+  // A type without a bridge reaches its base's name through the base chain.
+  KrForeignTypeDescriptor descriptor = *KrForeignTypeInfoGetDescriptor(kKrSIntTypeInfo);
+  descriptor.base_type = kKrSIntTypeInfo;
+  descriptor.bridge_type = kKrNullTypeInfo;
+  KrAutoValue<__KrTypeInfo> derived;
+  ASSERT_TRUE(KrForeignTypeInfoCreate(&descriptor, derived.out()));
+  EXPECT_TRUE(KrTypeInfoConforms(*derived, kKrSIntTypeInfo));
+  EXPECT_FALSE(KrTypeInfoConforms(*derived, kKrNumberTypeInfo));
+  EXPECT_FALSE(KrTypeInfoConforms(*derived, kKrUIntTypeInfo));
+}
+
+}  // namespace
