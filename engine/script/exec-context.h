@@ -6,8 +6,10 @@
 #pragma once
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/geometry.h"
 #include "engine/script/variable.h"
 #include "foundation/foundation.h"
+#include "foundation/text-chunk.h"
 
 class KrObject;
 class KrParentScriptUse;
@@ -19,6 +21,8 @@ class KrVarRef;
 class KrContainer;
 class KrExecContext;
 struct KrEnumTypeInfo;
+class KrTextMark;
+struct KrChunkComponent;
 
 // The status word, and the result of running a statement.
 enum KrExecStatus : int32_t {
@@ -42,17 +46,10 @@ inline bool KrExecStatusIsError(KrExecStatus status) {
 }
 
 // The inline payloads of the point, colour and rectangle slots (types 14 to 16),
-// kept in KrExecValue::bytes. Colours are KrColor (engine-globals.h).
-struct KrExecPoint {
-  int16_t x;
-  int16_t y;
-};
-struct KrExecRectangle {
-  int16_t x;
-  int16_t y;
-  uint16_t width;
-  uint16_t height;
-};
+// kept in KrExecValue::bytes: the engine's 16-bit point and rectangle, and
+// KrColor (engine-globals.h).
+using KrExecPoint = KrPoint;
+using KrExecRectangle = KrRectangle;
 
 inline KrExecPoint KrExecValueGetPoint(const KrExecValue &value) {
   KrExecPoint point;
@@ -382,6 +379,25 @@ class KrExecContext {
   bool fetchPathOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrString *&r_path);
   bool fetchPathsOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_paths);
   bool fetchArrayOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_value);
+
+  // Chunk marking (exec-context-chunk.cpp): each narrows the mark to chunks of
+  // one type inside its run. Numbers are one-based, negative ones counting
+  // from the end. Pad creates missing lines and items; delimiter takes in the
+  // delimiter after the chunk (before it for the last) unless more_chunks
+  // says an inner component follows. A failure leaves the status at 0.
+  bool markChunkRange(KrTextChunkType type, int32_t first, int32_t last, bool pad, bool delimiter, bool more_chunks,
+                      KrTextMark &x_mark);
+  // The same for an ordinal selector (first to tenth, last, middle, any);
+  // any other selector records error 810.
+  bool markChunkOrdinal(KrTextChunkType type, uint32_t selector, bool pad, bool delimiter, bool more_chunks,
+                        KrTextMark &x_mark);
+  // Lines and items by the forward delimited-region search.
+  bool markDelimited(KrTextChunkType type, __KrString *delimiter, int32_t first, int32_t last, KrTextMark &x_mark);
+  // One component applied to a mark as evaluation needs it (errors 70, 71, 810).
+  bool markComponent(const KrChunkComponent &component, KrTextMark &x_mark);
+  bool countTextChunks(KrTextChunkType type, __KrString *text, uint32_t &r_count);
+  bool copyMarkedText(const KrTextMark &mark, __KrString *&r_text);
+  bool copyMarkedData(const KrTextMark &mark, __KrData *&r_data);
 
   // Enumerations and sets of property rows (property-row.h).
   bool parseEnum(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_value);

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsBreakMarker(KrExecPoint point) { return point.x == kKrPointBreakMarker.x && point.y == kKrPointBreakMarker.y; }
-
 // Appends each element's text through the list builder and copies it out.
 template <typename T, typename Append>
 bool Join(const T *elements, uint32_t count, char delimiter, __KrString *&r_text, Append append) {
@@ -73,7 +71,7 @@ bool KrStringJoinValues(__KrValue *const *values, uint32_t count, char delimiter
 
 bool KrStringJoinPoints(const KrExecPoint *points, uint32_t count, char delimiter, __KrString *&r_text) {
   return Join(points, count, delimiter, r_text, [](__KrList *list, KrExecPoint point) {
-    if (IsBreakMarker(point)) return KrListAppendNativeChars(list, "", 0);
+    if (KrPointIsBreak(point)) return KrListAppendNativeChars(list, "", 0);
     return KrListAppendFormat(list, "%d,%d", point.x, point.y);
   });
 }
@@ -104,7 +102,7 @@ bool KrStringSplitToInt32s(__KrString *text, char delimiter, uint32_t &r_count, 
 
 bool KrStringSplitToPoints(__KrString *text, char delimiter, uint32_t &r_count, KrExecPoint *&r_points) {
   return Split(text, delimiter, r_count, r_points, [](__KrString *text, KrRange range, KrExecPoint &r_point) {
-    r_point = kKrPointBreakMarker;
+    r_point = kKrPointBreak;
     return ParseItem(text, range, [&](__KrString *item) { return KrStringToPoint(item, r_point.x, r_point.y); });
   });
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/runtime/containers.h"
+#include "engine/runtime/geometry.h"
 #include "engine/runtime/number-format.h"
 #include "engine/script/exec-convert-private.h"
 
@@ -15,7 +17,7 @@ enum Shape : uint8_t {
   kShapeNone,      // no such kind
   kShapeInline,    // the slot's own payload (bool, integers, double, char, point, colour, rectangle)
   kShapeRef,       // a value reference; null reads as the empty string
-  kShapeRect32,    // KrPropertyRectangle32 as left,top,right,bottom text
+  kShapeRect32,    // KrRectangle32 as left,top,right,bottom text
   kShapePoint32,   // KrPropertyPoint32 as x,y text
   kShapeBounds16,  // KrPropertyBounds32, parsed as 16-bit values
   kShapeBounds32,  // KrPropertyBounds32
@@ -130,7 +132,7 @@ struct alignas(8) Payload {
   uint8_t bytes[16];
 };
 static_assert(sizeof(KrPropertyList<int32_t>) <= sizeof(Payload));
-static_assert(sizeof(KrPropertyRectangle32) <= sizeof(Payload));
+static_assert(sizeof(KrRectangle32) <= sizeof(Payload));
 static_assert(sizeof(KrExecValue) <= sizeof(Payload));
 
 struct MixedFrame {
@@ -210,11 +212,11 @@ class Storage {
 
  private:
   template <typename T>
-  void freeList() {
+  void freeList(void (*free_array)(void *) = KrMemoryDeleteArray) {
     KrPropertyList<T> &list = as<KrPropertyList<T>>();
     if constexpr (std::is_pointer_v<T>)
       for (uint32_t index = 0; index < list.count; ++index) KrValueRelease(list.elements[index]);
-    KrMemoryDeleteArray(list.elements);
+    free_array(list.elements);
   }
 
   void releaseContents() {
@@ -226,8 +228,8 @@ class Storage {
       case kShapeStrings: freeList<__KrString *>(); break;
       case kShapeInt32s: freeList<int32_t>(); break;
       case kShapeReals: freeList<double>(); break;
-      case kShapePoints:
-      case kShapePointList: freeList<KrExecPoint>(); break;
+      case kShapePoints: freeList<KrExecPoint>(); break;
+      case kShapePointList: freeList<KrExecPoint>(KrRawArrayFree); break;
       case kShapeExecValue: KrExecValueRelease(as<KrExecValue>()); break;
       default: break;
     }
@@ -301,7 +303,7 @@ bool FormatStorage(KrExecContext &context, const KindRow &kind, const KrProperty
       return true;
     }
     case kShapeRect32: {
-      const KrPropertyRectangle32 &rectangle = storage.as<KrPropertyRectangle32>();
+      const KrRectangle32 &rectangle = storage.as<KrRectangle32>();
       __KrString *text;
       return SetText(context,
                      KrStringFormat(text, "%d,%d,%d,%d", rectangle.x, rectangle.y, rectangle.x + rectangle.width,
@@ -396,8 +398,7 @@ bool ParseStorage(KrExecContext &context, const KindRow &kind, const KrPropertyI
     case kShapeRect32: {
       KrPropertyBounds32 bounds;
       if (!KrStringToRect32(text.get(), bounds.left, bounds.top, bounds.right, bounds.bottom)) break;
-      storage.as<KrPropertyRectangle32>() = {bounds.left, bounds.top, bounds.right - bounds.left,
-                                             bounds.bottom - bounds.top};
+      storage.as<KrRectangle32>() = {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
       return true;
     }
     case kShapePoint32: {
@@ -436,8 +437,14 @@ bool ParseStorage(KrExecContext &context, const KindRow &kind, const KrPropertyI
     case kShapeReals: return SplitList<double>(context, text.get(), kind.delimiter, 453, storage, KrStringSplitToReals);
     case kShapePoints:
       return SplitList<KrExecPoint>(context, text.get(), kind.delimiter, 849, storage, KrStringSplitToPoints);
+    case kShapePointList: {
+      // Whatever could be read is kept, breaks and unreadable points included.
+      KrPropertyList<KrExecPoint> &list = storage.as<KrPropertyList<KrExecPoint>>();
+      KrPointListParse(list.elements, list.count, text.get());
+      return true;
+    }
     default:
-      // The point-list reader and the read-only kinds have no conversion.
+      // The read-only kinds have no conversion.
       context.setStatus(kKrExecStatusError);
       return false;
   }

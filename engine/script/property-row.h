@@ -50,7 +50,7 @@ enum KrPropertyValueKind : uint32_t {
   kKrPropertyTypeBinaryString = 12,                // __KrData *
   kKrPropertyTypeColor = 13,                       // KrColor
   kKrPropertyTypeRectangle = 14,                   // KrExecRectangle
-  kKrPropertyTypeRectangle32 = 15,                 // KrPropertyRectangle32
+  kKrPropertyTypeRectangle32 = 15,                 // KrRectangle32
   kKrPropertyTypePoint = 16,                       // KrExecPoint
   kKrPropertyTypePoint32 = 17,                     // KrPropertyPoint32
   kKrPropertyTypeInt16Bounds = 18,                 // KrPropertyBounds32, parsed as 16-bit
@@ -98,18 +98,12 @@ enum KrPropertyValueKind : uint32_t {
   kKrPropertyTypeMixedItemsOfStrings = 63,         // mixed KrPropertyList<__KrString *>
   kKrPropertyTypeMixedLinesOfInt32sReadOnly = 64,  // mixed KrPropertyList<int32_t>
   kKrPropertyTypeExecValue = 65,                   // KrExecValue
-  kKrPropertyTypePointList = 66,                   // KrPropertyList<KrExecPoint>
+  kKrPropertyTypePointList = 66,                   // KrPropertyList<KrExecPoint>, from KrResizeRawArray
 };
 
 struct KrPropertyPoint32 {
   int32_t x;
   int32_t y;
-};
-struct KrPropertyRectangle32 {
-  int32_t x;
-  int32_t y;
-  int32_t width;
-  int32_t height;
 };
 struct KrPropertyBounds32 {
   int32_t left;
@@ -118,9 +112,9 @@ struct KrPropertyBounds32 {
   int32_t bottom;
 };
 
-// A count and an array from KrMemoryNewArray (freed with KrMemoryDeleteArray);
-// references in it are owned. Getters' and setters' arrays are freed, and their
-// references released, after the call.
+// A count and an array from KrMemoryNewArray (freed with KrMemoryDeleteArray;
+// kind 66 uses the raw arrays of KrPointListParse); references in it are owned. Getters' and setters' arrays are freed,
+// and their references released, after the call.
 template <typename T>
 struct KrPropertyList {
   uint32_t count;
@@ -132,10 +126,6 @@ struct KrPropertyMixed {
   bool mixed;
   T value;
 };
-
-// The point that breaks a list of points into runs; it reads and writes as an
-// empty line.
-constexpr KrExecPoint kKrPointBreakMarker = {-32768, -32768};
 
 // target: whatever the caller passes (object rows: the object reference, with
 // the key for array-form rows); storage: the kind's storage.

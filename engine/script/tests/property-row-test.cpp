@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/runtime/containers.h"
 #include "engine/script/error-list.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -25,7 +26,7 @@ struct Backing {
   bool mixed = false;
   bool setter_called = false;
   bool setter_got_none = false;
-  KrPropertyRectangle32 rectangle = {};
+  KrRectangle32 rectangle = {};
   KrPropertyList<KrExecPoint> points = {};
   KrPropertyList<int32_t> integers = {};
   KrPropertyList<__KrString *> strings = {};
@@ -97,11 +98,11 @@ void GetString(KrExecContext &, void *target, void *storage) {
   slot = B(target).string != nullptr ? KrValueRetain(B(target).string) : nullptr;
 }
 void GetRectangle32(KrExecContext &, void *target, void *storage) {
-  *static_cast<KrPropertyRectangle32 *>(storage) = B(target).rectangle;
+  *static_cast<KrRectangle32 *>(storage) = B(target).rectangle;
 }
 void SetRectangle32(KrExecContext &, void *target, void *storage) {
   B(target).setter_called = true;
-  B(target).rectangle = *static_cast<KrPropertyRectangle32 *>(storage);
+  B(target).rectangle = *static_cast<KrRectangle32 *>(storage);
 }
 void GetPoints(KrExecContext &, void *target, void *storage) {
   CopyList(B(target).points, *static_cast<KrPropertyList<KrExecPoint> *>(storage));
@@ -110,6 +111,15 @@ void SetPoints(KrExecContext &, void *target, void *storage) {
   B(target).setter_called = true;
   FreeList(B(target).points);
   CopyList(*static_cast<KrPropertyList<KrExecPoint> *>(storage), B(target).points);
+}
+// The point-list kind hands raw arrays back and forth.
+void GetRawPoints(KrExecContext &, void *target, void *storage) {
+  auto &list = *static_cast<KrPropertyList<KrExecPoint> *>(storage);
+  const KrPropertyList<KrExecPoint> &points = B(target).points;
+  list = {};
+  if (points.count == 0 || !KrResizeRawArray(list.elements, 0, points.count, sizeof(KrExecPoint))) return;
+  list.count = points.count;
+  for (uint32_t index = 0; index < points.count; ++index) list.elements[index] = points.elements[index];
 }
 void GetIntegers(KrExecContext &, void *target, void *storage) {
   CopyList(B(target).integers, *static_cast<KrPropertyList<int32_t> *>(storage));
@@ -322,12 +332,24 @@ TEST_F(PropertyRowTest, PointListsKeepTheirBreakMarkerAsAnEmptyLine) {
   const KrPropertyInfo row = Row(kKrPropertyTypeLinesOfPoints, GetPoints, SetPoints);
   EXPECT_TRUE(SetText(row, "1,2\n\n3,4"));
   ASSERT_EQ(backing.points.count, 3u);
-  EXPECT_EQ(backing.points.elements[1].x, kKrPointBreakMarker.x);
-  EXPECT_EQ(backing.points.elements[1].y, kKrPointBreakMarker.y);
+  EXPECT_EQ(backing.points.elements[1].x, kKrPointBreak.x);
+  EXPECT_EQ(backing.points.elements[1].y, kKrPointBreak.y);
   EXPECT_EQ(backing.points.elements[2].y, 4);
   EXPECT_EQ(GetText(row), "1,2\n\n3,4");
   EXPECT_FALSE(SetText(row, "1,2\nx"));
   EXPECT_EQ(Errors(), "849,7,3");
+}
+
+TEST_F(PropertyRowTest, PointListTextKeepsWhatCanBeRead) {
+  const KrPropertyInfo row = Row(kKrPropertyTypePointList, GetRawPoints, SetPoints);
+  EXPECT_TRUE(SetText(row, "1,2\n\n3,4"));
+  ASSERT_EQ(backing.points.count, 3u);
+  EXPECT_TRUE(KrPointIsBreak(backing.points.elements[1]));
+  EXPECT_EQ(GetText(row), "1,2\n\n3,4");
+  EXPECT_TRUE(SetText(row, "5,6\nx"));
+  EXPECT_EQ(Errors(), "");
+  ASSERT_GE(backing.points.count, 1u);
+  EXPECT_EQ(backing.points.elements[0].x, 5);
 }
 
 TEST_F(PropertyRowTest, IntegerAndStringListsSplitAndJoin) {
