@@ -30,19 +30,6 @@ Levels Resolve(const std::u16string &text, KrBidiDirection base) {
   return result;
 }
 
-// ICU's levels for the text as one paragraph.
-Levels IcuLevels(const std::u16string &text, KrBidiDirection base) {
-  UErrorCode status = U_ZERO_ERROR;
-  UBiDi *bidi = ubidi_open();
-  UBiDiLevel level = base == kKrBidiDirectionAutomatic ? UBIDI_DEFAULT_LTR : static_cast<UBiDiLevel>(base);
-  ubidi_setPara(bidi, text.data(), static_cast<int32_t>(text.size()), level, nullptr, &status);
-  const UBiDiLevel *levels = ubidi_getLevels(bidi, &status);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  Levels result = U_SUCCESS(status) ? Levels(levels, levels + text.size()) : Levels(text.size());
-  ubidi_close(bidi);
-  return result;
-}
-
 // The characters the explicit rules remove have no level of their own to
 // compare (ICU gives them their neighbour's), and ICU has already put the
 // separators back at the paragraph level as the line rules do.
@@ -60,6 +47,42 @@ bool IsLeftOut(UChar32 codepoint) {
     default:
       return false;
   }
+}
+
+// Where ICU finds the whole text of one direction it gives every unit the
+// paragraph level, which displays the same; there the display orders of the
+// compared units are compared, elsewhere their levels.
+testing::AssertionResult AgreesWithIcu(const std::u16string &text, KrBidiDirection base) {
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi *bidi = ubidi_open();
+  UBiDiLevel level = base == kKrBidiDirectionAutomatic ? UBIDI_DEFAULT_LTR : static_cast<UBiDiLevel>(base);
+  ubidi_setPara(bidi, text.data(), static_cast<int32_t>(text.size()), level, nullptr, &status);
+  const UBiDiLevel *icu_levels = ubidi_getLevels(bidi, &status);
+  bool mixed = ubidi_getDirection(bidi) == UBIDI_MIXED;
+  Levels ours = Resolve(text, base);
+  Levels compared_ours;
+  Levels compared_icu;
+  for (uint32_t i = 0; U_SUCCESS(status) && i < text.size();) {
+    UChar32 codepoint;
+    uint32_t start = i;
+    U16_NEXT(text.data(), i, text.size(), codepoint);
+    if (IsLeftOut(codepoint)) continue;
+    compared_ours.insert(compared_ours.end(), ours.begin() + start, ours.begin() + i);
+    compared_icu.insert(compared_icu.end(), icu_levels + start, icu_levels + i);
+  }
+  ubidi_close(bidi);
+  if (U_FAILURE(status)) return testing::AssertionFailure() << u_errorName(status);
+  if (!mixed) {
+    std::vector<int32_t> order_ours(compared_ours.size()), order_icu(compared_icu.size());
+    ubidi_reorderLogical(compared_ours.data(), static_cast<int32_t>(compared_ours.size()), order_ours.data());
+    ubidi_reorderLogical(compared_icu.data(), static_cast<int32_t>(compared_icu.size()), order_icu.data());
+    if (order_ours == order_icu) return testing::AssertionSuccess();
+  } else if (compared_ours == compared_icu) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "levels " << testing::PrintToString(compared_ours) << " against ICU's "
+                                     << testing::PrintToString(compared_icu) << " of the compared units of "
+                                     << testing::PrintToString(text) << (mixed ? "" : " (one direction)");
 }
 
 // Texts without trailing white space or brackets, whose levels the line rules
@@ -112,17 +135,35 @@ TEST_F(BidiTest, LevelsAgreeWithIcu) {
     std::u16string units(text);
     for (KrBidiDirection base : kBases) {
       SCOPED_TRACE(testing::Message() << "text " << (&text - kTexts) << " base " << base);
-      Levels ours = Resolve(units, base);
-      Levels icu = IcuLevels(units, base);
-      ASSERT_EQ(ours.size(), units.size());
-      for (uint32_t i = 0; i < units.size();) {
-        UChar32 codepoint;
-        uint32_t start = i;
-        U16_NEXT(units.data(), i, units.size(), codepoint);
-        if (IsLeftOut(codepoint)) continue;
-        for (uint32_t unit = start; unit < i; ++unit) EXPECT_EQ(ours[unit], icu[unit]) << "at unit " << unit;
-      }
+      EXPECT_TRUE(AgreesWithIcu(units, base));
     }
+  }
+}
+
+// Random texts over one character of each class that the rules here share
+// with ICU (no brackets, no separators), each ending in a letter so that the
+// line rules have nothing to reset. ICU leaves isolate initiators and PDIs
+// out of an override, so overrides and isolates are mixed only in the fixed
+// cases further down.
+TEST_F(BidiTest, RandomTextsAgreeWithIcu) {
+  const std::u16string kCommon =
+      u"a\u05D0\u0627"
+      u"1\u0661+$, !\u0301\u00AD\u202A\u202B\u202C";
+  const std::u16string kAlphabets[] = {kCommon + u"\u202D\u202E", kCommon + u"\u2066\u2067\u2068\u2069"};
+  const char16_t kLast[] = {u'a', u'\u05D0'};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const std::u16string &alphabet = kAlphabets[round % 2];
+    std::u16string text;
+    uint32_t length = next(40);
+    for (uint32_t i = 0; i < length; ++i) text += alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+    text += kLast[next(2)];
+    KrBidiDirection base = kBases[next(3)];
+    ASSERT_TRUE(AgreesWithIcu(text, base)) << "round " << round << " base " << base;
   }
 }
 
@@ -158,6 +199,15 @@ const LevelCase kLevelCases[] = {
     {"EN after AL", u"\u0627 12", kKrBidiDirectionLeftToRight, {1, 1, 2, 2}},
     {"EN after R", u"\u05D0 12", kKrBidiDirectionLeftToRight, {1, 1, 2, 2}},
     {"override of an isolate initiator", u"\u202Ea\u2066b\u2069c", kKrBidiDirectionLeftToRight, {1, 1, 1, 2, 1, 1}},
+    // Isolate initiators and PDIs take the override in force around them.
+    {"override of a PDI",
+     u"\u202A\u05D0\u202C\u202D\u2069\u202C\u202A\u05D1\u202C",
+     kKrBidiDirectionLeftToRight,
+     {2, 3, 0, 2, 2, 0, 2, 3, 0}},
+    {"override of an FSI",
+     u"\u202D\u202B \u202C\u2068\u2069\u202B\u202D\u202Ca",
+     kKrBidiDirectionRightToLeft,
+     {2, 3, 3, 2, 2, 2, 3, 4, 3, 4}},
 };
 
 TEST_F(BidiTest, ExplicitLevelsFollowTheStack) {
