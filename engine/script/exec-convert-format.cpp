@@ -1,4 +1,5 @@
 // The small text formatters of numbers and colours.
+#include "engine/runtime/geometry.h"
 #include "engine/runtime/number-format.h"
 #include "engine/script/exec-context.h"
 
@@ -22,9 +23,8 @@ bool KrExecContext::formatInt32(int32_t integer, __KrString *&r_string) {
   return false;
 }
 
-// Scripts see 8-bit channels: the high byte of each.
 bool KrExecContext::formatColor(KrColor color, __KrString *&r_string) {
-  if (KrStringFormat(r_string, "%d,%d,%d", color.red >> 8, color.green >> 8, color.blue >> 8)) return true;
+  if (KrColorFormat(color, r_string)) return true;
   m_status = kKrExecStatusError;
   return false;
 }
