@@ -3,6 +3,7 @@
 // and hints each change leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -331,6 +332,98 @@ TEST_F(StringMutateTest, FindAndReplaceCharRewritesEveryUnit) {
   KrAutoValue<__KrString> string(KrTestMutableString(u"\u00E9"));
   ASSERT_TRUE(KrStringFindAndReplaceChar(*string, 0xE9, 0x20AC, kKrStringOptionCompareExact));
   EXPECT_EQ(KrStringGetNativeCharPtr(*string)[0], '\x80');
+}
+
+// The hints a string carries must hold of its units: can-be-native that
+// each has a native equivalent, trivial that no two form one cluster, basic
+// that none is half of a surrogate pair.
+void ExpectHintsHold(__KrString *string, const std::u16string &units) {
+  KrStringCell *cell = KrStringCellOf(string);
+  if (KrStringCellIsNative(cell)) return;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char native;
+    bool joins = i + 1 < units.size() && !KrUnicodeIsGraphemeClusterBoundary(units[i], units[i + 1]);
+    bool surrogate = units[i] >= 0xD800 && units[i] <= 0xDFFF;
+    EXPECT_FALSE(KrStringCellHas(cell, kKrStringFlagCanBeNative) && !KrUnicodeCharToNative(units[i], native)) << i;
+    EXPECT_FALSE(KrStringCellHas(cell, kKrStringFlagIsTrivial) && joins) << i;
+    EXPECT_FALSE(KrStringCellHas(cell, kKrStringFlagIsBasic) && surrogate) << i;
+  }
+}
+
+// Random changes of one string, each checked against the same change of a
+// plain copy of its units.
+TEST_F(StringMutateTest, RandomChangesMatchPlainUnits) {
+  const std::u16string kPieces[] = {u"a",      u"B",          u"\u00E9", u"\u20AC", u"\u00DF", u"\u03B1",
+                                    u"\u0301", u"\U0001F600", u"\u05D0", u"\r\n",   u"ab"};
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  auto piece = [&]() {
+    std::u16string text;
+    for (uint32_t n = next(3); n > 0; --n) text += kPieces[next(std::size(kPieces))];
+    return text;
+  };
+  for (int round = 0; round < 200; ++round) {
+    KrAutoValue<__KrString> string(KrTestMutableString(u""));
+    std::u16string model;
+    for (int step = 0; step < 40; ++step) {
+      std::u16string other = piece();
+      KrAutoValue<__KrString> other_string(KrTestImmutableString(other));
+      auto size = static_cast<uint32_t>(model.size());
+      uint32_t index = next(size + 3);
+      KrRange range = {index, next(5)};
+      uint32_t start = std::min(index, size);
+      uint32_t span = std::min(range.length, size - start);
+      uint32_t op = next(9);
+      bool ok = false;
+      switch (op) {
+        case 0:
+          ok = KrStringAppendChars(*string, other.data(), static_cast<uint32_t>(other.size()));
+          model += other;
+          break;
+        case 1:
+          ok = KrStringPrepend(*string, *other_string);
+          model = other + model;
+          break;
+        case 2:
+          ok = KrStringInsert(*string, index, *other_string);
+          model.insert(start, other);
+          break;
+        case 3:
+          ok = KrStringReplace(*string, range, *other_string);
+          model.replace(start, span, other);
+          break;
+        case 4:
+          ok = KrStringRemove(*string, range);
+          model.erase(start, span);
+          break;
+        case 5:
+          ok = KrStringSubstring(*string, range);
+          model = model.substr(start, span);
+          break;
+        case 6:
+          ok = KrStringPad(*string, index, range.length, *other_string);
+          for (uint32_t n = 0; n < range.length; ++n) model.insert(start, other);
+          break;
+        case 7: {
+          std::u16string pattern = kPieces[next(std::size(kPieces))];
+          KrAutoValue<__KrString> pattern_string(KrTestImmutableString(pattern));
+          ok = KrStringFindAndReplace(*string, *pattern_string, *other_string, kKrStringOptionCompareExact);
+          model = ReplaceAll(model, pattern, other);
+          break;
+        }
+        default:
+          ok = KrStringAppendNativeChars(*string, "x\x80", 2);
+          model += u"x\u20AC";
+          break;
+      }
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(KrTestUnitsOf(*string), model) << "round " << round << " step " << step << " op " << op;
+      ExpectHintsHold(*string, model);
+    }
+  }
 }
 
 }  // namespace
