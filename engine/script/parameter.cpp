@@ -47,11 +47,7 @@ bool KrParameter::replaceExecValue(const KrExecValue &value) {
   return true;
 }
 
-void KrParameter::setNumber(double number) {
-  KrExecValueRelease(m_value);
-  m_value.real = number;
-  m_value.type = kKrExecValueTypeDouble;
-}
+void KrParameter::setNumber(double number) { KrExecValueSetDouble(m_value, number); }
 
 void KrParameter::setRectangle(KrExecRectangle rectangle) {
   KrExecValueRelease(m_value);

@@ -45,6 +45,22 @@ bool ChangeDataAt(KrVariable &variable, KrExecContext &context, KrKeyPath path, 
   return change(*data) && variable.storeAt(path, case_sensitive, *data);
 }
 
+// The data way when the value is data and the target accepts data, else the
+// text way with the value as text; the hooks run after a change.
+template <typename DataWay, typename TextWay>
+bool ChangeByKind(KrVariable &variable, KrExecContext &context, __KrValue *value, KrKeyPath path, DataWay data_way,
+                  TextWay text_way) {
+  bool done;
+  if (IsData(value) && variable.acceptsDataAt(path, context.getCaseSensitive())) {
+    done = data_way(static_cast<__KrData *>(value));
+  } else {
+    KrAutoValue<__KrString> text;
+    done = context.convertToString(value, text.out()) && text_way(*text);
+  }
+  if (done) variable.notifyChanged(context, true);
+  return done;
+}
+
 }  // namespace
 
 bool KrVariable::ensureMutableText(KrExecContext &context) {
@@ -119,15 +135,10 @@ bool KrVariable::appendOrPrepend(KrExecContext &context, __KrValue *new_value, K
 }
 
 bool KrVariable::appendOrPrependAt(KrExecContext &context, __KrValue *new_value, KrKeyPath path, KrStoreMode mode) {
-  bool done;
-  if (IsData(new_value) && acceptsDataAt(path, context.getCaseSensitive())) {
-    done = appendOrPrependDataAt(context, static_cast<__KrData *>(new_value), path, mode);
-  } else {
-    KrAutoValue<__KrString> text;
-    done = context.convertToString(new_value, text.out()) && appendOrPrependTextAt(context, *text, path, mode);
-  }
-  if (done) notifyChanged(context, true);
-  return done;
+  return ChangeByKind(
+      *this, context, new_value, path,
+      [&](__KrData *data) { return appendOrPrependDataAt(context, data, path, mode); },
+      [&](__KrString *text) { return appendOrPrependTextAt(context, text, path, mode); });
 }
 
 bool KrVariable::appendOrPrependTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMode mode) {
@@ -173,15 +184,10 @@ bool KrVariable::replaceRange(KrExecContext &context, __KrValue *new_value, KrRa
 }
 
 bool KrVariable::replaceRangeAt(KrExecContext &context, __KrValue *new_value, KrRange range, KrKeyPath path) {
-  bool done;
-  if (IsData(new_value) && acceptsDataAt(path, context.getCaseSensitive())) {
-    done = replaceDataRangeAt(context, static_cast<__KrData *>(new_value), range, path);
-  } else {
-    KrAutoValue<__KrString> text;
-    done = context.convertToString(new_value, text.out()) && replaceTextRangeAt(context, *text, range, path);
-  }
-  if (done) notifyChanged(context, true);
-  return done;
+  return ChangeByKind(
+      *this, context, new_value, path,
+      [&](__KrData *data) { return replaceDataRangeAt(context, data, range, path); },
+      [&](__KrString *text) { return replaceTextRangeAt(context, text, range, path); });
 }
 
 bool KrVariable::replaceTextRangeAt(KrExecContext &context, __KrString *text, KrRange range, KrKeyPath path) {

@@ -41,6 +41,12 @@ void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value) {
   r_value.type = TypeOfKind(KrValueGetTypeCode(value));
 }
 
+void KrExecValueSetDouble(KrExecValue &x_value, double number) {
+  KrExecValueRelease(x_value);
+  x_value.real = number;
+  x_value.type = kKrExecValueTypeDouble;
+}
+
 __KrValue *KrExecValueGetValueInPlace(KrExecValue &x_value) {
   if (x_value.type > kKrExecValueTypeNumber) {
     KrExecContext context(nullptr, nullptr, nullptr);
@@ -150,11 +156,7 @@ bool KrVariable::takeNativeChars(char *chars, uint32_t length) {
   return ok;
 }
 
-void KrVariable::setNumber(double number) {
-  KrExecValueRelease(value);
-  value.real = number;
-  value.type = kKrExecValueTypeDouble;
-}
+void KrVariable::setNumber(double number) { KrExecValueSetDouble(value, number); }
 
 void KrVariable::endUnquotedLiteral() {
   if (flags.unquotedLiteral && IsKind(value, kKrValueTypeCodeName) &&

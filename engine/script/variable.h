@@ -46,6 +46,8 @@ struct KrExecValue {
 void KrExecValueRelease(KrExecValue &x_value);
 // Takes over the reference and sets the type by the value's kind.
 void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value);
+// Releases the slot, which then holds the inline double.
+void KrExecValueSetDouble(KrExecValue &x_value, double number);
 // Turns an inline scalar into a value of type any in place (numbers in the
 // default number format) and answers the reference, borrowed; the null value
 // when the slot holds none or the value cannot be made.

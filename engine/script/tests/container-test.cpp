@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "engine/script/exec-context.h"
+#include "engine/script/tests/variable-test-text.h"
 #include "engine/script/variable.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
-
-std::string Text(KrExecContext &context, __KrValue *value) {
-  KrAutoValue<__KrString> text;
-  EXPECT_TRUE(context.convertToString(value, text.out()));
-  char *chars = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(*text, chars));
-  std::string result = chars;
-  KrMemoryDeallocate(chars);
-  return result;
-}
 
 class ContainerTest : public KrFoundationTest {
  protected:
@@ -68,11 +59,11 @@ TEST_F(ContainerTest, PathsOfAnyLengthWorkAlikeAndReleaseTheirKeys) {
     }
     KrAutoValue<__KrString> text(KrTestString("leaf"));
     ASSERT_TRUE(container.setValue(*text));
-    EXPECT_EQ(Text(context, container.getValue()), "leaf");
-    EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(keys.data(), length), false)), "leaf");
+    EXPECT_EQ(KrTestValueText(context, container.getValue()), "leaf");
+    EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(keys.data(), length), false)), "leaf");
     KrAutoValue<> copy;
     ASSERT_TRUE(container.copyValue(context, copy.out()));
-    EXPECT_EQ(Text(context, *copy), "leaf");
+    EXPECT_EQ(KrTestValueText(context, *copy), "leaf");
     // One key fewer names the array that holds the leaf.
     EXPECT_EQ(KrValueGetTypeCode(variable->getValueAt(KrKeyPath(keys.data(), length - 1), false)),
               kKrValueTypeCodeArray);
@@ -94,7 +85,7 @@ TEST_F(ContainerTest, PlainStoresEndTheUnquotedLiteral) {
   container.setVariable(variable);
   ASSERT_TRUE(container.setEmpty());
   EXPECT_FALSE(variable->isUnquotedLiteral());
-  EXPECT_EQ(Text(context, variable->getValue()), "");
+  EXPECT_EQ(KrTestValueText(context, variable->getValue()), "");
 
   ASSERT_TRUE(container.setNumber(1.5));
   EXPECT_EQ(variable->getExecValue().type, kKrExecValueTypeDouble);
@@ -126,11 +117,11 @@ TEST_F(ContainerTest, ModeStoresAndRangesGoToTheElement) {
   number.real = 2;
   number.type = kKrExecValueTypeDouble;
   ASSERT_TRUE(container.setTypedWithMode(context, number, kKrStoreModeAfter));
-  EXPECT_EQ(Text(context, container.getValue()), "wordword2");
+  EXPECT_EQ(KrTestValueText(context, container.getValue()), "wordword2");
   KrAutoValue<__KrString> dash(KrTestString("-"));
   ASSERT_TRUE(container.replaceRange(context, *dash, KrRange{4, 0}));
   ASSERT_TRUE(container.deleteRange(context, KrRange{9, 1}));
-  EXPECT_EQ(Text(context, container.getValue()), "word-word");
+  EXPECT_EQ(KrTestValueText(context, container.getValue()), "word-word");
 }
 
 }  // namespace

@@ -9,20 +9,11 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/parameter.h"
+#include "engine/script/tests/variable-test-text.h"
 #include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
-
-std::string Text(KrExecContext &context, __KrValue *value) {
-  KrAutoValue<__KrString> text;
-  EXPECT_TRUE(context.convertToString(value, text.out()));
-  char *chars = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(*text, chars));
-  std::string result = chars;
-  KrMemoryDeallocate(chars);
-  return result;
-}
 
 // An operand whose evaluation fails.
 class FailingNode final : public KrExpression {
@@ -37,18 +28,10 @@ class ParameterTest : public KrFoundationTest {
     KrErrorListsDelete();
     KrFoundationTest::TearDown();
   }
-  std::string Errors(KrErrorList *list) {
-    KrAutoValue<__KrString> text;
-    EXPECT_TRUE(list->copyAsString(text.out()));
-    return Text(context, *text);
-  }
-  bool Recorded(KrErrorList *list, const char *code) {
-    return ("\n" + Errors(list)).find(std::string("\n") + code + ",") != std::string::npos;
-  }
   std::string Evaluated(KrParameter &parameter) {
     KrAutoValue<> value;
     EXPECT_TRUE(parameter.eval(context, value.out()));
-    return Text(context, *value);
+    return KrTestValueText(context, *value);
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -60,7 +43,7 @@ TEST_F(ParameterTest, StoredValuesAreHeldTypedAndReadBack) {
   parameter.setNumber(2.5);
   EXPECT_EQ(parameter.getExecValue().type, kKrExecValueTypeDouble);
   EXPECT_EQ(Evaluated(parameter), "2.5");
-  EXPECT_EQ(Text(context, parameter.getValue()), "2.5");
+  EXPECT_EQ(KrTestValueText(context, parameter.getValue()), "2.5");
   EXPECT_EQ(parameter.getExecValue().type, kKrExecValueTypeAny);
 
   KrAutoValue<__KrString> text(KrTestString("held"));
@@ -109,7 +92,7 @@ TEST_F(ParameterTest, ArgumentsEvaluateNowAndFailWithError380) {
   KrParameter none;
   KrAutoValue<__KrString> text;
   ASSERT_TRUE(none.evalArgumentAsString(context, text.out()));
-  EXPECT_EQ(Text(context, *text), "");
+  EXPECT_EQ(KrTestValueText(context, *text), "");
   KrContainer container;
   EXPECT_FALSE(none.evalContainer(context, container));
 
@@ -117,20 +100,20 @@ TEST_F(ParameterTest, ArgumentsEvaluateNowAndFailWithError380) {
   KrAutoValue<__KrString> word(KrTestString("word"));
   literal.setArgument(new (std::nothrow) KrLiteral(*word));
   ASSERT_TRUE(literal.evalArgumentAsString(context, text.out()));
-  EXPECT_EQ(Text(context, *text), "word");
+  EXPECT_EQ(KrTestValueText(context, *text), "word");
   KrExecValue value{};
   ASSERT_TRUE(literal.evalArgument(context, value));
-  EXPECT_EQ(Text(context, value.valueref), "word");
+  EXPECT_EQ(KrTestValueText(context, value.valueref), "word");
   KrExecValueRelease(value);
 
   KrParameter failing;
   failing.setArgument(new (std::nothrow) FailingNode);
   EXPECT_FALSE(failing.evalArgumentAsString(context, text.out()));
-  EXPECT_TRUE(Recorded(KrExecErrors, "380")) << Errors(KrExecErrors);
+  EXPECT_TRUE(KrTestRecorded(*KrExecErrors, "380")) << KrTestErrors(*KrExecErrors);
   KrExecErrors->clear();
   context.setStatus(kKrExecStatusNormal);
   EXPECT_FALSE(failing.evalArgument(context, value));
-  EXPECT_TRUE(Recorded(KrExecErrors, "380")) << Errors(KrExecErrors);
+  EXPECT_TRUE(KrTestRecorded(*KrExecErrors, "380")) << KrTestErrors(*KrExecErrors);
 }
 
 TEST_F(ParameterTest, ParsingRecordsThePositionOrError265) {
@@ -147,14 +130,14 @@ TEST_F(ParameterTest, ParsingRecordsThePositionOrError265) {
   EXPECT_EQ(token_class, kKrCharClassComma);
   KrAutoValue<__KrString> text;
   ASSERT_TRUE(parameter.evalArgumentAsString(context, text.out()));
-  EXPECT_EQ(Text(context, *text), "ab");
+  EXPECT_EQ(KrTestValueText(context, *text), "ab");
 
   KrAutoValue<__KrString> empty(KrTestString("put"));
   ASSERT_TRUE(reader.initForObjectText(*empty, nullptr, nullptr));
   ASSERT_EQ(reader.next(token_class), kKrParseStatusNormal);
   KrParameter missing;
   EXPECT_EQ(missing.parse(reader), kKrParseStatusError);
-  EXPECT_TRUE(Recorded(KrParseErrors, "265")) << Errors(KrParseErrors);
+  EXPECT_TRUE(KrTestRecorded(*KrParseErrors, "265")) << KrTestErrors(*KrParseErrors);
 }
 
 TEST_F(ParameterTest, ReferencesAmongTheArgumentsAreCounted) {
@@ -198,10 +181,10 @@ TEST_F(ParameterTest, TheCommaOperatorJoinsBothSidesAsText) {
     comma.eval(context, value);
     if (c.fail_left || c.fail_right) {
       EXPECT_EQ(context.getStatus(), kKrExecStatusError);
-      EXPECT_TRUE(Recorded(KrExecErrors, c.result)) << Errors(KrExecErrors);
+      EXPECT_TRUE(KrTestRecorded(*KrExecErrors, c.result)) << KrTestErrors(*KrExecErrors);
     } else {
       ASSERT_EQ(value.type, kKrExecValueTypeString);
-      EXPECT_EQ(Text(context, value.valueref), c.result);
+      EXPECT_EQ(KrTestValueText(context, value.valueref), c.result);
       KrExecValueRelease(value);
     }
   }

@@ -11,18 +11,11 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
+#include "engine/script/tests/variable-test-text.h"
 #include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
-
-std::string Text(__KrString *string) {
-  char *chars = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(string, chars));
-  std::string result = chars;
-  KrMemoryDeallocate(chars);
-  return result;
-}
 
 // The handler frames and behaviour copies that a running call would give.
 class FakeFrames : public KrVarRefFrames {
@@ -107,17 +100,8 @@ class VarRefTest : public KrFoundationTest {
   }
   std::string Path(const KrContainer &container) {
     std::string path;
-    for (__KrName *key : container.getPath()) path += "/" + Text(KrNameGetString(key));
+    for (__KrName *key : container.getPath()) path += "/" + KrTestText(KrNameGetString(key));
     return path;
-  }
-  // Whether one line of the list starts with the code and a comma.
-  bool Recorded(KrErrorList *list, const char *code) {
-    return ("\n" + Errors(list)).find(std::string("\n") + code + ",") != std::string::npos;
-  }
-  std::string Errors(KrErrorList *list) {
-    KrAutoValue<__KrString> text;
-    EXPECT_TRUE(list->copyAsString(text.out()));
-    return Text(*text);
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -158,11 +142,11 @@ TEST_F(VarRefTest, BracketedKeysParseAndTheNextTokenIsLeftForTheCaller) {
       EXPECT_NE(status, kKrParseStatusNormal);
     } else {
       ASSERT_EQ(status, kKrParseStatusNormal);
-      EXPECT_EQ(Text(reader.getTokenString()), c.left);
+      EXPECT_EQ(KrTestText(reader.getTokenString()), c.left);
     }
     delete node;
   }
-  EXPECT_EQ(Errors(KrParseErrors), "");
+  EXPECT_EQ(KrTestErrors(*KrParseErrors), "");
 }
 
 TEST_F(VarRefTest, MalformedKeysAreParseErrors) {
@@ -179,7 +163,7 @@ TEST_F(VarRefTest, MalformedKeysAreParseErrors) {
     SCOPED_TRACE(c.text);
     KrParseErrors->clear();
     delete Parse(c.text, kKrParseStatusError);
-    EXPECT_TRUE(Recorded(KrParseErrors, c.error)) << Errors(KrParseErrors);
+    EXPECT_TRUE(KrTestRecorded(*KrParseErrors, c.error)) << KrTestErrors(*KrParseErrors);
   }
   std::string many;
   for (int i = 0; i < 255; ++i) many += "[1]";
@@ -189,7 +173,7 @@ TEST_F(VarRefTest, MalformedKeysAreParseErrors) {
   delete node;
   many += "[1]";
   delete Parse(many.c_str(), kKrParseStatusError);
-  EXPECT_TRUE(Recorded(KrParseErrors, "442")) << Errors(KrParseErrors);
+  EXPECT_TRUE(KrTestRecorded(*KrParseErrors, "442")) << KrTestErrors(*KrParseErrors);
 }
 
 TEST_F(VarRefTest, KeysThatAreSequencesNumbersOrTextAddressTheSameElement) {
@@ -217,7 +201,7 @@ TEST_F(VarRefTest, KeysThatAreSequencesNumbersOrTextAddressTheSameElement) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Resolved(WithKeys(new (std::nothrow) KrVarRef(variable), c.keys)), c.path);
   }
-  EXPECT_EQ(Errors(KrExecErrors), "");
+  EXPECT_EQ(KrTestErrors(*KrExecErrors), "");
 
   // Storing through one form and reading through another finds the element.
   KrVarRef *writer = WithKeys(new (std::nothrow) KrVarRef(variable), {a, b});
@@ -228,7 +212,7 @@ TEST_F(VarRefTest, KeysThatAreSequencesNumbersOrTextAddressTheSameElement) {
   reader_node->eval(context, value);
   EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
   ASSERT_EQ(value.type, kKrExecValueTypeAny);
-  EXPECT_EQ(Text(static_cast<__KrString *>(value.valueref)), "found");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(value.valueref)), "found");
   KrExecValueRelease(value);
   delete reader_node;
 }
@@ -239,7 +223,7 @@ TEST_F(VarRefTest, AnArrayKeyThatIsNoSequenceIsAnExecutionError) {
   KrExecValue value{};
   node->eval(context, value);
   EXPECT_EQ(context.getStatus(), kKrExecStatusError);
-  EXPECT_TRUE(Recorded(KrExecErrors, "620")) << Errors(KrExecErrors);
+  EXPECT_TRUE(KrTestRecorded(*KrExecErrors, "620")) << KrTestErrors(*KrExecErrors);
   context.setStatus(kKrExecStatusNormal);
   EXPECT_FALSE(node->set(context, String("x"), kKrStoreModeInto));
   EXPECT_TRUE(variable->isUnset());
@@ -258,7 +242,7 @@ TEST_F(VarRefTest, AParameterByReferenceKeepsTheCallersPathAndExtendsIt) {
   EXPECT_EQ(node->getParameterPath(context).size, 1u);
   ASSERT_TRUE(node->set(context, String("deep"), kKrStoreModeInto));
   __KrName *path[] = {Name("x"), Name("y")};
-  EXPECT_EQ(Text(static_cast<__KrString *>(caller->getValueAt(KrKeyPath(path, 2), false))), "deep");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(caller->getValueAt(KrKeyPath(path, 2), false))), "deep");
   KrContainer container;
   ASSERT_TRUE(node->resolve(context, container));
   EXPECT_EQ(container.getVariable(), caller);
@@ -276,7 +260,7 @@ TEST_F(VarRefTest, HandlerLocalsAndBehaviourCopiesAreFoundAtRunTime) {
   KrVarRef *local_node = new (std::nothrow) KrVarRef(nullptr, kKrVarRefKindVariable, 0);
   EXPECT_EQ(local_node->getVariable(context), local);
   ASSERT_TRUE(local_node->setNativeString("abc", 3));
-  EXPECT_EQ(Text(static_cast<__KrString *>(local->getValue())), "abc");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(local->getValue())), "abc");
   local_node->clear();
   EXPECT_TRUE(local->isUnset());
   delete local_node;
@@ -296,13 +280,13 @@ TEST_F(VarRefTest, HandlerLocalsAndBehaviourCopiesAreFoundAtRunTime) {
   ASSERT_TRUE(node->set(first, String("one"), kKrStoreModeInto));
   ASSERT_TRUE(node->set(second, String("two"), kKrStoreModeInto));
   ASSERT_TRUE(node->set(context, String("own"), kKrStoreModeInto));
-  EXPECT_EQ(Text(static_cast<__KrString *>(frames.first_copy->getValue())), "one");
-  EXPECT_EQ(Text(static_cast<__KrString *>(frames.second_copy->getValue())), "two");
-  EXPECT_EQ(Text(static_cast<__KrString *>(shared->getValue())), "own");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(frames.first_copy->getValue())), "one");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(frames.second_copy->getValue())), "two");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(shared->getValue())), "own");
   // The direct setters never go to a behaviour's copy.
   ASSERT_TRUE(node->setNativeString("direct", 6));
-  EXPECT_EQ(Text(static_cast<__KrString *>(shared->getValue())), "direct");
-  EXPECT_EQ(Text(static_cast<__KrString *>(frames.first_copy->getValue())), "one");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(shared->getValue())), "direct");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(frames.first_copy->getValue())), "one");
   delete node;
 }
 
@@ -319,10 +303,10 @@ TEST_F(VarRefTest, WritesThroughAReferenceUseModesRangesAndRemoval) {
   tail.sint = 5;
   tail.type = kKrExecValueTypeInteger;
   ASSERT_TRUE(node->setTyped(context, tail, kKrStoreModeAfter));
-  EXPECT_EQ(Text(static_cast<__KrString *>(variable->getValue())), "<middle5");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(variable->getValue())), "<middle5");
   ASSERT_TRUE(node->replaceRange(context, String("M"), KrRange{1, 6}));
   ASSERT_TRUE(node->deleteRange(context, KrRange{0, 1}));
-  EXPECT_EQ(Text(static_cast<__KrString *>(variable->getValue())), "M5");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(variable->getValue())), "M5");
   ASSERT_TRUE(node->remove(context));
   EXPECT_TRUE(variable->isUnset());
   delete node;

@@ -12,6 +12,7 @@
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/tests/variable-test-text.h"
 #include "engine/script/variable.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -98,16 +99,6 @@ class EnvironmentSystem : public KrSystemInterface {
   }
 };
 
-std::string Text(KrExecContext &context, __KrValue *value) {
-  KrAutoValue<__KrString> text;
-  EXPECT_TRUE(context.convertToString(value, text.out()));
-  char *chars = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(*text, chars));
-  std::string result = chars;
-  KrMemoryDeallocate(chars);
-  return result;
-}
-
 std::string Bytes(__KrValue *value) {
   EXPECT_EQ(KrValueGetTypeCode(value), kKrValueTypeCodeData);
   __KrData *data = static_cast<__KrData *>(value);
@@ -133,7 +124,7 @@ class VariableStoreTest : public KrFoundationTest {
     keys.push_back(TestName(text));
     return keys.back();
   }
-  std::string Value() { return Text(context, variable->getValue()); }
+  std::string Value() { return KrTestValueText(context, variable->getValue()); }
 
   KrExecContext context{nullptr, nullptr, nullptr};
   KrVariable *variable = nullptr;
@@ -148,14 +139,14 @@ TEST_F(VariableStoreTest, StoringUnderAKeyReplacesTextByAnArrayOfOneElement) {
   ASSERT_TRUE(variable->setWithModeAt(context, *element, KrKeyPath(path, 2), kKrStoreModeInto));
   ASSERT_TRUE(variable->isArray());
   EXPECT_EQ(KrArrayGetCount(static_cast<__KrArray *>(variable->getValue())), 1u);
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(path, 2), false)), "inner");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(path, 2), false)), "inner");
   // Keys compare caselessly unless the context is case sensitive.
   __KrName *upper[] = {Key("A"), Key("B")};
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(upper, 2), false)), "inner");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(upper, 2), false)), "inner");
   KrAutoValue<> copy;
   context.setCaseSensitive(true);
   ASSERT_TRUE(variable->copyValueAt(context, KrKeyPath(upper, 2), copy.out()));
-  EXPECT_EQ(Text(context, *copy), "");
+  EXPECT_EQ(KrTestValueText(context, *copy), "");
 }
 
 TEST_F(VariableStoreTest, KeysOnAVariableWithoutAnArrayReadEmptyAndRemoveNothing) {
@@ -185,8 +176,8 @@ TEST_F(VariableStoreTest, AStoredArrayIsNotChangedByLaterStoresIntoTheVariable) 
   ASSERT_TRUE(variable->storeAt(KrKeyPath(path, 1), false, *two));
   __KrValue *old_element = nullptr;
   ASSERT_TRUE(KrArrayFetchValue(static_cast<__KrArray *>(*snapshot), false, path[0], old_element));
-  EXPECT_EQ(Text(context, old_element), "1");
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(path, 1), false)), "2");
+  EXPECT_EQ(KrTestValueText(context, old_element), "1");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(path, 1), false)), "2");
 }
 
 TEST_F(VariableStoreTest, AppendsAndPrependsOfTextAndData) {
@@ -248,8 +239,8 @@ TEST_F(VariableStoreTest, AppendsUnderAKeyChangeOnlyThatElement) {
   ASSERT_TRUE(variable->storeAt(KrKeyPath(other, 2), false, *first));
   ASSERT_TRUE(variable->appendOrPrependAt(context, *more, KrKeyPath(path, 2), kKrStoreModeAfter));
   ASSERT_TRUE(variable->appendOrPrependAt(context, *first, KrKeyPath(path, 2), kKrStoreModeBefore));
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(path, 2), false)), "one+two");
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(other, 2), false)), "one");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(path, 2), false)), "one+two");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(other, 2), false)), "one");
   KrAutoValue<__KrData> data(TestData("!"));
   ASSERT_TRUE(variable->appendOrPrependAt(context, *data, KrKeyPath(other, 2), kKrStoreModeAfter));
   EXPECT_EQ(Bytes(variable->getValueAt(KrKeyPath(other, 2), false)), "one!");
@@ -276,7 +267,7 @@ TEST_F(VariableStoreTest, RangesAreReplacedAndDeletedInTextAndData) {
   ASSERT_TRUE(variable->storeAt(KrKeyPath(path, 1), false, *text));
   ASSERT_TRUE(variable->replaceRangeAt(context, *middle, KrRange{4, 2}, KrKeyPath(path, 1)));
   ASSERT_TRUE(variable->deleteRangeAt(context, KrRange{0, 1}, KrKeyPath(path, 1)));
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(path, 1), false)), "bcdXY");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(path, 1), false)), "bcdXY");
 }
 
 TEST_F(VariableStoreTest, TypedStoresKeepInlineScalarsUntilTheValueIsRead) {
@@ -297,14 +288,14 @@ TEST_F(VariableStoreTest, TypedStoresKeepInlineScalarsUntilTheValueIsRead) {
   KrExecValue element{};
   ASSERT_TRUE(variable->evalTypedAt(context, KrKeyPath(path, 1), element));
   EXPECT_EQ(element.type, kKrExecValueTypeAny);
-  EXPECT_EQ(Text(context, element.valueref), "-7");
+  EXPECT_EQ(KrTestValueText(context, element.valueref), "-7");
   KrExecValueRelease(element);
 
   KrExecValue suffix{};
   suffix.uint = 3;
   suffix.type = kKrExecValueTypeUnsigned;
   ASSERT_TRUE(variable->setTypedWithModeAt(context, suffix, KrKeyPath(path, 1), kKrStoreModeAfter));
-  EXPECT_EQ(Text(context, variable->getValueAt(KrKeyPath(path, 1), false)), "-73");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(path, 1), false)), "-73");
 
   KrExecValue text{};
   text.valueref = KrTestString("t");
@@ -394,7 +385,7 @@ class EnvironmentGlobalTest : public VariableStoreTest {
 TEST_F(EnvironmentGlobalTest, ADollarGlobalReadsWritesAndRemovesItsEnvironmentVariable) {
   KrVariable *global = nullptr;
   ASSERT_TRUE(KrVariableEnsureGlobal(Key("$KR_VARS_PROBE"), global));
-  EXPECT_EQ(Text(context, global->getValue()), "from environment");
+  EXPECT_EQ(KrTestValueText(context, global->getValue()), "from environment");
   EXPECT_EQ(global->flags.environment, 1);
   KrAutoValue<__KrString> text(KrTestString("from script"));
   ASSERT_TRUE(global->setWithMode(context, *text, kKrStoreModeInto));
