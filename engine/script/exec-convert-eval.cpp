@@ -20,7 +20,7 @@ template <typename T>
 bool EvalOptionalReference(KrExecContext &context, KrExpression *node, T *fallback, uint16_t code, uint32_t type,
                            T *&r_value) {
   if (node != nullptr) return EvalReference(context, node, code, type, r_value);
-  r_value = KrValueRetain(fallback);
+  r_value = fallback != nullptr ? KrValueRetain(fallback) : nullptr;
   return true;
 }
 

@@ -72,7 +72,7 @@ bool KrExecContext::convertExecValue(uint32_t from_type, const KrExecValue &from
   }
   if (IsInlineNumber(to_type)) {
     if (IsInlineNumber(from_type)) return convertNumber(from_type, from, to_type, r_to);
-    if (from_type == kKrExecValueTypeString || from_type == kKrExecValueTypeName)
+    if ((from_type == kKrExecValueTypeString || from_type == kKrExecValueTypeName) && from.valueref != nullptr)
       return convertStringToNumber(from.valueref, to_type, r_to);
   }
   __KrValue *value;
@@ -83,14 +83,17 @@ bool KrExecContext::convertExecValue(uint32_t from_type, const KrExecValue &from
 bool KrExecContext::execValueToValue(uint32_t type, const KrExecValue &from, __KrValue *&r_value) {
   bool ok = true;
   switch (type) {
-    case kKrExecValueTypeNone: r_value = from.valueref != nullptr ? from.valueref : KrValueRetain(kKrNull); return true;
+    // A slot without its reference stands for the null value.
+    case kKrExecValueTypeNone:
     case kKrExecValueTypeAny:
     case kKrExecValueTypeBoolean:
     case kKrExecValueTypeString:
     case kKrExecValueTypeName:
     case kKrExecValueTypeData:
     case kKrExecValueTypeArray:
-    case kKrExecValueTypeNumber: r_value = from.valueref; return true;
+    case kKrExecValueTypeNumber:
+      r_value = from.valueref != nullptr ? from.valueref : KrValueRetain(kKrNull);
+      return true;
     case kKrExecValueTypeUnsigned: {
       __KrNumber *number;
       ok = KrNumberCreateWithUnsignedInteger(from.uint, number);

@@ -486,7 +486,7 @@ void KrPropertyInfoCallSetter(KrExecContext &context, const KrPropertyInfo &row,
   }
   // The conversions take over what they are given; the caller keeps its own.
   KrExecValue held = value;
-  if (KrExecValueIsReference(held) || held.type == kKrExecValueTypeNone) KrValueRetain(held.valueref);
+  if (held.type <= kKrExecValueTypeNumber && held.valueref != nullptr) KrValueRetain(held.valueref);
   if ((kind.flags & kOptional) != 0 && held.type <= kKrExecValueTypeNumber &&
       (held.valueref == nullptr || KrValueIsEmpty(held.valueref))) {
     KrExecValueRelease(held);

@@ -265,6 +265,17 @@ TEST_F(ExecConvertTest, EveryKindConvertsToEachSlotOrFailsWithoutAnError) {
   }
 }
 
+TEST_F(ExecConvertTest, ASlotWithoutItsReferenceIsTheNullValue) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  const uint32_t kTypes[] = {kKrExecValueTypeNone, kKrExecValueTypeAny, kKrExecValueTypeString};
+  for (uint32_t type : kTypes) {
+    KrExecValue from{}, to{};
+    from.type = type;
+    ASSERT_TRUE(context.convertExecValue(type, from, kKrExecValueTypeInteger, to));
+    EXPECT_EQ(Render(to), "i0");
+  }
+}
+
 TEST_F(ExecConvertTest, ConversionTakesOverTheSourceReference) {
   KrAutoValue<__KrString> text(KrTestString("12"));
   const uint32_t before = KrValueGetRetainCount(text.get());
