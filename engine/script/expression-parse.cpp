@@ -98,6 +98,9 @@ class ExpressionParser {
   Step stepAfterOperand(KrCharClass token_class, bool &r_handled);
   Step stepKeyword(const KrKeywordEntry &entry);
   Step stepFunction(const KrKeywordEntry &entry);
+  // A property parsed from the word just read, with errors locked out; on
+  // failure none, and the reader back after the word.
+  KrProperty *tryProperty();
   Step stepProperty();
   Step stepCustomProperty();
   Step stepWord();
@@ -201,30 +204,28 @@ ExpressionParser::Step ExpressionParser::stepFunction(const KrKeywordEntry &entr
   return stepName();
 }
 
-ExpressionParser::Step ExpressionParser::stepProperty() {
+KrProperty *ExpressionParser::tryProperty() {
   m_trial.assign(m_reader);
   m_reader.backup();
   KrProperty *node = new (std::nothrow) KrProperty;
-  if (node == nullptr) return kStepFailed;
-  KrErrorLock++;
-  const KrParseStatus status = parseNode(node);
-  KrErrorLock--;
-  if (status != kKrParseStatusError) return placeOperand(node);
+  if (node != nullptr) {
+    KrErrorLock++;
+    const KrParseStatus status = parseNode(node);
+    KrErrorLock--;
+    if (status != kKrParseStatusError) return node;
+  }
   m_reader.assign(m_trial);
+  return nullptr;
+}
+
+ExpressionParser::Step ExpressionParser::stepProperty() {
+  if (KrProperty *node = tryProperty()) return placeOperand(node);
   if (m_the_read || KrExplicitVariables) return fail(kErrorProperty);
   return placeLiteral(m_reader.getToken());
 }
 
 ExpressionParser::Step ExpressionParser::stepCustomProperty() {
-  m_trial.assign(m_reader);
-  m_reader.backup();
-  KrProperty *node = new (std::nothrow) KrProperty;
-  if (node == nullptr) return kStepFailed;
-  KrErrorLock++;
-  const KrParseStatus status = parseNode(node);
-  KrErrorLock--;
-  if (status != kKrParseStatusError) return placeOperand(node);
-  m_reader.assign(m_trial);
+  if (KrProperty *node = tryProperty()) return placeOperand(node);
   // A user function called with "the".
   if (m_reader.tokenIsEmpty()) return fail(kErrorBadOperand);
   KrFunctionCall *call = new (std::nothrow) KrFunctionCall(m_reader.getToken());

@@ -20,12 +20,16 @@ class KrOperator : public KrExpression {
   // records the code and answers false.
   bool evalOperand(KrExpression *operand, KrExecContext &context, uint32_t type, uint16_t code,
                    KrExecValue &r_value);
+  // Both operands as the type, left first.
+  bool evalOperands(KrExecContext &context, uint32_t type, uint16_t left_error, uint16_t right_error,
+                    KrExecValue &r_left, KrExecValue &r_right);
   // The same with the slot as the operand's evaluation leaves it.
   bool evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value);
   // Turns an inline number, or a text whose number is known already (number
   // literals, texts read as numbers before), into a double in place, so the
   // number need not be parsed again; false for anything else.
   bool readNumber(KrExecContext &context, KrExecValue &x_value);
+  void answerString(KrExecContext &context, bool made, __KrString *joined, KrExecValue &r_value);
   // Records the code at the node's position and leaves the status at error.
   void fail(KrExecContext &context, uint16_t code);
 };

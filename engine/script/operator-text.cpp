@@ -17,6 +17,20 @@ constexpr uint16_t kErrorAffixRight = 648;
 constexpr uint16_t kErrorMissingWith = 473;
 constexpr uint16_t kRepeatWordWith = 7;
 
+}  // namespace
+
+// A joined text made, or error 1 when it could not be.
+void KrOperator::answerString(KrExecContext &context, bool made, __KrString *joined, KrExecValue &r_value) {
+  if (!made) {
+    fail(context, kErrorNoMemory);
+    return;
+  }
+  r_value.valueref = joined;
+  r_value.type = kKrExecValueTypeString;
+}
+
+namespace {
+
 __KrString *StringOf(const KrExecValue &slot) {
   return static_cast<__KrString *>(slot.valueref);
 }
@@ -48,8 +62,7 @@ KrParseStatus ParseWith(KrScriptPoint &reader) {
 void KrConcatOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperand(m_left, context, kKrExecValueTypeAny, kErrorConcatLeft, left.slot) ||
-      !evalOperand(m_right, context, kKrExecValueTypeAny, kErrorConcatRight, right.slot))
+  if (!evalOperands(context, kKrExecValueTypeAny, kErrorConcatLeft, kErrorConcatRight, left.slot, right.slot))
     return;
   __KrValue *a = left.slot.valueref;
   __KrValue *b = right.slot.valueref;
@@ -74,35 +87,25 @@ void KrConcatOperator::eval(KrExecContext &context, KrExecValue &r_value) {
     return;
   }
   __KrString *joined;
-  if (!KrStringCreateWithStrings(joined, *text_a, *text_b)) {
-    fail(context, kErrorNoMemory);
-    return;
-  }
-  r_value.valueref = joined;
-  r_value.type = kKrExecValueTypeString;
+  const bool made = KrStringCreateWithStrings(joined, *text_a, *text_b);
+  answerString(context, made, joined, r_value);
 }
 
 void KrConcatSpaceOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperand(m_left, context, kKrExecValueTypeString, kErrorConcatSpaceLeft, left.slot) ||
-      !evalOperand(m_right, context, kKrExecValueTypeString, kErrorConcatSpaceRight, right.slot))
+  if (!evalOperands(context, kKrExecValueTypeString, kErrorConcatSpaceLeft, kErrorConcatSpaceRight, left.slot,
+                    right.slot))
     return;
   __KrString *joined;
-  if (!KrStringCreateWithStringsAndSeparator(joined, u' ', StringOf(left.slot), StringOf(right.slot))) {
-    fail(context, kErrorNoMemory);
-    return;
-  }
-  r_value.valueref = joined;
-  r_value.type = kKrExecValueTypeString;
+  const bool made = KrStringCreateWithStringsAndSeparator(joined, u' ', StringOf(left.slot), StringOf(right.slot));
+  answerString(context, made, joined, r_value);
 }
 
 void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperand(m_left, context, kKrExecValueTypeString, m_left_error, left.slot) ||
-      !evalOperand(m_right, context, kKrExecValueTypeString, m_right_error, right.slot))
-    return;
+  if (!evalOperands(context, kKrExecValueTypeString, m_left_error, m_right_error, left.slot, right.slot)) return;
   r_value.boolean = m_test(context, StringOf(left.slot), StringOf(right.slot));
   r_value.type = kKrExecValueTypeBool;
 }

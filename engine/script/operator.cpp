@@ -70,6 +70,12 @@ bool KrOperator::evalOperand(KrExpression *operand, KrExecContext &context, uint
   return false;
 }
 
+bool KrOperator::evalOperands(KrExecContext &context, uint32_t type, uint16_t left_error, uint16_t right_error,
+                              KrExecValue &r_left, KrExecValue &r_right) {
+  return evalOperand(m_left, context, type, left_error, r_left) &&
+         evalOperand(m_right, context, type, right_error, r_right);
+}
+
 bool KrOperator::evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value) {
   if (operand != nullptr) {
     KrExecValue value = {};
