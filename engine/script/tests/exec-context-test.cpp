@@ -11,8 +11,8 @@
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
-#include "engine/script/var-ref.h"
 #include "engine/script/tests/exec-test-text.h"
+#include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -411,12 +411,8 @@ TEST_F(ExecContextTest, ExpressionTextEvaluatesOneExpressionAndNothingMore) {
     const char *value;  // null when the evaluation fails
   };
   const Case kCases[] = {
-      {"1 + 2", "3"},
-      {"(2 * 3) & \"x\"", "6x"},
-      {"1 + 2\n3", nullptr},
-      {"1 + 2\n", nullptr},
-      {"1 +", nullptr},
-      {"", nullptr},
+      {"1 + 2", "3"},       {"(2 * 3) & \"x\"", "6x"}, {"1 + 2\n3", nullptr},
+      {"1 + 2\n", nullptr}, {"1 +", nullptr},          {"", nullptr},
   };
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.text);

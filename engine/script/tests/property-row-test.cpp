@@ -149,6 +149,30 @@ void SetBits(KrExecContext &, void *target, void *storage) {
   B(target).setter_called = true;
   B(target).bits = *static_cast<uint32_t *>(storage);
 }
+// One slot of every shape, kept as the setter received it.
+KrExecValue g_slot = {};
+template <uint32_t kType>
+void GetSlot(KrExecContext &, void *, void *storage) {
+  if constexpr (kType == kKrExecValueTypeAny || kType == kKrExecValueTypeName)
+    *static_cast<__KrValue **>(storage) = KrValueRetain(g_slot.valueref);
+  else if constexpr (kType == kKrExecValueTypeNone)
+    EXPECT_TRUE(KrExecValueCopy(g_slot, *static_cast<KrExecValue *>(storage)));
+  else
+    memcpy(storage, g_slot.bytes, sizeof(g_slot.bytes));
+}
+template <uint32_t kType>
+void SetSlot(KrExecContext &, void *, void *storage) {
+  KrExecValueRelease(g_slot);
+  if constexpr (kType == kKrExecValueTypeAny || kType == kKrExecValueTypeName) {
+    g_slot.valueref = KrValueRetain(*static_cast<__KrValue **>(storage));
+  } else if constexpr (kType == kKrExecValueTypeNone) {
+    EXPECT_TRUE(KrExecValueCopy(*static_cast<KrExecValue *>(storage), g_slot));
+    return;
+  } else {
+    memcpy(g_slot.bytes, storage, sizeof(g_slot.bytes));
+  }
+  g_slot.type = kType;
+}
 void GetFails(KrExecContext &context, void *, void *) { context.setStatus(kKrExecStatusError); }
 
 const KrEnumTypeInfoRow kStyleRows[] = {{"plain", 0, 0}, {"bold", 1, 0}, {"secret", 2, 1}, {"italic", 35, 0}};
@@ -382,6 +406,53 @@ TEST_F(PropertyRowTest, CustomTypesParseFormatAndFreeTheirStorage) {
   backing.setter_called = false;
   EXPECT_FALSE(SetText(row, "12"));
   EXPECT_FALSE(backing.setter_called);
+}
+
+TEST_F(PropertyRowTest, EveryShapeRoundTripsThroughItsSlot) {
+  KrTheExecColorParser = [](__KrString *text, KrColor &r_color) {
+    if (Text(text) != "255,128,0") return false;
+    r_color = KrColor{0xFFFF, 0x8080, 0};
+    return true;
+  };
+  struct Case {
+    KrPropertyInfo row;
+    const char *text;
+    const char *read;  // what the getter then answers as text
+  };
+  const Case kCases[] = {
+      {Row(kKrPropertyTypeAny, GetSlot<kKrExecValueTypeAny>, SetSlot<kKrExecValueTypeAny>), "any text", "any text"},
+      {Row(kKrPropertyTypeName, GetSlot<kKrExecValueTypeName>, SetSlot<kKrExecValueTypeName>), "Word", "Word"},
+      {Row(kKrPropertyTypeExecValue, GetSlot<kKrExecValueTypeNone>, SetSlot<kKrExecValueTypeNone>), "kept", "kept"},
+      {Row(kKrPropertyTypeBool, GetSlot<kKrExecValueTypeBool>, SetSlot<kKrExecValueTypeBool>), "TRUE", "true"},
+      {Row(kKrPropertyTypeDouble, GetSlot<kKrExecValueTypeDouble>, SetSlot<kKrExecValueTypeDouble>), "2.25", "2.25"},
+      {Row(kKrPropertyTypeChar, GetSlot<kKrExecValueTypeChar>, SetSlot<kKrExecValueTypeChar>), "q", "q"},
+      {Row(kKrPropertyTypePoint, GetSlot<kKrExecValueTypePoint>, SetSlot<kKrExecValueTypePoint>), "3,-4", "3,-4"},
+      {Row(kKrPropertyTypeRectangle, GetSlot<kKrExecValueTypeRectangle>, SetSlot<kKrExecValueTypeRectangle>),
+       "1,2,11,22", "1,2,11,22"},
+      {Row(kKrPropertyTypeColor, GetSlot<kKrExecValueTypeColor>, SetSlot<kKrExecValueTypeColor>), "255,128,0",
+       "255,128,0"},
+  };
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_TRUE(SetText(test.row, test.text));
+    EXPECT_EQ(GetText(test.row), test.read);
+  }
+  KrExecValueRelease(g_slot);
+  KrTheExecColorParser = nullptr;
+}
+
+TEST_F(PropertyRowTest, ASetWithoutATextFormCallsNoSetter) {
+  const KrPropertyInfo row = Row(kKrPropertyTypeSet, GetBits, SetBits, &kStyles);
+  KrAutoValue<__KrProperList> list;
+  ASSERT_TRUE(KrProperListCreateMutable(list.out()));
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrExecValue value;
+  KrExecValueSetFromValue(value, KrValueRetain(list.get()));
+  KrPropertyInfoCallSetter(context, row, &backing, value);
+  KrExecValueRelease(value);
+  EXPECT_TRUE(context.hasError());
+  EXPECT_FALSE(backing.setter_called);
+  EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(PropertyRowTest, FailingGettersAndReadOnlyKindsAnswerErrors) {
