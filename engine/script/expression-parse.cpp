@@ -115,6 +115,8 @@ class ExpressionParser {
   Step placeUnary(KrExpression *node);
   Step placeVariable(KrVarRef *reference);
   Step placeLiteral(__KrValue *value);
+  // A literal node takes the position of its token.
+  Step placeConstant(KrExpression *literal);
   // Parses a new node (deleting it on failure) with the-read flag.
   KrParseStatus parseNode(KrExpression *node);
 
@@ -166,6 +168,7 @@ ExpressionParser::Step ExpressionParser::placeUnary(KrExpression *node) {
 }
 
 ExpressionParser::Step ExpressionParser::placeVariable(KrVarRef *reference) {
+  reference->initPosition(m_reader);
   if (reference->parseKeys(m_reader) != kKrParseStatusNormal) {
     delete reference;
     return fail(kErrorBadOperand);
@@ -174,7 +177,12 @@ ExpressionParser::Step ExpressionParser::placeVariable(KrVarRef *reference) {
 }
 
 ExpressionParser::Step ExpressionParser::placeLiteral(__KrValue *value) {
-  return placeOperand(new (std::nothrow) KrLiteral(value));
+  return placeConstant(new (std::nothrow) KrLiteral(value));
+}
+
+ExpressionParser::Step ExpressionParser::placeConstant(KrExpression *literal) {
+  if (literal != nullptr) literal->initPosition(m_reader);
+  return placeOperand(literal);
 }
 
 bool ExpressionParser::isSignPosition() const {
@@ -237,7 +245,7 @@ ExpressionParser::Step ExpressionParser::stepCustomProperty() {
 ExpressionParser::Step ExpressionParser::stepWord() {
   KrExpression *constant = nullptr;
   const KrParseStatus constant_status = m_reader.lookupConstant(constant);
-  if (constant_status == kKrParseStatusNormal) return placeOperand(constant);
+  if (constant_status == kKrParseStatusNormal) return placeConstant(constant);
   if (constant_status == kKrParseStatusError) return kStepFailed;
 
   // A look at the next token, then back to just after the word with the

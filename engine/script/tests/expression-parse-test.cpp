@@ -179,6 +179,20 @@ TEST_F(ExpressionParseTest, NumbersKeepTheirValueInTheirText) {
   EXPECT_EQ(value, 12.5);
 }
 
+TEST_F(ExpressionParseTest, NodesRecordWhereTheirTokenStarts) {
+  ASSERT_EQ(parse("10 +  \"ab\" & x()"), kKrParseStatusNormal) << errors(*KrParseErrors);
+  KrExpression *plus = m_root->getLeft();
+  ASSERT_NE(plus, nullptr);
+  const struct {
+    KrExpression *node;
+    uint16_t column;
+  } kNodes[] = {{m_root, 12}, {plus, 4}, {plus->getLeft(), 1}, {plus->getRight(), 7}, {m_root->getRight(), 14}};
+  for (const auto &c : kNodes) {
+    EXPECT_EQ(c.node->getLine(), 1);
+    EXPECT_EQ(c.node->getColumn(), c.column);
+  }
+}
+
 struct ErrorCase {
   const char *text;
   const char *error;  // number,line,column of the first error recorded
