@@ -1,10 +1,11 @@
 // What the conversion files share: rounding of reals into the integer
-// slots and the emptiness test of values.
+// slots, the emptiness test of values and text results.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-context.h"
 #include "foundation/value.h"
 
 // Half away from zero; NaN and values out of range give INT32_MIN, as numbers
@@ -21,4 +22,16 @@ inline uint32_t KrExecRealToUInt32(double real) {
   double rounded = real + 0.5;
   if (!(rounded < 9223372036854775808.0)) return 0;
   return static_cast<uint32_t>(static_cast<int64_t>(rounded));
+}
+
+// A text made for a result: the slot takes it over, or the status becomes 0
+// when it could not be made. The text is read only after made, which fills
+// it, has been worked out.
+inline bool KrExecSetText(KrExecContext &context, bool made, __KrString *const &text, KrExecValue &r_value) {
+  if (!made) {
+    context.setStatus(kKrExecStatusError);
+    return false;
+  }
+  KrExecValueSetFromValue(r_value, text);
+  return true;
 }

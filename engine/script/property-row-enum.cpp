@@ -1,6 +1,7 @@
 // Enumerations and sets of property rows: names against stored values.
 #include <cstring>
 
+#include "engine/script/exec-convert-private.h"
 #include "engine/script/property-row.h"
 
 bool KrExecContext::formatEnum(const KrEnumTypeInfo &type, uint32_t value, KrExecValue &r_value) {
@@ -13,13 +14,9 @@ bool KrExecContext::formatEnum(const KrEnumTypeInfo &type, uint32_t value, KrExe
       break;
     }
   }
-  __KrString *text;
-  if (!KrStringCreateWithCString(name, text)) {
-    m_status = kKrExecStatusError;
-    return false;
-  }
-  KrExecValueSetFromValue(r_value, text);
-  return true;
+  __KrString *text = nullptr;
+  const bool made = KrStringCreateWithCString(name, text);
+  return KrExecSetText(*this, made, text, r_value);
 }
 
 bool KrExecContext::parseEnum(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_value) {
@@ -43,13 +40,9 @@ bool KrExecContext::formatSet(const KrEnumTypeInfo &type, uint32_t bits, KrExecV
     const KrEnumTypeInfoRow &row = type.rows[index];
     if ((bits & (1u << (row.value % 32))) != 0) ok = KrListAppendNativeChars(list.get(), row.name, strlen(row.name));
   }
-  __KrString *text;
-  if (!ok || !KrListCopyAsString(list.get(), text)) {
-    m_status = kKrExecStatusError;
-    return false;
-  }
-  KrExecValueSetFromValue(r_value, text);
-  return true;
+  __KrString *text = nullptr;
+  const bool made = ok && KrListCopyAsString(list.get(), text);
+  return KrExecSetText(*this, made, text, r_value);
 }
 
 bool KrExecContext::parseSet(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_bits) {

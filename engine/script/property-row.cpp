@@ -248,17 +248,6 @@ class Storage {
   bool m_custom_filled = false;
 };
 
-// The text is taken by reference: it is read only after made, which fills it,
-// has been worked out.
-bool SetText(KrExecContext &context, bool made, __KrString *const &text, KrExecValue &r_value) {
-  if (!made) {
-    context.setStatus(kKrExecStatusError);
-    return false;
-  }
-  KrExecValueSetFromValue(r_value, text);
-  return true;
-}
-
 bool SetString(KrExecContext &context, __KrString *string, KrExecValue &r_value) {
   KrExecValueSetFromValue(r_value, KrValueRetain(string));
   return true;
@@ -268,7 +257,7 @@ template <typename T, typename Join>
 bool JoinList(KrExecContext &context, const Storage &storage, char delimiter, KrExecValue &r_value, Join join) {
   const KrPropertyList<T> &list = storage.as<KrPropertyList<T>>();
   __KrString *text;
-  return SetText(context, join(list.elements, list.count, delimiter, text), text, r_value);
+  return KrExecSetText(context, join(list.elements, list.count, delimiter, text), text, r_value);
 }
 
 // The items of a proper list as text, joined by the delimiter.
@@ -283,7 +272,7 @@ bool JoinProperList(KrExecContext &context, __KrProperList *list, char delimiter
          KrListAppend(joined.get(), item.get());
   }
   __KrString *text = nullptr;
-  return SetText(context, ok && KrListCopyAsString(joined.get(), text), text, r_value);
+  return KrExecSetText(context, ok && KrListCopyAsString(joined.get(), text), text, r_value);
 }
 
 // Turns the getter's storage into the result.
@@ -305,7 +294,7 @@ bool FormatStorage(KrExecContext &context, const KindRow &kind, const KrProperty
     case kShapeRect32: {
       const KrRectangle32 &rectangle = storage.as<KrRectangle32>();
       __KrString *text;
-      return SetText(context,
+      return KrExecSetText(context,
                      KrStringFormat(text, "%d,%d,%d,%d", rectangle.x, rectangle.y, rectangle.x + rectangle.width,
                                     rectangle.y + rectangle.height),
                      text, r_value);
@@ -313,13 +302,13 @@ bool FormatStorage(KrExecContext &context, const KindRow &kind, const KrProperty
     case kShapePoint32: {
       const KrPropertyPoint32 &point = storage.as<KrPropertyPoint32>();
       __KrString *text;
-      return SetText(context, KrStringFormat(text, "%d,%d", point.x, point.y), text, r_value);
+      return KrExecSetText(context, KrStringFormat(text, "%d,%d", point.x, point.y), text, r_value);
     }
     case kShapeBounds16:
     case kShapeBounds32: {
       const KrPropertyBounds32 &bounds = storage.as<KrPropertyBounds32>();
       __KrString *text;
-      return SetText(context, KrStringFormat(text, "%d,%d,%d,%d", bounds.left, bounds.top, bounds.right, bounds.bottom),
+      return KrExecSetText(context, KrStringFormat(text, "%d,%d,%d,%d", bounds.left, bounds.top, bounds.right, bounds.bottom),
                      text, r_value);
     }
     case kShapeSet:

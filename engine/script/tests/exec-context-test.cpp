@@ -38,6 +38,17 @@ class FlakyNode final : public KrExpression {
   int m_failures;
 };
 
+// A variable's value as text.
+std::string ValueText(KrVariable *variable) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrExecValue copy{}, text{};
+  EXPECT_TRUE(KrExecValueCopy(variable->getExecValue(), copy));
+  EXPECT_TRUE(context.convertExecValue(copy.type, copy, kKrExecValueTypeString, text));
+  std::string result = Text(static_cast<__KrString *>(text.valueref));
+  KrExecValueRelease(text);
+  return result;
+}
+
 class FakeDebugger final : public KrExecDebugger {
  public:
   bool isActive() override { return active; }
@@ -97,15 +108,7 @@ class ExecContextTest : public KrFoundationTest {
 
   static std::string Errors() { return KrTestExecErrors(); }
 
-  static std::string Result() {
-    KrExecContext context(nullptr, nullptr, nullptr);
-    KrExecValue copy{}, text{};
-    EXPECT_TRUE(KrExecValueCopy(Krresult->getExecValue(), copy));
-    EXPECT_TRUE(context.convertExecValue(copy.type, copy, kKrExecValueTypeString, text));
-    std::string result = Text(static_cast<__KrString *>(text.valueref));
-    KrExecValueRelease(text);
-    return result;
-  }
+  static std::string Result() { return ValueText(Krresult); }
 
   static KrLiteral *Literal(const char *text) {
     KrAutoValue<__KrString> value(KrTestString(text));
@@ -470,16 +473,6 @@ class TestScope final : public KrExecHandlerScope {
   KrVariable *other = nullptr;
   KrVarRef *it = nullptr;
 };
-
-std::string ValueText(KrVariable *variable) {
-  KrExecContext context(nullptr, nullptr, nullptr);
-  KrExecValue copy{}, text{};
-  EXPECT_TRUE(KrExecValueCopy(variable->getExecValue(), copy));
-  EXPECT_TRUE(context.convertExecValue(copy.type, copy, kKrExecValueTypeString, text));
-  std::string result = Text(static_cast<__KrString *>(text.valueref));
-  KrExecValueRelease(text);
-  return result;
-}
 
 TEST_F(ExecContextTest, ItIsTheRunningHandlersAndThereIsNoneWithoutAHandler) {
   TestScope scope;
