@@ -183,10 +183,12 @@ class KrConcatSpaceOperator final : public KrOperator {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
-// contains, begins with and ends with: a test of two strings.
+// contains, begins with and ends with: a test of two strings, true only
+// when the matched part of the text is whole grapheme clusters.
 class KrTextTestOperator : public KrOperator {
  public:
-  using Test = bool (*)(KrExecContext &context, __KrString *text, __KrString *part);
+  // False when the test could not be made.
+  using Test = bool (*)(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result);
   KrTextTestOperator(Test test, uint16_t left_error, uint16_t right_error)
       : m_test(test), m_left_error(left_error), m_right_error(right_error) {}
   void eval(KrExecContext &context, KrExecValue &r_value) override;

@@ -35,18 +35,55 @@ __KrString *StringOf(const KrExecValue &slot) {
   return static_cast<__KrString *>(slot.valueref);
 }
 
-bool Contains(KrExecContext &context, __KrString *text, __KrString *part) {
-  if (KrStringGetLength(part) == 0) return false;
+// Whether a match's edge at the offset falls between grapheme clusters of the
+// text. Between two ASCII units other than CR LF it always does, so the break
+// iterator is asked only about other text. False with the error pending when
+// the iterator cannot be made.
+bool IsClusterEdge(__KrString *text, uint32_t offset, bool &r_edge) {
+  const uint32_t length = KrStringGetLength(text);
+  r_edge = true;
+  if (offset == 0 || offset >= length) return true;
+  char16_t around[2];
+  KrStringGetChars(text, KrRange{offset - 1, 2}, around);
+  if (around[0] < 0x80 && around[1] < 0x80 && !(around[0] == u'\r' && around[1] == u'\n')) return true;
+  KrBreakIterator *iterator;
+  if (!KrLocaleBreakIteratorCreate(kKrDefaultLocale, kKrBreakIteratorKindCharacter, iterator)) return false;
+  const bool ok = KrBreakIteratorSetText(iterator, text);
+  if (ok) r_edge = KrBreakIteratorIsBoundary(iterator, offset);
+  KrBreakIteratorRelease(iterator);
+  return ok;
+}
+
+bool IsClusterRange(__KrString *text, KrRange range, bool &r_result) {
+  bool start;
+  bool end;
+  if (!IsClusterEdge(text, range.offset, start) || !IsClusterEdge(text, range.offset + range.length, end))
+    return false;
+  r_result = start && end;
+  return true;
+}
+
+bool Contains(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result) {
   KrRange found;
-  return KrStringFind(text, KrRange{0, KrStringGetLength(text)}, part, context.getStringOptions(), found);
+  r_result = false;
+  if (KrStringGetLength(part) == 0 ||
+      !KrStringFind(text, KrRange{0, KrStringGetLength(text)}, part, context.getStringOptions(), found))
+    return true;
+  return IsClusterRange(text, found, r_result);
 }
 
-bool BeginsWith(KrExecContext &context, __KrString *text, __KrString *prefix) {
-  return KrStringBeginsWith(text, prefix, context.getStringOptions(), nullptr);
+bool BeginsWith(KrExecContext &context, __KrString *text, __KrString *prefix, bool &r_result) {
+  uint32_t matched = 0;
+  r_result = false;
+  if (!KrStringBeginsWith(text, prefix, context.getStringOptions(), &matched)) return true;
+  return IsClusterRange(text, KrRange{0, matched}, r_result);
 }
 
-bool EndsWith(KrExecContext &context, __KrString *text, __KrString *suffix) {
-  return KrStringEndsWith(text, suffix, context.getStringOptions(), nullptr);
+bool EndsWith(KrExecContext &context, __KrString *text, __KrString *suffix, bool &r_result) {
+  uint32_t matched = 0;
+  r_result = false;
+  if (!KrStringEndsWith(text, suffix, context.getStringOptions(), &matched)) return true;
+  return IsClusterRange(text, KrRange{KrStringGetLength(text) - matched, matched}, r_result);
 }
 
 // "begins" and "ends" go on with the word "with".
@@ -106,7 +143,12 @@ void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
   if (!evalOperands(context, kKrExecValueTypeString, m_left_error, m_right_error, left.slot, right.slot)) return;
-  r_value.boolean = m_test(context, StringOf(left.slot), StringOf(right.slot));
+  bool result;
+  if (!m_test(context, StringOf(left.slot), StringOf(right.slot), result)) {
+    fail(context, kErrorNoMemory);
+    return;
+  }
+  r_value.boolean = result;
   r_value.type = kKrExecValueTypeBool;
 }
 

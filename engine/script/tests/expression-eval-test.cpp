@@ -171,9 +171,9 @@ TEST_F(ExpressionEvalTest, DeepButAllowedTreesEvaluate) {
   EXPECT_EQ(result, "1");
 }
 
-// Arrays come into expressions only through variables; here they are
-// literals of trees built by hand.
-class ArrayArithmeticTest : public KrExpressionTest {
+// Arrays (and texts beyond the native character set) come into expressions
+// only through variables; here they are literals of trees built by hand.
+class HandBuiltTreeTest : public KrExpressionTest {
  protected:
   // An array of the keys and numbers given as "key=number" pairs.
   static __KrArray *Array(std::initializer_list<std::pair<const char *, double>> elements) {
@@ -193,6 +193,12 @@ class ArrayArithmeticTest : public KrExpressionTest {
     KrExpression *node = new (std::nothrow) KrLiteral(value);
     KrValueRelease(value);
     return node;
+  }
+
+  static __KrValue *String(const char16_t *chars) {
+    __KrString *string = nullptr;
+    EXPECT_TRUE(KrStringCreateWithChars(chars, uint32_t(std::char_traits<char16_t>::length(chars)), string));
+    return string;
   }
 
   static __KrValue *Number(double number) {
@@ -241,7 +247,7 @@ class ArrayArithmeticTest : public KrExpressionTest {
   }
 };
 
-TEST_F(ArrayArithmeticTest, ArraysCombineWithNumbersElementByElement) {
+TEST_F(HandBuiltTreeTest, ArraysCombineWithNumbersElementByElement) {
   build(kKrOperatorPlus, Literal(Array({{"a", 1}, {"b", 2}})), Literal(Number(1)));
   EXPECT_EQ(evaluate(), "a=2 b=3");
   build(kKrOperatorTimes, Literal(Number(3)), Literal(Array({{"a", 1}, {"b", 2}})));
@@ -252,7 +258,7 @@ TEST_F(ArrayArithmeticTest, ArraysCombineWithNumbersElementByElement) {
   EXPECT_EQ(evaluate(), "");
 }
 
-TEST_F(ArrayArithmeticTest, ArraysCombineKeyByKey) {
+TEST_F(HandBuiltTreeTest, ArraysCombineKeyByKey) {
   build(kKrOperatorTimes, Literal(Array({{"a", 2}, {"b", 3}, {"c", 5}})), Literal(Array({{"A", 4}, {"b", 5}})));
   EXPECT_EQ(evaluate(), "a=8 b=15 c=5");
   build(kKrOperatorMinus, Literal(Array({{"a", 1}})), Literal(Array({{"b", 1}})));
@@ -261,7 +267,7 @@ TEST_F(ArrayArithmeticTest, ArraysCombineKeyByKey) {
   EXPECT_EQ(evaluate(), "error 153");
 }
 
-TEST_F(ArrayArithmeticTest, ANumberWithAnArrayOnTheRightOnlyAddsAndMultiplies) {
+TEST_F(HandBuiltTreeTest, ANumberWithAnArrayOnTheRightOnlyAddsAndMultiplies) {
   build(kKrOperatorMinus, Literal(Number(1)), Literal(Array({{"a", 1}})));
   EXPECT_EQ(evaluate(), "error 314");
   build(kKrOperatorMinus, nullptr, Literal(Array({{"a", 1}})));
@@ -270,7 +276,7 @@ TEST_F(ArrayArithmeticTest, ANumberWithAnArrayOnTheRightOnlyAddsAndMultiplies) {
   EXPECT_EQ(evaluate(), "error 157");
 }
 
-TEST_F(ArrayArithmeticTest, ArraysAreEqualWhenTheirKeysAndElementsAre) {
+TEST_F(HandBuiltTreeTest, ArraysAreEqualWhenTheirKeysAndElementsAre) {
   build(kKrOperatorEqual, Literal(Array({{"a", 1}, {"b", 2}})), Literal(Array({{"B", 2}, {"A", 1}})));
   EXPECT_EQ(evaluate(), "true");
   build(kKrOperatorEqual, Literal(Array({{"a", 1}})), Literal(Array({{"a", 2}})));
@@ -279,6 +285,31 @@ TEST_F(ArrayArithmeticTest, ArraysAreEqualWhenTheirKeysAndElementsAre) {
   EXPECT_EQ(evaluate(), "false");
   build(kKrOperatorNotEqual, Literal(Array({{"a", 1}})), Literal(Array({{"a", 1}, {"b", 1}})));
   EXPECT_EQ(evaluate(), "true");
+}
+
+// A match must cover whole characters: an e followed by a combining acute
+// accent is one character.
+TEST_F(HandBuiltTreeTest, TextTestsMatchWholeGraphemeClusters) {
+  const struct {
+    uint16_t id;
+    const char16_t *text;
+    const char16_t *part;
+    const char *result;
+  } kCases[] = {
+      {kKrOperatorContains, u"cafe\u0301s", u"cafe", "false"},
+      {kKrOperatorContains, u"cafe\u0301s", u"caf", "true"},
+      {kKrOperatorContains, u"cafe\u0301s", u"e\u0301", "true"},
+      {kKrOperatorContains, u"cafe\u0301s", u"\u0301s", "false"},
+      {kKrOperatorBegins, u"e\u0301t\u00e9", u"e", "false"},
+      {kKrOperatorBegins, u"e\u0301t\u00e9", u"e\u0301", "true"},
+      {kKrOperatorEnds, u"cafe\u0301", u"\u0301", "false"},
+      {kKrOperatorEnds, u"cafe\u0301", u"fe\u0301", "true"},
+      {kKrOperatorContains, u"a\r\nb", u"\n", "false"},
+  };
+  for (const auto &c : kCases) {
+    build(c.id, Literal(String(c.text)), Literal(String(c.part)));
+    EXPECT_EQ(evaluate(), c.result);
+  }
 }
 
 }  // namespace
