@@ -32,7 +32,10 @@ bool FoldUnits(const char *, const char16_t *units, uint32_t count, char16_t *&r
 }
 
 // Native storage goes through the table in place; UTF-16 storage gets the
-// mapping's new buffer, whose length may differ, and keeps its hints.
+// mapping's new buffer, whose length may differ. Its hints are worked out
+// again when asked for: a full mapping can take nativisable text out of the
+// code page ("\xB5" upper-cases to U+039C, "I" lower-cases to U+0131 in
+// Turkish).
 bool MapCase(__KrString *string, const std::array<unsigned char, 256> &table, UnitMapping mapping, const char *locale) {
   if (!KrStringResolveIndirect(string)) return false;
   KrStringCell *cell = KrStringCellOf(string);
@@ -49,7 +52,7 @@ bool MapCase(__KrString *string, const std::array<unsigned char, 256> &table, Un
   cell->units = units;
   cell->length = count;
   cell->capacity = 0;
-  cell->flags &= ~kChangeClears;
+  cell->flags &= ~(kChangeClears | kKrStringFlagHints);
   return true;
 }
 

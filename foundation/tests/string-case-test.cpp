@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <cstring>
 #include <string>
 
 #include "foundation/locale.h"
@@ -134,6 +135,34 @@ TEST_F(StringCaseTest, NativeTextMapsCharacterForCharacter) {
     ASSERT_TRUE(test.change(*string));
     EXPECT_EQ(KrTestUnitsOf(*string), test.result);
     EXPECT_TRUE(KrStringIsNative(*string));
+  }
+}
+
+TEST_F(StringCaseTest, AMappingOutOfTheCodePageDropsTheCanBeNativeHint) {
+  struct Case {
+    std::u16string text;
+    const char *locale;
+    bool upper;
+    std::u16string result;
+  };
+  const Case kCases[] = {
+      {u"\u00B5", "", true, u"\u039C"},
+      {u"\u0192", "", true, u"\u0191"},
+      {u"I", "tr", false, u"\u0131"},
+      {u"I\u00CC", "lt", false, u"ii\u0307\u0300"},
+  };
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&test - kCases));
+    KrAutoValue<__KrString> name(KrTestImmutableString(std::u16string(test.locale, test.locale + strlen(test.locale))));
+    KrLocale *locale = nullptr;
+    ASSERT_TRUE(KrLocaleCreateWithName(*name, locale));
+    KrAutoValue<__KrString> string(KrTestMutableString(test.text));
+    ASSERT_TRUE(KrStringMakeUnicode(*string));
+    ASSERT_TRUE(KrStringCanBeNative(*string));
+    ASSERT_TRUE(test.upper ? KrStringUppercase(*string, locale) : KrStringLowercase(*string, locale));
+    KrLocaleRelease(locale);
+    EXPECT_EQ(KrTestUnitsOf(*string), test.result);
+    EXPECT_FALSE(KrStringCanBeNative(*string));
   }
 }
 
