@@ -19,30 +19,36 @@ void TakeIntoSlot(KrVariable &variable, __KrValue *value, KrExecValueType type) 
   variable.value.type = type;
 }
 
-// An in-place change of the text at the path: the slot itself for the empty
-// path, else a mutable copy of the element, stored back.
-template <typename Change>
-bool ChangeTextAt(KrVariable &variable, KrExecContext &context, KrKeyPath path, Change change) {
-  if (path.empty())
-    return variable.ensureMutableText(context) && change(static_cast<__KrString *>(variable.value.valueref));
-  bool case_sensitive = context.getCaseSensitive();
-  KrAutoValue<__KrString> text;
-  return context.convertToMutableString(variable.getValueAt(path, case_sensitive), text.out()) && change(*text) &&
-         variable.storeAt(path, case_sensitive, *text);
-}
+// How text and data are made mutable in the slot, and copied mutable out of
+// an element.
+struct TextForm {
+  using Type = __KrString;
+  static bool ensureInSlot(KrVariable &variable, KrExecContext &context) { return variable.ensureMutableText(context); }
+  static bool mutableCopy(KrExecContext &context, __KrValue *value, __KrString *&r_text) {
+    return context.convertToMutableString(value, r_text);
+  }
+};
 
-template <typename Change>
-bool ChangeDataAt(KrVariable &variable, KrExecContext &context, KrKeyPath path, Change change) {
+struct DataForm {
+  using Type = __KrData;
+  static bool ensureInSlot(KrVariable &variable, KrExecContext &context) { return variable.ensureMutableData(context); }
+  static bool mutableCopy(KrExecContext &context, __KrValue *value, __KrData *&r_data) {
+    KrAutoValue<__KrData> data;
+    return context.convertToData(value, data.out()) && KrDataMutableCopy(*data, r_data);
+  }
+};
+
+// An in-place change of the text or data at the path: the slot itself for
+// the empty path, else a mutable copy of the element, stored back.
+template <typename Form, typename Change>
+bool ChangeAt(KrVariable &variable, KrExecContext &context, KrKeyPath path, Change change) {
+  using Type = typename Form::Type;
   if (path.empty())
-    return variable.ensureMutableData(context) && change(static_cast<__KrData *>(variable.value.valueref));
+    return Form::ensureInSlot(variable, context) && change(static_cast<Type *>(variable.value.valueref));
   bool case_sensitive = context.getCaseSensitive();
-  KrAutoValue<__KrData> data;
-  __KrData *mutable_data;
-  if (!context.convertToData(variable.getValueAt(path, case_sensitive), data.out()) ||
-      !KrDataMutableCopy(*data, mutable_data))
-    return false;
-  data.reset(mutable_data);
-  return change(*data) && variable.storeAt(path, case_sensitive, *data);
+  KrAutoValue<Type> target;
+  return Form::mutableCopy(context, variable.getValueAt(path, case_sensitive), target.out()) && change(*target) &&
+         variable.storeAt(path, case_sensitive, *target);
 }
 
 // The data way when the value is data and the target accepts data, else the
@@ -81,8 +87,7 @@ bool KrVariable::ensureMutableData(KrExecContext &context) {
   if (isUnset()) {
     if (!KrDataCreateMutable(0, data)) return false;
   } else {
-    KrAutoValue<__KrData> converted;
-    if (!context.convertToData(getValue(), converted.out()) || !KrDataMutableCopy(*converted, data)) return false;
+    if (!DataForm::mutableCopy(context, getValue(), data)) return false;
   }
   TakeIntoSlot(*this, data, kKrExecValueTypeData);
   return true;
@@ -168,13 +173,13 @@ bool KrVariable::appendOrPrependTypedAt(KrExecContext &context, KrExecValue &x_v
 }
 
 bool KrVariable::appendOrPrependTextAt(KrExecContext &context, __KrString *text, KrKeyPath path, KrStoreMode mode) {
-  return ChangeTextAt(*this, context, path, [text, mode](__KrString *target) {
+  return ChangeAt<TextForm>(*this, context, path, [text, mode](__KrString *target) {
     return mode == kKrStoreModeBefore ? KrStringPrepend(target, text) : KrStringAppend(target, text);
   });
 }
 
 bool KrVariable::appendOrPrependDataAt(KrExecContext &context, __KrData *data, KrKeyPath path, KrStoreMode mode) {
-  return ChangeDataAt(*this, context, path, [data, mode](__KrData *target) {
+  return ChangeAt<DataForm>(*this, context, path, [data, mode](__KrData *target) {
     return mode == kKrStoreModeBefore ? KrDataPrepend(target, data) : KrDataAppend(target, data);
   });
 }
@@ -191,12 +196,12 @@ bool KrVariable::replaceRangeAt(KrExecContext &context, __KrValue *new_value, Kr
 }
 
 bool KrVariable::replaceTextRangeAt(KrExecContext &context, __KrString *text, KrRange range, KrKeyPath path) {
-  return ChangeTextAt(*this, context, path,
+  return ChangeAt<TextForm>(*this, context, path,
                       [text, range](__KrString *target) { return KrStringReplace(target, range, text); });
 }
 
 bool KrVariable::replaceDataRangeAt(KrExecContext &context, __KrData *data, KrRange range, KrKeyPath path) {
-  return ChangeDataAt(*this, context, path,
+  return ChangeAt<DataForm>(*this, context, path,
                       [data, range](__KrData *target) { return KrDataReplace(target, range, data); });
 }
 

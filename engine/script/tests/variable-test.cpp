@@ -180,6 +180,25 @@ TEST_F(VariableStoreTest, AStoredArrayIsNotChangedByLaterStoresIntoTheVariable) 
   EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(path, 1), false)), "2");
 }
 
+TEST_F(VariableStoreTest, AValueStoredIntoItselfIsACopyOfWhatItWas) {
+  KrAutoValue<__KrString> text(KrTestString("ab"));
+  ASSERT_TRUE(variable->setValue(*text));
+  ASSERT_TRUE(variable->appendOrPrepend(context, variable->getValue(), kKrStoreModeAfter));
+  ASSERT_TRUE(variable->appendOrPrepend(context, variable->getValue(), kKrStoreModeBefore));
+  EXPECT_EQ(Value(), "abababab");
+
+  __KrName *inner[] = {Key("k")};
+  __KrName *self[] = {Key("self"), Key("k")};
+  ASSERT_TRUE(variable->storeAt(KrKeyPath(inner, 1), false, *text));
+  ASSERT_TRUE(variable->storeAt(KrKeyPath(self, 1), false, variable->getValue()));
+  ASSERT_TRUE(variable->storeAt(KrKeyPath(self, 1), false, variable->getValue()));
+  EXPECT_EQ(Value(), "");
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(self, 2), false)), "ab");
+  __KrName *deep[] = {self[0], self[0], inner[0]};
+  EXPECT_EQ(KrTestValueText(context, variable->getValueAt(KrKeyPath(deep, 3), false)), "ab");
+  EXPECT_EQ(KrArrayGetCount(static_cast<__KrArray *>(variable->getValueAt(KrKeyPath(self, 1), false))), 2u);
+}
+
 TEST_F(VariableStoreTest, AppendsAndPrependsOfTextAndData) {
   struct Case {
     const char *start;  // null: no value; a leading '#' marks data
