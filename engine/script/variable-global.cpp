@@ -19,11 +19,21 @@ bool CopyRestOfName(KrVariable *variable, __KrString *&r_rest) {
   return KrStringCopySubstring(text, KrRange{1, KrStringGetLength(text) - 1}, r_rest);
 }
 
+// "$0", "$1" ... and "$#" are the script's arguments, not the environment's.
+bool ReachesEnvironment(KrVariable *variable) {
+  if (!variable->flags.environment) return false;
+  __KrString *text = KrNameGetString(variable->name);
+  if (KrStringGetLength(text) < 2) return true;
+  char16_t second = KrStringGetCharAtIndex(text, 1);
+  return !((second >= u'0' && second <= u'9') || second == u'#');
+}
+
 // Starts a "$" global with the environment's value when the variable exists.
 bool BindToEnvironment(KrVariable *variable) {
+  variable->flags.environment = 1;
+  if (!ReachesEnvironment(variable)) return true;
   KrAutoValue<__KrString> rest;
   if (!CopyRestOfName(variable, rest.out())) return false;
-  variable->flags.environment = 1;
   KrAutoValue<__KrString> environment_value;
   if (!KrTheSystem->getEnvironmentVariable(*rest, environment_value.out())) return true;
   return variable->setValue(*environment_value);
@@ -32,14 +42,8 @@ bool BindToEnvironment(KrVariable *variable) {
 }  // namespace
 
 __KrString *KrVariableCopyEnvironmentName(KrVariable *variable) {
-  if (!variable->flags.environment) return nullptr;
-  __KrString *text = KrNameGetString(variable->name);
-  if (KrStringGetLength(text) > 1) {
-    // "$0", "$1" ... and "$#" are the script's arguments, not the environment's.
-    char16_t second = KrStringGetCharAtIndex(text, 1);
-    if ((second >= u'0' && second <= u'9') || second == u'#') return nullptr;
-  }
   __KrString *rest;
+  if (!ReachesEnvironment(variable)) return nullptr;
   if (!CopyRestOfName(variable, rest)) {
     KrErrorReset();
     return nullptr;

@@ -428,6 +428,7 @@ TEST_F(EnvironmentGlobalTest, ArgumentGlobalsNeverTouchTheEnvironment) {
     setenv(name + 1, "outside", 1);
     KrVariable *global = nullptr;
     ASSERT_TRUE(KrVariableEnsureGlobal(Key(name), global));
+    EXPECT_TRUE(global->isUnset());
     KrAutoValue<__KrString> text(KrTestString("inside"));
     ASSERT_TRUE(global->setWithMode(context, *text, kKrStoreModeInto));
     EXPECT_STREQ(std::getenv(name + 1), "outside");
