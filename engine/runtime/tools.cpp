@@ -1,0 +1,117 @@
+// The engine's current tool and the change of tool: what was being edited is
+// settled, the stacks and players hear of the change, and "newTool" is sent.
+#include <initializer_list>
+
+#include "engine/runtime/display.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+
+const char *const KrToolNames[kKrToolCount] = {
+    "undefined", "browse", "brush",   "bucket",  "button",          "curve",   "dropper",
+    "eraser",    "field",  "graphic", "help",    "image",           "lasso",   "line",
+    "oval",      "pencil", "pointer", "polygon", "rectangle",       "regular polygon",
+    "rounded rectangle",   "scrollbar",          "player",          "browser", "select",
+    "spray",     "text",
+};
+
+// The tool property is the current tool.
+uint16_t &KrCurrentTool = KrTool;
+KrHeldObject KrEditedImage;
+KrHeldObject KrPaintedImage;
+KrHeldObject KrTopStack;
+
+namespace {
+
+constexpr uint16_t kUnknownToolError = 61;
+constexpr uint32_t kPrefixLength = 3;
+
+// The first tool whose name begins with the first three characters of the
+// text, case kept; false when the text is shorter or none does.
+bool FindTool(__KrString *name, uint32_t &r_index) {
+  if (KrStringGetLength(name) < kPrefixLength) return false;
+  for (uint32_t index = 0; index < kKrToolCount; ++index) {
+    uint32_t unit = 0;
+    while (unit < kPrefixLength && KrStringGetCharAtIndex(name, unit) == char16_t(KrToolNames[index][unit])) ++unit;
+    if (unit == kPrefixLength) {
+      r_index = index;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whatever was being edited under the old tool is settled.
+void EndEditing(uint32_t tool) {
+  KrInterfaceServices &services = *KrTheInterfaceServices;
+  if (KrObject *image = KrEditedImage.get()) services.endImageEdit(image);
+  KrCurrentTool = uint16_t(tool);
+  services.clearUndo();
+  if (tool != kKrToolPointer) services.deselectAll(true);
+  KrObject *painted = KrPaintedImage.get();
+  if (painted != nullptr && tool != kKrToolSelect) services.finishImageEditing(painted);
+  KrEditedImage.clear();
+}
+
+// Each open stack and its current card get a fresh idle message.
+void RearmIdleMessages() {
+  if (KrTheScreen == nullptr) return;
+  KrInterfaceServices &services = *KrTheInterfaceServices;
+  for (uint32_t index = 0; index < services.getOpenStackCount(); ++index) {
+    KrObject *stack = services.getOpenStack(index);
+    for (KrObject *target : {stack, services.getCurrentCard(stack)}) {
+      if (target == nullptr) continue;
+      KrTheScreen->cancelMessages(target, KrNameIdle, nullptr);
+      KrTheScreen->addTimer(target, KrNameIdle, KrIdleRate);
+    }
+  }
+}
+
+void TellEveryone(KrExecContext &context, uint32_t tool) {
+  KrInterfaceServices &services = *KrTheInterfaceServices;
+  KrObject *field = KrTheInterfaceServices->getActiveField();
+  if (field != nullptr) {
+    KrObject *stack = services.getStackOf(field);
+    if (stack != nullptr && services.getStackTool(stack, field) != kKrToolBrowse) services.focusOut(stack);
+  }
+  if (context.getObject() != nullptr) {
+    KrObject *stack = services.getStackOf(context.getObject());
+    if (stack != nullptr) services.resetCursor(stack, true);
+  }
+  if (tool == kKrToolBrowse) RearmIdleMessages();
+  if (KrObject *top = KrTopStack.get()) services.updateStackMenuBar(top);
+  for (uint32_t index = 0; index < services.getOpenStackCount(); ++index)
+    services.toolChanged(services.getOpenStack(index), tool);
+  services.syncPlayersBuffering();
+  services.notifyToolChangeListeners();
+}
+
+void ChooseTool(KrExecContext &context, __KrString *name, uint32_t index) {
+  KrOldTool = KrCurrentTool;
+  KrAutoValue<__KrString> tool_name;
+  if (index == 0) {
+    if (!FindTool(name, index)) {
+      context.throwError(kUnknownToolError);
+      return;
+    }
+    tool_name.reset(KrValueRetain(name));
+  } else if (index >= kKrToolCount || !KrStringCreateWithCString(KrToolNames[index], tool_name.out())) {
+    context.throwError(kUnknownToolError);
+    return;
+  }
+  if (index == KrCurrentTool) return;
+  if (KrTheInterfaceServices == nullptr) {
+    KrCurrentTool = uint16_t(index);
+  } else {
+    EndEditing(index);
+    TellEveryone(context, index);
+  }
+  if (context.getObject() != nullptr && KrTheObjectServices != nullptr)
+    KrTheObjectServices->messageWithString(context.getObject(), KrNameNewTool, *tool_name);
+}
+
+}  // namespace
+
+void KrExecContextChooseTool(KrExecContext &context, __KrString *name, uint32_t index) {
+  ChooseTool(context, name, index);
+  KrValueRelease(name);
+}
