@@ -3,6 +3,7 @@
 // read as numbers, else as texts under the context's comparison options.
 #include <cmath>
 
+#include "engine/runtime/value-utilities.h"
 #include "engine/script/operator-private.h"
 
 namespace {
@@ -12,17 +13,6 @@ constexpr uint16_t kErrorRight = 199;
 
 // Ten times the double epsilon.
 constexpr double kTolerance = 2.220446049250313e-15;
-
-bool IsEmptyValue(__KrValue *value) {
-  switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeString: return KrStringGetLength(static_cast<__KrString *>(value)) == 0;
-    case kKrValueTypeCodeName: return KrNameIsEmpty(static_cast<__KrName *>(value));
-    case kKrValueTypeCodeData: return KrDataIsEmpty(static_cast<__KrData *>(value));
-    case kKrValueTypeCodeArray: return KrArrayIsEmpty(static_cast<__KrArray *>(value));
-    case kKrValueTypeCodeProperList: return KrProperListIsEmpty(static_cast<__KrProperList *>(value));
-    default: return false;
-  }
-}
 
 bool IsNonEmptyArray(__KrValue *value) {
   return KrValueGetTypeCode(value) == kKrValueTypeCodeArray && !KrArrayIsEmpty(static_cast<__KrArray *>(value));
@@ -38,11 +28,12 @@ bool NumbersAreEqual(double a, double b) {
 // The value as a number; the null value is 0, and an empty value is a number
 // only where it counts as 0.
 bool ReadNumber(KrExecContext &context, __KrValue *value, bool empty_is_zero, double &r_number) {
-  if (value == kKrNull || (empty_is_zero && IsEmptyValue(value) && KrValueGetTypeCode(value) != kKrValueTypeCodeArray)) {
+  const bool empty = KrValueIsEmpty(value);
+  if (value == kKrNull || (empty_is_zero && empty && KrValueGetTypeCode(value) != kKrValueTypeCodeArray)) {
     r_number = 0;
     return true;
   }
-  if (IsEmptyValue(value)) return false;
+  if (empty) return false;
   bool converted = false;
   return context.tryConvertToReal(value, converted, r_number) && converted;
 }
@@ -94,7 +85,7 @@ bool ValuesAreEqual(KrExecContext &context, __KrValue *a, __KrValue *b, bool &r_
     r_equal = NumbersAreEqual(number_a, number_b);
     return true;
   }
-  if (IsEmptyValue(a) != IsEmptyValue(b)) {
+  if (KrValueIsEmpty(a) != KrValueIsEmpty(b)) {
     r_equal = false;
     return true;
   }
@@ -167,12 +158,4 @@ void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   }
   r_value.boolean = outcome;
   r_value.type = kKrExecValueTypeBool;
-}
-
-KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool the_read) {
-  initPosition(reader);
-  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeUnaryOperator, kKrOperatorNot) ==
-      kKrParseStatusNormal)
-    m_comparison = kKrComparisonNotEqual;
-  return kKrParseStatusNormal;
 }

@@ -149,11 +149,27 @@ class KrGreaterOrEqualOperator final : public KrComparisonOperator {
   KrGreaterOrEqualOperator() : KrComparisonOperator(kKrComparisonGreaterOrEqual) {}
 };
 
-// "is" and "is not": value equality; the parse reads the "not".
+// The forms of "is" built so far: value equality, "is in" (the left text
+// found in the right one) and "is a" with a type word; each may be negated.
+enum KrIsForm : uint32_t {
+  kKrIsFormEqual,
+  kKrIsFormIn,
+  kKrIsFormType,
+};
+
 class KrIsOperator final : public KrComparisonOperator {
  public:
   KrIsOperator() : KrComparisonOperator(kKrComparisonEqual) {}
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+ private:
+  bool testType(KrExecContext &context, __KrValue *value, bool &r_result);
+
+  KrIsForm m_form = kKrIsFormEqual;
+  bool m_negated = false;
+  // The type word's id of table 31 for "is a".
+  uint16_t m_type = 0;
 };
 
 class KrLogicalOperator : public KrOperator {
@@ -182,6 +198,10 @@ class KrConcatSpaceOperator final : public KrOperator {
  public:
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
+
+// The part is found in the text, on whole grapheme clusters; false when the
+// test could not be made.
+bool KrTextContains(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result);
 
 // contains, begins with and ends with: a test of two strings, true only
 // when the matched part of the text is whole grapheme clusters.

@@ -63,7 +63,9 @@ bool IsClusterRange(__KrString *text, KrRange range, bool &r_result) {
   return true;
 }
 
-bool Contains(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result) {
+}  // namespace
+
+bool KrTextContains(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result) {
   KrRange found;
   r_result = false;
   if (KrStringGetLength(part) == 0 ||
@@ -71,6 +73,8 @@ bool Contains(KrExecContext &context, __KrString *text, __KrString *part, bool &
     return true;
   return IsClusterRange(text, found, r_result);
 }
+
+namespace {
 
 bool BeginsWith(KrExecContext &context, __KrString *text, __KrString *prefix, bool &r_result) {
   uint32_t matched = 0;
@@ -152,7 +156,7 @@ void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   r_value.type = kKrExecValueTypeBool;
 }
 
-KrContainsOperator::KrContainsOperator() : KrTextTestOperator(Contains, kErrorContainsLeft, kErrorContainsRight) {}
+KrContainsOperator::KrContainsOperator() : KrTextTestOperator(KrTextContains, kErrorContainsLeft, kErrorContainsRight) {}
 
 KrBeginsWithOperator::KrBeginsWithOperator() : KrTextTestOperator(BeginsWith, kErrorAffixLeft, kErrorAffixRight) {}
 

@@ -105,6 +105,13 @@ const ShapeCase kShapes[] = {
     {"1 + 2 < 4", "(< (+ 1 2) 4)"},
     {"1 <> 2", "(<> 1 2)"},
     {"1 is not 2", "(is 1 2)"},
+    // "is in" ranks with the comparisons, plain "is" below them.
+    {"1 is in 2 = 3", "(= (is 1 2) 3)"},
+    {"1 is 2 = 3", "(= (is 1 2) 3)"},
+    {"1 = 2 is 3", "(is (= 1 2) 3)"},
+    {"1 & 2 is in 3 & 4", "(is (& 1 2) (& 3 4))"},
+    {"1 is a number and 2", "(and (is 1) 2)"},
+    {"not 1 is not an integer", "(is (not 1))"},
     {"\"a\" & \"b\" && \"c\"", "(&& (& a b) c)"},
     {"\"a\" & 1 + 2", "(& a (+ 1 2))"},
     {"\"abc\" contains \"b\" or \"abc\" begins with \"a\"", "(or (contains abc b) (begins abc a))"},
@@ -218,6 +225,11 @@ const ErrorCase kErrors[] = {
     {"\"abc", "268,1,1"},
     {"the", "114,1,1"},
     {"line 1", "109,1,1"},
+    {"1 is", "205,1,1"},
+    {"1 is a", "204,1,3"},
+    {"1 is a word", "204,1,6"},
+    {"1 is an ascii", "204,1,6"},
+    {"1 is number", "206,1,3"},
 };
 
 TEST_F(ExpressionParseTest, MalformedExpressionsRecordTheirErrorAtTheirPosition) {
