@@ -1,0 +1,267 @@
+// Evaluating chunks and marking them: the base value a chunk applies to
+// (a variable, an expression, an object's text), the object it names, and
+// the narrowing of a mark by its text components.
+//
+// Objects come from the object model's lookups. This build has none yet:
+// chunks that need one (the default stack, the template objects, the chunk
+// functions, an object's text) answer that no such object exists.
+#include "engine/script/chunk.h"
+#include "engine/script/error-list.h"
+#include "engine/script/var-ref.h"
+
+namespace {
+
+// The index of trueword, the last type whose delimiter an inner component
+// keeps out of the mark.
+constexpr uint32_t kLastDelimitedSlot = kKrChunkTrueWord - kKrChunkLine;
+constexpr uint32_t kByteSlot = kKrChunkByte - kKrChunkLine;
+
+// Raises KrErrorLock for a trial parse whose errors must not be recorded.
+class ErrorLock {
+ public:
+  ErrorLock() { ++KrErrorLock; }
+  ~ErrorLock() { --KrErrorLock; }
+};
+
+// Converts the value the components apply to, to data for bytes alone and
+// to text otherwise, and marks all of it.
+bool MarkWhole(KrExecContext &context, __KrValue *value, bool bytes, KrTextMark &r_mark) {
+  if (bytes) {
+    __KrData *data;
+    if (!context.convertToData(value, data)) return false;
+    r_mark.setAndRelease(data);
+  } else {
+    __KrString *text;
+    if (!context.convertToString(value, text)) return false;
+    r_mark.setAndRelease(text);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KrChunk::isBytesOnly() const { return !hasTextComponents() && !hasNoTextComponents(); }
+
+bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref) {
+  KrExpression *node = m_var_ref != nullptr ? m_var_ref : m_source;
+  KrAutoValue<__KrString> text;
+  if (!context.evalExprAsString(node, kKrChunkErrorObject, text.out())) return false;
+  KrScriptPoint reader;
+  if (!reader.initForContext(context, text.get())) {
+    context.setStatus(kKrExecStatusError);
+    return false;
+  }
+  KrChunk named(false);
+  bool whole;
+  {
+    ErrorLock lock;
+    KrCharClass rest;
+    whole = named.parse(reader, false) == kKrParseStatusNormal && reader.next(rest) != kKrParseStatusNormal;
+  }
+  KrChunkObjectRef found = {nullptr, 0};
+  if (whole && named.resolveObject(context, found, false) && found.object != nullptr) {
+    takeTextComponents(named);
+    r_ref = found;
+    return true;
+  }
+  context.throwError(kKrChunkErrorObject, text.get());
+  return false;
+}
+
+bool KrChunk::resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
+  switch (m_source_kind) {
+    case kKrChunkSourceNone:
+    case kKrChunkSourceDestination:
+      // The walk starts at the default stack, which only the object model has.
+      return true;
+    case kKrChunkSourceVariable:
+    case kKrChunkSourceExpression:
+      return !allow_text_parse || resolveTextSource(context, r_ref);
+    case kKrChunkSourceMe:
+      if (context.getParentScriptUse() != nullptr) {
+        r_ref = {context.getObject(), context.getPart()};
+      } else {
+        r_ref = {m_object, 0};
+      }
+      return true;
+    case kKrChunkSourceThisMe:
+      r_ref = {m_object, 0};
+      return true;
+    case kKrChunkSourceOwner: {
+      KrChunkObjectRef owned = {nullptr, 0};
+      if (!static_cast<KrChunk *>(m_source)->resolveObject(context, owned, true)) return false;
+      if (owned.object == nullptr) {
+        context.throwError(kKrChunkErrorObject);
+        return false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  context.throwError(kKrChunkErrorNoLookup);
+  return false;
+}
+
+bool KrChunk::resolveObject(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
+  r_ref = {nullptr, 0};
+  if ((m_source_kind == kKrChunkSourceNone || m_source_kind == kKrChunkSourceDestination) && hasNoObjectComponents())
+    return true;
+  if (!resolveStart(context, r_ref, allow_text_parse)) return false;
+  if (r_ref.object == nullptr || hasNoObjectComponents()) return true;
+  // Walking components from an object is the object model's.
+  r_ref = {nullptr, 0};
+  context.throwError(kKrChunkErrorNoLookup);
+  return false;
+}
+
+bool KrChunk::getObjectRef(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
+  if (!resolveObject(context, r_ref, allow_text_parse)) return false;
+  if (r_ref.object != nullptr) return true;
+  context.setStatus(kKrExecStatusError);
+  return false;
+}
+
+bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
+  if (m_source != nullptr && m_url == nullptr && hasNoObjectComponents()) {
+    if (m_source_kind == kKrChunkSourceOwner) {
+      // The owner's text is the object model's.
+      KrChunkObjectRef owner;
+      if (resolveObject(context, owner, true)) context.throwError(kKrChunkErrorNoLookup);
+      return false;
+    }
+    m_source->eval(context, r_value);
+    if (!context.hasError()) return true;
+    context.throwError(kKrChunkErrorSource);
+    return false;
+  }
+  if (m_var_ref != nullptr) {
+    m_var_ref->eval(context, r_value);
+    if (!context.hasError()) return true;
+    context.throwError(kKrChunkErrorValue);
+    return false;
+  }
+  if (m_url != nullptr) {
+    // The URL's text is checked; fetching it needs the engine's URL access.
+    KrAutoValue<__KrString> url;
+    if (context.evalExprAsString(m_url->start, kKrChunkErrorValue, url.out())) context.throwError(kKrChunkErrorValue, url.get());
+    return false;
+  }
+  KrChunkObjectRef found;
+  if (!resolveObject(context, found, true)) return false;
+  context.throwError(found.object == nullptr ? kKrChunkErrorNoObject : kKrChunkErrorNoLookup);
+  return false;
+}
+
+void KrChunk::eval(KrExecContext &context, KrExecValue &r_value) {
+  r_value.valueref = nullptr;
+  r_value.type = kKrExecValueTypeNone;
+  if (m_elements != nullptr) {
+    context.throwError(kKrChunkErrorElements);
+    return;
+  }
+  KrExecValue base;
+  base.valueref = nullptr;
+  base.type = kKrExecValueTypeNone;
+  if (!evalBase(context, base)) return;
+  if (hasNoTextComponents()) {
+    r_value = base;
+    return;
+  }
+  const bool bytes = isBytesOnly();
+  KrTextMark mark;
+  const bool converted = MarkWhole(context, KrExecValueGetValueInPlace(base), bytes, mark);
+  KrExecValueRelease(base);
+  if (!converted) {
+    context.throwError(kKrChunkErrorSource);
+    return;
+  }
+  if (!markTextForEval(context, mark)) return;
+  if (bytes) {
+    __KrData *data;
+    if (context.copyMarkedData(mark, data)) KrExecValueSetFromValue(r_value, data);
+  } else {
+    __KrString *text;
+    if (context.copyMarkedText(mark, text)) KrExecValueSetFromValue(r_value, text);
+  }
+}
+
+bool KrChunk::markTextForEval(KrExecContext &context, KrTextMark &x_mark) {
+  for (uint32_t slot = 0; slot < kTextSlots; ++slot) {
+    const KrChunkComponent *component = m_text[slot];
+    if (component == nullptr) continue;
+    if (slot == kByteSlot && !x_mark.isData()) {
+      // Bytes of text are the bytes of the text marked so far.
+      KrAutoValue<__KrString> text;
+      __KrData *data;
+      if (!context.copyMarkedText(x_mark, text.out()) || !context.convertToData(text.get(), data)) {
+        context.throwError(kKrChunkErrorMark);
+        return false;
+      }
+      x_mark.setAndRelease(data);
+    }
+    if (!context.markComponent(*component, x_mark)) return false;
+  }
+  return true;
+}
+
+bool KrChunk::markTextComponents(KrExecContext &context, bool pad, bool delimiter, KrTextMark &x_mark) {
+  bool more_chunks = false;
+  for (uint32_t slot = 0; slot < kTextSlots; ++slot) {
+    const KrChunkComponent *component = m_text[slot];
+    if (component == nullptr) continue;
+    if (slot <= kLastDelimitedSlot) {
+      more_chunks = false;
+      for (uint32_t inner = slot + 1; inner < kByteSlot; ++inner) more_chunks = more_chunks || m_text[inner] != nullptr;
+    }
+    const KrTextChunkType type = KrChunkTypeToTextChunkType(component->type);
+    bool marked;
+    if (component->selector == kKrChunkSelectorByExpression || component->selector == kKrChunkSelectorRange) {
+      int32_t first;
+      int32_t last;
+      if (!context.evalExprAsInt(component->start, kKrChunkErrorIndex, first)) return false;
+      last = first;
+      if (component->selector == kKrChunkSelectorRange &&
+          !context.evalExprAsInt(component->end, kKrChunkErrorRangeEnd, last))
+        return false;
+      marked = context.markChunkRange(type, first, last, pad, delimiter, more_chunks, x_mark);
+    } else {
+      marked = context.markChunkOrdinal(type, component->selector, pad, delimiter, more_chunks, x_mark);
+    }
+    if (!marked) return false;
+  }
+  return true;
+}
+
+bool KrChunk::markObjectText(KrExecContext &context, bool, bool, KrChunkObjectRef &r_ref, KrChunkType &r_type,
+                             KrTextMark &r_mark) {
+  if (!resolveObject(context, r_ref, true)) return false;
+  if (r_ref.object == nullptr) {
+    context.throwError(kKrChunkErrorNoObject);
+    return false;
+  }
+  if (!isTextFunction() && hasNoTextComponents()) {
+    r_type = 0;
+    r_mark.setAndRelease(nullptr);
+    r_mark.finish = 2147483647;
+    return true;
+  }
+  // An object's text comes from the interface of its class.
+  context.throwError(kKrChunkErrorNoLookup);
+  return false;
+}
+
+bool KrChunk::markVariableText(KrExecContext &context, bool delimiter, bool pad, KrContainer &r_container,
+                               KrTextMark &r_mark) {
+  if (m_var_ref == nullptr || !m_var_ref->evalContainer(context, r_container)) {
+    context.setStatus(kKrExecStatusError);
+    return false;
+  }
+  if (!MarkWhole(context, r_container.getValue(), isBytesOnly(), r_mark)) {
+    context.throwError(kKrChunkErrorValue);
+    return false;
+  }
+  if (markTextComponents(context, pad, delimiter, r_mark)) return true;
+  context.throwError(kKrChunkErrorMark);
+  return false;
+}

@@ -1,0 +1,268 @@
+// Chunk expressions: the node that names a piece of text, a run of bytes or
+// an object by walking from the smallest piece outwards (char 2 of word 3 of
+// line 1 of a variable, the second button of a group), its parse, and the
+// marks through which it is read, put into and deleted.
+#pragma once
+
+#include "engine/script/expression.h"
+#include "foundation/text-chunk.h"
+
+class KrObject;
+
+// The ids of the chunk, ordinal and object words (KrChunkId); 32-bit in nodes.
+using KrChunkType = uint32_t;
+
+// Bytes have no foundation chunk kind of their own; they mark data.
+constexpr KrTextChunkType kKrTextChunkTypeByte = KrTextChunkType(10);
+
+enum KrChunkSelector : uint32_t {
+  kKrChunkSelectorNone = 0,
+  kKrChunkSelectorRecent = 9,
+  kKrChunkSelectorThis = 10,
+  kKrChunkSelectorFirst = 11,
+  kKrChunkSelectorTenth = 20,
+  kKrChunkSelectorLast = 21,
+  kKrChunkSelectorNext = 22,
+  kKrChunkSelectorPrevious = 23,
+  kKrChunkSelectorMiddle = 24,
+  kKrChunkSelectorAny = 25,
+  kKrChunkSelectorOrdinal = 26,  // the class of 8 to 25
+  kKrChunkSelectorById = 27,
+  kKrChunkSelectorByExpression = 28,
+  kKrChunkSelectorRange = 29,
+  kKrChunkSelectorOther = 73,
+};
+
+// Where the value that the components apply to comes from.
+enum KrChunkSource : uint32_t {
+  kKrChunkSourceNone = 0,
+  kKrChunkSourceDestination = 1,
+  kKrChunkSourceVariable = 2,
+  kKrChunkSourceExpression = 3,
+  kKrChunkSourceMe = 4,
+  kKrChunkSourceMenuObject = 5,
+  kKrChunkSourceTarget = 6,
+  kKrChunkSourceTemplateButton = 7,  // 7 to 18: the template objects
+  kKrChunkSourceTemplateStack = 18,
+  kKrChunkSourceSelectedObject = 20,
+  kKrChunkSourceTopStack = 22,
+  kKrChunkSourceClickStack = 23,
+  kKrChunkSourceMouseStack = 24,
+  kKrChunkSourceFunction = 25,
+  kKrChunkSourceOwner = 26,
+  kKrChunkSourceThisMe = 27,
+};
+
+// The preposition ids of the put modes.
+enum KrChunkPutMode : uint32_t {
+  kKrChunkPutModeAfter = kKrPrepositionAfter,
+  kKrChunkPutModeBefore = kKrPrepositionBefore,
+  kKrChunkPutModeInto = kKrPrepositionInto,
+};
+
+// The execution errors of chunks.
+enum KrChunkError : uint16_t {
+  kKrChunkErrorTextProperty = 65,  // a text chunk property of neither a field nor a button
+  kKrChunkErrorExpression = 66,    // a URL, element or counted value
+  kKrChunkErrorObject = 69,        // an object selector, text naming no object, the owner of nothing
+  kKrChunkErrorRangeEnd = 70,
+  kKrChunkErrorIndex = 71,
+  kKrChunkErrorNoObject = 77,
+  kKrChunkErrorValue = 79,  // a URL or variable value
+  kKrChunkErrorSource = 81,
+  kKrChunkErrorMark = 83,
+  kKrChunkErrorPutText = 85,
+  kKrChunkErrorTextNotObject = 90,
+  kKrChunkErrorNoLookup = 92,  // a source or object without a lookup
+  kKrChunkErrorElements = 94,
+  kKrChunkErrorPutTarget = 97,
+  kKrChunkErrorGetProperty = 348,
+  kKrChunkErrorSetProperty = 361,
+  kKrChunkErrorPutData = 766,
+  kKrChunkErrorOrdinal = 810,  // recent, this, next or previous of text
+};
+
+// Line 0 ... byte 10 for the text chunk types 61 to 71; 0 for any other.
+KrTextChunkType KrChunkTypeToTextChunkType(KrChunkType type);
+// 0 stays 0; 1 to 7 give 8; 8 to 25 (ordinals) 26; 27 and 28 stay; else 73.
+uint32_t KrChunkSelectorClass(uint32_t selector);
+
+// One step of the walk. Owns its expressions.
+struct KrChunkComponent {
+  KrChunkSelector selector;
+  KrChunkType type;
+  uint32_t qualifier;  // 45 or 46 for "background button", "card field"
+  KrExpression *start;
+  KrExpression *end;  // only for ranges
+  KrChunkComponent *next;
+};
+
+// Frees a list of components and their expressions; none is allowed.
+void KrChunkComponentDestroy(KrChunkComponent *list);
+
+// A value with a marked run: code units of text, or bytes of data. The mark
+// owns one reference to its value; a mark over a whole object has none, and
+// the run 0 to 2147483647.
+class KrTextMark {
+ public:
+  KrTextMark() = default;
+  KrTextMark(const KrTextMark &) = delete;
+  KrTextMark &operator=(const KrTextMark &) = delete;
+  ~KrTextMark() { KrValueRelease(value); }
+
+  // Marks the whole of the value, taking over the reference.
+  void setAndRelease(__KrValue *whole);
+  KrRange getRange() const { return {start, finish - start}; }
+  __KrString *getText() const { return static_cast<__KrString *>(value); }
+  __KrData *getData() const { return static_cast<__KrData *>(value); }
+  bool isData() const;
+
+  __KrValue *value = nullptr;
+  uint32_t start = 0;
+  uint32_t finish = 0;
+};
+
+// An object and the card it is seen on (0 for none).
+struct KrChunkObjectRef {
+  KrObject *object;
+  uint32_t part;
+};
+
+class KrChunk final : public KrExpression {
+ public:
+  explicit KrChunk(bool destination);
+  ~KrChunk() override;
+
+  // Parses the chunk expression at the reader's next token; the_read says
+  // whether the caller has consumed a "the" before it. Errors go to
+  // KrParseErrors at the reader's position.
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  // The text, data or value the chunk denotes; the status is 0 on failure.
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+  KrVarRef *getVarRef() override;
+  // Makes a variable the chunk's source in place of any source parsed,
+  // taking over the node; for callers that find the variable themselves.
+  void bindVariable(KrVarRef *node);
+
+  // The object the chunk names, or none (r_ref.object null). False with the
+  // status at 0 when a lookup failed.
+  bool resolveObject(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse);
+  // As resolveObject, but none is an error (77 is left to the caller).
+  bool getObjectRef(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse);
+  bool getObjectRefOrNone(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
+    return resolveObject(context, r_ref, allow_text_parse);
+  }
+
+  // Marking. The delimiter flag takes the chunk's delimiter into the mark (as
+  // a delete needs); the pad flag creates missing lines and items (as a put
+  // needs). r_type is the innermost text type (0 for a whole object).
+  bool markObjectText(KrExecContext &context, bool delimiter, bool pad, KrChunkObjectRef &r_ref,
+                      KrChunkType &r_type, KrTextMark &r_mark);
+  bool markVariableText(KrExecContext &context, bool delimiter, bool pad, KrContainer &r_container,
+                        KrTextMark &r_mark);
+  // Narrows the mark by every text component, outermost first.
+  bool markTextComponents(KrExecContext &context, bool pad, bool delimiter, KrTextMark &x_mark);
+  bool markTextForEval(KrExecContext &context, KrTextMark &x_mark);
+
+  // Puts the value into, after or before the chunk; with the bytes flag as
+  // data. True unless the status became a failure.
+  bool set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value, bool bytes);
+  bool setTyped(KrExecContext &context, KrChunkPutMode mode, const KrExecValue &value, bool bytes);
+  // Removes the chunk together with its delimiter.
+  bool erase(KrExecContext &context);
+
+  // Properties through the chunk: of its text range (a field's or a
+  // button's), custom ones of the object it names (set and property, or
+  // the property alone in the object's current set), and the object an
+  // object property is read from (error 90 for text, 77 for no object).
+  bool getTextProperty(KrExecContext &context, uint32_t, __KrName *, bool, KrExecValue &r_value) {
+    r_value.valueref = nullptr;
+    r_value.type = kKrExecValueTypeNone;
+    return getOrSetTextProperty(context, false);
+  }
+  bool setTextProperty(KrExecContext &context, uint32_t, __KrName *, bool, const KrExecValue &) {
+    return getOrSetTextProperty(context, true);
+  }
+  bool getCustomProperty(KrExecContext &context, __KrName *, __KrName *, __KrValue *&r_value) {
+    r_value = nullptr;
+    return getOrSetCustomProperty(context);
+  }
+  bool setCustomProperty(KrExecContext &context, __KrName *, __KrName *, __KrValue *) {
+    return getOrSetCustomProperty(context);
+  }
+  bool getObjectForProperty(KrExecContext &context, KrChunkObjectRef &r_ref);
+
+  // The number of chunks or objects of a type inside the chunk.
+  bool countChunks(KrExecContext &context, KrChunkType type, uint32_t part, uint32_t &r_count);
+  // The keys the element components name, in order.
+  bool evalElements(KrExecContext &context, __KrProperList *&r_keys);
+  // Moves the other chunk's text components into this one.
+  void takeTextComponents(KrChunk &other);
+
+  // What the chunk is made of.
+  KrChunkType getInnermostTextType() const;
+  bool hasTextComponents() const;
+  bool hasNoTextComponents() const;
+  bool hasNoObjectComponents() const;
+  bool hasUrlComponent() const { return m_url != nullptr; }
+  bool isTextFunctionOrText() const;
+  bool isLineOnly() const;
+  bool isPlainVariable() const;
+  bool isVariableTextChunk() const;
+
+  const KrChunkComponent *getTextComponent(KrChunkType type) const;
+  const KrChunkComponent *getStacks() const { return m_stacks; }
+  const KrChunkComponent *getGroups() const { return m_groups; }
+  const KrChunkComponent *getControls() const { return m_controls; }
+  const KrChunkComponent *getElements() const { return m_elements; }
+  const KrChunkComponent *getBackground() const { return m_background; }
+  const KrChunkComponent *getCard() const { return m_card; }
+  const KrChunkComponent *getUrl() const { return m_url; }
+  KrChunkSource getSourceKind() const { return m_source_kind; }
+  KrExpression *getSource() const { return m_source; }
+  uint32_t getFunction() const { return m_function; }
+  KrObject *getParsedObject() const { return m_object; }
+  bool isMarked() const { return (m_flags & kFlagMarked) != 0; }
+  bool hasTakenTextComponents() const { return (m_flags & kFlagTakenText) != 0; }
+
+ private:
+  static constexpr uint32_t kFlagMarked = 1u << 0;
+  static constexpr uint32_t kFlagTakenText = 1u << 1;
+  static constexpr uint32_t kTextSlots = 11;  // line 61 to byte 71
+
+  class Parser;
+  friend class Parser;
+
+  bool hasObjectComponents() const { return !hasNoObjectComponents(); }
+  bool isTextFunction() const;
+  // Only a byte component: the value is marked as data.
+  bool isBytesOnly() const;
+  bool evalBase(KrExecContext &context, KrExecValue &r_value);
+  bool getOrSetTextProperty(KrExecContext &context, bool setting);
+  bool getOrSetCustomProperty(KrExecContext &context);
+  // Records the error at the chunk's own line and column.
+  void throwErrorHere(KrExecContext &context, uint16_t code);
+  bool resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref);
+  bool resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse);
+
+  KrChunkComponent *m_text[kTextSlots] = {};
+  KrChunkComponent *m_stacks = nullptr;
+  KrChunkComponent *m_groups = nullptr;
+  KrChunkComponent *m_controls = nullptr;
+  KrChunkComponent *m_elements = nullptr;
+  KrChunkComponent *m_background = nullptr;
+  KrChunkComponent *m_card = nullptr;
+  KrChunkComponent *m_url = nullptr;
+  KrExpression *m_source = nullptr;
+  KrVarRef *m_var_ref = nullptr;
+  KrObject *m_object = nullptr;
+  KrChunkSource m_source_kind;
+  uint32_t m_function = 0;
+  uint32_t m_flags = 0;
+};
+
+// Stores a put into the variable's marked run: the mark's text (padded as
+// marking left it) with the run replaced by the value, or the value put
+// before or after it, becomes the container's value.
+bool KrEngineExecPutIntoVariableChunk(KrExecContext &context, __KrValue *value, KrChunkPutMode mode,
+                                      KrContainer &x_container, const KrTextMark &mark);
