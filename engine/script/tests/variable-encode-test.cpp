@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/runtime/engine-globals.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/tests/variable-test-text.h"
 #include "engine/script/variable.h"
@@ -25,7 +26,11 @@ std::string Hex(const void *bytes, uint32_t length) {
 
 class VariableEncodeTest : public KrFoundationTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(KrVariableCreate(variable)); }
+  // Stored forms are big-endian, as the engine sets up at start.
+  void SetUp() override {
+    KrSwapByteOrder = 1;
+    ASSERT_TRUE(KrVariableCreate(variable));
+  }
   void TearDown() override {
     KrVariableDestroy(variable);
     KrFoundationTest::TearDown();
@@ -43,17 +48,17 @@ class VariableEncodeTest : public KrFoundationTest {
   KrVariable *variable = nullptr;
 };
 
-// Expected bytes from python3, in the stream primitives' byte order:
-// struct.pack('<BH3s', 3, 3, b'hi\0'), struct.pack('<Bd', 4, 2.5) and so on.
+// Expected bytes from python3: integers big-endian, reals in the machine's
+// order, struct.pack('>BH3s', 3, 3, b'hi\0'), struct.pack('<Bd', 4, 2.5) and so on.
 TEST_F(VariableEncodeTest, EachKindHasItsTagAndBody) {
   EXPECT_EQ(Encoded(), "02");
   KrAutoValue<__KrString> text(KrTestString("hi"));
   ASSERT_TRUE(variable->setValue(*text));
-  EXPECT_EQ(Encoded(), "030300686900");
+  EXPECT_EQ(Encoded(), "030003686900");
   KrAutoValue<__KrData> data;
   ASSERT_TRUE(KrDataCreateWithBytes("\x01\x02", 2, data.out()));
   ASSERT_TRUE(variable->setValue(*data));
-  EXPECT_EQ(Encoded(), "030300010200");
+  EXPECT_EQ(Encoded(), "030003010200");
   variable->setNumber(2.5);
   EXPECT_EQ(Encoded(), "040000000000000440");
   KrAutoValue<__KrNumber> number;
