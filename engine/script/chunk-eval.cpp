@@ -200,7 +200,10 @@ bool KrChunk::markTextForEval(KrExecContext &context, KrTextMark &x_mark) {
       }
       x_mark.setAndRelease(data);
     }
-    if (!context.markComponent(*component, x_mark)) return false;
+    if (!context.markComponent(*component, x_mark)) {
+      context.throwError(kKrChunkErrorMark);
+      return false;
+    }
   }
   return true;
 }

@@ -107,15 +107,14 @@ bool KrExecContext::markChunkRange(KrTextChunkType type, int32_t first, int32_t 
     __KrString *separator = type == kKrTextChunkTypeLine   ? m_line_delimiter
                             : type == kKrTextChunkTypeItem ? m_item_delimiter
                                                            : ParagraphDelimiter();
-    if (pad) {
-      // Chunk `start` exists once the run holds `start` delimiters.
-      const uint32_t present = KrStringCount(x_mark.getText(), range, separator, m_string_options);
-      if (start > present && !KrStringIsEmpty(separator)) {
-        if (!EnsureMutableText(x_mark)) return Fail(*this);
-        for (uint32_t i = present; i < start; ++i) {
-          if (!KrStringInsert(x_mark.getText(), x_mark.finish, separator)) return Fail(*this);
-          x_mark.finish += KrStringGetLength(separator);
-        }
+    // Chunk `start` begins after `start` delimiters; past the last one it
+    // exists only when text follows.
+    const uint32_t present = KrStringCount(x_mark.getText(), range, separator, m_string_options);
+    if (pad && start > present && !KrStringIsEmpty(separator)) {
+      if (!EnsureMutableText(x_mark)) return Fail(*this);
+      for (uint32_t i = present; i < start; ++i) {
+        if (!KrStringInsert(x_mark.getText(), x_mark.finish, separator)) return Fail(*this);
+        x_mark.finish += KrStringGetLength(separator);
       }
     }
     KrRange region;
@@ -124,9 +123,10 @@ bool KrExecContext::markChunkRange(KrTextChunkType type, int32_t first, int32_t 
       return Fail(*this);
     const uint32_t end = x_mark.finish;
     const uint32_t begin = x_mark.start;
+    const bool exists = start < present || (start == present && region.offset < end);
     x_mark.start = region.offset;
     x_mark.finish = region.offset + region.length;
-    if (delimiter && !more_chunks && count > 0) {
+    if (delimiter && !more_chunks && count > 0 && exists) {
       const uint32_t length = KrStringGetLength(separator);
       KrRange found;
       if (x_mark.finish < end &&
