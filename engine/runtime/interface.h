@@ -24,6 +24,8 @@ class KrHeldObject {
 
   KrObject *get() const;
   bool isValid() const { return get() != nullptr; }
+  // Never set, or cleared; a handle whose object is gone is not empty.
+  bool isEmpty() const { return m_proxy == nullptr; }
   // Holds the object (null clears), letting go of the one held before.
   void set(KrObject *object);
   void clear() { set(nullptr); }

@@ -1,0 +1,86 @@
+// The debugger as the script core sees it: the retry of failed evaluations
+// and the variables' change hooks reach the hooks through these.
+#include "engine/runtime/debug.h"
+#include "foundation/memory.h"
+
+namespace {
+
+class ExecDebugger final : public KrExecDebugger {
+ public:
+  bool isActive() override { return KrDebugIsActive(); }
+  bool reportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) override {
+    return KrDebugReportError(context, line, column, code);
+  }
+};
+
+// The watches as the change hooks read them: objects of empty or stale
+// handles are null. The view is rebuilt on every request.
+class VariableDebugger final : public KrVariableDebugger {
+ public:
+  void messageBoxChanged(KrExecContext &context, __KrString *text) override {
+    KrDebugMessageBoxChanged(context, text);
+  }
+  KrSpan<const KrWatchedVariable> getWatchedVariables() override {
+    if (KrWatchCount > m_capacity) {
+      uint32_t capacity = m_capacity;
+      if (!KrMemoryResizeArray(KrWatchCount, m_view, capacity)) {
+        KrErrorReset();
+        return {};
+      }
+      m_capacity = capacity;
+    }
+    for (uint32_t index = 0; index < KrWatchCount; ++index) {
+      const KrWatch &watch = KrWatches[index];
+      // A watch whose object is gone still names one.
+      m_view[index] = {!watch.object.isEmpty(), watch.object.get(), watch.handler, watch.variable, watch.condition};
+    }
+    return {m_view, KrWatchCount};
+  }
+  __KrName *getHandlerName(KrScriptHandler *handler) override {
+    __KrName *name = KrTheDebugServices != nullptr ? KrTheDebugServices->getHandlerName(handler) : nullptr;
+    return name != nullptr ? name : kKrEmptyName;
+  }
+  bool isConditionTrue(KrExecContext &context, __KrString *condition) override {
+    KrAutoValue<__KrValue> value;
+    bool flag = false;
+    return context.evalExpressionText(condition, value.out()) && context.convertToBool(*value, flag) && flag;
+  }
+  void updateVariable(KrExecContext &context, __KrName *name, const KrExecValue &value) override {
+    KrDebugUpdateVariableTyped(context, name, value);
+  }
+
+  void release() {
+    KrMemoryDeleteArray(m_view);
+    m_view = nullptr;
+    m_capacity = 0;
+  }
+
+ private:
+  KrWatchedVariable *m_view = nullptr;
+  uint32_t m_capacity = 0;
+};
+
+ExecDebugger s_exec_debugger;
+VariableDebugger s_variable_debugger;
+
+}  // namespace
+
+bool KrDebugInitialize() {
+  KrTheExecDebugger = &s_exec_debugger;
+  KrTheVariableDebugger = &s_variable_debugger;
+  return true;
+}
+
+void KrDebugFinalize() {
+  KrDebugClearBreakpoints(nullptr);
+  KrDebugClearWatchedVariables();
+  s_variable_debugger.release();
+  KrTraceStack.clear();
+  KrTraceDoneTarget.clear();
+  KrTracing = KrTraceAbort = KrTraceReturn = KrDebugReporting = 0;
+  KrTraceUntil = 0;
+  KrExecutionContextCount = 0;
+  KrDebugObject = nullptr;
+  KrTheExecDebugger = nullptr;
+  KrTheVariableDebugger = nullptr;
+}

@@ -1,0 +1,101 @@
+// The hooks through which a debugger written in script follows running
+// scripts: "trace" before statements, "traceBreak" at breakpoints,
+// "traceError" on errors, "traceDone", "updateVariable" for watched
+// variables and "msgchanged" for the message box. A handled hook runs a
+// nested event loop until the debugger's script continues or aborts.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/interface.h"
+
+class KrParentScriptUse;
+
+// What the hooks need of the script handlers, behaviours, object chunks and
+// the display's break listeners; installed by the engine with them.
+class KrDebugServices {
+ public:
+  // The handler's name, borrowed; null for none.
+  virtual __KrName *getHandlerName(KrScriptHandler *handler) = 0;
+  // The object whose script a behaviour use runs.
+  virtual KrObject *getBehaviourObject(KrParentScriptUse *use) = 0;
+  // An object reference evaluated as an object chunk in the context; false,
+  // recording nothing, when it names no object.
+  virtual bool resolveObject(KrExecContext &context, __KrString *reference, KrObject *&r_object) = 0;
+  virtual void notifyBreakListeners() = 0;
+
+ protected:
+  ~KrDebugServices() = default;
+};
+
+extern KrDebugServices *KrTheDebugServices;
+
+// The running contexts the debugger can see (the executioncontexts property).
+constexpr uint32_t kKrMaxExecutionContexts = 100;
+extern KrExecContext *KrExecutionContexts[kKrMaxExecutionContexts];
+extern uint16_t KrExecutionContextCount;
+
+// Trace mode: every statement sends "trace" once the context depth is
+// traceuntil, or at once while it is kKrTraceAtOnce.
+constexpr uint32_t kKrTraceAtOnce = 0xFFFF;
+extern uint8_t KrTracing;
+extern uint32_t KrTraceUntil;
+extern KrHeldObject KrTraceStack;
+// Set by the debugger's script: abort the traced handler, or continue.
+extern uint8_t KrTraceAbort;
+extern uint8_t KrTraceReturn;
+// An error report is being sent.
+extern uint8_t KrDebugReporting;
+// The stack whose debugger message is being handled.
+extern KrObject *KrDebugObject;
+// The object the next main-loop pass sends "traceDone".
+extern KrHeldObject KrTraceDoneTarget;
+
+struct KrBreakpoint {
+  KrHeldObject object;
+  uint32_t line;
+  __KrString *info;
+};
+extern KrBreakpoint *KrBreakpoints;
+extern uint16_t KrBreakpointCount;
+
+// An empty object with an empty handler watches a global.
+struct KrWatch {
+  KrHeldObject object;
+  __KrName *handler;
+  __KrName *variable;
+  __KrString *condition;
+};
+extern KrWatch *KrWatches;
+extern uint16_t KrWatchCount;
+
+// Whether the statement runner asks KrDebugCheckLine before each statement.
+bool KrDebugIsActive();
+
+void KrDebugCheckLine(KrExecContext &context, uint16_t line, uint16_t column);
+// True when the debugger took the error and the statement is to be tried
+// again; false while a report is being sent, or when no debugger script
+// handled it or it asked to abort.
+bool KrDebugReportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t error);
+void KrDebugBreak(KrExecContext &context, uint16_t line, uint16_t column);
+void KrDebugHandlerDone(KrExecContext &context);
+void KrDebugUpdateVariable(KrExecContext &context, __KrName *name, __KrValue *value);
+void KrDebugUpdateVariableTyped(KrExecContext &context, __KrName *name, const KrExecValue &value);
+// Unhandled, the text goes to the system's debug output, or to standard
+// output without a user interface.
+void KrDebugMessageBoxChanged(KrExecContext &context, __KrString *text);
+
+// The lists as scripts set and read them: one entry a line, its fields
+// comma-separated; "object,line[,info]" and
+// "object,handler,variable,condition".
+void KrDebugSetBreakpoints(KrExecContext &context, __KrString *text);
+bool KrDebugGetBreakpoints(__KrString *&r_text);
+// Those of the object, or all of them for none.
+void KrDebugClearBreakpoints(KrObject *object);
+void KrDebugSetWatchedVariables(KrExecContext &context, __KrString *text);
+bool KrDebugGetWatchedVariables(__KrString *&r_text);
+void KrDebugClearWatchedVariables();
+
+// Installs the hooks the script core calls; the end also empties the lists.
+bool KrDebugInitialize();
+void KrDebugFinalize();
