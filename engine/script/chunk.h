@@ -82,6 +82,20 @@ enum KrChunkError : uint16_t {
   kKrChunkErrorOrdinal = 810,  // recent, this, next or previous of text
 };
 
+// The script's own tokens as chunks, walked by the script reader. Made by
+// create, which answers null with the error pending when memory runs out.
+class KrTokenChunkIterator final : public KrTextChunkIterator {
+ public:
+  static KrTokenChunkIterator *create(__KrString *string, const KrRange *range);
+  bool next() override;
+
+ private:
+  KrTokenChunkIterator(__KrString *string, const KrRange *range);
+
+  KrScriptPoint m_reader;
+  uint32_t m_base;  // where the walked text starts in the string
+};
+
 // Line 0 ... byte 10 for the text chunk types 61 to 71; 0 for any other.
 KrTextChunkType KrChunkTypeToTextChunkType(KrChunkType type);
 // 0 stays 0; 1 to 7 give 8; 8 to 25 (ordinals) 26; 27 and 28 stay; else 73.

@@ -19,11 +19,12 @@ struct ChunkCount {
 
 KrTextChunkIterator *CreateIterator(KrExecContext &context, __KrString *text, const KrRange *range,
                                     KrTextChunkType type) {
+  if (type == kKrTextChunkTypeToken) return KrTokenChunkIterator::create(text, range);
   return KrTextChunkIteratorCreate(text, range, type, context.getLineDelimiter(), context.getItemDelimiter(),
                                    context.getStringOptions());
 }
 
-// A kind without an iterator counts no chunks; marking it fails afterwards.
+// A failed iterator counts no chunks; marking it fails afterwards.
 uint32_t CountChunksOfRange(void *request, const KrRange *range) {
   ChunkCount &count = *static_cast<ChunkCount *>(request);
   if (count.type == kKrTextChunkTypeCodeunit) return KrChunkCountCodeunits(count.text, range);
