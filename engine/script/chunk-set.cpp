@@ -94,7 +94,9 @@ bool KrChunk::setTyped(KrExecContext &context, KrChunkPutMode mode, const KrExec
 }
 
 bool KrChunk::erase(KrExecContext &context) {
-  if (m_var_ref == nullptr || hasNoTextComponents()) {
+  // A whole variable is emptied.
+  if (m_var_ref != nullptr && hasNoTextComponents()) return set(context, kKrChunkPutModeInto, kKrEmptyString, false);
+  if (m_var_ref == nullptr) {
     KrChunkObjectRef object;
     KrChunkType type;
     KrTextMark mark;

@@ -111,7 +111,7 @@ bool KrExecContext::markChunkRange(KrTextChunkType type, int32_t first, int32_t 
     // Chunk `start` begins after `start` delimiters; past the last one it
     // exists only when text follows.
     const uint32_t present = KrStringCount(x_mark.getText(), range, separator, m_string_options);
-    if (pad && start > present && !KrStringIsEmpty(separator)) {
+    if (pad && type != kKrTextChunkTypeParagraph && start > present && !KrStringIsEmpty(separator)) {
       if (!EnsureMutableText(x_mark)) return Fail(*this);
       for (uint32_t i = present; i < start; ++i) {
         if (!KrStringInsert(x_mark.getText(), x_mark.finish, separator)) return Fail(*this);

@@ -256,6 +256,7 @@ const PutCase kPuts[] = {
     {u"a b c", kKrChunkPutModeAfter, "word 2", "X", u"a bX c"},
     {u"a b c", kKrChunkPutModeInto, "word -1", "X", u"a b X"},
     {u"one\ntwo", kKrChunkPutModeInto, "line 5", "X", u"one\ntwo\n\n\nX"},
+    {u"one", kKrChunkPutModeInto, "paragraph 3", "X", u"oneX"},
     {u"one\ntwo\n", kKrChunkPutModeInto, "line 3", "X", u"one\ntwo\nX"},
     {u"", kKrChunkPutModeInto, "line 3", "X", u"\n\nX"},
     {u"a,b", kKrChunkPutModeInto, "item 4", "X", u"a,b,,X"},
@@ -362,6 +363,22 @@ TEST_F(ChunkEvalTest, TextThatNamesNoObject) {
     EXPECT_EQ(errors(*KrExecErrors), std::string("69,0,0,") + hints[i]);
     EXPECT_EQ(KrParseErrors->getCount(), 0);
   }
+}
+
+// Element keys outermost first; an array's elements in their order.
+TEST_F(ChunkEvalTest, ElementKeys) {
+  ASSERT_TRUE(parseChunk("element \"a\" of element \"b\" of me"));
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrAutoValue<__KrProperList> keys;
+  ASSERT_TRUE(m_chunk->evalElements(context, keys.out()));
+  ASSERT_EQ(KrProperListGetLength(keys.get()), 2u);
+  std::string joined;
+  for (uint32_t i = 0; i < 2; ++i) {
+    KrAutoValue<__KrString> key;
+    ASSERT_TRUE(context.convertToString(KrProperListFetchElementAtIndex(keys.get(), i), key.out()));
+    joined += KrStringGetCString(key.get());
+  }
+  EXPECT_EQ(joined, "ba");
 }
 
 TEST_F(ChunkEvalTest, PutIntoElementsOrObjects) {
