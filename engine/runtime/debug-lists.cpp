@@ -131,6 +131,16 @@ bool LongName(KrObject *object, __KrString *&r_name) {
 
 __KrValue *NameText(__KrName *name) { return name != nullptr ? KrNameGetString(name) : kKrEmptyString; }
 
+// One line for each entry the appender takes, joined by line feeds.
+template <typename Append>
+bool JoinLines(uint16_t count, __KrString *&r_text, Append append) {
+  KrAutoValue<__KrList> list;
+  if (!KrListCreateMutable('\n', list.out())) return false;
+  for (uint32_t index = 0; index < count; ++index)
+    if (!append(*list, index)) return false;
+  return KrListCopyAsString(*list, r_text);
+}
+
 void Release(KrBreakpoint &breakpoint) {
   breakpoint.object.clear();
   KrValueRelease(breakpoint.info);
@@ -145,20 +155,16 @@ void KrDebugSetBreakpoints(KrExecContext &context, __KrString *text) {
 }
 
 bool KrDebugGetBreakpoints(__KrString *&r_text) {
-  KrAutoValue<__KrList> list;
-  if (!KrListCreateMutable('\n', list.out())) return false;
-  for (uint32_t index = 0; index < KrBreakpointCount; ++index) {
+  return JoinLines(KrBreakpointCount, r_text, [](__KrList *list, uint32_t index) {
     KrBreakpoint &breakpoint = KrBreakpoints[index];
     KrObject *object = breakpoint.object.get();
-    if (object == nullptr) continue;
+    if (object == nullptr) return true;
     KrAutoValue<__KrString> name;
     if (!LongName(object, name.out())) return false;
-    bool appended = KrStringIsEmpty(breakpoint.info)
-                        ? KrListAppendFormat(*list, "%@,%d", *name, breakpoint.line)
-                        : KrListAppendFormat(*list, "%@,%d,%@", *name, breakpoint.line, breakpoint.info);
-    if (!appended) return false;
-  }
-  return KrListCopyAsString(*list, r_text);
+    return KrStringIsEmpty(breakpoint.info)
+               ? KrListAppendFormat(list, "%@,%d", *name, breakpoint.line)
+               : KrListAppendFormat(list, "%@,%d,%@", *name, breakpoint.line, breakpoint.info);
+  });
 }
 
 void KrDebugClearBreakpoints(KrObject *object) {
@@ -184,17 +190,13 @@ void KrDebugSetWatchedVariables(KrExecContext &context, __KrString *text) {
 }
 
 bool KrDebugGetWatchedVariables(__KrString *&r_text) {
-  KrAutoValue<__KrList> list;
-  if (!KrListCreateMutable('\n', list.out())) return false;
-  for (uint32_t index = 0; index < KrWatchCount; ++index) {
+  return JoinLines(KrWatchCount, r_text, [](__KrList *list, uint32_t index) {
     KrWatch &watch = KrWatches[index];
     KrAutoValue<__KrString> name;
-    if (!LongName(watch.object.get(), name.out()) ||
-        !KrListAppendFormat(*list, "%@,%@,%@,%@", *name, NameText(watch.handler), NameText(watch.variable),
-                            watch.condition))
-      return false;
-  }
-  return KrListCopyAsString(*list, r_text);
+    return LongName(watch.object.get(), name.out()) &&
+           KrListAppendFormat(list, "%@,%@,%@,%@", *name, NameText(watch.handler), NameText(watch.variable),
+                              watch.condition);
+  });
 }
 
 void KrDebugClearWatchedVariables() {

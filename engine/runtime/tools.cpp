@@ -7,11 +7,11 @@
 #include "engine/runtime/predefined-names.h"
 
 const char *const KrToolNames[kKrToolCount] = {
-    "undefined", "browse", "brush",   "bucket",  "button",          "curve",   "dropper",
-    "eraser",    "field",  "graphic", "help",    "image",           "lasso",   "line",
-    "oval",      "pencil", "pointer", "polygon", "rectangle",       "regular polygon",
-    "rounded rectangle",   "scrollbar",          "player",          "browser", "select",
-    "spray",     "text",
+    "undefined", "browse",  "brush",     "bucket",          "button",            "curve",     "dropper",
+    "eraser",    "field",   "graphic",   "help",            "image",             "lasso",     "line",
+    "oval",      "pencil",  "pointer",   "polygon",         "rectangle",         "regular polygon",
+    "rounded rectangle",    "scrollbar", "player",          "browser",           "select",    "spray",
+    "text",
 };
 
 // The tool property is the current tool.

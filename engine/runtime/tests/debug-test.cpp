@@ -80,24 +80,20 @@ class DebugTest : public KrInterfaceTest {
     names.push_back(name);
     return name->get();
   }
-  void SetBreakpoints(KrExecContext &context, const char *text) {
+  // A list set from text, and read back as text.
+  static void Set(void (*set)(KrExecContext &, __KrString *), KrExecContext &context, const char *text) {
     KrAutoValue<__KrString> string(KrTestString(text));
-    KrDebugSetBreakpoints(context, *string);
+    set(context, *string);
   }
-  std::string Breakpoints() {
+  static std::string Get(bool (*get)(__KrString *&)) {
     KrAutoValue<__KrString> text;
-    EXPECT_TRUE(KrDebugGetBreakpoints(text.out()));
+    EXPECT_TRUE(get(text.out()));
     return KrTestText(*text);
   }
-  void SetWatches(KrExecContext &context, const char *text) {
-    KrAutoValue<__KrString> string(KrTestString(text));
-    KrDebugSetWatchedVariables(context, *string);
-  }
-  std::string Watches() {
-    KrAutoValue<__KrString> text;
-    EXPECT_TRUE(KrDebugGetWatchedVariables(text.out()));
-    return KrTestText(*text);
-  }
+  void SetBreakpoints(KrExecContext &context, const char *text) { Set(KrDebugSetBreakpoints, context, text); }
+  std::string Breakpoints() { return Get(KrDebugGetBreakpoints); }
+  void SetWatches(KrExecContext &context, const char *text) { Set(KrDebugSetWatchedVariables, context, text); }
+  std::string Watches() { return Get(KrDebugGetWatchedVariables); }
   // The messages sent, without the state restored around them.
   std::vector<std::string> Sends() {
     std::vector<std::string> sends;

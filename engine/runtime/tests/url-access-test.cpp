@@ -68,6 +68,12 @@ class DiskSystem : public KrSystemInterface {
   }
 };
 
+// A URL and the result text it leaves.
+struct ResultCase {
+  std::string url;
+  const char *result;
+};
+
 class UrlAccessTest : public KrInterfaceTest {
  protected:
   DiskSystem system;
@@ -137,11 +143,7 @@ TEST_F(UrlAccessTest, FileReadsTextWithLineFeedsAndBinfileTheBytesUnchanged) {
 }
 
 TEST_F(UrlAccessTest, ReadsThatFailLeaveTheirTextAndAnEmptyValue) {
-  struct Case {
-    std::string url;
-    const char *result;
-  };
-  const Case kCases[] = {
+  const ResultCase kCases[] = {
       {"file:" + Path("missing"), "can't open file"},
       {"binfile:" + Path("missing"), "can't open file"},
       {"resfile:" + Path("missing"), "not supported"},
@@ -151,7 +153,7 @@ TEST_F(UrlAccessTest, ReadsThatFailLeaveTheirTextAndAnEmptyValue) {
       {"file:", "invalid URL: file:"},
       {"binfile:", "invalid URL: binfile:"},
   };
-  for (const Case &test : kCases) {
+  for (const ResultCase &test : kCases) {
     Krresult->clear();
     KrExecContext context(nullptr, nullptr, nullptr);
     EXPECT_EQ(Get(context, test.url), "") << test.url;
@@ -187,18 +189,14 @@ TEST_F(UrlAccessTest, FileWritesNativeTextWithCrLfAndBinfileTheBytes) {
 }
 
 TEST_F(UrlAccessTest, WritesThatFailLeaveTheirText) {
-  struct Case {
-    std::string url;
-    const char *result;
-  };
-  const Case kCases[] = {
+  const ResultCase kCases[] = {
       {"file:" + Path("no/such/folder/x"), "can't open file"},
       {"file:", "can't open file"},
       {"binfile:" + Path("no/such/x"), "can't open file"},
       {"resfile:" + Path("r"), "not supported"},
       {"no where", "invalid URL: no where"},
   };
-  for (const Case &test : kCases) {
+  for (const ResultCase &test : kCases) {
     Krresult->clear();
     Put(test.url, "text");
     EXPECT_EQ(Result(), test.result) << test.url;
