@@ -83,6 +83,8 @@ bool KrExecContext::markDelimited(KrTextChunkType type, __KrString *delimiter, i
 
 bool KrExecContext::markChunkRange(KrTextChunkType type, int32_t first, int32_t last, bool pad, bool delimiter,
                                    bool more_chunks, KrTextMark &x_mark) {
+  // A mark over a whole object has no text to narrow.
+  if (x_mark.value == nullptr) return Fail(*this);
   const KrRange range = x_mark.getRange();
   uint32_t start;
   uint32_t count;
@@ -176,6 +178,7 @@ bool KrExecContext::markChunkOrdinal(KrTextChunkType type, uint32_t selector, bo
   } else if (selector == kKrChunkSelectorLast) {
     number = -1;
   } else if (selector == kKrChunkSelectorMiddle || selector == kKrChunkSelectorAny) {
+    if (x_mark.value == nullptr) return Fail(*this);
     const KrRange range = x_mark.getRange();
     uint32_t chunks;
     if (type == kKrTextChunkTypeByte) {

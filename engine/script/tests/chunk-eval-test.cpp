@@ -365,6 +365,18 @@ TEST_F(ChunkEvalTest, TextThatNamesNoObject) {
   }
 }
 
+// A mark over a whole object holds no text: narrowing it fails, no crash.
+TEST_F(ChunkEvalTest, WholeObjectMarkHasNoChunks) {
+  const uint32_t selectors[] = {kKrChunkSelectorFirst, kKrChunkSelectorMiddle, kKrChunkSelectorAny};
+  for (uint32_t selector : selectors) {
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrTextMark mark;
+    mark.setAndRelease(nullptr);
+    EXPECT_FALSE(context.markChunkOrdinal(kKrTextChunkTypeLine, selector, true, false, false, mark));
+    EXPECT_TRUE(context.hasError());
+  }
+}
+
 // Element keys outermost first; an array's elements in their order.
 TEST_F(ChunkEvalTest, ElementKeys) {
   ASSERT_TRUE(parseChunk("element \"a\" of element \"b\" of me"));
