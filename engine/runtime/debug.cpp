@@ -230,6 +230,11 @@ void KrDebugUpdateVariableTyped(KrExecContext &context, __KrName *name, const Kr
   KrExecValueRelease(copy);
 }
 
+void KrDebugQuit() {
+  KrTraceStack.clear();
+  KrTraceAbort = KrTraceReturn = 1;
+}
+
 void KrDebugMessageBoxChanged(KrExecContext &context, __KrString *text) {
   KrObject *target = context.getObject();
   if (target == nullptr && KrTheObjectServices != nullptr) target = KrTheObjectServices->getDefaultCard();

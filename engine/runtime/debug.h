@@ -85,6 +85,10 @@ void KrDebugUpdateVariableTyped(KrExecContext &context, __KrName *name, const Kr
 // output without a user interface.
 void KrDebugMessageBoxChanged(KrExecContext &context, __KrString *text);
 
+// An accepted quit: the trace stack is let go and a debugger holding the
+// engine aborts.
+void KrDebugQuit();
+
 // The lists as scripts set and read them: one entry a line, its fields
 // comma-separated; "object,line[,info]" and
 // "object,handler,variable,condition".

@@ -297,6 +297,20 @@ TEST_F(DebugTest, AbortStopsEveryHandlerAfterTheStateIsRestored) {
   EXPECT_EQ(KrTraceAbort, 0);
 }
 
+TEST_F(DebugTest, QuitWhileTheDebuggerHoldsTheEngineAbortsIt) {
+  KrObject *debugger = Make("debugger");
+  KrTraceStack.set(debugger);
+  services.on_send = [](KrObject *, const std::string &, const std::vector<std::string> &) {
+    KrDebugQuit();
+    return kKrExecStatusNormal;
+  };
+  KrExecContext context(button, nullptr, handler);
+  KrDebugBreak(context, 1, 1);
+  EXPECT_EQ(KrTraceStack.get(), nullptr);
+  EXPECT_EQ(KrExitAllRequested, 1);
+  EXPECT_EQ(KrTracing, 0);
+}
+
 TEST_F(DebugTest, ContinuedErrorIsTriedAgain) {
   HandleAndContinue();
   KrExecContext context(button, nullptr, handler);
