@@ -96,14 +96,15 @@ class ChunkEvalTest : public KrExpressionTest {
   KrChunk *m_chunk = nullptr;
 };
 
-struct EvalCase {
+// A chunk of a text, and the chunk's value or the text after a change.
+struct TextCase {
   const char16_t *before;
   const char *expression;
-  const char16_t *value;
+  const char16_t *result;
 };
 
 // Sentences and truewords as ICU's en_US break iterators divide them.
-const EvalCase kEvals[] = {
+const TextCase kEvals[] = {
     {u"a b c", "word 2", u"b"},
     {u"a b c", "word -1", u"c"},
     {u"a b c", "word -3", u"a"},
@@ -159,14 +160,14 @@ const EvalCase kEvals[] = {
 };
 
 TEST_F(ChunkEvalTest, ChunksOfText) {
-  for (const EvalCase &entry : kEvals) {
+  for (const TextCase &entry : kEvals) {
     SCOPED_TRACE(std::string(entry.expression) + " of " + Utf8(entry.before));
     ASSERT_TRUE(parseOverVariable(entry.expression, entry.before));
     KrExecContext context(nullptr, nullptr, nullptr);
     bool ok;
     const std::u16string value = evaluate(context, ok);
     EXPECT_TRUE(ok) << errors(*KrExecErrors);
-    EXPECT_EQ(Utf8(value), Utf8(entry.value));
+    EXPECT_EQ(Utf8(value), Utf8(entry.result));
   }
 }
 
@@ -285,13 +286,7 @@ TEST_F(ChunkEvalTest, PutIntoBeforeAndAfter) {
   }
 }
 
-struct DeleteCase {
-  const char16_t *before;
-  const char *expression;
-  const char16_t *after;
-};
-
-const DeleteCase kDeletes[] = {
+const TextCase kDeletes[] = {
     {u"one\ntwo\nthree", "line 2", u"one\nthree"},
     {u"one\ntwo\nthree", "line 1", u"two\nthree"},
     {u"one\ntwo\nthree", "line 3", u"one\ntwo"},
@@ -307,12 +302,12 @@ const DeleteCase kDeletes[] = {
 };
 
 TEST_F(ChunkEvalTest, DeleteTakesInTheDelimiter) {
-  for (const DeleteCase &entry : kDeletes) {
+  for (const TextCase &entry : kDeletes) {
     SCOPED_TRACE(std::string(entry.expression) + " of " + Utf8(entry.before));
     ASSERT_TRUE(parseOverVariable(entry.expression, entry.before));
     KrExecContext context(nullptr, nullptr, nullptr);
     EXPECT_TRUE(m_chunk->erase(context)) << errors(*KrExecErrors);
-    EXPECT_EQ(Utf8(variableText()), Utf8(entry.after));
+    EXPECT_EQ(Utf8(variableText()), Utf8(entry.result));
   }
 }
 
