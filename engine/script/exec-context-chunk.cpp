@@ -111,11 +111,11 @@ bool KrExecContext::markChunkRange(KrTextChunkType type, int32_t first, int32_t 
                             : type == kKrTextChunkTypeItem ? m_item_delimiter
                                                            : ParagraphDelimiter();
     // Chunk `start` begins after `start` delimiters; past the last one it
-    // exists only when text follows.
-    const uint32_t present = KrStringCount(x_mark.getText(), range, separator, m_string_options);
+    // exists only when text follows. Only puts and deletes need to know.
+    uint32_t present = pad || delimiter ? KrStringCount(x_mark.getText(), range, separator, m_string_options) : 0;
     if (pad && type != kKrTextChunkTypeParagraph && start > present && !KrStringIsEmpty(separator)) {
       if (!EnsureMutableText(x_mark)) return Fail(*this);
-      for (uint32_t i = present; i < start; ++i) {
+      for (; present < start; ++present) {
         if (!KrStringInsert(x_mark.getText(), x_mark.finish, separator)) return Fail(*this);
         x_mark.finish += KrStringGetLength(separator);
       }
