@@ -189,6 +189,8 @@ class KrChunk final : public KrExpression {
   // button's), custom ones of the object it names (set and property, or
   // the property alone in the object's current set), and the object an
   // object property is read from (error 90 for text, 77 for no object).
+  // The id, key and effective flag reach the object's property rows, which
+  // the object model holds; until it exists no chunk names an object.
   bool getTextProperty(KrExecContext &context, uint32_t, __KrName *, bool, KrExecValue &r_value) {
     r_value.valueref = nullptr;
     r_value.type = kKrExecValueTypeNone;

@@ -372,6 +372,21 @@ TEST_F(ChunkEvalTest, WholeObjectMarkHasNoChunks) {
   }
 }
 
+// Property errors are recorded at the chunk's own line and column.
+TEST_F(ChunkEvalTest, ObjectForProperty) {
+  const char *const chunks[] = {"button 1", "line 1 of me"};
+  const char *const expected[] = {"77,1,1", "90,1,1"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(chunks[i]);
+    KrExecErrors->clear();
+    ASSERT_TRUE(parseChunk(chunks[i]));
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrChunkObjectRef object;
+    EXPECT_FALSE(m_chunk->getObjectForProperty(context, object));
+    EXPECT_EQ(errors(*KrExecErrors), expected[i]);
+  }
+}
+
 // Element keys outermost first; an array's elements in their order.
 TEST_F(ChunkEvalTest, ElementKeys) {
   ASSERT_TRUE(parseChunk("element \"a\" of element \"b\" of me"));
