@@ -5,6 +5,7 @@
 // back into it, and that nesting is bounded.
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
+#include "engine/script/chunk.h"
 #include "engine/script/comma-operator.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
@@ -341,10 +342,13 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
     case kKrTokenTypeThe:
       m_the_read = true;
       return kStepNext;
-    case kKrTokenTypeChunk:
-      // Chunk and object expressions are not parsed by this build.
+    case kKrTokenTypeChunk: {
       m_reader.backup();
-      return fail(kErrorChunk);
+      KrChunk *node = new (std::nothrow) KrChunk(false);
+      if (node == nullptr) return kStepFailed;
+      if (parseNode(node) == kKrParseStatusError) return fail(kErrorChunk);
+      return placeOperand(node);
+    }
     case kKrTokenTypeFunction:
       return stepFunction(entry);
     case kKrTokenTypeUnaryOperator: {

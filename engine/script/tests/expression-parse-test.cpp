@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/script/chunk.h"
 #include "engine/script/comma-operator.h"
 #include "engine/script/operator-private.h"
 #include "engine/script/tests/expression-fixture.h"
@@ -58,6 +59,7 @@ std::string Prefix(KrExpression *node) {
     for (uint32_t i = 0; i < call->getArgumentCount(); i++) text += " " + Prefix(call->getArgument(i));
     return text + ")";
   }
+  if (dynamic_cast<KrChunk *>(node) != nullptr) return "chunk";
   if (auto *property = dynamic_cast<KrProperty *>(node)) {
     if (property->getCustomName() != nullptr) return "(the " + Text(property->getCustomName()) + ")";
     return "(property " + std::to_string(property->getPropertyId()) + ")";
@@ -124,6 +126,8 @@ const ShapeCase kShapes[] = {
     {"foo(1, 2 + 3)", "(call foo 1 (+ 2 3))"},
     {"foo()", "(call foo)"},
     {"the foo", "(the foo)"},
+    {"char 2 of \"abc\" & 1", "(& chunk 1)"},
+    {"the last word of \"a b\"", "chunk"},
     // A comma or a close parenthesis at depth 0 belongs to the caller.
     {"1, 2", "1"},
     {"1 + 2) * 3", "(+ 1 2)"},
@@ -224,7 +228,6 @@ const ErrorCase kErrors[] = {
     {"(1, , 2)", "112,1,3"},
     {"\"abc", "268,1,1"},
     {"the", "114,1,1"},
-    {"line 1", "109,1,1"},
     {"1 is", "205,1,1"},
     {"1 is a", "204,1,3"},
     {"1 is a word", "204,1,6"},
@@ -239,6 +242,12 @@ TEST_F(ExpressionParseTest, MalformedExpressionsRecordTheirErrorAtTheirPosition)
     EXPECT_EQ(parse(c.text), kKrParseStatusError);
     EXPECT_EQ(firstError(*KrParseErrors), c.error) << errors(*KrParseErrors);
   }
+}
+
+TEST_F(ExpressionParseTest, AChunkThatDoesNotParseEndsTheTraceWith109) {
+  EXPECT_EQ(parse("1 + line 1"), kKrParseStatusError);
+  const std::string trace = errors(*KrParseErrors);
+  EXPECT_EQ(trace.substr(trace.rfind('\n') + 1, 4), "109,") << trace;
 }
 
 TEST_F(ExpressionParseTest, ExplicitVariablesRefuseUndeclaredWords) {
