@@ -7,10 +7,12 @@
 #include <new>
 
 #include "engine/installer/project.h"
+#include "engine/runtime/debug.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
@@ -139,6 +141,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
       !CreateNamedVariable("Krurlresult", Krurlresult) || !CreateNamedVariable("Krdialogdata", Krdialogdata))
     return false;
   KrUtilitiesInitialize();
+  if (!KrInterfaceInitialize() || !KrDebugInitialize()) return false;
   if (!KrVariableEnsureGlobal(KrNameMsg, KrMessageBoxVariable) || !KrVariableEnsureGlobal(KrNameEach, KrEachVariable))
     return false;
   if (!KrEngineDefineEnvironmentGlobals(environment)) return false;
@@ -170,6 +173,8 @@ int32_t KrEngineShutdown() {
   }
   ReleaseOpenState();
   KrNotifyFinalize();
+  KrInterfaceFinalize();
+  KrDebugFinalize();
   KrVariableDestroyGlobals();
   KrMessageBoxVariable = KrEachVariable = nullptr;
   for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);

@@ -1,11 +1,14 @@
 // One pass of the engine's main loop: quit when nothing keeps the engine
 // alive, otherwise wait for work and tidy up after it.
+#include "engine/runtime/debug.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/system.h"
 
 namespace {
 
@@ -22,6 +25,14 @@ void SendShutDown() {
   if (KrTheObjectServices == nullptr) return;
   KrObject *card = KrTheObjectServices->getDefaultCard();
   if (card != nullptr) KrTheObjectServices->message(card, KrNameShutDown);
+}
+
+// The debugger's "traceDone" goes once to the object it names, if it is still there.
+void SendTraceDone() {
+  if (KrTraceDoneTarget.isEmpty()) return;
+  KrObject *target = KrTraceDoneTarget.get();
+  if (target != nullptr && KrTheObjectServices != nullptr) KrTheObjectServices->message(target, KrNameTraceDone);
+  KrTraceDoneTarget.clear();
 }
 
 }  // namespace
@@ -43,8 +54,12 @@ bool KrMainLoopStep() {
     return false;
   }
   if (KrTheScreen != nullptr) KrTheScreen->wait(KrMaxWait, true, true);
+  KrHandlerStateReset(true);
   if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
   KrAbortRequested = 0;
+  SendTraceDone();
+  KrFrontBackScriptsPurge();
   if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
+  if (KrTheSystem != nullptr) KrTheSystem->setAlarm(0);
   return true;
 }

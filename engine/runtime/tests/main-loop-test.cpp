@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/runtime/debug.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/tests/display-fake.h"
@@ -74,6 +75,23 @@ TEST_F(KrMainLoopTest, PassClearsAbortAndRedraws) {
   EXPECT_EQ(KrPendingUpdates, 0u);
   ASSERT_FALSE(services.calls.empty());
   EXPECT_EQ(services.calls.back(), "updates 1");
+}
+
+TEST_F(KrMainLoopTest, TraceDoneGoesOnceToAnObjectThatStillExists) {
+  KrIconifiedStackCount = 1;
+  KrFakeObject &debugger = Make("debugger");
+  KrTraceDoneTarget.set(Object(debugger));
+  EXPECT_TRUE(KrMainLoopStep());
+  EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "message debugger traceDone"), 1);
+  EXPECT_TRUE(KrTraceDoneTarget.isEmpty());
+  EXPECT_TRUE(KrMainLoopStep());
+  EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "message debugger traceDone"), 1);
+  // One that was deleted meanwhile gets nothing, and the handle is let go.
+  KrTraceDoneTarget.set(Object(debugger));
+  debugger.alive = false;
+  EXPECT_TRUE(KrMainLoopStep());
+  EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "message debugger traceDone"), 1);
+  EXPECT_TRUE(KrTraceDoneTarget.isEmpty());
 }
 
 TEST_F(KrMainLoopTest, PendingUpdatesRunMaskedBitsPoolFirst) {
