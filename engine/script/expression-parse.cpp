@@ -488,7 +488,17 @@ KrParseStatus KrScriptPoint::insertOperator(KrExpression *node, KrExpression *&x
     node->setLeft(current->takeRight());
     current->setRight(node);
   } else {
-    while (current->getParent() != nullptr && current->getParent()->getRank() >= rank) current = current->getParent();
+    // A climb past the height bound (a long run of ^) would make parsing
+    // quadratic and the tree too high anyway.
+    uint32_t climbed = 0;
+    while (current->getParent() != nullptr && current->getParent()->getRank() >= rank) {
+      current = current->getParent();
+      if (++climbed > kMostTreeHeight) {
+        delete node;
+        KrParseErrors->addAtScriptPoint(kErrorBadOperand, *this);
+        return kKrParseStatusError;
+      }
+    }
     if (current->getRank() == kKrRankPower && rank == kKrRankPower) {
       // ^ groups to the right.
       node->setLeft(current->takeRight());

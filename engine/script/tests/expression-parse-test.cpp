@@ -268,6 +268,11 @@ TEST_F(ExpressionParseTest, NestingTooDeepToEvaluateIsAnError) {
         return chain;
       }(),
       [] {
+        std::string powers = "2";
+        for (int i = 0; i < 100000; i++) powers += "^2";
+        return powers;
+      }(),
+      [] {
         std::string calls;
         for (int i = 0; i < 100000; i++) calls += "f(";
         return calls + "1" + std::string(100000, ')');
@@ -284,6 +289,9 @@ TEST_F(ExpressionParseTest, ModerateNestingParses) {
   std::string chain = "1";
   for (int i = 0; i < 500; i++) chain += "+1";
   EXPECT_EQ(parse(chain.c_str()), kKrParseStatusNormal) << errors(*KrParseErrors);
+  std::string powers = "2";
+  for (int i = 0; i < 500; i++) powers += "^1";
+  EXPECT_EQ(parse(powers.c_str()), kKrParseStatusNormal) << errors(*KrParseErrors);
   const std::string groups = std::string(200, '(') + "1" + std::string(200, ')');
   EXPECT_EQ(parse(groups.c_str()), kKrParseStatusNormal) << errors(*KrParseErrors);
 }
