@@ -73,7 +73,7 @@ bool KrArithmeticOperator::computeArrayByNumber(KrExecContext &context, __KrArra
   }
   KrAutoValue<__KrArray> result;
   if (!KrArrayCreateMutable(result.out())) {
-    context.setStatus(kKrExecStatusError);
+    abandon(context);
     return false;
   }
   uintptr_t iterator = 0;
@@ -86,7 +86,7 @@ bool KrArithmeticOperator::computeArrayByNumber(KrExecContext &context, __KrArra
     if (!context.convertToReal(element, real) || !computeNumbers(context, real, number, combined)) return false;
     if (!KrNumberCreateWithReal(combined, number_value.out()) ||
         !KrArrayStoreValue(*result, context.getCaseSensitive(), key, *number_value)) {
-      context.setStatus(kKrExecStatusError);
+      abandon(context);
       return false;
     }
   }

@@ -153,7 +153,7 @@ void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
     return;
   bool outcome;
   if (!decide(context, left.slot, right.slot, outcome)) {
-    context.setStatus(kKrExecStatusError);
+    abandon(context);
     return;
   }
   r_value.boolean = outcome;

@@ -30,8 +30,10 @@ class KrOperator : public KrExpression {
   // number need not be parsed again; false for anything else.
   bool readNumber(KrExecContext &context, KrExecValue &x_value);
   void answerString(KrExecContext &context, bool made, __KrString *joined, KrExecValue &r_value);
-  // Records the code at the node's position and leaves the status at error.
+  // Records the code at the node's position and abandons the evaluation.
   void fail(KrExecContext &context, uint16_t code);
+  // Leaves the status at error, dropping any pending foundation error.
+  static void abandon(KrExecContext &context);
 };
 
 // The seven arithmetic operators differ only in their rule.

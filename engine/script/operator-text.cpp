@@ -1,5 +1,6 @@
 // The text operators: & and && join, contains, begins with and ends with
 // test, under the context's comparison options.
+#include "engine/runtime/engine-globals.h"
 #include "engine/script/error-list.h"
 #include "engine/script/operator-private.h"
 
@@ -19,10 +20,12 @@ constexpr uint16_t kRepeatWordWith = 7;
 
 }  // namespace
 
-// A joined text made, or error 1 when it could not be.
+// A joined text made, or error 1 when it could not be; then the running
+// operation is abandoned too.
 void KrOperator::answerString(KrExecContext &context, bool made, __KrString *joined, KrExecValue &r_value) {
   if (!made) {
     fail(context, kErrorNoMemory);
+    KrAbortRequested = 1;
     return;
   }
   r_value.valueref = joined;

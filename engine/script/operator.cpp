@@ -112,6 +112,13 @@ bool KrOperator::readNumber(KrExecContext &context, KrExecValue &x_value) {
 
 void KrOperator::fail(KrExecContext &context, uint16_t code) {
   KrExecErrors->add(code, uint16_t(m_line), m_column);
+  abandon(context);
+}
+
+void KrOperator::abandon(KrExecContext &context) {
+  // The script's error stands for a foundation failure (out of memory).
+  __KrError *error;
+  if (KrErrorCatch(error)) KrValueRelease(error);
   context.setStatus(kKrExecStatusError);
 }
 
