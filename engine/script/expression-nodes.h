@@ -44,6 +44,8 @@ class KrFunctionCall final : public KrExpression {
 
 // A property: a word of table 8 of the property type, "the url", or after
 // "the" any word as the name of a custom property.
+class KrChunk;
+
 class KrProperty final : public KrExpression {
  public:
   KrProperty() = default;
@@ -57,8 +59,15 @@ class KrProperty final : public KrExpression {
   __KrName *getCustomName() const { return m_custom_name; }
 
  private:
+  KrParseStatus parseNumberForm(KrScriptPoint &reader);
+
   uint16_t m_property = 0;
   __KrName *m_custom_name = nullptr;
+  // The number form: the plural chunk word's id, "card" or "background" for
+  // controls counted in one, and the container counted in.
+  uint32_t m_count_type = 0;
+  uint32_t m_count_container = 0;
+  KrChunk *m_container = nullptr;
 };
 
 // A new operator node of the id of table 8 with its precedence rank; a bare

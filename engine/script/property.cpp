@@ -1,16 +1,23 @@
 // Property nodes: "the <property>", a property word on its own, and after
 // "the" the name of a custom property.
+#include <new>
+
+#include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 
 namespace {
 
 constexpr uint16_t kErrorNoProperty = 348;
+constexpr uint16_t kErrorCountAtLineEnd = 293;
+constexpr uint16_t kErrorCountWithoutContainer = 298;
 
 }  // namespace
 
 KrProperty::~KrProperty() {
   KrValueRelease(m_custom_name);
+  delete m_container;
 }
 
 KrParseStatus KrProperty::parse(KrScriptPoint &reader, bool the_read) {
@@ -28,14 +35,55 @@ KrParseStatus KrProperty::parse(KrScriptPoint &reader, bool the_read) {
   } else {
     return kKrParseStatusError;
   }
-  // Properties of objects ("of <object>") need object references, which
-  // this build does not parse.
-  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeOf) == kKrParseStatusNormal)
-    return kKrParseStatusError;
-  return kKrParseStatusNormal;
+  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeOf) != kKrParseStatusNormal)
+    return kKrParseStatusNormal;
+  // "the number of <chunks> of <container>" counts; other properties of
+  // objects need object references, which this build does not parse.
+  if (m_property != kKrPropertyNum) return kKrParseStatusError;
+  return parseNumberForm(reader);
 }
 
-void KrProperty::eval(KrExecContext &context, KrExecValue &) {
-  KrExecErrors->add(kErrorNoProperty, uint16_t(m_line), m_column);
-  context.setStatus(kKrExecStatusError);
+// The plural chunk word (or "card"/"background" and a plural control word),
+// then "of" or "in", an optional "the" and the container. Without a
+// container a text kind is error 298 (293 at the end of the line) and an
+// object kind counts in the current card or stack.
+KrParseStatus KrProperty::parseNumberForm(KrScriptPoint &reader) {
+  KrCharClass token_class;
+  const KrKeywordEntry *entry = nullptr;
+  if (reader.next(token_class) != kKrParseStatusNormal ||
+      reader.lookup(kKrKeywordTableExpression, entry) != kKrParseStatusNormal)
+    return kKrParseStatusError;
+  if (entry->type == kKrTokenTypeChunk && (entry->id == kKrChunkCard || entry->id == kKrChunkBackground)) {
+    m_count_container = entry->id;
+    if (reader.next(token_class) != kKrParseStatusNormal ||
+        reader.lookup(kKrKeywordTableExpression, entry) != kKrParseStatusNormal || entry->id <= kKrChunkGroup)
+      return kKrParseStatusError;
+  }
+  if (entry->type != kKrTokenTypePluralChunk) return kKrParseStatusError;
+  m_count_type = entry->id;
+  m_container = new (std::nothrow) KrChunk(false);
+  if (m_container == nullptr) return kKrParseStatusError;
+  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeOf) != kKrParseStatusNormal &&
+      reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeIn) != kKrParseStatusNormal) {
+    if (m_count_type < kKrChunkLine) return kKrParseStatusNormal;
+    bool at_end = reader.next(token_class) != kKrParseStatusNormal;
+    if (!at_end) reader.backup();
+    KrParseErrors->addAtScriptPoint(at_end ? kErrorCountAtLineEnd : kErrorCountWithoutContainer, reader);
+    return kKrParseStatusError;
+  }
+  bool the = reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeThe) == kKrParseStatusNormal;
+  return m_container->parse(reader, the) == kKrParseStatusError ? kKrParseStatusError : kKrParseStatusNormal;
+}
+
+void KrProperty::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (m_count_type == 0) {
+    KrExecErrors->add(kErrorNoProperty, uint16_t(m_line), m_column);
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
+  context.setLineAndColumn(int16_t(m_line), m_column);
+  uint32_t count;
+  if (!m_container->countChunks(context, m_count_type, m_count_container, count)) return;
+  r_value.uint = count;
+  r_value.type = kKrExecValueTypeUnsigned;
 }

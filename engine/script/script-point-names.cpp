@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
 
@@ -68,9 +69,16 @@ KrParseStatus KrScriptPoint::lookupConstant(KrExpression *&r_node) {
   return kKrParseStatusNormal;
 }
 
-// Without a handler or handler list nothing is declared, so nothing is found
-// and there is nowhere to declare a new variable.
-KrParseStatus KrScriptPoint::findVariable(__KrName *, KrVarRef *&) { return kKrParseStatusNoMatch; }
+// The handler being read answers for its names, else its handler list,
+// through the scope the handler code installs. Without one nothing is
+// declared, so nothing is found and there is nowhere to declare a variable.
+KrParseStatus KrScriptPoint::findVariable(__KrName *name, KrVarRef *&r_node) {
+  if (KrTheExecHandlerScope == nullptr) return kKrParseStatusNoMatch;
+  bool found = m_handler != nullptr ? KrTheExecHandlerScope->findVariable(m_handler, name, r_node)
+                                    : m_handler_list != nullptr &&
+                                          KrTheExecHandlerScope->findScriptVariable(m_handler_list, name, r_node);
+  return found ? kKrParseStatusNormal : kKrParseStatusNoMatch;
+}
 
 KrParseStatus KrScriptPoint::findOrCreateVariable(__KrName *, __KrValue *, KrVarRef *&) {
   return kKrParseStatusError;

@@ -7,7 +7,11 @@
 #include <map>
 #include <string>
 
+#include "engine/script/exec-context.h"
 #include "engine/script/tests/expression-fixture.h"
+#include "engine/script/var-ref.h"
+#include "engine/script/variable.h"
+#include "foundation/name.h"
 
 namespace {
 
@@ -331,6 +335,67 @@ TEST_F(HandBuiltTreeTest, TextTestsMatchWholeGraphemeClusters) {
     build(c.id, Literal(String(c.text)), Literal(String(c.part)));
     EXPECT_EQ(evaluate(), c.result);
   }
+}
+
+// Script text that names a variable of its script: the handler list's scope
+// answers for "v", and chunks of it and operators over them evaluate.
+class ScriptVariableTest : public ExpressionEvalTest, public KrExecHandlerScope {
+ protected:
+  void SetUp() override {
+    ExpressionEvalTest::SetUp();
+    ASSERT_TRUE(KrVariableCreateWithName(KrNAME("v"), variable));
+    KrAutoValue<__KrString> text(KrTestString("one two\nthree four five\nsix seven, eight"));
+    ASSERT_TRUE(variable->setValue(*text));
+    KrTheExecHandlerScope = this;
+  }
+  void TearDown() override {
+    KrTheExecHandlerScope = nullptr;
+    KrVariableDestroy(variable);
+    ExpressionEvalTest::TearDown();
+  }
+
+  KrVarRef *getIt(KrScriptHandler *) override { return nullptr; }
+  bool findVariable(KrScriptHandler *, __KrName *, KrVarRef *&) override { return false; }
+  bool findScriptVariable(KrScriptHandlerList *, __KrName *name, KrVarRef *&r_node) override {
+    if (!KrNameIsEqualToCaseless(name, variable->getName())) return false;
+    r_node = variable->newVarRef();
+    return r_node != nullptr;
+  }
+
+  // Parses as script text of this handler list and evaluates in its context.
+  std::string value(const char *text) {
+    KrAutoValue<__KrString> string(KrTestString(text));
+    KrScriptHandlerList *scope = reinterpret_cast<KrScriptHandlerList *>(this);
+    EXPECT_TRUE(m_reader.initForObjectText(string.get(), nullptr, scope));
+    delete m_root;
+    m_root = nullptr;
+    if (m_reader.parseExpression(false, false, m_root) != kKrParseStatusNormal) return "parse error";
+    KrExecContext context(nullptr, scope, nullptr);
+    KrExecValue result = {};
+    if (!KrExpressionEvalAs(m_root, context, kKrExecValueTypeString, result)) return "error " + errors(*KrExecErrors);
+    std::string text_value = KrStringGetCString(static_cast<__KrString *>(result.valueref));
+    KrExecValueRelease(result);
+    return text_value;
+  }
+
+  KrVariable *variable = nullptr;
+};
+
+TEST_F(ScriptVariableTest, ChunksOfANamedVariableEvaluate) {
+  const ValueCase kCases[] = {
+      {"word 2 of line 2 of v", "four"},
+      {"line -1 of v", "six seven, eight"},
+      {"item 2 of line 3 of v", " eight"},
+      {"the number of words of v", "8"},
+      {"the number of lines in v + 1", "4"},
+      {"char 1 to 3 of word -1 of v & \"!\"", "eig!"},
+      {"word 2 of line 2 of v is \"four\"", "true"},
+      {"line 9 of v", ""},
+  };
+  for (const ValueCase &c : kCases) EXPECT_EQ(value(c.text), c.value) << c.text;
+  // A count of a text kind needs its container.
+  EXPECT_EQ(value("the number of words"), "parse error");
+  EXPECT_EQ(firstError(*KrParseErrors), "297,1,1");
 }
 
 }  // namespace
