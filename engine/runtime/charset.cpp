@@ -11,7 +11,7 @@ struct NamedCharset {
 };
 
 // Searched in this order; the first row of a code is its name.
-const NamedCharset kCharsetNames[] = {
+const NamedCharset KrCharsetNames[] = {
     {&KrNameAnsi, 0},        {&KrNameArabic, 5},     {&KrNameBulgarian, 9},   {&KrNameChinese, 3},
     {&KrNameEnglish, 0},     {&KrNameGreek, 12},     {&KrNameHebrew, 6},      {&KrNameJapanese, 2},
     {&KrNameKorean, 4},      {&KrNameLithuanian, 16}, {&KrNamePolish, 11},    {&KrNameRoman, 1},
@@ -25,7 +25,7 @@ struct WindowsCharset {
   uint32_t windows;
 };
 
-const WindowsCharset kWindowsCharsets[] = {
+const WindowsCharset KrCharsetWindowsCharsets[] = {
     {0, 0},   {0, 1},   {2, 128}, {3, 136},  {5, 178},  {5, 179},  {5, 180},
     {6, 177}, {6, 181}, {12, 161}, {4, 129}, {14, 222}, {7, 204}, {13, 134},
 };
@@ -48,7 +48,7 @@ constexpr uint8_t kOtherCharset = 2;
 
 uint8_t KrCharsetFromName(__KrName *name) {
   if (name == nullptr) return 0;
-  for (const NamedCharset &row : kCharsetNames)
+  for (const NamedCharset &row : KrCharsetNames)
     if (*row.name != nullptr && KrNameIsEqualToCaseless(name, *row.name)) return row.code;
   return 0;
 }
@@ -59,19 +59,19 @@ uint8_t KrCharsetFromString(__KrString *string) {
 }
 
 __KrName *KrCharsetToName(uint8_t code) {
-  for (const NamedCharset &row : kCharsetNames)
+  for (const NamedCharset &row : KrCharsetNames)
     if (row.code == code && *row.name != nullptr) return *row.name;
   return kKrEmptyName;
 }
 
 uint8_t KrCharsetFromWindowsCharset(uint32_t windows_charset) {
-  for (const WindowsCharset &pair : kWindowsCharsets)
+  for (const WindowsCharset &pair : KrCharsetWindowsCharsets)
     if (pair.windows == windows_charset) return pair.code;
   return 0;
 }
 
 uint32_t KrCharsetToWindowsCharset(uint8_t code) {
-  for (const WindowsCharset &pair : kWindowsCharsets)
+  for (const WindowsCharset &pair : KrCharsetWindowsCharsets)
     if (pair.code == code) return pair.windows;
   return 0;
 }
