@@ -1,17 +1,10 @@
 // The engine's pseudo-random generator, the 48-bit linear congruential one of
-// the drand48 family, and the start-up that seeds it and fills the
-// quarter-circle table.
+// the drand48 family.
 #include <cmath>
-#include <ctime>
 
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/system.h"
-#include "foundation/data.h"
-#include "foundation/error.h"
-#include "foundation/system.h"
 
 uint32_t KrRandomSeed;
-int16_t KrQuarterCircleTable[91][2];
 
 namespace {
 
@@ -24,21 +17,6 @@ struct RandomState {
 };
 
 RandomState s_random;
-
-uint32_t SeedFromSystem() {
-  __KrData *data;
-  if (KrSRandomData(4, data)) {
-    const unsigned char *bytes = KrDataGetBytePtr(data);
-    uint32_t seed = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    KrValueRelease(data);
-    return seed;
-  }
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-  // Without system randomness, something that differs between runs.
-  return static_cast<uint32_t>(std::time(nullptr)) + KrSystemGetProcessId() +
-         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&s_random));
-}
 
 }  // namespace
 
@@ -69,16 +47,4 @@ uint32_t KrRandomReseed() {
   s_random.x[1] = KrRandomSeed & 0xFFFF;
   s_random.x[2] = KrRandomSeed >> 16;
   return s_random.x[2];
-}
-
-void KrUtilitiesInitialize() {
-  const double step = M_PI / 180;
-  double angle = 0;
-  for (int16_t(&point)[2] : KrQuarterCircleTable) {
-    point[0] = static_cast<int16_t>(std::sin(angle) * 32767);
-    point[1] = static_cast<int16_t>(32767 - static_cast<int32_t>(std::cos(angle) * 32767));
-    angle += step;
-  }
-  KrRandomSeed = SeedFromSystem();
-  KrRandomReseed();
 }
