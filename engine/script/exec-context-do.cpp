@@ -60,6 +60,7 @@ void KrExecContext::doScriptText(__KrString *text, uint16_t line, uint16_t colum
     m_status = kKrExecStatusError;
     return;
   }
+  reader.setLine(static_cast<int16_t>(line - 1));
   // Undeclared names in the text become variables whatever the script asks.
   const uint8_t explicit_variables = KrExplicitVariables;
   KrExplicitVariables = 0;

@@ -149,6 +149,8 @@ class KrScriptPoint {
 
   // The state that parsers and error reports read.
   int16_t getLine() const { return m_line; }
+  // Text read for a statement elsewhere counts its lines from there.
+  void setLine(int16_t line) { m_line = line; }
   uint16_t getColumn() const { return m_column; }
   KrCharClass getTokenClass() const { return m_token_class; }
   const char16_t *getTokenChars() const { return m_units + m_token_start; }

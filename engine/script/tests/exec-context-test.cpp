@@ -73,6 +73,7 @@ class TestStatement final : public KrStatement {
       context.setItemDelimiter(kKrTabString);
       g_log += "[" + Text(context.getItemDelimiter()) + "]";
     }
+    if (m_word == "where") g_log += "@" + std::to_string(getLine());
     if (m_word == "fail") return kKrExecStatusError;
     if (m_word == "exit") return kKrExecStatusExitRepeat;
     return kKrExecStatusNormal;
@@ -536,6 +537,11 @@ TEST_F(DoScriptTest, SettingsChangedByTheTextLastOnlyForIt) {
   EXPECT_EQ(Do("delim\nnote"), kKrExecStatusNormal);
   EXPECT_EQ(g_log, "delim[\t],note");
   EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DoScriptTest, TheTextsLinesCountOnFromTheLineBeforeTheAskingStatements) {
+  EXPECT_EQ(Do("where\n\nwhere"), kKrExecStatusNormal);
+  EXPECT_EQ(g_log, "where@9,where@11");
 }
 
 TEST_F(DoScriptTest, AFailingStatementRecords162AndKeepsEarlierEffects) {
