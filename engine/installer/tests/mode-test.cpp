@@ -1,0 +1,56 @@
+// The installer build's start-up failure report shows the reason that what
+// failed put into the result, or "unknown reason".
+#include "engine/installer/mode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/script/variable.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
+#include "foundation/string.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+class StartupMessageTest : public KrFoundationTest {
+ protected:
+  void TearDown() override {
+    KrVariableDestroy(Krresult);
+    Krresult = nullptr;
+    KrFoundationTest::TearDown();
+  }
+
+  static std::string Text(__KrString *string) {
+    std::string text(KrStringGetCString(string));
+    KrValueRelease(string);
+    return text;
+  }
+
+  // The report's text, checking its title on the way.
+  static std::string Reason() {
+    __KrString *title = nullptr;
+    __KrString *text = nullptr;
+    KrModeGetStartupErrorMessage(title, text);
+    EXPECT_EQ(Text(title), "Initialization Error");
+    return Text(text);
+  }
+};
+
+TEST_F(StartupMessageTest, TheResultsTextIsTheReason) {
+  EXPECT_EQ(Reason(), "unknown reason");
+  ASSERT_TRUE(KrVariableCreateWithName(KrNAME("Krresult"), Krresult));
+  EXPECT_EQ(Reason(), "unknown reason");
+  KrAutoValue<__KrString> reason(KrTestString("no project in this program"));
+  ASSERT_TRUE(Krresult->setValue(*reason));
+  EXPECT_EQ(Reason(), "no project in this program");
+  // A result that is not text gives no reason.
+  KrAutoValue<__KrNumber> number;
+  ASSERT_TRUE(KrNumberCreateWithInteger(3, number.out()));
+  ASSERT_TRUE(Krresult->setValue(*number));
+  EXPECT_EQ(Reason(), "unknown reason");
+}
+
+}  // namespace
