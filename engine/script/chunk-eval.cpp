@@ -23,9 +23,9 @@ class ErrorLock {
   ~ErrorLock() { --KrErrorLock; }
 };
 
-// Converts the value the components apply to, to data for bytes alone and
-// to text otherwise, and marks all of it.
-bool MarkWhole(KrExecContext &context, __KrValue *value, bool bytes, KrTextMark &r_mark) {
+}  // namespace
+
+bool KrChunkMarkWhole(KrExecContext &context, __KrValue *value, bool bytes, KrTextMark &r_mark) {
   if (bytes) {
     __KrData *data;
     if (!context.convertToData(value, data)) return false;
@@ -37,8 +37,6 @@ bool MarkWhole(KrExecContext &context, __KrValue *value, bool bytes, KrTextMark 
   }
   return true;
 }
-
-}  // namespace
 
 bool KrChunk::isBytesOnly() const { return !hasTextComponents() && !hasNoTextComponents(); }
 
@@ -141,11 +139,11 @@ bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
     context.throwError(kKrChunkErrorValue);
     return false;
   }
-  if (m_url != nullptr) {
-    // The URL's text is checked; fetching it needs the engine's URL access.
-    KrAutoValue<__KrString> url;
-    if (context.evalExprAsString(m_url->start, kKrChunkErrorValue, url.out())) context.throwError(kKrChunkErrorValue, url.get());
-    return false;
+  KrAutoValue<> fetched;
+  if (m_url != nullptr && !fetchUrl(context, fetched.out())) return false;
+  if (m_url != nullptr && hasNoObjectComponents()) {
+    KrExecValueSetFromValue(r_value, fetched.take());
+    return true;
   }
   KrChunkObjectRef found;
   if (!resolveObject(context, found, true)) return false;
@@ -170,7 +168,7 @@ void KrChunk::eval(KrExecContext &context, KrExecValue &r_value) {
   }
   const bool bytes = isBytesOnly();
   KrTextMark mark;
-  const bool converted = MarkWhole(context, KrExecValueGetValueInPlace(base), bytes, mark);
+  const bool converted = KrChunkMarkWhole(context, KrExecValueGetValueInPlace(base), bytes, mark);
   KrExecValueRelease(base);
   if (!converted) {
     context.throwError(kKrChunkErrorSource);
@@ -260,7 +258,7 @@ bool KrChunk::markVariableText(KrExecContext &context, bool delimiter, bool pad,
     context.setStatus(kKrExecStatusError);
     return false;
   }
-  if (!MarkWhole(context, r_container.getValue(), isBytesOnly(), r_mark)) {
+  if (!KrChunkMarkWhole(context, r_container.getValue(), isBytesOnly(), r_mark)) {
     context.throwError(kKrChunkErrorValue);
     return false;
   }

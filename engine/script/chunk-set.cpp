@@ -26,8 +26,8 @@ KrRange TargetRange(KrChunkPutMode mode, const KrTextMark &mark) {
 
 }  // namespace
 
-bool KrEngineExecPutIntoVariableChunk(KrExecContext &context, __KrValue *value, KrChunkPutMode mode,
-                                      KrContainer &x_container, const KrTextMark &mark) {
+bool KrChunkReplaceMarkedRun(KrExecContext &context, __KrValue *value, KrChunkPutMode mode, const KrTextMark &mark,
+                             __KrValue *&r_changed) {
   const KrRange target = TargetRange(mode, mark);
   KrAutoValue<> changed;
   bool ok;
@@ -48,6 +48,14 @@ bool KrEngineExecPutIntoVariableChunk(KrExecContext &context, __KrValue *value, 
     context.throwError(kKrChunkErrorPutText);
     return false;
   }
+  r_changed = changed.take();
+  return true;
+}
+
+bool KrEngineExecPutIntoVariableChunk(KrExecContext &context, __KrValue *value, KrChunkPutMode mode,
+                                      KrContainer &x_container, const KrTextMark &mark) {
+  KrAutoValue<> changed;
+  if (!KrChunkReplaceMarkedRun(context, value, mode, mark, changed.out())) return false;
   return x_container.setWithMode(context, changed.get(), kKrStoreModeInto);
 }
 
@@ -66,13 +74,7 @@ bool KrChunk::set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value,
     if (!markVariableText(context, false, true, container, mark)) return false;
     return KrEngineExecPutIntoVariableChunk(context, value, mode, container, mark);
   }
-  if (m_url != nullptr) {
-    // Writing URLs needs the engine's URL access.
-    KrAutoValue<__KrString> url;
-    if (context.evalExprAsString(m_url->start, kKrChunkErrorExpression, url.out()))
-      context.throwError(kKrChunkErrorExpression, url.get());
-    return false;
-  }
+  if (m_url != nullptr) return putIntoUrl(context, mode, value, false, true);
   KrChunkObjectRef object;
   KrChunkType type;
   KrTextMark mark;
@@ -96,6 +98,8 @@ bool KrChunk::setTyped(KrExecContext &context, KrChunkPutMode mode, const KrExec
 bool KrChunk::erase(KrExecContext &context) {
   // A whole variable is emptied.
   if (m_var_ref != nullptr && hasNoTextComponents()) return set(context, kKrChunkPutModeInto, kKrEmptyString, false);
+  if (m_var_ref == nullptr && m_url != nullptr)
+    return putIntoUrl(context, kKrChunkPutModeInto, kKrEmptyString, true, false);
   if (m_var_ref == nullptr) {
     KrChunkObjectRef object;
     KrChunkType type;

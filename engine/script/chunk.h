@@ -174,6 +174,11 @@ class KrChunk final : public KrExpression {
                       KrChunkType &r_type, KrTextMark &r_mark);
   bool markVariableText(KrExecContext &context, bool delimiter, bool pad, KrContainer &r_container,
                         KrTextMark &r_mark);
+  // The URL's text and its content marked, narrowed as for a variable. A put
+  // into the whole URL fetches nothing: the mark then has no value. False
+  // with the status left normal when the fetch failed (see KrEngineMarkUrl).
+  bool markUrlText(KrExecContext &context, bool delimiter, bool pad, KrChunkPutMode mode, __KrString *&r_url,
+                   KrTextMark &r_mark);
   // Narrows the mark by every text component, outermost first.
   bool markTextComponents(KrExecContext &context, bool pad, bool delimiter, KrTextMark &x_mark);
   bool markTextForEval(KrExecContext &context, KrTextMark &x_mark);
@@ -254,6 +259,10 @@ class KrChunk final : public KrExpression {
   // Only a byte component: the value is marked as data.
   bool isBytesOnly() const;
   bool evalBase(KrExecContext &context, KrExecValue &r_value);
+  // The URL's content as it was fetched (text, or data for binfile:).
+  bool fetchUrl(KrExecContext &context, __KrValue *&r_content);
+  // A put or delete on the URL's content, marked with the two flags.
+  bool putIntoUrl(KrExecContext &context, KrChunkPutMode mode, __KrValue *value, bool delimiter, bool pad);
   bool getOrSetTextProperty(KrExecContext &context, bool setting);
   bool getOrSetCustomProperty(KrExecContext &context);
   // Records the error at the chunk's own line and column.
@@ -277,8 +286,26 @@ class KrChunk final : public KrExpression {
   uint32_t m_flags = 0;
 };
 
+// Converts the value to data (with the bytes flag) or text and marks all of
+// it.
+bool KrChunkMarkWhole(KrExecContext &context, __KrValue *value, bool bytes, KrTextMark &r_mark);
+// The mark's text or data with the run replaced by the value, or the value
+// put before or after it; execution error 85 when that fails.
+bool KrChunkReplaceMarkedRun(KrExecContext &context, __KrValue *value, KrChunkPutMode mode, const KrTextMark &mark,
+                             __KrValue *&r_changed);
+
 // Stores a put into the variable's marked run: the mark's text (padded as
 // marking left it) with the run replaced by the value, or the value put
 // before or after it, becomes the container's value.
 bool KrEngineExecPutIntoVariableChunk(KrExecContext &context, __KrValue *value, KrChunkPutMode mode,
                                       KrContainer &x_container, const KrTextMark &mark);
+// The URL's content (as data with the bytes flag, else as text), marked
+// whole. A fetch that fails leaves its text in the result and answers false
+// with the status normal, so that a put does not overwrite what it could not
+// read.
+bool KrEngineMarkUrl(KrExecContext &context, __KrString *url, bool bytes, KrTextMark &r_mark);
+// The same as a put into a variable's chunk on the URL's content, written
+// back to the URL; a mark without a value stands for the whole URL, which
+// then takes the value as it is.
+bool KrEngineExecPutIntoUrlChunk(KrExecContext &context, __KrValue *value, KrChunkPutMode mode, __KrString *url,
+                                 const KrTextMark &mark);
