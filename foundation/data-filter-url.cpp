@@ -35,19 +35,23 @@ unsigned char HexValue(char c) {
 }  // namespace
 
 bool KrFiltersUrlEncode(__KrString *string, __KrString *&r_string) {
-  char *utf8;
+  return KrFiltersUrlEncodeAs(string, kKrStringEncodingUTF8, r_string);
+}
+
+bool KrFiltersUrlEncodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string) {
+  unsigned char *bytes;
   uint32_t count;
-  if (!KrStringConvertToUTF8(string, utf8, count)) return false;
-  Buffer source(utf8, KrMemoryDeallocate);
+  if (!KrStringConvertToBytes(string, encoding, false, bytes, count)) return false;
+  Buffer source(reinterpret_cast<char *>(bytes), KrMemoryDeallocate);
   uint64_t length = 0;
-  for (uint32_t i = 0; i < count; ++i) length += EncodedLength(static_cast<unsigned char>(utf8[i]));
+  for (uint32_t i = 0; i < count; ++i) length += EncodedLength(bytes[i]);
   if (length > UINT32_MAX - 1) return KrErrorThrowOutOfMemory();
   void *block;
   if (!KrMemoryAllocate(length + 1, block)) return false;
   Buffer text(static_cast<char *>(block), KrMemoryDeallocate);
   char *out = text.get();
   for (uint32_t i = 0; i < count; ++i) {
-    unsigned char byte = static_cast<unsigned char>(utf8[i]);
+    unsigned char byte = bytes[i];
     if (StaysAsItIs(byte)) {
       *out++ = static_cast<char>(byte);
     } else if (byte == ' ') {

@@ -3,6 +3,7 @@
 // failures in their own words; only exhausted memory leaves an error pending.
 #pragma once
 
+#include "foundation/string.h"
 #include "foundation/value.h"
 
 bool KrFiltersBase64Encode(__KrData *data, __KrString *&r_string);
@@ -23,3 +24,5 @@ bool KrFiltersDecompress(__KrData *data, __KrData *&r_data);
 // "*-._" as "%XX") and back.
 bool KrFiltersUrlEncode(__KrString *string, __KrString *&r_string);
 bool KrFiltersUrlDecode(__KrString *string, __KrString *&r_string);
+// The encoding of the string's bytes in the given encoding (UTF-8 above).
+bool KrFiltersUrlEncodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string);
