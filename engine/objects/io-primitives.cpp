@@ -2,6 +2,7 @@
 // Macintosh-to-native table of older stack files.
 #include <cstring>
 
+#include "engine/objects/byte-order.h"
 #include "engine/objects/io.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
@@ -25,23 +26,17 @@ constexpr uint8_t kMacToNativeHigh[128] = {
     0x80, 0xD2, 0xDA, 0xDB, 0xD9, 0x81, 0x88, 0x98, 0xAF, 0x8D, 0x8E, 0x8F, 0xB8, 0x90, 0x9D, 0x9E};
 
 template <typename T>
-T Swapped(T value) {
-  if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(static_cast<uint16_t>(value)));
-  else return static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(value)));
-}
-
-template <typename T>
 KrIOStatus ReadInteger(T &r_value, KrStream *stream) {
   T value;
   KrIOStatus status = KrIOReadBytes(&value, sizeof(T), stream);
   if (status != kKrIOStatusSuccess) return status;
-  r_value = KrSwapByteOrder ? Swapped(value) : value;
+  r_value = KrSwapByteOrder ? KrByteSwapped(value) : value;
   return kKrIOStatusSuccess;
 }
 
 template <typename T>
 KrIOStatus WriteInteger(T value, KrStream *stream) {
-  if (KrSwapByteOrder) value = Swapped(value);
+  if (KrSwapByteOrder) value = KrByteSwapped(value);
   return KrIOWriteBytes(&value, sizeof(T), 1, stream);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/objects/byte-order.h"
 #include "engine/objects/io.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -12,13 +13,6 @@
 namespace {
 
 constexpr uint32_t kBufferSize = 16384;
-
-template <typename T>
-T ByteSwapped(T value) {
-  if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(static_cast<uint16_t>(value)));
-  else if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(value)));
-  else return static_cast<T>(__builtin_bswap64(static_cast<uint64_t>(value)));
-}
 
 }  // namespace
 
@@ -69,7 +63,7 @@ template <typename T>
 KrIOStatus KrObjectInputStream::readBigEndian(T &r_value) {
   T value;
   KrIOStatus status = readBytes(&value, sizeof(T));
-  if (status == kKrIOStatusSuccess) r_value = ByteSwapped(value);
+  if (status == kKrIOStatusSuccess) r_value = KrByteSwapped(value);
   return status;
 }
 
@@ -250,7 +244,7 @@ KrIOStatus KrObjectOutputStream::writeBytes(const void *bytes, uint32_t count) {
 
 template <typename T>
 KrIOStatus KrObjectOutputStream::writeBigEndian(T value) {
-  T swapped = ByteSwapped(value);
+  T swapped = KrByteSwapped(value);
   return writeBytes(&swapped, sizeof(T));
 }
 
