@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "bench/bench-support.h"
-#include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"

@@ -10,7 +10,6 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/interface-fake.h"
-#include "engine/runtime/tests/random-source-stub.h"
 
 namespace {
 

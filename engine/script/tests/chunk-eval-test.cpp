@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/tests/expression-fixture.h"

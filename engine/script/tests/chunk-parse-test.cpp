@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/script/chunk.h"
-#include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/tests/expression-fixture.h"
 
 namespace {

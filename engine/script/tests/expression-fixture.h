@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
