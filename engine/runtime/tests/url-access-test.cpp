@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -14,59 +12,11 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/disk-system-fake.h"
 #include "engine/runtime/tests/interface-fake.h"
 #include "foundation/data.h"
 
 namespace {
-
-std::string ReadFile(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The file's bytes in memory; written back to the disk when it closes.
-class DiskStream : public KrMemoryStream {
- public:
-  DiskStream(std::string path, bool writing) : KrMemoryStream(nullptr, 0), m_path(std::move(path)) {
-    if (writing) return;
-    std::string bytes = ReadFile(m_path);
-    write(bytes.data(), uint32_t(bytes.size()));
-    seek(0, kKrStreamFromStart);
-    m_writing = false;
-  }
-  void close() override {
-    if (m_writing) WriteFile(m_path, std::string(reinterpret_cast<const char *>(data_), length_));
-    KrMemoryStream::close();
-  }
-
- private:
-  std::string m_path;
-  bool m_writing = true;
-};
-
-// Engine paths are the host's own; files that exist open for reading, and
-// any path in an existing folder for writing.
-class DiskSystem : public KrSystemInterface {
- public:
-  int opens = 0;
-  bool pathToNative(__KrString *path, __KrString *&r_native) override { return KrStringCopy(path, r_native); }
-  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return KrStringCopy(native, r_path); }
-  bool resolvePath(__KrString *path, __KrString *&r_resolved) override {
-    return !KrStringIsEmpty(path) && KrStringCopy(path, r_resolved);
-  }
-  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool) override {
-    opens++;
-    std::string name = KrStringGetCString(path);
-    bool writing = mode == kKrSystemFileWrite;
-    if (!writing && access(name.c_str(), R_OK) != 0) return nullptr;
-    if (writing && !std::ofstream(name, std::ios::binary | std::ios::app)) return nullptr;
-    return new DiskStream(name, writing);
-  }
-};
 
 // A URL and the result text it leaves.
 struct ResultCase {
@@ -76,7 +26,7 @@ struct ResultCase {
 
 class UrlAccessTest : public KrInterfaceTest {
  protected:
-  DiskSystem system;
+  KrDiskSystem system;
   std::string folder;
 
   void SetUp() override {
@@ -133,7 +83,7 @@ class UrlAccessTest : public KrInterfaceTest {
 };
 
 TEST_F(UrlAccessTest, FileReadsTextWithLineFeedsAndBinfileTheBytesUnchanged) {
-  WriteFile(Path("a.txt"), "one\r\ntwo\rthree\n");
+  KrTestWriteFile(Path("a.txt"), "one\r\ntwo\rthree\n");
   Krresult->setValue(kKrTrueString);
   EXPECT_EQ(Get("file:" + Path("a.txt")), "one\ntwo\nthree\n");
   EXPECT_EQ(Result(), "");
@@ -163,7 +113,7 @@ TEST_F(UrlAccessTest, ReadsThatFailLeaveTheirTextAndAnEmptyValue) {
 }
 
 TEST_F(UrlAccessTest, SecureModeRefusesFilesWithoutOpeningThem) {
-  WriteFile(Path("a.txt"), "secret");
+  KrTestWriteFile(Path("a.txt"), "secret");
   KrSecurityEnterSecureMode();
   EXPECT_EQ(Get("file:" + Path("a.txt")), "");
   EXPECT_EQ(Result(), "can't open file");
@@ -175,16 +125,16 @@ TEST_F(UrlAccessTest, SecureModeRefusesFilesWithoutOpeningThem) {
 
 TEST_F(UrlAccessTest, FileWritesNativeTextWithCrLfAndBinfileTheBytes) {
   Put("file:" + Path("t.txt"), "a\nb");
-  EXPECT_EQ(ReadFile(Path("t.txt")), "a\r\nb");
+  EXPECT_EQ(KrTestReadFile(Path("t.txt")), "a\r\nb");
   Put("binfile:" + Path("b.bin"), "a\nb");
-  EXPECT_EQ(ReadFile(Path("b.bin")), "a\nb");
+  EXPECT_EQ(KrTestReadFile(Path("b.bin")), "a\nb");
   EXPECT_EQ(Get("file:" + Path("t.txt")), "a\nb");
 
   KrAutoValue<__KrData> bytes;
   ASSERT_TRUE(KrDataCreateWithBytes("\x00\xff\r\n", 4, bytes.out()));
   KrExecContext context(nullptr, nullptr, nullptr);
   Put(context, "binfile:" + Path("raw.bin"), *bytes);
-  EXPECT_EQ(ReadFile(Path("raw.bin")), std::string("\x00\xff\r\n", 4));
+  EXPECT_EQ(KrTestReadFile(Path("raw.bin")), std::string("\x00\xff\r\n", 4));
   EXPECT_EQ(Get("binfile:" + Path("raw.bin")), "data:" + std::string("\x00\xff\r\n", 4));
 }
 

@@ -5,61 +5,19 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/disk-system-fake.h"
 #include "engine/script/chunk.h"
 #include "engine/script/tests/expression-fixture.h"
 #include "engine/script/variable.h"
 #include "foundation/data.h"
 
 namespace {
-
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A file held in memory: loaded when opened for reading, saved on close
-// when opened for writing.
-class HostFile final : public KrMemoryStream {
- public:
-  HostFile(std::string path, bool saving) : KrMemoryStream(nullptr, 0), m_path(std::move(path)), m_saving(saving) {}
-  void close() override {
-    if (m_saving) std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char *>(data_), length_);
-    KrMemoryStream::close();
-  }
-
- private:
-  std::string m_path;
-  bool m_saving;
-};
-
-// Engine paths are host paths; every open is counted.
-class HostSystem final : public KrSystemInterface {
- public:
-  int opens = 0;
-  bool pathToNative(__KrString *path, __KrString *&r_native) override { return KrStringCopy(path, r_native); }
-  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return KrStringCopy(native, r_path); }
-  bool resolvePath(__KrString *path, __KrString *&r_resolved) override {
-    return !KrStringIsEmpty(path) && KrStringCopy(path, r_resolved);
-  }
-  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool) override {
-    ++opens;
-    const std::string name = KrStringGetCString(path);
-    if (mode == kKrSystemFileWrite) return std::ofstream(name, std::ios::app) ? new HostFile(name, true) : nullptr;
-    if (access(name.c_str(), R_OK) != 0) return nullptr;
-    HostFile *file = new HostFile(name, false);
-    const std::string bytes = Slurp(name);
-    file->write(bytes.data(), uint32_t(bytes.size()));
-    file->seek(0, kKrStreamFromStart);
-    return file;
-  }
-};
 
 class ChunkUrlTest : public KrExpressionTest {
  protected:
@@ -156,7 +114,7 @@ class ChunkUrlTest : public KrExpressionTest {
     return done;
   }
 
-  HostSystem m_system;
+  KrDiskSystem m_system;
   std::string m_folder;
   KrChunk *m_chunk = nullptr;
 };
@@ -218,7 +176,7 @@ TEST_F(ChunkUrlTest, PutsAndDeletesWriteTheFileBack) {
   for (const ChangeCase &test : kCases) {
     writeFile("f", test.before);
     EXPECT_TRUE(change(test.chunk, test.mode, test.value)) << test.chunk << "\n" << errors(*KrExecErrors);
-    EXPECT_EQ(Slurp(path("f")), test.after) << test.chunk;
+    EXPECT_EQ(KrTestReadFile(path("f")), test.after) << test.chunk;
   }
 }
 
@@ -226,7 +184,7 @@ TEST_F(ChunkUrlTest, PutsAndDeletesWriteTheFileBack) {
 // data goes to binfile: unchanged.
 TEST_F(ChunkUrlTest, PutIntoAWholeUrlCreatesTheFileUnread) {
   EXPECT_TRUE(change("url \"file:@/new.txt\"", kKrChunkPutModeInto, "a\nb"));
-  EXPECT_EQ(Slurp(path("new.txt")), "a\r\nb");
+  EXPECT_EQ(KrTestReadFile(path("new.txt")), "a\r\nb");
   EXPECT_EQ(m_system.opens, 1);
 
   ASSERT_TRUE(parseChunk("url \"binfile:@/raw.bin\""));
@@ -234,7 +192,7 @@ TEST_F(ChunkUrlTest, PutIntoAWholeUrlCreatesTheFileUnread) {
   ASSERT_TRUE(KrDataCreateWithBytes("\x00\xff\r\n", 4, bytes.out()));
   KrExecContext context(nullptr, nullptr, nullptr);
   EXPECT_TRUE(m_chunk->set(context, kKrChunkPutModeInto, bytes.get(), false));
-  EXPECT_EQ(Slurp(path("raw.bin")), std::string("\x00\xff\r\n", 4));
+  EXPECT_EQ(KrTestReadFile(path("raw.bin")), std::string("\x00\xff\r\n", 4));
 }
 
 // A fetch that fails answers empty content with its text in the result and
@@ -276,7 +234,7 @@ TEST_F(ChunkUrlTest, SecureModeRefusesReadsAndWrites) {
     EXPECT_TRUE(change(test.chunk, test.mode, test.value)) << test.chunk;
     EXPECT_EQ(result(), "can't open file") << test.chunk;
   }
-  EXPECT_EQ(Slurp(path("s.txt")), "secret\ntext");
+  EXPECT_EQ(KrTestReadFile(path("s.txt")), "secret\ntext");
   EXPECT_EQ(m_system.opens, 0);
 }
 
