@@ -7,7 +7,7 @@
 #include "engine/runtime/number-format.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
-#include "engine/script/tests/expression-fixture.h"
+#include "engine/script/tests/chunk-fixture.h"
 #include "engine/script/var-ref.h"
 
 namespace {
@@ -38,38 +38,23 @@ std::string Utf8(const std::u16string &units) {
   return bytes;
 }
 
-class ChunkEvalTest : public KrExpressionTest {
+class ChunkEvalTest : public KrChunkTest {
  protected:
   void SetUp() override {
-    KrExpressionTest::SetUp();
+    KrChunkTest::SetUp();
     KrAutoValue<__KrName> name;
     ASSERT_TRUE(KrNameCreateWithNativeChars("chunkTestVariable", 17, name.out()));
     ASSERT_TRUE(KrVariableEnsureGlobal(name.get(), m_variable));
   }
-  void TearDown() override {
-    delete m_chunk;
-    KrExpressionTest::TearDown();
-  }
-
   // Parses the chunk expression over a placeholder and makes the variable,
   // holding the text, its source.
   bool parseOverVariable(const char *expression, const char16_t *text) {
     KrAutoValue<__KrString> value(MakeText(text));
     EXPECT_TRUE(m_variable->setValue(value.get()));
     const std::string source = std::string(expression) + " of \"placeholder\"";
-    if (!parseChunk(source.c_str())) return false;
+    if (!parseChunkOrFail(source.c_str())) return false;
     m_chunk->bindVariable(m_variable->newVarRef());
     return true;
-  }
-
-  bool parseChunk(const char *text) {
-    KrAutoValue<__KrString> string(KrTestString(text));
-    EXPECT_TRUE(m_reader.initForObjectText(string.get(), nullptr, nullptr));
-    delete m_chunk;
-    m_chunk = new (std::nothrow) KrChunk(false);
-    const bool parsed = m_chunk->parse(m_reader, false) == kKrParseStatusNormal;
-    EXPECT_TRUE(parsed) << text << "\n" << errors(*KrParseErrors);
-    return parsed;
   }
 
   // The chunk's value as text; the empty string on failure (see r_ok).
@@ -92,7 +77,6 @@ class ChunkEvalTest : public KrExpressionTest {
   }
 
   KrVariable *m_variable = nullptr;
-  KrChunk *m_chunk = nullptr;
 };
 
 // A chunk of a text, and the chunk's value or the text after a change.
@@ -225,7 +209,7 @@ TEST_F(ChunkEvalTest, NumberOfChunks) {
     SCOPED_TRACE(Utf8(entry.text) + " type " + std::to_string(entry.type));
     KrAutoValue<__KrString> value(MakeText(entry.text));
     ASSERT_TRUE(m_variable->setValue(value.get()));
-    ASSERT_TRUE(parseChunk("\"placeholder\""));
+    ASSERT_TRUE(parseChunkOrFail("\"placeholder\""));
     m_chunk->bindVariable(m_variable->newVarRef());
     KrExecContext context(nullptr, nullptr, nullptr);
     uint32_t count = 99;
@@ -333,7 +317,7 @@ TEST_F(ChunkEvalTest, ChunksThatCannotBeEvaluated) {
   for (const ErrorCase &entry : kErrors) {
     SCOPED_TRACE(entry.expression);
     KrExecErrors->clear();
-    ASSERT_TRUE(entry.over_variable ? parseOverVariable(entry.expression, u"a b c") : parseChunk(entry.expression));
+    ASSERT_TRUE(entry.over_variable ? parseOverVariable(entry.expression, u"a b c") : parseChunkOrFail(entry.expression));
     KrExecContext context(nullptr, nullptr, nullptr);
     bool ok;
     evaluate(context, ok);
@@ -350,7 +334,7 @@ TEST_F(ChunkEvalTest, TextThatNamesNoObject) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(sources[i]);
     KrExecErrors->clear();
-    ASSERT_TRUE(parseChunk(sources[i]));
+    ASSERT_TRUE(parseChunkOrFail(sources[i]));
     KrExecContext context(nullptr, nullptr, nullptr);
     KrAutoValue<__KrString> value(KrTestString("X"));
     EXPECT_FALSE(m_chunk->set(context, kKrChunkPutModeInto, value.get(), false));
@@ -378,7 +362,7 @@ TEST_F(ChunkEvalTest, ObjectForProperty) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(chunks[i]);
     KrExecErrors->clear();
-    ASSERT_TRUE(parseChunk(chunks[i]));
+    ASSERT_TRUE(parseChunkOrFail(chunks[i]));
     KrExecContext context(nullptr, nullptr, nullptr);
     KrChunkObjectRef object;
     EXPECT_FALSE(m_chunk->getObjectForProperty(context, object));
@@ -388,7 +372,7 @@ TEST_F(ChunkEvalTest, ObjectForProperty) {
 
 // Element keys outermost first; an array's elements in their order.
 TEST_F(ChunkEvalTest, ElementKeys) {
-  ASSERT_TRUE(parseChunk("element \"a\" of element \"b\" of me"));
+  ASSERT_TRUE(parseChunkOrFail("element \"a\" of element \"b\" of me"));
   KrExecContext context(nullptr, nullptr, nullptr);
   KrAutoValue<__KrProperList> keys;
   ASSERT_TRUE(m_chunk->evalElements(context, keys.out()));
@@ -408,7 +392,7 @@ TEST_F(ChunkEvalTest, PutIntoElementsOrObjects) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(targets[i]);
     KrExecErrors->clear();
-    ASSERT_TRUE(parseChunk(targets[i]));
+    ASSERT_TRUE(parseChunkOrFail(targets[i]));
     KrExecContext context(nullptr, nullptr, nullptr);
     EXPECT_FALSE(m_chunk->set(context, kKrChunkPutModeInto, kKrEmptyString, false));
     EXPECT_EQ(errors(*KrExecErrors), expected[i]);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/script/chunk.h"
-#include "engine/script/tests/expression-fixture.h"
+#include "engine/script/tests/chunk-fixture.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string Describe(const KrChunk &chunk) {
   return text;
 }
 
-class ChunkParseTest : public KrExpressionTest {
+class ChunkParseTest : public KrChunkTest {
  protected:
   // The last error, the chunk's own after those of the expressions inside
   // it, without its hint.
@@ -54,20 +54,6 @@ class ChunkParseTest : public KrExpressionTest {
     return last;
   }
 
-  void TearDown() override {
-    delete m_chunk;
-    KrExpressionTest::TearDown();
-  }
-
-  KrParseStatus parseChunk(const char *text, bool destination) {
-    KrAutoValue<__KrString> string(KrTestString(text));
-    EXPECT_TRUE(m_reader.initForObjectText(string.get(), nullptr, nullptr));
-    delete m_chunk;
-    m_chunk = new (std::nothrow) KrChunk(destination);
-    return m_chunk->parse(m_reader, false);
-  }
-
-  KrChunk *m_chunk = nullptr;
 };
 
 // Errors are at the start of the token before the one the parse stopped at.

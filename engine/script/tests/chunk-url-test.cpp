@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/runtime/engine-globals.h"
@@ -13,16 +12,16 @@
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/disk-system-fake.h"
 #include "engine/script/chunk.h"
-#include "engine/script/tests/expression-fixture.h"
+#include "engine/script/tests/chunk-fixture.h"
 #include "engine/script/variable.h"
 #include "foundation/data.h"
 
 namespace {
 
-class ChunkUrlTest : public KrExpressionTest {
+class ChunkUrlTest : public KrChunkTest {
  protected:
   void SetUp() override {
-    KrExpressionTest::SetUp();
+    KrChunkTest::SetUp();
     ASSERT_TRUE(KrVariableCreate(Krresult));
     ASSERT_TRUE(KrVariableCreate(Krurlresult));
     KrTheSystem = &m_system;
@@ -32,7 +31,6 @@ class ChunkUrlTest : public KrExpressionTest {
     m_folder = pattern;
   }
   void TearDown() override {
-    delete m_chunk;
     std::system(("rm -rf '" + m_folder + "'").c_str());
     KrSecurityRestrictions = 0;
     KrSystemResultHook = nullptr;
@@ -40,7 +38,7 @@ class ChunkUrlTest : public KrExpressionTest {
     KrVariableDestroy(Krresult);
     KrVariableDestroy(Krurlresult);
     Krresult = Krurlresult = nullptr;
-    KrExpressionTest::TearDown();
+    KrChunkTest::TearDown();
   }
 
   static void StoreResult(__KrString *text) {
@@ -51,9 +49,7 @@ class ChunkUrlTest : public KrExpressionTest {
   }
 
   std::string path(const char *leaf) const { return m_folder + "/" + leaf; }
-  void writeFile(const char *leaf, const std::string &bytes) {
-    std::ofstream(path(leaf), std::ios::binary) << bytes;
-  }
+  void writeFile(const char *leaf, const std::string &bytes) { KrTestWriteFile(path(leaf), bytes); }
   std::string result() {
     __KrValue *value = Krresult->getValue();
     if (value == kKrNull) return "";
@@ -64,22 +60,16 @@ class ChunkUrlTest : public KrExpressionTest {
   }
 
   // Parses the chunk with every "@" standing for the folder.
-  bool parseChunk(const std::string &pattern) {
+  bool parseChunkInFolder(const std::string &pattern) {
     std::string text;
     for (char c : pattern) text += c == '@' ? m_folder : std::string(1, c);
-    KrAutoValue<__KrString> string(KrTestString(text.c_str()));
-    EXPECT_TRUE(m_reader.initForObjectText(string.get(), nullptr, nullptr));
-    delete m_chunk;
-    m_chunk = new (std::nothrow) KrChunk(false);
-    const bool parsed = m_chunk->parse(m_reader, false) == kKrParseStatusNormal;
-    EXPECT_TRUE(parsed) << text << "\n" << errors(*KrParseErrors);
-    return parsed;
+    return parseChunkOrFail(text.c_str());
   }
 
   // The chunk's value: text as it is, data as "data:" and its bytes, and
   // "error" with the errors when it fails.
   std::string evaluate(const std::string &pattern) {
-    if (!parseChunk(pattern)) return "parse error";
+    if (!parseChunkInFolder(pattern)) return "parse error";
     KrExecContext context(nullptr, nullptr, nullptr);
     KrExecValue value;
     m_chunk->eval(context, value);
@@ -101,7 +91,7 @@ class ChunkUrlTest : public KrExpressionTest {
   // A put (or, without a value, a delete); false with the errors recorded
   // when the chunk's status became an error.
   bool change(const std::string &pattern, KrChunkPutMode mode, const char *value) {
-    if (!parseChunk(pattern)) return false;
+    if (!parseChunkInFolder(pattern)) return false;
     KrExecContext context(nullptr, nullptr, nullptr);
     bool done;
     if (value == nullptr) {
@@ -116,7 +106,6 @@ class ChunkUrlTest : public KrExpressionTest {
 
   KrDiskSystem m_system;
   std::string m_folder;
-  KrChunk *m_chunk = nullptr;
 };
 
 struct EvalCase {
@@ -187,7 +176,7 @@ TEST_F(ChunkUrlTest, PutIntoAWholeUrlCreatesTheFileUnread) {
   EXPECT_EQ(KrTestReadFile(path("new.txt")), "a\r\nb");
   EXPECT_EQ(m_system.opens, 1);
 
-  ASSERT_TRUE(parseChunk("url \"binfile:@/raw.bin\""));
+  ASSERT_TRUE(parseChunkInFolder("url \"binfile:@/raw.bin\""));
   KrAutoValue<__KrData> bytes;
   ASSERT_TRUE(KrDataCreateWithBytes("\x00\xff\r\n", 4, bytes.out()));
   KrExecContext context(nullptr, nullptr, nullptr);
