@@ -32,11 +32,12 @@ uint32_t ValueLength(__KrValue *value) {
 
 uint32_t KeyLength(__KrName *key) { return KrStringGetLength(KrNameGetString(key)); }
 
-KrIOStatus WriteLegacyText(__KrString *text, KrStream *stream, uint32_t length_kind, bool terminated) {
+// A value's native text, counted and not terminated.
+KrIOStatus WriteLegacyValueText(__KrString *text, KrStream *stream, uint32_t length_kind) {
   char *chars = nullptr;
   uint32_t count = 0;
   if (!KrStringConvertToNative(text, chars, count)) return kKrIOStatusError;
-  KrIOStatus status = KrIOWriteLegacyString(KrCStringView(chars, count), stream, length_kind, terminated);
+  KrIOStatus status = KrIOWriteLegacyString(KrCStringView(chars, count), stream, length_kind, false);
   KrMemoryDeallocate(chars);
   return status;
 }
@@ -211,11 +212,11 @@ KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream) {
     if (KrValueIsArray(value)) continue;
     __KrString *key_text = KrNameGetString(key);
     KrIOStatus written = KrStringIsEmpty(key_text) ? KrIOWriteLegacyString(KrCStringView("", 1), stream, 1, false)
-                                                   : WriteLegacyText(key_text, stream, 1, true);
+                                                   : KrIOWriteLegacyStringEncoded(key_text, stream, false, 1);
     KrAutoValue<__KrString> text;
     if (written == kKrIOStatusSuccess && !KrValueCopyAsLegacyString(value, text.out())) written = kKrIOStatusError;
     if (written == kKrIOStatusSuccess)
-      written = WriteLegacyText(*text != nullptr ? *text : kKrEmptyString, stream, value_kind, false);
+      written = WriteLegacyValueText(*text != nullptr ? *text : kKrEmptyString, stream, value_kind);
     if (written != kKrIOStatusSuccess) return kKrIOStatusError;
   }
   return kKrIOStatusSuccess;
