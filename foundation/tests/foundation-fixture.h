@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/foundation.h"
+#include "foundation/memory.h"
+#include "foundation/string.h"
 
 class KrFoundationEnvironment : public ::testing::Environment {
  public:
@@ -33,4 +37,13 @@ inline __KrString *KrTestString(const char *text) {
   __KrString *string = nullptr;
   EXPECT_TRUE(KrStringCreateWithCString(text, string));
   return string;
+}
+
+// A string's text in the native code page, for comparisons in tests.
+inline std::string KrTestText(__KrString *string) {
+  char *text = nullptr;
+  EXPECT_TRUE(KrStringConvertToCString(string, text));
+  std::string result = text != nullptr ? text : "";
+  KrMemoryDeallocate(text);
+  return result;
 }

@@ -17,6 +17,7 @@
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/system-fixture.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ class IOTest : public KrFoundationTest {
 void DropPendingError() {
   __KrError *error;
   if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
-std::string Utf8(__KrString *string) {
-  char *bytes = nullptr;
-  uint32_t length = 0;
-  EXPECT_TRUE(KrStringConvertToUTF8(string, bytes, length));
-  std::string text(bytes, length);
-  KrMemoryDeallocate(bytes);
-  return text;
 }
 
 TEST_F(IOTest, CompactLengthsUseOneWordUpTo3FFFAndTwoAbove) {
@@ -164,11 +156,11 @@ TEST_F(IOTest, MacintoshBytesAreTranslatedOnlyInNativeTextReadWithTranslation) {
   KrTestStream utf8(KrTestHexBytes("03 C3 A9 00"));
   KrAutoValue<__KrString> string;
   ASSERT_EQ(KrIOReadLegacyStringUTF8(string.out(), utf8, 1), kKrIOStatusSuccess);
-  EXPECT_EQ(Utf8(*string), "\xC3\xA9");
+  EXPECT_EQ(KrTestUtf8(*string), "\xC3\xA9");
   // UTF-8 text ends at its first zero byte.
   KrTestStream zero(KrTestHexBytes("04 61 00 62 00"));
   ASSERT_EQ(KrIOReadLegacyStringUTF8(string.out(), zero, 1), kKrIOStatusSuccess);
-  EXPECT_EQ(Utf8(*string), "a");
+  EXPECT_EQ(KrTestUtf8(*string), "a");
 }
 
 TEST_F(IOTest, VersionedAndEncodedStringsRoundTrip) {
@@ -184,8 +176,8 @@ TEST_F(IOTest, VersionedAndEncodedStringsRoundTrip) {
     ASSERT_EQ(KrIOReadString(first.out(), input, unicode, 2), kKrIOStatusSuccess);
     ASSERT_EQ(KrIOReadLegacyStringEncoded(second.out(), input, unicode, 2), kKrIOStatusSuccess);
     // The euro sign is in the native set too.
-    EXPECT_EQ(Utf8(*first), "caf\xC3\xA9 \xE2\x82\xAC") << unicode;
-    EXPECT_EQ(Utf8(*second), "caf\xC3\xA9 \xE2\x82\xAC") << unicode;
+    EXPECT_EQ(KrTestUtf8(*first), "caf\xC3\xA9 \xE2\x82\xAC") << unicode;
+    EXPECT_EQ(KrTestUtf8(*second), "caf\xC3\xA9 \xE2\x82\xAC") << unicode;
   }
   KrTestStream stream;
   ASSERT_EQ(KrIOWriteLegacyStringEncoded(KrSTR("ab"), stream, true, 1), kKrIOStatusSuccess);

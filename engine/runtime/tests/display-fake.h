@@ -15,14 +15,7 @@
 #include "engine/runtime/system.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
-
-inline std::string KrTestText(__KrString *string) {
-  std::string text;
-  for (uint32_t index = 0; index < KrStringGetLength(string); ++index) {
-    text += char(KrStringGetCharAtIndex(string, index));
-  }
-  return text;
-}
+#include "foundation/tests/foundation-fixture.h"
 
 class KrFakeClock : public KrSystemInterface {
  public:

@@ -39,15 +39,6 @@ class ValueUtilitiesTest : public KrFoundationTest {
     }
     return array;
   }
-
-  static std::string Text(__KrString *string) {
-    char *chars = nullptr;
-    uint32_t count = 0;
-    EXPECT_TRUE(KrStringConvertToNative(string, chars, count));
-    std::string text(chars, count);
-    KrMemoryDeallocate(chars);
-    return text;
-  }
 };
 
 TEST_F(ValueUtilitiesTest, EmptinessAndLegacyText) {
@@ -67,7 +58,7 @@ TEST_F(ValueUtilitiesTest, EmptinessAndLegacyText) {
   for (const Case &item : kCases) {
     KrAutoValue<__KrString> text;
     ASSERT_TRUE(KrValueCopyAsLegacyString(item.value, text.out()));
-    EXPECT_EQ(Text(*text), item.text);
+    EXPECT_EQ(KrTestText(*text), item.text);
   }
 }
 
@@ -101,7 +92,7 @@ TEST_F(ValueUtilitiesTest, JoinsAndListAppends) {
   KrAutoValue<__KrArray> array(ArrayWithKeys({"a", "b"}));
   KrAutoValue<__KrString> joined;
   ASSERT_TRUE(KrArrayJoinValues(*array, ';', joined.out()));
-  EXPECT_TRUE(Text(*joined) == "a;b" || Text(*joined) == "b;a");
+  EXPECT_TRUE(KrTestText(*joined) == "a;b" || KrTestText(*joined) == "b;a");
   KrAutoValue<__KrList> list;
   ASSERT_TRUE(KrListCreateMutable(',', list.out()));
   ASSERT_TRUE(KrListAppendInteger(*list, -5));
@@ -110,7 +101,7 @@ TEST_F(ValueUtilitiesTest, JoinsAndListAppends) {
   ASSERT_TRUE(KrListAppendCString(*list, "x"));
   KrAutoValue<__KrString> text;
   ASSERT_TRUE(KrListCopyAsString(*list, text.out()));
-  EXPECT_EQ(Text(*text), "-5,4000000000,,x");
+  EXPECT_EQ(KrTestText(*text), "-5,4000000000,,x");
 }
 
 int s_released = 0;
@@ -125,7 +116,7 @@ TEST_F(ValueUtilitiesTest, ScriptObjectHandlesCompareByIdAndReleaseOnce) {
     EXPECT_TRUE(KrValueIsEqualTo(*first, *second));
     KrAutoValue<__KrString> description;
     ASSERT_TRUE(KrValueCopyDescription(*first, description.out()));
-    EXPECT_EQ(Text(*description), "<javascript object 7>");
+    EXPECT_EQ(KrTestText(*description), "<javascript object 7>");
   }
   EXPECT_EQ(s_released, 7);
 }
@@ -149,7 +140,7 @@ TEST_F(ValueUtilitiesTest, TheLegacyFormSkipsNestedArraysAndWidensForLongValues)
   EXPECT_EQ(KrArrayGetCount(*read), 2u);
   __KrValue *value = nullptr;
   ASSERT_TRUE(KrArrayFetchValue(*read, true, kKrEmptyName, value));
-  EXPECT_EQ(Text(static_cast<__KrString *>(value)), "true");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(value)), "true");
 
   std::string long_text(70000, 'w');
   KrAutoValue<__KrString> long_value(KrTestString(long_text.c_str()));

@@ -7,20 +7,13 @@
 
 #include "engine/script/error-list.h"
 #include "foundation/foundation.h"
+#include "foundation/tests/foundation-fixture.h"
 
-inline std::string KrTestText(__KrString *string) {
-  char *text = nullptr;
-  EXPECT_TRUE(KrStringConvertToCString(string, text));
-  std::string result = text != nullptr ? text : "";
-  KrMemoryDeallocate(text);
-  return result;
+inline std::string KrTestErrors(const KrErrorList &list) {
+  KrAutoValue<__KrString> text;
+  EXPECT_TRUE(list.copyAsString(text.out()));
+  return KrTestText(*text);
 }
 
 // The execution error list, one error a line.
-inline std::string KrTestExecErrors() {
-  __KrString *text = nullptr;
-  EXPECT_TRUE(KrExecErrors->copyAsString(text));
-  std::string result = KrTestText(text);
-  KrValueRelease(text);
-  return result;
-}
+inline std::string KrTestExecErrors() { return KrTestErrors(*KrExecErrors); }

@@ -14,12 +14,6 @@ inline std::string KrTestValueText(KrExecContext &context, __KrValue *value) {
   return KrTestText(*text);
 }
 
-inline std::string KrTestErrors(const KrErrorList &list) {
-  KrAutoValue<__KrString> text;
-  EXPECT_TRUE(list.copyAsString(text.out()));
-  return KrTestText(*text);
-}
-
 // Whether one line of the list starts with the code and a comma.
 inline bool KrTestRecorded(const KrErrorList &list, const char *code) {
   return ("\n" + KrTestErrors(list)).find(std::string("\n") + code + ",") != std::string::npos;
