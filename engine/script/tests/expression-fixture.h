@@ -10,6 +10,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
+#include "engine/script/tests/exec-test-text.h"
 #include "foundation/tests/foundation-fixture.h"
 
 class KrErrorListsEnvironment : public ::testing::Environment {
@@ -42,12 +43,7 @@ class KrExpressionTest : public KrFoundationTest {
     return m_reader.parseExpression(one_factor, commas, m_root);
   }
 
-  static std::string errors(const KrErrorList &list) {
-    KrAutoValue<__KrString> text;
-    EXPECT_TRUE(list.copyAsString(text.out()));
-    const char *chars = KrStringGetCString(text.get());
-    return chars != nullptr ? chars : "";
-  }
+  static std::string errors(const KrErrorList &list) { return KrTestErrors(list); }
 
   // The first error's number, line and column, without its hint.
   static std::string firstError(const KrErrorList &list) {
