@@ -64,6 +64,24 @@ bool KrLocaleBreakIteratorCreate(KrLocale *locale, KrBreakIteratorKind kind, KrB
 void KrBreakIteratorRelease(KrBreakIterator *iterator);
 // The iterator takes a copy of the string's text and starts at 0.
 bool KrBreakIteratorSetText(KrBreakIterator *iterator, __KrString *string);
+
+// Holds a break iterator record for one walk over a text and releases it.
+class KrAutoBreakIterator {
+ public:
+  KrAutoBreakIterator() = default;
+  KrAutoBreakIterator(const KrAutoBreakIterator &) = delete;
+  KrAutoBreakIterator &operator=(const KrAutoBreakIterator &) = delete;
+  ~KrAutoBreakIterator() { KrBreakIteratorRelease(m_iterator); }
+
+  // The locale's iterator of the kind, set to the string's text.
+  bool open(KrLocale *locale, KrBreakIteratorKind kind, __KrString *string) {
+    return KrLocaleBreakIteratorCreate(locale, kind, m_iterator) && KrBreakIteratorSetText(m_iterator, string);
+  }
+  KrBreakIterator *get() const { return m_iterator; }
+
+ private:
+  KrBreakIterator *m_iterator = nullptr;
+};
 // Boundaries in UTF-16 units, or -1 when there is none.
 int32_t KrBreakIteratorNext(KrBreakIterator *iterator);
 int32_t KrBreakIteratorAdvance(KrBreakIterator *iterator, int32_t count);

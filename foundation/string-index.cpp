@@ -76,23 +76,6 @@ using Mapping = bool (*)(__KrString *, KrRange, KrRange &);
 const Mapping kMappings[] = {CopyRange, KrStringMapCodepointIndices, KrStringMapGraphemeIndices};
 const Mapping kUnmappings[] = {CopyRange, KrStringUnmapCodepointIndices, KrStringUnmapGraphemeIndices};
 
-// A break iterator of the locale over the string for one call.
-class TextIterator {
- public:
-  TextIterator() = default;
-  TextIterator(const TextIterator &) = delete;
-  TextIterator &operator=(const TextIterator &) = delete;
-  ~TextIterator() { KrBreakIteratorRelease(m_iterator); }
-
-  bool Open(KrLocale *locale, KrBreakIteratorKind kind, __KrString *string) {
-    return KrLocaleBreakIteratorCreate(locale, kind, m_iterator) && KrBreakIteratorSetText(m_iterator, string);
-  }
-  KrBreakIterator *get() const { return m_iterator; }
-
- private:
-  KrBreakIterator *m_iterator = nullptr;
-};
-
 // ICU counts boundaries in int32; a string has fewer than INT32_MAX.
 int32_t IcuCount(uint32_t count) { return static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)); }
 
@@ -174,8 +157,8 @@ bool KrStringUnmapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_
 }
 
 bool KrStringMapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range) {
-  TextIterator words;
-  if (!words.Open(locale, kKrBreakIteratorKindWord, string)) return false;
+  KrAutoBreakIterator words;
+  if (!words.open(locale, kKrBreakIteratorKindWord, string)) return false;
   KrRange word = {0, 0};
   for (uint64_t i = 0; i <= range.offset; ++i) {
     if (!KrBreakIteratorFindNextWord(string, words.get(), word)) {
@@ -193,8 +176,8 @@ bool KrStringMapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange ra
 
 bool KrStringUnmapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range) {
   if (EndsPastString(string, range)) return false;
-  TextIterator words;
-  if (!words.Open(locale, kKrBreakIteratorKindWord, string)) return false;
+  KrAutoBreakIterator words;
+  if (!words.open(locale, kKrBreakIteratorKindWord, string)) return false;
   uint32_t end = range.offset + range.length;
   uint32_t before = 0;
   uint32_t inside = 0;
@@ -215,8 +198,8 @@ bool KrStringUnmapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange 
 }
 
 bool KrStringMapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range) {
-  TextIterator sentences;
-  if (!sentences.Open(locale, kKrBreakIteratorKindSentence, string)) return false;
+  KrAutoBreakIterator sentences;
+  if (!sentences.open(locale, kKrBreakIteratorKindSentence, string)) return false;
   int32_t start = KrBreakIteratorAdvance(sentences.get(), IcuCount(range.offset));
   if (start < 0) {
     r_range = {KrStringGetLength(string), 0};
@@ -230,8 +213,8 @@ bool KrStringMapSentenceIndices(__KrString *string, KrLocale *locale, KrRange ra
 
 bool KrStringUnmapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range) {
   if (EndsPastString(string, range)) return false;
-  TextIterator sentences;
-  if (!sentences.Open(locale, kKrBreakIteratorKindSentence, string)) return false;
+  KrAutoBreakIterator sentences;
+  if (!sentences.open(locale, kKrBreakIteratorKindSentence, string)) return false;
   uint32_t end = range.offset + range.length;
   uint32_t before = 0;
   uint32_t inside = 0;

@@ -4,25 +4,6 @@
 #include "foundation/memory.h"
 #include "foundation/text-chunk-private.h"
 
-namespace {
-
-// Owns a break iterator record for one walk over a text.
-class BreakIteratorHolder {
- public:
-  BreakIteratorHolder() = default;
-  BreakIteratorHolder(const BreakIteratorHolder &) = delete;
-  BreakIteratorHolder &operator=(const BreakIteratorHolder &) = delete;
-  ~BreakIteratorHolder() { KrBreakIteratorRelease(m_iterator); }
-
-  KrBreakIterator *&out() { return m_iterator; }
-  KrBreakIterator *get() const { return m_iterator; }
-
- private:
-  KrBreakIterator *m_iterator = nullptr;
-};
-
-}  // namespace
-
 KrBreakChunkIterator::KrBreakChunkIterator(__KrString *string, const KrRange *range, KrTextChunkType kind)
     : KrTextChunkIterator(string, range, kind) {}
 
@@ -33,10 +14,8 @@ bool KrBreakChunkIterator::findRanges() {
   KrAutoValue<__KrString> text;
   if (!KrStringCopySubstring(m_text, {start, m_end - start}, text.out())) return false;
   bool sentences = m_kind == kKrTextChunkTypeSentence;
-  BreakIteratorHolder breaks;
-  if (!KrLocaleBreakIteratorCreate(kKrDefaultLocale,
-                                   sentences ? kKrBreakIteratorKindSentence : kKrBreakIteratorKindWord, breaks.out()) ||
-      !KrBreakIteratorSetText(breaks.get(), *text))
+  KrAutoBreakIterator breaks;
+  if (!breaks.open(kKrDefaultLocale, sentences ? kKrBreakIteratorKindSentence : kKrBreakIteratorKindWord, *text))
     return false;
   uint32_t capacity = 0;
   KrRange range = {0, 0};

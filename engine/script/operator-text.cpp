@@ -49,12 +49,10 @@ bool IsClusterEdge(__KrString *text, uint32_t offset, bool &r_edge) {
   char16_t around[2];
   KrStringGetChars(text, KrRange{offset - 1, 2}, around);
   if (around[0] < 0x80 && around[1] < 0x80 && !(around[0] == u'\r' && around[1] == u'\n')) return true;
-  KrBreakIterator *iterator;
-  if (!KrLocaleBreakIteratorCreate(kKrDefaultLocale, kKrBreakIteratorKindCharacter, iterator)) return false;
-  const bool ok = KrBreakIteratorSetText(iterator, text);
-  if (ok) r_edge = KrBreakIteratorIsBoundary(iterator, offset);
-  KrBreakIteratorRelease(iterator);
-  return ok;
+  KrAutoBreakIterator iterator;
+  if (!iterator.open(kKrDefaultLocale, kKrBreakIteratorKindCharacter, text)) return false;
+  r_edge = KrBreakIteratorIsBoundary(iterator.get(), offset);
+  return true;
 }
 
 bool IsClusterRange(__KrString *text, KrRange range, bool &r_result) {
