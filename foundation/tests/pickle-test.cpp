@@ -510,7 +510,9 @@ TEST_F(PickleTest, CorruptedBytesNeverCrash) {
       Bytes corrupt = bytes;
       corrupt[offset] ^= mask;
       Sample record{};
-      if (!Read(corrupt, &kSampleInfo, &record)) EXPECT_TRUE(Emptied(record)) << offset;
+      if (!Read(corrupt, &kSampleInfo, &record)) {
+        EXPECT_TRUE(Emptied(record)) << offset;
+      }
       KrPickleRelease(&kSampleInfo, &record);
       __KrError *error;
       if (KrErrorCatch(error)) KrValueRelease(error);
