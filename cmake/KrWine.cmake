@@ -2,6 +2,10 @@
 # while portable libraries stay on the plain compiler; tests of such programs run
 # under xvfb and wine with a prefix made once per test run in the build tree.
 
+# The runner's pass rule for GoogleTest programs needs no wine of its own.
+add_test(NAME wine-run-pass-rule COMMAND "${CMAKE_SOURCE_DIR}/tools/tests/wine-run-test")
+set_tests_properties(wine-run-pass-rule PROPERTIES LABELS native)
+
 if(NOT KR_WITH_WINE)
   return()
 endif()
@@ -44,14 +48,20 @@ set_tests_properties(wine-prefix-cleanup PROPERTIES FIXTURES_CLEANUP wineprefix 
 # A test that runs a Winelib program under wine and passes when it ends with
 # EXIT (0 unless given) and its output matches EXPECT (an extended regular
 # expression; none matches anything); ARGS follow the program and ENVIRONMENT
-# entries (NAME=value) are added to the test's environment.
+# entries (NAME=value) are added to the test's environment. With GTEST the
+# program is a GoogleTest one and passes only when it ran at least one test and
+# none failed (EXPECT and EXIT are then not used).
 function(kr_add_wine_test name program)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXPECT;EXIT" "ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "GTEST" "EXPECT;EXIT" "ARGS;ENVIRONMENT")
   if(NOT DEFINED arg_EXIT)
     set(arg_EXIT 0)
   endif()
-  add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" --expect "${arg_EXPECT}" --exit ${arg_EXIT}
-    "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
+  if(arg_GTEST)
+    add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" --gtest "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
+  else()
+    add_test(NAME ${name} COMMAND "${KR_WINE_RUN}" --expect "${arg_EXPECT}" --exit ${arg_EXIT}
+      "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
+  endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
     ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};${arg_ENVIRONMENT}")
 endfunction()

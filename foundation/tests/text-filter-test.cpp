@@ -145,7 +145,12 @@ TEST_P(ChainTest, MarkPastTheEndCoversTheText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ChainTest, ::testing::Values(0u, 1u, 2u, 3u));
+std::string OptionsName(const ::testing::TestParamInfo<uint32_t> &info) {
+  static const char *const kNames[] = {"Exact", "Nonliteral", "Caseless", "CaselessNonliteral"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ChainTest, ::testing::Values(0u, 1u, 2u, 3u), OptionsName);
 
 TEST_F(TextFilterTest, ReadersStepOverPairsWhole) {
   const std::u16string text = u"\xD800\xDC00";

@@ -303,7 +303,13 @@ TEST_P(HelperDigitsTest, EndsAtOnceOnAnythingButHexadecimalDigits) {
   CloseHandle(helper);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, HelperDigitsTest, testing::ValuesIn(kBadTails));
+std::string TailName(const testing::TestParamInfo<const char *> &info) {
+  static const char *const kNames[] = {"LetterAfter", "SignBefore", "BlankBefore", "HexadecimalPrefix", "DotAfter"};
+  static_assert(std::size(kNames) == std::size(kBadTails));
+  return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, HelperDigitsTest, testing::ValuesIn(kBadTails), TailName);
 
 }  // namespace
 
