@@ -11,6 +11,7 @@
 
 #include "foundation/memory.h"
 #include "graphics/geometry.h"
+#include "graphics/image.h"
 
 // Makes a T in a block from the foundation's allocator; false (out-of-memory
 // error pending) when there is none.
@@ -75,3 +76,37 @@ struct KrGIntegerBounds {
 KrGIntegerBounds KrGIntegerBoundsIntersect(KrGIntegerBounds a, KrGIntegerBounds b);
 KrGIntegerBounds KrGIntegerBoundsUnion(KrGIntegerBounds a, KrGIntegerBounds b);
 KrGIntegerBounds KrGIntegerBoundsOffset(KrGIntegerBounds a, int32_t dx, int32_t dy);
+
+// Pixels in a Cairo image surface: 32-bit premultiplied (opaque ones ignore
+// their alpha byte) or 8-bit coverage. Copies share the surface, and with it
+// the pixel memory.
+struct KrGBitmap {
+  cairo_surface_t *surface = nullptr;
+  bool opaque = false;
+
+  KrGBitmap() = default;
+  KrGBitmap(const KrGBitmap &other);
+  KrGBitmap &operator=(const KrGBitmap &other);
+  ~KrGBitmap();
+  bool IsAlphaOnly() const;
+  int32_t Width() const;
+  int32_t Height() const;
+  int32_t RowBytes() const;
+  uint8_t *Pixels() const;
+};
+
+// How a raster becomes a bitmap: its pixels in place, copied once into a
+// block shared by the bitmap's copies, or copied into pixels of its own.
+enum KrGRasterMode { kKrGRasterModeInPlace = 0, kKrGRasterModeShared = 1, kKrGRasterModeOwned = 2 };
+
+[[nodiscard]] bool KrGRasterToBitmap(const KrGRaster &raster, KrGRasterMode mode, KrGBitmap &r_bitmap);
+// A new bitmap of its own pixels: 32-bit cleared to 0 (opaque ones to black),
+// or 8-bit coverage cleared to 0.
+[[nodiscard]] bool KrGBitmapCreate(int32_t width, int32_t height, bool opaque, bool alpha_only, KrGBitmap &r_bitmap);
+[[nodiscard]] bool KrGImageCreateWithBitmap(const KrGBitmap &bitmap, KrGImage *&r_image);
+const KrGBitmap &KrGImageGetBitmap(const KrGImage *image);
+
+inline uint32_t KrGDiv255(uint32_t x) {
+  uint32_t t = x + 128;
+  return (t + (t >> 8)) >> 8;
+}
