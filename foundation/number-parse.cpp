@@ -2,6 +2,7 @@
 // "0x" integers that fit in 32 bits become integers, other decimal numbers
 // reals.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/memory.h"
@@ -115,7 +116,11 @@ Scan ScanNumber(const char *chars, uint32_t length, bool full, bool integer_only
   char *real_end;
   errno = 0;
   double real = std::strtod(chars, &real_end);
-  bool real_ok = errno != ERANGE && ended_well(real_end);
+  // The C library also flags a subnormal result as a range error; only a
+  // value too large for a double, or too small to be anything but zero, is
+  // out of range.
+  bool out_of_range = errno == ERANGE && (std::isinf(real) || real == 0);
+  bool real_ok = !out_of_range && ended_well(real_end);
   if (integer_ok && !(real_ok && real_end > integer_end)) return as_integer;
   if (!real_ok) return Scan{Scan::kNone, 0, 0, 0};
   return Scan{Scan::kReal, 0, real, static_cast<uint32_t>(real_end - chars)};

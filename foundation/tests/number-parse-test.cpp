@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "foundation-fixture.h"
 #include "foundation/number.h"
+#include "foundation/tests/script-lines.h"
 
 namespace {
 
@@ -99,6 +101,8 @@ const FullCase kFullCases[] = {
     {"1e400", {Kind::kNone, 0}, Kind::kNone},
     {"-1e400", {Kind::kNone, 0}, Kind::kNone},
     {"1e-400", {Kind::kNone, 0}, Kind::kNone},
+    {"1e-310", {Kind::kReal, 1e-310}, Kind::kNone},
+    {"-4.9406564584124654e-324", {Kind::kReal, -4.9406564584124654e-324}, Kind::kNone},
     {"", {Kind::kNone, 0}, Kind::kNone},
     {" ", {Kind::kNone, 0}, Kind::kNone},
     {"-", {Kind::kNone, 0}, Kind::kNone},
@@ -135,12 +139,44 @@ TEST_F(NumberParseTest, ResultsAgreeWithTheCLibrary) {
     double expected = c.parse.kind == Kind::kInteger ? StrtolOf(c.text, hex ? 16 : 10) : StrtodOf(c.text);
     EXPECT_EQ(c.parse.value, expected) << c.text;
   }
-  // The real failures are exactly strtod's range errors.
-  for (const char *text : {"1e400", "-1e400", "1e-400"}) {
+  // The real failures are strtod's range errors that leave no finite
+  // non-zero value; a subnormal result is flagged too, and is a number.
+  for (const char *text : {"1e400", "-1e400", "1e-400", "1e-310"}) {
     errno = 0;
     std::strtod(text, nullptr);
     EXPECT_EQ(errno, ERANGE) << text;
   }
+}
+
+// Every line of number-hard-cases.py's table, bit for bit as python3's
+// float() reads it, in both storages.
+TEST_F(NumberParseTest, HardDecimalTextsReadAsPythonReadsThem) {
+  size_t cases = KrTestScriptLines(__FILE__, "number-hard-cases.py", [](const std::string &line) {
+    size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << line;
+    std::string text = line.substr(0, space);
+    std::string expected = line.substr(space + 1);
+    std::vector<__KrString *> strings = Storages(text);
+    for (size_t i = 0; i < strings.size(); ++i) {
+      __KrNumber *number = nullptr;
+      bool parsed = KrNumberParse(strings[i], number);
+      KrAutoValue<__KrNumber> owned(parsed ? number : nullptr);
+      KrValueRelease(strings[i]);
+      if (expected == "range") {
+        EXPECT_FALSE(parsed) << text << " " << StorageName(i);
+        continue;
+      }
+      EXPECT_TRUE(parsed) << text << " " << StorageName(i);
+      if (!parsed) continue;
+      double value = KrNumberFetchAsReal(number);
+      uint64_t bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      char hex[17];
+      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+      EXPECT_EQ(hex, expected) << text << " " << StorageName(i);
+    }
+  });
+  EXPECT_GT(cases, 0u);
 }
 
 TEST_F(NumberParseTest, AZeroInsideTheTextEndsTheNumber) {
