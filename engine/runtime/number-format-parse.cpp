@@ -3,6 +3,8 @@
 // fallback for what the integer parser rejects.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/runtime/number-format.h"
 #include "foundation/error.h"
@@ -42,13 +44,22 @@ bool PassesFloatingShape(const char *text, uint32_t length) {
   return text[1] != '+' && text[1] != '-';
 }
 
-// strtod over at most kKrNumberBufferSize - 1 characters; r_consumed is 0 when
-// it read nothing.
+// strtod over the whole run, which need not end in a zero byte: a short run is
+// copied to the stack, a longer one to the heap, so that no number is read
+// from the first part of a long text. r_consumed is 0 when it read nothing,
+// also when there is no memory for the copy (parsers raise no errors).
 double ReadFloating(const char *text, uint32_t length, uint32_t &r_consumed) {
-  char buffer[kKrNumberBufferSize];
-  uint32_t count = length < kKrNumberBufferSize - 1 ? length : kKrNumberBufferSize - 1;
-  std::memcpy(buffer, text, count);
-  buffer[count] = 0;
+  r_consumed = 0;
+  char inline_buffer[kKrNumberBufferSize];
+  std::unique_ptr<char[]> heap_buffer;
+  char *buffer = inline_buffer;
+  if (length >= kKrNumberBufferSize) {
+    heap_buffer.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
+    if (heap_buffer == nullptr) return 0;
+    buffer = heap_buffer.get();
+  }
+  std::memcpy(buffer, text, length);
+  buffer[length] = 0;
   char *end;
   double value = std::strtod(buffer, &end);
   r_consumed = static_cast<uint32_t>(end - buffer);
@@ -271,7 +282,7 @@ bool KrCStringViewToNumber(KrCStringView view, double &r_value, bool octal) {
     return length == 0;
   }
   cursor = view.data;
-  length = view.length < kKrNumberBufferSize - 1 ? view.length : kKrNumberBufferSize - 1;
+  length = view.length;
   KrCStringSkipSpaces(cursor, length);
   if (length == 0 || !PassesFloatingShape(cursor, length)) return false;
   uint32_t consumed;

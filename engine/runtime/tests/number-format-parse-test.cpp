@@ -139,11 +139,44 @@ TEST(NumberParseTest, ViewToNumber) {
     EXPECT_EQ(KrCStringViewToNumber(KrCStringView(c.text), value, c.octal), c.ok);
     EXPECT_EQ(value, c.value);
   }
-  // Only the first 383 characters are examined: the rest may be anything.
-  std::string long_text = "1." + std::string(381, '5') + "junk";
-  double value;
-  EXPECT_TRUE(KrCStringViewToNumber(KrCStringView(long_text.c_str()), value, false));
-  EXPECT_DOUBLE_EQ(value, 1.5555555555555556);
+}
+
+// Texts longer than the formatting buffer are read whole: a value is never
+// taken from their first part.
+TEST(NumberParseTest, LongTextsAreReadWhole) {
+  struct Case {
+    std::string text;
+    bool ok;
+    double value;
+  };
+  const std::string kZeros(400, '0');
+  const Case kCases[] = {
+      {"1.5" + kZeros + "e10", true, 1.5e10},
+      {"1." + std::string(381, '5') + "junk", false, 0},
+      {"  " + kZeros + "42.25" + std::string(300, ' '), true, 42.25},
+      {"0." + kZeros + "1e402", true, 10},
+      {"1" + kZeros + "e-400", true, 1},
+      {"1.5" + kZeros + "x", false, 0},
+      {std::string(500, ' ') + "7e1", true, 70},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.text);
+    double value = 0;
+    EXPECT_EQ(KrCStringViewToNumber(KrCStringView(c.text.c_str()), value, false), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
+
+    const char *cursor = c.text.c_str();
+    uint32_t length = static_cast<uint32_t>(c.text.size());
+    bool ok = false;
+    value = KrCStringParseNumber(cursor, length, 0, ok, false);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(length == 0, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
 }
 
 std::vector<double> SampleDoubles() {
@@ -290,6 +323,15 @@ TEST_F(NumberStringParseTest, NativeCopyOfUnicodeText) {
   KrValueRelease(string);
   ASSERT_TRUE(KrStringCreateWithChars(kText, 5, string));
   EXPECT_TRUE(KrStringToNumber(string, number, false));
+  KrValueRelease(string);
+}
+
+TEST_F(NumberStringParseTest, LongNumericTextsAreReadWhole) {
+  std::string text = "1.5" + std::string(400, '0') + "e10";
+  __KrString *string = KrTestString(text.c_str());
+  double number = 0;
+  EXPECT_TRUE(KrStringToNumber(string, number, false));
+  EXPECT_EQ(number, 1.5e10);
   KrValueRelease(string);
 }
 
