@@ -58,26 +58,34 @@ size_t AsciiPrefix(const unsigned char *bytes, size_t count) {
 }
 
 // The multi-byte sequence that starts a run: its code point and its length,
-// or a length of 0 when the first byte starts no complete sequence.
+// or a length of 0 when the first byte starts no well-formed sequence. The
+// second byte's range depends on the lead so that overlong forms, encoded
+// surrogates and values above U+10FFFF are malformed like any other bad byte:
+// a check made on the decoded text then sees every code point the bytes could
+// stand for.
 uint32_t DecodeSequence(const unsigned char *bytes, size_t count, size_t &r_length) {
+  r_length = 0;
   uint32_t lead = bytes[0];
   size_t extra;
   uint32_t codepoint;
-  if ((lead & 0xE0) == 0xC0) {
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
     extra = 1;
     codepoint = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
     extra = 2;
     codepoint = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
     extra = 3;
     codepoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
-    r_length = 0;
     return 0;
   }
-  r_length = 0;
-  if (count <= extra) return 0;
+  if (count <= extra || bytes[1] < low || bytes[1] > high) return 0;
   for (size_t k = 1; k <= extra; ++k) {
     if ((bytes[k] & 0xC0) != 0x80) return 0;
     codepoint = codepoint << 6 | (bytes[k] & 0x3F);
@@ -87,7 +95,7 @@ uint32_t DecodeSequence(const unsigned char *bytes, size_t count, size_t &r_leng
 }
 
 // UTF-8 into UTF-16 units; without a buffer only counts. A byte that starts
-// no complete sequence is dropped and decoding goes on at the next byte.
+// no well-formed sequence is dropped and decoding goes on at the next byte.
 // Stops before the first unit or pair that does not fit.
 size_t DecodeToUnits(const unsigned char *bytes, size_t count, char16_t *r_units, size_t capacity) {
   size_t produced = 0;

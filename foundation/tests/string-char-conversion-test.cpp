@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/string.h"
+#include "foundation/tests/script-lines.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ TEST(Utf8, DecodesAndEncodesValidTextAsPython) {
   }
 }
 
-// Invalid input: each byte that starts no complete sequence is dropped alone,
-// and decoding goes on at the next byte; overlong forms and encoded
-// surrogates decode as they stand.
+// Invalid input: each byte that starts no well-formed sequence is dropped
+// alone, and decoding goes on at the next byte. Overlong forms, encoded
+// surrogates and values above U+10FFFF are such sequences.
 struct InvalidCase {
   std::string utf8;
   Units utf16;
@@ -147,15 +148,48 @@ const InvalidCase kInvalidCases[] = {
     {"\xc3" "A", {'A'}},
     {"\xf8\x88\x80\x80\x80", {}},
     {"\xff\xfe" "z", {'z'}},
-    {"\xc0\x80", {0x0000}},
-    {"\xc1\xbf", {0x007F}},
-    {"\xed\xa0\x80", {0xD800}},
-    {"\xed\xa0\xbd\xed\xb8\x80", {0xD83D, 0xDE00}},
+    {"\xc0\x80", {}},
+    {"\xc1\xbf", {}},
+    {"\xc0\xae\xc0\xae/", {'/'}},
+    {"\xe0\x80\xae\xe0\x81\x81", {}},
+    {"\xf0\x80\x80\xaf", {}},
+    {"\xed\xa0\x80", {}},
+    {"\xed\xa0\xbd\xed\xb8\x80", {}},
+    {"\xed\x9f\xbf", {0xD7FF}},
+    {"\xf4\x90\x80\x80", {}},
+    {"\xf4\x8f\xbf\xbf", {0xDBFF, 0xDFFF}},
+    {"\xf5\x80\x80\x80", {}},
     {"\xbf\xbf\xc3\xa9", {0xE9}},
 };
 
 TEST(Utf8, DropsBytesThatStartNoSequence) {
   for (const InvalidCase &test : kInvalidCases) EXPECT_EQ(Decode(test.utf8), test.utf16);
+}
+
+std::string FromHex(const std::string &hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// Every line of utf8-cases.py's table: the decoded units are those of
+// python3's 'ignore' handler, and the input is well-formed, as its strict
+// decoder says, exactly when decoding dropped nothing, so that encoding the
+// units again gives the same bytes.
+TEST(Utf8, DecodesAsPythonsDecoderOverEveryLeadByte) {
+  size_t cases = KrTestScriptLines(__FILE__, "utf8-cases.py", [](const std::string &line) {
+    size_t first = line.find(' ');
+    size_t second = line.find(' ', first + 1);
+    ASSERT_NE(second, std::string::npos) << line;
+    std::string bytes = FromHex(line.substr(0, first));
+    bool strict = line[first + 1] == '1';
+    std::string expected = FromHex(line.substr(second + 1));
+    Units units = Decode(bytes);
+    std::string decoded(reinterpret_cast<const char *>(units.data()), 2 * units.size());
+    EXPECT_EQ(decoded, expected) << line;
+    EXPECT_EQ(Encode(units) == bytes, strict) << line;
+  });
+  EXPECT_GT(cases, 0u);
 }
 
 TEST(Utf8, StopsBeforeAUnitOrPairThatDoesNotFit) {

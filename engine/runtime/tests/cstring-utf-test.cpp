@@ -37,12 +37,14 @@ const DecodeCase kDecodeCases[] = {
     {"\xFF\xFE\x61", 3, {0x0061}},
     {"\xF8\x80\x80\x80\x80", 5, {}},
     {"\x78\xBF\xBF\x79", 4, {0x0078, 0x0079}},
-    // b.decode('utf-8', 'surrogatepass'): encoded surrogates decode as they stand.
-    {"\xED\xA0\x80", 3, {0xD800}},
-    {"\xED\xBF\xBF", 3, {0xDFFF}},
-    // Overlong forms decode by their bits, which python3 refuses.
-    {"\xC0\x80", 2, {0x0000}},
-    {"\xE0\x81\x81", 3, {0x0041}},
+    // Encoded surrogates, overlong forms and values above U+10FFFF are
+    // malformed too.
+    {"\xED\xA0\x80", 3, {}},
+    {"\xED\xBF\xBF", 3, {}},
+    {"\xC0\x80", 2, {}},
+    {"\xC0\xAE\xC0\xAE\x2F", 5, {0x002F}},
+    {"\xE0\x81\x81", 3, {}},
+    {"\xF4\x90\x80\x80", 4, {}},
     {"", 0, {}},
 };
 
