@@ -1,5 +1,7 @@
 // Reading strings: the tests of their storage and hints, access to their
 // units and characters, and the cached numeric value.
+#include <unicode/uchar.h>
+
 #include <cstring>
 
 #include "foundation/string-private.h"
@@ -42,20 +44,45 @@ bool KrStringIsTrivial(__KrString *string) {
   return KrStringCellIsNative(cell) || KrStringCellHas(cell, kKrStringFlagIsTrivial | kKrStringFlagCanBeNative);
 }
 
+namespace {
+
+// Whether some code point of UTF-16 text matches no native character: none
+// has it as its unit, or, under caseless options, none folds to its fold.
+// Native characters fold to native characters, except the micro sign, which
+// folds to U+03BC; code points above the basic plane fold among themselves.
+bool HoldsUnmatchableCodepoint(const KrStringCell *cell, bool caseless) {
+  const char16_t *units = cell->units;
+  for (uint32_t i = 0; i < cell->length; ++i) {
+    uint32_t unit = units[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) return true;
+    if (caseless) unit = static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(unit), U_FOLD_CASE_DEFAULT));
+    char native;
+    if (!KrUnicodeCharToNative(static_cast<char16_t>(unit), native) && !(caseless && unit == 0x3BC)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Answers true only when no native text can match: a UTF-16 string whose
+// units all have native equivalents, or fold or normalise to such units, may
+// equal native text whether or not its hints say so.
 bool KrStringCantBeEqualToNative(__KrString *string, KrStringOptions options) {
   KrStringCell *cell = KrStringContent(string);
   if (KrStringCellIsNative(cell) || KrStringCellHas(cell, kKrStringFlagCanBeNative)) return false;
   switch (options) {
     case kKrStringOptionCompareExact:
+      // Native characters always have a cluster boundary between them, so the
+      // hint walk stops short of the can-be-native hint only at a unit with
+      // no native equivalent.
+      return KrStringCellHas(cell, kKrStringFlagIsChecked) || HoldsUnmatchableCodepoint(cell, false);
     case kKrStringOptionCompareCaseless:
-      return true;
+      return HoldsUnmatchableCodepoint(cell, true);
     case kKrStringOptionCompareNonliteral:
     case kKrStringOptionCompareCaselessNonliteral:
-      // A normalised string of several clusters may still equal native text,
-      // unless it is known that every unit stands alone.
-      if (!KrStringCellHas(cell, kKrStringFlagIsChecked)) return false;
-      if (KrStringCellHas(cell, kKrStringFlagIsTrivial)) return true;
-      return !KrStringCellHas(cell, kKrStringFlagIsBasic);
+      // Normalisation makes native text of much that is not ("A" U+0301,
+      // U+037E, U+212B), whatever the hints say.
+      return false;
   }
   return false;
 }

@@ -77,10 +77,7 @@ TEST_F(StringOrderTest, OrderFollowsTheComparableTextsUnitOrder) {
           int order = Sign(KrStringCompareTo(x, y, options));
           EXPECT_EQ(order, expected) << "case " << &a - kTexts << "/" << &b - kTexts << " options " << options
                                       << " storage " << pair;
-          // Only a walk without shortcuts may be compared with equality.
-          if (KrStringIsNative(x) == KrStringIsNative(y)) {
-            EXPECT_EQ(order == 0, KrStringIsEqualTo(x, y, options));
-          }
+          EXPECT_EQ(order == 0, KrStringIsEqualTo(x, y, options));
         });
       }
 }
@@ -266,22 +263,57 @@ TEST_F(StringOrderTest, SharedPrefixAndSuffixOfARange) {
     });
 }
 
-TEST_F(StringOrderTest, UnitsWithoutTheHintNeverMatchNativeTextExactly) {
+// Native text beside UTF-16 text that folds or normalises to it, or whose
+// units all have native equivalents without the hint saying so: equality,
+// order, hashing and the affix tests agree with one another and with ICU,
+// under every option, before the UTF-16 string's hints are computed and after.
+TEST_F(StringOrderTest, NativeAndUnicodeTextAgreeWhateverTheHints) {
+  struct Case {
+    std::u16string native;
+    std::u16string unicode;
+  };
+  const Case kCases[] = {
+      {u"k", u"\u212A"},        {u"K", u"\u212A"},       {u"s", u"\u017F"},          {u"S", u"\u017F"},
+      {u"\u00DF", u"\u1E9E"},   {u"\u00C1", u"A\u0301"}, {u"\u00E1", u"A\u0301"},     {u";", u"\u037E"},
+      {u"\u00C5", u"\u212B"},   {u"\u00E5", u"\u212B"},  {u"\u00B5", u"\u03BC"},      {u"\u00B5", u"\u039C"},
+      {u"\u00B7", u"\u0387"},   {u"\u0160", u"S\u030C"}, {u"abc", u"abc"},            {u"\r\n", u"\r\n"},
+      {u"ok", u"o\u212A"},      {u"a", u"\u03B1"},        {u"x", u"x\U0001F600"},     {u"\u00E9", u"\xD800"},
+  };
+  for (const Case &test : kCases) {
+    KrAutoValue<__KrString> native(Make(test.native, false));
+    ASSERT_TRUE(KrStringIsNative(*native));
+    for (bool computed : {false, true}) {
+      KrAutoValue<__KrString> unicode;
+      ASSERT_TRUE(KrStringCreateUnicodeWithChars(test.unicode.data(), static_cast<uint32_t>(test.unicode.size()),
+                                                 unicode.out()));
+      if (computed) KrStringComputeHints(*unicode);
+      for (KrStringOptions options : kOptions) {
+        SCOPED_TRACE(testing::Message() << &test - kCases << " options " << options << " computed " << computed);
+        bool equal = Reference(test.native, options) == Reference(test.unicode, options);
+        EXPECT_EQ(KrStringIsEqualTo(*native, *unicode, options), equal);
+        EXPECT_EQ(KrStringIsEqualTo(*unicode, *native, options), equal);
+        EXPECT_EQ(KrStringCompareTo(*native, *unicode, options) == 0, equal);
+        EXPECT_EQ(KrStringCompareTo(*unicode, *native, options) == 0, equal);
+        EXPECT_EQ(KrStringSubstringIsEqualTo(*native, {0, 0xFFFFFFFFu}, *unicode, options), equal);
+        if (equal) {
+          EXPECT_EQ(KrStringHash(*native, options), KrStringHash(*unicode, options));
+          uint32_t matched = 99;
+          EXPECT_TRUE(KrStringBeginsWith(*native, *unicode, options, &matched));
+          EXPECT_EQ(matched, test.native.size());
+          EXPECT_TRUE(KrStringEndsWith(*native, *unicode, options, nullptr));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(StringOrderTest, ARuledOutOperandLeavesMatchedAlone) {
   KrAutoValue<__KrString> native(KrTestString("abc"));
-  const char16_t units[] = {'a', 'b'};
-  KrAutoValue<__KrString> wide;
-  ASSERT_TRUE(KrStringCreateUnicodeWithChars(units, 2, wide.out()));
+  KrAutoValue<__KrString> alpha(Make(u"a\u03B1", false));
   uint32_t matched = 99;
-  EXPECT_FALSE(KrStringBeginsWith(*native, *wide, kKrStringOptionCompareExact, &matched));
-  EXPECT_FALSE(KrStringSharedPrefix(*native, {0, 3}, *wide, kKrStringOptionCompareCaseless, matched));
+  EXPECT_FALSE(KrStringSharedPrefix(*native, {0, 3}, *alpha, kKrStringOptionCompareCaseless, matched));
+  EXPECT_FALSE(KrStringBeginsWith(*native, *alpha, kKrStringOptionCompareExact, &matched));
   EXPECT_EQ(matched, 99u);
-  EXPECT_FALSE(KrStringSubstringIsEqualTo(*native, {0, 2}, *wide, kKrStringOptionCompareExact));
-  EXPECT_TRUE(KrStringSubstringIsEqualTo(*native, {0, 2}, *wide, kKrStringOptionCompareNonliteral));
-  EXPECT_TRUE(KrStringBeginsWith(*native, *wide, kKrStringOptionCompareNonliteral, &matched));
-  EXPECT_EQ(matched, 2u);
-  // Without shortcuts the walk finds them equal.
-  EXPECT_TRUE(KrStringSubstringIsEqualToSubstring(*native, {0, 2}, *wide, {0, 2}, kKrStringOptionCompareExact));
-  EXPECT_GT(KrStringCompareTo(*native, *wide, kKrStringOptionCompareExact), 0);
 }
 
 TEST_F(StringOrderTest, AnIndirectStringAnswersForItsTarget) {

@@ -378,35 +378,54 @@ TEST_F(StringTest, HintsAreComputedOnDemand) {
   }
 }
 
-TEST_F(StringTest, CantBeEqualToNativeReadsOnlyTheFlags) {
+TEST_F(StringTest, CantBeEqualToNativeTrustsOnlyWhatItKnows) {
   struct Case {
     uint32_t hints;
-    bool exact_or_caseless;
-    bool nonliteral;
+    bool exact;
+    bool caseless;
   };
+  // U+03B1 and its fold have no native equivalent, whatever the hints say;
+  // only the can-be-native hint, which implies the rest, says otherwise.
   const Case kCases[] = {
-      {0, true, false},
+      {0, true, true},
       {kKrStringFlagIsChecked, true, true},
       {kKrStringFlagIsChecked | kKrStringFlagIsTrivial, true, true},
-      {kKrStringFlagIsChecked | kKrStringFlagIsBasic, true, false},
+      {kKrStringFlagIsChecked | kKrStringFlagIsBasic, true, true},
       {kKrStringFlagCanBeNative, false, false},
   };
   for (const Case &test : kCases) {
     KrAutoValue<__KrString> string(UnicodeChars({0x3B1}));
     Cell(*string)->flags |= test.hints;
-    EXPECT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareExact), test.exact_or_caseless);
-    EXPECT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareCaseless), test.exact_or_caseless);
-    EXPECT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareNonliteral), test.nonliteral);
-    EXPECT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareCaselessNonliteral), test.nonliteral);
+    EXPECT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareExact), test.exact);
+    EXPECT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareCaseless), test.caseless);
+    // Normalisation can make native text of almost anything.
+    EXPECT_FALSE(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareNonliteral));
+    EXPECT_FALSE(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareCaselessNonliteral));
     EXPECT_FALSE(KrStringCantBeEqualToNative(*string, static_cast<KrStringOptions>(7)));
   }
   KrAutoValue<__KrString> native(KrTestString("abc"));
   EXPECT_FALSE(KrStringCantBeEqualToNative(*native, kKrStringOptionCompareExact));
-  // Computing the hints of text that stops at a non-native unit leaves none set.
-  KrAutoValue<__KrString> alpha(UnicodeChars({0x3B1}));
-  EXPECT_FALSE(KrStringCantBeEqualToNative(*alpha, kKrStringOptionCompareNonliteral));
-  KrStringComputeHints(*alpha);
-  EXPECT_TRUE(KrStringCantBeEqualToNative(*alpha, kKrStringOptionCompareNonliteral));
+}
+
+// Over every code point, alone in a UTF-16 string with its hints clear: the
+// shortcut rules out exactly those that no native character equals (exact)
+// or folds alike with (caseless), by ICU's simple case folding.
+TEST_F(StringTest, CantBeEqualToNativeRulesOutWhatNoNativeCharacterMatches) {
+  std::vector<bool> native_unit(0x10000), native_fold(0x110000);
+  for (int byte = 0; byte < 256; ++byte) {
+    char16_t unit = KrNativeCharToUnicode(static_cast<char>(byte));
+    native_unit[unit] = true;
+    native_fold[static_cast<uint32_t>(u_foldCase(unit, U_FOLD_CASE_DEFAULT))] = true;
+  }
+  for (uint32_t codepoint = 0; codepoint < 0x110000; ++codepoint) {
+    char16_t units[2];
+    uint32_t count = KrStringCodepointToSurrogates(codepoint, units);
+    KrAutoValue<__KrString> string(UnicodeChars(Units(units, units + count)));
+    bool unit_matches = codepoint < 0x10000 && native_unit[codepoint];
+    bool fold_matches = native_fold[static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT))];
+    ASSERT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareExact), !unit_matches) << codepoint;
+    ASSERT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareCaseless), !fold_matches) << codepoint;
+  }
 }
 
 TEST_F(StringTest, ReversalKeepsClustersWhole) {
@@ -506,12 +525,14 @@ TEST_F(StringTest, AWidenedCopyEqualsItsNativeOriginal) {
   }
 }
 
-TEST_F(StringTest, UnitsWithoutTheHintNeverEqualNativeText) {
+TEST_F(StringTest, UnitsWithoutTheHintStillEqualNativeText) {
   KrAutoValue<__KrString> native(KrTestString("abc"));
   KrAutoValue<__KrString> wide(UnicodeChars({'a', 'b', 'c'}));
-  EXPECT_FALSE(KrStringIsEqualTo(*native, *wide, kKrStringOptionCompareExact));
-  EXPECT_FALSE(KrStringIsEqualTo(*native, *wide, kKrStringOptionCompareCaseless));
-  EXPECT_TRUE(KrStringIsEqualTo(*native, *wide, kKrStringOptionCompareNonliteral));
+  for (uint32_t options = 0; options < 4; ++options) {
+    KrStringOptions option = static_cast<KrStringOptions>(options);
+    EXPECT_TRUE(KrStringIsEqualTo(*native, *wide, option)) << options;
+    EXPECT_EQ(KrStringHash(*native, option), KrStringHash(*wide, option)) << options;
+  }
 }
 
 TEST_F(StringTest, HashIsFnvOverTheUtf16Form) {
