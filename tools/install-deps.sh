@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   wine64-tools libwine-dev wine64 xvfb xauth
   zip unzip gcc-mingw-w64-x86-64 clang libfuzzer-14-dev lua5.4 imagemagick openssl python3
+  unicode-data bzip2
 )
 
 SUDO=""

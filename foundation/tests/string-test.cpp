@@ -422,7 +422,8 @@ TEST_F(StringTest, CantBeEqualToNativeRulesOutWhatNoNativeCharacterMatches) {
     uint32_t count = KrStringCodepointToSurrogates(codepoint, units);
     KrAutoValue<__KrString> string(UnicodeChars(Units(units, units + count)));
     bool unit_matches = codepoint < 0x10000 && native_unit[codepoint];
-    bool fold_matches = native_fold[static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT))];
+    uint32_t fold = static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(codepoint), U_FOLD_CASE_DEFAULT));
+    bool fold_matches = native_fold[fold];
     ASSERT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareExact), !unit_matches) << codepoint;
     ASSERT_EQ(KrStringCantBeEqualToNative(*string, kKrStringOptionCompareCaseless), !fold_matches) << codepoint;
   }
