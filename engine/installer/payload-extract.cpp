@@ -95,18 +95,18 @@ bool ExtractDeflated(const KrPayloadEntry &entry, const uint8_t *data, KrPayload
   return extracted;
 }
 
-bool ExtractEntry(KrPayloadArchive *archive, const KrPayloadEntry &entry, KrPayloadChunkCallback callback,
-                  void *context) {
-  const uint8_t *data;
-  if (!LocateData(*archive, entry, data)) return false;
-  switch (entry.method) {
-    case kMethodStored:
-      return ExtractStored(entry, data, callback, context);
-    case kMethodDeflated:
-      return ExtractDeflated(entry, data, callback, context);
-    default:
-      return KrPayloadFail(kKrPayloadErrorUnsupportedMethod);
-  }
+// The member's data, once its method is known and its sizes are ones the
+// archive can honestly deliver.
+bool CheckEntry(const KrPayloadArchive &archive, const KrPayloadEntry &entry, const uint8_t *&r_data) {
+  if (!LocateData(archive, entry, r_data)) return false;
+  if (entry.method != kMethodStored && entry.method != kMethodDeflated)
+    return KrPayloadFail(kKrPayloadErrorUnsupportedMethod);
+  return true;
+}
+
+bool ExtractEntry(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadChunkCallback callback, void *context) {
+  return entry.method == kMethodStored ? ExtractStored(entry, data, callback, context)
+                                       : ExtractDeflated(entry, data, callback, context);
 }
 
 struct MemberBuffer {
@@ -126,16 +126,22 @@ bool CopyChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t be
 bool KrPayloadArchiveExtract(KrPayloadArchive *archive, __KrString *name, KrPayloadChunkCallback callback,
                              void *context) {
   const KrPayloadEntry *entry;
-  return KrPayloadArchiveLookup(archive, name, entry) && ExtractEntry(archive, *entry, callback, context);
+  const uint8_t *data;
+  return KrPayloadArchiveLookup(archive, name, entry) && CheckEntry(*archive, *entry, data) &&
+         ExtractEntry(*entry, data, callback, context);
 }
 
+// The block is only allocated once the checks have bounded the declared size
+// by what the member's bytes can deliver: the stored bytes themselves, or the
+// deflate ratio times the compressed ones.
 bool KrPayloadArchiveReadMember(KrPayloadArchive *archive, __KrString *name, uint8_t *&r_bytes, uint32_t &r_length) {
   const KrPayloadEntry *entry;
-  if (!KrPayloadArchiveLookup(archive, name, entry)) return false;
+  const uint8_t *data;
+  if (!KrPayloadArchiveLookup(archive, name, entry) || !CheckEntry(*archive, *entry, data)) return false;
   void *block;
   if (!KrMemoryAllocate(entry->uncompressed_size, block)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
   MemberBuffer member = {static_cast<uint8_t *>(block), entry->uncompressed_size};
-  if (!ExtractEntry(archive, *entry, CopyChunk, &member)) {
+  if (!ExtractEntry(*entry, data, CopyChunk, &member)) {
     KrMemoryDeallocate(block);
     return false;
   }

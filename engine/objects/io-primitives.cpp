@@ -55,6 +55,11 @@ KrIOStatus KrIOReadBytes(void *buffer, uint32_t count, KrStream *stream) {
   return KrStreamReadExact(buffer, count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess : kKrIOStatusError;
 }
 
+KrIOStatus KrIOReadCounted(uint32_t count, KrStream *stream, void *&r_block) {
+  return KrIOReadInSteps(
+      count, [stream](void *bytes, uint32_t length) { return KrIOReadBytes(bytes, length, stream); }, r_block);
+}
+
 KrIOStatus KrIOWriteBytes(const void *buffer, uint32_t item_size, uint32_t item_count, KrStream *stream) {
   return KrStreamWriteItems(buffer, item_size, item_count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess
                                                                                            : kKrIOStatusError;

@@ -80,11 +80,10 @@ KrIOStatus KrIOReadLegacyString(char *&r_bytes, uint32_t &r_length, KrStream *st
   }
   OwnedBytes buffer;
   void *block;
-  if (!KrMemoryAllocate(count, block)) return kKrIOStatusError;
-  buffer.bytes = static_cast<char *>(block);
   // The stored terminator is read into the buffer's last byte too.
-  status = KrIOReadBytes(buffer.bytes, count, stream);
+  status = KrIOReadCounted(count, stream, block);
   if (status != kKrIOStatusSuccess) return status;
+  buffer.bytes = static_cast<char *>(block);
   buffer.length = terminated ? count - 1 : count;
   // Whatever byte the file holds there, the text ends at its length.
   if (terminated) buffer.bytes[buffer.length] = '\0';
@@ -181,10 +180,9 @@ KrIOStatus KrIOReadString(__KrString *&r_string, KrStream *stream, bool unicode,
   OwnedBytes bytes;
   if (length > 0) {
     void *block;
-    if (!KrMemoryAllocate(length, block)) return kKrIOStatusError;
-    bytes.bytes = static_cast<char *>(block);
-    KrIOStatus status = KrIOReadBytes(bytes.bytes, length, stream);
+    KrIOStatus status = KrIOReadCounted(length, stream, block);
     if (status != kKrIOStatusSuccess) return status;
+    bytes.bytes = static_cast<char *>(block);
   }
   bytes.length = length;
   return MakeString(bytes, kKrStringEncodingUTF8, r_string);

@@ -4,6 +4,7 @@
 #include "engine/runtime/value-utilities.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/proper-list.h"
@@ -100,16 +101,19 @@ KrIOStatus ReadData(KrStream *stream, __KrValue *&r_value) {
   uint32_t length;
   KrIOStatus status = KrIOReadUInt32(length, stream);
   if (status != kKrIOStatusSuccess) return status;
-  __KrData *data;
-  if (!KrDataCreateMutable(length, data)) return kKrIOStatusError;
-  status = KrIOReadBytes(KrDataGetBytePtr(data), length, stream);
-  __KrData *copy = nullptr;
-  if (status == kKrIOStatusSuccess && !KrDataCopyAndRelease(data, copy)) status = kKrIOStatusError;
-  if (status != kKrIOStatusSuccess) {
-    if (copy == nullptr) KrValueRelease(data);
-    return status;
+  if (length == 0) {
+    r_value = KrValueRetain(kKrEmptyData);
+    return kKrIOStatusSuccess;
   }
-  r_value = copy;
+  void *bytes;
+  status = KrIOReadCounted(length, stream, bytes);
+  if (status != kKrIOStatusSuccess) return status;
+  __KrData *data;
+  if (!KrDataCreateWithBytesAndRelease(bytes, length, data)) {
+    KrMemoryDeallocate(bytes);
+    return kKrIOStatusError;
+  }
+  r_value = data;
   return kKrIOStatusSuccess;
 }
 

@@ -143,16 +143,20 @@ KrIOStatus KrObjectInputStream::readNativeText(char *&r_text, uint32_t &r_length
   }
 }
 
+KrIOStatus KrObjectInputStream::readCounted(uint32_t count, void *&r_block) {
+  // The budget bounds what can follow; a larger count is damage.
+  if (uint64_t{count} > uint64_t{m_available} + (m_fill - m_position)) return kKrIOStatusError;
+  return KrIOReadInSteps(
+      count, [this](void *bytes, uint32_t length) { return readBytes(bytes, length); }, r_block);
+}
+
 KrIOStatus KrObjectInputStream::readString(__KrString *&r_string) {
   if (m_unicode) {
     uint32_t count;
     KrIOStatus status = readUInt32(count);
     if (status != kKrIOStatusSuccess) return status;
-    // The budget bounds what can follow; a larger count is damage.
-    if (count > m_available + (m_fill - m_position)) return kKrIOStatusError;
     void *bytes = nullptr;
-    if (count > 0 && !KrMemoryAllocate(count, bytes)) return kKrIOStatusError;
-    status = readBytes(bytes, count);
+    if (count > 0) status = readCounted(count, bytes);
     if (status == kKrIOStatusSuccess &&
         !KrStringCreateWithBytes(bytes, count, kKrStringEncodingUTF8, false, r_string))
       status = kKrIOStatusError;

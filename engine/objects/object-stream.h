@@ -36,6 +36,9 @@ class KrObjectInputStream {
   KrIOStatus readCString(char *&r_text);
   KrIOStatus readColor(KrColor &r_color);
   KrIOStatus readBytes(void *buffer, uint32_t count);  // null skips them
+  // Exactly count bytes (at least one) in a new block (KrMemoryDeallocate);
+  // a count past the budget is refused, and the block grows as bytes arrive.
+  KrIOStatus readCounted(uint32_t count, void *&r_block);
   // The start of the current block, for skipToEndOfBlock.
   void mark();
   KrIOStatus skipToEndOfBlock(uint32_t length);

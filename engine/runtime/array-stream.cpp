@@ -112,10 +112,14 @@ KrIOStatus ReadElementValue(uint8_t type, KrObjectInputStream &stream, KrAutoVal
       uint32_t count;
       KrIOStatus status = stream.readUInt32(count);
       if (status != kKrIOStatusSuccess) return status;
-      KrAutoValue<__KrData> bytes;
-      if (!KrDataCreateMutable(count, bytes.out())) return kKrIOStatusError;
-      status = stream.readBytes(KrDataGetBytePtr(*bytes), count);
+      void *block = nullptr;
+      if (count > 0) status = stream.readCounted(count, block);
       if (status != kKrIOStatusSuccess) return status;
+      KrAutoValue<__KrData> bytes;
+      if (!KrDataCreateWithBytesAndRelease(block, count, bytes.out())) {
+        KrMemoryDeallocate(block);
+        return kKrIOStatusError;
+      }
       __KrString *text;
       if (!KrDataGetView(*bytes).copyAsString(text)) return kKrIOStatusError;
       r_value.reset(text);

@@ -164,6 +164,7 @@ CENTRAL_EDITS = {
     "declared-smaller": ("chunks.bin", 24, "<I", 1000),
     "declared-larger": ("chunks.bin", 24, "<I", 200001),
     "stored-sizes-differ": ("stored.txt", 20, "<I", 10),
+    "stored-declared-huge": ("stored.txt", 24, "<I", 0xFFFFFFF0),
     "unknown-method": ("deflated.txt", 10, "<H", 12),
 }
 

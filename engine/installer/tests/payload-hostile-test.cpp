@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/installer/tests/installer-test-support.h"
+#include "foundation/tests/capped-memory.h"
 #include "foundation/memory.h"
 
 namespace {
@@ -99,6 +100,40 @@ TEST_F(PayloadHostileTest, DeflateBombsStopAtTheirDeclaredSize) {
     KrTestArchive archive;
     ASSERT_TRUE(archive.open(path));
     ExpectExtraction(archive.get(), "bomb.bin", bomb.code, bomb.most_delivered);
+  }
+}
+
+// Members whose directory declares nearly 4 GiB, read whole where an
+// allocation of that size would fail: each is refused with its format error,
+// having allocated nothing for the declared size.
+TEST_F(PayloadHostileTest, HugeDeclaredSizesAreRefusedBeforeAllocating) {
+  struct Huge {
+    const char *command;
+    bool from_members;  // a corruption of the members archive
+    const char *member;
+    uint32_t code;
+  };
+  const Huge kHuge[] = {
+      {"bomb 1000 4294967000", false, "bomb.bin", kKrPayloadErrorSizeMismatch},
+      {"corrupt stored-declared-huge", true, "stored.txt", kKrPayloadErrorDataOverrun},
+  };
+  for (const Huge &huge : kHuge) {
+    SCOPED_TRACE(huge.command);
+    const std::string path = folder / "huge.zip";
+    std::string arguments = huge.command;
+    if (huge.from_members) arguments += " '" + KrTestMembersArchive() + "'";
+    ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", arguments + " '" + path + "'"));
+    KrTestArchive archive;
+    ASSERT_TRUE(archive.open(path));
+    KrAutoValue<__KrString> name(KrTestString(huge.member));
+    const int code = KrTestRunWithCappedMemory(uint64_t{256} << 20, [&] {
+      uint8_t *bytes = nullptr;
+      uint32_t length = 0;
+      KrPayloadArchiveSetError(kKrPayloadErrorNone);
+      if (KrPayloadArchiveReadMember(archive.get(), *name, bytes, length)) return 0;
+      return static_cast<int>(KrPayloadArchiveGetError());
+    });
+    EXPECT_EQ(code, static_cast<int>(huge.code));
   }
 }
 

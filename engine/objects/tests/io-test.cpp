@@ -16,6 +16,7 @@
 #include "foundation/number.h"
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
+#include "foundation/tests/capped-memory.h"
 #include "foundation/tests/foundation-fixture.h"
 #include "foundation/tests/system-fixture.h"
 
@@ -144,6 +145,81 @@ TEST_F(IOTest, ReadingStopsAtDamageAndNeverRunsPastTheText) {
   ASSERT_EQ(KrIOReadCString(text, unterminated, 1), kKrIOStatusSuccess);
   EXPECT_STREQ(text, "ab");
   KrMemoryDeallocate(text);
+}
+
+// Counts near the largest each form holds, followed by two bytes. Read where
+// an allocation of the count would fail, each is refused for running past the
+// stream, not for memory.
+TEST_F(IOTest, CountsPastTheStreamAreRefusedWithoutAllocatingThem) {
+  using Read = KrIOStatus (*)(KrStream *stream);
+  struct Case {
+    const char *name;
+    const char *hex;
+    Read read;
+  };
+  static const Case kCases[] = {
+      {"legacy string, 4-byte count", "FF FF FF FF 61 62",
+       [](KrStream *stream) {
+         char *bytes = nullptr;
+         uint32_t length = 0;
+         return KrIOReadLegacyString(bytes, length, stream, 4, true, false);
+       }},
+      {"legacy UTF-8 string, 4-byte count", "FF FF FF F0 61 62",
+       [](KrStream *stream) {
+         __KrString *string = nullptr;
+         return KrIOReadLegacyStringUTF8(string, stream, 4);
+       }},
+      {"compact-length string", "FF FF FF FF 61 62",
+       [](KrStream *stream) {
+         __KrString *string = nullptr;
+         return KrIOReadString(string, stream, true, 0);
+       }},
+      {"data value", "0A FF FF FF F0 61 62",
+       [](KrStream *stream) {
+         __KrValue *value = nullptr;
+         return KrIOReadValue(value, stream);
+       }},
+      {"string value", "08 FF FF FF FF 61 62",
+       [](KrStream *stream) {
+         __KrValue *value = nullptr;
+         return KrIOReadValue(value, stream);
+       }},
+  };
+  for (const Case &item : kCases) {
+    const std::vector<uint8_t> bytes = KrTestHexBytes(item.hex);
+    // 0: refused with nothing pending; 1: read; 2: refused out of memory.
+    const int outcome = KrTestRunWithCappedMemory(uint64_t{256} << 20, [&] {
+      KrTestStream stream(bytes);
+      if (item.read(stream) == kKrIOStatusSuccess) return 1;
+      return KrErrorIsPending() ? 2 : 0;
+    });
+    EXPECT_EQ(outcome, 0) << item.name;
+  }
+}
+
+// Counted forms longer than the first step of the reader's growing buffer
+// arrive whole.
+TEST_F(IOTest, LongCountedTextsAndDataReadWhole) {
+  std::string text(300000, 'x');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  KrAutoValue<__KrString> string(KrTestString(text.c_str()));
+  KrAutoValue<__KrData> data;
+  ASSERT_TRUE(KrDataCreateWithBytes(text.data(), static_cast<uint32_t>(text.size()), data.out()));
+  KrTestStream stream;
+  ASSERT_EQ(KrIOWriteString(*string, stream, true, 0), kKrIOStatusSuccess);
+  ASSERT_EQ(KrIOWriteCString(text.c_str(), stream, 4), kKrIOStatusSuccess);
+  ASSERT_EQ(KrIOWriteValue(*data, stream), kKrIOStatusSuccess);
+  KrTestStream input(stream.bytes());
+  KrAutoValue<__KrString> read_string;
+  ASSERT_EQ(KrIOReadString(read_string.out(), input, true, 0), kKrIOStatusSuccess);
+  EXPECT_EQ(KrTestText(*read_string), text);
+  char *read_text = nullptr;
+  ASSERT_EQ(KrIOReadCString(read_text, input, 4), kKrIOStatusSuccess);
+  EXPECT_EQ(std::string(read_text), text);
+  KrMemoryDeallocate(read_text);
+  KrAutoValue<__KrValue> read_data;
+  ASSERT_EQ(KrIOReadValue(read_data.out(), input), kKrIOStatusSuccess);
+  EXPECT_TRUE(KrValueIsEqualTo(*read_data, *data));
 }
 
 TEST_F(IOTest, MacintoshBytesAreTranslatedOnlyInNativeTextReadWithTranslation) {

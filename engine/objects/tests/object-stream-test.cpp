@@ -8,7 +8,9 @@
 
 #include "engine/objects/tests/stream-bytes.h"
 #include "foundation/memory.h"
+#include "foundation/error.h"
 #include "foundation/string.h"
+#include "foundation/tests/capped-memory.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -115,6 +117,24 @@ TEST_F(ObjectStreamTest, TheBudgetKeepsTheReaderInsideItsRecord) {
   KrTestStream huge_source(KrTestHexBytes("FF FF FF F0 61"));
   KrObjectInputStream huge(huge_source, 5, true);
   EXPECT_EQ(huge.readString(text.out()), kKrIOStatusError);
+}
+
+// A record may claim more than the stream holds: a count inside such a
+// budget but past the stream, read where an allocation of the count would
+// fail, is refused for running past the stream, not for memory. The stream
+// holds more than one buffer, so that the first refill succeeds.
+TEST_F(ObjectStreamTest, CountsInsideALyingBudgetAreRefusedWithoutAllocatingThem) {
+  std::vector<uint8_t> bytes = KrTestHexBytes("FF FF FF F0");
+  bytes.resize(20000, 'a');
+  // 0: refused with nothing pending; 1: read; 2: refused out of memory.
+  const int outcome = KrTestRunWithCappedMemory(uint64_t{256} << 20, [&] {
+    KrTestStream source(bytes);
+    KrObjectInputStream input(source, UINT32_MAX, true);
+    __KrString *text = nullptr;
+    if (input.readString(text) == kKrIOStatusSuccess) return 1;
+    return KrErrorIsPending() ? 2 : 0;
+  });
+  EXPECT_EQ(outcome, 0);
 }
 
 TEST_F(ObjectStreamTest, TransfersLongerThanTheBufferArriveWhole) {

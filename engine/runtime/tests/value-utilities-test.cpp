@@ -11,10 +11,12 @@
 #include "engine/objects/tests/stream-bytes.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/error.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
+#include "foundation/tests/capped-memory.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -190,6 +192,25 @@ TEST_F(ValueUtilitiesTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
   KrObjectInputStream bad_reader(bad, 11, false);
   EXPECT_EQ(KrArrayReadFromObjectStream(*read, bad_reader), kKrIOStatusError);
   EXPECT_EQ(KrArrayMeasureObjectStream(*inner, true), 0u);
+}
+
+// A text element counting nearly 4 GiB inside a record that claims as much,
+// read where an allocation of the count would fail: refused for running past
+// the stream, not for memory. The stream holds more than the object stream's
+// buffer, so that its first refill succeeds.
+TEST_F(ValueUtilitiesTest, TheTypedFormRefusesTextCountsPastTheStream) {
+  std::vector<uint8_t> bytes = KrTestHexBytes("00 00 00 01 02 00 00 00 10 61 00 FF FF FF F0");
+  bytes.resize(20000, 'b');
+  // 0: refused with nothing pending; 1: read; 2: refused out of memory.
+  const int outcome = KrTestRunWithCappedMemory(uint64_t{256} << 20, [&] {
+    KrTestStream source(bytes);
+    KrObjectInputStream reader(source, UINT32_MAX, false);
+    __KrArray *array = nullptr;
+    if (!KrArrayCreateMutable(array)) return 3;
+    if (KrArrayReadFromObjectStream(array, reader) == kKrIOStatusSuccess) return 1;
+    return KrErrorIsPending() ? 2 : 0;
+  });
+  EXPECT_EQ(outcome, 0);
 }
 
 }  // namespace
