@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything from scratch-safe build folders and runs every test: the
 # optimised build (native tests and those under wine), then the native tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
+# target for a bounded time over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -11,3 +12,4 @@ for preset in release asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+tools/fuzz.sh

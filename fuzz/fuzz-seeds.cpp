@@ -1,0 +1,235 @@
+// Writes the seeds whose bytes only the engine's own writers make: pickled
+// records, values and texts in the stream primitives' forms, and object
+// stream blocks. usage: fuzz-seeds OUT (the folders OUT/<target> must not
+// exist yet or may already hold other seeds).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/objects/io.h"
+#include "engine/objects/object-stream.h"
+#include "engine/runtime/value-utilities.h"
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/memory.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
+#include "foundation/proper-list.h"
+#include "foundation/stream.h"
+#include "foundation/string.h"
+#include "foundation/tests/pickle-sample.h"
+#include "foundation/typeinfo.h"
+#include "fuzz/fuzz-support.h"
+
+namespace {
+
+void Check(bool done, const char *what) {
+  if (done) return;
+  std::fprintf(stderr, "fuzz-seeds: %s failed\n", what);
+  std::exit(1);
+}
+
+std::string s_out;
+
+void WriteSeed(const char *target, const char *name, const void *bytes, size_t length) {
+  const std::string folder = s_out + "/" + target;
+  mkdir(folder.c_str(), 0777);
+  const std::string path = folder + "/" + name;
+  FILE *file = std::fopen(path.c_str(), "wb");
+  Check(file != nullptr && std::fwrite(bytes, 1, length, file) == length && std::fclose(file) == 0, path.c_str());
+}
+
+__KrString *Text(const char *text) {
+  __KrString *string;
+  Check(KrStringCreateWithBytes(text, static_cast<uint32_t>(std::strlen(text)), kKrStringEncodingUTF8, false, string),
+        "a string");
+  return string;
+}
+
+__KrName *Name(const char *text) {
+  __KrName *name;
+  __KrString *string = Text(text);
+  Check(KrNameCreate(string, name), "a name");
+  KrValueRelease(string);
+  return name;
+}
+
+__KrValue *Integer(int32_t value) {
+  __KrNumber *number;
+  Check(KrNumberCreateWithInteger(value, number), "a number");
+  return number;
+}
+
+// A list of a value of every kind the typed encoding has, an array among them.
+__KrValue *EveryValue() {
+  __KrArray *array;
+  Check(KrArrayCreateMutable(array), "an array");
+  __KrName *key = Name("key");
+  __KrValue *one = Integer(1);
+  Check(KrArrayStoreValue(array, true, key, one) && KrArrayStoreValueAtIndex(array, 7, kKrTrue), "array elements");
+  __KrNumber *real;
+  Check(KrNumberCreateWithReal(-2.5e10, real), "a real");
+  __KrData *data;
+  Check(KrDataCreateWithBytes("\0\1\2\377", 4, data), "data");
+  __KrProperList *inner;
+  Check(KrProperListCreate(&one, 1, inner), "a list");
+  __KrValue *values[] = {kKrNull, kKrFalse, one, real, key, Text("gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80"), data,
+                         array, inner, kKrEmptyString, kKrEmptyName, kKrEmptyData, kKrEmptyArray,
+                         kKrEmptyProperList};
+  __KrProperList *list;
+  Check(KrProperListCreate(values, static_cast<uint32_t>(std::size(values)), list), "the list");
+  for (__KrValue *value : {static_cast<__KrValue *>(array), static_cast<__KrValue *>(key), one,
+                           static_cast<__KrValue *>(real), static_cast<__KrValue *>(data),
+                           static_cast<__KrValue *>(inner), values[5]})
+    KrValueRelease(value);
+  return list;
+}
+
+template <typename T>
+T *Block(uint32_t count) {
+  void *block;
+  Check(KrMemoryNew(count * sizeof(T), block), "a block");
+  return static_cast<T *>(block);
+}
+
+void PickleSeeds() {
+  using namespace KrPickleSample;
+  Sample record = {};
+  record.byte = 0xA5;
+  record.uint = 300;
+  record.enumeration = 2;
+  record.value = EveryValue();
+  record.string = Text("a string");
+  record.name = Name("a name");
+  Check(KrOptionalTypeInfoCreate(kKrStringTypeInfo, record.typeinfo), "a typeinfo");
+  record.byte_count = 3;
+  record.bytes = Block<uint8_t>(3);
+  std::memcpy(record.bytes, "\xff\0\x7f", 3);
+  record.uint_count = 2;
+  record.uints = Block<uint32_t>(2);
+  record.uints[0] = 127;
+  record.uints[1] = 4294967295u;
+  record.value_count = 1;
+  record.values = Block<__KrValue *>(1);
+  record.values[0] = Integer(-7);
+  record.name_count = 1;
+  record.names = Block<__KrName *>(1);
+  record.names[0] = Name("only");
+  record.typeinfo_count = 1;
+  record.typeinfos = Block<__KrTypeInfo *>(1);
+  record.typeinfos[0] = KrValueRetain(kKrNumberTypeInfo);
+  record.inner_count = 1;
+  record.inners = Block<Inner>(1);
+  record.inners[0] = {9, Text("inner")};
+  record.variant_count = 2;
+  record.variants = Block<void *>(2);
+  Counted *counted = Block<Counted>(1);
+  *counted = {3, 42};
+  Labelled *labelled = Block<Labelled>(1);
+  *labelled = {7, Name("label"), 1};
+  record.variants[0] = counted;
+  record.variants[1] = labelled;
+
+  __KrStream *stream;
+  void *bytes;
+  size_t length;
+  Check(KrMemoryOutputStreamCreate(stream) && KrPickleWrite(stream, &kSampleInfo, &record) &&
+            KrMemoryOutputStreamFinish(stream, bytes, length),
+        "the pickle");
+  WriteSeed("pickle-fuzz", "every-kind", bytes, length);
+  KrMemoryDeallocate(bytes);
+  KrValueRelease(stream);
+  KrPickleRelease(&kSampleInfo, &record);
+}
+
+// The bytes written so far to an engine memory stream.
+void WriteStreamSeed(const char *target, const char *name, KrStream *stream) {
+  WriteSeed(target, name, stream->getFilePointer(), KrStreamGetLength(stream));
+}
+
+// A choice byte (big-endian fields, no translation), then each primitive's
+// selector and its bytes.
+void StreamPrimitiveSeeds() {
+  KrSwapByteOrder = 1;
+  KrMemoryStream *stream = KrMemoryStreamCreate();
+  __KrValue *every = EveryValue();
+  __KrString *text = Text("caf\xc3\xa9 \xe2\x82\xac");
+  __KrName *name = Name("a name");
+  const KrColor color = {1, 2, 0xFFFF};
+  Check(stream != nullptr && KrIOWriteUInt8(1, stream) == 0 && KrIOWriteUInt8(0x04, stream) == 0 &&
+            KrIOWriteCompactUInt32(0x12345, stream) == 0 && KrIOWriteUInt8(0x10, stream) == 0 &&
+            KrIOWriteColor(color, stream) == 0 && KrIOWriteUInt8(0x1A, stream) == 0 &&
+            KrIOWriteLegacyString(KrCStringView("legacy"), stream, 2, false) == 0 &&
+            KrIOWriteUInt8(0x21, stream) == 0 && KrIOWriteCString("c text", stream, 1) == 0 &&
+            KrIOWriteUInt8(0x2B, stream) == 0 && KrIOWriteLegacyStringUTF8(text, stream, 4) == 0 &&
+            KrIOWriteUInt8(0x36, stream) == 0 && KrIOWriteLegacyStringEncoded(text, stream, true, 2) == 0 &&
+            KrIOWriteUInt8(0x3D, stream) == 0 && KrIOWriteLegacyName(name, stream, true, 1) == 0 &&
+            KrIOWriteUInt8(0x44, stream) == 0 && KrIOWriteString(text, stream, true, 0) == 0 &&
+            KrIOWriteUInt8(0x4A, stream) == 0 && KrIOWriteName(name, stream, false, 2) == 0 &&
+            KrIOWriteUInt8(0x50, stream) == 0 && KrIOWriteValue(every, stream) == 0,
+        "the primitives");
+  WriteStreamSeed("stream-primitives-fuzz", "every-primitive", stream);
+  KrStreamClose(stream);
+  // The legacy array form: counted texts of the elements.
+  stream = KrMemoryStreamCreate();
+  __KrArray *array = static_cast<__KrArray *>(KrProperListFetchElementAtIndex(
+      static_cast<__KrProperList *>(every), 7));
+  Check(stream != nullptr && KrIOWriteUInt8(1, stream) == 0 && KrIOWriteUInt8(0x68, stream) == 0 &&
+            KrArrayWriteStringsToStream(array, stream) == 0,
+        "the legacy array");
+  WriteStreamSeed("stream-primitives-fuzz", "legacy-array", stream);
+  KrStreamClose(stream);
+  KrValueRelease(name);
+  KrValueRelease(text);
+  KrValueRelease(every);
+}
+
+// A choice byte (unicode texts, the whole budget), then each field's selector
+// and its bytes.
+void ObjectStreamSeeds() {
+  for (bool unicode : {true, false}) {
+    KrMemoryStream *stream = KrMemoryStreamCreate();
+    Check(stream != nullptr, "a stream");
+    __KrValue *every = EveryValue();
+    __KrString *text = Text("gr\xc3\xbc\xc3\x9f");
+    const KrColor color = {7, 8, 9};
+    {
+      KrObjectOutputStream objects(stream);
+      Check(objects.writeUInt8(unicode ? 1 : 0) == 0 && objects.writeUInt8(0) == 0 &&
+                objects.writeTag(3, 40) == 0 && objects.writeUInt8(0) == 0 && objects.writeTag(300, 0x1000000) == 0 &&
+                objects.writeUInt8(1) == 0 && objects.writeUInt64(0x0102030405060708ull) == 0 &&
+                objects.writeUInt8(3) == 0 && objects.writeFloat64(-0.5) == 0 && objects.writeUInt8(4) == 0 &&
+                objects.writeFloat32(2.5f) == 0 && objects.writeUInt8(5) == 0 &&
+                objects.writeString(text, unicode) == 0 && objects.writeUInt8(8) == 0 &&
+                objects.writeColor(color) == 0 && objects.writeUInt8(10) == 0 && objects.writeUInt8(11) == 0 &&
+                objects.writeUInt16(12) == 0 && objects.writeUInt8(12) == 0 &&
+                KrArrayWriteToObjectStream(static_cast<__KrArray *>(KrProperListFetchElementAtIndex(
+                                               static_cast<__KrProperList *>(every), 7)),
+                                           false, objects) == 0 &&
+                objects.flush(true) == 0,
+            "the object fields");
+    }
+    WriteStreamSeed("object-stream-fuzz", unicode ? "unicode-fields" : "native-fields", stream);
+    KrStreamClose(stream);
+    KrValueRelease(text);
+    KrValueRelease(every);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz-seeds OUT\n");
+    return 2;
+  }
+  s_out = argv[1];
+  const KrFuzzFoundation started;
+  PickleSeeds();
+  StreamPrimitiveSeeds();
+  ObjectStreamSeeds();
+  return 0;
+}

@@ -1,0 +1,34 @@
+// What every fuzz target shares: the foundation started once for the whole
+// run, and each input leaving no error pending for the next one.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "foundation/error.h"
+#include "foundation/foundation.h"
+#include "foundation/value.h"
+
+struct KrFuzzFoundation {
+  KrFuzzFoundation() {
+    if (!KrInitialize()) std::abort();
+  }
+};
+
+// A reader may leave its one pending error behind on refusing an input; it is
+// dropped so that it is neither reported as a leak nor seen by the next input.
+inline void KrFuzzDropError() {
+  __KrError *error;
+  if (KrErrorCatch(error)) KrValueRelease(error);
+}
+
+// Splits an input: its first byte picks among the reader's ways and the rest
+// is what they read.
+struct KrFuzzInput {
+  uint8_t choice;
+  const uint8_t *data;
+  size_t size;
+
+  KrFuzzInput(const uint8_t *bytes, size_t length)
+      : choice(length > 0 ? bytes[0] : 0), data(length > 0 ? bytes + 1 : bytes), size(length > 0 ? length - 1 : 0) {}
+};

@@ -1,0 +1,30 @@
+// What the script readers' fuzz targets share: the foundation and the parse
+// and execution error lists started once, the lists emptied after each input,
+// and the input's text as a string.
+#pragma once
+
+#include "engine/script/error-list.h"
+#include "foundation/string.h"
+#include "fuzz/fuzz-support.h"
+
+struct KrFuzzScript {
+  KrFuzzFoundation foundation;
+  KrFuzzScript() {
+    if (!KrErrorListsCreate()) std::abort();
+  }
+};
+
+inline void KrFuzzScriptDone() {
+  KrParseErrors->clear();
+  KrExecErrors->clear();
+  KrFuzzDropError();
+}
+
+// The text as UTF-8 (what does not decode is replaced), or null.
+inline __KrString *KrFuzzScriptText(const uint8_t *data, size_t size) {
+  __KrString *text;
+  if (size > UINT32_MAX ||
+      !KrStringCreateWithBytes(data, static_cast<uint32_t>(size), kKrStringEncodingUTF8, false, text))
+    return nullptr;
+  return text;
+}
