@@ -21,12 +21,38 @@ constexpr KrStringEncoding kEncodings[] = {
     kKrStringEncodingUTF32BE, kKrStringEncodingUTF16,   kKrStringEncodingUTF32,
 };
 
+// Whether the text's UTF-16 units pair every surrogate.
+bool IsWellFormed(__KrString *text) {
+  unsigned char *bytes;
+  uint32_t count;
+  if (!KrStringConvertToBytes(text, kKrStringEncodingUTF16LE, false, bytes, count)) __builtin_trap();
+  bool well_formed = true;
+  for (uint32_t i = 0; i + 1 < count && well_formed; i += 2) {
+    const uint32_t unit = bytes[i] | bytes[i + 1] << 8;
+    const uint32_t next = i + 3 < count ? bytes[i + 2] | bytes[i + 3] << 8 : 0;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) well_formed = false;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      well_formed = next >= 0xDC00 && next <= 0xDFFF;
+      i += 2;
+    }
+  }
+  KrMemoryDeallocate(bytes);
+  return well_formed;
+}
+
 void DecodeAndEncode(const KrFuzzInput &input, KrStringEncoding encoding) {
   __KrString *text;
   if (!KrStringCreateWithBytes(input.data, static_cast<uint32_t>(input.size), encoding, false, text)) return;
-  // UTF-8 holds whatever the text holds, lone surrogates aside.
   unsigned char *bytes;
   uint32_t count;
+  if (KrStringConvertToBytes(text, encoding, false, bytes, count)) KrMemoryDeallocate(bytes);
+  // UTF-8 holds whatever well-formed text holds. Lone surrogates (which UTF-16
+  // input and UTF-32 values past U+10FFFF leave) are written in a form the
+  // decoder drops.
+  if (!IsWellFormed(text)) {
+    KrValueRelease(text);
+    return;
+  }
   if (!KrStringConvertToBytes(text, kKrStringEncodingUTF8, false, bytes, count)) __builtin_trap();
   __KrString *again;
   if (!KrStringCreateWithBytes(bytes, count, kKrStringEncodingUTF8, false, again)) __builtin_trap();
@@ -37,7 +63,6 @@ void DecodeAndEncode(const KrFuzzInput &input, KrStringEncoding encoding) {
   KrMemoryDeallocate(again_bytes);
   KrValueRelease(again);
   KrMemoryDeallocate(bytes);
-  if (KrStringConvertToBytes(text, encoding, false, bytes, count)) KrMemoryDeallocate(bytes);
   KrValueRelease(text);
 }
 
