@@ -16,7 +16,6 @@
 #include <aclapi.h>
 #include <shellapi.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/runtime/program-services.h"
@@ -78,31 +77,6 @@ void FormatHelperArgument(DWORD thread_id, WCHAR (&r_argument)[kKrElevationHelpe
   for (uint32_t i = 0; i < 8; ++i)
     r_argument[kKrElevationHelperPrefixLength + i] = kDigits[(thread_id >> (28 - 4 * i)) & 0xf];
   r_argument[kKrElevationHelperPrefixLength + 8] = 0;
-}
-
-// The thread id after the prefix: hexadecimal digits only, at least one, at
-// most eight, nothing else.
-bool ParseEngineThreadId(const char *command_line, DWORD &r_thread_id) {
-  if (command_line == nullptr || std::strlen(command_line) <= kKrElevationHelperPrefixLength) return false;
-  const char *digits = command_line + kKrElevationHelperPrefixLength;
-  if (std::strlen(digits) > 8) return false;
-  DWORD id = 0;
-  for (const char *p = digits; *p != 0; ++p) {
-    const char c = *p;
-    DWORD digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<DWORD>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<DWORD>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<DWORD>(c - 'A' + 10);
-    } else {
-      return false;
-    }
-    id = (id << 4) | digit;
-  }
-  r_thread_id = id;
-  return true;
 }
 
 // Engine side: the grant that lets the helper duplicate handles into this
@@ -246,18 +220,19 @@ DWORD ProcessIdOfThread(HANDLE thread) {
   return reinterpret_cast<ProcessIdOfThreadFunction>(reinterpret_cast<void *>(found))(thread);
 }
 
-// One part of step 4's record: a u32 byte length and that many bytes, in a
-// buffer with room for two more zero code units, so that the text ends
-// whatever came. The system heap's: wine refuses pipe reads into the C heap.
+// Step 4's record parts live on the system heap: wine refuses pipe reads
+// into the C heap.
+bool ReadFromPipe(void *pipe, void *bytes, uint32_t count) { return ReadWhole(pipe, bytes, count); }
+
+void *ResizeOnHeap(void *, void *block, size_t size) {
+  return block == nullptr ? HeapAlloc(GetProcessHeap(), 0, size) : HeapReAlloc(GetProcessHeap(), 0, block, size);
+}
+
+void ReleaseOnHeap(void *, void *block) { HeapFree(GetProcessHeap(), 0, block); }
+
 char16_t *ReadRecordPart(HANDLE pipe) {
-  uint32_t size = 0;
-  if (!ReadWhole(pipe, &size, 4)) return nullptr;
-  char16_t *part = static_cast<char16_t *>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size + size_t{6}));
-  if (part != nullptr && !ReadWhole(pipe, part, size)) {
-    HeapFree(GetProcessHeap(), 0, part);
-    part = nullptr;
-  }
-  return part;
+  const KrElevationRecordSource source = {pipe, ReadFromPipe, ResizeOnHeap, ReleaseOnHeap};
+  return KrElevationReadRecordPart(source);
 }
 
 struct RecordParts {
@@ -376,8 +351,8 @@ bool KrElevatedStart(const char16_t *engine_path, const char16_t *command_line, 
 }
 
 int32_t KrElevationHelperMain(void *, void *, const char *command_line, int32_t) {
-  DWORD engine_thread_id;
-  if (!ParseEngineThreadId(command_line, engine_thread_id)) return 0;
+  uint32_t engine_thread_id;
+  if (!KrElevationParseThreadId(command_line, engine_thread_id)) return 0;
   EnsureMessageQueue();
   if (!PostThreadMessageW(engine_thread_id, kKrElevationMessage, GetCurrentThreadId(), 0)) return 0;
 

@@ -6,14 +6,7 @@
 
 #include <cstdint>
 
-// The thread message of the exchange's data steps, in both directions
-// (WM_USER + 10).
-constexpr uint32_t kKrElevationMessage = 1034;
-
-// The helper's command line: this prefix and the engine thread's id in eight
-// lower-case hexadecimal digits.
-constexpr char kKrElevationHelperPrefix[] = "-elevated-slave";
-constexpr uint32_t kKrElevationHelperPrefixLength = sizeof(kKrElevationHelperPrefix) - 1;
+#include "engine/runtime/elevation-message.h"
 
 // What an elevated start hands back, all valid in this process: the write end
 // of the child's standard input, the read end of its standard output and
