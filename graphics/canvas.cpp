@@ -72,10 +72,7 @@ bool KrGCanvas::IsValid() const { return cairo_status(cr_) == CAIRO_STATUS_SUCCE
 void KrGCanvas::SetMatrix(KrGAffineTransform matrix) {
   matrix_ = matrix;
   drawable_ = IsDrawable(matrix);
-  if (drawable_) {
-    cairo_matrix_t m = KrGAffineTransformToCairoMatrix(matrix);
-    cairo_set_matrix(cr_, &m);
-  }
+  if (drawable_) SetCairoMatrix();
 }
 
 void KrGCanvas::Save() {
@@ -179,53 +176,57 @@ bool KrGCanvas::SetSource(const KrGRasterPaint &paint, KrGIntegerBounds area) {
   return true;
 }
 
+// Sets every part of Cairo's state that a drawing reads, instead of saving
+// and restoring it around each one: filling many small shapes is the hot
+// path. The device area is worked out only for what needs it.
 void KrGCanvas::DrawOutline(const KrGOutline &outline, const KrGRasterPaint &paint, bool stroke) {
   if (!drawable_) return;
   cairo_t *cr = cr_;
-  cairo_save(cr);
   cairo_new_path(cr);
   outline.AddTo(cr);
   cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_set_operator(cr, paint.op);
   // A width of 0 (or less) strokes hairlines one device pixel wide.
   bool hairline = stroke && !(paint.stroke_width > 0);
-  double x1, y1, x2, y2;
-  KrGIntegerBounds shape;
+  bool needs_area = paint.shader != nullptr || paint.stipple;
+  KrGIntegerBounds area = {0, 0, 0, 0};
   if (stroke) {
     cairo_set_line_join(cr, paint.join);
     cairo_set_line_cap(cr, paint.cap);
     cairo_set_miter_limit(cr, paint.miter_limit);
-    if (!paint.dashes.empty())
-      cairo_set_dash(cr, paint.dashes.data(), static_cast<int>(paint.dashes.size()), paint.dash_phase);
-    if (hairline) {
-      cairo_identity_matrix(cr);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-      shape = RoundOut(x1, y1, x2, y2);
-      cairo_matrix_t m = KrGAffineTransformToCairoMatrix(matrix_);
-      cairo_set_matrix(cr, &m);
-    } else {
-      cairo_set_line_width(cr, paint.stroke_width);
-      cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-    }
+    cairo_set_dash(cr, paint.dashes.data(), static_cast<int>(paint.dashes.size()), paint.dash_phase);
+    cairo_set_line_width(cr, hairline ? 1 : paint.stroke_width);
   } else {
     cairo_set_fill_rule(cr, outline.fill_rule == kKrGFillRuleNonZero ? CAIRO_FILL_RULE_WINDING
                                                                      : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
   }
-  if (!hairline) {
-    KrGRectangle user = {float(x1), float(y1), float(x2 - x1), float(y2 - y1)};
-    KrGRectangle device = KrGRectangleApplyAffineTransform(user, matrix_);
-    shape = RoundOut(std::fmin(device.x, device.x + device.width), std::fmin(device.y, device.y + device.height),
-                     std::fmax(device.x, device.x + device.width), std::fmax(device.y, device.y + device.height));
+  if (needs_area) {
+    double x1, y1, x2, y2;
+    if (hairline) cairo_identity_matrix(cr);
+    if (stroke)
+      cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    else
+      cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    KrGAffineTransform to_device = hairline ? KrGAffineTransformMakeIdentity() : matrix_;
+    if (hairline) SetCairoMatrix();
+    KrGRectangle device =
+        KrGRectangleApplyAffineTransform({float(x1), float(y1), float(x2 - x1), float(y2 - y1)}, to_device);
+    KrGIntegerBounds shape =
+        RoundOut(std::fmin(device.x, device.x + device.width), std::fmin(device.y, device.y + device.height),
+                 std::fmax(device.x, device.x + device.width), std::fmax(device.y, device.y + device.height));
+    area = KrGIntegerBoundsIntersect(shape, DeviceClipBounds());
   }
-  KrGIntegerBounds area = KrGIntegerBoundsIntersect(shape, DeviceClipBounds());
   if (SetSource(paint, area)) {
     if (hairline) cairo_identity_matrix(cr);
     Composite(paint, stroke, area);
+    if (hairline) SetCairoMatrix();
   }
   cairo_new_path(cr);
-  cairo_restore(cr);
+}
+
+void KrGCanvas::SetCairoMatrix() {
+  cairo_matrix_t m = KrGAffineTransformToCairoMatrix(matrix_);
+  cairo_set_matrix(cr_, &m);
 }
 
 void KrGCanvas::Composite(const KrGRasterPaint &paint, bool stroke, KrGIntegerBounds area) {

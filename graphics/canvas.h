@@ -58,6 +58,7 @@ class KrGCanvas {
     bool drawable;
   };
 
+  void SetCairoMatrix();
   void ApplyDeviceClip(cairo_path_t *device_path, cairo_fill_rule_t rule, bool antialias, bool replace);
   // Sets the Cairo source for a paint; false when there is nothing to draw.
   bool SetSource(const KrGRasterPaint &paint, KrGIntegerBounds area);

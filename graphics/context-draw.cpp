@@ -13,9 +13,14 @@ namespace {
 template <typename Append>
 void AppendToPath(KrGContext *context, Append append) {
   if (!KrGContextIsUsable(context)) return;
-  if (context->path == nullptr && !KrGPathCreateMutable(context->path)) {
-    context->valid = false;
-    return;
+  if (context->path == nullptr) {
+    if (context->spare_path != nullptr) {
+      context->path = context->spare_path;
+      context->spare_path = nullptr;
+    } else if (!KrGPathCreateMutable(context->path)) {
+      context->valid = false;
+      return;
+    }
   }
   append(context->path);
   context->valid = KrGPathIsValid(context->path);
@@ -41,9 +46,7 @@ bool StrokePath(KrGContext *context) {
 
 void ConsumePath(KrGContext *context, bool drawn) {
   context->valid = drawn;
-  if (!drawn) return;
-  KrGPathRelease(context->path);
-  context->path = nullptr;
+  if (drawn) KrGContextReleasePath(context);
 }
 
 bool IsTranslation(const cairo_matrix_t &m) { return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0; }
@@ -91,6 +94,19 @@ void DrawImage(KrGContext *context, KrGImage *image, const KrGRectangle *source,
 }
 
 }  // namespace
+
+void KrGContextReleasePath(KrGContext *context) {
+  KrGPath *path = context->path;
+  context->path = nullptr;
+  if (context->spare_path != nullptr || path->references != 1) {
+    KrGPathRelease(path);
+    return;
+  }
+  path->outline = KrGOutline{std::move(path->outline.verbs), std::move(path->outline.points)};
+  path->outline.verbs.clear();
+  path->outline.points.clear();
+  context->spare_path = path;
+}
 
 bool KrGContextSetupPaint(KrGContext *context, float opacity, KrGPaint *paint, int32_t paint_style,
                           KrGRasterPaint &r_paint) {

@@ -40,6 +40,9 @@ struct KrGContext {
   KrGContextState *state = nullptr;
   KrGContextLayer *layer = nullptr;
   KrGPath *path = nullptr;
+  // The last consumed path, emptied and kept for the next shape: the current
+  // path is the context's alone, so its storage can be reused.
+  KrGPath *spare_path = nullptr;
   bool valid = true;
   int32_t references = 1;
 };
@@ -47,6 +50,8 @@ struct KrGContext {
 inline bool KrGContextIsUsable(const KrGContext *context) { return context != nullptr && context->valid; }
 inline KrGCanvas &KrGContextCanvas(KrGContext *context) { return *context->layer->canvas; }
 
+// Ends the current path after a fill, stroke or clip.
+void KrGContextReleasePath(KrGContext *context);
 [[nodiscard]] bool KrGContextPushState(KrGContext *context);
 void KrGContextPopState(KrGContext *context);
 // A layer over a new cleared bitmap of the size, or over a given canvas.

@@ -74,6 +74,10 @@ void ReplacePaint(KrGContext *context, KrGPaint *KrGContextState::*field, bool m
 using PaintField = KrGPaint *KrGContextState::*;
 
 void SetSolidColour(KrGContext *context, PaintField field, float red, float green, float blue, float alpha) {
+  // A solid paint that only this state holds is not seen by anyone else, so
+  // it takes the new colour in place instead of being made again.
+  if (KrGContextIsUsable(context) && KrGPaintSetSolidColorIfUnshared(context->state->*field, red, green, blue, alpha))
+    return;
   KrGPaint *paint = nullptr;
   bool made = KrGPaintCreateWithSolidColor(red, green, blue, alpha, paint);
   ReplacePaint(context, field, made, paint);
@@ -161,6 +165,7 @@ void KrGContextRelease(KrGContext *context) {
     context->layer = below;
   }
   KrGPathRelease(context->path);
+  KrGPathRelease(context->spare_path);
   KrGDelete(context);
 }
 
@@ -369,8 +374,7 @@ void KrGContextClip(KrGContext *context) {
   if (!KrGContextIsUsable(context) || context->path == nullptr) return;
   KrGContextCanvas(context).ClipOutline(context->path->outline, context->state->fill_rule, context->state->antialias,
                                         false);
-  KrGPathRelease(context->path);
-  context->path = nullptr;
+  KrGContextReleasePath(context);
 }
 
 void KrGContextClipToRegion(KrGContext *context, const KrGRegion *region) {

@@ -39,6 +39,7 @@ class KrGRefCounted {
   void Release() {
     if (--references == 0) KrGDelete(this);
   }
+  bool IsShared() const { return references != 1; }
 
  private:
   int32_t references = 1;
@@ -147,6 +148,9 @@ struct KrGMaskRecord {
 };
 
 bool KrGPaintApply(KrGPaint *paint, KrGRasterPaint &r_paint);
+// Gives a solid paint held by one holder only a new colour; false for any
+// other paint.
+bool KrGPaintSetSolidColorIfUnshared(KrGPaint *paint, float red, float green, float blue, float alpha);
 // Installs the dashes in the raster paint: none clear it; false for lengths
 // that cannot dash (negative, not finite, or none above zero).
 [[nodiscard]] bool KrGDashesMakePathEffect(const KrGDashes *dashes, KrGRasterPaint &x_paint);

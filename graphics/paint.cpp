@@ -121,6 +121,13 @@ bool KrGPaintGetSolidColor(const KrGPaint *paint, uint32_t &r_colour) {
 
 bool KrGPaintApply(KrGPaint *paint, KrGRasterPaint &r_paint) { return paint->Apply(r_paint); }
 
+bool KrGPaintSetSolidColorIfUnshared(KrGPaint *paint, float red, float green, float blue, float alpha) {
+  KrGSolidColorPaint *solid = dynamic_cast<KrGSolidColorPaint *>(paint);
+  if (solid == nullptr || solid->IsShared()) return false;
+  solid->colour = KrGColorFromFloats(red, green, blue, alpha);
+  return true;
+}
+
 KrGGradientRamp::~KrGGradientRamp() {
   KrMemoryDeleteArray(offsets);
   KrMemoryDeleteArray(colours);
