@@ -63,4 +63,13 @@ bool KrGContextSetupPaint(KrGContext *context, float opacity, KrGPaint *paint, i
 bool KrGContextSetupFillPaint(KrGContext *context, KrGRasterPaint &r_paint);
 bool KrGContextSetupStrokePaint(KrGContext *context, KrGRasterPaint &r_paint);
 
+// The spread and blur passes over 8-bit coverage rows (effects.cpp): each
+// blur pass widens its rows by twice the radius and returns the new width;
+// a transposed pass writes columns as rows for the next pass.
+int32_t KrGBoxBlur(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t radius, int32_t width,
+                   int32_t height, bool transpose);
+int32_t KrGBoxBlurWeighted(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t radius,
+                           int32_t width, int32_t height, bool transpose, int32_t outer_weight);
+void KrGMaskDilate(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t a, int32_t b,
+                   int32_t width, int32_t height, int32_t &r_width, int32_t &r_height);
 void KrGContextApplyEffects(KrGContext *context, const KrGContextLayer &ended, const KrGEffects &effects);

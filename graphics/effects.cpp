@@ -13,16 +13,16 @@ namespace {
 
 // An 8-bit coverage buffer with device bounds; its rows are padded to four
 // bytes so that the rasteriser can read it in place.
-struct AlphaMask {
+struct KrGAlphaMask {
   KrGIntegerBounds bounds = {0, 0, 0, 0};
   int32_t row_bytes = 0;
   uint8_t *pixels = nullptr;  // may view another mask's buffer
   uint8_t *owned = nullptr;
 
-  AlphaMask() = default;
-  AlphaMask(const AlphaMask &) = delete;
-  AlphaMask &operator=(const AlphaMask &) = delete;
-  ~AlphaMask() { KrMemoryDeallocate(owned); }
+  KrGAlphaMask() = default;
+  KrGAlphaMask(const KrGAlphaMask &) = delete;
+  KrGAlphaMask &operator=(const KrGAlphaMask &) = delete;
+  ~KrGAlphaMask() { KrMemoryDeallocate(owned); }
   int32_t Width() const { return bounds.Width(); }
   int32_t Height() const { return bounds.Height(); }
   uint8_t At(int32_t x, int32_t y) const { return pixels[size_t(y - bounds.top) * row_bytes + (x - bounds.left)]; }
@@ -43,7 +43,7 @@ int32_t Truncate(float v) {
   return static_cast<int32_t>(v);
 }
 
-void DrawAlphaMask(KrGCanvas &canvas, const AlphaMask &mask, uint32_t colour, int32_t blend_mode) {
+void KrGContextDrawAlphaMask(KrGCanvas &canvas, const KrGAlphaMask &mask, uint32_t colour, int32_t blend_mode) {
   if (mask.pixels == nullptr || mask.bounds.IsEmpty()) return;
   cairo_surface_t *surface = cairo_image_surface_create_for_data(mask.pixels, CAIRO_FORMAT_A8, mask.Width(),
                                                                  mask.Height(), mask.row_bytes);
@@ -173,7 +173,7 @@ int32_t Pass(const uint8_t *source, int32_t stride, uint8_t *destination, int32_
   return KrGBoxBlurWeighted(source, stride, destination, radius, width, height, transpose, weight);
 }
 
-bool MakeBlurredMask(const AlphaMask &m, float size_x, float size_y, float spread, AlphaMask &r_mask) {
+bool KrGEffectMakeBlurredMask(const KrGAlphaMask &m, float size_x, float size_y, float spread, KrGAlphaMask &r_mask) {
   int32_t sx = std::min(Truncate(std::floor(size_x * spread)), 254), sy = std::min(Truncate(std::floor(size_y * spread)), 254);
   sx = std::max(sx, 0);
   sy = std::max(sy, 0);
@@ -225,15 +225,15 @@ bool MakeBlurredMask(const AlphaMask &m, float size_x, float size_y, float sprea
   return true;
 }
 
-void ApplyEffect(KrGContext *context, const AlphaMask &m, float size, KrGSize offset, float spread, Mode mode,
+void KrGEffectApply(KrGContext *context, const KrGAlphaMask &m, float size, KrGSize offset, float spread, Mode mode,
                  uint32_t colour, int32_t blend_mode) {
   KrGCanvas &canvas = KrGContextCanvas(context);
   KrGAffineTransform linear = canvas.Matrix();
   linear.tx = linear.ty = 0;
   KrGSize s = KrGSizeApplyAffineTransform({size, size}, linear);
   KrGSize o = KrGSizeApplyAffineTransform(offset, linear);
-  AlphaMask b;
-  if (!MakeBlurredMask(m, std::fabs(s.width), std::fabs(s.height), spread, b) || b.pixels == nullptr) return;
+  KrGAlphaMask b;
+  if (!KrGEffectMakeBlurredMask(m, std::fabs(s.width), std::fabs(s.height), spread, b) || b.pixels == nullptr) return;
   b.bounds = KrGIntegerBoundsOffset(b.bounds, Truncate(o.width), Truncate(o.height));
   KrGIntegerBounds i = KrGIntegerBoundsIntersect(b.bounds, m.bounds);
   bool overlap = !m.bounds.IsEmpty() && !b.bounds.IsEmpty() && !i.IsEmpty();
@@ -251,11 +251,11 @@ void ApplyEffect(KrGContext *context, const AlphaMask &m, float size, KrGSize of
           row[x - b.bounds.left] = uint8_t((k * v) >> 8);
         }
       }
-      DrawAlphaMask(canvas, b, colour, blend_mode);
+      KrGContextDrawAlphaMask(canvas, b, colour, blend_mode);
       break;
     case Mode::kCentre: {
       if (!overlap) return;
-      AlphaMask view;
+      KrGAlphaMask view;
       view.bounds = i;
       view.row_bytes = b.row_bytes;
       view.pixels = b.pixels + size_t(i.top - b.bounds.top) * b.row_bytes + (i.left - b.bounds.left);
@@ -266,11 +266,11 @@ void ApplyEffect(KrGContext *context, const AlphaMask &m, float size, KrGSize of
           row[x - i.left] = uint8_t((k * (((m.At(x, y) + 1) * v) >> 8)) >> 8);
         }
       }
-      DrawAlphaMask(canvas, view, colour, blend_mode);
+      KrGContextDrawAlphaMask(canvas, view, colour, blend_mode);
       break;
     }
     case Mode::kInner: {
-      AlphaMask result;
+      KrGAlphaMask result;
       if (!result.Allocate(m.bounds)) return;
       for (int32_t y = m.bounds.top; y < m.bounds.bottom; ++y) {
         uint8_t *row = result.pixels + size_t(y - m.bounds.top) * result.row_bytes;
@@ -280,7 +280,7 @@ void ApplyEffect(KrGContext *context, const AlphaMask &m, float size, KrGSize of
               uint8_t(inside(x, y) ? (k * (((256 - b.At(x, y)) * c) >> 8)) >> 8 : (k * c) >> 8);
         }
       }
-      DrawAlphaMask(canvas, result, colour, blend_mode);
+      KrGContextDrawAlphaMask(canvas, result, colour, blend_mode);
       break;
     }
   }
@@ -291,7 +291,7 @@ void ApplyEffect(KrGContext *context, const AlphaMask &m, float size, KrGSize of
 void KrGContextApplyEffects(KrGContext *context, const KrGContextLayer &ended, const KrGEffects &effects) {
   KrGCanvas &canvas = KrGContextCanvas(context);
   const KrGBitmap &bitmap = ended.canvas->Bitmap();
-  AlphaMask m;
+  KrGAlphaMask m;
   bool have_mask = m.Allocate({ended.origin_x, ended.origin_y, ended.origin_x + bitmap.Width(),
                                ended.origin_y + bitmap.Height()});
   if (have_mask) {
@@ -304,23 +304,23 @@ void KrGContextApplyEffects(KrGContext *context, const KrGContextLayer &ended, c
   }
   if (have_mask && effects.has_drop_shadow) {
     const KrGShadowEffect &e = effects.drop_shadow;
-    ApplyEffect(context, m, e.size, {e.x_offset, e.y_offset}, e.spread, e.knockout ? Mode::kKnockout : Mode::kOuter,
+    KrGEffectApply(context, m, e.size, {e.x_offset, e.y_offset}, e.spread, e.knockout ? Mode::kKnockout : Mode::kOuter,
                 e.colour, e.blend_mode);
   }
   if (have_mask && effects.has_outer_glow) {
     const KrGGlowEffect &e = effects.outer_glow;
-    ApplyEffect(context, m, e.size, {0, 0}, e.spread, Mode::kOuter, e.colour, e.blend_mode);
+    KrGEffectApply(context, m, e.size, {0, 0}, e.spread, Mode::kOuter, e.colour, e.blend_mode);
   }
   if (!effects.hide_content)
     canvas.DrawBitmapAtDevice(bitmap, ended.origin_x, ended.origin_y, 255, CAIRO_OPERATOR_OVER);
   if (!have_mask) return;
   if (effects.has_inner_shadow) {
     const KrGShadowEffect &e = effects.inner_shadow;
-    ApplyEffect(context, m, e.size, {e.x_offset, e.y_offset}, e.spread, Mode::kInner, e.colour, e.blend_mode);
+    KrGEffectApply(context, m, e.size, {e.x_offset, e.y_offset}, e.spread, Mode::kInner, e.colour, e.blend_mode);
   }
   if (effects.has_inner_glow) {
     const KrGGlowEffect &e = effects.inner_glow;
-    ApplyEffect(context, m, e.size, {0, 0}, e.spread, e.source ? Mode::kInner : Mode::kCentre, e.colour,
+    KrGEffectApply(context, m, e.size, {0, 0}, e.spread, e.source ? Mode::kInner : Mode::kCentre, e.colour,
                 e.blend_mode);
   }
   if (effects.has_colour_overlay) {
@@ -329,6 +329,6 @@ void KrGContextApplyEffects(KrGContext *context, const KrGContextLayer &ended, c
       uint8_t *row = m.pixels + size_t(y) * m.row_bytes;
       for (int32_t x = 0; x < m.Width(); ++x) row[x] = uint8_t((row[x] * a) >> 8);
     }
-    DrawAlphaMask(canvas, m, effects.colour_overlay_colour, effects.colour_overlay_blend_mode);
+    KrGContextDrawAlphaMask(canvas, m, effects.colour_overlay_colour, effects.colour_overlay_blend_mode);
   }
 }

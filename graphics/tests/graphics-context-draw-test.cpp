@@ -346,6 +346,34 @@ TEST_F(ContextDrawTest, ScenesMatchTheirKeptPictures) {
   KrGContextFill(gradients.c);
   EXPECT_TRUE(KrGContextIsValid(gradients.c));
   ExpectMatchesReference(gradients, "gradients", 2);
+
+  Context effects(160, 100);
+  KrGContextSetFillRGBAColor(effects.c, 0.95f, 0.95f, 0.9f, 1);
+  effects.FillRect({0, 0, 160, 100});
+  KrGEffects styles = {};
+  styles.has_drop_shadow = true;
+  styles.drop_shadow = {0xb0000000, kKrGBlendModeMultiply, 6, 0.2f, 4, 5, false};
+  styles.has_inner_glow = true;
+  styles.inner_glow = {0xc0ffff80, kKrGBlendModeScreen, 8, 0, true};
+  KrGContextSetShouldAntialias(effects.c, true);
+  KrGContextBeginWithEffects(effects.c, {15, 15, 60, 60}, styles);
+  KrGContextSetFillRGBAColor(effects.c, 0.1f, 0.4f, 0.9f, 1);
+  KrGContextAddEllipse(effects.c, {45, 45}, {30, 30}, 0);
+  KrGContextFill(effects.c);
+  KrGContextEnd(effects.c);
+  KrGEffects inner = {};
+  inner.has_inner_shadow = true;
+  inner.inner_shadow = {0xc0000000, kKrGBlendModeSourceOver, 5, 0, 3, 3, false};
+  inner.has_outer_glow = true;
+  inner.outer_glow = {0xffff8000, kKrGBlendModeSourceOver, 7, 0.3f, false};
+  KrGContextSetOpacity(effects.c, 0.8f);
+  KrGContextBeginWithEffects(effects.c, {95, 20, 50, 60}, inner);
+  KrGContextSetFillRGBAColor(effects.c, 0.2f, 0.7f, 0.3f, 1);
+  KrGContextAddRoundedRectangle(effects.c, {95, 20, 50, 60}, {8, 8});
+  KrGContextFill(effects.c);
+  KrGContextEnd(effects.c);
+  EXPECT_TRUE(KrGContextIsValid(effects.c));
+  ExpectMatchesReference(effects, "effects", 2);
 }
 
 // ImageMagick draws the same polygon without antialiasing; the two may
