@@ -127,10 +127,17 @@ bool KrGRegionIterate(const KrGRegion *region, KrGRegionIterateCallback callback
   return true;
 }
 
+// A mirroring scale maps a rectangle to a negative width or height; the
+// rectangle added is still the smallest one holding the mapped pixels, not
+// one reaching from the mapped origin across the plane.
 bool KrGRegionAddTransformedRect(void *context, KrGIntegerRectangle rect) {
   KrGRegionTransformContext &c = *static_cast<KrGRegionTransformContext *>(context);
   if (c.destination == nullptr) return false;
-  return KrGRegionAddRect(c.destination, KrGIntegerRectangleApplyAffineTransform(rect, c.transform));
+  KrGRectangle mapped = KrGRectangleApplyAffineTransform(
+      {float(rect.x), float(rect.y), float(rect.width), float(rect.height)}, c.transform);
+  if (mapped.width < 0) mapped = {mapped.x + mapped.width, mapped.y, -mapped.width, mapped.height};
+  if (mapped.height < 0) mapped = {mapped.x, mapped.y + mapped.height, mapped.width, -mapped.height};
+  return KrGRegionAddRect(c.destination, KrGRectangleGetIntegerBounds(mapped));
 }
 
 namespace {

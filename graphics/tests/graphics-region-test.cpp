@@ -107,6 +107,11 @@ TEST(RegionTest, TransformedCopies) {
   Region fractional(copy);
   ExpectRect(KrGRegionGetBounds(copy), {1, 1, 5, 5});
 
+  // A mirror keeps the rectangle's pixels, reflected.
+  ASSERT_TRUE(KrGRegionCopyWithTransform(region.r, KrGAffineTransformMakeScale(-1, 2), copy));
+  Region mirrored(copy);
+  ExpectRect(KrGRegionGetBounds(copy), {-4, 2, 3, 6});
+
   // A quarter turn of {0, 0, 10, 20} covers x -20..0, y 0..10 exactly.
   KrGRegionSetRect(region.r, {0, 0, 10, 20});
   ASSERT_TRUE(KrGRegionCopyWithTransform(region.r, KrGAffineTransformMakeRotation(90), copy));
