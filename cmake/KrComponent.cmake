@@ -41,7 +41,9 @@ function(kr_component_tests)
     get_filename_component(test ${source} NAME_WE)
     add_executable(${test} ${source})
     target_link_libraries(${test} PRIVATE ${arg_LINK} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${test} PROPERTIES LABELS native DISCOVERY_TIMEOUT 60)
+    # Case names only: a parameter printed into the name would carry raw bytes
+    # (pointers among them) that change from build to build.
+    gtest_discover_tests(${test} NO_PRETTY_VALUES PROPERTIES LABELS native DISCOVERY_TIMEOUT 60)
   endforeach()
   set(win32_link "")
   foreach(lib ${arg_WIN32_LINK})
