@@ -1,5 +1,6 @@
 // The payload archive: open, list, describe, extract every member through a
-// chunk callback and whole into memory, and join every name to a folder.
+// chunk callback and whole into memory, and join every name to a folder; and
+// the same bytes as the image section that carries an archive.
 #include <vector>
 
 #include "engine/installer/payload-archive.h"
@@ -27,6 +28,11 @@ bool TakeChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t be
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > UINT32_MAX) return 0;
+  const uint8_t *carried;
+  uint32_t carried_size;
+  if (KrPayloadSectionGetArchive(data, size, carried, carried_size) &&
+      (carried < data || carried_size > size - static_cast<size_t>(carried - data)))
+    __builtin_trap();
   KrPayloadArchive *archive;
   if (!KrPayloadArchiveOpen(data, static_cast<uint32_t>(size), archive)) {
     KrFuzzDropError();
