@@ -15,27 +15,44 @@ constexpr uint32_t kDataDescriptorFlag = 0x0008;
 constexpr uint32_t kZip64Marker16 = 0xFFFF;
 constexpr uint32_t kZip64Marker32 = 0xFFFFFFFF;
 
-bool EndRecordIsZip64(const uint8_t *data, uint32_t offset, const uint32_t *fields) {
-  if (fields[kEndDiskEntries] == kZip64Marker16 || fields[kEndTotalEntries] == kZip64Marker16 ||
-      fields[kEndDirectorySize] == kZip64Marker32 || fields[kEndDirectoryOffset] == kZip64Marker32)
-    return true;
-  return offset >= kKrPayloadZip64LocatorSize &&
-         KrPayloadReadU32(data + offset - kKrPayloadZip64LocatorSize) == kKrPayloadZip64LocatorSignature;
+bool HasZip64Markers(const uint32_t *fields) {
+  return fields[kEndDiskEntries] == kZip64Marker16 || fields[kEndTotalEntries] == kZip64Marker16 ||
+         fields[kEndDirectorySize] == kZip64Marker32 || fields[kEndDirectoryOffset] == kZip64Marker32;
 }
 
-// Searches backwards for the last acceptable end record.
+// A ZIP64 archive keeps its true directory in a ZIP64 end record, which the
+// locator just before the plain end record names. Bytes that only look like
+// a locator (the tail of the last entry's comment, say) name no such record.
+bool HasZip64Locator(const uint8_t *data, uint32_t offset) {
+  if (offset < kKrPayloadZip64LocatorSize) return false;
+  const uint32_t locator = offset - kKrPayloadZip64LocatorSize;
+  if (KrPayloadReadU32(data + locator) != kKrPayloadZip64LocatorSignature) return false;
+  uint64_t record = KrPayloadReadU32(data + locator + 8) | uint64_t{KrPayloadReadU32(data + locator + 12)} << 32;
+  return record < locator && locator - record >= 4 &&
+         KrPayloadReadU32(data + record) == kKrPayloadZip64EndSignature;
+}
+
+bool EndRecordIsPlausible(uint32_t offset, const uint32_t *fields, uint32_t size) {
+  if (fields[kEndDirectoryOffset] >= offset) return false;
+  if (fields[kEndDirectorySize] >= size) return false;
+  if (fields[kEndDiskEntries] > fields[kEndTotalEntries]) return false;
+  // Every entry has at least its fixed part.
+  return uint64_t{kKrPayloadCentralSize} * fields[kEndDiskEntries] <= fields[kEndDirectorySize];
+}
+
+// Searches backwards for the last acceptable end record. The signature may
+// also occur inside a comment, so only the record that passes the checks
+// says whether the archive is ZIP64; one backed by a real locator counts as
+// passing, as its plain fields hold only markers.
 bool FindEndRecord(const uint8_t *data, uint32_t size, uint32_t &r_offset, uint32_t *r_fields) {
   if (size < kKrPayloadEndSize) return KrPayloadFail(kKrPayloadErrorNoEndRecord);
   for (uint32_t offset = size - kKrPayloadEndSize + 1; offset-- > 0;) {
     if (KrPayloadReadU32(data + offset) != kKrPayloadEndSignature) continue;
     KrPayloadUnpack(data + offset, kKrPayloadEndLayout, r_fields);
-    if (EndRecordIsZip64(data, offset, r_fields)) return KrPayloadFail(kKrPayloadErrorZip64);
     if (uint64_t{offset} + kKrPayloadEndSize + r_fields[kEndCommentLength] > size) continue;
-    if (r_fields[kEndDirectoryOffset] >= offset) continue;
-    if (r_fields[kEndDirectorySize] >= size) continue;
-    if (r_fields[kEndDiskEntries] > r_fields[kEndTotalEntries]) continue;
-    // Every entry has at least its fixed part.
-    if (uint64_t{kKrPayloadCentralSize} * r_fields[kEndDiskEntries] > r_fields[kEndDirectorySize]) continue;
+    if (HasZip64Locator(data, offset)) return KrPayloadFail(kKrPayloadErrorZip64);
+    if (!EndRecordIsPlausible(offset, r_fields, size)) continue;
+    if (HasZip64Markers(r_fields)) return KrPayloadFail(kKrPayloadErrorZip64);
     r_offset = offset;
     return true;
   }

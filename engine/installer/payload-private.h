@@ -8,6 +8,7 @@ constexpr uint32_t kKrPayloadEndSignature = 0x06054B50;
 constexpr uint32_t kKrPayloadCentralSignature = 0x02014B50;
 constexpr uint32_t kKrPayloadLocalSignature = 0x04034B50;
 constexpr uint32_t kKrPayloadZip64LocatorSignature = 0x07064B50;
+constexpr uint32_t kKrPayloadZip64EndSignature = 0x06064B50;
 
 constexpr uint32_t kKrPayloadEndSize = 22;
 constexpr uint32_t kKrPayloadCentralSize = 46;

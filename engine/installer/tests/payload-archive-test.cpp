@@ -311,6 +311,30 @@ TEST_F(PayloadArchiveTest, Zip64ArchivesAreRefused) {
   EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorZip64);
 }
 
+// Only the end record that passes the checks says whether the archive is
+// ZIP64: a stray record of markers in the comment is passed over, and a
+// locator's signature in the last entry's comment names no ZIP64 record.
+TEST_F(PayloadArchiveTest, BytesThatOnlyLookLikeZip64Open) {
+  for (const char *mode : {"end-record-in-comment", "locator-in-entry-comment"}) {
+    SCOPED_TRACE(mode);
+    KrTestArchive archive;
+    ASSERT_TRUE(archive.open(Fixture(std::string("lookalike ") + mode, std::string(mode) + ".zip")))
+        << KrPayloadArchiveGetError();
+    std::string first;
+    for (int i = 0; i < 10; ++i) first += "first\n";
+    const std::pair<const char *, std::string> kMembers[] = {{"first.txt", first}, {"last.txt", "last\n"}};
+    for (const auto &[member, expected] : kMembers) {
+      KrAutoValue<__KrString> name(KrTestString(member));
+      uint8_t *bytes;
+      uint32_t length;
+      ASSERT_TRUE(KrPayloadArchiveReadMember(archive.get(), *name, bytes, length)) << member;
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), length), expected) << member;
+      KrMemoryDeallocate(bytes);
+    }
+  }
+  ExpectMatchesZipfile(folder / "locator-in-entry-comment.zip", folder / "locator");
+}
+
 TEST_F(PayloadArchiveTest, MappingAFile) {
   KrFileMapping *mapping = nullptr;
   const uint8_t *data;

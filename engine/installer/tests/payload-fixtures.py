@@ -10,6 +10,7 @@ import zlib
 
 END_SIGNATURE = b"PK\x05\x06"
 CENTRAL_SIGNATURE = b"PK\x01\x02"
+ZIP64_LOCATOR_SIGNATURE = b"PK\x06\x07"
 
 
 def pattern(size):
@@ -28,6 +29,21 @@ def make_members(path):
         archive.writestr("folder/inner/leaf.bin", bytes(range(256)) * 3, zipfile.ZIP_DEFLATED)
         archive.writestr("r\u00e9pertoire/na\u00efve-\u20ac.txt", "caf\u00e9".encode(), zipfile.ZIP_DEFLATED)
         archive.writestr("chunks.bin", pattern(200000), zipfile.ZIP_DEFLATED)
+
+
+def make_lookalike(mode, path):
+    """Two members, with bytes that only look like a ZIP64 archive's: a
+    stray end record of ZIP64 markers in the archive comment, or a ZIP64
+    locator's signature as the last entry's comment, just before the end
+    record."""
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("first.txt", b"first\n" * 10, zipfile.ZIP_DEFLATED)
+        info = zipfile.ZipInfo("last.txt")
+        if mode == "locator-in-entry-comment":
+            info.comment = ZIP64_LOCATOR_SIGNATURE + bytes(16)
+        archive.writestr(info, b"last\n")
+        if mode == "end-record-in-comment":
+            archive.comment = END_SIGNATURE + b"\xff" * 16 + b"\0\0"
 
 
 def make_big(size, path):
@@ -135,7 +151,9 @@ def deflate_stream(data):
 
 
 def end_record_zip64(data):
-    put(data, central_entries(data)[0] + 16, "<I", 0xFFFFFFFF)
+    # A directory offset of markers would fail the end record's own checks;
+    # a total of entries of markers leaves them passed.
+    put(data, central_entries(data)[0] + 10, "<H", 0xFFFF)
 
 
 def overlong_comment(data):
@@ -209,6 +227,8 @@ def bomb(size, declared, path):
 def main(command, *arguments):
     if command == "members":
         make_members(*arguments)
+    elif command == "lookalike":
+        make_lookalike(*arguments)
     elif command == "big":
         make_big(int(arguments[0]), arguments[1])
     elif command == "names":
