@@ -12,6 +12,8 @@ namespace {
 // follow its data.
 constexpr uint32_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
 constexpr uint32_t kDataDescriptorFlag = 0x0008;
+// The name (and comment) are UTF-8; without it they are 8-bit text.
+constexpr uint32_t kUtf8NameFlag = 0x0800;
 constexpr uint32_t kZip64Marker16 = 0xFFFF;
 constexpr uint32_t kZip64Marker32 = 0xFFFFFFFF;
 
@@ -78,9 +80,12 @@ bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offse
   if ((fields[kCentralFlags] & kDataDescriptorFlag) != 0) return KrPayloadFail(kKrPayloadErrorDataDescriptor);
 
   KrPayloadEntry &entry = archive.entries[archive.count];
-  const char *name = reinterpret_cast<const char *>(data + x_offset + kKrPayloadCentralSize);
-  if (!KrStringCreateWithNativeChars(name, fields[kCentralNameLength], entry.name))
-    return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  const uint8_t *name = data + x_offset + kKrPayloadCentralSize;
+  bool made = (fields[kCentralFlags] & kUtf8NameFlag) != 0
+                  ? KrStringCreateWithBytes(name, fields[kCentralNameLength], kKrStringEncodingUTF8, false, entry.name)
+                  : KrStringCreateWithNativeChars(reinterpret_cast<const char *>(name), fields[kCentralNameLength],
+                                                  entry.name);
+  if (!made) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
   entry.method = fields[kCentralMethod];
   entry.crc32 = fields[kCentralCrc32];
   entry.compressed_size = fields[kCentralCompressedSize];

@@ -14,6 +14,7 @@
 
 #include "engine/installer/file-map.h"
 #include "engine/installer/payload-archive.h"
+#include "foundation/memory.h"
 #include "foundation/tests/foundation-fixture.h"
 
 using KrTestBytes = std::vector<uint8_t>;
@@ -59,6 +60,24 @@ inline __KrString *KrTestNativeName(const std::string &bytes) {
   __KrString *name = nullptr;
   EXPECT_TRUE(KrStringCreateWithNativeChars(bytes.data(), static_cast<uint32_t>(bytes.size()), name));
   return name;
+}
+
+// A member name from its bytes as UTF-8, as the reader makes the names of
+// entries flagged so.
+inline __KrString *KrTestUtf8Name(const std::string &bytes) {
+  __KrString *name = nullptr;
+  EXPECT_TRUE(KrStringCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), kKrStringEncodingUTF8, false,
+                                      name));
+  return name;
+}
+
+inline std::string KrTestUtf8(__KrString *string) {
+  char *bytes = nullptr;
+  uint32_t length = 0;
+  EXPECT_TRUE(KrStringConvertToUTF8(string, bytes, length));
+  std::string text(bytes != nullptr ? bytes : "", length);
+  KrMemoryDeallocate(bytes);
+  return text;
 }
 
 // A file mapped and opened as an archive, both undone at the end.

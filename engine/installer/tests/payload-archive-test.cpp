@@ -23,6 +23,7 @@ class PayloadArchiveTest : public KrFoundationTest {
 struct ManifestLine {
   uint32_t index;
   std::string name;
+  bool utf8;
   uint32_t crc32;
   uint32_t size;
   uint32_t compressed_size;
@@ -45,7 +46,7 @@ std::vector<ManifestLine> Manifest(const std::string &archive, const std::string
   std::ifstream text(out + "/manifest");
   ManifestLine line;
   std::string hex;
-  while (text >> line.index >> hex >> line.crc32 >> line.size >> line.compressed_size >> line.method) {
+  while (text >> line.index >> hex >> line.utf8 >> line.crc32 >> line.size >> line.compressed_size >> line.method) {
     line.name = FromHex(hex);
     lines.push_back(line);
   }
@@ -53,9 +54,7 @@ std::vector<ManifestLine> Manifest(const std::string &archive, const std::string
 }
 
 bool CollectName(void *context, __KrString *name) {
-  uint32_t length;
-  const char *chars = KrStringGetNativeCharPtrAndLength(name, length);
-  static_cast<std::vector<std::string> *>(context)->emplace_back(chars, length);
+  static_cast<std::vector<std::string> *>(context)->push_back(KrTestUtf8(name));
   return true;
 }
 
@@ -72,8 +71,8 @@ void ExpectMatchesZipfile(const std::string &path, const std::string &out) {
   ASSERT_EQ(names.size(), manifest.size());
   for (const ManifestLine &line : manifest) {
     SCOPED_TRACE(line.name);
-    EXPECT_EQ(names[line.index], line.name);
-    KrAutoValue<__KrString> name(KrTestNativeName(line.name));
+    KrAutoValue<__KrString> name(line.utf8 ? KrTestUtf8Name(line.name) : KrTestNativeName(line.name));
+    EXPECT_EQ(names[line.index], KrTestUtf8(*name));
     KrPayloadMemberInfo info;
     ASSERT_TRUE(KrPayloadArchiveDescribe(archive.get(), *name, info));
     EXPECT_EQ(info.crc32, line.crc32);
@@ -149,24 +148,26 @@ TEST_F(PayloadArchiveTest, StoredMembersArriveInOneChunk) {
   }
 }
 
-TEST_F(PayloadArchiveTest, LookupIgnoresCaseAndKeepsNamesAsNativeBytes) {
+TEST_F(PayloadArchiveTest, LookupIgnoresCaseAndDecodesFlaggedNames) {
   KrTestArchive archive;
   ASSERT_TRUE(archive.open(KrTestMembersArchive()));
   struct Case {
     const char *name;
+    bool utf8;
     bool found;
   };
   const Case kCases[] = {
-      {"STORED.TXT", true},
-      {"Folder/Inner/LEAF.bin", true},
-      // The UTF-8 flag is set, yet the name's bytes are native characters.
-      {"r\xc3\xa9pertoire/na\xc3\xafve-\xe2\x82\xac.txt", true},
-      {"r\xe9pertoire/na\xefve-\x80.txt", false},
-      {"stored", false},
-      {"", false},
+      {"STORED.TXT", false, true},
+      {"Folder/Inner/LEAF.bin", false, true},
+      // The entry has the UTF-8 flag, so its name is the text its bytes spell.
+      {"r\xc3\xa9pertoire/na\xc3\xafve-\xe2\x82\xac.txt", true, true},
+      {"R\xc3\x89PERTOIRE/NA\xc3\x8fVE-\xe2\x82\xac.TXT", true, true},
+      {"r\xc3\xa9pertoire/na\xc3\xafve-\xe2\x82\xac.txt", false, false},
+      {"stored", false, false},
+      {"", false, false},
   };
   for (const Case &test : kCases) {
-    KrAutoValue<__KrString> name(KrTestNativeName(test.name));
+    KrAutoValue<__KrString> name(test.utf8 ? KrTestUtf8Name(test.name) : KrTestNativeName(test.name));
     KrPayloadMemberInfo info = {1, 2, 3};
     KrPayloadArchiveSetError(kKrPayloadErrorNone);
     EXPECT_EQ(KrPayloadArchiveDescribe(archive.get(), *name, info), test.found) << test.name;
@@ -184,6 +185,41 @@ TEST_F(PayloadArchiveTest, LookupIgnoresCaseAndKeepsNamesAsNativeBytes) {
       EXPECT_EQ(length, 7u);
     }
   }
+}
+
+// A name flagged as UTF-8 is found by its own text and extracted under it;
+// one without the flag keeps its bytes as 8-bit text.
+TEST_F(PayloadArchiveTest, FlaggedNamesAreFoundAndExtractedUnderTheirText) {
+  const std::string japanese = "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab.txt";
+  const std::string path = folder / "japanese.zip";
+  ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", "names '" + japanese + "' '" + path + "'"));
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(path));
+  ASSERT_EQ(archive.get()->count, 1u);
+  EXPECT_EQ(KrStringGetLength(archive.get()->entries[0].name), 8u);
+  KrAutoValue<__KrString> name(KrTestUtf8Name(japanese));
+  KrAutoValue<__KrString> target(KrTestUtf8Name(folder.path()));
+  KrAutoValue<__KrString> joined;
+  ASSERT_TRUE(KrPayloadMemberPathJoin(*target, *name, joined.out()));
+  std::ofstream file(KrTestUtf8(*joined), std::ios::binary);
+  auto write = [](void *context, const uint8_t *bytes, uint32_t length, uint32_t, uint32_t) {
+    static_cast<std::ofstream *>(context)->write(reinterpret_cast<const char *>(bytes), length);
+    return true;
+  };
+  ASSERT_TRUE(KrPayloadArchiveExtract(archive.get(), *name, write, &file));
+  file.close();
+  const std::string contents = japanese + japanese + japanese;
+  EXPECT_EQ(KrTestReadFile(folder / japanese), KrTestBytes(contents.begin(), contents.end()));
+
+  // zip marks no name as UTF-8 when the locale is C: the bytes stay 8-bit.
+  const std::string latin = folder / "latin";
+  std::filesystem::create_directories(latin);
+  KrTestWriteFile(latin + "/caf\xe9.txt", {'x'});
+  ASSERT_TRUE(KrTestRun("cd '" + latin + "' && LC_ALL=C zip -q ../latin.zip 'caf\xe9.txt'"));
+  KrTestArchive plain;
+  ASSERT_TRUE(plain.open(folder / "latin.zip"));
+  ASSERT_EQ(plain.get()->count, 1u);
+  EXPECT_EQ(KrTestUtf8(plain.get()->entries[0].name), "caf\xc3\xa9.txt");
 }
 
 TEST_F(PayloadArchiveTest, ACallbackThatRefusesStopsTheExtraction) {

@@ -69,16 +69,18 @@ def raw_name(info):
 
 
 def manifest(path, folder):
-    """One line per member: index, raw name in hex, CRC-32, sizes, method;
-    the contents of members under 1 MiB go to folder/<index>."""
+    """One line per member: index, raw name in hex, whether the name is
+    flagged as UTF-8, CRC-32, sizes, method; the contents of members under
+    1 MiB go to folder/<index>."""
     lines = []
     with zipfile.ZipFile(path) as archive:
         for index, info in enumerate(archive.infolist()):
             if info.file_size < (1 << 20):
                 with open("%s/%d" % (folder, index), "wb") as out:
                     out.write(archive.read(info))
-            lines.append("%d %s %d %d %d %d\n" % (index, raw_name(info).hex() or "-", info.CRC,
-                                                  info.file_size, info.compress_size, info.compress_type))
+            lines.append("%d %s %d %d %d %d %d\n" % (index, raw_name(info).hex() or "-", info.flag_bits >> 11 & 1,
+                                                     info.CRC, info.file_size, info.compress_size,
+                                                     info.compress_type))
     with open("%s/manifest" % folder, "w") as out:
         out.writelines(lines)
 
