@@ -83,8 +83,10 @@ bool KrPayloadArchiveReadMember(KrPayloadArchive *archive, __KrString *name, uin
 // The path inside `folder` where the member `name` is to be written, with
 // backslashes made forward slashes. Refuses (code 19) an empty folder and a
 // name that is empty, rooted (a slash, a backslash or a drive), holds a colon
-// or a control character, or has a component of dots that climbs out ("..",
-// and the forms Windows reads as it, such as "..." or ".. ").
+// or a control character, or has a component that Windows would not keep as
+// written: one ending in a dot or a space (so "..", "..." and ".. " too) or
+// a device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without
+// an extension).
 bool KrPayloadMemberPathJoin(__KrString *folder, __KrString *name, __KrString *&r_path);
 
 // Every failing operation records its reason; success never clears it.

@@ -8,16 +8,30 @@ namespace {
 bool IsSeparator(char16_t unit) { return unit == '/' || unit == '\\'; }
 
 // Windows drops trailing dots and spaces from a component, so "..." and
-// ".. " climb out as ".." does.
-bool ComponentClimbs(const char16_t *units, uint32_t count) {
-  uint32_t dots = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (units[i] == '.')
-      dots += 1;
-    else if (units[i] != ' ')
-      return false;
+// ".. " climb out as ".." does, and "name." lands on "name".
+bool ComponentEndsBadly(const char16_t *units, uint32_t count) {
+  return count > 0 && (units[count - 1] == '.' || units[count - 1] == ' ');
+}
+
+// Windows opens these as devices, whatever extension follows them.
+const char *const kDeviceNames[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
+                                    "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
+                                    "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+
+char16_t AsciiLower(char16_t unit) { return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit; }
+
+// The part before the first dot, less trailing spaces, is what Windows
+// compares with the device names.
+bool ComponentIsDevice(const char16_t *units, uint32_t count) {
+  uint32_t base = 0;
+  while (base < count && units[base] != '.') ++base;
+  while (base > 0 && units[base - 1] == ' ') --base;
+  for (const char *device : kDeviceNames) {
+    uint32_t i = 0;
+    while (i < base && device[i] != '\0' && AsciiLower(units[i]) == device[i]) ++i;
+    if (i == base && device[i] == '\0') return true;
   }
-  return dots >= 2;
+  return false;
 }
 
 bool NameIsSafe(const char16_t *units, uint32_t count) {
@@ -26,7 +40,8 @@ bool NameIsSafe(const char16_t *units, uint32_t count) {
   for (uint32_t i = 0; i <= count; ++i) {
     if (i < count && (units[i] < 0x20 || units[i] == ':')) return false;
     if (i == count || IsSeparator(units[i])) {
-      if (ComponentClimbs(units + start, i - start)) return false;
+      if (ComponentEndsBadly(units + start, i - start) || ComponentIsDevice(units + start, i - start))
+        return false;
       start = i + 1;
     }
   }

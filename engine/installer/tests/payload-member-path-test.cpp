@@ -24,9 +24,12 @@ TEST_F(PayloadMemberPathTest, SafeNamesJoinInsideTheFolder) {
       {"C:/Program Files/App", "bin\\tool.exe", "C:/Program Files/App/bin/tool.exe"},
       {"C:\\App\\", "a\\b", "C:\\App/a/b"},
       {"/target", "folder/", "/target/folder/"},
-      {"/target", "./here", "/target/./here"},
-      {"/target", "..data/x..", "/target/..data/x.."},
+      {"/target", "..data/x.y", "/target/..data/x.y"},
       {"/target", "caf\xe9 .txt", "/target/caf\xe9 .txt"},
+      // Near the device names, but none of them.
+      {"/target", "COM10/LPT0.txt", "/target/COM10/LPT0.txt"},
+      {"/target", "console.txt", "/target/console.txt"},
+      {"/target", "nul_/com/x.con", "/target/nul_/com/x.con"},
   };
   for (const Case &test : kCases) {
     KrAutoValue<__KrString> folder(KrTestString(test.folder));
@@ -42,6 +45,9 @@ TEST_F(PayloadMemberPathTest, NamesThatLeaveTheFolderAreRefused) {
       "", "..", "../x", "a/../../x", "a/..", "a\\..\\..\\x", "...", ".. /x", "a/. ./b",
       "/etc/passwd", "\\Windows\\x", "\\\\server\\share\\x", "C:x", "C:\\x", "c:/x", "file.txt:stream",
       "a\x01" "b", "tab\tname",
+      // Windows would drop the trailing dot or space, or open a device.
+      ".", "./here", "x.", "dir./x", "x ", "a /b", "CON", "con.txt", "Nul", "aux.tar.gz", "sub/PRN/x", "COM1",
+      "lpt9.log", "CON .txt", "folder/com5",
   };
   KrAutoValue<__KrString> folder(KrTestString("/target"));
   for (const char *text : kNames) {
