@@ -29,6 +29,8 @@ enum KrPayloadError : uint32_t {
   kKrPayloadErrorDuplicateName = 17,
   kKrPayloadErrorSizeMismatch = 18,
   kKrPayloadErrorUnsafeName = 19,
+  // The chunk callback answered false.
+  kKrPayloadErrorStopped = 20,
 };
 
 struct KrPayloadEntry {
@@ -60,7 +62,8 @@ struct KrPayloadMemberInfo {
   uint32_t uncompressed_size;
 };
 
-// Receives the member's bytes in order; false stops the extraction.
+// Receives the member's bytes in order; false stops the extraction, which
+// then fails with code 20.
 using KrPayloadChunkCallback = bool (*)(void *context, const uint8_t *bytes, uint32_t length, uint32_t before,
                                         uint32_t total);
 using KrPayloadNameCallback = bool (*)(void *context, __KrString *name);

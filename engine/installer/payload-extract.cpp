@@ -44,7 +44,8 @@ bool LocateData(const KrPayloadArchive &archive, const KrPayloadEntry &entry, co
 bool ExtractStored(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadChunkCallback callback, void *context) {
   if (entry.compressed_size != entry.uncompressed_size) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
   if (crc32_z(0, data, entry.uncompressed_size) != entry.crc32) return KrPayloadFail(kKrPayloadErrorCrcMismatch);
-  return callback(context, data, entry.uncompressed_size, 0, entry.uncompressed_size);
+  return callback(context, data, entry.uncompressed_size, 0, entry.uncompressed_size) ||
+         KrPayloadFail(kKrPayloadErrorStopped);
 }
 
 // Runs the inflater until the stream ends. The buffer offered is never more
@@ -65,7 +66,8 @@ bool Inflate(z_stream &stream, uint8_t *buffer, const KrPayloadEntry &entry, KrP
     uint32_t produced = room - stream.avail_out;
     if (produced > remaining) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
     if (produced > 0) {
-      if (!callback(context, buffer, produced, delivered, entry.uncompressed_size)) return false;
+      if (!callback(context, buffer, produced, delivered, entry.uncompressed_size))
+        return KrPayloadFail(kKrPayloadErrorStopped);
       crc = crc32_z(crc, buffer, produced);
       delivered += produced;
     }

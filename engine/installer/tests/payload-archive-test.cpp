@@ -225,7 +225,6 @@ TEST_F(PayloadArchiveTest, FlaggedNamesAreFoundAndExtractedUnderTheirText) {
 TEST_F(PayloadArchiveTest, ACallbackThatRefusesStopsTheExtraction) {
   KrTestArchive archive;
   ASSERT_TRUE(archive.open(KrTestMembersArchive()));
-  KrPayloadArchiveSetError(kKrPayloadErrorNone);
   for (const char *member : {"chunks.bin", "stored.txt"}) {
     KrAutoValue<__KrString> name(KrTestString(member));
     uint32_t calls = 0;
@@ -233,10 +232,11 @@ TEST_F(PayloadArchiveTest, ACallbackThatRefusesStopsTheExtraction) {
       ++*static_cast<uint32_t *>(context);
       return false;
     };
+    KrPayloadArchiveSetError(kKrPayloadErrorNone);
     EXPECT_FALSE(KrPayloadArchiveExtract(archive.get(), *name, refuse, &calls));
     EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorStopped) << member;
   }
-  EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorNone);
   uint32_t stops = 0;
   auto stop = [](void *context, __KrString *) { return ++*static_cast<uint32_t *>(context) < 2; };
   EXPECT_FALSE(KrPayloadArchiveForEachName(archive.get(), stop, &stops));
