@@ -52,6 +52,22 @@ class KrPatchMemoryWriter : public KrPatchWriter {
   uint32_t m_position = 0;
 };
 
+class KrStream;
+
+// A writer into an engine stream, which stays the caller's.
+class KrPatchStreamWriter : public KrPatchWriter {
+ public:
+  explicit KrPatchStreamWriter(KrStream *stream) : m_stream(stream) {}
+
+  bool rewind() override;
+  bool write(const void *bytes, uint32_t count) override;
+  // Big-endian, as every integer of the engine's files is.
+  bool writeInt32(int32_t value) override;
+
+ private:
+  KrStream *m_stream;
+};
+
 // Rebuilds the new file and writes it with one write. The base and the
 // patch's blocks are used in place; only the new file is allocated. Nothing is written
 // unless the whole file was built; a malformed patch only answers false, and

@@ -1,7 +1,10 @@
-// The binary patch's reader over bytes in memory and its writer into memory.
+// The binary patch's reader over bytes in memory and its writers into memory
+// and into an engine stream.
 #include <cstring>
 
 #include "engine/installer/binary-patch.h"
+#include "engine/objects/io.h"
+#include "engine/runtime/stream.h"
 #include "foundation/memory.h"
 
 bool KrPatchReader::borrow(uint32_t count, const uint8_t *&r_bytes) {
@@ -55,3 +58,11 @@ bool KrPatchMemoryWriter::writeInt32(int32_t value) {
                             static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
   return write(bytes, 4);
 }
+
+bool KrPatchStreamWriter::rewind() { return KrStreamSeekTo(m_stream, 0) == kKrIOStatusSuccess; }
+
+bool KrPatchStreamWriter::write(const void *bytes, uint32_t count) {
+  return KrIOWriteBytes(bytes, count, 1, m_stream) == kKrIOStatusSuccess;
+}
+
+bool KrPatchStreamWriter::writeInt32(int32_t value) { return KrIOWriteInt32(value, m_stream) == kKrIOStatusSuccess; }

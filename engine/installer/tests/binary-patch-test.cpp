@@ -5,6 +5,8 @@
 
 #include "engine/installer/binary-patch.h"
 #include "engine/installer/tests/installer-test-support.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/stream.h"
 
 namespace {
 
@@ -218,6 +220,43 @@ TEST_F(BinaryPatchTest, TheMemoryWriterRewindsAndWritesBigEndianWords) {
   ASSERT_TRUE(writer.writeInt32(-2));
   EXPECT_EQ(KrTestBytes(writer.bytes(), writer.bytes() + writer.length()),
             (KrTestBytes{0xFF, 0xFF, 0xFF, 0xFE, 'e', 'f'}));
+}
+
+// The engine's streams carry big-endian integers while byte swapping is on,
+// as it always is once the engine has started.
+TEST_F(BinaryPatchTest, TheStreamWriterWritesThroughAnEngineStream) {
+  const uint8_t saved_swap = KrSwapByteOrder;
+  KrSwapByteOrder = 1;
+  KrStream *stream = KrMemoryStreamCreate();
+  ASSERT_NE(stream, nullptr);
+  KrPatchStreamWriter writer(stream);
+  ASSERT_TRUE(writer.write("abcdef", 6));
+  ASSERT_TRUE(writer.rewind());
+  ASSERT_TRUE(writer.writeInt32(-2));
+  ASSERT_TRUE(writer.rewind());
+  const KrTestBytes patch = Patch({4, 0, 0}, {1, 1, 1, 1}, {}, 4);
+  const KrTestBytes base = {0x61, 0x62, 0x63, 0x64};
+  KrPatchReader patch_bytes(patch.data(), static_cast<uint32_t>(patch.size()));
+  KrPatchReader base_bytes(base.data(), static_cast<uint32_t>(base.size()));
+  ASSERT_TRUE(KrBinaryPatchApply(patch_bytes, base_bytes, writer));
+  void *buffer;
+  uint64_t length;
+  ASSERT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
+  const uint8_t *bytes = static_cast<const uint8_t *>(buffer);
+  EXPECT_EQ(KrTestBytes(bytes, bytes + length), (KrTestBytes{0x62, 0x63, 0x64, 0x65, 'e', 'f'}));
+  std::free(buffer);
+  KrSwapByteOrder = saved_swap;
+
+  // A stream that refuses writes fails the patch.
+  KrStream *read_only = KrMemoryStreamCreateWithData(base.data(), static_cast<uint32_t>(base.size()));
+  ASSERT_NE(read_only, nullptr);
+  KrPatchStreamWriter refused(read_only);
+  KrPatchReader again(patch.data(), static_cast<uint32_t>(patch.size()));
+  KrPatchReader base_again(base.data(), static_cast<uint32_t>(base.size()));
+  EXPECT_FALSE(KrBinaryPatchApply(again, base_again, refused));
+  EXPECT_FALSE(refused.writeInt32(1));
+  EXPECT_TRUE(refused.rewind());
+  KrStreamClose(read_only);
 }
 
 TEST_F(BinaryPatchTest, TheReaderConsumesNothingOnAShortRead) {
