@@ -10,11 +10,17 @@ void KrModePreStartup() {}
 void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
   r_title = KrValueRetain(KrSTR("Initialization Error"));
   // What failed (the project loader, for one) has put its reason into the
-  // result, when start-up got as far as making it.
+  // result, when start-up got as far as making it; before that, start-up
+  // keeps its own (a bad option's message).
   __KrValue *reason = Krresult != nullptr ? Krresult->getExecValue().valueref : nullptr;
   bool is_text = reason != nullptr && Krresult->getExecValue().type <= kKrExecValueTypeNumber &&
                  KrValueGetTypeCode(reason) == kKrValueTypeCodeString;
-  r_text = KrValueRetain(is_text ? static_cast<__KrString *>(reason) : KrSTR("unknown reason"));
+  if (is_text)
+    r_text = KrValueRetain(static_cast<__KrString *>(reason));
+  else if (KrStartupFailureReason != nullptr)
+    r_text = KrValueRetain(KrStartupFailureReason);
+  else
+    r_text = KrValueRetain(KrSTR("unknown reason"));
 }
 
 bool KrModeArrayStreamFlag() { return false; }

@@ -9,7 +9,8 @@ void KrModeAttachConsole();
 // Runs after the error mode is set; nothing to do in the installer build.
 void KrModePreStartup();
 // The title and text of the start-up failure report: "Initialization Error",
-// and the string in the result or "unknown reason".
+// and the string in the result, else the reason start-up kept, else
+// "unknown reason".
 void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text);
 // Whether arrays written in the legacy string form get bit 31 of their
 // header, and the decoding state saved and set around reading one: the

@@ -35,6 +35,7 @@ KrLocale *KrSystemLocale = nullptr;
 __KrString **KrCommandLineArgs = nullptr;
 int16_t KrCommandLineArgCount = 0;
 char *KrDisplayName = nullptr;
+__KrString *KrStartupFailureReason = nullptr;
 __KrName *KrLogMessage = nullptr;
 KrVariable *Krresult = nullptr;
 KrVariable *Krurlresult = nullptr;

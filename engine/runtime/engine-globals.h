@@ -218,6 +218,10 @@ extern __KrString **KrCommandLineArgs;
 extern int16_t KrCommandLineArgCount;
 // The display named with -display, as 8-bit text; null when none was.
 extern char *KrDisplayName;
+// What start-up wrote to standard error when it failed before any result
+// variable could hold a reason (a bad option's message, the usage text);
+// null when it wrote nothing.
+extern __KrString *KrStartupFailureReason;
 // The logmessage property: the name of the message that log sends.
 extern __KrName *KrLogMessage;
 // The result variables and the global variables "msg" and "each".

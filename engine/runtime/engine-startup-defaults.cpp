@@ -58,6 +58,8 @@ void ReleaseHandles() {
   KrCommandLineArgCount = 0;
   KrMemoryDeallocate(KrDisplayName);
   KrDisplayName = nullptr;
+  KrValueRelease(KrStartupFailureReason);
+  KrStartupFailureReason = nullptr;
   for (KrVariable **result : {&Krresult, &Krurlresult, &Krdialogdata}) {
     KrVariableDestroy(*result);
     *result = nullptr;

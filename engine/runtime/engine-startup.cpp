@@ -3,6 +3,7 @@
 // the command-line options and the "$n" globals, then the engine's objects.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/runtime/cstring.h"
 #include "engine/runtime/engine-globals.h"
@@ -137,17 +138,37 @@ bool CreateLocales() {
   return KrLocaleCreateWithName(*name, KrBasicLocale) && KrSystemLocaleCreate(KrSystemLocale);
 }
 
+// Writes why start-up fails to standard error and keeps it, less its final
+// line feed, as the reason for the failure report: no result variable exists
+// yet to hold one. Answers false, for `return Fail(...)`.
+bool Fail(const char *format, const char *first, const char *second = nullptr) {
+  char *text = nullptr;
+  if (!KrCStringFormat(text, format, first, second)) {
+    KrErrorReset();
+    return false;
+  }
+  std::fputs(text, stderr);
+  size_t length = std::strlen(text);
+  if (length > 0 && text[length - 1] == '\n') length -= 1;
+  KrValueRelease(KrStartupFailureReason);
+  KrStartupFailureReason = nullptr;
+  if (!KrStringCreateWithBytes(text, static_cast<uint32_t>(length), kKrStringEncodingUTF8, false,
+                               KrStartupFailureReason))
+    KrErrorReset();
+  KrCStringFree(text);
+  return false;
+}
+
 // Reads the options and makes the other arguments "$n" globals, also kept in
-// plain_arguments. A bad option writes its message and answers false.
+// plain_arguments. A bad option, or "-h", fails with its text.
 bool ReadArguments(int32_t argument_count, __KrString **arguments, const char *engine_path,
                    __KrProperList *plain_arguments) {
   for (int32_t i = 1; i < argument_count; ++i) {
     __KrString *argument = arguments[i];
-    if (IsWord(argument, "-h") && KrGlobalVariables == nullptr) {
+    if (IsWord(argument, "-h")) {
       const char *version =
           KrNameVersionNumber != nullptr ? KrStringGetCString(KrNameGetString(KrNameVersionNumber)) : nullptr;
-      std::fprintf(stderr, kUsage, version != nullptr ? version : "", engine_path);
-      return false;
+      return Fail(kUsage, version != nullptr ? version : "", engine_path);
     }
     const Option *option = FindOption(argument);
     if (option == nullptr) {
@@ -158,10 +179,8 @@ bool ReadArguments(int32_t argument_count, __KrString **arguments, const char *e
     __KrString *next = nullptr;
     if (option->takes_next) {
       if (i + 1 < argument_count) next = arguments[++i];
-      if (next == nullptr || (!option->next_may_be_option && BeginsWithHyphen(next))) {
-        std::fprintf(stderr, option->failure, engine_path);
-        return false;
-      }
+      if (next == nullptr || (!option->next_may_be_option && BeginsWithHyphen(next)))
+        return Fail(option->failure, engine_path);
     }
     if (option->flag != nullptr) {
       *option->flag = option->flag_value;
@@ -169,8 +188,7 @@ bool ReadArguments(int32_t argument_count, __KrString **arguments, const char *e
     }
     if (!option->apply(next)) {
       KrErrorReset();
-      std::fprintf(stderr, option->failure, engine_path);
-      return false;
+      return Fail(option->failure, engine_path);
     }
   }
   return true;

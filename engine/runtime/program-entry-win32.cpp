@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
@@ -179,6 +180,7 @@ int32_t KrProgramMain(void *instance, void *previous_instance, const char *comma
 }
 
 void KrFatalStartupError() {
+  if (KrNoUserInterface && KrStartupFailureReason != nullptr) std::exit(-1);
   __KrString *title = nullptr;
   __KrString *text = nullptr;
   KrModeGetStartupErrorMessage(title, text);

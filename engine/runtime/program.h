@@ -44,7 +44,8 @@ int32_t KrProgramMain(void *instance, void *previous_instance, const char *comma
 // The main-loop fibre's loop without a fibre switch.
 void KrMainLoopRun();
 
-// Reports a failed start-up and ends the process with exit code -1.
+// Reports a failed start-up and ends the process with exit code -1; without
+// a user interface a failure start-up has already written is not repeated.
 [[noreturn]] void KrFatalStartupError();
 
 // Where the program's arguments begin in a command line: after the program

@@ -1,5 +1,5 @@
 // The installer build's start-up failure report shows the reason that what
-// failed put into the result, or "unknown reason".
+// failed put into the result, or the one start-up kept, or "unknown reason".
 #include "engine/installer/mode.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,19 @@ TEST_F(StartupMessageTest, TheResultsTextIsTheReason) {
   ASSERT_TRUE(KrNumberCreateWithInteger(3, number.out()));
   ASSERT_TRUE(Krresult->setValue(*number));
   EXPECT_EQ(Reason(), "unknown reason");
+}
+
+// Before the result exists, start-up's own reason (a bad option's message)
+// is the report's; a text in the result comes first.
+TEST_F(StartupMessageTest, StartupsOwnReasonStandsInForTheResult) {
+  KrStartupFailureReason = KrTestString("installer.exe: bad visual id");
+  EXPECT_EQ(Reason(), "installer.exe: bad visual id");
+  ASSERT_TRUE(KrVariableCreateWithName(KrNAME("Krresult"), Krresult));
+  KrAutoValue<__KrString> reason(KrTestString("no project in this program"));
+  ASSERT_TRUE(Krresult->setValue(*reason));
+  EXPECT_EQ(Reason(), "no project in this program");
+  KrValueRelease(KrStartupFailureReason);
+  KrStartupFailureReason = nullptr;
 }
 
 }  // namespace

@@ -145,6 +145,25 @@ TEST_F(EngineStartupTest, ABadOptionFailsWithItsMessageOnStandardError) {
     std::string expected = c.message;
     expected.replace(expected.find("%s"), 2, path);
     EXPECT_EQ(error, expected) << *c.words.begin();
+    // Kept for the failure report, which has no result to read it from.
+    EXPECT_EQ(Utf8(KrStartupFailureReason) + "\n", expected) << *c.words.begin();
+  }
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(KrStartupFailureReason, nullptr);
+}
+
+// Wherever "-h" stands, start-up writes the usage text instead of starting.
+TEST_F(EngineStartupTest, HelpWritesTheUsageAndFails) {
+  for (std::initializer_list<const char *> words : {std::initializer_list<const char *>{"-h"}, {"a.txt", "-h", "b"}}) {
+    std::string error;
+    EXPECT_FALSE(Start(words, &error));
+    std::string path = Utf8(KrEnginePath);
+    EXPECT_NE(error.find("9.6.0"), std::string::npos) << error;
+    EXPECT_NE(error.find("\n\t\t\t        Usage: " + path + " [-d[isplay] displayname] \n"), std::string::npos) << error;
+    const std::string last = "\n\t\t\t        [stackname(s) | argument(s)]\n";
+    ASSERT_GT(error.size(), last.size());
+    EXPECT_EQ(error.substr(error.size() - last.size()), last);
+    EXPECT_EQ(Utf8(KrStartupFailureReason) + "\n", error);
   }
 }
 
@@ -179,9 +198,9 @@ TEST_F(EngineStartupTest, OptionsSetTheirGlobals) {
 
 TEST_F(EngineStartupTest, WordsThatAreNoOptionsArriveAsArguments) {
   std::string error;
-  ASSERT_TRUE(Start({"-i", "-p", "-w", "-h", "-UI", "-Files", "--ui"}, &error));
+  ASSERT_TRUE(Start({"-i", "-p", "-w", "-H", "-UI", "-Files", "--ui"}, &error));
   EXPECT_EQ(error, "");
-  const char *const kExpected[][2] = {{"$1", "-i"},     {"$2", "-p"},     {"$3", "-w"},    {"$4", "-h"},
+  const char *const kExpected[][2] = {{"$1", "-i"},     {"$2", "-p"},     {"$3", "-w"},    {"$4", "-H"},
                                       {"$5", "-UI"},    {"$6", "-Files"}, {"$7", "--ui"}};
   for (const auto &row : kExpected) EXPECT_EQ(GlobalText(row[0]), row[1]);
   EXPECT_EQ(KrNoUserInterface, 0);
