@@ -9,10 +9,12 @@
 
 namespace {
 
-int32_t TruncateToInt(float v) {
-  if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+// Effect reaches and offsets in device pixels, bounded so that growing and
+// shifting bounds by them cannot overflow; anything larger reaches past any
+// layer the rasteriser can hold anyway.
+constexpr float kFarthest = 1 << 24;
+
+int32_t Bounded(float v) { return static_cast<int32_t>(std::isnan(v) ? 0.0f : std::fmax(-kFarthest, std::fmin(v, kFarthest))); }
 
 KrGIntegerBounds Grow(KrGIntegerBounds a, int32_t sx, int32_t sy) {
   return {a.left - sx, a.top - sy, a.right + sx, a.bottom + sy};
@@ -94,24 +96,22 @@ void KrGContextBeginWithEffects(KrGContext *context, KrGRectangle bounds, const 
   KrGAffineTransform m = enclosing.Matrix();
   KrGRectangle mapped = KrGRectangleApplyAffineTransform(bounds, m);
   float right = mapped.x + mapped.width, bottom = mapped.y + mapped.height;
-  KrGIntegerBounds d = {TruncateToInt(std::floor(std::fmin(mapped.x, right))),
-                        TruncateToInt(std::floor(std::fmin(mapped.y, bottom))),
-                        TruncateToInt(std::ceil(std::fmax(mapped.x, right))),
-                        TruncateToInt(std::ceil(std::fmax(mapped.y, bottom)))};
+  KrGIntegerBounds d = {Bounded(std::floor(std::fmin(mapped.x, right))), Bounded(std::floor(std::fmin(mapped.y, bottom))),
+                        Bounded(std::ceil(std::fmax(mapped.x, right))), Bounded(std::ceil(std::fmax(mapped.y, bottom)))};
   KrGIntegerBounds b = KrGIntegerBoundsIntersect(c, d);
   // Each effect widens the layer by the content whose effect can reach into
   // the clip; sizes and offsets are taken in device units, by magnitude.
   auto reach = [&](float size, int32_t &r_sx, int32_t &r_sy) {
     KrGSize s = KrGSizeApplyAffineTransform({size, size}, m);
-    r_sx = TruncateToInt(std::ceil(std::fabs(s.width)));
-    r_sy = TruncateToInt(std::ceil(std::fabs(s.height)));
+    r_sx = Bounded(std::ceil(std::fabs(s.width)));
+    r_sy = Bounded(std::ceil(std::fabs(s.height)));
   };
   auto add_shadow = [&](const KrGShadowEffect &shadow, bool inner) {
     int32_t sx, sy;
     reach(shadow.size, sx, sy);
     KrGSize o = KrGSizeApplyAffineTransform({shadow.x_offset, shadow.y_offset}, m);
-    int32_t ocx = TruncateToInt(std::ceil(o.width)), ocy = TruncateToInt(std::ceil(o.height));
-    int32_t ofx = TruncateToInt(std::floor(o.width)), ofy = TruncateToInt(std::floor(o.height));
+    int32_t ocx = Bounded(std::ceil(o.width)), ocy = Bounded(std::ceil(o.height));
+    int32_t ofx = Bounded(std::floor(o.width)), ofy = Bounded(std::floor(o.height));
     KrGIntegerBounds u;
     if (inner) {
       KrGIntegerBounds x = KrGIntegerBoundsIntersect(c, d);

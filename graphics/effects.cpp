@@ -38,6 +38,8 @@ struct KrGAlphaMask {
 
 enum class Mode { kOuter, kKnockout, kCentre, kInner };
 
+constexpr float kWidestBlur = 32767;
+
 int32_t Truncate(float v) {
   if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
   return static_cast<int32_t>(v);
@@ -177,6 +179,9 @@ bool KrGEffectMakeBlurredMask(const KrGAlphaMask &m, float size_x, float size_y,
   int32_t sx = std::min(Truncate(std::floor(size_x * spread)), 254), sy = std::min(Truncate(std::floor(size_y * spread)), 254);
   sx = std::max(sx, 0);
   sy = std::max(sy, 0);
+  // A blur wider than any layer the rasteriser holds cannot be made: the
+  // effect draws nothing, as when its buffers cannot be allocated.
+  if (!(size_x - float(sx) <= kWidestBlur) || !(size_y - float(sy) <= kWidestBlur)) return false;
   int32_t rx = Truncate(std::ceil(size_x - float(sx))), ry = Truncate(std::ceil(size_y - float(sy)));
   rx = std::max(rx, 0);
   ry = std::max(ry, 0);
@@ -190,6 +195,7 @@ bool KrGEffectMakeBlurredMask(const KrGAlphaMask &m, float size_x, float size_y,
   }
   int32_t width = bounds.Width(), height = bounds.Height();
   size_t size = size_t(width) * height;
+  if (size > UINT32_MAX) return false;
   uint8_t *buffer1, *buffer2;
   if (!KrMemoryNewArray(uint32_t(size), buffer1)) return false;
   if (!KrMemoryNewArray(uint32_t(size), buffer2)) {
@@ -234,7 +240,9 @@ void KrGEffectApply(KrGContext *context, const KrGAlphaMask &m, float size, KrGS
   KrGSize o = KrGSizeApplyAffineTransform(offset, linear);
   KrGAlphaMask b;
   if (!KrGEffectMakeBlurredMask(m, std::fabs(s.width), std::fabs(s.height), spread, b) || b.pixels == nullptr) return;
-  b.bounds = KrGIntegerBoundsOffset(b.bounds, Truncate(o.width), Truncate(o.height));
+  // Offsets past any layer are held there, so that moving bounds cannot overflow.
+  auto shift = [](float v) { return Truncate(std::isnan(v) ? 0.0f : std::fmax(-16777216.0f, std::fmin(v, 16777216.0f))); };
+  b.bounds = KrGIntegerBoundsOffset(b.bounds, shift(o.width), shift(o.height));
   KrGIntegerBounds i = KrGIntegerBoundsIntersect(b.bounds, m.bounds);
   bool overlap = !m.bounds.IsEmpty() && !b.bounds.IsEmpty() && !i.IsEmpty();
   if (!overlap && mode == Mode::kKnockout) mode = Mode::kOuter;

@@ -10,6 +10,8 @@ namespace {
 
 KrGPaint *s_default_fill_paint = nullptr;
 
+constexpr uint64_t kMostExpandedStops = 65536;
+
 uint32_t ComponentByte(float v) { return static_cast<uint32_t>(std::max(std::min(v * 255.0f, 255.0f), 0.0f)); }
 
 template <typename T>
@@ -233,7 +235,11 @@ bool KrGPaintCreateWithGradient(int32_t function, const float *offsets, const ui
                                 bool mirror, bool wrap, uint32_t repeat_count, KrGAffineTransform transform,
                                 int32_t filter, KrGPaint *&r_paint) {
   KrGGradientRamp *ramp = nullptr;
-  if (function >= kKrGGradientFunctionDiamond || filter != kKrGImageFilterNone) {
+  // A repeat count so high that the expanded ramp would hold more stops than
+  // there are gradient positions also goes to the generalized shader, which
+  // folds positions without building copies.
+  uint64_t expanded_stops = uint64_t(count) * (repeat_count == 0 ? 1 : repeat_count);
+  if (function >= kKrGGradientFunctionDiamond || filter != kKrGImageFilterNone || expanded_stops > kMostExpandedStops) {
     if (!KrGGradientRampCreate(offsets, colours, count, ramp)) return false;
     bool made = KrGGradientPaintCreate(function, ramp, mirror, wrap, repeat_count, transform, filter, r_paint);
     KrGGradientRampRelease(ramp);
@@ -250,7 +256,6 @@ bool KrGPaintCreateWithGradient(int32_t function, const float *offsets, const ui
       n = 2;
     }
     uint64_t total = uint64_t(count) * n;
-    if (total > UINT32_MAX) return false;
     float *expanded_offsets;
     uint32_t *expanded_colours;
     if (!KrMemoryNewArray(uint32_t(total), expanded_offsets)) return false;

@@ -139,4 +139,25 @@ TEST_F(EffectsTest, TheLayersOpacityCoversContentAndEffectsTogether) {
   EXPECT_PIXEL_NEAR(context.Pixel(42, 30), 0x7f00007fu, 1);
 }
 
+TEST_F(EffectsTest, OutlandishSizesAndOffsetsDrawTheContentAndNoMore) {
+  const float kValues[] = {1e9f, -1e12f, INFINITY, NAN};
+  for (float v : kValues) {
+    KrGEffects effects = {};
+    effects.has_drop_shadow = true;
+    effects.drop_shadow = Shadow(0xff0000ff, 2, 0, v, v);
+    effects.has_outer_glow = true;
+    effects.outer_glow = {0xff00ff00, kKrGBlendModeSourceOver, v, 0.5f, false};
+    effects.has_inner_shadow = true;
+    effects.inner_shadow = Shadow(0xff000000, v, 1, 1, 1);
+    Context context(60, 60);
+    KrGContextBeginWithEffects(context.c, {20, 20, 20, 20}, effects);
+    KrGContextSetFillRGBAColor(context.c, 1, 0, 0, 1);
+    context.FillRect({20, 20, 20, 20});
+    KrGContextEnd(context.c);
+    // Blurs wider than any layer draw nothing; the content is still drawn.
+    EXPECT_TRUE(KrGContextIsValid(context.c)) << v;
+    EXPECT_EQ(context.Pixel(25, 25), 0xffff0000u) << v;
+  }
+}
+
 }  // namespace

@@ -66,6 +66,10 @@ TEST_F(PaintTest, NativeGradientsRepeatAndMirrorThroughAnExpandedRamp) {
   std::vector<uint32_t> wrapped = GradientRow(kKrGGradientFunctionLinear, {0, 1}, {kRed, kBlue}, false, true, 1,
                                               KrGAffineTransformMakeScale(100, 1), kKrGImageFilterNone, 200);
   EXPECT_PIXEL_NEAR(wrapped[101], kRed, 8);
+  // A repeat count past what a ramp can hold is folded by the shader instead.
+  std::vector<uint32_t> many = GradientRow(kKrGGradientFunctionLinear, {0, 1}, {kRed, kBlue}, false, false,
+                                           2000000000, KrGAffineTransformMakeScale(100, 1), kKrGImageFilterNone, 10);
+  EXPECT_EQ(many.size(), 10u);
   // The radial gradient's end colours: the centre and the unit circle.
   std::vector<uint32_t> radial = GradientRow(kKrGGradientFunctionRadial, {0, 1}, {kRed, kBlue}, false, false, 1,
                                              {50, 0, 0, 50, 0, 0}, kKrGImageFilterNone, 80);
