@@ -393,7 +393,7 @@ cairo_pattern_t *KrGSweepGradientPaint::MakePattern(KrGAffineTransform device, K
       if (angle < 0) angle += 2 * 3.141592653589793;
       float t = static_cast<float>(angle / (2 * 3.141592653589793));
       uint32_t c;
-      if (t <= offsets.front()) {
+      if (!(t > offsets.front())) {  // NaN too, under a singular transform
         c = ramp->colours[0];
       } else if (t >= offsets.back()) {
         c = ramp->colours[ramp->count - 1];

@@ -135,6 +135,10 @@ TEST_F(PaintTest, ShaderFunctionsAndDegenerateRamps) {
   EXPECT_NEAR(double(Red(context.Pixel(10, 50))), 128, 4);
   EXPECT_NEAR(double(Red(context.Pixel(50, 10))), 191, 4);
 
+  // A singular transform leaves no angle to take: the first colour.
+  std::vector<uint32_t> singular = GradientRow(kKrGGradientFunctionConical, {0, 1}, {kRed, kBlue}, false, false, 1,
+                                               KrGAffineTransformMakeScale(0, 0), kKrGImageFilterNone, 4);
+  EXPECT_EQ(singular[2], kRed);
   // One stop paints its colour everywhere; a sub-pixel transform one flat colour.
   std::vector<uint32_t> single = GradientRow(kKrGGradientFunctionSpiral, {0.5f}, {0xff123456}, false, false, 1,
                                              KrGAffineTransformMakeScale(20, 20), kKrGImageFilterNone, 40);
