@@ -112,7 +112,8 @@ struct ShaderContext {
     while (p < stops[i].position && i > 0) --i;
     while (p > stops[i + 1].position) ++i;
     x_segment = i;
-    uint32_t t = ((static_cast<uint32_t>(p - stops[i].position) * stops[i].weight_scale) >> 24) & 0xff;
+    uint32_t t = (((static_cast<uint32_t>(p) - static_cast<uint32_t>(stops[i].position)) * stops[i].weight_scale) >> 24) &
+                 0xff;
     uint32_t a = stops[i].colour, b = stops[i + 1].colour, c = 0;
     for (int shift = 0; shift < 32; shift += 8)
       c |= KrGDiv255(((a >> shift) & 0xff) * (255 - t) + ((b >> shift) & 0xff) * t) << shift;
@@ -173,8 +174,8 @@ bool SetUp(const KrGGradientPaint &paint, KrGAffineTransform device, ShaderConte
     c.stops[i].position = Truncate(ramp->offsets[i] * 65535.0f);
     c.stops[i].colour = ramp->colours[i];
     if (i >= 1) {
-      int32_t step = c.stops[i].position - c.stops[i - 1].position;
-      c.stops[i - 1].weight_scale = step == 0 ? 0xff00 : 0xff000000u / static_cast<uint32_t>(step);
+      uint32_t step = static_cast<uint32_t>(c.stops[i].position) - static_cast<uint32_t>(c.stops[i - 1].position);
+      c.stops[i - 1].weight_scale = step == 0 ? 0xff00 : 0xff000000u / step;
     }
   }
   c.stops.back().weight_scale = 0xff00;

@@ -139,6 +139,11 @@ TEST_F(PaintTest, ShaderFunctionsAndDegenerateRamps) {
   std::vector<uint32_t> singular = GradientRow(kKrGGradientFunctionConical, {0, 1}, {kRed, kBlue}, false, false, 1,
                                                KrGAffineTransformMakeScale(0, 0), kKrGImageFilterNone, 4);
   EXPECT_EQ(singular[2], kRed);
+  // Offsets far outside 0-1 (or not numbers) still give defined pixels.
+  std::vector<uint32_t> wild = GradientRow(kKrGGradientFunctionRadial, {NAN, 1e9f, -1e9f, 0.5f},
+                                           {kRed, kBlue, kRed, kBlue}, true, false, 3,
+                                           KrGAffineTransformMakeScale(20, 20), kKrGImageFilterLow, 40);
+  EXPECT_EQ(wild.size(), 40u);
   // One stop paints its colour everywhere; a sub-pixel transform one flat colour.
   std::vector<uint32_t> single = GradientRow(kKrGGradientFunctionSpiral, {0.5f}, {0xff123456}, false, false, 1,
                                              KrGAffineTransformMakeScale(20, 20), kKrGImageFilterNone, 40);
