@@ -31,6 +31,10 @@ bool IsHexLetterOrX(uint32_t codepoint) {
   return codepoint < 0x80 && ((lower >= 'a' && lower <= 'f') || lower == 'x');
 }
 
+// The units that end a line, a comment or a quoted string's run: line ends
+// and the zero unit after the text.
+bool IsLineEndOrZero(char16_t unit) { return unit == '\n' || unit == '\r' || unit == 0; }
+
 }  // namespace
 
 bool KrScriptPoint::isTagEnd() const { return m_codepoint == '?' && peek() == '>'; }
@@ -102,11 +106,10 @@ bool KrScriptPoint::scanToTag() {
   return found_text;
 }
 
+// Each code point adds its width to the column, so a run adds its units,
+// surrogate pairs included.
 KrParseStatus KrScriptPoint::skipToLineEnd() {
-  while (m_position < m_length && classOf(m_codepoint) != kKrCharClassLineEnd) {
-    addColumns(m_width);
-    advance(1);
-  }
+  addColumns(takeRun([](char16_t unit) { return !IsLineEndOrZero(unit); }));
   return m_position < m_length ? kKrParseStatusEndOfLine : kKrParseStatusEndOfText;
 }
 
@@ -135,13 +138,23 @@ KrParseStatus KrScriptPoint::skipBlockComment() {
   return kKrParseStatusError;
 }
 
+// The classes that may end a statement or start something skipped; a token
+// of any other class starts at once.
+constexpr uint32_t kSkippingClasses =
+    1u << kKrCharClassEndOfText | 1u << kKrCharClassLineEnd | 1u << kKrCharClassBlank | 1u << kKrCharClassComment |
+    1u << kKrCharClassOperator | 1u << kKrCharClassMinus | 1u << kKrCharClassSeparator |
+    1u << kKrCharClassContinuation | 1u << kKrCharClassQuestion;
+
 KrParseStatus KrScriptPoint::skipSpace() {
   for (;;) {
-    switch (classOf(m_codepoint)) {
-      case kKrCharClassBlank:
-        addColumns(m_width);
-        advance(1);
-        break;
+    KrCharClass char_class = classOf(m_codepoint);
+    // Blanks between tokens come first and in runs.
+    if (char_class == kKrCharClassBlank) {
+      addColumns(takeRun([](char16_t unit) { return isLowOfClass(unit, kKrCharClassBlank); }));
+      char_class = classOf(m_codepoint);
+    }
+    if ((kSkippingClasses >> char_class & 1) == 0) return kKrParseStatusNormal;
+    switch (char_class) {
       case kKrCharClassEndOfText:
         return kKrParseStatusEndOfText;
       case kKrCharClassLineEnd:
@@ -172,6 +185,8 @@ KrParseStatus KrScriptPoint::skipSpace() {
 }
 
 KrParseStatus KrScriptPoint::readQuoted() {
+  // Without escapes only a quote, a line end or the end stops the string.
+  if (!m_escapes) takeRun([](char16_t unit) { return unit != '"' && !IsLineEndOrZero(unit); });
   while (m_codepoint != '"') {
     const KrCharClass char_class = classOf(m_codepoint);
     if (char_class == kKrCharClassLineEnd || m_position >= m_length) {
@@ -189,16 +204,22 @@ KrParseStatus KrScriptPoint::readQuoted() {
   return kKrParseStatusNormal;
 }
 
+// Every unit a number takes is ASCII, so the whole number is one run.
 void KrScriptPoint::readNumber() {
+  const char16_t *run = m_units + m_position;
+  const char16_t *end = run;
   for (;;) {
-    if ((m_codepoint == 'e' || m_codepoint == 'E') && (peek() == '+' || peek() == '-')) {
-      advance(2);
-    } else if (classOf(m_codepoint) == kKrCharClassNumber || IsHexLetterOrX(m_codepoint)) {
-      advance(1);
+    const char16_t unit = *end;
+    if ((unit == 'e' || unit == 'E') && (end[1] == '+' || end[1] == '-')) {
+      end += 2;
+    } else if (isLowOfClass(unit, kKrCharClassNumber) || IsHexLetterOrX(unit)) {
+      end += 1;
     } else {
-      return;
+      break;
     }
   }
+  m_position += uint32_t(end - run);
+  load();
 }
 
 void KrScriptPoint::readWord() {
@@ -206,14 +227,26 @@ void KrScriptPoint::readWord() {
     advance(2);
     return;
   }
-  advance(1);
+  // The first code point is taken whatever it is; then letters, digits and
+  // marks below 256 in one run, and the rest one by one.
+  const bool question_ends = m_tag_mode;
+  uint32_t first = m_width;
   for (;;) {
+    takeRun(
+        [question_ends](char16_t unit) {
+          if (unit >= 256) return false;
+          const uint8_t char_class = kLowClasses[unit];
+          return char_class == kKrCharClassWord || char_class == kKrCharClassNumber ||
+                 (char_class == kKrCharClassQuestion && !question_ends);
+        },
+        first);
+    first = 0;
     const KrCharClass char_class = classOf(m_codepoint);
     const bool takes = char_class == kKrCharClassNumber || char_class == kKrCharClassWord ||
                        (char_class == kKrCharClassOther && KrUnicodeIsIdentifierContinue(m_codepoint)) ||
                        (char_class == kKrCharClassQuestion && !(m_tag_mode && peek() == '>'));
     if (!takes) return;
-    advance(1);
+    first = m_width;
   }
 }
 
@@ -247,35 +280,43 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
     char_class = kKrCharClassWord;
   }
 
-  if (m_position != m_token_begin) {
+  const uint32_t begin = m_position;
+  if (begin != m_token_begin) {
     m_previous_token_begin = m_token_begin;
-    m_token_begin = m_position;
+    m_token_begin = begin;
   }
   if (char_class == kKrCharClassQuote) advance(1);
   m_token_start = m_position;
 
+  // Words are most tokens of a script.
+  if (char_class == kKrCharClassWord) {
+    readWord();
+  } else if (readOther(char_class) == kKrParseStatusError) {
+    return kKrParseStatusError;
+  }
+  if (char_class != kKrCharClassQuote) m_token_length = m_position - m_token_start;
+  addColumns(m_position - m_token_begin);
+  m_token_class = r_class = char_class;
+  return kKrParseStatusNormal;
+}
+
+KrParseStatus KrScriptPoint::readOther(KrCharClass char_class) {
   switch (char_class) {
     case kKrCharClassOperator:
       do {
         advance(1);
+        takeRun([](char16_t unit) { return isLowOfClass(unit, kKrCharClassOperator); });
       } while (classOf(m_codepoint) == kKrCharClassOperator);
       break;
     case kKrCharClassNumber:
       readNumber();
       break;
-    case kKrCharClassWord:
-      readWord();
-      break;
     case kKrCharClassQuote:
-      if (readQuoted() == kKrParseStatusError) return kKrParseStatusError;
-      break;
+      return readQuoted();
     default:
       advance(1);
       break;
   }
-  if (char_class != kKrCharClassQuote) m_token_length = m_position - m_token_start;
-  addColumns(m_position - m_token_begin);
-  m_token_class = r_class = char_class;
   return kKrParseStatusNormal;
 }
 
@@ -289,7 +330,13 @@ KrParseStatus KrScriptPoint::nextAcrossLines(KrCharClass &r_class) {
 
 KrParseStatus KrScriptPoint::skipToStatementEnd() {
   bool quoted = false;
+  const bool inside_tag = m_inside_tag;
   while (m_position < m_length) {
+    // Every unit but these steps over alone, adding one to the column.
+    addColumns(takeRun([inside_tag](char16_t unit) {
+      return !IsLineEndOrZero(unit) && unit != ';' && unit != '"' && !(inside_tag && unit == '?');
+    }));
+    if (m_position >= m_length) break;
     if (m_inside_tag && isTagEnd()) {
       m_inside_tag = false;
       stepOverTagEnd();
@@ -322,8 +369,10 @@ KrParseStatus KrScriptPoint::backup() {
 }
 
 void KrScriptPoint::clearToken() {
-  KrValueRelease(m_token_name);
-  m_token_name = nullptr;
+  if (m_token_name != nullptr) {
+    KrValueRelease(m_token_name);
+    m_token_name = nullptr;
+  }
   m_token_start = m_position;
   m_token_length = 0;
 }

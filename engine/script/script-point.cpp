@@ -68,10 +68,6 @@ constexpr HighClass kHighClasses[] = {
 };
 static_assert(std::size(kHighClasses) == 48);
 
-uint32_t CountBeforeZero(const char16_t *units, uint32_t count) {
-  return uint32_t(std::find(units, units + count, u'\0') - units);
-}
-
 }  // namespace
 
 const char16_t KrScriptPoint::kNoText[1] = {0};
@@ -85,15 +81,18 @@ KrCharClass KrScriptPoint::classOfHigh(uint32_t codepoint) {
   return found != end && found->codepoint == codepoint ? KrCharClass(found->char_class) : kKrCharClassOther;
 }
 
+// The zero unit that ends the text is looked for only at the data's end: a
+// zero unit inside is found when reading reaches it (see load), so that
+// starting costs nothing however long the script.
 bool KrScriptPoint::start(__KrData *text, int16_t line, uint16_t column) {
   destroy();
   const unsigned char *bytes = text != nullptr ? KrDataGetBytePtr(text) : nullptr;
   const uint32_t unit_count = text != nullptr ? KrDataGetLength(text) / 2 : 0;
   if (unit_count != 0) {
     const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(char16_t) == 0;
-    uint32_t length = aligned ? CountBeforeZero(reinterpret_cast<const char16_t *>(bytes), unit_count) : unit_count;
-    if (aligned && length < unit_count && !KrDataIsMutable(text)) {
+    if (aligned && !KrDataIsMutable(text) && reinterpret_cast<const char16_t *>(bytes)[unit_count - 1] == 0) {
       m_text = KrValueRetain(text);
+      m_length = unit_count - 1;
     } else {
       // Text without its zero unit, at an odd address or open to change is
       // read from a copy of its own.
@@ -102,14 +101,13 @@ bool KrScriptPoint::start(__KrData *text, int16_t line, uint16_t column) {
         return false;
       std::memcpy(units, bytes, size_t(unit_count) * sizeof(char16_t));
       units[unit_count] = 0;
-      length = CountBeforeZero(units, unit_count);
       if (!KrDataCreateWithBytesAndRelease(units, (unit_count + 1) * sizeof(char16_t), m_text)) {
         KrMemoryDeallocate(units);
         return false;
       }
+      m_length = unit_count;
     }
     m_units = reinterpret_cast<const char16_t *>(KrDataGetBytePtr(m_text));
-    m_length = length;
   }
   m_line = line;
   m_column = column;
@@ -220,12 +218,17 @@ void KrScriptPoint::destroy() {
   load();
 }
 
+uint32_t KrScriptPoint::getLength() const {
+  return uint32_t(std::find(m_units + m_position, m_units + m_length, u'\0') - m_units);
+}
+
 uint32_t KrScriptPoint::peekAt(uint32_t count) const {
   uint32_t at = m_position;
   uint8_t width = m_width;
   uint32_t codepoint = m_codepoint;
   for (; count > 0; --count) {
-    if (at >= m_length) return 0;
+    // A zero unit ends the text even before reading has reached it.
+    if (at >= m_length || codepoint == 0) return 0;
     at += width;
     codepoint = decodeAt(m_units, m_length, at, width);
   }
@@ -235,15 +238,4 @@ uint32_t KrScriptPoint::peekAt(uint32_t count) const {
 void KrScriptPoint::setPosition(uint32_t unit) {
   m_position = std::min(unit, m_length);
   load();
-}
-
-// Lines and columns stop at their largest values rather than wrap, so that
-// errors far into a huge script still point past everything before them.
-void KrScriptPoint::addColumns(uint32_t count) {
-  m_column = uint16_t(std::min<uint32_t>(uint32_t(m_column) + std::min<uint32_t>(count, UINT16_MAX), UINT16_MAX));
-}
-
-void KrScriptPoint::countLine() {
-  if (m_line < INT16_MAX) m_line += 1;
-  m_column = 1;
 }

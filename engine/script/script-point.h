@@ -158,7 +158,8 @@ class KrScriptPoint {
   uint32_t getPosition() const { return m_position; }
   uint32_t getTokenBegin() const { return m_token_begin; }
   uint32_t getPreviousTokenBegin() const { return m_previous_token_begin; }
-  uint32_t getLength() const { return m_length; }
+  // The code units before the first zero unit.
+  uint32_t getLength() const;
   uint32_t getCodepoint() const { return m_codepoint; }
   KrObject *getObject() const { return m_object; }
   KrScriptHandlerList *getHandlerList() const { return m_handler_list; }
@@ -189,9 +190,42 @@ class KrScriptPoint {
     }
     return unit;
   }
-  void load() { m_codepoint = decodeAt(m_units, m_length, m_position, m_width); }
-  void addColumns(uint32_t count);
-  void countLine();
+  // The first zero unit ends the text: reaching one shortens it to there.
+  void load() {
+    m_codepoint = decodeAt(m_units, m_length, m_position, m_width);
+    if (m_codepoint == 0) m_length = m_position;
+  }
+  // Steps over the units from the position for which `takes` holds (after
+  // the first `taken`, which are stepped over whatever they are) and answers
+  // how many, loading the current code point once, after the run. `takes`
+  // must refuse the zero unit, which always follows the text, and must never
+  // stop between the two units of a surrogate pair.
+  template <typename Takes>
+  uint32_t takeRun(Takes takes, uint32_t taken = 0) {
+    const char16_t *run = m_units + m_position;
+    const char16_t *end = run + taken;
+    while (takes(*end)) ++end;
+    const uint32_t count = uint32_t(end - run);
+    if (count != 0) {
+      m_position += count;
+      load();
+    }
+    return count;
+  }
+  static bool isLowOfClass(char16_t unit, KrCharClass char_class) {
+    return unit < 256 && kLowClasses[unit] == char_class;
+  }
+  // Lines and columns stop at their largest values rather than wrap, so
+  // that errors far into a huge script still point past everything before
+  // them.
+  void addColumns(uint32_t count) {
+    const uint32_t column = uint32_t(m_column) + count;
+    m_column = uint16_t(column < UINT16_MAX && column >= count ? column : UINT16_MAX);
+  }
+  void countLine() {
+    if (m_line < INT16_MAX) m_line += 1;
+    m_column = 1;
+  }
   bool matchesAt(const char16_t *text, uint32_t length) const;
   bool isTagEnd() const;
   void stepOverLineEnd();
@@ -203,6 +237,8 @@ class KrScriptPoint {
   KrParseStatus readQuoted();
   void readNumber();
   void readWord();
+  // A token of any class but a word; error only for an unclosed string.
+  KrParseStatus readOther(KrCharClass char_class);
   // No row of a table is longer; a longer token matches none.
   static constexpr uint32_t kLongestNativeToken = 64;
   bool nativeToken(char (&r_chars)[kLongestNativeToken], uint32_t &r_count) const;
@@ -217,10 +253,13 @@ class KrScriptPoint {
   KrScriptHandlerList *m_handler_list = nullptr;
   KrScriptHandler *m_handler = nullptr;
   uint32_t m_position = 0;
-  uint32_t m_token_begin = 0;
-  uint32_t m_previous_token_begin = 0;
   uint32_t m_token_start = 0;
   uint32_t m_token_length = 0;
+  // Apart from the position: the compiler would otherwise read the position
+  // and token begin as one pair just after storing the position alone,
+  // which stalls every token.
+  uint32_t m_token_begin = 0;
+  uint32_t m_previous_token_begin = 0;
   __KrName *m_token_name = nullptr;
   int16_t m_line = 0;
   uint16_t m_column = 0;

@@ -157,6 +157,28 @@ TEST_F(ScriptPointTest, AZeroUnitInsideTheTextEndsIt) {
   KrScriptPoint reader;
   Start(reader, text);
   EXPECT_EQ(reader.getLength(), 2u);
+
+  // Nothing after the zero is seen, not even by a look ahead: a comment
+  // start, a string or a statement split across it is no such thing.
+  struct ZeroCase {
+    std::u16string text;
+    const char *tokens;
+    const char *errors;
+  };
+  const ZeroCase kZeroCases[] = {
+      {std::u16string(u"a -\0- b", 7), "15:a@1,2 7:-@1,4 $", ""},
+      {std::u16string(u"a /\0* b */", 10), "15:a@1,2 6:/@1,4 $", ""},
+      {std::u16string(u"put \"ab\0cd\"", 11), "15:put@1,4 !", "268,1,1,ab"},
+      {std::u16string(u"/* ab\0 */ x", 11), "!", "267,1,1"},
+      {std::u16string(u"x # ab\0\ny", 9), "15:x@1,2 $", ""},
+      {std::u16string(u"12e\0+5", 6), "8:12e@1,4 $", ""},
+  };
+  for (const ZeroCase &c : kZeroCases) {
+    SCOPED_TRACE(c.tokens);
+    KrParseErrors->clear();
+    EXPECT_EQ(Read(c.text), c.tokens);
+    EXPECT_EQ(ParseErrors(), c.errors);
+  }
 }
 
 TEST_F(ScriptPointTest, UnpairedSurrogatesAreCodePointsOfTheirOwn) {
