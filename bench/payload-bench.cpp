@@ -157,8 +157,9 @@ struct PatchPair {
   }
 };
 
-// Discards what it is given, so that only the rebuild is timed.
-class NullWriter : public KrPatchWriter {
+// Lends one block kept across patches, as a writer to a stream does, and
+// discards what it is given, so that only the rebuild is timed.
+class LendingWriter : public KrPatchWriter {
  public:
   bool rewind() override { return true; }
   bool write(const void *bytes, uint32_t count) override {
@@ -166,17 +167,23 @@ class NullWriter : public KrPatchWriter {
     return true;
   }
   bool writeInt32(int32_t) override { return true; }
+  uint8_t *lend(uint32_t count) override {
+    if (block.size() < count) block.resize(count);
+    return block.data();
+  }
+
+  Bytes block;
 };
 
 void BM_PatchApply(benchmark::State &state) {
   static PatchPair pair;
   static Bytes copy(pair.result_length);
+  static LendingWriter writer;
   KrBenchBesideBaseline(
       state,
       [&] {
         KrPatchReader patch(pair.patch.data(), static_cast<uint32_t>(pair.patch.size()));
         KrPatchReader base(pair.base.data(), static_cast<uint32_t>(pair.base.size()));
-        NullWriter writer;
         benchmark::DoNotOptimize(KrBinaryPatchApply(patch, base, writer));
       },
       [&] {

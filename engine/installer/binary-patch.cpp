@@ -65,16 +65,15 @@ void AddDiff(uint8_t *__restrict result, const uint8_t *__restrict diff, const u
   int64_t first = std::clamp<int64_t>(-base_position, 0, count);
   int64_t last = std::clamp<int64_t>(base_length - base_position, first, count);
   std::memcpy(result, diff, first);
-  // Eight bytewise sums at a time: the low seven bits of each byte add
-  // without reaching the next byte, and the top bit is their carry-less sum.
-  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  // Sixteen bytewise sums at a time, each wrapping within its byte.
+  typedef uint8_t Bytes16 __attribute__((vector_size(16)));
   int64_t j = first;
-  for (; j + 8 <= last; j += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, diff + j, 8);
-    std::memcpy(&b, base + base_position + j, 8);
-    uint64_t sum = ((a & kLow) + (b & kLow)) ^ ((a ^ b) & ~kLow);
-    std::memcpy(result + j, &sum, 8);
+  for (; j + 16 <= last; j += 16) {
+    Bytes16 a, b;
+    std::memcpy(&a, diff + j, 16);
+    std::memcpy(&b, base + base_position + j, 16);
+    const Bytes16 sum = a + b;
+    std::memcpy(result + j, &sum, 16);
   }
   for (; j < last; ++j) result[j] = static_cast<uint8_t>(diff[j] + base[base_position + j]);
   std::memcpy(result + last, diff + last, count - last);
@@ -114,10 +113,13 @@ bool KrBinaryPatchApply(KrPatchReader &patch, KrPatchReader &base, KrPatchWriter
   PatchHeader header;
   PatchBlocks blocks;
   if (!ReadHeader(patch, header) || !BorrowBlocks(patch, base, header, blocks)) return false;
-  void *result;
-  if (!KrMemoryAllocate(static_cast<uint32_t>(header.result_length), result)) return false;
-  bool applied = Rebuild(header, blocks, static_cast<uint8_t *>(result)) &&
-                 writer.write(result, static_cast<uint32_t>(header.result_length));
-  KrMemoryDeallocate(result);
+  const uint32_t result_length = static_cast<uint32_t>(header.result_length);
+  // A fresh block of the new file's size costs as much again as the rebuild
+  // in page faults; a writer's lent block has usually been touched before.
+  uint8_t *lent = writer.lend(result_length);
+  void *result = lent;
+  if (lent == nullptr && !KrMemoryAllocate(result_length, result)) return false;
+  bool applied = Rebuild(header, blocks, static_cast<uint8_t *>(result)) && writer.write(result, result_length);
+  if (lent == nullptr) KrMemoryDeallocate(result);
   return applied;
 }

@@ -31,6 +31,10 @@ class KrPatchWriter {
   virtual bool rewind() = 0;
   virtual bool write(const void *bytes, uint32_t count) = 0;
   virtual bool writeInt32(int32_t value) = 0;
+  // A block of `count` bytes, still the writer's, in which the new file may
+  // be built before it is written from there; null when the writer lends
+  // none. Lending writes nothing.
+  virtual uint8_t *lend(uint32_t count) { return nullptr; }
 };
 
 // A writer into a growing block of the foundation's allocator.
@@ -41,11 +45,18 @@ class KrPatchMemoryWriter : public KrPatchWriter {
   bool rewind() override;
   bool write(const void *bytes, uint32_t count) override;
   bool writeInt32(int32_t value) override;
+  // The room after the end, so that the new file is built where it is to
+  // stay; none when written bytes follow the position, which a failed
+  // patch would otherwise have overwritten.
+  uint8_t *lend(uint32_t count) override;
 
   const uint8_t *bytes() const { return m_bytes; }
   uint32_t length() const { return m_length; }
 
  private:
+  // Room for the bytes up to `end`; false when it cannot be had.
+  bool reserve(uint64_t end);
+
   uint8_t *m_bytes = nullptr;
   uint32_t m_length = 0;
   uint32_t m_capacity = 0;
@@ -69,7 +80,8 @@ class KrPatchStreamWriter : public KrPatchWriter {
 };
 
 // Rebuilds the new file and writes it with one write. The base and the
-// patch's blocks are used in place; only the new file is allocated. Nothing is written
+// patch's blocks are used in place; the new file is built in the block the
+// writer lends, or else in one allocated for the call. Nothing is written
 // unless the whole file was built; a malformed patch only answers false, and
 // a working buffer that cannot be had also leaves the out-of-memory error.
 bool KrBinaryPatchApply(KrPatchReader &patch, KrPatchReader &base, KrPatchWriter &writer);

@@ -35,8 +35,7 @@ bool KrPatchMemoryWriter::rewind() {
   return true;
 }
 
-bool KrPatchMemoryWriter::write(const void *bytes, uint32_t count) {
-  uint64_t end = uint64_t{m_position} + count;
+bool KrPatchMemoryWriter::reserve(uint64_t end) {
   if (end > 0xFFFFFFFF) return false;
   if (end > m_capacity) {
     uint64_t capacity = end > uint64_t{m_capacity} * 2 ? end : uint64_t{m_capacity} * 2;
@@ -46,7 +45,19 @@ bool KrPatchMemoryWriter::write(const void *bytes, uint32_t count) {
     m_bytes = static_cast<uint8_t *>(block);
     m_capacity = static_cast<uint32_t>(capacity);
   }
-  if (count != 0) std::memcpy(m_bytes + m_position, bytes, count);
+  return true;
+}
+
+uint8_t *KrPatchMemoryWriter::lend(uint32_t count) {
+  if (m_position != m_length || !reserve(uint64_t{m_position} + count)) return nullptr;
+  return m_bytes + m_position;
+}
+
+bool KrPatchMemoryWriter::write(const void *bytes, uint32_t count) {
+  uint64_t end = uint64_t{m_position} + count;
+  if (!reserve(end)) return false;
+  // Bytes built in the lent room are already in place.
+  if (count != 0 && bytes != m_bytes + m_position) std::memcpy(m_bytes + m_position, bytes, count);
   m_position = static_cast<uint32_t>(end);
   if (m_position > m_length) m_length = m_position;
   return true;

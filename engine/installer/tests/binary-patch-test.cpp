@@ -213,6 +213,37 @@ TEST_F(BinaryPatchTest, AFailedWriteFailsThePatch) {
   EXPECT_EQ(writer.writes, 1);
 }
 
+// Builds in a block of the applier's own, as a writer to a stream would.
+class NonLendingWriter : public CountingWriter {
+ public:
+  uint8_t *lend(uint32_t) override { return nullptr; }
+};
+
+TEST_F(BinaryPatchTest, TheNewFileIsBuiltInLentRoomOrInABlockOfItsOwn) {
+  const KrTestBytes abcd = {0x61, 0x62, 0x63, 0x64};
+  const KrTestBytes patch = Patch({4, 0, 0}, {1, 1, 1, 1}, {}, 4);
+  const KrTestBytes bcde = {0x62, 0x63, 0x64, 0x65};
+  NonLendingWriter own;
+  ASSERT_TRUE(Apply(patch, abcd, own));
+  EXPECT_EQ(own.written(), bcde);
+
+  // Lent room lies after what was written before.
+  CountingWriter after;
+  ASSERT_TRUE(after.write("xy", 2));
+  ASSERT_TRUE(Apply(patch, abcd, after));
+  EXPECT_EQ(after.written(), (KrTestBytes{'x', 'y', 0x62, 0x63, 0x64, 0x65}));
+
+  // Over written bytes nothing is lent, so a failed patch leaves them be.
+  CountingWriter rewound;
+  ASSERT_TRUE(rewound.write("abcdef", 6));
+  ASSERT_TRUE(rewound.rewind());
+  EXPECT_EQ(rewound.lend(4), nullptr);
+  EXPECT_FALSE(Apply(Patch({2, 0, 0, 2, 9, 0}, {7, 7, 7, 7}, {}, 4), abcd, rewound));
+  EXPECT_EQ(rewound.written(), (KrTestBytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+  ASSERT_TRUE(Apply(patch, abcd, rewound));
+  EXPECT_EQ(rewound.written(), (KrTestBytes{0x62, 0x63, 0x64, 0x65, 'e', 'f'}));
+}
+
 TEST_F(BinaryPatchTest, TheMemoryWriterRewindsAndWritesBigEndianWords) {
   KrPatchMemoryWriter writer;
   ASSERT_TRUE(writer.write("abcdef", 6));
