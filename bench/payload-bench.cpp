@@ -1,6 +1,7 @@
 // Extracting a large deflated payload member beside zlib inflating the same
-// raw stream, and applying a binary patch beside copying its result. Each
-// pair reports its baseline's time and the ratio of the two.
+// raw stream and taking its CRC-32, as the reader must, and applying a
+// binary patch beside copying its result. Each pair reports its baseline's
+// time and the ratio of the two.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -101,7 +102,8 @@ bool IgnoreChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t,
   return true;
 }
 
-// zlib alone: the same raw stream through a 64 KiB buffer, without a CRC.
+// zlib: the same raw stream through a 64 KiB buffer, with the CRC-32 of
+// each chunk.
 void InflateThroughBuffer(const Bytes &packed) {
   static uint8_t buffer[65536];
   z_stream stream = {};
@@ -109,12 +111,14 @@ void InflateThroughBuffer(const Bytes &packed) {
   stream.next_in = const_cast<Bytef *>(packed.data());
   stream.avail_in = static_cast<uInt>(packed.size());
   int result;
+  uLong crc = 0;
   do {
     stream.next_out = buffer;
     stream.avail_out = sizeof buffer;
     result = inflate(&stream, Z_SYNC_FLUSH);
-    benchmark::DoNotOptimize(buffer[0]);
+    crc = crc32_z(crc, buffer, sizeof buffer - stream.avail_out);
   } while (result == Z_OK);
+  benchmark::DoNotOptimize(crc);
   inflateEnd(&stream);
 }
 

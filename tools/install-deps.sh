@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libicu-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpcre2-dev
-  libffi-dev libssl-dev
+  libffi-dev libssl-dev libisal-dev
   libcairo2-dev libpixman-1-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   wine64-tools libwine-dev wine64 xvfb xauth

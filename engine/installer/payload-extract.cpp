@@ -1,9 +1,9 @@
 // Streaming a member out of the payload: stored bytes in one chunk, deflated
 // ones through a raw inflater into one 64 KiB buffer, both checked against
-// the directory's size and CRC-32.
-// Lets the inflater take the archive's bytes as the const data they are.
-#define ZLIB_CONST
-#include <zlib.h>
+// the directory's size and CRC-32. The inflater is ISA-L's, which decodes
+// several times faster than zlib's and folds the CRC-32 into the decoding.
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 #include <cstring>
 
@@ -43,7 +43,8 @@ bool LocateData(const KrPayloadArchive &archive, const KrPayloadEntry &entry, co
 // callback.
 bool ExtractStored(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadChunkCallback callback, void *context) {
   if (entry.compressed_size != entry.uncompressed_size) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
-  if (crc32_z(0, data, entry.uncompressed_size) != entry.crc32) return KrPayloadFail(kKrPayloadErrorCrcMismatch);
+  if (crc32_gzip_refl(0, data, entry.uncompressed_size) != entry.crc32)
+    return KrPayloadFail(kKrPayloadErrorCrcMismatch);
   return callback(context, data, entry.uncompressed_size, 0, entry.uncompressed_size) ||
          KrPayloadFail(kKrPayloadErrorStopped);
 }
@@ -51,49 +52,52 @@ bool ExtractStored(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadCh
 // Runs the inflater until the stream ends. The buffer offered is never more
 // than one byte past what the directory declares is left, so a stream that
 // inflates beyond its declared size is caught at that byte and its excess
-// never delivered.
-bool Inflate(z_stream &stream, uint8_t *buffer, const KrPayloadEntry &entry, KrPayloadChunkCallback callback,
+// never delivered. The inflater has all the member's bytes from the start,
+// so a call that produces nothing short of the end means the stream was cut
+// short.
+bool Inflate(inflate_state &state, uint8_t *buffer, const KrPayloadEntry &entry, KrPayloadChunkCallback callback,
              void *context) {
   uint32_t delivered = 0;
-  uLong crc = 0;
   for (;;) {
     uint32_t remaining = entry.uncompressed_size - delivered;
     uint32_t room = remaining < kInflateBufferSize ? remaining + 1 : kInflateBufferSize;
-    stream.next_out = buffer;
-    stream.avail_out = room;
-    int result = inflate(&stream, Z_SYNC_FLUSH);
-    if (result != Z_OK && result != Z_STREAM_END) return KrPayloadFail(kKrPayloadErrorInflate);
-    uint32_t produced = room - stream.avail_out;
+    state.next_out = buffer;
+    state.avail_out = room;
+    if (isal_inflate(&state) != ISAL_DECOMP_OK) return KrPayloadFail(kKrPayloadErrorInflate);
+    uint32_t produced = room - state.avail_out;
     if (produced > remaining) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
     if (produced > 0) {
       if (!callback(context, buffer, produced, delivered, entry.uncompressed_size))
         return KrPayloadFail(kKrPayloadErrorStopped);
-      crc = crc32_z(crc, buffer, produced);
       delivered += produced;
     }
-    if (result == Z_STREAM_END) {
+    if (state.block_state == ISAL_BLOCK_FINISH) {
       if (delivered != entry.uncompressed_size) return KrPayloadFail(kKrPayloadErrorSizeMismatch);
-      if (crc != entry.crc32) return KrPayloadFail(kKrPayloadErrorCrcMismatch);
+      if (state.crc != entry.crc32) return KrPayloadFail(kKrPayloadErrorCrcMismatch);
       return true;
     }
+    if (produced == 0) return KrPayloadFail(kKrPayloadErrorInflate);
   }
 }
 
+// The inflater's state (some 70 KiB) and the output buffer, in one block.
+struct InflateBlock {
+  inflate_state state;
+  uint8_t buffer[kInflateBufferSize];
+};
+
 bool ExtractDeflated(const KrPayloadEntry &entry, const uint8_t *data, KrPayloadChunkCallback callback,
                      void *context) {
-  void *buffer;
-  if (!KrMemoryAllocate(kInflateBufferSize, buffer)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
-  z_stream stream = {};
-  stream.next_in = data;
-  stream.avail_in = entry.compressed_size;
-  bool extracted = false;
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-    KrPayloadFail(kKrPayloadErrorInflate);
-  } else {
-    extracted = Inflate(stream, static_cast<uint8_t *>(buffer), entry, callback, context);
-    inflateEnd(&stream);
-  }
-  KrMemoryDeallocate(buffer);
+  void *block;
+  if (!KrMemoryAllocate(sizeof(InflateBlock), block)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  InflateBlock &inflater = *static_cast<InflateBlock *>(block);
+  isal_inflate_init(&inflater.state);
+  // Raw deflate, with the CRC-32 of the output kept as it is made.
+  inflater.state.crc_flag = ISAL_GZIP_NO_HDR;
+  inflater.state.next_in = const_cast<uint8_t *>(data);
+  inflater.state.avail_in = entry.compressed_size;
+  const bool extracted = Inflate(inflater.state, inflater.buffer, entry, callback, context);
+  KrMemoryDeallocate(block);
   return extracted;
 }
 

@@ -3,7 +3,9 @@
 // carrier, file mapping, and the directory checks of good archives.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "engine/installer/tests/installer-test-support.h"
 #include "foundation/memory.h"
@@ -133,6 +135,122 @@ TEST_F(PayloadArchiveTest, DeflatedMembersArriveInChunksOfTheBuffer) {
   EXPECT_EQ(chunks.lengths, (std::vector<uint32_t>{65536, 65536, 65536, 3392}));
   EXPECT_EQ(chunks.befores, (std::vector<uint32_t>{0, 65536, 131072, 196608}));
   EXPECT_EQ(chunks.totals, (std::vector<uint32_t>(4, 200000)));
+}
+
+// A record of little-endian fields, each a value and its width in bytes.
+void PutRecord(KrTestBytes &bytes, std::initializer_list<std::pair<uint32_t, int>> fields) {
+  for (const auto &[value, width] : fields)
+    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An archive of one deflated member named "m", laid out by hand around the
+// raw stream.
+KrTestBytes OneMemberArchive(const KrTestBytes &packed, uint32_t size, uint32_t crc) {
+  KrTestBytes archive;
+  const uint32_t packed_size = static_cast<uint32_t>(packed.size());
+  PutRecord(archive, {{0x04034B50, 4}, {20, 2}, {0, 2}, {8, 2}, {0, 4}, {crc, 4}, {packed_size, 4}, {size, 4},
+                      {1, 2}, {0, 2}, {'m', 1}});
+  archive.insert(archive.end(), packed.begin(), packed.end());
+  const uint32_t directory = static_cast<uint32_t>(archive.size());
+  PutRecord(archive, {{0x02014B50, 4}, {20, 2}, {20, 2}, {0, 2}, {8, 2}, {0, 4}, {crc, 4}, {packed_size, 4},
+                      {size, 4}, {1, 2}, {0, 4}, {0, 4}, {0, 4}, {0, 4}, {'m', 1}});
+  const uint32_t directory_size = static_cast<uint32_t>(archive.size()) - directory;
+  PutRecord(archive, {{0x06054B50, 4}, {0, 4}, {1, 2}, {1, 2}, {directory_size, 4}, {directory, 4}, {0, 2}});
+  return archive;
+}
+
+// zlib's raw deflate of the content, flushing as asked every `flush_every`
+// bytes (0: never).
+KrTestBytes ZlibDeflate(const KrTestBytes &content, int level, int strategy, int flush, size_t flush_every) {
+  z_stream stream = {};
+  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy), Z_OK);
+  KrTestBytes packed(deflateBound(&stream, content.size()) + 64 * (content.size() / 1000 + 1));
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  size_t at = 0;
+  do {
+    const size_t step = flush_every == 0 ? content.size() - at : std::min(flush_every, content.size() - at);
+    stream.next_in = const_cast<Bytef *>(content.data() + at);
+    stream.avail_in = static_cast<uInt>(step);
+    at += step;
+    EXPECT_NE(deflate(&stream, at == content.size() ? Z_FINISH : flush), Z_STREAM_ERROR);
+  } while (at < content.size());
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+// zlib's raw inflate of the whole stream: the reference.
+KrTestBytes ZlibInflate(const KrTestBytes &packed, size_t size) {
+  KrTestBytes content(size + 1);
+  z_stream stream = {};
+  EXPECT_EQ(inflateInit2(&stream, -MAX_WBITS), Z_OK);
+  stream.next_in = const_cast<Bytef *>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = content.data();
+  stream.avail_out = static_cast<uInt>(content.size());
+  EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+  content.resize(stream.total_out);
+  inflateEnd(&stream);
+  return content;
+}
+
+// Streams of every block kind zlib writes (stored, fixed and dynamic codes,
+// empty blocks at flushes, long runs at distance 1) over text, random and
+// constant bytes, around the buffer's size: each member extracts exactly as
+// zlib inflates it, in the buffer's chunks.
+TEST_F(PayloadArchiveTest, DeflateStreamsOfEveryKindExtractAsZlibInflatesThem) {
+  enum Content { kText, kRandom, kZeros, kMixed };
+  struct Case {
+    Content content;
+    size_t size;
+    int level;
+    int strategy;
+    int flush;
+    size_t flush_every;
+  };
+  const Case kCases[] = {
+      {kText, 0, 6, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+      {kText, 1, 6, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+      {kText, 65536, 1, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+      {kText, 65537, 9, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+      {kText, 300000, 6, Z_FIXED, Z_NO_FLUSH, 0},
+      {kText, 300000, 6, Z_HUFFMAN_ONLY, Z_NO_FLUSH, 0},
+      {kText, 300000, 6, Z_FILTERED, Z_SYNC_FLUSH, 10000},
+      {kMixed, 300000, 6, Z_DEFAULT_STRATEGY, Z_FULL_FLUSH, 70000},
+      {kRandom, 200000, 0, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+      {kRandom, 200000, 6, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+      {kZeros, 1000000, 9, Z_RLE, Z_NO_FLUSH, 0},
+      {kZeros, 300000, 1, Z_DEFAULT_STRATEGY, Z_NO_FLUSH, 0},
+  };
+  std::mt19937 random(19);
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "content " << c.content << ", " << c.size << " bytes, level " << c.level
+                                      << ", strategy " << c.strategy << ", flush " << c.flush);
+    KrTestBytes content(c.size);
+    for (size_t i = 0; i < c.size; ++i) {
+      const bool text = c.content == kText || (c.content == kMixed && (i / 50000) % 2 == 0);
+      const uint8_t word[] = "member payload ";
+      content[i] = c.content == kZeros ? 0 : text ? word[(i + random() % 2) % 15] : static_cast<uint8_t>(random());
+    }
+    const KrTestBytes packed = ZlibDeflate(content, c.level, c.strategy, c.flush, c.flush_every);
+    const KrTestBytes reference = ZlibInflate(packed, c.size);
+    ASSERT_EQ(reference, content);
+    const uint32_t size = static_cast<uint32_t>(c.size);
+    const KrTestBytes bytes =
+        OneMemberArchive(packed, size, static_cast<uint32_t>(crc32(0, content.data(), size)));
+    KrPayloadArchive *archive;
+    ASSERT_TRUE(KrPayloadArchiveOpen(bytes.data(), static_cast<uint32_t>(bytes.size()), archive));
+    KrAutoValue<__KrString> name(KrTestString("m"));
+    KrTestChunks chunks;
+    EXPECT_TRUE(KrPayloadArchiveExtract(archive, *name, KrTestChunks::Collect, &chunks)) << KrPayloadArchiveGetError();
+    EXPECT_TRUE(chunks.bytes == reference);
+    for (size_t i = 0; i < chunks.lengths.size(); ++i) {
+      EXPECT_EQ(chunks.befores[i], i * 65536);
+      EXPECT_EQ(chunks.lengths[i], std::min<size_t>(65536, c.size - i * 65536));
+    }
+    KrPayloadArchiveClose(archive);
+  }
 }
 
 TEST_F(PayloadArchiveTest, StoredMembersArriveInOneChunk) {
