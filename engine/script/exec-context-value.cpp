@@ -22,15 +22,6 @@ void KrExecValueSetRectangle(KrExecValue &r_value, KrExecRectangle rectangle) {
   r_value.type = kKrExecValueTypeRectangle;
 }
 
-bool KrExecValueIsReference(const KrExecValue &value) {
-  return value.type >= kKrExecValueTypeAny && value.type <= kKrExecValueTypeNumber;
-}
-
-bool KrExecValueIsNumber(const KrExecValue &value) {
-  return value.type == kKrExecValueTypeUnsigned || value.type == kKrExecValueTypeInteger ||
-         value.type == kKrExecValueTypeDouble || value.type == kKrExecValueTypeFloat;
-}
-
 bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy) {
   if (value.type > kKrExecValueTypeNumber) {
     r_copy = value;

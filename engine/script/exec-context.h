@@ -71,8 +71,13 @@ void KrExecValueSetColor(KrExecValue &r_value, KrColor color);
 void KrExecValueSetRectangle(KrExecValue &r_value, KrExecRectangle rectangle);
 
 // Types 1 to 7, and the inline numbers 8, 9, 11 and 12.
-bool KrExecValueIsReference(const KrExecValue &value);
-bool KrExecValueIsNumber(const KrExecValue &value);
+inline bool KrExecValueIsReference(const KrExecValue &value) {
+  return value.type >= kKrExecValueTypeAny && value.type <= kKrExecValueTypeNumber;
+}
+inline bool KrExecValueIsNumber(const KrExecValue &value) {
+  return value.type == kKrExecValueTypeUnsigned || value.type == kKrExecValueTypeInteger ||
+         value.type == kKrExecValueTypeDouble || value.type == kKrExecValueTypeFloat;
+}
 // An independent copy: references (and a type-0 payload) by a value copy,
 // inline types bit for bit. False, with the error pending, when out of memory.
 bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy);

@@ -6,16 +6,23 @@
 #include "engine/script/expression.h"
 
 // A node holding one value (a name or a string); it evaluates to a copy.
+// A number written in the script keeps its text, which is what it puts, and
+// the number read from it once, which is what arithmetic takes.
 class KrLiteral final : public KrExpression {
  public:
   // The literal takes one more reference to the value.
   explicit KrLiteral(__KrValue *value) : m_value(KrValueRetain(value)) {}
+  KrLiteral(__KrValue *value, double number) : m_value(KrValueRetain(value)), m_number(number) {
+    m_known_number = &m_number;
+  }
   ~KrLiteral() override;
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  __KrString *getKnownText() const override;
   __KrValue *getValue() const { return m_value; }
 
  private:
   __KrValue *m_value;
+  double m_number = 0;
 };
 
 // A call of the function handler of that name, with its arguments between

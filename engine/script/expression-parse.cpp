@@ -416,9 +416,10 @@ ExpressionParser::Step ExpressionParser::step(KrCharClass token_class) {
     double number;
     __KrName *name = m_reader.getToken();
     if (!KrStringToNumber(KrNameGetString(name), number, false)) return fail(kErrorBadNumber);
-    // The literal's text keeps its value, so evaluation need not parse it again.
+    // The literal's text keeps its value, so evaluation need not parse it
+    // again; the literal keeps it too, for operators that want a number.
     KrStringSetNumericValue(KrNameGetString(name), number);
-    return placeLiteral(name);
+    return placeConstant(new (std::nothrow) KrLiteral(name, number));
   }
   if (token_class == kKrCharClassQuote) return placeLiteral(m_reader.getToken());
   if (token_class == kKrCharClassComma) return stepEmptyOperand();

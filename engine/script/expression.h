@@ -51,6 +51,17 @@ class KrExpression {
   virtual KrParseStatus parse(KrScriptPoint &reader, bool the_read);
   // The node's value into r_value; a failure leaves the context's status at 0.
   virtual void eval(KrExecContext &context, KrExecValue &r_value);
+  // The value for an operator that takes it as a number: the evaluation, or
+  // a number made more directly by nodes whose value is one.
+  virtual void evalForNumber(KrExecContext &context, KrExecValue &r_value) { eval(context, r_value); }
+  // The number of a node that has one without evaluation (a number written
+  // in the script), so that operators taking numbers need not call it; null
+  // for every other node.
+  const double *getKnownNumber() const { return m_known_number; }
+  // The text of a node whose value is one without evaluation (a name or
+  // string written in the script), borrowed for as long as the node lives;
+  // null for every other node.
+  virtual __KrString *getKnownText() const { return nullptr; }
   // The container the node names; the base names none.
   virtual bool evalContainer(KrExecContext &context, KrContainer &r_container);
   // The variable reference the node is; the base is none.
@@ -81,6 +92,7 @@ class KrExpression {
   KrExpression *m_parent = nullptr;
   KrExpression *m_left = nullptr;
   KrExpression *m_right = nullptr;
+  const double *m_known_number = nullptr;
 };
 
 // Evaluates the node, then converts its slot to the type code unless the

@@ -131,12 +131,10 @@ bool KrArithmeticOperator::computeArrayByArray(KrExecContext &context, __KrArray
   return true;
 }
 
-bool KrArithmeticOperator::evalNumberOrArray(KrExpression *operand, KrExecContext &context, uint16_t code,
-                                             KrExecValue &r_value) {
+bool KrArithmeticOperator::normaliseNumberOrArray(KrExecContext &context, uint16_t code, KrExecValue &x_value) {
   // The slot is normalised as it comes, without a detour through a value.
-  if (!evalPlain(operand, context, code, r_value)) return false;
-  if (readNumber(context, r_value)) return true;
-  if (context.convertToNumberOrArray(r_value)) return true;
+  if (readNumber(context, x_value)) return true;
+  if (context.convertToNumberOrArray(x_value)) return true;
   fail(context, code);
   return false;
 }
@@ -152,6 +150,15 @@ void KrArithmeticOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   }
   KrExecValueHolder right;
   if (!evalNumberOrArray(m_right, context, m_rule.right_error, right.slot)) return;
+  // Two numbers with a finite result, the common case, need no more checks.
+  if (left.slot.type == kKrExecValueTypeDouble && right.slot.type == kKrExecValueTypeDouble) {
+    const double result = m_rule.compute(left.slot.real, right.slot.real);
+    if (std::isfinite(result)) {
+      r_value.real = result;
+      r_value.type = kKrExecValueTypeDouble;
+      return;
+    }
+  }
   const bool left_array = left.slot.type == kKrExecValueTypeArray;
   const bool right_array = right.slot.type == kKrExecValueTypeArray;
   if (!left_array && !right_array) {

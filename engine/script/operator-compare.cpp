@@ -149,8 +149,15 @@ bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, K
 void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalPlain(m_left, context, kErrorLeft, left.slot) || !evalPlain(m_right, context, kErrorRight, right.slot))
+  if (!evalPlain(m_left, context, kErrorLeft, left.slot)) return;
+  // A number written in the script, compared with a number, needs no text.
+  const double *known = m_right != nullptr ? m_right->getKnownNumber() : nullptr;
+  if (known != nullptr && readNumber(context, left.slot)) {
+    right.slot.real = *known;
+    right.slot.type = kKrExecValueTypeDouble;
+  } else if (!evalPlain(m_right, context, kErrorRight, right.slot)) {
     return;
+  }
   bool outcome;
   if (!decide(context, left.slot, right.slot, outcome)) {
     abandon(context);

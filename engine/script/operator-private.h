@@ -23,8 +23,21 @@ class KrOperator : public KrExpression {
   // Both operands as the type, left first.
   bool evalOperands(KrExecContext &context, uint32_t type, uint16_t left_error, uint16_t right_error,
                     KrExecValue &r_left, KrExecValue &r_right);
-  // The same with the slot as the operand's evaluation leaves it.
+  // The same with the slot as the operand's evaluation leaves it; the slot
+  // comes in empty and is left empty on failure.
   bool evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value);
+  // The same through the operand's evaluation for a number.
+  bool evalNumberOperand(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value) {
+    if (operand != nullptr && operand->getKnownNumber() != nullptr) {
+      r_value.real = *operand->getKnownNumber();
+      r_value.type = kKrExecValueTypeDouble;
+      return true;
+    }
+    if (operand != nullptr) operand->evalForNumber(context, r_value);
+    return operand != nullptr && !context.hasError() ? true : abandonOperand(context, code, r_value);
+  }
+  // After a failed or missing operand: the slot emptied, the code recorded.
+  bool abandonOperand(KrExecContext &context, uint16_t code, KrExecValue &x_value);
   // Turns an inline number, or a text whose number is known already (number
   // literals, texts read as numbers before), into a double in place, so the
   // number need not be parsed again; false for anything else.
@@ -53,10 +66,18 @@ class KrArithmeticOperator : public KrOperator {
  public:
   explicit KrArithmeticOperator(const KrArithmeticRule &rule) : m_rule(rule) {}
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // Its value is a number (or an array) whichever way it is asked for.
+  void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
+    KrArithmeticOperator::eval(context, r_value);
+  }
 
  private:
   // The operand normalised to a double or an array.
-  bool evalNumberOrArray(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value);
+  bool evalNumberOrArray(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value) {
+    if (!evalNumberOperand(operand, context, code, r_value)) return false;
+    return r_value.type == kKrExecValueTypeDouble || normaliseNumberOrArray(context, code, r_value);
+  }
+  bool normaliseNumberOrArray(KrExecContext &context, uint16_t code, KrExecValue &x_value);
   bool computeNumbers(KrExecContext &context, double left, double right, double &r_result);
   bool computeArrayByNumber(KrExecContext &context, __KrArray *array, double number, __KrArray *&r_result);
   bool computeArrayByArray(KrExecContext &context, __KrArray *left, __KrArray *right, __KrArray *&r_result);
@@ -102,6 +123,7 @@ class KrPowOperator final : public KrOperator {
 class KrParenthesesOperator final : public KrExpression {
  public:
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  void evalForNumber(KrExecContext &context, KrExecValue &r_value) override;
 };
 
 // The comparisons of two plain values, told apart by a test of the outcome.
@@ -216,6 +238,10 @@ class KrTextTestOperator : public KrOperator {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 
  private:
+  // The operand's text, borrowed from the node or held in the slot.
+  bool evalText(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_slot,
+                __KrString *&r_text);
+
   Test m_test;
   uint16_t m_left_error;
   uint16_t m_right_error;

@@ -144,12 +144,27 @@ void KrConcatSpaceOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   answerString(context, made, joined, r_value);
 }
 
+// A text written in the script is borrowed from its node rather than taken
+// as a value of its own and given back.
+bool KrTextTestOperator::evalText(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_slot,
+                                  __KrString *&r_text) {
+  r_text = operand != nullptr ? operand->getKnownText() : nullptr;
+  if (r_text != nullptr) return true;
+  if (!evalOperand(operand, context, kKrExecValueTypeString, code, r_slot)) return false;
+  r_text = StringOf(r_slot);
+  return true;
+}
+
 void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperands(context, kKrExecValueTypeString, m_left_error, m_right_error, left.slot, right.slot)) return;
+  __KrString *text;
+  __KrString *part;
+  if (!evalText(m_left, context, m_left_error, left.slot, text) ||
+      !evalText(m_right, context, m_right_error, right.slot, part))
+    return;
   bool result;
-  if (!m_test(context, StringOf(left.slot), StringOf(right.slot), result)) {
+  if (!m_test(context, text, part, result)) {
     fail(context, kErrorNoMemory);
     return;
   }

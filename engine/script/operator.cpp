@@ -76,19 +76,19 @@ bool KrOperator::evalOperands(KrExecContext &context, uint32_t type, uint16_t le
          evalOperand(m_right, context, type, right_error, r_right);
 }
 
+// The slot is filled in place: copying a slot just written stalls on the
+// halves that were stored apart.
 bool KrOperator::evalPlain(KrExpression *operand, KrExecContext &context, uint16_t code, KrExecValue &r_value) {
-  if (operand != nullptr) {
-    KrExecValue value = {};
-    operand->eval(context, value);
-    if (!context.hasError()) {
-      r_value = value;
-      return true;
-    }
-    KrExecValueRelease(value);
-  }
+  if (operand != nullptr) operand->eval(context, r_value);
+  return operand != nullptr && !context.hasError() ? true : abandonOperand(context, code, r_value);
+}
+
+bool KrOperator::abandonOperand(KrExecContext &context, uint16_t code, KrExecValue &x_value) {
+  KrExecValueRelease(x_value);
   fail(context, code);
   return false;
 }
+
 
 bool KrOperator::readNumber(KrExecContext &context, KrExecValue &x_value) {
   if (KrExecValueIsNumber(x_value)) {
@@ -125,6 +125,14 @@ void KrOperator::abandon(KrExecContext &context) {
 void KrParenthesesOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   if (m_right != nullptr) {
     m_right->eval(context, r_value);
+    return;
+  }
+  KrExpression::eval(context, r_value);
+}
+
+void KrParenthesesOperator::evalForNumber(KrExecContext &context, KrExecValue &r_value) {
+  if (m_right != nullptr) {
+    m_right->evalForNumber(context, r_value);
     return;
   }
   KrExpression::eval(context, r_value);

@@ -30,12 +30,6 @@ bool IsKind(const KrExecValue &value, KrValueTypeCode code) {
 
 }  // namespace
 
-void KrExecValueRelease(KrExecValue &x_value) {
-  if (x_value.type <= kKrExecValueTypeNumber) KrValueRelease(x_value.valueref);
-  x_value.type = kKrExecValueTypeNone;
-  x_value.valueref = nullptr;
-}
-
 void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value) {
   r_value.valueref = value;
   r_value.type = TypeOfKind(KrValueGetTypeCode(value));

@@ -43,7 +43,11 @@ struct KrExecValue {
 };
 
 // Releases a reference payload; the slot is left empty (type 0, no payload).
-void KrExecValueRelease(KrExecValue &x_value);
+inline void KrExecValueRelease(KrExecValue &x_value) {
+  if (x_value.type <= kKrExecValueTypeNumber) KrValueRelease(x_value.valueref);
+  x_value.type = kKrExecValueTypeNone;
+  x_value.valueref = nullptr;
+}
 // Takes over the reference and sets the type by the value's kind.
 void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value);
 // Releases the slot, which then holds the inline double.

@@ -111,6 +111,20 @@ const ValueCase kValues[] = {
     // The right operand is not evaluated when the left decides.
     {"false and (1 / 0)", "false"},
     {"\"TRUE\" or (1 / 0)", "true"},
+    // A number keeps the text it is written as, and its number for
+    // arithmetic and for comparing with numbers.
+    {"1.50", "1.50"},
+    {"0x1F", "0x1F"},
+    {"\"abc\" & 1.50", "abc1.50"},
+    {"1.50 contains \".5\"", "true"},
+    {"1.50 + 0", "1.5"},
+    {"(0x1F) * 2", "62"},
+    {"1e1 < 11", "true"},
+    {"10 < \"9\"", "false"},
+    {"\"abc\" < 10", "false"},
+    {"\"1.0\" = 1.00", "true"},
+    {"1.0 is 1", "true"},
+    {"2 * 3 + 1 < 10 and \"abc\" contains \"b\"", "true"},
 };
 
 TEST_F(ExpressionEvalTest, OperatorsGiveTheirValues) {
