@@ -1,8 +1,11 @@
-// Strings beside plain C++: making a string from UTF-8 and from native text
-// against std::string construction, and KrStringFormat against snprintf. Each
+// Strings beside plain C++: making a string from UTF-8 against ICU decoding
+// the same bytes into a std::u16string, from native text against std::string
+// construction, and KrStringFormat against snprintf. Each
 // benchmark times the foundation side and then the baseline for as many
 // iterations, and reports the ratio of the two.
 #include <benchmark/benchmark.h>
+
+#include <unicode/ustring.h>
 
 #include <cstdio>
 #include <cstring>
@@ -44,8 +47,14 @@ void BM_StringFromUtf8(benchmark::State &state) {
         KrValueRelease(string);
       },
       [&] {
-        std::string copy(text.data(), text.size());
-        benchmark::DoNotOptimize(copy.data());
+        // The same decoding done by ICU: count the units, then fill a string.
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t count = 0;
+        u_strFromUTF8(nullptr, 0, &count, text.data(), static_cast<int32_t>(text.size()), &status);
+        std::u16string decoded(static_cast<size_t>(count), u'\0');
+        status = U_ZERO_ERROR;
+        u_strFromUTF8(decoded.data(), count, nullptr, text.data(), static_cast<int32_t>(text.size()), &status);
+        benchmark::DoNotOptimize(decoded.data());
       });
 }
 BENCHMARK(BM_StringFromUtf8)

@@ -1,6 +1,8 @@
 // The value core's hot paths beside plain C++: making and dropping a cell
 // against new/delete, retain/release against a shared_ptr copy, and the hash
-// functions against std::hash. Each pair reports the ratio of their times.
+// functions against std::hash (for integers, whose std::hash is the identity,
+// against a multiplicative hash of the magnitude written out). Each pair
+// reports the ratio of their times.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -51,11 +53,17 @@ void BM_ValueRetainRelease(benchmark::State &state) {
 }
 BENCHMARK(BM_ValueRetainRelease);
 
+// Fibonacci hashing: the magnitude times the golden ratio's 32-bit fraction.
+uint32_t MultiplicativeHash(int32_t value) {
+  const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  return magnitude * 2654435769u;
+}
+
 void BM_HashInteger(benchmark::State &state) {
   int32_t i = 0;
   KrBenchBesideBaseline(
       state, [&i] { benchmark::DoNotOptimize(KrHashInteger(i++)); },
-      [&i] { benchmark::DoNotOptimize(std::hash<int32_t>{}(i++)); });
+      [&i] { benchmark::DoNotOptimize(MultiplicativeHash(i++)); });
 }
 BENCHMARK(BM_HashInteger);
 
