@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench-support.h"
+#include "bench/bench-zip.h"
 #include "engine/installer/binary-patch.h"
 #include "engine/installer/payload-archive.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 const KrBenchFoundation s_started;
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = KrBenchBytes;
 
 constexpr uint32_t kMemberSize = 100u << 20;
 
@@ -37,59 +38,20 @@ Bytes MakeContent(uint32_t size) {
   return bytes;
 }
 
-Bytes RawDeflate(const Bytes &content) {
-  z_stream stream = {};
-  deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  Bytes packed(deflateBound(&stream, content.size()));
-  stream.next_in = const_cast<Bytef *>(content.data());
-  stream.avail_in = static_cast<uInt>(content.size());
-  stream.next_out = packed.data();
-  stream.avail_out = static_cast<uInt>(packed.size());
-  deflate(&stream, Z_FINISH);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  return packed;
-}
-
-void Put(Bytes &bytes, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// One deflated member in a ZIP archive laid out by hand.
+// One deflated member in a ZIP archive.
 struct Payload {
   Bytes content = MakeContent(kMemberSize);
-  Bytes packed = RawDeflate(content);
+  Bytes packed = KrBenchZip::RawDeflate(content);
   Bytes archive;
   KrPayloadArchive *opened = nullptr;
   __KrString *name = nullptr;
 
   Payload() {
-    const char kName[] = "member.bin";
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, content.data(), static_cast<uInt>(content.size())));
-    const uint32_t packed_size = static_cast<uint32_t>(packed.size());
-    Put(archive, 0x04034B50, 4);
-    for (uint32_t field : {20u, 0u, 8u, 0u, 0u}) Put(archive, field, 2);
-    for (uint32_t field : {crc, packed_size, kMemberSize}) Put(archive, field, 4);
-    Put(archive, sizeof kName - 1, 2);
-    Put(archive, 0, 2);
-    archive.insert(archive.end(), kName, kName + sizeof kName - 1);
-    archive.insert(archive.end(), packed.begin(), packed.end());
-    const uint32_t directory = static_cast<uint32_t>(archive.size());
-    Put(archive, 0x02014B50, 4);
-    for (uint32_t field : {20u, 20u, 0u, 8u, 0u, 0u}) Put(archive, field, 2);
-    for (uint32_t field : {crc, packed_size, kMemberSize}) Put(archive, field, 4);
-    for (uint32_t field : {uint32_t{sizeof kName - 1}, 0u, 0u, 0u, 0u}) Put(archive, field, 2);
-    Put(archive, 0, 4);
-    Put(archive, 0, 4);
-    archive.insert(archive.end(), kName, kName + sizeof kName - 1);
-    const uint32_t directory_size = static_cast<uint32_t>(archive.size()) - directory;
-    Put(archive, 0x06054B50, 4);
-    for (uint32_t field : {0u, 0u, 1u, 1u}) Put(archive, field, 2);
-    Put(archive, directory_size, 4);
-    Put(archive, directory, 4);
-    Put(archive, 0, 2);
+    KrBenchZip zip;
+    zip.addDeflated("member.bin", content, packed);
+    archive = zip.finish();
     KrPayloadArchiveOpen(archive.data(), static_cast<uint32_t>(archive.size()), opened);
-    KrStringCreateWithCString(kName, name);
+    KrStringCreateWithCString("member.bin", name);
   }
   ~Payload() {
     KrValueRelease(name);
