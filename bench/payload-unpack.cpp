@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/installer/file-map.h"
@@ -36,16 +37,17 @@ bool WriteChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t, 
   return true;
 }
 
-// Makes each folder of the path up to its last slash, remembering the last
-// one made so that the members of one folder make it once.
-bool MakeFolders(const std::string &path, std::string &x_made) {
+// Makes each folder of the path up to its last slash, remembering those
+// made so that each is made once however the members are ordered.
+bool MakeFolders(const std::string &path, std::unordered_set<std::string> &x_made) {
   const size_t end = path.rfind('/');
-  if (end == std::string::npos || path.compare(0, end, x_made) == 0) return true;
+  if (end == std::string::npos || x_made.count(path.substr(0, end)) != 0) return true;
   for (size_t slash = path.find('/', 1); slash != std::string::npos && slash <= end; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
+    if (x_made.count(folder) != 0) continue;
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    x_made.insert(folder);
   }
-  x_made = path.substr(0, end);
   return true;
 }
 
@@ -54,7 +56,7 @@ bool Unpack(KrPayloadArchive *archive, const char *folder_path) {
   __KrString *folder = nullptr;
   bool unpacked = KrPayloadArchiveForEachName(archive, CollectName, &names) &&
                   KrStringCreateWithCString(folder_path, folder);
-  std::string made;
+  std::unordered_set<std::string> made;
   for (size_t i = 0; unpacked && i < names.size(); ++i) {
     __KrString *joined = nullptr;
     char *bytes = nullptr;
