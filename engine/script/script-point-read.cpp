@@ -145,12 +145,16 @@ constexpr uint32_t kSkippingClasses =
     1u << kKrCharClassOperator | 1u << kKrCharClassMinus | 1u << kKrCharClassSeparator |
     1u << kKrCharClassContinuation | 1u << kKrCharClassQuestion;
 
+void KrScriptPoint::skipBlanks() {
+  addColumns(takeRun([](char16_t unit) { return isLowOfClass(unit, kKrCharClassBlank); }));
+}
+
 KrParseStatus KrScriptPoint::skipSpace() {
   for (;;) {
     KrCharClass char_class = classOf(m_codepoint);
     // Blanks between tokens come first and in runs.
     if (char_class == kKrCharClassBlank) {
-      addColumns(takeRun([](char16_t unit) { return isLowOfClass(unit, kKrCharClassBlank); }));
+      skipBlanks();
       char_class = classOf(m_codepoint);
     }
     if ((kSkippingClasses >> char_class & 1) == 0) return kKrParseStatusNormal;
@@ -266,14 +270,22 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
     }
   }
 
-  const KrParseStatus skipped = skipSpace();
-  if (skipped == kKrParseStatusError) {
-    RecordError(kErrorUnclosedComment, *this);
-    return kKrParseStatusError;
-  }
-  if (skipped != kKrParseStatusNormal) return skipped;
-
+  // Most tokens follow a run of blanks at most; anything else that may be
+  // skipped is left to skipSpace.
   KrCharClass char_class = classOf(m_codepoint);
+  if (char_class == kKrCharClassBlank) {
+    skipBlanks();
+    char_class = classOf(m_codepoint);
+  }
+  if (kSkippingClasses >> char_class & 1) {
+    const KrParseStatus skipped = skipSpace();
+    if (skipped == kKrParseStatusError) {
+      RecordError(kErrorUnclosedComment, *this);
+      return kKrParseStatusError;
+    }
+    if (skipped != kKrParseStatusNormal) return skipped;
+    char_class = classOf(m_codepoint);
+  }
   if (char_class == kKrCharClassOther && KrUnicodeIsIdentifierStart(m_codepoint)) char_class = kKrCharClassWord;
   if (char_class == kKrCharClassQuestion) {
     if (m_tag_mode && peek() == '>') return kKrParseStatusEndOfLine;
@@ -368,11 +380,3 @@ KrParseStatus KrScriptPoint::backup() {
   return kKrParseStatusNormal;
 }
 
-void KrScriptPoint::clearToken() {
-  if (m_token_name != nullptr) {
-    KrValueRelease(m_token_name);
-    m_token_name = nullptr;
-  }
-  m_token_start = m_position;
-  m_token_length = 0;
-}

@@ -91,7 +91,14 @@ class KrScriptPoint {
   KrParseStatus skipToStatementEnd();
   // Steps back over the last token read; twice in a row undoes two tokens.
   KrParseStatus backup();
-  void clearToken();
+  void clearToken() {
+    if (m_token_name != nullptr) {
+      KrValueRelease(m_token_name);
+      m_token_name = nullptr;
+    }
+    m_token_start = m_position;
+    m_token_length = 0;
+  }
 
   // The token as a name, made on first request. Borrowed; the empty name,
   // with an out-of-memory error pending, when it cannot be made.
@@ -231,6 +238,7 @@ class KrScriptPoint {
   void stepOverLineEnd();
   void stepOverTagEnd();
   bool scanToTag();
+  void skipBlanks();
   KrParseStatus skipSpace();
   KrParseStatus skipToLineEnd();
   KrParseStatus skipBlockComment();
