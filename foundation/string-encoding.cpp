@@ -112,19 +112,26 @@ uint32_t ReadValue(const unsigned char *bytes, bool swapped) {
   return value;
 }
 
-// Values are not validated: one above 0x10FFFF still makes two units, each
-// cut to 16 bits. One to three trailing bytes are ignored.
+// Surrogate values and values above 0x10FFFF spell no character: like
+// malformed UTF-8 they are dropped, so that no value yields units of a code
+// point it does not stand for (two surrogate values would otherwise make a
+// pair, and a larger value units cut to 16 bits). One to three trailing bytes
+// are ignored.
 bool DecodeUtf32(const unsigned char *bytes, uint32_t byte_count, bool swapped, __KrString *&r_string) {
+  auto is_character = [](uint32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); };
   uint32_t values = byte_count / 4;
-  uint64_t count = values;
-  for (uint32_t i = 0; i < values; ++i)
-    if (ReadValue(bytes + 4 * static_cast<size_t>(i), swapped) >= 0x10000) ++count;
+  uint64_t count = 0;
+  for (uint32_t i = 0; i < values; ++i) {
+    uint32_t value = ReadValue(bytes + 4 * static_cast<size_t>(i), swapped);
+    if (is_character(value)) count += value >= 0x10000 ? 2 : 1;
+  }
   if (!CheckLength(count)) return false;
   Scratch<char16_t> units;
   if (!units.Allocate(count + 1)) return false;
   char16_t *unit = units.items;
   for (uint32_t i = 0; i < values; ++i) {
     uint32_t value = ReadValue(bytes + 4 * static_cast<size_t>(i), swapped);
+    if (!is_character(value)) continue;
     if (value < 0x10000) {
       *unit++ = static_cast<char16_t>(value);
     } else {

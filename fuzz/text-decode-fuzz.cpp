@@ -47,8 +47,7 @@ void DecodeAndEncode(const KrFuzzInput &input, KrStringEncoding encoding) {
   uint32_t count;
   if (KrStringConvertToBytes(text, encoding, false, bytes, count)) KrMemoryDeallocate(bytes);
   // UTF-8 holds whatever well-formed text holds. Lone surrogates (which UTF-16
-  // input and UTF-32 values past U+10FFFF leave) are written in a form the
-  // decoder drops.
+  // input can leave) are written in a form the decoder drops.
   if (!IsWellFormed(text)) {
     KrValueRelease(text);
     return;

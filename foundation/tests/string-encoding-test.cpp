@@ -216,11 +216,16 @@ TEST_F(StringEncodingTest, DecodesBadInputLeniently) {
       // One to three trailing bytes of UTF-32 are ignored.
       {"4100000042", kKrStringEncodingUTF32LE, u"A"sv},
       {"00000041000000", kKrStringEncodingUTF32BE, u"A"sv},
-      // UTF-32 values are not validated: a surrogate stays one unit, a value
-      // above 0x10FFFF makes two units by the pair formula cut to 16 bits.
-      {"00d80000", kKrStringEncodingUTF32LE, u"\xd800"sv},
-      {"00110000", kKrStringEncodingUTF32BE, u"\xdc00\xdc00"sv},
-      {"ffffffff", kKrStringEncodingUTF32, u"\xd7bf\xdfff"sv},
+      // UTF-32 surrogate values and values above 0x10FFFF are dropped, as
+      // b.decode('utf-32-le', 'ignore') drops them: two surrogate values make
+      // no pair, and no value is cut to units of another character (0xA1BC00
+      // would have made "/" and a lone low surrogate).
+      {"00d80000", kKrStringEncodingUTF32LE, u""sv},
+      {"0000d83d0000de0000000041", kKrStringEncodingUTF32BE, u"A"sv},
+      {"00110000", kKrStringEncodingUTF32BE, u""sv},
+      {"00a1bc00", kKrStringEncodingUTF32BE, u""sv},
+      {"ffffffff41000000", kKrStringEncodingUTF32, u"A"sv},
+      {"0010ffff", kKrStringEncodingUTF32BE, u"\xdbff\xdfff"sv},
       // A UTF-8 byte that starts no complete sequence is dropped.
       {"41ff42", kKrStringEncodingUTF8, u"AB"sv},
       {"41e28242", kKrStringEncodingUTF8, u"AB"sv},
