@@ -70,6 +70,6 @@ int32_t KrGBoxBlur(const uint8_t *source, int32_t source_stride, uint8_t *destin
                    int32_t height, bool transpose);
 int32_t KrGBoxBlurWeighted(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t radius,
                            int32_t width, int32_t height, bool transpose, int32_t outer_weight);
-void KrGMaskDilate(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t a, int32_t b,
-                   int32_t width, int32_t height, int32_t &r_width, int32_t &r_height);
+[[nodiscard]] bool KrGMaskDilate(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t a, int32_t b,
+                                 int32_t width, int32_t height, int32_t &r_width, int32_t &r_height);
 void KrGContextApplyEffects(KrGContext *context, const KrGContextLayer &ended, const KrGEffects &effects);

@@ -42,10 +42,15 @@ bool KrGDashesMakePathEffect(const KrGDashes *dashes, KrGRasterPaint &x_paint) {
     x_paint.dashes.clear();
     return true;
   }
-  uint32_t count = dashes->count % 2 == 0 ? dashes->count : dashes->count * 2;
-  std::vector<double> intervals(count);
+  uint64_t count = dashes->count % 2 == 0 ? dashes->count : uint64_t(dashes->count) * 2;
+  std::vector<double> intervals;
+  try {
+    intervals.resize(count);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
   double total = 0;
-  for (uint32_t j = 0; j < count; ++j) {
+  for (uint64_t j = 0; j < count; ++j) {
     double length = dashes->lengths[j % dashes->count];
     if (!(length >= 0) || !std::isfinite(length)) return false;
     intervals[j] = length;

@@ -115,13 +115,15 @@ int32_t KrGBoxBlurWeighted(const uint8_t *source, int32_t source_stride, uint8_t
 
 // Spread: 255 wherever a covered source pixel lies strictly inside the
 // ellipse of semi-axes a and b around the output pixel, else 0.
-void KrGMaskDilate(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t a, int32_t b,
+bool KrGMaskDilate(const uint8_t *source, int32_t source_stride, uint8_t *destination, int32_t a, int32_t b,
                    int32_t width, int32_t height, int32_t &r_width, int32_t &r_height) {
   int32_t out_width = width + 2 * a, out_height = height + 2 * b;
-  std::vector<uint8_t> distance(size_t(height) * out_width, 255);
+  size_t distance_size = size_t(height) * out_width;
+  uint8_t *distance;
+  if (distance_size > UINT32_MAX || !KrMemoryNewArray(uint32_t(distance_size), distance)) return false;
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t *in = source + size_t(y) * source_stride;
-    uint8_t *d = distance.data() + size_t(y) * out_width;
+    uint8_t *d = distance + size_t(y) * out_width;
     int32_t last = -100000;
     for (int32_t x = 0; x < out_width; ++x) {
       int32_t sx = x - a;
@@ -157,8 +159,10 @@ void KrGMaskDilate(const uint8_t *source, int32_t source_stride, uint8_t *destin
       out[x] = inside ? 255 : 0;
     }
   }
+  KrMemoryDeleteArray(distance);
   r_width = out_width;
   r_height = out_height;
+  return true;
 }
 
 namespace {
@@ -205,7 +209,11 @@ bool KrGEffectMakeBlurredMask(const KrGAlphaMask &m, float size_x, float size_y,
   const uint8_t *source = m.pixels;
   int32_t stride = m.row_bytes, w = m.Width(), h = m.Height();
   if (sx != 0 || sy != 0) {
-    KrGMaskDilate(m.pixels, m.row_bytes, buffer1, sx, sy, w, h, w, h);
+    if (!KrGMaskDilate(m.pixels, m.row_bytes, buffer1, sx, sy, w, h, w, h)) {
+      KrMemoryDeleteArray(buffer1);
+      KrMemoryDeleteArray(buffer2);
+      return false;
+    }
     source = buffer1;
     stride = w;
   }

@@ -62,6 +62,18 @@ struct KrGPath {
 // immutable path invalidates it.
 bool KrGPathBeginChange(KrGPath *path);
 
+// Runs a change under the mutator rule; an outline that cannot grow for want
+// of memory invalidates the path.
+template <typename Change>
+void KrGPathChange(KrGPath *path, Change change) {
+  if (!KrGPathBeginChange(path)) return;
+  try {
+    change(path->outline);
+  } catch (const std::bad_alloc &) {
+    path->valid = false;
+  }
+}
+
 cairo_matrix_t KrGAffineTransformToCairoMatrix(KrGAffineTransform t);
 KrGAffineTransform KrGAffineTransformFromCairoMatrix(const cairo_matrix_t &m);
 

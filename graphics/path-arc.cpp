@@ -131,60 +131,63 @@ void AddEndpointArc(KrGOutline &o, KrGSize radii, float rotation, bool large_arc
 }  // namespace
 
 void KrGPathAddRoundedRectangle(KrGPath *path, KrGRectangle r, KrGSize radii) {
-  if (!KrGPathBeginChange(path)) return;
-  float rx = radii.width, ry = radii.height;
-  if (rx < 0 || ry < 0) return;
-  KrGOutline &o = path->outline;
-  if (rx == 0 || ry == 0) {
-    KrGPathAddRectangle(path, r);
-    return;
-  }
-  // Radii too large for the rectangle shrink together, keeping their ratio.
-  float scale = std::min(std::fabs(r.width) / (rx + rx), std::fabs(r.height) / (ry + ry));
-  if (scale < 1) {
-    rx *= scale;
-    ry *= scale;
-  }
-  float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
-  float k = kQuarterFactor;
-  o.MoveTo({left + rx, top});
-  o.LineTo({right - rx, top});
-  o.CubicTo({right - rx + k * rx, top}, {right, top + ry - k * ry}, {right, top + ry});
-  o.LineTo({right, bottom - ry});
-  o.CubicTo({right, bottom - ry + k * ry}, {right - rx + k * rx, bottom}, {right - rx, bottom});
-  o.LineTo({left + rx, bottom});
-  o.CubicTo({left + rx - k * rx, bottom}, {left, bottom - ry + k * ry}, {left, bottom - ry});
-  o.LineTo({left, top + ry});
-  o.CubicTo({left, top + ry - k * ry}, {left + rx - k * rx, top}, {left + rx, top});
-  o.Close();
+  KrGPathChange(path, [&](KrGOutline &) {
+    float rx = radii.width, ry = radii.height;
+    if (rx < 0 || ry < 0) return;
+    KrGOutline &o = path->outline;
+    if (rx == 0 || ry == 0) {
+      KrGPathAddRectangle(path, r);
+      return;
+    }
+    // Radii too large for the rectangle shrink together, keeping their ratio.
+    float scale = std::min(std::fabs(r.width) / (rx + rx), std::fabs(r.height) / (ry + ry));
+    if (scale < 1) {
+      rx *= scale;
+      ry *= scale;
+    }
+    float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+    float k = kQuarterFactor;
+    o.MoveTo({left + rx, top});
+    o.LineTo({right - rx, top});
+    o.CubicTo({right - rx + k * rx, top}, {right, top + ry - k * ry}, {right, top + ry});
+    o.LineTo({right, bottom - ry});
+    o.CubicTo({right, bottom - ry + k * ry}, {right - rx + k * rx, bottom}, {right - rx, bottom});
+    o.LineTo({left + rx, bottom});
+    o.CubicTo({left + rx - k * rx, bottom}, {left, bottom - ry + k * ry}, {left, bottom - ry});
+    o.LineTo({left, top + ry});
+    o.CubicTo({left, top + ry - k * ry}, {left + rx - k * rx, top}, {left + rx, top});
+    o.Close();
+  });
 }
 
 void KrGPathAddEllipse(KrGPath *path, KrGPoint centre, KrGSize radii, float rotation) {
-  if (!KrGPathBeginChange(path)) return;
-  if (rotation == 0.0f) {
-    AddEllipticArc(path->outline, centre, radii.width, radii.height, 0.0f, kTwoPi, 0.0f, LeadIn::kMove);
-    path->outline.Close();
-    return;
-  }
-  AddEllipticArc(path->outline, centre, radii.width, radii.height, 0.0f, kTwoPi, Radians(rotation), LeadIn::kMove);
-}
-
-void KrGPathAddArc(KrGPath *path, KrGPoint centre, KrGSize radii, float rotation, float start, float end) {
-  if (!KrGPathBeginChange(path)) return;
-  float sweep = end - start;
-  if (rotation == 0.0f) {
-    if (sweep == 0.0f) return;
-    // A whole turn from a multiple of a right angle is a closed oval.
-    if ((sweep >= 360.0f || sweep <= -360.0f) && std::fmod(start, 90.0f) == 0.0f) {
-      AddBoxArc(path->outline, centre, radii, start, sweep, LeadIn::kMove);
+  KrGPathChange(path, [&](KrGOutline &) {
+    if (rotation == 0.0f) {
+      AddEllipticArc(path->outline, centre, radii.width, radii.height, 0.0f, kTwoPi, 0.0f, LeadIn::kMove);
       path->outline.Close();
       return;
     }
-    AddBoxArc(path->outline, centre, radii, start, sweep, LeadIn::kMove);
-    return;
-  }
-  AddEllipticArc(path->outline, centre, radii.width, radii.height, Radians(start), Radians(sweep), Radians(rotation),
-                 LeadIn::kMove);
+    AddEllipticArc(path->outline, centre, radii.width, radii.height, 0.0f, kTwoPi, Radians(rotation), LeadIn::kMove);
+  });
+}
+
+void KrGPathAddArc(KrGPath *path, KrGPoint centre, KrGSize radii, float rotation, float start, float end) {
+  KrGPathChange(path, [&](KrGOutline &) {
+    float sweep = end - start;
+    if (rotation == 0.0f) {
+      if (sweep == 0.0f) return;
+      // A whole turn from a multiple of a right angle is a closed oval.
+      if ((sweep >= 360.0f || sweep <= -360.0f) && std::fmod(start, 90.0f) == 0.0f) {
+        AddBoxArc(path->outline, centre, radii, start, sweep, LeadIn::kMove);
+        path->outline.Close();
+        return;
+      }
+      AddBoxArc(path->outline, centre, radii, start, sweep, LeadIn::kMove);
+      return;
+    }
+    AddEllipticArc(path->outline, centre, radii.width, radii.height, Radians(start), Radians(sweep), Radians(rotation),
+                   LeadIn::kMove);
+  });
 }
 
 // The arc of a sector or segment: the box form when unrotated, else the own
@@ -199,55 +202,59 @@ static void AddShapeArc(KrGOutline &o, KrGPoint centre, KrGSize radii, float rot
 }
 
 void KrGPathAddSector(KrGPath *path, KrGPoint centre, KrGSize radii, float rotation, float start, float end) {
-  if (!KrGPathBeginChange(path)) return;
-  path->outline.MoveTo(centre);
-  AddShapeArc(path->outline, centre, radii, rotation, start, end, LeadIn::kLine);
-  path->outline.Close();
+  KrGPathChange(path, [&](KrGOutline &) {
+    path->outline.MoveTo(centre);
+    AddShapeArc(path->outline, centre, radii, rotation, start, end, LeadIn::kLine);
+    path->outline.Close();
+  });
 }
 
 void KrGPathAddSegment(KrGPath *path, KrGPoint centre, KrGSize radii, float rotation, float start, float end) {
-  if (!KrGPathBeginChange(path)) return;
-  AddShapeArc(path->outline, centre, radii, rotation, start, end, LeadIn::kMove);
-  path->outline.Close();
+  KrGPathChange(path, [&](KrGOutline &) {
+    AddShapeArc(path->outline, centre, radii, rotation, start, end, LeadIn::kMove);
+    path->outline.Close();
+  });
 }
 
 void KrGPathArcTo(KrGPath *path, KrGSize radii, float rotation, bool large_arc, bool sweep, KrGPoint end) {
-  if (!KrGPathBeginChange(path)) return;
-  AddEndpointArc(path->outline, radii, rotation, large_arc, sweep, end);
+  KrGPathChange(path, [&](KrGOutline &) {
+    AddEndpointArc(path->outline, radii, rotation, large_arc, sweep, end);
+  });
 }
 
 void KrGPathEllipticArcTo(KrGPath *path, KrGSize radii, float rotation, KrGPoint end) {
-  if (!KrGPathBeginChange(path)) return;
-  KrGOutline &o = path->outline;
-  ArcFrame f;
-  if (!BeginEndpointArc(o, radii, rotation, end, false, f)) return;
-  double cx = f.cx, cy = f.cy;
-  bool sweep = true;
-  size_t n = o.points.size();
-  KrGPoint p0 = n >= 2 ? o.points[n - 2] : KrGPoint{0, 0};
-  KrGPoint p1 = o.points[n - 1];
-  if (n >= 2 && (p0.x != p1.x || p0.y != p1.y)) {
-    // Take the centre whose tangent at the start continues the incoming
-    // direction most closely.
-    double c = std::cos(f.phi), s = std::sin(f.phi);
-    double dx = p0.x - f.mx, dy = p0.y - f.my;
-    double wx = f.x1 - (c * dx + s * dy), wy = f.y1 - (-s * dx + c * dy);
-    auto judge = [&](double ocx, double ocy, double &r_alpha) {
-      double nx = (f.x1 - ocx) / f.rx, ny = (f.y1 - ocy) / f.ry;
-      r_alpha = std::fabs(AngleBetween(wx, wy, ny * f.rx, -nx * f.ry));
-      return std::min(r_alpha, 3.141592653589793 - r_alpha);
-    };
-    double alpha_plus, alpha_minus;
-    double close_plus = judge(cx, cy, alpha_plus), close_minus = judge(-cx, -cy, alpha_minus);
-    double alpha = alpha_plus;
-    if (close_minus < close_plus) {
-      cx = -cx;
-      cy = -cy;
-      alpha = alpha_minus;
+  KrGPathChange(path, [&](KrGOutline &) {
+    KrGOutline &o = path->outline;
+    ArcFrame f;
+    if (!BeginEndpointArc(o, radii, rotation, end, false, f)) return;
+    double cx = f.cx, cy = f.cy;
+    bool sweep = true;
+    size_t n = o.points.size();
+    KrGPoint p0 = n >= 2 ? o.points[n - 2] : KrGPoint{0, 0};
+    KrGPoint p1 = o.points[n - 1];
+    if (n >= 2 && (p0.x != p1.x || p0.y != p1.y)) {
+      // Take the centre whose tangent at the start continues the incoming
+      // direction most closely.
+      double c = std::cos(f.phi), s = std::sin(f.phi);
+      double dx = p0.x - f.mx, dy = p0.y - f.my;
+      double wx = f.x1 - (c * dx + s * dy), wy = f.y1 - (-s * dx + c * dy);
+      auto judge = [&](double ocx, double ocy, double &r_alpha) {
+        double nx = (f.x1 - ocx) / f.rx, ny = (f.y1 - ocy) / f.ry;
+        r_alpha = std::fabs(AngleBetween(wx, wy, ny * f.rx, -nx * f.ry));
+        return std::min(r_alpha, 3.141592653589793 - r_alpha);
+      };
+      double alpha_plus, alpha_minus;
+      double close_plus = judge(cx, cy, alpha_plus), close_minus = judge(-cx, -cy, alpha_minus);
+      double alpha = alpha_plus;
+      if (close_minus < close_plus) {
+        cx = -cx;
+        cy = -cy;
+        alpha = alpha_minus;
+      }
+      sweep = alpha > 3.141592653589793 - alpha;
     }
-    sweep = alpha > 3.141592653589793 - alpha;
-  }
-  FinishEndpointArc(o, f, cx, cy, sweep);
+    FinishEndpointArc(o, f, cx, cy, sweep);
+  });
 }
 
 void KrGPathTangentArcTo(KrGPath *path, KrGPoint corner, KrGPoint end, float radius) {
@@ -262,7 +269,11 @@ void KrGPathTangentArcTo(KrGPath *path, KrGPoint corner, KrGPoint end, float rad
                        : p0;
   KrGPoint t2 = l2 > m ? KrGPoint{static_cast<float>(corner.x + d2x * m / l2), static_cast<float>(corner.y + d2y * m / l2)}
                        : end;
-  o.LineTo(t1);
-  AddEndpointArc(o, {radius, radius}, 0.0f, false, h < 0, t2);
-  o.LineTo(end);
+  try {
+    o.LineTo(t1);
+    AddEndpointArc(o, {radius, radius}, 0.0f, false, h < 0, t2);
+    o.LineTo(end);
+  } catch (const std::bad_alloc &) {
+    path->valid = false;
+  }
 }

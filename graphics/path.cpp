@@ -128,7 +128,12 @@ bool KrGPathIsEqualTo(const KrGPath *a, const KrGPath *b) {
 static bool NewPathWithOutline(const KrGPath *source, KrGPath *&r_copy) {
   KrGPath *copy;
   if (!KrGPathCreateMutable(copy)) return false;
-  copy->outline.Append(source->outline);
+  try {
+    copy->outline.Append(source->outline);
+  } catch (const std::bad_alloc &) {
+    KrGPathRelease(copy);
+    return false;
+  }
   copy->outline.fill_rule = source->outline.fill_rule;
   r_copy = copy;
   return true;
@@ -188,13 +193,17 @@ bool ReplaySubpathCommand(void *context, uint32_t command, const KrGPoint *point
     return false;
   }
   KrGOutline &o = c.target->outline;
-  switch (command) {
-    case kKrGPathCommandMove: o.MoveTo(points[0]); break;
-    case kKrGPathCommandLine: o.LineTo(points[0]); break;
-    case kKrGPathCommandCubic: o.CubicTo(points[0], points[1], points[2]); break;
-    case kKrGPathCommandQuadratic: o.QuadraticTo(points[0], points[1]); break;
-    case kKrGPathCommandClose: o.Close(); break;
-    default: c.stopped = true; break;
+  try {
+    switch (command) {
+      case kKrGPathCommandMove: o.MoveTo(points[0]); break;
+      case kKrGPathCommandLine: o.LineTo(points[0]); break;
+      case kKrGPathCommandCubic: o.CubicTo(points[0], points[1], points[2]); break;
+      case kKrGPathCommandQuadratic: o.QuadraticTo(points[0], points[1]); break;
+      case kKrGPathCommandClose: o.Close(); break;
+      default: c.stopped = true; break;
+    }
+  } catch (const std::bad_alloc &) {
+    c.target->valid = false;
   }
   return KrGPathIsValid(c.target);
 }
@@ -220,20 +229,22 @@ bool KrGPathBeginChange(KrGPath *path) {
 }
 
 void KrGPathAddRectangle(KrGPath *path, KrGRectangle r) {
-  if (!KrGPathBeginChange(path)) return;
-  KrGOutline &o = path->outline;
-  float right = r.x + r.width, bottom = r.y + r.height;
-  o.MoveTo({r.x, r.y});
-  o.LineTo({right, r.y});
-  o.LineTo({right, bottom});
-  o.LineTo({r.x, bottom});
-  o.Close();
+  KrGPathChange(path, [&](KrGOutline &) {
+    KrGOutline &o = path->outline;
+    float right = r.x + r.width, bottom = r.y + r.height;
+    o.MoveTo({r.x, r.y});
+    o.LineTo({right, r.y});
+    o.LineTo({right, bottom});
+    o.LineTo({r.x, bottom});
+    o.Close();
+  });
 }
 
 void KrGPathAddLine(KrGPath *path, KrGPoint from, KrGPoint to) {
-  if (!KrGPathBeginChange(path)) return;
-  path->outline.MoveTo(from);
-  path->outline.LineTo(to);
+  KrGPathChange(path, [&](KrGOutline &) {
+    path->outline.MoveTo(from);
+    path->outline.LineTo(to);
+  });
 }
 
 static void AddPoly(KrGPath *path, const KrGPoint *points, uint32_t count, bool close) {
@@ -251,10 +262,14 @@ static void AddPoly(KrGPath *path, const KrGPoint *points, uint32_t count, bool 
     return;
   }
   std::copy(points, points + count, copy);
-  KrGOutline &o = path->outline;
-  o.MoveTo(copy[0]);
-  for (uint32_t i = 1; i < count; ++i) o.LineTo(copy[i]);
-  if (close) o.Close();
+  try {
+    KrGOutline &o = path->outline;
+    o.MoveTo(copy[0]);
+    for (uint32_t i = 1; i < count; ++i) o.LineTo(copy[i]);
+    if (close) o.Close();
+  } catch (const std::bad_alloc &) {
+    path->valid = false;
+  }
   KrMemoryDeleteArray(copy);
 }
 
@@ -268,28 +283,32 @@ void KrGPathAddPath(KrGPath *path, const KrGPath *other) {
   if (!KrGPathIsValid(path)) return;
   path->valid = path->is_mutable && KrGPathIsValid(other);
   if (!path->valid) return;
-  KrGOutline appended = other->outline;  // a copy, in case other is path itself
-  path->outline.Append(appended);
+  try {
+    KrGOutline appended = other->outline;  // a copy, in case other is path itself
+    path->outline.Append(appended);
+  } catch (const std::bad_alloc &) {
+    path->valid = false;
+  }
 }
 
 void KrGPathMoveTo(KrGPath *path, KrGPoint point) {
-  if (KrGPathBeginChange(path)) path->outline.MoveTo(point);
+  KrGPathChange(path, [&](KrGOutline &o) { o.MoveTo(point); });
 }
 
 void KrGPathLineTo(KrGPath *path, KrGPoint point) {
-  if (KrGPathBeginChange(path)) path->outline.LineTo(point);
+  KrGPathChange(path, [&](KrGOutline &o) { o.LineTo(point); });
 }
 
 void KrGPathQuadraticTo(KrGPath *path, KrGPoint control, KrGPoint end) {
-  if (KrGPathBeginChange(path)) path->outline.QuadraticTo(control, end);
+  KrGPathChange(path, [&](KrGOutline &o) { o.QuadraticTo(control, end); });
 }
 
 void KrGPathCubicTo(KrGPath *path, KrGPoint control1, KrGPoint control2, KrGPoint end) {
-  if (KrGPathBeginChange(path)) path->outline.CubicTo(control1, control2, end);
+  KrGPathChange(path, [&](KrGOutline &o) { o.CubicTo(control1, control2, end); });
 }
 
 void KrGPathCloseSubpath(KrGPath *path) {
-  if (KrGPathBeginChange(path)) path->outline.Close();
+  KrGPathChange(path, [&](KrGOutline &o) { o.Close(); });
 }
 
 bool KrGPathTransform(KrGPath *path, KrGAffineTransform t) {

@@ -42,7 +42,7 @@ TEST(BlurTest, DilationIsAHardEllipse) {
   const uint8_t one[1] = {1};
   std::vector<uint8_t> out(5 * 5);
   int32_t width = 0, height = 0;
-  KrGMaskDilate(one, 1, out.data(), 2, 2, 1, 1, width, height);
+  ASSERT_TRUE(KrGMaskDilate(one, 1, out.data(), 2, 2, 1, 1, width, height));
   EXPECT_EQ(width, 5);
   EXPECT_EQ(height, 5);
   std::string seen;
@@ -53,7 +53,7 @@ TEST(BlurTest, DilationIsAHardEllipse) {
   EXPECT_EQ(seen, "...../.###./.###./.###./...../");
   // With one radius 0 the spread runs along the other axis only.
   std::vector<uint8_t> line(3 * 1);
-  KrGMaskDilate(one, 1, line.data(), 1, 0, 1, 1, width, height);
+  ASSERT_TRUE(KrGMaskDilate(one, 1, line.data(), 1, 0, 1, 1, width, height));
   EXPECT_EQ(width, 3);
   EXPECT_EQ(std::vector<uint8_t>(line.begin(), line.end()), (std::vector<uint8_t>{0, 255, 0}));
 }
