@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/objects/array-stream.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "engine/runtime/value-utilities.h"

@@ -3,6 +3,7 @@
 // byte read picks the next field (tags, integers, floats, texts, names,
 // colours, runs of bytes, block marks and skips, the typed array form) until
 // one fails.
+#include "engine/objects/array-stream.h"
 #include "engine/objects/object-stream.h"
 #include "engine/runtime/value-utilities.h"
 #include "foundation/array.h"

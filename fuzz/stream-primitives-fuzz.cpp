@@ -3,7 +3,9 @@
 // next primitive (fixed-width fields, compact lengths, colours, lines, the
 // legacy and versioned texts, names, typed values, the legacy array form)
 // until one fails. The variable's stored form reads the whole input too.
+#include "engine/objects/array-stream.h"
 #include "engine/objects/io.h"
+#include "engine/objects/variable-stream.h"
 #include "engine/runtime/value-utilities.h"
 #include "engine/script/variable.h"
 #include "foundation/array.h"

@@ -3,11 +3,18 @@
 #include <windows.h>
 
 #include "engine/installer/mode.h"
+#include "engine/runtime/mode-hooks.h"
 
-void KrModeAttachConsole() {
+namespace {
+
+void AttachConsole() {
   using AttachConsoleFunction = BOOL(WINAPI *)(DWORD);
   HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
   if (kernel == nullptr) return;
   auto attach = reinterpret_cast<AttachConsoleFunction>(GetProcAddress(kernel, "AttachConsole"));
   if (attach != nullptr) attach(ATTACH_PARENT_PROCESS);
 }
+
+}  // namespace
+
+void KrModeInstallConsole() { KrTheModeHooks.attachConsole = AttachConsole; }

@@ -1,13 +1,15 @@
 // The installer build's portable hooks.
 #include "engine/installer/mode.h"
 
+#include "engine/installer/project.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/script/variable.h"
 #include "foundation/string.h"
 
-void KrModePreStartup() {}
+namespace {
 
-void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
+void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
   r_title = KrValueRetain(KrSTR("Initialization Error"));
   // What failed (the project loader, for one) has put its reason into the
   // result, when start-up got as far as making it; before that, start-up
@@ -23,6 +25,12 @@ void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
     r_text = KrValueRetain(KrSTR("unknown reason"));
 }
 
-bool KrModeArrayStreamFlag() { return false; }
-bool KrModeGetArrayStreamState() { return false; }
-void KrModeSetArrayStreamState(bool) {}
+}  // namespace
+
+// Every other answer is the plain engine's: nothing to prepare before
+// start-up, $0, the command arguments and the environment globals kept, no
+// stacks opened from the command line, no array-stream state.
+void KrModeInstall() {
+  KrTheModeHooks.getStartupErrorMessage = GetStartupErrorMessage;
+  KrTheModeHooks.loadProject = KrProjectLoad;
+}

@@ -235,6 +235,12 @@ extern __KrArray *KrEnvironment;
 extern __KrString *KrCommandName;
 extern __KrArray *KrCommandArguments;
 
+// Raised around speculative parses and evaluations whose errors must not be
+// recorded; the script core's error lists look at it.
+extern uint32_t KrErrorLock;
+// Set when every running handler must stop.
+extern uint8_t KrExitAllRequested;
+
 // Puts every global above to its default, releasing what the globals held.
 // Answers false, with the error pending, when a default cannot be made.
 bool KrEngineResetGlobals();

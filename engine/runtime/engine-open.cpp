@@ -4,22 +4,21 @@
 // exists: the error lists, the result variables, the random generator, the
 // environment globals, the display and the queues; then the installer opens
 // its project.
+#include <initializer_list>
 #include <new>
 
-#include "engine/installer/project.h"
-#include "engine/runtime/debug.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
-#include "engine/script/error-list.h"
-#include "engine/script/variable.h"
 #include "foundation/array.h"
 #include "foundation/string.h"
 
@@ -28,7 +27,7 @@ namespace {
 bool CreateNamedVariable(const char *text, KrVariable *&r_variable) {
   KrAutoValue<__KrName> name;
   return KrNameCreateWithNativeChars(text, static_cast<uint32_t>(__builtin_strlen(text)), name.out()) &&
-         KrVariableCreateWithName(*name, r_variable);
+         KrTheScriptServices.createVariable(*name, r_variable);
 }
 
 // A name that scripts can write after a dollar sign: one word of letters,
@@ -74,11 +73,11 @@ bool KeepCommandArguments(int32_t argument_count, __KrString **arguments) {
 void ReleaseOpenState() {
   delete KrTheScreen;
   KrTheScreen = nullptr;
-  KrVariableDestroy(Krresult);
-  KrVariableDestroy(Krurlresult);
-  KrVariableDestroy(Krdialogdata);
-  Krresult = Krurlresult = Krdialogdata = nullptr;
-  KrErrorListsDelete();
+  for (KrVariable **result : {&Krresult, &Krurlresult, &Krdialogdata}) {
+    KrTheScriptServices.destroyVariable(*result);
+    *result = nullptr;
+  }
+  KrTheScriptServices.deleteErrorLists();
   KrValueRelease(KrEnvironment);
   KrValueRelease(KrCommandName);
   KrValueRelease(KrCommandArguments);
@@ -99,15 +98,14 @@ bool KrEngineDefineEnvironmentVariable(__KrArray *array, __KrString *name, __KrS
   if (!define || !IsGlobalWord(name)) return true;
   KrAutoValue<__KrString> text;
   KrAutoValue<__KrName> global_name;
-  KrVariable *global;
   return KrStringFormat(text.out(), "$%@", name) && KrNameCreate(*text, global_name.out()) &&
-         KrVariableEnsureGlobal(*global_name, global) && global->setValue(value);
+         KrScriptServicesSetGlobal(*global_name, value);
 }
 
 bool KrEngineDefineEnvironmentGlobals(__KrString **entries) {
   KrValueRelease(KrEnvironment);
   KrEnvironment = nullptr;
-  if (entries == nullptr || !KrModeExposesEnvironment()) return true;
+  if (entries == nullptr || !KrTheModeHooks.exposesEnvironment()) return true;
   KrAutoValue<__KrArray> by_name;
   KrAutoValue<__KrArray> bare;
   uint32_t bare_count = 0;
@@ -137,16 +135,17 @@ bool KrEngineDefineEnvironmentGlobals(__KrString **entries) {
 
 bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **environment) {
   ReleaseOpenState();
-  if (!KrErrorListsCreate() || !CreateNamedVariable("Krresult", Krresult) ||
+  if (!KrTheScriptServices.createErrorLists() || !CreateNamedVariable("Krresult", Krresult) ||
       !CreateNamedVariable("Krurlresult", Krurlresult) || !CreateNamedVariable("Krdialogdata", Krdialogdata))
     return false;
   KrUtilitiesInitialize();
-  if (!KrInterfaceInitialize() || !KrDebugInitialize()) return false;
-  if (!KrVariableEnsureGlobal(KrNameMsg, KrMessageBoxVariable) || !KrVariableEnsureGlobal(KrNameEach, KrEachVariable))
+  if (!KrInterfaceInitialize() || !KrTheScriptServices.openDebugger()) return false;
+  if (!KrTheScriptServices.ensureGlobal(KrNameMsg, KrMessageBoxVariable) ||
+      !KrTheScriptServices.ensureGlobal(KrNameEach, KrEachVariable))
     return false;
   if (!KrEngineDefineEnvironmentGlobals(environment)) return false;
   ApplyNoFilesVariable();
-  if (KrModeKeepsCommandArguments() && argument_count > 0) {
+  if (KrTheModeHooks.keepsCommandArguments() && argument_count > 0) {
     if (!KeepCommandArguments(argument_count, arguments)) return false;
   } else {
     KrCommandName = KrValueRetain(kKrEmptyString);
@@ -158,10 +157,10 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   if (KrTheScreen == nullptr) return KrErrorThrowOutOfMemory();
   if (!KrNoUserInterface && !KrTheScreen->open()) return false;
   if (!KrNotifyInitialize()) return false;
-  Krresult->clear();
+  KrTheScriptServices.setVariable(Krresult, nullptr);
   // A project that does not open has put its reason into the result, which
   // the start-up failure report shows.
-  return KrProjectLoad(KrTheDispatcher) == 0;
+  return KrTheModeHooks.loadProject(KrTheDispatcher) == 0;
 }
 
 int32_t KrEngineShutdown() {
@@ -174,8 +173,8 @@ int32_t KrEngineShutdown() {
   ReleaseOpenState();
   KrNotifyFinalize();
   KrInterfaceFinalize();
-  KrDebugFinalize();
-  KrVariableDestroyGlobals();
+  KrTheScriptServices.closeDebugger();
+  KrTheScriptServices.destroyGlobals();
   KrMessageBoxVariable = KrEachVariable = nullptr;
   for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);
   KrMemoryDeleteArray(KrCommandLineArgs);

@@ -6,8 +6,8 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
-#include "engine/script/variable.h"
 #include "foundation/locale.h"
 
 namespace {
@@ -61,12 +61,12 @@ void ReleaseHandles() {
   KrValueRelease(KrStartupFailureReason);
   KrStartupFailureReason = nullptr;
   for (KrVariable **result : {&Krresult, &Krurlresult, &Krdialogdata}) {
-    KrVariableDestroy(*result);
+    KrTheScriptServices.destroyVariable(*result);
     *result = nullptr;
   }
   // The list owns these two.
   KrMessageBoxVariable = KrEachVariable = nullptr;
-  KrVariableDestroyGlobals();
+  KrTheScriptServices.destroyGlobals();
   for (__KrArray **array : {&KrEnvironment, &KrCommandArguments}) {
     KrValueRelease(*array);
     *array = nullptr;

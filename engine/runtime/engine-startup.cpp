@@ -9,14 +9,14 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
-#include "engine/script/error-list.h"
-#include "engine/script/variable.h"
 #include "foundation/locale.h"
 #include "foundation/proper-list.h"
 #include "foundation/system.h"
@@ -101,12 +101,7 @@ bool BeginsWithHyphen(__KrString *text) { return KrStringGetLength(text) > 0 && 
 // Where system services leave their result texts while start-up runs and
 // after: the result variable, when there is one.
 void StoreSystemResult(__KrString *text) {
-  if (Krresult == nullptr) return;
-  if (text == nullptr) {
-    Krresult->clear();
-  } else if (!Krresult->setValue(text)) {
-    KrErrorReset();
-  }
+  if (!KrTheScriptServices.setVariable(Krresult, text)) KrErrorReset();
 }
 
 bool AnswerEngineFolder(__KrString *&r_folder) {
@@ -117,11 +112,11 @@ bool AnswerEngineFolder(__KrString *&r_folder) {
 // The temporaries through which the system interface may report while it
 // starts: the two error lists and an unnamed result variable.
 bool StartSystemInterface() {
-  if (!KrErrorListsCreate() || !KrVariableCreate(Krresult)) return false;
+  if (!KrTheScriptServices.createErrorLists() || !KrTheScriptServices.createVariable(nullptr, Krresult)) return false;
   KrSystemResultHook = StoreSystemResult;
   bool started = KrSystemInitialize() && KrEnginePathCallback();
-  KrErrorListsDelete();
-  KrVariableDestroy(Krresult);
+  KrTheScriptServices.deleteErrorLists();
+  KrTheScriptServices.destroyVariable(Krresult);
   Krresult = nullptr;
   if (!started) return false;
   __KrString *folder = nullptr;
@@ -197,9 +192,8 @@ bool ReadArguments(int32_t argument_count, __KrString **arguments, const char *e
 bool DefineArgumentCount() {
   KrAutoValue<__KrName> name;
   KrAutoValue<__KrNumber> count;
-  KrVariable *variable;
-  return KrNameCreateWithNativeChars("$#", 2, name.out()) && KrVariableEnsureGlobal(*name, variable) &&
-         KrNumberCreateWithUnsignedInteger(KrArgumentCount, count.out()) && variable->setValue(*count);
+  return KrNameCreateWithNativeChars("$#", 2, name.out()) &&
+         KrNumberCreateWithUnsignedInteger(KrArgumentCount, count.out()) && KrScriptServicesSetGlobal(*name, *count);
 }
 
 void OpenCommandLineStacks() {
@@ -210,7 +204,7 @@ void OpenCommandLineStacks() {
   KrMemoryDeleteArray(KrCommandLineArgs);
   KrCommandLineArgs = nullptr;
   KrCommandLineArgCount = 0;
-  if (KrExecErrors != nullptr) KrExecErrors->clear();
+  KrTheScriptServices.clearExecErrors();
 }
 
 }  // namespace
@@ -231,9 +225,8 @@ bool KrEngineDefineArgumentGlobal(__KrString *argument) {
   KrArgumentCount = static_cast<uint16_t>(n + 1);
   KrAutoValue<__KrString> text;
   KrAutoValue<__KrName> name;
-  KrVariable *variable;
   if (!KrStringFormat(text.out(), "$%d", n) || !KrNameCreate(*text, name.out()) ||
-      !KrVariableEnsureGlobal(*name, variable) || !variable->setValue(argument))
+      !KrScriptServicesSetGlobal(*name, argument))
     return false;
   uint32_t count = static_cast<uint16_t>(KrCommandLineArgCount);
   if (!KrMemoryResizeArray(count + 1, KrCommandLineArgs, count)) return false;
@@ -258,7 +251,7 @@ bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrStri
 
   // Argument 0, the module path, is always there when the program entry calls.
   if (argument_count < 1 || !KrSCommandLineSetName(arguments[0])) return false;
-  if (KrModeExposesArgumentZero() && !KrEngineDefineArgumentGlobal(arguments[0])) return false;
+  if (KrTheModeHooks.exposesArgumentZero() && !KrEngineDefineArgumentGlobal(arguments[0])) return false;
   KrAutoValue<__KrProperList> plain_arguments;
   char *engine_path = nullptr;
   if (!KrProperListCreateMutable(plain_arguments.out()) || !KrStringConvertToUTF8String(KrEnginePath, engine_path))
@@ -268,6 +261,6 @@ bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrStri
   if (!read || !DefineArgumentCount() || !KrSCommandLineSetArguments(*plain_arguments)) return false;
 
   if (!KrEngineOpen(argument_count, arguments, environment)) return false;
-  if (KrCommandLineArgCount > 0 && KrModeOpensCommandLineStacks()) OpenCommandLineStacks();
+  if (KrCommandLineArgCount > 0 && KrTheModeHooks.opensCommandLineStacks()) OpenCommandLineStacks();
   return true;
 }

@@ -1,5 +1,5 @@
 // The start-up services of components still to come, answering as an engine
-// without them does, and the installer build's answers.
+// without them does.
 #include "engine/runtime/engine.h"
 
 #include "foundation/locale.h"
@@ -12,9 +12,3 @@ bool KrSystemLocaleCreate(KrLocale *&r_locale) {
   r_locale = KrLocaleRetain(kKrDefaultLocale);
   return true;
 }
-
-// The installer build's answers.
-bool KrModeExposesArgumentZero() { return true; }
-bool KrModeExposesEnvironment() { return true; }
-bool KrModeKeepsCommandArguments() { return true; }
-bool KrModeOpensCommandLineStacks() { return false; }

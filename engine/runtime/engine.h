@@ -36,8 +36,8 @@ constexpr uint32_t kKrPendingUpdateDeletionPool = 4;
 // clearing each bit before its work runs.
 void KrRunPendingUpdates(uint32_t mask);
 
-// What start-up asks of the fonts, the stack files, the root dispatcher, the
-// platform layer and the build flavour. engine.cpp answers for them, as the
+// What start-up asks of the fonts, the stack files, the root dispatcher and
+// the platform layer. engine.cpp answers for them, as the
 // engine does while it has no fonts, stacks or dispatcher, until they land.
 void KrFontsInitialize();
 void KrStackFileFontTableInitialize();
@@ -45,7 +45,3 @@ void KrStackFileFontTableInitialize();
 bool KrEngineOpenCommandLineStack(__KrString *argument);
 // The locale of the user's default locale identifier.
 bool KrSystemLocaleCreate(KrLocale *&r_locale);
-bool KrModeExposesArgumentZero();
-bool KrModeExposesEnvironment();
-bool KrModeKeepsCommandArguments();
-bool KrModeOpensCommandLineStacks();

@@ -1,9 +1,7 @@
-// Object names written with a type word (button "OK"), the test for a text
-// that is one script token, and the engine's forwarders to the data filters.
+// Object names written with a type word (button "OK") and the engine's
+// forwarders to the data filters.
 #include "engine/runtime/interface.h"
 #include "engine/runtime/url.h"
-#include "engine/script/error-list.h"
-#include "engine/script/script-point.h"
 #include "foundation/data-filter.h"
 
 namespace {
@@ -44,20 +42,6 @@ bool KrObjectNameMatches(__KrString *wanted, uint32_t chunk_type, __KrName *obje
   uint32_t matched = 0;
   return KrStringCreateWithCString(word, prefix.out()) && KrStringBeginsWith(wanted, *prefix, kNameOptions, &matched) &&
          matched <= open;
-}
-
-bool KrStringIsIdentifier(__KrString *text) {
-  KrErrorLock += 1;
-  KrScriptPoint reader;
-  bool identifier = false;
-  if (reader.initWithText(text)) {
-    KrCharClass token_class;
-    KrParseStatus status = reader.next(token_class);
-    identifier = status != kKrParseStatusError && status != kKrParseStatusEndOfText &&
-                 reader.getTokenLength() == KrStringGetLength(text);
-  }
-  KrErrorLock -= 1;
-  return identifier;
 }
 
 bool KrEngineBase64Encode(__KrData *data, __KrString *&r_string) { return KrFiltersBase64Encode(data, r_string); }

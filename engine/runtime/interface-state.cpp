@@ -2,7 +2,6 @@
 // nested runs, put back to the defaults after every handler.
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
-#include "engine/script/error-list.h"
 
 KrInterfaceServices *KrTheInterfaceServices = nullptr;
 

@@ -1,15 +1,14 @@
 // The engine-wide interface state that lasts only while a handler runs (the
 // busy cursor, the locks, the drag speed), saved around nested runs and reset
-// after each handler; the current tool; the front and back script lists; URL
-// access for scripts; the end of a played sound; and the matching of object
+// after each handler; the current tool; the front and back script lists; the end of a played sound; and the matching of object
 // names written with a type word.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/exec-status.h"
 #include "engine/runtime/object-services.h"
-#include "engine/script/exec-context.h"
 #include "foundation/foundation.h"
 
 class KrCursor;
@@ -146,11 +145,14 @@ extern uint16_t &KrCurrentTool;
 extern KrHeldObject KrEditedImage;
 extern KrHeldObject KrPaintedImage;
 extern KrHeldObject KrTopStack;
+// The object the next main-loop pass sends "traceDone", set by the debugger.
+extern KrHeldObject KrTraceDoneTarget;
 
 // Index 0 chooses the tool by the first three characters of its name (case
-// kept), else execution error 61 and nothing changes; another index names
-// the tool itself. The name is released in every case.
-void KrExecContextChooseTool(KrExecContext &context, __KrString *name, uint32_t index);
+// kept); another index names the tool itself. An unknown tool answers false
+// and changes nothing. The object is the one whose handler runs (or null): it
+// gets "newTool". The name is released in every case.
+bool KrInterfaceChooseTool(KrObject *object, __KrString *name, uint32_t index);
 
 // The front and back scripts: circular lists whose nodes are only marked
 // while a message runs, and unlinked by the purge after each pass.
@@ -172,12 +174,6 @@ void KrFrontBackScriptsPurge();
 // than passed or not handled ends the walk; else passed when any passed.
 KrExecStatus KrFrontScriptsHandle(uint32_t kind, __KrName *message, KrParameter *parameters);
 
-// URLs for scripts: "file:", "binfile:" and "resfile:" directly, anything
-// else URL-shaped by sending "getURL" or "putURL" to the object whose handler
-// runs. Results and failures are left in the result variable.
-void KrUrlGet(KrExecContext &context, __KrString *url, __KrValue *&r_value);
-void KrUrlPut(KrExecContext &context, __KrString *url, __KrValue *value);
-
 // The clip being played and the stack that hears "playStopped".
 extern KrHeldObject KrPlayingAudioClip;
 extern KrHeldObject KrPlayStoppedStack;
@@ -190,8 +186,6 @@ const char *KrChunkTypeWord(uint32_t chunk_type);
 // The name alone (caselessly), or the type word followed somewhere by the
 // name in double quotes: `button "OK"` matches a button named OK.
 bool KrObjectNameMatches(__KrString *wanted, uint32_t chunk_type, __KrName *object_name);
-// The whole text is one token of the script language.
-bool KrStringIsIdentifier(__KrString *text);
 
 bool KrEngineBase64Encode(__KrData *data, __KrString *&r_string);
 bool KrEngineBase64Decode(__KrString *string, __KrData *&r_data);

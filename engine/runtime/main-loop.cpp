@@ -1,6 +1,5 @@
 // One pass of the engine's main loop: quit when nothing keeps the engine
 // alive, otherwise wait for work and tidy up after it.
-#include "engine/runtime/debug.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
@@ -9,6 +8,8 @@
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
+
+KrHeldObject KrTraceDoneTarget;
 
 namespace {
 

@@ -13,9 +13,12 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "foundation/system.h"
+
+KrElevationHelperEntry KrTheElevationHelperMain = nullptr;
 
 namespace {
 
@@ -117,11 +120,12 @@ void *CreateMainLoopFiber() {
 
 int32_t KrProgramMain(void *instance, void *previous_instance, const char *command_line, int32_t show) {
   if (KrProgramIsElevationHelperCommandLine(command_line))
-    return KrElevationHelperMain(instance, previous_instance, command_line, show);
+    return KrTheElevationHelperMain != nullptr ? KrTheElevationHelperMain(instance, previous_instance, command_line, show)
+                                               : -1;
 
-  KrModeAttachConsole();
+  KrTheModeHooks.attachConsole();
   SetErrorMode(SEM_FAILCRITICALERRORS);
-  KrModePreStartup();
+  KrTheModeHooks.preStartup();
   KrAppInstance = instance;
 
   WCHAR *command_copy = CopyText(GetCommandLineW());
@@ -183,7 +187,7 @@ void KrFatalStartupError() {
   if (KrNoUserInterface && KrStartupFailureReason != nullptr) std::exit(-1);
   __KrString *title = nullptr;
   __KrString *text = nullptr;
-  KrModeGetStartupErrorMessage(title, text);
+  KrTheModeHooks.getStartupErrorMessage(title, text);
   if (KrNoUserInterface) {
     char *title_text = nullptr;
     char *message_text = nullptr;

@@ -1,7 +1,7 @@
 // Secure-mode checks over the restriction bits.
 #include "engine/runtime/secure-mode.h"
 
-#include "engine/script/error-list.h"
+#include "engine/runtime/script-services.h"
 
 const char *const kKrSecurityCategoryNames[11] = {
     "disk",     "network",    "process",  "registryRead", "registryWrite", "printing",
@@ -17,7 +17,7 @@ bool Allows(uint32_t category) { return (KrSecurityRestrictions & category) == 0
 
 bool Require(uint32_t category, uint16_t error, uint16_t line, uint16_t column) {
   if (Allows(category)) return true;
-  if (KrExecErrors != nullptr) KrExecErrors->add(error, line, column);
+  KrTheScriptServices.addExecError(error, line, column);
   return false;
 }
 

@@ -180,5 +180,8 @@ class KrResourceSystemExtension {
   ~KrResourceSystemExtension() = default;
 };
 
-// The platform's system object; made once, never deleted.
-KrSystemInterface *KrSystemInterfaceCreate();
+// The maker of the platform's system object, installed by the program before
+// start-up; the object is made once and never deleted. With none installed
+// there is no system object and start-up fails.
+using KrSystemInterfaceFactory = KrSystemInterface *(*)();
+extern KrSystemInterfaceFactory KrTheSystemInterfaceFactory;

@@ -4,6 +4,8 @@
 
 #include "engine/runtime/system.h"
 
+KrSystemInterfaceFactory KrTheSystemInterfaceFactory = nullptr;
+
 namespace {
 
 bool Start() {
@@ -16,7 +18,7 @@ bool Start() {
 }  // namespace
 
 bool KrSystemCreate() {
-  if (KrTheSystem == nullptr) KrTheSystem = KrSystemInterfaceCreate();
+  if (KrTheSystem == nullptr && KrTheSystemInterfaceFactory != nullptr) KrTheSystem = KrTheSystemInterfaceFactory();
   return KrTheSystem != nullptr;
 }
 

@@ -22,7 +22,6 @@ KrHeldObject KrTopStack;
 
 namespace {
 
-constexpr uint16_t kUnknownToolError = 61;
 constexpr uint32_t kPrefixLength = 3;
 
 // The first tool whose name begins with the first three characters of the
@@ -66,15 +65,15 @@ void RearmIdleMessages() {
   }
 }
 
-void TellEveryone(KrExecContext &context, uint32_t tool) {
+void TellEveryone(KrObject *object, uint32_t tool) {
   KrInterfaceServices &services = *KrTheInterfaceServices;
   KrObject *field = KrTheInterfaceServices->getActiveField();
   if (field != nullptr) {
     KrObject *stack = services.getStackOf(field);
     if (stack != nullptr && services.getStackTool(stack, field) != kKrToolBrowse) services.focusOut(stack);
   }
-  if (context.getObject() != nullptr) {
-    KrObject *stack = services.getStackOf(context.getObject());
+  if (object != nullptr) {
+    KrObject *stack = services.getStackOf(object);
     if (stack != nullptr) services.resetCursor(stack, true);
   }
   if (tool == kKrToolBrowse) RearmIdleMessages();
@@ -85,33 +84,31 @@ void TellEveryone(KrExecContext &context, uint32_t tool) {
   services.notifyToolChangeListeners();
 }
 
-void ChooseTool(KrExecContext &context, __KrString *name, uint32_t index) {
+bool ChooseTool(KrObject *object, __KrString *name, uint32_t index) {
   KrOldTool = KrCurrentTool;
   KrAutoValue<__KrString> tool_name;
   if (index == 0) {
-    if (!FindTool(name, index)) {
-      context.throwError(kUnknownToolError);
-      return;
-    }
+    if (!FindTool(name, index)) return false;
     tool_name.reset(KrValueRetain(name));
   } else if (index >= kKrToolCount || !KrStringCreateWithCString(KrToolNames[index], tool_name.out())) {
-    context.throwError(kUnknownToolError);
-    return;
+    return false;
   }
-  if (index == KrCurrentTool) return;
+  if (index == KrCurrentTool) return true;
   if (KrTheInterfaceServices == nullptr) {
     KrCurrentTool = uint16_t(index);
   } else {
     EndEditing(index);
-    TellEveryone(context, index);
+    TellEveryone(object, index);
   }
-  if (context.getObject() != nullptr && KrTheObjectServices != nullptr)
-    KrTheObjectServices->messageWithString(context.getObject(), KrNameNewTool, *tool_name);
+  if (object != nullptr && KrTheObjectServices != nullptr)
+    KrTheObjectServices->messageWithString(object, KrNameNewTool, *tool_name);
+  return true;
 }
 
 }  // namespace
 
-void KrExecContextChooseTool(KrExecContext &context, __KrString *name, uint32_t index) {
-  ChooseTool(context, name, index);
+bool KrInterfaceChooseTool(KrObject *object, __KrString *name, uint32_t index) {
+  bool chosen = ChooseTool(object, name, index);
   KrValueRelease(name);
+  return chosen;
 }

@@ -1,19 +1,15 @@
 // Utilities over foundation values that the object, stack-file and execution
 // code share: emptiness and kind tests, the legacy text of a value, sequence
-// tests and joins of arrays, appends to string lists, the two stored forms of
-// arrays inside stack files, and the script-object handle of a host
-// scripting environment.
+// tests and joins of arrays, appends to string lists, and the script-object
+// handle of a host scripting environment.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/runtime/cstring.h"
-#include "engine/runtime/stream.h"
 #include "foundation/foundation.h"
 #include "foundation/string.h"
 
-class KrObjectInputStream;
-class KrObjectOutputStream;
 struct __KrList;
 
 // Exported to extensions.
@@ -39,16 +35,6 @@ bool KrArrayGetSequenceStart(__KrArray *array, int32_t &r_start);
 bool KrArrayKeyToInteger(__KrName *key, int32_t &r_integer);
 bool KrArrayJoinValues(__KrArray *array, char delimiter, __KrString *&r_string);
 bool KrArrayHasNestedArrays(__KrArray *array);
-
-// The stored forms. Legacy: the elements that are not arrays as counted
-// native texts. Typed: every element as a record of its kind, nested arrays
-// included (with arrays_only, only the nested arrays).
-uint32_t KrArrayMeasureElement(__KrName *key, __KrValue *value);
-uint32_t KrArrayMeasureObjectStream(__KrArray *array, bool arrays_only);
-KrIOStatus KrArrayReadStringsFromStream(__KrArray *array, KrStream *stream);
-KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream);
-KrIOStatus KrArrayReadFromObjectStream(__KrArray *array, KrObjectInputStream &stream);
-KrIOStatus KrArrayWriteToObjectStream(__KrArray *array, bool arrays_only, KrObjectOutputStream &stream);
 
 bool KrListAppendCString(__KrList *list, const char *text);
 bool KrListAppendCStringView(__KrList *list, KrCStringView view);

@@ -3,6 +3,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/script/chunk.h"
+#include "engine/script/url-access.h"
 #include "engine/script/variable.h"
 
 namespace {

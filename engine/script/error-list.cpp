@@ -1,4 +1,4 @@
-// Script error lists and the error lock.
+// Script error lists.
 #include "engine/script/error-list.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 
 #include "engine/script/script-point.h"
 
-uint32_t KrErrorLock = 0;
 KrErrorList *KrParseErrors = nullptr;
 KrErrorList *KrExecErrors = nullptr;
 

@@ -3,6 +3,7 @@
 // The engine has no message texts for the numbers.
 #pragma once
 
+#include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
 
 class KrScriptPoint;
@@ -44,10 +45,6 @@ class KrErrorList {
   uint16_t m_count = 0;
   bool m_frozen = false;
 };
-
-// Raised around speculative parses and evaluations whose errors must not be
-// recorded.
-extern uint32_t KrErrorLock;
 
 extern KrErrorList *KrParseErrors;
 extern KrErrorList *KrExecErrors;

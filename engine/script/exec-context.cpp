@@ -9,7 +9,6 @@
 
 uint32_t KrReturnMode = 0;
 int32_t KrTryDepth = 0;
-uint8_t KrExitAllRequested = 0;
 KrExecDebugger *KrTheExecDebugger = nullptr;
 KrExecColorParser KrTheExecColorParser = nullptr;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/exec-status.h"
 #include "engine/runtime/geometry.h"
 #include "engine/script/variable.h"
 #include "foundation/foundation.h"
@@ -23,27 +24,6 @@ class KrExecContext;
 struct KrEnumTypeInfo;
 class KrTextMark;
 struct KrChunkComponent;
-
-// The status word, and the result of running a statement.
-enum KrExecStatus : int32_t {
-  kKrExecStatusError = 0,
-  kKrExecStatusNormal = 1,
-  kKrExecStatusNextRepeat = 2,
-  kKrExecStatusExitRepeat = 3,
-  kKrExecStatusExitHandler = 4,
-  kKrExecStatusExitSwitch = 5,
-  kKrExecStatusExitToTop = 6,
-  kKrExecStatusReturn = 7,
-  kKrExecStatusPass = 8,
-  kKrExecStatusPassToTop = 9,
-  kKrExecStatusNotHandled = 10,
-  kKrExecStatusNotHandledSecond = 11,
-};
-
-// Whether a status is one of the three failures (0, 10 and 11).
-inline bool KrExecStatusIsError(KrExecStatus status) {
-  return status == kKrExecStatusError || status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
-}
 
 // The inline payloads of the point, colour and rectangle slots (types 14 to 16),
 // kept in KrExecValue::bytes: the engine's 16-bit point and rectangle, and
@@ -89,8 +69,6 @@ void KrExecValueCopyPayload(uint32_t type, const KrExecValue &from, KrExecValue 
 extern uint32_t KrReturnMode;
 // The try statements running; the debugger's error retry waits for 0.
 extern int32_t KrTryDepth;
-// Set when every running handler must stop.
-extern uint8_t KrExitAllRequested;
 
 // The debugger's part in evaluation with retry; the debugger installs it,
 // and while none is installed errors are recorded at once.
@@ -438,3 +416,8 @@ class KrExecContext {
   KrStringOptions m_string_options = kKrStringOptionCompareCaselessNonliteral;
   uint32_t m_options = 0;
 };
+
+// Chooses the tool as the interface does (KrInterfaceChooseTool), for the
+// context's object; an unknown tool is execution error 61. The name is
+// released in every case.
+void KrExecContextChooseTool(KrExecContext &context, __KrString *name, uint32_t index);

@@ -380,3 +380,16 @@ KrParseStatus KrScriptPoint::backup() {
   return kKrParseStatusNormal;
 }
 
+bool KrStringIsIdentifier(__KrString *text) {
+  KrErrorLock += 1;
+  KrScriptPoint reader;
+  bool identifier = false;
+  if (reader.initWithText(text)) {
+    KrCharClass token_class;
+    KrParseStatus status = reader.next(token_class);
+    identifier = status != kKrParseStatusError && status != kKrParseStatusEndOfText &&
+                 reader.getTokenLength() == KrStringGetLength(text);
+  }
+  KrErrorLock -= 1;
+  return identifier;
+}

@@ -279,3 +279,6 @@ class KrScriptPoint {
   bool m_inside_tag = false;
   bool m_saved_inside_tag = false;
 };
+
+// The whole text is one token of the script language.
+bool KrStringIsIdentifier(__KrString *text);

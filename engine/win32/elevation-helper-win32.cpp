@@ -18,7 +18,6 @@
 
 #include <string>
 
-#include "engine/runtime/program-services.h"
 #include "engine/win32/elevation-helper.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Starting a process with administrator rights: a second copy of the engine's
 // executable, started through the shell's "runas" verb, starts the process and
 // hands this process its pipes and its handle. The helper copy's body,
-// KrElevationHelperMain, is declared with the program entry's services.
+// KrElevationHelperMain, is what the program installs as the program entry's
+// elevation helper.
 #pragma once
 
 #include <cstdint>
@@ -26,3 +27,7 @@ struct KrElevatedProcess {
 // the user refused the prompt.
 bool KrElevatedStart(const char16_t *engine_path, const char16_t *command_line, void *owner_window,
                      KrElevatedProcess &r_process, bool &r_access_denied);
+
+// The helper copy's body: runs instead of the engine and answers the exit
+// code.
+int32_t KrElevationHelperMain(void *instance, void *previous_instance, const char *command_line, int32_t show);

@@ -4,6 +4,10 @@
 
 #include "engine/runtime/system-interface.h"
 
+// The Windows system object, made once and never deleted: the program
+// installs this as the runtime's system-object factory.
+KrSystemInterface *KrSystemInterfaceCreate();
+
 class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32SystemExtension {
  public:
   void *getExtension(uint32_t kind) override;

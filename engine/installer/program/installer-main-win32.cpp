@@ -1,9 +1,22 @@
-// The installer program's Windows entry: everything happens in the program
-// entry of the engine runtime.
+// The installer program's Windows entry: it installs what the engine runtime
+// asks of the layers above it (the script core's services, the installer
+// build's hooks, and the platform layer's system object and elevation
+// helper), then everything
+// happens in the program entry of the engine runtime.
 #include <windows.h>
 
+#include "engine/installer/mode.h"
+#include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
+#include "engine/script/runtime-services.h"
+#include "engine/win32/elevation-helper.h"
+#include "engine/win32/system-interface-win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
+  KrScriptInstallRuntimeServices();
+  KrModeInstall();
+  KrModeInstallConsole();
+  KrTheElevationHelperMain = KrElevationHelperMain;
+  KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   return KrProgramMain(instance, previous_instance, command_line, show);
 }

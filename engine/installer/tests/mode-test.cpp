@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/script/variable.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
@@ -17,7 +18,9 @@ namespace {
 
 class StartupMessageTest : public KrFoundationTest {
  protected:
+  void SetUp() override { KrModeInstall(); }
   void TearDown() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
     KrVariableDestroy(Krresult);
     Krresult = nullptr;
     KrFoundationTest::TearDown();
@@ -33,7 +36,7 @@ class StartupMessageTest : public KrFoundationTest {
   static std::string Reason() {
     __KrString *title = nullptr;
     __KrString *text = nullptr;
-    KrModeGetStartupErrorMessage(title, text);
+    KrTheModeHooks.getStartupErrorMessage(title, text);
     EXPECT_EQ(Text(title), "Initialization Error");
     return Text(text);
   }

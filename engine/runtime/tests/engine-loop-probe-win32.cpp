@@ -10,13 +10,16 @@
 
 #include <cstdio>
 
-#include "engine/installer/project.h"
+#include "engine/installer/mode.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
+#include "engine/script/runtime-services.h"
+#include "engine/win32/system-interface-win32.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 
@@ -107,9 +110,7 @@ DWORD WINAPI PostFromAnotherThread(void *) {
   return 0;
 }
 
-}  // namespace
-
-int32_t KrProjectLoad(KrDispatch *) {
+int32_t LoadProject(KrDispatch *) {
   s_main_thread = GetCurrentThreadId();
   KrTheObjectServices = &s_services;
   __KrName *tick = nullptr;
@@ -125,6 +126,12 @@ int32_t KrProjectLoad(KrDispatch *) {
   return 0;
 }
 
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
+  KrScriptInstallRuntimeServices();
+  KrModeInstall();
+  KrTheModeHooks.loadProject = LoadProject;
+  KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   return KrProgramMain(instance, previous_instance, command_line, show);
 }

@@ -4,16 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer/project.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/number-format.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/error-list.h"
+#include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
@@ -21,25 +22,23 @@
 
 namespace {
 
-// The installer's loader in these tests: opens nothing, or fails with its
-// reason in the result.
+// The project loader in these tests: opens nothing, or fails with its reason
+// in the result.
 const char *s_project_failure = nullptr;
 
-}  // namespace
-
-int32_t KrProjectLoad(KrDispatch *) {
+int32_t LoadProject(KrDispatch *) {
   if (s_project_failure == nullptr) return 0;
   KrAutoValue<__KrString> reason(KrTestString(s_project_failure));
   return Krresult->setValue(*reason) ? 1 : 2;
 }
-
-namespace {
 
 class EngineOpenTest : public KrFoundationTest {
  protected:
   KrFakeClock system;
 
   void SetUp() override {
+    KrScriptInstallRuntimeServices();
+    KrTheModeHooks.loadProject = LoadProject;
     KrTheSystem = &system;
     KrNamesInitialize();
     KrNoUserInterface = 1;
@@ -47,6 +46,7 @@ class EngineOpenTest : public KrFoundationTest {
     KrSecurityRestrictions = 0;
   }
   void TearDown() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
     KrSecureMode = 0;
     KrSecurityRestrictions = 0;
     KrNoUserInterface = 0;

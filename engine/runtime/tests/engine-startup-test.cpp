@@ -18,6 +18,7 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/random-source-stub.h"
+#include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
 #include "foundation/system.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -31,7 +32,7 @@ class EnvironmentSystem : public KrSystemInterface {
   }
 };
 
-KrSystemInterface *KrSystemInterfaceCreate() {
+KrSystemInterface *CreateEnvironmentSystem() {
   static EnvironmentSystem system;
   return &system;
 }
@@ -59,6 +60,10 @@ std::string Utf8(__KrString *string) {
 
 class EngineStartupTest : public KrFoundationTest {
  protected:
+  void SetUp() override {
+    KrScriptInstallRuntimeServices();
+    KrTheSystemInterfaceFactory = CreateEnvironmentSystem;
+  }
   void TearDown() override {
     KrEngineShutdown();
     for (__KrString *argument : m_arguments) KrValueRelease(argument);

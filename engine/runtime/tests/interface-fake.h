@@ -12,6 +12,8 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/variable.h"
 #include "foundation/tests/foundation-fixture.h"
 
 // The text of a value as a test reads it: strings as they are, numbers by

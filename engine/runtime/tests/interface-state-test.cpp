@@ -6,6 +6,8 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/interface-fake.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/script-point.h"
 
 namespace {
 

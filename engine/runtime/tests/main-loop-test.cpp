@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "engine/runtime/debug.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "foundation/tests/foundation-fixture.h"
 

@@ -35,21 +35,13 @@ std::string Text(__KrString *string) {
   return text;
 }
 
-}  // namespace
-
-void KrModeAttachConsole() {}
-void KrModePreStartup() {}
-
-void KrModeGetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
-  KrStringCreateWithCString("Initialization Error", r_title);
-  KrStringCreateWithCString("unknown reason", r_text);
-}
-
-int32_t KrElevationHelperMain(void *, void *, const char *command_line, int32_t) {
+int32_t ElevationHelperMain(void *, void *, const char *command_line, int32_t) {
   std::printf("elevation helper: %s\n", command_line);
   std::fflush(stdout);
   return 23;
 }
+
+}  // namespace
 
 bool KrScriptInitialize() { return std::getenv("KR_PROBE_FAIL_VM") == nullptr; }
 void KrScriptFinalize() { std::printf("virtual machine finalized\n"); }
@@ -96,6 +88,8 @@ int32_t KrEngineShutdown() {
   return 7;
 }
 
+// The build-flavour hooks keep the plain engine's answers.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
+  KrTheElevationHelperMain = ElevationHelperMain;
   return KrProgramMain(instance, previous_instance, command_line, show);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/error-list.h"
+#include "engine/script/runtime-services.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -15,6 +16,7 @@ class SecureModeTest : public KrFoundationTest {
   void SetUp() override {
     KrSecurityRestrictions = 0;
     KrSecureMode = 0;
+    KrScriptInstallRuntimeServices();
     ASSERT_TRUE(KrErrorListsCreate());
   }
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/runtime-services.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -94,6 +95,7 @@ KrStatement *CreateHandlerCall(__KrName *name) { return new (std::nothrow) TestS
 class ExecContextTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrScriptInstallRuntimeServices();
     ASSERT_TRUE(KrErrorListsCreate());
     ASSERT_TRUE(KrVariableCreate(Krresult));
   }

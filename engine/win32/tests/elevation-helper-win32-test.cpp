@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "engine/win32/elevation-helper.h"
 

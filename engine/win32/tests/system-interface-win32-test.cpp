@@ -510,6 +510,7 @@ TEST_F(SystemTest, AlarmFiresPeriodicallyOnlyWithAUserInterface) {
 
 TEST_F(SystemTest, StartUpSetsTheShellTheVersionAndTheStandardStreams) {
   KrTheSystem = nullptr;
+  KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   ASSERT_TRUE(KrSystemInitialize());
   ASSERT_EQ(KrTheSystem, KrSystemInterfaceCreate());
   EXPECT_STREQ(KrStringGetCString(KrShellCommand), "cmd.exe");

@@ -2,10 +2,13 @@
 // whole-file services, any other URL by asking the scripts with "getURL" and
 // "putURL". This build has no fetch or store of its own, so a URL no script
 // serves reads as what the URL result holds and writes nowhere.
+#include "engine/script/url-access.h"
+
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/url.h"
+#include "engine/script/exec-context.h"
 #include "foundation/data.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The stored form of variables' values: the bytes of each tag checked against
 // Python's struct packing, round trips of every kind that can be stored, and
 // the failures that leave the variable as it was.
+#include "engine/objects/variable-stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

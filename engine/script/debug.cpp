@@ -1,7 +1,7 @@
 // The debugger hooks: each sends its message to the object whose handler
 // runs, and while the debugger's script holds the handled message the engine
 // runs a nested event loop until the script continues or aborts.
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
 
 #include <cstdio>
 
@@ -23,7 +23,6 @@ uint8_t KrTraceAbort = 0;
 uint8_t KrTraceReturn = 0;
 uint8_t KrDebugReporting = 0;
 KrObject *KrDebugObject = nullptr;
-KrHeldObject KrTraceDoneTarget;
 
 namespace {
 

@@ -1,6 +1,8 @@
 // URLs read and written for scripts: file URLs in a temporary folder with the
 // result texts they leave, and the URLs that go to the scripts as "getURL"
 // and "putURL".
+#include "engine/script/url-access.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 

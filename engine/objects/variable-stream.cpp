@@ -1,6 +1,9 @@
 // The stored form of a variable's value: one tag byte and a body, as stacks
 // keep the values of their variables. Texts and data use the legacy counted
 // form with a 16-bit length, so longer ones cannot be kept and fail.
+#include "engine/objects/variable-stream.h"
+
+#include "engine/objects/array-stream.h"
 #include "engine/objects/io.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/value-utilities.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/runtime/interface.h"
+#include "engine/script/exec-context.h"
 
 class KrParentScriptUse;
 
@@ -48,8 +49,6 @@ extern uint8_t KrTraceReturn;
 extern uint8_t KrDebugReporting;
 // The stack whose debugger message is being handled.
 extern KrObject *KrDebugObject;
-// The object the next main-loop pass sends "traceDone".
-extern KrHeldObject KrTraceDoneTarget;
 
 struct KrBreakpoint {
   KrHeldObject object;

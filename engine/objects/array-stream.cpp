@@ -1,9 +1,11 @@
 // The two stored forms of arrays inside stack files: the legacy form of
 // counted native texts, and the typed form of self-sized element records
 // that also carries nested arrays.
-#include "engine/installer/mode.h"
+#include "engine/objects/array-stream.h"
+
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/value-utilities.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
@@ -207,7 +209,7 @@ KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream) {
     ++count;
     if (ValueLength(value) > 65535) long_values = true;
   }
-  uint32_t header = count | (long_values ? kLongValuesFlag : 0) | (KrModeArrayStreamFlag() ? kModeFlag : 0);
+  uint32_t header = count | (long_values ? kLongValuesFlag : 0) | (KrTheModeHooks.arrayStreamFlag() ? kModeFlag : 0);
   KrIOStatus status = KrIOWriteUInt32(header, stream);
   if (status != kKrIOStatusSuccess) return status;
   uint32_t value_kind = long_values ? 4 : 2;
@@ -232,8 +234,8 @@ KrIOStatus KrArrayReadStringsFromStream(__KrArray *array, KrStream *stream) {
   if (status != kKrIOStatusSuccess) return status;
   uint32_t count = header & kCountMask;
   uint32_t value_kind = (header & kLongValuesFlag) != 0 ? 4 : 2;
-  bool saved = KrModeGetArrayStreamState();
-  KrModeSetArrayStreamState((header & kModeFlag) != 0);
+  bool saved = KrTheModeHooks.getArrayStreamState();
+  KrTheModeHooks.setArrayStreamState((header & kModeFlag) != 0);
   for (uint32_t i = 0; status == kKrIOStatusSuccess && i < count; ++i) {
     char *key_bytes = nullptr;
     uint32_t key_length = 0;
@@ -255,7 +257,7 @@ KrIOStatus KrArrayReadStringsFromStream(__KrArray *array, KrStream *stream) {
     KrMemoryDeallocate(value_bytes);
     if (!made || !KrArrayStoreValue(array, true, *key, *value)) status = kKrIOStatusError;
   }
-  KrModeSetArrayStreamState(saved);
+  KrTheModeHooks.setArrayStreamState(saved);
   return status;
 }
 

@@ -1,6 +1,7 @@
 // The debugger's breakpoints and watched variables, set and read by scripts
 // as text: one entry a line, its fields separated by commas.
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
+
 #include "engine/runtime/number-format.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"

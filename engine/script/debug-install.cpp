@@ -1,6 +1,7 @@
 // The debugger as the script core sees it: the retry of failed evaluations
 // and the variables' change hooks reach the hooks through these.
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
+
 #include "foundation/memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The debugger hooks: which statements send "trace" and "traceBreak", the
 // error report and its guard, the nested run while the debugger holds the
 // engine, the message box, and the breakpoint and watch lists as text.
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,119 @@
+// The two stored forms of arrays: the legacy form of counted texts and the
+// typed form of element records, written and read back.
+#include "engine/objects/array-stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/objects/io.h"
+#include "engine/objects/object-stream.h"
+#include "engine/objects/tests/stream-bytes.h"
+#include "foundation/array.h"
+#include "foundation/error.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
+#include "foundation/tests/capped-memory.h"
+#include "foundation/tests/foundation-fixture.h"
+
+namespace {
+
+class ArrayStreamTest : public KrFoundationTest {
+ protected:
+  // Stack files are big-endian.
+  void SetUp() override { KrSwapByteOrder = 1; }
+};
+
+TEST_F(ArrayStreamTest, TheLegacyFormSkipsNestedArraysAndWidensForLongValues) {
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(KrArrayCreateMutable(array.out()));
+  __KrName *a = KrNAME("a"), *nested = KrNAME("n");
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, a, KrSTR("xy")));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, nested, kKrEmptyArray));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, kKrEmptyName, kKrTrue));
+  KrTestStream stream;
+  ASSERT_EQ(KrArrayWriteStringsToStream(*array, stream), kKrIOStatusSuccess);
+  std::vector<uint8_t> bytes = stream.bytes();
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes[3], 2);  // the nested array is not counted
+  KrTestStream input(bytes);
+  KrAutoValue<__KrArray> read;
+  ASSERT_TRUE(KrArrayCreateMutable(read.out()));
+  ASSERT_EQ(KrArrayReadStringsFromStream(*read, input), kKrIOStatusSuccess);
+  EXPECT_EQ(KrArrayGetCount(*read), 2u);
+  __KrValue *value = nullptr;
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, kKrEmptyName, value));
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(value)), "true");
+
+  std::string long_text(70000, 'w');
+  KrAutoValue<__KrString> long_value(KrTestString(long_text.c_str()));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, a, *long_value));
+  KrTestStream wide;
+  ASSERT_EQ(KrArrayWriteStringsToStream(*array, wide), kKrIOStatusSuccess);
+  EXPECT_EQ(wide.bytes()[0] & 0x40, 0x40);
+  KrTestStream wide_input(wide.bytes());
+  ASSERT_EQ(KrArrayReadStringsFromStream(*read, wide_input), kKrIOStatusSuccess);
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, a, value));
+  EXPECT_EQ(KrStringGetLength(static_cast<__KrString *>(value)), 70000u);
+}
+
+TEST_F(ArrayStreamTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
+  KrAutoValue<__KrArray> inner;
+  ASSERT_TRUE(KrArrayCreateMutable(inner.out()));
+  ASSERT_TRUE(KrArrayStoreValue(*inner, true, KrNAME("k"), KrSTR("k")));
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(KrArrayCreateMutable(array.out()));
+  __KrName *a = KrNAME("a"), *n = KrNAME("n"), *e = KrNAME("e"), *z = KrNAME("z");
+  KrAutoValue<__KrNumber> number;
+  ASSERT_TRUE(KrNumberCreateWithReal(2.5, number.out()));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, a, *number));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, n, *inner));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, e, kKrEmptyArray));
+  ASSERT_TRUE(KrArrayStoreValue(*array, true, z, kKrNull));
+  KrTestStream stream;
+  {
+    KrObjectOutputStream output(stream);
+    ASSERT_EQ(KrArrayWriteToObjectStream(*array, false, output), kKrIOStatusSuccess);
+    ASSERT_EQ(output.flush(true), kKrIOStatusSuccess);
+  }
+  std::vector<uint8_t> bytes = stream.bytes();
+  EXPECT_EQ(bytes.size(), KrArrayMeasureObjectStream(*array, false) - 1);
+  KrTestStream input(bytes);
+  KrObjectInputStream reader(input, uint32_t(bytes.size()), false);
+  KrAutoValue<__KrArray> read;
+  ASSERT_TRUE(KrArrayCreateMutable(read.out()));
+  ASSERT_EQ(KrArrayReadFromObjectStream(*read, reader), kKrIOStatusSuccess);
+  __KrValue *value = nullptr;
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, n, value));
+  EXPECT_TRUE(KrValueIsEqualTo(value, *inner));
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, e, value));
+  EXPECT_TRUE(KrValueIsEqualTo(value, kKrEmptyString));
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, a, value));
+  EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(value)), 2.5);
+
+  KrTestStream bad(KrTestHexBytes("00 00 00 01 09 00 00 00 05 61 00"));
+  KrObjectInputStream bad_reader(bad, 11, false);
+  EXPECT_EQ(KrArrayReadFromObjectStream(*read, bad_reader), kKrIOStatusError);
+  EXPECT_EQ(KrArrayMeasureObjectStream(*inner, true), 0u);
+}
+
+// A text element counting nearly 4 GiB inside a record that claims as much,
+// read where an allocation of the count would fail: refused for running past
+// the stream, not for memory. The stream holds more than the object stream's
+// buffer, so that its first refill succeeds.
+TEST_F(ArrayStreamTest, TheTypedFormRefusesTextCountsPastTheStream) {
+  std::vector<uint8_t> bytes = KrTestHexBytes("00 00 00 01 02 00 00 00 10 61 00 FF FF FF F0");
+  bytes.resize(20000, 'b');
+  // 0: refused with nothing pending; 1: read; 2: refused out of memory.
+  const int outcome = KrTestRunWithCappedMemory(uint64_t{256} << 20, [&] {
+    KrTestStream source(bytes);
+    KrObjectInputStream reader(source, UINT32_MAX, false);
+    __KrArray *array = nullptr;
+    if (!KrArrayCreateMutable(array)) return 3;
+    if (KrArrayReadFromObjectStream(array, reader) == kKrIOStatusSuccess) return 1;
+    return KrErrorIsPending() ? 2 : 0;
+  });
+  EXPECT_EQ(outcome, 0);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The plain engine's answers to the build-flavour hooks: nothing to attach or
+// prepare, every start-up feature on except opening command-line stacks, no
+// array-stream state, and no project to open.
+#include "engine/runtime/mode-hooks.h"
+
+#include "engine/runtime/engine-globals.h"
+#include "foundation/string.h"
+
+namespace {
+
+void DoNothing() {}
+
+// The reason start-up kept (a bad option's message), else none known.
+void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
+  r_title = KrValueRetain(KrSTR("Initialization Error"));
+  r_text = KrValueRetain(KrStartupFailureReason != nullptr ? KrStartupFailureReason : KrSTR("unknown reason"));
+}
+
+bool Yes() { return true; }
+bool No() { return false; }
+void IgnoreState(bool) {}
+int32_t NoProject(KrDispatch *) { return 0; }
+
+}  // namespace
+
+const KrModeHooks kKrDefaultModeHooks = {
+    .attachConsole = DoNothing,
+    .preStartup = DoNothing,
+    .getStartupErrorMessage = GetStartupErrorMessage,
+    .exposesArgumentZero = Yes,
+    .keepsCommandArguments = Yes,
+    .exposesEnvironment = Yes,
+    .opensCommandLineStacks = No,
+    .arrayStreamFlag = No,
+    .getArrayStreamState = No,
+    .setArrayStreamState = IgnoreState,
+    .loadProject = NoProject,
+};
+
+KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

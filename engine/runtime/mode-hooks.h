@@ -1,0 +1,41 @@
+// The build flavour's hooks: wherever the engine's behaviour differs between
+// builds it asks through this table instead of deciding itself. The build's
+// program installs its answers before the engine starts (the installer's come
+// from engine/installer/mode.h); until then the plain engine's answers hold.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/foundation.h"
+
+class KrDispatch;
+
+struct KrModeHooks {
+  // Attaches the process to its parent's console; first thing at start-up.
+  void (*attachConsole)();
+  // Runs after the error mode is set.
+  void (*preStartup)();
+  // The title and text of the start-up failure report.
+  void (*getStartupErrorMessage)(__KrString *&r_title, __KrString *&r_text);
+  // Whether $0 is defined from the program path, the command name and
+  // arguments are kept, the environment becomes "$name" globals, and the
+  // files named on the command line are opened as stacks.
+  bool (*exposesArgumentZero)();
+  bool (*keepsCommandArguments)();
+  bool (*exposesEnvironment)();
+  bool (*opensCommandLineStacks)();
+  // Whether arrays written in the legacy string form get bit 31 of their
+  // header, and the decoding state saved and set around reading one.
+  bool (*arrayStreamFlag)();
+  bool (*getArrayStreamState)();
+  void (*setArrayStreamState)(bool state);
+  // Opens the project the build carries once the engine has made its
+  // objects: 0 when it opened (or there is none), else non-zero with the
+  // reason left in the result.
+  int32_t (*loadProject)(KrDispatch *dispatcher);
+};
+
+// The answers in force.
+extern KrModeHooks KrTheModeHooks;
+// The plain engine's answers, which tests and other builds start from.
+extern const KrModeHooks kKrDefaultModeHooks;

@@ -1,0 +1,33 @@
+// The runtime's answers while no script core is installed: nothing is
+// recorded and every variable is none.
+#include "engine/runtime/script-services.h"
+
+namespace {
+
+bool Made() { return true; }
+void Nothing() {}
+void DropError(uint16_t, uint16_t, uint16_t) {}
+bool NoVariable(__KrName *, KrVariable *&r_variable) {
+  r_variable = nullptr;
+  return true;
+}
+bool SetNothing(KrVariable *, __KrValue *) { return true; }
+void DestroyNothing(KrVariable *) {}
+
+}  // namespace
+
+const KrScriptServices kKrNoScriptServices = {
+    .createErrorLists = Made,
+    .deleteErrorLists = Nothing,
+    .addExecError = DropError,
+    .clearExecErrors = Nothing,
+    .createVariable = NoVariable,
+    .setVariable = SetNothing,
+    .destroyVariable = DestroyNothing,
+    .ensureGlobal = NoVariable,
+    .destroyGlobals = Nothing,
+    .openDebugger = Made,
+    .closeDebugger = Nothing,
+};
+
+KrScriptServices KrTheScriptServices = kKrNoScriptServices;

@@ -1,0 +1,47 @@
+// The script core behind the runtime's script services: its error lists,
+// variables and debugger hooks.
+#include "engine/script/runtime-services.h"
+
+#include "engine/runtime/script-services.h"
+#include "engine/script/debug.h"
+#include "engine/script/error-list.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+void AddExecError(uint16_t error, uint16_t line, uint16_t column) {
+  if (KrExecErrors != nullptr) KrExecErrors->add(error, line, column);
+}
+
+void ClearExecErrors() {
+  if (KrExecErrors != nullptr) KrExecErrors->clear();
+}
+
+bool CreateVariable(__KrName *name, KrVariable *&r_variable) {
+  return name == nullptr ? KrVariableCreate(r_variable) : KrVariableCreateWithName(name, r_variable);
+}
+
+bool SetVariable(KrVariable *variable, __KrValue *value) {
+  if (variable == nullptr) return true;
+  if (value != nullptr) return variable->setValue(value);
+  variable->clear();
+  return true;
+}
+
+}  // namespace
+
+void KrScriptInstallRuntimeServices() {
+  KrTheScriptServices = {
+      .createErrorLists = KrErrorListsCreate,
+      .deleteErrorLists = KrErrorListsDelete,
+      .addExecError = AddExecError,
+      .clearExecErrors = ClearExecErrors,
+      .createVariable = CreateVariable,
+      .setVariable = SetVariable,
+      .destroyVariable = KrVariableDestroy,
+      .ensureGlobal = KrVariableEnsureGlobal,
+      .destroyGlobals = KrVariableDestroyGlobals,
+      .openDebugger = KrDebugInitialize,
+      .closeDebugger = KrDebugFinalize,
+  };
+}
