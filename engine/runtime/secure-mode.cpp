@@ -1,6 +1,7 @@
 // Secure-mode checks over the restriction bits.
 #include "engine/runtime/secure-mode.h"
 
+#include "engine/runtime/script-errors.h"
 #include "engine/runtime/script-services.h"
 
 const char *const kKrSecurityCategoryNames[11] = {
@@ -23,24 +24,24 @@ bool Require(uint32_t category, uint16_t error, uint16_t line, uint16_t column) 
 
 }  // namespace
 
-bool KrSecurityRequireDisk(uint16_t line, uint16_t column) { return Require(kKrSecurityDisk, 679, line, column); }
+bool KrSecurityRequireDisk(uint16_t line, uint16_t column) { return Require(kKrSecurityDisk, kKrExecErrorSecureDisk, line, column); }
 bool KrSecurityRequireNetwork(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityNetwork, 680, line, column);
+  return Require(kKrSecurityNetwork, kKrExecErrorSecureNetwork, line, column);
 }
 bool KrSecurityRequireProcess(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityProcess, 681, line, column);
+  return Require(kKrSecurityProcess, kKrExecErrorSecureProcess, line, column);
 }
 bool KrSecurityRequirePrinting(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityPrinting, 684, line, column);
+  return Require(kKrSecurityPrinting, kKrExecErrorSecurePrinting, line, column);
 }
 bool KrSecurityRequirePrivacy(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityPrivacy, 685, line, column);
+  return Require(kKrSecurityPrivacy, kKrExecErrorSecurePrivacy, line, column);
 }
 bool KrSecurityRequireApplescript(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityApplescript, 696, line, column);
+  return Require(kKrSecurityApplescript, kKrExecErrorSecureAppleScript, line, column);
 }
 bool KrSecurityRequireDoAlternate(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityDoAlternate, 697, line, column);
+  return Require(kKrSecurityDoAlternate, kKrExecErrorSecureDoAlternate, line, column);
 }
 
 bool KrSecurityAllowsDisk() { return Allows(kKrSecurityDisk); }

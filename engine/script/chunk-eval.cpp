@@ -5,6 +5,7 @@
 // Objects come from the object model's lookups. This build has none yet:
 // chunks that need one (the default stack, the template objects, the chunk
 // functions, an object's text) answer that no such object exists.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/var-ref.h"
@@ -43,7 +44,7 @@ bool KrChunk::isBytesOnly() const { return !hasTextComponents() && !hasNoTextCom
 bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref) {
   KrExpression *node = m_var_ref != nullptr ? m_var_ref : m_source;
   KrAutoValue<__KrString> text;
-  if (!context.evalExprAsString(node, kKrChunkErrorObject, text.out())) return false;
+  if (!context.evalExprAsString(node, kKrExecErrorChunkObject, text.out())) return false;
   KrScriptPoint reader;
   if (!reader.initForContext(context, text.get())) {
     context.setStatus(kKrExecStatusError);
@@ -62,7 +63,7 @@ bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref)
     r_ref = found;
     return true;
   }
-  context.throwError(kKrChunkErrorObject, text.get());
+  context.throwError(kKrExecErrorChunkObject, text.get());
   return false;
 }
 
@@ -89,7 +90,7 @@ bool KrChunk::resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool
       KrChunkObjectRef owned = {nullptr, 0};
       if (!static_cast<KrChunk *>(m_source)->resolveObject(context, owned, true)) return false;
       if (owned.object == nullptr) {
-        context.throwError(kKrChunkErrorObject);
+        context.throwError(kKrExecErrorChunkObject);
         return false;
       }
       break;
@@ -97,7 +98,7 @@ bool KrChunk::resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool
     default:
       break;
   }
-  context.throwError(kKrChunkErrorNoLookup);
+  context.throwError(kKrExecErrorChunkNoLookup);
   return false;
 }
 
@@ -109,7 +110,7 @@ bool KrChunk::resolveObject(KrExecContext &context, KrChunkObjectRef &r_ref, boo
   if (r_ref.object == nullptr || hasNoObjectComponents()) return true;
   // Walking components from an object is the object model's.
   r_ref = {nullptr, 0};
-  context.throwError(kKrChunkErrorNoLookup);
+  context.throwError(kKrExecErrorChunkNoLookup);
   return false;
 }
 
@@ -125,18 +126,18 @@ bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
     if (m_source_kind == kKrChunkSourceOwner) {
       // The owner's text is the object model's.
       KrChunkObjectRef owner;
-      if (resolveObject(context, owner, true)) context.throwError(kKrChunkErrorNoLookup);
+      if (resolveObject(context, owner, true)) context.throwError(kKrExecErrorChunkNoLookup);
       return false;
     }
     m_source->eval(context, r_value);
     if (!context.hasError()) return true;
-    context.throwError(kKrChunkErrorSource);
+    context.throwError(kKrExecErrorChunkSource);
     return false;
   }
   if (m_var_ref != nullptr) {
     m_var_ref->eval(context, r_value);
     if (!context.hasError()) return true;
-    context.throwError(kKrChunkErrorValue);
+    context.throwError(kKrExecErrorChunkValue);
     return false;
   }
   KrAutoValue<> fetched;
@@ -147,7 +148,7 @@ bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
   }
   KrChunkObjectRef found;
   if (!resolveObject(context, found, true)) return false;
-  context.throwError(found.object == nullptr ? kKrChunkErrorNoObject : kKrChunkErrorNoLookup);
+  context.throwError(found.object == nullptr ? kKrExecErrorChunkNoObject : kKrExecErrorChunkNoLookup);
   return false;
 }
 
@@ -155,7 +156,7 @@ void KrChunk::eval(KrExecContext &context, KrExecValue &r_value) {
   r_value.valueref = nullptr;
   r_value.type = kKrExecValueTypeNone;
   if (m_elements != nullptr) {
-    context.throwError(kKrChunkErrorElements);
+    context.throwError(kKrExecErrorChunkElements);
     return;
   }
   KrExecValue base;
@@ -171,7 +172,7 @@ void KrChunk::eval(KrExecContext &context, KrExecValue &r_value) {
   const bool converted = KrChunkMarkWhole(context, KrExecValueGetValueInPlace(base), bytes, mark);
   KrExecValueRelease(base);
   if (!converted) {
-    context.throwError(kKrChunkErrorSource);
+    context.throwError(kKrExecErrorChunkSource);
     return;
   }
   if (!markTextForEval(context, mark)) return;
@@ -193,13 +194,13 @@ bool KrChunk::markTextForEval(KrExecContext &context, KrTextMark &x_mark) {
       KrAutoValue<__KrString> text;
       __KrData *data;
       if (!context.copyMarkedText(x_mark, text.out()) || !context.convertToData(text.get(), data)) {
-        context.throwError(kKrChunkErrorMark);
+        context.throwError(kKrExecErrorChunkMark);
         return false;
       }
       x_mark.setAndRelease(data);
     }
     if (!context.markComponent(*component, x_mark)) {
-      context.throwError(kKrChunkErrorMark);
+      context.throwError(kKrExecErrorChunkMark);
       return false;
     }
   }
@@ -220,10 +221,10 @@ bool KrChunk::markTextComponents(KrExecContext &context, bool pad, bool delimite
     if (component->selector == kKrChunkSelectorByExpression || component->selector == kKrChunkSelectorRange) {
       int32_t first;
       int32_t last;
-      if (!context.evalExprAsInt(component->start, kKrChunkErrorIndex, first)) return false;
+      if (!context.evalExprAsInt(component->start, kKrExecErrorChunkIndex, first)) return false;
       last = first;
       if (component->selector == kKrChunkSelectorRange &&
-          !context.evalExprAsInt(component->end, kKrChunkErrorRangeEnd, last))
+          !context.evalExprAsInt(component->end, kKrExecErrorChunkRangeEnd, last))
         return false;
       marked = context.markChunkRange(type, first, last, pad, delimiter, more_chunks, x_mark);
     } else {
@@ -238,7 +239,7 @@ bool KrChunk::markObjectText(KrExecContext &context, bool, bool, KrChunkObjectRe
                              KrTextMark &r_mark) {
   if (!resolveObject(context, r_ref, true)) return false;
   if (r_ref.object == nullptr) {
-    context.throwError(kKrChunkErrorNoObject);
+    context.throwError(kKrExecErrorChunkNoObject);
     return false;
   }
   if (!isTextFunction() && hasNoTextComponents()) {
@@ -248,7 +249,7 @@ bool KrChunk::markObjectText(KrExecContext &context, bool, bool, KrChunkObjectRe
     return true;
   }
   // An object's text comes from the interface of its class.
-  context.throwError(kKrChunkErrorNoLookup);
+  context.throwError(kKrExecErrorChunkNoLookup);
   return false;
 }
 
@@ -259,10 +260,10 @@ bool KrChunk::markVariableText(KrExecContext &context, bool delimiter, bool pad,
     return false;
   }
   if (!KrChunkMarkWhole(context, r_container.getValue(), isBytesOnly(), r_mark)) {
-    context.throwError(kKrChunkErrorValue);
+    context.throwError(kKrExecErrorChunkValue);
     return false;
   }
   if (markTextComponents(context, pad, delimiter, r_mark)) return true;
-  context.throwError(kKrChunkErrorMark);
+  context.throwError(kKrExecErrorChunkMark);
   return false;
 }

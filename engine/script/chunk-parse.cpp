@@ -4,26 +4,12 @@
 #include <cstdio>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/var-ref.h"
 
 namespace {
-
-enum ParseError : uint16_t {
-  kErrorBadChunkWord = 34,
-  kErrorSecondSource = 35,
-  kErrorSource = 36,
-  kErrorOrder = 37,
-  kErrorPreposition = 38,
-  kErrorRangeAfterOrdinal = 39,
-  kErrorCannotContinue = 41,
-  kErrorRangeEnd = 42,
-  kErrorSelector = 43,
-  kErrorDestination = 44,
-  kErrorOwnerChunk = 290,
-  kErrorOwnerOf = 297,
-};
 
 // The chunk functions that name a source, and the source kind each gives.
 struct FunctionSource {
@@ -146,7 +132,7 @@ KrChunk::Parser::Step KrChunk::Parser::parseSource(bool one_factor, bool commas,
   KrExpression *source;
   if (m_reader.parseExpression(one_factor, commas, source) != kKrParseStatusNormal) {
     delete source;
-    return fail(kErrorSource);
+    return fail(kKrParseErrorChunkSource);
   }
   m_chunk.m_source = source;
   if (expression_kind) m_chunk.m_source_kind = kKrChunkSourceExpression;
@@ -177,13 +163,13 @@ KrChunk::Parser::Step KrChunk::Parser::stepChunkWord(uint16_t id) {
     m_ordinal = id;
     return kStepContinue;
   }
-  if (id <= 7 || id == kKrChunkSelectorById || id == kKrChunkSelectorByExpression) return fail(kErrorBadChunkWord);
+  if (id <= 7 || id == kKrChunkSelectorById || id == kKrChunkSelectorByExpression) return fail(kKrParseErrorChunkBadWord);
   return stepComponent(id);
 }
 
 KrChunk::Parser::Step KrChunk::Parser::stepComponent(uint16_t id) {
   if (m_previous != nullptr && (id > m_previous->type || (id == m_previous->type && !MayRepeat(id))))
-    return fail(kErrorOrder);
+    return fail(kKrParseErrorChunkOrder);
   KrChunkComponent *component;
   if (!KrMemoryNew(component)) return kStepFailed;
   component->type = id;
@@ -216,7 +202,7 @@ KrChunk::Parser::Step KrChunk::Parser::stepComponent(uint16_t id) {
     if (m_reader.parseExpression(component->type <= kKrChunkField, false, component->start) != kKrParseStatusNormal) {
       delete component->start;
       KrMemoryDelete(component);
-      return fail(kErrorSelector);
+      return fail(kKrParseErrorChunkSelector);
     }
   }
 
@@ -275,17 +261,17 @@ KrChunk::Parser::Step KrChunk::Parser::stepFunction(uint16_t id) {
   const KrKeywordEntry *entry;
   bool read;
   if (kind == kKrChunkSourceOwner) {
-    if (!m_the && !(peekKeyword(next_class, entry, read) && entry->type == kKrTokenTypeOf)) return fail(kErrorOwnerOf);
+    if (!m_the && !(peekKeyword(next_class, entry, read) && entry->type == kKrTokenTypeOf)) return fail(kKrParseErrorBadProperty);
     KrChunk *owned = new (std::nothrow) KrChunk(false);
     if (owned == nullptr) return kStepFailed;
     m_chunk.m_source = owned;
-    if (owned->parse(m_reader, false) != kKrParseStatusNormal) return fail(kErrorOwnerChunk);
+    if (owned->parse(m_reader, false) != kKrParseStatusNormal) return fail(kKrParseErrorChunkOwner);
     return kStepDone;
   }
   read = m_reader.next(next_class) == kKrParseStatusNormal;
   if (read && next_class == kKrCharClassOpenParen) {
     if (m_reader.next(next_class) != kKrParseStatusNormal || next_class != kKrCharClassCloseParen)
-      return fail(kErrorSource);
+      return fail(kKrParseErrorChunkSource);
   } else if (read) {
     m_reader.backup();
   }
@@ -297,9 +283,9 @@ KrChunk::Parser::Step KrChunk::Parser::stepTo(bool after_component) {
     m_reader.backup();
     return kStepDone;
   }
-  if (m_previous->selector != kKrChunkSelectorByExpression) return fail(kErrorRangeAfterOrdinal);
+  if (m_previous->selector != kKrChunkSelectorByExpression) return fail(kKrParseErrorChunkRangeAfterOrdinal);
   m_previous->selector = kKrChunkSelectorRange;
-  if (m_reader.parseExpression(false, false, m_previous->end) != kKrParseStatusNormal) return fail(kErrorRangeEnd);
+  if (m_reader.parseExpression(false, false, m_previous->end) != kKrParseStatusNormal) return fail(kKrParseErrorChunkRangeEnd);
   return kStepContinue;
 }
 
@@ -309,14 +295,14 @@ KrChunk::Parser::Step KrChunk::Parser::stepWord() {
     return kStepDone;
   }
   if (!isDestination() || m_chunk.hasObjectComponents()) return parseSource(true, false, true, true);
-  if (m_the) return fail(kErrorDestination);
+  if (m_the) return fail(kKrParseErrorChunkDestination);
   __KrName *name = m_reader.getToken();
   KrVarRef *node = nullptr;
   KrParseStatus found = m_reader.findVariable(name, node);
   uint32_t constant;
   if (found != kKrParseStatusNormal && !KrExplicitVariables && m_reader.findConstant(constant) != kKrParseStatusNormal)
     found = m_reader.findOrCreateVariable(name, kKrEmptyName, node);
-  if (found != kKrParseStatusNormal) return fail(kErrorDestination);
+  if (found != kKrParseStatusNormal) return fail(kKrParseErrorChunkDestination);
   m_chunk.m_var_ref = node;
   m_chunk.m_source_kind = kKrChunkSourceVariable;
   return node->parseKeys(m_reader) == kKrParseStatusNormal ? kStepDone : kStepFailed;
@@ -327,8 +313,8 @@ KrChunk::Parser::Step KrChunk::Parser::stepOther(bool literal) {
     m_reader.backup();
     return kStepDone;
   }
-  if (m_chunk.hasObjectComponents()) return fail(kErrorCannotContinue);
-  if (m_chunk.m_source_kind != kKrChunkSourceNone) return fail(kErrorSecondSource);
+  if (m_chunk.hasObjectComponents()) return fail(kKrParseErrorChunkCannotContinue);
+  if (m_chunk.m_source_kind != kKrChunkSourceNone) return fail(kKrParseErrorChunkSecondSource);
   return literal ? parseSource(true, true, false, true) : parseSource(true, false, false, false);
 }
 
@@ -340,7 +326,7 @@ KrParseStatus KrChunk::Parser::run() {
     if (status != kKrParseStatusNormal) {
       // A chunk may end after an object component; text needs its source.
       if (!m_source_allowed) return kKrParseStatusNormal;
-      fail(kErrorCannotContinue);
+      fail(kKrParseErrorChunkCannotContinue);
       return kKrParseStatusError;
     }
     const bool after_component = m_after_component;
@@ -380,12 +366,12 @@ KrParseStatus KrChunk::Parser::run() {
           if (entry->id == kKrChunkMarked) {
             m_chunk.m_flags |= KrChunk::kFlagMarked;
           } else {
-            step = fail(kErrorCannotContinue);
+            step = fail(kKrParseErrorChunkCannotContinue);
           }
           break;
         case kKrTokenTypePreposition:
           if (m_source_allowed) {
-            step = fail(kErrorPreposition);
+            step = fail(kKrParseErrorChunkPreposition);
           } else {
             m_reader.backup();
             step = kStepDone;

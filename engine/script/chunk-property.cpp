@@ -2,6 +2,7 @@
 // custom properties of the object a chunk names, and the object an object
 // property is read from. Getting and setting them on the object is the
 // object model's; until it exists a chunk names no object.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 
@@ -13,11 +14,11 @@ void KrChunk::throwErrorHere(KrExecContext &context, uint16_t code) {
 bool KrChunk::getObjectForProperty(KrExecContext &context, KrChunkObjectRef &r_ref) {
   if (!resolveObject(context, r_ref, true)) return false;
   if (isTextFunctionOrText()) {
-    throwErrorHere(context, kKrChunkErrorTextNotObject);
+    throwErrorHere(context, kKrExecErrorChunkTextNotObject);
     return false;
   }
   if (r_ref.object != nullptr) return true;
-  throwErrorHere(context, kKrChunkErrorNoObject);
+  throwErrorHere(context, kKrExecErrorChunkNoObject);
   return false;
 }
 
@@ -26,7 +27,7 @@ bool KrChunk::getOrSetTextProperty(KrExecContext &context, bool setting) {
   KrChunkType type;
   KrTextMark mark;
   if (!markObjectText(context, false, setting, object, type, mark)) return false;
-  throwErrorHere(context, kKrChunkErrorNoLookup);
+  throwErrorHere(context, kKrExecErrorChunkNoLookup);
   return false;
 }
 
@@ -34,13 +35,13 @@ bool KrChunk::getOrSetCustomProperty(KrExecContext &context) {
   KrChunkObjectRef object;
   if (!resolveObject(context, object, true)) return false;
   if (object.object == nullptr) {
-    context.throwError(kKrChunkErrorNoObject);
+    context.throwError(kKrExecErrorChunkNoObject);
     return false;
   }
   if (isTextFunctionOrText()) {
-    context.throwError(kKrChunkErrorTextNotObject);
+    context.throwError(kKrExecErrorChunkTextNotObject);
     return false;
   }
-  throwErrorHere(context, kKrChunkErrorNoLookup);
+  throwErrorHere(context, kKrExecErrorChunkNoLookup);
   return false;
 }

@@ -1,5 +1,6 @@
 // Changing what a chunk names: puts into, before and after it and deletes,
 // counting the chunks inside it, and the keys its element components name.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/var-ref.h"
 
@@ -45,7 +46,7 @@ bool KrChunkReplaceMarkedRun(KrExecContext &context, __KrValue *value, KrChunkPu
     changed.reset(copy);
   }
   if (!ok) {
-    context.throwError(kKrChunkErrorPutText);
+    context.throwError(kKrExecErrorChunkPutText);
     return false;
   }
   r_changed = changed.take();
@@ -61,7 +62,7 @@ bool KrEngineExecPutIntoVariableChunk(KrExecContext &context, __KrValue *value, 
 
 bool KrChunk::set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value, bool bytes) {
   if (m_elements != nullptr) {
-    context.throwError(kKrChunkErrorPutTarget);
+    context.throwError(kKrExecErrorChunkPutTarget);
     return false;
   }
   if (m_var_ref != nullptr) {
@@ -80,7 +81,7 @@ bool KrChunk::set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value,
   KrTextMark mark;
   if (!markObjectText(context, false, true, object, type, mark)) return false;
   // Changing an object's text is the interface's, per class.
-  context.throwError(bytes ? kKrChunkErrorPutData : kKrChunkErrorPutTarget);
+  context.throwError(bytes ? kKrExecErrorChunkPutData : kKrExecErrorChunkPutTarget);
   return false;
 }
 
@@ -104,7 +105,7 @@ bool KrChunk::erase(KrExecContext &context) {
     KrChunkObjectRef object;
     KrChunkType type;
     KrTextMark mark;
-    if (markObjectText(context, true, false, object, type, mark)) context.throwError(kKrChunkErrorPutTarget);
+    if (markObjectText(context, true, false, object, type, mark)) context.throwError(kKrExecErrorChunkPutTarget);
     return false;
   }
   KrContainer container;
@@ -118,13 +119,13 @@ bool KrChunk::countChunks(KrExecContext &context, KrChunkType type, uint32_t, ui
   if (type < kKrChunkLine || type > kKrChunkElement) {
     // Objects are counted by the object model.
     KrChunkObjectRef object;
-    if (resolveObject(context, object, true)) context.throwError(kKrChunkErrorNoObject);
+    if (resolveObject(context, object, true)) context.throwError(kKrExecErrorChunkNoObject);
     return false;
   }
   KrExecValue value;
   eval(context, value);
   if (context.hasError()) {
-    context.throwError(kKrChunkErrorExpression);
+    context.throwError(kKrExecErrorChunkExpression);
     return false;
   }
   __KrValue *whole = KrExecValueGetValueInPlace(value);
@@ -141,7 +142,7 @@ bool KrChunk::countChunks(KrExecContext &context, KrChunkType type, uint32_t, ui
          context.countTextChunks(KrChunkTypeToTextChunkType(type), text.get(), r_count);
   }
   KrExecValueRelease(value);
-  if (!ok) context.throwError(kKrChunkErrorExpression);
+  if (!ok) context.throwError(kKrExecErrorChunkExpression);
   return ok;
 }
 
@@ -153,7 +154,7 @@ bool KrChunk::evalElements(KrExecContext &context, __KrProperList *&r_keys) {
   }
   for (const KrChunkComponent *component = m_elements; component != nullptr; component = component->next) {
     KrAutoValue<> value;
-    if (!context.evalExprAsValue(component->start, kKrChunkErrorExpression, value.out())) return false;
+    if (!context.evalExprAsValue(component->start, kKrExecErrorChunkExpression, value.out())) return false;
     bool ok;
     if (KrValueGetTypeCode(value.get()) == kKrValueTypeCodeArray) {
       KrAutoValue<__KrProperList> elements;
@@ -164,7 +165,7 @@ bool KrChunk::evalElements(KrExecContext &context, __KrProperList *&r_keys) {
       ok = context.convertToString(value.get(), text.out()) && KrProperListPushElementOntoBack(keys.get(), text.get());
     }
     if (!ok) {
-      context.throwError(kKrChunkErrorExpression);
+      context.throwError(kKrExecErrorChunkExpression);
       return false;
     }
   }

@@ -2,6 +2,7 @@
 // into a marked run of it written back to the URL.
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/url-access.h"
 #include "engine/script/variable.h"
@@ -20,7 +21,7 @@ bool Fetch(KrExecContext &context, __KrString *url, __KrValue *&r_content) {
   if (!context.hasError()) return true;
   KrValueRelease(r_content);
   r_content = nullptr;
-  context.throwError(kKrChunkErrorValue, url);
+  context.throwError(kKrExecErrorChunkValue, url);
   return false;
 }
 
@@ -28,7 +29,7 @@ bool Fetch(KrExecContext &context, __KrString *url, __KrValue *&r_content) {
 
 bool KrChunk::fetchUrl(KrExecContext &context, __KrValue *&r_content) {
   KrAutoValue<__KrString> url;
-  return context.evalExprAsString(m_url->start, kKrChunkErrorValue, url.out()) && Fetch(context, url.get(), r_content);
+  return context.evalExprAsString(m_url->start, kKrExecErrorChunkValue, url.out()) && Fetch(context, url.get(), r_content);
 }
 
 bool KrEngineMarkUrl(KrExecContext &context, __KrString *url, bool bytes, KrTextMark &r_mark) {
@@ -37,21 +38,21 @@ bool KrEngineMarkUrl(KrExecContext &context, __KrString *url, bool bytes, KrText
   if (!Fetch(context, url, content.out())) return false;
   if (ResultHoldsText()) return false;
   if (KrChunkMarkWhole(context, content.get(), bytes, r_mark)) return true;
-  context.throwError(kKrChunkErrorValue, url);
+  context.throwError(kKrExecErrorChunkValue, url);
   return false;
 }
 
 bool KrChunk::markUrlText(KrExecContext &context, bool delimiter, bool pad, KrChunkPutMode mode, __KrString *&r_url,
                           KrTextMark &r_mark) {
   KrAutoValue<__KrString> url;
-  if (!context.evalExprAsString(m_url->start, kKrChunkErrorExpression, url.out())) return false;
+  if (!context.evalExprAsString(m_url->start, kKrExecErrorChunkExpression, url.out())) return false;
   if (mode == kKrChunkPutModeInto && hasNoTextComponents()) {
     r_mark.setAndRelease(nullptr);
     r_mark.finish = 2147483647;
   } else {
     if (!KrEngineMarkUrl(context, url.get(), isBytesOnly(), r_mark)) return false;
     if (!markTextComponents(context, pad, delimiter, r_mark)) {
-      context.throwError(kKrChunkErrorMark);
+      context.throwError(kKrExecErrorChunkMark);
       return false;
     }
   }

@@ -4,6 +4,7 @@
 // marks through which it is read, put into and deleted.
 #pragma once
 
+#include "engine/runtime/script-errors.h"
 #include "engine/script/expression.h"
 #include "foundation/text-chunk.h"
 
@@ -58,28 +59,6 @@ enum KrChunkPutMode : uint32_t {
   kKrChunkPutModeAfter = kKrPrepositionAfter,
   kKrChunkPutModeBefore = kKrPrepositionBefore,
   kKrChunkPutModeInto = kKrPrepositionInto,
-};
-
-// The execution errors of chunks.
-enum KrChunkError : uint16_t {
-  kKrChunkErrorTextProperty = 65,  // a text chunk property of neither a field nor a button
-  kKrChunkErrorExpression = 66,    // a URL, element or counted value
-  kKrChunkErrorObject = 69,        // an object selector, text naming no object, the owner of nothing
-  kKrChunkErrorRangeEnd = 70,
-  kKrChunkErrorIndex = 71,
-  kKrChunkErrorNoObject = 77,
-  kKrChunkErrorValue = 79,  // a URL or variable value
-  kKrChunkErrorSource = 81,
-  kKrChunkErrorMark = 83,
-  kKrChunkErrorPutText = 85,
-  kKrChunkErrorTextNotObject = 90,
-  kKrChunkErrorNoLookup = 92,  // a source or object without a lookup
-  kKrChunkErrorElements = 94,
-  kKrChunkErrorPutTarget = 97,
-  kKrChunkErrorGetProperty = 348,
-  kKrChunkErrorSetProperty = 361,
-  kKrChunkErrorPutData = 766,
-  kKrChunkErrorOrdinal = 810,  // recent, this, next or previous of text
 };
 
 // The script's own tokens as chunks, walked by the script reader. Made by

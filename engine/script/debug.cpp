@@ -8,6 +8,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "engine/script/error-list.h"
 #include "foundation/memory.h"
@@ -26,7 +27,6 @@ KrObject *KrDebugObject = nullptr;
 
 namespace {
 
-constexpr uint16_t kObjectNameError = 353;
 // Seconds of each wait while the debugger holds the engine.
 constexpr double kDebugWait = 10.0;
 
@@ -137,7 +137,7 @@ KrExecStatus SendDebugMessage(KrExecContext &context, __KrName *message, uint16_
     KrAutoValue<__KrString> long_name;
     if (context.getObject() != nullptr && KrTheObjectServices != nullptr &&
         KrTheObjectServices->getLongName(context.getObject(), long_name.out()))
-      KrExecErrors->addWithValue(kObjectNameError, line, column, *long_name);
+      KrExecErrors->addWithValue(kKrExecErrorObjectName, line, column, *long_name);
     made = KrExecErrors->copyAsString(text.out());
   } else if (made) {
     text.reset(KrValueRetain(info != nullptr ? info : kKrEmptyString));

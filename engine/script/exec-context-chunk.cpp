@@ -2,6 +2,7 @@
 // to chunks by number or ordinal, padding missing lines and items, taking in
 // delimiters for deletes, counting chunks and copying the marked run.
 #include "engine/runtime/number-format.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 
 namespace {
@@ -189,7 +190,7 @@ bool KrExecContext::markChunkOrdinal(KrTextChunkType type, uint32_t selector, bo
     }
     number = selector == kKrChunkSelectorMiddle ? int32_t(chunks / 2 + 1) : int32_t(KrRandomInteger(int32_t(chunks)) + 1);
   } else {
-    throwError(kKrChunkErrorOrdinal);
+    throwError(kKrExecErrorChunkOrdinal);
     return false;
   }
   return markChunkRange(type, number, number, pad, delimiter, more_chunks, x_mark);
@@ -201,18 +202,18 @@ bool KrExecContext::markComponent(const KrChunkComponent &component, KrTextMark 
   int32_t last;
   switch (component.selector) {
     case kKrChunkSelectorByExpression:
-      if (!evalExprAsInt(component.start, 71, first)) return false;
+      if (!evalExprAsInt(component.start, kKrExecErrorChunkIndex, first)) return false;
       last = first;
       break;
     case kKrChunkSelectorRange:
-      if (!evalExprAsInt(component.start, 71, first) || !evalExprAsInt(component.end, 70, last)) return false;
+      if (!evalExprAsInt(component.start, kKrExecErrorChunkIndex, first) || !evalExprAsInt(component.end, kKrExecErrorChunkRangeEnd, last)) return false;
       break;
     case kKrChunkSelectorMiddle:
     case kKrChunkSelectorAny:
       return markChunkOrdinal(type, component.selector, false, false, false, x_mark);
     default:
       if (component.selector < kKrChunkSelectorFirst || component.selector > kKrChunkSelectorLast) {
-        throwError(kKrChunkErrorOrdinal);
+        throwError(kKrExecErrorChunkOrdinal);
         return false;
       }
       first = last = component.selector == kKrChunkSelectorLast ? -1 : int32_t(component.selector - 10);

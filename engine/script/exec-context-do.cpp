@@ -2,6 +2,7 @@
 // run in a copy of it, so that the settings they change last only for them.
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
@@ -33,22 +34,22 @@ bool ParseStatements(KrExecContext &context, KrScriptPoint &reader, __KrString *
       continue;
     }
     if (status != kKrParseStatusNormal) return false;
-    if (token_class != kKrCharClassWord) return fail(166, reader.getToken());
+    if (token_class != kKrCharClassWord) return fail(kKrExecErrorDoNotAWord, reader.getToken());
     KrStatement *statement = nullptr;
     const KrKeywordEntry *entry;
     if (reader.lookup(kKrKeywordTableCommands, entry) == kKrParseStatusNormal) {
-      if (entry->type != kKrTokenTypeCommand) return fail(167, reader.getToken());
+      if (entry->type != kKrTokenTypeCommand) return fail(kKrExecErrorDoNotACommand, reader.getToken());
       if (KrTheStatementFactory.createCommand != nullptr) statement = KrTheStatementFactory.createCommand(entry->id);
     } else if (KrTheStatementFactory.createHandlerCall != nullptr) {
       statement = KrTheStatementFactory.createHandlerCall(reader.getToken());
     }
-    if (statement == nullptr) return fail(161, text);
+    if (statement == nullptr) return fail(kKrExecErrorDoBadStatement, text);
     if (last == nullptr)
       r_first = statement;
     else
       last->setNext(statement);
     last = statement;
-    if (statement->parse(reader) != kKrParseStatusNormal) return fail(161, text);
+    if (statement->parse(reader) != kKrParseStatusNormal) return fail(kKrExecErrorDoBadStatement, text);
   }
 }
 
@@ -82,7 +83,7 @@ void KrExecContext::doScriptText(__KrString *text, uint16_t line, uint16_t colum
     DeleteStatement(statement);
     if (copy.getStatus() == kKrExecStatusError) {
       delete statements;
-      if (KrExecErrors != nullptr) KrExecErrors->addWithValue(162, line, column, text);
+      if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kKrExecErrorDoFailed, line, column, text);
       m_status = kKrExecStatusError;
       return;
     }
@@ -92,7 +93,7 @@ void KrExecContext::doScriptText(__KrString *text, uint16_t line, uint16_t colum
     }
   }
   if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
-    if (KrExecErrors != nullptr) KrExecErrors->add(160, line, column);
+    if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorDoAborted, line, column);
     m_status = kKrExecStatusError;
   }
 }

@@ -1,11 +1,10 @@
 // Expression text evaluated at run time in the context's scope: exactly one
 // expression, with nothing after it, not even a line end.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
 
 namespace {
-
-constexpr uint16_t kEvaluationFailed = 831;
 
 // The tree of the one expression of the text; a parse failure has its error
 // in the parse list and none in the execution list.
@@ -28,7 +27,7 @@ bool ParseExpressionText(KrExecContext &context, __KrString *text, KrExpression 
 bool KrExecContext::evalExpressionText(__KrString *text, __KrValue *&r_value) {
   KrExpression *tree;
   if (!ParseExpressionText(*this, text, tree)) return false;
-  const bool ok = evalExprAsValue(tree, kEvaluationFailed, r_value);
+  const bool ok = evalExprAsValue(tree, kKrExecErrorEvaluationFailed, r_value);
   delete tree;
   return ok;
 }
@@ -41,6 +40,6 @@ bool KrExecContext::evalExpressionTextTyped(__KrString *text, KrExecValue &r_val
   delete tree;
   if (!hasError()) return true;
   KrExecValueRelease(r_value);
-  throwError(kEvaluationFailed);
+  throwError(kKrExecErrorEvaluationFailed);
   return false;
 }

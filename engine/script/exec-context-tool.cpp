@@ -1,13 +1,8 @@
 // The choose command's change of tool, with the error for an unknown tool.
 #include "engine/runtime/interface.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
 
-namespace {
-
-constexpr uint16_t kUnknownToolError = 61;
-
-}  // namespace
-
 void KrExecContextChooseTool(KrExecContext &context, __KrString *name, uint32_t index) {
-  if (!KrInterfaceChooseTool(context.getObject(), name, index)) context.throwError(kUnknownToolError);
+  if (!KrInterfaceChooseTool(context.getObject(), name, index)) context.throwError(kKrExecErrorUnknownTool);
 }

@@ -5,6 +5,7 @@
 // back into it, and that nesting is bounded.
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/comma-operator.h"
 #include "engine/script/error-list.h"
@@ -13,18 +14,6 @@
 #include "engine/script/var-ref.h"
 
 namespace {
-
-constexpr uint16_t kErrorChunk = 109;
-constexpr uint16_t kErrorFunction = 110;
-constexpr uint16_t kErrorOperandExpected = 112;
-constexpr uint16_t kErrorOperandCompleted = 113;
-constexpr uint16_t kErrorNoExpression = 114;
-constexpr uint16_t kErrorNoLeftOperand = 115;
-constexpr uint16_t kErrorOpenParentheses = 116;
-constexpr uint16_t kErrorBadOperand = 117;
-constexpr uint16_t kErrorBadNumber = 118;
-constexpr uint16_t kErrorBadFollower = 119;
-constexpr uint16_t kErrorProperty = 297;
 
 // Bounds that keep evaluation, which recurses over the tree, well inside the
 // stack: the nesting of expressions parsed inside other expressions (call
@@ -158,7 +147,7 @@ ExpressionParser::Step ExpressionParser::placeUnary(KrExpression *node) {
   // After a completed operand a unary operator has nowhere to go.
   if (!m_operand_expected) {
     delete node;
-    return fail(kErrorOperandCompleted);
+    return fail(kKrParseErrorOperandCompleted);
   }
   if (m_root == nullptr)
     m_root = node;
@@ -172,7 +161,7 @@ ExpressionParser::Step ExpressionParser::placeVariable(KrVarRef *reference) {
   reference->initPosition(m_reader);
   if (reference->parseKeys(m_reader) != kKrParseStatusNormal) {
     delete reference;
-    return fail(kErrorBadOperand);
+    return fail(kKrParseErrorBadOperand);
   }
   return placeOperand(reference);
 }
@@ -197,7 +186,7 @@ ExpressionParser::Step ExpressionParser::stepName() {
   __KrName *name = m_reader.getToken();
   KrVarRef *reference = nullptr;
   if (m_reader.findVariable(name, reference) == kKrParseStatusNormal) return placeVariable(reference);
-  if (KrExplicitVariables) return fail(kErrorBadNumber);
+  if (KrExplicitVariables) return fail(kKrParseErrorBadNumber);
   return placeLiteral(name);
 }
 
@@ -208,7 +197,7 @@ ExpressionParser::Step ExpressionParser::stepFunction(const KrKeywordEntry &entr
     const KrParseStatus status = parseNode(node);
     if (status != kKrParseStatusError) return placeOperand(node);
   }
-  if (m_the_read || KrParseErrors->getCount() != 0) return fail(kErrorFunction);
+  if (m_the_read || KrParseErrors->getCount() != 0) return fail(kKrParseErrorExpressionFunction);
   m_reader.assign(m_trial);
   return stepName();
 }
@@ -229,14 +218,14 @@ KrProperty *ExpressionParser::tryProperty() {
 
 ExpressionParser::Step ExpressionParser::stepProperty() {
   if (KrProperty *node = tryProperty()) return placeOperand(node);
-  if (m_the_read || KrExplicitVariables) return fail(kErrorProperty);
+  if (m_the_read || KrExplicitVariables) return fail(kKrParseErrorBadProperty);
   return placeLiteral(m_reader.getToken());
 }
 
 ExpressionParser::Step ExpressionParser::stepCustomProperty() {
   if (KrProperty *node = tryProperty()) return placeOperand(node);
   // A user function called with "the".
-  if (m_reader.tokenIsEmpty()) return fail(kErrorBadOperand);
+  if (m_reader.tokenIsEmpty()) return fail(kKrParseErrorBadOperand);
   KrFunctionCall *call = new (std::nothrow) KrFunctionCall(m_reader.getToken());
   if (call == nullptr) return kStepFailed;
   if (parseNode(call) == kKrParseStatusError) return kStepFailed;
@@ -263,29 +252,29 @@ ExpressionParser::Step ExpressionParser::stepWord() {
     node = reference;
   } else if (next_class == kKrCharClassOpenBracket && !KrExplicitVariables) {
     if (m_reader.findOrCreateVariable(name, kKrEmptyName, reference) != kKrParseStatusNormal)
-      return fail(kErrorBadOperand);
+      return fail(kKrParseErrorBadOperand);
     node = reference;
   } else if (next_class == kKrCharClassOpenParen) {
     node = new (std::nothrow) KrFunctionCall(name);
     if (node == nullptr) return kStepFailed;
   }
   if (node == nullptr) {
-    if (KrExplicitVariables) return fail(kErrorBadNumber);
-    if (m_reader.findOrCreateLocal(name, reference) != kKrParseStatusNormal) return fail(kErrorBadOperand);
+    if (KrExplicitVariables) return fail(kKrParseErrorBadNumber);
+    if (m_reader.findOrCreateLocal(name, reference) != kKrParseStatusNormal) return fail(kKrParseErrorBadOperand);
     node = reference;
   }
   if (reference != nullptr) return placeVariable(reference);
-  if (parseNode(node) == kKrParseStatusError) return fail(kErrorBadOperand);
+  if (parseNode(node) == kKrParseStatusError) return fail(kKrParseErrorBadOperand);
   return placeOperand(node);
 }
 
 ExpressionParser::Step ExpressionParser::stepCloseParenthesis() {
   if (m_depth == 0) {
-    if (m_operand_expected) return fail(kErrorNoExpression);
+    if (m_operand_expected) return fail(kKrParseErrorNoExpression);
     m_reader.backup();
     return kStepDone;
   }
-  if (m_current == nullptr || m_current->getRight() == nullptr) return fail(kErrorNoExpression);
+  if (m_current == nullptr || m_current->getRight() == nullptr) return fail(kKrParseErrorNoExpression);
   KrExpression *group = m_current;
   while (group->getRank() != kKrRankOpenParenthesis) group = group->getParent();
   // A closed group behaves as an operand.
@@ -297,7 +286,7 @@ ExpressionParser::Step ExpressionParser::stepCloseParenthesis() {
 }
 
 ExpressionParser::Step ExpressionParser::stepBinary(uint16_t id) {
-  if (m_operand_expected) return fail(kErrorOperandExpected);
+  if (m_operand_expected) return fail(kKrParseErrorOperandExpected);
   KrExpression *node = KrOperatorCreate(id);
   if (node == nullptr) return kStepFailed;
   const KrParseStatus status = parseNode(node);
@@ -329,7 +318,7 @@ ExpressionParser::Step ExpressionParser::stepComma() {
 }
 
 ExpressionParser::Step ExpressionParser::stepEmptyOperand() {
-  if (m_comma_flag) return fail(kErrorOperandExpected);
+  if (m_comma_flag) return fail(kKrParseErrorOperandExpected);
   m_reader.backup();
   const Step placed = placeLiteral(kKrEmptyName);
   return placed == kStepFailed ? placed : kStepDone;
@@ -346,13 +335,13 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
       m_reader.backup();
       KrChunk *node = new (std::nothrow) KrChunk(false);
       if (node == nullptr) return kStepFailed;
-      if (parseNode(node) == kKrParseStatusError) return fail(kErrorChunk);
+      if (parseNode(node) == kKrParseStatusError) return fail(kKrParseErrorExpressionChunk);
       return placeOperand(node);
     }
     case kKrTokenTypeFunction:
       return stepFunction(entry);
     case kKrTokenTypeUnaryOperator: {
-      if (!m_operand_expected) return fail(kErrorOperandCompleted);
+      if (!m_operand_expected) return fail(kKrParseErrorOperandCompleted);
       KrExpression *node = KrOperatorCreate(entry.id);
       if (node == nullptr) return kStepFailed;
       const KrParseStatus status = parseNode(node);
@@ -366,7 +355,7 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
     case kKrTokenTypeBinaryOperator:
       return stepBinary(entry.id);
     case kKrTokenTypeOpenParen: {
-      if (m_depth >= kMostTreeHeight) return fail(kErrorBadOperand);
+      if (m_depth >= kMostTreeHeight) return fail(kKrParseErrorBadOperand);
       KrExpression *node = KrOperatorCreate(entry.id);
       if (node == nullptr || parseNode(node) == kKrParseStatusError) return kStepFailed;
       m_comma_flag = true;
@@ -379,7 +368,7 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
       return stepProperty();
     default:
       m_reader.backup();
-      return fail(kErrorBadOperand);
+      return fail(kKrParseErrorBadOperand);
   }
 }
 
@@ -401,7 +390,7 @@ ExpressionParser::Step ExpressionParser::stepAfterOperand(KrCharClass token_clas
     r_handled = false;
     return kStepNext;
   }
-  if (m_depth != 0) return fail(kErrorBadFollower);
+  if (m_depth != 0) return fail(kKrParseErrorBadFollower);
   m_reader.backup();
   return kStepDone;
 }
@@ -415,7 +404,7 @@ ExpressionParser::Step ExpressionParser::step(KrCharClass token_class) {
   if (token_class == kKrCharClassNumber) {
     double number;
     __KrName *name = m_reader.getToken();
-    if (!KrStringToNumber(KrNameGetString(name), number, false)) return fail(kErrorBadNumber);
+    if (!KrStringToNumber(KrNameGetString(name), number, false)) return fail(kKrParseErrorBadNumber);
     // The literal's text keeps its value, so evaluation need not parse it
     // again; the literal keeps it too, for operators that want a number.
     KrStringSetNumericValue(KrNameGetString(name), number);
@@ -427,18 +416,18 @@ ExpressionParser::Step ExpressionParser::step(KrCharClass token_class) {
   if (m_reader.lookup(kKrKeywordTableExpression, entry) == kKrParseStatusNormal) return stepKeyword(*entry);
   if (m_the_read) return stepCustomProperty();
   if (token_class == kKrCharClassWord) return stepWord();
-  return fail(kErrorBadOperand);
+  return fail(kKrParseErrorBadOperand);
 }
 
 KrParseStatus ExpressionParser::run() {
   if (s_nested_parses > kMostNestedParses) {
-    KrParseErrors->addAtScriptPoint(kErrorBadOperand, m_reader);
+    KrParseErrors->addAtScriptPoint(kKrParseErrorBadOperand, m_reader);
     return kKrParseStatusError;
   }
   NestingGuard guard;
   KrCharClass token_class;
   if (m_reader.next(token_class) != kKrParseStatusNormal) {
-    KrParseErrors->addAtScriptPoint(kErrorNoExpression, m_reader);
+    KrParseErrors->addAtScriptPoint(kKrParseErrorNoExpression, m_reader);
     return kKrParseStatusError;
   }
   for (;;) {
@@ -451,11 +440,11 @@ KrParseStatus ExpressionParser::run() {
     const KrParseStatus status = m_reader.next(token_class);
     if (status != kKrParseStatusNormal) {
       if (m_operand_expected) {
-        KrParseErrors->addAtScriptPoint(kErrorNoExpression, m_reader);
+        KrParseErrors->addAtScriptPoint(kKrParseErrorNoExpression, m_reader);
         return kKrParseStatusError;
       }
       if (m_depth != 0) {
-        KrParseErrors->addAtScriptPoint(kErrorOpenParentheses, m_reader);
+        KrParseErrors->addAtScriptPoint(kKrParseErrorOpenParentheses, m_reader);
         return kKrParseStatusError;
       }
       if (status == kKrParseStatusError) return kKrParseStatusError;
@@ -463,7 +452,7 @@ KrParseStatus ExpressionParser::run() {
     }
   }
   if (IsTooHigh(m_root)) {
-    KrParseErrors->addAtScriptPoint(kErrorBadOperand, m_reader);
+    KrParseErrors->addAtScriptPoint(kKrParseErrorBadOperand, m_reader);
     return kKrParseStatusError;
   }
   return kKrParseStatusNormal;
@@ -481,7 +470,7 @@ KrParseStatus KrScriptPoint::insertOperator(KrExpression *node, KrExpression *&x
   KrExpression *current = x_current;
   if (current == nullptr) {
     delete node;
-    KrParseErrors->addAtScriptPoint(kErrorNoLeftOperand, *this);
+    KrParseErrors->addAtScriptPoint(kKrParseErrorNoLeftOperand, *this);
     return kKrParseStatusError;
   }
   const uint32_t rank = node->getRank();
@@ -496,7 +485,7 @@ KrParseStatus KrScriptPoint::insertOperator(KrExpression *node, KrExpression *&x
       current = current->getParent();
       if (++climbed > kMostTreeHeight) {
         delete node;
-        KrParseErrors->addAtScriptPoint(kErrorBadOperand, *this);
+        KrParseErrors->addAtScriptPoint(kKrParseErrorBadOperand, *this);
         return kKrParseStatusError;
       }
     }

@@ -1,14 +1,8 @@
 // Calls of user function handlers: "name(argument, ...)", or "the name" with
 // no arguments.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
-
-namespace {
-
-constexpr uint16_t kErrorArguments = 143;
-constexpr uint16_t kErrorCallFailed = 219;
-
-}  // namespace
 
 KrFunctionCall::~KrFunctionCall() {
   for (uint32_t index = 0; index < m_argument_count; index++) delete m_arguments[index];
@@ -47,13 +41,13 @@ KrParseStatus KrFunctionCall::parse(KrScriptPoint &reader, bool) {
     if (token_class == kKrCharClassCloseParen) return kKrParseStatusNormal;
     if (token_class != kKrCharClassComma) break;
   }
-  KrParseErrors->addAtScriptPoint(kErrorArguments, reader);
+  KrParseErrors->addAtScriptPoint(kKrParseErrorFunctionArguments, reader);
   return kKrParseStatusError;
 }
 
 void KrFunctionCall::eval(KrExecContext &context, KrExecValue &) {
   // Handlers are not reachable from here yet: the call fails as one that
   // found no handler.
-  KrExecErrors->addWithValue(kErrorCallFailed, uint16_t(m_line), m_column, m_name);
+  KrExecErrors->addWithValue(kKrExecErrorFunctionCallFailed, uint16_t(m_line), m_column, m_name);
   context.setStatus(kKrExecStatusError);
 }

@@ -3,15 +3,10 @@
 // number into error 7, 152 or 153.
 #include <cmath>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/script/operator-private.h"
 
 namespace {
-
-constexpr uint16_t kErrorNotANumber = 7;
-constexpr uint16_t kErrorOverflow = 152;
-constexpr uint16_t kErrorDivisionByZero = 153;
-constexpr uint16_t kErrorPowerLeft = 400;
-constexpr uint16_t kErrorPowerRight = 401;
 
 double Add(double a, double b) { return a + b; }
 double Subtract(double a, double b) { return a - b; }
@@ -28,20 +23,20 @@ double Power(double a, double b) { return std::pow(a, b); }
 bool RightIsZero(double, double b) { return b == 0; }
 bool ZeroToNegative(double a, double b) { return a == 0 && b < 0; }
 
-const KrArithmeticRule kPlus = {394, 395, 0, 8, Add, nullptr};
-const KrArithmeticRule kMinus = {312, 313, 314, 311, Subtract, nullptr};
-const KrArithmeticRule kTimes = {594, 595, 0, 332, Multiply, nullptr};
-const KrArithmeticRule kOver = {375, 376, 377, 374, Divide, RightIsZero};
-const KrArithmeticRule kDiv = {155, 156, 157, 147, Div, RightIsZero};
-const KrArithmeticRule kMod = {318, 319, 320, 593, Mod, RightIsZero};
-const KrArithmeticRule kWrap = {643, 644, 645, 642, Wrap, RightIsZero};
+const KrArithmeticRule kPlus = {kKrExecErrorPlusLeft, kKrExecErrorPlusRight, 0, kKrExecErrorPlusArrays, Add, nullptr};
+const KrArithmeticRule kMinus = {kKrExecErrorMinusLeft, kKrExecErrorMinusRight, kKrExecErrorMinusNumberWithArray, kKrExecErrorMinusArrays, Subtract, nullptr};
+const KrArithmeticRule kTimes = {kKrExecErrorTimesLeft, kKrExecErrorTimesRight, 0, kKrExecErrorTimesArrays, Multiply, nullptr};
+const KrArithmeticRule kOver = {kKrExecErrorOverLeft, kKrExecErrorOverRight, kKrExecErrorOverNumberWithArray, kKrExecErrorOverArrays, Divide, RightIsZero};
+const KrArithmeticRule kDiv = {kKrExecErrorDivLeft, kKrExecErrorDivRight, kKrExecErrorDivNumberWithArray, kKrExecErrorDivArrays, Div, RightIsZero};
+const KrArithmeticRule kMod = {kKrExecErrorModLeft, kKrExecErrorModRight, kKrExecErrorModNumberWithArray, kKrExecErrorModArrays, Mod, RightIsZero};
+const KrArithmeticRule kWrap = {kKrExecErrorWrapLeft, kKrExecErrorWrapRight, kKrExecErrorWrapNumberWithArray, kKrExecErrorWrapArrays, Wrap, RightIsZero};
 
 // The error for a result that is no finite number from finite inputs, or 0
 // when the result stands (inputs that are already infinite or NaN pass on).
 uint16_t ResultError(double left, double right, double result, bool (*divides_by_zero)(double, double)) {
   if (std::isfinite(result) || !std::isfinite(left) || !std::isfinite(right)) return 0;
-  if (divides_by_zero != nullptr && divides_by_zero(left, right)) return kErrorDivisionByZero;
-  return std::isnan(result) ? kErrorNotANumber : kErrorOverflow;
+  if (divides_by_zero != nullptr && divides_by_zero(left, right)) return kKrExecErrorDivisionByZero;
+  return std::isnan(result) ? kKrExecErrorNotANumber : kKrExecErrorOverflow;
 }
 
 }  // namespace
@@ -189,8 +184,8 @@ void KrArithmeticOperator::eval(KrExecContext &context, KrExecValue &r_value) {
 void KrPowOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValue base;
   KrExecValue exponent;
-  if (!evalOperand(m_left, context, kKrExecValueTypeDouble, kErrorPowerLeft, base) ||
-      !evalOperand(m_right, context, kKrExecValueTypeDouble, kErrorPowerRight, exponent))
+  if (!evalOperand(m_left, context, kKrExecValueTypeDouble, kKrExecErrorPowerLeft, base) ||
+      !evalOperand(m_right, context, kKrExecValueTypeDouble, kKrExecErrorPowerRight, exponent))
     return;
   const double result = Power(base.real, exponent.real);
   const uint16_t error = ResultError(base.real, exponent.real, result, ZeroToNegative);

@@ -3,13 +3,11 @@
 // read as numbers, else as texts under the context's comparison options.
 #include <cmath>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
 #include "engine/script/operator-private.h"
 
 namespace {
-
-constexpr uint16_t kErrorLeft = 198;
-constexpr uint16_t kErrorRight = 199;
 
 // Ten times the double epsilon.
 constexpr double kTolerance = 2.220446049250313e-15;
@@ -149,13 +147,13 @@ bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, K
 void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalPlain(m_left, context, kErrorLeft, left.slot)) return;
+  if (!evalPlain(m_left, context, kKrExecErrorCompareLeft, left.slot)) return;
   // A number written in the script, compared with a number, needs no text.
   const double *known = m_right != nullptr ? m_right->getKnownNumber() : nullptr;
   if (known != nullptr && readNumber(context, left.slot)) {
     right.slot.real = *known;
     right.slot.type = kKrExecValueTypeDouble;
-  } else if (!evalPlain(m_right, context, kErrorRight, right.slot)) {
+  } else if (!evalPlain(m_right, context, kKrExecErrorCompareRight, right.slot)) {
     return;
   }
   bool outcome;

@@ -2,17 +2,12 @@
 // "is [not] a <type>", whose parse reads the words after "is".
 #include <cmath>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
 #include "engine/script/error-list.h"
 #include "engine/script/operator-private.h"
 
 namespace {
-
-constexpr uint16_t kErrorLeft = 268;
-constexpr uint16_t kErrorRight = 269;
-constexpr uint16_t kErrorTypeWord = 204;
-constexpr uint16_t kErrorNoWord = 205;
-constexpr uint16_t kErrorOtherTypeWord = 206;
 
 // Rows of the type words (table 31) and the option words (table 27).
 enum TypeWord : uint16_t {
@@ -36,7 +31,7 @@ KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool) {
     m_negated = true;
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal) {
-    KrParseErrors->addAtScriptPoint(kErrorNoWord, reader);
+    KrParseErrors->addAtScriptPoint(kKrParseErrorIsNoWord, reader);
     return kKrParseStatusError;
   }
   const KrKeywordEntry *entry;
@@ -50,7 +45,7 @@ KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool) {
         reader.lookup(kKrKeywordTableTypeWords, entry) != kKrParseStatusNormal || entry->id < kTypeWordColor ||
         (entry->id == kTypeWordAscii && reader.skipToken(kKrKeywordTableOptionWords, kKrTokenTypeWord,
                                                          kOptionWordString) != kKrParseStatusNormal)) {
-      KrParseErrors->addAtScriptPoint(kErrorTypeWord, reader);
+      KrParseErrors->addAtScriptPoint(kKrParseErrorIsTypeWord, reader);
       return kKrParseStatusError;
     }
     m_form = kKrIsFormType;
@@ -58,7 +53,7 @@ KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool) {
     return kKrParseStatusNoRightOperand;
   } else if (token_class == kKrCharClassWord &&
              reader.lookup(kKrKeywordTableTypeWords, entry) == kKrParseStatusNormal && entry->id != kTypeWordAmong) {
-    KrParseErrors->addAtScriptPoint(kErrorOtherTypeWord, reader);
+    KrParseErrors->addAtScriptPoint(kKrParseErrorIsOtherTypeWord, reader);
     return kKrParseStatusError;
   } else {
     // The right operand starts here.
@@ -105,17 +100,17 @@ void KrIsOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   if (m_form == kKrIsFormIn) {
     KrExecValueHolder part;
     KrExecValueHolder text;
-    if (!evalOperands(context, kKrExecValueTypeString, kErrorLeft, kErrorRight, part.slot, text.slot)) return;
+    if (!evalOperands(context, kKrExecValueTypeString, kKrExecErrorIsLeft, kKrExecErrorIsRight, part.slot, text.slot)) return;
     if (!KrTextContains(context, static_cast<__KrString *>(text.slot.valueref),
                         static_cast<__KrString *>(part.slot.valueref), result)) {
-      fail(context, kErrorLeft);
+      fail(context, kKrExecErrorIsLeft);
       return;
     }
   } else {
     KrExecValueHolder value;
-    if (!evalOperand(m_right, context, kKrExecValueTypeAny, kErrorLeft, value.slot)) return;
+    if (!evalOperand(m_right, context, kKrExecValueTypeAny, kKrExecErrorIsLeft, value.slot)) return;
     if (!testType(context, value.slot.valueref, result)) {
-      fail(context, kErrorLeft);
+      fail(context, kKrExecErrorIsLeft);
       return;
     }
   }

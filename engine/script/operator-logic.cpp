@@ -1,17 +1,8 @@
 // The logical operators and, or and not. An operand is true exactly when its
 // text is "true" in any case; anything else is false, never an error. "and"
 // and "or" leave the right operand unevaluated when the left decides.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/operator-private.h"
-
-namespace {
-
-constexpr uint16_t kErrorAndLeft = 14;
-constexpr uint16_t kErrorAndRight = 15;
-constexpr uint16_t kErrorOrLeft = 370;
-constexpr uint16_t kErrorOrRight = 371;
-constexpr uint16_t kErrorNot = 339;
-
-}  // namespace
 
 // The operand's truth; false when its evaluation failed (the code recorded).
 bool KrLogicalOperator::evalTruth(KrExpression *operand, KrExecContext &context, uint16_t code, bool &r_truth) {
@@ -34,23 +25,23 @@ bool KrLogicalOperator::evalTruth(KrExpression *operand, KrExecContext &context,
 
 void KrAndOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   bool truth;
-  if (!evalTruth(m_left, context, kErrorAndLeft, truth)) return;
-  if (truth && !evalTruth(m_right, context, kErrorAndRight, truth)) return;
+  if (!evalTruth(m_left, context, kKrExecErrorAndLeft, truth)) return;
+  if (truth && !evalTruth(m_right, context, kKrExecErrorAndRight, truth)) return;
   r_value.boolean = truth;
   r_value.type = kKrExecValueTypeBool;
 }
 
 void KrOrOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   bool truth;
-  if (!evalTruth(m_left, context, kErrorOrLeft, truth)) return;
-  if (!truth && !evalTruth(m_right, context, kErrorOrRight, truth)) return;
+  if (!evalTruth(m_left, context, kKrExecErrorOrLeft, truth)) return;
+  if (!truth && !evalTruth(m_right, context, kKrExecErrorOrRight, truth)) return;
   r_value.boolean = truth;
   r_value.type = kKrExecValueTypeBool;
 }
 
 void KrNotOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   bool truth;
-  if (!evalTruth(m_right, context, kErrorNot, truth)) return;
+  if (!evalTruth(m_right, context, kKrExecErrorNot, truth)) return;
   r_value.boolean = !truth;
   r_value.type = kKrExecValueTypeBool;
 }

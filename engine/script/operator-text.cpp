@@ -1,21 +1,12 @@
 // The text operators: & and && join, contains, begins with and ends with
 // test, under the context's comparison options.
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/operator-private.h"
 
 namespace {
 
-constexpr uint16_t kErrorNoMemory = 1;
-constexpr uint16_t kErrorConcatLeft = 118;
-constexpr uint16_t kErrorConcatRight = 119;
-constexpr uint16_t kErrorConcatSpaceLeft = 116;
-constexpr uint16_t kErrorConcatSpaceRight = 117;
-constexpr uint16_t kErrorContainsLeft = 120;
-constexpr uint16_t kErrorContainsRight = 121;
-constexpr uint16_t kErrorAffixLeft = 649;
-constexpr uint16_t kErrorAffixRight = 648;
-constexpr uint16_t kErrorMissingWith = 473;
 constexpr uint16_t kRepeatWordWith = 7;
 
 }  // namespace
@@ -24,7 +15,7 @@ constexpr uint16_t kRepeatWordWith = 7;
 // operation is abandoned too.
 void KrOperator::answerString(KrExecContext &context, bool made, __KrString *joined, KrExecValue &r_value) {
   if (!made) {
-    fail(context, kErrorNoMemory);
+    fail(context, kKrExecErrorOutOfMemory);
     KrAbortRequested = 1;
     return;
   }
@@ -95,7 +86,7 @@ bool EndsWith(KrExecContext &context, __KrString *text, __KrString *suffix, bool
 KrParseStatus ParseWith(KrScriptPoint &reader) {
   if (reader.skipToken(kKrKeywordTableRepeatForms, kKrTokenTypeWord, kRepeatWordWith) == kKrParseStatusNormal)
     return kKrParseStatusNormal;
-  KrParseErrors->addAtScriptPoint(kErrorMissingWith, reader);
+  KrParseErrors->addAtScriptPoint(kKrParseErrorMissingWith, reader);
   return kKrParseStatusError;
 }
 
@@ -104,14 +95,14 @@ KrParseStatus ParseWith(KrScriptPoint &reader) {
 void KrConcatOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperands(context, kKrExecValueTypeAny, kErrorConcatLeft, kErrorConcatRight, left.slot, right.slot))
+  if (!evalOperands(context, kKrExecValueTypeAny, kKrExecErrorConcatLeft, kKrExecErrorConcatRight, left.slot, right.slot))
     return;
   __KrValue *a = left.slot.valueref;
   __KrValue *b = right.slot.valueref;
   if (KrValueGetTypeCode(a) == kKrValueTypeCodeData && KrValueGetTypeCode(b) == kKrValueTypeCodeData) {
     __KrData *joined;
     if (!KrDataCreateWithData(joined, static_cast<__KrData *>(a), static_cast<__KrData *>(b))) {
-      fail(context, kErrorNoMemory);
+      fail(context, kKrExecErrorOutOfMemory);
       return;
     }
     r_value.valueref = joined;
@@ -121,11 +112,11 @@ void KrConcatOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrAutoValue<__KrString> text_a;
   KrAutoValue<__KrString> text_b;
   if (!context.convertToString(a, text_a.out())) {
-    fail(context, kErrorConcatLeft);
+    fail(context, kKrExecErrorConcatLeft);
     return;
   }
   if (!context.convertToString(b, text_b.out())) {
-    fail(context, kErrorConcatRight);
+    fail(context, kKrExecErrorConcatRight);
     return;
   }
   __KrString *joined;
@@ -136,7 +127,7 @@ void KrConcatOperator::eval(KrExecContext &context, KrExecValue &r_value) {
 void KrConcatSpaceOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
-  if (!evalOperands(context, kKrExecValueTypeString, kErrorConcatSpaceLeft, kErrorConcatSpaceRight, left.slot,
+  if (!evalOperands(context, kKrExecValueTypeString, kKrExecErrorConcatSpaceLeft, kKrExecErrorConcatSpaceRight, left.slot,
                     right.slot))
     return;
   __KrString *joined;
@@ -165,23 +156,23 @@ void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
     return;
   bool result;
   if (!m_test(context, text, part, result)) {
-    fail(context, kErrorNoMemory);
+    fail(context, kKrExecErrorOutOfMemory);
     return;
   }
   r_value.boolean = result;
   r_value.type = kKrExecValueTypeBool;
 }
 
-KrContainsOperator::KrContainsOperator() : KrTextTestOperator(KrTextContains, kErrorContainsLeft, kErrorContainsRight) {}
+KrContainsOperator::KrContainsOperator() : KrTextTestOperator(KrTextContains, kKrExecErrorContainsLeft, kKrExecErrorContainsRight) {}
 
-KrBeginsWithOperator::KrBeginsWithOperator() : KrTextTestOperator(BeginsWith, kErrorAffixLeft, kErrorAffixRight) {}
+KrBeginsWithOperator::KrBeginsWithOperator() : KrTextTestOperator(BeginsWith, kKrExecErrorAffixLeft, kKrExecErrorAffixRight) {}
 
 KrParseStatus KrBeginsWithOperator::parse(KrScriptPoint &reader, bool) {
   initPosition(reader);
   return ParseWith(reader);
 }
 
-KrEndsWithOperator::KrEndsWithOperator() : KrTextTestOperator(EndsWith, kErrorAffixLeft, kErrorAffixRight) {}
+KrEndsWithOperator::KrEndsWithOperator() : KrTextTestOperator(EndsWith, kKrExecErrorAffixLeft, kKrExecErrorAffixRight) {}
 
 KrParseStatus KrEndsWithOperator::parse(KrScriptPoint &reader, bool) {
   initPosition(reader);

@@ -1,12 +1,7 @@
 // Parsing one call argument: its position, then one expression.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/parameter.h"
-
-namespace {
-
-constexpr uint16_t kErrorBadParameter = 265;
-
-}  // namespace
 
 KrParseStatus KrParameter::parse(KrScriptPoint &reader) {
   m_line = reader.getLine();
@@ -15,7 +10,7 @@ KrParseStatus KrParameter::parse(KrScriptPoint &reader) {
   KrExpression *argument = nullptr;
   if (reader.parseExpression(false, false, argument) != kKrParseStatusNormal) {
     delete argument;
-    if (KrParseErrors != nullptr) KrParseErrors->add(kErrorBadParameter, uint16_t(m_line), m_column);
+    if (KrParseErrors != nullptr) KrParseErrors->add(kKrParseErrorBadParameter, uint16_t(m_line), m_column);
     return kKrParseStatusError;
   }
   setArgument(argument);

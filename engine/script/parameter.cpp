@@ -2,13 +2,8 @@
 // expression or the container it names.
 #include "engine/script/parameter.h"
 
+#include "engine/runtime/script-errors.h"
 #include "foundation/memory.h"
-
-namespace {
-
-constexpr uint16_t kErrorBadArgument = 380;
-
-}  // namespace
 
 void *KrParameter::operator new(size_t size, const std::nothrow_t &) noexcept {
   void *block;
@@ -78,7 +73,7 @@ bool KrParameter::evalArgumentAsString(KrExecContext &context, __KrString *&r_te
     r_text = KrValueRetain(kKrEmptyString);
     return true;
   }
-  return context.evalExprAsString(m_argument, kErrorBadArgument, r_text);
+  return context.evalExprAsString(m_argument, kKrExecErrorBadArgument, r_text);
 }
 
 bool KrParameter::evalArgument(KrExecContext &context, KrExecValue &r_value) {
@@ -89,7 +84,7 @@ bool KrParameter::evalArgument(KrExecContext &context, KrExecValue &r_value) {
   }
   m_argument->eval(context, r_value);
   if (!context.hasError()) return true;
-  context.throwError(kErrorBadArgument);
+  context.throwError(kKrExecErrorBadArgument);
   return false;
 }
 

@@ -1,6 +1,7 @@
 // Enumerations and sets of property rows: names against stored values.
 #include <cstring>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-convert-private.h"
 #include "engine/script/property-row.h"
 
@@ -29,7 +30,7 @@ bool KrExecContext::parseEnum(const KrEnumTypeInfo &type, __KrValue *value, uint
       return true;
     }
   }
-  throwError(855);
+  throwError(kKrExecErrorPropertyNotAnEnumValue);
   return false;
 }
 

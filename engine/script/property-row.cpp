@@ -9,6 +9,7 @@
 #include "engine/runtime/containers.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/number-format.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-convert-private.h"
 
 namespace {
@@ -369,7 +370,7 @@ bool ParseStorage(KrExecContext &context, const KindRow &kind, const KrPropertyI
       return true;
     }
     if (!InRange(kind, converted)) {
-      context.throwError(453);
+      context.throwError(kKrExecErrorPropertyOutOfRange);
       return false;
     }
     memcpy(storage.value(), converted.bytes, sizeof(converted.bytes));
@@ -393,7 +394,7 @@ bool ParseStorage(KrExecContext &context, const KindRow &kind, const KrPropertyI
     case kShapePoint32: {
       int16_t x, y;
       if (!KrStringToPoint(text.get(), x, y)) {
-        context.throwError(853);
+        context.throwError(kKrExecErrorPropertyNotAPoint);
         return false;
       }
       storage.as<KrPropertyPoint32>() = {x, y};
@@ -437,7 +438,7 @@ bool ParseStorage(KrExecContext &context, const KindRow &kind, const KrPropertyI
       context.setStatus(kKrExecStatusError);
       return false;
   }
-  context.throwError(854);
+  context.throwError(kKrExecErrorPropertyNoConversion);
   return false;
 }
 

@@ -2,18 +2,11 @@
 // "the" the name of a custom property.
 #include <new>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
-
-namespace {
-
-constexpr uint16_t kErrorNoProperty = 348;
-constexpr uint16_t kErrorCountAtLineEnd = 293;
-constexpr uint16_t kErrorCountWithoutContainer = 298;
-
-}  // namespace
 
 KrProperty::~KrProperty() {
   KrValueRelease(m_custom_name);
@@ -68,7 +61,7 @@ KrParseStatus KrProperty::parseNumberForm(KrScriptPoint &reader) {
     if (m_count_type < kKrChunkLine) return kKrParseStatusNormal;
     bool at_end = reader.next(token_class) != kKrParseStatusNormal;
     if (!at_end) reader.backup();
-    KrParseErrors->addAtScriptPoint(at_end ? kErrorCountAtLineEnd : kErrorCountWithoutContainer, reader);
+    KrParseErrors->addAtScriptPoint(at_end ? kKrParseErrorPropertyCountAtLineEnd : kKrParseErrorPropertyCountWithoutContainer, reader);
     return kKrParseStatusError;
   }
   bool the = reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeThe) == kKrParseStatusNormal;
@@ -77,7 +70,7 @@ KrParseStatus KrProperty::parseNumberForm(KrScriptPoint &reader) {
 
 void KrProperty::eval(KrExecContext &context, KrExecValue &r_value) {
   if (m_count_type == 0) {
-    KrExecErrors->add(kErrorNoProperty, uint16_t(m_line), m_column);
+    KrExecErrors->add(kKrExecErrorGetProperty, uint16_t(m_line), m_column);
     context.setStatus(kKrExecStatusError);
     return;
   }

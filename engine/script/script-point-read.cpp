@@ -4,14 +4,12 @@
 // comments, after continuations and in the text outside tags.
 #include <string>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/script-point.h"
 #include "foundation/unicode.h"
 
 namespace {
-
-constexpr uint16_t kErrorUnclosedComment = 267;
-constexpr uint16_t kErrorUnclosedString = 268;
 
 struct OpeningTag {
   const char16_t *text;
@@ -197,7 +195,7 @@ KrParseStatus KrScriptPoint::readQuoted() {
       // The hint shows the string as far as it went.
       m_token_length = m_position - m_token_start;
       addColumns(m_position - m_token_begin);
-      RecordError(kErrorUnclosedString, *this);
+      RecordError(kKrParseErrorUnclosedString, *this);
       return kKrParseStatusError;
     }
     if (m_escapes && char_class == kKrCharClassContinuation && peek() != 0) advance(1);
@@ -280,7 +278,7 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
   if (kSkippingClasses >> char_class & 1) {
     const KrParseStatus skipped = skipSpace();
     if (skipped == kKrParseStatusError) {
-      RecordError(kErrorUnclosedComment, *this);
+      RecordError(kKrParseErrorUnclosedComment, *this);
       return kKrParseStatusError;
     }
     if (skipped != kKrParseStatusNormal) return skipped;

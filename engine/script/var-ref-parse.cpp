@@ -1,12 +1,11 @@
 // Parsing the bracketed keys that follow a variable's name.
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/var-ref.h"
 #include "foundation/memory.h"
 
 namespace {
 
-constexpr uint16_t kErrorBadKey = 442;
-constexpr uint16_t kErrorNoCloseBracket = 443;
 constexpr uint32_t kMostKeys = 255;
 
 KrParseStatus Fail(uint16_t code, KrScriptPoint &reader, KrExpression *key) {
@@ -45,9 +44,9 @@ KrParseStatus KrVarRef::parseKeys(KrScriptPoint &reader) {
     }
     KrExpression *key = nullptr;
     if (m_key_count == kMostKeys || reader.parseExpression(false, true, key) != kKrParseStatusNormal)
-      return Fail(kErrorBadKey, reader, key);
+      return Fail(kKrParseErrorBadKey, reader, key);
     if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassCloseBracket)
-      return Fail(kErrorNoCloseBracket, reader, key);
+      return Fail(kKrParseErrorNoCloseBracket, reader, key);
     if (!addKey(key)) {
       delete key;
       return kKrParseStatusError;

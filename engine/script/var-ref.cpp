@@ -2,14 +2,13 @@
 // commands make through them.
 #include "engine/script/var-ref.h"
 
+#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
 #include "foundation/memory.h"
 
 KrVarRefFrames *KrTheVarRefFrames = nullptr;
 
 namespace {
-
-constexpr uint16_t kErrorBadKey = 620;
 
 // Appends one evaluated key: a name as it is, a sequence array element by
 // element (nested sequences flattened the same way), anything else as a name.
@@ -19,7 +18,7 @@ bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue 
   if (code == kKrValueTypeCodeArray && !KrArrayIsEmpty(static_cast<__KrArray *>(key))) {
     __KrArray *array = static_cast<__KrArray *>(key);
     if (!KrArrayIsSequence(array)) {
-      context.throwError(kErrorBadKey);
+      context.throwError(kKrExecErrorBadKey);
       return false;
     }
     uint32_t count = KrArrayGetCount(array);
@@ -33,7 +32,7 @@ bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue 
   KrAutoValue<__KrName> name;
   if (context.convertToName(key, name.out()) && KrContainerAppendKey(x_container, *name)) return true;
   KrErrorReset();
-  context.throwError(kErrorBadKey);
+  context.throwError(kKrExecErrorBadKey);
   return false;
 }
 
@@ -88,7 +87,7 @@ bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
   }
   for (uint32_t i = 0; i < m_key_count; ++i) {
     KrAutoValue<> key;
-    if (!context.evalExprAsValue(getKey(i), kErrorBadKey, key.out()) || !AppendKeyValue(context, r_container, *key))
+    if (!context.evalExprAsValue(getKey(i), kKrExecErrorBadKey, key.out()) || !AppendKeyValue(context, r_container, *key))
       return false;
   }
   r_container.setVariable(variable);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
@@ -12,7 +13,6 @@
 namespace {
 
 // The error recorded when the command interpreter cannot be started.
-constexpr uint16_t kShellStartError = 539;
 constexpr DWORD kReadSize = 16384;
 // Room for what a command prints between two looks at the pipe, so that it
 // seldom has to wait for the engine.
@@ -111,7 +111,7 @@ bool KrWin32SystemInterface::shell(__KrString *command, __KrData *&r_output, int
   if (!started) setErrno(GetLastError());
   pipes.closeChildEnds();
   if (!started) {
-    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kShellStartError, 0, 0, command);
+    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kKrExecErrorShellStart, 0, 0, command);
     return false;
   }
   CloseHandle(process.hThread);
