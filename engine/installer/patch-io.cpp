@@ -5,6 +5,7 @@
 #include "engine/installer/binary-patch.h"
 #include "engine/objects/io.h"
 #include "engine/runtime/stream.h"
+#include "foundation/error.h"
 #include "foundation/memory.h"
 
 bool KrPatchReader::borrow(uint32_t count, const uint8_t *&r_bytes) {
@@ -48,8 +49,15 @@ bool KrPatchMemoryWriter::reserve(uint64_t end) {
   return true;
 }
 
+// Room that cannot be had is no failure: the applier then uses a block of
+// its own, so the growth's pending error is dropped.
 uint8_t *KrPatchMemoryWriter::lend(uint32_t count) {
-  if (m_position != m_length || !reserve(uint64_t{m_position} + count)) return nullptr;
+  if (m_position != m_length) return nullptr;
+  if (!reserve(uint64_t{m_position} + count)) {
+    __KrError *error;
+    if (KrErrorCatch(error)) KrValueRelease(error);
+    return nullptr;
+  }
   return m_bytes + m_position;
 }
 
