@@ -231,17 +231,14 @@ void KrScriptPoint::readWord() {
   }
   // The first code point is taken whatever it is; then letters, digits and
   // marks below 256 in one run, and the rest one by one.
-  const bool question_ends = m_tag_mode;
+  // In tag mode a question mark may start the tag's end, so it is left to
+  // the check one by one.
+  const uint32_t run_classes =
+      1u << kKrCharClassWord | 1u << kKrCharClassNumber | (m_tag_mode ? 0u : 1u << kKrCharClassQuestion);
   uint32_t first = m_width;
   for (;;) {
-    takeRun(
-        [question_ends](char16_t unit) {
-          if (unit >= 256) return false;
-          const uint8_t char_class = kLowClasses[unit];
-          return char_class == kKrCharClassWord || char_class == kKrCharClassNumber ||
-                 (char_class == kKrCharClassQuestion && !question_ends);
-        },
-        first);
+    takeRun([run_classes](char16_t unit) { return unit < 256 && (run_classes >> kLowClasses[unit] & 1) != 0; },
+            first);
     first = 0;
     const KrCharClass char_class = classOf(m_codepoint);
     const bool takes = char_class == kKrCharClassNumber || char_class == kKrCharClassWord ||
