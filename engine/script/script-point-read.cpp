@@ -143,10 +143,6 @@ constexpr uint32_t kSkippingClasses =
     1u << kKrCharClassOperator | 1u << kKrCharClassMinus | 1u << kKrCharClassSeparator |
     1u << kKrCharClassContinuation | 1u << kKrCharClassQuestion;
 
-void KrScriptPoint::skipBlanks() {
-  addColumns(takeRun([](char16_t unit) { return isLowOfClass(unit, kKrCharClassBlank); }));
-}
-
 KrParseStatus KrScriptPoint::skipSpace() {
   for (;;) {
     KrCharClass char_class = classOf(m_codepoint);

@@ -238,7 +238,9 @@ class KrScriptPoint {
   void stepOverLineEnd();
   void stepOverTagEnd();
   bool scanToTag();
-  void skipBlanks();
+  void skipBlanks() {
+    addColumns(takeRun([](char16_t unit) { return isLowOfClass(unit, kKrCharClassBlank); }));
+  }
   KrParseStatus skipSpace();
   KrParseStatus skipToLineEnd();
   KrParseStatus skipBlockComment();
