@@ -12,6 +12,9 @@ class ExecDebugger final : public KrExecDebugger {
   bool reportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) override {
     return KrDebugReportError(context, line, column, code);
   }
+  void checkLine(KrExecContext &context, uint16_t line, uint16_t column) override {
+    KrDebugCheckLine(context, line, column);
+  }
 };
 
 // The watches as the change hooks read them: objects of empty or stale

@@ -2,8 +2,6 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/var-ref.h"
 
-KrExecHandlerScope *KrTheExecHandlerScope = nullptr;
-
 KrVarRef *KrExecContext::getIt() const {
   if (m_handler == nullptr || KrTheExecHandlerScope == nullptr) return nullptr;
   return KrTheExecHandlerScope->getIt(m_handler);

@@ -21,6 +21,7 @@ class KrStatement;
 class KrVarRef;
 class KrContainer;
 class KrExecContext;
+class KrParameter;
 struct KrEnumTypeInfo;
 class KrTextMark;
 struct KrChunkComponent;
@@ -78,6 +79,8 @@ class KrExecDebugger {
   virtual bool isActive() = 0;
   // Reports an execution error; true when the statement is to be tried again.
   virtual bool reportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) = 0;
+  // The line hook before a statement runs; it may set KrExitAllRequested.
+  virtual void checkLine(KrExecContext &context, uint16_t line, uint16_t column) = 0;
 
  protected:
   ~KrExecDebugger() = default;
@@ -99,8 +102,8 @@ struct KrStatementFactory {
 extern KrStatementFactory KrTheStatementFactory;
 
 // What the context reaches through the handler being run and its handler
-// list: installed by the handler code; none by default (then there is no it
-// and no variable is found).
+// list: the handlers' own by default; tests may install stand-ins (null:
+// there is no it and no variable is found).
 class KrExecHandlerScope {
  public:
   // The handler's it variable, as a reference node the handler owns.
@@ -228,6 +231,38 @@ class KrExecContext {
   bool evalExpressionText(__KrString *text, __KrValue *&r_value);
   bool evalExpressionTextTyped(__KrString *text, KrExecValue &r_value);
   void doScriptText(__KrString *text, uint16_t line, uint16_t column);
+
+  // Statement lists and the control structures. execStatements answers the
+  // list's status and leaves the context's normal; the others leave their
+  // outcome in the context's status. error_code is the list owner's number
+  // for a failing statement.
+  KrExecStatus execStatements(KrStatement *first, uint16_t error_code);
+  void execIf(KrExpression *condition, KrStatement *then_list, KrStatement *else_list, int16_t line, uint16_t column);
+  void execSwitch(KrExpression *value, KrExpression *const *cases, uint16_t case_count, const uint16_t *case_starts,
+                  int16_t default_index, KrStatement *body, int16_t line, uint16_t column);
+  void execRepeatTimes(KrExpression *count, KrStatement *body, int16_t line, uint16_t column);
+  void execRepeatForEach(uint16_t chunk_word, KrVarRef *variable, KrExpression *container, KrStatement *body,
+                         int16_t line, uint16_t column);
+  void execRepeatWith(KrVarRef *variable, KrExpression *start, KrExpression *end, KrExpression *step,
+                      double direction, KrStatement *body, int16_t line, uint16_t column);
+  void execRepeatForever(KrStatement *body, int16_t line, uint16_t column);
+  void execRepeatUntil(KrExpression *condition, KrStatement *body, int16_t line, uint16_t column);
+  void execRepeatWhile(KrExpression *condition, KrStatement *body, int16_t line, uint16_t column);
+  // One pass of a loop's body; false when the loop ends (its outcome then in
+  // the status).
+  bool execRepeatIteration(KrStatement *body, int16_t line, uint16_t column);
+  void execTry(KrStatement *try_list, KrStatement *catch_list, KrStatement *finally_list, KrVarRef *catch_variable,
+               int16_t line, uint16_t column);
+
+  // The statement loop at the top of a running handler.
+  KrExecStatus execHandlerBody(KrScriptHandler *handler);
+
+  // Calls of user handlers by name: the private handler of the running
+  // script, and the call itself, which answers its status and leaves it in
+  // the context's (normal for normal, exit handler and pass).
+  bool findPrivateHandler(__KrName *name, bool is_function, KrScriptHandler *&r_handler);
+  KrExecStatus callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name, int16_t line,
+                           uint16_t column, bool provider, bool is_function);
 
   // Secure-mode checks: a refusal records the category's error, sets the
   // status to 0 and answers false.

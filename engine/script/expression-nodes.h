@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/script/expression.h"
+#include "engine/script/statement-nodes.h"
 
 // A node holding one value (a name or a string); it evaluates to a copy.
 // A number written in the script keeps its text, which is what it puts, and
@@ -26,27 +27,22 @@ class KrLiteral final : public KrExpression {
 };
 
 // A call of the function handler of that name, with its arguments between
-// parentheses (none after "the").
-class KrFunctionCall final : public KrExpression {
+// parentheses (none after "the"). Its value is what the handler returned.
+class KrFunctionCallExpression final : public KrExpression {
  public:
-  explicit KrFunctionCall(__KrName *name) : m_name(KrValueRetain(name)) {}
-  ~KrFunctionCall() override;
+  explicit KrFunctionCallExpression(__KrName *name) : m_call(name) {}
   // Reads "(" argument, ... ")" when an open parenthesis follows; error 143
   // when the list does not parse.
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 
-  __KrName *getName() const { return m_name; }
-  uint32_t getArgumentCount() const { return m_argument_count; }
-  KrExpression *getArgument(uint32_t index) const { return m_arguments[index]; }
+  __KrName *getName() const { return m_call.getName(); }
+  uint32_t getArgumentCount() const;
+  // The argument's expression; none for an empty argument.
+  KrExpression *getArgument(uint32_t index) const;
 
  private:
-  bool addArgument(KrExpression *argument);
-
-  __KrName *m_name;
-  KrExpression **m_arguments = nullptr;
-  uint32_t m_argument_count = 0;
-  uint32_t m_argument_capacity = 0;
+  KrScriptHandlerCall m_call;
 };
 
 // A property: a word of table 8 of the property type, "the url", or after

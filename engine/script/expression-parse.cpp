@@ -226,7 +226,7 @@ ExpressionParser::Step ExpressionParser::stepCustomProperty() {
   if (KrProperty *node = tryProperty()) return placeOperand(node);
   // A user function called with "the".
   if (m_reader.tokenIsEmpty()) return fail(kKrParseErrorBadOperand);
-  KrFunctionCall *call = new (std::nothrow) KrFunctionCall(m_reader.getToken());
+  KrFunctionCallExpression *call = new (std::nothrow) KrFunctionCallExpression(m_reader.getToken());
   if (call == nullptr) return kStepFailed;
   if (parseNode(call) == kKrParseStatusError) return kStepFailed;
   return placeOperand(call);
@@ -255,7 +255,7 @@ ExpressionParser::Step ExpressionParser::stepWord() {
       return fail(kKrParseErrorBadOperand);
     node = reference;
   } else if (next_class == kKrCharClassOpenParen) {
-    node = new (std::nothrow) KrFunctionCall(name);
+    node = new (std::nothrow) KrFunctionCallExpression(name);
     if (node == nullptr) return kStepFailed;
   }
   if (node == nullptr) {

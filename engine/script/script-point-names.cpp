@@ -5,6 +5,7 @@
 
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
+#include "engine/script/handler.h"
 #include "engine/script/script-point.h"
 
 namespace {
@@ -58,6 +59,18 @@ bool KrScriptPoint::makeConstantValue(uint32_t index, __KrValue *&r_value) {
 }
 
 KrParseStatus KrScriptPoint::lookupConstant(KrExpression *&r_node) {
+  // A quoted string is never a constant; the handler's constants come
+  // before its script's, and both before the built-in ones.
+  if (m_token_class == kKrCharClassQuote || m_token_length == 0) return kKrParseStatusNoMatch;
+  if (m_handler != nullptr || m_handler_list != nullptr) {
+    KrExpression *node = nullptr;
+    const bool found = m_handler != nullptr ? m_handler->findConstant(getToken(), node)
+                                            : m_handler_list->findConstant(getToken(), node);
+    if (found) {
+      r_node = node;
+      return kKrParseStatusNormal;
+    }
+  }
   uint32_t index;
   if (findConstant(index) != kKrParseStatusNormal) return kKrParseStatusNoMatch;
   __KrValue *value;
@@ -80,8 +93,18 @@ KrParseStatus KrScriptPoint::findVariable(__KrName *name, KrVarRef *&r_node) {
   return found ? kKrParseStatusNormal : kKrParseStatusNoMatch;
 }
 
-KrParseStatus KrScriptPoint::findOrCreateVariable(__KrName *, __KrValue *, KrVarRef *&) {
-  return kKrParseStatusError;
+// A name nothing declares becomes a local of the handler being read, or a
+// script local at script level; nowhere to declare it is a failure.
+KrParseStatus KrScriptPoint::findOrCreateVariable(__KrName *name, __KrValue *initial_value, KrVarRef *&r_node) {
+  const KrParseStatus found = findVariable(name, r_node);
+  if (found != kKrParseStatusNoMatch) return found;
+  const bool declared = m_handler != nullptr ? m_handler->addLocal(name, initial_value)
+                                             : m_handler_list != nullptr && m_handler_list->addLocal(name, initial_value);
+  if (!declared) return kKrParseStatusError;
+  return findVariable(name, r_node) == kKrParseStatusNormal ? kKrParseStatusNormal : kKrParseStatusError;
 }
 
-KrParseStatus KrScriptPoint::findOrCreateLocal(__KrName *, KrVarRef *&) { return kKrParseStatusError; }
+// Its value is its own name until it is assigned.
+KrParseStatus KrScriptPoint::findOrCreateLocal(__KrName *name, KrVarRef *&r_node) {
+  return findOrCreateVariable(name, nullptr, r_node);
+}

@@ -6,8 +6,6 @@
 #include "engine/runtime/value-utilities.h"
 #include "foundation/memory.h"
 
-KrVarRefFrames *KrTheVarRefFrames = nullptr;
-
 namespace {
 
 // Appends one evaluated key: a name as it is, a sequence array element by

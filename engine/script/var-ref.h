@@ -13,8 +13,8 @@ enum KrVarRefKind : uint8_t {
 };
 
 // What references reach through the running handler call and the context's
-// behaviour use: installed by the handler code, none by default (references
-// to locals and parameters then fail to resolve).
+// behaviour use: the handlers' own by default; tests may install stand-ins
+// (null: references to locals and parameters fail to resolve).
 class KrVarRefFrames {
  public:
   virtual KrVariable *getLocal(KrScriptHandler *handler, uint16_t index) = 0;

@@ -57,6 +57,7 @@ class FakeDebugger final : public KrExecDebugger {
     reports += std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(column) + ";";
     return retry;
   }
+  void checkLine(KrExecContext &, uint16_t, uint16_t) override {}
   bool active = true;
   bool retry = true;
   std::string reports;

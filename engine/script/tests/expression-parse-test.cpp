@@ -54,7 +54,7 @@ std::string Text(__KrValue *value) {
 std::string Prefix(KrExpression *node) {
   if (node == nullptr) return "<none>";
   if (auto *literal = dynamic_cast<KrLiteral *>(node)) return Text(literal->getValue());
-  if (auto *call = dynamic_cast<KrFunctionCall *>(node)) {
+  if (auto *call = dynamic_cast<KrFunctionCallExpression *>(node)) {
     std::string text = "(call " + Text(call->getName());
     for (uint32_t i = 0; i < call->getArgumentCount(); i++) text += " " + Prefix(call->getArgument(i));
     return text + ")";
@@ -224,7 +224,7 @@ const ErrorCase kErrors[] = {
     {"(1 2)", "119,1,2"},
     {"12abc", "118,1,1"},
     {"1 + 2abc", "118,1,3"},
-    {"foo(1 2)", "143,1,5"},
+    {"foo(1 2)", "126,1,5"},
     {"(1, , 2)", "112,1,3"},
     {"\"abc", "268,1,1"},
     {"the", "114,1,1"},

@@ -1,0 +1,108 @@
+// The interpreter's own overhead: an empty counted repeat loop of ten
+// million passes and a million calls of an empty handler, each read from
+// script text and run as a handler, beside the same work in Lua 5.4 and
+// python3 run in the same benchmark run. All three are timed in processor
+// time, so that a busy machine slows none of them more than the others; the
+// counters give the baselines' times and the ratios ours / theirs.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/bench-support.h"
+#include "engine/script/error-list.h"
+#include "engine/script/handler-list.h"
+#include "engine/script/handler.h"
+#include "engine/script/tests/script-objects-stand-in.h"
+
+namespace {
+
+const KrBenchFoundation s_started;
+const bool s_lists = KrErrorListsCreate();
+
+KrTestObjects s_objects;
+
+const char kScript[] =
+    "on loop\n  repeat 10000000\n  end repeat\nend loop\n"
+    "on calls\n  repeat 1000000\n    empty\n  end repeat\nend calls\n"
+    "on empty\nend empty\n";
+
+double ProcessorNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// The fastest of three runs of the program's own timing, in nanoseconds.
+double TimeProgram(const char *command) {
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    FILE *pipe = popen(command, "r");
+    if (pipe == nullptr) return 0;
+    double seconds = 0;
+    const bool read = std::fscanf(pipe, "%lf", &seconds) == 1;
+    if (pclose(pipe) != 0 || !read) return 0;
+    if (run == 0 || seconds < best) best = seconds;
+  }
+  return best * 1e9;
+}
+
+void RunHandler(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
+  KrTheScriptObjectServices = &s_objects;
+  KrScriptHandlerList list;
+  __KrString *text;
+  if (!s_lists || !KrStringCreateWithCString(kScript, text)) {
+    state.SkipWithError("no script");
+    return;
+  }
+  const bool compiled = list.parseString(reinterpret_cast<KrObject *>(&list), text);
+  KrValueRelease(text);
+  __KrName *name;
+  KrScriptHandler *handler;
+  if (!compiled || !KrNameCreateWithNativeChars(handler_name, uint32_t(strlen(handler_name)), name) ||
+      !list.findHandler(kKrScriptHandlerKindMessage, name, handler)) {
+    state.SkipWithError("the script does not compile");
+    return;
+  }
+  KrValueRelease(name);
+  // The fastest run, as for the baselines.
+  double ours_ns = 0;
+  for (auto _ : state) {
+    const double start = ProcessorNanoseconds();
+    KrExecContext context(reinterpret_cast<KrObject *>(&list), &list, handler);
+    if (handler->exec(context, nullptr) != kKrExecStatusNormal) state.SkipWithError("the handler failed");
+    const double elapsed = ProcessorNanoseconds() - start;
+    if (ours_ns == 0 || elapsed < ours_ns) ours_ns = elapsed;
+  }
+  state.counters["ours_ns"] = ours_ns;
+  const double lua_ns = TimeProgram(lua);
+  const double python_ns = TimeProgram(python);
+  state.counters["lua_ns"] = lua_ns;
+  state.counters["python_ns"] = python_ns;
+  state.counters["ratio_lua"] = lua_ns > 0 ? ours_ns / lua_ns : 0;
+  state.counters["ratio_python"] = python_ns > 0 ? ours_ns / python_ns : 0;
+  KrTheScriptObjectServices = nullptr;
+}
+
+void BM_EmptyRepeatLoop(benchmark::State &state) {
+  RunHandler(state, "loop",
+             "lua5.4 -e 'local t = os.clock() for i = 1, 10000000 do end print(os.clock() - t)'",
+             "python3 -c 'import time\nt = time.process_time()\nfor i in range(10000000): pass\n"
+             "print(time.process_time() - t)'");
+}
+BENCHMARK(BM_EmptyRepeatLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+void BM_EmptyHandlerCalls(benchmark::State &state) {
+  RunHandler(state, "calls",
+             "lua5.4 -e 'local function empty() end local t = os.clock() for i = 1, 1000000 do empty() end "
+             "print(os.clock() - t)'",
+             "python3 -c 'import time\ndef empty(): pass\nt = time.process_time()\nfor i in range(1000000): empty()\n"
+             "print(time.process_time() - t)'");
+}
+BENCHMARK(BM_EmptyHandlerCalls)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,252 @@
+// The repeat forms: forever, a count, while, until, with a loop variable
+// running from a start to an end, and for each element, key, byte or text
+// chunk of a value, each pass ending with the shared iteration step.
+#include <algorithm>
+#include <vector>
+
+#include "engine/runtime/display.h"
+#include "engine/runtime/number-format.h"
+#include "engine/script/chunk.h"
+#include "engine/script/exec-private.h"
+#include "engine/script/handler-errors.h"
+#include "engine/script/statement-nodes.h"
+
+namespace {
+
+// Ids of the chunk words of the repeat's table.
+enum ChunkWord : uint16_t {
+  kWordByte = 1,
+  kWordCodepoint = 3,
+  kWordCodeunit = 4,
+  kWordItem = 9,
+  kWordLine = 10,
+  kWordParagraph = 11,
+  kWordToken = 14,
+  kWordSentence = 15,
+  kWordWord = 16,
+  kWordTrueword = 17,
+  kWordElement = 22,
+  kWordKey = 23,
+};
+
+KrTextChunkType TextChunkTypeOf(uint16_t word) {
+  switch (word) {
+    case kWordLine:
+      return kKrTextChunkTypeLine;
+    case kWordParagraph:
+      return kKrTextChunkTypeParagraph;
+    case kWordSentence:
+      return kKrTextChunkTypeSentence;
+    case kWordItem:
+      return kKrTextChunkTypeItem;
+    case kWordWord:
+      return kKrTextChunkTypeWord;
+    case kWordTrueword:
+      return kKrTextChunkTypeTrueword;
+    case kWordToken:
+      return kKrTextChunkTypeToken;
+    case kWordCodepoint:
+      return kKrTextChunkTypeCodepoint;
+    case kWordCodeunit:
+      return kKrTextChunkTypeCodeunit;
+    default:
+      return kKrTextChunkTypeChar;
+  }
+}
+
+// The keys of an array in the order a loop visits them: ascending when
+// they are integers forming one contiguous range, else the array's own.
+bool OrderedKeys(__KrArray *array, std::vector<__KrName *> &r_keys) {
+  uintptr_t cursor = 0;
+  __KrName *key;
+  __KrValue *value;
+  std::vector<std::pair<int32_t, __KrName *>> numbered;
+  bool integers = true;
+  while (KrArrayIterate(array, cursor, key, value)) {
+    r_keys.push_back(key);
+    int32_t number;
+    if (integers && KrStringToInt32(KrNameGetString(key), number))
+      numbered.emplace_back(number, key);
+    else
+      integers = false;
+  }
+  if (!integers || numbered.empty()) return true;
+  std::sort(numbered.begin(), numbered.end());
+  if (int64_t(numbered.back().first) - numbered.front().first + 1 != int64_t(numbered.size())) return true;
+  for (size_t i = 0; i < numbered.size(); ++i) r_keys[i] = numbered[i].second;
+  return true;
+}
+
+}  // namespace
+
+bool KrExecContext::execRepeatIteration(KrStatement *body, int16_t line, uint16_t column) {
+  const KrExecStatus status = body != nullptr ? execStatements(body, kKrErrorExecRepeatStatement) : kKrExecStatusNormal;
+  if ((status == kKrExecStatusNormal && KrExitAllRequested) ||
+      (status != kKrExecStatusNormal && status != kKrExecStatusNextRepeat)) {
+    m_status = status == kKrExecStatusExitRepeat ? kKrExecStatusNormal : status;
+    return false;
+  }
+  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+    setLineAndColumn(line, column);
+    throwError(kKrErrorExecRepeatAbort);
+    return false;
+  }
+  if (KrExecDebuggerActive()) {
+    KrTheExecDebugger->checkLine(*this, uint16_t(line), column);
+    if (KrExitAllRequested) {
+      m_status = kKrExecStatusNormal;
+      return false;
+    }
+  }
+  return true;
+}
+
+void KrExecContext::execRepeatForever(KrStatement *body, int16_t line, uint16_t column) {
+  while (execRepeatIteration(body, line, column)) {
+  }
+}
+
+void KrExecContext::execRepeatTimes(KrExpression *count, KrStatement *body, int16_t line, uint16_t column) {
+  KrAutoValue<> value;
+  if (!evalWithRetry(count, uint16_t(line), column, kKrErrorExecRepeatCount, value.out())) return;
+  int32_t times;
+  if (!convertToInt32(value.get(), times)) {
+    // A count that is no number runs the body no time; only the debugger
+    // hears of it.
+    KrErrorReset();
+    m_status = kKrExecStatusNormal;
+    if (KrExecDebuggerTakesErrors())
+      KrTheExecDebugger->reportError(*this, uint16_t(line), column, kKrErrorExecRepeatCount);
+    m_status = kKrExecStatusNormal;
+    return;
+  }
+  for (int32_t i = 0; i < times; ++i) {
+    if (!execRepeatIteration(body, line, column)) return;
+  }
+}
+
+void KrExecContext::execRepeatWhile(KrExpression *condition, KrStatement *body, int16_t line, uint16_t column) {
+  for (;;) {
+    bool flag;
+    setLineAndColumn(line, column);
+    if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrErrorExecRepeatCondition, flag) || !flag) return;
+    if (!execRepeatIteration(body, line, column)) return;
+  }
+}
+
+void KrExecContext::execRepeatUntil(KrExpression *condition, KrStatement *body, int16_t line, uint16_t column) {
+  for (;;) {
+    bool flag;
+    setLineAndColumn(line, column);
+    if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrErrorExecRepeatCondition, flag) || flag) return;
+    if (!execRepeatIteration(body, line, column)) return;
+  }
+}
+
+void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrExpression *end, KrExpression *step,
+                                   double direction, KrStatement *body, int16_t line, uint16_t column) {
+  double step_value = direction;
+  if (step != nullptr) {
+    if (!evalRealWithRetry(step, uint16_t(line), column, kKrErrorExecRepeatStep, step_value)) return;
+    if (step_value == 0) {
+      throwError(kKrErrorExecRepeatStep);
+      return;
+    }
+  }
+  double first, last;
+  if (!evalRealWithRetry(start, uint16_t(line), column, kKrErrorExecRepeatBounds, first)) return;
+  KrExecValue value{};
+  value.type = kKrExecValueTypeDouble;
+  value.real = first - step_value;
+  if (!storeWithRetry(variable, value, uint16_t(line), column, kKrErrorExecRepeatVariable)) return;
+  if (!evalRealWithRetry(end, uint16_t(line), column, kKrErrorExecRepeatBounds, last)) return;
+  for (;;) {
+    // The body may have changed the variable: the test reads it back.
+    double current;
+    setLineAndColumn(line, column);
+    if (!evalRealWithRetry(variable, uint16_t(line), column, kKrErrorExecRepeatVariable, current)) return;
+    if (step_value > 0 ? !(current < last) : !(current > last)) return;
+    value.real = current + step_value;
+    if (!storeWithRetry(variable, value, uint16_t(line), column, kKrErrorExecRepeatVariable)) return;
+    if (!execRepeatIteration(body, line, column)) return;
+  }
+}
+
+void KrExecContext::execRepeatForEach(uint16_t chunk_word, KrVarRef *variable, KrExpression *container,
+                                      KrStatement *body, int16_t line, uint16_t column) {
+  KrAutoValue<> source;
+  if (!evalWithRetry(container, uint16_t(line), column, kKrErrorExecRepeatCount, source.out())) return;
+  auto store = [&](__KrValue *value) {
+    if (variable->set(*this, value, kKrStoreModeInto)) return true;
+    KrErrorReset();
+    m_status = kKrExecStatusError;
+    return false;
+  };
+
+  if (chunk_word == kWordElement || chunk_word == kWordKey) {
+    KrAutoValue<__KrArray> array;
+    if (!convertToArray(source.get(), array.out())) return;
+    std::vector<__KrName *> keys;
+    OrderedKeys(array.get(), keys);
+    for (__KrName *key : keys) {
+      __KrValue *element = key;
+      if (chunk_word == kWordElement &&
+          !KrArrayFetchValue(array.get(), false, key, element))
+        continue;
+      if (!store(element) || !execRepeatIteration(body, line, column)) return;
+    }
+    return;
+  }
+
+  if (chunk_word == kWordByte) {
+    KrAutoValue<__KrData> data;
+    if (!convertToData(source.get(), data.out())) return;
+    const uint32_t length = KrDataGetLength(data.get());
+    KrAutoValue<__KrData> byte;
+    for (uint32_t i = 0; i < length; ++i) {
+      if (!KrDataCreateWithBytes(KrDataGetBytePtr(data.get()) + i, 1, byte.out())) {
+        m_status = kKrExecStatusError;
+        return;
+      }
+      if (!store(byte.get()) || !execRepeatIteration(body, line, column)) return;
+    }
+    if (byte) store(byte.get());
+    return;
+  }
+
+  KrAutoValue<__KrString> text;
+  if (!convertToString(source.get(), text.out())) return;
+  const KrTextChunkType kind = TextChunkTypeOf(chunk_word);
+  KrTextChunkIterator *iterator =
+      kind == kKrTextChunkTypeToken
+          ? KrTokenChunkIterator::create(text.get(), nullptr)
+          : KrTextChunkIteratorCreate(text.get(), nullptr, kind, m_line_delimiter, m_item_delimiter,
+                                      m_string_options);
+  if (iterator == nullptr) {
+    m_status = kKrExecStatusError;
+    return;
+  }
+  auto *delimited = dynamic_cast<KrDelimitedChunkIterator *>(iterator);
+  KrAutoValue<__KrString> chunk;
+  bool any = false;
+  for (;;) {
+    // A change of the delimiters or options by the body counts from the
+    // next chunk on.
+    iterator->setOptions(m_string_options);
+    if (delimited != nullptr && kind == kKrTextChunkTypeLine) delimited->setDelimiter(m_line_delimiter);
+    if (delimited != nullptr && kind == kKrTextChunkTypeItem) delimited->setDelimiter(m_item_delimiter);
+    if (!iterator->next()) break;
+    any = true;
+    if (!KrStringCopySubstring(text.get(), iterator->getChunk(), chunk.out())) {
+      m_status = kKrExecStatusError;
+      break;
+    }
+    if (!store(chunk.get()) || !execRepeatIteration(body, line, column)) {
+      delete iterator;
+      return;
+    }
+  }
+  delete iterator;
+  if (m_status == kKrExecStatusError) return;
+  store(any ? chunk.get() : kKrEmptyString);
+}

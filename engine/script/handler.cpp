@@ -1,0 +1,519 @@
+// Script handlers: parsing the header, parameters and body, running one
+// activation with its arguments bound, and the names a handler sees.
+#include "engine/script/handler.h"
+
+#include <algorithm>
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
+#include "engine/script/expression-nodes.h"
+#include "engine/script/handler-errors.h"
+#include "engine/script/handler-private.h"
+#include "engine/script/statement-nodes.h"
+
+uint8_t KrMessagePassed = 0;
+
+namespace {
+
+// What variable references and the context reach through the running
+// handlers: the innermost activation's variables and the behaviour copies.
+class HandlerFrames final : public KrVarRefFrames {
+ public:
+  KrVariable *getLocal(KrScriptHandler *handler, uint16_t index) override {
+    return handler != nullptr ? handler->getLocalVariable(index) : nullptr;
+  }
+  KrContainer *getParameterContainer(KrScriptHandler *handler, uint16_t index) override {
+    return handler != nullptr ? handler->getParameterContainer(index) : nullptr;
+  }
+  KrVariable *getBehaviourVariable(KrParentScriptUse *use, uint16_t index) override {
+    return KrTheScriptObjectServices != nullptr ? KrTheScriptObjectServices->getBehaviourVariable(use, index)
+                                                : nullptr;
+  }
+};
+
+class HandlerScope final : public KrExecHandlerScope {
+ public:
+  KrVarRef *getIt(KrScriptHandler *handler) override { return handler->getItReference(); }
+  bool findVariable(KrScriptHandler *handler, __KrName *name, KrVarRef *&r_node) override {
+    return handler->findVariable(name, r_node);
+  }
+  bool findScriptVariable(KrScriptHandlerList *handler_list, __KrName *name, KrVarRef *&r_node) override {
+    return handler_list->findVariable(name, false, r_node);
+  }
+};
+
+HandlerFrames s_frames;
+HandlerScope s_scope;
+
+bool IsDollarName(__KrName *name) {
+  __KrString *text = KrNameGetString(name);
+  return KrStringGetLength(text) > 1 && KrStringGetCharAtIndex(text, 0) == u'$';
+}
+
+// Frees the containers an activation made for its by-value parameters, with
+// their variables; by-reference ones belong to the caller.
+void FreeContainers(KrContainer **containers, const uint8_t *owned, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    if (owned[i] == 0) continue;
+    KrVariableDestroy(containers[i]->getVariable());
+    delete containers[i];
+  }
+  KrMemoryDeleteArray(containers);
+  KrMemoryDeleteArray(const_cast<uint8_t *>(owned));
+}
+
+void FreeVariables(KrVariable **variables, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) KrVariableDestroy(variables[i]);
+  KrMemoryDeleteArray(variables);
+}
+
+}  // namespace
+
+KrVarRefFrames *KrTheVarRefFrames = &s_frames;
+KrExecHandlerScope *KrTheExecHandlerScope = &s_scope;
+
+void *KrScriptHandler::operator new(size_t size, const std::nothrow_t &) noexcept {
+  void *block;
+  return KrMemoryNew(size, block) ? block : nullptr;
+}
+
+void KrScriptHandler::operator delete(void *block) noexcept { KrMemoryDelete(block); }
+
+KrScriptHandler::KrScriptHandler(KrScriptHandlerKind kind, bool is_private) : m_private(is_private), m_kind(kind) {}
+
+KrScriptHandler::~KrScriptHandler() {
+  for (uint16_t i = 0; i < m_spare_count && m_spare_locals != nullptr; ++i) KrMemoryDelete(m_spare_locals[i]);
+  KrMemoryDeleteArray(m_spare_locals);
+  delete m_statements;
+  delete m_it;
+  for (uint16_t i = 0; i < m_local_count; ++i) {
+    KrValueRelease(m_locals[i].name);
+    KrValueRelease(m_locals[i].value);
+  }
+  KrMemoryDeleteArray(m_locals);
+  for (uint16_t i = 0; i < m_parameter_count; ++i) KrValueRelease(m_parameters[i].name);
+  KrMemoryDeleteArray(m_parameters);
+  for (uint16_t i = 0; i < m_constant_count; ++i) {
+    KrValueRelease(m_constants[i].name);
+    KrValueRelease(m_constants[i].value);
+  }
+  KrMemoryDeleteArray(m_constants);
+  KrMemoryDeleteArray(m_globals);
+  KrValueRelease(m_name);
+}
+
+// Parsing.
+
+bool KrScriptHandler::parse(KrScriptPoint &reader, bool property_handler) {
+  m_header_line = uint16_t(reader.getLine());
+  m_handler_list = reader.getHandlerList();
+  m_property = property_handler;
+  if (!parseHeader(reader)) return false;
+  if (m_it == nullptr) {
+    // "it" starts empty in every activation.
+    KrAutoValue<__KrName> it;
+    if (!KrNameCreateWithNativeChars("it", 2, it.out()) || !addLocal(it.get(), kKrEmptyName)) return false;
+    m_it = new (std::nothrow) KrVarRef(this, kKrVarRefKindVariable, uint16_t(m_local_count - 1));
+    if (m_it == nullptr) return false;
+  }
+  reader.skipToStatementEnd();
+  return parseBody(reader);
+}
+
+bool KrScriptHandler::parseHeader(KrScriptPoint &reader) {
+  KrCharClass token_class;
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseHandlerNoName);
+  const KrKeywordEntry *entry;
+  if (token_class != kKrCharClassWord ||
+      (reader.lookup(kKrKeywordTableCommands, entry) == kKrParseStatusNormal && entry->type == kKrTokenTypeCommand &&
+       entry->id != kKrCommandLog) ||
+      (reader.lookup(kKrKeywordTableExpression, entry) == kKrParseStatusNormal &&
+       entry->type == kKrTokenTypeFunction))
+    return KrParseFail(reader, kKrErrorParseHandlerName);
+  m_name = KrValueRetain(reader.getToken());
+  m_name_key = KrNameGetCaselessSearchKey(m_name);
+
+  if (m_property) {
+    const KrParseStatus status = reader.next(token_class);
+    if (status == kKrParseStatusNormal && token_class == kKrCharClassOpenBracket) {
+      if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassWord ||
+          !addParameter(reader, reader.getToken()) || reader.next(token_class) != kKrParseStatusNormal ||
+          token_class != kKrCharClassCloseBracket)
+        return KrParseFail(reader, kKrErrorParseHandlerParameter);
+      m_key_parameter = 1;
+    } else if (status == kKrParseStatusNormal) {
+      reader.backup();
+    }
+  }
+  for (;;) {
+    const KrParseStatus status = reader.next(token_class);
+    if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return true;
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseHandlerParameter);
+    if (token_class == kKrCharClassComma) continue;
+    if (token_class != kKrCharClassWord || !addParameter(reader, reader.getToken())) return false;
+  }
+}
+
+// A name that a declaration or parameter may not take: a factor keyword or
+// a built-in constant.
+bool KrNameIsReserved(__KrName *name) {
+  __KrString *text = KrNameGetString(name);
+  const uint32_t length = KrStringGetLength(text);
+  char chars[64];
+  if (length == 0 || length > sizeof(chars)) return length == 0;
+  for (uint32_t i = 0; i < length; ++i) chars[i] = KrUnicodeCharToNativeLossy(KrStringGetCharAtIndex(text, i));
+  const KrKeywordEntry *entry;
+  uint32_t index;
+  return KrKeywordTableFind(kKrKeywordTableExpression, chars, length, entry) ||
+         KrScriptConstantFind(chars, length, index);
+}
+
+bool KrScriptHandler::addParameter(KrScriptPoint &reader, __KrName *token) {
+  __KrString *text = KrNameGetString(token);
+  const bool by_reference = KrStringGetLength(text) > 1 && KrStringGetCharAtIndex(text, 0) == u'@';
+  KrAutoValue<__KrName> name(KrValueRetain(token));
+  if (by_reference) {
+    KrAutoValue<__KrString> rest;
+    if (!KrStringCopySubstring(text, KrRange{1, KrStringGetLength(text) - 1}, rest.out()) ||
+        !KrNameCreate(rest.get(), name.out()))
+      return false;
+  }
+  if (KrNameIsReserved(name.get())) return KrParseFail(reader, kKrErrorParseHandlerParameter);
+  for (uint16_t i = 0; i < m_parameter_count; ++i) {
+    if (KrNameIsEqualToCaseless(m_parameters[i].name, name.get()))
+      return KrParseFail(reader, kKrErrorParseHandlerParameterRepeated);
+  }
+  if (m_parameter_count == UINT16_MAX || !KrGrowByOne(m_parameters, m_parameter_count)) return false;
+  const uint16_t index = m_parameter_count;
+  m_parameters[m_parameter_count++] = {name.take(), uint8_t(by_reference)};
+  if (KrStringIsEqualToCString(KrNameGetString(m_parameters[index].name), "it", kKrStringOptionCompareCaseless)) {
+    delete m_it;
+    m_it = new (std::nothrow) KrVarRef(this, kKrVarRefKindParameter, index);
+    if (m_it == nullptr) return false;
+  }
+  return true;
+}
+
+bool KrScriptHandler::parseBody(KrScriptPoint &reader) {
+  reader.setHandler(this);
+  KrStatementList list;
+  for (;;) {
+    KrParseStatus status;
+    KrTokenType structure;
+    const KrBodyStep step = KrStatementReadBody(reader, list, status, structure);
+    m_statements = list.first;
+    switch (step) {
+      case kKrBodyStepStatement:
+        continue;
+      case kKrBodyStepFailed:
+        return KrParseFail(reader, kKrErrorParseHandlerStatement);
+      case kKrBodyStepStructure: {
+        if (structure != kKrTokenTypeEnd) return KrParseFail(reader, kKrErrorParseHandlerStructureWord);
+        KrCharClass token_class;
+        if (reader.next(token_class) != kKrParseStatusNormal)
+          return KrParseFail(reader, kKrErrorParseHandlerEndWithoutName);
+        if (token_class != kKrCharClassWord || !KrNameIsEqualToCaseless(reader.getToken(), m_name))
+          return KrParseFail(reader, kKrErrorParseHandlerEndName);
+        m_end_line = uint16_t(reader.getLine());
+        reader.skipToStatementEnd();
+        return true;
+      }
+      default:
+        return KrParseFail(reader, kKrErrorParseHandlerBody);
+    }
+  }
+}
+
+// Names.
+
+bool KrScriptHandler::findVariable(__KrName *name, KrVarRef *&r_node) {
+  for (uint16_t i = 0; i < m_local_count; ++i) {
+    if (KrNameIsEqualToCaseless(m_locals[i].name, name)) {
+      r_node = new (std::nothrow) KrVarRef(this, kKrVarRefKindVariable, i);
+      return r_node != nullptr;
+    }
+  }
+  for (uint16_t i = 0; i < m_parameter_count; ++i) {
+    if (KrNameIsEqualToCaseless(m_parameters[i].name, name)) {
+      r_node = new (std::nothrow) KrVarRef(this, kKrVarRefKindParameter, i);
+      return r_node != nullptr;
+    }
+  }
+  for (uint16_t i = 0; i < m_global_count; ++i) {
+    if (KrNameIsEqualToCaseless(m_globals[i]->name, name)) {
+      r_node = m_globals[i]->newVarRef();
+      return r_node != nullptr;
+    }
+  }
+  if (IsDollarName(name)) {
+    KrVariable *global;
+    if (!KrVariableEnsureGlobal(name, global)) return false;
+    r_node = global->newVarRef();
+    return r_node != nullptr;
+  }
+  return m_handler_list != nullptr && m_handler_list->findVariable(name, true, r_node);
+}
+
+bool KrScriptHandler::initLocalVariable(uint16_t index, KrVariable *variable) {
+  // A local without an initial value reads as its own name until assigned.
+  __KrValue *initial = m_locals[index].value != nullptr ? m_locals[index].value : m_locals[index].name;
+  if (!variable->setValue(initial)) {
+    KrErrorReset();
+    return false;
+  }
+  variable->name = KrValueRetain(m_locals[index].name);
+  variable->flags.unquotedLiteral = m_locals[index].value == nullptr;
+  return true;
+}
+
+bool KrScriptHandler::makeLocalVariable(uint16_t index, KrVariable *&r_variable) {
+  KrVariable *variable;
+  if (!KrMemoryNew(variable)) return false;
+  if (!initLocalVariable(index, variable)) {
+    KrVariableDestroy(variable);
+    return false;
+  }
+  r_variable = variable;
+  return true;
+}
+
+// The records of the activation's locals, all zero until first reached.
+bool KrScriptHandler::makeActivationLocals() {
+  m_local_variables = nullptr;
+  m_activation_local_count = 0;
+  if (m_local_count == 0) return true;
+  if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
+    m_local_variables = m_spare_locals;
+    m_spare_locals = nullptr;
+    m_activation_local_count = m_local_count;
+    return true;
+  }
+  if (!KrMemoryNewArray(m_local_count, m_local_variables)) return false;
+  for (uint16_t i = 0; i < m_local_count; ++i) {
+    if (!KrMemoryNew(m_local_variables[i])) return false;
+    m_activation_local_count = uint16_t(i + 1);
+  }
+  return true;
+}
+
+void KrScriptHandler::freeActivationLocals(uint16_t declared) {
+  if (m_local_variables == nullptr) return;
+  if (m_spare_locals == nullptr && m_activation_local_count == declared && declared == m_local_count) {
+    for (uint16_t i = 0; i < m_activation_local_count; ++i) {
+      m_local_variables[i]->finalize();
+      *m_local_variables[i] = KrVariable{};
+    }
+    m_spare_locals = m_local_variables;
+    m_spare_count = m_activation_local_count;
+  } else {
+    FreeVariables(m_local_variables, m_activation_local_count);
+  }
+  m_local_variables = nullptr;
+}
+
+bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
+  if (m_local_count == UINT16_MAX || !KrGrowByOne(m_locals, m_local_count)) return false;
+  m_locals[m_local_count++] = {KrValueRetain(name), KrValueRetainIfAny(initial_value)};
+  if (m_running == 0) return true;
+  // Declared while running (by text the do command runs): the running
+  // activation gets its variable at once.
+  KrVariable *variable;
+  if (!KrGrowByOne(m_local_variables, m_activation_local_count) ||
+      !makeLocalVariable(uint16_t(m_local_count - 1), variable))
+    return false;
+  m_local_variables[m_activation_local_count++] = variable;
+  return true;
+}
+
+bool KrScriptHandler::addGlobal(__KrName *name) {
+  for (uint16_t i = 0; i < m_global_count; ++i) {
+    if (KrNameIsEqualToCaseless(m_globals[i]->name, name)) return true;
+  }
+  KrVariable *global;
+  if (m_global_count == UINT16_MAX || !KrVariableEnsureGlobal(name, global) ||
+      !KrGrowByOne(m_globals, m_global_count))
+    return false;
+  m_globals[m_global_count++] = global;
+  return true;
+}
+
+bool KrScriptHandler::findConstant(__KrName *name, KrExpression *&r_node) {
+  for (uint16_t i = 0; i < m_constant_count; ++i) {
+    if (KrNameIsEqualToCaseless(m_constants[i].name, name)) {
+      r_node = new (std::nothrow) KrLiteral(m_constants[i].value);
+      return r_node != nullptr;
+    }
+  }
+  return m_handler_list != nullptr && m_handler_list->findConstant(name, r_node);
+}
+
+bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
+  if (m_constant_count == UINT16_MAX || !KrGrowByOne(m_constants, m_constant_count)) return false;
+  m_constants[m_constant_count++] = {KrValueRetain(name), KrValueRetain(value)};
+  return true;
+}
+
+// Running.
+
+bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, KrContainer **&r_containers,
+                                    uint16_t &r_count, uint8_t *&r_owned) {
+  // A property handler without a key parameter does not bind the key.
+  KrParameter *bound = arguments;
+  if (m_property && !m_key_parameter && bound != nullptr) bound = bound->getNext();
+  uint32_t bound_count = 0;
+  for (KrParameter *argument = bound; argument != nullptr; argument = argument->getNext()) ++bound_count;
+  const uint32_t count = std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX);
+  r_containers = nullptr;
+  r_owned = nullptr;
+  r_count = 0;
+  if (count == 0) return true;
+  if (!KrMemoryNewArray(count, r_containers) || !KrMemoryNewArray(count, r_owned)) return false;
+  KrParameter *argument = bound;
+  for (uint32_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
+    const bool by_reference = i < m_parameter_count && m_parameters[i].by_reference;
+    if (by_reference) {
+      if (argument == nullptr || argument->getContainer() == nullptr) return false;
+      r_containers[i] = argument->getContainer();
+      r_count = uint16_t(i + 1);
+      continue;
+    }
+    KrAutoValue<> value;
+    if (argument != nullptr && !argument->eval(context, value.out())) return false;
+    KrVariable *variable;
+    if (!KrVariableCreateWithName(i < m_parameter_count ? m_parameters[i].name : kKrEmptyName, variable)) return false;
+    KrContainer *container = new (std::nothrow) KrContainer;
+    if (container == nullptr || (value && !variable->setValue(value.get()))) {
+      delete container;
+      KrVariableDestroy(variable);
+      return false;
+    }
+    container->setVariable(variable);
+    r_containers[i] = container;
+    r_owned[i] = 1;
+    r_count = uint16_t(i + 1);
+  }
+  return true;
+}
+
+KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
+  uint32_t argument_count = 0;
+  for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
+
+  KrContainer **containers;
+  uint8_t *owned;
+  uint16_t container_count;
+  if (!bindArguments(context, arguments, containers, container_count, owned)) {
+    KrErrorReset();
+    FreeContainers(containers, owned, container_count);
+    if (KrExecErrors != nullptr)
+      KrExecErrors->addWithValue(kKrErrorExecHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
+    context.setStatus(kKrExecStatusError);
+    return kKrExecStatusError;
+  }
+
+  // The outer activation (of a recursive call) waits here until this one ends.
+  KrContainer **saved_containers = m_containers;
+  uint8_t *saved_owned = m_owned_containers;
+  const uint16_t saved_container_count = m_container_count;
+  KrVariable **saved_locals = m_local_variables;
+  const uint16_t saved_local_count = m_activation_local_count;
+  const uint16_t saved_argument_count = m_argument_count;
+  const uint16_t declared_locals = m_local_count;
+  const uint16_t declared_constants = m_constant_count;
+
+  m_containers = containers;
+  m_owned_containers = owned;
+  m_container_count = container_count;
+  m_argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
+  KrExecStatus status = makeActivationLocals() ? kKrExecStatusNormal : kKrExecStatusError;
+
+  m_running += 1;
+  if (status != kKrExecStatusError) {
+    context.setTheResultToEmpty();
+    status = context.execHandlerBody(this);
+  } else {
+    KrErrorReset();
+    context.throwError(kKrErrorExecNoMemoryForArguments);
+  }
+  m_running -= 1;
+
+  if (m_containers != nullptr) FreeContainers(m_containers, m_owned_containers, m_container_count);
+  // Declarations made while this activation ran go with it.
+  freeActivationLocals(declared_locals);
+  for (uint16_t i = declared_locals; i < m_local_count; ++i) {
+    KrValueRelease(m_locals[i].name);
+    KrValueRelease(m_locals[i].value);
+  }
+  m_local_count = declared_locals;
+  for (uint16_t i = declared_constants; i < m_constant_count; ++i) {
+    KrValueRelease(m_constants[i].name);
+    KrValueRelease(m_constants[i].value);
+  }
+  m_constant_count = declared_constants;
+  m_containers = saved_containers;
+  m_owned_containers = saved_owned;
+  m_container_count = saved_container_count;
+  m_local_variables = saved_locals;
+  m_activation_local_count = saved_local_count;
+  m_argument_count = saved_argument_count;
+
+  if (status == kKrExecStatusPass) KrMessagePassed = 1;
+  return status;
+}
+
+// Reading the activation.
+
+bool KrScriptHandler::getParam(KrExecContext &context, uint32_t number, __KrValue *&r_value) {
+  if (number == 0) {
+    r_value = KrValueRetain(m_name);
+    return true;
+  }
+  if (number > m_container_count) {
+    r_value = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  return m_containers[number - 1]->copyValue(context, r_value);
+}
+
+bool KrScriptHandler::getLocalNames(__KrString *&r_names) {
+  KrAutoValue<__KrString> names;
+  if (!KrStringCreateMutable(0, names.out())) return false;
+  for (uint16_t i = 0; i < m_local_count; ++i) {
+    if (!KrAppendNameToList(names.get(), m_locals[i].name)) return false;
+  }
+  r_names = names.take();
+  return true;
+}
+
+bool KrScriptHandler::getVariableNames(bool include_globals, __KrString *&r_names) {
+  KrAutoValue<__KrString> names, locals, script_locals;
+  if (!KrStringCreateMutable(0, names.out())) return false;
+  for (uint16_t i = 0; i < m_parameter_count; ++i) {
+    if (!KrAppendNameToList(names.get(), m_parameters[i].name)) return false;
+  }
+  if (!getLocalNames(locals.out()) || !KrStringAppendFormat(names.get(), "\n%@", locals.get())) return false;
+  if (m_handler_list != nullptr) {
+    if (!m_handler_list->getLocalNames(script_locals.out()) ||
+        !KrStringAppendFormat(names.get(), "\n%@", script_locals.get()))
+      return false;
+  } else if (!KrStringAppendChar(names.get(), u'\n')) {
+    return false;
+  }
+  if (include_globals) {
+    KrAutoValue<__KrString> globals;
+    if (!KrStringCreateMutable(0, globals.out())) return false;
+    for (uint16_t i = 0; i < m_global_count; ++i) {
+      if (!KrAppendNameToList(globals.get(), m_globals[i]->name)) return false;
+    }
+    for (uint16_t i = 0; m_handler_list != nullptr && i < m_handler_list->getGlobalCount(); ++i) {
+      KrVariable *global = m_handler_list->getGlobal(i);
+      if (std::find(m_globals, m_globals + m_global_count, global) != m_globals + m_global_count) continue;
+      if (!KrAppendNameToList(globals.get(), global->name)) return false;
+    }
+    if (!KrStringAppendFormat(names.get(), "\n%@", globals.get())) return false;
+  }
+  r_names = names.take();
+  return true;
+}
+
+uint32_t KrScriptHandler::countStatements() const { return KrStatementCountList(m_statements); }

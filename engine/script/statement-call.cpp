@@ -1,0 +1,295 @@
+// Calls of user handlers by name: the command-call statement, the
+// function-call expression, their arguments, and the call itself through
+// the private handlers, the front scripts, the message path and the handler
+// providers, with the recursion guard and the context stack.
+#include <cstdlib>
+
+#include "engine/runtime/debug.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/program.h"
+#include "engine/script/expression-nodes.h"
+#include "engine/script/handler-errors.h"
+#include "engine/script/handler-private.h"
+#include "engine/script/handler.h"
+
+KrHandlerProviders KrTheHandlerProviders = {nullptr, nullptr};
+KrExecContext *KrCallerContext = nullptr;
+
+namespace {
+
+bool IsNotHandled(KrExecStatus status) {
+  return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
+}
+
+// How deep the machine stack of the running fibre is, in bytes.
+size_t StackDepth() {
+  char here;
+  const char *base = static_cast<const char *>(KrStackBase);
+  return base > &here ? size_t(base - &here) : size_t(&here - base);
+}
+
+// The containers of one call's by-reference arguments; none for a call
+// without variables among its arguments.
+class CallContainers {
+ public:
+  bool make(uint16_t count) {
+    if (count == 0) return true;
+    m_containers = new (std::nothrow) KrContainer[count];
+    return m_containers != nullptr;
+  }
+  ~CallContainers() { delete[] m_containers; }
+  KrContainer *get() const { return m_containers; }
+
+ private:
+  KrContainer *m_containers = nullptr;
+};
+
+}  // namespace
+
+KrScriptHandlerCall::~KrScriptHandlerCall() {
+  KrParameterListDelete(m_arguments);
+  KrValueRelease(m_name);
+}
+
+void KrScriptHandlerCall::setArguments(KrParameter *first) {
+  KrParameterListDelete(m_arguments);
+  m_arguments = first;
+  m_argument_count = uint16_t(KrParameterCountReferences(first));
+  // A provider's name never names a private handler.
+  if (KrTheHandlerProviders.claim != nullptr && KrTheHandlerProviders.claim(m_name))
+    m_flags |= kPrivateLookedUp | kProvider;
+}
+
+bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrContainer *containers, int16_t line,
+                             uint16_t column, bool is_function) {
+  const uint16_t code = is_function ? kKrErrorExecFunctionArgument : kKrErrorExecCommandArgument;
+  uint32_t next = 0;
+  for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
+    KrExpression *argument = parameter->getArgument();
+    if (argument != nullptr && argument->getVarRef() != nullptr) {
+      // Variables and elements travel by reference; the handler decides
+      // whether to copy them.
+      KrContainer &container = containers[next++];
+      container.clear();
+      if (!argument->evalContainer(context, container)) {
+        context.setLineAndColumn(line, column);
+        context.throwError(code);
+        return false;
+      }
+      parameter->setContainer(&container);
+      continue;
+    }
+    if (argument == nullptr) {
+      parameter->setValue(kKrEmptyString);
+      continue;
+    }
+    KrAutoValue<> value;
+    context.setLineAndColumn(line, column);
+    if (!context.evalWithRetry(argument, uint16_t(line), column, code, value.out())) return false;
+    parameter->setValue(value.get());
+  }
+  return true;
+}
+
+void KrParameterListClear(KrParameter *first) {
+  for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) parameter->clear();
+}
+
+bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScriptHandler *&r_handler) {
+  const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
+  KrScriptHandler *handler = nullptr;
+  // The running script is the handler list of the running handler: the
+  // behaviour's when the handler belongs to one.
+  bool found = false;
+  if (m_handler_list != nullptr) {
+    found = m_handler_list->findHandler(kind, name, handler);
+  } else if (KrTheScriptObjectServices != nullptr) {
+    KrObject *object = m_parent_script_use != nullptr
+                           ? KrTheScriptObjectServices->getBehaviourObject(m_parent_script_use)
+                           : m_object;
+    found = object != nullptr && KrTheScriptObjectServices->findHandler(object, kind, name, handler);
+  }
+  if (!found || !handler->isPrivate()) return false;
+  r_handler = handler;
+  return true;
+}
+
+KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
+                                        int16_t line, uint16_t column, bool provider, bool is_function) {
+  const uint16_t failure = is_function ? kKrErrorExecFunctionCall : kKrErrorExecCommandCall;
+  auto fail = [&](uint16_t code) {
+    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(code, uint16_t(line), column, name);
+    m_status = kKrExecStatusError;
+    return kKrExecStatusError;
+  };
+  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+    setLineAndColumn(line, column);
+    throwError(kKrErrorExecAbortAtCall);
+    return kKrExecStatusError;
+  }
+  // Handlers calling handlers nest on the machine stack; the guard stops
+  // them while the stack still has room.
+  if (KrCheckRecursion && KrStackBase != nullptr && StackDepth() > KrRecursionLimit) {
+    if (KrExecErrors != nullptr) KrExecErrors->add(kKrErrorExecRecursionTooDeep, uint16_t(line), column);
+    if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
+    return fail(failure);
+  }
+
+  if (is_function) KrExitAllRequested = 0;
+  KrExecContext *caller = KrCallerContext;
+  KrCallerContext = this;
+  const bool pushed = KrExecutionContextCount < kKrMaxExecutionContexts;
+  if (pushed) {
+    setLineAndColumn(line, column);
+    KrExecutionContexts[KrExecutionContextCount++] = this;
+  }
+  const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
+
+  KrExecStatus status;
+  if (private_handler != nullptr) {
+    if (KrTheScriptObjectServices != nullptr) {
+      status = KrTheScriptObjectServices->execHandler(*this, private_handler, arguments);
+    } else {
+      KrExecContext context(m_object, private_handler->getHandlerList(), private_handler);
+      context.setParentScriptUse(m_parent_script_use);
+      status = private_handler->exec(context, arguments);
+    }
+    if (status == kKrExecStatusError || status == kKrExecStatusPass) {
+      if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
+      status = fail(failure);
+    } else if (status == kKrExecStatusExitHandler) {
+      status = kKrExecStatusNormal;
+    }
+  } else {
+    const uint8_t path_card_active = KrMessagePathCardActive;
+    KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
+    status = KrFrontScripts != nullptr ? KrFrontScriptsHandle(kind, name, arguments) : kKrExecStatusNotHandled;
+    if (status == kKrExecStatusPass || IsNotHandled(status)) {
+      const bool front_passed = status == kKrExecStatusPass;
+      status = KrTheScriptObjectServices != nullptr
+                   ? KrTheScriptObjectServices->handleMessage(m_object, kind, name, arguments)
+                   : kKrExecStatusNotHandled;
+      if (is_function && front_passed && IsNotHandled(status)) status = kKrExecStatusPass;
+    }
+    KrMessagePathCardActive = path_card_active;
+    if (provider) {
+      KrExecStatus answer;
+      if (IsNotHandled(status) && KrTheHandlerProviders.handle != nullptr &&
+          KrTheHandlerProviders.handle(*this, name, arguments, answer))
+        status = answer;
+    } else if (is_function) {
+      if (status == kKrExecStatusNormal || status == kKrExecStatusExitHandler || status == kKrExecStatusPass)
+        status = kKrExecStatusNormal;
+      else
+        status = fail(failure);
+    } else if (status == kKrExecStatusError || status == kKrExecStatusPass || IsNotHandled(status)) {
+      status = fail(failure);
+    } else if (status == kKrExecStatusExitHandler) {
+      status = kKrExecStatusNormal;
+    }
+  }
+
+  KrCallerContext = caller;
+  if (pushed) KrExecutionContextCount -= 1;
+  if (status == kKrExecStatusExitHandler || status == kKrExecStatusPass) status = kKrExecStatusNormal;
+  m_status = status;
+  return status;
+}
+
+void KrScriptHandlerCall::exec(KrExecContext &context, int16_t line, uint16_t column, bool is_function) {
+  if ((m_flags & kPrivateLookedUp) == 0) {
+    if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
+    m_flags |= kPrivateLookedUp;
+  }
+  CallContainers containers;
+  if (!containers.make(m_argument_count)) {
+    KrErrorReset();
+    context.setLineAndColumn(line, column);
+    context.throwError(kKrErrorExecNoMemoryForArguments);
+    return;
+  }
+  if (KrParameterListEvaluate(context, m_arguments, containers.get(), line, column, is_function))
+    context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
+                        is_function);
+  KrParameterListClear(m_arguments);
+}
+
+// The command-call statement.
+
+KrParseStatus KrCommandCallStatement::parse(KrScriptPoint &reader) {
+  initPosition(reader);
+  KrParameter *arguments;
+  if (KrParseCommandArguments(reader, arguments) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrErrorParseCommandCallArguments);
+  m_call.setArguments(arguments);
+  return kKrParseStatusNormal;
+}
+
+KrExecStatus KrCommandCallStatement::exec(KrExecContext &context) {
+  m_call.exec(context, m_line, m_column, false);
+  if (context.hasError()) return context.getStatus();
+  // A handler that returned for value leaves it in it.
+  if (KrReturnMode == 1) {
+    KrAutoValue<> value;
+    if (Krresult == nullptr || !Krresult->copyValue(value.out())) value.reset(KrValueRetain(kKrEmptyString));
+    context.setItToValue(value.get());
+    context.setTheResultToEmpty();
+  } else if (KrReturnMode == 2) {
+    context.setItToEmpty();
+    KrReturnMode = 0;
+  }
+  return context.getStatus();
+}
+
+// The function-call expression.
+
+uint32_t KrFunctionCallExpression::getArgumentCount() const {
+  uint32_t count = 0;
+  for (KrParameter *parameter = m_call.getArguments(); parameter != nullptr; parameter = parameter->getNext())
+    ++count;
+  return count;
+}
+
+KrExpression *KrFunctionCallExpression::getArgument(uint32_t index) const {
+  KrParameter *parameter = m_call.getArguments();
+  for (; index > 0 && parameter != nullptr; --index) parameter = parameter->getNext();
+  return parameter != nullptr ? parameter->getArgument() : nullptr;
+}
+
+KrParseStatus KrFunctionCallExpression::parse(KrScriptPoint &reader, bool) {
+  initPosition(reader);
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status != kKrParseStatusNormal) return status == kKrParseStatusError ? status : kKrParseStatusNormal;
+  reader.backup();
+  if (token_class != kKrCharClassOpenParen) return kKrParseStatusNormal;
+  KrParameter *arguments;
+  if (KrParseParameterList(reader, arguments) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrErrorParseFunctionCallArguments);
+  m_call.setArguments(arguments);
+  return kKrParseStatusNormal;
+}
+
+void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value) {
+  r_value = KrExecValue{};
+  m_call.exec(context, m_line, m_column, true);
+  if (context.hasError()) return;
+  KrAutoValue<> value;
+  if (KrReturnMode == 2) {
+    value.reset(KrValueRetain(kKrEmptyString));
+    KrReturnMode = 0;
+  } else if (KrReturnMode > 2) {
+    context.setStatus(kKrExecStatusError);
+    return;
+  } else if (Krresult == nullptr) {
+    value.reset(KrValueRetain(kKrEmptyString));
+  } else if (!Krresult->copyValue(value.out())) {
+    KrErrorReset();
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
+  if (KrReturnMode == 1) context.setTheResultToEmpty();
+  KrExecValueSetFromValue(r_value, value.take());
+}

@@ -1,0 +1,243 @@
+// Running handlers read from script text: parameters and locals, every
+// control structure with its statuses, handlers calling handlers, and the
+// errors that no handler catches, with their numbers, lines and columns.
+#include "engine/runtime/debug.h"
+#include "engine/runtime/program.h"
+#include "engine/script/tests/handler-fixture.h"
+
+namespace {
+
+class HandlerExecTest : public KrHandlerTest {};
+
+struct Case {
+  const char *script;  // defines the function f
+  std::vector<const char *> arguments;
+  const char *value;
+};
+
+const Case kCases[] = {
+    // Parameters and locals.
+    {"function f a, b\n  log\n  return a & \"/\" & b & \"/\" & msg\nend f", {"1"}, "1//1:f,1,"},
+    {"function f a\n  log\n  return msg\nend f", {"1", "2", "3"}, "3:f,1,2,3,"},
+    {"function f\n  return undeclared\nend f", {}, "undeclared"},
+    {"function f\n  put 5 into x\n  return x\nend f", {}, "5"},
+    {"function f\n  local x\n  return \"[\" & x & \"]\"\nend f", {}, "[]"},
+    {"function f it\n  get 7\n  return it\nend f", {"1"}, "7"},
+    {"function f\n  constant k = 3\n  return k\nend f", {}, "3"},
+    {"local sCount = 4\nfunction f\n  put sCount + 1 into sCount\n  return sCount\nend f", {}, "5"},
+    // if.
+    {"function f a\n  if a then return \"yes\" else return \"no\"\nend f", {"true"}, "yes"},
+    {"function f a\n  if a then return \"yes\" else return \"no\"\nend f", {"false"}, "no"},
+    {"function f a\n  if a then put 1 into r\n  put 2 after r\n  return r\nend f", {"false"}, "2"},
+    {"function f a\n  if a is 1 then\n    return 1\n  else if a is 2 then\n    return 2\n  else\n"
+     "    return 3\n  end if\nend f",
+     {"2"},
+     "2"},
+    {"function f a\n  if a\n  then put 1 into r\n  else put 2 into r\n  return r\nend f", {"true"}, "1"},
+    // repeat.
+    {"function f\n  repeat 3 times and more words\n    put \"x\" after r\n  end repeat\n  return r\nend f",
+     {},
+     "xxx"},
+    {"function f\n  repeat for 0 times\n    put \"x\" after r\n  end repeat\n  return \"[\" & r & \"]\"\nend f",
+     {},
+     "[r]"},
+    {"function f\n  repeat \"abc\"\n    put \"x\" after r\n  end repeat\n  return \"[\" & r & \"]\"\nend f",
+     {},
+     "[r]"},
+    {"function f\n  repeat\n    put \"x\" after r\n    if r is \"xxxx\" then exit repeat\n  end repeat\n"
+     "  return r\nend f",
+     {},
+     "xxxx"},
+    {"function f\n  put 0 into i\n  repeat while i < 3\n    put i + 1 into i\n  end repeat\n  return i\nend f",
+     {},
+     "3"},
+    {"function f\n  put 5 into i\n  repeat until i > 3\n    put 0 into i\n  end repeat\n  return i\nend f",
+     {},
+     "5"},
+    {"function f\n  repeat with i = 1 to 10 step 2\n    put i & \" \" after r\n  end repeat\n  return r & i\nend f",
+     {},
+     "1 3 5 7 9 11 11"},
+    {"function f\n  repeat with i = 10 down to 1\n    put i & \" \" after r\n  end repeat\n  return r & i\nend f",
+     {},
+     "10 9 8 7 6 5 4 3 2 1 1"},
+    {"function f\n  repeat with i = 5 to 3\n    put \"x\" after r\n  end repeat\n  return r & i\nend f", {}, "r4"},
+    {"function f\n  repeat with i = 1 to 5\n    if i is 2 then next repeat\n    put i after r\n  end repeat\n"
+     "  return r\nend f",
+     {},
+     "1345"},
+    {"function f\n  repeat for each word w in \"alpha beta  gamma\"\n    put \"<\" & w & \">\" after r\n"
+     "  end repeat\n  return r & w\nend f",
+     {},
+     "<alpha><beta><gamma>gamma"},
+    {"function f\n  repeat for each item w in \"a,b,,c\"\n    put w & \";\" after r\n  end repeat\n  return r\nend f",
+     {},
+     "a;b;;c;"},
+    {"function f\n  repeat for each line w in \"\"\n    put \"x\" after r\n  end repeat\n"
+     "  return \"[\" & r & w & \"]\"\nend f",
+     {},
+     "[r]"},
+    {"function f\n  repeat for each char c in \"abc\"\n    put c before r\n  end repeat\n  return r\nend f", {}, "cba"},
+    {"function f\n  put \"x\" into a[3]\n  put \"y\" into a[1]\n  put \"z\" into a[2]\n"
+     "  repeat for each element e in a\n    put e after r\n  end repeat\n  return r\nend f",
+     {},
+     "yzx"},
+    {"function f\n  repeat for each byte b in \"hi\"\n    put b & \".\" after r\n  end repeat\n  return r\nend f",
+     {},
+     "h.i."},
+    // switch.
+    {"function f a\n  switch a\n  case 1\n    put \"one\" after r\n  case 2\n    put \"two\" after r\n"
+     "    break\n  case 3\n    put \"three\" after r\n  end switch\n  return r\nend f",
+     {"1"},
+     "onetwo"},
+    {"function f a\n  switch\n  case a > 5\n    return \"big\"\n  case a > 1\n    return \"middle\"\n"
+     "  end switch\n  return \"small\"\nend f",
+     {"3"},
+     "middle"},
+    {"function f a\n  switch a\n  default\n    put \"d\" after r\n  case 1\n    put \"one\" after r\n"
+     "  end switch\n  return r\nend f",
+     {"9"},
+     "done"},
+    {"function f\n  repeat 3\n    put \"x\" after r\n    switch r\n    case \"xx\"\n      exit repeat\n"
+     "    end switch\n  end repeat\n  return r\nend f",
+     {},
+     "xx"},
+    {"function f\n  switch 1\n  case 1\n    repeat 5\n      put \"x\" after r\n      break\n    end repeat\n"
+     "    put \"after\" after r\n  end switch\n  return r\nend f",
+     {},
+     "x"},
+    // try, throw.
+    {"function f\n  try\n    throw \"oops\"\n  catch e\n    return \"caught \" & e\n  end try\nend f", {}, "caught oops"},
+    {"function f\n  try\n    put \"a\" after r\n  finally\n    put \"b\" after r\n  end try\n  return r\nend f", {}, "ab"},
+    {"function f\n  try\n    throw \"x\"\n  finally\n    put \"f\" after r\n  catch e\n    put e after r\n"
+     "  end try\n  return r\nend f",
+     {},
+     "xf"},
+    {"function f\n  repeat 2\n    try\n      put \"t\" after r\n      next repeat\n    finally\n"
+     "      put \"f\" after r\n    end try\n    put \"never\" after r\n  end repeat\n  return r\nend f",
+     {},
+     "tftf"},
+    {"function f\n  try\n  finally\n    put \"f\" after r\n  end try\n  return \"[\" & r & \"]\"\nend f", {}, "[r]"},
+    // Calls of other handlers.
+    {"function f a\n  if a < 2 then return 1\n  return a * f(a - 1)\nend f", {"5"}, "120"},
+    {"function f\n  put 1 into x\n  g x\n  return x & it\nend f\non g @y\n  put 2 into y\n  return 3 for value\nend g",
+     {},
+     "23"},
+    {"function f\n  put 1 into x\n  g x\n  return x\nend f\non g y\n  put 2 into y\nend g", {}, "1"},
+    {"function f\n  return h(1,) & h() & h(\"a\", \"b\")\nend f\nfunction h\n  log\n  return msg\nend h", {},
+     "2:h,1,,0:h,2:h,a,b,"},
+    {"function f\n  return p(4)\nend f\nprivate function p x\n  return x * x\nend p", {}, "16"},
+    {"function f\n  g\n  return \"after\"\nend f\non g\n  exit g\n  return \"never\"\nend g", {}, "after"},
+    {"function f\n  return g()\nend f\nfunction g\n  return \"e\" for error\nend g", {}, ""},
+};
+
+TEST_F(HandlerExecTest, HandlersRunTheirControlStructures) {
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(test.script);
+    KrExecErrors->clear();
+    ASSERT_TRUE(compile(test.script)) << parseErrors();
+    EXPECT_EQ(value("f", test.arguments), test.value);
+  }
+}
+
+TEST_F(HandlerExecTest, ARecursiveHandlerKeepsEachActivationsVariables) {
+  ASSERT_TRUE(compile(
+      "function f n\n  local mine\n  put n into mine\n  if n > 0 then get f(n - 1)\n"
+      "  return mine & \",\" & it\nend f"));
+  EXPECT_EQ(value("f", {"3"}), "3,2,1,0,");
+}
+
+TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {
+  struct ErrorCase {
+    const char *script;
+    const char *errors;
+  };
+  const ErrorCase kErrorCases[] = {
+      // A command no handler takes: 573 at the call, 241 for the handler; the
+  // test's own call of f adds 219 at line 0.
+      {"function f\n  nowhere 1\nend f", "573,2,3,nowhere\n241,2,3,f\n219,0,0,f"},
+      // Each control structure left adds its own line.
+      {"function f\n  repeat 2\n    if true then\n      nowhere\n    end if\n  end repeat\nend f",
+       "573,4,7,nowhere\n253,4,7\n490,3,5\n241,2,3,f\n219,0,0,f"},
+      {"function f\n  exit repeat\nend f", "241,2,3,f\n219,0,0,f"},
+      {"function f\n  return g()\nend f\nfunction g\n  nowhere\nend g",
+       "573,5,3,nowhere\n241,5,3,g\n219,2,10,g\n511,2,10\n241,2,3,f\n219,0,0,f"},
+      {"function f\n  g\nend f\non g x\n  pass g\nend g", "573,2,3,g\n241,2,3,f\n219,0,0,f"},
+      {"function f\n  g\nend f\non g @x\nend g", "242,3,1,g\n573,2,3,g\n241,2,3,f\n219,0,0,f"},
+      // A thrown text freezes the list: no level adds to it.
+      {"function f\n  throw \"mine\"\nend f", "mine"},
+  };
+  for (const ErrorCase &test : kErrorCases) {
+    SCOPED_TRACE(test.script);
+    KrExecErrors->clear();
+    ASSERT_TRUE(compile(test.script)) << parseErrors();
+    EXPECT_EQ(call("f", {}, true), kKrExecStatusError);
+    EXPECT_EQ(execErrors(), test.errors);
+  }
+}
+
+TEST_F(HandlerExecTest, ACaughtErrorGivesTheTraceUpToTheTry) {
+  ASSERT_TRUE(compile(
+      "function f\n  try\n    if true then\n      nowhere\n    end if\n  catch e\n    return e\n  end try\nend f"));
+  EXPECT_EQ(value("f"), "573,4,7,nowhere\n253,4,7");
+  EXPECT_EQ(execErrors(), "");
+  // Pass in the catch list throws the caught text on.
+  ASSERT_TRUE(compile("function f\n  try\n    throw \"t\"\n  catch e\n    pass f\n  end try\nend f"));
+  EXPECT_EQ(call("f", {}, true), kKrExecStatusError);
+  EXPECT_EQ(execErrors(), "t\n603,2,3\n241,2,3,f\n219,0,0,f");
+}
+
+TEST_F(HandlerExecTest, PropertyHandlersBindTheKeyOnlyWhenTheyDeclareIt) {
+  ASSERT_TRUE(compile(
+      "setprop plain pValue\n  return pValue\nend plain\nsetprop keyed[pKey] pValue\n"
+      "  return pKey & \"=\" & pValue\nend keyed"));
+  KrScriptHandler *handler;
+  KrAutoValue<__KrName> name;
+  for (const char *which : {"plain", "keyed"}) {
+    ASSERT_TRUE(KrNameCreateWithNativeChars(which, uint32_t(strlen(which)), name.out()));
+    ASSERT_TRUE(m_list->findHandler(kKrScriptHandlerKindSetprop, name.get(), handler));
+    KrParameter key, new_value;
+    KrAutoValue<__KrString> text(KrTestString("k"));
+    key.setValue(text.get());
+    text.reset(KrTestString("v"));
+    new_value.setValue(text.get());
+    key.setNext(&new_value);
+    KrExecContext context(KrTestObjectOf(m_list), m_list, handler);
+    EXPECT_EQ(handler->exec(context, &key), kKrExecStatusNormal);
+    key.setNext(nullptr);
+    EXPECT_EQ(result(), std::string(which) == "plain" ? "v" : "k=v");
+  }
+}
+
+TEST_F(HandlerExecTest, ExitToTopStopsEveryHandlerButAFunctionCallStillRuns) {
+  ASSERT_TRUE(compile(
+      "on f\n  put \"a\" into msg\n  g\n  put \"never\" into msg\nend f\n"
+      "on g\n  exit to top\nend g\nfunction h\n  return \"ran\"\nend h"));
+  EXPECT_EQ(call("f", {}, false), kKrExecStatusNormal);
+  KrAutoValue<__KrString> text;
+  KrExecContext context(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(context.convertToString(KrMessageBoxVariable->getValue(), text.out()));
+  EXPECT_EQ(KrTestText(text.get()), "a");
+  EXPECT_EQ(KrExitAllRequested, 1);
+  EXPECT_EQ(value("h"), "ran");
+  EXPECT_EQ(KrExitAllRequested, 0);
+}
+
+TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackStillRun) {
+  ASSERT_TRUE(compile(
+      "function countdown n\n  if n is 0 then return 0\n  return countdown(n - 1) + 1\nend countdown\n"
+      "function endless n\n  return endless(n + 1)\nend endless"));
+  char base;
+  void *const saved_base = KrStackBase;
+  KrStackBase = &base;
+  EXPECT_EQ(value("countdown", {"150"}), "150");
+  EXPECT_EQ(KrExecutionContextCount, 0);
+  EXPECT_EQ(call("endless", {"1"}, true), kKrExecStatusError);
+  const std::string trace = execErrors();
+  // The guard's error at the innermost call, then each level's lines.
+  EXPECT_EQ(trace.substr(0, 7), "2,6,10\n") << trace.substr(0, 200);
+  EXPECT_EQ(trace.substr(7, 50), "219,6,10,endless\n511,6,10\n241,6,3,endless\n219,6,10");
+  EXPECT_EQ(KrExecutionContextCount, 0);
+  KrStackBase = saved_base;
+}
+
+}  // namespace
