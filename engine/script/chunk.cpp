@@ -79,6 +79,14 @@ bool KrTextMark::isData() const { return value != nullptr && KrValueGetTypeCode(
 KrChunk::KrChunk(bool destination)
     : m_source_kind(destination ? kKrChunkSourceDestination : kKrChunkSourceNone) {}
 
+void KrChunkListDelete(KrChunk *head) {
+  while (head != nullptr) {
+    KrChunk *next = head->getNext();
+    delete head;
+    head = next;
+  }
+}
+
 KrChunk::~KrChunk() {
   for (KrChunkComponent *component : m_text) KrChunkComponentDestroy(component);
   KrChunkComponentDestroy(m_stacks);

@@ -225,6 +225,11 @@ class KrChunk final : public KrExpression {
   bool isMarked() const { return (m_flags & kFlagMarked) != 0; }
   bool hasTakenTextComponents() const { return (m_flags & kFlagTakenText) != 0; }
 
+  // The chunks of one list of references ("a and b and c"), which the first
+  // owns (KrChunkListDelete).
+  KrChunk *getNext() const { return m_next; }
+  void setNext(KrChunk *next) { m_next = next; }
+
  private:
   static constexpr uint32_t kFlagMarked = 1u << 0;
   static constexpr uint32_t kFlagTakenText = 1u << 1;
@@ -263,7 +268,11 @@ class KrChunk final : public KrExpression {
   KrChunkSource m_source_kind;
   uint32_t m_function = 0;
   uint32_t m_flags = 0;
+  KrChunk *m_next = nullptr;
 };
+
+// Deletes the chunk and the chunks linked after it.
+void KrChunkListDelete(KrChunk *head);
 
 // Converts the value to data (with the bytes flag) or text and marks all of
 // it.

@@ -6,6 +6,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
+#include "engine/script/statement-nodes.h"
 
 KrStatementFactory KrTheStatementFactory = {nullptr, nullptr};
 
@@ -39,9 +40,9 @@ bool ParseStatements(KrExecContext &context, KrScriptPoint &reader, __KrString *
     const KrKeywordEntry *entry;
     if (reader.lookup(kKrKeywordTableCommands, entry) == kKrParseStatusNormal) {
       if (entry->type != kKrTokenTypeCommand) return fail(kKrExecErrorDoNotACommand, reader.getToken());
-      if (KrTheStatementFactory.createCommand != nullptr) statement = KrTheStatementFactory.createCommand(entry->id);
-    } else if (KrTheStatementFactory.createHandlerCall != nullptr) {
-      statement = KrTheStatementFactory.createHandlerCall(reader.getToken());
+      statement = KrStatementCreate(entry->id);
+    } else {
+      statement = KrStatementCreateHandlerCall(reader.getToken());
     }
     if (statement == nullptr) return fail(kKrExecErrorDoBadStatement, text);
     if (last == nullptr)

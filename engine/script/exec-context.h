@@ -92,9 +92,11 @@ extern KrExecDebugger *KrTheExecDebugger;
 using KrExecColorParser = bool (*)(__KrString *text, KrColor &r_color);
 extern KrExecColorParser KrTheExecColorParser;
 
-// What `do` needs of the statement nodes, installed with them: the node of a
+// The statement factory, installed with the command nodes: the node of a
 // command of keyword table 3, and a call of the command handler of a name.
-// A null answer (or no function) is a statement that cannot be made.
+// Without one (or for a null answer) the script core makes its own nodes
+// for the control structures and handler calls (statement-nodes.h); any
+// other command cannot be made.
 struct KrStatementFactory {
   KrStatement *(*createCommand)(uint16_t command_id);
   KrStatement *(*createHandlerCall)(__KrName *handler);

@@ -67,6 +67,50 @@ class KrExpression {
   // The variable reference the node is; the base is none.
   virtual KrVarRef *getVarRef();
 
+  // Argument lists of built-in function nodes: "(" up to seven expressions
+  // separated by commas ")" (errors 124 no "(", 122 a bad expression, 125
+  // unclosed or too many, 126 a bad separator), or after "the" the prefix
+  // form "of" operand (122; 123 when a required "of" is missing). A count
+  // outside the range fails without an error of its own; the expressions
+  // parsed are deleted on any failure and absent ones are null.
+  static constexpr uint32_t kMostArguments = 7;
+  static KrParseStatus parseArguments(KrScriptPoint &reader, KrExpression **r_arguments, uint32_t &r_count);
+  static KrParseStatus parseArgumentRange(KrScriptPoint &reader, bool the_read, uint32_t least, uint32_t most,
+                                          KrExpression **r_arguments);
+  static KrParseStatus parseOfOperand(KrScriptPoint &reader, bool required, KrExpression *&r_operand);
+  static void deleteArguments(KrExpression **arguments, uint32_t count);
+  static KrParseStatus parseNoArguments(KrScriptPoint &reader, bool the_read) {
+    return parseArgumentRange(reader, the_read, 0, 0, nullptr);
+  }
+  static KrParseStatus parseOptionalArgument(KrScriptPoint &reader, bool the_read, KrExpression *&r_first) {
+    return parseArgumentRange(reader, the_read, 0, 1, &r_first);
+  }
+  static KrParseStatus parseOneArgument(KrScriptPoint &reader, bool the_read, KrExpression *&r_first) {
+    return parseArgumentRange(reader, the_read, 1, 1, &r_first);
+  }
+  static KrParseStatus parseUpToTwoArguments(KrScriptPoint &reader, bool the_read, KrExpression *(&r_arguments)[2]) {
+    return parseArgumentRange(reader, the_read, 0, 2, r_arguments);
+  }
+  static KrParseStatus parseOneOrTwoArguments(KrScriptPoint &reader, bool the_read,
+                                              KrExpression *(&r_arguments)[2]) {
+    return parseArgumentRange(reader, the_read, 1, 2, r_arguments);
+  }
+  static KrParseStatus parseTwoArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[2]) {
+    return parseArgumentRange(reader, false, 2, 2, r_arguments);
+  }
+  static KrParseStatus parseTwoOrThreeArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[3]) {
+    return parseArgumentRange(reader, false, 2, 3, r_arguments);
+  }
+  static KrParseStatus parseThreeArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[3]) {
+    return parseArgumentRange(reader, false, 3, 3, r_arguments);
+  }
+  static KrParseStatus parseFourOrFiveArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[5]) {
+    return parseArgumentRange(reader, false, 4, 5, r_arguments);
+  }
+  static KrParseStatus parseSixArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[6]) {
+    return parseArgumentRange(reader, false, 6, 6, r_arguments);
+  }
+
   // The reader's line and the column where its current token starts (at
   // least 1).
   void initPosition(const KrScriptPoint &reader);

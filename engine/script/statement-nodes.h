@@ -89,6 +89,24 @@ KrParseStatus KrParseParameterList(KrScriptPoint &reader, KrParameter *&r_first)
 // Frees a chain of arguments.
 void KrParameterListDelete(KrParameter *first);
 
+class KrChunk;
+// Object or chunk references joined by "and", up to the line end, the end of
+// the script, "else" or "to" (errors 391 and 398); the first chunk owns
+// the rest (KrChunkListDelete).
+KrParseStatus KrParseChunkList(KrScriptPoint &reader, KrChunk *&r_first, bool destination);
+// Modifier keys: shiftkey 1, commandkey, cmdkey, controlkey and ctrlkey 2,
+// optionkey and altkey 4, comma-separated (errors 393, 396 and 397).
+KrParseStatus KrParseModifierKeys(KrScriptPoint &reader, uint16_t &x_bits);
+// Units of a delay read after "in".
+enum KrDelayUnit : uint16_t {
+  kKrDelayUnitMilliseconds = 129,
+  kKrDelayUnitSeconds = 192,
+  kKrDelayUnitTicks = 237,
+};
+// "in" expression and unit (error 392); without "in" nothing is read and
+// the expression is none.
+KrParseStatus KrParseDelay(KrScriptPoint &reader, KrExpression *&r_delay, KrDelayUnit &r_unit);
+
 // A call of a user handler by name. The argument chain is owned; the
 // private handler is looked up once, on the first call.
 class KrScriptHandlerCall {

@@ -582,10 +582,19 @@ TEST_F(DoScriptTest, TextsThatDoNotParseRunNothing) {
   }
 }
 
-TEST_F(DoScriptTest, WithoutStatementNodesNothingParses) {
+TEST_F(DoScriptTest, WithoutAFactoryOnlyTheCoresOwnStatementsParse) {
   KrTheStatementFactory = {nullptr, nullptr};
+  // A command without its node cannot be made.
+  EXPECT_EQ(Do("put 1"), kKrExecStatusError);
+  EXPECT_EQ(Errors(), "161,10,4,put 1");
+  // Any other word calls the handler of its name, which nobody has here.
+  KrExecErrors->clear();
   EXPECT_EQ(Do("note"), kKrExecStatusError);
-  EXPECT_EQ(Errors(), "161,10,4,note");
+  EXPECT_EQ(Errors(), "573,9,1,note\n162,10,4,note");
+  // The control structures are the core's.
+  KrExecErrors->clear();
+  EXPECT_EQ(Do("if false then note\nrepeat 2\nend repeat"), kKrExecStatusNormal);
+  EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace

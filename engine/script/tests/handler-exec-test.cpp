@@ -240,4 +240,38 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
   KrStackBase = saved_base;
 }
 
+// Follows the scripts: the lines it was asked about and the errors it was
+// told of, taking the first error for another try.
+class TracingDebugger final : public KrExecDebugger {
+ public:
+  bool isActive() override { return true; }
+  bool reportError(KrExecContext &, uint16_t line, uint16_t column, uint16_t code) override {
+    reports += std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(column) + ";";
+    return retries-- > 0;
+  }
+  void checkLine(KrExecContext &, uint16_t line, uint16_t) override { lines += std::to_string(line) + ","; }
+  int retries = 1;
+  std::string reports;
+  std::string lines;
+};
+
+TEST_F(HandlerExecTest, TheDebuggerSeesEveryLineAndMayRunAFailedStatementAgain) {
+  TracingDebugger debugger;
+  KrTheExecDebugger = &debugger;
+  ASSERT_TRUE(compile("function f\n  put 1 into x\n  nowhere\nend f"));
+  EXPECT_EQ(call("f", {}, true), kKrExecStatusError);
+  EXPECT_EQ(debugger.lines, "1,2,3,");
+  EXPECT_EQ(debugger.reports, "241@3:3;241@3:3;");
+  EXPECT_EQ(execErrors(), "573,3,3,nowhere\n573,3,3,nowhere\n241,3,3,f\n219,0,0,f");
+
+  // Errors inside a try are the try's to take.
+  debugger = TracingDebugger{};
+  KrExecErrors->clear();
+  ASSERT_TRUE(compile("function f\n  try\n    nowhere\n  catch e\n  end try\n  return \"ok\"\nend f"));
+  EXPECT_EQ(value("f"), "ok");
+  EXPECT_EQ(debugger.reports, "");
+  EXPECT_EQ(debugger.lines, "1,2,3,6,7,");
+  KrTheExecDebugger = nullptr;
+}
+
 }  // namespace

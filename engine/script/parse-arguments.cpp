@@ -1,0 +1,294 @@
+// The argument lists that command and function nodes share: call
+// arguments up to the line end, user function argument lists, object and
+// chunk lists, modifier keys, delays, and the argument forms of built-in
+// functions.
+#include "engine/script/chunk.h"
+#include "engine/script/error-list.h"
+#include "engine/script/handler-errors.h"
+#include "engine/script/handler-private.h"
+#include "engine/script/statement-nodes.h"
+
+namespace {
+
+bool IsElse(KrScriptPoint &reader, KrCharClass token_class) {
+  return token_class == kKrCharClassWord && reader.tokenIs("else");
+}
+
+struct ParameterChain {
+  KrParameter *first = nullptr;
+  KrParameter *last = nullptr;
+  ~ParameterChain() { KrParameterListDelete(first); }
+  void append(KrParameter *parameter) {
+    if (last == nullptr)
+      first = parameter;
+    else
+      last->setNext(parameter);
+    last = parameter;
+  }
+  KrParameter *take() {
+    KrParameter *head = first;
+    first = last = nullptr;
+    return head;
+  }
+};
+
+// Reads the "(" of an argument list; r_empty when ")" follows at once.
+KrParseStatus OpenList(KrScriptPoint &reader, bool &r_empty) {
+  KrCharClass token_class;
+  if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassOpenParen)
+    return KrParseFail(reader, kKrErrorParseArgumentOpen);
+  const KrParseStatus status = reader.next(token_class);
+  if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentClose);
+  r_empty = token_class == kKrCharClassCloseParen;
+  if (!r_empty) reader.backup();
+  return kKrParseStatusNormal;
+}
+
+}  // namespace
+
+KrParseStatus KrParseCommandArguments(KrScriptPoint &reader, KrParameter *&r_first) {
+  r_first = nullptr;
+  ParameterChain chain;
+  bool after_comma = false;
+  for (;;) {
+    KrCharClass token_class;
+    KrParseStatus status = reader.next(token_class);
+    if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) {
+      if (after_comma) return KrParseFail(reader, kKrErrorParseArgumentsLineEnd);
+      break;
+    }
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentsReader);
+    if (IsElse(reader, token_class)) {
+      reader.backup();
+      if (after_comma) return KrParseFail(reader, kKrErrorParseArgumentsLineEnd);
+      break;
+    }
+    reader.backup();
+    KrParameter *parameter = new (std::nothrow) KrParameter;
+    if (parameter == nullptr) return kKrParseStatusError;
+    chain.append(parameter);
+    if (parameter->parse(reader) != kKrParseStatusNormal)
+      return KrParseFail(reader, kKrErrorParseArgumentsLineEnd);
+    status = reader.next(token_class);
+    if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) break;
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentsReader);
+    if (IsElse(reader, token_class)) {
+      reader.backup();
+      break;
+    }
+    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrErrorParseArgumentsSeparator);
+    after_comma = true;
+  }
+  r_first = chain.take();
+  return kKrParseStatusNormal;
+}
+
+KrParseStatus KrParseParameterList(KrScriptPoint &reader, KrParameter *&r_first) {
+  r_first = nullptr;
+  bool empty;
+  if (OpenList(reader, empty) != kKrParseStatusNormal) return kKrParseStatusError;
+  if (empty) return kKrParseStatusNormal;
+  KrCharClass token_class;
+  KrParseStatus status;
+  ParameterChain chain;
+  for (;;) {
+    KrParameter *parameter = new (std::nothrow) KrParameter;
+    if (parameter == nullptr) return kKrParseStatusError;
+    chain.append(parameter);
+    // A comma just before the close parenthesis passes one empty argument.
+    status = reader.next(token_class);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentClose);
+    if (token_class == kKrCharClassCloseParen) break;
+    reader.backup();
+    KrExpression *argument = nullptr;
+    if (reader.parseExpression(false, false, argument) != kKrParseStatusNormal) {
+      delete argument;
+      return KrParseFail(reader, kKrErrorParseArgumentExpression);
+    }
+    parameter->setArgument(argument);
+    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentClose);
+    if (token_class == kKrCharClassCloseParen) break;
+    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrErrorParseArgumentSeparator);
+  }
+  r_first = chain.take();
+  return kKrParseStatusNormal;
+}
+
+KrParseStatus KrParseChunkList(KrScriptPoint &reader, KrChunk *&r_first, bool destination) {
+  r_first = nullptr;
+  KrChunk *last = nullptr;
+  for (;;) {
+    KrChunk *chunk = new (std::nothrow) KrChunk(destination);
+    if (chunk == nullptr) {
+      KrChunkListDelete(r_first);
+      r_first = nullptr;
+      return kKrParseStatusError;
+    }
+    if (chunk->parse(reader, false) != kKrParseStatusNormal) {
+      delete chunk;
+      KrChunkListDelete(r_first);
+      r_first = nullptr;
+      return KrParseFail(reader, kKrErrorParseListReference);
+    }
+    if (last == nullptr)
+      r_first = chunk;
+    else
+      last->setNext(chunk);
+    last = chunk;
+    KrCharClass token_class;
+    const KrParseStatus status = reader.next(token_class);
+    if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
+    if (status == kKrParseStatusNormal && (reader.tokenIs("else") || reader.tokenIs("to"))) {
+      reader.backup();
+      return kKrParseStatusNormal;
+    }
+    if (status != kKrParseStatusNormal || !reader.tokenIs("and")) {
+      KrChunkListDelete(r_first);
+      r_first = nullptr;
+      return KrParseFail(reader, kKrErrorParseListToken);
+    }
+  }
+}
+
+namespace {
+
+struct ModifierWord {
+  const char *word;
+  uint16_t bit;
+};
+constexpr ModifierWord kModifierWords[] = {
+    {"shiftkey", 1}, {"commandkey", 2}, {"cmdkey", 2}, {"controlkey", 2},
+    {"ctrlkey", 2},  {"optionkey", 4},  {"altkey", 4},
+};
+
+struct UnitWord {
+  const char *word;
+  KrDelayUnit unit;
+};
+constexpr UnitWord kUnitWords[] = {
+    {"millisecond", kKrDelayUnitMilliseconds}, {"milliseconds", kKrDelayUnitMilliseconds},
+    {"millisec", kKrDelayUnitMilliseconds},    {"millisecs", kKrDelayUnitMilliseconds},
+    {"second", kKrDelayUnitSeconds},           {"seconds", kKrDelayUnitSeconds},
+    {"sec", kKrDelayUnitSeconds},              {"secs", kKrDelayUnitSeconds},
+    {"tick", kKrDelayUnitTicks},               {"ticks", kKrDelayUnitTicks},
+};
+
+}  // namespace
+
+KrParseStatus KrParseModifierKeys(KrScriptPoint &reader, uint16_t &x_bits) {
+  for (bool first = true;; first = false) {
+    KrCharClass token_class;
+    KrParseStatus status = reader.next(token_class);
+    if (status != kKrParseStatusNormal || IsElse(reader, token_class))
+      return KrParseFail(reader, first ? kKrErrorParseModifierNone : kKrErrorParseModifierWord);
+    const ModifierWord *found = nullptr;
+    for (const ModifierWord &row : kModifierWords) {
+      if (reader.tokenIs(row.word)) found = &row;
+    }
+    if (found == nullptr) return KrParseFail(reader, kKrErrorParseModifierWord);
+    x_bits |= found->bit;
+    status = reader.next(token_class);
+    if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
+    if (status == kKrParseStatusNormal && IsElse(reader, token_class)) {
+      reader.backup();
+      return kKrParseStatusNormal;
+    }
+    if (status != kKrParseStatusNormal || token_class != kKrCharClassComma)
+      return KrParseFail(reader, kKrErrorParseArgumentsSeparator);
+  }
+}
+
+KrParseStatus KrParseDelay(KrScriptPoint &reader, KrExpression *&r_delay, KrDelayUnit &r_unit) {
+  r_delay = nullptr;
+  r_unit = kKrDelayUnitTicks;
+  KrCharClass token_class;
+  KrParseStatus status = reader.next(token_class);
+  if (status != kKrParseStatusNormal) return status == kKrParseStatusError ? status : kKrParseStatusNormal;
+  if (!reader.tokenIs("in")) {
+    reader.backup();
+    return kKrParseStatusNormal;
+  }
+  if (reader.parseExpression(false, true, r_delay) != kKrParseStatusNormal) {
+    delete r_delay;
+    r_delay = nullptr;
+    return KrParseFail(reader, kKrErrorParseDelayExpression);
+  }
+  status = reader.next(token_class);
+  if (status != kKrParseStatusNormal) return status == kKrParseStatusError ? status : kKrParseStatusNormal;
+  for (const UnitWord &row : kUnitWords) {
+    if (reader.tokenIs(row.word)) {
+      r_unit = row.unit;
+      return kKrParseStatusNormal;
+    }
+  }
+  reader.backup();
+  return kKrParseStatusNormal;
+}
+
+void KrExpression::deleteArguments(KrExpression **arguments, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    delete arguments[i];
+    arguments[i] = nullptr;
+  }
+}
+
+KrParseStatus KrExpression::parseArguments(KrScriptPoint &reader, KrExpression **r_arguments, uint32_t &r_count) {
+  r_count = 0;
+  bool empty;
+  if (OpenList(reader, empty) != kKrParseStatusNormal) return kKrParseStatusError;
+  if (empty) return kKrParseStatusNormal;
+  KrCharClass token_class;
+  KrParseStatus status;
+  for (;;) {
+    KrExpression *argument = nullptr;
+    if (reader.parseExpression(false, false, argument) != kKrParseStatusNormal) {
+      delete argument;
+      deleteArguments(r_arguments, r_count);
+      r_count = 0;
+      return KrParseFail(reader, kKrErrorParseArgumentExpression);
+    }
+    r_arguments[r_count++] = argument;
+    status = reader.next(token_class);
+    if (status == kKrParseStatusNormal && token_class == kKrCharClassCloseParen) return kKrParseStatusNormal;
+    uint16_t code = kKrErrorParseArgumentClose;
+    if (status == kKrParseStatusNormal && token_class == kKrCharClassComma && r_count < kMostArguments) continue;
+    if (status == kKrParseStatusNormal && token_class != kKrCharClassComma) code = kKrErrorParseArgumentSeparator;
+    deleteArguments(r_arguments, r_count);
+    r_count = 0;
+    return KrParseFail(reader, code);
+  }
+}
+
+KrParseStatus KrExpression::parseOfOperand(KrScriptPoint &reader, bool required, KrExpression *&r_operand) {
+  r_operand = nullptr;
+  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeOf) != kKrParseStatusNormal) {
+    if (required) return KrParseFail(reader, kKrErrorParseArgumentOf);
+    return kKrParseStatusNormal;
+  }
+  if (reader.parseExpression(true, false, r_operand) != kKrParseStatusNormal) {
+    delete r_operand;
+    r_operand = nullptr;
+    return KrParseFail(reader, kKrErrorParseArgumentExpression);
+  }
+  return kKrParseStatusNormal;
+}
+
+KrParseStatus KrExpression::parseArgumentRange(KrScriptPoint &reader, bool the_read, uint32_t least, uint32_t most,
+                                               KrExpression **r_arguments) {
+  for (uint32_t i = 0; i < most; ++i) r_arguments[i] = nullptr;
+  if (the_read) {
+    // The prefix form gives one operand at most.
+    if (most == 0) return kKrParseStatusNormal;
+    if (least > 1) return kKrParseStatusError;
+    return parseOfOperand(reader, least == 1, r_arguments[0]);
+  }
+  KrExpression *arguments[kMostArguments] = {};
+  uint32_t count;
+  if (parseArguments(reader, arguments, count) != kKrParseStatusNormal) return kKrParseStatusError;
+  if (count < least || count > most) {
+    deleteArguments(arguments, count);
+    return kKrParseStatusError;
+  }
+  for (uint32_t i = 0; i < count; ++i) r_arguments[i] = arguments[i];
+  return kKrParseStatusNormal;
+}
