@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/runtime/interface.h"
 #include "engine/script/script-point.h"
 
 KrErrorList *KrParseErrors = nullptr;
@@ -163,8 +162,6 @@ bool KrErrorList::copyAsString(__KrString *&r_text) const {
 }
 
 void KrErrorList::clear() {
-  // The object that raised the pending error goes with the error.
-  if (this == KrExecErrors) KrErrorObject.clear();
   KrValueRelease(m_text);
   m_text = nullptr;
   m_first_line = m_first_column = 0;

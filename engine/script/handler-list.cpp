@@ -89,17 +89,25 @@ bool KrScriptHandlerList::parse(KrObject *object, __KrData *text) {
       object != nullptr && KrTheScriptObjectServices != nullptr && KrTheScriptObjectServices->isUsedAsBehaviour(object);
   // With preserved variables the old script locals wait to be taken over
   // by the new declarations of the same names.
+  // (Without memory for the arrays they are simply not preserved.)
   SavedLocals saved;
-  if (KrPreserveVariables && m_locals != nullptr &&
-      KrMemoryNewArray(m_local_count, saved.variables)) {
-    for (KrVariable *variable = m_locals; variable != nullptr && saved.count < m_local_count;
-         variable = variable->next)
-      saved.variables[saved.count++] = variable;
-    for (uint32_t i = 0; i < saved.count; ++i) saved.variables[i]->next = nullptr;
-    m_locals = m_last_local = nullptr;
-    if (behaviour && KrMemoryNewArray(saved.count, saved.map)) std::fill_n(saved.map, saved.count, kNoNewIndex);
+  if (KrPreserveVariables && m_locals != nullptr) {
+    if (KrMemoryNewArray(m_local_count, saved.variables)) {
+      for (KrVariable *variable = m_locals; variable != nullptr && saved.count < m_local_count;
+           variable = variable->next)
+        saved.variables[saved.count++] = variable;
+      for (uint32_t i = 0; i < saved.count; ++i) saved.variables[i]->next = nullptr;
+      m_locals = m_last_local = nullptr;
+      if (behaviour) {
+        if (KrMemoryNewArray(saved.count, saved.map))
+          std::fill_n(saved.map, saved.count, kNoNewIndex);
+        else
+          KrErrorReset();
+      }
+    } else {
+      KrErrorReset();
+    }
   }
-  KrErrorReset();
   clear();
   m_object = object;
   m_saved = &saved;

@@ -300,6 +300,8 @@ void KrScriptHandler::freeActivationLocals(uint16_t declared) {
   if (m_local_variables == nullptr) return;
   if (m_spare_locals == nullptr && m_activation_local_count == declared && declared == m_local_count) {
     for (uint16_t i = 0; i < m_activation_local_count; ++i) {
+      // A local the activation never reached is still all zero.
+      if (m_local_variables[i]->name == nullptr) continue;
       m_local_variables[i]->finalize();
       *m_local_variables[i] = KrVariable{};
     }

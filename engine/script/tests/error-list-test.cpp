@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "engine/runtime/interface.h"
-#include "engine/runtime/tests/display-fake.h"
 #include "engine/script/error-list.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -111,21 +109,6 @@ TEST_F(ErrorListTest, TheTwoGlobalListsComeAndGo) {
   EXPECT_EQ(Text(*KrExecErrors), "679,3,9");
   KrErrorListsDelete();
   EXPECT_EQ(KrExecErrors, nullptr);
-}
-
-TEST_F(ErrorListTest, ClearingTheExecutionErrorsLetsGoOfTheObjectThatRaisedThem) {
-  ASSERT_TRUE(KrErrorListsCreate());
-  KrRecordingServices objects;
-  KrTheObjectServices = &objects;
-  KrFakeObject raiser;
-  KrErrorObject.set(KrRecordingServices::Object(raiser));
-  KrParseErrors->clear();
-  EXPECT_TRUE(KrErrorObject.isValid());
-  KrExecErrors->clear();
-  EXPECT_TRUE(KrErrorObject.isEmpty());
-  EXPECT_EQ(raiser.references, 0);
-  KrTheObjectServices = nullptr;
-  KrErrorListsDelete();
 }
 
 }  // namespace

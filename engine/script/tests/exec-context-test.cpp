@@ -480,6 +480,7 @@ class TestScope final : public KrExecHandlerScope {
 
 TEST_F(ExecContextTest, ItIsTheRunningHandlersAndThereIsNoneWithoutAHandler) {
   TestScope scope;
+  KrExecHandlerScope *const handlers_scope = KrTheExecHandlerScope;
   KrTheExecHandlerScope = &scope;
   auto *handler = reinterpret_cast<KrScriptHandler *>(&scope);
   auto *handler_list = reinterpret_cast<KrScriptHandlerList *>(&scope);
@@ -512,7 +513,7 @@ TEST_F(ExecContextTest, ItIsTheRunningHandlersAndThereIsNoneWithoutAHandler) {
   EXPECT_FALSE(no_handler.findVariable(KrNAME("local"), node));
   EXPECT_TRUE(no_handler.findVariable(KrNAME("shared"), node));
   delete node;
-  KrTheExecHandlerScope = nullptr;
+  KrTheExecHandlerScope = handlers_scope;
 }
 
 class DoScriptTest : public ExecContextTest {

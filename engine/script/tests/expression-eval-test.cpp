@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/script/exec-context.h"
+#include "engine/script/handler-list.h"
 #include "engine/script/tests/expression-fixture.h"
 #include "engine/script/var-ref.h"
 #include "engine/script/variable.h"
@@ -360,10 +361,11 @@ class ScriptVariableTest : public ExpressionEvalTest, public KrExecHandlerScope 
     ASSERT_TRUE(KrVariableCreateWithName(KrNAME("v"), variable));
     KrAutoValue<__KrString> text(KrTestString("one two\nthree four five\nsix seven, eight"));
     ASSERT_TRUE(variable->setValue(*text));
+    m_scope = KrTheExecHandlerScope;
     KrTheExecHandlerScope = this;
   }
   void TearDown() override {
-    KrTheExecHandlerScope = nullptr;
+    KrTheExecHandlerScope = m_scope;
     KrVariableDestroy(variable);
     ExpressionEvalTest::TearDown();
   }
@@ -379,7 +381,7 @@ class ScriptVariableTest : public ExpressionEvalTest, public KrExecHandlerScope 
   // Parses as script text of this handler list and evaluates in its context.
   std::string value(const char *text) {
     KrAutoValue<__KrString> string(KrTestString(text));
-    KrScriptHandlerList *scope = reinterpret_cast<KrScriptHandlerList *>(this);
+    KrScriptHandlerList *scope = &m_list;
     EXPECT_TRUE(m_reader.initForObjectText(string.get(), nullptr, scope));
     delete m_root;
     m_root = nullptr;
@@ -393,6 +395,8 @@ class ScriptVariableTest : public ExpressionEvalTest, public KrExecHandlerScope 
   }
 
   KrVariable *variable = nullptr;
+  KrScriptHandlerList m_list;
+  KrExecHandlerScope *m_scope = nullptr;
 };
 
 TEST_F(ScriptVariableTest, ChunksOfANamedVariableEvaluate) {

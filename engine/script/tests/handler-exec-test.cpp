@@ -228,9 +228,13 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
       "function endless n\n  return endless(n + 1)\nend endless"));
   char base;
   void *const saved_base = KrStackBase;
+  const uint32_t saved_limit = KrRecursionLimit;
   KrStackBase = &base;
-  EXPECT_EQ(value("countdown", {"150"}), "150");
+  // Room for 120 levels even with a sanitizer's larger frames.
+  KrRecursionLimit = 2000000;
+  EXPECT_EQ(value("countdown", {"120"}), "120");
   EXPECT_EQ(KrExecutionContextCount, 0);
+  KrRecursionLimit = 400000;
   EXPECT_EQ(call("endless", {"1"}, true), kKrExecStatusError);
   const std::string trace = execErrors();
   // The guard's error at the innermost call, then each level's lines.
@@ -238,6 +242,7 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
   EXPECT_EQ(trace.substr(7, 50), "219,6,10,endless\n511,6,10\n241,6,3,endless\n219,6,10");
   EXPECT_EQ(KrExecutionContextCount, 0);
   KrStackBase = saved_base;
+  KrRecursionLimit = saved_limit;
 }
 
 // Follows the scripts: the lines it was asked about and the errors it was
@@ -272,6 +277,17 @@ TEST_F(HandlerExecTest, TheDebuggerSeesEveryLineAndMayRunAFailedStatementAgain) 
   EXPECT_EQ(debugger.reports, "");
   EXPECT_EQ(debugger.lines, "1,2,3,6,7,");
   KrTheExecDebugger = nullptr;
+}
+
+TEST_F(HandlerExecTest, TextOutsideScriptTagsGoesToTheMessageBox) {
+  KrAutoValue<__KrString> text(KrTestString("<p>hello</p>"));
+  KrTextStatement statement(text.get());
+  KrExecContext context(nullptr, nullptr, nullptr);
+  EXPECT_EQ(statement.exec(context), kKrExecStatusNormal);
+  KrAutoValue<__KrString> shown;
+  ASSERT_TRUE(context.convertToString(KrMessageBoxVariable->getValue(), shown.out()));
+  EXPECT_EQ(KrTestText(shown.get()), "<p>hello</p>");
+  EXPECT_EQ(statement.countStatements(), 1u);
 }
 
 }  // namespace

@@ -243,4 +243,44 @@ TEST_F(HandlerListTest, ARepeatWithAMisplacedFormWordFails) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Repeat: ERROR bad control form\n");
 }
 
+TEST_F(HandlerListTest, HandlersAndListsNameTheirVariablesAndVisitWhatTheyHold) {
+  ASSERT_TRUE(compile(
+      "global gShared\nlocal sOne, sTwo\nconstant kOne = 1\n"
+      "on f a, @b\n  global gOwn, gShared\n  local x = 2\n  constant kTwo = 2\n  put 1 into y\nend f\n"
+      "function g\nend g\n"))
+      << parseErrors();
+  KrScriptHandler *handler = find(kKrScriptHandlerKindMessage, "f");
+  ASSERT_NE(handler, nullptr);
+  KrAutoValue<__KrString> names;
+  ASSERT_TRUE(handler->getVariableNames(true, names.out()));
+  EXPECT_EQ(KrTestText(names.get()), "a,b\nit,x,y\nsOne,sTwo\ngOwn,gShared");
+  ASSERT_TRUE(handler->getVariableNames(false, names.out()));
+  EXPECT_EQ(KrTestText(names.get()), "a,b\nit,x,y\nsOne,sTwo");
+  EXPECT_EQ(handler->getConstantCount(), 1);
+
+  std::string seen;
+  struct Visit {
+    static bool constant(void *context, __KrName *name, __KrValue *) {
+      *static_cast<std::string *>(context) += "c:" + KrTestText(KrNameGetString(name)) + ";";
+      return true;
+    }
+    static bool handlers(void *context, KrScriptHandlerKind kind, KrScriptHandler *handler, bool) {
+      *static_cast<std::string *>(context) += "h" + std::to_string(kind) + ":" +
+                                              KrTestText(KrNameGetString(handler->getName())) + ";";
+      return true;
+    }
+    static bool variable(void *context, KrVariable *variable) {
+      *static_cast<std::string *>(context) += "v:" + KrTestText(KrNameGetString(variable->name)) + ";";
+      return true;
+    }
+    static bool stop(void *, KrVariable *) { return false; }
+  };
+  EXPECT_TRUE(m_list->visitConstants(Visit::constant, &seen));
+  EXPECT_TRUE(m_list->visitHandlers(Visit::handlers, &seen, false));
+  EXPECT_TRUE(m_list->visitLocals(Visit::variable, &seen));
+  EXPECT_TRUE(m_list->visitGlobals(Visit::variable, &seen));
+  EXPECT_EQ(seen, "c:kOne;h1:f;h2:g;v:sOne;v:sTwo;v:gShared;");
+  EXPECT_FALSE(m_list->visitLocals(Visit::stop, nullptr));
+}
+
 }  // namespace

@@ -98,7 +98,9 @@ TEST_F(ParseArgumentsTest, CommandArgumentsRunToTheLineEndOrElse) {
     uint32_t count = 0;
     for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) ++count;
     EXPECT_EQ(count, test.count);
-    if (test.parses) EXPECT_EQ(rest(), test.rest);
+    if (test.parses) {
+      EXPECT_EQ(rest(), test.rest);
+    }
     EXPECT_EQ(firstCode(), test.code) << errors(*KrParseErrors);
     KrParameterListDelete(first);
   }

@@ -40,10 +40,11 @@ class VarRefTest : public KrFoundationTest {
   void SetUp() override {
     ASSERT_TRUE(KrErrorListsCreate());
     ASSERT_TRUE(KrVariableCreateWithName(Name("v"), variable));
+    handlers_frames = KrTheVarRefFrames;
     KrTheVarRefFrames = &frames;
   }
   void TearDown() override {
-    KrTheVarRefFrames = nullptr;
+    KrTheVarRefFrames = handlers_frames;
     for (KrVariable *made : made_variables) KrVariableDestroy(made);
     KrVariableDestroy(variable);
     for (__KrValue *value : values) KrValueRelease(value);
@@ -107,6 +108,7 @@ class VarRefTest : public KrFoundationTest {
   KrExecContext context{nullptr, nullptr, nullptr};
   KrScriptPoint reader;
   FakeFrames frames;
+  KrVarRefFrames *handlers_frames = nullptr;
   KrVariable *variable = nullptr;
   std::vector<KrVariable *> made_variables;
   std::vector<__KrValue *> values;
