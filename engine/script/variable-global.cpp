@@ -31,7 +31,8 @@ bool ReachesEnvironment(KrVariable *variable) {
 // Starts a "$" global with the environment's value when the variable exists.
 bool BindToEnvironment(KrVariable *variable) {
   variable->flags.environment = 1;
-  if (!ReachesEnvironment(variable)) return true;
+  // Before the system layer starts there is no environment to read.
+  if (!ReachesEnvironment(variable) || KrTheSystem == nullptr) return true;
   KrAutoValue<__KrString> rest;
   if (!CopyRestOfName(variable, rest.out())) return false;
   KrAutoValue<__KrString> environment_value;
