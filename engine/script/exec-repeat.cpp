@@ -8,7 +8,7 @@
 #include "engine/runtime/number-format.h"
 #include "engine/script/chunk.h"
 #include "engine/script/exec-private.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {
@@ -80,7 +80,7 @@ bool OrderedKeys(__KrArray *array, std::vector<__KrName *> &r_keys) {
 }  // namespace
 
 bool KrExecContext::execRepeatIteration(KrStatement *body, int16_t line, uint16_t column) {
-  const KrExecStatus status = body != nullptr ? execStatements(body, kKrErrorExecRepeatStatement) : kKrExecStatusNormal;
+  const KrExecStatus status = body != nullptr ? execStatements(body, kKrExecErrorRepeatStatement) : kKrExecStatusNormal;
   if ((status == kKrExecStatusNormal && KrExitAllRequested) ||
       (status != kKrExecStatusNormal && status != kKrExecStatusNextRepeat)) {
     m_status = status == kKrExecStatusExitRepeat ? kKrExecStatusNormal : status;
@@ -88,7 +88,7 @@ bool KrExecContext::execRepeatIteration(KrStatement *body, int16_t line, uint16_
   }
   if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
-    throwError(kKrErrorExecRepeatAbort);
+    throwError(kKrExecErrorRepeatAbort);
     return false;
   }
   if (KrExecDebuggerActive()) {
@@ -108,7 +108,7 @@ void KrExecContext::execRepeatForever(KrStatement *body, int16_t line, uint16_t 
 
 void KrExecContext::execRepeatTimes(KrExpression *count, KrStatement *body, int16_t line, uint16_t column) {
   KrAutoValue<> value;
-  if (!evalWithRetry(count, uint16_t(line), column, kKrErrorExecRepeatCount, value.out())) return;
+  if (!evalWithRetry(count, uint16_t(line), column, kKrExecErrorRepeatCount, value.out())) return;
   int32_t times;
   if (!convertToInt32(value.get(), times)) {
     // A count that is no number runs the body no time; only the debugger
@@ -116,7 +116,7 @@ void KrExecContext::execRepeatTimes(KrExpression *count, KrStatement *body, int1
     KrErrorReset();
     m_status = kKrExecStatusNormal;
     if (KrExecDebuggerTakesErrors())
-      KrTheExecDebugger->reportError(*this, uint16_t(line), column, kKrErrorExecRepeatCount);
+      KrTheExecDebugger->reportError(*this, uint16_t(line), column, kKrExecErrorRepeatCount);
     m_status = kKrExecStatusNormal;
     return;
   }
@@ -129,7 +129,7 @@ void KrExecContext::execRepeatWhile(KrExpression *condition, KrStatement *body, 
   for (;;) {
     bool flag;
     setLineAndColumn(line, column);
-    if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrErrorExecRepeatCondition, flag) || !flag) return;
+    if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrExecErrorRepeatCondition, flag) || !flag) return;
     if (!execRepeatIteration(body, line, column)) return;
   }
 }
@@ -138,7 +138,7 @@ void KrExecContext::execRepeatUntil(KrExpression *condition, KrStatement *body, 
   for (;;) {
     bool flag;
     setLineAndColumn(line, column);
-    if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrErrorExecRepeatCondition, flag) || flag) return;
+    if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrExecErrorRepeatCondition, flag) || flag) return;
     if (!execRepeatIteration(body, line, column)) return;
   }
 }
@@ -147,27 +147,27 @@ void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrEx
                                    double direction, KrStatement *body, int16_t line, uint16_t column) {
   double step_value = direction;
   if (step != nullptr) {
-    if (!evalRealWithRetry(step, uint16_t(line), column, kKrErrorExecRepeatStep, step_value)) return;
+    if (!evalRealWithRetry(step, uint16_t(line), column, kKrExecErrorRepeatStep, step_value)) return;
     if (step_value == 0) {
-      throwError(kKrErrorExecRepeatStep);
+      throwError(kKrExecErrorRepeatStep);
       return;
     }
   }
   double first, last;
-  if (!evalRealWithRetry(start, uint16_t(line), column, kKrErrorExecRepeatBounds, first)) return;
+  if (!evalRealWithRetry(start, uint16_t(line), column, kKrExecErrorRepeatBounds, first)) return;
   KrExecValue value{};
   value.type = kKrExecValueTypeDouble;
   value.real = first - step_value;
-  if (!storeWithRetry(variable, value, uint16_t(line), column, kKrErrorExecRepeatVariable)) return;
-  if (!evalRealWithRetry(end, uint16_t(line), column, kKrErrorExecRepeatBounds, last)) return;
+  if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) return;
+  if (!evalRealWithRetry(end, uint16_t(line), column, kKrExecErrorRepeatBounds, last)) return;
   for (;;) {
     // The body may have changed the variable: the test reads it back.
     double current;
     setLineAndColumn(line, column);
-    if (!evalRealWithRetry(variable, uint16_t(line), column, kKrErrorExecRepeatVariable, current)) return;
+    if (!evalRealWithRetry(variable, uint16_t(line), column, kKrExecErrorRepeatVariable, current)) return;
     if (step_value > 0 ? !(current < last) : !(current > last)) return;
     value.real = current + step_value;
-    if (!storeWithRetry(variable, value, uint16_t(line), column, kKrErrorExecRepeatVariable)) return;
+    if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) return;
     if (!execRepeatIteration(body, line, column)) return;
   }
 }
@@ -175,7 +175,7 @@ void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrEx
 void KrExecContext::execRepeatForEach(uint16_t chunk_word, KrVarRef *variable, KrExpression *container,
                                       KrStatement *body, int16_t line, uint16_t column) {
   KrAutoValue<> source;
-  if (!evalWithRetry(container, uint16_t(line), column, kKrErrorExecRepeatCount, source.out())) return;
+  if (!evalWithRetry(container, uint16_t(line), column, kKrExecErrorRepeatCount, source.out())) return;
   auto store = [&](__KrValue *value) {
     if (variable->set(*this, value, kKrStoreModeInto)) return true;
     KrErrorReset();

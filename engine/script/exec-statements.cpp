@@ -6,7 +6,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-private.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler.h"
 #include "engine/script/statement-nodes.h"
 
@@ -80,12 +80,12 @@ KrExecStatus KrExecContext::execHandlerBody(KrScriptHandler *handler) {
       case kKrExecStatusNextRepeat:
       case kKrExecStatusExitRepeat:
         // Next and exit repeat outside a loop are errors at this level.
-        status = KrExecRetryStatement(*this, statement, kKrErrorExecHandlerStatement,
+        status = KrExecRetryStatement(*this, statement, kKrExecErrorHandlerStatement,
                                       status == kKrExecStatusError ? status : kKrExecStatusError);
         if (status == kKrExecStatusNormal) continue;
         if (KrExitAllRequested) return kKrExecStatusNormal;
         if (KrExecErrors != nullptr)
-          KrExecErrors->addWithValue(kKrErrorExecHandlerStatement, uint16_t(statement->getLine()),
+          KrExecErrors->addWithValue(kKrExecErrorHandlerStatement, uint16_t(statement->getLine()),
                                      statement->getColumn(), handler->getName());
         m_status = kKrExecStatusError;
         return kKrExecStatusError;
@@ -107,8 +107,8 @@ KrExecStatus KrExecContext::execHandlerBody(KrScriptHandler *handler) {
 void KrExecContext::execIf(KrExpression *condition, KrStatement *then_list, KrStatement *else_list, int16_t line,
                            uint16_t column) {
   bool flag;
-  if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrErrorExecIfCondition, flag)) return;
-  m_status = execStatements(flag ? then_list : else_list, kKrErrorExecIfStatement);
+  if (!evalBooleanWithRetry(condition, uint16_t(line), column, kKrExecErrorIfCondition, flag)) return;
+  m_status = execStatements(flag ? then_list : else_list, kKrExecErrorIfStatement);
 }
 
 void KrExecContext::execSwitch(KrExpression *value, KrExpression *const *cases, uint16_t case_count,
@@ -117,14 +117,14 @@ void KrExecContext::execSwitch(KrExpression *value, KrExpression *const *cases, 
   KrAutoValue<__KrString> switch_value;
   if (value == nullptr) {
     switch_value.reset(KrValueRetain(kKrTrueString));
-  } else if (!evalExprAsString(value, kKrErrorExecSwitchValue, switch_value.out())) {
+  } else if (!evalExprAsString(value, kKrExecErrorSwitchValue, switch_value.out())) {
     return;
   }
   int32_t start = default_index;
   for (uint16_t i = 0; i < case_count; ++i) {
     KrAutoValue<__KrString> case_value;
     setLineAndColumn(line, column);
-    if (!evalExprAsString(cases[i], kKrErrorExecSwitchCase, case_value.out())) return;
+    if (!evalExprAsString(cases[i], kKrExecErrorSwitchCase, case_value.out())) return;
     if (KrStringIsEqualTo(switch_value.get(), case_value.get(), m_string_options)) {
       start = case_starts[i];
       break;
@@ -133,7 +133,7 @@ void KrExecContext::execSwitch(KrExpression *value, KrExpression *const *cases, 
   if (start < 0) return;
   KrStatement *from = body;
   for (int32_t i = 0; i < start && from != nullptr; ++i) from = from->getNext();
-  const KrExecStatus status = execStatements(from, kKrErrorExecSwitchStatement);
+  const KrExecStatus status = execStatements(from, kKrExecErrorSwitchStatement);
   m_status = status == kKrExecStatusExitSwitch ? kKrExecStatusNormal : status;
 }
 
@@ -154,7 +154,7 @@ KrExecStatus RunTryList(KrExecContext &context, KrStatement *first, bool offer) 
     KrExecRunPendingWork();
     if (status == kKrExecStatusError && offer) {
       // Catch and finally offer their errors whatever the try depth.
-      status = KrExecRetryStatement(context, statement, kKrErrorExecTryRethrow, status, true);
+      status = KrExecRetryStatement(context, statement, kKrExecErrorTryRethrow, status, true);
       if (status == kKrExecStatusNormal) continue;
     }
     if (status != kKrExecStatusNormal) return status;
@@ -197,7 +197,7 @@ void KrExecContext::execTry(KrStatement *try_list, KrStatement *catch_list, KrSt
       if (caught && convertToString(caught.get(), text.out()) && KrExecErrors != nullptr)
         KrExecErrors->setText(text.get(), false);
       setLineAndColumn(line, column);
-      throwError(kKrErrorExecTryRethrow);
+      throwError(kKrExecErrorTryRethrow);
       outcome = kKrExecStatusError;
     } else if (status == kKrExecStatusError) {
       outcome = kKrExecStatusError;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/expression-nodes.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
 #include "engine/script/statement-nodes.h"
@@ -127,7 +127,7 @@ bool KrScriptHandlerList::parse(KrObject *object, __KrData *text) {
       case kKrParseStatusNormal:
         break;
       default:
-        KrParseFail(reader, kKrErrorParseScriptReader);
+        KrParseFail(reader, kKrParseErrorScriptReader);
         ok = reading = false;
         continue;
     }
@@ -145,7 +145,7 @@ bool KrScriptHandlerList::parse(KrObject *object, __KrData *text) {
       const bool parsed = declaration != nullptr && declaration->parse(reader) == kKrParseStatusNormal;
       delete declaration;
       if (!parsed) {
-        KrParseFail(reader, kKrErrorParseScriptDeclaration);
+        KrParseFail(reader, kKrParseErrorScriptDeclaration);
         ok = reading = false;
       }
       continue;
@@ -157,7 +157,7 @@ bool KrScriptHandlerList::parse(KrObject *object, __KrData *text) {
           reader.lookup(kKrKeywordTableHandlerKinds, entry) != kKrParseStatusNormal ||
           entry->type != kKrTokenTypeHandlerKind ||
           (entry->id != kKrScriptHandlerKindMessage && entry->id != kKrScriptHandlerKindFunction)) {
-        KrParseFail(reader, kKrErrorParseScriptHandler);
+        KrParseFail(reader, kKrParseErrorScriptHandler);
         ok = reading = false;
         continue;
       }
@@ -188,7 +188,7 @@ bool KrScriptHandlerList::parseHandler(KrScriptPoint &reader, KrScriptHandlerKin
   reader.setHandler(nullptr);
   if (!parsed) {
     delete handler;
-    KrParseFail(reader, kKrErrorParseScriptHandler);
+    KrParseFail(reader, kKrParseErrorScriptHandler);
     return false;
   }
   // The first definition of a name wins; later ones vanish quietly.

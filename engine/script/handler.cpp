@@ -7,7 +7,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/script/expression-nodes.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/statement-nodes.h"
 
@@ -122,14 +122,14 @@ bool KrScriptHandler::parse(KrScriptPoint &reader, bool property_handler) {
 
 bool KrScriptHandler::parseHeader(KrScriptPoint &reader) {
   KrCharClass token_class;
-  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseHandlerNoName);
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorHandlerNoName);
   const KrKeywordEntry *entry;
   if (token_class != kKrCharClassWord ||
       (reader.lookup(kKrKeywordTableCommands, entry) == kKrParseStatusNormal && entry->type == kKrTokenTypeCommand &&
        entry->id != kKrCommandLog) ||
       (reader.lookup(kKrKeywordTableExpression, entry) == kKrParseStatusNormal &&
        entry->type == kKrTokenTypeFunction))
-    return KrParseFail(reader, kKrErrorParseHandlerName);
+    return KrParseFail(reader, kKrParseErrorHandlerName);
   m_name = KrValueRetain(reader.getToken());
   m_name_key = KrNameGetCaselessSearchKey(m_name);
 
@@ -139,7 +139,7 @@ bool KrScriptHandler::parseHeader(KrScriptPoint &reader) {
       if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassWord ||
           !addParameter(reader, reader.getToken()) || reader.next(token_class) != kKrParseStatusNormal ||
           token_class != kKrCharClassCloseBracket)
-        return KrParseFail(reader, kKrErrorParseHandlerParameter);
+        return KrParseFail(reader, kKrParseErrorHandlerParameter);
       m_key_parameter = 1;
     } else if (status == kKrParseStatusNormal) {
       reader.backup();
@@ -148,7 +148,7 @@ bool KrScriptHandler::parseHeader(KrScriptPoint &reader) {
   for (;;) {
     const KrParseStatus status = reader.next(token_class);
     if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return true;
-    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseHandlerParameter);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorHandlerParameter);
     if (token_class == kKrCharClassComma) continue;
     if (token_class != kKrCharClassWord || !addParameter(reader, reader.getToken())) return false;
   }
@@ -178,10 +178,10 @@ bool KrScriptHandler::addParameter(KrScriptPoint &reader, __KrName *token) {
         !KrNameCreate(rest.get(), name.out()))
       return false;
   }
-  if (KrNameIsReserved(name.get())) return KrParseFail(reader, kKrErrorParseHandlerParameter);
+  if (KrNameIsReserved(name.get())) return KrParseFail(reader, kKrParseErrorHandlerParameter);
   for (uint16_t i = 0; i < m_parameter_count; ++i) {
     if (KrNameIsEqualToCaseless(m_parameters[i].name, name.get()))
-      return KrParseFail(reader, kKrErrorParseHandlerParameterRepeated);
+      return KrParseFail(reader, kKrParseErrorHandlerParameterRepeated);
   }
   if (m_parameter_count == UINT16_MAX || !KrGrowByOne(m_parameters, m_parameter_count)) return false;
   const uint16_t index = m_parameter_count;
@@ -206,20 +206,20 @@ bool KrScriptHandler::parseBody(KrScriptPoint &reader) {
       case kKrBodyStepStatement:
         continue;
       case kKrBodyStepFailed:
-        return KrParseFail(reader, kKrErrorParseHandlerStatement);
+        return KrParseFail(reader, kKrParseErrorHandlerStatement);
       case kKrBodyStepStructure: {
-        if (structure != kKrTokenTypeEnd) return KrParseFail(reader, kKrErrorParseHandlerStructureWord);
+        if (structure != kKrTokenTypeEnd) return KrParseFail(reader, kKrParseErrorHandlerStructureWord);
         KrCharClass token_class;
         if (reader.next(token_class) != kKrParseStatusNormal)
-          return KrParseFail(reader, kKrErrorParseHandlerEndWithoutName);
+          return KrParseFail(reader, kKrParseErrorHandlerEndWithoutName);
         if (token_class != kKrCharClassWord || !KrNameIsEqualToCaseless(reader.getToken(), m_name))
-          return KrParseFail(reader, kKrErrorParseHandlerEndName);
+          return KrParseFail(reader, kKrParseErrorHandlerEndName);
         m_end_line = uint16_t(reader.getLine());
         reader.skipToStatementEnd();
         return true;
       }
       default:
-        return KrParseFail(reader, kKrErrorParseHandlerBody);
+        return KrParseFail(reader, kKrParseErrorHandlerBody);
     }
   }
 }
@@ -408,7 +408,7 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
     KrErrorReset();
     FreeContainers(containers, owned, container_count);
     if (KrExecErrors != nullptr)
-      KrExecErrors->addWithValue(kKrErrorExecHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
+      KrExecErrors->addWithValue(kKrExecErrorHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
     context.setStatus(kKrExecStatusError);
     return kKrExecStatusError;
   }
@@ -435,7 +435,7 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
     status = context.execHandlerBody(this);
   } else {
     KrErrorReset();
-    context.throwError(kKrErrorExecNoMemoryForArguments);
+    context.throwError(kKrExecErrorOutOfMemory);
   }
   m_running -= 1;
 

@@ -4,7 +4,7 @@
 // functions.
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/statement-nodes.h"
 
@@ -36,9 +36,9 @@ struct ParameterChain {
 KrParseStatus OpenList(KrScriptPoint &reader, bool &r_empty) {
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassOpenParen)
-    return KrParseFail(reader, kKrErrorParseArgumentOpen);
+    return KrParseFail(reader, kKrParseErrorArgumentOpen);
   const KrParseStatus status = reader.next(token_class);
-  if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentClose);
+  if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentClose);
   r_empty = token_class == kKrCharClassCloseParen;
   if (!r_empty) reader.backup();
   return kKrParseStatusNormal;
@@ -54,13 +54,13 @@ KrParseStatus KrParseCommandArguments(KrScriptPoint &reader, KrParameter *&r_fir
     KrCharClass token_class;
     KrParseStatus status = reader.next(token_class);
     if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) {
-      if (after_comma) return KrParseFail(reader, kKrErrorParseArgumentsLineEnd);
+      if (after_comma) return KrParseFail(reader, kKrParseErrorArgumentsLineEnd);
       break;
     }
-    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentsReader);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorListEnd);
     if (IsElse(reader, token_class)) {
       reader.backup();
-      if (after_comma) return KrParseFail(reader, kKrErrorParseArgumentsLineEnd);
+      if (after_comma) return KrParseFail(reader, kKrParseErrorArgumentsLineEnd);
       break;
     }
     reader.backup();
@@ -68,15 +68,15 @@ KrParseStatus KrParseCommandArguments(KrScriptPoint &reader, KrParameter *&r_fir
     if (parameter == nullptr) return kKrParseStatusError;
     chain.append(parameter);
     if (parameter->parse(reader) != kKrParseStatusNormal)
-      return KrParseFail(reader, kKrErrorParseArgumentsLineEnd);
+      return KrParseFail(reader, kKrParseErrorArgumentsLineEnd);
     status = reader.next(token_class);
     if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) break;
-    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentsReader);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorListEnd);
     if (IsElse(reader, token_class)) {
       reader.backup();
       break;
     }
-    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrErrorParseArgumentsSeparator);
+    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrParseErrorArgumentsSeparator);
     after_comma = true;
   }
   r_first = chain.take();
@@ -97,18 +97,18 @@ KrParseStatus KrParseParameterList(KrScriptPoint &reader, KrParameter *&r_first)
     chain.append(parameter);
     // A comma just before the close parenthesis passes one empty argument.
     status = reader.next(token_class);
-    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentClose);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentClose);
     if (token_class == kKrCharClassCloseParen) break;
     reader.backup();
     KrExpression *argument = nullptr;
     if (reader.parseExpression(false, false, argument) != kKrParseStatusNormal) {
       delete argument;
-      return KrParseFail(reader, kKrErrorParseArgumentExpression);
+      return KrParseFail(reader, kKrParseErrorArgumentExpression);
     }
     parameter->setArgument(argument);
-    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseArgumentClose);
+    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentClose);
     if (token_class == kKrCharClassCloseParen) break;
-    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrErrorParseArgumentSeparator);
+    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrParseErrorArgumentSeparator);
   }
   r_first = chain.take();
   return kKrParseStatusNormal;
@@ -128,7 +128,7 @@ KrParseStatus KrParseChunkList(KrScriptPoint &reader, KrChunk *&r_first, bool de
       delete chunk;
       KrChunkListDelete(r_first);
       r_first = nullptr;
-      return KrParseFail(reader, kKrErrorParseListReference);
+      return KrParseFail(reader, kKrParseErrorListReference);
     }
     if (last == nullptr)
       r_first = chunk;
@@ -145,7 +145,7 @@ KrParseStatus KrParseChunkList(KrScriptPoint &reader, KrChunk *&r_first, bool de
     if (status != kKrParseStatusNormal || !reader.tokenIs("and")) {
       KrChunkListDelete(r_first);
       r_first = nullptr;
-      return KrParseFail(reader, kKrErrorParseListToken);
+      return KrParseFail(reader, kKrParseErrorListToken);
     }
   }
 }
@@ -180,12 +180,12 @@ KrParseStatus KrParseModifierKeys(KrScriptPoint &reader, uint16_t &x_bits) {
     KrCharClass token_class;
     KrParseStatus status = reader.next(token_class);
     if (status != kKrParseStatusNormal || IsElse(reader, token_class))
-      return KrParseFail(reader, first ? kKrErrorParseModifierNone : kKrErrorParseModifierWord);
+      return KrParseFail(reader, first ? kKrParseErrorModifierNone : kKrParseErrorModifierWord);
     const ModifierWord *found = nullptr;
     for (const ModifierWord &row : kModifierWords) {
       if (reader.tokenIs(row.word)) found = &row;
     }
-    if (found == nullptr) return KrParseFail(reader, kKrErrorParseModifierWord);
+    if (found == nullptr) return KrParseFail(reader, kKrParseErrorModifierWord);
     x_bits |= found->bit;
     status = reader.next(token_class);
     if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
@@ -194,7 +194,7 @@ KrParseStatus KrParseModifierKeys(KrScriptPoint &reader, uint16_t &x_bits) {
       return kKrParseStatusNormal;
     }
     if (status != kKrParseStatusNormal || token_class != kKrCharClassComma)
-      return KrParseFail(reader, kKrErrorParseArgumentsSeparator);
+      return KrParseFail(reader, kKrParseErrorArgumentsSeparator);
   }
 }
 
@@ -211,7 +211,7 @@ KrParseStatus KrParseDelay(KrScriptPoint &reader, KrExpression *&r_delay, KrDela
   if (reader.parseExpression(false, true, r_delay) != kKrParseStatusNormal) {
     delete r_delay;
     r_delay = nullptr;
-    return KrParseFail(reader, kKrErrorParseDelayExpression);
+    return KrParseFail(reader, kKrParseErrorDelayExpression);
   }
   status = reader.next(token_class);
   if (status != kKrParseStatusNormal) return status == kKrParseStatusError ? status : kKrParseStatusNormal;
@@ -245,14 +245,14 @@ KrParseStatus KrExpression::parseArguments(KrScriptPoint &reader, KrExpression *
       delete argument;
       deleteArguments(r_arguments, r_count);
       r_count = 0;
-      return KrParseFail(reader, kKrErrorParseArgumentExpression);
+      return KrParseFail(reader, kKrParseErrorArgumentExpression);
     }
     r_arguments[r_count++] = argument;
     status = reader.next(token_class);
     if (status == kKrParseStatusNormal && token_class == kKrCharClassCloseParen) return kKrParseStatusNormal;
-    uint16_t code = kKrErrorParseArgumentClose;
+    uint16_t code = kKrParseErrorArgumentClose;
     if (status == kKrParseStatusNormal && token_class == kKrCharClassComma && r_count < kMostArguments) continue;
-    if (status == kKrParseStatusNormal && token_class != kKrCharClassComma) code = kKrErrorParseArgumentSeparator;
+    if (status == kKrParseStatusNormal && token_class != kKrCharClassComma) code = kKrParseErrorArgumentSeparator;
     deleteArguments(r_arguments, r_count);
     r_count = 0;
     return KrParseFail(reader, code);
@@ -262,13 +262,13 @@ KrParseStatus KrExpression::parseArguments(KrScriptPoint &reader, KrExpression *
 KrParseStatus KrExpression::parseOfOperand(KrScriptPoint &reader, bool required, KrExpression *&r_operand) {
   r_operand = nullptr;
   if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeOf) != kKrParseStatusNormal) {
-    if (required) return KrParseFail(reader, kKrErrorParseArgumentOf);
+    if (required) return KrParseFail(reader, kKrParseErrorArgumentOf);
     return kKrParseStatusNormal;
   }
   if (reader.parseExpression(true, false, r_operand) != kKrParseStatusNormal) {
     delete r_operand;
     r_operand = nullptr;
-    return KrParseFail(reader, kKrErrorParseArgumentExpression);
+    return KrParseFail(reader, kKrParseErrorArgumentExpression);
   }
   return kKrParseStatusNormal;
 }

@@ -4,13 +4,13 @@
 // providers, with the recursion guard and the context stack.
 #include <cstdlib>
 
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/program.h"
 #include "engine/script/expression-nodes.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
 
@@ -64,7 +64,7 @@ void KrScriptHandlerCall::setArguments(KrParameter *first) {
 
 bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrContainer *containers, int16_t line,
                              uint16_t column, bool is_function) {
-  const uint16_t code = is_function ? kKrErrorExecFunctionArgument : kKrErrorExecCommandArgument;
+  const uint16_t code = is_function ? kKrExecErrorFunctionArgument : kKrExecErrorCommandArgument;
   uint32_t next = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
     KrExpression *argument = parameter->getArgument();
@@ -118,7 +118,7 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
 
 KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
                                         int16_t line, uint16_t column, bool provider, bool is_function) {
-  const uint16_t failure = is_function ? kKrErrorExecFunctionCall : kKrErrorExecCommandCall;
+  const uint16_t failure = is_function ? kKrExecErrorFunctionCallFailed : kKrExecErrorCommandCall;
   auto fail = [&](uint16_t code) {
     if (KrExecErrors != nullptr) KrExecErrors->addWithValue(code, uint16_t(line), column, name);
     m_status = kKrExecStatusError;
@@ -126,13 +126,13 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
   };
   if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
-    throwError(kKrErrorExecAbortAtCall);
+    throwError(kKrExecErrorAbortAtCall);
     return kKrExecStatusError;
   }
   // Handlers calling handlers nest on the machine stack; the guard stops
   // them while the stack still has room.
   if (KrCheckRecursion && KrStackBase != nullptr && StackDepth() > KrRecursionLimit) {
-    if (KrExecErrors != nullptr) KrExecErrors->add(kKrErrorExecRecursionTooDeep, uint16_t(line), column);
+    if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, uint16_t(line), column);
     if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
     return fail(failure);
   }
@@ -207,7 +207,7 @@ void KrScriptHandlerCall::exec(KrExecContext &context, int16_t line, uint16_t co
   if (!containers.make(m_argument_count)) {
     KrErrorReset();
     context.setLineAndColumn(line, column);
-    context.throwError(kKrErrorExecNoMemoryForArguments);
+    context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
   if (KrParameterListEvaluate(context, m_arguments, containers.get(), line, column, is_function))
@@ -222,7 +222,7 @@ KrParseStatus KrCommandCallStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrParameter *arguments;
   if (KrParseCommandArguments(reader, arguments) != kKrParseStatusNormal)
-    return KrParseFail(reader, kKrErrorParseCommandCallArguments);
+    return KrParseFail(reader, kKrParseErrorCommandCallArguments);
   m_call.setArguments(arguments);
   return kKrParseStatusNormal;
 }
@@ -267,7 +267,7 @@ KrParseStatus KrFunctionCallExpression::parse(KrScriptPoint &reader, bool) {
   if (token_class != kKrCharClassOpenParen) return kKrParseStatusNormal;
   KrParameter *arguments;
   if (KrParseParameterList(reader, arguments) != kKrParseStatusNormal)
-    return KrParseFail(reader, kKrErrorParseFunctionCallArguments);
+    return KrParseFail(reader, kKrParseErrorFunctionArguments);
   m_call.setArguments(arguments);
   return kKrParseStatusNormal;
 }

@@ -2,7 +2,7 @@
 // "constant". They register their names while parsing, into the handler
 // being read or, at script level, into the handler list.
 #include "engine/runtime/engine-globals.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
 #include "engine/script/statement-nodes.h"
@@ -25,7 +25,7 @@ KrParseStatus NextInList(KrScriptPoint &reader, bool &r_more) {
   const KrParseStatus status = reader.next(token_class);
   r_more = status == kKrParseStatusNormal && token_class == kKrCharClassComma;
   if (r_more || IsLineEnd(status)) return kKrParseStatusNormal;
-  return KrParseFail(reader, kKrErrorParseDeclarationSeparator);
+  return KrParseFail(reader, kKrParseErrorListEnd);
 }
 
 // The initial value after "=": one token, a number with a sign taken in.
@@ -63,17 +63,17 @@ KrParseStatus KrGlobalStatement::parse(KrScriptPoint &reader) {
     const KrParseStatus status = reader.next(token_class);
     if (first && IsLineEnd(status)) return kKrParseStatusNormal;
     if (status != kKrParseStatusNormal || !ReadName(reader, token_class))
-      return KrParseFail(reader, kKrErrorParseGlobalName);
+      return KrParseFail(reader, kKrParseErrorGlobalName);
     __KrName *name = reader.getToken();
     if (KrExplicitVariables) {
       KrVarRef *existing = nullptr;
       if (reader.findVariable(name, existing) == kKrParseStatusNormal) {
         delete existing;
-        return KrParseFail(reader, kKrErrorParseGlobalExplicit);
+        return KrParseFail(reader, kKrParseErrorGlobalExplicit);
       }
     }
     const bool added = handler != nullptr ? handler->addGlobal(name) : list != nullptr && list->addGlobal(name);
-    if (!added) return KrParseFail(reader, kKrErrorParseGlobalName);
+    if (!added) return KrParseFail(reader, kKrParseErrorGlobalName);
     bool more;
     if (NextInList(reader, more) != kKrParseStatusNormal) return kKrParseStatusError;
     if (!more) return kKrParseStatusNormal;
@@ -84,13 +84,13 @@ KrParseStatus KrLocalStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrScriptHandler *handler = reader.getHandler();
   KrScriptHandlerList *list = reader.getHandlerList();
-  const uint16_t bad_value = m_constant ? kKrErrorParseConstantValue : kKrErrorParseLocalValue;
+  const uint16_t bad_value = m_constant ? kKrParseErrorConstantValue : kKrParseErrorLocalValue;
   for (bool first = true;; first = false) {
     KrCharClass token_class;
     KrParseStatus status = reader.next(token_class);
     if (first && IsLineEnd(status)) return kKrParseStatusNormal;
     if (status != kKrParseStatusNormal || !ReadName(reader, token_class))
-      return KrParseFail(reader, kKrErrorParseLocalName);
+      return KrParseFail(reader, kKrParseErrorVariableName);
     KrAutoValue<__KrName> name(KrValueRetain(reader.getToken()));
     if (!KrStringIsEqualToCString(KrNameGetString(name.get()), "it", kKrStringOptionCompareCaseless)) {
       bool exists;
@@ -104,7 +104,7 @@ KrParseStatus KrLocalStatement::parse(KrScriptPoint &reader) {
         exists = reader.findVariable(name.get(), variable) == kKrParseStatusNormal;
         delete variable;
       }
-      if (exists) return KrParseFail(reader, kKrErrorParseLocalRepeated);
+      if (exists) return KrParseFail(reader, kKrParseErrorLocalRepeated);
     }
     KrAutoValue<> value;
     status = reader.next(token_class);
@@ -112,7 +112,7 @@ KrParseStatus KrLocalStatement::parse(KrScriptPoint &reader) {
     if (has_value) {
       if (!ReadInitialValue(reader, value)) return KrParseFail(reader, bad_value);
     } else {
-      if (m_constant) return KrParseFail(reader, kKrErrorParseConstantNoEquals);
+      if (m_constant) return KrParseFail(reader, kKrParseErrorConstantNoEquals);
       if (status == kKrParseStatusNormal) reader.backup();
     }
     bool added;
@@ -125,7 +125,7 @@ KrParseStatus KrLocalStatement::parse(KrScriptPoint &reader) {
     } else {
       added = list != nullptr && list->addLocal(name.get(), value.get());
     }
-    if (!added) return KrParseFail(reader, kKrErrorParseLocalName);
+    if (!added) return KrParseFail(reader, kKrParseErrorVariableName);
     bool more;
     if (NextInList(reader, more) != kKrParseStatusNormal) return kKrParseStatusError;
     if (!more) return kKrParseStatusNormal;

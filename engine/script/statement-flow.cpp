@@ -1,7 +1,7 @@
 // The flow commands: throw, exit, next repeat, pass, break and return, the
 // text of tag-mode scripts, and the handler word met inside a body.
 #include "engine/runtime/engine-globals.h"
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
 #include "engine/script/statement-nodes.h"
@@ -29,13 +29,13 @@ KrThrowStatement::~KrThrowStatement() { delete m_value; }
 KrParseStatus KrThrowStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, true, m_value) != kKrParseStatusNormal)
-    return KrParseFail(reader, kKrErrorParseThrowExpression);
+    return KrParseFail(reader, kKrParseErrorThrowExpression);
   return kKrParseStatusNormal;
 }
 
 KrExecStatus KrThrowStatement::exec(KrExecContext &context) {
   KrAutoValue<__KrString> text;
-  if (!context.evalExprAsString(m_value, kKrErrorExecThrowValue, text.out())) return context.getStatus();
+  if (!context.evalExprAsString(m_value, kKrExecErrorThrowValue, text.out())) return context.getStatus();
   KrExecThrow(context, text.get());
   return context.getStatus();
 }
@@ -43,10 +43,10 @@ KrExecStatus KrThrowStatement::exec(KrExecContext &context) {
 KrParseStatus KrExitStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
-  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseExitForm);
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorExitForm);
   const KrKeywordEntry *entry;
   if (reader.lookup(kKrKeywordTableExitTargets, entry) != kKrParseStatusNormal) {
-    if (!IsRunningHandlersName(reader)) return KrParseFail(reader, kKrErrorParseExitForm);
+    if (!IsRunningHandlersName(reader)) return KrParseFail(reader, kKrParseErrorExitForm);
     m_status = kKrExecStatusExitHandler;
     return kKrParseStatusNormal;
   }
@@ -60,7 +60,7 @@ KrParseStatus KrExitStatement::parse(KrScriptPoint &reader) {
     case kExitTo:
       if (reader.next(token_class) != kKrParseStatusNormal ||
           reader.lookup(kKrKeywordTableExitTargets, entry) != kKrParseStatusNormal || entry->id != kExitTop)
-        return KrParseFail(reader, kKrErrorParseExitToWord);
+        return KrParseFail(reader, kKrParseErrorExitToWord);
       [[fallthrough]];
     default:
       m_status = kKrExecStatusExitToTop;
@@ -76,10 +76,10 @@ KrExecStatus KrExitStatement::exec(KrExecContext &context) {
 KrParseStatus KrNextRepeatStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
-  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseNextNothing);
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorNextNothing);
   const KrKeywordEntry *entry;
   if (reader.lookup(kKrKeywordTableCommands, entry) != kKrParseStatusNormal || entry->id != kKrCommandRepeat)
-    return KrParseFail(reader, kKrErrorParseNextNotRepeat);
+    return KrParseFail(reader, kKrParseErrorNextNotRepeat);
   return kKrParseStatusNormal;
 }
 
@@ -89,10 +89,10 @@ KrParseStatus KrPassStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || !IsRunningHandlersName(reader))
-    return KrParseFail(reader, kKrErrorParsePassName);
-  if (reader.getHandler()->isPrivate()) return KrParseFail(reader, kKrErrorParsePassPrivate);
+    return KrParseFail(reader, kKrParseErrorPassName);
+  if (reader.getHandler()->isPrivate()) return KrParseFail(reader, kKrParseErrorPassPrivate);
   if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeTo) == kKrParseStatusNormal) {
-    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParsePassName);
+    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorPassName);
     m_to_top = 1;
   }
   return kKrParseStatusNormal;
@@ -124,7 +124,7 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
   if (IsLineEnd(status)) return kKrParseStatusNormal;
   reader.backup();
   if (reader.parseExpression(false, true, m_value) != kKrParseStatusNormal)
-    return KrParseFail(reader, kKrErrorParseReturnValue);
+    return KrParseFail(reader, kKrParseErrorReturnValue);
   status = reader.next(token_class);
   if (IsLineEnd(status)) return kKrParseStatusNormal;
   if (status == kKrParseStatusNormal && reader.tokenIs("else")) {
@@ -133,17 +133,17 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
     return kKrParseStatusNormal;
   }
   if (status == kKrParseStatusNormal && reader.tokenIs("for")) {
-    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseReturnWord);
+    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorReturnWord);
     if (reader.tokenIs("value"))
       m_mode = 1;
     else if (reader.tokenIs("error"))
       m_mode = 2;
     else
-      return KrParseFail(reader, kKrErrorParseReturnWord);
+      return KrParseFail(reader, kKrParseErrorReturnWord);
     KrScriptHandler *handler = reader.getHandler();
     if (handler != nullptr && handler->getKind() != kKrScriptHandlerKindMessage &&
         handler->getKind() != kKrScriptHandlerKindFunction)
-      return KrParseFail(reader, kKrErrorParseReturnForm);
+      return KrParseFail(reader, kKrParseErrorReturnForm);
     return kKrParseStatusNormal;
   }
   if (status == kKrParseStatusNormal && reader.tokenIs("with") &&
@@ -152,12 +152,12 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
     m_mode = 3;
     return kKrParseStatusNormal;
   }
-  return KrParseFail(reader, kKrErrorParseReturnValue);
+  return KrParseFail(reader, kKrParseErrorReturnValue);
 }
 
 KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
   KrAutoValue<> value;
-  if (!context.evalOptionalExprAsValue(m_value, kKrEmptyString, kKrErrorExecReturnValue, value.out()))
+  if (!context.evalOptionalExprAsValue(m_value, kKrEmptyString, kKrExecErrorReturnValue, value.out()))
     return context.getStatus();
   switch (m_mode) {
     case 1:
@@ -168,7 +168,7 @@ KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
       break;
     case 3: {
       KrAutoValue<> url_result;
-      if (!context.evalExprAsValue(m_url_result, kKrErrorExecReturnValue, url_result.out()))
+      if (!context.evalExprAsValue(m_url_result, kKrExecErrorReturnValue, url_result.out()))
         return context.getStatus();
       context.setTheResultToValue(value.get());
       if (Krurlresult != nullptr && !Krurlresult->setValue(url_result.get())) context.setStatus(kKrExecStatusError);

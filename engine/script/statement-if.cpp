@@ -4,7 +4,7 @@
 // multi-line parts closed by "end if", a multi-line then-part followed by a
 // one-statement "else" and chains of "else if" all read as one statement,
 // and a one-line if ends before the command on its next line.
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/statement-nodes.h"
 
@@ -24,7 +24,7 @@ KrIfStatement::~KrIfStatement() {
 KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, true, m_condition) != kKrParseStatusNormal)
-    return KrParseFail(reader, kKrErrorParseIfCondition);
+    return KrParseFail(reader, kKrParseErrorIfCondition);
   LineState state = kOnIfLine;
   Part part = kNoPart;
   bool may_start = false;
@@ -66,7 +66,7 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
       continue;
     }
     keep();
-    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrErrorParseIfReader);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorIfReader);
 
     KrTokenType structure;
     KrStatement *node;
@@ -83,16 +83,16 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
         reader.backup();
         return kKrParseStatusNormal;
       }
-      return KrParseFail(reader, kKrErrorParseIfMisplaced);
+      return KrParseFail(reader, kKrParseErrorIfMisplaced);
     }
     if (token == kKrBodyTokenStructure) {
       if (structure == kKrTokenTypeEnd &&
           reader.skipToken(kKrKeywordTableCommands, kKrTokenTypeCommand, kKrCommandIf) == kKrParseStatusNormal)
         return kKrParseStatusNormal;
-      return KrParseFail(reader, kKrErrorParseIfStructureWord);
+      return KrParseFail(reader, kKrParseErrorIfStructureWord);
     }
-    if (token == kKrBodyTokenOther) return KrParseFail(reader, kKrErrorParseIfToken);
-    if (!KrStatementParseNode(reader, node)) return KrParseFail(reader, kKrErrorParseIfStatement);
+    if (token == kKrBodyTokenOther) return KrParseFail(reader, kKrParseErrorIfToken);
+    if (!KrStatementParseNode(reader, node)) return KrParseFail(reader, kKrParseErrorIfStatement);
     if (part == kThenPart) {
       then_list.append(node);
       keep();
@@ -102,7 +102,7 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
       } else if (state == kWaiting) {
         may_start = false;
       } else if (state != kMultiThen) {
-        return KrParseFail(reader, kKrErrorParseIfToken);
+        return KrParseFail(reader, kKrParseErrorIfToken);
       }
     } else if (part == kElsePart) {
       else_list.append(node);
@@ -110,7 +110,7 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
       if (state != kMultiElse) return kKrParseStatusNormal;
     } else {
       delete node;
-      return KrParseFail(reader, kKrErrorParseIfMisplaced);
+      return KrParseFail(reader, kKrParseErrorIfMisplaced);
     }
   }
 }

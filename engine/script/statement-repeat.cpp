@@ -3,7 +3,7 @@
 // a body up to "end repeat".
 #include <cstdio>
 
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/statement-nodes.h"
 
@@ -21,44 +21,44 @@ KrParseStatus KrRepeatStatement::parseEndOfLine(KrScriptPoint &reader) {
   KrCharClass token_class;
   const KrParseStatus status = reader.next(token_class);
   if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
-  return fail(reader, kKrErrorParseRepeatLineEnd);
+  return fail(reader, kKrParseErrorRepeatLineEnd);
 }
 
 KrParseStatus KrRepeatStatement::parseLoopVariable(KrScriptPoint &reader, uint16_t missing_code) {
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassWord)
     return fail(reader, missing_code);
-  if (!KrParseVariableName(reader, m_variable)) return fail(reader, kKrErrorParseRepeatConstant);
+  if (!KrParseVariableName(reader, m_variable)) return fail(reader, kKrParseErrorRepeatConstant);
   return kKrParseStatusNormal;
 }
 
 KrParseStatus KrRepeatStatement::parseWith(KrScriptPoint &reader) {
   m_form = kKrRepeatFormWith;
-  if (parseLoopVariable(reader, kKrErrorParseRepeatVariable) != kKrParseStatusNormal) return kKrParseStatusError;
+  if (parseLoopVariable(reader, kKrParseErrorRepeatVariable) != kKrParseStatusNormal) return kKrParseStatusError;
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || !reader.tokenIs("="))
-    return fail(reader, kKrErrorParseRepeatEquals);
+    return fail(reader, kKrParseErrorRepeatEquals);
   if (reader.parseExpression(false, true, m_start) != kKrParseStatusNormal)
-    return fail(reader, kKrErrorParseRepeatStart);
-  if (reader.next(token_class) != kKrParseStatusNormal) return fail(reader, kKrErrorParseRepeatToWord);
+    return fail(reader, kKrParseErrorRepeatStart);
+  if (reader.next(token_class) != kKrParseStatusNormal) return fail(reader, kKrParseErrorRepeatToWord);
   const KrKeywordEntry *entry;
   const bool keyword = reader.lookup(kKrKeywordTableExpression, entry) == kKrParseStatusNormal;
   if (!keyword || entry->type != kKrTokenTypeTo) {
     if (reader.tokenIs("down")) {
       if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeTo) != kKrParseStatusNormal)
-        return fail(reader, kKrErrorParseRepeatDown);
+        return fail(reader, kKrParseErrorRepeatDown);
       m_step_value = -1.0;
     } else {
-      return fail(reader, keyword ? kKrErrorParseRepeatToKeyword : kKrErrorParseRepeatToWord);
+      return fail(reader, keyword ? kKrParseErrorRepeatToKeyword : kKrParseErrorRepeatToWord);
     }
   }
   if (reader.parseExpression(false, true, m_limit) != kKrParseStatusNormal)
-    return fail(reader, kKrErrorParseRepeatEnd);
+    return fail(reader, kKrParseErrorRepeatEnd);
   const KrParseStatus status = reader.next(token_class);
   if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
-  if (status != kKrParseStatusNormal || !reader.tokenIs("step")) return fail(reader, kKrErrorParseRepeatLineEnd);
+  if (status != kKrParseStatusNormal || !reader.tokenIs("step")) return fail(reader, kKrParseErrorRepeatLineEnd);
   if (reader.parseExpression(false, true, m_step) != kKrParseStatusNormal)
-    return fail(reader, kKrErrorParseRepeatStart);
+    return fail(reader, kKrParseErrorRepeatStart);
   return parseEndOfLine(reader);
 }
 
@@ -70,7 +70,7 @@ KrParseStatus KrRepeatStatement::parseForm(KrScriptPoint &reader, bool &r_bare) 
     r_bare = true;
     return kKrParseStatusNormal;
   }
-  if (status != kKrParseStatusNormal) return fail(reader, kKrErrorParseRepeatNoForm);
+  if (status != kKrParseStatusNormal) return fail(reader, kKrParseErrorRepeatNoForm);
   const KrKeywordEntry *entry;
   if (token_class != kKrCharClassWord ||
       reader.lookup(kKrKeywordTableRepeatForms, entry) != kKrParseStatusNormal) {
@@ -78,7 +78,7 @@ KrParseStatus KrRepeatStatement::parseForm(KrScriptPoint &reader, bool &r_bare) 
     reader.backup();
     m_form = kKrRepeatFormFor;
     if (reader.parseExpression(false, true, m_limit) != kKrParseStatusNormal)
-      return fail(reader, kKrErrorParseRepeatLineEnd);
+      return fail(reader, kKrParseErrorRepeatLineEnd);
     return kKrParseStatusNormal;
   }
   switch (entry->id) {
@@ -89,7 +89,7 @@ KrParseStatus KrRepeatStatement::parseForm(KrScriptPoint &reader, bool &r_bare) 
     case kKrRepeatFormWhile:
       m_form = KrRepeatForm(entry->id);
       if (reader.parseExpression(false, true, m_limit) != kKrParseStatusNormal)
-        return fail(reader, kKrErrorParseRepeatLineEnd);
+        return fail(reader, kKrParseErrorRepeatLineEnd);
       return parseEndOfLine(reader);
     case kKrRepeatFormFor:
       if (reader.skipToken(kKrKeywordTableRepeatForms, kKrTokenTypeWord, kKrRepeatFormEach) ==
@@ -97,19 +97,19 @@ KrParseStatus KrRepeatStatement::parseForm(KrScriptPoint &reader, bool &r_bare) 
         m_form = kKrRepeatFormEach;
         if (reader.next(token_class) != kKrParseStatusNormal ||
             reader.lookup(kKrKeywordTableUnits, entry) != kKrParseStatusNormal)
-          return fail(reader, kKrErrorParseRepeatLineEnd);
+          return fail(reader, kKrParseErrorRepeatLineEnd);
         m_chunk_word = entry->id;
-        if (parseLoopVariable(reader, kKrErrorParseRepeatConstant) != kKrParseStatusNormal)
+        if (parseLoopVariable(reader, kKrParseErrorRepeatConstant) != kKrParseStatusNormal)
           return kKrParseStatusError;
         if (reader.next(token_class) != kKrParseStatusNormal || !reader.tokenIs("in"))
-          return fail(reader, kKrErrorParseRepeatIn);
+          return fail(reader, kKrParseErrorRepeatIn);
         if (reader.parseExpression(false, true, m_limit) != kKrParseStatusNormal)
-          return fail(reader, kKrErrorParseRepeatLineEnd);
+          return fail(reader, kKrParseErrorRepeatLineEnd);
         return parseEndOfLine(reader);
       }
       m_form = kKrRepeatFormFor;
       if (reader.parseExpression(false, true, m_limit) != kKrParseStatusNormal)
-        return fail(reader, kKrErrorParseRepeatLineEnd);
+        return fail(reader, kKrParseErrorRepeatLineEnd);
       reader.skipToken(kKrKeywordTableRepeatForms, kKrTokenTypeWord, kKrRepeatFormTimes);
       return parseEndOfLine(reader);
     case kKrRepeatFormWith:
@@ -131,17 +131,17 @@ KrParseStatus KrRepeatStatement::parseBody(KrScriptPoint &reader) {
       case kKrBodyStepStatement:
         continue;
       case kKrBodyStepEnd:
-        return fail(reader, kKrErrorParseRepeatEndOfScript);
+        return fail(reader, kKrParseErrorRepeatEndOfScript);
       case kKrBodyStepFailed:
-        return fail(reader, kKrErrorParseRepeatStatement);
+        return fail(reader, kKrParseErrorRepeatStatement);
       case kKrBodyStepStructure:
-        if (structure != kKrTokenTypeEnd) return fail(reader, kKrErrorParseRepeatStructureWord);
+        if (structure != kKrTokenTypeEnd) return fail(reader, kKrParseErrorRepeatStructureWord);
         if (reader.skipToken(kKrKeywordTableCommands, kKrTokenTypeCommand, kKrCommandRepeat) !=
             kKrParseStatusNormal)
-          return fail(reader, kKrErrorParseRepeatEndWord);
+          return fail(reader, kKrParseErrorRepeatEndWord);
         return kKrParseStatusNormal;
       default:
-        return fail(reader, kKrErrorParseRepeatToken);
+        return fail(reader, kKrParseErrorRepeatToken);
     }
   }
 }

@@ -1,7 +1,7 @@
 // The switch and try statements: a switch body is one statement list in
 // which each case marks where it starts; a try has its try, catch and
 // finally lists and the variable the caught error trace goes into.
-#include "engine/script/handler-errors.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/statement-nodes.h"
 
@@ -31,9 +31,9 @@ KrParseStatus KrSwitchStatement::parse(KrScriptPoint &reader) {
   if (status == kKrParseStatusNormal) {
     reader.backup();
     if (reader.parseExpression(false, true, m_value) != kKrParseStatusNormal)
-      return KrParseFail(reader, kKrErrorParseSwitchExpression);
+      return KrParseFail(reader, kKrParseErrorSwitchExpression);
   } else if (status == kKrParseStatusError) {
-    return KrParseFail(reader, kKrErrorParseSwitchExpression);
+    return KrParseFail(reader, kKrParseErrorSwitchExpression);
   }
   reader.skipToStatementEnd();
   KrStatementList body;
@@ -47,36 +47,36 @@ KrParseStatus KrSwitchStatement::parse(KrScriptPoint &reader) {
       case kKrBodyStepEnd:
         // The end of the script ends the switch too.
         if (status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
-        return KrParseFail(reader, kKrErrorParseSwitchReader);
+        return KrParseFail(reader, kKrParseErrorSwitchReader);
       case kKrBodyStepFailed:
-        return KrParseFail(reader, kKrErrorParseSwitchStatement);
+        return KrParseFail(reader, kKrParseErrorSwitchStatement);
       case kKrBodyStepOther:
-        return KrParseFail(reader, kKrErrorParseSwitchToken);
+        return KrParseFail(reader, kKrParseErrorSwitchToken);
       case kKrBodyStepStructure:
         break;
     }
-    if (body.count > UINT16_MAX) return KrParseFail(reader, kKrErrorParseSwitchCase);
+    if (body.count > UINT16_MAX) return KrParseFail(reader, kKrParseErrorSwitchCase);
     if (structure == kKrTokenTypeCase) {
       KrExpression *expression = nullptr;
       if (reader.parseExpression(false, true, expression) != kKrParseStatusNormal) {
         delete expression;
-        return KrParseFail(reader, kKrErrorParseSwitchCase);
+        return KrParseFail(reader, kKrParseErrorSwitchCase);
       }
       KrCharClass token_class;
       status = reader.next(token_class);
       if (status != kKrParseStatusEndOfLine && status != kKrParseStatusEndOfText) {
         delete expression;
-        return KrParseFail(reader, kKrErrorParseSwitchCase);
+        return KrParseFail(reader, kKrParseErrorSwitchCase);
       }
-      if (!addCase(expression, uint16_t(body.count))) return KrParseFail(reader, kKrErrorParseSwitchCase);
+      if (!addCase(expression, uint16_t(body.count))) return KrParseFail(reader, kKrParseErrorSwitchCase);
     } else if (structure == kKrTokenTypeDefault) {
       m_default = int16_t(body.count);
     } else if (structure == kKrTokenTypeEnd) {
       if (reader.skipToken(kKrKeywordTableCommands, kKrTokenTypeCommand, kKrCommandSwitch) != kKrParseStatusNormal)
-        return KrParseFail(reader, kKrErrorParseSwitchEnd);
+        return KrParseFail(reader, kKrParseErrorSwitchEnd);
       return kKrParseStatusNormal;
     } else {
-      return KrParseFail(reader, kKrErrorParseSwitchCase);
+      return KrParseFail(reader, kKrParseErrorSwitchCase);
     }
   }
 }
@@ -114,11 +114,11 @@ KrParseStatus KrTryStatement::parse(KrScriptPoint &reader) {
         continue;
       case kKrBodyStepEnd:
         if (status == kKrParseStatusEndOfText) return kKrParseStatusNormal;
-        return KrParseFail(reader, kKrErrorParseTryReader);
+        return KrParseFail(reader, kKrParseErrorTryReader);
       case kKrBodyStepFailed:
-        return KrParseFail(reader, kKrErrorParseTryStatement);
+        return KrParseFail(reader, kKrParseErrorTryStatement);
       case kKrBodyStepOther:
-        return KrParseFail(reader, kKrErrorParseTryToken);
+        return KrParseFail(reader, kKrParseErrorTryToken);
       case kKrBodyStepStructure:
         break;
     }
@@ -127,7 +127,7 @@ KrParseStatus KrTryStatement::parse(KrScriptPoint &reader) {
       if (m_catch_variable != nullptr || reader.next(token_class) != kKrParseStatusNormal ||
           token_class != kKrCharClassWord || KrNameIsReserved(reader.getToken()) ||
           !KrParseVariableName(reader, m_catch_variable))
-        return KrParseFail(reader, kKrErrorParseCatchVariable);
+        return KrParseFail(reader, kKrParseErrorVariableName);
       part = 1;
     } else if (structure == kKrTokenTypeFinally) {
       // A second finally starts the list again.
@@ -136,10 +136,10 @@ KrParseStatus KrTryStatement::parse(KrScriptPoint &reader) {
       part = 2;
     } else if (structure == kKrTokenTypeEnd) {
       if (reader.skipToken(kKrKeywordTableCommands, kKrTokenTypeCommand, kKrCommandTry) != kKrParseStatusNormal)
-        return KrParseFail(reader, kKrErrorParseTryEnd);
+        return KrParseFail(reader, kKrParseErrorTryEnd);
       return kKrParseStatusNormal;
     } else {
-      return KrParseFail(reader, kKrErrorParseTryStatement);
+      return KrParseFail(reader, kKrParseErrorTryStatement);
     }
   }
 }

@@ -1,7 +1,7 @@
 // Running handlers read from script text: parameters and locals, every
 // control structure with its statuses, handlers calling handlers, and the
 // errors that no handler catches, with their numbers, lines and columns.
-#include "engine/runtime/debug.h"
+#include "engine/script/debug.h"
 #include "engine/runtime/program.h"
 #include "engine/script/tests/handler-fixture.h"
 
