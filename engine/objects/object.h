@@ -1,0 +1,445 @@
+// The base class of everything that lives in a stack file or receives a
+// message: its identity, owner, geometry, flags, colours, script and text
+// attributes, its handle proxy and deletion-pool membership, the open and
+// close counting, the walks over object trees and the virtual operations
+// through which the engine drives every object.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/deletion-pool.h"
+#include "engine/objects/list-node.h"
+#include "engine/objects/object-handle.h"
+#include "engine/runtime/geometry.h"
+#include "foundation/foundation.h"
+
+class KrStack;
+class KrControl;
+class KrCard;
+class KrGroup;
+class KrField;
+class KrButton;
+class KrImage;
+class KrScrollbar;
+class KrPlayer;
+class KrGraphic;
+class KrEPS;
+class KrWidget;
+class KrAudioClip;
+class KrVideoClip;
+class KrStyledText;
+class KrParagraph;
+class KrBlock;
+class KrNativeLayer;
+class KrParentScriptUse;
+class KrScriptHandlerList;
+class KrCustomPropertySet;
+class KrPattern;
+class KrFont;
+struct KrUndoRecord;
+struct KrScriptListNode;
+
+// Type codes. Above kKrObjectTypeCardMax: a control or group; from
+// kKrObjectTypeButton on: a control that is no group; below
+// kKrObjectTypeContainerMin: a stack or clip.
+enum : uint32_t {
+  kKrObjectTypeNone = 0,
+  kKrObjectTypeStack = 41,
+  kKrObjectTypeAudioClip = 43,
+  kKrObjectTypeVideoClip = 44,
+  kKrObjectTypeContainerMin = 45,
+  kKrObjectTypeCard = 46,
+  kKrObjectTypeCardMax = 47,
+  kKrObjectTypeGroup = 48,
+  kKrObjectTypeButton = 50,
+  kKrObjectTypeScrollbar = 52,
+  kKrObjectTypePlayer = 53,
+  kKrObjectTypeImage = 54,
+  kKrObjectTypeGraphic = 55,
+  kKrObjectTypeEPS = 56,
+  kKrObjectTypeMagnifier = 57,
+  kKrObjectTypeColorPalette = 58,
+  kKrObjectTypeWidget = 59,
+  kKrObjectTypeField = 60,
+};
+
+inline bool KrObjectTypeIsControl(uint32_t type) { return type > kKrObjectTypeCardMax; }
+
+// The persistent flags word, saved whole.
+enum : uint32_t {
+  kKrObjectFlagFontRecord = 0x8,
+  kKrObjectFlagScriptRecord = 0x10,
+  kKrObjectFlagShowBorder = 0x20,
+  kKrObjectFlagOpaque = 0x40,
+  kKrObjectFlagShadow = 0x80,
+  kKrObjectFlagThreeD = 0x100,
+  kKrObjectFlagVisible = 0x800,
+  kKrObjectFlagDisabled = 0x1000,
+  kKrObjectFlagTraversalOn = 0x2000,
+  kKrObjectFlagLocked = 1u << 27,
+  kKrObjectFlagsDefault = kKrObjectFlagVisible | kKrObjectFlagThreeD | kKrObjectFlagOpaque | kKrObjectFlagShowBorder,
+};
+
+// The run-time state flags word, never saved.
+enum : uint32_t {
+  kKrObjectStateMessagesBlocked = 1u << 0,
+  kKrObjectStateSelected = 1u << 3,
+  kKrObjectStateFocused = 1u << 4,
+  kKrObjectStateMenuMouseDown = 1u << 5,
+  // The edge or mode of an interactive move or resize (bits 7 to 11).
+  kKrObjectStateEditing = 0x1Fu << 7,
+  kKrObjectStateMenuOpen = 1u << 31,
+};
+
+// The option flags byte.
+enum : uint8_t {
+  kKrObjectOptionCantSelect = 0x1,
+  // No property sets it; the record keeps it.
+  kKrObjectOptionReserved = 0x2,
+  kKrObjectOptionHideFocusBorder = 0x4,
+};
+
+// The font flags byte.
+enum : uint8_t {
+  kKrObjectFontOwnFont = 0x1,
+  kKrObjectFontOwnStyle = 0x2,
+  kKrObjectFontOwnSize = 0x4,
+  kKrObjectFontOwnAttributes = 0x7,
+  kKrObjectFontWantsUnicode = 0x40,
+  kKrObjectFontReadUnicode = 0x80,
+};
+
+// The edit tracking byte: bit 0 turns tracking on, bits 1 to 6 are the kinds
+// of change recorded (bit 1 a property), bit 7 says the object is in its
+// stack's id cache.
+enum : uint8_t {
+  kKrObjectEditTracked = 0x1,
+  kKrObjectEditPropertyChanged = 0x2,
+  kKrObjectEditKindsShift = 1,
+  kKrObjectEditKindsMask = 0x7E,
+  kKrObjectEditInIdCache = 0x80,
+};
+
+// The internal flags byte.
+enum : uint8_t {
+  kKrObjectInternalScriptState = 0x1,
+  kKrObjectInternalBehaviourTarget = 0x2,
+  kKrObjectInternalPoolLifted = 0x4,
+};
+
+// The handler bits: frequently sent messages the compiled script handles,
+// and whether the last compilation failed.
+enum : uint8_t {
+  kKrObjectHandlesIdle = 0x1,
+  kKrObjectHandlesMouseWithin = 0x2,
+  kKrObjectHandlesMouseStillDown = 0x4,
+  kKrObjectScriptFailed = 0x8,
+  kKrObjectHandlesOpenControl = 0x10,
+  kKrObjectHandlesPreOpenControl = 0x20,
+  kKrObjectHandlesResizeControl = 0x40,
+  kKrObjectHandlesCloseControl = 0x80,
+};
+
+// The visit options: the children too, and the object after its children.
+enum : uint32_t {
+  kKrVisitChildren = 0x1,
+  kKrVisitPostOrder = 0x2,
+};
+
+// Stack file versions.
+constexpr uint32_t kKrFileVersionOldest = 2400;
+constexpr uint32_t kKrFileVersionWidgets = 8000;
+constexpr uint32_t kKrFileVersionNewest = 8100;
+
+// The property id whose change is no edit of the object.
+constexpr uint32_t kKrPropertyCustomPropertySet = 363;
+
+// Execution error: the object cannot be deleted now.
+constexpr uint16_t kKrErrorObjectCantDelete = 347;
+
+struct KrObjectColor {
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+};
+
+struct KrObjectPattern {
+  uint32_t image_id;
+  // Made on open, freed on close.
+  KrPattern *pattern;
+};
+
+// The object's own text attributes, present while a font flag bit 0-2 is set.
+struct KrObjectFontAttributes {
+  __KrName *name;
+  uint16_t style;
+  uint16_t size;
+};
+
+// The outline of an object for hit tests and snapshots; the base object's is
+// its rectangle (kind 3).
+constexpr uint32_t kKrObjectShapeRectangle = 3;
+struct KrObjectShape {
+  uint32_t kind;
+  KrRectangle rectangle;
+};
+
+// Walks over object trees; a false answer ends the walk. The class
+// operations fall back to onControl or onObject.
+class KrObjectVisitor {
+ public:
+  KrObjectVisitor() = default;
+  KrObjectVisitor(const KrObjectVisitor &) = delete;
+  KrObjectVisitor &operator=(const KrObjectVisitor &) = delete;
+  virtual ~KrObjectVisitor() = default;
+
+  virtual bool onObject(KrObject *object);
+  virtual bool onControl(KrControl *control);
+  virtual bool onStack(KrStack *stack);
+  virtual bool onAudioClip(KrAudioClip *clip);
+  virtual bool onVideoClip(KrVideoClip *clip);
+  virtual bool onCard(KrCard *card);
+  virtual bool onGroup(KrGroup *group);
+  virtual bool onField(KrField *field);
+  virtual bool onButton(KrButton *button);
+  virtual bool onImage(KrImage *image);
+  virtual bool onScrollbar(KrScrollbar *scrollbar);
+  virtual bool onPlayer(KrPlayer *player);
+  virtual bool onGraphic(KrGraphic *graphic);
+  virtual bool onEPS(KrEPS *eps);
+  virtual bool onParagraph(KrParagraph *paragraph);
+  virtual bool onBlock(KrBlock *block);
+  virtual bool onStyledText(KrStyledText *text);
+  virtual bool onWidget(KrWidget *widget);
+};
+
+class KrObject : public KrListNode {
+ public:
+  KrObject();
+  // A clone: no id, not selected, not open, no compiled script.
+  KrObject(const KrObject &other);
+  KrObject &operator=(const KrObject &) = delete;
+  ~KrObject() override;
+
+  // Virtual operations, in their fixed order.
+  virtual void removeStackReference(KrStack *stack);
+  virtual uint32_t getType() const;
+  virtual const char *getTypeName() const;
+  virtual bool visit(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
+  virtual bool visitSelf(uint32_t part, KrObjectVisitor *visitor) = 0;
+  virtual bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
+  // Both answer the new open count; only the first open and the last close
+  // do work, and a close of an object that is not open does nothing.
+  virtual uint32_t open();
+  virtual uint32_t close();
+  virtual void focusIn();
+  // Whether the object takes the focus going forwards or backwards.
+  virtual bool focusNext(bool from_start);
+  virtual bool focusPrevious(bool from_end);
+  virtual void focusOut();
+  virtual void setMouseControl(KrControl *control);
+  virtual void mouseLeave();
+  virtual bool mouseDoubleDown(uint16_t button);
+  virtual bool mouseDoubleUp(uint16_t button);
+  virtual uint16_t getDrawMargin();
+  virtual void applyRect(KrRectangle rectangle);
+  virtual void select();
+  virtual void deselect();
+  // True when it went; the base removes nothing.
+  virtual bool deleteObject(bool undoable);
+  virtual void placePasted();
+  virtual void undo(KrUndoRecord *record);
+  virtual void freeUndo(KrUndoRecord *record);
+  // Before a deletion: pending messages, script-list entries and debugger
+  // entries go, and every handle reads null from then on.
+  virtual void removeReferences();
+  // The parent's stack; without a parent the default stack (null for none).
+  virtual KrStack *getStack();
+  virtual void closeMenu(bool kill, bool check);
+  virtual void parentPropertyChanged();
+  virtual void toolChanged(uint32_t tool);
+  virtual void layerChanged();
+  virtual void visibilityChanged(bool visible);
+  virtual void geometryChanged(KrRectangle old_rectangle);
+  virtual void viewportGeometryChanged(KrRectangle visible_rectangle);
+  virtual void transformChanged();
+  virtual void openNativeLayer();
+  virtual void closeNativeLayer();
+  virtual void attachNativeLayer();
+  virtual void detachNativeLayer();
+  virtual bool lockShape(KrObjectShape &r_shape);
+  virtual void unlockShape(KrObjectShape &x_shape);
+  // Grown by the draw margin on every side when effective.
+  virtual KrRectangle getEffectiveRect(bool effective);
+  virtual void moveControlBefore();
+  virtual void extractControl();
+  virtual void insertControl();
+  virtual KrRectangle getNativeLayerRect(KrRectangle rectangle);
+  // Containers call it on their children with is child true and schedule
+  // only themselves.
+  virtual void queueForDeletion(bool is_child);
+  // False, with execution error 347 and the long name as hint, while the
+  // object has no live parent, runs a handler or owns the open menu.
+  virtual bool isDeletable(bool check);
+  virtual bool imageChanged(KrImage *image, bool deleting);
+  virtual uint32_t getMinimumFileVersion();
+
+  // Flag words: change answers whether a bit really changed.
+  bool changeFlag(bool set, uint32_t mask);
+  void setFlag(bool set, uint32_t mask);
+  bool getFlag(uint32_t mask) const { return (m_flags & mask) != 0; }
+  uint32_t getFlags() const { return m_flags; }
+  bool changeExtraFlag(bool set, uint32_t mask);
+  void setExtraFlag(bool set, uint32_t mask);
+  bool getExtraFlag(uint32_t mask) const { return (m_state & mask) != 0; }
+  uint32_t getStateFlags() const { return m_state; }
+  bool changeOptionFlag(bool set, uint8_t mask);
+  void setOptionFlag(bool set, uint8_t mask);
+  uint8_t getOptionFlags() const { return m_option_flags; }
+  void setMessagesAllowed(bool allowed) { setExtraFlag(!allowed, kKrObjectStateMessagesBlocked); }
+  bool getMessagesAllowed() const { return !getExtraFlag(kKrObjectStateMessagesBlocked); }
+
+  KrRectangle getRectangle() const { return m_rectangle; }
+  // Through applyRect, then geometryChanged with the rectangle.
+  void setRectangle(KrRectangle rectangle);
+  // Effective: every enclosing group is visible too.
+  bool isVisible(bool effective);
+  // Whether invisible objects are drawn for the object's stack.
+  bool showInvisibles();
+  // Own only: not cantSelect; otherwise no container up to the card has it.
+  bool isSelectable(bool own_only);
+  // Edit tracking: a property (other than customPropertySet) changed, or
+  // kinds of change (six bits).
+  void noteChange(uint32_t property);
+  void noteChangeKind(uint8_t kinds);
+  // The highest stack file version the object's tree needs.
+  uint32_t computeMinimumFileVersion();
+
+  // Identity and ownership.
+  uint32_t getId() const { return m_id; }
+  void setId(uint32_t id) { m_id = id; }
+  uint16_t getAltId() const { return m_alt_id; }
+  void setAltId(uint16_t id) { m_alt_id = id; }
+  __KrName *getName() const { return m_name; }
+  // Takes a new reference to the name; null means the empty name.
+  void setName(__KrName *name);
+  KrObject *getParent() const { return m_parent.getObject(); }
+  bool hasLiveParent() const { return m_parent.isValid(); }
+  void setParent(KrObject *parent) { m_parent.setObject(parent); }
+  uint32_t getOpenCount() const { return m_open_count; }
+  bool isOpen() const { return m_open_count != 0; }
+  KrObjectProxy *getProxy() const { return m_proxy; }
+
+  // Script state.
+  __KrString *getScript() const { return m_script; }
+  KrScriptHandlerList *getCompiledScript() const { return m_handlers; }
+  uint8_t getHandlerBits() const { return m_handler_bits; }
+  int32_t getRunningHandlerCount() const { return m_running_handlers; }
+  void beginHandler() { m_running_handlers += 1; }
+  void endHandler() { m_running_handlers -= 1; }
+
+  // Plain attributes.
+  uint8_t getBorderWidth() const { return m_border_width; }
+  int8_t getShadowOffset() const { return m_shadow_offset; }
+  uint8_t getInk() const { return m_ink; }
+  uint8_t getBlendLevel() const { return m_blend_level; }
+  uint16_t getTextHeight() const { return m_text_height; }
+  uint8_t getFontFlags() const { return m_font_flags; }
+  const KrObjectFontAttributes *getFontAttributes() const { return m_font_attributes; }
+  uint8_t getEditTracking() const { return m_edit_tracking; }
+  void setEditTracking(uint8_t tracking) { m_edit_tracking = tracking; }
+  uint8_t getInternalFlags() const { return m_internal_flags; }
+  uint16_t getColorPatternMask() const { return m_color_pattern_mask; }
+  uint16_t getColorCount() const { return m_color_count; }
+  const KrObjectColor *getColors() const { return m_colors; }
+  __KrString *const *getColorNames() const { return m_color_names; }
+  uint16_t getPatternCount() const { return m_pattern_count; }
+  const KrObjectPattern *getPatterns() const { return m_patterns; }
+  __KrString *getTooltip() const { return m_tooltip; }
+  KrNativeLayer *getNativeLayer() const { return m_native_layer; }
+
+  // Deletion pools.
+  KrDeletionPool *getDeletionPool() const { return m_deletion_pool; }
+  void attachDeletionPool();
+  void detachDeletionPool();
+  // Queues the object on its pool (or the first pool above that is not
+  // popped) for destruction at the pool's next drain. The object must be out
+  // of its owner's list: its ring links now serve the pool.
+  void scheduleDeletion();
+  // Around the delivery of a message to the object: a deletion meanwhile
+  // queues it on an older pool, out of reach of the waits its handlers enter.
+  void liftDeletionPool(KrDeletionPool *&r_saved);
+  void restoreDeletionPool(KrDeletionPool *saved);
+
+ protected:
+  uint32_t m_id = 0;
+  KrObjectHandle m_parent;
+  __KrName *m_name;
+  uint32_t m_flags = kKrObjectFlagsDefault;
+  KrRectangle m_rectangle = {0, 0, 0, 0};
+  KrObjectColor *m_colors = nullptr;
+  __KrString **m_color_names = nullptr;
+  __KrString *m_script;
+  KrObjectPattern *m_patterns = nullptr;
+  KrScriptHandlerList *m_handlers = nullptr;
+  KrCustomPropertySet *m_property_sets = nullptr;
+  uint32_t m_state = 0;
+  int32_t m_running_handlers = 0;
+  uint16_t m_text_height = 0;
+  uint16_t m_color_pattern_mask = 0;
+  uint16_t m_color_count = 0;
+  uint16_t m_pattern_count = 0;
+  uint16_t m_alt_id = 0;
+  uint8_t m_handler_bits = 0;
+  uint8_t m_border_width = 2;
+  int8_t m_shadow_offset = 4;
+  uint8_t m_ink = 3;
+  uint8_t m_option_flags = 0;
+  uint8_t m_blend_level = 100;
+  uint8_t m_font_flags = 0;
+  uint8_t m_edit_tracking = 0;
+  uint8_t m_internal_flags = 0;
+  uint32_t m_theme = 0;
+  uint32_t m_theme_class = 0;
+  __KrString *m_tooltip;
+  KrParentScriptUse *m_behaviour = nullptr;
+  KrObjectProxy *m_proxy;
+  uint32_t m_open_count = 0;
+  KrFont *m_font = nullptr;
+  KrObjectFontAttributes *m_font_attributes = nullptr;
+  KrDeletionPool *m_deletion_pool = nullptr;
+  KrNativeLayer *m_native_layer = nullptr;
+
+ private:
+  bool acceptsFocus();
+  void freeColors();
+  void freePatterns();
+  bool copyColors(const KrObject &other);
+  bool copyPatterns(const KrObject &other);
+  void freeCompiledScript();
+  void clearProxy();
+};
+
+// Marks the object's entry in the front-script or back-script ring removed.
+void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *ring);
+
+// What the object model asks of the layers above it; each is installed at
+// start-up by the layer that provides it, and an entry left null is skipped.
+struct KrObjectModelHooks {
+  // Closes the open sockets that report to an object being destroyed.
+  void (*close_sockets_for_object)(KrObject *object);
+};
+extern KrObjectModelHooks KrTheObjectModelHooks;
+
+// Engine-wide object state.
+extern KrObjectHandleOf<KrStack> KrDefaultStack;
+// The target of the running message: the object and the part it was sent to.
+extern KrObjectPartRef KrTarget;
+// The object whose open menu has the pointer grabbed.
+extern KrObjectHandle KrMenuOwner;
+// Drag and drop: the object being dragged, and the drag's source and target.
+extern KrObjectHandle KrDragObject;
+extern KrObjectHandle KrDragSource;
+extern KrObjectHandle KrDragTarget;
+// Set by every tracked edit of an object.
+extern uint8_t KrObjectsChanged;

@@ -1,0 +1,70 @@
+// Objects for the object-model tests: classes that report their destruction
+// and hold children, and a fixture with the deletion pools and error lists in
+// place that checks every object it made is gone at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/objects/deletion-pool.h"
+#include "engine/objects/object-classes.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/script/error-list.h"
+#include "foundation/tests/foundation-fixture.h"
+
+// Counts itself out when destroyed.
+template <typename Base>
+class KrProbe : public Base {
+ public:
+  explicit KrProbe(int *alive) : m_alive(alive) { *m_alive += 1; }
+  KrProbe(const KrProbe &other) : Base(other), m_alive(other.m_alive) { *m_alive += 1; }
+  ~KrProbe() override { *m_alive -= 1; }
+
+ private:
+  int *m_alive;
+};
+
+// A card whose children are visited in order, each parented to it.
+class KrTestCard : public KrProbe<KrCard> {
+ public:
+  using KrProbe<KrCard>::KrProbe;
+  std::vector<KrObject *> children;
+
+  void adopt(KrObject *child) {
+    child->setParent(this);
+    children.push_back(child);
+  }
+  bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override {
+    for (KrObject *child : children) {
+      if (!child->visit(options, part, visitor)) return false;
+    }
+    return true;
+  }
+};
+
+class KrObjectTest : public KrFoundationTest {
+ protected:
+  // Objects made by make() that are still alive.
+  int alive = 0;
+
+  void SetUp() override {
+    ASSERT_TRUE(KrDeletionPoolsInitialize());
+    ASSERT_TRUE(KrErrorListsCreate());
+    KrPendingUpdates = 0;
+  }
+  void TearDown() override {
+    KrDeletionPoolsFinalize();
+    KrErrorListsDelete();
+    KrPendingUpdates = 0;
+    KrDefaultStack.clear();
+    EXPECT_EQ(alive, 0) << "objects left alive";
+    KrFoundationTest::TearDown();
+  }
+
+  template <typename T>
+  KrProbe<T> *make() {
+    return new KrProbe<T>(&alive);
+  }
+};
