@@ -100,7 +100,9 @@ void KrDeletionPoolsFinalize() {
   if (TheRoot == nullptr) return;
   while (TheCurrent->parent != nullptr) Pop();
   Drain(TheRoot, true);
-  KrMemoryDelete(TheRoot);
+  // Objects still alive count in pools below the root, which they uncount
+  // when they go: the root then stays rather than leave them a freed parent.
+  if (TheRoot->count == 1) KrMemoryDelete(TheRoot);
   KrMemoryDelete(TheSpare);
   TheRoot = TheCurrent = TheSpare = nullptr;
   TheSuspension = 0;

@@ -27,7 +27,7 @@ KrDeletionPool *KrDeletionPoolGetCurrent();
 // memory runs out.
 bool KrDeletionPoolsInitialize();
 // Pops back to the root, destroys every object still waiting there and frees
-// the pools.
+// the pools; every other object should be gone by then.
 void KrDeletionPoolsFinalize();
 // While suspended (around debugger callbacks) pushes and pops do nothing.
 void KrDeletionPoolsSuspend();
