@@ -12,6 +12,7 @@
 #include "engine/objects/object-handle.h"
 #include "engine/runtime/geometry.h"
 #include "foundation/foundation.h"
+#include "graphics/geometry.h"
 
 class KrStack;
 class KrControl;
@@ -183,6 +184,12 @@ struct KrObjectShape {
   uint32_t kind;
   KrRectangle rectangle;
 };
+
+// The smallest object rectangle holding a float rectangle, and an integer
+// rectangle of the graphics library: left and top clamped to 16 bits signed,
+// width and height to 16 bits unsigned (what is not a number counts as 0).
+KrRectangle KrRectangleFromFloatRectangle(KrGRectangle rectangle);
+KrRectangle KrRectangleFromGraphicsRectangle(KrGIntegerRectangle rectangle);
 
 // Walks over object trees; a false answer ends the walk. The class
 // operations fall back to onControl or onObject.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -608,6 +609,33 @@ TEST_F(ObjectTest, SetMouseControlGoesUpToTheOwner) {
   EXPECT_EQ(card->told, button);
   delete button;
   delete card;
+}
+
+TEST(RectangleConvert, FloatRectangleIsEnclosedAndClamped) {
+  const float nan = std::nanf("");
+  struct Case {
+    KrGRectangle in;
+    KrRectangle out;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.5f, 10.0f, 10.0f}, {0, 0, 11, 11}},
+      {{-1.5f, 2.25f, 3.0f, 0.5f}, {-2, 2, 4, 1}},
+      {{3.0f, 4.0f, 5.0f, 6.0f}, {3, 4, 5, 6}},
+      {{-1e6f, 1e6f, 1e6f, -5.0f}, {-32768, 32767, 65535, 0}},
+      {{nan, nan, 4.0f, nan}, {0, 0, 0, 0}},
+  };
+  for (const Case &test : cases) {
+    const KrRectangle out = KrRectangleFromFloatRectangle(test.in);
+    EXPECT_EQ(out.x, test.out.x) << test.in.x;
+    EXPECT_EQ(out.y, test.out.y) << test.in.y;
+    EXPECT_EQ(out.width, test.out.width) << test.in.width;
+    EXPECT_EQ(out.height, test.out.height) << test.in.height;
+  }
+  const KrRectangle out = KrRectangleFromGraphicsRectangle({-40000, 40000, 70000, 5});
+  EXPECT_EQ(out.x, -32768);
+  EXPECT_EQ(out.y, 32767);
+  EXPECT_EQ(out.width, 65535);
+  EXPECT_EQ(out.height, 5);
 }
 
 }  // namespace
