@@ -7,10 +7,11 @@
 
 #include "engine/objects/native-layer.h"
 #include "engine/objects/object-classes.h"
-#include "engine/runtime/debug.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/object-services.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/debug.h"
 #include "engine/script/error-list.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -327,7 +328,7 @@ bool KrObject::isDeletable(bool check) {
   if (KrExecErrors == nullptr) return false;
   KrAutoValue<__KrString> name;
   if (KrTheObjectServices == nullptr || !KrTheObjectServices->getLongName(this, name.out())) KrErrorReset();
-  KrExecErrors->addWithValue(kKrErrorObjectCantDelete, 0, 0, name.get());
+  KrExecErrors->addWithValue(kKrExecErrorCantDelete, 0, 0, name.get());
   return false;
 }
 

@@ -155,9 +155,6 @@ constexpr uint32_t kKrFileVersionNewest = 8100;
 // The property id whose change is no edit of the object.
 constexpr uint32_t kKrPropertyCustomPropertySet = 363;
 
-// Execution error: the object cannot be deleted now.
-constexpr uint16_t kKrErrorObjectCantDelete = 347;
-
 struct KrObjectColor {
   uint16_t red;
   uint16_t green;

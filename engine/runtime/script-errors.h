@@ -190,6 +190,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorModNumberWithArray = 320,
   kKrExecErrorTimesArrays = 332,
   kKrExecErrorNot = 339,
+  // An object that cannot be deleted now: no owner, a handler of its own
+  // running, or its menu open.
+  kKrExecErrorCantDelete = 347,
   kKrExecErrorGetProperty = 348,
   kKrExecErrorObjectName = 353,
   kKrExecErrorSetProperty = 361,
