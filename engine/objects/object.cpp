@@ -13,6 +13,7 @@
 #include "engine/runtime/script-errors.h"
 #include "engine/script/debug.h"
 #include "engine/script/error-list.h"
+#include "engine/script/handler-list.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -158,7 +159,11 @@ bool KrObject::copyPatterns(const KrObject &other) {
   return true;
 }
 
-void KrObject::freeCompiledScript() { m_handlers = nullptr; }
+void KrObject::freeCompiledScript() {
+  if (m_handlers == nullptr) return;
+  m_handlers->destroy();
+  m_handlers = nullptr;
+}
 
 void KrObject::clearProxy() {
   if (m_proxy == nullptr) return;

@@ -16,6 +16,7 @@
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
+#include "engine/script/handler-list.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/name.h"
 
@@ -253,6 +254,28 @@ TEST_F(ObjectTest, CopyOfATemplateBelongsToTheDefaultStack) {
   delete copy;
   delete template_button;
   delete stack;
+}
+
+// Stands in for the compilation that fills an object's compiled script.
+struct ScriptedButton : KrProbe<KrButton> {
+  using KrProbe<KrButton>::KrProbe;
+  void compile() { ASSERT_NE(m_handlers = new (std::nothrow) KrScriptHandlerList, nullptr); }
+};
+
+TEST_F(ObjectTest, LastCloseFreesTheCompiledScriptUnlessAHandlerRuns) {
+  auto *button = new ScriptedButton(&alive);
+  button->compile();
+  button->open();
+  button->beginHandler();
+  button->close();
+  EXPECT_NE(button->getCompiledScript(), nullptr);
+  button->endHandler();
+  button->open();
+  button->close();
+  EXPECT_EQ(button->getCompiledScript(), nullptr);
+  // The destructor frees one still held.
+  button->compile();
+  delete button;
 }
 
 TEST_F(ObjectTest, ChangeFlagAnswersWhetherABitChanged) {
