@@ -12,7 +12,11 @@ KrGPaint *s_default_fill_paint = nullptr;
 
 constexpr uint64_t kMostExpandedStops = 65536;
 
-uint32_t ComponentByte(float v) { return static_cast<uint32_t>(std::max(std::min(v * 255.0f, 255.0f), 0.0f)); }
+// A component that is not a number takes 0, as one below the range does.
+uint32_t ComponentByte(float v) {
+  float scaled = v * 255.0f;
+  return scaled > 0.0f ? static_cast<uint32_t>(std::min(scaled, 255.0f)) : 0;
+}
 
 template <typename T>
 bool NewPaint(T *&r_paint) {

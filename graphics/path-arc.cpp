@@ -22,7 +22,8 @@ float Radians(float degrees) { return static_cast<float>(degrees * 3.14159265358
 // phi, from angle start through sweep (radians).
 void AddEllipticArc(KrGOutline &o, KrGPoint centre, float rx, float ry, float start, float sweep, float phi,
                     LeadIn lead_in) {
-  if (sweep == 0.0f) return;
+  // An undefined sweep (an endpoint arc reaching infinity) would never run out.
+  if (sweep == 0.0f || !std::isfinite(sweep)) return;
   float cos_phi = std::cos(phi), sin_phi = std::sin(phi);
   auto place = [&](float x, float y) -> KrGPoint {
     return {centre.x + x * cos_phi - y * sin_phi, centre.y + x * sin_phi + y * cos_phi};
