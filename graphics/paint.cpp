@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/paint-private.h"
+#include "graphics/text.h"
 
 namespace {
 
@@ -72,10 +73,16 @@ void KrGRasterPaint::SetShader(KrGPaint *paint) {
 
 bool KrGInitialize() {
   if (s_default_fill_paint != nullptr) return true;
-  return KrGPaintCreateWithSolidColor(0, 0, 0, 1, s_default_fill_paint);
+  if (!KrGPaintCreateWithSolidColor(0, 0, 0, 1, s_default_fill_paint)) return false;
+  if (KrGTextInitialize()) return true;
+  KrGPaintRelease(s_default_fill_paint);
+  s_default_fill_paint = nullptr;
+  return false;
 }
 
 void KrGFinalize() {
+  if (s_default_fill_paint == nullptr) return;
+  KrGTextFinalize();
   KrGPaintRelease(s_default_fill_paint);
   s_default_fill_paint = nullptr;
 }

@@ -1,0 +1,32 @@
+// A bounded hash table from key bytes to values of up to 8 bytes, with random
+// eviction and no recency bookkeeping: the text measuring cache. A value of
+// all zero bytes reads as an empty slot.
+#pragma once
+
+#include <cstdint>
+
+struct KrGCacheSlot {
+  uint32_t hash;
+  uint32_t key_length;
+  uint8_t *key;
+  uint8_t value[8];
+};
+
+struct KrGCache {
+  uint32_t slot_count;
+  uint32_t entry_count;
+  uint32_t maximum_entries;
+  uint32_t maximum_bytes;
+  uint32_t byte_count;
+  KrGCacheSlot *slots;
+};
+
+// Fails unless the table itself (24 bytes a slot and 32) is below the bytes.
+[[nodiscard]] bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maximum_bytes,
+                                  KrGCache *&r_cache);
+void KrGCacheDestroy(KrGCache *cache);
+void KrGCacheFlush(KrGCache *cache);
+// The stored value, or null.
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length);
+// The key, an array of KrMemoryNewArray, passes to the cache in every case.
+void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const void *value, uint32_t value_length);

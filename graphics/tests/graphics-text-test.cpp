@@ -1,0 +1,196 @@
+// Platform text's portable half: the bounded cache, and width measuring that
+// goes to the platform once per text, font and transform, under a stand-in
+// platform that counts its calls.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/memory.h"
+#include "graphics/cache.h"
+#include "graphics/tests/graphics-fixture.h"
+#include "graphics/text.h"
+
+namespace {
+
+uint8_t *Key(const std::string &text) {
+  uint8_t *key;
+  EXPECT_TRUE(KrMemoryNewArray(uint32_t(text.size()), key));
+  std::memcpy(key, text.data(), text.size());
+  return key;
+}
+
+void Store(KrGCache *cache, const std::string &text, uint64_t value) {
+  KrGCacheStore(cache, Key(text), uint32_t(text.size()), &value, 8);
+}
+
+uint64_t Fetch(KrGCache *cache, const std::string &text) {
+  const uint8_t *found = KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(text.data()), uint32_t(text.size()));
+  uint64_t value = 0;
+  if (found != nullptr) std::memcpy(&value, found, 8);
+  return value;
+}
+
+TEST(GraphicsCacheTest, StoresFetchesAndReplaces) {
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(64, 32, 4096, cache));
+  Store(cache, "alpha", 1);
+  Store(cache, "beta", 2);
+  Store(cache, "alpha", 3);
+  EXPECT_EQ(Fetch(cache, "alpha"), 3u);
+  EXPECT_EQ(Fetch(cache, "beta"), 2u);
+  EXPECT_EQ(Fetch(cache, "gamma"), 0u);
+  EXPECT_EQ(cache->entry_count, 2u);
+  EXPECT_EQ(cache->byte_count, 64u * 24 + 32 + 9);
+  KrGCacheFlush(cache);
+  EXPECT_EQ(Fetch(cache, "alpha"), 0u);
+  EXPECT_EQ(cache->entry_count, 0u);
+  EXPECT_EQ(cache->byte_count, 64u * 24 + 32);
+  KrGCacheDestroy(cache);
+
+  // The table's own bytes must leave room for keys.
+  EXPECT_FALSE(KrGCacheCreate(10, 5, 10 * 24 + 32, cache));
+  ASSERT_TRUE(KrGCacheCreate(10, 5, 10 * 24 + 33, cache));
+  KrGCacheDestroy(cache);
+}
+
+TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(16, 8, 16 * 24 + 32 + 40, cache));
+  for (int i = 0; i < 200; ++i) {
+    std::string key = "key " + std::to_string(i);
+    Store(cache, key, uint64_t(i) + 1);
+    EXPECT_EQ(Fetch(cache, key), uint64_t(i) + 1) << i;
+    EXPECT_LE(cache->entry_count, 8u);
+    // Eviction runs before a store, so one key may take the bytes over.
+    EXPECT_LT(cache->byte_count, 16u * 24 + 32 + 40 + 8);
+  }
+  KrGCacheDestroy(cache);
+
+  // A full table of one slot takes each new key over in its slot.
+  ASSERT_TRUE(KrGCacheCreate(1, 5, 1000, cache));
+  Store(cache, "one", 1);
+  Store(cache, "three", 2);
+  EXPECT_EQ(cache->entry_count, 1u);
+  EXPECT_EQ(cache->byte_count, 24u + 32 + 5);
+  KrGCacheDestroy(cache);
+}
+
+TEST(GraphicsCacheTest, AKeyStoredWithZeroNeverAnswersForAnother) {
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(4, 3, 1000, cache));
+  Store(cache, "zero", 0);
+  EXPECT_EQ(Fetch(cache, "zero"), 0u);
+  // Whichever key next probes the zero-valued slot takes it over.
+  for (const char *other : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+    Store(cache, other, 7);
+    EXPECT_EQ(Fetch(cache, other), 7u) << other;
+    EXPECT_EQ(Fetch(cache, "zero"), 0u) << other;
+    KrGCacheFlush(cache);
+    Store(cache, "zero", 0);
+  }
+  KrGCacheDestroy(cache);
+}
+
+// A platform whose widths are the number of code units times the font size,
+// or zero for texts starting with 'z'.
+int s_measures = 0;
+bool StandInMeasure(const char16_t *text, uint32_t count, const KrGFont &font, float &r_width) {
+  s_measures += 1;
+  r_width = text[0] == u'z' ? 0.0f : float(count * font.size);
+  return true;
+}
+bool StandInBounds(const char16_t *text, uint32_t count, const KrGFont &, KrGRectangle &r_bounds) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (text[i] == u'\n') return false;
+  r_bounds = {0, -10, float(count), 12};
+  return true;
+}
+const KrGTextPlatform kStandIn = {nullptr, nullptr, nullptr, StandInMeasure, StandInBounds,
+                                  nullptr, nullptr, nullptr};
+
+class PlatformTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KrGTextSetPlatform(&kStandIn);
+    ASSERT_TRUE(KrGInitialize());
+    s_measures = 0;
+  }
+  void TearDown() override {
+    KrGFinalize();
+    KrGTextSetPlatform(nullptr);
+  }
+  float Measure(const std::u16string &text, const KrGFont &font, KrGAffineTransform transform = {1, 0, 0, 1, 0, 0}) {
+    return KrGContextMeasurePlatformText(nullptr, text.data(), uint32_t(text.size() * 2), font, transform);
+  }
+};
+
+TEST_F(PlatformTextTest, WidthsAreMeasuredOncePerTextFontAndTransform) {
+  KrGFont font = {reinterpret_cast<void *>(0x1234), 12, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Measure(u"", font), 0);
+  EXPECT_EQ(s_measures, 0);
+  EXPECT_EQ(Measure(u"abc", font), 36);
+  EXPECT_EQ(Measure(u"abc", font), 36);
+  EXPECT_EQ(s_measures, 1);
+  // Translation is not part of the key; the linear part is.
+  EXPECT_EQ(Measure(u"abc", font, {1, 0, 0, 1, 50, 7}), 36);
+  EXPECT_EQ(s_measures, 1);
+  Measure(u"abc", font, {2, 0, 0, 2, 0, 0});
+  EXPECT_EQ(s_measures, 2);
+
+  struct Case {
+    const char *name;
+    KrGFont font;
+  };
+  const Case kCases[] = {
+      {"printer font", {font.handle, 12, 0, 0, 0, 0, 1}},
+      {"monospaced", {font.handle, 12, 7, 0, 0, 0, 0}},
+      {"another size", {font.handle, 13, 0, 0, 0, 0, 0}},
+      {"another handle", {reinterpret_cast<void *>(0x1235), 12, 0, 0, 0, 0, 0}},
+  };
+  for (const Case &c : kCases) {
+    int before = s_measures;
+    Measure(u"abc", c.font);
+    Measure(u"abc", c.font);
+    EXPECT_EQ(s_measures, before + 1) << c.name;
+  }
+
+  // A width of exactly 0 reads as nothing stored.
+  EXPECT_EQ(Measure(u"zz", font), 0);
+  EXPECT_EQ(Measure(u"zz", font), 0);
+  EXPECT_EQ(s_measures, 2 + 4 + 2);
+
+  // Texts longer than 65535 bytes are never cached; unaligned bytes measure.
+  std::u16string longer(32768, u'x');
+  Measure(longer, font);
+  Measure(longer, font);
+  EXPECT_EQ(s_measures, 10);
+  std::vector<uint8_t> odd(7, 0);
+  std::memcpy(odd.data() + 1, u"abc", 6);
+  EXPECT_EQ(KrGContextMeasurePlatformText(nullptr, odd.data() + 1, 6, font, {1, 0, 0, 1, 0, 0}), 36);
+
+  KrGTextCacheFlush();
+  Measure(u"abc", font);
+  EXPECT_EQ(s_measures, 11);
+}
+
+TEST_F(PlatformTextTest, ImageBoundsAndAMissingPlatform) {
+  KrGFont font = {nullptr, 12, 0, 0, 0, 0, 0};
+  KrGRectangle bounds;
+  std::u16string one = u"ab", two = u"a\nb";
+  ASSERT_TRUE(KrGContextMeasurePlatformTextImageBounds(nullptr, one.data(), 4, font, {1, 0, 0, 1, 0, 0}, bounds));
+  EXPECT_EQ(bounds.width, 2);
+  EXPECT_FALSE(KrGContextMeasurePlatformTextImageBounds(nullptr, two.data(), 6, font, {1, 0, 0, 1, 0, 0}, bounds));
+  // Without a platform nothing is drawn, widths are 0 and the rest fails.
+  KrGFinalize();
+  KrGTextSetPlatform(nullptr);
+  ASSERT_TRUE(KrGInitialize());
+  EXPECT_EQ(Measure(u"abc", font), 0);
+  EXPECT_FALSE(KrGContextMeasurePlatformTextImageBounds(nullptr, one.data(), 4, font, {1, 0, 0, 1, 0, 0}, bounds));
+  __KrProperList *families;
+  EXPECT_FALSE(KrGFontListFamilies(families));
+  Context context(4, 4);
+  KrGContextDrawPlatformText(context.c, one.data(), 4, {0, 2}, font, false);
+  EXPECT_EQ(context.Pixel(1, 1), 0u);
+}
+
+}  // namespace

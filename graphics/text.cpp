@@ -1,0 +1,129 @@
+// The portable half of platform text: the hooks' dispatch and the width
+// cache in front of the platform's measuring. A width is keyed by the text's
+// bytes, its length, the font handle, its size with the monospaced and
+// printer flags, and the bit patterns of the transform's linear part, in the
+// machine's byte order: n + 30 bytes for a text of n bytes.
+#include "graphics/text.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+#include "foundation/memory.h"
+#include "graphics/cache.h"
+
+namespace {
+
+constexpr uint32_t kCacheSlots = 65535, kCacheEntries = 32767, kCacheBytes = 16776960;
+constexpr uint32_t kLongestCachedText = 65535, kKeyTail = 30;
+
+const KrGTextPlatform *s_platform = nullptr;
+KrGCache *s_cache = nullptr;
+
+const KrGTextPlatform kNoPlatform = {};
+
+const KrGTextPlatform &Platform() { return s_platform != nullptr ? *s_platform : kNoPlatform; }
+
+// Texts arrive as bytes; a copy is made only when they are not aligned for
+// UTF-16 units.
+struct Units {
+  const char16_t *units = nullptr;
+  char16_t *copy = nullptr;
+  uint32_t count = 0;
+  bool made = true;
+
+  Units(const void *text, uint32_t byte_length) : count(byte_length / 2) {
+    if (text == nullptr) {
+      count = 0;
+    } else if (reinterpret_cast<uintptr_t>(text) % alignof(char16_t) == 0) {
+      units = static_cast<const char16_t *>(text);
+    } else if ((made = KrMemoryNewArray(count, copy))) {
+      std::memcpy(copy, text, size_t(count) * 2);
+      units = copy;
+    }
+  }
+  ~Units() { KrMemoryDeleteArray(copy); }
+};
+
+float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &font) {
+  Units units(text, byte_length);
+  float width = 0;
+  if (!units.made || Platform().measure == nullptr || !Platform().measure(units.units, units.count, font, width))
+    return 0;
+  return width;
+}
+
+template <typename T>
+uint8_t *Put(uint8_t *at, T value) {
+  std::memcpy(at, &value, sizeof value);
+  return at + sizeof value;
+}
+
+}  // namespace
+
+void KrGTextSetPlatform(const KrGTextPlatform *platform) { s_platform = platform; }
+
+bool KrGTextInitialize() {
+  if (Platform().initialize != nullptr && !Platform().initialize()) return false;
+  std::srand(unsigned(std::time(nullptr)));
+  if (s_cache == nullptr && !KrGCacheCreate(kCacheSlots, kCacheEntries, kCacheBytes, s_cache)) s_cache = nullptr;
+  return true;
+}
+
+void KrGTextFinalize() {
+  if (Platform().finalize != nullptr) Platform().finalize();
+  KrGCacheDestroy(s_cache);
+  s_cache = nullptr;
+}
+
+void KrGTextCacheFlush() { KrGCacheFlush(s_cache); }
+
+bool KrGFontAddPrivateFile(__KrString *path) {
+  return Platform().add_private_file != nullptr && Platform().add_private_file(path);
+}
+
+bool KrGFontRemovePrivateFile(__KrString *path) {
+  return Platform().remove_private_file != nullptr && Platform().remove_private_file(path);
+}
+
+bool KrGFontListFamilies(__KrProperList *&r_families) {
+  return Platform().list_families != nullptr && Platform().list_families(r_families);
+}
+
+void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t byte_length, KrGPoint origin,
+                                const KrGFont &font, bool right_to_left) {
+  if (!KrGContextIsValid(context) || Platform().draw == nullptr) return;
+  Units units(text, byte_length);
+  if (units.made && units.count > 0) Platform().draw(context, units.units, units.count, origin, font, right_to_left);
+}
+
+float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byte_length, const KrGFont &font,
+                                    KrGAffineTransform transform) {
+  if (text == nullptr || byte_length == 0) return 0;
+  uint8_t *key;
+  if (byte_length > kLongestCachedText || s_cache == nullptr || !KrMemoryNewArray(byte_length + kKeyTail, key))
+    return MeasureUncached(text, byte_length, font);
+  std::memcpy(key, text, byte_length);
+  uint8_t *at = Put(key + byte_length, byte_length);
+  at = Put(at, uint64_t(reinterpret_cast<uintptr_t>(font.handle)));
+  at = Put(at, uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0)));
+  for (float f : {transform.a, transform.b, transform.c, transform.d}) at = Put(at, f);
+  const uint8_t *found = KrGCacheFetch(s_cache, key, byte_length + kKeyTail);
+  if (found != nullptr) {
+    KrMemoryDeleteArray(key);
+    float width;
+    std::memcpy(&width, found, 4);
+    return width;
+  }
+  float width = MeasureUncached(text, byte_length, font);
+  KrGCacheStore(s_cache, key, byte_length + kKeyTail, &width, 4);
+  return width;
+}
+
+bool KrGContextMeasurePlatformTextImageBounds(KrGContext *, const void *text, uint32_t byte_length,
+                                              const KrGFont &font, KrGAffineTransform, KrGRectangle &r_bounds) {
+  Units units(text, byte_length);
+  return units.made && Platform().measure_image_bounds != nullptr &&
+         Platform().measure_image_bounds(units.units, units.count, font, r_bounds);
+}
