@@ -13,7 +13,7 @@
 namespace {
 
 uint8_t *Key(const std::string &text) {
-  uint8_t *key;
+  uint8_t *key = nullptr;
   EXPECT_TRUE(KrMemoryNewArray(uint32_t(text.size()), key));
   std::memcpy(key, text.data(), text.size());
   return key;
