@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "foundation/memory.h"
@@ -21,6 +22,11 @@ namespace {
 IDWriteFactory *s_factory = nullptr;
 IDWriteGdiInterop *s_interop = nullptr;
 IDWriteTextAnalyzer *s_analyzer = nullptr;
+IDWriteFontCollectionLoader *s_loader = nullptr;
+// The private font files' paths (null until the loader is registered) and
+// the collection made from them (null until a first file is added).
+__KrProperList *s_private_paths = nullptr;
+IDWriteFontCollection *s_private_collection = nullptr;
 
 template <typename T>
 void Release(T *&x_object) {
@@ -35,7 +41,100 @@ struct Held {
   ~Held() { Release(p); }
 };
 
+// Hands the object out, with a reference, for IUnknown and its own
+// interfaces.
+template <typename T>
+HRESULT Query(T *object, bool own, void **r_object) {
+  if (own) {
+    object->AddRef();
+    *r_object = object;
+    return S_OK;
+  }
+  *r_object = nullptr;
+  return E_NOINTERFACE;
+}
+
 const WCHAR kLocale[] = {'e', 'n', '-', 'u', 's', 0};
+
+// Hands DirectWrite the font files of a path list, one by one. The list's
+// address is the collection key.
+class PrivateFontFileEnumerator final : public IDWriteFontFileEnumerator {
+ public:
+  PrivateFontFileEnumerator(IDWriteFactory *factory, __KrProperList *paths)
+      : paths_(static_cast<__KrProperList *>(KrValueRetain(paths))), factory_(factory) {
+    factory_->AddRef();
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **r_object) override {
+    return Query(this, id == __uuidof(IUnknown) || id == __uuidof(IDWriteFontFileEnumerator), r_object);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    if (left == 0) {
+      factory_->Release();
+      KrValueRelease(paths_);
+      if (current_ != nullptr) current_->Release();
+      delete this;
+    }
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE MoveNext(BOOL *r_has_current) override {
+    if (index_ >= KrProperListGetLength(paths_)) {
+      *r_has_current = FALSE;
+      return S_OK;
+    }
+    __KrValue *path = KrProperListFetchElementAtIndex(paths_, index_);
+    char16_t *units;
+    if (!KrStringConvertToWString(static_cast<__KrString *>(path), units)) return E_OUTOFMEMORY;
+    IDWriteFontFile *file;
+    HRESULT result = factory_->CreateFontFileReference(reinterpret_cast<const WCHAR *>(units), nullptr, &file);
+    KrMemoryDeallocate(units);
+    if (FAILED(result)) return result;
+    index_ += 1;
+    if (current_ != nullptr) current_->Release();
+    current_ = file;
+    *r_has_current = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCurrentFontFile(IDWriteFontFile **r_file) override {
+    if (current_ == nullptr) return E_FAIL;
+    current_->AddRef();
+    *r_file = current_;
+    return S_OK;
+  }
+
+ private:
+  __KrProperList *paths_;
+  uint32_t index_ = 0;
+  IDWriteFontFile *current_ = nullptr;
+  IDWriteFactory *factory_;
+  std::atomic<ULONG> references_{1};
+};
+
+class PrivateFontCollectionLoader final : public IDWriteFontCollectionLoader {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **r_object) override {
+    return Query(this, id == __uuidof(IUnknown) || id == __uuidof(IDWriteFontCollectionLoader), r_object);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE CreateEnumeratorFromKey(IDWriteFactory *factory, const void *key, UINT32 key_size,
+                                                    IDWriteFontFileEnumerator **r_enumerator) override {
+    __KrProperList *paths;
+    if (key_size != sizeof paths) return E_INVALIDARG;
+    std::memcpy(&paths, key, sizeof paths);
+    *r_enumerator = new (std::nothrow) PrivateFontFileEnumerator(factory, paths);
+    return *r_enumerator == nullptr ? E_OUTOFMEMORY : S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
 
 bool Initialize() {
   if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
@@ -43,15 +142,26 @@ bool Initialize() {
     s_factory = nullptr;
     return true;  // text then measures 0 and draws nothing
   }
-  if (SUCCEEDED(s_factory->GetGdiInterop(&s_interop))) {
-    if (FAILED(s_factory->CreateTextAnalyzer(&s_analyzer))) s_analyzer = nullptr;
-  } else {
+  if (FAILED(s_factory->GetGdiInterop(&s_interop))) {
     s_interop = nullptr;
+    return true;
   }
+  if (FAILED(s_factory->CreateTextAnalyzer(&s_analyzer))) {
+    s_analyzer = nullptr;
+    return true;
+  }
+  s_loader = new (std::nothrow) PrivateFontCollectionLoader;
+  if (s_loader != nullptr && SUCCEEDED(s_factory->RegisterFontCollectionLoader(s_loader)))
+    s_private_paths = static_cast<__KrProperList *>(KrValueRetain(kKrEmptyProperList));
   return true;
 }
 
 void Finalize() {
+  KrValueRelease(s_private_paths);
+  s_private_paths = nullptr;
+  Release(s_private_collection);
+  if (s_loader != nullptr) s_factory->UnregisterFontCollectionLoader(s_loader);
+  Release(s_loader);
   Release(s_analyzer);
   Release(s_interop);
   Release(s_factory);
@@ -65,9 +175,52 @@ bool MakeFormat(const KrGFont &font, IDWriteTextFormat *&r_format) {
   DWRITE_FONT_STYLE style = description.lfItalic ? DWRITE_FONT_STYLE_ITALIC
                             : description.lfOrientation > 0 ? DWRITE_FONT_STYLE_OBLIQUE
                                                             : DWRITE_FONT_STYLE_NORMAL;
-  return SUCCEEDED(s_factory->CreateTextFormat(description.lfFaceName, nullptr,
-                                               static_cast<DWRITE_FONT_WEIGHT>(description.lfWeight), style,
-                                               DWRITE_FONT_STRETCH_NORMAL, float(font.size), kLocale, &r_format));
+  auto make = [&](IDWriteFontCollection *collection) {
+    return SUCCEEDED(s_factory->CreateTextFormat(description.lfFaceName, collection,
+                                                 static_cast<DWRITE_FONT_WEIGHT>(description.lfWeight), style,
+                                                 DWRITE_FONT_STRETCH_NORMAL, float(font.size), kLocale, &r_format));
+  };
+  UINT32 index;
+  BOOL exists = FALSE;
+  if (s_private_collection != nullptr &&
+      SUCCEEDED(s_private_collection->FindFamilyName(description.lfFaceName, &index, &exists)) && exists &&
+      make(s_private_collection))
+    return true;
+  return make(nullptr);
+}
+
+// Makes the private collection from a new path list; on success the list and
+// collection replace the old ones, on failure the old ones stay.
+bool RebuildPrivateCollection(__KrProperList *paths) {
+  IDWriteFontCollection *collection;
+  if (FAILED(s_factory->CreateCustomFontCollection(s_loader, &paths, sizeof paths, &collection))) return false;
+  KrValueRelease(s_private_paths);
+  s_private_paths = static_cast<__KrProperList *>(KrValueRetain(paths));
+  Release(s_private_collection);
+  s_private_collection = collection;
+  return true;
+}
+
+bool AddPrivateFile(__KrString *path) {
+  if (s_private_paths == nullptr) return false;
+  uint32_t index;
+  if (KrProperListFirstIndexOfElement(s_private_paths, path, 0, index)) return true;
+  __KrProperList *paths;
+  if (!KrProperListMutableCopy(s_private_paths, paths)) return false;
+  bool done = KrProperListPushElementOntoBack(paths, path) && RebuildPrivateCollection(paths);
+  KrValueRelease(paths);
+  return done;
+}
+
+bool RemovePrivateFile(__KrString *path) {
+  if (s_private_paths == nullptr) return false;
+  uint32_t index;
+  if (!KrProperListFirstIndexOfElement(s_private_paths, path, 0, index)) return true;
+  __KrProperList *paths;
+  if (!KrProperListMutableCopy(s_private_paths, paths)) return false;
+  bool done = KrProperListRemoveElement(paths, index) && RebuildPrivateCollection(paths);
+  KrValueRelease(paths);
+  return done;
 }
 
 bool MakeLayout(const char16_t *text, uint32_t count, const KrGFont &font, IDWriteTextLayout *&r_layout) {
@@ -105,13 +258,7 @@ class OutlineSink final : public ID2D1SimplifiedGeometrySink {
   KrGPoint offset = {0, 0};
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **r_object) override {
-    if (id == __uuidof(IUnknown) || id == __uuidof(ID2D1SimplifiedGeometrySink)) {
-      AddRef();
-      *r_object = this;
-      return S_OK;
-    }
-    *r_object = nullptr;
-    return E_NOINTERFACE;
+    return Query(this, id == __uuidof(IUnknown) || id == __uuidof(ID2D1SimplifiedGeometrySink), r_object);
   }
   // Lives on the drawing call's stack; DirectWrite only borrows it.
   ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
@@ -145,13 +292,10 @@ class TextRenderer final : public IDWriteTextRenderer {
         origin_(origin) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **r_object) override {
-    if (id == __uuidof(IUnknown) || id == __uuidof(IDWriteTextRenderer) || id == __uuidof(IDWritePixelSnapping)) {
-      AddRef();
-      *r_object = this;
-      return S_OK;
-    }
-    *r_object = nullptr;
-    return E_NOINTERFACE;
+    return Query(this,
+                 id == __uuidof(IUnknown) || id == __uuidof(IDWriteTextRenderer) ||
+                     id == __uuidof(IDWritePixelSnapping),
+                 r_object);
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
@@ -259,24 +403,31 @@ bool AppendFamilyName(IDWriteFontFamily *family, __KrProperList *list) {
   return appended;
 }
 
+bool AppendFamilyNames(IDWriteFontCollection *collection, __KrProperList *list) {
+  for (UINT32 i = 0; i < collection->GetFontFamilyCount(); ++i) {
+    Held<IDWriteFontFamily> family;
+    if (FAILED(collection->GetFontFamily(i, &family.p)) || !AppendFamilyName(family.p, list)) return false;
+  }
+  return true;
+}
+
+// The system collection's families, then the private ones; duplicates stay.
 bool ListFamilies(__KrProperList *&r_families) {
   Held<IDWriteFontCollection> collection;
   if (s_factory == nullptr || FAILED(s_factory->GetSystemFontCollection(&collection.p, FALSE))) return false;
   __KrProperList *list;
   if (!KrProperListCreateMutable(list)) return false;
-  for (UINT32 i = 0; i < collection.p->GetFontFamilyCount(); ++i) {
-    Held<IDWriteFontFamily> family;
-    if (FAILED(collection.p->GetFontFamily(i, &family.p)) || !AppendFamilyName(family.p, list)) {
-      KrValueRelease(list);
-      return false;
-    }
+  if (!AppendFamilyNames(collection.p, list) ||
+      (s_private_collection != nullptr && !AppendFamilyNames(s_private_collection, list))) {
+    KrValueRelease(list);
+    return false;
   }
   r_families = list;
   return true;
 }
 
-const KrGTextPlatform kDirectWrite = {Initialize, Finalize, Draw, Measure, MeasureImageBounds,
-                                      nullptr,    nullptr,  ListFamilies};
+const KrGTextPlatform kDirectWrite = {Initialize,     Finalize,          Draw,        Measure, MeasureImageBounds,
+                                      AddPrivateFile, RemovePrivateFile, ListFamilies};
 
 }  // namespace
 

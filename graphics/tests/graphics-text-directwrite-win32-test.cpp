@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "foundation/foundation.h"
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
 #include "graphics/text-directwrite.h"
@@ -16,6 +18,8 @@ namespace {
 class DirectWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const bool s_started = KrInitialize();
+    ASSERT_TRUE(s_started);
     KrGTextSetPlatform(KrGTextDirectWritePlatform());
     ASSERT_TRUE(KrGInitialize());
     font_handle = CreateFontW(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -91,6 +95,41 @@ TEST_F(DirectWriteTest, FamiliesListTheSystemsFonts) {
   EXPECT_TRUE(found);
   KrValueRelease(wanted);
   KrValueRelease(families);
+}
+
+__KrString *Text(const char *text) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithNativeChars(text, uint32_t(std::strlen(text)), string));
+  return string;
+}
+
+uint32_t FamilyCount() {
+  __KrProperList *families;
+  if (!KrGFontListFamilies(families)) return 0;
+  uint32_t count = KrProperListGetLength(families);
+  KrValueRelease(families);
+  return count;
+}
+
+TEST_F(DirectWriteTest, PrivateFontFilesComeAndGo) {
+  __KrString *serif = Text("Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSerif.ttf");
+  __KrString *missing = Text("Z:\\no\\such\\font.ttf");
+  uint32_t system = FamilyCount();
+  ASSERT_GT(system, 0u);
+  // Removing a file never added changes nothing.
+  EXPECT_TRUE(KrGFontRemovePrivateFile(serif));
+  EXPECT_TRUE(KrGFontAddPrivateFile(serif));
+  EXPECT_TRUE(KrGFontAddPrivateFile(serif));
+  EXPECT_EQ(FamilyCount(), system + 1);
+  // A file that cannot be read adds no family (Wine's DirectWrite takes it
+  // into the collection all the same).
+  (void)KrGFontAddPrivateFile(missing);
+  EXPECT_EQ(FamilyCount(), system + 1);
+  EXPECT_TRUE(KrGFontRemovePrivateFile(serif));
+  EXPECT_EQ(FamilyCount(), system);
+  EXPECT_TRUE(KrGFontRemovePrivateFile(missing));
+  KrValueRelease(missing);
+  KrValueRelease(serif);
 }
 
 }  // namespace
