@@ -23,7 +23,7 @@ namespace {
 // Set by the first start of the runtime; stays set for the life of the process.
 bool s_runtime_started = false;
 
-const KrForeignErrorRow kErrorRows[] = {
+const KrErrorTypeRow kErrorRows[] = {
     {&kKrJavaNativeMethodIdErrorTypeInfo, "brindlex.java.NativeMethodIdError",
      "JNI exception thrown when getting native method id"},
     {&kKrJavaNativeMethodCallErrorTypeInfo, "brindlex.java.NativeMethodCallError",
@@ -211,10 +211,10 @@ bool KrJavaConvertStringRefToJString(__KrString *, __KrCustomValue *&) { return 
 bool KrJavaConvertJByteArrayToDataRef(__KrCustomValue *, __KrData *&) { return Refuse(); }
 bool KrJavaConvertDataRefToJByteArray(__KrData *, __KrCustomValue *&) { return Refuse(); }
 
-bool KrJavaInitialize() { return KrForeignErrorTypesCreate("java", kErrorRows); }
+bool KrJavaInitialize() { return KrErrorTypesCreate("java", kErrorRows); }
 
 void KrJavaFinalize() {
-  KrForeignErrorTypesRelease(kErrorRows);
+  KrErrorTypesRelease(kErrorRows);
   KrValueRelease(kKrJavaObjectTypeInfo);
   kKrJavaObjectTypeInfo = nullptr;
 }

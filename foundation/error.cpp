@@ -119,13 +119,7 @@ bool ThrowWithReason(__KrTypeInfo *type, __KrString *reason) {
   return ThrowCreated(created, error);
 }
 
-struct BuiltinType {
-  __KrTypeInfo **slot;
-  const char *name;
-  const char *message;
-};
-
-const BuiltinType kBuiltinTypes[] = {
+const KrErrorTypeRow kBuiltinTypes[] = {
     {&kKrOutOfMemoryErrorTypeInfo, "brindlex.lang.OutOfMemoryError", "out of memory"},
     {&kKrGenericErrorTypeInfo, "brindlex.lang.GenericError", "%{reason}"},
     {&kKrUnboundTypeErrorTypeInfo, "brindlex.lang.UnboundTypeError", "attempt to use unbound named type %{type}"},
@@ -337,15 +331,29 @@ bool KrErrorIsPending() { return s_pending != nullptr; }
 
 __KrError *KrErrorPeek() { return s_pending; }
 
-bool KrErrorInitialize() {
-  for (const BuiltinType &entry : kBuiltinTypes) {
+bool KrErrorTypesCreate(const char *domain, KrSpan<const KrErrorTypeRow> rows) {
+  KrAutoValue<__KrName> domain_name;
+  if (!KrNameCreateWithNativeChars(domain, strlen(domain), domain_name.out())) return false;
+  for (const KrErrorTypeRow &row : rows) {
     KrAutoValue<__KrName> name;
     KrAutoValue<__KrString> message;
-    if (!KrNameCreateWithNativeChars(entry.name, strlen(entry.name), name.out()) ||
-        !CreateInternedString(entry.message, message.out()) ||
-        !KrNamedErrorTypeInfoCreate(name.get(), KrNAME("runtime"), message.get(), *entry.slot))
+    if (!KrNameCreateWithNativeChars(row.name, strlen(row.name), name.out()) ||
+        !CreateInternedString(row.message, message.out()) ||
+        !KrNamedErrorTypeInfoCreate(name.get(), domain_name.get(), message.get(), *row.slot))
       return false;
   }
+  return true;
+}
+
+void KrErrorTypesRelease(KrSpan<const KrErrorTypeRow> rows) {
+  for (const KrErrorTypeRow &row : rows) {
+    KrValueRelease(*row.slot);
+    *row.slot = nullptr;
+  }
+}
+
+bool KrErrorInitialize() {
+  if (!KrErrorTypesCreate("runtime", kBuiltinTypes)) return false;
   return CreateWithTemplate(kKrOutOfMemoryErrorTypeInfo, KrErrorTypeInfoGetMessage(kKrOutOfMemoryErrorTypeInfo),
                             nullptr, kKrOutOfMemoryError);
 }
@@ -354,8 +362,5 @@ void KrErrorFinalize() {
   KrErrorReset();
   KrValueRelease(kKrOutOfMemoryError);
   kKrOutOfMemoryError = nullptr;
-  for (const BuiltinType &entry : kBuiltinTypes) {
-    KrValueRelease(*entry.slot);
-    *entry.slot = nullptr;
-  }
+  KrErrorTypesRelease(kBuiltinTypes);
 }

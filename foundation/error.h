@@ -48,5 +48,17 @@ void KrErrorReset();
 bool KrErrorIsPending();
 __KrError *KrErrorPeek();
 
+// Named error types that a component makes from a table at start-up and
+// releases at the end: each row's type goes into its slot, named and with its
+// message template, in the component's domain. Creation stops at the first
+// type that cannot be made; release clears the slots.
+struct KrErrorTypeRow {
+  __KrTypeInfo **slot;
+  const char *name;
+  const char *message;
+};
+bool KrErrorTypesCreate(const char *domain, KrSpan<const KrErrorTypeRow> rows);
+void KrErrorTypesRelease(KrSpan<const KrErrorTypeRow> rows);
+
 bool KrErrorInitialize();
 void KrErrorFinalize();

@@ -18,50 +18,18 @@ __KrTypeInfo *kKrSStreamEndOfFileErrorTypeInfo = nullptr;
 
 namespace {
 
-struct ErrorType {
-  __KrTypeInfo **slot;
-  const char *name;
-  const char *domain;
-  const char *message;
-};
-
-const ErrorType kFileErrors[] = {
-    {&kKrSFileIOErrorTypeInfo, "brindlex.lang.FileIOError", "file",
-     "File input/output error for '%{path}': %{description}"},
-    {&kKrSFileEndOfFileErrorTypeInfo, "brindlex.lang.EndOfFileError", "file", "End of file '%{path}'"},
-    {&kKrSFileInvalidPathErrorTypeInfo, "brindlex.lang.InvalidFilenameError", "file",
+const KrErrorTypeRow kFileErrors[] = {
+    {&kKrSFileIOErrorTypeInfo, "brindlex.lang.FileIOError", "File input/output error for '%{path}': %{description}"},
+    {&kKrSFileEndOfFileErrorTypeInfo, "brindlex.lang.EndOfFileError", "End of file '%{path}'"},
+    {&kKrSFileInvalidPathErrorTypeInfo, "brindlex.lang.InvalidFilenameError",
      "No valid native path representation for path '%{path}'"},
 };
 
-const ErrorType kStreamErrors[] = {
-    {&kKrSStreamIOErrorTypeInfo, "com.brindlex.stream.IOError", "stdio",
-     "Stream input/output error: %{description}"},
-    {&kKrSStreamEndOfFileErrorTypeInfo, "com.brindlex.stream.EndOfFileError", "stdio",
+const KrErrorTypeRow kStreamErrors[] = {
+    {&kKrSStreamIOErrorTypeInfo, "com.brindlex.stream.IOError", "Stream input/output error: %{description}"},
+    {&kKrSStreamEndOfFileErrorTypeInfo, "com.brindlex.stream.EndOfFileError",
      "Reached end of file while reading from stream"},
 };
-
-template <size_t N>
-bool CreateTypes(const ErrorType (&types)[N]) {
-  for (const ErrorType &type : types) {
-    KrAutoValue<__KrName> name;
-    KrAutoValue<__KrName> domain;
-    KrAutoValue<__KrString> message;
-    if (!KrNameCreateWithNativeChars(type.name, static_cast<uint32_t>(strlen(type.name)), name.out()) ||
-        !KrNameCreateWithNativeChars(type.domain, static_cast<uint32_t>(strlen(type.domain)), domain.out()) ||
-        !KrStringCreateWithCString(type.message, message.out()) ||
-        !KrNamedErrorTypeInfoCreate(name.get(), domain.get(), message.get(), *type.slot))
-      return false;
-  }
-  return true;
-}
-
-template <size_t N>
-void ReleaseTypes(const ErrorType (&types)[N]) {
-  for (size_t i = N; i > 0; --i) {
-    KrValueRelease(*types[i - 1].slot);
-    *types[i - 1].slot = nullptr;
-  }
-}
 
 // The C library's text for an error number; 0 is "Unknown error".
 bool CreateErrnoDescription(int32_t error_number, __KrString *&r_description) {
@@ -82,10 +50,10 @@ bool Raise(__KrTypeInfo *type, __KrString *message, __KrString *path, __KrString
 
 }  // namespace
 
-bool KrSFileErrorsInitialize() { return CreateTypes(kFileErrors); }
-void KrSFileErrorsFinalize() { ReleaseTypes(kFileErrors); }
-bool KrSStreamErrorsInitialize() { return CreateTypes(kStreamErrors); }
-void KrSStreamErrorsFinalize() { ReleaseTypes(kStreamErrors); }
+bool KrSFileErrorsInitialize() { return KrErrorTypesCreate("file", kFileErrors); }
+void KrSFileErrorsFinalize() { KrErrorTypesRelease(kFileErrors); }
+bool KrSStreamErrorsInitialize() { return KrErrorTypesCreate("stdio", kStreamErrors); }
+void KrSStreamErrorsFinalize() { KrErrorTypesRelease(kStreamErrors); }
 
 bool KrSFileRaiseError(__KrString *path, __KrString *message, __KrString *description, uint32_t code,
                        __KrString *temp_path) {

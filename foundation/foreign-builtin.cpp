@@ -353,7 +353,7 @@ __KrTypeInfo **const kPrimitiveBuiltins[] = {
     &kKrFloatTypeInfo, &kKrDoubleTypeInfo, &kKrPointerTypeInfo,
 };
 
-const KrForeignErrorRow kErrorRows[] = {
+const KrErrorTypeRow kErrorRows[] = {
     {&kKrForeignImportErrorTypeInfo, "brindlex.lang.ForeignTypeImportError",
      "error importing foreign '%{type}' value: %{reason}"},
     {&kKrForeignExportErrorTypeInfo, "brindlex.lang.ForeignTypeExportError",
@@ -373,26 +373,6 @@ bool KrForeignNameCreate(const char *text, __KrName *&r_name) {
   return KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), r_name);
 }
 
-bool KrForeignErrorTypesCreate(const char *domain, KrSpan<const KrForeignErrorRow> rows) {
-  KrAutoValue<__KrName> domain_name;
-  if (!KrForeignNameCreate(domain, domain_name.out())) return false;
-  for (const KrForeignErrorRow &row : rows) {
-    KrAutoValue<__KrName> name;
-    KrAutoValue<__KrString> message;
-    if (!KrForeignNameCreate(row.name, name.out()) || !KrStringCreateWithCString(row.message, message.out()) ||
-        !KrNamedErrorTypeInfoCreate(name.get(), domain_name.get(), message.get(), *row.slot))
-      return false;
-  }
-  return true;
-}
-
-void KrForeignErrorTypesRelease(KrSpan<const KrForeignErrorRow> rows) {
-  for (const KrForeignErrorRow &row : rows) {
-    KrValueRelease(*row.slot);
-    *row.slot = nullptr;
-  }
-}
-
 bool KrForeignInitialize() {
   for (size_t i = 0; i < kRowCount; ++i) {
     KrForeignTypeDescriptor descriptor = kDescriptors[i]();
@@ -403,7 +383,7 @@ bool KrForeignInitialize() {
         !KrNamedForeignTypeInfoCreate(name.get(), &descriptor, *kRows[i].slot))
       return false;
   }
-  return KrForeignErrorTypesCreate("runtime", kErrorRows);
+  return KrErrorTypesCreate("runtime", kErrorRows);
 }
 
 void KrForeignFinalize() {
@@ -412,5 +392,5 @@ void KrForeignFinalize() {
     KrValueRelease(*row.slot);
     *row.slot = nullptr;
   }
-  KrForeignErrorTypesRelease(kErrorRows);
+  KrErrorTypesRelease(kErrorRows);
 }

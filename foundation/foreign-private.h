@@ -18,14 +18,5 @@ __KrTypeInfo *KrForeignPrimitiveGetBuiltinType(uint8_t code);
 // A name from a C string.
 bool KrForeignNameCreate(const char *text, __KrName *&r_name);
 
-// Named error types made from a table at start-up and released at the end.
-struct KrForeignErrorRow {
-  __KrTypeInfo **slot;
-  const char *name;
-  const char *message;
-};
-bool KrForeignErrorTypesCreate(const char *domain, KrSpan<const KrForeignErrorRow> rows);
-void KrForeignErrorTypesRelease(KrSpan<const KrForeignErrorRow> rows);
-
 // Frees the call interfaces cached for handler typeinfos; foreign finalisation runs it.
 void KrHandlerLayoutCacheFinalize();

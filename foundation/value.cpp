@@ -97,8 +97,7 @@ const KrValueKind kNullValueKind = {nullptr, nullptr, IsEqualUnique, HashNull, D
 const KrValueKind kBooleanValueKind = {nullptr, nullptr, IsEqualUnique, HashBoolean, DescribeBoolean};
 const KrValueKind kCustomValueKind = {DestroyCustom, CopyCustom, IsEqualCustom, HashCustom, DescribeCustom};
 
-// The kinds by type code. A kind without a row in this build is treated as an
-// immutable value compared by identity.
+// The kinds by type code: every code has its row.
 const KrValueKind *const kKinds[16] = {
     &kNullValueKind,      &kBooleanValueKind,
     &kKrNumberValueKind, &kKrNameValueKind,
@@ -127,13 +126,13 @@ void FreeCell(__KrValue *value) {
 void KrValueDestroy(__KrValue *value) {
   if (KrValueIsInterned(value)) KrInterTableRemove(value);
   const KrValueKind *kind = KindOf(value);
-  if (kind != nullptr && kind->destroy != nullptr) kind->destroy(value);
+  if (kind->destroy != nullptr) kind->destroy(value);
   FreeCell(value);
 }
 
 bool CopyThrough(__KrValue *value, bool release, __KrValue *&r_copy) {
   const KrValueKind *kind = KindOf(value);
-  if (kind != nullptr && kind->copy != nullptr) return kind->copy(value, release, r_copy);
+  if (kind->copy != nullptr) return kind->copy(value, release, r_copy);
   r_copy = release ? value : KrValueRetain(value);
   return true;
 }
@@ -233,12 +232,12 @@ bool KrValueIsEqualTo(__KrValue *value, __KrValue *other) {
   if (KrValueGetTypeCode(value) != KrValueGetTypeCode(other)) return false;
   if (KrValueIsUnique(value) && KrValueIsUnique(other)) return false;
   const KrValueKind *kind = KindOf(value);
-  return kind != nullptr && kind->is_equal != nullptr && kind->is_equal(value, other);
+  return kind->is_equal != nullptr && kind->is_equal(value, other);
 }
 
 uint32_t KrValueHash(__KrValue *value) {
   const KrValueKind *kind = KindOf(value);
-  if (kind == nullptr || kind->hash == nullptr) return KrHashPointer(value);
+  if (kind->hash == nullptr) return KrHashPointer(value);
   return kind->hash(value);
 }
 
@@ -259,13 +258,8 @@ bool KrValueIsUnique(__KrValue *value) {
 
 bool KrValueCopyDescription(__KrValue *value, __KrString *&r_description) {
   const KrValueKind *kind = KindOf(value);
-  if (kind == nullptr || kind->describe == nullptr) return false;
+  if (kind->describe == nullptr) return false;
   return kind->describe(value, r_description);
-}
-
-void KrValueLog(__KrValue *value) {
-  __KrString *description;
-  if (KrValueCopyDescription(value, description)) KrValueRelease(description);
 }
 
 bool KrValueCreateCustom(__KrTypeInfo *typeinfo, size_t payload_size, __KrCustomValue *&r_value) {

@@ -98,7 +98,6 @@ bool KrValueInterAndRelease(__KrValue *value, __KrValue *&r_unique);
 
 // Description.
 bool KrValueCopyDescription(__KrValue *value, __KrString *&r_description);
-void KrValueLog(__KrValue *value);
 
 // Custom values.
 bool KrValueCreateCustom(__KrTypeInfo *typeinfo, size_t payload_size, __KrCustomValue *&r_value);

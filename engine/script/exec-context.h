@@ -334,47 +334,27 @@ class KrExecContext {
   bool evalExprAsNonEmptyTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value);
   bool evalExprAsValue(KrExpression *node, uint16_t code, __KrValue *&r_value);
   bool evalOptionalExprAsValue(KrExpression *node, __KrValue *fallback, uint16_t code, __KrValue *&r_value);
-  bool evalExprAsBooleanValue(KrExpression *node, uint16_t code, __KrValue *&r_value);
-  bool evalOptionalExprAsBooleanValue(KrExpression *node, __KrValue *fallback, uint16_t code, __KrValue *&r_value);
   bool evalExprAsString(KrExpression *node, uint16_t code, __KrString *&r_string);
   bool evalOptionalExprAsString(KrExpression *node, __KrString *fallback, uint16_t code, __KrString *&r_string);
   bool evalOptionalExprAsNullableString(KrExpression *node, uint16_t code, __KrString *&r_string);
   bool evalExprAsMutableString(KrExpression *node, uint16_t code, __KrString *&r_string);
   bool evalExprAsBooleanText(KrExpression *node, uint16_t code, bool &r_flag);
   bool evalExprAsName(KrExpression *node, uint16_t code, __KrName *&r_name);
-  bool evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code, __KrName *&r_name);
-  bool evalOptionalExprAsNullableName(KrExpression *node, uint16_t code, __KrName *&r_name);
-  bool evalExprAsData(KrExpression *node, uint16_t code, __KrData *&r_data);
-  bool evalOptionalExprAsData(KrExpression *node, __KrData *fallback, uint16_t code, __KrData *&r_data);
-  bool evalOptionalExprAsNullableData(KrExpression *node, uint16_t code, __KrData *&r_data);
-  bool evalExprAsArray(KrExpression *node, uint16_t code, __KrArray *&r_array);
-  bool evalOptionalExprAsArray(KrExpression *node, __KrArray *fallback, uint16_t code, __KrArray *&r_array);
-  bool evalOptionalExprAsNullableArray(KrExpression *node, uint16_t code, __KrArray *&r_array);
   // Answers the empty array, status normal and nothing recorded, on failure.
   bool evalExprAsArrayOrEmpty(KrExpression *node, __KrArray *&r_array);
-  bool evalExprAsNumber(KrExpression *node, uint16_t code, __KrNumber *&r_number);
-  bool evalOptionalExprAsNumber(KrExpression *node, __KrNumber *fallback, uint16_t code, __KrNumber *&r_number);
   bool evalExprAsUInt(KrExpression *node, uint16_t code, uint32_t &r_integer);
-  bool evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code, uint32_t &r_integer);
   bool evalExprAsNonEmptyUInt(KrExpression *node, uint16_t code, uint32_t &r_integer);
   bool evalExprAsInt(KrExpression *node, uint16_t code, int32_t &r_integer);
   bool evalOptionalExprAsInt(KrExpression *node, int32_t fallback, uint16_t code, int32_t &r_integer);
   bool evalExprAsNonEmptyInt(KrExpression *node, uint16_t code, int32_t &r_integer);
   bool evalExprAsBool(KrExpression *node, uint16_t code, bool &r_flag);
-  bool evalOptionalExprAsBool(KrExpression *node, bool fallback, uint16_t code, bool &r_flag);
   bool evalExprAsReal(KrExpression *node, uint16_t code, double &r_real);
-  bool evalOptionalExprAsReal(KrExpression *node, double fallback, uint16_t code, double &r_real);
-  bool evalExprAsChar(KrExpression *node, uint16_t code, char &r_char);
-  bool evalOptionalExprAsChar(KrExpression *node, char fallback, uint16_t code, char &r_char);
   bool evalExprAsPoint(KrExpression *node, uint16_t code, KrExecPoint &r_point);
-  bool evalOptionalExprAsPoint(KrExpression *node, KrExecPoint fallback, uint16_t code, KrExecPoint &r_point);
   bool evalExprAsColor(KrExpression *node, uint16_t code, KrColor &r_color);
-  bool evalOptionalExprAsColor(KrExpression *node, KrColor fallback, uint16_t code, KrColor &r_color);
   // r_color is null when there is no node or the evaluation fails (the code
   // is recorded then but the status goes back to normal); else it points at
   // r_storage.
   bool evalOptionalExprAsNullableColor(KrExpression *node, uint16_t code, KrColor &r_storage, KrColor *&r_color);
-  bool evalExprAsRectangle(KrExpression *node, uint16_t code, KrExecRectangle &r_rectangle);
   bool evalOptionalExprAsRectangle(KrExpression *node, KrExecRectangle fallback, uint16_t code,
                                    KrExecRectangle &r_rectangle);
 

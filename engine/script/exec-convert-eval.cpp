@@ -51,10 +51,6 @@ double Read(const KrExecValue &value) {
   return value.real;
 }
 template <>
-char Read(const KrExecValue &value) {
-  return value.character;
-}
-template <>
 KrExecPoint Read(const KrExecValue &value) {
   return KrExecValueGetPoint(value);
 }
@@ -116,15 +112,6 @@ bool KrExecContext::evalOptionalExprAsValue(KrExpression *node, __KrValue *fallb
   return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeAny, r_value);
 }
 
-bool KrExecContext::evalExprAsBooleanValue(KrExpression *node, uint16_t code, __KrValue *&r_value) {
-  return EvalReference(*this, node, code, kKrExecValueTypeBoolean, r_value);
-}
-
-bool KrExecContext::evalOptionalExprAsBooleanValue(KrExpression *node, __KrValue *fallback, uint16_t code,
-                                                   __KrValue *&r_value) {
-  return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeBoolean, r_value);
-}
-
 bool KrExecContext::evalExprAsString(KrExpression *node, uint16_t code, __KrString *&r_string) {
   return EvalReference(*this, node, code, kKrExecValueTypeString, r_string);
 }
@@ -158,39 +145,6 @@ bool KrExecContext::evalExprAsName(KrExpression *node, uint16_t code, __KrName *
   return EvalReference(*this, node, code, kKrExecValueTypeName, r_name);
 }
 
-bool KrExecContext::evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code, __KrName *&r_name) {
-  return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeName, r_name);
-}
-
-bool KrExecContext::evalOptionalExprAsNullableName(KrExpression *node, uint16_t code, __KrName *&r_name) {
-  return EvalNullableReference(*this, node, code, kKrExecValueTypeName, r_name);
-}
-
-bool KrExecContext::evalExprAsData(KrExpression *node, uint16_t code, __KrData *&r_data) {
-  return EvalReference(*this, node, code, kKrExecValueTypeData, r_data);
-}
-
-bool KrExecContext::evalOptionalExprAsData(KrExpression *node, __KrData *fallback, uint16_t code, __KrData *&r_data) {
-  return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeData, r_data);
-}
-
-bool KrExecContext::evalOptionalExprAsNullableData(KrExpression *node, uint16_t code, __KrData *&r_data) {
-  return EvalNullableReference(*this, node, code, kKrExecValueTypeData, r_data);
-}
-
-bool KrExecContext::evalExprAsArray(KrExpression *node, uint16_t code, __KrArray *&r_array) {
-  return EvalReference(*this, node, code, kKrExecValueTypeArray, r_array);
-}
-
-bool KrExecContext::evalOptionalExprAsArray(KrExpression *node, __KrArray *fallback, uint16_t code,
-                                            __KrArray *&r_array) {
-  return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeArray, r_array);
-}
-
-bool KrExecContext::evalOptionalExprAsNullableArray(KrExpression *node, uint16_t code, __KrArray *&r_array) {
-  return EvalNullableReference(*this, node, code, kKrExecValueTypeArray, r_array);
-}
-
 bool KrExecContext::evalExprAsArrayOrEmpty(KrExpression *node, __KrArray *&r_array) {
   KrExecValue value = {};
   if (KrExpressionEvalAs(node, *this, kKrExecValueTypeArray, value)) {
@@ -202,21 +156,8 @@ bool KrExecContext::evalExprAsArrayOrEmpty(KrExpression *node, __KrArray *&r_arr
   return true;
 }
 
-bool KrExecContext::evalExprAsNumber(KrExpression *node, uint16_t code, __KrNumber *&r_number) {
-  return EvalReference(*this, node, code, kKrExecValueTypeNumber, r_number);
-}
-
-bool KrExecContext::evalOptionalExprAsNumber(KrExpression *node, __KrNumber *fallback, uint16_t code,
-                                             __KrNumber *&r_number) {
-  return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeNumber, r_number);
-}
-
 bool KrExecContext::evalExprAsUInt(KrExpression *node, uint16_t code, uint32_t &r_integer) {
   return EvalInline(*this, node, code, kKrExecValueTypeUnsigned, r_integer);
-}
-
-bool KrExecContext::evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code, uint32_t &r_integer) {
-  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeUnsigned, r_integer);
 }
 
 bool KrExecContext::evalExprAsNonEmptyUInt(KrExpression *node, uint16_t code, uint32_t &r_integer) {
@@ -245,41 +186,16 @@ bool KrExecContext::evalExprAsBool(KrExpression *node, uint16_t code, bool &r_fl
   return EvalInline(*this, node, code, kKrExecValueTypeBool, r_flag);
 }
 
-bool KrExecContext::evalOptionalExprAsBool(KrExpression *node, bool fallback, uint16_t code, bool &r_flag) {
-  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeBool, r_flag);
-}
-
 bool KrExecContext::evalExprAsReal(KrExpression *node, uint16_t code, double &r_real) {
   return EvalInline(*this, node, code, kKrExecValueTypeDouble, r_real);
-}
-
-bool KrExecContext::evalOptionalExprAsReal(KrExpression *node, double fallback, uint16_t code, double &r_real) {
-  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeDouble, r_real);
-}
-
-bool KrExecContext::evalExprAsChar(KrExpression *node, uint16_t code, char &r_char) {
-  return EvalInline(*this, node, code, kKrExecValueTypeChar, r_char);
-}
-
-bool KrExecContext::evalOptionalExprAsChar(KrExpression *node, char fallback, uint16_t code, char &r_char) {
-  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeChar, r_char);
 }
 
 bool KrExecContext::evalExprAsPoint(KrExpression *node, uint16_t code, KrExecPoint &r_point) {
   return EvalInline(*this, node, code, kKrExecValueTypePoint, r_point);
 }
 
-bool KrExecContext::evalOptionalExprAsPoint(KrExpression *node, KrExecPoint fallback, uint16_t code,
-                                            KrExecPoint &r_point) {
-  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypePoint, r_point);
-}
-
 bool KrExecContext::evalExprAsColor(KrExpression *node, uint16_t code, KrColor &r_color) {
   return EvalInline(*this, node, code, kKrExecValueTypeColor, r_color);
-}
-
-bool KrExecContext::evalOptionalExprAsColor(KrExpression *node, KrColor fallback, uint16_t code, KrColor &r_color) {
-  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeColor, r_color);
 }
 
 bool KrExecContext::evalOptionalExprAsNullableColor(KrExpression *node, uint16_t code, KrColor &r_storage,
@@ -291,10 +207,6 @@ bool KrExecContext::evalOptionalExprAsNullableColor(KrExpression *node, uint16_t
   else
     m_status = kKrExecStatusNormal;
   return true;
-}
-
-bool KrExecContext::evalExprAsRectangle(KrExpression *node, uint16_t code, KrExecRectangle &r_rectangle) {
-  return EvalInline(*this, node, code, kKrExecValueTypeRectangle, r_rectangle);
 }
 
 bool KrExecContext::evalOptionalExprAsRectangle(KrExpression *node, KrExecRectangle fallback, uint16_t code,
