@@ -7,11 +7,6 @@
 
 namespace {
 
-std::string Text(__KrString *string) {
-  const char *text = KrStringGetCString(string);
-  return text != nullptr ? text : "";
-}
-
 class ErrorTest : public KrFoundationTest {};
 
 TEST_F(ErrorTest, TemplatesExpandPlaceholdersFromTheInfo) {
@@ -36,7 +31,7 @@ TEST_F(ErrorTest, TemplatesExpandPlaceholdersFromTheInfo) {
   for (const Case &c : kCases) {
     KrAutoValue<__KrString> message_template(KrTestString(c.message_template)), message;
     ASSERT_TRUE(KrErrorFormatMessage(message_template.get(), KrErrorGetInfo(error.get()), message.out()));
-    EXPECT_EQ(Text(message.get()), c.expected) << c.message_template;
+    EXPECT_EQ(KrTestText(message.get()), c.expected) << c.message_template;
   }
 }
 
@@ -45,7 +40,7 @@ TEST_F(ErrorTest, NonStringInfoValuesInsertTheirDescription) {
   KrAutoValue<__KrError> error;
   ASSERT_TRUE(KrErrorCreateWithMessageS(error.out(), kKrGenericErrorTypeInfo, message_template.get(), "flag", kKrTrue,
                                         "none", static_cast<__KrValue *>(nullptr), nullptr));
-  EXPECT_EQ(Text(KrErrorGetMessage(error.get())), "flag=true, none=");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(error.get())), "flag=true, none=");
 }
 
 TEST_F(ErrorTest, ThrowGenericLeavesOneErrorWithItsReason) {
@@ -53,11 +48,11 @@ TEST_F(ErrorTest, ThrowGenericLeavesOneErrorWithItsReason) {
   EXPECT_FALSE(KrErrorThrowGeneric(boom.get()));
   ASSERT_TRUE(KrErrorIsPending());
   __KrError *pending = KrErrorPeek();
-  EXPECT_EQ(Text(KrErrorGetMessage(pending)), "boom");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(pending)), "boom");
   __KrValue *reason;
   ASSERT_TRUE(KrArrayFetchValue(KrErrorGetInfo(pending), true, KrNAME("reason"), reason));
   EXPECT_TRUE(KrValueIsEqualTo(reason, boom.get()));
-  EXPECT_EQ(Text(KrNameGetString(KrErrorGetDomain(pending))), "runtime");
+  EXPECT_EQ(KrTestText(KrNameGetString(KrErrorGetDomain(pending))), "runtime");
 
   KrAutoValue<__KrError> caught;
   EXPECT_TRUE(KrErrorCatch(caught.out()));
@@ -96,7 +91,7 @@ TEST_F(ErrorTest, ErrorsOfOneTypeAreEqualWhateverTheirMessages) {
   EXPECT_EQ(KrValueHash(c.get()), 0u);
   KrAutoValue<__KrString> description;
   ASSERT_TRUE(KrValueCopyDescription(a.get(), description.out()));
-  EXPECT_EQ(Text(description.get()), "x");
+  EXPECT_EQ(KrTestText(description.get()), "x");
   EXPECT_EQ(KrValueGetTypeInfo(a.get()), kKrGenericErrorTypeInfo);
 }
 
@@ -114,27 +109,27 @@ TEST_F(ErrorTest, UnwindingAppendsLevelsInnermostFirst) {
   EXPECT_EQ(KrErrorGetTargetAtLevel(error.get(), 3), nullptr);
   EXPECT_EQ(KrErrorGetRowAtLevel(error.get(), 3), 0u);
   EXPECT_EQ(KrErrorGetColumnAtLevel(error.get(), 7), 0u);
-  EXPECT_EQ(Text(KrErrorGetMessage(error.get())), "out of memory");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(error.get())), "out of memory");
   EXPECT_EQ(KrErrorGetInfo(error.get()), nullptr);
 }
 
 TEST_F(ErrorTest, BuiltInTypesCarryTheirTemplates) {
   KrAutoValue<__KrString> reason(KrTestString("not here"));
   EXPECT_FALSE(KrErrorThrowUnimplemented(reason.get()));
-  EXPECT_EQ(Text(KrErrorGetMessage(KrErrorPeek())), "not here");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(KrErrorPeek())), "not here");
   EXPECT_EQ(KrValueGetTypeInfo(KrErrorPeek()), kKrUnimplementedErrorTypeInfo);
 
   KrAutoValue<__KrTypeInfo> unbound;
   ASSERT_TRUE(KrNamedTypeInfoCreate(KrNAME("test.Missing"), unbound.out()));
   EXPECT_FALSE(KrErrorThrowUnboundType(unbound.get()));
-  EXPECT_EQ(Text(KrErrorGetMessage(KrErrorPeek())), "attempt to use unbound named type test.Missing");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(KrErrorPeek())), "attempt to use unbound named type test.Missing");
 
   KrAutoValue<__KrString> message_template(KrTestString("%{count} left"));
   KrAutoValue<__KrString> three(KrTestString("3"));
   EXPECT_FALSE(KrErrorThrowGenericWithMessage(message_template.get(), "count", three.get(), nullptr));
-  EXPECT_EQ(Text(KrErrorGetMessage(KrErrorPeek())), "3 left");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(KrErrorPeek())), "3 left");
   EXPECT_FALSE(KrErrorCreateAndThrow(kKrGenericErrorTypeInfo, "reason", three.get(), nullptr));
-  EXPECT_EQ(Text(KrErrorGetMessage(KrErrorPeek())), "3");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(KrErrorPeek())), "3");
   KrErrorReset();
 }
 

@@ -9,20 +9,15 @@
 
 namespace {
 
-std::string Text(__KrString *string) {
-  const char *text = KrStringGetCString(string);
-  return text != nullptr ? text : "";
-}
-
 std::string Describe(__KrValue *value) {
   KrAutoValue<__KrString> description;
   EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
-  return description ? Text(description.get()) : "";
+  return description ? KrTestText(description.get()) : "";
 }
 
 std::string PendingMessage() {
   __KrError *error = KrErrorPeek();
-  return error != nullptr ? Text(KrErrorGetMessage(error)) : "(none)";
+  return error != nullptr ? KrTestText(KrErrorGetMessage(error)) : "(none)";
 }
 
 class TypeInfoTest : public KrFoundationTest {

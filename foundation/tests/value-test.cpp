@@ -12,15 +12,10 @@
 
 namespace {
 
-std::string Text(__KrString *string) {
-  const char *text = KrStringGetCString(string);
-  return text != nullptr ? text : "";
-}
-
 std::string Describe(__KrValue *value) {
   KrAutoValue<__KrString> description;
   EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
-  return description ? Text(description.get()) : "";
+  return description ? KrTestText(description.get()) : "";
 }
 
 class ValueTest : public KrFoundationTest {};
@@ -215,7 +210,7 @@ TEST_F(ValueTest, InterningEqualStringsSharesOneCellUntilItIsReleased) {
 
   __KrValue *u3;
   ASSERT_TRUE(KrValueInterAndRelease(second.take(), u3));
-  EXPECT_EQ(Text(static_cast<__KrString *>(u3)), "interned text");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(u3)), "interned text");
   EXPECT_EQ(KrInterTableGetCount(), count + 1);
   KrValueRelease(u3);
   EXPECT_EQ(KrInterTableGetCount(), count);
@@ -234,7 +229,7 @@ TEST_F(ValueTest, InterningAMutableStringYieldsAnImmutableEqualString) {
   EXPECT_TRUE(KrStringIsMutable(mutable_string.get()));
   EXPECT_FALSE(KrValueIsUnique(mutable_string.get()));
   EXPECT_TRUE(KrValueIsEqualTo(unique.get(), mutable_string.get()));
-  EXPECT_EQ(Text(static_cast<__KrString *>(unique.get())), "grown");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(unique.get())), "grown");
 }
 
 TEST_F(ValueTest, InterningAndReleaseHandsBackTheEqualValueAlreadyThere) {
@@ -282,7 +277,7 @@ TEST_F(ValueTest, OutOfMemoryLeavesThePreMadeErrorPendingAndWritesNothing) {
   EXPECT_EQ(KrErrorPeek(), kKrOutOfMemoryError);
   __KrError *error;
   ASSERT_TRUE(KrErrorCatch(error));
-  EXPECT_EQ(Text(KrErrorGetMessage(error)), "out of memory");
+  EXPECT_EQ(KrTestText(KrErrorGetMessage(error)), "out of memory");
   KrValueRelease(error);
 
   __KrValue *cell;

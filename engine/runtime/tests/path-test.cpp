@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string Text(__KrString *string) {
-  const char *text = KrStringGetCString(string);
-  return text != nullptr ? text : "";
-}
-
 // Holds a test string and releases it.
 struct Held {
   __KrString *string = nullptr;
@@ -24,7 +19,7 @@ struct Held {
   ~Held() {
     if (string != nullptr) KrValueRelease(string);
   }
-  std::string text() const { return Text(string); }
+  std::string text() const { return KrTestText(string); }
 };
 
 class PathTest : public KrFoundationTest {};
@@ -209,7 +204,7 @@ bool EngineFolder(__KrString *&r_folder) {
 }
 
 bool LibraryMapping(__KrString *name, __KrString *&r_path) {
-  s_asked = Text(name);
+  s_asked = KrTestText(name);
   if (s_mapped == nullptr) return false;
   r_path = KrValueRetain(s_mapped);
   return true;

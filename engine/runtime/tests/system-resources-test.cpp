@@ -9,10 +9,9 @@
 #include "engine/runtime/tests/system-fake.h"
 #include "engine/runtime/tests/system-result-fixture.h"
 #include "foundation/data.h"
+#include "foundation/tests/foundation-fixture.h"
 
 namespace {
-
-std::string Text(__KrString *string) { return KrStringGetCString(string); }
 
 // The special folder "resources" is C:\app\res.
 class FakeSystem : public KrFakeNativeSystem {
@@ -31,16 +30,16 @@ class ResourceSystem : public FakeSystem, public KrResourceSystemExtension {
     return kind == kKrSystemResourceExtension ? static_cast<KrResourceSystemExtension *>(this) : nullptr;
   }
   bool getResources(__KrString *path, __KrString *type, __KrString *&r_list, __KrString *&r_error) override {
-    calls.push_back("getResources " + Text(path) + " " + Text(type));
+    calls.push_back("getResources " + KrTestText(path) + " " + KrTestText(type));
     r_list = KrValueRetain(kKrEmptyString);
     r_error = KrValueRetain(kKrEmptyString);
     return true;
   }
   void copyResourceFork(__KrString *source, __KrString *destination) override {
-    calls.push_back("copyResourceFork " + Text(source) + " " + Text(destination));
+    calls.push_back("copyResourceFork " + KrTestText(source) + " " + KrTestText(destination));
   }
   bool setProcessType(__KrString *type) override {
-    calls.push_back("setProcessType " + Text(type));
+    calls.push_back("setProcessType " + KrTestText(type));
     return true;
   }
 };
@@ -61,7 +60,7 @@ TEST_F(ResourcesTest, ErrorOutputsSayNotSupported) {
   std::vector<std::string> errors;
   auto take = [&](bool answer) {
     EXPECT_TRUE(answer);
-    errors.push_back(Text(error));
+    errors.push_back(KrTestText(error));
     KrValueRelease(error);
   };
   take(KrSystemSetResource(file, type, id, id, type, kKrEmptyData, error));
@@ -69,7 +68,7 @@ TEST_F(ResourcesTest, ErrorOutputsSayNotSupported) {
   EXPECT_EQ(KrDataGetLength(value), 0u);
   KrValueRelease(value);
   take(KrSystemGetResources(file, type, list, error));
-  EXPECT_EQ(Text(list), "");
+  EXPECT_EQ(KrTestText(list), "");
   KrValueRelease(list);
   take(KrSystemCopyResource(file, file, type, id, id, error));
   take(KrSystemDeleteResource(file, type, id, error));
@@ -88,16 +87,16 @@ TEST_F(ResourcesTest, OtherOperationsLeaveNotSupportedAsTheResult) {
   EXPECT_FALSE(KrFileLoadResourceFork(file, data));
   EXPECT_FALSE(KrFileSaveResourceFork(file, kKrEmptyData));
   EXPECT_TRUE(KrSystemGetProcessType(out));
-  EXPECT_EQ(Text(out), "");
+  EXPECT_EQ(KrTestText(out), "");
   KrValueRelease(out);
   EXPECT_TRUE(KrSystemSetProcessType(text));
   KrSystemSendToProgram(text, text, text, true);
   KrSystemReply(text, nullptr, false);
   KrSystemRequestEvent(text, 1, out);
-  EXPECT_EQ(Text(out), "");
+  EXPECT_EQ(KrTestText(out), "");
   KrValueRelease(out);
   EXPECT_TRUE(KrSystemRequestFromProgram(text, text, out));
-  EXPECT_EQ(Text(out), "");
+  EXPECT_EQ(KrTestText(out), "");
   KrValueRelease(out);
   EXPECT_EQ(Results(), std::vector<std::string>(8, "not supported"));
   KrValueRelease(file);
@@ -156,7 +155,7 @@ TEST_F(ResourcesTest, ResourcesFolderIsTheSpecialFolderOrTheStacksFolder) {
     s_stack_file = c.stack_file;
     __KrString *folder = nullptr;
     KrSystemGetResourcesFolder(c.special, folder);
-    EXPECT_EQ(Text(folder), c.folder);
+    EXPECT_EQ(KrTestText(folder), c.folder);
     KrValueRelease(folder);
   }
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string Text(__KrString *string) {
-  const char *text = KrStringGetCString(string);
-  return text != nullptr ? text : "";
-}
-
 // Every file operation records "name path..." and answers `answer`.
 class FakeSystem : public KrFakeNativeSystem {
  public:
@@ -44,7 +39,7 @@ class FakeSystem : public KrFakeNativeSystem {
   }
   // Lists "..", a file, a folder and a file whose name is decomposed.
   bool listFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context) override {
-    calls.push_back(std::string("listFolderEntries ") + (folder != nullptr ? Text(folder) : "(current)"));
+    calls.push_back(std::string("listFolderEntries ") + (folder != nullptr ? KrTestText(folder) : "(current)"));
     if (!answer) return false;
     const struct {
       std::u16string name;
@@ -81,8 +76,8 @@ class FakeSystem : public KrFakeNativeSystem {
 
  private:
   bool record(const char *name, __KrString *path, __KrString *second = nullptr) {
-    std::string call = std::string(name) + " " + Text(path);
-    if (second != nullptr) call += " " + Text(second);
+    std::string call = std::string(name) + " " + KrTestText(path);
+    if (second != nullptr) call += " " + KrTestText(second);
     calls.push_back(call);
     return answer;
   }
@@ -150,7 +145,7 @@ TEST_F(SystemTest, PathExistsAsksForFileOrFolder) {
 TEST_F(SystemTest, LongPathComesBackInEngineForm) {
   __KrString *path = KrTestString("p/q"), *long_path;
   ASSERT_TRUE(KrSystemGetLongFilePath(path, long_path));
-  EXPECT_EQ(Text(long_path), "C:/cwd/p/q/Long");
+  EXPECT_EQ(KrTestText(long_path), "C:/cwd/p/q/Long");
   KrValueRelease(path);
   KrValueRelease(long_path);
 }
@@ -158,11 +153,11 @@ TEST_F(SystemTest, LongPathComesBackInEngineForm) {
 TEST_F(SystemTest, CurrentFolderIsEmptyWhenItCannotBeHad) {
   __KrString *folder;
   KrSystemGetCurrentFolder(folder);
-  EXPECT_EQ(Text(folder), "C:/cwd");
+  EXPECT_EQ(KrTestText(folder), "C:/cwd");
   KrValueRelease(folder);
   m_system.has_current_folder = false;
   KrSystemGetCurrentFolder(folder);
-  EXPECT_EQ(Text(folder), "");
+  EXPECT_EQ(KrTestText(folder), "");
   KrValueRelease(folder);
 }
 
@@ -230,13 +225,13 @@ TEST_F(SystemTest, WindowsServicesWithoutTheExtensionAreNotSupported) {
   __KrString *type = nullptr;
   __KrValue *value = nullptr;
   EXPECT_TRUE(KrSystemQueryRegistry(key, value, type, error));
-  EXPECT_EQ(Text(error), "not supported");
+  EXPECT_EQ(KrTestText(error), "not supported");
   KrValueRelease(error);
   EXPECT_TRUE(KrSystemListRegistry(key, list, error));
-  EXPECT_EQ(Text(error), "not supported");
+  EXPECT_EQ(KrTestText(error), "not supported");
   KrValueRelease(error);
   EXPECT_TRUE(KrSystemSendMciString(key, result, error));
-  EXPECT_EQ(Text(result), "not supported");
+  EXPECT_EQ(KrTestText(result), "not supported");
   KrValueRelease(result);
   KrValueRelease(key);
 }
@@ -260,7 +255,7 @@ TEST_F(SystemTest, WindowsServicesGoToTheExtension) {
   KrTheSystem = &system;
   __KrString *key = KrTestString("k"), *error = nullptr;
   EXPECT_TRUE(KrSystemDeleteRegistry(key, error));
-  EXPECT_EQ(Text(error), "");
+  EXPECT_EQ(KrTestText(error), "");
   KrValueRelease(error);
   KrSystemResetActivityTime();
   EXPECT_EQ(system.resets, 1);

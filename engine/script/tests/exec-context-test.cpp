@@ -18,8 +18,6 @@
 
 namespace {
 
-std::string Text(__KrString *string) { return KrTestText(string); }
-
 // A node that fails its first evaluations and then answers its value.
 class FlakyNode final : public KrExpression {
  public:
@@ -45,7 +43,7 @@ std::string ValueText(KrVariable *variable) {
   KrExecValue copy{}, text{};
   EXPECT_TRUE(KrExecValueCopy(variable->getExecValue(), copy));
   EXPECT_TRUE(context.convertExecValue(copy.type, copy, kKrExecValueTypeString, text));
-  std::string result = Text(static_cast<__KrString *>(text.valueref));
+  std::string result = KrTestText(static_cast<__KrString *>(text.valueref));
   KrExecValueRelease(text);
   return result;
 }
@@ -73,7 +71,7 @@ class TestStatement final : public KrStatement {
     g_log += m_word;
     if (m_word == "delim") {
       context.setItemDelimiter(kKrTabString);
-      g_log += "[" + Text(context.getItemDelimiter()) + "]";
+      g_log += "[" + KrTestText(context.getItemDelimiter()) + "]";
     }
     if (m_word == "where") g_log += "@" + std::to_string(getLine());
     if (m_word == "fail") return kKrExecStatusError;
@@ -91,7 +89,7 @@ class TestStatement final : public KrStatement {
 KrStatement *CreateCommand(uint16_t id) {
   return new (std::nothrow) TestStatement(id == kKrCommandExit ? "exit" : "command");
 }
-KrStatement *CreateHandlerCall(__KrName *name) { return new (std::nothrow) TestStatement(Text(KrNameGetString(name))); }
+KrStatement *CreateHandlerCall(__KrName *name) { return new (std::nothrow) TestStatement(KrTestText(KrNameGetString(name))); }
 
 class ExecContextTest : public KrFoundationTest {
  protected:
@@ -123,10 +121,10 @@ class ExecContextTest : public KrFoundationTest {
 TEST_F(ExecContextTest, ANewContextHasTheDefaults) {
   KrExecContext context(nullptr, nullptr, nullptr);
   EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
-  EXPECT_EQ(Text(context.getItemDelimiter()), ",");
-  EXPECT_EQ(Text(context.getColumnDelimiter()), "\t");
-  EXPECT_EQ(Text(context.getLineDelimiter()), "\n");
-  EXPECT_EQ(Text(context.getRowDelimiter()), "\n");
+  EXPECT_EQ(KrTestText(context.getItemDelimiter()), ",");
+  EXPECT_EQ(KrTestText(context.getColumnDelimiter()), "\t");
+  EXPECT_EQ(KrTestText(context.getLineDelimiter()), "\n");
+  EXPECT_EQ(KrTestText(context.getRowDelimiter()), "\n");
   EXPECT_EQ(context.getNumberFormatWidth(), 8);
   EXPECT_EQ(context.getNumberFormatPrecision(), 6);
   EXPECT_EQ(context.getNumberFormatTrailing(), 0);
@@ -151,13 +149,13 @@ TEST_F(ExecContextTest, CopiesHoldTheirOwnDelimitersAndOptions) {
     copy.setItemDelimiter(semicolon.get());
     copy.setCaseSensitive(true);
     copy.setOption(kKrExecOptionWholeMatches, true);
-    EXPECT_EQ(Text(copy.getItemDelimiter()), ";");
+    EXPECT_EQ(KrTestText(copy.getItemDelimiter()), ";");
     EXPECT_TRUE(copy.getCaseSensitive());
     EXPECT_FALSE(copy.getFormSensitive());
     EXPECT_TRUE(copy.getWholeMatches());
   }
   EXPECT_EQ(KrValueGetRetainCount(semicolon.get()), before);
-  EXPECT_EQ(Text(context.getItemDelimiter()), ",");
+  EXPECT_EQ(KrTestText(context.getItemDelimiter()), ",");
   EXPECT_FALSE(context.getCaseSensitive());
 }
 
@@ -249,12 +247,12 @@ TEST_F(ExecContextTest, TypedEvaluationConvertsOrRecordsTheCallersCode) {
   EXPECT_EQ(real, 3.7);
   KrAutoValue<__KrString> text;
   EXPECT_TRUE(context.evalExprAsString(word, 100, text.out()));
-  EXPECT_EQ(Text(text.get()), "abc");
+  EXPECT_EQ(KrTestText(text.get()), "abc");
   EXPECT_TRUE(context.evalExprAsMutableString(word, 100, text.out()));
   EXPECT_TRUE(KrStringIsMutable(text.get()));
   KrAutoValue<__KrName> name;
   EXPECT_TRUE(context.evalExprAsName(word, 100, name.out()));
-  EXPECT_EQ(Text(KrNameGetString(name.get())), "abc");
+  EXPECT_EQ(KrTestText(KrNameGetString(name.get())), "abc");
   EXPECT_EQ(Errors(), "");
 
   EXPECT_FALSE(context.evalExprAsInt(word, 101, integer));
@@ -431,7 +429,7 @@ TEST_F(ExecContextTest, ExpressionTextEvaluatesOneExpressionAndNothingMore) {
     if (test.value != nullptr) {
       KrAutoValue<__KrString> answer;
       ASSERT_TRUE(context.convertToString(value.get(), answer.out()));
-      EXPECT_EQ(Text(answer.get()), test.value);
+      EXPECT_EQ(KrTestText(answer.get()), test.value);
     } else {
       EXPECT_EQ(context.getStatus(), kKrExecStatusError);
     }
@@ -464,12 +462,12 @@ class TestScope final : public KrExecHandlerScope {
   }
   KrVarRef *getIt(KrScriptHandler *) override { return it; }
   bool findVariable(KrScriptHandler *, __KrName *name, KrVarRef *&r_node) override {
-    if (Text(KrNameGetString(name)) != "local") return false;
+    if (KrTestText(KrNameGetString(name)) != "local") return false;
     r_node = new (std::nothrow) KrVarRef(other);
     return true;
   }
   bool findScriptVariable(KrScriptHandlerList *, __KrName *name, KrVarRef *&r_node) override {
-    if (Text(KrNameGetString(name)) != "shared") return false;
+    if (KrTestText(KrNameGetString(name)) != "shared") return false;
     r_node = new (std::nothrow) KrVarRef(other);
     return true;
   }
@@ -532,7 +530,7 @@ class DoScriptTest : public ExecContextTest {
     KrAutoValue<__KrString> script(KrTestString(text));
     KrExecContext context(nullptr, nullptr, nullptr);
     context.doScriptText(script.get(), 10, 4);
-    EXPECT_EQ(Text(context.getItemDelimiter()), ",");
+    EXPECT_EQ(KrTestText(context.getItemDelimiter()), ",");
     return context.getStatus();
   }
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string Text(__KrString *string) { return KrTestText(string); }
-
 // A slot written out independently of the conversions under test.
 std::string Render(const KrExecValue &value) {
   char buffer[64];
@@ -52,8 +50,8 @@ std::string Render(const KrExecValue &value) {
     case kKrValueTypeCodeNumber:
       std::snprintf(buffer, sizeof buffer, "n%g", KrNumberFetchAsReal(static_cast<__KrNumber *>(ref)));
       return buffer;
-    case kKrValueTypeCodeString: return "s" + Text(static_cast<__KrString *>(ref));
-    case kKrValueTypeCodeName: return "m" + Text(KrNameGetString(static_cast<__KrName *>(ref)));
+    case kKrValueTypeCodeString: return "s" + KrTestText(static_cast<__KrString *>(ref));
+    case kKrValueTypeCodeName: return "m" + KrTestText(KrNameGetString(static_cast<__KrName *>(ref)));
     case kKrValueTypeCodeData: {
       __KrData *data = static_cast<__KrData *>(ref);
       return "b" + std::string(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data));
@@ -67,7 +65,7 @@ std::string Render(const KrExecValue &value) {
 bool ParseTestColor(__KrString *text, KrColor &r_color) {
   unsigned red, green, blue;
   char tail;
-  if (std::sscanf(Text(text).c_str(), "%u,%u,%u%c", &red, &green, &blue, &tail) != 3) return false;
+  if (std::sscanf(KrTestText(text).c_str(), "%u,%u,%u%c", &red, &green, &blue, &tail) != 3) return false;
   if (red > 255 || green > 255 || blue > 255) return false;
   r_color = KrColor{uint16_t(red * 257), uint16_t(green * 257), uint16_t(blue * 257)};
   return true;
@@ -391,7 +389,7 @@ TEST_F(ExecConvertTest, NumbersBecomeTextThroughTheNumberFormat) {
     ASSERT_TRUE(KrNumberCreateWithReal(test.number, number.out()));
     KrAutoValue<__KrString> text;
     ASSERT_TRUE(context.convertToString(number.get(), text.out()));
-    EXPECT_EQ(Text(text.get()), test.expected);
+    EXPECT_EQ(KrTestText(text.get()), test.expected);
   }
   KrExecContext context(nullptr, nullptr, nullptr);
   KrAutoValue<__KrNumber> five;
@@ -474,13 +472,13 @@ TEST_F(ExecConvertTest, FormattersWriteTheirNumbers) {
   KrExecContext context(nullptr, nullptr, nullptr);
   KrAutoValue<__KrString> text;
   ASSERT_TRUE(context.formatUInt32(4294967295u, text.out()));
-  EXPECT_EQ(Text(text.get()), "4294967295");
+  EXPECT_EQ(KrTestText(text.get()), "4294967295");
   ASSERT_TRUE(context.formatInt32(-12, text.out()));
-  EXPECT_EQ(Text(text.get()), "-12");
+  EXPECT_EQ(KrTestText(text.get()), "-12");
   ASSERT_TRUE(context.formatColor(KrColor{0x0100, 0xFFFF, 0x00FF}, text.out()));
-  EXPECT_EQ(Text(text.get()), "1,255,0");
+  EXPECT_EQ(KrTestText(text.get()), "1,255,0");
   ASSERT_TRUE(context.formatReal(0.125, text.out()));
-  EXPECT_EQ(Text(text.get()), "0.125");
+  EXPECT_EQ(KrTestText(text.get()), "0.125");
 }
 
 TEST_F(ExecConvertTest, PayloadCopiesAndCopiesOfSlots) {
@@ -546,7 +544,7 @@ TEST_F(ExecConvertTest, OptionsAreFetchedByKeyAndConverted) {
 
   KrAutoValue<__KrString> text;
   EXPECT_TRUE(context.fetchStringOptionOrEmpty(options.get(), key("missing").get(), false, text.out()));
-  EXPECT_EQ(Text(text.get()), "");
+  EXPECT_EQ(KrTestText(text.get()), "");
 
   KrAutoValue<__KrArray> lines;
   EXPECT_TRUE(context.fetchLinesOption(options.get(), key("lines").get(), false, found, lines.out()));

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string Text(__KrString *string) { return KrTestText(string); }
-
 // What the test's properties store natively; getters and setters reach it
 // through the target.
 struct Backing {
@@ -181,7 +179,7 @@ const KrEnumTypeInfo kStyles = {"Test.Styles", 4, kStyleRows};
 // A custom type holding one integer parsed from "#n" text.
 Backing *g_custom_backing = nullptr;
 bool ParseCustom(KrExecContext &, __KrString *text, void *r_storage) {
-  const std::string chars = Text(text);
+  const std::string chars = KrTestText(text);
   if (chars.empty() || chars[0] != '#') return false;
   *static_cast<int32_t *>(r_storage) = std::stoi(chars.substr(1));
   return true;
@@ -240,7 +238,7 @@ class PropertyRowTest : public KrFoundationTest {
     EXPECT_FALSE(context.hasError());
     KrExecValue text{};
     EXPECT_TRUE(context.convertExecValue(result.type, result, kKrExecValueTypeString, text));
-    std::string answer = Text(static_cast<__KrString *>(text.valueref));
+    std::string answer = KrTestText(static_cast<__KrString *>(text.valueref));
     KrExecValueRelease(text);
     return answer;
   }
@@ -330,7 +328,7 @@ TEST_F(PropertyRowTest, MixedTextReadsMixed) {
   backing.mixed = true;
   EXPECT_EQ(GetText(row), "mixed");
   EXPECT_TRUE(SetText(row, "Times"));
-  EXPECT_EQ(Text(backing.string), "Times");
+  EXPECT_EQ(KrTestText(backing.string), "Times");
 }
 
 TEST_F(PropertyRowTest, NoStringReadsEmpty) {
@@ -388,7 +386,7 @@ TEST_F(PropertyRowTest, IntegerAndStringListsSplitAndJoin) {
   const KrPropertyInfo strings = Row(kKrPropertyTypeLinesOfStrings, GetStrings, SetStrings);
   EXPECT_TRUE(SetText(strings, "a\n\nc"));
   ASSERT_EQ(backing.strings.count, 3u);
-  EXPECT_EQ(Text(backing.strings.elements[1]), "");
+  EXPECT_EQ(KrTestText(backing.strings.elements[1]), "");
   EXPECT_EQ(GetText(strings), "a\n\nc");
   EXPECT_TRUE(SetText(strings, ""));
   EXPECT_EQ(backing.strings.count, 0u);
@@ -410,7 +408,7 @@ TEST_F(PropertyRowTest, CustomTypesParseFormatAndFreeTheirStorage) {
 
 TEST_F(PropertyRowTest, EveryShapeRoundTripsThroughItsSlot) {
   KrTheExecColorParser = [](__KrString *text, KrColor &r_color) {
-    if (Text(text) != "255,128,0") return false;
+    if (KrTestText(text) != "255,128,0") return false;
     r_color = KrColor{0xFFFF, 0x8080, 0};
     return true;
   };
@@ -489,9 +487,9 @@ TEST(PropertyListTextTest, SplittingAndJoiningFollowTheDelimiters) {
   const double kReals[] = {1.5, -2};
   KrAutoValue<__KrString> joined;
   ASSERT_TRUE(KrStringJoinReals(kReals, 2, '\n', joined.out()));
-  EXPECT_EQ(Text(joined.get()), "1.500000\n-2.000000");
+  EXPECT_EQ(KrTestText(joined.get()), "1.500000\n-2.000000");
   ASSERT_TRUE(KrStringJoinReals(kReals, 0, '\n', joined.out()));
-  EXPECT_EQ(Text(joined.get()), "");
+  EXPECT_EQ(KrTestText(joined.get()), "");
 }
 
 }  // namespace
