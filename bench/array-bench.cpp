@@ -19,7 +19,7 @@ const std::vector<__KrName *> &Keys(size_t count) {
   while (keys.size() < count) {
     std::string text = "key" + std::to_string(keys.size()) + "Value";
     __KrName *name;
-    KrNameCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), name);
+    KrBenchCheck(KrNameCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), name));
     keys.push_back(name);
   }
   return keys;
@@ -32,8 +32,8 @@ void BM_ArrayFill(benchmark::State &state) {
       state,
       [&] {
         __KrArray *array;
-        KrArrayCreateMutable(array);
-        for (size_t i = 0; i < count; ++i) KrArrayStoreValue(array, false, keys[i], kKrTrue);
+        KrBenchCheck(KrArrayCreateMutable(array));
+        for (size_t i = 0; i < count; ++i) KrBenchCheck(KrArrayStoreValue(array, false, keys[i], kKrTrue));
         benchmark::DoNotOptimize(array);
         KrValueRelease(array);
       },
@@ -50,10 +50,10 @@ void BM_ArrayFetch(benchmark::State &state) {
   const size_t count = static_cast<size_t>(state.range(0));
   const std::vector<__KrName *> &keys = Keys(count);
   __KrArray *array;
-  KrArrayCreateMutable(array);
+  KrBenchCheck(KrArrayCreateMutable(array));
   std::unordered_map<const void *, const void *> map;
   for (size_t i = 0; i < count; ++i) {
-    KrArrayStoreValue(array, false, keys[i], kKrTrue);
+    KrBenchCheck(KrArrayStoreValue(array, false, keys[i], kKrTrue));
     map[keys[i]] = kKrTrue;
   }
   size_t i = 0, j = 0;

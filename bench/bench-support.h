@@ -5,11 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "foundation/foundation.h"
 
+// A foundation call that a benchmark cannot go on without: its failure ends
+// the program, since the timings would measure nothing.
+inline void KrBenchCheck(bool succeeded) {
+  if (!succeeded) std::abort();
+}
+
 struct KrBenchFoundation {
-  KrBenchFoundation() { KrInitialize(); }
+  KrBenchFoundation() { KrBenchCheck(KrInitialize()); }
   ~KrBenchFoundation() { KrFinalize(); }
 };
 

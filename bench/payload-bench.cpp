@@ -51,7 +51,7 @@ struct Payload {
     zip.addDeflated("member.bin", content, packed);
     archive = zip.finish();
     KrPayloadArchiveOpen(archive.data(), static_cast<uint32_t>(archive.size()), opened);
-    KrStringCreateWithCString("member.bin", name);
+    KrBenchCheck(KrStringCreateWithCString("member.bin", name));
   }
   ~Payload() {
     KrValueRelease(name);

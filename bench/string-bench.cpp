@@ -42,7 +42,7 @@ void BM_StringFromUtf8(benchmark::State &state) {
         units.resize(count);
         KrUtf8ToUtf16(bytes, text.size(), units.data(), count);
         __KrString *string;
-        KrStringCreateWithChars(units.data(), static_cast<uint32_t>(count), string);
+        KrBenchCheck(KrStringCreateWithChars(units.data(), static_cast<uint32_t>(count), string));
         benchmark::DoNotOptimize(string);
         KrValueRelease(string);
       },
@@ -67,7 +67,7 @@ void BM_StringFromNative(benchmark::State &state) {
       state,
       [&] {
         __KrString *string;
-        KrStringCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), string);
+        KrBenchCheck(KrStringCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), string));
         benchmark::DoNotOptimize(string);
         KrValueRelease(string);
       },
@@ -83,7 +83,7 @@ void BM_StringFormatNumbers(benchmark::State &state) {
       state,
       [] {
         __KrString *string;
-        KrStringFormat(string, "%d items at %.2f each: %s", 42, 3.14159, "total");
+        KrBenchCheck(KrStringFormat(string, "%d items at %.2f each: %s", 42, 3.14159, "total"));
         benchmark::DoNotOptimize(string);
         KrValueRelease(string);
       },
@@ -99,12 +99,12 @@ BENCHMARK(BM_StringFormatNumbers);
 // A value directive splits the format into two runs of the C formatter.
 void BM_StringFormatValue(benchmark::State &state) {
   __KrString *name;
-  KrStringCreateWithCString("someone", name);
+  KrBenchCheck(KrStringCreateWithCString("someone", name));
   KrBenchBesideBaseline(
       state,
       [name] {
         __KrString *string;
-        KrStringFormat(string, "hello %@, you are %d", name, 7);
+        KrBenchCheck(KrStringFormat(string, "hello %@, you are %d", name, 7));
         benchmark::DoNotOptimize(string);
         KrValueRelease(string);
       },

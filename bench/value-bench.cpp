@@ -25,7 +25,7 @@ void BM_ValueCreateRelease(benchmark::State &state) {
       state,
       [] {
         __KrValue *value;
-        KrValueCreate(kKrValueTypeCodeNumber, 16, value);
+        KrBenchCheck(KrValueCreate(kKrValueTypeCodeNumber, 16, value));
         benchmark::DoNotOptimize(value);
         KrValueRelease(value);
       },

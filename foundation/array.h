@@ -11,51 +11,54 @@ extern __KrArray *kKrEmptyArray;
 
 // Creation and copies; each hands out a reference that the caller releases.
 // Pairs are stored in order, so a later duplicate key replaces the earlier value.
-bool KrArrayCreate(bool case_sensitive, __KrName *const *keys, __KrValue *const *values, uint32_t count,
-                   __KrArray *&r_array);
-bool KrArrayCreateMutable(__KrArray *&r_array);
-bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy);
-bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy);
-bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy);
-bool KrArrayMutableCopyAndRelease(__KrArray *array, __KrArray *&r_copy);
+[[nodiscard]] bool KrArrayCreate(bool case_sensitive, __KrName *const *keys, __KrValue *const *values, uint32_t count,
+                                 __KrArray *&r_array);
+[[nodiscard]] bool KrArrayCreateMutable(__KrArray *&r_array);
+[[nodiscard]] bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy);
+[[nodiscard]] bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy);
+[[nodiscard]] bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy);
+[[nodiscard]] bool KrArrayMutableCopyAndRelease(__KrArray *array, __KrArray *&r_copy);
 
-bool KrArrayIsMutable(__KrArray *array);
+[[nodiscard]] bool KrArrayIsMutable(__KrArray *array);
 uint32_t KrArrayGetCount(__KrArray *array);
-bool KrArrayIsEmpty(__KrArray *array);
+[[nodiscard]] bool KrArrayIsEmpty(__KrArray *array);
 
 // One key. Fetches hand out borrowed values and fail without an error when the
 // key is absent; removing an absent key succeeds.
-bool KrArrayFetchValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *&r_value);
-bool KrArrayStoreValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *value);
-bool KrArrayRemoveValue(__KrArray *array, bool case_sensitive, __KrName *key);
+[[nodiscard]] bool KrArrayFetchValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *&r_value);
+[[nodiscard]] bool KrArrayStoreValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *value);
+[[nodiscard]] bool KrArrayRemoveValue(__KrArray *array, bool case_sensitive, __KrName *key);
 
 // Keys that are the decimal text of an index, compared exactly.
-bool KrArrayFetchValueAtIndex(__KrArray *array, int32_t index, __KrValue *&r_value);
-bool KrArrayStoreValueAtIndex(__KrArray *array, int32_t index, __KrValue *value);
-bool KrArrayRemoveValueAtIndex(__KrArray *array, int32_t index);
+[[nodiscard]] bool KrArrayFetchValueAtIndex(__KrArray *array, int32_t index, __KrValue *&r_value);
+[[nodiscard]] bool KrArrayStoreValueAtIndex(__KrArray *array, int32_t index, __KrValue *value);
+[[nodiscard]] bool KrArrayRemoveValueAtIndex(__KrArray *array, int32_t index);
 
 // Paths of keys into nested arrays. A store makes the nested arrays it needs
 // and unshares those it passes through; a path holds at least one key.
-bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
-                             __KrValue *&r_value);
-bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
-                             __KrValue *value);
-bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count);
-bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys, __KrValue *&r_value);
-bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys, __KrValue *value);
-bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys);
+[[nodiscard]] bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys,
+                                           uint32_t key_count, __KrValue *&r_value);
+[[nodiscard]] bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys,
+                                           uint32_t key_count, __KrValue *value);
+[[nodiscard]] bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys,
+                                            uint32_t key_count);
+[[nodiscard]] bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys,
+                                           __KrValue *&r_value);
+[[nodiscard]] bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys,
+                                           __KrValue *value);
+[[nodiscard]] bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys);
 
 // Walks over the live entries in slot order; keys and values are borrowed.
 // A false answer from the callback stops the walk and makes the result false.
 using KrArrayApplyCallback = bool (*)(void *context, __KrArray *array, __KrName *key, __KrValue *value);
-bool KrArrayApply(__KrArray *array, KrArrayApplyCallback callback, void *context);
+[[nodiscard]] bool KrArrayApply(__KrArray *array, KrArrayApplyCallback callback, void *context);
 // The iterator starts at 0; false when no entry is left.
-bool KrArrayIterate(__KrArray *array, uintptr_t &x_iterator, __KrName *&r_key, __KrValue *&r_value);
+[[nodiscard]] bool KrArrayIterate(__KrArray *array, uintptr_t &x_iterator, __KrName *&r_key, __KrValue *&r_value);
 
 // The values of the keys 1 to count in key order; none (and true) when the
 // array is not such a sequence.
-bool KrArrayConvertToProperList(__KrArray *array, __KrProperList *&r_list);
+[[nodiscard]] bool KrArrayConvertToProperList(__KrArray *array, __KrProperList *&r_list);
 
 // Component life, called from KrInitialize and KrFinalize.
-bool KrArrayInitialize();
+[[nodiscard]] bool KrArrayInitialize();
 void KrArrayFinalize();

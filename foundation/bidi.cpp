@@ -444,8 +444,8 @@ bool KrBidiResolveLevels(__KrString *string, KrBidiDirection base, uint8_t *&r_l
   WorkArray<uint8_t> classes;
   WorkArray<uint8_t> levels;
   if (!classes.Allocate(count) || !levels.Allocate(count)) return false;
-  // The bidi class always fits a byte.
-  KrUnicodeGetPropertyOfChars(units, count, kKrUnicodePropertyBidiClass, kKrUnicodeResultUInt8, classes.get());
+  // The bidi class always fits a byte, so this cannot fail.
+  (void)KrUnicodeGetPropertyOfChars(units, count, kKrUnicodePropertyBidiClass, kKrUnicodeResultUInt8, classes.get());
   Paragraph paragraph(classes.get(), levels.get(), count);
   if (count != 0 && !paragraph.Resolve(base)) return false;
   r_levels = levels.take();

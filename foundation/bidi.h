@@ -48,4 +48,5 @@ KrBidiDirection KrBidiFirstStrongDirection(__KrString *string, uint32_t start);
 // (an empty string gets an empty array). Automatic takes the first strong
 // direction of the whole text. Only memory can fail; nothing is handed out
 // then.
-bool KrBidiResolveLevels(__KrString *string, KrBidiDirection base, uint8_t *&r_levels, uint32_t &r_length);
+[[nodiscard]] bool KrBidiResolveLevels(__KrString *string, KrBidiDirection base, uint8_t *&r_levels,
+                                       uint32_t &r_length);

@@ -5,7 +5,7 @@
 #include "foundation/bridge.h"
 
 void *&KrBridgeObjectPointer(__KrValue *value);
-bool KrBridgeObjectCopy(__KrValue *value, bool release, __KrValue *&r_copy);
-bool KrBridgeObjectIsEqual(__KrValue *value, __KrValue *other);
+[[nodiscard]] bool KrBridgeObjectCopy(__KrValue *value, bool release, __KrValue *&r_copy);
+[[nodiscard]] bool KrBridgeObjectIsEqual(__KrValue *value, __KrValue *other);
 // A new object of the type holding the pointer.
-bool KrBridgeObjectCreate(__KrTypeInfo *type, void *pointer, __KrCustomValue *&r_value);
+[[nodiscard]] bool KrBridgeObjectCreate(__KrTypeInfo *type, void *pointer, __KrCustomValue *&r_value);

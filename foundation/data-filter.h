@@ -6,23 +6,23 @@
 #include "foundation/string.h"
 #include "foundation/value.h"
 
-bool KrFiltersBase64Encode(__KrData *data, __KrString *&r_string);
+[[nodiscard]] bool KrFiltersBase64Encode(__KrData *data, __KrString *&r_string);
 // Characters outside the alphabet are skipped; the first padded group ends
 // the text, and missing padding is accepted.
-bool KrFiltersBase64Decode(__KrString *string, __KrData *&r_data);
+[[nodiscard]] bool KrFiltersBase64Decode(__KrString *string, __KrData *&r_data);
 
 // One gzip member: a 10-byte header, raw deflate, CRC-32 and length.
-bool KrFiltersCompress(__KrData *data, __KrData *&r_data);
+[[nodiscard]] bool KrFiltersCompress(__KrData *data, __KrData *&r_data);
 // Whether the data begins like a gzip member.
-bool KrFiltersIsCompressed(__KrData *data);
+[[nodiscard]] bool KrFiltersIsCompressed(__KrData *data);
 // The bytes of one gzip member or of several in a row. Truncated or corrupt
 // members, a CRC or length that does not match, and bytes after the last
 // member fail.
-bool KrFiltersDecompress(__KrData *data, __KrData *&r_data);
+[[nodiscard]] bool KrFiltersDecompress(__KrData *data, __KrData *&r_data);
 
 // Form-URL text ("a b" is "a+b", other bytes outside letters, digits and
 // "*-._" as "%XX") and back.
-bool KrFiltersUrlEncode(__KrString *string, __KrString *&r_string);
-bool KrFiltersUrlDecode(__KrString *string, __KrString *&r_string);
+[[nodiscard]] bool KrFiltersUrlEncode(__KrString *string, __KrString *&r_string);
+[[nodiscard]] bool KrFiltersUrlDecode(__KrString *string, __KrString *&r_string);
 // The encoding of the string's bytes in the given encoding (UTF-8 above).
-bool KrFiltersUrlEncodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string);
+[[nodiscard]] bool KrFiltersUrlEncodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string);

@@ -14,12 +14,15 @@ extern __KrTypeInfo *kKrUnimplementedErrorTypeInfo;
 extern __KrError *kKrOutOfMemoryError;
 
 // Creation.
-bool KrErrorCreate(__KrTypeInfo *type, __KrArray *info, __KrError *&r_error);
-bool KrErrorCreateS(__KrError *&r_error, __KrTypeInfo *type, ...);
-bool KrErrorCreateV(__KrError *&r_error, __KrTypeInfo *type, va_list args);
-bool KrErrorCreateWithMessage(__KrTypeInfo *type, __KrString *message_template, __KrArray *info, __KrError *&r_error);
-bool KrErrorCreateWithMessageS(__KrError *&r_error, __KrTypeInfo *type, __KrString *message_template, ...);
-bool KrErrorCreateWithMessageV(__KrError *&r_error, __KrTypeInfo *type, __KrString *message_template, va_list args);
+[[nodiscard]] bool KrErrorCreate(__KrTypeInfo *type, __KrArray *info, __KrError *&r_error);
+[[nodiscard]] bool KrErrorCreateS(__KrError *&r_error, __KrTypeInfo *type, ...);
+[[nodiscard]] bool KrErrorCreateV(__KrError *&r_error, __KrTypeInfo *type, va_list args);
+[[nodiscard]] bool KrErrorCreateWithMessage(__KrTypeInfo *type, __KrString *message_template, __KrArray *info,
+                                            __KrError *&r_error);
+[[nodiscard]] bool KrErrorCreateWithMessageS(__KrError *&r_error, __KrTypeInfo *type, __KrString *message_template,
+                                             ...);
+[[nodiscard]] bool KrErrorCreateWithMessageV(__KrError *&r_error, __KrTypeInfo *type, __KrString *message_template,
+                                             va_list args);
 
 // Reading.
 __KrName *KrErrorGetDomain(__KrError *error);
@@ -29,10 +32,10 @@ uint32_t KrErrorGetDepth(__KrError *error);
 __KrValue *KrErrorGetTargetAtLevel(__KrError *error, uint32_t level);
 uint32_t KrErrorGetRowAtLevel(__KrError *error, uint32_t level);
 uint32_t KrErrorGetColumnAtLevel(__KrError *error, uint32_t level);
-bool KrErrorUnwind(__KrError *error, __KrValue *target, uint32_t row, uint32_t column);
+[[nodiscard]] bool KrErrorUnwind(__KrError *error, __KrValue *target, uint32_t row, uint32_t column);
 
 // Template expansion: %{key} takes the info entry of that key, %% is one '%'.
-bool KrErrorFormatMessage(__KrString *message_template, __KrArray *info, __KrString *&r_message);
+[[nodiscard]] bool KrErrorFormatMessage(__KrString *message_template, __KrArray *info, __KrString *&r_message);
 
 // The pending error. Every throwing function returns false.
 bool KrErrorThrow(__KrError *error);
@@ -43,9 +46,9 @@ bool KrErrorThrowGenericWithMessage(__KrString *message_template, ...);
 bool KrErrorThrowUnimplemented(__KrString *reason);
 bool KrErrorThrowUnboundType(__KrTypeInfo *named_type);
 bool KrErrorThrowOutOfMemory();
-bool KrErrorCatch(__KrError *&r_error);
+[[nodiscard]] bool KrErrorCatch(__KrError *&r_error);
 void KrErrorReset();
-bool KrErrorIsPending();
+[[nodiscard]] bool KrErrorIsPending();
 __KrError *KrErrorPeek();
 
 // Named error types that a component makes from a table at start-up and
@@ -57,8 +60,8 @@ struct KrErrorTypeRow {
   const char *name;
   const char *message;
 };
-bool KrErrorTypesCreate(const char *domain, KrSpan<const KrErrorTypeRow> rows);
+[[nodiscard]] bool KrErrorTypesCreate(const char *domain, KrSpan<const KrErrorTypeRow> rows);
 void KrErrorTypesRelease(KrSpan<const KrErrorTypeRow> rows);
 
-bool KrErrorInitialize();
+[[nodiscard]] bool KrErrorInitialize();
 void KrErrorFinalize();

@@ -5,9 +5,9 @@
 
 // The file error types and the stream error types, made and released as
 // groups in the order KrSInitialize and KrSFinalize need.
-bool KrSFileErrorsInitialize();
+[[nodiscard]] bool KrSFileErrorsInitialize();
 void KrSFileErrorsFinalize();
-bool KrSStreamErrorsInitialize();
+[[nodiscard]] bool KrSStreamErrorsInitialize();
 void KrSStreamErrorsFinalize();
 // Releases the cached standard stream values.
 void KrSStandardStreamsClear();

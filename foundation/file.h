@@ -29,34 +29,34 @@ extern __KrTypeInfo *kKrSFileInvalidPathErrorTypeInfo;
 extern __KrTypeInfo *kKrSStreamIOErrorTypeInfo;
 extern __KrTypeInfo *kKrSStreamEndOfFileErrorTypeInfo;
 
-bool KrSFileGetContents(__KrString *path, __KrData *&r_data);
+[[nodiscard]] bool KrSFileGetContents(__KrString *path, __KrData *&r_data);
 // Writes a temporary file and moves it over the target, so that a failure
 // leaves the target as it was.
-bool KrSFileSetContents(__KrString *path, __KrData *data);
+[[nodiscard]] bool KrSFileSetContents(__KrString *path, __KrData *data);
 // A stream on a file opened by the bits of KrSFileOpenMode; without the read
 // or the write bit it fails with no error pending. Every write appends, and
 // the file cannot be opened again until the stream is destroyed.
-bool KrSFileCreateStream(__KrString *path, uint32_t mode, __KrStream *&r_stream);
-bool KrSFileDelete(__KrString *path);
-bool KrSFileCreateDirectory(__KrString *path);
-bool KrSFileDeleteDirectory(__KrString *path);
-bool KrSFileGetDirectoryEntries(__KrString *path, __KrProperList *&r_entries);
-bool KrSFileGetType(__KrString *path, bool follow_links, KrSFileType &r_type);
-bool KrSFilePathIsAbsolute(__KrString *path);
-bool KrSFileGetCurrentDirectory(__KrString *&r_path);
+[[nodiscard]] bool KrSFileCreateStream(__KrString *path, uint32_t mode, __KrStream *&r_stream);
+[[nodiscard]] bool KrSFileDelete(__KrString *path);
+[[nodiscard]] bool KrSFileCreateDirectory(__KrString *path);
+[[nodiscard]] bool KrSFileDeleteDirectory(__KrString *path);
+[[nodiscard]] bool KrSFileGetDirectoryEntries(__KrString *path, __KrProperList *&r_entries);
+[[nodiscard]] bool KrSFileGetType(__KrString *path, bool follow_links, KrSFileType &r_type);
+[[nodiscard]] bool KrSFilePathIsAbsolute(__KrString *path);
+[[nodiscard]] bool KrSFileGetCurrentDirectory(__KrString *&r_path);
 
 // The C library's standard streams, unbuffered; asking twice gives the same
 // value. Destroying such a stream leaves the C stream open.
-bool KrSStreamGetStandardOutput(__KrStream *&r_stream);
-bool KrSStreamGetStandardInput(__KrStream *&r_stream);
-bool KrSStreamGetStandardError(__KrStream *&r_stream);
+[[nodiscard]] bool KrSStreamGetStandardOutput(__KrStream *&r_stream);
+[[nodiscard]] bool KrSStreamGetStandardInput(__KrStream *&r_stream);
+[[nodiscard]] bool KrSStreamGetStandardError(__KrStream *&r_stream);
 
 // Path forms. A portable path is invalid when it is empty, holds a unit below
 // 32 or a backslash, or names a reserved device (CON, PRN, AUX, NUL, COM1-9,
 // LPT1-9, with any extension, in any folder); the error names the path given.
-bool KrSFilePathToNative(__KrString *path, __KrString *&r_native);
-bool KrSFilePathFromNative(__KrString *native, __KrString *&r_path);
-bool KrSFilePathIsReservedName(__KrString *path);
+[[nodiscard]] bool KrSFilePathToNative(__KrString *path, __KrString *&r_native);
+[[nodiscard]] bool KrSFilePathFromNative(__KrString *native, __KrString *&r_path);
+[[nodiscard]] bool KrSFilePathIsReservedName(__KrString *path);
 
 // Raising file and stream errors. A null message keeps the type's own.
 bool KrSFileRaiseSystemError(__KrString *path, __KrString *message, uint32_t code);

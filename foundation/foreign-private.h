@@ -16,7 +16,7 @@ ffi_type *KrForeignPrimitiveGetLayoutType(uint8_t code);
 __KrTypeInfo *KrForeignPrimitiveGetBuiltinType(uint8_t code);
 
 // A name from a C string.
-bool KrForeignNameCreate(const char *text, __KrName *&r_name);
+[[nodiscard]] bool KrForeignNameCreate(const char *text, __KrName *&r_name);
 
 // Frees the call interfaces cached for handler typeinfos; foreign finalisation runs it.
 void KrHandlerLayoutCacheFinalize();

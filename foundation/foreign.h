@@ -46,20 +46,20 @@ struct KrForeignTypeDescriptor {
 };
 
 // Foreign typeinfos.
-bool KrForeignTypeInfoCreate(const KrForeignTypeDescriptor *descriptor, __KrTypeInfo *&r_typeinfo);
-bool KrNamedForeignTypeInfoCreate(__KrName *name, const KrForeignTypeDescriptor *descriptor,
-                                  __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrForeignTypeInfoCreate(const KrForeignTypeDescriptor *descriptor, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrNamedForeignTypeInfoCreate(__KrName *name, const KrForeignTypeDescriptor *descriptor,
+                                                __KrTypeInfo *&r_typeinfo);
 const KrForeignTypeDescriptor *KrForeignTypeInfoGetDescriptor(__KrTypeInfo *typeinfo);
 // None when a layout code has no libffi type.
 ffi_type *KrForeignTypeInfoGetLayoutType(__KrTypeInfo *typeinfo);
 // A structure type from layout letters; an unknown letter fails with no error set.
-bool KrAggregateTypeInfo(__KrString *layout, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrAggregateTypeInfo(__KrString *layout, __KrTypeInfo *&r_typeinfo);
 
 // Foreign values.
-bool KrForeignValueCreate(__KrTypeInfo *typeinfo, void *contents, __KrForeignValue *&r_value);
-bool KrForeignValueCreateAndRelease(__KrTypeInfo *typeinfo, void *contents, __KrForeignValue *&r_value);
+[[nodiscard]] bool KrForeignValueCreate(__KrTypeInfo *typeinfo, void *contents, __KrForeignValue *&r_value);
+[[nodiscard]] bool KrForeignValueCreateAndRelease(__KrTypeInfo *typeinfo, void *contents, __KrForeignValue *&r_value);
 void *KrForeignValueGetContentsPtr(__KrForeignValue *value);
-bool KrForeignValueExport(__KrTypeInfo *typeinfo, __KrValue *value, __KrForeignValue *&r_value);
+[[nodiscard]] bool KrForeignValueExport(__KrTypeInfo *typeinfo, __KrValue *value, __KrForeignValue *&r_value);
 
 // The builtin foreign types, each a named typeinfo "__builtin__.<name>".
 extern __KrTypeInfo *kKrBoolTypeInfo;
@@ -135,5 +135,5 @@ extern __KrTypeInfo *kKrForeignImportErrorTypeInfo;
 extern __KrTypeInfo *kKrForeignExportErrorTypeInfo;
 extern __KrTypeInfo *kKrForeignAggregateExportErrorTypeInfo;
 
-bool KrForeignInitialize();
+[[nodiscard]] bool KrForeignInitialize();
 void KrForeignFinalize();

@@ -6,15 +6,15 @@
 using KrFoundationInitializer = bool (*)();
 using KrFoundationFinalizer = void (*)();
 
-bool KrFoundationRunInitializers(KrSpan<const KrFoundationInitializer> initializers);
+[[nodiscard]] bool KrFoundationRunInitializers(KrSpan<const KrFoundationInitializer> initializers);
 
-bool KrStringInitialize();
+[[nodiscard]] bool KrStringInitialize();
 void KrStringFinalize();
-bool KrNameInitialize();
+[[nodiscard]] bool KrNameInitialize();
 void KrNameFinalize();
-bool KrNumberInitialize();
+[[nodiscard]] bool KrNumberInitialize();
 void KrNumberFinalize();
-bool KrArrayInitialize();
+[[nodiscard]] bool KrArrayInitialize();
 void KrArrayFinalize();
-bool KrDataInitialize();
+[[nodiscard]] bool KrDataInitialize();
 void KrDataFinalize();

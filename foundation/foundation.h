@@ -22,5 +22,5 @@
 #include "foundation/unicode.h"
 #include "foundation/value.h"
 
-bool KrInitialize();
+[[nodiscard]] bool KrInitialize();
 void KrFinalize();

@@ -14,4 +14,4 @@ KrHandlerClosure *KrHandlerGetClosure(__KrHandler *handler);
 void KrHandlerClosureFree(void *closure);
 
 // Resolves a parameter or return type, failing with the unbound-type error.
-bool KrHandlerResolveType(__KrTypeInfo *type, KrResolvedTypeInfo &r_resolved);
+[[nodiscard]] bool KrHandlerResolveType(__KrTypeInfo *type, KrResolvedTypeInfo &r_resolved);

@@ -100,8 +100,9 @@ __KrError *KrHandlerTryToInvokeWithList(__KrHandler *handler, __KrProperList *&x
     KrMemoryDeleteArray(arguments);
   }
   r_result = nullptr;
+  // With nothing pending the error stays null, which is the answer then.
   __KrError *error = nullptr;
-  KrErrorCatch(error);
+  (void)KrErrorCatch(error);
   return error;
 }
 

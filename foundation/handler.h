@@ -15,13 +15,14 @@ struct KrHandlerCallbacks {
 };
 
 // The record must outlive its handler values; it is not copied.
-bool KrHandlerCreate(__KrTypeInfo *typeinfo, const KrHandlerCallbacks *callbacks, const void *context,
-                     __KrHandler *&r_handler);
+[[nodiscard]] bool KrHandlerCreate(__KrTypeInfo *typeinfo, const KrHandlerCallbacks *callbacks, const void *context,
+                                   __KrHandler *&r_handler);
 void *KrHandlerGetContext(__KrHandler *handler);
 const KrHandlerCallbacks *KrHandlerGetCallbacks(__KrHandler *handler);
 
-bool KrHandlerInvoke(__KrHandler *handler, __KrValue **arguments, uint32_t count, __KrValue *&r_result);
-bool KrHandlerExternalInvoke(__KrHandler *handler, __KrValue **arguments, uint32_t count, __KrValue *&r_result);
+[[nodiscard]] bool KrHandlerInvoke(__KrHandler *handler, __KrValue **arguments, uint32_t count, __KrValue *&r_result);
+[[nodiscard]] bool KrHandlerExternalInvoke(__KrHandler *handler, __KrValue **arguments, uint32_t count,
+                                           __KrValue *&r_result);
 // None on success, with the list replaced by one holding the arguments as the
 // handler left them; on failure the caught error, which the caller releases.
 __KrError *KrHandlerTryToInvokeWithList(__KrHandler *handler, __KrProperList *&x_arguments, __KrValue *&r_result);
@@ -29,9 +30,9 @@ __KrError *KrHandlerTryToExternalInvokeWithList(__KrHandler *handler, __KrProper
                                                 __KrValue *&r_result);
 
 // A native function that calls the handler, valid as long as the handler value.
-bool KrHandlerGetFunctionPtr(__KrHandler *handler, void *&r_function);
-bool KrHandlerGetFunctionPtrWithAbi(__KrHandler *handler, uint32_t abi, void *&r_function);
+[[nodiscard]] bool KrHandlerGetFunctionPtr(__KrHandler *handler, void *&r_function);
+[[nodiscard]] bool KrHandlerGetFunctionPtrWithAbi(__KrHandler *handler, uint32_t abi, void *&r_function);
 
 // The libffi call interface (an ffi_cif) of a handler typeinfo for a calling
 // convention; 1 is the platform's C convention, the only one accepted.
-bool KrHandlerTypeInfoGetLayoutType(__KrTypeInfo *typeinfo, uint32_t abi, void *&r_cif);
+[[nodiscard]] bool KrHandlerTypeInfoGetLayoutType(__KrTypeInfo *typeinfo, uint32_t abi, void *&r_cif);

@@ -32,5 +32,5 @@ const icu::Locale &KrLocaleGetIcuLocale(KrLocale *locale);
 
 
 // Replaces the ICU string's content with the string's UTF-16 units.
-bool KrIcuStringSetFromString(__KrString *string, icu::UnicodeString &x_text);
-bool KrStringCreateWithIcuString(const icu::UnicodeString &text, __KrString *&r_string);
+[[nodiscard]] bool KrIcuStringSetFromString(__KrString *string, icu::UnicodeString &x_text);
+[[nodiscard]] bool KrStringCreateWithIcuString(const icu::UnicodeString &text, __KrString *&r_string);

@@ -16,8 +16,8 @@ extern KrLocale *kKrDefaultLocale;
 // Creation. A name ICU does not know gets ICU's fallback for it; only memory
 // can fail. The Windows form fails, with an error pending, when ICU has no
 // mapping for the identifier.
-bool KrLocaleCreateWithName(__KrString *name, KrLocale *&r_locale);
-bool KrLocaleCreateWithWindowsLocaleId(uint32_t locale_id, KrLocale *&r_locale);
+[[nodiscard]] bool KrLocaleCreateWithName(__KrString *name, KrLocale *&r_locale);
+[[nodiscard]] bool KrLocaleCreateWithWindowsLocaleId(uint32_t locale_id, KrLocale *&r_locale);
 KrLocale *KrLocaleRetain(KrLocale *locale);
 void KrLocaleRelease(KrLocale *locale);
 
@@ -29,10 +29,10 @@ __KrString *KrLocaleGetScript(KrLocale *locale);
 
 // The names of the locale, its language, country or script written in the
 // language of in_locale.
-bool KrLocaleCopyDisplayName(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
-bool KrLocaleCopyDisplayLanguage(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
-bool KrLocaleCopyDisplayCountry(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
-bool KrLocaleCopyDisplayScript(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+[[nodiscard]] bool KrLocaleCopyDisplayName(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+[[nodiscard]] bool KrLocaleCopyDisplayLanguage(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+[[nodiscard]] bool KrLocaleCopyDisplayCountry(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
+[[nodiscard]] bool KrLocaleCopyDisplayScript(KrLocale *locale, KrLocale *in_locale, __KrString *&r_name);
 
 // Layout orientations, numbered as ICU numbers them.
 enum KrLocaleOrientation : uint32_t {
@@ -59,11 +59,12 @@ enum KrBreakIteratorKind : uint32_t {
 // the text of one sets it for all. A record keeps its locale alive. A kind
 // above 4 gives a record without an iterator, which finds no boundaries.
 struct KrBreakIterator;
-bool KrLocaleBreakIteratorCreate(KrLocale *locale, KrBreakIteratorKind kind, KrBreakIterator *&r_iterator);
+[[nodiscard]] bool KrLocaleBreakIteratorCreate(KrLocale *locale, KrBreakIteratorKind kind,
+                                               KrBreakIterator *&r_iterator);
 // Null is allowed.
 void KrBreakIteratorRelease(KrBreakIterator *iterator);
 // The iterator takes a copy of the string's text and starts at 0.
-bool KrBreakIteratorSetText(KrBreakIterator *iterator, __KrString *string);
+[[nodiscard]] bool KrBreakIteratorSetText(KrBreakIterator *iterator, __KrString *string);
 
 // Holds a break iterator record for one walk over a text and releases it.
 class KrAutoBreakIterator {
@@ -87,11 +88,11 @@ int32_t KrBreakIteratorNext(KrBreakIterator *iterator);
 int32_t KrBreakIteratorAdvance(KrBreakIterator *iterator, int32_t count);
 int32_t KrBreakIteratorFollowing(KrBreakIterator *iterator, uint32_t offset);
 int32_t KrBreakIteratorPreceding(KrBreakIterator *iterator, uint32_t offset);
-bool KrBreakIteratorIsBoundary(KrBreakIterator *iterator, uint32_t offset);
+[[nodiscard]] bool KrBreakIteratorIsBoundary(KrBreakIterator *iterator, uint32_t offset);
 // The next segment from the end of x_range (the previous word) onwards that
 // holds a letter or digit, stepping the iterator, which must be of words over
 // the string's text; false when the text runs out.
-bool KrBreakIteratorFindNextWord(__KrString *string, KrBreakIterator *iterator, KrRange &x_range);
+[[nodiscard]] bool KrBreakIteratorFindNextWord(__KrString *string, KrBreakIterator *iterator, KrRange &x_range);
 
 // Collation flags: bits 0-3 the strength (1 primary, 2 secondary,
 // 3 tertiary, 4 quaternary, 15 identical, 0 ICU's default), then switches.
@@ -105,7 +106,7 @@ uint32_t KrLocaleCollationFlags(uint32_t comparison);
 
 // An ICU collator configured by collation flags.
 struct KrCollator;
-bool KrLocaleCreateCollator(KrLocale *locale, uint32_t flags, KrCollator *&r_collator);
+[[nodiscard]] bool KrLocaleCreateCollator(KrLocale *locale, uint32_t flags, KrCollator *&r_collator);
 // Null is allowed.
 void KrCollatorRelease(KrCollator *collator);
 // -1, 0 or 1 as a sorts before, with or after b; 0 when ICU fails.
@@ -114,15 +115,15 @@ int32_t KrCollatorCompare(KrCollator *collator, const char16_t *a, uint32_t coun
 // A sort key whose byte order is the collation order: r_count bytes (ICU's
 // terminating zero included) in an array of KrMemoryNewArray that the caller
 // frees with KrMemoryDeleteArray.
-bool KrCollatorCreateSortKey(KrCollator *collator, const char16_t *units, uint32_t count, unsigned char *&r_key,
-                             uint32_t &r_count);
+[[nodiscard]] bool KrCollatorCreateSortKey(KrCollator *collator, const char16_t *units, uint32_t count,
+                                           unsigned char *&r_key, uint32_t &r_count);
 // The same, each with a collator made for the call. Collate answers 0 when no
 // collator can be made.
 int32_t KrLocaleCollate(KrLocale *locale, uint32_t flags, const char16_t *a, uint32_t count_a, const char16_t *b,
                         uint32_t count_b);
-bool KrLocaleCreateSortKey(KrLocale *locale, uint32_t flags, const char16_t *units, uint32_t count,
-                           unsigned char *&r_key, uint32_t &r_count);
+[[nodiscard]] bool KrLocaleCreateSortKey(KrLocale *locale, uint32_t flags, const char16_t *units, uint32_t count,
+                                         unsigned char *&r_key, uint32_t &r_count);
 
 // Component life, called from KrInitialize and KrFinalize: the default locale.
-bool KrLocaleInitialize();
+[[nodiscard]] bool KrLocaleInitialize();
 void KrLocaleFinalize();

@@ -4,24 +4,24 @@
 
 #include "foundation/base.h"
 
-bool KrMemoryAllocate(size_t size, void *&r_block);
-bool KrMemoryAllocateCopy(const void *source, size_t size, void *&r_block);
-bool KrMemoryReallocate(void *block, size_t new_size, void *&r_block);
+[[nodiscard]] bool KrMemoryAllocate(size_t size, void *&r_block);
+[[nodiscard]] bool KrMemoryAllocateCopy(const void *source, size_t size, void *&r_block);
+[[nodiscard]] bool KrMemoryReallocate(void *block, size_t new_size, void *&r_block);
 void KrMemoryDeallocate(void *block);
 
-bool KrMemoryNew(size_t size, void *&r_block);
+[[nodiscard]] bool KrMemoryNew(size_t size, void *&r_block);
 void KrMemoryDelete(void *block);
 
 void KrMemoryClearSecure(void *block, size_t size);
 
-bool KrMemoryNewArrayWithCount(uint32_t count, size_t element_size, void *&r_array, uint32_t &r_count);
-bool KrMemoryNewArray(uint32_t count, size_t element_size, void *&r_array);
-bool KrMemoryResizeArray(uint32_t new_count, size_t element_size, void *&x_array, uint32_t &x_count);
+[[nodiscard]] bool KrMemoryNewArrayWithCount(uint32_t count, size_t element_size, void *&r_array, uint32_t &r_count);
+[[nodiscard]] bool KrMemoryNewArray(uint32_t count, size_t element_size, void *&r_array);
+[[nodiscard]] bool KrMemoryResizeArray(uint32_t new_count, size_t element_size, void *&x_array, uint32_t &x_count);
 void KrMemoryDeleteArray(void *array);
 
 // Typed forms of the array functions; they behave exactly as the untyped ones.
 template <typename T>
-bool KrMemoryNewArrayWithCount(uint32_t count, T *&r_array, uint32_t &r_count) {
+[[nodiscard]] bool KrMemoryNewArrayWithCount(uint32_t count, T *&r_array, uint32_t &r_count) {
   void *block;
   if (!KrMemoryNewArrayWithCount(count, sizeof(T), block, r_count)) return false;
   r_array = static_cast<T *>(block);
@@ -29,7 +29,7 @@ bool KrMemoryNewArrayWithCount(uint32_t count, T *&r_array, uint32_t &r_count) {
 }
 
 template <typename T>
-bool KrMemoryNewArray(uint32_t count, T *&r_array) {
+[[nodiscard]] bool KrMemoryNewArray(uint32_t count, T *&r_array) {
   void *block;
   if (!KrMemoryNewArray(count, sizeof(T), block)) return false;
   r_array = static_cast<T *>(block);
@@ -37,7 +37,7 @@ bool KrMemoryNewArray(uint32_t count, T *&r_array) {
 }
 
 template <typename T>
-bool KrMemoryResizeArray(uint32_t new_count, T *&x_array, uint32_t &x_count) {
+[[nodiscard]] bool KrMemoryResizeArray(uint32_t new_count, T *&x_array, uint32_t &x_count) {
   void *block = x_array;
   if (!KrMemoryResizeArray(new_count, sizeof(T), block, x_count)) return false;
   x_array = static_cast<T *>(block);
@@ -45,7 +45,7 @@ bool KrMemoryResizeArray(uint32_t new_count, T *&x_array, uint32_t &x_count) {
 }
 
 template <typename T>
-bool KrMemoryNew(T *&r_block) {
+[[nodiscard]] bool KrMemoryNew(T *&r_block) {
   void *block;
   if (!KrMemoryNew(sizeof(T), block)) return false;
   r_block = static_cast<T *>(block);

@@ -17,13 +17,13 @@ KrNameText KrNameTextOfString(__KrString *string);
 // Caseless non-literal hash: FNV-1a over the UTF-16 units of the text after
 // simple case folding and NFC of each cluster. Equal caseless texts hash alike.
 uint32_t KrNameTextHashCaseless(const KrNameText &text);
-bool KrNameTextIsEqualCaseless(const KrNameText &text, const KrNameText &other);
+[[nodiscard]] bool KrNameTextIsEqualCaseless(const KrNameText &text, const KrNameText &other);
 // The same UTF-16 units, whatever the storage of either side.
-bool KrNameTextIsEqualExact(const KrNameText &text, const KrNameText &other);
+[[nodiscard]] bool KrNameTextIsEqualExact(const KrNameText &text, const KrNameText &other);
 
 // The name table's size, for tests of its growth.
 uint32_t KrNameTableGetBucketCount();
 uint32_t KrNameTableGetGroupCount();
 
 // Builds the folding tables of the native code page; needs ICU.
-bool KrNameFoldInitialize();
+[[nodiscard]] bool KrNameFoldInitialize();

@@ -13,13 +13,13 @@ extern __KrName *kKrFalseName;
 
 // Creation: each hands out a reference that the caller releases. Creating a
 // name whose text already has one returns that name and allocates nothing.
-bool KrNameCreate(__KrString *string, __KrName *&r_name);
+[[nodiscard]] bool KrNameCreate(__KrString *string, __KrName *&r_name);
 // As KrNameCreate; on success the caller's reference to the string is released.
-bool KrNameCreateAndRelease(__KrString *string, __KrName *&r_name);
-bool KrNameCreateWithChars(const char16_t *chars, uint32_t count, __KrName *&r_name);
-bool KrNameCreateWithNativeChars(const char *chars, uint32_t count, __KrName *&r_name);
+[[nodiscard]] bool KrNameCreateAndRelease(__KrString *string, __KrName *&r_name);
+[[nodiscard]] bool KrNameCreateWithChars(const char16_t *chars, uint32_t count, __KrName *&r_name);
+[[nodiscard]] bool KrNameCreateWithNativeChars(const char *chars, uint32_t count, __KrName *&r_name);
 // The name of the decimal text of an index.
-bool KrNameCreateWithIndex(int32_t index, __KrName *&r_name);
+[[nodiscard]] bool KrNameCreateWithIndex(int32_t index, __KrName *&r_name);
 
 // Lookups: a borrowed name, or null when there is none. They never create.
 __KrName *KrNameLookupCaseless(__KrString *string);
@@ -29,9 +29,9 @@ __KrName *KrNameLookupIndex(int32_t index);
 __KrString *KrNameGetString(__KrName *name);
 // Equal for two names exactly when they are equal caselessly.
 uintptr_t KrNameGetCaselessSearchKey(__KrName *name);
-bool KrNameIsEmpty(__KrName *name);
-bool KrNameIsEqualTo(__KrName *name, __KrName *other, KrStringOptions options);
-bool KrNameIsEqualToCaseless(__KrName *name, __KrName *other);
+[[nodiscard]] bool KrNameIsEmpty(__KrName *name);
+[[nodiscard]] bool KrNameIsEqualTo(__KrName *name, __KrName *other, KrStringOptions options);
+[[nodiscard]] bool KrNameIsEqualToCaseless(__KrName *name, __KrName *other);
 
 // The constant name of a native literal. Each use site makes its name once per
 // foundation run and keeps it until the foundation stops; the caller does not
@@ -48,5 +48,5 @@ __KrName *KrStaticNameGet(KrStaticName &x_slot, __KrString *(*string)());
   }())
 
 // Component life, called from KrInitialize and KrFinalize.
-bool KrNameInitialize();
+[[nodiscard]] bool KrNameInitialize();
 void KrNameFinalize();

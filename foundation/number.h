@@ -10,14 +10,14 @@ extern __KrNumber *kKrOne;
 extern __KrNumber *kKrMinusOne;
 
 // Creation.
-bool KrNumberCreateWithInteger(int32_t value, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberCreateWithInteger(int32_t value, __KrNumber *&r_number);
 // An integer up to 2147483647, a real above it.
-bool KrNumberCreateWithUnsignedInteger(uint32_t value, __KrNumber *&r_number);
-bool KrNumberCreateWithReal(double value, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberCreateWithUnsignedInteger(uint32_t value, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberCreateWithReal(double value, __KrNumber *&r_number);
 
 // Representation and reads; none fails.
-bool KrNumberIsInteger(__KrNumber *number);
-bool KrNumberIsReal(__KrNumber *number);
+[[nodiscard]] bool KrNumberIsInteger(__KrNumber *number);
+[[nodiscard]] bool KrNumberIsReal(__KrNumber *number);
 // Negative, 0 or positive; a comparison with NaN answers 0.
 int32_t KrNumberCompareTo(__KrNumber *number, __KrNumber *other);
 // A real rounds half away from zero; out of range and NaN give INT32_MIN.
@@ -26,20 +26,21 @@ int32_t KrNumberFetchAsInteger(__KrNumber *number);
 uint32_t KrNumberFetchAsUnsignedInteger(__KrNumber *number);
 double KrNumberFetchAsReal(__KrNumber *number);
 // Succeeds only for a value that is exactly an i32; writes nothing otherwise.
-bool KrNumberStrictFetchAsIndex(__KrNumber *number, int32_t &r_index);
+[[nodiscard]] bool KrNumberStrictFetchAsIndex(__KrNumber *number, int32_t &r_index);
 
 // Parsing. A text that is not a number gives false with no error pending; only
 // a failed allocation leaves one.
-bool KrNumberParse(__KrString *string, __KrNumber *&r_number);
-bool KrNumberParseInteger(__KrString *string, __KrNumber *&r_number);
-bool KrNumberParseOffset(__KrString *string, uint32_t offset, uint32_t count, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberParse(__KrString *string, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberParseInteger(__KrString *string, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberParseOffset(__KrString *string, uint32_t offset, uint32_t count, __KrNumber *&r_number);
 // The longest number at the offset; r_used counts the units it takes.
-bool KrNumberParseOffsetPartial(__KrString *string, uint32_t offset, uint32_t &r_used, __KrNumber *&r_number);
-bool KrNumberParseUnicodeChars(const char16_t *chars, uint32_t count, __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberParseOffsetPartial(__KrString *string, uint32_t offset, uint32_t &r_used,
+                                              __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberParseUnicodeChars(const char16_t *chars, uint32_t count, __KrNumber *&r_number);
 
 // The parser behind the others; chars[length] must be a zero byte.
-bool KrNumberParseNativeChars(const char *chars, uint32_t length, bool full, bool integer_only, uint32_t &r_used,
-                              __KrNumber *&r_number);
+[[nodiscard]] bool KrNumberParseNativeChars(const char *chars, uint32_t length, bool full, bool integer_only,
+                                            uint32_t &r_used, __KrNumber *&r_number);
 
-bool KrNumberInitialize();
+[[nodiscard]] bool KrNumberInitialize();
 void KrNumberFinalize();

@@ -58,9 +58,9 @@ struct KrPickleVariantCase {
 // The record must be zero-filled. On failure everything read so far has been
 // released again; a truncated memory stream fails with no error pending.
 // Buffers and arrays come from KrMemoryNew and are freed with KrMemoryDelete.
-bool KrPickleRead(__KrStream *stream, const KrPickleRecordInfo *info, void *x_record);
+[[nodiscard]] bool KrPickleRead(__KrStream *stream, const KrPickleRecordInfo *info, void *x_record);
 // A failed write leaves what it wrote on the stream.
-bool KrPickleWrite(__KrStream *stream, const KrPickleRecordInfo *info, const void *record);
+[[nodiscard]] bool KrPickleWrite(__KrStream *stream, const KrPickleRecordInfo *info, const void *record);
 // Releases every reference and frees every buffer of the record, emptying
 // their slots; harmless on a zero-filled or already released record.
 void KrPickleRelease(const KrPickleRecordInfo *info, void *x_record);

@@ -151,7 +151,8 @@ uint32_t KrStringGetNativeChars(__KrString *string, KrRange range, char *r_chars
     std::memcpy(r_chars, cell->native + clamped.offset, clamped.length);
   } else {
     uint32_t count;
-    KrUnicodeCharsToNative(cell->units + clamped.offset, clamped.length, r_chars, count, '?');
+    // Lossy on purpose: units without a native character become '?'.
+    (void)KrUnicodeCharsToNative(cell->units + clamped.offset, clamped.length, r_chars, count, '?');
   }
   return clamped.length;
 }

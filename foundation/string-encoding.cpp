@@ -306,7 +306,8 @@ bool KrStringNormalizeAndConvertToNative(__KrString *string, char *&r_chars, uin
   Scratch<char> chars;
   if (!chars.Allocate(static_cast<uint64_t>(count) + 1)) return false;
   uint32_t converted;
-  KrUnicodeCharsToNative(normal.items, count, chars.items, converted, '?');
+  // Lossy on purpose: units without a native character become '?'.
+  (void)KrUnicodeCharsToNative(normal.items, count, chars.items, converted, '?');
   chars.items[converted] = 0;
   r_chars = chars.Take();
   r_count = converted;

@@ -21,19 +21,19 @@ enum KrCharChunkType : uint32_t {
 // The two general forms reduce the type by the hints (code points of basic
 // text and clusters of trivial text are code units) and hand code unit
 // ranges back as they are, unclamped.
-bool KrStringMapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
-bool KrStringUnmapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
-bool KrStringMapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
-bool KrStringUnmapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
-bool KrStringMapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_range);
-bool KrStringUnmapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringMapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringUnmapIndices(__KrString *string, KrCharChunkType type, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringMapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringUnmapCodepointIndices(__KrString *string, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringMapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringUnmapGraphemeIndices(__KrString *string, KrRange range, KrRange &r_range);
 // True words are word-iterator segments holding a letter or digit; the
 // iterators come from the locale. False, with an error pending, when no
 // iterator can be made.
-bool KrStringMapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
-bool KrStringUnmapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
-bool KrStringMapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
-bool KrStringUnmapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringMapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringUnmapTrueWordIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringMapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
+[[nodiscard]] bool KrStringUnmapSentenceIndices(__KrString *string, KrLocale *locale, KrRange range, KrRange &r_range);
 
 // Grapheme cluster boundaries by the pairwise rule between adjacent code
 // points. The stepping forms never report the start or the end of the
@@ -41,15 +41,15 @@ bool KrStringUnmapSentenceIndices(__KrString *string, KrLocale *locale, KrRange 
 constexpr uint32_t kKrStringNoBoundary = 0xFFFFFFFFu;
 uint32_t KrStringNextGraphemeBoundary(__KrString *string, uint32_t index);
 uint32_t KrStringPreviousGraphemeBoundary(__KrString *string, uint32_t index);
-bool KrStringIsGraphemeClusterBoundary(__KrString *string, uint32_t index);
+[[nodiscard]] bool KrStringIsGraphemeClusterBoundary(__KrString *string, uint32_t index);
 
 // Surrogates. The pair test wants UTF-16 storage.
-bool KrStringIsValidSurrogatePair(__KrString *string, uint32_t index);
+[[nodiscard]] bool KrStringIsValidSurrogatePair(__KrString *string, uint32_t index);
 uint32_t KrStringSurrogatesToCodepoint(uint32_t high, uint32_t low);
 // Writes one unit below 0x10000, else the pair; answers how many.
 uint32_t KrStringCodepointToSurrogates(uint32_t codepoint, char16_t *r_units);
 
 // A word part is Alphabetic or a decimal digit (Nd).
-bool KrStringCodepointIsWordPart(uint32_t codepoint);
+[[nodiscard]] bool KrStringCodepointIsWordPart(uint32_t codepoint);
 // Whether a code point of the units [start, end) is a word part.
-bool KrStringHasWordPartBetween(__KrString *string, uint32_t start, uint32_t end);
+[[nodiscard]] bool KrStringHasWordPartBetween(__KrString *string, uint32_t start, uint32_t end);

@@ -58,23 +58,24 @@ inline KrRange KrRangeClamp(KrRange range, uint32_t length) {
 // Storage routines; each works on a mutable string unless said otherwise.
 // Makes a direct string's buffer hold length units and the zero, growing it in
 // 64-unit steps.
-bool KrStringReserve(__KrString *string, uint32_t length);
-bool KrStringMakeRoom(__KrString *string, uint32_t index, uint32_t count);
+[[nodiscard]] bool KrStringReserve(__KrString *string, uint32_t length);
+[[nodiscard]] bool KrStringMakeRoom(__KrString *string, uint32_t index, uint32_t count);
 void KrStringDeleteUnits(__KrString *string, uint32_t index, uint32_t count);
-bool KrStringShrinkToFit(__KrString *string);
-bool KrStringResolveIndirect(__KrString *string);
-bool KrStringMakeUnicode(__KrString *string);
-bool KrStringMakeNative(__KrString *string, uint32_t &r_length);
-bool KrStringPublish(__KrString *string, __KrString *&r_target);
+[[nodiscard]] bool KrStringShrinkToFit(__KrString *string);
+[[nodiscard]] bool KrStringResolveIndirect(__KrString *string);
+[[nodiscard]] bool KrStringMakeUnicode(__KrString *string);
+[[nodiscard]] bool KrStringMakeNative(__KrString *string, uint32_t &r_length);
+[[nodiscard]] bool KrStringPublish(__KrString *string, __KrString *&r_target);
 // The same for an ownership-ending copy: the new record takes every flag but
 // the mutable bit and is made even for an empty string.
-bool KrStringPublishWithFlags(__KrString *string, __KrString *&r_target);
-bool KrStringCreateMutableIndirect(__KrString *target, __KrString *&r_string);
+[[nodiscard]] bool KrStringPublishWithFlags(__KrString *string, __KrString *&r_target);
+[[nodiscard]] bool KrStringCreateMutableIndirect(__KrString *target, __KrString *&r_string);
 void KrStringComputeHints(__KrString *string);
 void KrStringDestroy(__KrValue *string);
 
 // A new direct record over a buffer the caller allocated; it takes the buffer.
-bool KrStringCreateWithBuffer(void *chars, uint32_t length, uint32_t capacity, uint32_t flags, __KrString *&r_string);
+[[nodiscard]] bool KrStringCreateWithBuffer(void *chars, uint32_t length, uint32_t capacity, uint32_t flags,
+                                            __KrString *&r_string);
 
 // The first grapheme boundary after index, or 0xFFFFFFFF at the end.
 uint32_t KrStringNextBoundary(__KrString *string, uint32_t index);
@@ -98,7 +99,7 @@ inline bool KrStringOptionsAreCaseless(KrStringOptions options) {
 }
 
 // The native equality kernel: length bytes of each, folded when caseless.
-bool KrStringNativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options);
+[[nodiscard]] bool KrStringNativeEqual(const char *a, const char *b, uint32_t length, KrStringOptions options);
 
 // The storage of a cell from a unit offset on, as the Unicode comparison
 // services take it (with the cell's native flag).
@@ -110,7 +111,7 @@ inline const void *KrStringCellCharsAt(const KrStringCell *cell, uint32_t offset
 // The searches other string operations build on, with the options of
 // KrStringFind: the range of the n-th non-overlapping match (n >= 1), and the
 // number of matches with the range of the last.
-bool KrStringFindNth(__KrString *string, KrRange range, __KrString *needle, uint32_t n, KrStringOptions options,
-                     KrRange &r_range);
+[[nodiscard]] bool KrStringFindNth(__KrString *string, KrRange range, __KrString *needle, uint32_t n,
+                                   KrStringOptions options, KrRange &r_range);
 uint32_t KrStringCountInRange(__KrString *string, KrRange range, __KrString *needle, KrStringOptions options,
                               KrRange &r_last);

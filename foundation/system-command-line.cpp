@@ -146,8 +146,7 @@ bool KrSCommandLineCapture(uint32_t argc, const char *const *argv) {
   }
   KrAutoValue<__KrProperList> list;
   if (!KrProperListCopy(arguments.get(), list.out())) return false;
-  KrSCommandLineSetName(name.get());
-  return KrSCommandLineSetArguments(list.get());
+  return KrSCommandLineSetName(name.get()) && KrSCommandLineSetArguments(list.get());
 }
 
 bool KrSCommandLineSetName(__KrString *name) {

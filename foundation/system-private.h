@@ -8,4 +8,4 @@ void KrSCommandLineClear();
 
 // The system's message text for a Win32 error code, exactly as the system
 // gives it; false with no error pending when the system has none.
-bool KrSErrorCopySystemMessage(uint32_t code, __KrString *&r_message);
+[[nodiscard]] bool KrSErrorCopySystemMessage(uint32_t code, __KrString *&r_message);

@@ -97,8 +97,7 @@ bool KrSCommandLineCaptureWindows() {
   KrAutoValue<__KrProperList> arguments;
   if (!KrSCommandLineSplit(KrSUnits(line), static_cast<uint32_t>(lstrlenW(line)), name.out(), arguments.out()))
     return false;
-  KrSCommandLineSetName(name.get());
-  return KrSCommandLineSetArguments(arguments.get());
+  return KrSCommandLineSetName(name.get()) && KrSCommandLineSetArguments(arguments.get());
 }
 
 void KrSErrorReset() { SetLastError(ERROR_SUCCESS); }

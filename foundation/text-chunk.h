@@ -37,12 +37,12 @@ using KrChunkCountCallback = uint32_t (*)(void *context, const KrRange *range);
 // last only when allow_at_end is set, and it may not be empty. Otherwise a
 // run before the start is cut there and an empty or reversed one has
 // count 0.
-bool KrChunkResolveRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first, int32_t last,
-                         KrChunkCountCallback count_chunks, void *context, const KrRange *range, uint32_t &r_start,
-                         uint32_t &r_count);
-bool KrChunkResolveIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
-                         KrChunkCountCallback count_chunks, void *context, const KrRange *range, uint32_t &r_start,
-                         uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
+                                       int32_t last, KrChunkCountCallback count_chunks, void *context,
+                                       const KrRange *range, uint32_t &r_start, uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
+                                       KrChunkCountCallback count_chunks, void *context, const KrRange *range,
+                                       uint32_t &r_start, uint32_t &r_count);
 
 // Count callbacks over a data value (bytes), a string (code units or
 // grapheme clusters) and a proper list (elements), each passed as context.
@@ -52,24 +52,29 @@ uint32_t KrChunkCountChars(void *string, const KrRange *range);
 uint32_t KrChunkCountElements(void *list, const KrRange *range);
 
 // The resolvers with those counts built in.
-bool KrChunkResolveByteRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first, int32_t last,
-                             __KrData *data, const KrRange *range, uint32_t &r_start, uint32_t &r_count);
-bool KrChunkResolveByteIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index, __KrData *data,
-                             const KrRange *range, uint32_t &r_start, uint32_t &r_count);
-bool KrChunkResolveCodeunitRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
-                                 int32_t last, __KrString *string, const KrRange *range, uint32_t &r_start,
-                                 uint32_t &r_count);
-bool KrChunkResolveCodeunitIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
-                                 __KrString *string, const KrRange *range, uint32_t &r_start, uint32_t &r_count);
-bool KrChunkResolveCharRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first, int32_t last,
-                             __KrString *string, const KrRange *range, uint32_t &r_start, uint32_t &r_count);
-bool KrChunkResolveCharIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
-                             __KrString *string, const KrRange *range, uint32_t &r_start, uint32_t &r_count);
-bool KrChunkResolveElementRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
-                                int32_t last, __KrProperList *list, const KrRange *range, uint32_t &r_start,
-                                uint32_t &r_count);
-bool KrChunkResolveElementIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
-                                __KrProperList *list, const KrRange *range, uint32_t &r_start, uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveByteRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
+                                           int32_t last, __KrData *data, const KrRange *range, uint32_t &r_start,
+                                           uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveByteIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
+                                           __KrData *data, const KrRange *range, uint32_t &r_start, uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveCodeunitRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
+                                               int32_t last, __KrString *string, const KrRange *range,
+                                               uint32_t &r_start, uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveCodeunitIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
+                                               __KrString *string, const KrRange *range, uint32_t &r_start,
+                                               uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveCharRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
+                                           int32_t last, __KrString *string, const KrRange *range, uint32_t &r_start,
+                                           uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveCharIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
+                                           __KrString *string, const KrRange *range, uint32_t &r_start,
+                                           uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveElementRange(bool strict, bool allow_before_start, bool allow_at_end, int32_t first,
+                                              int32_t last, __KrProperList *list, const KrRange *range,
+                                              uint32_t &r_start, uint32_t &r_count);
+[[nodiscard]] bool KrChunkResolveElementIndex(bool strict, bool allow_before_start, bool allow_at_end, int32_t index,
+                                              __KrProperList *list, const KrRange *range, uint32_t &r_start,
+                                              uint32_t &r_count);
 
 // A walker over the chunks of a string or of a range of it, made for one
 // question and deleted after it; it only moves forward. The current chunk

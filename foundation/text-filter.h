@@ -132,10 +132,10 @@ class KrNormalizeFilter final : public KrTextFilter {
 // when the options are caseless, and a normaliser over UTF-16 text when they
 // are non-literal. r_filter is the last filter; deleting it deletes the chain.
 // Fails with the out-of-memory error pending.
-bool KrTextFilterCreate(const void *text, uint32_t count, KrStringEncoding encoding, KrStringOptions options,
-                        bool reverse, KrTextFilter *&r_filter);
+[[nodiscard]] bool KrTextFilterCreate(const void *text, uint32_t count, KrStringEncoding encoding,
+                                      KrStringOptions options, bool reverse, KrTextFilter *&r_filter);
 // A forward chain over the string's storage, native or UTF-16.
-bool KrTextFilterCreateForString(__KrString *string, KrStringOptions options, KrTextFilter *&r_filter);
+[[nodiscard]] bool KrTextFilterCreateForString(__KrString *string, KrStringOptions options, KrTextFilter *&r_filter);
 // A forward chain over the data's bytes, as UTF-16 units for that encoding.
-bool KrTextFilterCreateForData(__KrData *data, KrStringEncoding encoding, KrStringOptions options,
-                               KrTextFilter *&r_filter);
+[[nodiscard]] bool KrTextFilterCreateForData(__KrData *data, KrStringEncoding encoding, KrStringOptions options,
+                                             KrTextFilter *&r_filter);

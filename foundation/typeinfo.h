@@ -68,36 +68,39 @@ __KrTypeInfo *KrProperListTypeInfo();
 __KrTypeInfo *KrAnyTypeInfo();
 
 // Creation; every result is interned.
-bool KrBuiltinTypeInfoCreate(uint32_t kind, __KrTypeInfo *&r_typeinfo);
-bool KrAliasTypeInfoCreate(__KrName *name, __KrTypeInfo *target, __KrTypeInfo *&r_typeinfo);
-bool KrNamedTypeInfoCreate(__KrName *name, __KrTypeInfo *&r_typeinfo);
-bool KrOptionalTypeInfoCreate(__KrTypeInfo *base, __KrTypeInfo *&r_typeinfo);
-bool KrCustomTypeInfoCreate(__KrTypeInfo *base, const KrValueCustomCallbacks *callbacks, __KrTypeInfo *&r_typeinfo);
-bool KrRecordTypeInfoCreate(const KrRecordTypeFieldInfo *fields, int32_t count, __KrTypeInfo *&r_typeinfo);
-bool KrHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count, __KrTypeInfo *return_type,
-                             __KrTypeInfo *&r_typeinfo);
-bool KrForeignHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count,
-                                    __KrTypeInfo *return_type, __KrTypeInfo *&r_typeinfo);
-bool KrErrorTypeInfoCreate(__KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
-bool KrNamedErrorTypeInfoCreate(__KrName *name, __KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
-bool KrNamedCustomTypeInfoCreate(__KrName *name, __KrTypeInfo *base, const KrValueCustomCallbacks *callbacks,
-                                 __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrBuiltinTypeInfoCreate(uint32_t kind, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrAliasTypeInfoCreate(__KrName *name, __KrTypeInfo *target, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrNamedTypeInfoCreate(__KrName *name, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrOptionalTypeInfoCreate(__KrTypeInfo *base, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrCustomTypeInfoCreate(__KrTypeInfo *base, const KrValueCustomCallbacks *callbacks,
+                                          __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrRecordTypeInfoCreate(const KrRecordTypeFieldInfo *fields, int32_t count,
+                                          __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count,
+                                           __KrTypeInfo *return_type, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrForeignHandlerTypeInfoCreate(const KrHandlerTypeFieldInfo *parameters, int32_t count,
+                                                  __KrTypeInfo *return_type, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrErrorTypeInfoCreate(__KrName *domain, __KrString *message, __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrNamedErrorTypeInfoCreate(__KrName *name, __KrName *domain, __KrString *message,
+                                              __KrTypeInfo *&r_typeinfo);
+[[nodiscard]] bool KrNamedCustomTypeInfoCreate(__KrName *name, __KrTypeInfo *base,
+                                               const KrValueCustomCallbacks *callbacks, __KrTypeInfo *&r_typeinfo);
 
 // Kind tests; they do not look through names.
 uint32_t KrTypeInfoGetKind(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsAlias(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsNamed(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsOptional(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsRecord(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsHandler(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsError(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsForeign(__KrTypeInfo *typeinfo);
-bool KrTypeInfoIsCustom(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsAlias(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsNamed(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsOptional(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsRecord(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsHandler(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsError(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsForeign(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrTypeInfoIsCustom(__KrTypeInfo *typeinfo);
 
 // Accessors; all answer borrowed values.
 __KrTypeInfo *KrTypeInfoGetBoundOrSelf(__KrTypeInfo *typeinfo);
 __KrName *KrNamedTypeInfoGetName(__KrTypeInfo *typeinfo);
-bool KrNamedTypeInfoIsBound(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrNamedTypeInfoIsBound(__KrTypeInfo *typeinfo);
 __KrTypeInfo *KrNamedTypeInfoGetBoundTypeInfo(__KrTypeInfo *typeinfo);
 __KrName *KrAliasTypeInfoGetName(__KrTypeInfo *typeinfo);
 __KrTypeInfo *KrAliasTypeInfoGetTarget(__KrTypeInfo *typeinfo);
@@ -107,8 +110,8 @@ __KrTypeInfo *KrCustomTypeInfoGetBaseTypeInfo(__KrTypeInfo *typeinfo);
 uint32_t KrRecordTypeInfoGetFieldCount(__KrTypeInfo *typeinfo);
 __KrName *KrRecordTypeInfoGetFieldName(__KrTypeInfo *typeinfo, uint32_t index);
 __KrTypeInfo *KrRecordTypeInfoGetFieldType(__KrTypeInfo *typeinfo, uint32_t index);
-bool KrHandlerTypeInfoIsForeign(__KrTypeInfo *typeinfo);
-bool KrHandlerTypeInfoIsVariadic(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrHandlerTypeInfoIsForeign(__KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrHandlerTypeInfoIsVariadic(__KrTypeInfo *typeinfo);
 __KrTypeInfo *KrHandlerTypeInfoGetReturnType(__KrTypeInfo *typeinfo);
 uint32_t KrHandlerTypeInfoGetParameterCount(__KrTypeInfo *typeinfo);
 KrHandlerTypeFieldMode KrHandlerTypeInfoGetParameterMode(__KrTypeInfo *typeinfo, uint32_t index);
@@ -117,15 +120,15 @@ __KrName *KrErrorTypeInfoGetDomain(__KrTypeInfo *typeinfo);
 __KrString *KrErrorTypeInfoGetMessage(__KrTypeInfo *typeinfo);
 
 // Binding of named typeinfos.
-bool KrNamedTypeInfoBind(__KrTypeInfo *named, __KrTypeInfo *typeinfo);
-bool KrNamedTypeInfoUnbind(__KrTypeInfo *named);
-bool KrNamedTypeInfoResolve(__KrTypeInfo *named, __KrTypeInfo *&r_bound);
+[[nodiscard]] bool KrNamedTypeInfoBind(__KrTypeInfo *named, __KrTypeInfo *typeinfo);
+[[nodiscard]] bool KrNamedTypeInfoUnbind(__KrTypeInfo *named);
+[[nodiscard]] bool KrNamedTypeInfoResolve(__KrTypeInfo *named, __KrTypeInfo *&r_bound);
 
 // Questions.
-bool KrTypeInfoResolve(__KrTypeInfo *typeinfo, KrResolvedTypeInfo &r_resolved);
-bool KrTypeInfoConforms(__KrTypeInfo *source, __KrTypeInfo *target);
-bool KrResolvedTypeInfoConforms(const KrResolvedTypeInfo &source, const KrResolvedTypeInfo &target);
+[[nodiscard]] bool KrTypeInfoResolve(__KrTypeInfo *typeinfo, KrResolvedTypeInfo &r_resolved);
+[[nodiscard]] bool KrTypeInfoConforms(__KrTypeInfo *source, __KrTypeInfo *target);
+[[nodiscard]] bool KrResolvedTypeInfoConforms(const KrResolvedTypeInfo &source, const KrResolvedTypeInfo &target);
 __KrValue *KrTypeInfoGetDefault(__KrTypeInfo *typeinfo);
 
-bool KrTypeInfoInitialize();
+[[nodiscard]] bool KrTypeInfoInitialize();
 void KrTypeInfoFinalize();

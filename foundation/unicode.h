@@ -125,7 +125,7 @@ enum KrUnicodeResultKind : uint32_t {
 // Property queries. They never fail; a property number of the wrong kind
 // answers false, 0, NaN, -1 or none as each says. Code points above 0x10FFFF
 // and lone surrogates get ICU's answers for them.
-bool KrUnicodeGetBinaryProperty(uint32_t codepoint, KrUnicodeProperty property);
+[[nodiscard]] bool KrUnicodeGetBinaryProperty(uint32_t codepoint, KrUnicodeProperty property);
 int32_t KrUnicodeGetIntegerProperty(uint32_t codepoint, KrUnicodeProperty property);
 // ICU's long name of an enumerated value, or null when the value has none.
 const char *KrUnicodeGetPropertyValueName(KrUnicodeProperty property, int32_t value);
@@ -143,53 +143,53 @@ const char16_t *KrUnicodeGetStringProperty(uint32_t codepoint, KrUnicodeProperty
 // into r_values (count elements of the kind's type). False, with no error
 // pending, when an integer value does not fit the kind or the kind is unknown;
 // the elements written before stay.
-bool KrUnicodeGetPropertyOfChars(const char16_t *units, uint32_t count, KrUnicodeProperty property,
-                                 KrUnicodeResultKind kind, void *r_values);
+[[nodiscard]] bool KrUnicodeGetPropertyOfChars(const char16_t *units, uint32_t count, KrUnicodeProperty property,
+                                               KrUnicodeResultKind kind, void *r_values);
 
 // Predicates of one code point.
-bool KrUnicodeIsAlphabetic(uint32_t codepoint);
-bool KrUnicodeIsLowercase(uint32_t codepoint);
-bool KrUnicodeIsUppercase(uint32_t codepoint);
-bool KrUnicodeIsTitlecase(uint32_t codepoint);
-bool KrUnicodeIsWhitespace(uint32_t codepoint);
-bool KrUnicodeIsPunctuation(uint32_t codepoint);
-bool KrUnicodeIsDigit(uint32_t codepoint);
-bool KrUnicodeIsHexDigit(uint32_t codepoint);
-bool KrUnicodeIsAlphanumeric(uint32_t codepoint);
-bool KrUnicodeIsBlank(uint32_t codepoint);
-bool KrUnicodeIsControl(uint32_t codepoint);
-bool KrUnicodeIsGraphic(uint32_t codepoint);
-bool KrUnicodeIsPrintable(uint32_t codepoint);
-bool KrUnicodeIsIdentifierStart(uint32_t codepoint);
-bool KrUnicodeIsIdentifierContinue(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsAlphabetic(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsLowercase(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsUppercase(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsTitlecase(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsWhitespace(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsPunctuation(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsDigit(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsHexDigit(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsAlphanumeric(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsBlank(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsControl(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsGraphic(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsPrintable(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsIdentifierStart(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsIdentifierContinue(uint32_t codepoint);
 
 // Mappings of UTF-16 text. Each hands back a new buffer of the foundation's
 // allocator (KrMemoryDeallocate frees it) holding r_count units and a
 // terminating zero that is not counted. On failure nothing is handed back and
 // an error is pending. The locale is an ICU locale identifier ("en_US", "tr",
 // "lt"); null or empty is the root locale.
-bool KrUnicodeLowercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
-                        uint32_t &r_count);
-bool KrUnicodeUppercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
-                        uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeLowercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
+                                      uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeUppercase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
+                                      uint32_t &r_count);
 // Words are found by ICU's default word break rules for the locale.
-bool KrUnicodeTitlecase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
-                        uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeTitlecase(const char *locale, const char16_t *units, uint32_t count, char16_t *&r_units,
+                                      uint32_t &r_count);
 // Each code point replaced by its simple lower-case mapping, one for one.
-bool KrUnicodeFold(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
-bool KrUnicodeNormalizeNFC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
-bool KrUnicodeNormalizeNFD(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
-bool KrUnicodeNormalizeNFKC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
-bool KrUnicodeNormalizeNFKD(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeFold(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeNormalizeNFC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeNormalizeNFD(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeNormalizeNFKC(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
+[[nodiscard]] bool KrUnicodeNormalizeNFKD(const char16_t *units, uint32_t count, char16_t *&r_units, uint32_t &r_count);
 // Whether the text is already in the form; false also when ICU fails.
-bool KrUnicodeIsNormalizedNFC(const char16_t *units, uint32_t count);
-bool KrUnicodeIsNormalizedNFD(const char16_t *units, uint32_t count);
-bool KrUnicodeIsNormalizedNFKC(const char16_t *units, uint32_t count);
-bool KrUnicodeIsNormalizedNFKD(const char16_t *units, uint32_t count);
+[[nodiscard]] bool KrUnicodeIsNormalizedNFC(const char16_t *units, uint32_t count);
+[[nodiscard]] bool KrUnicodeIsNormalizedNFD(const char16_t *units, uint32_t count);
+[[nodiscard]] bool KrUnicodeIsNormalizedNFKC(const char16_t *units, uint32_t count);
+[[nodiscard]] bool KrUnicodeIsNormalizedNFKD(const char16_t *units, uint32_t count);
 
 // Component life: the first step of KrInitialize, before any other component,
 // so a failure leaves no error value (none can be made yet).
-bool KrUnicodeInitialize();
+[[nodiscard]] bool KrUnicodeInitialize();
 void KrUnicodeFinalize();
 
 // Comparison, search, hashing and wildcard matching of texts under the
@@ -215,39 +215,44 @@ void KrUnicodeSharedSuffix(const void *a, uint32_t a_count, bool a_native, const
                            bool b_native, KrStringOptions options, uint32_t &r_matched_a, uint32_t &r_matched_b);
 // Whether the whole prefix (suffix) matches; r_matched, when given, is the
 // units of the text it covers.
-bool KrUnicodeBeginsWith(const void *text, uint32_t count, bool native, const void *prefix, uint32_t prefix_count,
-                         bool prefix_native, KrStringOptions options, uint32_t *r_matched);
-bool KrUnicodeEndsWith(const void *text, uint32_t count, bool native, const void *suffix, uint32_t suffix_count,
-                       bool suffix_native, KrStringOptions options, uint32_t *r_matched);
+[[nodiscard]] bool KrUnicodeBeginsWith(const void *text, uint32_t count, bool native, const void *prefix,
+                                       uint32_t prefix_count, bool prefix_native, KrStringOptions options,
+                                       uint32_t *r_matched);
+[[nodiscard]] bool KrUnicodeEndsWith(const void *text, uint32_t count, bool native, const void *suffix,
+                                     uint32_t suffix_count, bool suffix_native, KrStringOptions options,
+                                     uint32_t *r_matched);
 // The first (last) occurrence of the needle; false when either is empty.
-bool KrUnicodeFirstIndexOf(const void *text, uint32_t count, bool native, const void *needle, uint32_t needle_count,
-                           bool needle_native, KrStringOptions options, uint32_t &r_offset);
-bool KrUnicodeLastIndexOf(const void *text, uint32_t count, bool native, const void *needle, uint32_t needle_count,
-                          bool needle_native, KrStringOptions options, uint32_t &r_offset);
-bool KrUnicodeContains(const void *text, uint32_t count, bool native, const void *needle, uint32_t needle_count,
-                       bool needle_native, KrStringOptions options);
+[[nodiscard]] bool KrUnicodeFirstIndexOf(const void *text, uint32_t count, bool native, const void *needle,
+                                         uint32_t needle_count, bool needle_native, KrStringOptions options,
+                                         uint32_t &r_offset);
+[[nodiscard]] bool KrUnicodeLastIndexOf(const void *text, uint32_t count, bool native, const void *needle,
+                                        uint32_t needle_count, bool needle_native, KrStringOptions options,
+                                        uint32_t &r_offset);
+[[nodiscard]] bool KrUnicodeContains(const void *text, uint32_t count, bool native, const void *needle,
+                                     uint32_t needle_count, bool needle_native, KrStringOptions options);
 // The first (last) code point of UTF-16 units equal to the given one.
-bool KrUnicodeFirstIndexOfChar(const char16_t *units, uint32_t count, uint32_t codepoint, KrStringOptions options,
-                               uint32_t &r_offset);
-bool KrUnicodeLastIndexOfChar(const char16_t *units, uint32_t count, uint32_t codepoint, KrStringOptions options,
-                              uint32_t &r_offset);
+[[nodiscard]] bool KrUnicodeFirstIndexOfChar(const char16_t *units, uint32_t count, uint32_t codepoint,
+                                             KrStringOptions options, uint32_t &r_offset);
+[[nodiscard]] bool KrUnicodeLastIndexOfChar(const char16_t *units, uint32_t count, uint32_t codepoint,
+                                            KrStringOptions options, uint32_t &r_offset);
 // The first place where the whole delimiter matches, as {offset, units of
 // the text covered}.
-bool KrUnicodeFind(const void *text, uint32_t count, bool native, const void *delimiter, uint32_t delimiter_count,
-                   bool delimiter_native, KrStringOptions options, KrRange &r_range);
+[[nodiscard]] bool KrUnicodeFind(const void *text, uint32_t count, bool native, const void *delimiter,
+                                 uint32_t delimiter_count, bool delimiter_native, KrStringOptions options,
+                                 KrRange &r_range);
 // FNV-1a over the code points the chain yields, each as its UTF-16 units,
 // low byte first.
 uint32_t KrUnicodeHash(const char16_t *units, uint32_t count, KrStringOptions options);
 // Whether the text matches the pattern: '*' any run, '?' one code point,
 // '[...]' a set ("[!...]" negated, "a-z" ranges), a zero code point the end.
-bool KrUnicodeWildcardMatch(const void *text, uint32_t count, bool native, const void *pattern,
-                            uint32_t pattern_count, bool pattern_native, KrStringOptions options);
+[[nodiscard]] bool KrUnicodeWildcardMatch(const void *text, uint32_t count, bool native, const void *pattern,
+                                          uint32_t pattern_count, bool pattern_native, KrStringOptions options);
 
 // Grapheme clusters and the character tables of text layout.
-bool KrUnicodeIsGraphemeClusterBoundary(uint32_t before, uint32_t after);
-bool KrUnicodeIsCombiningMark(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsGraphemeClusterBoundary(uint32_t before, uint32_t after);
+[[nodiscard]] bool KrUnicodeIsCombiningMark(uint32_t codepoint);
 // Scripts written without spaces between words.
-bool KrUnicodeIsSpacelessScript(uint32_t codepoint);
+[[nodiscard]] bool KrUnicodeIsSpacelessScript(uint32_t codepoint);
 // 0 none, 1 no break before the code point, 2 no break after it, 3 neither.
 uint32_t KrUnicodeGetLineBreakRestriction(uint32_t codepoint);
 // Word-break classes of KrUnicodeGetWordBreakClass.
@@ -263,4 +268,4 @@ enum KrUnicodeWordBreakClass : uint32_t {
 };
 KrUnicodeWordBreakClass KrUnicodeGetWordBreakClass(uint32_t codepoint);
 // Whether words break between b and c, with a before b and d after c.
-bool KrUnicodeIsWordBoundary(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+[[nodiscard]] bool KrUnicodeIsWordBoundary(uint32_t a, uint32_t b, uint32_t c, uint32_t d);

@@ -45,7 +45,7 @@ inline bool KrValueIsInterned(const __KrValue *value) {
 }
 
 // The inter table, kept by the value core.
-bool KrValueInterTableInitialize();
+[[nodiscard]] bool KrValueInterTableInitialize();
 void KrValueInterTableFinalize();
 void KrInterTableRemove(__KrValue *value);
 uint32_t KrInterTableGetCount();

@@ -74,7 +74,7 @@ extern __KrValue *kKrTrue;
 extern __KrValue *kKrFalse;
 
 // Cells and references.
-bool KrValueCreate(KrValueTypeCode code, size_t size, __KrValue *&r_value);
+[[nodiscard]] bool KrValueCreate(KrValueTypeCode code, size_t size, __KrValue *&r_value);
 __KrValue *KrValueRetain(__KrValue *value);
 void KrValueRelease(__KrValue *value);
 uint32_t KrValueGetRetainCount(const __KrValue *value);
@@ -83,32 +83,32 @@ KrValueTypeCode KrValueGetTypeCode(const __KrValue *value);
 __KrTypeInfo *KrValueGetTypeInfo(__KrValue *value);
 
 // Copies.
-bool KrValueCopy(__KrValue *value, __KrValue *&r_copy);
-bool KrValueCopyAndRelease(__KrValue *value, __KrValue *&r_copy);
-bool KrValueIsMutable(__KrValue *value);
-bool KrValueMutableCopy(__KrValue *value, __KrValue *&r_copy);
-bool KrValueMutableCopyAndRelease(__KrValue *value, __KrValue *&r_copy);
+[[nodiscard]] bool KrValueCopy(__KrValue *value, __KrValue *&r_copy);
+[[nodiscard]] bool KrValueCopyAndRelease(__KrValue *value, __KrValue *&r_copy);
+[[nodiscard]] bool KrValueIsMutable(__KrValue *value);
+[[nodiscard]] bool KrValueMutableCopy(__KrValue *value, __KrValue *&r_copy);
+[[nodiscard]] bool KrValueMutableCopyAndRelease(__KrValue *value, __KrValue *&r_copy);
 
 // Comparison, hashing and uniquing.
-bool KrValueIsEqualTo(__KrValue *value, __KrValue *other);
+[[nodiscard]] bool KrValueIsEqualTo(__KrValue *value, __KrValue *other);
 uint32_t KrValueHash(__KrValue *value);
-bool KrValueIsUnique(__KrValue *value);
-bool KrValueInter(__KrValue *value, __KrValue *&r_unique);
-bool KrValueInterAndRelease(__KrValue *value, __KrValue *&r_unique);
+[[nodiscard]] bool KrValueIsUnique(__KrValue *value);
+[[nodiscard]] bool KrValueInter(__KrValue *value, __KrValue *&r_unique);
+[[nodiscard]] bool KrValueInterAndRelease(__KrValue *value, __KrValue *&r_unique);
 
 // Description.
-bool KrValueCopyDescription(__KrValue *value, __KrString *&r_description);
+[[nodiscard]] bool KrValueCopyDescription(__KrValue *value, __KrString *&r_description);
 
 // Custom values.
-bool KrValueCreateCustom(__KrTypeInfo *typeinfo, size_t payload_size, __KrCustomValue *&r_value);
+[[nodiscard]] bool KrValueCreateCustom(__KrTypeInfo *typeinfo, size_t payload_size, __KrCustomValue *&r_value);
 __KrTypeInfo *KrValueGetCustomTypeInfo(__KrCustomValue *value);
 void *KrCustomValuePayload(__KrCustomValue *value);
 
 // Booleans.
-bool KrBooleanCreateWithBool(bool flag, __KrValue *&r_value);
+[[nodiscard]] bool KrBooleanCreateWithBool(bool flag, __KrValue *&r_value);
 
 // Component life, called from KrInitialize and KrFinalize.
-bool KrValueInitialize();
+[[nodiscard]] bool KrValueInitialize();
 void KrValueFinalize();
 
 // Typed conveniences over the operations above, so that kind references pass

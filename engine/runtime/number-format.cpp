@@ -106,7 +106,8 @@ bool KrNumberToStringWithFormat(double number, uint16_t width, uint16_t precisio
     KrMemoryDeallocate(buffer);
     return false;
   }
-  KrStringSetNumericValue(string, number);
+  // Only a cache, which a fresh immutable text always takes.
+  (void)KrStringSetNumericValue(string, number);
   r_string = string;
   return true;
 }

@@ -138,7 +138,7 @@ int32_t KrProgramMain(void *instance, void *previous_instance, const char *comma
 
   if (!KrInitialize() || !KrSInitialize() || !KrScriptInitialize()) std::exit(-1);
 
-  KrStringCreateWithWString(argument_text, KrCommandLine);
+  if (!KrStringCreateWithWString(argument_text, KrCommandLine)) std::exit(-1);
   KrStartupArgs startup = {};
   if (!MakeArguments(command_copy, module_name, startup.arguments, startup.argument_count) ||
       !MakeEnvironment(startup.environment))

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 enum KrParseError : uint16_t {
+  // A node or record that could not be made.
+  kKrParseErrorOutOfMemory = 1,
   // Chunk expressions.
   kKrParseErrorChunkBadWord = 34,
   kKrParseErrorChunkSecondSource = 35,

@@ -172,8 +172,9 @@ bool KrArrayKeyToInteger(__KrName *key, int32_t &r_integer) {
   KrMemoryDeallocate(chars);
   if (!whole) return false;
   r_integer = static_cast<int32_t>(parsed);
-  // Remembered so that the next look at this key is quick.
-  KrStringSetNumericValue(text, r_integer);
+  // Remembered so that the next look at this key is quick; a text that
+  // keeps no cache is only slower.
+  (void)KrStringSetNumericValue(text, r_integer);
   return true;
 }
 

@@ -92,11 +92,12 @@ bool KrExecContext::markChunkRange(KrTextChunkType type, int32_t first, int32_t 
 
   if (type == kKrTextChunkTypeByte) {
     if (!x_mark.isData()) return Fail(*this);
-    KrChunkResolveByteRange(false, false, false, first, last, x_mark.getData(), &range, start, count);
+    // Only strict resolution fails.
+    (void)KrChunkResolveByteRange(false, false, false, first, last, x_mark.getData(), &range, start, count);
   } else {
     if (x_mark.isData()) return Fail(*this);
     ChunkCount request = {this, x_mark.getText(), type};
-    KrChunkResolveRange(false, false, false, first, last, CountChunksOfRange, &request, &range, start, count);
+    (void)KrChunkResolveRange(false, false, false, first, last, CountChunksOfRange, &request, &range, start, count);
   }
 
   if (type == kKrTextChunkTypeByte || type == kKrTextChunkTypeCodeunit) {

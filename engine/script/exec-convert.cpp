@@ -140,8 +140,9 @@ bool KrExecContext::convertToNumber(__KrValue *value, __KrNumber *&r_number) {
         break;
       }
       ok = KrStringToNumber(text, real, octal);
-      // An octal reading depends on the option, so only decimal ones are kept.
-      if (ok && !octal) KrStringSetNumericValue(text, real);
+      // An octal reading depends on the option, so only decimal ones are kept;
+      // a text that keeps no cache is only slower.
+      if (ok && !octal) (void)KrStringSetNumericValue(text, real);
       break;
     }
     case kKrValueTypeCodeData: {

@@ -84,6 +84,13 @@ class ExpressionParser {
     KrParseErrors->addAtScriptPoint(code, m_reader);
     return kStepFailed;
   }
+  // A node that could not be made: the foundation's pending error becomes
+  // the parse error, so the failure is reported like any other.
+  Step failOutOfMemory() {
+    __KrError *error;
+    if (KrErrorCatch(error)) KrValueRelease(error);
+    return fail(kKrParseErrorOutOfMemory);
+  }
   Step step(KrCharClass token_class);
   Step stepAfterOperand(KrCharClass token_class, bool &r_handled);
   Step stepKeyword(const KrKeywordEntry &entry);
@@ -131,7 +138,7 @@ KrParseStatus ExpressionParser::parseNode(KrExpression *node) {
 }
 
 ExpressionParser::Step ExpressionParser::placeOperand(KrExpression *node) {
-  if (node == nullptr) return kStepFailed;
+  if (node == nullptr) return failOutOfMemory();
   if (m_root == nullptr) {
     m_root = node;
     m_current = node;
@@ -218,16 +225,18 @@ KrProperty *ExpressionParser::tryProperty() {
 
 ExpressionParser::Step ExpressionParser::stepProperty() {
   if (KrProperty *node = tryProperty()) return placeOperand(node);
+  if (KrErrorIsPending()) return failOutOfMemory();
   if (m_the_read || KrExplicitVariables) return fail(kKrParseErrorBadProperty);
   return placeLiteral(m_reader.getToken());
 }
 
 ExpressionParser::Step ExpressionParser::stepCustomProperty() {
   if (KrProperty *node = tryProperty()) return placeOperand(node);
+  if (KrErrorIsPending()) return failOutOfMemory();
   // A user function called with "the".
   if (m_reader.tokenIsEmpty()) return fail(kKrParseErrorBadOperand);
   KrFunctionCallExpression *call = new (std::nothrow) KrFunctionCallExpression(m_reader.getToken());
-  if (call == nullptr) return kStepFailed;
+  if (call == nullptr) return failOutOfMemory();
   if (parseNode(call) == kKrParseStatusError) return kStepFailed;
   return placeOperand(call);
 }
@@ -256,7 +265,7 @@ ExpressionParser::Step ExpressionParser::stepWord() {
     node = reference;
   } else if (next_class == kKrCharClassOpenParen) {
     node = new (std::nothrow) KrFunctionCallExpression(name);
-    if (node == nullptr) return kStepFailed;
+    if (node == nullptr) return failOutOfMemory();
   }
   if (node == nullptr) {
     if (KrExplicitVariables) return fail(kKrParseErrorBadNumber);
@@ -288,7 +297,7 @@ ExpressionParser::Step ExpressionParser::stepCloseParenthesis() {
 ExpressionParser::Step ExpressionParser::stepBinary(uint16_t id) {
   if (m_operand_expected) return fail(kKrParseErrorOperandExpected);
   KrExpression *node = KrOperatorCreate(id);
-  if (node == nullptr) return kStepFailed;
+  if (node == nullptr) return failOutOfMemory();
   const KrParseStatus status = parseNode(node);
   if (status == kKrParseStatusError) return kStepFailed;
   if (m_reader.insertOperator(node, m_current, m_root) != kKrParseStatusNormal) return kStepFailed;
@@ -304,14 +313,16 @@ ExpressionParser::Step ExpressionParser::stepBinary(uint16_t id) {
 ExpressionParser::Step ExpressionParser::stepSign(const KrKeywordEntry &entry) {
   if (!m_operand_expected || !isSignPosition()) return stepBinary(entry.id);
   KrExpression *node = KrOperatorCreate(entry.id);
-  if (node == nullptr || parseNode(node) == kKrParseStatusError) return kStepFailed;
+  if (node == nullptr) return failOutOfMemory();
+  if (parseNode(node) == kKrParseStatusError) return kStepFailed;
   node->setRank(kKrRankUnary);
   return placeUnary(node);
 }
 
 ExpressionParser::Step ExpressionParser::stepComma() {
   KrExpression *node = new (std::nothrow) KrCommaOperator;
-  if (node == nullptr || parseNode(node) == kKrParseStatusError) return kStepFailed;
+  if (node == nullptr) return failOutOfMemory();
+  if (parseNode(node) == kKrParseStatusError) return kStepFailed;
   if (m_reader.insertOperator(node, m_current, m_root) != kKrParseStatusNormal) return kStepFailed;
   m_operand_expected = true;
   return kStepNext;
@@ -334,7 +345,7 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
     case kKrTokenTypeChunk: {
       m_reader.backup();
       KrChunk *node = new (std::nothrow) KrChunk(false);
-      if (node == nullptr) return kStepFailed;
+      if (node == nullptr) return failOutOfMemory();
       if (parseNode(node) == kKrParseStatusError) return fail(kKrParseErrorExpressionChunk);
       return placeOperand(node);
     }
@@ -343,7 +354,7 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
     case kKrTokenTypeUnaryOperator: {
       if (!m_operand_expected) return fail(kKrParseErrorOperandCompleted);
       KrExpression *node = KrOperatorCreate(entry.id);
-      if (node == nullptr) return kStepFailed;
+      if (node == nullptr) return failOutOfMemory();
       const KrParseStatus status = parseNode(node);
       if (status == kKrParseStatusError) return kStepFailed;
       const Step placed = placeUnary(node);
@@ -357,7 +368,8 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
     case kKrTokenTypeOpenParen: {
       if (m_depth >= kMostTreeHeight) return fail(kKrParseErrorBadOperand);
       KrExpression *node = KrOperatorCreate(entry.id);
-      if (node == nullptr || parseNode(node) == kKrParseStatusError) return kStepFailed;
+      if (node == nullptr) return failOutOfMemory();
+      if (parseNode(node) == kKrParseStatusError) return kStepFailed;
       m_comma_flag = true;
       m_depth++;
       return placeUnary(node);
@@ -406,8 +418,9 @@ ExpressionParser::Step ExpressionParser::step(KrCharClass token_class) {
     __KrName *name = m_reader.getToken();
     if (!KrStringToNumber(KrNameGetString(name), number, false)) return fail(kKrParseErrorBadNumber);
     // The literal's text keeps its value, so evaluation need not parse it
-    // again; the literal keeps it too, for operators that want a number.
-    KrStringSetNumericValue(KrNameGetString(name), number);
+    // again; the literal keeps it too, for operators that want a number. A
+    // text that keeps no cache is only slower.
+    (void)KrStringSetNumericValue(KrNameGetString(name), number);
     return placeConstant(new (std::nothrow) KrLiteral(name, number));
   }
   if (token_class == kKrCharClassQuote) return placeLiteral(m_reader.getToken());

@@ -207,8 +207,9 @@ TEST_F(UnicodeCompareTest, SearchEdgeCases) {
                                  false, test.options, offset);
     EXPECT_EQ(found ? static_cast<int>(offset) : -1, test.last);
     KrRange range = {0, 0};
-    KrUnicodeFind(test.text.data(), Size(test.text), false, test.needle.data(), Size(test.needle), false,
-                  test.options, range);
+    EXPECT_EQ(KrUnicodeFind(test.text.data(), Size(test.text), false, test.needle.data(), Size(test.needle), false,
+                            test.options, range),
+              test.first >= 0);
     EXPECT_EQ(range.offset, test.found.offset);
     EXPECT_EQ(range.length, test.found.length);
   }
