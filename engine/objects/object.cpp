@@ -251,8 +251,7 @@ void KrObject::undo(KrUndoRecord *record) {}
 void KrObject::freeUndo(KrUndoRecord *record) {}
 
 void KrObject::removeReferences() {
-  // The display finds its targets through the installed object services.
-  if (KrTheScreen != nullptr && KrTheObjectServices != nullptr) KrTheScreen->cancelMessages(this, nullptr, nullptr);
+  if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, nullptr, nullptr);
   KrScriptListMarkRemoved(this, KrFrontScripts);
   KrScriptListMarkRemoved(this, KrBackScripts);
   KrDebugClearBreakpoints(this);

@@ -31,11 +31,15 @@ bool IsCancelled(const KrPendingMessage &pending, KrObject *target, __KrName *me
 
 }  // namespace
 
+// Without the object model there is nothing to release the target and
+// parameters through; only the message name goes.
 void KrScreen::removePendingMessage(uint32_t index) {
   KrPendingMessage &pending = m_pending[index];
-  KrTheObjectServices->releaseProxy(pending.target);
+  if (KrTheObjectServices != nullptr) {
+    KrTheObjectServices->releaseProxy(pending.target);
+    if (pending.parameters != nullptr) KrTheObjectServices->freeParameters(pending.parameters);
+  }
   KrValueRelease(pending.message);
-  if (pending.parameters != nullptr) KrTheObjectServices->freeParameters(pending.parameters);
   std::memmove(&m_pending[index], &m_pending[index + 1], (m_pending_count - index - 1) * sizeof(KrPendingMessage));
   m_pending_count -= 1;
 }
@@ -93,7 +97,7 @@ bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first,
 
 bool KrScreen::scheduleMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {
   if (m_pending_count > kKrMaxPendingMessages) {
-    if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
+    if (parameters != nullptr && KrTheObjectServices != nullptr) KrTheObjectServices->freeParameters(parameters);
     return false;
   }
   if (!delayMessage(target, message, due_time, parameters)) return false;
@@ -120,13 +124,16 @@ void KrScreen::cancelTimers(KrObject *target, __KrName *message, __KrValue *para
   cancelMessages(target, message, parameter);
 }
 
+// Without the object model no target can be resolved, so nothing matches.
 void KrScreen::cancelMessages(KrObject *target, __KrName *message, __KrValue *parameter) {
+  if (KrTheObjectServices == nullptr) return;
   for (uint32_t index = m_pending_count; index-- > 0;) {
     if (IsCancelled(m_pending[index], target, message, parameter)) removePendingMessage(index);
   }
 }
 
 void KrScreen::cancelMessageById(uint32_t id) {
+  if (KrTheObjectServices == nullptr) return;
   for (uint32_t index = 0; index < m_pending_count; ++index) {
     if (m_pending[index].id != id) continue;
     removePendingMessage(index);
@@ -135,6 +142,7 @@ void KrScreen::cancelMessageById(uint32_t id) {
 }
 
 bool KrScreen::listPendingMessages(uint16_t width, uint16_t precision, uint16_t required, __KrString *&r_list) {
+  if (KrTheObjectServices == nullptr) return KrStringCopy(kKrEmptyString, r_list);
   __KrString *list;
   if (!KrStringCreateMutable(0, list)) return false;
   KrAutoValue<__KrString> holder(list);

@@ -227,4 +227,25 @@ TEST_F(PendingTest, WorksWithoutAnObjectModel) {
   KrTheObjectServices = &services;
 }
 
+// Messages sent while the object model was there stay put, untouched, while
+// it is away: nothing can be resolved or released without it.
+TEST_F(PendingTest, CancellingWithoutAnObjectModelLeavesMessagesAlone) {
+  KrFakeObject &button = Make("a");
+  ASSERT_TRUE(screen->addTimer(Object(button), Name("blink"), 0));
+  ASSERT_TRUE(screen->delayMessage(Object(button), Name("later"), clock.now + 1.0, nullptr));
+  KrTheObjectServices = nullptr;
+  screen->cancelMessages(Object(button), nullptr, nullptr);
+  screen->cancelTimers(Object(button), Name("blink"), nullptr);
+  screen->cancelMessageById(1);
+  EXPECT_FALSE(screen->addTimer(Object(button), Name("blink"), 0));
+  __KrString *list;
+  ASSERT_TRUE(screen->listPendingMessages(0, 6, 0, list));
+  KrAutoValue<__KrString> holder(list);
+  EXPECT_EQ(KrTestText(list), "");
+  EXPECT_EQ(screen->getPendingMessageCount(), 2u);
+  KrTheObjectServices = &services;
+  screen->cancelMessages(Object(button), nullptr, nullptr);
+  EXPECT_EQ(screen->getPendingMessageCount(), 0u);
+}
+
 }  // namespace
