@@ -353,6 +353,71 @@ bool KrScriptHandlerList::getGlobalNames(__KrString *&r_names) {
   return true;
 }
 
+namespace {
+
+// Collects names into a mutable proper list and hands it out immutable.
+class NameList {
+ public:
+  bool begin() { return KrProperListCreateMutable(m_list.out()); }
+  bool push(__KrName *name) { return KrProperListPushElementOntoBack(m_list.get(), name); }
+  // The copy takes over the list's reference only when it succeeds.
+  bool finish(__KrProperList *&r_names) {
+    if (!KrProperListCopyAndRelease(m_list.get(), r_names)) return false;
+    m_list.take();
+    return true;
+  }
+
+ private:
+  KrAutoValue<__KrProperList> m_list;
+};
+
+}  // namespace
+
+bool KrScriptHandlerList::getNameList(KrScriptNameKind kind, __KrProperList *&r_names) {
+  NameList names;
+  if (!names.begin()) return false;
+  switch (kind) {
+    case KrScriptNameKind::kParameters:
+      break;
+    case KrScriptNameKind::kLocals:
+      for (KrVariable *variable = m_locals; variable != nullptr; variable = variable->next) {
+        if (!names.push(variable->name)) return false;
+      }
+      break;
+    case KrScriptNameKind::kGlobals:
+      for (uint16_t i = 0; i < m_global_count; ++i) {
+        if (!names.push(m_globals[i]->name)) return false;
+      }
+      break;
+    case KrScriptNameKind::kConstants:
+      for (uint16_t i = 0; i < m_constant_count; ++i) {
+        if (!names.push(m_constants[i].name)) return false;
+      }
+      break;
+  }
+  return names.finish(r_names);
+}
+
+bool KrScriptHandlerGetNameList(KrScriptHandler *handler, KrScriptNameKind kind, __KrProperList *&r_names) {
+  struct Source {
+    uint16_t (KrScriptHandler::*count)() const;
+    __KrName *(*name)(KrScriptHandler *handler, uint16_t index);
+  };
+  static const Source kSources[] = {
+      {&KrScriptHandler::getParameterCount, [](KrScriptHandler *h, uint16_t i) { return h->getParameterName(i); }},
+      {&KrScriptHandler::getLocalCount, [](KrScriptHandler *h, uint16_t i) { return h->getLocalName(i); }},
+      {&KrScriptHandler::getGlobalCount, [](KrScriptHandler *h, uint16_t i) { return h->getGlobal(i)->name; }},
+      {&KrScriptHandler::getConstantCount, [](KrScriptHandler *h, uint16_t i) { return h->getConstantName(i); }},
+  };
+  const Source &source = kSources[uint32_t(kind)];
+  NameList names;
+  if (!names.begin()) return false;
+  for (uint16_t i = 0, count = (handler->*source.count)(); i < count; ++i) {
+    if (!names.push(source.name(handler, i))) return false;
+  }
+  return names.finish(r_names);
+}
+
 bool KrScriptHandlerList::listHandlers(bool include_private, bool with_object_id, __KrProperList *&r_lines) {
   KrAutoValue<__KrProperList> lines;
   if (!KrProperListCreateMutable(lines.out())) return false;

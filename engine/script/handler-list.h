@@ -67,6 +67,15 @@ class KrScriptObjectServices {
 };
 extern KrScriptObjectServices *KrTheScriptObjectServices;
 
+// The kinds of names a script description lists, each as a proper list of
+// names in declaration order. A script has no parameters of its own.
+enum class KrScriptNameKind : uint8_t {
+  kParameters,
+  kLocals,
+  kGlobals,
+  kConstants,
+};
+
 // Visiting callbacks answer false to stop the walk.
 using KrScriptConstantVisitor = bool (*)(void *context, __KrName *name, __KrValue *value);
 using KrScriptHandlerVisitor = bool (*)(void *context, KrScriptHandlerKind kind, KrScriptHandler *handler,
@@ -110,6 +119,8 @@ class KrScriptHandlerList {
   // Comma-separated names in declaration order.
   bool getLocalNames(__KrString *&r_names);
   bool getGlobalNames(__KrString *&r_names);
+  // The script's own names of the kind as an immutable proper list.
+  bool getNameList(KrScriptNameKind kind, __KrProperList *&r_names);
   uint16_t getGlobalCount() const { return m_global_count; }
   KrVariable *getGlobal(uint16_t index) const { return m_globals[index]; }
   uint16_t getLocalCount() const { return m_local_count; }
@@ -168,6 +179,10 @@ class KrScriptHandlerList {
   __KrValue **m_local_initial_values = nullptr;
   SavedLocals *m_saved = nullptr;
 };
+
+// One handler's names of the kind (its locals include "it" and the
+// variables it made by use) as an immutable proper list.
+bool KrScriptHandlerGetNameList(KrScriptHandler *handler, KrScriptNameKind kind, __KrProperList *&r_names);
 
 // The selected context of the debugger's variable view (0xFFFF for none):
 // names not found in a script are looked up in the handler running there.

@@ -283,4 +283,48 @@ TEST_F(HandlerListTest, HandlersAndListsNameTheirVariablesAndVisitWhatTheyHold) 
   EXPECT_FALSE(m_list->visitLocals(Visit::stop, nullptr));
 }
 
+// The script description's lists of names: names, not strings, in
+// declaration order, for the script and for each handler.
+TEST_F(HandlerListTest, NameListsAreProperListsOfNamesInDeclarationOrder) {
+  ASSERT_TRUE(compile(
+      "global gShared, gB\nlocal sOne, sTwo\nconstant kOne = 1, kZed = 2\n"
+      "on f a, @b\n  global gOwn\n  local x = 2\n  constant kTwo = 2\n  put 1 into y\nend f\n"
+      "function g\nend g\n"))
+      << parseErrors();
+  auto text = [](__KrProperList *list) {
+    std::string joined;
+    for (uint32_t i = 0; i < KrProperListGetLength(list); ++i) {
+      __KrValue *element = KrProperListFetchElementAtIndex(list, i);
+      EXPECT_EQ(KrValueGetTypeCode(element), kKrValueTypeCodeName);
+      joined += (i != 0 ? "," : "") + KrTestText(KrNameGetString(static_cast<__KrName *>(element)));
+    }
+    EXPECT_FALSE(KrProperListIsMutable(list));
+    return joined;
+  };
+  struct Case {
+    const char *handler;
+    KrScriptNameKind kind;
+    const char *names;
+  };
+  const Case kCases[] = {
+      {nullptr, KrScriptNameKind::kParameters, ""},   {nullptr, KrScriptNameKind::kLocals, "sOne,sTwo"},
+      {nullptr, KrScriptNameKind::kGlobals, "gShared,gB"}, {nullptr, KrScriptNameKind::kConstants, "kOne,kZed"},
+      {"f", KrScriptNameKind::kParameters, "a,b"},     {"f", KrScriptNameKind::kLocals, "it,x,y"},
+      {"f", KrScriptNameKind::kGlobals, "gOwn"},       {"f", KrScriptNameKind::kConstants, "kTwo"},
+      {"g", KrScriptNameKind::kParameters, ""},        {"g", KrScriptNameKind::kConstants, ""},
+  };
+  for (const Case &item : kCases) {
+    KrAutoValue<__KrProperList> names;
+    if (item.handler == nullptr) {
+      ASSERT_TRUE(m_list->getNameList(item.kind, names.out()));
+    } else {
+      KrScriptHandler *handler = find(kKrScriptHandlerKindMessage, item.handler);
+      if (handler == nullptr) handler = find(kKrScriptHandlerKindFunction, item.handler);
+      ASSERT_NE(handler, nullptr) << item.handler;
+      ASSERT_TRUE(KrScriptHandlerGetNameList(handler, item.kind, names.out()));
+    }
+    EXPECT_EQ(text(names.get()), item.names) << (item.handler ? item.handler : "script") << " " << int(item.kind);
+  }
+}
+
 }  // namespace
