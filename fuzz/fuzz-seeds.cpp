@@ -12,6 +12,7 @@
 #include "engine/objects/array-stream.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
+#include "engine/render/bitmap-effects.h"
 #include "engine/runtime/value-utilities.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
@@ -220,6 +221,29 @@ void ObjectStreamSeeds() {
   }
 }
 
+// Bitmap effects blocks: all five effects, then one with the glows alone.
+void BitmapEffectsSeeds() {
+  KrBitmapEffects all = {};
+  all.flags = kKrBitmapEffectsAll;
+  all.effects[kKrBitmapEffectTypeDropShadow] = {0x80112233, 1 | (2 << 4) | (10 << 7) | (20 << 15) | (300u << 23), 7, 1};
+  all.effects[kKrBitmapEffectTypeInnerShadow] = {0x01020304, 15 | (255 << 7) | (255 << 15), 32767, 0};
+  all.effects[kKrBitmapEffectTypeOuterGlow] = {0xFF00FF00, (1 << 4) | (1 << 7) | (2 << 15) | (3u << 23), 0, 0};
+  all.effects[kKrBitmapEffectTypeInnerGlow] = {0x7F7F7F7F, 6 | (3 << 4) | (4 << 7) | (255u << 23) | (1u << 31), 0, 0};
+  all.effects[kKrBitmapEffectTypeColorOverlay] = {0x12345678, 9, 0, 0};
+  KrBitmapEffects glows = all;
+  glows.flags = kKrBitmapEffectsOuterGlow | kKrBitmapEffectsInnerGlow;
+  KrMemoryStream *stream = KrMemoryStreamCreate();
+  Check(stream != nullptr, "a stream");
+  {
+    KrObjectOutputStream objects(stream);
+    Check(KrBitmapEffectsWrite(&all, objects) == 0 && KrBitmapEffectsWrite(&glows, objects) == 0 &&
+              objects.flush(true) == 0,
+          "the bitmap effects");
+  }
+  WriteStreamSeed("bitmap-effects-fuzz", "five-then-glows", stream);
+  KrStreamClose(stream);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -232,5 +256,6 @@ int main(int argc, char **argv) {
   PickleSeeds();
   StreamPrimitiveSeeds();
   ObjectStreamSeeds();
+  BitmapEffectsSeeds();
   return 0;
 }

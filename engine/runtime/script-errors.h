@@ -243,6 +243,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorSecureProcess = 681,
   kKrExecErrorSecurePrinting = 684,
   kKrExecErrorSecurePrivacy = 685,
+  // A bitmap effect key that does not exist, and one the effect does not take.
+  kKrExecErrorBitmapEffectUnknownKey = 686,
+  kKrExecErrorBitmapEffectKeyRefused = 687,
   kKrExecErrorSecureAppleScript = 696,
   kKrExecErrorSecureDoAlternate = 697,
   kKrExecErrorChunkPutData = 766,
