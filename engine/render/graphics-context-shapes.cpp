@@ -1,0 +1,270 @@
+// The graphics context's shapes. Engine coordinates name pixel corners while
+// the graphics library strokes along the path, so lines move to pixel centres
+// and outlines are inset by half the line width. Rounded rectangles and arcs
+// are built in doubled integer coordinates (half-pixel units), truncating each
+// value, so that the screen and the printers get the same geometry.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/graphics-context.h"
+#include "foundation/memory.h"
+
+namespace {
+
+// 36195 / 65536 approximates 0.5523, the control length of a quarter circle.
+int32_t QuarterControl(int32_t radius) { return int32_t(int64_t(radius) * 36195 / 65536); }
+
+KrGPoint Half(double x, double y) { return {float(x * 0.5), float(y * 0.5)}; }
+
+// Cosine and sine of whole degrees, exact at the multiples of 90 so that
+// truncating the points of a quarter never falls one unit short.
+void CosSin(uint32_t degrees, double &r_cos, double &r_sin) {
+  switch (degrees % 360) {
+    case 0: r_cos = 1, r_sin = 0; return;
+    case 90: r_cos = 0, r_sin = 1; return;
+    case 180: r_cos = -1, r_sin = 0; return;
+    case 270: r_cos = 0, r_sin = -1; return;
+    default: {
+      const double radians = degrees * M_PI / 180.0;
+      r_cos = std::cos(radians);
+      r_sin = std::sin(radians);
+    }
+  }
+}
+
+double Trunc(double value) { return std::trunc(value); }
+
+// The rectangle inset on every side, computed in double precision; a size
+// that would fall below 0 is 0.
+KrGRectangle Inset(KrRectangle rectangle, double inset) {
+  const double width = std::max(0.0, rectangle.width - 2 * inset);
+  const double height = std::max(0.0, rectangle.height - 2 * inset);
+  return {float(rectangle.x + inset), float(rectangle.y + inset), float(width), float(height)};
+}
+
+}  // namespace
+
+void KrGraphicsContextAddRoundRect(KrGContext *context, KrGRectangle rectangle, float radius) {
+  const int32_t x = int32_t(2 * double(rectangle.x)), y = int32_t(2 * double(rectangle.y));
+  const int32_t w = int32_t(2 * double(rectangle.width)), h = int32_t(2 * double(rectangle.height));
+  const int32_t r = int32_t(2 * double(radius));
+  const int32_t rx = std::min(r, w / 2), ry = std::min(r, h / 2);
+  const int32_t kx = QuarterControl(rx), ky = QuarterControl(ry);
+  const int32_t left = x, top = y, right = x + w, bottom = y + h;
+  KrGContextMoveTo(context, Half(right - rx, top));
+  KrGContextCubicTo(context, Half(right - rx + kx, top), Half(right, top + ry - ky), Half(right, top + ry));
+  KrGContextLineTo(context, Half(right, bottom - ry));
+  KrGContextCubicTo(context, Half(right, bottom - ry + ky), Half(right - rx + kx, bottom), Half(right - rx, bottom));
+  KrGContextLineTo(context, Half(left + rx, bottom));
+  KrGContextCubicTo(context, Half(left + rx - kx, bottom), Half(left, bottom - ry + ky), Half(left, bottom - ry));
+  KrGContextLineTo(context, Half(left, top + ry));
+  KrGContextCubicTo(context, Half(left, top + ry - ky), Half(left + rx - kx, top), Half(left + rx, top));
+  KrGContextCloseSubpath(context);
+}
+
+// One cubic per piece that crosses no multiple of 90 degrees; angles run
+// anticlockwise with y pointing down.
+void KrGraphicsContextAddArc(KrGContext *context, KrGRectangle rectangle, uint32_t start, uint32_t sweep, bool pie) {
+  if (rectangle.width == 0 || rectangle.height == 0 || sweep == 0) return;
+  const double cx = Trunc(2 * double(rectangle.x) + rectangle.width);
+  const double cy = Trunc(2 * double(rectangle.y) + rectangle.height);
+  const double rx = Trunc(rectangle.width), ry = Trunc(rectangle.height);
+  sweep = std::min<uint32_t>(sweep, 360);
+  uint32_t angle = start % 360;
+  uint32_t remaining = sweep;
+  bool first = true;
+  while (remaining > 0) {
+    const uint32_t piece = std::min(remaining, 90 - angle % 90);
+    const uint32_t end = angle + piece;
+    double kx, ky;
+    if (piece == 90) {
+      kx = QuarterControl(int32_t(rx));
+      ky = QuarterControl(int32_t(ry));
+    } else {
+      const double t = 4 * std::tan(piece * M_PI / 720);
+      kx = Trunc(rx * t / 3);
+      ky = Trunc(ry * t / 3);
+    }
+    double c0, s0, c1, s1;
+    CosSin(angle, c0, s0);
+    CosSin(end, c1, s1);
+    if (first) KrGContextMoveTo(context, Half(Trunc(cx + rx * c0), Trunc(cy - ry * s0)));
+    first = false;
+    KrGContextCubicTo(context, Half(Trunc(cx + rx * c0 - kx * s0), Trunc(cy - ry * s0 - ky * c0)),
+                      Half(Trunc(cx + rx * c1 + kx * s1), Trunc(cy - ry * s1 + ky * c1)),
+                      Half(Trunc(cx + rx * c1), Trunc(cy - ry * s1)));
+    angle = end;
+    remaining -= piece;
+  }
+  if (pie) {
+    KrGContextLineTo(context, Half(cx, cy));
+    KrGContextCloseSubpath(context);
+  } else if (sweep == 360) {
+    KrGContextCloseSubpath(context);
+  }
+}
+
+bool KrGraphicsContextConvertPath(const KrPath *path, KrGPath *&r_path) {
+  KrGPath *converted;
+  if (path == nullptr || !KrGPathCreateMutable(converted)) return false;
+  const int32_t *points = path->points;
+  auto next = [&points]() {
+    const KrGPoint point = {float((points[0] >> 7) * 0.5), float((points[1] >> 7) * 0.5)};
+    points += 2;
+    return point;
+  };
+  for (const uint8_t *command = path->commands; *command != kKrPathCommandEnd; ++command) {
+    switch (*command) {
+      case kKrPathCommandMove: KrGPathMoveTo(converted, next()); break;
+      case kKrPathCommandLine: KrGPathLineTo(converted, next()); break;
+      case kKrPathCommandCubic: {
+        const KrGPoint c1 = next(), c2 = next(), end = next();
+        KrGPathCubicTo(converted, c1, c2, end);
+        break;
+      }
+      case kKrPathCommandQuadratic: {
+        const KrGPoint control = next(), end = next();
+        KrGPathQuadraticTo(converted, control, end);
+        break;
+      }
+      case kKrPathCommandClose: KrGPathCloseSubpath(converted); break;
+      default: break;
+    }
+  }
+  if (!KrGPathIsValid(converted)) {
+    KrGPathRelease(converted);
+    return false;
+  }
+  r_path = converted;
+  return true;
+}
+
+// An outline of width 0 is a hairline drawn half a pixel in; a wider one
+// lies inside the rectangle only when asked.
+KrGRectangle KrGraphicsContext::strokeRect(KrRectangle rectangle, bool inside) const {
+  return Inset(rectangle, m_line_width == 0 ? 0.5 : inside ? m_line_width / 2.0 : 0.0);
+}
+
+KrGRectangle KrGraphicsContext::fillInsetRect(KrRectangle rectangle, bool inside) const {
+  return Inset(rectangle, !inside ? 0.0 : m_line_width == 0 ? 0.5 : m_line_width / 2.0);
+}
+
+void KrGraphicsContext::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  KrGContextBeginPath(m_context);
+  KrGContextAddLine(m_context, {x1 + 0.5f, y1 + 0.5f}, {x2 + 0.5f, y2 + 0.5f});
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::drawLines(const KrPoint *points, uint16_t count, bool closed) {
+  KrGContextBeginPath(m_context);
+  if (count == 1) {
+    // A single point is a dot of square corners, whatever the line style.
+    KrGContextSave(m_context);
+    KrGContextSetStrokeJoinStyle(m_context, kKrGJoinStyleMiter);
+    KrGContextSetStrokeCapStyle(m_context, kKrGCapStyleButt);
+    KrGContextSetStrokeMiterLimit(m_context, 4.0f);
+    KrGContextAddDot(m_context, {points[0].x + 0.5f, points[0].y + 0.5f});
+    KrGContextStroke(m_context);
+    KrGContextRestore(m_context);
+    return;
+  }
+  KrGPoint *centres = nullptr;
+  if (count != 0 && !KrMemoryNewArray(count, centres)) return;
+  for (uint16_t index = 0; index < count; ++index) centres[index] = {points[index].x + 0.5f, points[index].y + 0.5f};
+  if (closed)
+    KrGContextAddPolygon(m_context, centres, count);
+  else
+    KrGContextAddPolyline(m_context, centres, count);
+  KrMemoryDeleteArray(centres);
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::drawSegments(const KrSegment *segments, uint16_t count) {
+  KrGContextBeginPath(m_context);
+  for (uint16_t index = 0; index < count; ++index) {
+    KrGContextMoveTo(m_context, {float(segments[index].x1), float(segments[index].y1)});
+    KrGContextLineTo(m_context, {float(segments[index].x2), float(segments[index].y2)});
+  }
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::drawRect(KrRectangle rectangle, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGContextAddRectangle(m_context, strokeRect(rectangle, inside));
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::fillRect(KrRectangle rectangle, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGContextAddRectangle(m_context, fillInsetRect(rectangle, inside));
+  KrGContextFill(m_context);
+}
+
+void KrGraphicsContext::fillRects(const KrRectangle *rectangles, uint16_t count) {
+  KrGContextBeginPath(m_context);
+  for (uint16_t index = 0; index < count; ++index)
+    KrGContextAddRectangle(m_context, {float(rectangles[index].x), float(rectangles[index].y),
+                                       float(rectangles[index].width), float(rectangles[index].height)});
+  KrGContextFill(m_context);
+}
+
+void KrGraphicsContext::fillPolygon(const KrPoint *points, uint16_t count) {
+  KrGPoint *moved = nullptr;
+  if (count != 0 && !KrMemoryNewArray(count, moved)) return;
+  for (uint16_t index = 0; index < count; ++index) moved[index] = {points[index].x + 0.25f, points[index].y + 0.25f};
+  KrGContextBeginPath(m_context);
+  KrGContextAddPolygon(m_context, moved, count);
+  KrMemoryDeleteArray(moved);
+  KrGContextFill(m_context);
+}
+
+void KrGraphicsContext::drawRoundRect(KrRectangle rectangle, uint16_t corner, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGraphicsContextAddRoundRect(m_context, strokeRect(rectangle, inside), corner * 0.5f);
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::fillRoundRect(KrRectangle rectangle, uint16_t corner, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGraphicsContextAddRoundRect(m_context, fillInsetRect(rectangle, inside), corner * 0.5f);
+  KrGContextFill(m_context);
+}
+
+void KrGraphicsContext::drawArc(KrRectangle rectangle, uint16_t start, uint16_t sweep, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGraphicsContextAddArc(m_context, strokeRect(rectangle, inside), start, sweep, false);
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::drawSegment(KrRectangle rectangle, uint16_t start, uint16_t sweep, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGraphicsContextAddArc(m_context, strokeRect(rectangle, inside), start, sweep, true);
+  KrGContextStroke(m_context);
+}
+
+void KrGraphicsContext::fillArc(KrRectangle rectangle, uint16_t start, uint16_t sweep, bool inside) {
+  KrGContextBeginPath(m_context);
+  KrGraphicsContextAddArc(m_context, fillInsetRect(rectangle, inside), start, sweep, true);
+  KrGContextFill(m_context);
+}
+
+void KrGraphicsContext::drawPath(const KrPath *path) {
+  KrGPath *converted;
+  if (!KrGraphicsContextConvertPath(path, converted)) return;
+  KrGContextBeginPath(m_context);
+  KrGContextAddPath(m_context, converted);
+  KrGContextStroke(m_context);
+  KrGPathRelease(converted);
+}
+
+void KrGraphicsContext::fillPath(const KrPath *path, bool even_odd) {
+  KrGPath *converted;
+  if (!KrGraphicsContextConvertPath(path, converted)) return;
+  KrGContextSave(m_context);
+  if (even_odd) KrGContextSetFillRule(m_context, kKrGFillRuleEvenOdd);
+  KrGContextBeginPath(m_context);
+  KrGContextAddPath(m_context, converted);
+  KrGContextFill(m_context);
+  KrGContextRestore(m_context);
+  KrGPathRelease(converted);
+}
