@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render/graphics-context.h"
+#include "foundation/error.h"
 #include "foundation/memory.h"
 
 namespace {
@@ -33,6 +34,15 @@ void CosSin(uint32_t degrees, double &r_cos, double &r_sin) {
 }
 
 double Trunc(double value) { return std::trunc(value); }
+
+// Drawing reports no errors: a point list that cannot be made draws nothing
+// and leaves no error behind.
+bool NewPoints(uint16_t count, KrGPoint *&r_points) {
+  r_points = nullptr;
+  if (count == 0 || KrMemoryNewArray(count, r_points)) return true;
+  KrErrorReset();
+  return false;
+}
 
 // The rectangle inset on every side, computed in double precision; a size
 // that would fall below 0 is 0.
@@ -169,7 +179,7 @@ void KrGraphicsContext::drawLines(const KrPoint *points, uint16_t count, bool cl
     return;
   }
   KrGPoint *centres = nullptr;
-  if (count != 0 && !KrMemoryNewArray(count, centres)) return;
+  if (!NewPoints(count, centres)) return;
   for (uint16_t index = 0; index < count; ++index) centres[index] = {points[index].x + 0.5f, points[index].y + 0.5f};
   if (closed)
     KrGContextAddPolygon(m_context, centres, count);
@@ -210,7 +220,7 @@ void KrGraphicsContext::fillRects(const KrRectangle *rectangles, uint16_t count)
 
 void KrGraphicsContext::fillPolygon(const KrPoint *points, uint16_t count) {
   KrGPoint *moved = nullptr;
-  if (count != 0 && !KrMemoryNewArray(count, moved)) return;
+  if (!NewPoints(count, moved)) return;
   for (uint16_t index = 0; index < count; ++index) moved[index] = {points[index].x + 0.25f, points[index].y + 0.25f};
   KrGContextBeginPath(m_context);
   KrGContextAddPolygon(m_context, moved, count);

@@ -7,6 +7,7 @@
 #include "engine/objects/object.h"
 #include "engine/render/graphics-context.h"
 #include "engine/runtime/display.h"
+#include "foundation/error.h"
 #include "foundation/memory.h"
 
 KrDrawingServices KrTheDrawingServices = {};
@@ -175,13 +176,17 @@ void KrGraphicsContext::applyDashes() {
 }
 
 // A zero length would end the dash pattern for the rasteriser; a hundredth
-// of a pixel keeps the on-off rhythm of the engine's dash bytes.
+// of a pixel keeps the on-off rhythm of the engine's dash bytes. Drawing
+// reports no errors: dashes that cannot be kept are none.
 void KrGraphicsContext::setDashes(uint16_t phase, const uint8_t *lengths, uint16_t count) {
   KrMemoryDeleteArray(m_dash_lengths);
   m_dash_lengths = nullptr;
   m_dash_count = 0;
   m_dash_phase = float(phase);
-  if (count != 0 && KrMemoryNewArray(count, m_dash_lengths)) {
+  if (count != 0 && !KrMemoryNewArray(count, m_dash_lengths)) {
+    m_dash_lengths = nullptr;
+    KrErrorReset();
+  } else if (count != 0) {
     for (uint16_t index = 0; index < count; ++index)
       m_dash_lengths[index] = lengths[index] == 0 ? 0.01f : float(lengths[index]);
     m_dash_count = count;

@@ -209,6 +209,35 @@ TEST_F(ShapesTest, OnePointIsADotThatLeavesTheLineStyleAlone) {
   EXPECT_LT(end, 255u);
 }
 
+TEST_F(ShapesTest, EmptyPointListsDrawNothing) {
+  Drawing drawing(4, 4);
+  drawing.gc.setLineAttributes(2, 0, 3, 1);
+  drawing.gc.drawLines(nullptr, 0, false);
+  drawing.gc.drawLines(nullptr, 0, true);
+  drawing.gc.fillPolygon(nullptr, 0);
+  drawing.gc.fillRects(nullptr, 0);
+  drawing.gc.drawSegments(nullptr, 0);
+  EXPECT_EQ(drawing.coverage(), "....\n....\n....\n....\n");
+  EXPECT_TRUE(KrGContextIsValid(drawing.c()));
+}
+
+TEST_F(ShapesTest, PieOutlinesRunThroughTheCentre) {
+  // The quarter from 0 to 90 of a 13x13 circle, outlined with a hairline
+  // half a pixel in: centre (6.5, 6.5), radius 6; the radii run along row 6
+  // and column 6.
+  Drawing drawing(14, 14);
+  drawing.gc.drawSegment({0, 0, 13, 13}, 0, 90, false);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(drawing.c(), 9, 6)), 255u);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(drawing.c(), 6, 3)), 255u);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(drawing.c(), 8, 4)), 0u);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(drawing.c(), 12, 6)), 255u);
+  Drawing arc(14, 14);
+  arc.gc.drawArc({0, 0, 13, 13}, 0, 90, false);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(arc.c(), 9, 6)), 0u);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(arc.c(), 12, 5)), 255u);
+  EXPECT_EQ(KrTestAlpha(KrTestPixel(arc.c(), 6, 0)), 255u);
+}
+
 TEST_F(ShapesTest, PolygonsAndRectangleListsFillAsOnePath) {
   Drawing drawing(8, 6);
   const KrPoint triangle[] = {{1, 1}, {7, 1}, {1, 5}};
