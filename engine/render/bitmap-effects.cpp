@@ -228,6 +228,15 @@ bool EffectArray(KrExecContext &context, const KrBitmapEffect &effect, uint32_t 
   return true;
 }
 
+// The entry of a property id; false, with the context in error, for an id
+// that names no effect.
+bool EffectOfProperty(KrExecContext &context, uint32_t property, uint32_t &r_type) {
+  r_type = property - kKrPropertyDropShadow;
+  if (r_type < kKrBitmapEffectTypeCount) return true;
+  context.setStatus(kKrExecStatusError);
+  return false;
+}
+
 bool EmptyText(KrExecValue &r_value) {
   KrExecValueSetFromValue(r_value, KrValueRetain(kKrEmptyString));
   return true;
@@ -250,7 +259,8 @@ void KrBitmapEffectsFree(KrBitmapEffects *effects) { KrMemoryDelete(effects); }
 
 bool KrBitmapEffectsGetProperty(KrExecContext &context, const KrBitmapEffects *effects, __KrName *key,
                                 uint32_t property, KrExecValue &r_value) {
-  const uint32_t type = property - kKrPropertyDropShadow;
+  uint32_t type;
+  if (!EffectOfProperty(context, property, type)) return false;
   const bool present = effects != nullptr && (effects->flags & (1u << type)) != 0;
   if (IsEmptyKey(key)) return present ? EffectArray(context, effects->effects[type], type, r_value) : EmptyText(r_value);
   const Key *row = AcceptedKey(context, key, type);
@@ -260,10 +270,11 @@ bool KrBitmapEffectsGetProperty(KrExecContext &context, const KrBitmapEffects *e
 
 bool KrBitmapEffectsSetProperty(KrExecContext &context, KrBitmapEffects *&x_effects, __KrName *key,
                                 uint32_t property, __KrValue *value, bool &r_changed) {
-  const uint32_t type = property - kKrPropertyDropShadow;
+  r_changed = false;
+  uint32_t type;
+  if (!EffectOfProperty(context, property, type)) return false;
   const uint32_t flag = 1u << type;
   const bool present = x_effects != nullptr && (x_effects->flags & flag) != 0;
-  r_changed = false;
 
   if (IsEmptyKey(key) && !IsArrayValue(value)) {
     if (!present) return true;

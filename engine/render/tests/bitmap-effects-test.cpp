@@ -209,6 +209,11 @@ TEST_F(BitmapEffectsTest, KeysAreCheckedAgainstTheTableAndTheEffect) {
     EXPECT_EQ(KrTestExecErrors(), test.error);
   }
   EXPECT_EQ(effects, nullptr);
+  // Ids beside the five name no effect.
+  EXPECT_FALSE(SetText(kKrPropertyDropShadow - 1, "size", "1"));
+  EXPECT_FALSE(SetText(kKrPropertyColorOverlay + 1, nullptr, "1"));
+  EXPECT_EQ(Get(kKrPropertyColorOverlay + 1), "<failed>");
+  EXPECT_EQ(effects, nullptr);
   // Keys an effect does not take are ignored inside an array.
   ASSERT_TRUE(SetArray(kKrPropertyColorOverlay, "size=9;angle=3;opacity=1"));
   EXPECT_EQ(Get(kKrPropertyColorOverlay), "color=0,0,0;opacity=1;blendmode=normal");
