@@ -5,12 +5,24 @@
 
 #include "engine/objects/object.h"
 
+// Bits of the object flags word with a stack meaning.
+enum : uint32_t {
+  kKrStackFlagHCAddressing = 0x400000,
+};
+
+// Bits of the stack's own flags word.
+enum : uint32_t {
+  // Objects of the stack are bound as behaviours.
+  kKrStackFlagsHoldsBehaviours = 0x800000,
+};
+
 class KrStack : public KrObject {
  public:
-  KrStack() { m_id = kFirstId; }
+  KrStack();
   // A copy keeps the id counter, so ids stay unique across the source and
   // the copy.
-  KrStack(const KrStack &other) : KrObject(other), m_show_invisibles(other.m_show_invisibles) { m_id = other.m_id; }
+  KrStack(const KrStack &other);
+  ~KrStack() override;
 
   uint32_t getType() const override { return kKrObjectTypeStack; }
   const char *getTypeName() const override { return "stack"; }
@@ -24,10 +36,27 @@ class KrStack : public KrObject {
   void setShowInvisiblesSetting(int32_t setting) { m_show_invisibles = setting; }
   bool getShowInvisibles() const;
 
+  bool isHCAddressing() const { return getFlag(kKrStackFlagHCAddressing); }
+  uint32_t getStackFlags() const { return m_stack_flags; }
+  void setStackFlag(bool set, uint32_t mask) { m_stack_flags = set ? m_stack_flags | mask : m_stack_flags & ~mask; }
+  // The path of the stack's file; empty for a stack that has none.
+  __KrString *getFileName() const { return m_file_name; }
+  void setFileName(__KrString *path);
+  // Until the root object lists the main stacks, a stack owned by no other
+  // stack is a main stack, and one owned by a stack is its substack.
+  bool isMainStack() const;
+  // The stack itself, or the main stack of a substack.
+  KrStack *getMainStack();
+
+ protected:
+  bool formatLongName(uint32_t form, uint32_t part, __KrString *&r_text) override;
+
  private:
   static constexpr uint32_t kFirstId = 1001;
 
   int32_t m_show_invisibles = 0;
+  uint32_t m_stack_flags = 0;
+  __KrString *m_file_name;
 };
 
 class KrControl : public KrObject {

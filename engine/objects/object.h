@@ -155,6 +155,21 @@ constexpr uint32_t kKrFileVersionNewest = 8100;
 // The property id whose change is no edit of the object.
 constexpr uint32_t kKrPropertyCustomPropertySet = 363;
 
+// The forms of the name and id properties: a base id (name, id) plus 1 for
+// the short, 2 for the abbreviated and 3 for the long form, and the long
+// name in which a stack is named by its name, never by its file.
+enum KrObjectNameForm : uint32_t {
+  kKrNameFormName = 217,
+  kKrNameFormShortName = 218,
+  kKrNameFormAbbreviatedName = 219,
+  kKrNameFormLongName = 220,
+  kKrNameFormId = 221,
+  kKrNameFormShortId = 222,
+  kKrNameFormAbbreviatedId = 223,
+  kKrNameFormLongId = 224,
+  kKrNameFormLongStackName = 743,
+};
+
 struct KrObjectColor {
   uint16_t red;
   uint16_t green;
@@ -327,6 +342,16 @@ class KrObject : public KrListNode {
   __KrName *getName() const { return m_name; }
   // Takes a new reference to the name; null means the empty name.
   void setName(__KrName *name);
+  // Built-in objects name themselves from native text.
+  bool setNameFromCString(const char *text);
+  // Caseless.
+  bool hasName(__KrName *name) const;
+  // The text of a name or id property in one of its forms, the part being
+  // the card a control was named on (0 for none): what the properties
+  // answer and what error hints and the debugger show. False, with an error
+  // pending, for any other form or when memory runs out.
+  bool formatName(uint32_t form, uint32_t part, __KrString *&r_text);
+  bool getNameProp(uint32_t form, __KrString *&r_text) { return formatName(form, 0, r_text); }
   KrObject *getParent() const { return m_parent.getObject(); }
   bool hasLiveParent() const { return m_parent.isValid(); }
   void setParent(KrObject *parent) { m_parent.setObject(parent); }
@@ -376,6 +401,10 @@ class KrObject : public KrListNode {
   void restoreDeletionPool(KrDeletionPool *saved);
 
  protected:
+  // The long forms: the object, then its owner's long form, up to the stack.
+  // A class whose place reads differently gives its own.
+  virtual bool formatLongName(uint32_t form, uint32_t part, __KrString *&r_text);
+
   uint32_t m_id = 0;
   KrObjectHandle m_parent;
   __KrName *m_name;
