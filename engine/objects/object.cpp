@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/objects/behaviour-registry.h"
 #include "engine/objects/native-layer.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/display.h"
@@ -92,12 +93,17 @@ KrObject::KrObject(const KrObject &other)
       m_font_flags &= ~kKrObjectFontOwnAttributes;
     }
   }
+  // The copy runs the same behaviours, with copies of their script locals of
+  // its own made on first use.
+  if (other.m_behaviour != nullptr) m_behaviour = other.m_behaviour->clone(this);
   attachDeletionPool();
 }
 
 KrObject::~KrObject() {
   while (m_open_count != 0) close();
   FreeFontAttributes(m_font_attributes);
+  if (m_behaviour != nullptr) m_behaviour->release();
+  m_behaviour = nullptr;
   KrObject *error_object = KrErrorObject.get();
   if (error_object == this || error_object == nullptr) KrErrorObject.clear();
   if (KrTheObjectModelHooks.close_sockets_for_object != nullptr) KrTheObjectModelHooks.close_sockets_for_object(this);
@@ -106,6 +112,7 @@ KrObject::~KrObject() {
   freePatterns();
   KrValueRelease(m_script);
   KrValueRelease(m_tooltip);
+  if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) KrParentScriptUnbindObject(this);
   delete m_native_layer;
   clearProxy();
   detachDeletionPool();
@@ -255,6 +262,7 @@ void KrObject::removeReferences() {
   KrScriptListMarkRemoved(this, KrFrontScripts);
   KrScriptListMarkRemoved(this, KrBackScripts);
   KrDebugClearBreakpoints(this);
+  if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) KrParentScriptUnbindObject(this);
   clearProxy();
 }
 
@@ -351,6 +359,8 @@ void KrObject::setExtraFlag(bool set, uint32_t mask) { ChangeBits(m_state, set, 
 bool KrObject::changeOptionFlag(bool set, uint8_t mask) { return ChangeBits(m_option_flags, set, mask); }
 
 void KrObject::setOptionFlag(bool set, uint8_t mask) { ChangeBits(m_option_flags, set, mask); }
+
+void KrObject::setInternalFlag(bool set, uint8_t mask) { ChangeBits(m_internal_flags, set, mask); }
 
 void KrObject::setRectangle(KrRectangle rectangle) {
   KrRectangle old = m_rectangle;

@@ -32,6 +32,7 @@ class KrStyledText;
 class KrParagraph;
 class KrBlock;
 class KrNativeLayer;
+class KrParentScript;
 class KrParentScriptUse;
 class KrScriptHandlerList;
 class KrCustomPropertySet;
@@ -294,6 +295,11 @@ class KrObject : public KrListNode {
   virtual void extractControl();
   virtual void insertControl();
   virtual KrRectangle getNativeLayerRect(KrRectangle rectangle);
+  // Binds the object's behaviour to the button or stack it names, then that
+  // object's own behaviour, and rebuilds the chain. A behaviour naming
+  // nothing, the object itself or a cycle is marked unresolvable, which is
+  // no failure; false, with an error pending, when memory runs out.
+  virtual bool resolveParentScript();
   // Containers call it on their children with is child true and schedule
   // only themselves.
   virtual void queueForDeletion(bool is_child);
@@ -358,6 +364,15 @@ class KrObject : public KrListNode {
   uint32_t getOpenCount() const { return m_open_count; }
   bool isOpen() const { return m_open_count != 0; }
   KrObjectProxy *getProxy() const { return m_proxy; }
+
+  // Behaviours: the object's use of one (null for none), its reference, and
+  // a new use of the button id (0 for the stack itself) of the stack of that
+  // name in place of the old, to be resolved later; false, with an error
+  // pending, when memory runs out.
+  KrParentScriptUse *getParentScriptUse() const { return m_behaviour; }
+  KrParentScript *getParentScript() const;
+  bool setParentScriptReference(uint32_t id, __KrName *stack_name);
+  void setInternalFlag(bool set, uint8_t mask);
 
   // Script state.
   __KrString *getScript() const { return m_script; }
