@@ -219,7 +219,9 @@ void KrParentScript::removeUse(KrParentScriptUse *use) {
   delete this;
 }
 
+// Copies made from another object's script are no copies of this one's.
 void KrParentScript::bind(KrObject *object) {
+  if (m_object.getObject() != object) freeVariables();
   m_object.setObject(object);
   m_unresolvable = 0;
   object->setInternalFlag(true, kKrObjectInternalBehaviourTarget);
@@ -231,6 +233,10 @@ void KrParentScript::bind(KrObject *object) {
 
 void KrParentScript::unbind() {
   m_object.clear();
+  freeVariables();
+}
+
+void KrParentScript::freeVariables() {
   for (KrParentScriptUse *use = m_first_use; use != nullptr; use = use->m_next) use->freeVariables();
 }
 
@@ -429,9 +435,7 @@ void KrParentScriptRemapVariables(KrObject *object, const uint32_t *map, uint32_
 }
 
 void KrParentScriptClearVariables(KrObject *object) {
-  KrParentScript *reference = KrParentScriptFindByObject(object);
-  if (reference == nullptr) return;
-  for (KrParentScriptUse *use = reference->getFirstUse(); use != nullptr; use = use->getNextUse()) use->freeVariables();
+  if (KrParentScript *reference = KrParentScriptFindByObject(object)) reference->freeVariables();
 }
 
 // References still in use when the table goes stay with their uses, out of

@@ -40,6 +40,8 @@ class KrParentScript {
   // Forgets the object; every use drops its copies of the script locals.
   void unbind();
   void markUnresolvable() { m_unresolvable = 1; }
+  // Drops every use's copies of the script locals.
+  void freeVariables();
   // Rebuilds the chain of every use, after the behaviour object's own
   // behaviour changed.
   bool rebuildUses();

@@ -396,6 +396,14 @@ TEST_F(BehaviourTest, BehaviourObjectsGoingLeaveTheirReferencesUnbound) {
   EXPECT_EQ(shared->getObject(), again);
   EXPECT_EQ(value(second->getParentScriptUse()->getVariable(0)), "5");
 
+  // Bound to another object, the copies of the old one's locals go.
+  ScriptedButton *other = control(library, 30);
+  ASSERT_TRUE(other->compile("local sOther = 6\n"));
+  shared->bind(other);
+  EXPECT_EQ(value(first->getParentScriptUse()->getVariable(0)), "6");
+  shared->bind(again);
+  EXPECT_EQ(value(first->getParentScriptUse()->getVariable(0)), "5");
+
   again->removeReferences();
   EXPECT_EQ(shared->getObject(), nullptr);
   EXPECT_EQ(again->getInternalFlags() & kKrObjectInternalBehaviourTarget, 0);
