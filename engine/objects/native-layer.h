@@ -14,6 +14,10 @@ class KrNativeLayer {
   KrNativeLayer &operator=(const KrNativeLayer &) = delete;
   virtual ~KrNativeLayer() = default;
 
+  // The view the layer hosts, which the layers of the objects inside a
+  // group hosting one place themselves in.
+  virtual void *getView() = 0;
+  virtual void onParentViewChanged(void *parent_view) = 0;
   virtual void onAttach() = 0;
   virtual void onDetach() = 0;
   virtual void onGeometryChanged(KrRectangle rectangle) = 0;

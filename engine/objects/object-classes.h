@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/objects/object.h"
+#include "engine/runtime/interface.h"
 
 // Bits of the object flags word with a stack meaning.
 enum : uint32_t {
@@ -47,6 +48,15 @@ class KrStack : public KrObject {
   bool isMainStack() const;
   // The stack itself, or the main stack of a substack.
   KrStack *getMainStack();
+
+  // Cards, window, tool and cursor as a stack without cards or a window
+  // has them: no cards, no window, the engine's tool and nothing to show.
+  virtual KrCard *getCurrentCard() { return nullptr; }
+  virtual KrCard *getCardById(uint32_t id) { return nullptr; }
+  virtual KrWindow getWindowIfOpen() { return nullptr; }
+  // The tool in effect for an object of the stack.
+  virtual uint32_t getTool(KrObject *object) { return KrCurrentTool; }
+  virtual void resetCursor(bool force) {}
 
  protected:
   bool formatLongName(uint32_t form, uint32_t part, __KrString *&r_text) override;

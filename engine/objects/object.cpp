@@ -11,6 +11,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/object-services.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/debug.h"
 #include "engine/script/error-list.h"
@@ -402,6 +403,57 @@ void KrObject::noteChangeKind(uint8_t kinds) {
   if ((m_edit_tracking & kKrObjectEditTracked) == 0) return;
   m_edit_tracking |= (kinds << kKrObjectEditKindsShift) & kKrObjectEditKindsMask;
   KrObjectsChanged = 1;
+}
+
+KrCard *KrObject::findCardById(uint32_t id) {
+  KrStack *stack = getStack();
+  if (stack == nullptr) return nullptr;
+  return id == 0 ? stack->getCurrentCard() : stack->getCardById(id);
+}
+
+KrWindow KrObject::getStackWindow() {
+  KrStack *stack = getStack();
+  return stack != nullptr ? stack->getWindowIfOpen() : nullptr;
+}
+
+void KrObject::sendHelp() {
+  // The handler may delete the object.
+  KrObjectHandle self;
+  self.setObject(this);
+  if (KrTheObjectServices != nullptr) KrTheObjectServices->message(this, KrNameHelp);
+  if (KrOldTool != 0) KrInterfaceChooseTool(nullptr, nullptr, KrOldTool);
+  KrObject *object = self.getObject();
+  KrStack *stack = object != nullptr ? object->getStack() : nullptr;
+  if (stack != nullptr) stack->resetCursor(true);
+}
+
+namespace {
+
+// An object inside a group lives in the group's view and sees through the
+// group's rectangle; any other sees without limit.
+constexpr KrRectangle kUnlimitedViewport = {INT16_MIN, INT16_MIN, UINT16_MAX, UINT16_MAX};
+
+}  // namespace
+
+bool KrObject::setNativeLayer(void *view) {
+  KrNativeLayer *layer = nullptr;
+  if (view != nullptr && (KrTheObjectModelHooks.create_native_layer == nullptr ||
+                          !KrTheObjectModelHooks.create_native_layer(this, view, layer) || layer == nullptr))
+    return false;
+  delete m_native_layer;
+  m_native_layer = layer;
+  if (layer == nullptr) return true;
+  if (isOpen()) layer->onAttach();
+  KrObject *parent = getParent();
+  bool in_group = parent != nullptr && parent->getType() == kKrObjectTypeGroup;
+  KrNativeLayer *group_layer = in_group ? parent->getNativeLayer() : nullptr;
+  layer->onParentViewChanged(group_layer != nullptr ? group_layer->getView() : nullptr);
+  layer->onGeometryChanged(getNativeLayerRect(m_rectangle));
+  layer->onViewportGeometryChanged(in_group ? parent->getRectangle() : kUnlimitedViewport);
+  KrStack *stack = getStack();
+  layer->onToolChanged(stack != nullptr ? stack->getTool(this) : KrCurrentTool);
+  layer->onVisibilityChanged(getFlag(kKrObjectFlagVisible) && (!in_group || parent->isVisible(true)));
+  return true;
 }
 
 void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *ring) {

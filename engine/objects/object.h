@@ -10,6 +10,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/list-node.h"
 #include "engine/objects/object-handle.h"
+#include "engine/runtime/display.h"
 #include "engine/runtime/geometry.h"
 #include "foundation/foundation.h"
 #include "graphics/geometry.h"
@@ -40,6 +41,9 @@ class KrPattern;
 class KrFont;
 struct KrUndoRecord;
 struct KrScriptListNode;
+struct KrPropertyTable;
+struct KrExecValue;
+class KrExecContext;
 
 // Type codes. Above kKrObjectTypeCardMax: a control or group; from
 // kKrObjectTypeButton on: a control that is no group; below
@@ -198,6 +202,19 @@ struct KrObjectShape {
   KrRectangle rectangle;
 };
 
+// What a property getter or setter of an object row is applied to: the
+// object, the card whose view of a shared control is meant (0 the current
+// card) and the key of the keyed form (null for none).
+struct KrPropertyTarget {
+  KrObject *object;
+  uint32_t part;
+  __KrName *key;
+};
+
+// The table every class's property table ends at; its rows join as the
+// object properties land.
+extern const KrPropertyTable kKrObjectPropertyTable;
+
 // The smallest object rectangle holding a float rectangle, and an integer
 // rectangle of the graphics library: left and top clamped to 16 bits signed,
 // width and height to 16 bits unsigned (what is not a number counts as 0).
@@ -245,6 +262,9 @@ class KrObject : public KrListNode {
   virtual void removeStackReference(KrStack *stack);
   virtual uint32_t getType() const;
   virtual const char *getTypeName() const;
+  // The class's table, searched first, and a second one searched after it.
+  virtual const KrPropertyTable *getPropertyTable();
+  virtual const KrPropertyTable *getSecondPropertyTable();
   virtual bool visit(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
   virtual bool visitSelf(uint32_t part, KrObjectVisitor *visitor) = 0;
   virtual bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
@@ -289,6 +309,11 @@ class KrObject : public KrListNode {
   virtual void detachNativeLayer();
   virtual bool lockShape(KrObjectShape &r_shape);
   virtual void unlockShape(KrObjectShape &x_shape);
+  // Sets a property through the row of the id and form (a key that is the
+  // empty name counts as none); without a row or setter records execution
+  // error 361. True unless the context ended in error or not handled.
+  virtual bool setProp(KrExecContext &context, uint32_t part, uint32_t property, __KrName *key, bool effective,
+                       const KrExecValue &value);
   // Grown by the draw margin on every side when effective.
   virtual KrRectangle getEffectiveRect(bool effective);
   virtual void moveControlBefore();
@@ -339,6 +364,22 @@ class KrObject : public KrListNode {
   void noteChangeKind(uint8_t kinds);
   // The highest stack file version the object's tree needs.
   uint32_t computeMinimumFileVersion();
+
+  // The card of the object's stack with the id, its current card for 0;
+  // null without a stack or card.
+  KrCard *findCardById(uint32_t id);
+  // The window of the object's stack while it is open, else null.
+  KrWindow getStackWindow();
+  // Sets a property from text in a context of its own; false when that
+  // ended in error or not handled.
+  bool trySetStringProp(uint32_t property, __KrString *text);
+  // A click under the help tool: "help" goes to the object, the tool in use
+  // before the help tool comes back and the stack's cursor follows.
+  void sendHelp();
+  // Hosts the platform view (null for none) in a new native layer, which is
+  // attached at once when the object is open and told where it stands. A
+  // view the platform cannot host answers false and keeps the old layer.
+  bool setNativeLayer(void *view);
 
   // Identity and ownership.
   uint32_t getId() const { return m_id; }
@@ -476,6 +517,9 @@ void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *ring);
 struct KrObjectModelHooks {
   // Closes the open sockets that report to an object being destroyed.
   void (*close_sockets_for_object)(KrObject *object);
+  // The platform's layer hosting a view for an object; false when it cannot
+  // host it. Without one no view can be hosted.
+  bool (*create_native_layer)(KrObject *object, void *view, KrNativeLayer *&r_layer);
 };
 extern KrObjectModelHooks KrTheObjectModelHooks;
 

@@ -16,7 +16,10 @@
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-list.h"
+#include "engine/script/property-row.h"
+#include "engine/script/property-table.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/name.h"
 
@@ -485,8 +488,12 @@ TEST_F(ObjectTreeTest, MinimumFileVersionWalkEndsAtTheNewest) {
 
 class RecordingLayer : public KrNativeLayer {
  public:
-  explicit RecordingLayer(std::vector<std::string> *calls) : m_calls(calls) {}
+  explicit RecordingLayer(std::vector<std::string> *calls, void *view = nullptr) : m_calls(calls), m_view(view) {}
   ~RecordingLayer() override { m_calls->push_back("destroy"); }
+  void *getView() override { return m_view; }
+  void onParentViewChanged(void *view) override {
+    m_calls->push_back(view == nullptr ? "parent none" : "parent " + *static_cast<std::string *>(view));
+  }
   void onAttach() override { m_calls->push_back("attach"); }
   void onDetach() override { m_calls->push_back("detach"); }
   void onGeometryChanged(KrRectangle r) override {
@@ -501,6 +508,7 @@ class RecordingLayer : public KrNativeLayer {
 
  private:
   std::vector<std::string> *m_calls;
+  void *m_view;
 };
 
 struct LayeredButton : KrProbe<KrButton> {
@@ -531,6 +539,213 @@ TEST_F(ObjectTest, NativeLayerHearsEveryChange) {
   const std::vector<std::string> expected = {"attach", "geometry 5,6,70,80", "viewport 50", "hidden", "tool 16",
                                              "layer",  "transform",          "detach",      "destroy"};
   EXPECT_EQ(calls, expected);
+}
+
+// The platform's side of native layers: a recording layer for every view
+// but the one it cannot host.
+std::vector<std::string> *s_layer_calls = nullptr;
+
+bool CreateRecordingLayer(KrObject *, void *view, KrNativeLayer *&r_layer) {
+  if (*static_cast<std::string *>(view) == "refused") return false;
+  r_layer = new RecordingLayer(s_layer_calls, view);
+  return true;
+}
+
+// A stack with cards, a window, a tool and a cursor of its own.
+struct FurnishedStack : KrProbe<KrStack> {
+  using KrProbe<KrStack>::KrProbe;
+  KrCard *current = nullptr;
+  KrCard *other = nullptr;
+  int cursor_resets = 0;
+  KrCard *getCurrentCard() override { return current; }
+  KrCard *getCardById(uint32_t id) override { return other != nullptr && other->getId() == id ? other : nullptr; }
+  KrWindow getWindowIfOpen() override { return isOpen() ? this : nullptr; }
+  uint32_t getTool(KrObject *) override { return 16; }
+  void resetCursor(bool) override { cursor_resets += 1; }
+};
+
+class NativeLayerTest : public ObjectTest {
+ protected:
+  std::vector<std::string> calls;
+  std::string view = "view", group_view = "group view", refused = "refused";
+
+  void SetUp() override {
+    ObjectTest::SetUp();
+    s_layer_calls = &calls;
+    KrTheObjectModelHooks.create_native_layer = CreateRecordingLayer;
+  }
+  void TearDown() override {
+    KrTheObjectModelHooks.create_native_layer = nullptr;
+    ObjectTest::TearDown();
+  }
+};
+
+TEST_F(NativeLayerTest, ANewLayerIsAttachedWhenOpenAndToldWhereItStands) {
+  auto *button = new LayeredButton(&alive);
+  button->setRectangle({5, 6, 70, 80});
+  ASSERT_TRUE(button->setNativeLayer(&view));
+  const uint32_t tool = KrCurrentTool;
+  EXPECT_EQ(calls, (std::vector<std::string>{"parent none", "geometry 5,6,70,80", "viewport 65535",
+                                             "tool " + std::to_string(tool), "shown"}));
+  calls.clear();
+  button->open();
+  calls.clear();
+  ASSERT_TRUE(button->setNativeLayer(&view));
+  EXPECT_EQ(calls.front(), "destroy");
+  EXPECT_EQ(calls[1], "attach");
+  button->close();
+  delete button;
+}
+
+TEST_F(NativeLayerTest, InsideAGroupTheLayerLivesInTheGroupsViewAndVisibility) {
+  auto *stack = new FurnishedStack(&alive);
+  auto *group = new KrProbe<KrGroup>(&alive);
+  auto *button = new LayeredButton(&alive);
+  group->setParent(stack);
+  group->setRectangle({0, 0, 300, 200});
+  group->setFlag(false, kKrObjectFlagVisible);
+  button->setParent(group);
+  ASSERT_TRUE(group->setNativeLayer(&group_view));
+  calls.clear();
+  ASSERT_TRUE(button->setNativeLayer(&view));
+  EXPECT_EQ(calls, (std::vector<std::string>{"parent group view", "geometry 0,0,0,0", "viewport 300", "tool 16",
+                                             "hidden"}));
+  for (KrObject *object : std::initializer_list<KrObject *>{button, group, stack}) delete object;
+}
+
+TEST_F(NativeLayerTest, AViewThatCannotBeHostedKeepsTheOldLayerAndNoneRemovesIt) {
+  auto *button = new LayeredButton(&alive);
+  ASSERT_TRUE(button->setNativeLayer(&view));
+  KrNativeLayer *layer = button->getNativeLayer();
+  calls.clear();
+  EXPECT_FALSE(button->setNativeLayer(&refused));
+  EXPECT_EQ(button->getNativeLayer(), layer);
+  KrTheObjectModelHooks.create_native_layer = nullptr;
+  EXPECT_FALSE(button->setNativeLayer(&view));
+  EXPECT_EQ(button->getNativeLayer(), layer);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(button->setNativeLayer(nullptr));
+  EXPECT_EQ(button->getNativeLayer(), nullptr);
+  EXPECT_EQ(calls, std::vector<std::string>{"destroy"});
+  delete button;
+}
+
+TEST_F(ObjectTest, CardsAndTheWindowAreTheStacks) {
+  auto *stack = new FurnishedStack(&alive);
+  KrCard *current = make<KrCard>();
+  KrCard *other = make<KrCard>();
+  other->setId(1005);
+  stack->current = current;
+  stack->other = other;
+  KrObject *button = make<KrButton>();
+  button->setParent(stack);
+  EXPECT_EQ(button->findCardById(0), current);
+  EXPECT_EQ(button->findCardById(1005), other);
+  EXPECT_EQ(button->findCardById(1006), nullptr);
+  EXPECT_EQ(stack->findCardById(0), current);
+  EXPECT_EQ(button->getStackWindow(), nullptr);
+  stack->open();
+  EXPECT_EQ(button->getStackWindow(), static_cast<KrWindow>(stack));
+  stack->close();
+  // Without a stack of its own or a default stack, nothing.
+  KrObject *orphan = make<KrButton>();
+  EXPECT_EQ(orphan->findCardById(0), nullptr);
+  EXPECT_EQ(orphan->getStackWindow(), nullptr);
+  for (KrObject *object : {orphan, button, static_cast<KrObject *>(other), static_cast<KrObject *>(current),
+                           static_cast<KrObject *>(stack)})
+    delete object;
+}
+
+// Records the messages sent; the handler of one named "gone" removes the
+// object's references, as a deletion would.
+class MessageServices : public KrRecordingServices {
+ public:
+  std::vector<std::string> sent;
+  int32_t message(KrObject *object, __KrName *message) override {
+    sent.push_back(KrTestText(KrNameGetString(message)));
+    if (KrTestText(KrNameGetString(object->getName())) == "gone") object->removeReferences();
+    return kKrExecStatusNormal;
+  }
+};
+
+TEST_F(ObjectTest, SendHelpSendsHelpAndRestoresTheToolBeforeIt) {
+  KrNamesInitialize();
+  MessageServices services;
+  KrTheObjectServices = &services;
+  const uint16_t tool = KrCurrentTool, old_tool = KrOldTool;
+  auto *stack = new FurnishedStack(&alive);
+  KrObject *button = make<KrButton>();
+  KrObject *doomed = make<KrButton>();
+  button->setParent(stack);
+  doomed->setParent(stack);
+  KrAutoValue<__KrName> gone;
+  ASSERT_TRUE(KrNameCreateWithNativeChars("gone", 4, gone.out()));
+  doomed->setName(*gone);
+  KrCurrentTool = 10;
+  KrOldTool = 16;
+  button->sendHelp();
+  EXPECT_EQ(services.sent, std::vector<std::string>{"help"});
+  EXPECT_EQ(KrCurrentTool, 16);
+  EXPECT_EQ(stack->cursor_resets, 1);
+  // An object its handler deleted has no stack's cursor to refresh.
+  doomed->sendHelp();
+  EXPECT_EQ(services.sent.size(), 2u);
+  EXPECT_EQ(stack->cursor_resets, 1);
+  KrCurrentTool = tool;
+  KrOldTool = old_tool;
+  KrTheObjectServices = nullptr;
+  for (KrObject *object : {doomed, button, static_cast<KrObject *>(stack)}) delete object;
+  KrNamesFinalize();
+}
+
+// A button with one text property whose setter refuses "bad", and a
+// read-only one.
+struct PropertyButton : KrProbe<KrButton> {
+  using KrProbe<KrButton>::KrProbe;
+  std::string label;
+  static void SetLabel(KrExecContext &context, void *target, void *storage) {
+    auto &self = *static_cast<PropertyButton *>(static_cast<KrPropertyTarget *>(target)->object);
+    std::string text = KrTestText(*static_cast<__KrString **>(storage));
+    if (text == "bad") {
+      context.throwError(kKrExecErrorSetProperty);
+      return;
+    }
+    self.label = text;
+  }
+  static void GetLabel(KrExecContext &, void *, void *) {}
+  const KrPropertyTable *getPropertyTable() override {
+    static const KrPropertyInfo kRows[] = {
+        {1, 0, kKrPropertyTypeString, nullptr, GetLabel, SetLabel, 0, 0, kKrPropertyChunkModeObject},
+        {2, 0, kKrPropertyTypeString, nullptr, GetLabel, nullptr, 0, 0, kKrPropertyChunkModeObject},
+    };
+    static const KrPropertyTable kTable = {&kKrObjectPropertyTable, 2, kRows};
+    return &kTable;
+  }
+};
+
+TEST_F(ObjectTest, TrySetStringPropSucceedsOnlyWhenTheSetterDoes) {
+  auto *button = new PropertyButton(&alive);
+  struct Case {
+    uint32_t property;
+    const char *text;
+    bool set;
+    const char *label;
+    const char *errors;
+  };
+  const Case kCases[] = {
+      {1, "Go", true, "Go", ""},
+      {1, "bad", false, "Go", "361,0,0"},
+      {2, "x", false, "Go", "361,0,0"},
+      {99, "x", false, "Go", "361,0,0"},
+  };
+  for (const Case &item : kCases) {
+    KrAutoValue<__KrString> text(KrTestString(item.text));
+    EXPECT_EQ(button->trySetStringProp(item.property, *text), item.set) << item.property << " " << item.text;
+    EXPECT_EQ(button->label, item.label);
+    EXPECT_EQ(KrTestExecErrors(), item.errors) << item.property << " " << item.text;
+    KrExecErrors->clear();
+  }
+  delete button;
 }
 
 TEST_F(ObjectTest, ShapeAndEffectiveRectangle) {
