@@ -71,6 +71,9 @@ bool KeepCommandArguments(int32_t argument_count, __KrString **arguments) {
 // What open makes and shutdown takes down; an open after an earlier one
 // without shutdown (start-up run again) starts from nothing.
 void ReleaseOpenState() {
+  // Objects still waiting for deletion go before the display they may have
+  // pending messages in.
+  if (KrTheObjectServices != nullptr) KrTheObjectServices->finalize();
   delete KrTheScreen;
   KrTheScreen = nullptr;
   for (KrVariable **result : {&Krresult, &Krurlresult, &Krdialogdata}) {
@@ -151,6 +154,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
     KrCommandName = KrValueRetain(kKrEmptyString);
     KrCommandArguments = KrValueRetain(kKrEmptyArray);
   }
+  if (KrTheObjectServices != nullptr && !KrTheObjectServices->initialize()) return false;
   // The plain display serves both with and without a user interface until
   // the Windows screen exists.
   KrTheScreen = new (std::nothrow) KrScreen;

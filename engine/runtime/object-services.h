@@ -13,6 +13,12 @@ class KrParameter;
 
 class KrObjectServices {
  public:
+  // The object model's start at engine open, before any object is made,
+  // and its end when the engine lets go of what open made. An object model
+  // with nothing to set up needs neither.
+  virtual bool initialize() { return true; }
+  virtual void finalize() {}
+
   // Handles: the display holds one proxy reference for every target it keeps
   // and asks for the object when it needs it, when it may be gone.
   virtual KrObjectProxy *retainProxy(KrObject *object) = 0;
