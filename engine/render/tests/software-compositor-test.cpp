@@ -1,0 +1,269 @@
+// The Software compositor: frames composited through the tile cache into
+// pixels in memory against the same layers drawn directly, and its clip,
+// ink, opacity and solid-tile rules on hand-made tiles.
+#include "engine/render/software-compositor.h"
+
+#include <cstdlib>
+
+#include "engine/render/ink-combiners.h"
+#include "engine/render/tests/tile-cache-fixture.h"
+
+namespace {
+
+// Window pixels in memory. Its area starts at an origin of its own; the
+// locks it answers and the unlocks it sees are kept.
+class MemorySurface : public KrStackSurface {
+ public:
+  MemorySurface(int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t fill)
+      : area{x, y, width, height}, pixels(size_t(width) * height, fill) {}
+
+  bool lockPixels(KrGIntegerRectangle requested, KrGRaster &r_raster, KrGIntegerRectangle &r_locked) override {
+    const KrGIntegerRectangle overlap = KrGIntegerRectangleIntersection(requested, area);
+    if (refuse || overlap.width == 0 || overlap.height == 0) return false;
+    r_raster = {kKrGRasterFormatOpaque, overlap.width, overlap.height, area.width * 4,
+                &pixels[size_t(overlap.y - area.y) * area.width + (overlap.x - area.x)]};
+    r_locked = overlap;
+    return true;
+  }
+  void unlockPixels(KrGIntegerRectangle locked, const KrGRaster &) override { unlocked.push_back(locked); }
+
+  uint32_t &at(int32_t x, int32_t y) { return pixels[size_t(y - area.y) * area.width + (x - area.x)]; }
+
+  KrGIntegerRectangle area;
+  std::vector<uint32_t> pixels;
+  std::vector<KrGIntegerRectangle> unlocked;
+  bool refuse = false;
+};
+
+// A region of one rectangle for the duration of a test.
+struct TestRegion {
+  KrGRegion *region = nullptr;
+  explicit TestRegion(KrGIntegerRectangle rect) {
+    EXPECT_TRUE(KrGRegionCreate(region));
+    EXPECT_TRUE(KrGRegionSetRect(region, rect));
+  }
+  ~TestRegion() { KrGRegionDestroy(region); }
+};
+
+class SoftwareCompositorTest : public TileCacheTest {
+ protected:
+  void MakeSoftware(uint16_t width, uint16_t height) {
+    ASSERT_TRUE(KrTileCacheCreate(16, 1 << 20, cache));
+    ASSERT_TRUE(KrTileCacheSetCompositor(cache, kKrTileCacheCompositorSoftware));
+    KrTileCacheSetViewport(cache, {0, 0, width, height});
+  }
+
+  // The compositor alone, for hand-made tiles of 16 pixels.
+  void MakeAlone() {
+    ASSERT_TRUE(KrTileCacheCreate(16, 1 << 20, cache));
+    ASSERT_TRUE(KrSoftwareCompositorCreate(cache, compositor));
+  }
+  void TearDown() override {
+    if (compositor.destroy != nullptr) compositor.destroy(compositor.context);
+    TileCacheTest::TearDown();
+  }
+
+  // A tile of pixels made by the function of their place.
+  template <typename Pixel>
+  void *Tile(Pixel pixel) {
+    std::vector<uint32_t> pixels(16 * 20);
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x) pixels[y * 20 + x] = pixel(x, y);
+    void *tile = nullptr;
+    EXPECT_TRUE(compositor.createTile(compositor.context, 16, pixels.data(), 20 * 4, tile));
+    return tile;
+  }
+
+  bool Begin(MemorySurface &surface, KrGIntegerRectangle rect) {
+    TestRegion region(rect);
+    return compositor.beginFrame(compositor.context, &surface, region.region);
+  }
+
+  KrTileCacheCompositor compositor = {};
+};
+
+uint32_t Gradient(uint32_t x, uint32_t y) { return 0xff000000u | (y << 16) | (x << 8) | 0x40u; }
+
+// What the cache's layers draw, drawn straight into one context: the
+// background, the sprite in its region's coordinates and clip, the front.
+void DrawDirectly(KrGContext *context, TestPaint &front, TestPaint &sprite, const KrTileCacheLayer &sprite_layer,
+                  uint8_t sprite_opacity, TestPaint &back) {
+  KrRectangle32 any = {};
+  TestPaint::Draw(&back, context, any);
+  KrGContextSave(context);
+  const KrRectangle32 &region = sprite_layer.region;
+  KrGContextClipToRect(context, {float(region.x), float(region.y), float(region.width), float(region.height)});
+  KrGContextTranslateCTM(context, float(region.x), float(region.y));
+  KrGContextSetOpacity(context, sprite_opacity / 255.0f);
+  KrGContextBegin(context, false);
+  TestPaint::Draw(&sprite, context, any);
+  KrGContextEnd(context);
+  KrGContextRestore(context);
+  TestPaint::Draw(&front, context, any);
+}
+
+TEST_F(SoftwareCompositorTest, AFrameCompositedMatchesItsLayersDrawnDirectly) {
+  struct Case {
+    uint8_t opacity;
+    int tolerance;
+  };
+  for (const Case c : {Case{255, 1}, Case{128, 2}}) {
+    KrTileCacheDestroy(cache);
+    MakeSoftware(64, 48);
+    TestPaint front;
+    front.fills.push_back({{10, 10, 20, 20}, 0x800000ff});
+    front.fills.push_back({{40, 30, 6, 14}, 0xffffff00});
+    TestPaint picture;
+    picture.fills.push_back({{0, 0, 30, 30}, 0xff00ff00});
+    picture.fills.push_back({{5, 5, 10, 10}, 0x80ff0000});
+    TestPaint back;
+    for (float x = 0; x < 64; x += 4) back.fills.push_back({{x, 0, 4, 48}, 0xff000000u | uint32_t(x) * 0x030201u});
+    KrTileCacheLayer front_layer = TestLayer(front, {10, 10, 36, 34}, false);
+    KrTileCacheLayer sprite = TestLayer(picture, {24, 8, 30, 30}, false);
+    sprite.opacity = c.opacity;
+    KrTileCacheLayer background = TestLayer(back, {0, 0, 64, 48}, true);
+    Frame({{&front_layer}, {&sprite, true}, {&background}});
+    ASSERT_TRUE(KrTileCacheIsValid(cache));
+
+    MemorySurface surface(0, 0, 64, 48, 0xff123456);
+    TestRegion region({0, 0, 64, 48});
+    KrTileCacheComposite(cache, &surface, region.region);
+    ASSERT_EQ(surface.unlocked.size(), 1u);
+
+    KrGContext *direct = nullptr;
+    ASSERT_TRUE(KrGContextCreate(64, 48, false, direct));
+    DrawDirectly(direct, front, picture, sprite, c.opacity, back);
+    const uint32_t *expected = static_cast<const uint32_t *>(KrGContextGetPixelPtr(direct));
+    int differing = 0;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        const uint32_t want = expected[y * 64 + x] | 0xff000000u, got = surface.at(x, y);
+        for (int shift = 0; shift < 32; shift += 8)
+          if (std::abs(int((want >> shift) & 0xff) - int((got >> shift) & 0xff)) > c.tolerance) {
+            if (differing++ < 5)
+              ADD_FAILURE() << "opacity " << int(c.opacity) << " at " << x << "," << y << ": " << std::hex << got
+                            << " vs " << want;
+            break;
+          }
+      }
+    EXPECT_EQ(differing, 0);
+    KrGContextRelease(direct);
+  }
+}
+
+TEST_F(SoftwareCompositorTest, ARefusedLockCompositesNothing) {
+  MakeSoftware(32, 16);
+  TestPaint back = StripedPaint({0, 0, 32, 16}, 0xffff0000);
+  KrTileCacheLayer background = TestLayer(back, {0, 0, 32, 16}, true);
+  Frame({{&background}});
+  MemorySurface surface(0, 0, 32, 16, 0xff123456);
+  surface.refuse = true;
+  TestRegion region({0, 0, 32, 16});
+  KrTileCacheComposite(cache, &surface, region.region);
+  EXPECT_TRUE(surface.unlocked.empty());
+  EXPECT_EQ(std::count(surface.pixels.begin(), surface.pixels.end(), 0xff123456u), 32 * 16);
+
+  // Locking only what the region asks for: the rest stays.
+  surface.refuse = false;
+  TestRegion part({16, 0, 16, 16});
+  KrTileCacheComposite(cache, &surface, part.region);
+  EXPECT_EQ(surface.at(15, 3), 0xff123456u);
+  EXPECT_EQ(surface.at(17, 3), 0xffff0000u);
+  KrGImage *image = nullptr;
+  EXPECT_FALSE(KrTileCacheSnapshot(cache, {0, 0, 32, 16}, image));
+}
+
+TEST_F(SoftwareCompositorTest, ATilePartlyOutsideTheClipChangesOnlyWhatIsInside) {
+  MakeAlone();
+  MemorySurface surface(0, 0, 32, 32, 0xff000000);
+  ASSERT_TRUE(Begin(surface, {0, 0, 32, 32}));
+  void *tile = Tile(Gradient);
+  ASSERT_TRUE(compositor.beginSprite(compositor.context, {10, 12, 20, 20}, 255, kKrInkSrcCopy));
+  ASSERT_TRUE(compositor.compositeTile(compositor.context, 4, 4, tile));
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) {
+      const bool inside = x >= 10 && x < 20 && y >= 12 && y < 20;
+      ASSERT_EQ(surface.at(x, y), inside ? Gradient(x - 4, y - 4) : 0xff000000u) << x << "," << y;
+    }
+  ASSERT_TRUE(compositor.endFrame(compositor.context, &surface));
+  compositor.destroyTile(compositor.context, tile);
+}
+
+TEST_F(SoftwareCompositorTest, ASpritesInkAndOpacityApplyUntilItEnds) {
+  struct Case {
+    const char *name;
+    KrRectangle clip;
+    uint32_t opacity, ink;
+    uint32_t expected;  // a pixel under the tile
+  };
+  const uint32_t under = 0xff808080, over = 0xff2040c0;
+  const Case kCases[] = {
+      {"clear", {0, 0, 64, 64}, 255, kKrInkBlendClear, 0},
+      {"clear at opacity 0", {0, 0, 64, 64}, 0, kKrInkBlendClear, under},
+      {"clip missing the frame", {100, 100, 10, 10}, 255, kKrInkBlendClear, under},
+      {"empty clip", {0, 0, 0, 0}, 255, kKrInkSrcCopy, under},
+      {"copy", {0, 0, 64, 64}, 255, kKrInkSrcCopy, over},
+  };
+  MakeAlone();
+  void *tile = Tile([&](uint32_t, uint32_t) { return over; });
+  for (const Case &c : kCases) {
+    MemorySurface surface(0, 0, 32, 32, under);
+    ASSERT_TRUE(Begin(surface, {0, 0, 32, 32}));
+    ASSERT_TRUE(compositor.beginSprite(compositor.context, c.clip, c.opacity, c.ink));
+    ASSERT_TRUE(compositor.compositeTile(compositor.context, 8, 8, tile));
+    ASSERT_TRUE(compositor.compositeRect(compositor.context, 0, 16, over));
+    EXPECT_EQ(surface.at(10, 10), c.expected) << c.name;
+    EXPECT_EQ(surface.at(2, 20), c.expected) << c.name;
+    EXPECT_EQ(surface.at(30, 30), under) << c.name;
+
+    // After the sprite: source over at full opacity in the whole frame.
+    ASSERT_TRUE(compositor.endSprite(compositor.context));
+    ASSERT_TRUE(compositor.compositeTile(compositor.context, 16, 16, tile));
+    EXPECT_EQ(surface.at(30, 30), over) << c.name;
+  }
+  EXPECT_FALSE(compositor.beginSprite(compositor.context, {0, 0, 64, 64}, 255, kKrInkCount));
+  compositor.destroyTile(compositor.context, tile);
+}
+
+TEST_F(SoftwareCompositorTest, SolidTilesOfAnyColourFillTheirArea) {
+  MakeAlone();
+  MemorySurface surface(0, 0, 48, 16, 0xff000000);
+  ASSERT_TRUE(Begin(surface, {0, 0, 48, 16}));
+  // Half transparent red over black, twice, then opaque blue.
+  ASSERT_TRUE(compositor.compositeRect(compositor.context, 0, 0, 0x80800000));
+  ASSERT_TRUE(compositor.compositeRect(compositor.context, 16, 0, 0x80800000));
+  ASSERT_TRUE(compositor.compositeRect(compositor.context, 32, 0, 0xff0000ff));
+  ASSERT_TRUE(compositor.compositeRect(compositor.context, 32, 40, 0xffffffff));  // outside
+  for (int32_t y = 0; y < 16; ++y) {
+    EXPECT_EQ(surface.at(3, y), 0xff800000u);
+    EXPECT_EQ(surface.at(20, y), 0xff800000u);
+    EXPECT_EQ(surface.at(40, y), 0xff0000ffu);
+  }
+}
+
+TEST_F(SoftwareCompositorTest, TheLockedAreaIsClampedToTheEnginesRectangles) {
+  struct Case {
+    KrGIntegerRectangle area;
+    KrGIntegerRectangle frame;
+  };
+  const Case kCases[] = {
+      {{0, 0, 70000, 1}, {0, 0, 65535, 1}},
+      {{40000, -40000, 8, 8}, {32767, -32768, 8, 8}},
+  };
+  MakeAlone();
+  for (const Case &c : kCases) {
+    MemorySurface surface(c.area.x, c.area.y, c.area.width, c.area.height, 0xff000000);
+    ASSERT_TRUE(Begin(surface, c.area));
+    ASSERT_TRUE(compositor.endFrame(compositor.context, &surface));
+    ASSERT_EQ(surface.unlocked.size(), 1u);
+    const KrGIntegerRectangle &unlocked = surface.unlocked[0];
+    EXPECT_EQ(unlocked.x, c.frame.x);
+    EXPECT_EQ(unlocked.y, c.frame.y);
+    EXPECT_EQ(unlocked.width, c.frame.width);
+    EXPECT_EQ(unlocked.height, c.frame.height);
+  }
+  MemorySurface elsewhere(100, 100, 8, 8, 0);
+  EXPECT_FALSE(Begin(elsewhere, {0, 0, 8, 8}));
+}
+
+}  // namespace
