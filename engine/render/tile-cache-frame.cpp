@@ -273,6 +273,8 @@ bool FileSceneryTiles(KrTileCache *cache) {
 }  // namespace
 
 void KrTileCacheStartFrame(KrTileCache *cache) {
+  // A frame never finished left tiles in grids that nothing will render.
+  if (cache->active_cells != nullptr) KrTileCacheFlush(cache);
   if (!KrTileCacheIsValid(cache)) return;
   // The remap learns this frame's id of every scenery layer of the previous
   // one as it comes; a layer that does not come maps to 0.

@@ -319,6 +319,22 @@ TEST_F(TileCacheFrameTest, AFailingRenderMakesTheCacheInvalidUntilFlushed) {
   EXPECT_EQ(recorder.Composite(cache).size(), 2u + 2u);
 }
 
+TEST_F(TileCacheFrameTest, AFrameStartedAgainBeforeItsEndStartsAfresh) {
+  Make(32, 16);
+  TestPaint picture = StripedPaint({0, 0, 16, 16}, 0xff0000ff);
+  TestPaint back = StripedPaint({0, 0, 32, 16}, 0xffff0000);
+  KrTileCacheLayer sprite = TestLayer(picture, {0, 0, 16, 16}, false);
+  KrTileCacheLayer background = TestLayer(back, {0, 0, 32, 16}, true);
+  Frame({{&background}});
+  KrTileCacheStartFrame(cache);
+  KrTileCacheAddSpriteLayer(cache, sprite);
+  KrTileCacheAddSceneryLayer(cache, background);
+  Frame({{&sprite, true}, {&background}});
+  EXPECT_EQ(picture.calls, 1);
+  const std::vector<std::string> calls = recorder.Composite(cache);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tile 0,0"), 2) << "the sprite's tile has its pixels";
+}
+
 TEST_F(TileCacheFrameTest, IdsTheCacheNeverGaveAreNewLayers) {
   Make(32, 16);
   TestPaint picture = StripedPaint({0, 0, 16, 16}, 0xff0000ff);
