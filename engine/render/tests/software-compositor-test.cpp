@@ -148,6 +148,14 @@ TEST_F(SoftwareCompositorTest, AFrameCompositedMatchesItsLayersDrawnDirectly) {
       }
     EXPECT_EQ(differing, 0);
     KrGContextRelease(direct);
+
+    // The next frame takes every tile from the cache and gives the same pixels.
+    const int calls = front.calls + picture.calls + back.calls;
+    Frame({{&front_layer}, {&sprite, true}, {&background}});
+    MemorySurface again(0, 0, 64, 48, 0);
+    KrTileCacheComposite(cache, &again, region.region);
+    EXPECT_EQ(front.calls + picture.calls + back.calls, calls);
+    EXPECT_TRUE(again.pixels == surface.pixels);
   }
 }
 
