@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "graphics/tests/graphics-fixture.h"
 
 namespace {
@@ -384,7 +386,8 @@ TEST_F(ContextDrawTest, APolygonMatchesImageMagicksDrawing) {
   KrGContextSetFillRGBAColor(context.c, 1, 0, 0, 1);
   KrGContextAddPolygon(context.c, points, 4);
   KrGContextFill(context.c);
-  std::string path = ::testing::TempDir() + "kr-graphics-polygon.png";
+  // Named by process: the release and sanitizer trees run this test at once.
+  std::string path = ::testing::TempDir() + "kr-graphics-polygon-" + std::to_string(getpid()) + ".png";
   std::string command = "convert -size 80x70 xc:none +antialias -fill red -stroke none -draw "
                         "\"polygon 10,10 70,20 50,60 20,45\" PNG32:" + path + " 2>/dev/null";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ImageMagick is not installed";

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/handler-list.h"
@@ -181,8 +183,10 @@ TEST_F(BehaviourTest, HashAgreesWithPython) {
             "        h ^= h >> 6\n"
             "    h = (h + (h << 3)) & M\n    h ^= h >> 11\n    h = (h + (h << 15)) & M\n"
             "    print(h)\n";
-  const std::string script_path = testing::TempDir() + "behaviour-hash.py";
-  const std::string input_path = testing::TempDir() + "behaviour-hash.in";
+  // Named by process: the release and sanitizer trees run this test at once.
+  const std::string stem = testing::TempDir() + "behaviour-hash-" + std::to_string(getpid());
+  const std::string script_path = stem + ".py";
+  const std::string input_path = stem + ".in";
   {
     FILE *file = std::fopen(script_path.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -201,6 +205,8 @@ TEST_F(BehaviourTest, HashAgreesWithPython) {
     EXPECT_EQ(KrParentScriptHashKey(id, key), uint32_t(expected)) << id << " " << key;
   }
   EXPECT_EQ(pclose(python), 0);
+  std::remove(script_path.c_str());
+  std::remove(input_path.c_str());
   EXPECT_EQ(KrParentScriptHash(1005, name("MAIN")), KrParentScriptHash(1005, name("main")));
 }
 
