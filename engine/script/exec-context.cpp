@@ -12,15 +12,6 @@ int32_t KrTryDepth = 0;
 KrExecDebugger *KrTheExecDebugger = nullptr;
 KrExecColorParser KrTheExecColorParser = nullptr;
 
-KrExecContext::KrExecContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler)
-    : m_object(object),
-      m_handler_list(handler_list),
-      m_handler(handler),
-      m_item_delimiter(KrValueRetain(kKrCommaString)),
-      m_column_delimiter(KrValueRetain(kKrTabString)),
-      m_line_delimiter(KrValueRetain(kKrLineEndString)),
-      m_row_delimiter(KrValueRetain(kKrLineEndString)) {}
-
 KrExecContext::KrExecContext(const KrExecContext &other)
     : m_status(other.m_status),
       m_object(other.m_object),
@@ -28,10 +19,10 @@ KrExecContext::KrExecContext(const KrExecContext &other)
       m_parent_script_use(other.m_parent_script_use),
       m_handler_list(other.m_handler_list),
       m_handler(other.m_handler),
-      m_item_delimiter(KrValueRetain(other.m_item_delimiter)),
-      m_column_delimiter(KrValueRetain(other.m_column_delimiter)),
-      m_line_delimiter(KrValueRetain(other.m_line_delimiter)),
-      m_row_delimiter(KrValueRetain(other.m_row_delimiter)),
+      m_item_delimiter(other.m_item_delimiter),
+      m_column_delimiter(other.m_column_delimiter),
+      m_line_delimiter(other.m_line_delimiter),
+      m_row_delimiter(other.m_row_delimiter),
       m_number_format_width(other.m_number_format_width),
       m_number_format_precision(other.m_number_format_precision),
       m_number_format_trailing(other.m_number_format_trailing),
@@ -39,13 +30,29 @@ KrExecContext::KrExecContext(const KrExecContext &other)
       m_line(other.m_line),
       m_column(other.m_column),
       m_string_options(other.m_string_options),
-      m_options(other.m_options) {}
+      m_options(other.m_options),
+      m_held_delimiters(other.m_held_delimiters) {
+  // The copy may outlive a change of the original's delimiters.
+  if (m_held_delimiters & kItem) KrValueRetain(m_item_delimiter);
+  if (m_held_delimiters & kColumn) KrValueRetain(m_column_delimiter);
+  if (m_held_delimiters & kLine) KrValueRetain(m_line_delimiter);
+  if (m_held_delimiters & kRow) KrValueRetain(m_row_delimiter);
+}
 
-KrExecContext::~KrExecContext() {
-  KrValueRelease(m_item_delimiter);
-  KrValueRelease(m_column_delimiter);
-  KrValueRelease(m_line_delimiter);
-  KrValueRelease(m_row_delimiter);
+void KrExecContext::releaseDelimiters() {
+  if (m_held_delimiters & kItem) KrValueRelease(m_item_delimiter);
+  if (m_held_delimiters & kColumn) KrValueRelease(m_column_delimiter);
+  if (m_held_delimiters & kLine) KrValueRelease(m_line_delimiter);
+  if (m_held_delimiters & kRow) KrValueRelease(m_row_delimiter);
+  m_held_delimiters = 0;
+}
+
+void KrExecContext::setDelimiter(uint8_t bit, __KrString *&x_slot, __KrString *delimiter) {
+  if (x_slot == delimiter) return;
+  KrValueRetain(delimiter);
+  if (m_held_delimiters & bit) KrValueRelease(x_slot);
+  x_slot = delimiter;
+  m_held_delimiters |= bit;
 }
 
 void KrExecContext::setCaseSensitive(bool flag) {

@@ -128,15 +128,27 @@ enum KrExecOption : uint32_t {
   kKrExecOptionUseUnicode = 1u << 3,
 };
 
-// A context lives on the stack of whoever runs script. It holds one
-// reference to each delimiter (copies retain them once more); the object,
+// A context lives on the stack of whoever runs script, and every handler
+// call makes one, so making it must cost next to nothing: it starts with the
+// foundation's own comma, tab and line-end strings, which live as long as the
+// foundation, without taking references to them, and holds a reference only
+// to a delimiter set on it (a copy retains those once more). The object,
 // handler list, handler and behaviour use are borrowed.
 class KrExecContext {
  public:
-  KrExecContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler);
+  KrExecContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler)
+      : m_object(object),
+        m_handler_list(handler_list),
+        m_handler(handler),
+        m_item_delimiter(kKrCommaString),
+        m_column_delimiter(kKrTabString),
+        m_line_delimiter(kKrLineEndString),
+        m_row_delimiter(kKrLineEndString) {}
   KrExecContext(const KrExecContext &other);
   KrExecContext &operator=(const KrExecContext &) = delete;
-  ~KrExecContext();
+  ~KrExecContext() {
+    if (m_held_delimiters != 0) releaseDelimiters();
+  }
 
   // Status.
   KrExecStatus getStatus() const { return m_status; }
@@ -162,10 +174,10 @@ class KrExecContext {
   __KrString *getColumnDelimiter() const { return m_column_delimiter; }
   __KrString *getLineDelimiter() const { return m_line_delimiter; }
   __KrString *getRowDelimiter() const { return m_row_delimiter; }
-  void setItemDelimiter(__KrString *delimiter) { KrValueAssign(m_item_delimiter, delimiter); }
-  void setColumnDelimiter(__KrString *delimiter) { KrValueAssign(m_column_delimiter, delimiter); }
-  void setLineDelimiter(__KrString *delimiter) { KrValueAssign(m_line_delimiter, delimiter); }
-  void setRowDelimiter(__KrString *delimiter) { KrValueAssign(m_row_delimiter, delimiter); }
+  void setItemDelimiter(__KrString *delimiter) { setDelimiter(kItem, m_item_delimiter, delimiter); }
+  void setColumnDelimiter(__KrString *delimiter) { setDelimiter(kColumn, m_column_delimiter, delimiter); }
+  void setLineDelimiter(__KrString *delimiter) { setDelimiter(kLine, m_line_delimiter, delimiter); }
+  void setRowDelimiter(__KrString *delimiter) { setDelimiter(kRow, m_row_delimiter, delimiter); }
 
   // numberFormat: field width, decimals printed, decimals kept when zero.
   uint16_t getNumberFormatWidth() const { return m_number_format_width; }
@@ -406,6 +418,12 @@ class KrExecContext {
   bool formatSet(const KrEnumTypeInfo &type, uint32_t bits, KrExecValue &r_value);
 
  private:
+  // The bits of m_held_delimiters: which delimiters the context holds a
+  // reference to.
+  enum : uint8_t { kItem = 1, kColumn = 2, kLine = 4, kRow = 8 };
+  void setDelimiter(uint8_t bit, __KrString *&x_slot, __KrString *delimiter);
+  void releaseDelimiters();
+
   // Records the code at the given position with the hint and sets status 0.
   void recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);
   void storeResult(__KrValue *value, uint32_t mode);
@@ -432,6 +450,7 @@ class KrExecContext {
   uint16_t m_column = 0;
   KrStringOptions m_string_options = kKrStringOptionCompareCaselessNonliteral;
   uint32_t m_options = 0;
+  uint8_t m_held_delimiters = 0;
 };
 
 // Chooses the tool as the interface does (KrInterfaceChooseTool), for the

@@ -50,24 +50,25 @@ bool IsDollarName(__KrName *name) {
   return KrStringGetLength(text) > 1 && KrStringGetCharAtIndex(text, 0) == u'$';
 }
 
-// Frees the containers an activation made for its by-value parameters, with
-// their variables; by-reference ones belong to the caller.
-void FreeContainers(KrContainer **containers, const uint8_t *owned, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    if (owned[i] == 0) continue;
-    KrVariableDestroy(containers[i]->getVariable());
-    delete containers[i];
-  }
-  KrMemoryDeleteArray(containers);
-  KrMemoryDeleteArray(const_cast<uint8_t *>(owned));
-}
-
 void FreeVariables(KrVariable **variables, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) KrVariableDestroy(variables[i]);
   KrMemoryDeleteArray(variables);
 }
 
 }  // namespace
+
+// Frees the containers an activation made for its by-value parameters, with
+// their variables; by-reference ones belong to the caller.
+void KrScriptHandler::freeContainers(const Activation &activation) {
+  if (activation.containers == nullptr) return;
+  for (uint16_t i = 0; i < activation.container_count; ++i) {
+    if (activation.owned[i] == 0) continue;
+    KrVariableDestroy(activation.containers[i]->getVariable());
+    delete activation.containers[i];
+  }
+  KrMemoryDeleteArray(activation.containers);
+  KrMemoryDeleteArray(activation.owned);
+}
 
 KrVarRefFrames *KrTheVarRefFrames = &s_frames;
 KrExecHandlerScope *KrTheExecHandlerScope = &s_scope;
@@ -277,40 +278,33 @@ bool KrScriptHandler::makeLocalVariable(uint16_t index, KrVariable *&r_variable)
   return true;
 }
 
-// The records of the activation's locals, all zero until first reached.
+// New records for the activation's locals, all zero until first reached.
 bool KrScriptHandler::makeActivationLocals() {
-  m_local_variables = nullptr;
-  m_activation_local_count = 0;
-  if (m_local_count == 0) return true;
-  if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
-    m_local_variables = m_spare_locals;
-    m_spare_locals = nullptr;
-    m_activation_local_count = m_local_count;
-    return true;
-  }
-  if (!KrMemoryNewArray(m_local_count, m_local_variables)) return false;
+  if (!KrMemoryNewArray(m_local_count, m_activation.locals)) return false;
   for (uint16_t i = 0; i < m_local_count; ++i) {
-    if (!KrMemoryNew(m_local_variables[i])) return false;
-    m_activation_local_count = uint16_t(i + 1);
+    if (!KrMemoryNew(m_activation.locals[i])) return false;
+    m_activation.local_count = uint16_t(i + 1);
   }
   return true;
 }
 
+// Keeps the records for the next activation when they are all its own,
+// cleared; else frees them.
 void KrScriptHandler::freeActivationLocals(uint16_t declared) {
-  if (m_local_variables == nullptr) return;
-  if (m_spare_locals == nullptr && m_activation_local_count == declared && declared == m_local_count) {
-    for (uint16_t i = 0; i < m_activation_local_count; ++i) {
+  KrVariable **locals = m_activation.locals;
+  const uint16_t count = m_activation.local_count;
+  if (m_spare_locals == nullptr && count == declared && declared == m_local_count) {
+    for (uint16_t i = 0; i < count; ++i) {
       // A local the activation never reached is still all zero.
-      if (m_local_variables[i]->name == nullptr) continue;
-      m_local_variables[i]->finalize();
-      *m_local_variables[i] = KrVariable{};
+      if (locals[i]->name == nullptr) continue;
+      locals[i]->finalize();
+      *locals[i] = KrVariable{};
     }
-    m_spare_locals = m_local_variables;
-    m_spare_count = m_activation_local_count;
+    m_spare_locals = locals;
+    m_spare_count = count;
   } else {
-    FreeVariables(m_local_variables, m_activation_local_count);
+    FreeVariables(locals, count);
   }
-  m_local_variables = nullptr;
 }
 
 bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
@@ -320,10 +314,10 @@ bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
   // Declared while running (by text the do command runs): the running
   // activation gets its variable at once.
   KrVariable *variable;
-  if (!KrGrowByOne(m_local_variables, m_activation_local_count) ||
+  if (!KrGrowByOne(m_activation.locals, m_activation.local_count) ||
       !makeLocalVariable(uint16_t(m_local_count - 1), variable))
     return false;
-  m_local_variables[m_activation_local_count++] = variable;
+  m_activation.locals[m_activation.local_count++] = variable;
   return true;
 }
 
@@ -357,26 +351,28 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 
 // Running.
 
-bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, KrContainer **&r_containers,
-                                    uint16_t &r_count, uint8_t *&r_owned) {
+bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, Activation &x_activation) {
+  uint32_t argument_count = 0;
+  for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
+  x_activation.argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
   // A property handler without a key parameter does not bind the key.
   KrParameter *bound = arguments;
-  if (m_property && !m_key_parameter && bound != nullptr) bound = bound->getNext();
-  uint32_t bound_count = 0;
-  for (KrParameter *argument = bound; argument != nullptr; argument = argument->getNext()) ++bound_count;
+  uint32_t bound_count = argument_count;
+  if (m_property && !m_key_parameter && bound != nullptr) {
+    bound = bound->getNext();
+    bound_count -= 1;
+  }
   const uint32_t count = std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX);
-  r_containers = nullptr;
-  r_owned = nullptr;
-  r_count = 0;
   if (count == 0) return true;
-  if (!KrMemoryNewArray(count, r_containers) || !KrMemoryNewArray(count, r_owned)) return false;
+  if (!KrMemoryNewArray(count, x_activation.containers) || !KrMemoryNewArray(count, x_activation.owned)) return false;
+  KrContainer **containers = x_activation.containers;
   KrParameter *argument = bound;
   for (uint32_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
     const bool by_reference = i < m_parameter_count && m_parameters[i].by_reference;
     if (by_reference) {
       if (argument == nullptr || argument->getContainer() == nullptr) return false;
-      r_containers[i] = argument->getContainer();
-      r_count = uint16_t(i + 1);
+      containers[i] = argument->getContainer();
+      x_activation.container_count = uint16_t(i + 1);
       continue;
     }
     KrAutoValue<> value;
@@ -390,44 +386,44 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
       return false;
     }
     container->setVariable(variable);
-    r_containers[i] = container;
-    r_owned[i] = 1;
-    r_count = uint16_t(i + 1);
+    containers[i] = container;
+    x_activation.owned[i] = 1;
+    x_activation.container_count = uint16_t(i + 1);
   }
   return true;
 }
 
 KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
-  uint32_t argument_count = 0;
-  for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
-
-  KrContainer **containers;
-  uint8_t *owned;
-  uint16_t container_count;
-  if (!bindArguments(context, arguments, containers, container_count, owned)) {
-    KrErrorReset();
-    FreeContainers(containers, owned, container_count);
-    if (KrExecErrors != nullptr)
-      KrExecErrors->addWithValue(kKrExecErrorHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
-    context.setStatus(kKrExecStatusError);
-    return kKrExecStatusError;
-  }
-
   // The outer activation (of a recursive call) waits here until this one ends.
-  KrContainer **saved_containers = m_containers;
-  uint8_t *saved_owned = m_owned_containers;
-  const uint16_t saved_container_count = m_container_count;
-  KrVariable **saved_locals = m_local_variables;
-  const uint16_t saved_local_count = m_activation_local_count;
-  const uint16_t saved_argument_count = m_argument_count;
+  const Activation saved = m_activation;
+  if (arguments == nullptr && m_parameter_count == 0) {
+    // Nothing to bind is the common call, and costs no allocation.
+    m_activation = Activation{};
+  } else {
+    Activation activation;
+    if (!bindArguments(context, arguments, activation)) {
+      KrErrorReset();
+      freeContainers(activation);
+      if (KrExecErrors != nullptr)
+        KrExecErrors->addWithValue(kKrExecErrorHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
+      context.setStatus(kKrExecStatusError);
+      return kKrExecStatusError;
+    }
+    m_activation = activation;
+  }
   const uint16_t declared_locals = m_local_count;
   const uint16_t declared_constants = m_constant_count;
-
-  m_containers = containers;
-  m_owned_containers = owned;
-  m_container_count = container_count;
-  m_argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
-  KrExecStatus status = makeActivationLocals() ? kKrExecStatusNormal : kKrExecStatusError;
+  KrExecStatus status = kKrExecStatusNormal;
+  if (m_local_count != 0) {
+    // The records of the last activation that ended, when they fit.
+    if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
+      m_activation.locals = m_spare_locals;
+      m_activation.local_count = m_local_count;
+      m_spare_locals = nullptr;
+    } else if (!makeActivationLocals()) {
+      status = kKrExecStatusError;
+    }
+  }
 
   m_running += 1;
   if (status != kKrExecStatusError) {
@@ -439,9 +435,18 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
   }
   m_running -= 1;
 
-  if (m_containers != nullptr) FreeContainers(m_containers, m_owned_containers, m_container_count);
-  // Declarations made while this activation ran go with it.
-  freeActivationLocals(declared_locals);
+  if (m_activation.containers != nullptr) freeContainers(m_activation);
+  if (m_activation.locals != nullptr) freeActivationLocals(declared_locals);
+  if (m_local_count != declared_locals || m_constant_count != declared_constants)
+    dropDeclarations(declared_locals, declared_constants);
+  m_activation = saved;
+  if (status == kKrExecStatusPass) KrMessagePassed = 1;
+  return status;
+}
+
+// Declarations made while an activation ran (by text the do command ran)
+// go with it.
+void KrScriptHandler::dropDeclarations(uint16_t declared_locals, uint16_t declared_constants) {
   for (uint16_t i = declared_locals; i < m_local_count; ++i) {
     KrValueRelease(m_locals[i].name);
     KrValueRelease(m_locals[i].value);
@@ -452,15 +457,6 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
     KrValueRelease(m_constants[i].value);
   }
   m_constant_count = declared_constants;
-  m_containers = saved_containers;
-  m_owned_containers = saved_owned;
-  m_container_count = saved_container_count;
-  m_local_variables = saved_locals;
-  m_activation_local_count = saved_local_count;
-  m_argument_count = saved_argument_count;
-
-  if (status == kKrExecStatusPass) KrMessagePassed = 1;
-  return status;
 }
 
 // Reading the activation.
@@ -470,11 +466,11 @@ bool KrScriptHandler::getParam(KrExecContext &context, uint32_t number, __KrValu
     r_value = KrValueRetain(m_name);
     return true;
   }
-  if (number > m_container_count) {
+  if (number > m_activation.container_count) {
     r_value = KrValueRetain(kKrEmptyString);
     return true;
   }
-  return m_containers[number - 1]->copyValue(context, r_value);
+  return m_activation.containers[number - 1]->copyValue(context, r_value);
 }
 
 bool KrScriptHandler::getLocalNames(__KrString *&r_names) {

@@ -39,16 +39,16 @@ class KrScriptHandler {
   // A local gets its starting value when it is first reached, so that an
   // activation pays only for the locals it uses; null when out of memory.
   KrVariable *getLocalVariable(uint16_t index) {
-    if (index >= m_activation_local_count) return nullptr;
-    KrVariable *variable = m_local_variables[index];
+    if (index >= m_activation.local_count) return nullptr;
+    KrVariable *variable = m_activation.locals[index];
     if (variable->name == nullptr && !initLocalVariable(index, variable)) return nullptr;
     return variable;
   }
   KrContainer *getParameterContainer(uint16_t index) const {
-    return index < m_container_count ? m_containers[index] : nullptr;
+    return index < m_activation.container_count ? m_activation.containers[index] : nullptr;
   }
   KrVarRef *getItReference() const { return m_it; }
-  uint16_t getParamCount() const { return m_argument_count; }
+  uint16_t getParamCount() const { return m_activation.argument_count; }
   // 0 is the handler's name; past the containers, empty.
   bool getParam(KrExecContext &context, uint32_t number, __KrValue *&r_value);
   // Lines of the parameter names, the local names, the script locals' names
@@ -88,29 +88,38 @@ class KrScriptHandler {
     __KrName *name;
     uint8_t by_reference;
   };
+  // The variables of one running activation; a recursive call keeps the
+  // outer one aside until it returns.
+  struct Activation {
+    KrContainer **containers = nullptr;
+    // Which of the containers the activation made (by-value parameters).
+    uint8_t *owned = nullptr;
+    KrVariable **locals = nullptr;
+    uint16_t container_count = 0;
+    uint16_t local_count = 0;
+    uint16_t argument_count = 0;
+  };
 
   bool parseHeader(KrScriptPoint &reader);
   bool addParameter(KrScriptPoint &reader, __KrName *name);
   bool parseBody(KrScriptPoint &reader);
-  bool bindArguments(KrExecContext &context, KrParameter *arguments, KrContainer **&r_containers,
-                     uint16_t &r_count, uint8_t *&r_owned);
+  bool bindArguments(KrExecContext &context, KrParameter *arguments, Activation &x_activation);
   bool makeLocalVariable(uint16_t index, KrVariable *&r_variable);
   // Gives the local's name and starting value to a zeroed record.
   bool initLocalVariable(uint16_t index, KrVariable *variable);
   bool makeActivationLocals();
   void freeActivationLocals(uint16_t declared);
+  void dropDeclarations(uint16_t declared_locals, uint16_t declared_constants);
+  static void freeContainers(const Activation &activation);
 
   KrScriptHandlerList *m_handler_list = nullptr;
   KrStatement *m_statements = nullptr;
-  KrVariable **m_local_variables = nullptr;
   // The records of the last activation that ended, kept for the next one
   // so that a call allocates nothing for its locals.
   KrVariable **m_spare_locals = nullptr;
   uint16_t m_spare_count = 0;
   KrVariable **m_globals = nullptr;
-  KrContainer **m_containers = nullptr;
-  // Which of the activation's containers it made (by-value parameters).
-  uint8_t *m_owned_containers = nullptr;
+  Activation m_activation;
   Declared *m_locals = nullptr;
   Parameter *m_parameters = nullptr;
   Declared *m_constants = nullptr;
@@ -118,9 +127,6 @@ class KrScriptHandler {
   uint16_t m_local_count = 0;
   uint16_t m_parameter_count = 0;
   uint16_t m_constant_count = 0;
-  uint16_t m_argument_count = 0;
-  uint16_t m_container_count = 0;
-  uint16_t m_activation_local_count = 0;
   uint16_t m_running = 0;
   uint16_t m_header_line = 0;
   uint16_t m_end_line = 0;

@@ -203,6 +203,11 @@ void KrScriptHandlerCall::exec(KrExecContext &context, int16_t line, uint16_t co
     if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
     m_flags |= kPrivateLookedUp;
   }
+  // A call without arguments has nothing to evaluate or clear.
+  if (m_arguments == nullptr) {
+    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function);
+    return;
+  }
   CallContainers containers;
   if (!containers.make(m_argument_count)) {
     KrErrorReset();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/runtime/engine-globals.h"
@@ -157,6 +158,27 @@ TEST_F(ExecContextTest, CopiesHoldTheirOwnDelimitersAndOptions) {
   EXPECT_EQ(KrValueGetRetainCount(semicolon.get()), before);
   EXPECT_EQ(KrTestText(context.getItemDelimiter()), ",");
   EXPECT_FALSE(context.getCaseSensitive());
+}
+
+// A copy holds its own reference to a delimiter set on the original, so
+// that changing the original or ending it leaves the copy's intact.
+TEST_F(ExecContextTest, ACopyKeepsTheDelimitersSetBeforeItWasMade) {
+  KrAutoValue<__KrString> semicolon(KrTestString(";")), bar(KrTestString("|"));
+  const uint32_t before = KrValueGetRetainCount(semicolon.get());
+  {
+    auto original = std::make_unique<KrExecContext>(nullptr, nullptr, nullptr);
+    original->setLineDelimiter(semicolon.get());
+    original->setRowDelimiter(semicolon.get());
+    KrExecContext copy(*original);
+    original->setLineDelimiter(bar.get());
+    original.reset();
+    EXPECT_EQ(KrTestText(copy.getLineDelimiter()), ";");
+    EXPECT_EQ(KrTestText(copy.getRowDelimiter()), ";");
+    EXPECT_EQ(KrTestText(copy.getItemDelimiter()), ",");
+    copy.setRowDelimiter(kKrLineEndString);
+    EXPECT_EQ(KrTestText(copy.getRowDelimiter()), "\n");
+  }
+  EXPECT_EQ(KrValueGetRetainCount(semicolon.get()), before);
 }
 
 TEST_F(ExecContextTest, ErrorsCarryThePositionAndSetTheStatus) {
