@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/runtime/interface.h"
 #include "engine/script/script-point.h"
 
 KrErrorList *KrParseErrors = nullptr;
@@ -167,6 +168,8 @@ void KrErrorList::clear() {
   m_first_line = m_first_column = 0;
   m_count = 0;
   m_frozen = false;
+  // The object that raised the pending error goes with the error.
+  if (this == KrExecErrors) KrErrorObject.clear();
 }
 
 void KrErrorList::getFirstPosition(uint16_t &r_line, uint16_t &r_column) const {

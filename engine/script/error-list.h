@@ -30,6 +30,7 @@ class KrErrorList {
 
   void setText(__KrString *text, bool frozen);
   bool copyAsString(__KrString *&r_text) const;
+  // Clearing KrExecErrors also lets go of the error object (KrErrorObject).
   void clear();
   void getFirstPosition(uint16_t &r_line, uint16_t &r_column) const;
 

@@ -7,6 +7,14 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/error-list.h"
 
+namespace {
+
+bool HoldsImmutable(const KrExecValue &held, __KrValue *value) {
+  return KrExecValueIsReference(held) && held.valueref == value && !KrValueIsMutable(value);
+}
+
+}  // namespace
+
 uint32_t KrReturnMode = 0;
 int32_t KrTryDepth = 0;
 KrExecDebugger *KrTheExecDebugger = nullptr;
@@ -85,15 +93,15 @@ void KrExecContext::throwErrorText(__KrString *text) {
 }
 
 // Without a result variable (before the engine opens) there is nothing to set.
+// Every handler empties the result as it starts, and mostly finds it empty:
+// an immutable value already held needs no new copy.
 void KrExecContext::storeResult(__KrValue *value, uint32_t mode) {
-  if (Krresult != nullptr && !Krresult->setValue(value)) {
+  if (Krresult != nullptr && !HoldsImmutable(Krresult->getExecValue(), value) && !Krresult->setValue(value)) {
     m_status = kKrExecStatusError;
     return;
   }
   KrReturnMode = mode;
 }
-
-void KrExecContext::setTheResultToEmpty() { storeResult(kKrEmptyString, 0); }
 
 void KrExecContext::setTheResultToValue(__KrValue *value) { storeResult(value, 0); }
 

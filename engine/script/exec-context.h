@@ -222,7 +222,7 @@ class KrExecContext {
   void throwErrorText(__KrString *text);
 
   // The result (KrReturnMode 0; ForValue 1, ForError 2). Values are copied.
-  void setTheResultToEmpty();
+  void setTheResultToEmpty() { storeResult(kKrEmptyString, 0); }
   void setTheResultToValue(__KrValue *value);
   void setTheResultToCString(const char *text);
   void setTheResultToChars(const char *text);
@@ -423,6 +423,12 @@ class KrExecContext {
   enum : uint8_t { kItem = 1, kColumn = 2, kLine = 4, kRow = 8 };
   void setDelimiter(uint8_t bit, __KrString *&x_slot, __KrString *delimiter);
   void releaseDelimiters();
+
+  // The parts of callHandler: the failure of a call (219 or 573 with the
+  // name) and a private handler's run.
+  KrExecStatus failCall(__KrName *name, int16_t line, uint16_t column, bool is_function);
+  KrExecStatus callPrivateHandler(KrScriptHandler *handler, KrParameter *arguments, __KrName *name, int16_t line,
+                                  uint16_t column, bool is_function);
 
   // Records the code at the given position with the hint and sets status 0.
   void recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);

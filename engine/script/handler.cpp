@@ -278,7 +278,21 @@ bool KrScriptHandler::makeLocalVariable(uint16_t index, KrVariable *&r_variable)
   return true;
 }
 
-// New records for the activation's locals, all zero until first reached.
+// The records of the running activation's locals, all zero until each is
+// first reached: those of the last activation that ended when they fit,
+// else new ones.
+bool KrScriptHandler::reachLocals(uint16_t index) {
+  if (m_running == 0 || m_activation.locals != nullptr || index >= m_local_count) return false;
+  if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
+    m_activation.locals = m_spare_locals;
+    m_activation.local_count = m_local_count;
+    m_spare_locals = nullptr;
+    return true;
+  }
+  if (!makeActivationLocals()) KrErrorReset();
+  return index < m_activation.local_count;
+}
+
 bool KrScriptHandler::makeActivationLocals() {
   if (!KrMemoryNewArray(m_local_count, m_activation.locals)) return false;
   for (uint16_t i = 0; i < m_local_count; ++i) {
@@ -310,9 +324,10 @@ void KrScriptHandler::freeActivationLocals(uint16_t declared) {
 bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
   if (m_local_count == UINT16_MAX || !KrGrowByOne(m_locals, m_local_count)) return false;
   m_locals[m_local_count++] = {KrValueRetain(name), KrValueRetainIfAny(initial_value)};
-  if (m_running == 0) return true;
-  // Declared while running (by text the do command runs): the running
-  // activation gets its variable at once.
+  // Declared while running (by text the do command runs): an activation
+  // that has its locals gets the new one at once; one that has none yet has
+  // it with the others.
+  if (m_running == 0 || m_activation.locals == nullptr) return true;
   KrVariable *variable;
   if (!KrGrowByOne(m_activation.locals, m_activation.local_count) ||
       !makeLocalVariable(uint16_t(m_local_count - 1), variable))
@@ -413,26 +428,10 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
   }
   const uint16_t declared_locals = m_local_count;
   const uint16_t declared_constants = m_constant_count;
-  KrExecStatus status = kKrExecStatusNormal;
-  if (m_local_count != 0) {
-    // The records of the last activation that ended, when they fit.
-    if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
-      m_activation.locals = m_spare_locals;
-      m_activation.local_count = m_local_count;
-      m_spare_locals = nullptr;
-    } else if (!makeActivationLocals()) {
-      status = kKrExecStatusError;
-    }
-  }
 
   m_running += 1;
-  if (status != kKrExecStatusError) {
-    context.setTheResultToEmpty();
-    status = context.execHandlerBody(this);
-  } else {
-    KrErrorReset();
-    context.throwError(kKrExecErrorOutOfMemory);
-  }
+  context.setTheResultToEmpty();
+  const KrExecStatus status = context.execHandlerBody(this);
   m_running -= 1;
 
   if (m_activation.containers != nullptr) freeContainers(m_activation);

@@ -35,11 +35,12 @@ class KrScriptHandler {
   bool findConstant(__KrName *name, KrExpression *&r_node);
   bool addConstant(__KrName *name, __KrValue *value);
 
-  // The innermost activation.
-  // A local gets its starting value when it is first reached, so that an
-  // activation pays only for the locals it uses; null when out of memory.
+  // The innermost activation. Its locals are had when the first of them is
+  // reached, and each gets its starting value when it is, so that an
+  // activation pays only for the locals it uses; null when out of memory or
+  // while the handler is not running.
   KrVariable *getLocalVariable(uint16_t index) {
-    if (index >= m_activation.local_count) return nullptr;
+    if (index >= m_activation.local_count && !reachLocals(index)) return nullptr;
     KrVariable *variable = m_activation.locals[index];
     if (variable->name == nullptr && !initLocalVariable(index, variable)) return nullptr;
     return variable;
@@ -107,6 +108,7 @@ class KrScriptHandler {
   bool makeLocalVariable(uint16_t index, KrVariable *&r_variable);
   // Gives the local's name and starting value to a zeroed record.
   bool initLocalVariable(uint16_t index, KrVariable *variable);
+  bool reachLocals(uint16_t index);
   bool makeActivationLocals();
   void freeActivationLocals(uint16_t declared);
   void dropDeclarations(uint16_t declared_locals, uint16_t declared_constants);

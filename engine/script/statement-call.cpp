@@ -118,12 +118,6 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
 
 KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
                                         int16_t line, uint16_t column, bool provider, bool is_function) {
-  const uint16_t failure = is_function ? kKrExecErrorFunctionCallFailed : kKrExecErrorCommandCall;
-  auto fail = [&](uint16_t code) {
-    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(code, uint16_t(line), column, name);
-    m_status = kKrExecStatusError;
-    return kKrExecStatusError;
-  };
   if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
@@ -134,7 +128,7 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
   if (KrCheckRecursion && KrStackBase != nullptr && StackDepth() > KrRecursionLimit) {
     if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, uint16_t(line), column);
     if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
-    return fail(failure);
+    return failCall(name, line, column, is_function);
   }
 
   if (is_function) KrExitAllRequested = 0;
@@ -145,24 +139,13 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
     setLineAndColumn(line, column);
     KrExecutionContexts[KrExecutionContextCount++] = this;
   }
-  const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
-
   KrExecStatus status;
   if (private_handler != nullptr) {
-    if (KrTheScriptObjectServices != nullptr) {
-      status = KrTheScriptObjectServices->execHandler(*this, private_handler, arguments);
-    } else {
-      KrExecContext context(m_object, private_handler->getHandlerList(), private_handler);
-      context.setParentScriptUse(m_parent_script_use);
-      status = private_handler->exec(context, arguments);
-    }
-    if (status == kKrExecStatusError || status == kKrExecStatusPass) {
-      if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
-      status = fail(failure);
-    } else if (status == kKrExecStatusExitHandler) {
-      status = kKrExecStatusNormal;
-    }
+    status = callPrivateHandler(private_handler, arguments, name, line, column, is_function);
   } else {
+    // The front scripts, then the message path of the context's object,
+    // then the handler providers for their names.
+    const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
     const uint8_t path_card_active = KrMessagePathCardActive;
     KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
     status = KrFrontScripts != nullptr ? KrFrontScriptsHandle(kind, name, arguments) : kKrExecStatusNotHandled;
@@ -180,17 +163,12 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
           KrTheHandlerProviders.handle(*this, name, arguments, answer))
         status = answer;
     } else if (is_function) {
-      if (status == kKrExecStatusNormal || status == kKrExecStatusExitHandler || status == kKrExecStatusPass)
-        status = kKrExecStatusNormal;
-      else
-        status = fail(failure);
+      if (status != kKrExecStatusNormal && status != kKrExecStatusExitHandler && status != kKrExecStatusPass)
+        status = failCall(name, line, column, true);
     } else if (status == kKrExecStatusError || status == kKrExecStatusPass || IsNotHandled(status)) {
-      status = fail(failure);
-    } else if (status == kKrExecStatusExitHandler) {
-      status = kKrExecStatusNormal;
+      status = failCall(name, line, column, false);
     }
   }
-
   KrCallerContext = caller;
   if (pushed) KrExecutionContextCount -= 1;
   if (status == kKrExecStatusExitHandler || status == kKrExecStatusPass) status = kKrExecStatusNormal;
@@ -198,12 +176,37 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
   return status;
 }
 
-void KrScriptHandlerCall::exec(KrExecContext &context, int16_t line, uint16_t column, bool is_function) {
+KrExecStatus KrExecContext::failCall(__KrName *name, int16_t line, uint16_t column, bool is_function) {
+  const uint16_t code = is_function ? kKrExecErrorFunctionCallFailed : kKrExecErrorCommandCall;
+  if (KrExecErrors != nullptr) KrExecErrors->addWithValue(code, uint16_t(line), column, name);
+  m_status = kKrExecStatusError;
+  return kKrExecStatusError;
+}
+
+// A private handler of the running script runs on the context's object.
+KrExecStatus KrExecContext::callPrivateHandler(KrScriptHandler *handler, KrParameter *arguments, __KrName *name,
+                                               int16_t line, uint16_t column, bool is_function) {
+  KrExecStatus status;
+  if (KrTheScriptObjectServices != nullptr) {
+    status = KrTheScriptObjectServices->execHandler(*this, handler, arguments);
+  } else {
+    KrExecContext context(m_object, handler->getHandlerList(), handler);
+    context.setParentScriptUse(m_parent_script_use);
+    status = handler->exec(context, arguments);
+  }
+  if (status == kKrExecStatusError || status == kKrExecStatusPass) {
+    if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
+    return failCall(name, line, column, is_function);
+  }
+  return status == kKrExecStatusExitHandler ? kKrExecStatusNormal : status;
+}
+
+void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16_t line, uint16_t column,
+                                                   bool is_function) {
   if ((m_flags & kPrivateLookedUp) == 0) {
     if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
     m_flags |= kPrivateLookedUp;
   }
-  // A call without arguments has nothing to evaluate or clear.
   if (m_arguments == nullptr) {
     context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function);
     return;

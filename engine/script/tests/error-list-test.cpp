@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/runtime/interface.h"
+#include "engine/runtime/tests/display-fake.h"
 #include "engine/script/error-list.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -109,6 +111,32 @@ TEST_F(ErrorListTest, TheTwoGlobalListsComeAndGo) {
   EXPECT_EQ(Text(*KrExecErrors), "679,3,9");
   KrErrorListsDelete();
   EXPECT_EQ(KrExecErrors, nullptr);
+}
+
+// The error object belongs to the pending execution error: clearing the
+// execution list lets go of it, clearing the parse list does not.
+TEST_F(ErrorListTest, ClearingTheExecutionErrorsEmptiesTheErrorObject) {
+  KrRecordingServices objects;
+  KrTheObjectServices = &objects;
+  KrFakeObject failing{"failing"};
+  ASSERT_TRUE(KrErrorListsCreate());
+  KrErrorObject.set(KrRecordingServices::Object(failing));
+  KrParseErrors->add(1, 1, 1);
+  KrParseErrors->clear();
+  EXPECT_EQ(KrErrorObject.get(), KrRecordingServices::Object(failing));
+
+  KrExecErrors->add(219, 4, 2);
+  KrExecErrors->clear();
+  EXPECT_TRUE(KrErrorObject.isEmpty());
+  EXPECT_EQ(failing.references, 0);
+  EXPECT_EQ(Text(*KrExecErrors), "");
+  uint16_t line, column;
+  KrExecErrors->getFirstPosition(line, column);
+  EXPECT_EQ(line, 0u);
+  EXPECT_EQ(KrExecErrors->getCount(), 0u);
+
+  KrErrorListsDelete();
+  KrTheObjectServices = nullptr;
 }
 
 }  // namespace

@@ -279,6 +279,53 @@ TEST_F(HandlerExecTest, TheDebuggerSeesEveryLineAndMayRunAFailedStatementAgain) 
   KrTheExecDebugger = nullptr;
 }
 
+// "do" here declares the local "late" (starting as "v") in the running
+// handler, as text run by the do command may, and shows its value.
+class DeclareLate final : public KrStatement {
+ public:
+  KrExecStatus exec(KrExecContext &context) override {
+    KrScriptHandler *handler = context.getHandler();
+    KrAutoValue<__KrString> start(KrTestString("v"));
+    EXPECT_TRUE(handler->addLocal(KrNAME("late"), start.get()));
+    KrVariable *late = handler->getLocalVariable(uint16_t(handler->getLocalCount() - 1));
+    EXPECT_NE(late, nullptr);
+    if (late != nullptr) KrMessageBoxVariable->setValue(late->getValue());
+    return context.getStatus();
+  }
+};
+
+KrStatement *CreateWithDeclareLate(uint16_t id) {
+  return id == kKrCommandDo ? new (std::nothrow) DeclareLate : KrTestCreateCommand(id);
+}
+
+TEST_F(HandlerExecTest, LocalsDeclaredWhileAHandlerRunsGoWithItsActivation) {
+  KrTheStatementFactory.createCommand = CreateWithDeclareLate;
+  struct LateCase {
+    const char *script;
+    const char *value;
+  };
+  const LateCase kLateCases[] = {
+      // Before any local of the activation is reached, and after.
+      {"function f\n  do\n  return msg\nend f", "v"},
+      {"function f\n  get 1\n  do\n  return msg & it\nend f", "v1"},
+      {"function f n\n  local mine\n  put n into mine\n  if n > 0 then get f(n - 1)\n  do\n"
+       "  return mine & msg & it\nend f",
+       "2v1v0v"},
+  };
+  for (const LateCase &test : kLateCases) {
+    SCOPED_TRACE(test.script);
+    ASSERT_TRUE(compile(test.script)) << parseErrors();
+    KrScriptHandler *f;
+    ASSERT_TRUE(m_list->findHandler(kKrScriptHandlerKindFunction, KrNAME("f"), f));
+    const uint16_t declared = f->getLocalCount();
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_EQ(value("f", {"2"}), test.value);
+      EXPECT_EQ(f->getLocalCount(), declared);
+    }
+  }
+  KrTheStatementFactory.createCommand = KrTestCreateCommand;
+}
+
 TEST_F(HandlerExecTest, TextOutsideScriptTagsGoesToTheMessageBox) {
   KrAutoValue<__KrString> text(KrTestString("<p>hello</p>"));
   KrTextStatement statement(text.get());
