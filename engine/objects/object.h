@@ -11,6 +11,7 @@
 #include "engine/objects/list-node.h"
 #include "engine/objects/object-handle.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/exec-status.h"
 #include "engine/runtime/geometry.h"
 #include "foundation/foundation.h"
 #include "graphics/geometry.h"
@@ -43,6 +44,8 @@ struct KrUndoRecord;
 struct KrScriptListNode;
 struct KrPropertyTable;
 struct KrExecValue;
+class KrScriptHandler;
+class KrParameter;
 class KrExecContext;
 
 // Type codes. Above kKrObjectTypeCardMax: a control or group; from
@@ -334,6 +337,65 @@ class KrObject : public KrListNode {
   virtual bool imageChanged(KrImage *image, bool deleting);
   virtual uint32_t getMinimumFileVersion();
 
+  // Message sending. Every message goes through message(), which answers
+  // 0 error, 1 handled, 6 exit to top, 8 passed or 10 not handled, and puts
+  // the default stack, the target and the deletion pool back on every path.
+  // A send may delete objects: whoever goes on using one holds a handle.
+  KrExecStatus message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
+                       bool to_disabled);
+  // The engine's sends with plain arguments: strings as text, integers as
+  // numbers; the default stack follows the object.
+  KrExecStatus messageWithString(__KrName *name, __KrString *text);
+  KrExecStatus messageWithTwoStrings(__KrName *name, __KrString *first, __KrString *second);
+  KrExecStatus messageWithThreeStrings(__KrName *name, __KrString *first, __KrString *second, __KrString *third);
+  KrExecStatus messageWithFourStrings(__KrName *name, __KrString *first, __KrString *second, __KrString *third,
+                                      __KrString *fourth);
+  KrExecStatus messageWithInteger(__KrName *name, int32_t value);
+  KrExecStatus messageWithTwoIntegers(__KrName *name, int32_t first, int32_t second);
+  KrExecStatus messageWithThreeIntegers(__KrName *name, int32_t first, int32_t second, int32_t third);
+  KrExecStatus messageWithFourIntegers(__KrName *name, int32_t first, int32_t second, int32_t third, int32_t fourth);
+  // The object's own and behaviours' handlers, then, when a passing object
+  // is given, the parent's path. Cards, stacks and the root add their parts.
+  virtual KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing);
+  // One object's part of the path: its behaviours' before handlers, its own
+  // handler, its behaviours' handlers and their after handlers.
+  KrExecStatus handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters);
+  KrExecStatus handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters);
+  // Runs one handler of the object's own script, or of a behaviour's script
+  // on the object's behalf, guarded against runaway recursion.
+  KrExecStatus execHandler(KrScriptHandler *handler, KrParameter *parameters);
+  KrExecStatus execBehaviorHandler(KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use);
+  // Sends only when the object's script or a behaviour's has the handler
+  // bit; 1 when none has.
+  KrExecStatus sendIfHandled(uint8_t bit, __KrName *name);
+  // A send from extension or external code, which may name any kind.
+  KrExecStatus sendFromOutside(uint32_t kind, __KrName *name, KrParameter *parameters);
+  // A due pending message or idle.
+  virtual void timer(__KrName *name, KrParameter *parameters);
+  // Queues "errorDialog" with the pending errors to the object that locked
+  // error dialogs, else to the error object, and empties them.
+  void reportScriptError();
+  // "messageHandled" or "messageNotHandled" to the object, for message trace.
+  void reportMessageTrace(uint32_t kind, __KrName *name, bool handled);
+
+  // Object scripts. The compiled script is made on demand from the text; a
+  // failed compilation is not tried again until the text changes or force.
+  bool parseScript(bool report_errors, bool force);
+  // Replaces the text; the caller compiles it again.
+  void setScriptText(__KrString *text);
+  // Statements, or an expression, run in the object's context without being
+  // part of its script. executeStatements answers 1 or 0; evalExpression
+  // gives "Error parsing expression\n" and an error status when it fails.
+  KrExecStatus executeStatements(__KrString *statements, KrParameter *parameters, bool discard_errors);
+  void evalExpression(KrExecContext &context, __KrString *expression, __KrValue *&r_value);
+  // The handler of the kind and name of the object's own script, or null.
+  KrScriptHandler *findHandler(uint32_t kind, __KrName *name);
+  bool hasHandlerOfKind(uint32_t kind, __KrName *name) { return findHandler(kind, name) != nullptr; }
+  // Whether the object or one of its behaviours hears the message.
+  bool hasHandler(__KrName *name);
+  // "editScript" with the object's long id and, when given, the position.
+  void sendEditScript(const uint32_t *position);
+
   // Flag words: change answers whether a bit really changed.
   bool changeFlag(bool set, uint32_t mask);
   void setFlag(bool set, uint32_t mask);
@@ -507,7 +569,14 @@ class KrObject : public KrListNode {
   bool copyPatterns(const KrObject &other);
   void freeCompiledScript();
   void clearProxy();
+  KrExecStatus runHandler(KrObject *owner, KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use);
+  void reportUnhandledError();
+  bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
 };
+
+// Whether the compiled script hears the message: a message handler that is
+// not private, or a before or after handler of that name.
+bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *name);
 
 // Marks the object's entry in the front-script or back-script ring removed.
 void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *ring);
@@ -535,3 +604,11 @@ extern KrObjectHandle KrDragSource;
 extern KrObjectHandle KrDragTarget;
 // Set by every tracked edit of an object.
 extern uint8_t KrObjectsChanged;
+// The messagetrace setting: every handler that runs reports itself.
+extern uint8_t KrMessageTrace;
+// The object a throw-away script is being compiled for, or null: the
+// copies of script locals that its behaviour users hold are not that
+// script's.
+extern KrObject *KrTemporaryScriptObject;
+// The window of the stack whose script the debugger has paused, or null.
+extern KrWindow KrDebugWindow;

@@ -1,8 +1,7 @@
 // The object model behind the runtime's object services: handles, objects,
-// parameter records, deletion pools and the handler state of timers. Message
-// sending, stack coordinates and sockets answer as an engine without them
-// does: no handler hears a message, stack points are window points and no
-// socket asks to be woken.
+// parameter records, deletion pools, message sending and the handler state of
+// timers. Stack coordinates and sockets answer as an engine without them
+// does: stack points are window points and no socket asks to be woken.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -56,10 +55,14 @@ class ObjectModelServices final : public KrObjectServices {
   void setControlRectangle(KrObject *object, int16_t x, int16_t y, uint16_t width, uint16_t height) override {
     object->setRectangle({x, y, width, height});
   }
-  void timer(KrObject *object, __KrName *message, KrParameter *parameters) override {}
-  int32_t message(KrObject *object, __KrName *message) override { return kKrExecStatusNotHandled; }
+  void timer(KrObject *object, __KrName *message, KrParameter *parameters) override {
+    object->timer(message, parameters);
+  }
+  int32_t message(KrObject *object, __KrName *message) override {
+    return object->message(message, nullptr, true, false, false);
+  }
   int32_t messageWithString(KrObject *object, __KrName *message, __KrString *text) override {
-    return kKrExecStatusNotHandled;
+    return object->messageWithString(message, text);
   }
   KrObject *getDefaultCard() override {
     KrStack *stack = KrDefaultStack.getObject();

@@ -7,6 +7,7 @@
 
 #include "engine/installer/mode.h"
 #include "engine/objects/runtime-services.h"
+#include "engine/objects/script-services.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "engine/script/runtime-services.h"
@@ -16,6 +17,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
+  KrObjectsInstallScriptServices();
   KrModeInstall();
   KrModeInstallConsole();
   KrTheElevationHelperMain = KrElevationHelperMain;

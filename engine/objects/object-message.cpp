@@ -1,0 +1,471 @@
+// Message sending: the one entry point every message to an object goes
+// through, its wrappers, the base message path (front scripts, the target's
+// behaviours' before handlers, its own handler, its behaviours' handlers and
+// after handlers, then the parent), the guarded run of one handler, timer and
+// idle deliveries, and the reporting of a script error that nobody caught.
+//
+// A send saves the engine state it changes (the default stack, the target,
+// the dynamic-path flag and the object's deletion pool) and puts it back on
+// every path, since handlers may delete any object, the target included. An
+// error travels up as status 0; the outermost send that no script made
+// reports it, once.
+#include <cstdio>
+#include <new>
+
+#include "engine/objects/behaviour-registry.h"
+#include "engine/objects/object-classes.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/runtime/system.h"
+#include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/handler-list.h"
+#include "engine/script/handler.h"
+#include "engine/script/parameter.h"
+#include "engine/script/statement-nodes.h"
+#include "foundation/memory.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
+#include "foundation/string.h"
+
+uint8_t KrMessageTrace = 0;
+KrWindow KrDebugWindow = nullptr;
+
+namespace {
+
+bool PassedOrNotHandled(KrExecStatus status) {
+  return status == kKrExecStatusPass || status == kKrExecStatusNotHandled;
+}
+
+// A pass that the rest of the path did not handle stays a pass.
+KrExecStatus AfterPass(KrExecStatus before, KrExecStatus after) {
+  return before == kKrExecStatusPass && after == kKrExecStatusNotHandled ? kKrExecStatusPass : after;
+}
+
+// How deep the machine stack of the running fibre is, in bytes.
+size_t StackDepth() {
+  char here;
+  const char *base = static_cast<const char *>(KrStackBase);
+  return base > &here ? size_t(base - &here) : size_t(&here - base);
+}
+
+bool RecursionTooDeep() {
+  return KrCheckRecursion != 0 && KrStackBase != nullptr && StackDepth() > KrRecursionLimit;
+}
+
+// The object's name in a form for a hint or a report; the empty text when it
+// cannot be made, so that a report never fails for want of a name.
+void FormatName(KrObject *object, uint32_t form, KrAutoValue<__KrString> &r_name) {
+  if (object == nullptr || !object->formatName(form, 0, r_name.out())) {
+    KrErrorReset();
+    r_name.reset(KrValueRetain(kKrEmptyString));
+  }
+}
+
+// A parameter list built from plain values, freed with the list.
+class ValueParameters {
+ public:
+  ValueParameters() = default;
+  ValueParameters(const ValueParameters &) = delete;
+  ValueParameters &operator=(const ValueParameters &) = delete;
+  ~ValueParameters() { KrParameterListDelete(m_first); }
+
+  // False, with the error pending, when out of memory.
+  bool append(__KrValue *value) {
+    KrParameter *parameter = new (std::nothrow) KrParameter;
+    if (parameter == nullptr) return KrErrorThrowOutOfMemory();
+    parameter->setValue(value);
+    if (m_last == nullptr)
+      m_first = parameter;
+    else
+      m_last->setNext(parameter);
+    m_last = parameter;
+    return true;
+  }
+  bool appendInteger(int32_t value) {
+    KrAutoValue<__KrNumber> number;
+    return KrNumberCreateWithInteger(value, number.out()) && append(number.get());
+  }
+  KrParameter *get() const { return m_first; }
+
+ private:
+  KrParameter *m_first = nullptr;
+  KrParameter *m_last = nullptr;
+};
+
+// The engine's sends: default stack follows the object, not a script's
+// send, disabled objects skipped. Out of memory for the arguments the message
+// goes unsent and counts as not handled.
+KrExecStatus SendValues(KrObject *object, __KrName *name, __KrValue *const *values, uint32_t count) {
+  ValueParameters parameters;
+  for (uint32_t index = 0; index < count; ++index) {
+    if (!parameters.append(values[index])) {
+      KrErrorReset();
+      return kKrExecStatusNotHandled;
+    }
+  }
+  return object->message(name, parameters.get(), true, false, false);
+}
+
+KrExecStatus SendIntegers(KrObject *object, __KrName *name, const int32_t *values, uint32_t count) {
+  ValueParameters parameters;
+  for (uint32_t index = 0; index < count; ++index) {
+    if (!parameters.appendInteger(values[index])) {
+      KrErrorReset();
+      return kKrExecStatusNotHandled;
+    }
+  }
+  return object->message(name, parameters.get(), true, false, false);
+}
+
+// The tool in effect for the object: its stack's, else the engine's.
+uint32_t ToolFor(KrObject *object) {
+  KrStack *stack = object->getStack();
+  return stack != nullptr ? stack->getTool(object) : KrCurrentTool;
+}
+
+}  // namespace
+
+KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
+                               bool to_disabled) {
+  if (KrLockMessages != 0 || KrExitAllRequested != 0 || getExtraFlag(kKrObjectStateMessagesBlocked) ||
+      !hasLiveParent())
+    return kKrExecStatusNotHandled;
+  // A disabled control hears no clicks of the browse tool, but a script's
+  // send still reaches it.
+  if (getFlag(kKrObjectFlagDisabled) && !sent_by_script && !to_disabled && ToolFor(this) == kKrToolBrowse)
+    return kKrExecStatusNotHandled;
+
+  KrDeletionPool *saved_pool;
+  liftDeletionPool(saved_pool);
+  KrObjectHandleOf<KrStack> saved_default_stack(KrDefaultStack.getObject());
+  KrObjectPartRef saved_target(KrTarget.getObject(), KrTarget.getPart());
+  KrObjectHandleOf<KrStack> stack(getStack());
+  if (change_default_stack) {
+    KrDefaultStack.setObject(stack.getObject());
+    KrTarget.assign(this, 0);
+  }
+  const uint8_t saved_path_active = KrMessagePathCardActive;
+  KrMessagePathCardActive = 0;
+
+  KrExecStatus status;
+  KrObjectHandle self(this);
+  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+    KrErrorObject.set(this);
+    status = kKrExecStatusError;
+  } else {
+    if (KrTheSystem != nullptr) KrSystemSetAlarm(0.5);
+    status = KrFrontScriptsHandle(kKrScriptHandlerKindMessage, name, parameters);
+    if (stack.isValid() && PassedOrNotHandled(status)) {
+      if (KrDebugWindow != nullptr && stack->getWindowIfOpen() == KrDebugWindow) {
+        // A stack paused in the debugger hears nothing until it goes on.
+      } else if (self.isValid()) {
+        status = AfterPass(status, handleMessage(kKrScriptHandlerKindMessage, name, parameters, this));
+      } else {
+        status = kKrExecStatusNormal;
+      }
+    }
+  }
+
+  // A script that sent the message keeps the default stack its handler
+  // chose; otherwise the one from before comes back.
+  KrStack *before = saved_default_stack.getObject();
+  if (before != nullptr && before != KrDefaultStack.getObject()) {
+    const bool handler_moved_it =
+        sent_by_script && change_default_stack && KrDefaultStack.getObject() != stack.getObject();
+    if (!handler_moved_it) KrDefaultStack.setObject(before);
+  }
+  KrTarget.swap(saved_target);
+  KrMessagePathCardActive = saved_path_active;
+  restoreDeletionPool(saved_pool);
+
+  if (status == kKrExecStatusError && KrErrorLock == 0 && KrTryDepth <= 0) {
+    if (!sent_by_script) reportUnhandledError();
+    return kKrExecStatusError;
+  }
+  if (!sent_by_script && Krresult != nullptr) Krresult->clear();
+  return status;
+}
+
+// The outermost send that no script made reports what went wrong: without a
+// user interface one line on standard error, else "errorDialog". Either way
+// the errors are then gone, so that the next report is of the next error.
+void KrObject::reportUnhandledError() {
+  if (!KrNoUserInterface) {
+    reportScriptError();
+    return;
+  }
+  uint16_t line = 0, column = 0;
+  if (KrExecErrors != nullptr) KrExecErrors->getFirstPosition(line, column);
+  KrAutoValue<__KrString> name, text;
+  FormatName(this, kKrNameFormAbbreviatedName, name);
+  char *bytes = nullptr;
+  if (KrStringFormat(text.out(), "%@: Script execution error at line %d, column %d in %@\n",
+                     KrEnginePath != nullptr ? KrEnginePath : kKrEmptyString, int(line), int(column), name.get()) &&
+      KrStringConvertToUTF8String(text.get(), bytes)) {
+    std::fputs(bytes, stderr);
+    std::fflush(stderr);
+  } else {
+    KrErrorReset();
+  }
+  KrMemoryDeleteArray(bytes);
+  if (KrExecErrors != nullptr) KrExecErrors->clear();
+  KrErrorObject.clear();
+}
+
+KrExecStatus KrObject::messageWithString(__KrName *name, __KrString *text) {
+  __KrValue *values[] = {text};
+  return SendValues(this, name, values, 1);
+}
+
+KrExecStatus KrObject::messageWithTwoStrings(__KrName *name, __KrString *first, __KrString *second) {
+  __KrValue *values[] = {first, second};
+  return SendValues(this, name, values, 2);
+}
+
+KrExecStatus KrObject::messageWithThreeStrings(__KrName *name, __KrString *first, __KrString *second,
+                                               __KrString *third) {
+  __KrValue *values[] = {first, second, third};
+  return SendValues(this, name, values, 3);
+}
+
+KrExecStatus KrObject::messageWithFourStrings(__KrName *name, __KrString *first, __KrString *second, __KrString *third,
+                                              __KrString *fourth) {
+  __KrValue *values[] = {first, second, third, fourth};
+  return SendValues(this, name, values, 4);
+}
+
+KrExecStatus KrObject::messageWithInteger(__KrName *name, int32_t value) { return SendIntegers(this, name, &value, 1); }
+
+KrExecStatus KrObject::messageWithTwoIntegers(__KrName *name, int32_t first, int32_t second) {
+  const int32_t values[] = {first, second};
+  return SendIntegers(this, name, values, 2);
+}
+
+KrExecStatus KrObject::messageWithThreeIntegers(__KrName *name, int32_t first, int32_t second, int32_t third) {
+  const int32_t values[] = {first, second, third};
+  return SendIntegers(this, name, values, 3);
+}
+
+KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, int32_t second, int32_t third,
+                                               int32_t fourth) {
+  const int32_t values[] = {first, second, third, fourth};
+  return SendIntegers(this, name, values, 4);
+}
+
+KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
+  KrExecStatus status = handleSelf(kind, name, parameters);
+  if (passing != nullptr && hasLiveParent() && PassedOrNotHandled(status))
+    status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
+  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
+  return status;
+}
+
+KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters) {
+  const bool target_was_live = KrTarget.getObject() != nullptr;
+  // The count keeps the compiled script, and the object, alive while its
+  // handlers run.
+  beginHandler();
+  struct EndHandler {
+    KrObject *object;
+    ~EndHandler() { object->endHandler(); }
+  } end_handler{this};
+
+  parseScript(true, false);
+  KrExecStatus after = kKrExecStatusNotHandled;
+  if (kind == kKrScriptHandlerKindMessage && m_behaviour != nullptr) {
+    after = handleInBehaviors(kKrScriptHandlerKindBefore, name, parameters);
+    if (after == kKrExecStatusError || after == kKrExecStatusExitToTop) return after;
+  }
+
+  KrExecStatus status = kKrExecStatusNotHandled;
+  KrScriptHandler *handler;
+  if (m_handlers != nullptr && m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler) &&
+      !handler->isPrivate()) {
+    status = execHandler(handler, parameters);
+    if (status == kKrExecStatusError) return status;
+  }
+  if (m_behaviour != nullptr && PassedOrNotHandled(status)) {
+    status = handleInBehaviors(kind, name, parameters);
+    if (status == kKrExecStatusError) return status;
+  }
+  if (kind == kKrScriptHandlerKindMessage && m_behaviour != nullptr) {
+    after = handleInBehaviors(kKrScriptHandlerKindAfter, name, parameters);
+    if (after == kKrExecStatusError || after == kKrExecStatusExitToTop) return after;
+  }
+  // A handler that deleted the target handled the message.
+  if (PassedOrNotHandled(after) && target_was_live && KrTarget.getObject() == nullptr) return kKrExecStatusNormal;
+  return status;
+}
+
+KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters) {
+  KrExecStatus status = kKrExecStatusNotHandled;
+  for (KrParentScriptUse *use = m_behaviour; use != nullptr; use = use->getNext()) {
+    KrObject *behaviour = use->getBehaviourObject();
+    if (behaviour == nullptr) return status;
+    behaviour->parseScript(true, false);
+    KrScriptHandlerList *list = behaviour->m_handlers;
+    KrScriptHandler *handler;
+    if (list == nullptr || !list->findHandler(KrScriptHandlerKind(kind), name, handler) || handler->isPrivate())
+      continue;
+    status = execBehaviorHandler(handler, parameters, use);
+    if (!PassedOrNotHandled(status)) return status;
+  }
+  return status;
+}
+
+KrExecStatus KrObject::execHandler(KrScriptHandler *handler, KrParameter *parameters) {
+  return runHandler(this, handler, parameters, nullptr);
+}
+
+KrExecStatus KrObject::execBehaviorHandler(KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use) {
+  KrObject *behaviour = use->getBehaviourObject();
+  if (behaviour == nullptr) return kKrExecStatusNotHandled;
+  return runHandler(behaviour, handler, parameters, use);
+}
+
+// Runs a handler of the owner's script for this object: the object's own
+// script, or a behaviour's whose use makes its script locals this object's.
+// Handlers nest on the machine stack, so the guard stops them while it still
+// has room.
+KrExecStatus KrObject::runHandler(KrObject *owner, KrScriptHandler *handler, KrParameter *parameters,
+                                  KrParentScriptUse *use) {
+  if (RecursionTooDeep()) {
+    if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
+    KrErrorObject.set(this);
+    return kKrExecStatusError;
+  }
+  if (KrMessageTrace != 0) reportMessageTrace(handler->getKind(), handler->getName(), true);
+  KrObjectHandle held_owner(owner);
+  owner->beginHandler();
+  KrExecContext context(this, owner->m_handlers, handler);
+  context.setParentScriptUse(use);
+  const KrExecStatus status = handler->exec(context, parameters);
+  if (status == kKrExecStatusError && KrExecErrors != nullptr) {
+    KrAutoValue<__KrString> id;
+    FormatName(owner, kKrNameFormLongId, id);
+    KrExecErrors->addWithValue(kKrExecErrorObjectName, 0, 0, id.get());
+  }
+  owner->endHandler();
+  return status;
+}
+
+KrExecStatus KrObject::sendIfHandled(uint8_t bit, __KrName *name) {
+  KrObject *object = this;
+  KrParentScriptUse *use = m_behaviour;
+  while (object != nullptr) {
+    object->parseScript(true, false);
+    if ((object->m_handler_bits & bit) != 0) return message(name, nullptr, true, false, false);
+    if (use == nullptr) break;
+    object = use->getBehaviourObject();
+    use = use->getNext();
+  }
+  return kKrExecStatusNormal;
+}
+
+KrExecStatus KrObject::sendFromOutside(uint32_t kind, __KrName *name, KrParameter *parameters) {
+  KrObjectHandleOf<KrStack> saved_default_stack(KrDefaultStack.getObject());
+  KrObjectPartRef saved_target(KrTarget.getObject(), KrTarget.getPart());
+  KrStack *stack = getStack();
+  KrDefaultStack.setObject(stack);
+  KrTarget.assign(this, 0);
+  KrObjectHandle self(this);
+
+  KrExecStatus status = KrFrontScriptsHandle(kind, name, parameters);
+  const uint8_t saved_path_active = KrMessagePathCardActive;
+  KrMessagePathCardActive = KrMessagePathCard.isValid();
+  if (!self.isValid())
+    status = kKrExecStatusNormal;
+  else if (PassedOrNotHandled(status))
+    status = handleMessage(kind, name, parameters, this);
+
+  if (KrDefaultStack.getObject() == stack) KrDefaultStack.setObject(saved_default_stack.getObject());
+  KrTarget.swap(saved_target);
+  KrMessagePathCardActive = saved_path_active;
+  return status;
+}
+
+void KrObject::timer(__KrName *name, KrParameter *parameters) {
+  if (KrNameIsEqualToCaseless(name, KrNameIdle)) {
+    if (!isOpen() || (m_handler_bits & kKrObjectHandlesIdle) == 0 || ToolFor(this) != kKrToolBrowse) return;
+    KrObjectHandle self(this);
+    const KrExecStatus status = message(KrNameIdle, nullptr, true, true, false);
+    if (!self.isValid()) return;
+    if (status == kKrExecStatusError)
+      reportUnhandledError();
+    else if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate))
+      KrErrorReset();
+    return;
+  }
+
+  KrObjectHandle self(this);
+  KrMessagePassed = 0;
+  KrExecStatus status = message(name, parameters, true, true, false);
+  if (!self.isValid()) return;
+  if (status == kKrExecStatusNotHandled && KrMessagePassed == 0) {
+    // A message that no handler took is run as a statement: the name
+    // followed by its parameters.
+    KrAutoValue<__KrString> text;
+    bool made;
+    if (parameters == nullptr) {
+      made = KrStringCopy(KrNameGetString(name), text.out());
+    } else {
+      KrExecContext context(this, nullptr, nullptr);
+      KrAutoValue<> value;
+      KrAutoValue<__KrString> arguments;
+      made = parameters->eval(context, value.out()) && context.convertToString(value.get(), arguments.out()) &&
+             KrStringFormat(text.out(), "%@ %@", KrNameGetString(name), arguments.get());
+    }
+    KrScriptHandler *handler = made ? findHandler(kKrScriptHandlerKindMessage, name) : nullptr;
+    if (!made)
+      KrErrorReset();
+    else if (handler == nullptr || !handler->isPrivate())
+      status = executeStatements(text.get(), nullptr, false);
+  }
+  if (status == kKrExecStatusError && !KrNameIsEqualToCaseless(name, KrNameErrorDialog)) reportUnhandledError();
+}
+
+void KrObject::reportScriptError() {
+  if (!KrErrorObject.isValid()) KrErrorObject.set(this);
+  KrAutoValue<__KrString> parse_text(KrValueRetain(kKrEmptyString));
+  if (KrParseErrors != nullptr && KrParseErrors->getCount() != 0) {
+    KrAutoValue<__KrString> id;
+    FormatName(KrErrorObject.get(), kKrNameFormLongId, id);
+    KrParseErrors->addWithValue(kKrParseErrorOutOfMemory, 0, 0, id.get());
+    if (!KrParseErrors->copyAsString(parse_text.out())) {
+      KrErrorReset();
+      parse_text.reset(KrValueRetain(kKrEmptyString));
+    }
+    KrParseErrors->clear();
+  }
+  KrAutoValue<__KrString> exec_text;
+  if (KrExecErrors == nullptr || !KrExecErrors->copyAsString(exec_text.out())) {
+    KrErrorReset();
+    exec_text.reset(KrValueRetain(kKrEmptyString));
+  }
+  KrObject *target = KrErrorDialogsLocker.isValid() ? KrErrorDialogsLocker.get() : KrErrorObject.get();
+  if (KrTheScreen != nullptr && !KrTheScreen->addMessage(target, KrNameErrorDialog, exec_text.get(), parse_text.get()))
+    KrErrorReset();
+  if (KrExecErrors != nullptr) KrExecErrors->clear();
+  KrErrorObject.clear();
+}
+
+void KrObject::reportMessageTrace(uint32_t kind, __KrName *name, bool handled) {
+  static const char *const kKindWords[] = {"undefined", "message", "function", "getprop",
+                                           "setprop",   "before",  "after",    "private"};
+  KrAutoValue<__KrString> word;
+  if (!KrStringCreateWithCString(kKindWords[kind < 8 ? kind : 0], word.out())) {
+    KrErrorReset();
+    return;
+  }
+  KrAutoValue<> result;
+  if (Krresult != nullptr && !Krresult->copyValue(result.out())) KrErrorReset();
+  KrMessageTrace = 0;
+  messageWithTwoStrings(handled ? KrNameMessageHandled : KrNameMessageNotHandled, word.get(), KrNameGetString(name));
+  KrMessageTrace = 1;
+  if (Krresult != nullptr && result && !Krresult->setValue(result.get())) KrErrorReset();
+}

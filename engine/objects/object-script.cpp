@@ -1,0 +1,222 @@
+// Object scripts: compiling an object's script on demand and recording which
+// frequently sent messages it handles, running statements and evaluating an
+// expression in the object's context through throw-away scripts, and the
+// queries that look for handlers.
+#include <new>
+
+#include "engine/objects/behaviour-registry.h"
+#include "engine/objects/object-classes.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/handler-list.h"
+#include "engine/script/handler.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+
+KrObject *KrTemporaryScriptObject = nullptr;
+
+namespace {
+
+// The messages whose handling a compilation records in the handler bits.
+struct HandlerBit {
+  uint8_t bit;
+  __KrName *const *name;
+};
+const HandlerBit kHandlerBits[] = {
+    {kKrObjectHandlesIdle, &KrNameIdle},
+    {kKrObjectHandlesMouseWithin, &KrNameMouseWithin},
+    {kKrObjectHandlesMouseStillDown, &KrNameMouseStillDown},
+    {kKrObjectHandlesOpenControl, &KrNameOpenControl},
+    {kKrObjectHandlesPreOpenControl, &KrNamePreOpenControl},
+    {kKrObjectHandlesResizeControl, &KrNameResizeControl},
+    {kKrObjectHandlesCloseControl, &KrNameCloseControl},
+};
+
+const char kEvalFailure[] = "Error parsing expression\n";
+
+bool ErrorText(__KrValue *&r_value) {
+  __KrString *text;
+  if (!KrStringCreateWithCString(kEvalFailure, text)) return false;
+  r_value = text;
+  return true;
+}
+
+}  // namespace
+
+bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *name) {
+  if (list == nullptr) return false;
+  KrScriptHandler *handler;
+  if (list->findHandler(kKrScriptHandlerKindMessage, name, handler) && !handler->isPrivate()) return true;
+  return list->findHandler(kKrScriptHandlerKindBefore, name, handler) ||
+         list->findHandler(kKrScriptHandlerKindAfter, name, handler);
+}
+
+bool KrObject::parseScript(bool report_errors, bool force) {
+  if (!force && (m_handler_bits & kKrObjectScriptFailed) != 0) return false;
+  if (KrStringIsEmpty(m_script) || !hasLiveParent()) {
+    m_handler_bits = 0;
+    return true;
+  }
+  if (!force && m_handlers != nullptr) return true;
+  // A compiled script whose handlers are running stays until they end.
+  if (m_handlers != nullptr && m_running_handlers > 0) return true;
+
+  if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, KrNameIdle, nullptr);
+  m_handler_bits = 0;
+  if (m_handlers == nullptr) m_handlers = new (std::nothrow) KrScriptHandlerList;
+  if (m_handlers == nullptr || !m_handlers->parseString(this, m_script)) {
+    m_handler_bits |= kKrObjectScriptFailed;
+    // The partial script goes before the report, so that the message finds
+    // none of its handlers.
+    freeCompiledScript();
+    if (report_errors && hasLiveParent() && KrParseErrors != nullptr) {
+      KrAutoValue<__KrString> id, text;
+      if (!formatName(kKrNameFormLongId, 0, id.out())) KrErrorReset();
+      KrParseErrors->addWithValue(kKrParseErrorOutOfMemory, 0, 0, id.get());
+      if (KrParseErrors->copyAsString(text.out()))
+        messageWithString(KrNameScriptParsingError, text.get());
+      else
+        KrErrorReset();
+      KrParseErrors->clear();
+    }
+    return false;
+  }
+
+  for (const HandlerBit &row : kHandlerBits) {
+    if (KrScriptHandlerListHasMessageHandler(m_handlers, *row.name)) m_handler_bits |= row.bit;
+  }
+  if ((m_handler_bits & kKrObjectHandlesIdle) != 0 && isOpen() && KrTheScreen != nullptr &&
+      !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate))
+    KrErrorReset();
+  return true;
+}
+
+void KrObject::setScriptText(__KrString *text) {
+  KrValueAssign(m_script, text != nullptr ? text : kKrEmptyString);
+  m_internal_flags &= ~kKrObjectInternalScriptState;
+  m_handler_bits &= ~kKrObjectScriptFailed;
+  // The handlers of a running script are still in use: a forced compilation
+  // replaces them once they have ended.
+  if (m_running_handlers == 0) freeCompiledScript();
+}
+
+// A script of its own for the text put into the format, compiled for the
+// object; the behaviour registry leaves the copies of the object's script
+// locals alone, since they belong to its real script.
+bool KrObject::makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list) {
+  KrAutoValue<__KrString> script;
+  if (!KrStringFormat(script.out(), format, text)) return false;
+  KrScriptHandlerList *list = new (std::nothrow) KrScriptHandlerList;
+  if (list == nullptr) return KrErrorThrowOutOfMemory();
+  KrObject *saved = KrTemporaryScriptObject;
+  KrTemporaryScriptObject = this;
+  const bool compiled = list->parseString(this, script.get());
+  KrTemporaryScriptObject = saved;
+  if (!compiled) {
+    list->destroy();
+    return false;
+  }
+  r_list = list;
+  return true;
+}
+
+KrExecStatus KrObject::executeStatements(__KrString *statements, KrParameter *parameters, bool discard_errors) {
+  KrScriptHandlerList *list;
+  KrErrorLock += 1;
+  const bool compiled = makeTemporaryScript("on message\n%@\nend message\n", statements, list);
+  KrErrorLock -= 1;
+  KrScriptHandler *handler;
+  if (!compiled || !list->findHandler(kKrScriptHandlerKindMessage, KrNameMessage, handler)) {
+    if (compiled) list->destroy();
+    KrErrorReset();
+    return kKrExecStatusError;
+  }
+  KrObjectPartRef saved_target(KrTarget.getObject(), KrTarget.getPart());
+  KrTarget.assign(this, 0);
+  const uint8_t saved_lock = KrLockErrorDialogs;
+  KrLockErrorDialogs = 1;
+  KrExecContext context(this, list, handler);
+  const KrExecStatus status = handler->exec(context, parameters);
+  KrLockErrorDialogs = saved_lock;
+  KrTarget.swap(saved_target);
+  list->destroy();
+  if (status == kKrExecStatusNormal) return kKrExecStatusNormal;
+  if (discard_errors && KrExecErrors != nullptr) KrExecErrors->clear();
+  return kKrExecStatusError;
+}
+
+void KrObject::evalExpression(KrExecContext &context, __KrString *expression, __KrValue *&r_value) {
+  KrScriptHandlerList *list;
+  KrScriptHandler *handler;
+  if (!makeTemporaryScript("on eval\nreturn %@\nend eval\n", expression, list)) {
+    KrErrorReset();
+    if (!ErrorText(r_value)) r_value = KrValueRetain(kKrEmptyString);
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
+  if (!list->findHandler(kKrScriptHandlerKindMessage, KrNameEval, handler)) handler = nullptr;
+
+  KrObjectPartRef saved_target(KrTarget.getObject(), KrTarget.getPart());
+  KrTarget.assign(this, 0);
+  KrScriptHandlerList *saved_list = context.getHandlerList();
+  KrScriptHandler *saved_handler = context.getHandler();
+  const KrExecStatus saved_status = context.getStatus();
+  context.setHandlerList(list);
+  context.setHandler(handler);
+  const uint8_t saved_lock = KrLockErrorDialogs;
+  KrLockErrorDialogs = 1;
+  beginHandler();
+  const KrExecStatus status = handler != nullptr ? handler->exec(context, nullptr) : kKrExecStatusError;
+  bool evaluated = status == kKrExecStatusNormal && Krresult != nullptr && Krresult->copyValue(r_value);
+  endHandler();
+  KrLockErrorDialogs = saved_lock;
+  context.setHandlerList(saved_list);
+  context.setHandler(saved_handler);
+  KrTarget.swap(saved_target);
+  list->destroy();
+  if (evaluated) {
+    context.setStatus(saved_status);
+    return;
+  }
+  KrErrorReset();
+  if (!ErrorText(r_value)) r_value = KrValueRetain(kKrEmptyString);
+  context.setStatus(kKrExecStatusError);
+}
+
+KrScriptHandler *KrObject::findHandler(uint32_t kind, __KrName *name) {
+  if (m_handlers == nullptr && !parseScript(false, false)) return nullptr;
+  KrScriptHandler *handler;
+  if (m_handlers == nullptr || !m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler)) return nullptr;
+  return handler;
+}
+
+bool KrObject::hasHandler(__KrName *name) {
+  KrObject *object = this;
+  KrParentScriptUse *use = m_behaviour;
+  while (object != nullptr) {
+    if (object->m_handlers == nullptr) object->parseScript(false, false);
+    if (KrScriptHandlerListHasMessageHandler(object->m_handlers, name)) return true;
+    if (use == nullptr) break;
+    object = use->getBehaviourObject();
+    use = use->getNext();
+  }
+  return false;
+}
+
+void KrObject::sendEditScript(const uint32_t *position) {
+  KrAutoValue<__KrString> id, where;
+  if (!formatName(kKrNameFormLongId, 0, id.out()) ||
+      (position != nullptr && !KrStringFormat(where.out(), "%u", unsigned(*position)))) {
+    KrErrorReset();
+    return;
+  }
+  if (position == nullptr)
+    messageWithString(KrNameEditScript, id.get());
+  else
+    messageWithTwoStrings(KrNameEditScript, id.get(), where.get());
+}

@@ -1,0 +1,56 @@
+// The script core's view of objects: a call by name looks up private handlers
+// in the running object's script, runs them as the object's own or a
+// behaviour's handler, and sends every other call along the message path; a
+// compile of a behaviour's script renumbers or drops the copies of its script
+// locals that the objects using it hold.
+#include "engine/objects/script-services.h"
+
+#include "engine/objects/behaviour-registry.h"
+#include "engine/objects/object.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/handler-list.h"
+
+namespace {
+
+class ObjectScriptServices final : public KrScriptObjectServices {
+ public:
+  bool findHandler(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) override {
+    KrScriptHandler *handler = object->findHandler(kind, name);
+    if (handler == nullptr) return false;
+    r_handler = handler;
+    return true;
+  }
+  KrObject *getBehaviourObject(KrParentScriptUse *use) override { return use->getBehaviourObject(); }
+  KrExecStatus execHandler(KrExecContext &context, KrScriptHandler *handler, KrParameter *arguments) override {
+    KrObject *object = context.getObject();
+    if (object == nullptr) return kKrExecStatusNotHandled;
+    KrParentScriptUse *use = context.getParentScriptUse();
+    return use != nullptr ? object->execBehaviorHandler(handler, arguments, use)
+                          : object->execHandler(handler, arguments);
+  }
+  KrExecStatus handleMessage(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
+                             KrParameter *arguments) override {
+    if (object == nullptr) return kKrExecStatusNotHandled;
+    return object->handleMessage(kind, name, arguments, object);
+  }
+  bool getLongId(KrObject *object, __KrString *&r_id) override {
+    return object->formatName(kKrNameFormLongId, 0, r_id);
+  }
+  bool isUsedAsBehaviour(KrObject *object) override {
+    return object != KrTemporaryScriptObject && (object->getInternalFlags() & kKrObjectInternalBehaviourTarget) != 0;
+  }
+  void renumberBehaviourLocals(KrObject *object, const uint32_t *map, uint32_t map_count,
+                               __KrValue *const *initial_values, uint16_t local_count) override {
+    KrParentScriptRemapVariables(object, map, map_count, initial_values, local_count);
+  }
+  void dropBehaviourLocals(KrObject *object) override { KrParentScriptClearVariables(object); }
+  KrVariable *getBehaviourVariable(KrParentScriptUse *use, uint16_t index) override {
+    return use->getVariable(index);
+  }
+};
+
+ObjectScriptServices TheServices;
+
+}  // namespace
+
+void KrObjectsInstallScriptServices() { KrTheScriptObjectServices = &TheServices; }
