@@ -7,6 +7,7 @@
 // distances between row starts, multiples of 4 and at least 4 x width.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The ink numbers that objects, drawing contexts and combiners share.
@@ -76,7 +77,7 @@ typedef void (*KrInkCombiner)(uint32_t *dst, int32_t dst_stride, const uint32_t 
 
 // Entry bank x kKrInkCount + ink. The entries "blendClear" and "blendDst", and
 // in the opaque bank "blendDstOver" and "blendSrcOut", never read the source.
-extern const KrInkCombiner KrInkCombiners[2 * kKrInkCount];
+extern const std::array<KrInkCombiner, 2 * kKrInkCount> KrInkCombiners;
 
 inline KrInkCombiner KrInkCombinerFor(KrInkBank bank, int32_t ink) {
   return KrInkCombiners[bank * kKrInkCount + ink];

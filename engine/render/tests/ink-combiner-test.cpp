@@ -3,6 +3,7 @@
 // (alpha 0, 1, 254, 255, saturated and empty channels) and at the opacities
 // where the fade step changes (0, 1, 128, 254, 255).
 #include "engine/render/ink-combiners.h"
+#include "engine/render/tests/ink-names.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/script-lines.h"
+
 namespace {
 
-const char *const kInkNames[kKrInkCount] = {
-    "clear", "srcAnd", "srcAndReverse", "srcCopy", "notSrcAnd", "noop", "srcXor", "srcOr", "notSrcAndReverse",
-    "notSrcXor", "reverse", "srcOrReverse", "notSrcCopy", "notSrcOr", "notSrcOrReverse", "set", "srcBic",
-    "notSrcBic", "blend", "addpin", "addOver", "subPin", "transparent", "addMax", "subOver", "adMin",
-    "blendClear", "blendSrc", "blendDst", "blendSrcOver", "blendDstOver", "blendSrcIn", "blendDstIn",
-    "blendSrcOut", "blendDstOut", "blendSrcAtop", "blendDstAtop", "blendXor", "blendPlus", "blendMultiply",
-    "blendScreen", "blendOverlay", "blendDarken", "blendLighten", "blendDodge", "blendBurn", "blendHardLight",
-    "blendSoftLight", "blendDifference", "blendExclusion"};
 
 std::string EntryName(int entry) {
-  return std::string(kInkNames[entry % kKrInkCount]) + (entry < kKrInkCount ? " (alpha bank)" : " (opaque bank)");
+  return std::string(kKrTestInkNames[entry % kKrInkCount]) + (entry < kKrInkCount ? " (alpha bank)" : " (opaque bank)");
 }
 
 // ---- The reference: four channels b, g, r, a held apart as ints.
@@ -112,9 +107,10 @@ int Term(int ink, int sc, int dc, int sa, int da) {
       if (dc * sa + sc * da > sa * da) return sc == 0 ? 0 : sa * (sc * da + dc * sa - sa * da) / sc;
       return 0;
     case kKrInkBlendSoftLight: {
-      // The system's own choice: d(2s + d(1 - 2s)) darkening, and lightening
+      // The system's own choice: d(2s + d(1 - 2s)) darkening, with the second
+      // d as the unpremultiplied destination m, and lightening
       // d + (2s - 1)(g(d) - d) with g the square root from d = 1/8, else 3d.
-      if (2 * sc < sa) return 2 * sc * dc + (da == 0 ? 0 : (sa - 2 * sc) * dc * dc / da);
+      if (2 * sc < sa) return 2 * sc * dc + D255((sa - 2 * sc) * (da == 0 ? 0 : dc * 255 / da)) * dc;
       int root = 0;
       while ((root + 1) * (root + 1) <= dc * da) ++root;
       return sa * dc + (2 * sc - sa) * (8 * dc >= da ? root - dc : 2 * dc);
@@ -277,6 +273,24 @@ TEST(InkCombinerTest, CompanionsMatchTheirFormulas) {
   }
 }
 
+// The same formulas computed by python3 in exact integers (ink-combiner-cases.py),
+// with rounding done as floor(x/255 + 1/2) rather than by shifts.
+TEST(InkCombinerTest, EveryEntryMatchesPython) {
+  int failures = 0;
+  size_t lines = KrTestScriptLines(__FILE__, "ink-combiner-cases.py", [&](const std::string &line) {
+    int entry = 0, opacity = 0;
+    uint32_t source = 0, destination = 0, expected = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %x %x %x", &entry, &opacity, &source, &destination, &expected), 5);
+    uint32_t pixel = destination;
+    KrInkCombiners[entry](&pixel, 4, &source, 4, 1, 1, static_cast<uint8_t>(opacity));
+    if (pixel != expected && ++failures <= 5)
+      ADD_FAILURE() << EntryName(entry) << " opacity " << opacity << ": S " << Hex(source) << " D " << Hex(destination)
+                    << " gave " << Hex(pixel) << ", python3 " << Hex(expected);
+  });
+  EXPECT_EQ(lines, 100u * 3 * 240);
+  EXPECT_EQ(failures, 0);
+}
+
 // A few cases worked by hand, independent of the reference above.
 TEST(InkCombinerTest, HandWorkedCases) {
   struct Case {
@@ -309,8 +323,8 @@ TEST(InkCombinerTest, HandWorkedCases) {
     uint32_t alpha = c.destination, opaque = c.destination;
     KrInkCombinerFor(kKrInkBankAlpha, c.ink)(&alpha, 4, &c.source, 4, 1, 1, c.opacity);
     KrInkCombinerFor(kKrInkBankOpaque, c.ink)(&opaque, 4, &c.source, 4, 1, 1, c.opacity);
-    EXPECT_EQ(Hex(alpha), Hex(c.alpha_bank)) << kInkNames[c.ink] << " S " << Hex(c.source) << " D " << Hex(c.destination);
-    EXPECT_EQ(Hex(opaque), Hex(c.opaque_bank)) << kInkNames[c.ink] << " S " << Hex(c.source) << " D " << Hex(c.destination);
+    EXPECT_EQ(Hex(alpha), Hex(c.alpha_bank)) << kKrTestInkNames[c.ink] << " S " << Hex(c.source) << " D " << Hex(c.destination);
+    EXPECT_EQ(Hex(opaque), Hex(c.opaque_bank)) << kKrTestInkNames[c.ink] << " S " << Hex(c.source) << " D " << Hex(c.destination);
   }
 }
 
@@ -322,7 +336,7 @@ TEST(InkCombinerTest, OpaqueBankBlendModesLeaveTheAlphaOpaque) {
       for (size_t i = 0; i < edge.size(); ++i) row[i] = edge[i] | 0xFF000000;
       KrInkCombinerFor(kKrInkBankOpaque, ink)(row.data(), int32_t(4 * row.size()), std::vector<uint32_t>(row.size(), s).data(),
                                               uint32_t(4 * row.size()), uint32_t(row.size()), 1, 255);
-      for (uint32_t p : row) EXPECT_EQ(p >> 24, 0xFFu) << kInkNames[ink] << " S " << Hex(s);
+      for (uint32_t p : row) EXPECT_EQ(p >> 24, 0xFFu) << kKrTestInkNames[ink] << " S " << Hex(s);
     }
   }
 }
@@ -337,7 +351,9 @@ TEST(InkCombinerTest, RectanglesFollowTheirStrides) {
                            {0, 4, 4, 4}, {5, 0, 8, 8}};
   std::mt19937 random(11);
   auto premultiplied = [&]() {
-    int a = int(random() % 4 == 0 ? 255 : random() % 256);
+    // Mostly opaque and transparent pixels, as in rendered tiles, so that
+    // whole quads of them meet the combiners' shortcuts.
+    int kind = int(random() % 8), a = kind < 4 ? 255 : kind < 6 ? 0 : int(random() % 256);
     return Join({{int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a}});
   };
   for (const Shape &shape : kShapes) {
