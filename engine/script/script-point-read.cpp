@@ -2,6 +2,8 @@
 // by its first character's class, statements ended, and tokens stepped back
 // over. Line ends are consumed only between statements, inside block
 // comments, after continuations and in the text outside tags.
+#include <emmintrin.h>
+
 #include <string>
 
 #include "engine/runtime/script-errors.h"
@@ -32,6 +34,42 @@ bool IsHexLetterOrX(uint32_t codepoint) {
 // The units that end a line, a comment or a quoted string's run: line ends
 // and the zero unit after the text.
 bool IsLineEndOrZero(char16_t unit) { return unit == '\n' || unit == '\r' || unit == 0; }
+
+// The units of a block of 16 that are a space or tab, and those that are an
+// ASCII letter or digit, one bit each (bit n for unit n).
+struct BlockMasks {
+  uint32_t blanks;
+  uint32_t alphanumerics;
+};
+
+// SSE2 compares are signed, so a range check subtracts the range's start and
+// saturates: what is left is zero just for the units inside it.
+__m128i InRange(__m128i units, char16_t first, char16_t last) {
+  const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(short(first)));
+  return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(short(last - first))), _mm_setzero_si128());
+}
+
+__m128i BlanksOf(__m128i units) {
+  return _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(' ')), _mm_cmpeq_epi16(units, _mm_set1_epi16('\t')));
+}
+
+// Upper and lower case letters differ by the bit 0x20 alone.
+__m128i AlphanumericsOf(__m128i units) {
+  return _mm_or_si128(InRange(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 'z'), InRange(units, '0', '9'));
+}
+
+BlockMasks MasksOfBlock(const char16_t *units) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8));
+  return {uint32_t(_mm_movemask_epi8(_mm_packs_epi16(BlanksOf(low), BlanksOf(high)))),
+          uint32_t(_mm_movemask_epi8(_mm_packs_epi16(AlphanumericsOf(low), AlphanumericsOf(high))))};
+}
+
+// The index of the first unit of a block at or after `from` whose bit is
+// clear; 16 when there is none.
+uint32_t FirstClear(uint32_t mask, uint32_t from) {
+  return uint32_t(__builtin_ctz((~mask | 1u << 16) >> from << from));
+}
 
 }  // namespace
 
@@ -203,9 +241,7 @@ KrParseStatus KrScriptPoint::readQuoted() {
 }
 
 // Every unit a number takes is ASCII, so the whole number is one run.
-void KrScriptPoint::readNumber() {
-  const char16_t *run = m_units + m_position;
-  const char16_t *end = run;
+const char16_t *KrScriptPoint::numberEnd(const char16_t *end) {
   for (;;) {
     const char16_t unit = *end;
     if ((unit == 'e' || unit == 'E') && (end[1] == '+' || end[1] == '-')) {
@@ -213,11 +249,9 @@ void KrScriptPoint::readNumber() {
     } else if (isLowOfClass(unit, kKrCharClassNumber) || IsHexLetterOrX(unit)) {
       end += 1;
     } else {
-      break;
+      return end;
     }
   }
-  m_position += uint32_t(end - run);
-  load();
 }
 
 void KrScriptPoint::readWord() {
@@ -245,22 +279,9 @@ void KrScriptPoint::readWord() {
   }
 }
 
-KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
-  clearToken();
-  if (m_tag_mode) {
-    if (m_inside_tag) {
-      m_saved_inside_tag = true;
-    } else {
-      if (!(m_line == 1 && m_column == 1) && isTagEnd()) stepOverTagEnd();
-      m_inside_tag = true;
-      m_saved_inside_tag = false;
-      if (scanToTag()) {
-        m_token_class = r_class = kKrCharClassTagText;
-        return kKrParseStatusNormal;
-      }
-    }
-  }
-
+// The general reader of a token from the position: every class, blanks,
+// comments and continuations before it included.
+KrParseStatus KrScriptPoint::readToken(KrCharClass &r_class) {
   // Most tokens follow a run of blanks at most; anything else that may be
   // skipped is left to skipSpace.
   KrCharClass char_class = classOf(m_codepoint);
@@ -303,6 +324,121 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
   return kKrParseStatusNormal;
 }
 
+// Outside tag mode most tokens are ASCII words, numbers, operators and
+// punctuation after a few blanks: those are taken here straight from the
+// units, with one branch on the first unit's class and the column advanced
+// once. Anything else (line ends, comments, continuations, strings that do
+// not close, escapes, units from 0x80 on that may go on a word) goes back to
+// the blanks' end and is read by readToken, which answers the same for every
+// token taken here.
+KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
+  clearToken();
+  if (m_tag_mode) return nextInTagMode(r_class);
+
+  const char16_t *const units = m_units;
+  const char16_t *const from = units + m_position;
+  // The block is read whole, so it must lie within the text and its zero
+  // unit; the last units of a text go to readToken.
+  if (m_length - m_position < kBlockUnits - 1) return readToken(r_class);
+  const BlockMasks masks = MasksOfBlock(from);
+  // One space is the usual gap; its test is quicker than the block's mask.
+  uint32_t first = from[0] == ' ';
+  if (from[first] == ' ' || from[first] == '\t') first = FirstClear(masks.blanks, first);
+  const char16_t *begin = from + first;
+  if (first == kBlockUnits) {
+    while (*begin == ' ' || *begin == '\t') ++begin;
+  }
+  const char16_t unit = *begin;
+  KrCharClass char_class = unit < 256 ? KrCharClass(kLowClasses[unit]) : kKrCharClassOther;
+  const char16_t *start = begin;
+  const char16_t *end;
+  const char16_t *after;
+  switch (char_class) {
+    case kKrCharClassQuestion:
+      char_class = kKrCharClassWord;
+      [[fallthrough]];
+    case kKrCharClassWord:
+      if (unit == '$' && begin[1] == '#') {
+        end = begin + 2;
+      } else {
+        // Letters and digits as far as the block holds them, then the rest
+        // of the run one unit at a time.
+        end = first < kBlockUnits ? from + FirstClear(masks.alphanumerics, first + 1) : begin + 1;
+        while (*end < 256 && (kWordRunClasses >> kLowClasses[*end] & 1) != 0) ++end;
+        if (*end >= 0x80) goto general;
+      }
+      after = end;
+      break;
+    case kKrCharClassNumber:
+      end = after = numberEnd(begin);
+      break;
+    case kKrCharClassOperator:
+      if (unit == '/' && (begin[1] == '/' || begin[1] == '*')) goto general;
+      end = begin + 1;
+      while (isLowOfClass(*end, kKrCharClassOperator)) ++end;
+      if (*end >= 0x80) goto general;
+      after = end;
+      break;
+    case kKrCharClassMinus:
+      if (begin[1] == '-') goto general;
+      end = after = begin + 1;
+      break;
+    case kKrCharClassOpenParen:
+    case kKrCharClassCloseParen:
+    case kKrCharClassOpenBracket:
+    case kKrCharClassCloseBracket:
+    case kKrCharClassComma:
+    case kKrCharClassOpenBrace:
+    case kKrCharClassCloseBrace:
+      end = after = begin + 1;
+      break;
+    case kKrCharClassQuote:
+      if (m_escapes) goto general;
+      start = end = begin + 1;
+      while (*end != '"' && !IsLineEndOrZero(*end)) ++end;
+      if (*end != '"') goto general;
+      after = end + 1;
+      break;
+    default:
+      goto general;
+  }
+  {
+    const uint32_t token_begin = uint32_t(begin - units);
+    if (token_begin != m_token_begin) {
+      m_previous_token_begin = m_token_begin;
+      m_token_begin = token_begin;
+    }
+    m_token_start = uint32_t(start - units);
+    m_token_length = uint32_t(end - start);
+    m_position = uint32_t(after - units);
+    load();
+    addColumns(uint32_t(after - from));
+    m_token_class = r_class = char_class;
+    return kKrParseStatusNormal;
+  }
+
+general:
+  m_position = uint32_t(begin - units);
+  load();
+  addColumns(uint32_t(begin - from));
+  return readToken(r_class);
+}
+
+KrParseStatus KrScriptPoint::nextInTagMode(KrCharClass &r_class) {
+  if (m_inside_tag) {
+    m_saved_inside_tag = true;
+  } else {
+    if (!(m_line == 1 && m_column == 1) && isTagEnd()) stepOverTagEnd();
+    m_inside_tag = true;
+    m_saved_inside_tag = false;
+    if (scanToTag()) {
+      m_token_class = r_class = kKrCharClassTagText;
+      return kKrParseStatusNormal;
+    }
+  }
+  return readToken(r_class);
+}
+
 KrParseStatus KrScriptPoint::readOther(KrCharClass char_class) {
   switch (char_class) {
     case kKrCharClassOperator:
@@ -312,7 +448,8 @@ KrParseStatus KrScriptPoint::readOther(KrCharClass char_class) {
       } while (classOf(m_codepoint) == kKrCharClassOperator);
       break;
     case kKrCharClassNumber:
-      readNumber();
+      m_position = uint32_t(numberEnd(m_units + m_position) - m_units);
+      load();
       break;
     case kKrCharClassQuote:
       return readQuoted();

@@ -245,8 +245,17 @@ class KrScriptPoint {
   KrParseStatus skipToLineEnd();
   KrParseStatus skipBlockComment();
   KrParseStatus readQuoted();
-  void readNumber();
+  // The end of the number that starts at a unit.
+  static const char16_t *numberEnd(const char16_t *units);
   void readWord();
+  // The classes of the units after a word's first that a word takes in one
+  // run outside tag mode.
+  static constexpr uint32_t kWordRunClasses =
+      1u << kKrCharClassWord | 1u << kKrCharClassNumber | 1u << kKrCharClassQuestion;
+  // The units that next looks at in one block.
+  static constexpr uint32_t kBlockUnits = 16;
+  KrParseStatus readToken(KrCharClass &r_class);
+  KrParseStatus nextInTagMode(KrCharClass &r_class);
   // A token of any class but a word; error only for an unclosed string.
   KrParseStatus readOther(KrCharClass char_class);
   // No row of a table is longer; a longer token matches none.
