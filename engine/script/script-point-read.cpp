@@ -156,6 +156,9 @@ KrParseStatus KrScriptPoint::skipBlockComment() {
   advance(2);
   addColumns(2);
   while (m_position < m_length) {
+    // Every unit but a star and a line end adds one to the column.
+    addColumns(takeRun([](char16_t unit) { return unit != '*' && !IsLineEndOrZero(unit); }));
+    if (m_position >= m_length) break;
     if (m_codepoint == '*' && peek() == '/') {
       advance(2);
       addColumns(2);
@@ -399,6 +402,13 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
       if (*end != '"') goto general;
       after = end + 1;
       break;
+    case kKrCharClassLineEnd:
+    case kKrCharClassSeparator:
+      // A statement's end, left for skipToStatementEnd.
+      m_position = uint32_t(begin - units);
+      load();
+      addColumns(uint32_t(begin - from));
+      return kKrParseStatusEndOfLine;
     default:
       goto general;
   }
