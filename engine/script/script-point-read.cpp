@@ -470,14 +470,6 @@ KrParseStatus KrScriptPoint::readOther(KrCharClass char_class) {
   return kKrParseStatusNormal;
 }
 
-KrParseStatus KrScriptPoint::nextAcrossLines(KrCharClass &r_class) {
-  for (;;) {
-    const KrParseStatus status = next(r_class);
-    if (status != kKrParseStatusEndOfLine) return status;
-    if (skipToStatementEnd() == kKrParseStatusEndOfText) return kKrParseStatusEndOfText;
-  }
-}
-
 KrParseStatus KrScriptPoint::skipToStatementEnd() {
   bool quoted = false;
   const bool inside_tag = m_inside_tag;

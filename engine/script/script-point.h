@@ -85,7 +85,14 @@ class KrScriptPoint {
   // the token's class, end of line (nothing of it consumed) or end of text.
   KrParseStatus next(KrCharClass &r_class);
   // next, skipping to the following statement while it answers end of line.
-  KrParseStatus nextAcrossLines(KrCharClass &r_class);
+  // Inline, so that parsers reading a statement's tokens call next directly.
+  KrParseStatus nextAcrossLines(KrCharClass &r_class) {
+    for (;;) {
+      const KrParseStatus status = next(r_class);
+      if (status != kKrParseStatusEndOfLine) return status;
+      if (skipToStatementEnd() == kKrParseStatusEndOfText) return kKrParseStatusEndOfText;
+    }
+  }
   // Moves to just after the end of the current statement (line end or ;
   // outside quotes); normal, or end of text.
   KrParseStatus skipToStatementEnd();
