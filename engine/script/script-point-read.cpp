@@ -42,11 +42,11 @@ struct BlockMasks {
   uint32_t alphanumerics;
 };
 
-// SSE2 compares are signed, so a range check subtracts the range's start and
-// saturates: what is left is zero just for the units inside it.
+// SSE2 compares are signed, so a range check moves the range's start to the
+// least signed value: the units inside it are then the ones below its end.
 __m128i InRange(__m128i units, char16_t first, char16_t last) {
-  const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(short(first)));
-  return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(short(last - first))), _mm_setzero_si128());
+  const __m128i moved = _mm_add_epi16(units, _mm_set1_epi16(short(0x8000 - first)));
+  return _mm_cmplt_epi16(moved, _mm_set1_epi16(short(0x8000 + last - first + 1)));
 }
 
 __m128i BlanksOf(__m128i units) {

@@ -5,6 +5,7 @@
 // it; a parser that tries one reading and falls back takes a copy.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "engine/script/keyword-table.h"
@@ -205,9 +206,16 @@ class KrScriptPoint {
     return unit;
   }
   // The first zero unit ends the text: reaching one shortens it to there.
+  // The unit at the position can always be read, since the text's zero unit
+  // follows its length; only a zero and a high surrogate need more.
   void load() {
-    m_codepoint = decodeAt(m_units, m_length, m_position, m_width);
-    if (m_codepoint == 0) m_length = m_position;
+    const uint32_t unit = m_units[m_position];
+    m_codepoint = unit;
+    m_width = 1;
+    if ((unit == 0) | (unit - 0xD800 < 0x400)) [[unlikely]] {
+      m_codepoint = decodeAt(m_units, m_length, m_position, m_width);
+      if (m_codepoint == 0) m_length = m_position;
+    }
   }
   // Steps over the units from the position for which `takes` holds (after
   // the first `taken`, which are stepped over whatever they are) and answers
@@ -232,10 +240,7 @@ class KrScriptPoint {
   // Lines and columns stop at their largest values rather than wrap, so
   // that errors far into a huge script still point past everything before
   // them.
-  void addColumns(uint32_t count) {
-    const uint32_t column = uint32_t(m_column) + count;
-    m_column = uint16_t(column < UINT16_MAX && column >= count ? column : UINT16_MAX);
-  }
+  void addColumns(uint32_t count) { m_column = uint16_t(std::min<uint64_t>(uint64_t(m_column) + count, UINT16_MAX)); }
   void countLine() {
     if (m_line < INT16_MAX) m_line += 1;
     m_column = 1;
