@@ -471,6 +471,13 @@ KrParseStatus KrScriptPoint::readOther(KrCharClass char_class) {
 }
 
 KrParseStatus KrScriptPoint::skipToStatementEnd() {
+  // Most statements end where next stopped, at a LF.
+  if (m_codepoint == '\n') {
+    advance(1);
+    countLine();
+    m_token_begin = m_position;
+    return kKrParseStatusNormal;
+  }
   bool quoted = false;
   const bool inside_tag = m_inside_tag;
   while (m_position < m_length) {
