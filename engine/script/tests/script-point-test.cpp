@@ -139,6 +139,16 @@ const Case kCases[] = {
     {u"\U0001D400x \U0001F600", "15:\U0001D400x@1,4 0:\U0001F600@1,7 $", ""},
     // Control characters other than tab and line ends are word characters.
     {u"a\x01" u"b\x0B", "15:a\x01" "b\x0B@1,5 $", ""},
+    // Blanks and words longer than the sixteen units read at once, and words
+    // that go on past their ASCII letters and digits.
+    {u"                    x", "15:x@1,22 $", ""},
+    {u"put abcdefghijklmnopqrstuvwxyz0123 \u00E9", "15:put@1,4 15:abcdefghijklmnopqrstuvwxyz0123@1,35 15:\u00E9@1,37 $",
+     ""},
+    {u"abcdefghijklmno_pqrstu\u00E9v\u0301w\u4E00 x", "15:abcdefghijklmno_pqrstu\u00E9v\u0301w\u4E00@1,28 15:x@1,30 $", ""},
+    {u"go a.b?c it's $x x\u00D0 \u00D0x \u00D7y", "15:go@1,3 15:a.b?c@1,9 15:it's@1,14 15:$x@1,17 15:x\u00D0@1,20 "
+     "15:\u00D0x@1,23 0:\u00D7@1,25 15:y@1,26 $", ""},
+    {u"alpha\r\nbeta\n\rgamma\rdelta epsilon zeta", "15:alpha@1,6 | 15:beta@2,5 | | 15:gamma@4,6 | 15:delta@5,6 "
+     "15:epsilon@5,14 15:zeta@5,19 $", ""},
 };
 
 TEST_F(ScriptPointTest, SnippetsReadIntoTheirTokensOrErrors) {
@@ -148,6 +158,23 @@ TEST_F(ScriptPointTest, SnippetsReadIntoTheirTokensOrErrors) {
     KrParseErrors->clear();
     EXPECT_EQ(Read(text), c.tokens);
     EXPECT_EQ(ParseErrors(), c.errors);
+  }
+}
+
+// The same snippets with blanks after them, so that every token has many
+// units after it. Nothing changes but the hint of a string that runs to the
+// end, which takes the blanks too.
+TEST_F(ScriptPointTest, SnippetsReadTheSameFarFromTheTextsEnd) {
+  const auto without_hint = [](std::string errors) {
+    const size_t hint = errors.find(',', errors.find(',', errors.find(',') + 1) + 1);
+    return hint == std::string::npos ? errors : errors.substr(0, hint);
+  };
+  for (const Case &c : kCases) {
+    const std::u16string text = std::u16string(c.text) + std::u16string(40, u' ');
+    SCOPED_TRACE(Utf8(text.data(), uint32_t(text.size())));
+    KrParseErrors->clear();
+    EXPECT_EQ(Read(text), c.tokens);
+    EXPECT_EQ(without_hint(ParseErrors()), without_hint(c.errors));
   }
 }
 
@@ -172,6 +199,8 @@ TEST_F(ScriptPointTest, AZeroUnitInsideTheTextEndsIt) {
       {std::u16string(u"/* ab\0 */ x", 11), "!", "267,1,1"},
       {std::u16string(u"x # ab\0\ny", 9), "15:x@1,2 $", ""},
       {std::u16string(u"12e\0+5", 6), "8:12e@1,4 $", ""},
+      {std::u16string(u"put abcdefghij\0klmnopqrstuvwxyz", 31), "15:put@1,4 15:abcdefghij@1,15 $", ""},
+      {std::u16string(u"put \"ab\0cd\" and more text", 27), "15:put@1,4 !", "268,1,1,ab"},
   };
   for (const ZeroCase &c : kZeroCases) {
     SCOPED_TRACE(c.tokens);
