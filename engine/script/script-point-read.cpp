@@ -266,8 +266,7 @@ void KrScriptPoint::readWord() {
   // marks below 256 in one run, and the rest one by one.
   // In tag mode a question mark may start the tag's end, so it is left to
   // the check one by one.
-  const uint32_t run_classes =
-      1u << kKrCharClassWord | 1u << kKrCharClassNumber | (m_tag_mode ? 0u : 1u << kKrCharClassQuestion);
+  const uint32_t run_classes = m_tag_mode ? kWordRunClasses & ~(1u << kKrCharClassQuestion) : kWordRunClasses;
   uint32_t first = m_width;
   for (;;) {
     takeRun([run_classes](char16_t unit) { return unit < 256 && (run_classes >> kLowClasses[unit] & 1) != 0; },

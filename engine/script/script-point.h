@@ -260,8 +260,8 @@ class KrScriptPoint {
   // The end of the number that starts at a unit.
   static const char16_t *numberEnd(const char16_t *units);
   void readWord();
-  // The classes of the units after a word's first that a word takes in one
-  // run outside tag mode.
+  // The classes of the units below 256 after a word's first that a word
+  // takes in one run (the question mark only outside tag mode).
   static constexpr uint32_t kWordRunClasses =
       1u << kKrCharClassWord | 1u << kKrCharClassNumber | 1u << kKrCharClassQuestion;
   // The units that next looks at in one block.
