@@ -244,7 +244,7 @@ KrParseStatus KrScriptPoint::readQuoted() {
 }
 
 // Every unit a number takes is ASCII, so the whole number is one run.
-const char16_t *KrScriptPoint::numberEnd(const char16_t *end) {
+inline const char16_t *KrScriptPoint::numberEnd(const char16_t *end) {
   for (;;) {
     const char16_t unit = *end;
     if ((unit == 'e' || unit == 'E') && (end[1] == '+' || end[1] == '-')) {
