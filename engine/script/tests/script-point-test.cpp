@@ -200,7 +200,7 @@ TEST_F(ScriptPointTest, AZeroUnitInsideTheTextEndsIt) {
       {std::u16string(u"x # ab\0\ny", 9), "15:x@1,2 $", ""},
       {std::u16string(u"12e\0+5", 6), "8:12e@1,4 $", ""},
       {std::u16string(u"put abcdefghij\0klmnopqrstuvwxyz", 31), "15:put@1,4 15:abcdefghij@1,15 $", ""},
-      {std::u16string(u"put \"ab\0cd\" and more text", 27), "15:put@1,4 !", "268,1,1,ab"},
+      {std::u16string(u"put \"ab\0cd\" and more text", 25), "15:put@1,4 !", "268,1,1,ab"},
   };
   for (const ZeroCase &c : kZeroCases) {
     SCOPED_TRACE(c.tokens);
