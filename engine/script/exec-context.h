@@ -263,7 +263,7 @@ class KrExecContext {
   void execRepeatUntil(KrExpression *condition, KrStatement *body, int16_t line, uint16_t column);
   void execRepeatWhile(KrExpression *condition, KrStatement *body, int16_t line, uint16_t column);
   // One pass of a loop's body; false when the loop ends (its outcome then in
-  // the status).
+  // the status). The loop forms' own, defined with them.
   bool execRepeatIteration(KrStatement *body, int16_t line, uint16_t column);
   void execTry(KrStatement *try_list, KrStatement *catch_list, KrStatement *finally_list, KrVarRef *catch_variable,
                int16_t line, uint16_t column);

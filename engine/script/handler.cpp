@@ -426,7 +426,7 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
     }
     m_activation = activation;
   }
-  const uint16_t declared_locals = m_local_count;
+  m_activation.declared_locals = m_local_count;
   const uint16_t declared_constants = m_constant_count;
 
   m_running += 1;
@@ -435,6 +435,7 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
   m_running -= 1;
 
   if (m_activation.containers != nullptr) freeContainers(m_activation);
+  const uint16_t declared_locals = m_activation.declared_locals;
   if (m_activation.locals != nullptr) freeActivationLocals(declared_locals);
   if (m_local_count != declared_locals || m_constant_count != declared_constants)
     dropDeclarations(declared_locals, declared_constants);

@@ -99,6 +99,9 @@ class KrScriptHandler {
     uint16_t container_count = 0;
     uint16_t local_count = 0;
     uint16_t argument_count = 0;
+    // The handler's local declarations when the activation began; those
+    // made while it runs go with it.
+    uint16_t declared_locals = 0;
   };
 
   bool parseHeader(KrScriptPoint &reader);
