@@ -328,7 +328,7 @@ KrParseStatus KrScriptPoint::readToken(KrCharClass &r_class) {
 
 // Outside tag mode most tokens are ASCII words, numbers, operators and
 // punctuation after a few blanks: those are taken here straight from the
-// units, with one branch on the first unit's class and the column advanced
+// units, with one jump on the first unit or its class and the column advanced
 // once. Anything else (line ends, comments, continuations, strings that do
 // not close, escapes, units from 0x80 on that may go on a word) goes back to
 // the blanks' end and is read by readToken, which answers the same for every
@@ -351,10 +351,24 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
     while (*begin == ' ' || *begin == '\t') ++begin;
   }
   const char16_t unit = *begin;
-  KrCharClass char_class = unit < 256 ? KrCharClass(kLowClasses[unit]) : kKrCharClassOther;
   const char16_t *start = begin;
   const char16_t *end;
   const char16_t *after;
+  KrCharClass char_class = kKrCharClassWord;
+  // Letters and digits, the first units of most tokens, jump by the unit
+  // itself, which keeps the class table's look-up off their way; every
+  // other unit goes by its class.
+  switch (unit) {
+    case 'A' ... 'Z':
+    case 'a' ... 'z':
+      goto letters;
+    case '0' ... '9':
+      char_class = kKrCharClassNumber;
+      goto digits;
+    default:
+      break;
+  }
+  char_class = unit < 256 ? KrCharClass(kLowClasses[unit]) : kKrCharClassOther;
   switch (char_class) {
     case kKrCharClassQuestion:
       char_class = kKrCharClassWord;
@@ -363,6 +377,7 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
       if (unit == '$' && begin[1] == '#') {
         end = begin + 2;
       } else {
+      letters:
         // Letters and digits as far as the block holds them, then the rest
         // of the run one unit at a time.
         end = first < kBlockUnits ? from + FirstClear(masks.alphanumerics, first + 1) : begin + 1;
@@ -372,6 +387,7 @@ KrParseStatus KrScriptPoint::next(KrCharClass &r_class) {
       after = end;
       break;
     case kKrCharClassNumber:
+    digits:
       end = after = numberEnd(begin);
       break;
     case kKrCharClassOperator:
