@@ -1,8 +1,9 @@
-// What the script readers' fuzz targets share: the foundation and the parse
-// and execution error lists started once, the lists emptied after each input,
-// and the input's text as a string.
+// What the script readers' fuzz targets share: the foundation, the parse
+// and execution error lists and the node factories started once, the lists
+// emptied after each input, and the input's text as a string.
 #pragma once
 
+#include "engine/nodes/nodes.h"
 #include "engine/script/error-list.h"
 #include "foundation/string.h"
 #include "fuzz/fuzz-support.h"
@@ -11,6 +12,7 @@ struct KrFuzzScript {
   KrFuzzFoundation foundation;
   KrFuzzScript() {
     if (!KrErrorListsCreate()) std::abort();
+    KrNodesInstall();
   }
 };
 

@@ -29,7 +29,8 @@ void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
 
 // Every other answer is the plain engine's: nothing to prepare before
 // start-up, $0, the command arguments and the environment globals kept, no
-// stacks opened from the command line, no array-stream state.
+// stacks opened from the command line, no array-stream state, and no
+// command or function nodes beyond the engine's.
 void KrModeInstall() {
   KrTheModeHooks.getStartupErrorMessage = GetStartupErrorMessage;
   KrTheModeHooks.loadProject = KrProjectLoad;

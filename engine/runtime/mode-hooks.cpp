@@ -1,6 +1,7 @@
 // The plain engine's answers to the build-flavour hooks: nothing to attach or
 // prepare, every start-up feature on except opening command-line stacks, no
-// array-stream state, and no project to open.
+// array-stream state, no project to open, and no commands or functions of
+// its own.
 #include "engine/runtime/mode-hooks.h"
 
 #include "engine/runtime/engine-globals.h"
@@ -20,6 +21,8 @@ bool Yes() { return true; }
 bool No() { return false; }
 void IgnoreState(bool) {}
 int32_t NoProject(KrDispatch *) { return 0; }
+KrStatement *NoStatement(uint16_t) { return nullptr; }
+KrExpression *NoFunction(uint16_t) { return nullptr; }
 
 }  // namespace
 
@@ -35,6 +38,8 @@ const KrModeHooks kKrDefaultModeHooks = {
     .getArrayStreamState = No,
     .setArrayStreamState = IgnoreState,
     .loadProject = NoProject,
+    .createStatement = NoStatement,
+    .createFunction = NoFunction,
 };
 
 KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

@@ -9,6 +9,8 @@
 #include "foundation/foundation.h"
 
 class KrDispatch;
+class KrExpression;
+class KrStatement;
 
 struct KrModeHooks {
   // Attaches the process to its parent's console; first thing at start-up.
@@ -33,6 +35,11 @@ struct KrModeHooks {
   // objects: 0 when it opened (or there is none), else non-zero with the
   // reason left in the result.
   int32_t (*loadProject)(KrDispatch *dispatcher);
+  // A node of the build flavour's own for a command id of table 3, or a
+  // function id of table 8, that the engine has no node for; none when the
+  // flavour has none either.
+  KrStatement *(*createStatement)(uint16_t command_id);
+  KrExpression *(*createFunction)(uint16_t function_id);
 };
 
 // The answers in force.

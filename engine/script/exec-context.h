@@ -92,14 +92,17 @@ extern KrExecDebugger *KrTheExecDebugger;
 using KrExecColorParser = bool (*)(__KrString *text, KrColor &r_color);
 extern KrExecColorParser KrTheExecColorParser;
 
-// The statement factory, installed with the command nodes: the node of a
-// command of keyword table 3, and a call of the command handler of a name.
-// Without one (or for a null answer) the script core makes its own nodes
-// for the control structures and handler calls (statement-nodes.h); any
-// other command cannot be made.
+// The node factories, installed with the syntax nodes: the node of a
+// command of keyword table 3, a call of the command handler of a name, and
+// the nodes of the function and operator words of table 8. Without one (or
+// for a null answer) the script core makes its own nodes for the control
+// structures, handler calls and operators (statement-nodes.h,
+// expression-nodes.h); any other command or function cannot be made.
 struct KrStatementFactory {
-  KrStatement *(*createCommand)(uint16_t command_id);
-  KrStatement *(*createHandlerCall)(__KrName *handler);
+  KrStatement *(*createCommand)(uint16_t command_id) = nullptr;
+  KrStatement *(*createHandlerCall)(__KrName *handler) = nullptr;
+  KrExpression *(*createFunction)(uint16_t function_id) = nullptr;
+  KrExpression *(*createOperator)(uint16_t operator_id) = nullptr;
 };
 extern KrStatementFactory KrTheStatementFactory;
 

@@ -57,6 +57,9 @@ const OperatorRow kOperatorRows[] = {
 }  // namespace
 
 KrExpression *KrOperatorCreate(uint16_t id) {
+  if (KrTheStatementFactory.createOperator != nullptr) {
+    if (KrExpression *node = KrTheStatementFactory.createOperator(id)) return node;
+  }
   if (id == 0 || id >= std::size(kOperatorRows)) return Make<KrExpression>();
   KrExpression *node = kOperatorRows[id].make();
   if (node != nullptr) node->setRank(kOperatorRows[id].rank);

@@ -1,5 +1,6 @@
 // The installer build's start-up failure report shows the reason that what
-// failed put into the result, or the one start-up kept, or "unknown reason".
+// failed put into the result, or the one start-up kept, or "unknown reason";
+// and the build has no commands or functions of its own.
 #include "engine/installer/mode.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ TEST_F(StartupMessageTest, StartupsOwnReasonStandsInForTheResult) {
   EXPECT_EQ(Reason(), "no project in this program");
   KrValueRelease(KrStartupFailureReason);
   KrStartupFailureReason = nullptr;
+}
+
+class InstallerNodesTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrModeInstall(); }
+  void TearDown() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
+    KrFoundationTest::TearDown();
+  }
+};
+
+// No id, of a command or a function, gets a node of the installer's own.
+TEST_F(InstallerNodesTest, NoIdGetsANodeOfTheInstallersOwn) {
+  for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+    EXPECT_EQ(KrTheModeHooks.createStatement(uint16_t(id)), nullptr) << id;
+    EXPECT_EQ(KrTheModeHooks.createFunction(uint16_t(id)), nullptr) << id;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,426 @@
+// The statement nodes of the command words of table 3 that the script core
+// does not make itself: one class per command, and one class for the
+// commands that differ only in a value fixed at construction. A node's
+// fields start as its command's parse expects to find them; until a
+// command's own parse and run exist, its node parses as the base does and
+// its run reports that it is missing.
+#pragma once
+
+#include "engine/script/expression.h"
+#include "engine/script/keyword-table.h"
+#include "engine/script/statement-nodes.h"
+
+// Window modes of stacks, as go accepts them after "as" and the window-mode
+// commands fix them.
+enum KrWindowMode : uint16_t {
+  kKrWindowModeClosed = 0,
+  kKrWindowModeTopLevel = 1,
+  kKrWindowModeTopLevelLocked = 2,
+  kKrWindowModeModeless = 3,
+  kKrWindowModePalette = 4,
+  kKrWindowModeModal = 5,
+  kKrWindowModeSheet = 6,
+  kKrWindowModePulldown = 7,
+  kKrWindowModePopup = 8,
+  kKrWindowModeOption = 9,
+  kKrWindowModeDrawer = 13,
+  // None given: the stack's own mode.
+  kKrWindowModeOwn = 16,
+};
+
+// The commands with nothing fixed at construction.
+class KrAcceptStatement final : public KrStatement {};
+class KrAddStatement final : public KrStatement {};
+class KrAnswerStatement final : public KrStatement {};
+class KrAskStatement final : public KrStatement {};
+class KrAssertStatement final : public KrStatement {};
+class KrBeepStatement final : public KrStatement {};
+class KrBreakpointStatement final : public KrStatement {};
+class KrCancelStatement final : public KrStatement {};
+class KrChooseStatement final : public KrStatement {};
+class KrCompactStatement final : public KrStatement {};
+class KrConvertStatement final : public KrStatement {};
+class KrCropStatement final : public KrStatement {};
+class KrDispatchStatement final : public KrStatement {};
+class KrDivideStatement final : public KrStatement {};
+class KrDomenuStatement final : public KrStatement {};
+class KrEditStatement final : public KrStatement {};
+class KrExportStatement final : public KrStatement {};
+class KrFilterStatement final : public KrStatement {};
+class KrFlipStatement final : public KrStatement {};
+class KrFocusStatement final : public KrStatement {};
+class KrGetStatement final : public KrStatement {};
+class KrGrabStatement final : public KrStatement {};
+class KrGroupStatement final : public KrStatement {};
+class KrImportStatement final : public KrStatement {};
+class KrInsertStatement final : public KrStatement {};
+class KrKillStatement final : public KrStatement {};
+class KrLaunchStatement final : public KrStatement {};
+class KrLoadStatement final : public KrStatement {};
+class KrLockStatement final : public KrStatement {};
+class KrLogStatement final : public KrStatement {};
+class KrMultiplyStatement final : public KrStatement {};
+class KrPasteStatement final : public KrStatement {};
+class KrPlaceStatement final : public KrStatement {};
+class KrPopStatement final : public KrStatement {};
+class KrPostStatement final : public KrStatement {};
+class KrPushStatement final : public KrStatement {};
+class KrPutStatement final : public KrStatement {};
+class KrQuitStatement final : public KrStatement {};
+class KrRecordStatement final : public KrStatement {};
+class KrRedoStatement final : public KrStatement {};
+class KrRelayerStatement final : public KrStatement {};
+class KrRemoveStatement final : public KrStatement {};
+class KrRenameStatement final : public KrStatement {};
+class KrReplaceStatement final : public KrStatement {};
+class KrReplyStatement final : public KrStatement {};
+class KrRequestStatement final : public KrStatement {};
+class KrResetStatement final : public KrStatement {};
+class KrResolveStatement final : public KrStatement {};
+class KrRevertStatement final : public KrStatement {};
+class KrRotateStatement final : public KrStatement {};
+class KrSaveStatement final : public KrStatement {};
+class KrSeekStatement final : public KrStatement {};
+class KrSetStatement final : public KrStatement {};
+class KrSubtractStatement final : public KrStatement {};
+class KrTypeStatement final : public KrStatement {};
+class KrUndoStatement final : public KrStatement {};
+class KrUngroupStatement final : public KrStatement {};
+class KrUnloadStatement final : public KrStatement {};
+class KrUnlockStatement final : public KrStatement {};
+class KrWaitStatement final : public KrStatement {};
+class KrDeleteStatement final : public KrStatement {};  // clear, delete
+class KrInternalStatement final : public KrStatement {};
+class KrStopStatement final : public KrStatement {};  // release, stop
+
+// call and send: the delay of an "in" clause counts in ticks until the
+// clause names its unit, and only send takes a script expression.
+class KrSendStatement final : public KrStatement {
+ public:
+  explicit KrSendStatement(bool send) : m_send(send) {}
+  KrDelayUnit getDelayUnit() const { return m_delay_unit; }
+  bool waitsForReply() const { return m_wait_for_reply; }
+  bool isToProgram() const { return m_to_program; }
+  bool isSend() const { return m_send; }
+
+ private:
+  KrDelayUnit m_delay_unit = kKrDelayUnitTicks;
+  bool m_wait_for_reply = true;
+  bool m_to_program = false;
+  bool m_send;
+};
+
+class KrCombineSplitStatement final : public KrStatement {
+ public:
+  explicit KrCombineSplitStatement(bool combine) : m_combine(combine) {}
+  bool isCombine() const { return m_combine; }
+
+ private:
+  bool m_combine;
+};
+
+// copy and cut parse and run alike; the run asks which it is.
+class KrCopyStatement : public KrStatement {
+ public:
+  virtual bool isCut() const { return false; }
+};
+class KrCutStatement final : public KrCopyStatement {
+ public:
+  bool isCut() const override { return true; }
+};
+
+// do and debugdo.
+class KrDoStatement final : public KrStatement {
+ public:
+  explicit KrDoStatement(bool debug) : m_debug(debug) {}
+  bool isDebug() const { return m_debug; }
+
+ private:
+  bool m_debug;
+};
+
+// encrypt and decrypt.
+class KrEncryptStatement final : public KrStatement {
+ public:
+  explicit KrEncryptStatement(bool decrypt) : m_decrypt(decrypt) {}
+  bool isDecrypt() const { return m_decrypt; }
+
+ private:
+  bool m_decrypt;
+};
+
+// define and undefine.
+class KrDefineStatement final : public KrStatement {
+ public:
+  explicit KrDefineStatement(bool define) : m_define(define) {}
+  bool isDefine() const { return m_define; }
+
+ private:
+  bool m_define;
+};
+
+// create and new: what they make is visible unless the parse reads
+// "invisible".
+class KrCreateStatement final : public KrStatement {
+ public:
+  bool isVisible() const { return m_visible; }
+
+ private:
+  bool m_visible = true;
+};
+
+// The array set operations: union, intersect, difference, symmetric
+// difference; "recursively" turns union and intersect into the next code.
+enum KrSetOperation : uint16_t {
+  kKrSetOperationUnion = 1,
+  kKrSetOperationUnionRecursively = 2,
+  kKrSetOperationIntersect = 3,
+  kKrSetOperationIntersectRecursively = 4,
+  kKrSetOperationDifference = 5,
+  kKrSetOperationSymmetricDifference = 6,
+};
+class KrSetOperationStatement final : public KrStatement {
+ public:
+  explicit KrSetOperationStatement(KrSetOperation operation) : m_operation(operation) {}
+  KrSetOperation getOperation() const { return m_operation; }
+  // Whether "into" names the destination.
+  bool isInto() const { return m_into; }
+
+ private:
+  KrSetOperation m_operation;
+  bool m_into = false;
+};
+
+// disable, enable, hilite, dehilite: each sets one boolean property of
+// objects to one value.
+class KrBooleanPropertyStatement final : public KrStatement {
+ public:
+  KrBooleanPropertyStatement(KrPropertyId property, bool value) : m_property(property), m_value(value) {}
+  KrPropertyId getProperty() const { return m_property; }
+  bool getValue() const { return m_value; }
+
+ private:
+  KrPropertyId m_property;
+  bool m_value;
+};
+
+// toplevel, modeless, palette, modal, sheet, pulldown, popup, option,
+// drawer: a stack opened in the command's mode.
+class KrWindowModeStatement final : public KrStatement {
+ public:
+  explicit KrWindowModeStatement(KrWindowMode mode) : m_mode(mode) {}
+  KrWindowMode getMode() const { return m_mode; }
+
+ private:
+  KrWindowMode m_mode;
+};
+
+// include and require.
+class KrIncludeStatement final : public KrStatement {
+ public:
+  explicit KrIncludeStatement(bool require) : m_require(require) {}
+  bool isRequire() const { return m_require; }
+
+ private:
+  bool m_require;
+};
+
+// start and library: what to start, an id of table 26 (library and using
+// share one); start leaves it to its parse.
+enum KrStartTarget : uint16_t {
+  kKrStartNone = 0,
+  kKrStartLibrary = 8,
+};
+class KrStartStatement final : public KrStatement {
+ public:
+  explicit KrStartStatement(KrStartTarget target) : m_target(target) {}
+  KrStartTarget getTarget() const { return m_target; }
+
+ private:
+  KrStartTarget m_target;
+};
+
+// The find forms of table 9; the plain one until the parse reads another.
+enum KrFindMode : uint16_t {
+  kKrFindModeNormal = 1,
+};
+
+// mark and unmark.
+class KrMarkStatement final : public KrStatement {
+ public:
+  explicit KrMarkStatement(bool mark) : m_mark(mark) {}
+  bool isMark() const { return m_mark; }
+  KrFindMode getFindMode() const { return m_find_mode; }
+
+ private:
+  bool m_mark;
+  KrFindMode m_find_mode = kKrFindModeNormal;
+};
+
+// play and prepare: a player is looked up on the card (the background
+// when the parse reads "background"), by name or number unless "id" is
+// read.
+enum KrPlayerReferenceForm : uint16_t {
+  kKrPlayerById = 27,
+  kKrPlayerByNameOrNumber = 28,
+};
+class KrPlayStatement final : public KrStatement {
+ public:
+  explicit KrPlayStatement(bool prepare) : m_prepare(prepare) {}
+  bool isPrepare() const { return m_prepare; }
+  KrChunkId getOwnerType() const { return m_owner_type; }
+  KrPlayerReferenceForm getReferenceForm() const { return m_reference_form; }
+
+ private:
+  bool m_prepare;
+  KrChunkId m_owner_type = kKrChunkCard;
+  KrPlayerReferenceForm m_reference_form = kKrPlayerByNameOrNumber;
+};
+
+// click and drag: with the first mouse button and no modifier key unless
+// the parse reads others.
+class KrMouseStatement : public KrStatement {
+ public:
+  uint16_t getButton() const { return m_button; }
+  uint16_t getModifiers() const { return m_modifiers; }
+
+ private:
+  uint16_t m_button = 1;
+  uint16_t m_modifiers = 0;
+};
+class KrClickStatement final : public KrMouseStatement {};
+class KrDragStatement final : public KrMouseStatement {};
+
+// move: to absolute points, sending messages and waiting for the end.
+class KrMoveStatement final : public KrStatement {
+ public:
+  bool isRelative() const { return m_relative; }
+  bool sendsMessages() const { return m_with_messages; }
+  bool waits() const { return m_waiting; }
+
+ private:
+  bool m_relative = false;
+  bool m_with_messages = true;
+  bool m_waiting = true;
+};
+
+// sort: the chunk field holds the field type (60) until the parse picks
+// lines, items, cards or marked cards; the direction and sort type are
+// words of table 24.
+enum KrSortWord : uint16_t {
+  kKrSortText = 7,
+  kKrSortAscending = 12,
+};
+constexpr KrChunkId kKrSortChunkUnchosen = kKrChunkField;
+class KrSortStatement final : public KrStatement {
+ public:
+  KrChunkId getChunkType() const { return m_chunk_type; }
+  KrSortWord getDirection() const { return m_direction; }
+  KrSortWord getSortType() const { return m_sort_type; }
+
+ private:
+  KrChunkId m_chunk_type = kKrSortChunkUnchosen;
+  KrSortWord m_direction = kKrSortAscending;
+  KrSortWord m_sort_type = kKrSortText;
+};
+
+// visual: words of table 32 for the speed and the image the effect ends
+// on.
+enum KrVisualWord : uint16_t {
+  kKrVisualNormal = 32,
+  kKrVisualCard = 38,
+};
+class KrVisualStatement final : public KrStatement {
+ public:
+  KrVisualWord getSpeed() const { return m_speed; }
+  KrVisualWord getFinalImage() const { return m_final_image; }
+
+ private:
+  KrVisualWord m_speed = kKrVisualNormal;
+  KrVisualWord m_final_image = kKrVisualCard;
+};
+
+class KrFindStatement final : public KrStatement {
+ public:
+  KrFindMode getFindMode() const { return m_find_mode; }
+
+ private:
+  KrFindMode m_find_mode = kKrFindModeNormal;
+};
+
+// read and write count in characters (table 30) unless a unit is read.
+enum KrFileUnit : uint16_t {
+  kKrFileUnitCharacters = 2,
+};
+class KrFileStatement : public KrStatement {
+ public:
+  KrFileUnit getUnit() const { return m_unit; }
+
+ private:
+  KrFileUnit m_unit = kKrFileUnitCharacters;
+};
+class KrReadStatement final : public KrFileStatement {};
+class KrWriteStatement final : public KrFileStatement {};
+
+class KrGoStatement final : public KrStatement {
+ public:
+  KrWindowMode getMode() const { return m_mode; }
+
+ private:
+  KrWindowMode m_mode = kKrWindowModeOwn;
+};
+
+// open: files are opened for update (table 16) and as text.
+enum KrOpenMode : uint16_t {
+  kKrOpenModeUpdate = 5,
+};
+class KrOpenStatement final : public KrStatement {
+ public:
+  KrOpenMode getMode() const { return m_mode; }
+  bool isText() const { return m_text; }
+
+ private:
+  KrOpenMode m_mode = kKrOpenModeUpdate;
+  bool m_text = true;
+};
+
+class KrCloneStatement final : public KrStatement {
+ public:
+  bool isVisible() const { return m_visible; }
+
+ private:
+  bool m_visible = true;
+};
+
+class KrSecureStatement final : public KrStatement {
+ public:
+  bool verifies() const { return m_with_verification; }
+
+ private:
+  bool m_with_verification = true;
+};
+
+// A command acting on a kind of thing that its parse may name, starting
+// with the kind it takes when none is named.
+template <uint16_t kStartKind>
+class KrKindStatement : public KrStatement {
+ public:
+  uint16_t getKind() const { return m_kind; }
+
+ private:
+  uint16_t m_kind = kStartKind;
+};
+// close: an object or window until a word of table 18 names another kind.
+class KrCloseStatement final : public KrKindStatement<4> {};
+// hide and show: an object until a word of table 23 names another kind.
+class KrHideStatement final : public KrKindStatement<2> {};
+class KrShowStatement final : public KrKindStatement<2> {};
+class KrPrintStatement final : public KrKindStatement<3> {};
+
+class KrSelectStatement final : public KrStatement {
+ public:
+  uint16_t getPreposition() const { return m_preposition; }
+
+ private:
+  uint16_t m_preposition = 3;
+};

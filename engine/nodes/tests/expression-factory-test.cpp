@@ -1,0 +1,578 @@
+// The function and operator factories over every function and operator word
+// of table 8: the class each id makes, its argument slots and what the
+// constructors fix, the template words left to the build flavour, and the
+// operators' classes and ranks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/nodes/function-nodes.h"
+#include "engine/nodes/operator-nodes.h"
+#include "engine/nodes/tests/nodes-fixture.h"
+#include "engine/script/expression-nodes.h"
+#include "engine/script/operator-private.h"
+
+namespace {
+
+const KrKeywordEntry *ExpressionRow(const char *word, std::initializer_list<KrTokenType> types) {
+  return KrTestKeywordRow(kKrKeywordTableExpression, word, types);
+}
+
+uint16_t FunctionId(const char *word) {
+  const KrKeywordEntry *row = ExpressionRow(word, {kKrTokenTypeFunction});
+  return row != nullptr ? row->id : 0;
+}
+
+class ExpressionFactoryTest : public KrNodesTest {
+ protected:
+  static KrFunction *makeFunction(const char *word) {
+    KrExpression *node = KrFunctionCreate(FunctionId(word));
+    EXPECT_NE(node, nullptr) << word;
+    KrFunction *function = dynamic_cast<KrFunction *>(node);
+    if (function == nullptr) delete node;
+    return function;
+  }
+};
+
+struct FunctionCase {
+  const char *word;
+  const std::type_info *node_class;
+  size_t slots;
+};
+
+// Every function word but the template words, with the class of its id and
+// its argument slots; synonyms are rows of their own.
+const FunctionCase kFunctionCases[] = {
+    {"abs", &typeid(KrAbsFunction), 1},
+    {"acos", &typeid(KrAcosFunction), 1},
+    {"aliasreference", &typeid(KrAliasreferenceFunction), 1},
+    {"alternatelanguages", &typeid(KrAlternatelanguagesFunction), 0},
+    {"altkey", &typeid(KrAltkeyFunction), 0},
+    {"annuity", &typeid(KrAnnuityFunction), 2},
+    {"arithmeticmean", &typeid(KrArithmeticmeanFunction), 1},
+    {"arraydecode", &typeid(KrArraydecodeFunction), 1},
+    {"arrayencode", &typeid(KrArrayencodeFunction), 2},
+    {"asin", &typeid(KrAsinFunction), 1},
+    {"atan", &typeid(KrAtanFunction), 1},
+    {"atan2", &typeid(KrAtan2Function), 2},
+    {"average", &typeid(KrArithmeticmeanFunction), 1},
+    {"averagedeviation", &typeid(KrAveragedeviationFunction), 1},
+    {"avg", &typeid(KrArithmeticmeanFunction), 1},
+    {"avgdev", &typeid(KrAveragedeviationFunction), 1},
+    {"backscripts", &typeid(KrFrontScriptsFunction), 0},
+    {"base64decode", &typeid(KrBase64decodeFunction), 1},
+    {"base64encode", &typeid(KrBase64encodeFunction), 1},
+    {"baseconvert", &typeid(KrBaseconvertFunction), 3},
+    {"bididirection", &typeid(KrBididirectionFunction), 1},
+    {"binarydecode", &typeid(KrBinarydecodeFunction), 1},
+    {"binaryencode", &typeid(KrBinaryencodeFunction), 1},
+    {"buildnumber", &typeid(KrBuildnumberFunction), 0},
+    {"byteoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"bytetonum", &typeid(KrBytetonumFunction), 1},
+    {"cachedurl", &typeid(KrCachedurlFunction), 0},
+    {"cachedurls", &typeid(KrCachedurlFunction), 0},
+    {"capslockkey", &typeid(KrCapslockkeyFunction), 0},
+    {"ceil", &typeid(KrCeilFunction), 1},
+    {"ceiling", &typeid(KrCeilFunction), 1},
+    {"chartonum", &typeid(KrChartonumFunction), 1},
+    {"ciphernames", &typeid(KrCiphernamesFunction), 0},
+    {"clickchar", &typeid(KrClickcharFunction), 0},
+    {"clickcharchunk", &typeid(KrClickcharchunkFunction), 0},
+    {"clickchunk", &typeid(KrClickchunkFunction), 0},
+    {"clickfield", &typeid(KrClickfieldFunction), 0},
+    {"clickh", &typeid(KrClickhFunction), 0},
+    {"clickline", &typeid(KrClicklineFunction), 0},
+    {"clickloc", &typeid(KrClicklocFunction), 0},
+    {"clickstack", &typeid(KrClickstackFunction), 0},
+    {"clicktext", &typeid(KrClicktextFunction), 0},
+    {"clickv", &typeid(KrClickvFunction), 0},
+    {"clipboard", &typeid(KrClipboardFunction), 0},
+    {"cmdargs", &typeid(KrCmdargsFunction), 1},
+    {"cmdkey", &typeid(KrCmdkeyFunction), 0},
+    {"cmdname", &typeid(KrCmdnameFunction), 0},
+    {"codepointoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"codepointproperty", &typeid(KrCodepointpropertyFunction), 2},
+    {"codepointtonum", &typeid(KrCodepointtonumFunction), 1},
+    {"codeunitoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"colornames", &typeid(KrColornamesFunction), 0},
+    {"commandarguments", &typeid(KrCmdargsFunction), 1},
+    {"commandkey", &typeid(KrCmdkeyFunction), 0},
+    {"commandname", &typeid(KrCmdnameFunction), 0},
+    {"commandnames", &typeid(KrCommandnamesFunction), 0},
+    {"compound", &typeid(KrCompoundFunction), 2},
+    {"compress", &typeid(KrCompressFunction), 1},
+    {"constantnames", &typeid(KrConstantnamesFunction), 0},
+    {"controlatloc", &typeid(KrControlAtLocFunction), 1},
+    {"controlatscreenloc", &typeid(KrControlAtLocFunction), 1},
+    {"controlkey", &typeid(KrControlkeyFunction), 0},
+    {"copyresource", &typeid(KrCopyresourceFunction), 5},
+    {"cos", &typeid(KrCosFunction), 1},
+    {"ctrlkey", &typeid(KrControlkeyFunction), 0},
+    {"currentwindow", &typeid(KrCurrentwindowFunction), 1},
+    {"date", &typeid(KrDateFunction), 0},
+    {"dateformat", &typeid(KrDateformatFunction), 0},
+    {"decompress", &typeid(KrDecompressFunction), 1},
+    {"deleteregistry", &typeid(KrDeleteregistryFunction), 1},
+    {"deleteresource", &typeid(KrDeleteresourceFunction), 3},
+    {"directories", &typeid(KrFilesFunction), 2},
+    {"diskspace", &typeid(KrDiskspaceFunction), 0},
+    {"dnsservers", &typeid(KrDnsserversFunction), 0},
+    {"dragdestination", &typeid(KrDragdestinationFunction), 0},
+    {"dragsource", &typeid(KrDragsourceFunction), 0},
+    {"drivernames", &typeid(KrDrivernamesFunction), 1},
+    {"drives", &typeid(KrDrivesFunction), 1},
+    {"dropchunk", &typeid(KrDropchunkFunction), 0},
+    {"environment", &typeid(KrEnvironmentFunction), 0},
+    {"eventaltkey", &typeid(KrEventaltkeyFunction), 0},
+    {"eventcapslockkey", &typeid(KrEventcapslockkeyFunction), 0},
+    {"eventcommandkey", &typeid(KrEventcommandkeyFunction), 0},
+    {"eventcontrolkey", &typeid(KrEventcontrolkeyFunction), 0},
+    {"eventoptionkey", &typeid(KrEventaltkeyFunction), 0},
+    {"eventshiftkey", &typeid(KrEventshiftkeyFunction), 0},
+    {"existence", &typeid(KrExistenceFunction), 1},
+    {"exists", &typeid(KrExistenceFunction), 1},
+    {"exp", &typeid(KrExpFunction), 1},
+    {"exp1", &typeid(KrExp1Function), 1},
+    {"exp10", &typeid(KrExp10Function), 1},
+    {"exp2", &typeid(KrExp2Function), 1},
+    {"extents", &typeid(KrExtentsFunction), 1},
+    {"files", &typeid(KrFilesFunction), 2},
+    {"floor", &typeid(KrFloorFunction), 1},
+    {"flushevents", &typeid(KrFlusheventsFunction), 1},
+    {"focusedobject", &typeid(KrFocusedobjectFunction), 0},
+    {"folders", &typeid(KrFilesFunction), 2},
+    {"fontlanguage", &typeid(KrFontlanguageFunction), 1},
+    {"fontnames", &typeid(KrFontnamesFunction), 1},
+    {"fontsizes", &typeid(KrFontsizesFunction), 1},
+    {"fontstyles", &typeid(KrFontstylesFunction), 2},
+    {"format", &typeid(KrFormatFunction), 1},
+    {"foundchunk", &typeid(KrFoundchunkFunction), 0},
+    {"foundfield", &typeid(KrFoundfieldFunction), 0},
+    {"foundline", &typeid(KrFoundlineFunction), 0},
+    {"foundloc", &typeid(KrFoundlocFunction), 0},
+    {"foundtext", &typeid(KrFoundtextFunction), 0},
+    {"frontscripts", &typeid(KrFrontScriptsFunction), 0},
+    {"functionnames", &typeid(KrFunctionnamesFunction), 0},
+    {"geometricmean", &typeid(KrGeometricmeanFunction), 1},
+    {"getresource", &typeid(KrGetresourceFunction), 3},
+    {"getresources", &typeid(KrGetresourcesFunction), 2},
+    {"globalloc", &typeid(KrGloballocFunction), 1},
+    {"globalnames", &typeid(KrGlobalnamesFunction), 0},
+    {"globals", &typeid(KrGlobalnamesFunction), 0},
+    {"harmonicmean", &typeid(KrHarmonicmeanFunction), 1},
+    {"hasmemory", &typeid(KrHasmemoryFunction), 1},
+    {"heapspace", &typeid(KrHeapspaceFunction), 0},
+    {"hilitedtext", &typeid(KrHilitedtextFunction), 1},
+    {"hostaddress", &typeid(KrHostaddressFunction), 1},
+    {"hostaddresstoname", &typeid(KrHostaddresstonameFunction), 1},
+    {"hostname", &typeid(KrHostnameFunction), 0},
+    {"hostnametoaddress", &typeid(KrHostnametoaddressFunction), 2},
+    {"httpproxyforurl", &typeid(KrHttpproxyforurlFunction), 3},
+    {"interrupt", &typeid(KrInterruptFunction), 0},
+    {"intersect", &typeid(KrIntersectFunction), 3},
+    {"isnumber", &typeid(KrIsnumberFunction), 1},
+    {"isotomac", &typeid(KrIsotomacFunction), 1},
+    {"itemoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"keys", &typeid(KrKeysFunction), 1},
+    {"keysdown", &typeid(KrKeysdownFunction), 0},
+    {"krencrypt", &typeid(KrKrencryptFunction), 1},
+    {"len", &typeid(KrLenFunction), 1},
+    {"length", &typeid(KrLenFunction), 1},
+    {"lineoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"listregistry", &typeid(KrListregistryFunction), 1},
+    {"ln", &typeid(KrLnFunction), 1},
+    {"ln1", &typeid(KrLn1Function), 1},
+    {"localloc", &typeid(KrLocallocFunction), 1},
+    {"localnames", &typeid(KrLocalnamesFunction), 0},
+    {"log10", &typeid(KrLog10Function), 1},
+    {"log2", &typeid(KrLog2Function), 1},
+    {"longfilepath", &typeid(KrLongfilepathFunction), 1},
+    {"lower", &typeid(KrLowerFunction), 1},
+    {"machine", &typeid(KrMachineFunction), 0},
+    {"mactoiso", &typeid(KrMactoisoFunction), 1},
+    {"mainstacks", &typeid(KrMainstacksFunction), 0},
+    {"matchchunk", &typeid(KrMatchTextFunction), 1},
+    {"matchtext", &typeid(KrMatchTextFunction), 1},
+    {"matrixmultiply", &typeid(KrMatrixmultiplyFunction), 2},
+    {"max", &typeid(KrMaxFunction), 1},
+    {"mcisendstring", &typeid(KrMcisendstringFunction), 1},
+    {"md5digest", &typeid(KrMd5digestFunction), 1},
+    {"me", &typeid(KrMeFunction), 0},
+    {"mean", &typeid(KrArithmeticmeanFunction), 1},
+    {"measuretext", &typeid(KrMeasureTextFunction), 3},
+    {"measureunicodetext", &typeid(KrMeasureTextFunction), 3},
+    {"median", &typeid(KrMedianFunction), 1},
+    {"menubutton", &typeid(KrMenubuttonFunction), 0},
+    {"menuobject", &typeid(KrMenubuttonFunction), 0},
+    {"menus", &typeid(KrMenusFunction), 0},
+    {"merge", &typeid(KrMergeFunction), 1},
+    {"messagedigest", &typeid(KrMessagedigestFunction), 2},
+    {"millisec", &typeid(KrMillisecFunction), 0},
+    {"millisecond", &typeid(KrMillisecFunction), 0},
+    {"milliseconds", &typeid(KrMillisecFunction), 0},
+    {"millisecs", &typeid(KrMillisecFunction), 0},
+    {"min", &typeid(KrMinFunction), 1},
+    {"monthnames", &typeid(KrMonthnamesFunction), 0},
+    {"mouse", &typeid(KrMouseFunction), 1},
+    {"mousechar", &typeid(KrMousecharFunction), 0},
+    {"mousecharchunk", &typeid(KrMousecharchunkFunction), 0},
+    {"mousechunk", &typeid(KrMousechunkFunction), 0},
+    {"mouseclick", &typeid(KrMouseclickFunction), 0},
+    {"mousecolor", &typeid(KrMousecolorFunction), 0},
+    {"mousecontrol", &typeid(KrMousecontrolFunction), 0},
+    {"mouseh", &typeid(KrMousehFunction), 0},
+    {"mouseline", &typeid(KrMouselineFunction), 0},
+    {"mouseloc", &typeid(KrMouselocFunction), 0},
+    {"mousestack", &typeid(KrMousestackFunction), 0},
+    {"mousetext", &typeid(KrMousetextFunction), 0},
+    {"mousev", &typeid(KrMousevFunction), 0},
+    {"movie", &typeid(KrMovieFunction), 0},
+    {"movies", &typeid(KrMovieFunction), 0},
+    {"movingcontrols", &typeid(KrMovingcontrolsFunction), 0},
+    {"nativechartonum", &typeid(KrNativechartonumFunction), 1},
+    {"normalizetext", &typeid(KrNormalizetextFunction), 2},
+    {"numtobyte", &typeid(KrNumtobyteFunction), 1},
+    {"numtochar", &typeid(KrNumtocharFunction), 1},
+    {"numtocodepoint", &typeid(KrNumtocodepointFunction), 1},
+    {"numtonativechar", &typeid(KrNumtonativecharFunction), 1},
+    {"offset", &typeid(KrChunkOffsetFunction), 3},
+    {"openfiles", &typeid(KrOpenfilesFunction), 0},
+    {"openprocesses", &typeid(KrOpenprocessesFunction), 0},
+    {"openprocessids", &typeid(KrOpenprocessidsFunction), 0},
+    {"opensockets", &typeid(KrOpensocketsFunction), 0},
+    {"openstacks", &typeid(KrOpenstacksFunction), 0},
+    {"optionkey", &typeid(KrAltkeyFunction), 0},
+    {"owner", &typeid(KrOwnerFunction), 1},
+    {"paragraphoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"param", &typeid(KrParamFunction), 1},
+    {"paramcount", &typeid(KrParamcountFunction), 0},
+    {"params", &typeid(KrParamsFunction), 0},
+    {"peeraddress", &typeid(KrPeeraddressFunction), 1},
+    {"pendingmessages", &typeid(KrPendingmessagesFunction), 0},
+    {"platform", &typeid(KrPlatformFunction), 0},
+    {"popstddev", &typeid(KrPopstddevFunction), 1},
+    {"populationstandarddeviation", &typeid(KrPopstddevFunction), 1},
+    {"populationvariance", &typeid(KrPopulationvarianceFunction), 1},
+    {"popvariance", &typeid(KrPopulationvarianceFunction), 1},
+    {"processid", &typeid(KrProcessidFunction), 0},
+    {"processor", &typeid(KrProcessorFunction), 0},
+    {"propertynames", &typeid(KrPropertynamesFunction), 0},
+    {"qteffects", &typeid(KrQteffectsFunction), 0},
+    {"qtversion", &typeid(KrQtversionFunction), 0},
+    {"queryregistry", &typeid(KrQueryregistryFunction), 2},
+    {"random", &typeid(KrRandomFunction), 1},
+    {"randombytes", &typeid(KrRandombytesFunction), 1},
+    {"recordcompressiontypes", &typeid(KrRecordcompressiontypesFunction), 0},
+    {"recordformats", &typeid(KrRecordformatsFunction), 0},
+    {"recordloudness", &typeid(KrRecordloudnessFunction), 0},
+    {"replacetext", &typeid(KrReplacetextFunction), 3},
+    {"result", &typeid(KrResultFunction), 0},
+    {"round", &typeid(KrRoundFunction), 2},
+    {"samplestandarddeviation", &typeid(KrSamplestandarddeviationFunction), 1},
+    {"samplevariance", &typeid(KrSamplevarianceFunction), 1},
+    {"sampstddev", &typeid(KrSamplestandarddeviationFunction), 1},
+    {"sampvariance", &typeid(KrSamplevarianceFunction), 1},
+    {"screencolors", &typeid(KrScreencolorsFunction), 0},
+    {"screendepth", &typeid(KrScreendepthFunction), 0},
+    {"screenloc", &typeid(KrScreenlocFunction), 0},
+    {"screenname", &typeid(KrScreennameFunction), 0},
+    {"screenrect", &typeid(KrScreenRectFunction), 0},
+    {"screenrects", &typeid(KrScreenRectFunction), 0},
+    {"screentype", &typeid(KrScreentypeFunction), 0},
+    {"screenvendor", &typeid(KrScreenvendorFunction), 0},
+    {"sec", &typeid(KrSecFunction), 0},
+    {"seconds", &typeid(KrSecFunction), 0},
+    {"secs", &typeid(KrSecFunction), 0},
+    {"segmentoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"selectedbutton", &typeid(KrSelectedbuttonFunction), 1},
+    {"selectedchunk", &typeid(KrSelectedchunkFunction), 1},
+    {"selectedfield", &typeid(KrSelectedfieldFunction), 0},
+    {"selectedgraphic", &typeid(KrSelectedgraphicFunction), 0},
+    {"selectedimage", &typeid(KrSelectedimageFunction), 0},
+    {"selectedline", &typeid(KrSelectedlineFunction), 1},
+    {"selectedlines", &typeid(KrSelectedlineFunction), 1},
+    {"selectedloc", &typeid(KrSelectedlocFunction), 1},
+    {"selectedobject", &typeid(KrSelectedgraphicFunction), 0},
+    {"selectedobjects", &typeid(KrSelectedgraphicFunction), 0},
+    {"selectedtext", &typeid(KrHilitedtextFunction), 1},
+    {"selection", &typeid(KrHilitedtextFunction), 1},
+    {"selobj", &typeid(KrSelectedgraphicFunction), 0},
+    {"selobjs", &typeid(KrSelectedgraphicFunction), 0},
+    {"sentenceoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"setregistry", &typeid(KrSetregistryFunction), 3},
+    {"setresource", &typeid(KrSetresourceFunction), 6},
+    {"sha1digest", &typeid(KrSha1digestFunction), 1},
+    {"shell", &typeid(KrShellFunction), 1},
+    {"shiftkey", &typeid(KrShiftkeyFunction), 0},
+    {"shortfilepath", &typeid(KrShortfilepathFunction), 1},
+    {"sin", &typeid(KrSinFunction), 1},
+    {"sound", &typeid(KrSoundFunction), 0},
+    {"specialfolderpath", &typeid(KrSpecialfolderpathFunction), 1},
+    {"sqrt", &typeid(KrSqrtFunction), 1},
+    {"stacks", &typeid(KrStacksFunction), 0},
+    {"stackspace", &typeid(KrStackspaceFunction), 0},
+    {"standarddeviation", &typeid(KrSamplestandarddeviationFunction), 1},
+    {"statround", &typeid(KrStatroundFunction), 2},
+    {"stddev", &typeid(KrSamplestandarddeviationFunction), 1},
+    {"sum", &typeid(KrSumFunction), 1},
+    {"syserror", &typeid(KrSyserrorFunction), 0},
+    {"systemversion", &typeid(KrSystemversionFunction), 0},
+    {"tan", &typeid(KrTanFunction), 1},
+    {"target", &typeid(KrTargetFunction), 0},
+    {"tempname", &typeid(KrTempnameFunction), 0},
+    {"textdecode", &typeid(KrTextdecodeFunction), 2},
+    {"textencode", &typeid(KrTextencodeFunction), 2},
+    {"textheightsum", &typeid(KrTextheightsumFunction), 1},
+    {"tick", &typeid(KrTickFunction), 0},
+    {"ticks", &typeid(KrTickFunction), 0},
+    {"time", &typeid(KrTimeFunction), 0},
+    {"tokenoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"tolower", &typeid(KrLowerFunction), 1},
+    {"topstack", &typeid(KrCurrentwindowFunction), 1},
+    {"topwindow", &typeid(KrCurrentwindowFunction), 1},
+    {"toupper", &typeid(KrToupperFunction), 1},
+    {"transpose", &typeid(KrTransposeFunction), 1},
+    {"truewordoffset", &typeid(KrChunkOffsetFunction), 3},
+    {"trunc", &typeid(KrTruncFunction), 1},
+    {"unidecode", &typeid(KrUnidecodeFunction), 2},
+    {"uniencode", &typeid(KrUniencodeFunction), 2},
+    {"upper", &typeid(KrToupperFunction), 1},
+    {"urldecode", &typeid(KrUrldecodeFunction), 1},
+    {"urlencode", &typeid(KrUrlencodeFunction), 1},
+    {"urlstatus", &typeid(KrUrlstatusFunction), 1},
+    {"uuid", &typeid(KrUuidFunction), 3},
+    {"value", &typeid(KrValueFunction), 2},
+    {"variablenames", &typeid(KrVariablenamesFunction), 0},
+    {"variance", &typeid(KrSamplevarianceFunction), 1},
+    {"vectordotproduct", &typeid(KrVectordotproductFunction), 2},
+    {"version", &typeid(KrVersionFunction), 0},
+    {"volumes", &typeid(KrDrivesFunction), 1},
+    {"waitdepth", &typeid(KrWaitdepthFunction), 0},
+    {"weekdaynames", &typeid(KrWeekdaynamesFunction), 0},
+    {"windows", &typeid(KrOpenstacksFunction), 0},
+    {"within", &typeid(KrWithinFunction), 2},
+    {"wordoffset", &typeid(KrChunkOffsetFunction), 3},
+};
+
+TEST_F(ExpressionFactoryTest, EveryFunctionWordMakesItsClass) {
+  for (const FunctionCase &test : kFunctionCases) {
+    SCOPED_TRACE(test.word);
+    KrFunction *node = makeFunction(test.word);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(typeid(*node), *test.node_class) << typeid(*node).name();
+    EXPECT_EQ(node->getRank(), kKrRankOperand);
+    EXPECT_EQ(node->getLeft(), nullptr);
+    EXPECT_EQ(node->getRight(), nullptr);
+    EXPECT_EQ(node->getArguments().size(), test.slots);
+    for (KrExpression *argument : node->getArguments()) EXPECT_EQ(argument, nullptr);
+    delete node;
+  }
+}
+
+// A node frees whatever its slots hold, and its operands.
+TEST_F(ExpressionFactoryTest, AFunctionNodeFreesItsArguments) {
+  for (const FunctionCase &test : kFunctionCases) {
+    KrFunction *node = makeFunction(test.word);
+    ASSERT_NE(node, nullptr);
+    for (KrExpression *&argument : node->getArguments()) {
+      argument = new (std::nothrow) KrLiteral(KrSTR("x"));
+      ASSERT_NE(argument, nullptr);
+    }
+    node->setRight(new (std::nothrow) KrLiteral(KrSTR("y")));
+    delete node;
+  }
+}
+
+TEST_F(ExpressionFactoryTest, SharedClassesTakeTheirValueFromTheWord) {
+  struct ChunkCase {
+    const char *word;
+    KrChunkId chunk_type;
+  };
+  const ChunkCase kChunkCases[] = {
+      {"byteoffset", kKrChunkByte},         {"codepointoffset", kKrChunkCodepoint},
+      {"codeunitoffset", kKrChunkCodeunit}, {"itemoffset", kKrChunkItem},
+      {"lineoffset", kKrChunkLine},         {"offset", kKrChunkChar},
+      {"paragraphoffset", kKrChunkParagraph}, {"sentenceoffset", kKrChunkSentence},
+      {"tokenoffset", kKrChunkToken},       {"truewordoffset", kKrChunkTrueWord},
+      {"segmentoffset", kKrChunkWord},      {"wordoffset", kKrChunkWord},
+  };
+  for (const ChunkCase &test : kChunkCases) {
+    KrFunction *node = makeFunction(test.word);
+    auto *offset = dynamic_cast<KrChunkOffsetFunction *>(node);
+    ASSERT_NE(offset, nullptr) << test.word;
+    EXPECT_EQ(offset->getChunkType(), test.chunk_type) << test.word;
+    delete node;
+  }
+  struct FlagCase {
+    const char *word;
+    bool (*flag)(KrFunction *);
+    bool value;
+  };
+  const FlagCase kFlagCases[] = {
+      {"files", [](KrFunction *f) { return dynamic_cast<KrFilesFunction &>(*f).listsFiles(); }, true},
+      {"folders", [](KrFunction *f) { return dynamic_cast<KrFilesFunction &>(*f).listsFiles(); }, false},
+      {"directories", [](KrFunction *f) { return dynamic_cast<KrFilesFunction &>(*f).listsFiles(); }, false},
+      {"frontscripts", [](KrFunction *f) { return dynamic_cast<KrFrontScriptsFunction &>(*f).isFront(); }, true},
+      {"backscripts", [](KrFunction *f) { return dynamic_cast<KrFrontScriptsFunction &>(*f).isFront(); }, false},
+      {"screenrect", [](KrFunction *f) { return dynamic_cast<KrScreenRectFunction &>(*f).isPlural(); }, false},
+      {"screenrects", [](KrFunction *f) { return dynamic_cast<KrScreenRectFunction &>(*f).isPlural(); }, true},
+      {"controlatloc", [](KrFunction *f) { return dynamic_cast<KrControlAtLocFunction &>(*f).isScreen(); }, false},
+      {"controlatscreenloc", [](KrFunction *f) { return dynamic_cast<KrControlAtLocFunction &>(*f).isScreen(); },
+       true},
+      {"measuretext", [](KrFunction *f) { return dynamic_cast<KrMeasureTextFunction &>(*f).isUnicode(); }, false},
+      {"measureunicodetext", [](KrFunction *f) { return dynamic_cast<KrMeasureTextFunction &>(*f).isUnicode(); },
+       true},
+      {"matchchunk", [](KrFunction *f) { return dynamic_cast<KrMatchTextFunction &>(*f).isChunk(); }, true},
+      {"matchtext", [](KrFunction *f) { return dynamic_cast<KrMatchTextFunction &>(*f).isChunk(); }, false},
+      {"selectedbutton", [](KrFunction *f) { return dynamic_cast<KrSelectedbuttonFunction &>(*f).isOfObject(); },
+       false},
+      {"target", [](KrFunction *f) { return dynamic_cast<KrTargetFunction &>(*f).isPlain(); }, false},
+  };
+  for (const FlagCase &test : kFlagCases) {
+    KrFunction *node = makeFunction(test.word);
+    ASSERT_NE(node, nullptr) << test.word;
+    EXPECT_EQ(test.flag(node), test.value) << test.word;
+    delete node;
+  }
+  KrFunction *keys = makeFunction("keys");
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(dynamic_cast<KrKeysFunction &>(*keys).getKind(), 0);
+  delete keys;
+}
+
+// Every function row of the table has a class, except the template words,
+// which the build flavour is asked for: it has none in this build, and a
+// node it makes is answered as it is.
+KrExpression *gFlavourNode = nullptr;
+std::vector<uint16_t> gFlavourAsked;
+KrExpression *FlavourFunction(uint16_t id) {
+  gFlavourAsked.push_back(id);
+  if (id != kKrFunctionTemplatebutton) return nullptr;
+  gFlavourNode = new (std::nothrow) KrAbsFunction;
+  return gFlavourNode;
+}
+
+TEST_F(ExpressionFactoryTest, TemplateWordsAreTheBuildFlavours) {
+  const KrKeywordEntry *rows = KrKeywordTables[kKrKeywordTableExpression];
+  std::vector<uint16_t> templates;
+  for (uint16_t i = 0; i < KrKeywordTableCounts[kKrKeywordTableExpression]; ++i) {
+    if (rows[i].type != kKrTokenTypeFunction) continue;
+    KrExpression *node = KrFunctionCreate(rows[i].id);
+    if (strncmp(rows[i].name, "template", 8) == 0) {
+      EXPECT_EQ(node, nullptr) << rows[i].name;
+      templates.push_back(rows[i].id);
+    } else {
+      EXPECT_NE(dynamic_cast<KrFunction *>(node), nullptr) << rows[i].name;
+    }
+    delete node;
+  }
+  EXPECT_EQ(templates.size(), 12u);
+
+  KrTheModeHooks.createFunction = FlavourFunction;
+  gFlavourAsked.clear();
+  for (const FunctionCase &test : kFunctionCases) delete KrFunctionCreate(FunctionId(test.word));
+  EXPECT_TRUE(gFlavourAsked.empty());
+  for (uint16_t id : templates) {
+    KrExpression *node = KrFunctionCreate(id);
+    EXPECT_EQ(node, id == kKrFunctionTemplatebutton ? gFlavourNode : nullptr) << id;
+    delete node;
+  }
+  EXPECT_EQ(gFlavourAsked, templates);
+  EXPECT_EQ(KrFunctionCreate(0), nullptr);
+  EXPECT_EQ(KrFunctionCreate(kKrFunctionWithin + 1), nullptr);
+}
+
+struct OperatorCase {
+  const char *word;
+  const std::type_info *node_class;
+  uint32_t rank;
+};
+
+// Every operator word, the one-byte signs among them, with its class and
+// rank.
+const OperatorCase kOperatorCases[] = {
+    {"(", &typeid(KrParenthesesOperator), 1},
+    {"not", &typeid(KrNotOperator), 13},
+    {"no", &typeid(KrNotOperator), 13},
+    {"bitnot", &typeid(KrBitNotOperator), 13},
+    {"^", &typeid(KrPowOperator), 12},
+    {"there", &typeid(KrThereIsOperator), 13},
+    {"*", &typeid(KrTimesOperator), 11},
+    {"/", &typeid(KrOverOperator), 11},
+    {"div", &typeid(KrDivOperator), 11},
+    {"mod", &typeid(KrModOperator), 11},
+    {"+", &typeid(KrPlusOperator), 10},
+    {"-", &typeid(KrMinusOperator), 10},
+    {"&", &typeid(KrConcatOperator), 9},
+    {"&&", &typeid(KrConcatSpaceOperator), 9},
+    {"<", &typeid(KrLessThanOperator), 8},
+    {"<=", &typeid(KrLessOrEqualOperator), 8},
+    {"\xB2", &typeid(KrLessOrEqualOperator), 8},
+    {">=", &typeid(KrGreaterOrEqualOperator), 8},
+    {"\xB3", &typeid(KrGreaterOrEqualOperator), 8},
+    {">", &typeid(KrGreaterThanOperator), 8},
+    {"contains", &typeid(KrContainsOperator), 8},
+    {"<>", &typeid(KrNotEqualOperator), 7},
+    {"\xAD", &typeid(KrNotEqualOperator), 7},
+    {"=", &typeid(KrEqualOperator), 7},
+    {"is", &typeid(KrIsOperator), 7},
+    {"bitand", &typeid(KrBitAndOperator), 6},
+    {"bitxor", &typeid(KrBitXorOperator), 5},
+    {"bitor", &typeid(KrBitOrOperator), 4},
+    {"and", &typeid(KrAndOperator), 3},
+    {"or", &typeid(KrOrOperator), 2},
+    {"wrap", &typeid(KrWrapOperator), 11},
+    {"begins", &typeid(KrBeginsWithOperator), 8},
+    {"ends", &typeid(KrEndsWithOperator), 8},
+};
+
+TEST_F(ExpressionFactoryTest, EveryOperatorWordMakesItsClassAndRank) {
+  for (const OperatorCase &test : kOperatorCases) {
+    SCOPED_TRACE(test.word);
+    const KrKeywordEntry *row = ExpressionRow(
+        test.word, {kKrTokenTypeUnaryOperator, kKrTokenTypeBinaryOperator, kKrTokenTypePlusMinus,
+                    kKrTokenTypeOpenParen});
+    ASSERT_NE(row, nullptr);
+    KrExpression *node = KrOperatorCreate(row->id);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(typeid(*node), *test.node_class) << typeid(*node).name();
+    EXPECT_EQ(node->getRank(), test.rank);
+    delete node;
+  }
+  for (uint16_t id : {uint16_t(0), uint16_t(30), uint16_t(0xFFFF)}) {
+    KrExpression *node = KrOperatorCreate(id);
+    ASSERT_NE(node, nullptr) << id;
+    EXPECT_EQ(typeid(*node), typeid(KrExpression)) << id;
+    EXPECT_EQ(node->getRank(), kKrRankOperand) << id;
+    delete node;
+  }
+}
+
+TEST_F(ExpressionFactoryTest, ThereIsStartsPlainAndFreesWhatItAsksAbout) {
+  KrExpression *node = KrOperatorCreate(kKrOperatorThere);
+  auto *there = dynamic_cast<KrThereIsOperator *>(node);
+  ASSERT_NE(there, nullptr);
+  EXPECT_EQ(there->getForm(), 3u);
+  EXPECT_EQ(there->getSubject(), nullptr);
+  there->setSubject(new (std::nothrow) KrLiteral(KrSTR("a")));
+  there->setSubject(new (std::nothrow) KrLiteral(KrSTR("b")));
+  delete node;
+}
+
+// Nodes still lacking an evaluation say so and fail the evaluation.
+TEST_F(ExpressionFactoryTest, AMissingEvaluationSaysSo) {
+  for (KrExpression *node : {KrFunctionCreate(kKrFunctionAbs), KrOperatorCreate(kKrOperatorBitAnd)}) {
+    ASSERT_NE(node, nullptr);
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrExecValue value = {};
+    testing::internal::CaptureStderr();
+    node->eval(context, value);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: eval method for expression not implemented properly\n");
+    EXPECT_TRUE(context.hasError());
+    delete node;
+  }
+}
+
+}  // namespace

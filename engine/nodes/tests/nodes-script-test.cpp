@@ -1,0 +1,99 @@
+// Scripts compiled and run with the node factories installed: control
+// structures, declarations and calls of the script's own handlers are the
+// script core's nodes still, so such scripts run as before; a command
+// still lacking its parse and run compiles to its node and says so when
+// run.
+#include "engine/nodes/command-nodes.h"
+#include "engine/nodes/nodes.h"
+#include "engine/script/tests/handler-fixture.h"
+
+namespace {
+
+class NodesScriptTest : public KrHandlerTest {
+ protected:
+  void SetUp() override {
+    KrHandlerTest::SetUp();
+    KrNodesInstall();
+  }
+};
+
+const char kScript[] =
+    "local sCalls\n"
+    "function fib n\n"
+    "  if n < 2 then return n\n"
+    "  return fib(n - 1) + fib(n - 2)\n"
+    "end fib\n"
+    "function classify n\n"
+    "  switch\n"
+    "    case n < 0\n"
+    "      return \"negative\"\n"
+    "    case n = 0\n"
+    "      return \"zero\"\n"
+    "    default\n"
+    "      return \"positive\"\n"
+    "  end switch\n"
+    "end classify\n"
+    "function loop n\n"
+    "  local i\n"
+    "  repeat with i = 1 to n\n"
+    "    if i = 3 then exit repeat\n"
+    "  end repeat\n"
+    "  return i\n"
+    "end loop\n"
+    "function guarded n\n"
+    "  try\n"
+    "    throw \"bad \" & n\n"
+    "  catch e\n"
+    "    return e\n"
+    "  end try\n"
+    "end guarded\n"
+    "command answerWith n\n"
+    "  return n * 2\n"
+    "end answerWith\n"
+    "function viaCommand n\n"
+    "  global gDone\n"
+    "  answerWith n\n"
+    "  return \"called\"\n"
+    "end viaCommand\n";
+
+TEST_F(NodesScriptTest, ControlStructuresAndHandlerCallsStillRun) {
+  ASSERT_TRUE(compile(kScript)) << parseErrors();
+  struct Case {
+    const char *function;
+    const char *argument;
+    const char *value;
+  };
+  const Case kCases[] = {
+      {"fib", "10", "55"},
+      {"classify", "-3", "negative"},
+      {"classify", "0", "zero"},
+      {"classify", "4", "positive"},
+      {"loop", "10", "3"},
+      {"loop", "2", "2"},
+      {"guarded", "7", "bad 7"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(value(test.function, {test.argument}), test.value) << test.function;
+  EXPECT_EQ(value("viaCommand", {"21"}), "called");
+  std::string answer;
+  EXPECT_EQ(call("answerWith", {"21"}, false, &answer), kKrExecStatusNormal);
+  EXPECT_EQ(answer, "42");
+}
+
+// A command word gets its own node, which parses as the base does and,
+// run, writes that its run is missing.
+TEST_F(NodesScriptTest, ACommandWithoutItsRunCompilesToItsNode) {
+  ASSERT_TRUE(compile("on mouseUp\n  beep\nend mouseUp")) << parseErrors();
+  testing::internal::CaptureStderr();
+  call("mouseUp", {}, false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: exec method for statement not implemented properly\n");
+}
+
+// A handler word inside a body is a statement whose parse fails.
+TEST_F(NodesScriptTest, AHandlerWordInsideABodyDoesNotCompile) {
+  for (const char *word : {"on", "function", "command", "getprop", "setprop", "private"}) {
+    const std::string script = std::string("on mouseUp\n  ") + word + " x\nend mouseUp";
+    EXPECT_FALSE(compile(script.c_str())) << word;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+// The statement factory over every command word of table 3: the class each
+// word's id makes, what the constructors fix, the shared classes, and what
+// ids of no command become.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/nodes/command-nodes.h"
+#include "engine/nodes/tests/nodes-fixture.h"
+
+namespace {
+
+// The id that table 3 gives a command word.
+uint16_t CommandId(const char *word) {
+  const KrKeywordEntry *row = KrTestKeywordRow(kKrKeywordTableCommands, word, {kKrTokenTypeCommand});
+  return row != nullptr ? row->id : 0;
+}
+
+class StatementFactoryTest : public KrNodesTest {
+ protected:
+  // The node of the word, made through the script core's entry.
+  static KrStatement *make(const char *word) { return KrStatementCreate(CommandId(word)); }
+};
+
+struct ClassCase {
+  const char *word;
+  const std::type_info *node_class;
+};
+
+// Every command word with the class its id makes; synonyms are rows of
+// their own, so words sharing an id are seen to share a class.
+const ClassCase kClassCases[] = {
+    {"_internal", &typeid(KrInternalStatement)},
+    {"accept", &typeid(KrAcceptStatement)},
+    {"add", &typeid(KrAddStatement)},
+    {"answer", &typeid(KrAnswerStatement)},
+    {"ask", &typeid(KrAskStatement)},
+    {"assert", &typeid(KrAssertStatement)},
+    {"beep", &typeid(KrBeepStatement)},
+    {"break", &typeid(KrBreakStatement)},
+    {"breakpoint", &typeid(KrBreakpointStatement)},
+    {"call", &typeid(KrSendStatement)},
+    {"cancel", &typeid(KrCancelStatement)},
+    {"choose", &typeid(KrChooseStatement)},
+    {"clear", &typeid(KrDeleteStatement)},
+    {"click", &typeid(KrClickStatement)},
+    {"clone", &typeid(KrCloneStatement)},
+    {"close", &typeid(KrCloseStatement)},
+    {"combine", &typeid(KrCombineSplitStatement)},
+    {"command", &typeid(KrHandlerWordStatement)},
+    {"compact", &typeid(KrCompactStatement)},
+    {"constant", &typeid(KrLocalStatement)},
+    {"convert", &typeid(KrConvertStatement)},
+    {"copy", &typeid(KrCopyStatement)},
+    {"create", &typeid(KrCreateStatement)},
+    {"crop", &typeid(KrCropStatement)},
+    {"cut", &typeid(KrCutStatement)},
+    {"debugdo", &typeid(KrDoStatement)},
+    {"decrypt", &typeid(KrEncryptStatement)},
+    {"define", &typeid(KrDefineStatement)},
+    {"dehilite", &typeid(KrBooleanPropertyStatement)},
+    {"delete", &typeid(KrDeleteStatement)},
+    {"difference", &typeid(KrSetOperationStatement)},
+    {"disable", &typeid(KrBooleanPropertyStatement)},
+    {"dispatch", &typeid(KrDispatchStatement)},
+    {"divide", &typeid(KrDivideStatement)},
+    {"do", &typeid(KrDoStatement)},
+    {"domenu", &typeid(KrDomenuStatement)},
+    {"drag", &typeid(KrDragStatement)},
+    {"drawer", &typeid(KrWindowModeStatement)},
+    {"edit", &typeid(KrEditStatement)},
+    {"enable", &typeid(KrBooleanPropertyStatement)},
+    {"encrypt", &typeid(KrEncryptStatement)},
+    {"exit", &typeid(KrExitStatement)},
+    {"export", &typeid(KrExportStatement)},
+    {"filter", &typeid(KrFilterStatement)},
+    {"find", &typeid(KrFindStatement)},
+    {"flip", &typeid(KrFlipStatement)},
+    {"focus", &typeid(KrFocusStatement)},
+    {"function", &typeid(KrHandlerWordStatement)},
+    {"get", &typeid(KrGetStatement)},
+    {"getprop", &typeid(KrHandlerWordStatement)},
+    {"global", &typeid(KrGlobalStatement)},
+    {"go", &typeid(KrGoStatement)},
+    {"grab", &typeid(KrGrabStatement)},
+    {"group", &typeid(KrGroupStatement)},
+    {"hide", &typeid(KrHideStatement)},
+    {"hilite", &typeid(KrBooleanPropertyStatement)},
+    {"if", &typeid(KrIfStatement)},
+    {"import", &typeid(KrImportStatement)},
+    {"include", &typeid(KrIncludeStatement)},
+    {"insert", &typeid(KrInsertStatement)},
+    {"intersect", &typeid(KrSetOperationStatement)},
+    {"kill", &typeid(KrKillStatement)},
+    {"launch", &typeid(KrLaunchStatement)},
+    {"library", &typeid(KrStartStatement)},
+    {"load", &typeid(KrLoadStatement)},
+    {"local", &typeid(KrLocalStatement)},
+    {"lock", &typeid(KrLockStatement)},
+    {"log", &typeid(KrLogStatement)},
+    {"mark", &typeid(KrMarkStatement)},
+    {"modal", &typeid(KrWindowModeStatement)},
+    {"modeless", &typeid(KrWindowModeStatement)},
+    {"move", &typeid(KrMoveStatement)},
+    {"multiply", &typeid(KrMultiplyStatement)},
+    {"new", &typeid(KrCreateStatement)},
+    {"next", &typeid(KrNextRepeatStatement)},
+    {"on", &typeid(KrHandlerWordStatement)},
+    {"open", &typeid(KrOpenStatement)},
+    {"option", &typeid(KrWindowModeStatement)},
+    {"palette", &typeid(KrWindowModeStatement)},
+    {"pass", &typeid(KrPassStatement)},
+    {"paste", &typeid(KrPasteStatement)},
+    {"place", &typeid(KrPlaceStatement)},
+    {"play", &typeid(KrPlayStatement)},
+    {"pop", &typeid(KrPopStatement)},
+    {"popup", &typeid(KrWindowModeStatement)},
+    {"post", &typeid(KrPostStatement)},
+    {"prepare", &typeid(KrPlayStatement)},
+    {"print", &typeid(KrPrintStatement)},
+    {"private", &typeid(KrHandlerWordStatement)},
+    {"pulldown", &typeid(KrWindowModeStatement)},
+    {"push", &typeid(KrPushStatement)},
+    {"put", &typeid(KrPutStatement)},
+    {"quit", &typeid(KrQuitStatement)},
+    {"read", &typeid(KrReadStatement)},
+    {"record", &typeid(KrRecordStatement)},
+    {"redo", &typeid(KrRedoStatement)},
+    {"relayer", &typeid(KrRelayerStatement)},
+    {"release", &typeid(KrStopStatement)},
+    {"remove", &typeid(KrRemoveStatement)},
+    {"rename", &typeid(KrRenameStatement)},
+    {"repeat", &typeid(KrRepeatStatement)},
+    {"replace", &typeid(KrReplaceStatement)},
+    {"reply", &typeid(KrReplyStatement)},
+    {"request", &typeid(KrRequestStatement)},
+    {"require", &typeid(KrIncludeStatement)},
+    {"reset", &typeid(KrResetStatement)},
+    {"resolve", &typeid(KrResolveStatement)},
+    {"return", &typeid(KrReturnStatement)},
+    {"revert", &typeid(KrRevertStatement)},
+    {"rotate", &typeid(KrRotateStatement)},
+    {"save", &typeid(KrSaveStatement)},
+    {"secure", &typeid(KrSecureStatement)},
+    {"seek", &typeid(KrSeekStatement)},
+    {"select", &typeid(KrSelectStatement)},
+    {"send", &typeid(KrSendStatement)},
+    {"set", &typeid(KrSetStatement)},
+    {"setprop", &typeid(KrHandlerWordStatement)},
+    {"sheet", &typeid(KrWindowModeStatement)},
+    {"show", &typeid(KrShowStatement)},
+    {"sort", &typeid(KrSortStatement)},
+    {"split", &typeid(KrCombineSplitStatement)},
+    {"start", &typeid(KrStartStatement)},
+    {"stop", &typeid(KrStopStatement)},
+    {"subtract", &typeid(KrSubtractStatement)},
+    {"switch", &typeid(KrSwitchStatement)},
+    {"symmetric", &typeid(KrSetOperationStatement)},
+    {"throw", &typeid(KrThrowStatement)},
+    {"toplevel", &typeid(KrWindowModeStatement)},
+    {"try", &typeid(KrTryStatement)},
+    {"type", &typeid(KrTypeStatement)},
+    {"undefine", &typeid(KrDefineStatement)},
+    {"undo", &typeid(KrUndoStatement)},
+    {"ungroup", &typeid(KrUngroupStatement)},
+    {"unhilite", &typeid(KrBooleanPropertyStatement)},
+    {"union", &typeid(KrSetOperationStatement)},
+    {"unload", &typeid(KrUnloadStatement)},
+    {"unlock", &typeid(KrUnlockStatement)},
+    {"unmark", &typeid(KrMarkStatement)},
+    {"visual", &typeid(KrVisualStatement)},
+    {"wait", &typeid(KrWaitStatement)},
+    {"write", &typeid(KrWriteStatement)},
+};
+
+TEST_F(StatementFactoryTest, EveryCommandWordMakesItsClass) {
+  for (const ClassCase &test : kClassCases) {
+    KrStatement *node = make(test.word);
+    ASSERT_NE(node, nullptr) << test.word;
+    EXPECT_EQ(typeid(*node), *test.node_class) << test.word << " made " << typeid(*node).name();
+    EXPECT_EQ(node->getLine(), 0) << test.word;
+    EXPECT_EQ(node->getColumn(), 0u) << test.word;
+    EXPECT_EQ(node->getNext(), nullptr) << test.word;
+    delete node;
+  }
+}
+
+// Every command row of the table has a class, and no class but the plain
+// statement stands for an id of no command.
+TEST_F(StatementFactoryTest, EveryCommandIdHasAClass) {
+  const KrKeywordEntry *rows = KrKeywordTables[kKrKeywordTableCommands];
+  for (uint16_t i = 0; i < KrKeywordTableCounts[kKrKeywordTableCommands]; ++i) {
+    if (rows[i].type != kKrTokenTypeCommand) continue;
+    KrStatement *node = KrNodesCreateStatement(rows[i].id);
+    ASSERT_NE(node, nullptr) << rows[i].name;
+    EXPECT_NE(typeid(*node), typeid(KrStatement)) << rows[i].name;
+    delete node;
+  }
+}
+
+TEST_F(StatementFactoryTest, IdsOfNoCommandMakeAPlainStatement) {
+  for (uint16_t id : {uint16_t(0), uint16_t(kKrCommandWrite + 1), uint16_t(1000), uint16_t(0xFFFF)}) {
+    KrStatement *node = KrStatementCreate(id);
+    ASSERT_NE(node, nullptr) << id;
+    EXPECT_EQ(typeid(*node), typeid(KrStatement)) << id;
+    EXPECT_EQ(node->countStatements(), 1u) << id;
+    testing::internal::CaptureStderr();
+    KrExecContext context(nullptr, nullptr, nullptr);
+    node->exec(context);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: exec method for statement not implemented properly\n");
+    delete node;
+  }
+}
+
+// The build flavour is asked for the ids of no command only, and its node
+// is answered as it is.
+KrStatement *gFlavourNode = nullptr;
+std::vector<uint16_t> gFlavourAsked;
+KrStatement *FlavourStatement(uint16_t id) {
+  gFlavourAsked.push_back(id);
+  if (id != 500) return nullptr;
+  gFlavourNode = new (std::nothrow) KrBeepStatement;
+  return gFlavourNode;
+}
+
+TEST_F(StatementFactoryTest, TheBuildFlavourMakesTheIdsOfNoCommand) {
+  KrTheModeHooks.createStatement = FlavourStatement;
+  gFlavourAsked.clear();
+  for (const ClassCase &test : kClassCases) delete make(test.word);
+  EXPECT_TRUE(gFlavourAsked.empty());
+
+  KrStatement *node = KrStatementCreate(500);
+  EXPECT_EQ(node, gFlavourNode);
+  delete node;
+  node = KrStatementCreate(501);
+  EXPECT_EQ(typeid(*node), typeid(KrStatement));
+  delete node;
+  EXPECT_EQ(gFlavourAsked, (std::vector<uint16_t>{500, 501}));
+}
+
+template <typename Class>
+const Class &As(const KrStatement *node) {
+  EXPECT_EQ(typeid(*node), typeid(Class));
+  return dynamic_cast<const Class &>(*node);
+}
+
+struct DefaultCase {
+  const char *word;
+  std::function<void(const KrStatement *)> check;
+};
+
+// What the constructors fix: the parameter of a shared class from its
+// word, and the defaults that are not zero.
+const DefaultCase kDefaultCases[] = {
+    {"call", [](const KrStatement *node) {
+       const auto &send = As<KrSendStatement>(node);
+       EXPECT_EQ(send.getDelayUnit(), kKrDelayUnitTicks);
+       EXPECT_TRUE(send.waitsForReply());
+       EXPECT_FALSE(send.isToProgram());
+       EXPECT_FALSE(send.isSend());
+     }},
+    {"send", [](const KrStatement *node) {
+       const auto &send = As<KrSendStatement>(node);
+       EXPECT_EQ(send.getDelayUnit(), 237);
+       EXPECT_TRUE(send.waitsForReply());
+       EXPECT_FALSE(send.isToProgram());
+       EXPECT_TRUE(send.isSend());
+     }},
+    {"combine", [](const KrStatement *node) { EXPECT_TRUE(As<KrCombineSplitStatement>(node).isCombine()); }},
+    {"split", [](const KrStatement *node) { EXPECT_FALSE(As<KrCombineSplitStatement>(node).isCombine()); }},
+    {"copy", [](const KrStatement *node) { EXPECT_FALSE(As<KrCopyStatement>(node).isCut()); }},
+    {"cut", [](const KrStatement *node) { EXPECT_TRUE(As<KrCutStatement>(node).isCut()); }},
+    {"debugdo", [](const KrStatement *node) { EXPECT_TRUE(As<KrDoStatement>(node).isDebug()); }},
+    {"do", [](const KrStatement *node) { EXPECT_FALSE(As<KrDoStatement>(node).isDebug()); }},
+    {"decrypt", [](const KrStatement *node) { EXPECT_TRUE(As<KrEncryptStatement>(node).isDecrypt()); }},
+    {"encrypt", [](const KrStatement *node) { EXPECT_FALSE(As<KrEncryptStatement>(node).isDecrypt()); }},
+    {"define", [](const KrStatement *node) { EXPECT_TRUE(As<KrDefineStatement>(node).isDefine()); }},
+    {"undefine", [](const KrStatement *node) { EXPECT_FALSE(As<KrDefineStatement>(node).isDefine()); }},
+    {"create", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateStatement>(node).isVisible()); }},
+    {"new", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateStatement>(node).isVisible()); }},
+    {"difference", [](const KrStatement *node) { EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 5); }},
+    {"intersect", [](const KrStatement *node) { EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 3); }},
+    {"symmetric", [](const KrStatement *node) { EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 6); }},
+    {"union", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 1);
+       EXPECT_FALSE(As<KrSetOperationStatement>(node).isInto());
+     }},
+    {"disable", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyDisabled);
+       EXPECT_TRUE(As<KrBooleanPropertyStatement>(node).getValue());
+     }},
+    {"enable", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyDisabled);
+       EXPECT_FALSE(As<KrBooleanPropertyStatement>(node).getValue());
+     }},
+    {"hilite", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyHighlight);
+       EXPECT_TRUE(As<KrBooleanPropertyStatement>(node).getValue());
+     }},
+    {"unhilite", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyHighlight);
+       EXPECT_FALSE(As<KrBooleanPropertyStatement>(node).getValue());
+     }},
+    {"drawer", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 13); }},
+    {"modal", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 5); }},
+    {"modeless", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 3); }},
+    {"option", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 9); }},
+    {"palette", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 4); }},
+    {"popup", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 8); }},
+    {"pulldown", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 7); }},
+    {"sheet", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 6); }},
+    {"toplevel", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 1); }},
+    {"include", [](const KrStatement *node) { EXPECT_FALSE(As<KrIncludeStatement>(node).isRequire()); }},
+    {"require", [](const KrStatement *node) { EXPECT_TRUE(As<KrIncludeStatement>(node).isRequire()); }},
+    {"library", [](const KrStatement *node) { EXPECT_EQ(As<KrStartStatement>(node).getTarget(), 8); }},
+    {"start", [](const KrStatement *node) { EXPECT_EQ(As<KrStartStatement>(node).getTarget(), 0); }},
+    {"mark", [](const KrStatement *node) {
+       EXPECT_TRUE(As<KrMarkStatement>(node).isMark());
+       EXPECT_EQ(As<KrMarkStatement>(node).getFindMode(), 1);
+     }},
+    {"unmark", [](const KrStatement *node) {
+       EXPECT_FALSE(As<KrMarkStatement>(node).isMark());
+       EXPECT_EQ(As<KrMarkStatement>(node).getFindMode(), 1);
+     }},
+    {"play", [](const KrStatement *node) {
+       const auto &play = As<KrPlayStatement>(node);
+       EXPECT_FALSE(play.isPrepare());
+       EXPECT_EQ(play.getOwnerType(), kKrChunkCard);
+       EXPECT_EQ(play.getReferenceForm(), 28);
+     }},
+    {"prepare", [](const KrStatement *node) {
+       const auto &play = As<KrPlayStatement>(node);
+       EXPECT_TRUE(play.isPrepare());
+       EXPECT_EQ(play.getOwnerType(), 46);
+       EXPECT_EQ(play.getReferenceForm(), kKrPlayerByNameOrNumber);
+     }},
+    {"click", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrClickStatement>(node).getButton(), 1);
+       EXPECT_EQ(As<KrClickStatement>(node).getModifiers(), 0);
+     }},
+    {"drag", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrDragStatement>(node).getButton(), 1);
+       EXPECT_EQ(As<KrDragStatement>(node).getModifiers(), 0);
+     }},
+    {"move", [](const KrStatement *node) {
+       const auto &move = As<KrMoveStatement>(node);
+       EXPECT_FALSE(move.isRelative());
+       EXPECT_TRUE(move.sendsMessages());
+       EXPECT_TRUE(move.waits());
+     }},
+    {"sort", [](const KrStatement *node) {
+       const auto &sort = As<KrSortStatement>(node);
+       EXPECT_EQ(sort.getChunkType(), 60);
+       EXPECT_EQ(sort.getDirection(), 12);
+       EXPECT_EQ(sort.getSortType(), 7);
+     }},
+    {"visual", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrVisualStatement>(node).getSpeed(), 32);
+       EXPECT_EQ(As<KrVisualStatement>(node).getFinalImage(), 38);
+     }},
+    {"find", [](const KrStatement *node) { EXPECT_EQ(As<KrFindStatement>(node).getFindMode(), 1); }},
+    {"read", [](const KrStatement *node) { EXPECT_EQ(As<KrReadStatement>(node).getUnit(), 2); }},
+    {"write", [](const KrStatement *node) { EXPECT_EQ(As<KrWriteStatement>(node).getUnit(), 2); }},
+    {"go", [](const KrStatement *node) { EXPECT_EQ(As<KrGoStatement>(node).getMode(), 16); }},
+    {"open", [](const KrStatement *node) {
+       EXPECT_EQ(As<KrOpenStatement>(node).getMode(), 5);
+       EXPECT_TRUE(As<KrOpenStatement>(node).isText());
+     }},
+    {"clone", [](const KrStatement *node) { EXPECT_TRUE(As<KrCloneStatement>(node).isVisible()); }},
+    {"secure", [](const KrStatement *node) { EXPECT_TRUE(As<KrSecureStatement>(node).verifies()); }},
+    {"close", [](const KrStatement *node) { EXPECT_EQ(As<KrCloseStatement>(node).getKind(), 4); }},
+    {"hide", [](const KrStatement *node) { EXPECT_EQ(As<KrHideStatement>(node).getKind(), 2); }},
+    {"show", [](const KrStatement *node) { EXPECT_EQ(As<KrShowStatement>(node).getKind(), 2); }},
+    {"select", [](const KrStatement *node) { EXPECT_EQ(As<KrSelectStatement>(node).getPreposition(), 3); }},
+    {"print", [](const KrStatement *node) { EXPECT_EQ(As<KrPrintStatement>(node).getKind(), 3); }},
+};
+
+TEST_F(StatementFactoryTest, ConstructorsFixTheirValues) {
+  for (const DefaultCase &test : kDefaultCases) {
+    SCOPED_TRACE(test.word);
+    KrStatement *node = make(test.word);
+    ASSERT_NE(node, nullptr);
+    test.check(node);
+    delete node;
+  }
+}
+
+// Nodes of different commands made in a row and linked as a list go with
+// the first one.
+TEST_F(StatementFactoryTest, AListOfNodesIsFreedWithItsFirst) {
+  KrStatement *first = nullptr, *last = nullptr;
+  for (const ClassCase &test : kClassCases) {
+    KrStatement *node = make(test.word);
+    ASSERT_NE(node, nullptr);
+    if (last == nullptr)
+      first = node;
+    else
+      last->setNext(node);
+    last = node;
+  }
+  delete first;
+}
+
+}  // namespace
