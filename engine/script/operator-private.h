@@ -66,6 +66,9 @@ class KrArithmeticOperator : public KrOperator {
  public:
   explicit KrArithmeticOperator(const KrArithmeticRule &rule) : m_rule(rule) {}
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // Whether the operator is one of the two that also stand as signs before
+  // an operand (plus and minus).
+  virtual bool isAdditive() const { return false; }
   // Its value is a number (or an array) whichever way it is asked for.
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
     KrArithmeticOperator::eval(context, r_value);
@@ -88,10 +91,12 @@ class KrArithmeticOperator : public KrOperator {
 class KrPlusOperator final : public KrArithmeticOperator {
  public:
   KrPlusOperator();
+  bool isAdditive() const override { return true; }
 };
 class KrMinusOperator final : public KrArithmeticOperator {
  public:
   KrMinusOperator();
+  bool isAdditive() const override { return true; }
 };
 class KrTimesOperator final : public KrArithmeticOperator {
  public:

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/nodes/function-nodes.h"
@@ -546,6 +547,22 @@ TEST_F(ExpressionFactoryTest, EveryOperatorWordMakesItsClassAndRank) {
     ASSERT_NE(node, nullptr) << id;
     EXPECT_EQ(typeid(*node), typeid(KrExpression)) << id;
     EXPECT_EQ(node->getRank(), kKrRankOperand) << id;
+    delete node;
+  }
+}
+
+// Of the arithmetic operators only plus and minus, which also stand as
+// signs, say they are additive.
+TEST_F(ExpressionFactoryTest, PlusAndMinusAloneAreAdditive) {
+  const std::pair<KrOperatorId, bool> kCases[] = {
+      {kKrOperatorPlus, true}, {kKrOperatorMinus, true}, {kKrOperatorTimes, false}, {kKrOperatorOver, false},
+      {kKrOperatorDiv, false}, {kKrOperatorMod, false}, {kKrOperatorWrap, false},
+  };
+  for (const auto &[id, additive] : kCases) {
+    KrExpression *node = KrOperatorCreate(id);
+    auto *arithmetic = dynamic_cast<KrArithmeticOperator *>(node);
+    ASSERT_NE(arithmetic, nullptr) << id;
+    EXPECT_EQ(arithmetic->isAdditive(), additive) << id;
     delete node;
   }
 }
