@@ -19,6 +19,9 @@
 namespace {
 
 constexpr uint32_t kSide = 2048, kPixels = kSide * kSide;
+// A fixed count: the baseline runs as many copies as the combiner ran, and a
+// combiner that leaves the destination alone would otherwise run millions.
+constexpr int64_t kIterations = 24;
 
 
 // Premultiplied pixels in runs: opaque and transparent runs of 8-128 pixels,
@@ -80,11 +83,15 @@ int main(int argc, char **argv) {
     if (!seen.insert(combiner).second) continue;
     bool opaque_bank = entry >= kKrInkCount;
     std::string name = std::string(opaque_bank ? "opaque/" : "alpha/") + kKrTestInkNames[entry % kKrInkCount];
-    benchmark::RegisterBenchmark(name.c_str(), Combine, combiner, opaque_bank)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(), Combine, combiner, opaque_bank)
+        ->Iterations(kIterations)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("companion/straightOver", Combine, KrCombineStraightOver, false)
+      ->Iterations(kIterations)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("companion/opaqueCopy", Combine, KrCombineOpaqueCopy, true)
+      ->Iterations(kIterations)
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

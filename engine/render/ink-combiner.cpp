@@ -65,6 +65,7 @@ inline bool AllSet(Lanes mask) { return _mm_movemask_epi8(Raw(mask)) == 0xFFFF; 
 // gives 255).
 inline Lanes DivideSmall(Lanes n, Lanes d) {
   Lanes q{};
+#pragma GCC unroll 8
   for (uint16_t bit = 128; bit != 0; bit >>= 1) q |= AtMost((q | bit) * d, n) & bit;
   return q;
 }
@@ -72,6 +73,7 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
 // floor(sqrt(n)), one bit at a time.
 inline Lanes SquareRoot(Lanes n) {
   Lanes root{};
+#pragma GCC unroll 8
   for (uint16_t bit = 128; bit != 0; bit >>= 1) root |= AtMost((root | bit) * (root | bit), n) & bit;
   return root;
 }
