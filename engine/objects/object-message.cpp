@@ -46,17 +46,6 @@ KrExecStatus AfterPass(KrExecStatus before, KrExecStatus after) {
   return before == kKrExecStatusPass && after == kKrExecStatusNotHandled ? kKrExecStatusPass : after;
 }
 
-// How deep the machine stack of the running fibre is, in bytes.
-size_t StackDepth() {
-  char here;
-  const char *base = static_cast<const char *>(KrStackBase);
-  return base > &here ? size_t(base - &here) : size_t(&here - base);
-}
-
-bool RecursionTooDeep() {
-  return KrCheckRecursion != 0 && KrStackBase != nullptr && StackDepth() > KrRecursionLimit;
-}
-
 // The object's name in a form for a hint or a report; the empty text when it
 // cannot be made, so that a report never fails for want of a name.
 void FormatName(KrObject *object, uint32_t form, KrAutoValue<__KrString> &r_name) {
@@ -334,7 +323,7 @@ KrExecStatus KrObject::execBehaviorHandler(KrScriptHandler *handler, KrParameter
 // has room.
 KrExecStatus KrObject::runHandler(KrObject *owner, KrScriptHandler *handler, KrParameter *parameters,
                                   KrParentScriptUse *use) {
-  if (RecursionTooDeep()) {
+  if (KrRecursionTooDeep()) {
     if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
     KrErrorObject.set(this);
     return kKrExecStatusError;

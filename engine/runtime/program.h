@@ -32,6 +32,9 @@ extern uint32_t KrStackSizeInUse;
 extern uint32_t KrRecursionLimit;
 // Near the base of the running fibre's stack; recursion depth is measured from it.
 extern void *KrStackBase;
+// Whether the running fibre's stack has grown past the recursion limit
+// (never while the recursion check is off or no base is known).
+bool KrRecursionTooDeep();
 extern int *KrErrnoLocation;
 extern int32_t KrQuitting;
 extern int32_t KrExitCode;

@@ -1,7 +1,7 @@
 // Calls of user handlers by name: the command-call statement, the
 // function-call expression, their arguments, and the call itself through
 // the private handlers, the front scripts, the message path and the handler
-// providers, with the recursion guard and the context stack.
+// providers, with the context stack.
 #include <cstdlib>
 
 #include "engine/script/debug.h"
@@ -21,13 +21,6 @@ namespace {
 
 bool IsNotHandled(KrExecStatus status) {
   return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
-}
-
-// How deep the machine stack of the running fibre is, in bytes.
-size_t StackDepth() {
-  char here;
-  const char *base = static_cast<const char *>(KrStackBase);
-  return base > &here ? size_t(base - &here) : size_t(&here - base);
 }
 
 // The containers of one call's by-reference arguments; none for a call
@@ -123,14 +116,6 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
     throwError(kKrExecErrorAbortAtCall);
     return kKrExecStatusError;
   }
-  // Handlers calling handlers nest on the machine stack; the guard stops
-  // them while the stack still has room.
-  if (KrCheckRecursion && KrStackBase != nullptr && StackDepth() > KrRecursionLimit) {
-    if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, uint16_t(line), column);
-    if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
-    return failCall(name, line, column, is_function);
-  }
-
   if (is_function) KrExitAllRequested = 0;
   KrExecContext *caller = KrCallerContext;
   KrCallerContext = this;

@@ -1,241 +1,14 @@
-// Message sending over a small tree of objects with scripts compiled by the
-// real compiler: which handlers hear a message and in which order (front
-// scripts, behaviours' before and after handlers, a behaviour chain, pass,
-// the parents), what stops a message, and the one report of an error that no
-// handler caught. Handlers say that they ran by calling "note", a handler
-// provider that writes into the test's log.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/objects/behaviour-registry.h"
-#include "engine/objects/script-services.h"
-#include "engine/objects/tests/object-fixture.h"
-#include "engine/runtime/predefined-names.h"
-#include "engine/runtime/program.h"
-#include "engine/runtime/tests/interface-fake.h"
-#include "engine/script/handler-list.h"
-#include "engine/script/handler.h"
-#include "engine/script/statement-nodes.h"
-#include "foundation/name.h"
-#include "foundation/string.h"
+// Message sending over the scripted tree, with scripts compiled by the real
+// compiler: which handlers hear a message and in which order (front scripts,
+// behaviours' before and after handlers, a behaviour chain, pass, the
+// parents), what stops a message, and the one report of an error that no
+// handler caught.
+#include "engine/objects/tests/scripted-tree.h"
 
 namespace {
 
-std::vector<std::string> s_log;
-std::string ErrText(KrErrorList *list) {
-  KrAutoValue<__KrString> t;
-  EXPECT_TRUE(list->copyAsString(t.out()));
-  return KrTestText(t.get());
-}
-std::vector<KrObject *> s_deleted;
+using MessagePathTest = KrScriptedTreeTest;
 
-// "note text" logs the text; "drop" takes the target's references away, as
-// deleting it does.
-bool ClaimProvided(__KrName *name) {
-  const std::string text = KrTestText(KrNameGetString(name));
-  return text == "note" || text == "drop";
-}
-
-bool HandleProvided(KrExecContext &context, __KrName *name, KrParameter *arguments, KrExecStatus &r_status) {
-  if (KrTestText(KrNameGetString(name)) == "drop") {
-    KrObject *target = KrTarget.getObject();
-    if (target != nullptr) target->removeReferences();
-    r_status = kKrExecStatusNormal;
-    return true;
-  }
-  KrAutoValue<> value;
-  KrAutoValue<__KrString> text;
-  EXPECT_TRUE(arguments != nullptr && arguments->eval(context, value.out()) &&
-              context.convertToString(value.get(), text.out()));
-  s_log.push_back(KrTestText(text.get()));
-  r_status = kKrExecStatusNormal;
-  return true;
-}
-
-// Front scripts are offered the message without a path behind them.
-class FrontScriptServices : public KrFakeInterfaceServices {
- public:
-  KrExecStatus handleMessage(KrObject *object, uint32_t kind, __KrName *message, KrParameter *parameters) override {
-    return object->handleMessage(kind, message, parameters, nullptr);
-  }
-};
-
-// The runtime's held objects reach the real objects through their proxies.
-class ProxyServices : public KrRecordingServices {
- public:
-  KrObjectProxy *retainProxy(KrObject *object) override {
-    KrObjectProxy *proxy = object->getProxy();
-    if (proxy != nullptr) proxy->retain();
-    return proxy;
-  }
-  void releaseProxy(KrObjectProxy *proxy) override {
-    if (proxy != nullptr) proxy->release();
-  }
-  KrObject *getObject(KrObjectProxy *proxy) override { return proxy != nullptr ? proxy->getObject() : nullptr; }
-};
-
-// Records the messages queued for later, "errorDialog" among them.
-class QueueScreen : public KrScreen {
- public:
-  struct Queued {
-    KrObject *target;
-    std::string message;
-    std::string first;
-    std::string second;
-  };
-  std::vector<Queued> queued;
-  bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) override {
-    queued.push_back({target, KrTestText(KrNameGetString(message)), Text(first), Text(second)});
-    return true;
-  }
-
- private:
-  static std::string Text(__KrValue *value) {
-    if (value == nullptr) return "";
-    return KrTestText(static_cast<__KrString *>(value));
-  }
-};
-
-// The stacks' lookups for behaviours: the stacks and buttons of the tree.
-std::vector<KrStack *> s_stacks;
-std::vector<KrObject *> s_buttons;
-
-KrStack *FindStack(KrStack *, __KrName *name) {
-  for (KrStack *stack : s_stacks)
-    if (stack->hasName(name)) return stack;
-  return nullptr;
-}
-
-KrObject *FindButton(KrStack *stack, uint32_t, uint32_t id) {
-  for (KrObject *button : s_buttons)
-    if (button->getStack() == stack && button->getId() == id) return button;
-  return nullptr;
-}
-
-class MessagePathTest : public KrObjectTest {
- protected:
-  static void SetUpTestSuite() { KrNamesInitialize(); }
-  static void TearDownTestSuite() { KrNamesFinalize(); }
-
-  void SetUp() override {
-    KrObjectTest::SetUp();
-    ASSERT_TRUE(KrVariableCreate(Krresult));
-    KrObjectsInstallScriptServices();
-    KrTheInterfaceServices = &interface;
-    KrTheObjectServices = &proxies;
-    KrTheHandlerProviders = {ClaimProvided, HandleProvided};
-    KrTheBehaviourStackHooks = {FindStack, FindButton};
-    KrTheScreen = &screen;
-    s_log.clear();
-    build();
-  }
-  void TearDown() override {
-    destroy();
-    KrParentScriptFinalize();
-    KrTheScreen = nullptr;
-    KrTheBehaviourStackHooks = {};
-    KrTheHandlerProviders = {nullptr, nullptr};
-    KrErrorObject.clear();
-    KrTheInterfaceServices = nullptr;
-    KrTheObjectServices = nullptr;
-    KrTheScriptObjectServices = nullptr;
-    KrVariableDestroy(Krresult);
-    Krresult = nullptr;
-    KrLockMessages = 0;
-    KrNoUserInterface = 0;
-    KrErrorObject.clear();
-    KrTarget.clear();
-    KrObjectTest::TearDown();
-  }
-
-  void build() {
-    // root / stack "Main" / card / group / button "OK"; beside it the stack
-    // "Library" holding the behaviour buttons 1 and 2 and the front script.
-    root = add<KrDispatch>(nullptr, nullptr);
-    stack = add<KrStack>("Main", root);
-    card = add<KrCard>(nullptr, stack);
-    group = add<KrGroup>(nullptr, card);
-    button = add<KrButton>("OK", group);
-    library = add<KrStack>("Library", root);
-    KrCard *library_card = add<KrCard>(nullptr, library);
-    behaviour = add<KrButton>("B1", library_card);
-    behaviour->setId(1);
-    second_behaviour = add<KrButton>("B2", library_card);
-    second_behaviour->setId(2);
-    front = add<KrButton>("Front", library_card);
-    s_stacks = {stack, library};
-    s_buttons = {behaviour, second_behaviour};
-  }
-  // Owners go after what they hold.
-  void destroy() {
-    while (KrScriptListRemoveMarked(KrFrontScripts) || KrFrontScripts != nullptr) {
-      if (KrFrontScripts != nullptr) KrFrontScripts->marked = 1;
-    }
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) delete *it;
-    objects.clear();
-    s_stacks.clear();
-    s_buttons.clear();
-  }
-
-  template <typename T>
-  T *add(const char *name, KrObject *owner) {
-    T *object = make<T>();
-    if (name != nullptr) {
-      EXPECT_TRUE(object->setNameFromCString(name));
-    }
-    if (owner != nullptr) object->setParent(owner);
-    object->open();
-    objects.push_back(object);
-    return object;
-  }
-
-  static void setScript(KrObject *object, const char *text) {
-    KrAutoValue<__KrString> script(KrTestString(text != nullptr ? text : ""));
-    object->setScriptText(script.get());
-  }
-  static __KrName *name(const char *text) {
-    __KrName *made = nullptr;
-    EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(std::strlen(text)), made));
-    return made;
-  }
-  // Gives the object the behaviour button with the id and resolves it.
-  void useBehaviour(KrObject *object, uint32_t id) {
-    KrAutoValue<__KrName> library_name(name("Library"));
-    ASSERT_TRUE(object->setParentScriptReference(id, library_name.get()));
-    ASSERT_TRUE(object->resolveParentScript());
-  }
-  KrExecStatus send(KrObject *target, const char *message, bool by_script = false) {
-    KrAutoValue<__KrName> message_name(name(message));
-    return target->message(message_name.get(), nullptr, true, by_script, false);
-  }
-  static std::string log() {
-    std::string text;
-    for (const std::string &entry : s_log) text += (text.empty() ? "" : " ") + entry;
-    return text;
-  }
-
-  ProxyServices proxies;
-  FrontScriptServices interface;
-  QueueScreen screen;
-  std::vector<KrObject *> objects;
-  KrDispatch *root;
-  KrStack *stack;
-  KrCard *card;
-  KrGroup *group;
-  KrButton *button;
-  KrStack *library;
-  KrButton *behaviour;
-  KrButton *second_behaviour;
-  KrButton *front;
-};
-
-// A handler that notes its object's word and passes, or only notes.
-#define NOTE(word) "on mouseUp\n  note \"" word "\"\nend mouseUp\n"
-#define PASS(word) "on mouseUp\n  note \"" word "\"\n  pass mouseUp\nend mouseUp\n"
 
 struct Case {
   const char *what;
@@ -414,6 +187,22 @@ TEST_F(MessagePathTest, TimersRunUnhandledMessagesAsStatementsUnlessAPrivateHand
   button->timer(secret.get(), nullptr);
   EXPECT_EQ(log(), "hello");
   EXPECT_TRUE(screen.queued.empty());
+}
+
+TEST_F(MessagePathTest, IdleGoesToOpenObjectsThatHandleItAndComesAgain) {
+  setScript(button, "on idle\n  note \"idle\"\nend idle\n");
+  ASSERT_TRUE(button->parseScript(true, false));
+  EXPECT_EQ(screen.getPendingMessageCount(), 1u);
+  screen.cancelMessages(button, nullptr, nullptr);
+  button->timer(KrNameIdle, nullptr);
+  EXPECT_EQ(log(), "idle");
+  EXPECT_EQ(screen.getPendingMessageCount(), 1u);
+  screen.cancelMessages(button, nullptr, nullptr);
+  button->close();
+  button->timer(KrNameIdle, nullptr);
+  EXPECT_EQ(log(), "idle");
+  EXPECT_EQ(screen.getPendingMessageCount(), 0u);
+  button->open();
 }
 
 TEST_F(MessagePathTest, SendIfHandledSendsOnlyWhatTheScriptOrABehaviourHandles) {

@@ -237,9 +237,9 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
   KrRecursionLimit = 400000;
   EXPECT_EQ(call("endless", {"1"}, true), kKrExecStatusError);
   const std::string trace = execErrors();
-  // The guard's error at the innermost call, then each level's lines.
-  EXPECT_EQ(trace.substr(0, 7), "2,6,10\n") << trace.substr(0, 200);
-  EXPECT_EQ(trace.substr(7, 50), "219,6,10,endless\n511,6,10\n241,6,3,endless\n219,6,10");
+  // The guard's error at the innermost handler, then each level's lines.
+  EXPECT_EQ(trace.substr(0, 6), "2,0,0\n") << trace.substr(0, 200);
+  EXPECT_EQ(trace.substr(6, 50), "219,6,10,endless\n511,6,10\n241,6,3,endless\n219,6,10");
   EXPECT_EQ(KrExecutionContextCount, 0);
   KrStackBase = saved_base;
   KrRecursionLimit = saved_limit;

@@ -1,8 +1,12 @@
 // A stand-in object model for the handler tests and benchmarks: an object
 // is its compiled script, so that calls reach the handlers of the script
-// that makes them; no object uses another's script as a behaviour.
+// that makes them; no object uses another's script as a behaviour. Running a
+// handler is guarded against deep recursion as the object model guards it.
 #pragma once
 
+#include "engine/runtime/program.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
 
@@ -16,6 +20,7 @@ class KrTestObjects final : public KrScriptObjectServices {
   }
   KrObject *getBehaviourObject(KrParentScriptUse *) override { return nullptr; }
   KrExecStatus execHandler(KrExecContext &context, KrScriptHandler *handler, KrParameter *arguments) override {
+    if (TooDeep()) return kKrExecStatusError;
     KrExecContext inner(context.getObject(), handler->getHandlerList(), handler);
     return handler->exec(inner, arguments);
   }
@@ -23,6 +28,7 @@ class KrTestObjects final : public KrScriptObjectServices {
                              KrParameter *arguments) override {
     KrScriptHandler *handler;
     if (object == nullptr || !findHandler(object, kind, name, handler)) return kKrExecStatusNotHandled;
+    if (TooDeep()) return kKrExecStatusError;
     KrExecContext context(object, KrTestListOf(object), handler);
     return handler->exec(context, arguments);
   }
@@ -31,4 +37,11 @@ class KrTestObjects final : public KrScriptObjectServices {
   void renumberBehaviourLocals(KrObject *, const uint32_t *, uint32_t, __KrValue *const *, uint16_t) override {}
   void dropBehaviourLocals(KrObject *) override {}
   KrVariable *getBehaviourVariable(KrParentScriptUse *, uint16_t) override { return nullptr; }
+
+ private:
+  static bool TooDeep() {
+    if (!KrRecursionTooDeep()) return false;
+    KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
+    return true;
+  }
 };
