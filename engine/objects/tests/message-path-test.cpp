@@ -189,6 +189,20 @@ TEST_F(MessagePathTest, TimersRunUnhandledMessagesAsStatementsUnlessAPrivateHand
   EXPECT_TRUE(screen.queued.empty());
 }
 
+TEST_F(MessagePathTest, TheDefaultStackFollowsTheTargetAndComesBack) {
+  setScript(button,
+            "on mouseUp\n  where\nend mouseUp\n"
+            "on fromOutside\n  where\n  pass fromOutside\nend fromOutside\n");
+  KrDefaultStack.setObject(library);
+  EXPECT_EQ(send(button, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(KrDefaultStack.getObject(), library);
+  KrAutoValue<__KrName> from_outside(name("fromOutside"));
+  EXPECT_EQ(button->sendFromOutside(kKrScriptHandlerKindMessage, from_outside.get(), nullptr), kKrExecStatusPass);
+  EXPECT_EQ(KrDefaultStack.getObject(), library);
+  EXPECT_EQ(KrTarget.getObject(), nullptr);
+  EXPECT_EQ(log(), "Main Main");
+}
+
 TEST_F(MessagePathTest, IdleGoesToOpenObjectsThatHandleItAndComesAgain) {
   setScript(button, "on idle\n  note \"idle\"\nend idle\n");
   ASSERT_TRUE(button->parseScript(true, false));

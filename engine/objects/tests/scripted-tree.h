@@ -33,14 +33,20 @@ inline std::string KrTestErrorListText(KrErrorList *list) {
   return KrTestText(t.get());
 }
 
-// "note text" logs the text; "drop" takes the target's references away, as
+// "note text" logs the text; "where" logs the default stack's name; "drop" takes the target's references away, as
 // deleting it does.
 inline bool ClaimProvided(__KrName *name) {
   const std::string text = KrTestText(KrNameGetString(name));
-  return text == "note" || text == "drop";
+  return text == "note" || text == "drop" || text == "where";
 }
 
 inline bool HandleProvided(KrExecContext &context, __KrName *name, KrParameter *arguments, KrExecStatus &r_status) {
+  if (KrTestText(KrNameGetString(name)) == "where") {
+    KrStack *stack = KrDefaultStack.getObject();
+    s_log.push_back(stack != nullptr ? KrTestText(KrNameGetString(stack->getName())) : "<none>");
+    r_status = kKrExecStatusNormal;
+    return true;
+  }
   if (KrTestText(KrNameGetString(name)) == "drop") {
     KrObject *target = KrTarget.getObject();
     if (target != nullptr) target->removeReferences();
