@@ -93,8 +93,7 @@ void KrExecContext::throwErrorText(__KrString *text) {
 }
 
 // Without a result variable (before the engine opens) there is nothing to set.
-// Every handler empties the result as it starts, and mostly finds it empty:
-// an immutable value already held needs no new copy.
+// An immutable value already held needs no new copy.
 void KrExecContext::storeResult(__KrValue *value, uint32_t mode) {
   if (Krresult != nullptr && !HoldsImmutable(Krresult->getExecValue(), value) && !Krresult->setValue(value)) {
     m_status = kKrExecStatusError;

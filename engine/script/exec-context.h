@@ -225,7 +225,14 @@ class KrExecContext {
   void throwErrorText(__KrString *text);
 
   // The result (KrReturnMode 0; ForValue 1, ForError 2). Values are copied.
-  void setTheResultToEmpty() { storeResult(kKrEmptyString, 0); }
+  // Every handler empties the result as it starts, and mostly finds it so.
+  void setTheResultToEmpty() {
+    if (Krresult != nullptr && !(KrExecValueIsReference(Krresult->getExecValue()) &&
+                                 Krresult->getExecValue().valueref == kKrEmptyString))
+      storeResult(kKrEmptyString, 0);
+    else
+      KrReturnMode = 0;
+  }
   void setTheResultToValue(__KrValue *value);
   void setTheResultToCString(const char *text);
   void setTheResultToChars(const char *text);
