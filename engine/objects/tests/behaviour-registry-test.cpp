@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "engine/objects/script-services.h"
+#include "engine/objects/tests/behaviour-stacks.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/handler-list.h"
@@ -37,55 +39,12 @@ class ScriptedButton : public KrProbe<KrButton> {
   }
 };
 
-// The stacks' lookups over the stacks and controls a test made.
-std::vector<KrStack *> s_stacks;
-std::vector<KrObject *> s_controls;
-
-KrStack *FindStack(KrStack *, __KrName *name) {
-  for (KrStack *stack : s_stacks)
-    if (stack->hasName(name)) return stack;
-  return nullptr;
-}
-
-KrObject *FindControl(KrStack *stack, uint32_t, uint32_t id) {
-  for (KrObject *control : s_controls)
-    if (control->getStack() == stack && control->getId() == id) return control;
-  return nullptr;
-}
-
-// What the script compiler asks of the object model about behaviours.
-class RegistryServices final : public KrScriptObjectServices {
- public:
-  bool findHandler(KrObject *, KrScriptHandlerKind, __KrName *, KrScriptHandler *&) override { return false; }
-  KrObject *getBehaviourObject(KrParentScriptUse *use) override { return use->getBehaviourObject(); }
-  KrExecStatus execHandler(KrExecContext &, KrScriptHandler *, KrParameter *) override {
-    return kKrExecStatusNotHandled;
-  }
-  KrExecStatus handleMessage(KrObject *, KrScriptHandlerKind, __KrName *, KrParameter *) override {
-    return kKrExecStatusNotHandled;
-  }
-  bool getLongId(KrObject *object, __KrString *&r_id) override {
-    return object->formatName(kKrNameFormLongId, 0, r_id);
-  }
-  bool isUsedAsBehaviour(KrObject *object) override {
-    return (object->getInternalFlags() & kKrObjectInternalBehaviourTarget) != 0;
-  }
-  void renumberBehaviourLocals(KrObject *object, const uint32_t *map, uint32_t map_count,
-                               __KrValue *const *initial_values, uint16_t count) override {
-    KrParentScriptRemapVariables(object, map, map_count, initial_values, count);
-  }
-  void dropBehaviourLocals(KrObject *object) override { KrParentScriptClearVariables(object); }
-  KrVariable *getBehaviourVariable(KrParentScriptUse *use, uint16_t index) override {
-    return use->getVariable(index);
-  }
-};
-
 class BehaviourTest : public KrObjectTest {
  protected:
   void SetUp() override {
     KrObjectTest::SetUp();
-    KrTheBehaviourStackHooks = {FindStack, FindControl};
-    KrTheScriptObjectServices = &services;
+    KrTheBehaviourStackHooks = {KrTestFindStack, KrTestFindControl};
+    KrObjectsInstallScriptServices();
   }
   void TearDown() override {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) delete *it;
@@ -160,7 +119,6 @@ class BehaviourTest : public KrObjectTest {
     return steps;
   }
 
-  RegistryServices services;
   std::vector<KrObject *> objects;
   std::vector<std::unique_ptr<KrAutoValue<__KrName>>> names;
 };

@@ -15,6 +15,7 @@
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
+#include "engine/objects/tests/behaviour-stacks.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
@@ -92,22 +93,6 @@ class QueueScreen : public KrScreen {
   }
 };
 
-// The stacks' lookups for behaviours: the stacks and buttons of the tree.
-inline std::vector<KrStack *> s_stacks;
-inline std::vector<KrObject *> s_buttons;
-
-inline KrStack *FindStack(KrStack *, __KrName *name) {
-  for (KrStack *stack : s_stacks)
-    if (stack->hasName(name)) return stack;
-  return nullptr;
-}
-
-inline KrObject *FindButton(KrStack *stack, uint32_t, uint32_t id) {
-  for (KrObject *button : s_buttons)
-    if (button->getStack() == stack && button->getId() == id) return button;
-  return nullptr;
-}
-
 class KrScriptedTreeTest : public KrObjectTest {
  protected:
   static void SetUpTestSuite() { KrNamesInitialize(); }
@@ -120,7 +105,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     KrTheInterfaceServices = &interface;
     KrObjectsInstallRuntimeServices();
     KrTheHandlerProviders = {ClaimProvided, HandleProvided};
-    KrTheBehaviourStackHooks = {FindStack, FindButton};
+    KrTheBehaviourStackHooks = {KrTestFindStack, KrTestFindControl};
     KrTheScreen = &screen;
     KrTheSystem = &clock;
     s_log.clear();
@@ -162,7 +147,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     second_behaviour->setId(2);
     front = add<KrButton>("Front", library_card);
     s_stacks = {stack, library};
-    s_buttons = {behaviour, second_behaviour};
+    s_controls = {behaviour, second_behaviour};
   }
   // Owners go after what they hold.
   void destroy() {
@@ -173,7 +158,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) delete *it;
     objects.clear();
     s_stacks.clear();
-    s_buttons.clear();
+    s_controls.clear();
   }
 
   template <typename T>
