@@ -232,11 +232,29 @@ bool KrObject::focusPrevious(bool from_end) { return acceptsFocus(); }
 
 void KrObject::focusOut() {}
 
+bool KrObject::keyDown(__KrString *text, uint32_t key) { return false; }
+
+bool KrObject::keyUp(__KrString *text, uint32_t key) { return false; }
+
+bool KrObject::mouseMove(int16_t x, int16_t y) { return false; }
+
 void KrObject::setMouseControl(KrControl *control) {
   if (KrObject *parent = getParent()) parent->setMouseControl(control);
 }
 
 void KrObject::mouseLeave() {}
+
+bool KrObject::beginDrag(uint16_t button) {
+  KrObjectHandle self(this);
+  messageWithInteger(KrNameDragStart, button);
+  if (!self.isValid()) return false;
+  KrDragObject.setObject(this);
+  return true;
+}
+
+bool KrObject::mouseDown(uint16_t button) { return false; }
+
+bool KrObject::mouseUp(uint16_t button, bool released) { return false; }
 
 bool KrObject::mouseDoubleDown(uint16_t button) { return false; }
 
@@ -348,6 +366,14 @@ bool KrObject::isDeletable(bool check) {
 bool KrObject::imageChanged(KrImage *image, bool deleting) { return false; }
 
 uint32_t KrObject::getMinimumFileVersion() { return kKrFileVersionOldest; }
+
+bool KrObject::recomputeFonts(KrFont *parent_font, bool force) { return false; }
+
+uint32_t KrObject::getThemeControlType() { return m_theme_class; }
+
+uint32_t KrObject::getThemeControlPart() { return 0; }
+
+uint32_t KrObject::getThemeControlState() { return 0; }
 
 bool KrObject::changeFlag(bool set, uint32_t mask) { return ChangeBits(m_flags, set, mask); }
 

@@ -60,6 +60,8 @@ enum : uint32_t {
   kKrObjectTypeCard = 46,
   kKrObjectTypeCardMax = 47,
   kKrObjectTypeGroup = 48,
+  // In lookups: any control.
+  kKrObjectTypeControl = 49,
   kKrObjectTypeButton = 50,
   kKrObjectTypeScrollbar = 52,
   kKrObjectTypePlayer = 53,
@@ -280,8 +282,18 @@ class KrObject : public KrListNode {
   virtual bool focusNext(bool from_start);
   virtual bool focusPrevious(bool from_end);
   virtual void focusOut();
+  // Keys and the pointer; each answers whether the object took the event.
+  // The base serves an open menu and otherwise takes nothing.
+  virtual bool keyDown(__KrString *text, uint32_t key);
+  virtual bool keyUp(__KrString *text, uint32_t key);
+  virtual bool mouseMove(int16_t x, int16_t y);
   virtual void setMouseControl(KrControl *control);
   virtual void mouseLeave();
+  // Sends "dragStart" and makes the object the drag object.
+  virtual bool beginDrag(uint16_t button);
+  virtual bool mouseDown(uint16_t button);
+  // Released: the button went up outside the object.
+  virtual bool mouseUp(uint16_t button, bool released);
   virtual bool mouseDoubleDown(uint16_t button);
   virtual bool mouseDoubleUp(uint16_t button);
   virtual uint16_t getDrawMargin();
@@ -312,6 +324,9 @@ class KrObject : public KrListNode {
   virtual void detachNativeLayer();
   virtual bool lockShape(KrObjectShape &r_shape);
   virtual void unlockShape(KrObjectShape &x_shape);
+  // Works the object's font out again from its own attributes and the
+  // parent's font; answers whether it changed.
+  virtual bool recomputeFonts(KrFont *parent_font, bool force);
   // Sets a property through the row of the id and form (a key that is the
   // empty name counts as none); without a row or setter records execution
   // error 361. True unless the context ended in error or not handled.
@@ -336,6 +351,11 @@ class KrObject : public KrListNode {
   virtual bool isDeletable(bool check);
   virtual bool imageChanged(KrImage *image, bool deleting);
   virtual uint32_t getMinimumFileVersion();
+  // What the native theme draws the object as: its theme class, part and
+  // state.
+  virtual uint32_t getThemeControlType();
+  virtual uint32_t getThemeControlPart();
+  virtual uint32_t getThemeControlState();
 
   // Message sending. Every message goes through message(), which answers
   // 0 error, 1 handled, 6 exit to top, 8 passed or 10 not handled, and puts
