@@ -2,9 +2,11 @@
 #include "engine/objects/control.h"
 
 #include "engine/objects/group.h"
+#include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/interface.h"
 
 KrObjectHandleOf<KrControl> KrMouseControl;
+KrRedrawHooks KrTheRedrawHooks;
 
 namespace {
 

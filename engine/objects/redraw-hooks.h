@@ -1,0 +1,37 @@
+// What controls and cards ask of the redraw machinery, which sits in the
+// rendering layer above the object model and installs these at start-up.
+// An entry left null is skipped: without a renderer nothing is redrawn.
+#pragma once
+
+#include "engine/runtime/geometry.h"
+
+class KrCard;
+class KrControl;
+
+struct KrRedrawHooks {
+  // The control's whole area, grown by its bitmap effects, when it is or
+  // was visible.
+  void (*redraw_all)(KrControl *control);
+  // The control's rectangle grown by a margin (focus border, handles).
+  void (*redraw_outset)(KrControl *control, int16_t margin);
+  // After a visibility change of an open control.
+  void (*redraw_visibility)(KrControl *control);
+  // The old and the new effective area after, or while, the rectangle
+  // changes; set_rect also stores the new rectangle.
+  void (*rect_changed)(KrControl *control, KrRectangle old_rectangle, bool content_changed);
+  void (*set_rect)(KrControl *control, KrRectangle rectangle, bool content_changed);
+  // A rectangle of the card, in card coordinates, needs drawing.
+  void (*dirty_card_rect)(KrCard *card, KrRectangle rectangle);
+  // The compositor's layers of a card: before a control leaves the card's
+  // list and after it enters, with its neighbours in drawing order.
+  void (*layer_removed)(KrCard *card, KrControl *control, KrControl *below, KrControl *above);
+  void (*layer_added)(KrCard *card, KrControl *control, KrControl *below, KrControl *above);
+  // Screen lock: lock adds one, unlock takes one and redraws at 0.
+  void (*lock_screen)();
+  void (*unlock_screen)();
+  // Sets the screen lock count to 0 and asks for a pending update.
+  void (*force_unlock_screen)();
+  // Marks every control of every open stack for a full redraw.
+  void (*redraw_all_stacks)();
+};
+extern KrRedrawHooks KrTheRedrawHooks;
