@@ -6,6 +6,9 @@
 // The pixels are those of a rendered tile: runs of opaque and of transparent
 // pixels with short runs of partly transparent ones between them, as at the
 // antialiased edges of shapes.
+//
+// The combiners run in the widest lanes the processor has; `--narrow-lanes`
+// times the 128-bit loops that processors without AVX2 run.
 #include <cstring>
 #include <random>
 #include <set>
@@ -75,6 +78,11 @@ void Combine(benchmark::State &state, KrInkCombiner combiner, bool opaque_bank) 
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && std::string(argv[1]) == "--narrow-lanes") {
+    KrInkCombinersUseWideLanes(false);
+    argv[1] = argv[0];
+    --argc, ++argv;
+  }
   Buffers buffers;
   s_buffers = &buffers;
   std::set<KrInkCombiner> seen;

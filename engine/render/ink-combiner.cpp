@@ -1,499 +1,108 @@
-// The combiner of every ink and the table that names them.
-//
-// Every ink is a rule over two pixels at a time widened to eight 16-bit
-// lanes (blue, green, red and alpha of each), so that every product of two
-// 8-bit values and every Div255 stays exact within its lane and the colour
-// channels and the alpha are computed alike; the lanes are SSE2's, the x86-64
-// baseline. One loop frame serves every rule: it walks each row four pixels at
-// a time, and the last one to three pixels through the same rule, so that the
-// ink is resolved once per call. It applies the opacity after the rule (the
-// fade), except for the rules that fold the opacity in themselves. With
-// premultiplied pixels no sum ever leaves its lane, and the few true
-// divisions (unpremultiplying, "blendDodge", "blendBurn") have quotients of 8
-// bits, found a bit at a time within the lanes.
-#include "engine/render/ink-combiners.h"
-
+// The combiner of every ink in SSE2's 128-bit lanes, four pixels a step (the
+// x86-64 baseline), and the table that names them. Each distinct loop of the
+// table chooses once per call between these and the 256-bit loops of
+// ink-combiner-avx2.cpp, by whether the processor has AVX2.
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdint>
+#include <utility>
+
+#include "engine/render/ink-combiners.h"
 
 namespace {
 
-using Pixel = uint32_t;
-
-// ---- Lane arithmetic.
-
+typedef __m128i Words;
 typedef uint16_t Lanes __attribute__((vector_size(16)));
+typedef int16_t SignedLanes __attribute__((vector_size(16)));
+constexpr uint32_t kStepPixels = 4;
 
-inline Lanes Splat(uint32_t value) { return Lanes{} + static_cast<uint16_t>(value); }
-inline __m128i Raw(Lanes lanes) { return (__m128i)lanes; }
-inline Lanes FromRaw(__m128i raw) { return (Lanes)raw; }
-
-// x / 255 rounded to nearest, exact for 0 <= x <= 65025: with t = x + 128,
-// (t + (t >> 8)) >> 8, which is the high half of t * 257 over that range.
-inline Lanes Div255(Lanes x) { return FromRaw(_mm_mulhi_epu16(Raw(x + 128), _mm_set1_epi16(257))); }
-
+inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
+inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm_subs_epu16((__m128i)a, (__m128i)b); }
+// Unsigned 16-bit minimum and maximum.
+inline Lanes Min(Lanes a, Lanes b) { return a - SubSaturate(a, b); }
+inline Lanes Max(Lanes a, Lanes b) { return b + SubSaturate(a, b); }
 // Each pixel's alpha in all four of its lanes.
-inline Lanes Alpha(Lanes p) { return FromRaw(_mm_shufflehi_epi16(_mm_shufflelo_epi16(Raw(p), 0xFF), 0xFF)); }
-
+inline Lanes Alpha(Lanes p) { return (Lanes)_mm_shufflehi_epi16(_mm_shufflelo_epi16((__m128i)p, 0xFF), 0xFF); }
 // All ones in the alpha lanes.
-inline Lanes AlphaLanes() { return Lanes{0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF}; }
+inline Lanes AlphaLanes() { return (Lanes)_mm_set1_epi64x(int64_t(0xFFFF000000000000u)); }
+inline bool AllSet(Lanes mask) { return _mm_movemask_epi8((__m128i)mask) == 0xFFFF; }
+// Widening and narrowing: a register of pixels is two halves of lanes.
+inline Lanes LowHalf(Words p) { return (Lanes)_mm_unpacklo_epi8(p, _mm_setzero_si128()); }
+inline Lanes HighHalf(Words p) { return (Lanes)_mm_unpackhi_epi8(p, _mm_setzero_si128()); }
+inline Words Narrow(Lanes low, Lanes high) { return _mm_packus_epi16((__m128i)low, (__m128i)high); }
 
-inline Lanes Select(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
-inline Lanes Mask(__m128i comparison) { return FromRaw(comparison); }
+inline Words Zero() { return _mm_setzero_si128(); }
+inline Words Ones() { return _mm_set1_epi32(-1); }
+inline Words Broadcast(uint32_t word) { return _mm_set1_epi32(static_cast<int32_t>(word)); }
+inline Words And(Words a, Words b) { return _mm_and_si128(a, b); }
+// NOT a AND b.
+inline Words AndNot(Words a, Words b) { return _mm_andnot_si128(a, b); }
+inline Words Or(Words a, Words b) { return _mm_or_si128(a, b); }
+inline Words Xor(Words a, Words b) { return _mm_xor_si128(a, b); }
+inline Words EqualWords(Words a, Words b) { return _mm_cmpeq_epi32(a, b); }
+inline bool All(Words mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+inline Words AverageUp(Words a, Words b) { return _mm_avg_epu8(a, b); }
+inline Words AddBytes(Words a, Words b) { return _mm_add_epi8(a, b); }
+inline Words AddSaturate(Words a, Words b) { return _mm_adds_epu8(a, b); }
+inline Words SubBytes(Words a, Words b) { return _mm_sub_epi8(a, b); }
+inline Words SubSaturateBytes(Words a, Words b) { return _mm_subs_epu8(a, b); }
+inline Words MaxBytes(Words a, Words b) { return _mm_max_epu8(a, b); }
+inline Words MinBytes(Words a, Words b) { return _mm_min_epu8(a, b); }
+inline Words Load(const uint32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline void Store(uint32_t *p, Words w) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), w); }
 
-// Unsigned 16-bit minimum and maximum, and a <= b as a lane mask.
-inline Lanes Min(Lanes a, Lanes b) { return a - FromRaw(_mm_subs_epu16(Raw(a), Raw(b))); }
-inline Lanes Max(Lanes a, Lanes b) { return b + FromRaw(_mm_subs_epu16(Raw(a), Raw(b))); }
-inline Lanes AtMost(Lanes a, Lanes b) { return Mask(_mm_cmpeq_epi16(_mm_subs_epu16(Raw(a), Raw(b)), _mm_setzero_si128())); }
-// a < b for lanes below 32768.
-inline Lanes Below(Lanes a, Lanes b) { return Mask(_mm_cmplt_epi16(Raw(a), Raw(b))); }
-inline Lanes Equal(Lanes a, Lanes b) { return Mask(_mm_cmpeq_epi16(Raw(a), Raw(b))); }
+}  // namespace
 
-// Lanes set where all four lanes of their pixel are set.
-inline Lanes WholePixel(Lanes mask) {
-  __m128i m = Raw(mask);
-  m = _mm_and_si128(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
-  return FromRaw(_mm_and_si128(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0x4E), 0x4E)));
+#include "engine/render/ink-combiner-rules.h"
+
+namespace {
+
+// Asked at start-up, before any combiner can run: the processor's features
+// are read here rather than waiting for the C library's own start-up to.
+bool WideLanesAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
 }
 
-inline bool AllSet(Lanes mask) { return _mm_movemask_epi8(Raw(mask)) == 0xFFFF; }
+bool s_wide_lanes = WideLanesAvailable();
 
-// floor(n / d) for quotients below 256, one bit at a time (a lane with d = 0
-// gives 255).
-inline Lanes DivideSmall(Lanes n, Lanes d) {
-  Lanes q{};
-#pragma GCC unroll 8
-  for (uint16_t bit = 128; bit != 0; bit >>= 1) q |= AtMost((q | bit) * d, n) & bit;
-  return q;
+// The loop of entry kEntry, in the lanes in use; entries that share a loop
+// share this too.
+template <size_t kEntry>
+void Dispatch(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_stride, uint32_t width, uint32_t height,
+              uint8_t opacity) {
+  (s_wide_lanes ? KrInkWideLoops[kEntry] : kLoops[kEntry])(dst, dst_stride, src, src_stride, width, height, opacity);
 }
 
-// floor(sqrt(n)), one bit at a time.
-inline Lanes SquareRoot(Lanes n) {
-  Lanes root{};
-#pragma GCC unroll 8
-  for (uint16_t bit = 128; bit != 0; bit >>= 1) root |= AtMost((root | bit) * (root | bit), n) & bit;
-  return root;
+// The first entry that runs the same loop as `entry`.
+constexpr size_t FirstSharing(size_t entry) {
+  size_t first = 0;
+  while (kLoops[first] != kLoops[entry]) ++first;
+  return first;
 }
 
-// The colours divided back out of the alpha: an opaque pixel as it is, any
-// other with each colour c * 255 / alpha and the alpha byte 0.
-inline Lanes Unpremul(Lanes p) {
-  Lanes a = Alpha(p);
-  return Select(Equal(a, Splat(255)), p, DivideSmall(p * 255, a) & ~AlphaLanes());
-}
-
-// Div255(a * (255 - t) + b * t) per lane.
-inline Lanes Lerp(Lanes a, Lanes b, Lanes t) { return Div255(a * (255 - t) + b * t); }
-
-// Widening and narrowing: four pixels are two halves of lanes.
-inline Lanes LowHalf(__m128i pixels) { return FromRaw(_mm_unpacklo_epi8(pixels, _mm_setzero_si128())); }
-inline Lanes HighHalf(__m128i pixels) { return FromRaw(_mm_unpackhi_epi8(pixels, _mm_setzero_si128())); }
-inline __m128i Narrow(Lanes low, Lanes high) { return _mm_packus_epi16(Raw(low), Raw(high)); }
-
-// ---- Four packed pixels at once: classes by alpha, and byte selection.
-
-inline __m128i AlphaBytes() { return _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)); }
-inline __m128i OpaqueWords(__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_set1_epi32(255)); }
-inline __m128i ClearWords(__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128()); }
-inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
-inline __m128i Choose(__m128i mask, __m128i yes, __m128i no) {
-  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
-
-// Every pixel of the quad opaque or transparent: unpremultiplying changes
-// none that a rule reads.
-inline bool OpaqueOrClear(__m128i p) { return All(_mm_or_si128(OpaqueWords(p), ClearWords(p))); }
-
-inline __m128i Unpremul(__m128i p) {
-  return OpaqueOrClear(p) ? p : Narrow(Unpremul(LowHalf(p)), Unpremul(HighHalf(p)));
-}
-
-inline __m128i Fade(__m128i d, __m128i r, Lanes opacity) {
-  return Narrow(Lerp(LowHalf(d), LowHalf(r), opacity), Lerp(HighHalf(d), HighHalf(r), opacity));
-}
-
-// A rule over lanes applied to a quad, half by half: the rule, then the fade
-// unless the rule folds the opacity in itself. A rule with a quad form of its
-// own (Four) takes the lanes only where its shortcuts do not apply.
-template <typename Ink, bool kFull>
-inline Lanes ApplyInk(Lanes s, Lanes d, Lanes opacity) {
-  if constexpr (Ink::kOwnsOpacity) {
-    return Ink::template Apply<kFull>(s, d, opacity);
-  } else {
-    Lanes r = Ink::Apply(s, d);
-    return kFull ? r : Lerp(d, r, opacity);
-  }
-}
-
-template <typename Ink, bool kFull>
-inline __m128i ByLanes(__m128i s, __m128i d, Lanes opacity) {
-  return Narrow(ApplyInk<Ink, kFull>(LowHalf(s), LowHalf(d), opacity),
-                ApplyInk<Ink, kFull>(HighHalf(s), HighHalf(d), opacity));
-}
-
-// ---- The logical and arithmetic inks: an op on the bytes of unpremultiplied
-// colours, four pixels at a time. Where every pixel of a quad is opaque or
-// transparent the formulas reduce to op(S, D), S or D, with no arithmetic.
-
-inline __m128i Ones() { return _mm_set1_epi32(-1); }
-inline __m128i Not(__m128i x) { return _mm_xor_si128(x, Ones()); }
-
-struct OpClear { static __m128i Op(__m128i, __m128i) { return _mm_setzero_si128(); } };
-struct OpAnd { static __m128i Op(__m128i s, __m128i d) { return _mm_and_si128(s, d); } };
-struct OpAndReverse { static __m128i Op(__m128i s, __m128i d) { return _mm_andnot_si128(d, s); } };
-struct OpNotSrcAnd { static __m128i Op(__m128i s, __m128i d) { return _mm_andnot_si128(s, d); } };
-struct OpNoop { static __m128i Op(__m128i, __m128i d) { return d; } };
-struct OpXor { static __m128i Op(__m128i s, __m128i d) { return _mm_xor_si128(s, d); } };
-struct OpOr { static __m128i Op(__m128i s, __m128i d) { return _mm_or_si128(s, d); } };
-struct OpNor { static __m128i Op(__m128i s, __m128i d) { return Not(_mm_or_si128(s, d)); } };
-struct OpNotXor { static __m128i Op(__m128i s, __m128i d) { return Not(_mm_xor_si128(s, d)); } };
-struct OpReverse { static __m128i Op(__m128i, __m128i d) { return Not(d); } };
-struct OpOrReverse { static __m128i Op(__m128i s, __m128i d) { return _mm_or_si128(s, Not(d)); } };
-struct OpNotCopy { static __m128i Op(__m128i s, __m128i) { return Not(s); } };
-struct OpNotSrcOr { static __m128i Op(__m128i s, __m128i d) { return _mm_or_si128(Not(s), d); } };
-struct OpNand { static __m128i Op(__m128i s, __m128i d) { return Not(_mm_and_si128(s, d)); } };
-struct OpSet { static __m128i Op(__m128i, __m128i) { return Ones(); } };
-// The average rounded down: the rounded-up average less the dropped half.
-struct OpBlend {
-  static __m128i Op(__m128i s, __m128i d) {
-    return _mm_sub_epi8(_mm_avg_epu8(s, d), _mm_and_si128(_mm_xor_si128(s, d), _mm_set1_epi8(1)));
-  }
-};
-struct OpAddPin { static __m128i Op(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); } };
-struct OpAddOver { static __m128i Op(__m128i s, __m128i d) { return _mm_add_epi8(s, d); } };
-struct OpSubPin { static __m128i Op(__m128i s, __m128i d) { return _mm_subs_epu8(s, d); } };
-struct OpAddMax { static __m128i Op(__m128i s, __m128i d) { return _mm_max_epu8(s, d); } };
-struct OpSubOver { static __m128i Op(__m128i s, __m128i d) { return _mm_sub_epi8(s, d); } };
-struct OpAdMin { static __m128i Op(__m128i s, __m128i d) { return _mm_min_epu8(s, d); } };
-// "transparent": a source that unpremultiplies to the transparent key (the
-// all-zero word, so only a partly transparent black) keeps the destination.
-constexpr int32_t kTransparentKey = 0;
-struct OpTransparent {
-  static __m128i Op(__m128i s, __m128i d) { return Choose(_mm_cmpeq_epi32(s, _mm_set1_epi32(kTransparentKey)), d, s); }
-};
-
-// X: the op's colours with alpha 255.
-template <typename Ink>
-inline __m128i LogicalColour(__m128i s, __m128i d) {
-  return _mm_or_si128(Ink::Op(s, d), AlphaBytes());
-}
-
-// Each channel Div255(S (255 - Da) + D (255 - Sa)) + Div255(k X) with
-// k = Div255(Sa Da); a transparent source gives D and a transparent
-// destination S, since a premultiplied pixel of alpha 0 has no colour.
-inline Lanes MixLogical(Lanes s, Lanes d, Lanes x) {
-  Lanes sa = Alpha(s), da = Alpha(d);
-  return Div255(s * (255 - da) + d * (255 - sa)) + Div255(Div255(sa * da) * x);
-}
-
-template <typename Ink>
-struct LogicalAlpha {
-  static constexpr bool kReadsSource = true;
-  template <bool kFull>
-  static __m128i Four(__m128i s, __m128i d, Lanes opacity) {
-    __m128i r;
-    if (OpaqueOrClear(s) && OpaqueOrClear(d)) {
-      r = Choose(ClearWords(s), d, Choose(ClearWords(d), s, LogicalColour<Ink>(s, d)));
-    } else {
-      __m128i x = LogicalColour<Ink>(Unpremul(s), Unpremul(d));
-      r = Narrow(MixLogical(LowHalf(s), LowHalf(d), LowHalf(x)), MixLogical(HighHalf(s), HighHalf(d), HighHalf(x)));
-    }
-    return kFull ? r : Fade(d, r, opacity);
-  }
-};
-
-// H = Lerp(D, X, Sa) with X = op(unpremul(S), D).
-template <typename Ink>
-struct LogicalOpaque {
-  static constexpr bool kReadsSource = true;
-  template <bool kFull>
-  static __m128i Four(__m128i s, __m128i d, Lanes opacity) {
-    __m128i r;
-    if (OpaqueOrClear(s)) {
-      r = Choose(ClearWords(s), d, LogicalColour<Ink>(s, d));
-    } else {
-      __m128i x = LogicalColour<Ink>(Unpremul(s), d);
-      r = Narrow(Lerp(LowHalf(d), LowHalf(x), Alpha(LowHalf(s))), Lerp(HighHalf(d), HighHalf(x), Alpha(HighHalf(s))));
-    }
-    return kFull ? r : Fade(d, r, opacity);
-  }
-};
-
-// ---- Source over, with the opacity folded into the source; a quad of empty
-// source words is skipped and one of opaque words at full strength stored.
-
-struct SourceOver {
-  static constexpr bool kReadsSource = true, kOwnsOpacity = true;
-  template <bool kFull>
-  static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
-    if (!kFull) s = Div255(s * opacity);
-    return s + Div255(d * (255 - Alpha(s)));
-  }
-  template <bool kFull>
-  static __m128i Four(__m128i s, __m128i d, Lanes opacity) {
-    if (All(_mm_cmpeq_epi32(s, _mm_setzero_si128()))) return d;
-    if (kFull && All(OpaqueWords(s))) return s;
-    return ByLanes<SourceOver, kFull>(s, d, opacity);
-  }
-};
-
-// ---- The Porter-Duff inks, each a rule over all four lanes of S and D.
-
-struct RuleClear { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Lanes{}; } };
-struct RuleSrc { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return s; } };
-struct RuleDst { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return d; } };
-struct RuleDstOver { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return d + Div255(s * (255 - da)); } };
-struct RuleSrcIn { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * da); } };
-struct RuleDstIn { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(d * sa); } };
-struct RuleSrcOut { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * (255 - da)); } };
-struct RuleDstOut { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(d * (255 - sa)); } };
-struct RuleSrcAtop {
-  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * da + d * (255 - sa)); }
-};
-struct RuleDstAtop {
-  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(d * sa + s * (255 - da)); }
-};
-struct RuleXor {
-  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * (255 - da) + d * (255 - sa)); }
-};
-struct RulePlus { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Min(s + d, Splat(255)); } };
-struct RuleMultiply {
-  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    return Div255(s * (255 - da) + d * (255 - sa)) + Div255(s * d);
-  }
-};
-struct RuleScreen { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return d + Div255(s * (255 - d)); } };
-// The opaque bank's own forms, where Da is 255.
-struct RuleSrcAtopOpaque {
-  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return s + Div255(d * (255 - sa)); }
-};
-struct RuleMultiplyOpaque {
-  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * d) + Div255(d * (255 - sa)); }
-};
-
-template <typename Rule, bool kSource = true>
-struct PorterDuff {
-  static constexpr bool kReadsSource = kSource, kOwnsOpacity = false;
-  static Lanes Apply(Lanes s, Lanes d) { return Rule::Of(s, d, Alpha(s), Alpha(d)); }
-};
-
-// ---- The separable blend modes: colour Div255(Sc(255 - Da) + Dc(255 - Sa) + T)
-// and alpha Sa + Da - Div255(Sa Da); the opaque bank takes Da as 255 and
-// leaves the alpha at 255.
-
-// A transparent source leaves the destination's colours (and alpha).
-template <typename Mode, bool kOpaque>
-struct Separable {
-  static constexpr bool kReadsSource = true, kOwnsOpacity = false;
-  static Lanes Apply(Lanes s, Lanes d) {
-    Lanes sa = Alpha(s), da = kOpaque ? Splat(255) : Alpha(d);
-    Lanes alpha = kOpaque ? Splat(255) : sa + da - Div255(sa * da);
-    return Select(AlphaLanes(), alpha, Mode::Colour(s, d, sa, da));
-  }
-  template <bool kFull>
-  static __m128i Four(__m128i s, __m128i d, Lanes opacity) {
-    if (!All(ClearWords(s))) return ByLanes<Separable, kFull>(s, d, opacity);
-    __m128i r = kOpaque ? _mm_or_si128(d, AlphaBytes()) : d;
-    return kFull ? r : Fade(d, r, opacity);
-  }
-};
-
-template <typename Term>
-struct WithTerm {
-  static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    return Div255(s * (255 - da) + d * (255 - sa) + Term::T(s, d, sa, da));
-  }
-};
-
-// Overlay is hard light with source and destination exchanged; at 2 Sc = Sa
-// the second branch is taken.
-inline Lanes HardLightTerm(Lanes s, Lanes d, Lanes sa, Lanes da) {
-  return Select(Below(2 * s, sa), 2 * s * d, sa * da - 2 * (da - d) * (sa - s));
-}
-struct TermOverlay { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(d, s, da, sa); } };
-struct TermHardLight { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(s, d, sa, da); } };
-struct TermDarken { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Min(s * da, d * sa); } };
-struct TermLighten { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Max(s * da, d * sa); } };
-struct TermExclusion {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return s * (da - d) + d * (sa - s); }
-};
-
-// The terms with a true division. Each quotient q = floor(Sa n / m) is below
-// Sa Da, and so is n / m below 256: q is Sa floor(n / m) plus the quotient of
-// Sa times the remainder, two divisions of 8-bit quotients.
-inline Lanes ScaledQuotient(Lanes sa, Lanes n, Lanes m) {
-  Lanes whole = DivideSmall(n, m);
-  return sa * whole + DivideSmall(sa * (n - whole * m), m);
-}
-// Dodge: below the line Dc Sa + Sc Da = Sa Da, that is Dc Sa < Da (Sa - Sc),
-// Sa Sa Dc / (Sa - Sc) (0 at Sc = Sa); on and above it Sa Da.
-struct TermDodge {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes below = ~AtMost(da * (sa - s), d * sa);
-    return Select(below, ScaledQuotient(sa, d * sa, sa - s) & ~Equal(s, sa), sa * da);
-  }
-};
-// Burn: above the line, that is Sa (Da - Dc) < Sc Da, Sa (Sc Da + Dc Sa -
-// Sa Da) / Sc (0 at Sc = 0); on and below it 0.
-struct TermBurn {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes above = ~AtMost(s * da, sa * (da - d));
-    return above & ScaledQuotient(sa, s * da - sa * (da - d), s) & ~Equal(s, Lanes{});
-  }
-};
-// Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
-// darkening side (2 Sc < Sa) d (2s + (1 - 2s) d); on the lightening side
-// d + (2s - 1)(g(d) - d), with g(d) = sqrt(d) from d = 1/8 up and 3d below,
-// where the square root is too steep. With m the unpremultiplied Dc, the
-// darkening term is 2 Sc Dc + Div255((Sa - 2 Sc) m) Dc, and Da (g(d) - d) is
-// sqrt(Dc Da) - Dc, or 2 Dc.
-struct TermSoftLight {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes m = AllSet(Equal(da, Splat(255))) ? d : DivideSmall(d * 255, da);
-    Lanes darken = 2 * s * d + Div255((sa - 2 * s) * m) * d;
-    Lanes lift = Select(AtMost(da, 8 * d), SquareRoot(d * da) - d, 2 * d);
-    return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
-  }
-};
-struct ModeDifference {
-  static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    return (s + d - 2 * Div255(Min(s * da, d * sa))) & 255;
-  }
-};
-
-// ---- The companions.
-
-// A straight (not premultiplied) source over: a = Sa, or Div255(Sa opacity),
-// and each channel Div255(D (255 - a) + S a) with the source alpha as 255.
-struct StraightOver {
-  static constexpr bool kReadsSource = true, kOwnsOpacity = true;
-  template <bool kFull>
-  static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
-    Lanes a = kFull ? Alpha(s) : Div255(Alpha(s) * opacity);
-    return Div255(d * (255 - a) + (s | (AlphaLanes() & 255)) * a);
-  }
-};
-
-struct OpaqueCopy {
-  static constexpr bool kReadsSource = true, kOwnsOpacity = true;
-  template <bool kFull>
-  static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
-    s |= AlphaLanes() & 255;
-    return kFull ? s : Div255(d * (255 - opacity)) + Div255(s * opacity);
-  }
-};
-
-// ---- The loop frame shared by every entry.
-
-template <typename Ink, bool kFull>
-inline __m128i CombineFour(__m128i s, __m128i d, Lanes opacity) {
-  if constexpr (requires { Ink::template Four<kFull>(s, d, opacity); })
-    return Ink::template Four<kFull>(s, d, opacity);
-  else
-    return ByLanes<Ink, kFull>(s, d, opacity);
-}
-
-// Flattened: the rule and every helper it calls are inlined into the loop.
-template <typename Ink, bool kFull>
-[[gnu::flatten]] void CombineRows(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_stride, uint32_t width,
-                 uint32_t height, uint8_t opacity) {
-  const Lanes lanes_opacity = Splat(opacity);
-  for (uint32_t y = 0; y < height; ++y) {
-    uint32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-      __m128i s = Ink::kReadsSource ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x)) : _mm_setzero_si128();
-      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + x));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), CombineFour<Ink, kFull>(s, d, lanes_opacity));
-    }
-    if (x < width) {
-      // The last pixels of the row, through the same rule in a quad of their own.
-      Pixel s4[4] = {}, d4[4] = {};
-      size_t bytes = 4 * (width - x);
-      if (Ink::kReadsSource) std::memcpy(s4, src + x, bytes);
-      std::memcpy(d4, dst + x, bytes);
-      __m128i r = CombineFour<Ink, kFull>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s4)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(d4)), lanes_opacity);
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(d4), r);
-      std::memcpy(dst + x, d4, bytes);
-    }
-    dst = reinterpret_cast<Pixel *>(reinterpret_cast<char *>(dst) + dst_stride);
-    if (Ink::kReadsSource) src = reinterpret_cast<const Pixel *>(reinterpret_cast<const char *>(src) + src_stride);
-  }
-}
-
-// Opacity 0 returns before touching memory; 255 has its own loop without the
-// fade.
-template <typename Ink>
-void Combine(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_stride, uint32_t width, uint32_t height,
-             uint8_t opacity) {
-  if (opacity == 0) return;
-  if (opacity == 255)
-    CombineRows<Ink, true>(dst, dst_stride, src, src_stride, width, height, opacity);
-  else
-    CombineRows<Ink, false>(dst, dst_stride, src, src_stride, width, height, opacity);
-}
-
-// The opaque bank's "blendDst" and "blendDstOver" leave the destination as
-// it is: nothing to walk.
-void KeepDestination(Pixel *, int32_t, const Pixel *, uint32_t, uint32_t, uint32_t, uint8_t) {}
-
-// ---- The table, bank by bank, in ink order.
-
-template <template <typename> class Bank>
-constexpr std::array<KrInkCombiner, 26> kLogicalInks = {
-    Combine<Bank<OpClear>>,     Combine<Bank<OpAnd>>,      Combine<Bank<OpAndReverse>>, Combine<SourceOver>,
-    Combine<Bank<OpNotSrcAnd>>, Combine<Bank<OpNoop>>,     Combine<Bank<OpXor>>,        Combine<Bank<OpOr>>,
-    Combine<Bank<OpNor>>,       Combine<Bank<OpNotXor>>,   Combine<Bank<OpReverse>>,    Combine<Bank<OpOrReverse>>,
-    Combine<Bank<OpNotCopy>>,   Combine<Bank<OpNotSrcOr>>, Combine<Bank<OpNand>>,       Combine<Bank<OpSet>>,
-    Combine<Bank<OpAndReverse>>, Combine<Bank<OpAnd>>,     Combine<Bank<OpBlend>>,      Combine<Bank<OpAddPin>>,
-    Combine<Bank<OpAddOver>>,   Combine<Bank<OpSubPin>>,   Combine<Bank<OpTransparent>>, Combine<Bank<OpAddMax>>,
-    Combine<Bank<OpSubOver>>,   Combine<Bank<OpAdMin>>};
-
-constexpr std::array<KrInkCombiner, 15> kAlphaPorterDuffInks = {
-    Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleSrc>>,     Combine<PorterDuff<RuleDst, false>>,
-    Combine<SourceOver>,                   Combine<PorterDuff<RuleDstOver>>, Combine<PorterDuff<RuleSrcIn>>,
-    Combine<PorterDuff<RuleDstIn>>,        Combine<PorterDuff<RuleSrcOut>>,  Combine<PorterDuff<RuleDstOut>>,
-    Combine<PorterDuff<RuleSrcAtop>>,      Combine<PorterDuff<RuleDstAtop>>, Combine<PorterDuff<RuleXor>>,
-    Combine<PorterDuff<RulePlus>>,         Combine<PorterDuff<RuleMultiply>>, Combine<PorterDuff<RuleScreen>>};
-
-constexpr std::array<KrInkCombiner, 15> kOpaquePorterDuffInks = {
-    Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleSrc>>,       KeepDestination,
-    Combine<SourceOver>,                   KeepDestination,                    Combine<PorterDuff<RuleSrc>>,
-    Combine<PorterDuff<RuleDstIn>>,        Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleDstOut>>,
-    Combine<PorterDuff<RuleSrcAtopOpaque>>, Combine<PorterDuff<RuleDstIn>>,    Combine<PorterDuff<RuleDstOut>>,
-    Combine<PorterDuff<RulePlus>>,         Combine<PorterDuff<RuleMultiplyOpaque>>, Combine<PorterDuff<RuleScreen>>};
-
-template <bool kOpaque>
-constexpr std::array<KrInkCombiner, 9> kSeparableInks = {
-    Combine<Separable<WithTerm<TermOverlay>, kOpaque>>,   Combine<Separable<WithTerm<TermDarken>, kOpaque>>,
-    Combine<Separable<WithTerm<TermLighten>, kOpaque>>,   Combine<Separable<WithTerm<TermDodge>, kOpaque>>,
-    Combine<Separable<WithTerm<TermBurn>, kOpaque>>,      Combine<Separable<WithTerm<TermHardLight>, kOpaque>>,
-    Combine<Separable<WithTerm<TermSoftLight>, kOpaque>>, Combine<Separable<ModeDifference, kOpaque>>,
-    Combine<Separable<WithTerm<TermExclusion>, kOpaque>>};
-
-template <size_t... kSizes>
-constexpr std::array<KrInkCombiner, (kSizes + ...)> Join(const std::array<KrInkCombiner, kSizes> &...rows) {
-  std::array<KrInkCombiner, (kSizes + ...)> table{};
-  size_t next = 0;
-  ((std::copy(rows.begin(), rows.end(), table.begin() + next), next += rows.size()), ...);
-  return table;
+template <size_t... kEntries>
+constexpr std::array<KrInkCombiner, sizeof...(kEntries)> Dispatchers(std::index_sequence<kEntries...>) {
+  return {Dispatch<FirstSharing(kEntries)>...};
 }
 
 }  // namespace
 
 constinit const std::array<KrInkCombiner, 2 * kKrInkCount> KrInkCombiners =
-    Join(kLogicalInks<LogicalAlpha>, kAlphaPorterDuffInks, kSeparableInks<false>, kLogicalInks<LogicalOpaque>,
-         kOpaquePorterDuffInks, kSeparableInks<true>);
+    Dispatchers(std::make_index_sequence<2 * kKrInkCount>());
 
 void KrCombineStraightOver(uint32_t *dst, int32_t dst_stride, const uint32_t *src, uint32_t src_stride,
                            uint32_t width, uint32_t height, uint8_t opacity) {
-  Combine<StraightOver>(dst, dst_stride, src, src_stride, width, height, opacity);
+  Dispatch<2 * kKrInkCount>(dst, dst_stride, src, src_stride, width, height, opacity);
 }
 
 void KrCombineOpaqueCopy(uint32_t *dst, int32_t dst_stride, const uint32_t *src, uint32_t src_stride,
                          uint32_t width, uint32_t height, uint8_t opacity) {
-  Combine<OpaqueCopy>(dst, dst_stride, src, src_stride, width, height, opacity);
+  Dispatch<2 * kKrInkCount + 1>(dst, dst_stride, src, src_stride, width, height, opacity);
+}
+
+bool KrInkCombinersUseWideLanes(bool wide) {
+  s_wide_lanes = wide && WideLanesAvailable();
+  return s_wide_lanes == wide;
 }

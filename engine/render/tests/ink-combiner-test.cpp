@@ -222,15 +222,20 @@ std::string Hex(uint32_t w) {
   return text;
 }
 
-// Every pair of edge pixels in one row per opacity, against the reference.
-TEST(InkCombinerTest, EveryEntryMatchesTheFormulaTablePerPixel) {
+// Every pair of edge pixels, as sources and destinations at the same places.
+void AppendEdgePairs(std::vector<uint32_t> &sources, std::vector<uint32_t> &destinations) {
   const std::vector<uint32_t> edge = EdgePixels();
-  std::vector<uint32_t> sources, destinations;
   for (uint32_t s : edge)
     for (uint32_t d : edge) {
       sources.push_back(s);
       destinations.push_back(d);
     }
+}
+
+// Every pair of edge pixels in one row per opacity, against the reference.
+TEST(InkCombinerTest, EveryEntryMatchesTheFormulaTablePerPixel) {
+  std::vector<uint32_t> sources, destinations;
+  AppendEdgePairs(sources, destinations);
   const uint32_t width = static_cast<uint32_t>(sources.size());
   for (int entry = 0; entry < 2 * kKrInkCount; ++entry) {
     for (uint8_t opacity : kOpacities) {
@@ -411,6 +416,46 @@ TEST(InkCombinerTest, SharedEntriesRunOneLoop) {
   std::set<KrInkCombiner> loops(std::begin(KrInkCombiners), std::end(KrInkCombiners));
   EXPECT_EQ(loops.size(), 82u);
   for (int entry = 0; entry < 2 * kKrInkCount; ++entry) EXPECT_NE(KrInkCombiners[entry], nullptr);
+}
+
+// The loops of both lane widths give the same words: every entry and both
+// companions over the edge pairs and rendered-tile runs in rows of two wide
+// registers, and over their first pixels in rows of every other width up to
+// two registers and a part, so that each leftover count is met.
+TEST(InkCombinerTest, NarrowAndWideLanesAgree) {
+  if (!KrInkCombinersUseWideLanes(true)) GTEST_SKIP() << "the processor has no AVX2";
+  struct Restore {
+    ~Restore() { KrInkCombinersUseWideLanes(true); }
+  } restore;
+  std::vector<uint32_t> sources, destinations;
+  AppendEdgePairs(sources, destinations);
+  std::mt19937 random(13);
+  for (int n = 0; n < 1000; ++n) {
+    // Runs of opaque and transparent pixels with partly transparent ones between.
+    int kind = int(random() % 8), a = kind < 4 ? 255 : kind < 6 ? 0 : int(random() % 256);
+    uint32_t p = Join({{int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a}});
+    for (int run = int(random() % 12); run >= 0; --run) (n % 2 ? sources : destinations).push_back(p);
+  }
+  const size_t count = std::min(sources.size(), destinations.size());
+  std::vector<KrInkCombiner> loops(std::begin(KrInkCombiners), std::end(KrInkCombiners));
+  loops.push_back(KrCombineStraightOver);
+  loops.push_back(KrCombineOpaqueCopy);
+  for (size_t loop = 0; loop < loops.size(); ++loop) {
+    for (uint8_t opacity : kOpacities) {
+      for (uint32_t width = 1; width <= 21; ++width) {
+        const uint32_t height = uint32_t((width == 16 ? count : 300) / width);
+        std::vector<uint32_t> narrow(destinations.begin(), destinations.begin() + width * height), wide = narrow;
+        ASSERT_TRUE(KrInkCombinersUseWideLanes(false));
+        loops[loop](narrow.data(), int32_t(4 * width), sources.data(), 4 * width, width, height, opacity);
+        ASSERT_TRUE(KrInkCombinersUseWideLanes(true));
+        loops[loop](wide.data(), int32_t(4 * width), sources.data(), 4 * width, width, height, opacity);
+        for (uint32_t i = 0; i < width * height; ++i)
+          ASSERT_EQ(Hex(narrow[i]), Hex(wide[i])) << (loop < loops.size() - 2 ? EntryName(int(loop)) : "companion " + std::to_string(loop))
+                                                  << " width " << width << " opacity " << int(opacity) << " S "
+                                                  << Hex(sources[i]) << " D " << Hex(destinations[i]);
+      }
+    }
+  }
 }
 
 // Words that are not premultiplied still combine without faulting (the

@@ -1,0 +1,63 @@
+// The combiner of every ink in AVX2's 256-bit lanes, eight pixels a step,
+// for processors that have it (ink-combiner.cpp asks before it calls these).
+// Every function here is compiled for AVX2 and has internal linkage, so that
+// none can stand in for code that must run on any x86-64 processor.
+#include <immintrin.h>
+
+#include <array>
+#include <cstdint>
+
+#include "engine/render/ink-combiners.h"
+
+#pragma GCC target("avx2")
+
+namespace {
+
+typedef __m256i Words;
+typedef uint16_t Lanes __attribute__((vector_size(32)));
+typedef int16_t SignedLanes __attribute__((vector_size(32)));
+constexpr uint32_t kStepPixels = 8;
+
+inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }
+inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm256_subs_epu16((__m256i)a, (__m256i)b); }
+inline Lanes Min(Lanes a, Lanes b) { return (Lanes)_mm256_min_epu16((__m256i)a, (__m256i)b); }
+inline Lanes Max(Lanes a, Lanes b) { return (Lanes)_mm256_max_epu16((__m256i)a, (__m256i)b); }
+// Each pixel's alpha in all four of its lanes.
+inline Lanes Alpha(Lanes p) {
+  return (Lanes)_mm256_shufflehi_epi16(_mm256_shufflelo_epi16((__m256i)p, 0xFF), 0xFF);
+}
+// All ones in the alpha lanes.
+inline Lanes AlphaLanes() { return (Lanes)_mm256_set1_epi64x(int64_t(0xFFFF000000000000u)); }
+inline bool AllSet(Lanes mask) { return _mm256_movemask_epi8((__m256i)mask) == -1; }
+// Widening and narrowing within each 128-bit half: the low half of lanes
+// holds pixels 0, 1, 4 and 5, the high half 2, 3, 6 and 7, and Narrow puts
+// them back in order.
+inline Lanes LowHalf(Words p) { return (Lanes)_mm256_unpacklo_epi8(p, _mm256_setzero_si256()); }
+inline Lanes HighHalf(Words p) { return (Lanes)_mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
+inline Words Narrow(Lanes low, Lanes high) { return _mm256_packus_epi16((__m256i)low, (__m256i)high); }
+
+inline Words Zero() { return _mm256_setzero_si256(); }
+inline Words Ones() { return _mm256_set1_epi32(-1); }
+inline Words Broadcast(uint32_t word) { return _mm256_set1_epi32(static_cast<int32_t>(word)); }
+inline Words And(Words a, Words b) { return _mm256_and_si256(a, b); }
+// NOT a AND b.
+inline Words AndNot(Words a, Words b) { return _mm256_andnot_si256(a, b); }
+inline Words Or(Words a, Words b) { return _mm256_or_si256(a, b); }
+inline Words Xor(Words a, Words b) { return _mm256_xor_si256(a, b); }
+inline Words EqualWords(Words a, Words b) { return _mm256_cmpeq_epi32(a, b); }
+inline bool All(Words mask) { return _mm256_movemask_epi8(mask) == -1; }
+inline Words AverageUp(Words a, Words b) { return _mm256_avg_epu8(a, b); }
+inline Words AddBytes(Words a, Words b) { return _mm256_add_epi8(a, b); }
+inline Words AddSaturate(Words a, Words b) { return _mm256_adds_epu8(a, b); }
+inline Words SubBytes(Words a, Words b) { return _mm256_sub_epi8(a, b); }
+inline Words SubSaturateBytes(Words a, Words b) { return _mm256_subs_epu8(a, b); }
+inline Words MaxBytes(Words a, Words b) { return _mm256_max_epu8(a, b); }
+inline Words MinBytes(Words a, Words b) { return _mm256_min_epu8(a, b); }
+inline Words Load(const uint32_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+inline void Store(uint32_t *p, Words w) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), w); }
+
+}  // namespace
+
+#include "engine/render/ink-combiner-rules.h"
+
+constinit const std::array<KrInkCombiner, kKrInkLoopCount> KrInkWideLoops = kLoops;

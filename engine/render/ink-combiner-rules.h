@@ -1,0 +1,474 @@
+// The rule of every ink over lanes of pixels, and the loop frame and table
+// that run them, written once for two lane widths: ink-combiner.cpp includes
+// this after defining SSE2's 128-bit lanes (four pixels a step, the x86-64
+// baseline) and ink-combiner-avx2.cpp after defining AVX2's 256-bit ones
+// (eight pixels a step). Each defines, in its unnamed namespace:
+//
+//   Words   a register of kStepPixels packed pixels;
+//   Lanes   a vector of 16-bit lanes holding half a Words, each pixel widened
+//           to four lanes (blue, green, red, alpha);
+//   the lane helpers MulHigh, SubSaturate, Min, Max, Alpha, AlphaLanes,
+//   AllSet, LowHalf, HighHalf, Narrow; and the word helpers Zero, Ones,
+//   Broadcast, And, AndNot, Or, Xor, EqualWords, All, the byte-wise AverageUp,
+//   AddBytes, AddSaturate, SubBytes, SubSaturateBytes, MaxBytes, MinBytes,
+//   and Load and Store.
+//
+// Every product of two 8-bit values and every Div255 stays exact within its
+// lane, so the colour channels and the alpha are computed alike. One loop
+// frame serves every rule: it walks each row a Words at a time, and the last
+// pixels through the same rule, so that the ink is resolved once per call. It
+// applies the opacity after the rule (the fade), except for the rules that
+// fold the opacity in themselves. With premultiplied pixels no sum ever
+// leaves its lane, and the few true divisions (unpremultiplying,
+// "blendDodge", "blendBurn") have quotients of 8 bits, found a bit at a time
+// within the lanes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/render/ink-combiners.h"
+
+// The 100 entries' loops, then the two companions.
+constexpr size_t kKrInkLoopCount = 2 * kKrInkCount + 2;
+
+// The loops in 256-bit lanes, for processors with AVX2.
+extern const std::array<KrInkCombiner, kKrInkLoopCount> KrInkWideLoops;
+
+namespace {
+
+using Pixel = uint32_t;
+
+// ---- Lane arithmetic.
+
+inline Lanes Splat(uint32_t value) { return Lanes{} + static_cast<uint16_t>(value); }
+
+// x / 255 rounded to nearest, exact for 0 <= x <= 65025: with t = x + 128,
+// (t + (t >> 8)) >> 8, which is the high half of t * 257 over that range.
+inline Lanes Div255(Lanes x) { return MulHigh(x + 128, Splat(257)); }
+
+inline Lanes Select(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
+
+// a <= b as a lane mask, unsigned.
+inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); }
+// a < b for lanes below 32768.
+inline Lanes Below(Lanes a, Lanes b) { return (Lanes)((SignedLanes)a < (SignedLanes)b); }
+inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
+
+// floor(n / d) for quotients below 256, one bit at a time (a lane with d = 0
+// gives 255).
+inline Lanes DivideSmall(Lanes n, Lanes d) {
+  Lanes q{};
+#pragma GCC unroll 8
+  for (uint16_t bit = 128; bit != 0; bit >>= 1) q |= AtMost((q | bit) * d, n) & bit;
+  return q;
+}
+
+// floor(sqrt(n)), one bit at a time.
+inline Lanes SquareRoot(Lanes n) {
+  Lanes root{};
+#pragma GCC unroll 8
+  for (uint16_t bit = 128; bit != 0; bit >>= 1) root |= AtMost((root | bit) * (root | bit), n) & bit;
+  return root;
+}
+
+// The colours divided back out of the alpha: an opaque pixel as it is, any
+// other with each colour c * 255 / alpha and the alpha byte 0.
+inline Lanes Unpremul(Lanes p) {
+  Lanes a = Alpha(p);
+  return Select(Equal(a, Splat(255)), p, DivideSmall(p * 255, a) & ~AlphaLanes());
+}
+
+// Div255(a * (255 - t) + b * t) per lane.
+inline Lanes Lerp(Lanes a, Lanes b, Lanes t) { return Div255(a * (255 - t) + b * t); }
+
+// ---- Whole registers of pixels: classes by alpha, and byte selection.
+
+inline Words AlphaBytes() { return Broadcast(0xFF000000u); }
+inline Words OpaqueWords(Words p) { return EqualWords(Or(p, Broadcast(0x00FFFFFFu)), Ones()); }
+inline Words ClearWords(Words p) { return EqualWords(And(p, AlphaBytes()), Zero()); }
+inline Words Choose(Words mask, Words yes, Words no) { return Or(And(mask, yes), AndNot(mask, no)); }
+inline Words Not(Words x) { return Xor(x, Ones()); }
+
+// Every pixel of the register opaque or transparent: unpremultiplying changes
+// none that a rule reads.
+inline bool OpaqueOrClear(Words p) { return All(Or(OpaqueWords(p), ClearWords(p))); }
+
+inline Words Unpremul(Words p) {
+  return OpaqueOrClear(p) ? p : Narrow(Unpremul(LowHalf(p)), Unpremul(HighHalf(p)));
+}
+
+inline Words Fade(Words d, Words r, Lanes opacity) {
+  return Narrow(Lerp(LowHalf(d), LowHalf(r), opacity), Lerp(HighHalf(d), HighHalf(r), opacity));
+}
+
+// A rule over lanes applied to a register, half by half: the rule, then the
+// fade unless the rule folds the opacity in itself. A rule with a register
+// form of its own (Four) takes the lanes only where its shortcuts do not
+// apply.
+template <typename Ink, bool kFull>
+inline Lanes ApplyInk(Lanes s, Lanes d, Lanes opacity) {
+  if constexpr (Ink::kOwnsOpacity) {
+    return Ink::template Apply<kFull>(s, d, opacity);
+  } else {
+    Lanes r = Ink::Apply(s, d);
+    return kFull ? r : Lerp(d, r, opacity);
+  }
+}
+
+template <typename Ink, bool kFull>
+inline Words ByLanes(Words s, Words d, Lanes opacity) {
+  return Narrow(ApplyInk<Ink, kFull>(LowHalf(s), LowHalf(d), opacity),
+                ApplyInk<Ink, kFull>(HighHalf(s), HighHalf(d), opacity));
+}
+
+// ---- The logical and arithmetic inks: an op on the bytes of unpremultiplied
+// colours, a register at a time. Where every pixel of a register is opaque
+// or transparent the formulas reduce to op(S, D), S or D, with no arithmetic.
+
+struct OpClear { static Words Op(Words, Words) { return Zero(); } };
+struct OpAnd { static Words Op(Words s, Words d) { return And(s, d); } };
+struct OpAndReverse { static Words Op(Words s, Words d) { return AndNot(d, s); } };
+struct OpNotSrcAnd { static Words Op(Words s, Words d) { return AndNot(s, d); } };
+struct OpNoop { static Words Op(Words, Words d) { return d; } };
+struct OpXor { static Words Op(Words s, Words d) { return Xor(s, d); } };
+struct OpOr { static Words Op(Words s, Words d) { return Or(s, d); } };
+struct OpNor { static Words Op(Words s, Words d) { return Not(Or(s, d)); } };
+struct OpNotXor { static Words Op(Words s, Words d) { return Not(Xor(s, d)); } };
+struct OpReverse { static Words Op(Words, Words d) { return Not(d); } };
+struct OpOrReverse { static Words Op(Words s, Words d) { return Or(s, Not(d)); } };
+struct OpNotCopy { static Words Op(Words s, Words) { return Not(s); } };
+struct OpNotSrcOr { static Words Op(Words s, Words d) { return Or(Not(s), d); } };
+struct OpNand { static Words Op(Words s, Words d) { return Not(And(s, d)); } };
+struct OpSet { static Words Op(Words, Words) { return Ones(); } };
+// The average rounded down: the rounded-up average less the dropped half.
+struct OpBlend {
+  static Words Op(Words s, Words d) { return SubBytes(AverageUp(s, d), And(Xor(s, d), Broadcast(0x01010101u))); }
+};
+struct OpAddPin { static Words Op(Words s, Words d) { return AddSaturate(s, d); } };
+struct OpAddOver { static Words Op(Words s, Words d) { return AddBytes(s, d); } };
+struct OpSubPin { static Words Op(Words s, Words d) { return SubSaturateBytes(s, d); } };
+struct OpAddMax { static Words Op(Words s, Words d) { return MaxBytes(s, d); } };
+struct OpSubOver { static Words Op(Words s, Words d) { return SubBytes(s, d); } };
+struct OpAdMin { static Words Op(Words s, Words d) { return MinBytes(s, d); } };
+// "transparent": a source that unpremultiplies to the transparent key (the
+// all-zero word, so only a partly transparent black) keeps the destination.
+constexpr uint32_t kTransparentKey = 0;
+struct OpTransparent {
+  static Words Op(Words s, Words d) { return Choose(EqualWords(s, Broadcast(kTransparentKey)), d, s); }
+};
+
+// X: the op's colours with alpha 255.
+template <typename Ink>
+inline Words LogicalColour(Words s, Words d) {
+  return Or(Ink::Op(s, d), AlphaBytes());
+}
+
+// Each channel Div255(S (255 - Da) + D (255 - Sa)) + Div255(k X) with
+// k = Div255(Sa Da); a transparent source gives D and a transparent
+// destination S, since a premultiplied pixel of alpha 0 has no colour.
+inline Lanes MixLogical(Lanes s, Lanes d, Lanes x) {
+  Lanes sa = Alpha(s), da = Alpha(d);
+  return Div255(s * (255 - da) + d * (255 - sa)) + Div255(Div255(sa * da) * x);
+}
+
+template <typename Ink>
+struct LogicalAlpha {
+  static constexpr bool kReadsSource = true;
+  template <bool kFull>
+  static Words Four(Words s, Words d, Lanes opacity) {
+    Words r;
+    if (OpaqueOrClear(s) && OpaqueOrClear(d)) {
+      r = Choose(ClearWords(s), d, Choose(ClearWords(d), s, LogicalColour<Ink>(s, d)));
+    } else {
+      Words x = LogicalColour<Ink>(Unpremul(s), Unpremul(d));
+      r = Narrow(MixLogical(LowHalf(s), LowHalf(d), LowHalf(x)), MixLogical(HighHalf(s), HighHalf(d), HighHalf(x)));
+    }
+    return kFull ? r : Fade(d, r, opacity);
+  }
+};
+
+// H = Lerp(D, X, Sa) with X = op(unpremul(S), D).
+template <typename Ink>
+struct LogicalOpaque {
+  static constexpr bool kReadsSource = true;
+  template <bool kFull>
+  static Words Four(Words s, Words d, Lanes opacity) {
+    Words r;
+    if (OpaqueOrClear(s)) {
+      r = Choose(ClearWords(s), d, LogicalColour<Ink>(s, d));
+    } else {
+      Words x = LogicalColour<Ink>(Unpremul(s), d);
+      r = Narrow(Lerp(LowHalf(d), LowHalf(x), Alpha(LowHalf(s))), Lerp(HighHalf(d), HighHalf(x), Alpha(HighHalf(s))));
+    }
+    return kFull ? r : Fade(d, r, opacity);
+  }
+};
+
+// ---- Source over, with the opacity folded into the source; a register of
+// empty source words is skipped and one of opaque words at full strength stored.
+
+struct SourceOver {
+  static constexpr bool kReadsSource = true, kOwnsOpacity = true;
+  template <bool kFull>
+  static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
+    if (!kFull) s = Div255(s * opacity);
+    return s + Div255(d * (255 - Alpha(s)));
+  }
+  template <bool kFull>
+  static Words Four(Words s, Words d, Lanes opacity) {
+    if (All(EqualWords(s, Zero()))) return d;
+    if (kFull && All(OpaqueWords(s))) return s;
+    return ByLanes<SourceOver, kFull>(s, d, opacity);
+  }
+};
+
+// ---- The Porter-Duff inks, each a rule over all four lanes of S and D.
+
+struct RuleClear { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Lanes{}; } };
+struct RuleSrc { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return s; } };
+struct RuleDst { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return d; } };
+struct RuleDstOver { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return d + Div255(s * (255 - da)); } };
+struct RuleSrcIn { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * da); } };
+struct RuleDstIn { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(d * sa); } };
+struct RuleSrcOut { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * (255 - da)); } };
+struct RuleDstOut { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(d * (255 - sa)); } };
+struct RuleSrcAtop {
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * da + d * (255 - sa)); }
+};
+struct RuleDstAtop {
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(d * sa + s * (255 - da)); }
+};
+struct RuleXor {
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * (255 - da) + d * (255 - sa)); }
+};
+struct RulePlus { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Min(s + d, Splat(255)); } };
+struct RuleMultiply {
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    return Div255(s * (255 - da) + d * (255 - sa)) + Div255(s * d);
+  }
+};
+struct RuleScreen { static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return d + Div255(s * (255 - d)); } };
+// The opaque bank's own forms, where Da is 255.
+struct RuleSrcAtopOpaque {
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return s + Div255(d * (255 - sa)); }
+};
+struct RuleMultiplyOpaque {
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) { return Div255(s * d) + Div255(d * (255 - sa)); }
+};
+
+template <typename Rule, bool kSource = true>
+struct PorterDuff {
+  static constexpr bool kReadsSource = kSource, kOwnsOpacity = false;
+  static Lanes Apply(Lanes s, Lanes d) { return Rule::Of(s, d, Alpha(s), Alpha(d)); }
+};
+
+// ---- The separable blend modes: colour Div255(Sc(255 - Da) + Dc(255 - Sa) + T)
+// and alpha Sa + Da - Div255(Sa Da); the opaque bank takes Da as 255 and
+// leaves the alpha at 255.
+
+// A transparent source leaves the destination's colours (and alpha).
+template <typename Mode, bool kOpaque>
+struct Separable {
+  static constexpr bool kReadsSource = true, kOwnsOpacity = false;
+  static Lanes Apply(Lanes s, Lanes d) {
+    Lanes sa = Alpha(s), da = kOpaque ? Splat(255) : Alpha(d);
+    Lanes alpha = kOpaque ? Splat(255) : sa + da - Div255(sa * da);
+    return Select(AlphaLanes(), alpha, Mode::Colour(s, d, sa, da));
+  }
+  template <bool kFull>
+  static Words Four(Words s, Words d, Lanes opacity) {
+    if (!All(ClearWords(s))) return ByLanes<Separable, kFull>(s, d, opacity);
+    Words r = kOpaque ? Or(d, AlphaBytes()) : d;
+    return kFull ? r : Fade(d, r, opacity);
+  }
+};
+
+template <typename Term>
+struct WithTerm {
+  static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    return Div255(s * (255 - da) + d * (255 - sa) + Term::T(s, d, sa, da));
+  }
+};
+
+// Overlay is hard light with source and destination exchanged; at 2 Sc = Sa
+// the second branch is taken.
+inline Lanes HardLightTerm(Lanes s, Lanes d, Lanes sa, Lanes da) {
+  return Select(Below(2 * s, sa), 2 * s * d, sa * da - 2 * (da - d) * (sa - s));
+}
+struct TermOverlay { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(d, s, da, sa); } };
+struct TermHardLight { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(s, d, sa, da); } };
+struct TermDarken { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Min(s * da, d * sa); } };
+struct TermLighten { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Max(s * da, d * sa); } };
+struct TermExclusion {
+  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return s * (da - d) + d * (sa - s); }
+};
+
+// The terms with a true division. Each quotient q = floor(Sa n / m) is below
+// Sa Da, and so is n / m below 256: q is Sa floor(n / m) plus the quotient of
+// Sa times the remainder, two divisions of 8-bit quotients.
+inline Lanes ScaledQuotient(Lanes sa, Lanes n, Lanes m) {
+  Lanes whole = DivideSmall(n, m);
+  return sa * whole + DivideSmall(sa * (n - whole * m), m);
+}
+// Dodge: below the line Dc Sa + Sc Da = Sa Da, that is Dc Sa < Da (Sa - Sc),
+// Sa Sa Dc / (Sa - Sc) (0 at Sc = Sa); on and above it Sa Da.
+struct TermDodge {
+  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    Lanes below = ~AtMost(da * (sa - s), d * sa);
+    return Select(below, ScaledQuotient(sa, d * sa, sa - s) & ~Equal(s, sa), sa * da);
+  }
+};
+// Burn: above the line, that is Sa (Da - Dc) < Sc Da, Sa (Sc Da + Dc Sa -
+// Sa Da) / Sc (0 at Sc = 0); on and below it 0.
+struct TermBurn {
+  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    Lanes above = ~AtMost(s * da, sa * (da - d));
+    return above & ScaledQuotient(sa, s * da - sa * (da - d), s) & ~Equal(s, Lanes{});
+  }
+};
+// Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
+// darkening side (2 Sc < Sa) d (2s + (1 - 2s) d); on the lightening side
+// d + (2s - 1)(g(d) - d), with g(d) = sqrt(d) from d = 1/8 up and 3d below,
+// where the square root is too steep. With m the unpremultiplied Dc, the
+// darkening term is 2 Sc Dc + Div255((Sa - 2 Sc) m) Dc, and Da (g(d) - d) is
+// sqrt(Dc Da) - Dc, or 2 Dc.
+struct TermSoftLight {
+  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    Lanes m = AllSet(Equal(da, Splat(255))) ? d : DivideSmall(d * 255, da);
+    Lanes darken = 2 * s * d + Div255((sa - 2 * s) * m) * d;
+    Lanes lift = Select(AtMost(da, 8 * d), SquareRoot(d * da) - d, 2 * d);
+    return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
+  }
+};
+struct ModeDifference {
+  static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    return (s + d - 2 * Div255(Min(s * da, d * sa))) & 255;
+  }
+};
+
+// ---- The companions.
+
+// A straight (not premultiplied) source over: a = Sa, or Div255(Sa opacity),
+// and each channel Div255(D (255 - a) + S a) with the source alpha as 255.
+struct StraightOver {
+  static constexpr bool kReadsSource = true, kOwnsOpacity = true;
+  template <bool kFull>
+  static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
+    Lanes a = kFull ? Alpha(s) : Div255(Alpha(s) * opacity);
+    return Div255(d * (255 - a) + (s | (AlphaLanes() & 255)) * a);
+  }
+};
+
+struct OpaqueCopy {
+  static constexpr bool kReadsSource = true, kOwnsOpacity = true;
+  template <bool kFull>
+  static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
+    s |= AlphaLanes() & 255;
+    return kFull ? s : Div255(d * (255 - opacity)) + Div255(s * opacity);
+  }
+};
+
+// ---- The loop frame shared by every entry.
+
+template <typename Ink, bool kFull>
+inline Words CombineStep(Words s, Words d, Lanes opacity) {
+  if constexpr (requires { Ink::template Four<kFull>(s, d, opacity); })
+    return Ink::template Four<kFull>(s, d, opacity);
+  else
+    return ByLanes<Ink, kFull>(s, d, opacity);
+}
+
+// Flattened: the rule and every helper it calls are inlined into the loop.
+template <typename Ink, bool kFull>
+[[gnu::flatten]] void CombineRows(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_stride,
+                                  uint32_t width, uint32_t height, uint8_t opacity) {
+  const Lanes lanes_opacity = Splat(opacity);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint32_t x = 0;
+    for (; x + kStepPixels <= width; x += kStepPixels) {
+      Words s = Ink::kReadsSource ? Load(src + x) : Zero();
+      Store(dst + x, CombineStep<Ink, kFull>(s, Load(dst + x), lanes_opacity));
+    }
+    if (x < width) {
+      // The last pixels of the row, through the same rule in a register of their own.
+      Pixel s_rest[kStepPixels] = {}, d_rest[kStepPixels] = {};
+      size_t bytes = 4 * (width - x);
+      if (Ink::kReadsSource) __builtin_memcpy(s_rest, src + x, bytes);
+      __builtin_memcpy(d_rest, dst + x, bytes);
+      Store(d_rest, CombineStep<Ink, kFull>(Load(s_rest), Load(d_rest), lanes_opacity));
+      __builtin_memcpy(dst + x, d_rest, bytes);
+    }
+    dst = reinterpret_cast<Pixel *>(reinterpret_cast<char *>(dst) + dst_stride);
+    if (Ink::kReadsSource) src = reinterpret_cast<const Pixel *>(reinterpret_cast<const char *>(src) + src_stride);
+  }
+}
+
+// Opacity 0 returns before touching memory; 255 has its own loop without the
+// fade.
+template <typename Ink>
+void Combine(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_stride, uint32_t width, uint32_t height,
+             uint8_t opacity) {
+  if (opacity == 0) return;
+  if (opacity == 255)
+    CombineRows<Ink, true>(dst, dst_stride, src, src_stride, width, height, opacity);
+  else
+    CombineRows<Ink, false>(dst, dst_stride, src, src_stride, width, height, opacity);
+}
+
+// The opaque bank's "blendDst" and "blendDstOver" leave the destination as
+// it is: nothing to walk.
+void KeepDestination(Pixel *, int32_t, const Pixel *, uint32_t, uint32_t, uint32_t, uint8_t) {}
+
+// ---- The loops, bank by bank in ink order, then the two companions.
+
+template <template <typename> class Bank>
+constexpr KrInkCombiner kLogicalInks[26] = {
+    Combine<Bank<OpClear>>,     Combine<Bank<OpAnd>>,      Combine<Bank<OpAndReverse>>, Combine<SourceOver>,
+    Combine<Bank<OpNotSrcAnd>>, Combine<Bank<OpNoop>>,     Combine<Bank<OpXor>>,        Combine<Bank<OpOr>>,
+    Combine<Bank<OpNor>>,       Combine<Bank<OpNotXor>>,   Combine<Bank<OpReverse>>,    Combine<Bank<OpOrReverse>>,
+    Combine<Bank<OpNotCopy>>,   Combine<Bank<OpNotSrcOr>>, Combine<Bank<OpNand>>,       Combine<Bank<OpSet>>,
+    Combine<Bank<OpAndReverse>>, Combine<Bank<OpAnd>>,     Combine<Bank<OpBlend>>,      Combine<Bank<OpAddPin>>,
+    Combine<Bank<OpAddOver>>,   Combine<Bank<OpSubPin>>,   Combine<Bank<OpTransparent>>, Combine<Bank<OpAddMax>>,
+    Combine<Bank<OpSubOver>>,   Combine<Bank<OpAdMin>>};
+
+constexpr KrInkCombiner kAlphaPorterDuffInks[15] = {
+    Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleSrc>>,     Combine<PorterDuff<RuleDst, false>>,
+    Combine<SourceOver>,                   Combine<PorterDuff<RuleDstOver>>, Combine<PorterDuff<RuleSrcIn>>,
+    Combine<PorterDuff<RuleDstIn>>,        Combine<PorterDuff<RuleSrcOut>>,  Combine<PorterDuff<RuleDstOut>>,
+    Combine<PorterDuff<RuleSrcAtop>>,      Combine<PorterDuff<RuleDstAtop>>, Combine<PorterDuff<RuleXor>>,
+    Combine<PorterDuff<RulePlus>>,         Combine<PorterDuff<RuleMultiply>>, Combine<PorterDuff<RuleScreen>>};
+
+constexpr KrInkCombiner kOpaquePorterDuffInks[15] = {
+    Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleSrc>>,       KeepDestination,
+    Combine<SourceOver>,                   KeepDestination,                    Combine<PorterDuff<RuleSrc>>,
+    Combine<PorterDuff<RuleDstIn>>,        Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleDstOut>>,
+    Combine<PorterDuff<RuleSrcAtopOpaque>>, Combine<PorterDuff<RuleDstIn>>,    Combine<PorterDuff<RuleDstOut>>,
+    Combine<PorterDuff<RulePlus>>,         Combine<PorterDuff<RuleMultiplyOpaque>>, Combine<PorterDuff<RuleScreen>>};
+
+template <bool kOpaque>
+constexpr KrInkCombiner kSeparableInks[9] = {
+    Combine<Separable<WithTerm<TermOverlay>, kOpaque>>,   Combine<Separable<WithTerm<TermDarken>, kOpaque>>,
+    Combine<Separable<WithTerm<TermLighten>, kOpaque>>,   Combine<Separable<WithTerm<TermDodge>, kOpaque>>,
+    Combine<Separable<WithTerm<TermBurn>, kOpaque>>,      Combine<Separable<WithTerm<TermHardLight>, kOpaque>>,
+    Combine<Separable<WithTerm<TermSoftLight>, kOpaque>>, Combine<Separable<ModeDifference, kOpaque>>,
+    Combine<Separable<WithTerm<TermExclusion>, kOpaque>>};
+
+constexpr KrInkCombiner kCompanions[2] = {Combine<StraightOver>, Combine<OpaqueCopy>};
+
+template <size_t... kSizes>
+constexpr std::array<KrInkCombiner, (kSizes + ...)> Join(const KrInkCombiner (&...rows)[kSizes]) {
+  std::array<KrInkCombiner, (kSizes + ...)> table{};
+  size_t next = 0;
+  auto append = [&](const auto &row) {
+    for (KrInkCombiner loop : row) table[next++] = loop;
+  };
+  (append(rows), ...);
+  return table;
+}
+
+constexpr std::array<KrInkCombiner, kKrInkLoopCount> kLoops =
+    Join(kLogicalInks<LogicalAlpha>, kAlphaPorterDuffInks, kSeparableInks<false>, kLogicalInks<LogicalOpaque>,
+         kOpaquePorterDuffInks, kSeparableInks<true>, kCompanions);
+
+}  // namespace
