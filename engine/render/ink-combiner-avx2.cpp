@@ -22,12 +22,26 @@ inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm256_mulhi_epu16((__m25
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm256_subs_epu16((__m256i)a, (__m256i)b); }
 inline Lanes Min(Lanes a, Lanes b) { return (Lanes)_mm256_min_epu16((__m256i)a, (__m256i)b); }
 inline Lanes Max(Lanes a, Lanes b) { return (Lanes)_mm256_max_epu16((__m256i)a, (__m256i)b); }
-// Each pixel's alpha in all four of its lanes.
+// The lanes of `yes` where `mask` is set (masks are whole lanes).
+inline Lanes Select(Lanes mask, Lanes yes, Lanes no) {
+  return (Lanes)_mm256_blendv_epi8((__m256i)no, (__m256i)yes, (__m256i)mask);
+}
+// q with `bit` (clear in q) set where `mask` is: one blend of q and q | bit,
+// which the divisions have formed already.
+inline Lanes TakeBit(Lanes mask, Lanes q, uint16_t bit) { return Select(mask, q | bit, q); }
+// Each pixel's alpha in all four of its lanes: bytes 6 and 7 of the first
+// pixel of each 128-bit half, 14 and 15 of the second.
 inline Lanes Alpha(Lanes p) {
-  return (Lanes)_mm256_shufflehi_epi16(_mm256_shufflelo_epi16((__m256i)p, 0xFF), 0xFF);
+  const __m256i alpha_bytes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
+                                               6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  return (Lanes)_mm256_shuffle_epi8((__m256i)p, alpha_bytes);
 }
 // All ones in the alpha lanes.
 inline Lanes AlphaLanes() { return (Lanes)_mm256_set1_epi64x(int64_t(0xFFFF000000000000u)); }
+// The colour lanes of `colour` and the alpha lanes of `alpha`.
+inline Lanes WithAlpha(Lanes colour, Lanes alpha) {
+  return (Lanes)_mm256_blend_epi16((__m256i)colour, (__m256i)alpha, 0x88);
+}
 inline bool AllSet(Lanes mask) { return _mm256_movemask_epi8((__m256i)mask) == -1; }
 // Widening and narrowing within each 128-bit half: the low half of lanes
 // holds pixels 0, 1, 4 and 5, the high half 2, 3, 6 and 7, and Narrow puts

@@ -7,8 +7,10 @@
 //   Words   a register of kStepPixels packed pixels;
 //   Lanes   a vector of 16-bit lanes holding half a Words, each pixel widened
 //           to four lanes (blue, green, red, alpha);
-//   the lane helpers MulHigh, SubSaturate, Min, Max, Alpha, AlphaLanes,
-//   AllSet, LowHalf, HighHalf, Narrow; and the word helpers Zero, Ones,
+//   SignedLanes, the same lanes signed, and kStepPixels;
+//   the lane helpers MulHigh, SubSaturate, Min, Max, Select, Alpha,
+//   TakeBit, AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf, Narrow; and the word
+//   helpers Zero, Ones,
 //   Broadcast, And, AndNot, Or, Xor, EqualWords, All, the byte-wise AverageUp,
 //   AddBytes, AddSaturate, SubBytes, SubSaturateBytes, MaxBytes, MinBytes,
 //   and Load and Store.
@@ -47,8 +49,6 @@ inline Lanes Splat(uint32_t value) { return Lanes{} + static_cast<uint16_t>(valu
 // (t + (t >> 8)) >> 8, which is the high half of t * 257 over that range.
 inline Lanes Div255(Lanes x) { return MulHigh(x + 128, Splat(257)); }
 
-inline Lanes Select(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
-
 // a <= b as a lane mask, unsigned.
 inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); }
 // a < b for lanes below 32768.
@@ -60,7 +60,7 @@ inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 inline Lanes DivideSmall(Lanes n, Lanes d) {
   Lanes q{};
 #pragma GCC unroll 8
-  for (uint16_t bit = 128; bit != 0; bit >>= 1) q |= AtMost((q | bit) * d, n) & bit;
+  for (uint16_t bit = 128; bit != 0; bit >>= 1) q = TakeBit(AtMost((q | bit) * d, n), q, bit);
   return q;
 }
 
@@ -68,8 +68,21 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
 inline Lanes SquareRoot(Lanes n) {
   Lanes root{};
 #pragma GCC unroll 8
-  for (uint16_t bit = 128; bit != 0; bit >>= 1) root |= AtMost((root | bit) * (root | bit), n) & bit;
+  for (uint16_t bit = 128; bit != 0; bit >>= 1) root = TakeBit(AtMost((root | bit) * (root | bit), n), root, bit);
   return root;
+}
+
+// floor(sqrt(255 t)) for t = 0 and 32 <= t <= 255: a cubic in t / 256
+// (within 0.75 of the root over that range), in units of 1/128, kept below
+// 255 and 8 t, then moved by one where its square says so; about half the
+// steps of finding the root bit by bit.
+inline Lanes SquareRootOf255Times(Lanes t) {
+  Lanes u = t << 8, u2 = MulHigh(u, u), u3 = MulHigh(u2, u);
+  Lanes root = (6034 + MulHigh(u, Splat(49426)) - MulHigh(u2, Splat(37589)) + MulHigh(u3, Splat(14935))) >> 7;
+  Lanes n = 255 * t;
+  root = Min(root, Min(8 * t, Splat(254)));
+  root -= AtMost((root + 1) * (root + 1), n);
+  return root + ~AtMost(root * root, n);
 }
 
 // The colours divided back out of the alpha: an opaque pixel as it is, any
@@ -274,7 +287,7 @@ struct Separable {
   static Lanes Apply(Lanes s, Lanes d) {
     Lanes sa = Alpha(s), da = kOpaque ? Splat(255) : Alpha(d);
     Lanes alpha = kOpaque ? Splat(255) : sa + da - Div255(sa * da);
-    return Select(AlphaLanes(), alpha, Mode::Colour(s, d, sa, da));
+    return WithAlpha(Mode::Colour(s, d, sa, da), alpha);
   }
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
@@ -304,27 +317,31 @@ struct TermExclusion {
   static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return s * (da - d) + d * (sa - s); }
 };
 
-// The terms with a true division. Each quotient q = floor(Sa n / m) is below
-// Sa Da, and so is n / m below 256: q is Sa floor(n / m) plus the quotient of
-// Sa times the remainder, two divisions of 8-bit quotients.
-inline Lanes ScaledQuotient(Lanes sa, Lanes n, Lanes m) {
+// The modes with a true division: the colour Div255(x + floor(Sa n / m)),
+// where n / m is below 256. With n = w m + e (w = floor(n / m), found a bit
+// at a time) and y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour
+// is u plus floor((v + Sa e / m) / 255), which is 0 or 1: 1 when Sa e is at
+// least (255 - v) m. One division of an 8-bit quotient in place of two.
+inline Lanes Div255PlusQuotient(Lanes x, Lanes sa, Lanes n, Lanes m) {
   Lanes whole = DivideSmall(n, m);
-  return sa * whole + DivideSmall(sa * (n - whole * m), m);
+  Lanes y = x + sa * whole;
+  Lanes u = Div255(y), v = y + 127 - 255 * u;
+  return u - AtMost((255 - v) * m, sa * (n - whole * m));
 }
 // Dodge: below the line Dc Sa + Sc Da = Sa Da, that is Dc Sa < Da (Sa - Sc),
-// Sa Sa Dc / (Sa - Sc) (0 at Sc = Sa); on and above it Sa Da.
-struct TermDodge {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes below = ~AtMost(da * (sa - s), d * sa);
-    return Select(below, ScaledQuotient(sa, d * sa, sa - s) & ~Equal(s, sa), sa * da);
+// T = Sa Sa Dc / (Sa - Sc) (and there Sc < Sa); on and above it Sa Da.
+struct ModeDodge {
+  static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    Lanes x = s * (255 - da) + d * (255 - sa), n = d * sa, m = sa - s;
+    return Select(AtMost(da * m, n), Div255(x + sa * da), Div255PlusQuotient(x, sa, n, m));
   }
 };
-// Burn: above the line, that is Sa (Da - Dc) < Sc Da, Sa (Sc Da + Dc Sa -
-// Sa Da) / Sc (0 at Sc = 0); on and below it 0.
-struct TermBurn {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes above = ~AtMost(s * da, sa * (da - d));
-    return above & ScaledQuotient(sa, s * da - sa * (da - d), s) & ~Equal(s, Lanes{});
+// Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
+// Sa Da) / Sc (and there Sc > 0); on and below it 0.
+struct ModeBurn {
+  static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    Lanes x = s * (255 - da) + d * (255 - sa);
+    return Select(AtMost(s * da, sa * (da - d)), Div255(x), Div255PlusQuotient(x, sa, s * da - sa * (da - d), s));
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
@@ -334,11 +351,19 @@ struct TermBurn {
 // darkening term is 2 Sc Dc + Div255((Sa - 2 Sc) m) Dc, and Da (g(d) - d) is
 // sqrt(Dc Da) - Dc, or 2 Dc.
 struct TermSoftLight {
-  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes m = AllSet(Equal(da, Splat(255))) ? d : DivideSmall(d * 255, da);
+  template <bool kWhole>
+  static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    Lanes m = kWhole ? d : DivideSmall(d * 255, da);
     Lanes darken = 2 * s * d + Div255((sa - 2 * s) * m) * d;
-    Lanes lift = Select(AtMost(da, 8 * d), SquareRoot(d * da) - d, 2 * d);
+    Lanes root = kWhole ? SquareRootOf255Times(d) : SquareRoot(d * da);
+    Lanes lift = Select(AtMost(da, 8 * d), root - d, 2 * d);
     return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
+  }
+  // Destinations all opaque or transparent (and so of no colour) need no
+  // division, and their roots are of 255 Dc.
+  static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) {
+    if (AllSet(Equal(da, Splat(255)) | Equal(da, Lanes{}))) return Of<true>(s, d, sa, da);
+    return Of<false>(s, d, sa, da);
   }
 };
 struct ModeDifference {
@@ -418,57 +443,56 @@ void Combine(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_stri
 
 // The opaque bank's "blendDst" and "blendDstOver" leave the destination as
 // it is: nothing to walk.
-void KeepDestination(Pixel *, int32_t, const Pixel *, uint32_t, uint32_t, uint32_t, uint8_t) {}
+struct KeepDestination {};
+template <>
+void Combine<KeepDestination>(Pixel *, int32_t, const Pixel *, uint32_t, uint32_t, uint32_t, uint8_t) {}
 
-// ---- The loops, bank by bank in ink order, then the two companions.
+// ---- The loops, bank by bank in ink order, then the two companions, as a
+// list of rules, so that the entries sharing a loop can be told by type.
 
-template <template <typename> class Bank>
-constexpr KrInkCombiner kLogicalInks[26] = {
-    Combine<Bank<OpClear>>,     Combine<Bank<OpAnd>>,      Combine<Bank<OpAndReverse>>, Combine<SourceOver>,
-    Combine<Bank<OpNotSrcAnd>>, Combine<Bank<OpNoop>>,     Combine<Bank<OpXor>>,        Combine<Bank<OpOr>>,
-    Combine<Bank<OpNor>>,       Combine<Bank<OpNotXor>>,   Combine<Bank<OpReverse>>,    Combine<Bank<OpOrReverse>>,
-    Combine<Bank<OpNotCopy>>,   Combine<Bank<OpNotSrcOr>>, Combine<Bank<OpNand>>,       Combine<Bank<OpSet>>,
-    Combine<Bank<OpAndReverse>>, Combine<Bank<OpAnd>>,     Combine<Bank<OpBlend>>,      Combine<Bank<OpAddPin>>,
-    Combine<Bank<OpAddOver>>,   Combine<Bank<OpSubPin>>,   Combine<Bank<OpTransparent>>, Combine<Bank<OpAddMax>>,
-    Combine<Bank<OpSubOver>>,   Combine<Bank<OpAdMin>>};
-
-constexpr KrInkCombiner kAlphaPorterDuffInks[15] = {
-    Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleSrc>>,     Combine<PorterDuff<RuleDst, false>>,
-    Combine<SourceOver>,                   Combine<PorterDuff<RuleDstOver>>, Combine<PorterDuff<RuleSrcIn>>,
-    Combine<PorterDuff<RuleDstIn>>,        Combine<PorterDuff<RuleSrcOut>>,  Combine<PorterDuff<RuleDstOut>>,
-    Combine<PorterDuff<RuleSrcAtop>>,      Combine<PorterDuff<RuleDstAtop>>, Combine<PorterDuff<RuleXor>>,
-    Combine<PorterDuff<RulePlus>>,         Combine<PorterDuff<RuleMultiply>>, Combine<PorterDuff<RuleScreen>>};
-
-constexpr KrInkCombiner kOpaquePorterDuffInks[15] = {
-    Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleSrc>>,       KeepDestination,
-    Combine<SourceOver>,                   KeepDestination,                    Combine<PorterDuff<RuleSrc>>,
-    Combine<PorterDuff<RuleDstIn>>,        Combine<PorterDuff<RuleClear, false>>, Combine<PorterDuff<RuleDstOut>>,
-    Combine<PorterDuff<RuleSrcAtopOpaque>>, Combine<PorterDuff<RuleDstIn>>,    Combine<PorterDuff<RuleDstOut>>,
-    Combine<PorterDuff<RulePlus>>,         Combine<PorterDuff<RuleMultiplyOpaque>>, Combine<PorterDuff<RuleScreen>>};
-
-template <bool kOpaque>
-constexpr KrInkCombiner kSeparableInks[9] = {
-    Combine<Separable<WithTerm<TermOverlay>, kOpaque>>,   Combine<Separable<WithTerm<TermDarken>, kOpaque>>,
-    Combine<Separable<WithTerm<TermLighten>, kOpaque>>,   Combine<Separable<WithTerm<TermDodge>, kOpaque>>,
-    Combine<Separable<WithTerm<TermBurn>, kOpaque>>,      Combine<Separable<WithTerm<TermHardLight>, kOpaque>>,
-    Combine<Separable<WithTerm<TermSoftLight>, kOpaque>>, Combine<Separable<ModeDifference, kOpaque>>,
-    Combine<Separable<WithTerm<TermExclusion>, kOpaque>>};
-
-constexpr KrInkCombiner kCompanions[2] = {Combine<StraightOver>, Combine<OpaqueCopy>};
-
-template <size_t... kSizes>
-constexpr std::array<KrInkCombiner, (kSizes + ...)> Join(const KrInkCombiner (&...rows)[kSizes]) {
-  std::array<KrInkCombiner, (kSizes + ...)> table{};
-  size_t next = 0;
-  auto append = [&](const auto &row) {
-    for (KrInkCombiner loop : row) table[next++] = loop;
-  };
-  (append(rows), ...);
-  return table;
+template <typename... Inks>
+struct Loops {};
+template <typename... A, typename... B>
+constexpr Loops<A..., B...> operator+(Loops<A...>, Loops<B...>) {
+  return {};
 }
 
-constexpr std::array<KrInkCombiner, kKrInkLoopCount> kLoops =
-    Join(kLogicalInks<LogicalAlpha>, kAlphaPorterDuffInks, kSeparableInks<false>, kLogicalInks<LogicalOpaque>,
-         kOpaquePorterDuffInks, kSeparableInks<true>, kCompanions);
+template <template <typename> class Bank>
+using LogicalInks =
+    Loops<Bank<OpClear>, Bank<OpAnd>, Bank<OpAndReverse>, SourceOver, Bank<OpNotSrcAnd>, Bank<OpNoop>, Bank<OpXor>,
+          Bank<OpOr>, Bank<OpNor>, Bank<OpNotXor>, Bank<OpReverse>, Bank<OpOrReverse>, Bank<OpNotCopy>,
+          Bank<OpNotSrcOr>, Bank<OpNand>, Bank<OpSet>, Bank<OpAndReverse>, Bank<OpAnd>, Bank<OpBlend>,
+          Bank<OpAddPin>, Bank<OpAddOver>, Bank<OpSubPin>, Bank<OpTransparent>, Bank<OpAddMax>, Bank<OpSubOver>,
+          Bank<OpAdMin>>;
+
+using AlphaPorterDuffInks =
+    Loops<PorterDuff<RuleClear, false>, PorterDuff<RuleSrc>, PorterDuff<RuleDst, false>, SourceOver,
+          PorterDuff<RuleDstOver>, PorterDuff<RuleSrcIn>, PorterDuff<RuleDstIn>, PorterDuff<RuleSrcOut>,
+          PorterDuff<RuleDstOut>, PorterDuff<RuleSrcAtop>, PorterDuff<RuleDstAtop>, PorterDuff<RuleXor>,
+          PorterDuff<RulePlus>, PorterDuff<RuleMultiply>, PorterDuff<RuleScreen>>;
+
+using OpaquePorterDuffInks =
+    Loops<PorterDuff<RuleClear, false>, PorterDuff<RuleSrc>, KeepDestination, SourceOver, KeepDestination,
+          PorterDuff<RuleSrc>, PorterDuff<RuleDstIn>, PorterDuff<RuleClear, false>, PorterDuff<RuleDstOut>,
+          PorterDuff<RuleSrcAtopOpaque>, PorterDuff<RuleDstIn>, PorterDuff<RuleDstOut>, PorterDuff<RulePlus>,
+          PorterDuff<RuleMultiplyOpaque>, PorterDuff<RuleScreen>>;
+
+template <bool kOpaque>
+using SeparableInks =
+    Loops<Separable<WithTerm<TermOverlay>, kOpaque>, Separable<WithTerm<TermDarken>, kOpaque>,
+          Separable<WithTerm<TermLighten>, kOpaque>, Separable<ModeDodge, kOpaque>, Separable<ModeBurn, kOpaque>,
+          Separable<WithTerm<TermHardLight>, kOpaque>, Separable<WithTerm<TermSoftLight>, kOpaque>,
+          Separable<ModeDifference, kOpaque>, Separable<WithTerm<TermExclusion>, kOpaque>>;
+
+using AllLoops = decltype(LogicalInks<LogicalAlpha>{} + AlphaPorterDuffInks{} + SeparableInks<false>{} +
+                          LogicalInks<LogicalOpaque>{} + OpaquePorterDuffInks{} + SeparableInks<true>{} +
+                          Loops<StraightOver, OpaqueCopy>{});
+
+template <typename... Inks>
+constexpr std::array<KrInkCombiner, sizeof...(Inks)> LoopTable(Loops<Inks...>) {
+  return {Combine<Inks>...};
+}
+
+constexpr std::array<KrInkCombiner, kKrInkLoopCount> kLoops = LoopTable(AllLoops{});
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
+#include <type_traits>
 
 #include "engine/render/ink-combiners.h"
 
@@ -22,10 +22,15 @@ inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm_subs_epu16((__m12
 // Unsigned 16-bit minimum and maximum.
 inline Lanes Min(Lanes a, Lanes b) { return a - SubSaturate(a, b); }
 inline Lanes Max(Lanes a, Lanes b) { return b + SubSaturate(a, b); }
+inline Lanes Select(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
+// q with `bit` (clear in q) set where `mask` is.
+inline Lanes TakeBit(Lanes mask, Lanes q, uint16_t bit) { return q | (mask & bit); }
 // Each pixel's alpha in all four of its lanes.
 inline Lanes Alpha(Lanes p) { return (Lanes)_mm_shufflehi_epi16(_mm_shufflelo_epi16((__m128i)p, 0xFF), 0xFF); }
 // All ones in the alpha lanes.
 inline Lanes AlphaLanes() { return (Lanes)_mm_set1_epi64x(int64_t(0xFFFF000000000000u)); }
+// The colour lanes of `colour` and the alpha lanes of `alpha`.
+inline Lanes WithAlpha(Lanes colour, Lanes alpha) { return Select(AlphaLanes(), alpha, colour); }
 inline bool AllSet(Lanes mask) { return _mm_movemask_epi8((__m128i)mask) == 0xFFFF; }
 // Widening and narrowing: a register of pixels is two halves of lanes.
 inline Lanes LowHalf(Words p) { return (Lanes)_mm_unpacklo_epi8(p, _mm_setzero_si128()); }
@@ -75,22 +80,26 @@ void Dispatch(Pixel *dst, int32_t dst_stride, const Pixel *src, uint32_t src_str
   (s_wide_lanes ? KrInkWideLoops[kEntry] : kLoops[kEntry])(dst, dst_stride, src, src_stride, width, height, opacity);
 }
 
-// The first entry that runs the same loop as `entry`.
-constexpr size_t FirstSharing(size_t entry) {
+// The first of the loops with the same rule as `Ink`.
+template <typename Ink, typename... Inks>
+constexpr size_t FirstSharing(Loops<Inks...>) {
+  constexpr bool same[] = {std::is_same_v<Ink, Inks>...};
   size_t first = 0;
-  while (kLoops[first] != kLoops[entry]) ++first;
+  while (!same[first]) ++first;
   return first;
 }
 
-template <size_t... kEntries>
-constexpr std::array<KrInkCombiner, sizeof...(kEntries)> Dispatchers(std::index_sequence<kEntries...>) {
-  return {Dispatch<FirstSharing(kEntries)>...};
+template <typename... Inks>
+constexpr std::array<KrInkCombiner, 2 * kKrInkCount> Dispatchers(Loops<Inks...> loops) {
+  const KrInkCombiner all[] = {Dispatch<FirstSharing<Inks>(loops)>...};
+  std::array<KrInkCombiner, 2 * kKrInkCount> entries{};
+  for (size_t entry = 0; entry < entries.size(); ++entry) entries[entry] = all[entry];
+  return entries;
 }
 
 }  // namespace
 
-constinit const std::array<KrInkCombiner, 2 * kKrInkCount> KrInkCombiners =
-    Dispatchers(std::make_index_sequence<2 * kKrInkCount>());
+constinit const std::array<KrInkCombiner, 2 * kKrInkCount> KrInkCombiners = Dispatchers(AllLoops{});
 
 void KrCombineStraightOver(uint32_t *dst, int32_t dst_stride, const uint32_t *src, uint32_t src_stride,
                            uint32_t width, uint32_t height, uint8_t opacity) {
