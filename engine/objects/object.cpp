@@ -342,11 +342,11 @@ KrRectangle KrObject::getEffectiveRect(bool effective) {
   return KrRectInset(m_rectangle, -int16_t(getDrawMargin()));
 }
 
-void KrObject::moveControlBefore() {}
+void KrObject::moveControlBefore(KrControl *control, KrControl *before) {}
 
-void KrObject::extractControl() {}
+void KrObject::extractControl(KrControl *control) {}
 
-void KrObject::insertControl() {}
+void KrObject::insertControl(KrControl *control, KrControl *before) {}
 
 KrRectangle KrObject::getNativeLayerRect(KrRectangle rectangle) { return rectangle; }
 

@@ -334,9 +334,13 @@ class KrObject : public KrListNode {
                        const KrExecValue &value);
   // Grown by the draw margin on every side when effective.
   virtual KrRectangle getEffectiveRect(bool effective);
-  virtual void moveControlBefore();
-  virtual void extractControl();
-  virtual void insertControl();
+  // A card's or group's list of controls: moves a control directly below
+  // another (to the top when before is null), takes one out, or puts one in
+  // directly below another (on top when before is null). Other objects hold
+  // no controls and do nothing.
+  virtual void moveControlBefore(KrControl *control, KrControl *before);
+  virtual void extractControl(KrControl *control);
+  virtual void insertControl(KrControl *control, KrControl *before);
   virtual KrRectangle getNativeLayerRect(KrRectangle rectangle);
   // Binds the object's behaviour to the button or stack it names, then that
   // object's own behaviour, and rebuilds the chain. A behaviour naming
