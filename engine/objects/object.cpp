@@ -356,6 +356,10 @@ void KrObject::queueForDeletion(bool is_child) {
 
 bool KrObject::isDeletable(bool check) {
   if (hasLiveParent() && m_running_handlers == 0 && KrMenuOwner.getObject() != this) return true;
+  return refuseDeletion();
+}
+
+bool KrObject::refuseDeletion() {
   if (KrExecErrors == nullptr) return false;
   KrAutoValue<__KrString> name;
   if (KrTheObjectServices == nullptr || !KrTheObjectServices->getLongName(this, name.out())) KrErrorReset();

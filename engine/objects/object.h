@@ -546,6 +546,9 @@ class KrObject : public KrListNode {
   // The long forms: the object, then its owner's long form, up to the stack.
   // A class whose place reads differently gives its own.
   virtual bool formatLongName(uint32_t form, uint32_t part, __KrString *&r_text);
+  // Records execution error 347 with the object's long name as hint;
+  // false, for the refusal of a deletion.
+  bool refuseDeletion();
 
   uint32_t m_id = 0;
   KrObjectHandle m_parent;
