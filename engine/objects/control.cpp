@@ -4,6 +4,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
 
 KrObjectHandleOf<KrControl> KrMouseControl;
 KrRedrawHooks KrTheRedrawHooks;
@@ -44,4 +45,22 @@ bool KrControl::isOrContains(KrControl *other) {
     if (owner == this) return true;
   }
   return false;
+}
+
+void KrControl::enter() {
+  // Handlers may delete the control.
+  KrObjectHandle self(this);
+  KrControl *left = KrMouseControl.getObject();
+  if (left != nullptr && left != this) left->leave();
+  if (!self.isValid()) return;
+  message(KrNameMouseEnter, nullptr, true, false, false);
+  if (self.isValid()) KrMouseControl.setObject(this);
+}
+
+void KrControl::leave() {
+  KrControl *control = KrMouseControl.getObject();
+  if (control == nullptr) return;
+  KrObjectHandle held(control);
+  control->message(KrNameMouseLeave, nullptr, true, false, false);
+  if (KrMouseControl.getObject() == held.getObject()) KrMouseControl.clear();
 }

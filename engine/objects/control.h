@@ -61,6 +61,11 @@ class KrControl : public KrObject {
 
   // This control, or a control inside this group.
   bool isOrContains(KrControl *other);
+  // The pointer came onto the control: the control it left hears of it
+  // first, then "mouseEnter", and the control becomes KrMouseControl.
+  void enter();
+  // The pointer left KrMouseControl: "mouseLeave" to it, and it is cleared.
+  void leave();
 };
 
 // The control the pointer is in.
