@@ -3,9 +3,11 @@
 // dispatcher. Each class's own state and behaviour join it as they are built.
 #pragma once
 
+#include "engine/objects/button.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/field.h"
 #include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -16,15 +18,13 @@
   X(KrAudioClip, KrObject, kKrObjectTypeAudioClip, "audioclip", onAudioClip)        \
   X(KrVideoClip, KrObject, kKrObjectTypeVideoClip, "videoclip", onVideoClip)        \
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
-  X(KrButton, KrControl, kKrObjectTypeButton, "button", onButton)                   \
   X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \
   X(KrPlayer, KrControl, kKrObjectTypePlayer, "player", onPlayer)                   \
   X(KrImage, KrControl, kKrObjectTypeImage, "image", onImage)                       \
   X(KrGraphic, KrControl, kKrObjectTypeGraphic, "graphic", onGraphic)               \
   X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)                               \
   X(KrMagnifier, KrControl, kKrObjectTypeMagnifier, "control", onControl)           \
-  X(KrColorPalette, KrControl, kKrObjectTypeColorPalette, "colorPalette", onControl) \
-  X(KrField, KrControl, kKrObjectTypeField, "field", onField)
+  X(KrColorPalette, KrControl, kKrObjectTypeColorPalette, "colorPalette", onControl)
 
 #define KR_DECLARE_PLAIN_OBJECT_CLASS(name, base, type, type_name, operation)                  \
   class name : public base {                                                                   \

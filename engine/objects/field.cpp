@@ -1,0 +1,4 @@
+// Fields: what cards ask of them so far.
+#include "engine/objects/field.h"
+
+KrObjectHandleOf<KrField> KrFoundField;
