@@ -1,5 +1,5 @@
 // Buttons: the controls users click. What cards ask of a button so far: its
-// family, its hilite on a card and a copy of it.
+// family, its hilite on a card, a copy of it and the messages of a click.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,12 @@ class KrButton : public KrControl {
   KrControl *clone(bool attach, uint32_t placement, bool invisible) override {
     return new (std::nothrow) KrButton(*this);
   }
+
+  // A click of the browse tool: "mouseDown", then "mouseUp" (or
+  // "mouseRelease" when the button went up outside) with the button number.
+  // Other tools take no click.
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
 
   // The radio family the button belongs to; 0 for none.
   uint16_t getFamily() const { return 0; }
