@@ -5,13 +5,41 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/objects/control.h"
 #include "engine/objects/list-node.h"
 #include "engine/objects/object.h"
+#include "engine/runtime/stream.h"
 
+struct KrFindContext;
+
+// Bits of the object flags word with a card meaning.
+enum : uint32_t {
+  kKrCardFlagCantDelete = 0x4000,
+  kKrCardFlagMarked = 0x8000,
+  kKrCardFlagDontSearch = 0x10000,
+};
+
+// Bits of the state flags word with a card meaning.
+enum : uint32_t {
+  kKrCardStateMouseInside = 0x8000,
+};
+
+// The parts a control is named under: the backgrounds or the card.
+enum : uint32_t {
+  kKrPartBackground = 45,
+  kKrPartCard = 46,
+};
+
+// One entry of a card's control list: the id of a control of the card's
+// stack, resolved to the control on demand. Entries outlive their control
+// (they then resolve to nothing) and can be read before the controls exist.
 class KrCardControlRef : public KrListNode {
  public:
+  // Links itself in the entry's record.
+  static constexpr uint8_t kRecordTag = 7;
+
   KrCardControlRef() = default;
   ~KrCardControlRef() override = default;
 
@@ -22,10 +50,20 @@ class KrCardControlRef : public KrListNode {
   // Sets the id and drops the resolved control.
   void setId(uint32_t id);
   uint32_t getId() const { return m_id; }
-  // The control, looked up by id in the card's stack when not resolved;
-  // null when it no longer exists.
-  KrControl *getControl();
+  // The resolved control; when none is held and the card still exists, the
+  // control of the id is looked up in the card's stack and remembered. A
+  // control that was deleted reads null without a search.
+  const KrObjectHandleOf<KrControl> &getControlHandle();
+  KrControl *getControl() { return getControlHandle().getObject(); }
+  // The id stays.
   void clearControl() { m_control.clear(); }
+  // The control's visit; true when the control is gone.
+  bool callControl(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
+  // The tag and the id, big-endian; load reads the id after the caller
+  // read the tag.
+  KrIOStatus save(KrStream *stream) const;
+  KrIOStatus load(KrStream *stream);
+
   KrCardControlRef *next() const { return static_cast<KrCardControlRef *>(nextNode()); }
   KrCardControlRef *previous() const { return static_cast<KrCardControlRef *>(previousNode()); }
 
@@ -38,39 +76,126 @@ class KrCardControlRef : public KrListNode {
 class KrCard : public KrObject {
  public:
   KrCard();
+  // Entries for the same control ids, unresolved; no focus, default
+  // buttons, pending card data or layers.
   KrCard(const KrCard &other);
   ~KrCard() override;
 
   uint32_t getType() const override { return kKrObjectTypeCard; }
   const char *getTypeName() const override { return "card"; }
+  // The part is a card id: another card's id skips this card and its
+  // controls.
+  bool visit(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onCard(this); }
+  bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
+  // Open resolves the entries and makes the card every control's parent;
+  // close drops the resolved controls again.
+  uint32_t open() override;
+  uint32_t close() override;
+  // Input to the control with focus or under the pointer.
+  void focusIn() override;
+  void focusOut() override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool keyUp(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  bool deleteObject(bool undoable) override;
+  void placePasted() override;
+  void parentPropertyChanged() override;
+  void toolChanged(uint32_t tool) override;
+  void geometryChanged(KrRectangle old_rectangle) override;
+  void transformChanged() override;
+  void attachNativeLayer() override;
+  void detachNativeLayer() override;
+  bool recomputeFonts(KrFont *parent_font, bool force) override;
+  void moveControlBefore(KrControl *control, KrControl *before) override;
+  void extractControl(KrControl *control) override;
+  void insertControl(KrControl *control, KrControl *before) override;
+  // With strict, cantDelete counts too.
+  bool isDeletable(bool strict) override;
+  uint32_t getThemeControlType() override;
+  // The card's handlers, then its backgrounds from the top down, then the
+  // stack.
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
 
   // The control list, bottom first (null when the card is empty).
   KrCardControlRef *getControlRefs() const { return m_controls; }
   // Makes the card the control's parent and puts it on top, opened when
   // the card is open.
   KrCardControlRef *appendControl(KrControl *control);
-  // False when the control is not on the card; with clear roles the focus
-  // and pointer references to it go.
+  // False when the control is not on the card. With clear roles the focus
+  // and pointer roles of its entry go; without, they wait for the entry the
+  // control gets next (a relayer).
   bool removeControl(KrControl *control, bool clear_roles);
   KrCardControlRef *getControlRef(KrControl *control);
   // Every entry resolved again by id; entries whose control is gone go.
   void refreshControls();
   // Every entry keeps its id only.
   void releaseControls();
+  // Resolves every entry; the list.
+  KrCardControlRef *resolveAllControls();
   bool hasControlId(uint32_t id);
+  // The entry of the old id takes the new one (a control's id changed).
+  void changeControlId(uint32_t old_id, uint32_t new_id);
   // Clears the focus and pointer references to the control.
   void forgetControl(KrControl *control);
+  // The focus and pointer references to the old entry move to the new one.
+  void replaceControlRef(KrCardControlRef *old_entry, KrCardControlRef *new_entry);
   void forgetDefaultButton(KrButton *button);
+  // The control with keyboard focus, down through focused groups.
   KrControl *getFocusedControl();
+  KrControl *getDefaultButton() const { return m_default_button.getObject(); }
+  void setDefaultButton(KrControl *button) { m_default_button.setObject(button); }
+  KrControl *getInitialDefaultButton() const { return m_initial_default_button.getObject(); }
+  // The control under the pointer or being pressed.
+  KrControl *getMouseControl();
+  // The control that gets the keys: the first control from the bottom that
+  // takes the focus for the target (a group for its children); the one that
+  // had it loses it. Null leaves no control with focus.
+  void setKeyFocus(KrControl *target);
   // A press on the card in progress.
   bool isMouseDown() const { return m_mouse_is_down != 0; }
   void clearMouseIsDown() { m_mouse_is_down = 0; }
+  void setMarked(bool marked) { setFlag(marked, kKrCardFlagMarked); }
+  bool isMarked() const { return getFlag(kKrCardFlagMarked); }
+  // Whether the card is counted by a card lookup with the filters: marked
+  // cards only, and a background (an id, 0 for any) it must hold.
+  bool matchesFilter(uint32_t background_id, bool marked_only);
+  KrCard *matchesName(uint32_t type, __KrString *name);
+  KrCard *matchesId(uint32_t type, uint32_t id, bool alternative);
+
+  // Finding controls of a type (49: any) under a part (45 the backgrounds,
+  // 46 the card, 0 either or what hcAddressing makes of it). countControls
+  // counts up to and with the control (true when it was reached).
+  bool countControls(uint32_t type, uint32_t part, KrControl *up_to, uint16_t &r_count, bool hc_addressing);
+  KrControl *getChildByNumber(uint32_t number, uint32_t type, uint32_t part);
+  // Chunk selectors: first to tenth, last, middle and any; by id; by name
+  // or number.
+  KrControl *getChild(uint32_t selector, __KrString *value, uint32_t type, uint32_t part);
+  KrControl *getChildByOrdinal(uint32_t selector, uint32_t type, uint32_t part);
+  KrControl *getChildById(uint32_t id, uint32_t type, uint32_t part);
+  KrControl *getChildByName(__KrString *name, uint32_t type, uint32_t part);
   // The control at the layer, counting every control; null outside 1-65535.
   KrControl *getControlAtLayer(uint32_t layer);
   // From the top control down, the first control under the point; the card
   // itself when none.
   KrObject *findObjectAt(int16_t x, int16_t y);
+  // Moves the control to the layer (its position in a walk of every control
+  // of the card, groups before their children); false when refused.
+  bool relayer(KrControl *control, uint32_t layer);
+  // A copy of the card with its controls (or, for a new card, the current
+  // card's backgrounds) into the target stack (the default stack for none);
+  // with new ids the stack inserts it after its current card.
+  KrCard *clone(bool new_ids, bool with_controls, KrStack *target);
+  // Hands every control its per-card data from the pending records; with a
+  // stack the controls also merge their data for its cards.
+  void applyCardData(KrStack *stack);
+  KrCardData *getPendingCardData() const { return m_pending_card_data; }
+
   // "preOpenBackground"/"openBackground" and "closeBackground" for the
   // backgrounds not on the other card, with their nested groups' control
   // messages; the control messages of the card's own groups. False at the
@@ -79,13 +204,79 @@ class KrCard : public KrObject {
   bool sendCloseBackgrounds(KrCard *other);
   bool sendOpenControls(bool before_open);
   bool sendCloseControls();
+  // "bkgnd button N" or "card button N" of the first button of the family
+  // hilited on this card; empty when none.
+  bool getHilitedButtonName(uint16_t family, bool background, __KrString *&r_name);
+  // The find command over the card's fields; true when one found the text.
+  bool findInFields(KrFindContext *context, uint32_t mode, __KrString *text, bool continuing, bool whole);
+  void installAccelerators(KrStack *stack);
+  void removeAccelerators(KrStack *stack);
   // Sets the card rectangle to (0, 0, width, height).
   void setSize(uint16_t width, uint16_t height);
+  // The compositor's layers of the card below and above every control.
+  uint32_t getBackgroundLayerId() const { return m_background_layer_id; }
+  void setBackgroundLayerId(uint32_t id) { m_background_layer_id = id; }
+  uint32_t getForegroundLayerId() const { return m_foreground_layer_id; }
+  void setForegroundLayerId(uint32_t id) { m_foreground_layer_id = id; }
 
  protected:
   KrCardControlRef *m_controls = nullptr;
   KrCardControlRef *m_key_focus = nullptr;
   KrCardControlRef *m_previous_key_focus = nullptr;
   KrCardControlRef *m_mouse_control = nullptr;
+  KrObjectHandleOf<KrControl> m_default_button;
+  KrObjectHandleOf<KrControl> m_initial_default_button;
   uint8_t m_mouse_is_down = 0;
+  KrCardData *m_pending_card_data = nullptr;
+  uint32_t m_background_layer_id = 0;
+  uint32_t m_foreground_layer_id = 0;
+  uint8_t m_selection_started : 1 = 0;
+
+ private:
+  // The roles an entry taken out without clearing them held, for the entry
+  // its control gets next.
+  enum : uint8_t {
+    kRoleKeyFocus = 0x1,
+    kRolePreviousKeyFocus = 0x2,
+    kRoleMouseControl = 0x4,
+  };
+
+  KrStack *getCardStack();
+  // Handles to the entries' controls, bottom first, taken before messages
+  // can change the list.
+  std::vector<KrObjectHandleOf<KrControl>> snapshotControls();
+  template <typename Apply>
+  void forEachControl(Apply apply);
+  // A new entry for the control, first, in front of before or on top.
+  KrCardControlRef *linkControl(KrControl *control, KrCardControlRef *before, bool first);
+  void deleteEntry(KrCardControlRef *entry);
+  void clearRoles(KrCardControlRef *entry);
+  void tellLayerAdded(KrCardControlRef *entry);
+  void tellLayerRemoved(KrCardControlRef *entry);
+  KrCardControlRef *findEntryById(uint32_t id);
+  KrCardControlRef *findEntryAt(int16_t x, int16_t y);
+  KrControl *pressedControl();
+  // The part a lookup without one means in an hcAddressing stack.
+  uint32_t resolvePart(uint32_t type, uint32_t part);
+  template <typename Find>
+  KrControl *findInEntries(uint32_t type, uint32_t part, Find find);
+  KrControl *findByNumberIn(uint32_t number, uint32_t type, uint32_t part);
+  uint16_t layerOf(KrControl *control);
+  bool sendBackgroundMessages(bool open, bool before_open, KrCard *other);
+  void collectCardData(KrCard *copy);
+  void cloneControls(KrCard *copy, bool new_ids, bool same_stack, KrStack *stack);
+
+  uint8_t m_removed_roles = 0;
 };
+
+// The resolved controls of the entries, bottom first; for walks that send
+// no messages.
+template <typename Apply>
+void KrCard::forEachControl(Apply apply) {
+  KrCardControlRef *entry = m_controls;
+  if (entry == nullptr) return;
+  do {
+    if (KrControl *control = entry->getControl()) apply(control);
+    entry = entry->next();
+  } while (entry != m_controls);
+}

@@ -8,31 +8,93 @@
 
 // Group flags of the object flags word.
 enum : uint32_t {
+  kKrGroupFlagRadioBehavior = 0x4000,
+  kKrGroupFlagTabGroupBehavior = 0x8000,
+  kKrGroupFlagCantDelete = 0x10000,
   kKrGroupFlagDontSearch = 0x20000,
+  kKrGroupFlagShowName = 0x40000,
+  kKrGroupFlagHScrollbar = 0x400000,
+  kKrGroupFlagVScrollbar = 0x800000,
   // No background behaviour: the group belongs to one card.
   kKrGroupFlagGroupOnly = 0x01000000,
+  kKrGroupFlagBoundingRectLocked = 0x02000000,
   // Placed on several cards.
   kKrGroupFlagShared = 0x40000000,
 };
 
+// The group's own flags byte.
+enum : uint8_t {
+  kKrGroupLockUpdates = 0x1,
+  kKrGroupClipsToRect = 0x2,
+};
+
 class KrGroup : public KrControl {
  public:
-  KrGroup() = default;
-  KrGroup(const KrGroup &other);
+  // Transparent, borderless, in the tab order, with radio behaviour and no
+  // background behaviour.
+  KrGroup();
+  KrGroup(const KrGroup &other) : KrGroup(other, false) {}
+  // Every child copied, not attached; with copy ids each child keeps its
+  // source's id.
+  KrGroup(const KrGroup &other, bool copy_ids);
   ~KrGroup() override;
 
   uint32_t getType() const override { return kKrObjectTypeGroup; }
   const char *getTypeName() const override { return "group"; }
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onGroup(this); }
+  bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
+  // Open and close pass on to every child.
+  uint32_t open() override;
+  uint32_t close() override;
+  // The pointer and keys go to the child under the pointer or with focus.
+  void focusIn() override;
+  void focusOut() override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool keyUp(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  bool deleteObject(bool undoable) override;
+  void moveControlBefore(KrControl *control, KrControl *before) override;
+  void extractControl(KrControl *control) override;
+  void insertControl(KrControl *control, KrControl *before) override;
+  // The group, then every child as a child.
+  void queueForDeletion(bool is_child) override;
+  // With check, cantDelete counts too; every child must be deletable.
+  bool isDeletable(bool check) override;
+  bool setKeyboardFocus(KrControl *target) override;
+  KrControl *clone(bool attach, uint32_t placement, bool invisible) override;
+  // The group itself (for the group type or any control), then the children.
+  KrControl *findByNumber(uint32_t type, uint16_t &x_count) override;
+  KrControl *findByName(uint32_t type, __KrString *name) override;
+  // The children only with alternate ids or for images.
+  KrControl *findById(uint32_t type, uint32_t id, bool alternate) override;
+  bool countControls(uint32_t type, KrControl *stop_at, uint16_t &x_count) override;
+  // The group or a control inside it, nested groups too, with the id.
+  KrControl *findDescendantById(uint32_t type, uint32_t id);
+  void installAccelerators(KrStack *stack) override;
+  void removeAccelerators(KrStack *stack) override;
+  void setCardData(KrCardData *ring, uint32_t card_id) override;
+  void removeUnusedCardData() override;
+  void collapseCardData(KrStack *stack) override;
+  // The child under the point from the top down, else the group when it is
+  // opaque.
+  KrObject *findObjectAt(int16_t x, int16_t y) override;
 
   bool isBackground() const { return !getFlag(kKrGroupFlagGroupOnly); }
   bool isShared() const { return getFlag(kKrGroupFlagShared); }
 
+  // A copy made by the copy constructor; not placed on any card.
+  KrGroup *cloneGroup(bool attach, uint32_t placement, bool copy_ids, bool invisible);
   // The children ring; setControls makes every child's parent the group.
   KrControl *getControls() const { return m_controls; }
   void setControls(KrControl *ring);
-  // Makes the controls the group's children under the owner and recomputes
-  // the bounds.
+  // Makes the controls the group's children under the owner (the group
+  // takes an id of the owner's stack when it changes stacks), recomputes
+  // the bounds, and on a card moves to the group's cached layer.
   void adoptControls(KrControl *ring, KrObject *owner);
   // Adds a control at the end, opened to the group's open count.
   void appendControl(KrControl *control);
@@ -40,22 +102,58 @@ class KrGroup : public KrControl {
   // group's references to it go too. The child's parent becomes the
   // group's stack.
   void removeControl(KrControl *control, bool forget);
-  // Recomputes the rectangle from the children; true when it changed.
-  bool computeBounds(bool force);
+  // Recomputes the rectangle from the children unless it is locked or
+  // clipped; true when the change was redrawn, false when nothing changed
+  // or the caller must redraw.
+  bool computeBounds(bool follow_pointer);
+  KrRectangle getBoundingRect() const { return m_bounding_rect; }
   // Clears the focused, pointed and pressed references to the control, up
-  // through the enclosing groups.
+  // through the enclosing groups and their card.
   void forgetControl(KrControl *control);
-  KrControl *getMouseControl() const { return m_mouse_control; }
-  void clearMouseControl() { m_mouse_control = nullptr; }
-  KrControl *getFocusedControl() const { return m_focused_control; }
-  // "preOpenControl" or "openControl" to each nested group that handles it;
-  // false on an error.
+  KrControl *getMouseControl() const { return m_mouse_control.getObject(); }
+  void clearMouseControl() { m_mouse_control.clear(); }
+  KrControl *getFocusedControl() const { return m_focused_control.getObject(); }
+  // "preOpenControl" or "openControl" to each nested group that handles it,
+  // parents first; false on an error.
   bool sendOpenControls(bool before_open);
   // "closeControl" to each nested group that handles it, innermost first.
   bool sendCloseControls();
+  // The group's position among the current card's controls, refreshed by
+  // grouping.
+  uint16_t getCachedLayer() const { return m_cached_layer; }
+  void setCachedLayer(uint16_t layer) { m_cached_layer = layer; }
 
  protected:
+  template <typename Apply>
+  void forEachChild(Apply apply);
+  // The child under the point, from the top down.
+  KrControl *findChildAt(int16_t x, int16_t y);
+  void linkChild(KrControl *control, KrControl *before);
+  void redrawUnlessBounded(KrControl *control);
+
   KrControl *m_controls = nullptr;
-  KrControl *m_mouse_control = nullptr;
-  KrControl *m_focused_control = nullptr;
+  KrObjectHandleOf<KrControl> m_focused_control;
+  KrObjectHandleOf<KrControl> m_last_focused_control;
+  KrObjectHandleOf<KrControl> m_pending_focus_control;
+  KrObjectHandleOf<KrControl> m_mouse_control;
+  KrRectangle m_bounding_rect = {0, 0, 0, 0};
+  uint16_t m_cached_layer = UINT16_MAX;
+  uint8_t m_mouse_pressed = 0;
+  uint8_t m_group_flags = 0;
 };
+
+// The object as a group; null when it is none.
+inline KrGroup *KrAsGroup(KrObject *object) {
+  return object != nullptr && object->getType() == kKrObjectTypeGroup ? static_cast<KrGroup *>(object) : nullptr;
+}
+
+// Whether the control is a group placed on several cards.
+inline bool KrIsSharedGroup(KrObject *object) {
+  KrGroup *group = KrAsGroup(object);
+  return group != nullptr && group->isShared();
+}
+
+// The pointer leaves a control: a group passes it on to its child under
+// the pointer, any other control hears "mouseLeave" while the pointer is
+// counted as in it.
+void KrLeaveControl(KrControl *control);

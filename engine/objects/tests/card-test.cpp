@@ -1,0 +1,525 @@
+// Cards: their control list and layers, relayering in and out of groups,
+// lookups with hcAddressing, the message path through backgrounds, opening
+// and closing, copying, deletion and the least routing of input.
+#include "engine/objects/tests/card-fixture.h"
+
+#include "engine/objects/redraw-hooks.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
+
+namespace {
+
+class CardTest : public KrCardTest {
+ protected:
+  void SetUp() override {
+    KrCardTest::SetUp();
+    home = makeStack("Home");
+    page = makeCard(home);
+  }
+  KrControl *at(uint32_t layer) { return page->getControlAtLayer(layer); }
+  // A button of the stack on top of the card.
+  KrTestButton *place(const char *button_name, KrRectangle rectangle = {0, 0, 10, 10}) {
+    KrTestButton *button = makeButton(home, button_name, rectangle);
+    page->appendControl(button);
+    return button;
+  }
+
+  KrTestStack *home;
+  KrCard *page;
+};
+
+TEST_F(CardTest, ANewCardHasNoBorderAndAnEmptyCardFindsNothing) {
+  EXPECT_FALSE(page->getFlag(kKrObjectFlagShowBorder));
+  uint16_t count = 7;
+  EXPECT_FALSE(page->countControls(kKrObjectTypeControl, 0, nullptr, count, true));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(page->getChildByNumber(1, kKrObjectTypeButton, 0), nullptr);
+  EXPECT_EQ(page->getControlAtLayer(1), nullptr);
+  EXPECT_EQ(page->findObjectAt(1, 1), page);
+  EXPECT_EQ(page->getFocusedControl(), nullptr);
+  EXPECT_EQ(page->getThemeControlType(), 21u);
+}
+
+TEST_F(CardTest, RelayeringOnAnEmptyCardPutsTheControlFirstOrOnTop) {
+  page->open();
+  for (uint32_t layer : {0u, 1u, 2u, 40u}) {
+    KrTestButton *button = makeButton(home, "A");
+    ASSERT_TRUE(page->relayer(button, layer)) << layer;
+    EXPECT_EQ(layers(page), "A") << layer;
+    EXPECT_EQ(button->getParent(), page);
+    ASSERT_TRUE(page->removeControl(button, true));
+  }
+}
+
+TEST_F(CardTest, RelayeringIsRefusedOnAClosedCardAndForAnotherCardsControl) {
+  KrTestButton *button = makeButton(home, "A");
+  page->appendControl(button);
+  EXPECT_FALSE(page->relayer(button, 1));
+  KrCard *other = makeCard(home);
+  other->open();
+  EXPECT_FALSE(other->relayer(button, 1));
+  EXPECT_EQ(layers(other), "");
+}
+
+TEST_F(CardTest, RelayeringPlainControls) {
+  struct Case {
+    const char *name;
+    uint32_t layer;
+    const char *expected;
+  };
+  const Case kCases[] = {
+      {"C", 1, "C A B"}, {"C", 0, "C A B"}, {"A", 2, "B A C"},
+      {"A", 3, "B C A"}, {"A", 99, "B C A"}, {"B", 2, "A B C"},
+  };
+  page->open();
+  for (const Case &test : kCases) {
+    while (page->getControlRefs() != nullptr) page->removeControl(page->getControlRefs()->getControl(), true);
+    KrTestButton *a = makeButton(home, "A");
+    KrTestButton *b = makeButton(home, "B");
+    KrTestButton *c = makeButton(home, "C");
+    for (KrControl *control : {static_cast<KrControl *>(a), static_cast<KrControl *>(b), static_cast<KrControl *>(c)})
+      page->appendControl(control);
+    KrControl *moved = test.name[0] == 'A' ? static_cast<KrControl *>(a) : test.name[0] == 'B' ? b : c;
+    ASSERT_TRUE(page->relayer(moved, test.layer));
+    EXPECT_EQ(layers(page), test.expected) << test.name << " to " << test.layer;
+  }
+}
+
+// A, a group G holding x and y, then B or C: where a control relayered to
+// each layer lands.
+class RelayerGroupTest : public CardTest, public testing::WithParamInterface<bool> {
+ protected:
+  void build(bool top_is_c) {
+    a = makeButton(home, "A");
+    x = makeButton(home, "x");
+    y = makeButton(home, "y");
+    top = makeButton(home, top_is_c ? "C" : "B");
+    group = makeGroup(home, "G", {x, y});
+    for (KrControl *control : {static_cast<KrControl *>(a), static_cast<KrControl *>(group), static_cast<KrControl *>(top)})
+      page->appendControl(control);
+    page->open();
+  }
+  KrTestButton *a, *x, *y, *top;
+  KrGroup *group;
+};
+
+TEST_F(RelayerGroupTest, WithGroupedRelayeringOffALayerInsideAGroupGoesBelowOrAboveTheGroup) {
+  struct Case {
+    bool move_a;
+    uint32_t layer;
+    const char *expected;
+  };
+  // Moving B takes the top entry out, so G is on top and the control
+  // always goes below it; moving A leaves C above the group.
+  const Case kCases[] = {
+      {false, 3, "A G[x y] B"}, {false, 4, "A B G[x y]"}, {false, 5, "A B G[x y]"},
+      {true, 2, "G[x y] A C"},  {true, 3, "A G[x y] C"},  {true, 4, "G[x y] A C"},
+  };
+  for (const Case &test : kCases) {
+    build(test.move_a);
+    ASSERT_TRUE(page->relayer(test.move_a ? a : top, test.layer));
+    EXPECT_EQ(layers(page), test.expected) << (test.move_a ? "A" : "B") << " to " << test.layer;
+    page->close();
+    while (page->getControlRefs() != nullptr) page->removeControl(page->getControlRefs()->getControl(), true);
+  }
+}
+
+TEST_F(RelayerGroupTest, WithGroupedRelayeringOffAGroupedControlIsNotMoved) {
+  build(false);
+  EXPECT_FALSE(page->relayer(x, 1));
+  EXPECT_EQ(layers(page), "A G[x y] B");
+}
+
+TEST_F(RelayerGroupTest, WithGroupedRelayeringOnControlsMoveIntoAndOutOfGroups) {
+  KrRelayerGroupedControls = 1;
+  build(false);
+  ASSERT_TRUE(page->relayer(top, 4));
+  EXPECT_EQ(layers(page), "A G[x B y]");
+  EXPECT_EQ(top->getParent(), group);
+  ASSERT_TRUE(page->relayer(top, 3));
+  EXPECT_EQ(layers(page), "A G[B x y]");
+  ASSERT_TRUE(page->relayer(top, 1));
+  EXPECT_EQ(layers(page), "B A G[x y]");
+  EXPECT_EQ(top->getParent(), page);
+  EXPECT_TRUE(top->isOpen());
+}
+
+TEST_F(RelayerGroupTest, RelayeringKeepsTheFocusOfTheMovedControl) {
+  build(false);
+  page->setKeyFocus(a);
+  ASSERT_TRUE(page->relayer(a, 99));
+  EXPECT_EQ(layers(page), "G[x y] B A");
+  EXPECT_EQ(page->getFocusedControl(), a);
+  EXPECT_EQ(a->getOpenCount(), 1u);
+}
+
+TEST_F(RelayerGroupTest, LayersCountGroupsBeforeTheirChildren) {
+  build(false);
+  const char *const kExpected[] = {"A", "G", "x", "y", "B"};
+  for (uint32_t layer = 1; layer <= 5; ++layer) EXPECT_EQ(nameOf(at(layer)), kExpected[layer - 1]) << layer;
+  EXPECT_EQ(at(0), nullptr);
+  EXPECT_EQ(at(6), nullptr);
+  EXPECT_EQ(at(70000), nullptr);
+  uint16_t count = 0;
+  EXPECT_TRUE(page->countControls(kKrObjectTypeControl, 0, x, count, false));
+  EXPECT_EQ(count, 3);
+  EXPECT_FALSE(page->countControls(kKrObjectTypeButton, 0, nullptr, count, false));
+  EXPECT_EQ(count, 4);
+}
+
+// A card button, a card field and a background holding a field and a
+// button, in that order.
+class HCAddressingTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    card_button = makeButton(home, "cb");
+    card_field = makeControl<KrField>(home, "cf");
+    bg_field = makeControl<KrField>(home, "bf");
+    bg_button = makeButton(home, "bb");
+    background = makeGroup(home, "BG", {bg_field, bg_button}, true);
+    for (KrControl *control : {static_cast<KrControl *>(card_button), static_cast<KrControl *>(card_field),
+                               static_cast<KrControl *>(background)})
+      page->appendControl(control);
+  }
+  KrTestButton *card_button, *bg_button;
+  KrField *card_field, *bg_field;
+  KrGroup *background;
+};
+
+TEST_F(HCAddressingTest, UnqualifiedNumbersCountBackgroundFieldsAndCardButtons) {
+  struct Case {
+    bool hc;
+    uint32_t type;
+    uint32_t part;
+    uint32_t number;
+    const char *expected;
+  };
+  const Case kCases[] = {
+      {false, kKrObjectTypeField, 0, 1, "cf"},
+      {false, kKrObjectTypeField, 0, 2, "bf"},
+      {false, kKrObjectTypeButton, 0, 2, "bb"},
+      {true, kKrObjectTypeField, 0, 1, "bf"},
+      {true, kKrObjectTypeField, 0, 2, "-"},
+      {true, kKrObjectTypeButton, 0, 1, "cb"},
+      {true, kKrObjectTypeButton, 0, 2, "-"},
+      {true, kKrObjectTypeField, kKrPartCard, 1, "cf"},
+      {true, kKrObjectTypeButton, kKrPartBackground, 1, "bb"},
+      {true, kKrObjectTypeControl, 0, 3, "BG"},
+      {true, kKrObjectTypeGroup, kKrPartCard, 1, "BG"},
+      {false, kKrObjectTypeButton, 0, 0, "-"},
+      {false, kKrObjectTypeCard, 0, 1, "-"},
+  };
+  for (const Case &test : kCases) {
+    home->setFlag(test.hc, kKrStackFlagHCAddressing);
+    EXPECT_EQ(nameOf(page->getChildByNumber(test.number, test.type, test.part)), test.expected)
+        << test.hc << " " << test.type << " " << test.part << " " << test.number;
+  }
+}
+
+TEST_F(HCAddressingTest, ChunkSelectorsPickByOrdinalIdNameAndNumber) {
+  struct Case {
+    uint32_t selector;
+    const char *value;
+    uint32_t type;
+    const char *expected;
+  };
+  const std::string id_text = std::to_string(bg_button->getId());
+  const Case kCases[] = {
+      {11, nullptr, kKrObjectTypeButton, "cb"},   {12, nullptr, kKrObjectTypeButton, "bb"},
+      {21, nullptr, kKrObjectTypeControl, "bb"},  {24, nullptr, kKrObjectTypeControl, "BG"},
+      {27, id_text.c_str(), kKrObjectTypeButton, "bb"}, {27, id_text.c_str(), kKrObjectTypeField, "-"},
+      {27, "x", kKrObjectTypeButton, "-"},          {28, "bf", kKrObjectTypeField, "bf"},
+      {28, "field \"cf\"", kKrObjectTypeField, "cf"}, {28, "2", kKrObjectTypeField, "bf"},
+      {28, "0", kKrObjectTypeField, "-"},           {28, "nothing", kKrObjectTypeField, "-"},
+      {9, "1", kKrObjectTypeField, "-"},
+  };
+  for (const Case &test : kCases) {
+    KrAutoValue<__KrString> value(test.value != nullptr ? KrTestString(test.value) : nullptr);
+    EXPECT_EQ(nameOf(page->getChild(test.selector, value.get(), test.type, 0)), test.expected)
+        << test.selector << " " << (test.value != nullptr ? test.value : "");
+  }
+  EXPECT_NE(page->getChildByOrdinal(25, kKrObjectTypeButton, 0), nullptr);
+  EXPECT_EQ(page->getChildByOrdinal(21, kKrObjectTypeImage, 0), nullptr);
+}
+
+TEST_F(HCAddressingTest, ALookupGivesAControlOfTheStackTheCardAsParent) {
+  card_field->setParent(home);
+  EXPECT_EQ(page->getChildByNumber(1, kKrObjectTypeField, 0), card_field);
+  EXPECT_EQ(card_field->getParent(), page);
+}
+
+TEST_F(CardTest, OpeningResolvesTheControlsAndClosingLeavesIdsOnly) {
+  KrTestButton *a = place("A");
+  KrTestButton *b = place("B");
+  a->setParent(home);
+  page->open();
+  EXPECT_TRUE(a->isOpen());
+  EXPECT_TRUE(b->isOpen());
+  EXPECT_EQ(a->getParent(), page);
+  page->close();
+  EXPECT_FALSE(a->isOpen());
+  EXPECT_FALSE(b->isOpen());
+  EXPECT_EQ(page->getControlRefs()->getId(), a->getId());
+}
+
+TEST_F(CardTest, RefreshingDropsTheEntriesOfDeletedControls) {
+  KrTestButton *a = place("A");
+  place("B");
+  page->open();
+  page->setKeyFocus(a);
+  home->removeControl(a);
+  delete a;
+  page->refreshControls();
+  EXPECT_EQ(layers(page), "B");
+  EXPECT_EQ(page->getFocusedControl(), nullptr);
+  EXPECT_FALSE(page->hasControlId(0));
+}
+
+TEST_F(CardTest, ControlIdsChangeAndTheFiltersSeeThem) {
+  KrGroup *background = makeGroup(home, "BG", {}, true);
+  page->appendControl(background);
+  const uint32_t old_id = background->getId();
+  EXPECT_TRUE(page->matchesFilter(old_id, false));
+  EXPECT_FALSE(page->matchesFilter(old_id, true));
+  page->setMarked(true);
+  EXPECT_TRUE(page->matchesFilter(0, true));
+  background->setId(home->newObjectId());
+  page->changeControlId(old_id, background->getId());
+  EXPECT_FALSE(page->hasControlId(old_id));
+  EXPECT_EQ(page->getControlRefs()->getControl(), background);
+  EXPECT_EQ(page->matchesId(kKrObjectTypeCard, page->getId(), false), page);
+  EXPECT_EQ(page->matchesId(kKrObjectTypeButton, page->getId(), false), nullptr);
+}
+
+TEST_F(CardTest, InsertingAndMovingControlsTellsTheCompositor) {
+  static std::vector<std::string> s_layers;
+  KrTheRedrawHooks.layer_added = [](KrCard *, KrControl *control, KrControl *below, KrControl *above) {
+    s_layers.push_back("+" + nameOf(control) + " " + nameOf(below) + " " + nameOf(above));
+  };
+  KrTheRedrawHooks.layer_removed = [](KrCard *, KrControl *control, KrControl *below, KrControl *above) {
+    s_layers.push_back("-" + nameOf(control) + " " + nameOf(below) + " " + nameOf(above));
+  };
+  KrTestButton *a = makeButton(home, "A");
+  KrTestButton *b = makeButton(home, "B");
+  auto *c = new KrTestButton(&alive);
+  ASSERT_TRUE(c->setNameFromCString("C"));
+  page->appendControl(a);
+  page->appendControl(b);
+  page->insertControl(c, a);
+  EXPECT_EQ(layers(page), "C A B");
+  EXPECT_EQ(c->getParent(), page);
+  page->moveControlBefore(c, nullptr);
+  EXPECT_EQ(layers(page), "A B C");
+  page->moveControlBefore(a, b);
+  EXPECT_EQ(layers(page), "A B C");
+  page->extractControl(b);
+  EXPECT_EQ(layers(page), "A C");
+  home->appendControl(b);
+  KrTheRedrawHooks = {};
+  const std::vector<std::string> kExpected = {"+A - -", "+B A -", "+C - A", "-C - A", "+C B -", "-B A C"};
+  EXPECT_EQ(s_layers, kExpected);
+}
+
+TEST_F(CardTest, ABackgroundMessageReachesEveryBackgroundTopDownBeforeTheStack) {
+  KrGroup *lower = makeGroup(home, "Lower", {}, true);
+  KrGroup *upper = makeGroup(home, "Upper", {}, true);
+  KrGroup *own = makeGroup(home, "Own", {});
+  for (KrControl *control : {static_cast<KrControl *>(lower), static_cast<KrControl *>(own),
+                             static_cast<KrControl *>(upper)})
+    page->appendControl(control);
+  setScript(lower, PASS("lower"));
+  setScript(upper, PASS("upper"));
+  setScript(own, PASS("own"));
+  setScript(home, NOTE("stack"));
+  page->open();
+  EXPECT_EQ(send(page, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "upper lower stack");
+
+  s_log.clear();
+  setScript(upper, NOTE("upper"));
+  EXPECT_EQ(send(page, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "upper");
+
+  // A message passed by a background does not come back to it.
+  s_log.clear();
+  setScript(upper, PASS("upper"));
+  EXPECT_EQ(send(upper, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "upper lower stack");
+}
+
+TEST_F(CardTest, BackgroundsOpenAndCloseOnlyWhenTheyChange) {
+  KrGroup *shared = makeGroup(home, "Shared", {}, true);
+  KrGroup *mine = makeGroup(home, "Mine", {}, true);
+  KrTestButton *inner_button = makeButton(home, "ib");
+  KrGroup *inner = makeGroup(home, "Inner", {inner_button});
+  home->removeControl(inner);
+  KrGroup *own = makeGroup(home, "Own", {inner});
+  KrCard *other = makeCard(home);
+  page->appendControl(shared);
+  page->appendControl(mine);
+  page->appendControl(own);
+  other->appendControl(shared);
+  setScript(page,
+            "on openBackground pId\n  note \"open\" && pId\nend openBackground\n"
+            "on closeBackground pId\n  note \"close\" && pId\nend closeBackground\n");
+  setScript(mine, "on openControl\n  note \"mine opens\"\nend openControl\n");
+  setScript(own, "on openControl\n  note \"own opens\"\nend openControl\n"
+                 "on closeControl\n  note \"own closes\"\nend closeControl\n");
+  setScript(inner, "on openControl\n  note \"inner opens\"\nend openControl\n"
+                   "on closeControl\n  note \"inner closes\"\nend closeControl\n");
+  page->open();
+  EXPECT_TRUE(page->sendOpenBackgrounds(false, other));
+  EXPECT_TRUE(page->sendOpenControls(false));
+  EXPECT_TRUE(page->sendCloseControls());
+  EXPECT_TRUE(page->sendCloseBackgrounds(other));
+  const std::string mine_id = std::to_string(mine->getId());
+  EXPECT_EQ(log(), "open " + mine_id + " mine opens own opens inner opens inner closes own closes close " + mine_id);
+}
+
+TEST_F(CardTest, DeletingACardWhileItsStackEditsABackgroundFailsWith347) {
+  KrCard *second = makeCard(home);
+  KrGroup *background = makeGroup(home, "BG", {}, true);
+  second->appendControl(background);
+  home->editBackground(background);
+  KrExecErrors->clear();
+  EXPECT_FALSE(second->deleteObject(false));
+  EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 4), "347,");
+  EXPECT_EQ(home->getCards()->nextNode(), second);
+  home->editBackground(nullptr);
+}
+
+TEST_F(CardTest, CantDeleteAndRunningHandlersKeepACard) {
+  page->setFlag(true, kKrCardFlagCantDelete);
+  EXPECT_FALSE(page->isDeletable(true));
+  EXPECT_TRUE(page->isDeletable(false));
+  page->setFlag(false, kKrCardFlagCantDelete);
+  KrTestButton *busy = makeButton(home, "Busy");
+  page->appendControl(busy);
+  busy->beginHandler();
+  EXPECT_FALSE(page->isDeletable(true));
+  busy->endHandler();
+  EXPECT_TRUE(page->isDeletable(true));
+}
+
+TEST_F(CardTest, DeletingTheLastCardLeavesANewCard) {
+  KrTestButton *button = makeButton(home, "A");
+  page->appendControl(button);
+  KrObjectHandle held(button);
+  setScript(page, "on deleteCard\n  note \"deleting\"\nend deleteCard\n");
+  ASSERT_TRUE(page->deleteObject(false));
+  EXPECT_EQ(log(), "deleting");
+  ASSERT_NE(home->getCards(), nullptr);
+  EXPECT_NE(home->getCards(), page);
+  EXPECT_TRUE(home->getCards()->isAlone());
+  EXPECT_FALSE(held.isValid());
+  EXPECT_EQ(home->getControls(), nullptr);
+  delete page;
+  KrDeletionPoolDrain();
+}
+
+TEST_F(CardTest, DeletingACardKeepsItsSharedGroupsInTheStack) {
+  KrGroup *shared = makeGroup(home, "BG", {makeButton(home, "inside")}, true);
+  KrTestButton *own = makeButton(home, "own");
+  KrCard *other = makeCard(home);
+  page->appendControl(shared);
+  page->appendControl(own);
+  other->appendControl(shared);
+  KrObjectHandle held_shared(shared), held_own(own);
+  ASSERT_TRUE(page->deleteObject(false));
+  EXPECT_TRUE(held_shared.isValid());
+  EXPECT_FALSE(held_own.isValid());
+  EXPECT_EQ(shared->getParent(), home);
+  EXPECT_EQ(home->getControls(), shared);
+  EXPECT_TRUE(home->getControls()->isAlone());
+  EXPECT_EQ(layers(other), "BG[inside]");
+  delete page;
+  KrDeletionPoolDrain();
+}
+
+TEST_F(CardTest, CopyingACardToAnotherStackClonesItsSharedGroups) {
+  KrGroup *shared = makeGroup(home, "BG", {makeButton(home, "inside")}, true);
+  KrTestButton *own = makeButton(home, "own");
+  page->appendControl(shared);
+  page->appendControl(own);
+  KrTestStack *elsewhere = makeStack("Elsewhere");
+  makeCard(elsewhere);
+
+  KrCard *copy = page->clone(true, true, elsewhere);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getParent(), elsewhere);
+  EXPECT_EQ(layers(copy), "BG[inside] own");
+  KrControl *copied_group = copy->getControlRefs()->getControl();
+  EXPECT_NE(copied_group, shared);
+  EXPECT_EQ(copied_group->getParent(), copy);
+  EXPECT_EQ(elsewhere->getControlById(kKrObjectTypeGroup, copied_group->getId()), copied_group);
+  EXPECT_NE(copy->getControlRefs()->next()->getControl(), own);
+  EXPECT_EQ(elsewhere->getCurrentCard(), copy);
+  EXPECT_EQ(layers(page), "BG[inside] own");
+}
+
+TEST_F(CardTest, CopyingACardWithinItsStackSharesItsSharedGroups) {
+  KrGroup *shared = makeGroup(home, "BG", {}, true);
+  KrTestButton *own = makeButton(home, "own");
+  page->appendControl(shared);
+  page->appendControl(own);
+  KrCard *copy = page->clone(true, true, home);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getControlRefs()->getControl(), shared);
+  KrControl *copied = copy->getControlRefs()->next()->getControl();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, own);
+  EXPECT_NE(copied->getId(), own->getId());
+  EXPECT_NE(copy->getId(), page->getId());
+  EXPECT_EQ(home->getCurrentCard(), copy);
+}
+
+TEST_F(CardTest, ANewCardTakesTheBackgroundsOfTheCurrentCard) {
+  KrGroup *shared = makeGroup(home, "BG", {}, true);
+  page->appendControl(makeButton(home, "own"));
+  page->appendControl(shared);
+  KrCard *fresh = page->clone(true, false, home);
+  EXPECT_EQ(layers(fresh), "BG[]");
+}
+
+TEST_F(CardTest, ThePointerEntersAndLeavesControlsAndPressesGoToTheOneUnderIt) {
+  KrTestButton *left = place("Left", {0, 0, 10, 10});
+  KrTestButton *right = place("Right", {20, 0, 10, 10});
+  setScript(left, "on mouseEnter\n  note \"enter left\"\nend mouseEnter\n"
+                  "on mouseLeave\n  note \"leave left\"\nend mouseLeave\n");
+  setScript(right, "on mouseEnter\n  note \"enter right\"\nend mouseEnter\n"
+                   "on mouseDown b\n  note \"down right\" && b\nend mouseDown\n");
+  setScript(page, "on mouseMove x\n  note \"card move\" && x\nend mouseMove\n"
+                  "on mouseDown b\n  note \"card down\" && b\nend mouseDown\n");
+  page->open();
+  EXPECT_TRUE(page->mouseMove(5, 5));
+  EXPECT_TRUE(page->mouseMove(6, 5));
+  EXPECT_TRUE(page->mouseMove(25, 5));
+  EXPECT_FALSE(page->mouseMove(15, 5));
+  EXPECT_EQ(log(), "enter left move Left move Left leave left enter right move Right card move 15");
+  s_log.clear();
+  page->mouseMove(25, 5);
+  EXPECT_TRUE(page->mouseDown(1));
+  EXPECT_TRUE(page->mouseUp(1, false));
+  EXPECT_EQ(log(), "enter right move Right down right 1");
+  s_log.clear();
+  page->mouseMove(15, 5);
+  s_log.clear();
+  EXPECT_TRUE(page->mouseDown(2));
+  EXPECT_EQ(log(), "card down 2");
+}
+
+TEST_F(CardTest, KeysAndFocusGoToTheFocusedControl) {
+  KrTestButton *a = place("A");
+  KrTestButton *b = place("B");
+  page->open();
+  page->setKeyFocus(b);
+  EXPECT_EQ(page->getFocusedControl(), b);
+  EXPECT_TRUE(page->keyDown(nullptr, 'x'));
+  page->focusOut();
+  page->focusIn();
+  page->setKeyFocus(a);
+  EXPECT_EQ(log(), "focusIn B key B focusOut B focusIn B focusOut B focusIn A");
+}
+
+}  // namespace
