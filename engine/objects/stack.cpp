@@ -4,6 +4,7 @@
 
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
+#include "engine/objects/group.h"
 #include "foundation/string.h"
 
 KrStack::KrStack() : m_file_name(KrValueRetain(kKrEmptyString)) { m_id = kFirstId; }
@@ -80,7 +81,9 @@ KrControl *KrStack::getControlById(uint32_t type, uint32_t id) {
   KrControl *control = m_controls;
   if (control == nullptr) return nullptr;
   do {
-    if (KrControl *found = control->findById(type, id, false)) return found;
+    KrGroup *group = KrAsGroup(control);
+    KrControl *found = group != nullptr ? group->findDescendantById(type, id) : control->findById(type, id, false);
+    if (found != nullptr) return found;
     control = static_cast<KrControl *>(control->nextNode());
   } while (control != m_controls);
   return nullptr;

@@ -39,6 +39,14 @@ TEST_F(CardControlRefTest, ResolvesItsIdAmongTheStacksControlsOnDemand) {
   EXPECT_EQ(entry.getControl(), first);
 }
 
+TEST_F(CardControlRefTest, ControlsInsideGroupsResolveToo) {
+  KrGroup *group = makeGroup(home, "G", {second});
+  entry.setId(second->getId());
+  EXPECT_EQ(entry.getControl(), second);
+  entry.setId(group->getId());
+  EXPECT_EQ(entry.getControl(), group);
+}
+
 TEST_F(CardControlRefTest, SetIdOnAResolvedEntrySearchesAgainByTheNewId) {
   entry.setControl(first);
   entry.setId(second->getId());
