@@ -523,3 +523,37 @@ TEST_F(CardTest, KeysAndFocusGoToTheFocusedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardTest, APastedCardTakesNewIdsForItselfAndItsControls) {
+  KrTestButton *button = makeButton(home, "A");
+  home->removeControl(button);
+  auto *pasted = new KrCard;
+  pasted->appendControl(button);
+  const uint32_t old_button_id = button->getId();
+  KrDefaultStack.setObject(home);
+  pasted->placePasted();
+  EXPECT_EQ(pasted->getParent(), home);
+  EXPECT_NE(pasted->getId(), 0u);
+  EXPECT_GT(button->getId(), pasted->getId());
+  EXPECT_NE(button->getId(), old_button_id);
+  EXPECT_EQ(pasted->getControlRefs()->getId(), button->getId());
+  EXPECT_EQ(home->getControlById(kKrObjectTypeButton, button->getId()), button);
+  EXPECT_EQ(home->getCurrentCard(), pasted);
+  EXPECT_EQ(home->getCards()->nextNode(), pasted);
+}
+
+TEST_F(CardTest, NoButtonIsHilitedAndNoFieldFindsTextYet) {
+  place("A");
+  page->appendControl(makeControl<KrField>(home, "F"));
+  KrAutoValue<__KrString> name;
+  ASSERT_TRUE(page->getHilitedButtonName(0, false, name.out()));
+  EXPECT_EQ(KrTestText(name.get()), "");
+  KrAutoValue<__KrString> text(KrTestString("word"));
+  EXPECT_FALSE(page->findInFields(nullptr, 0, text.get(), false, false));
+  page->setFlag(true, kKrCardFlagDontSearch);
+  EXPECT_FALSE(page->findInFields(nullptr, 0, text.get(), false, false));
+}
+
+}  // namespace
