@@ -7,6 +7,8 @@ KrInterfaceServices *KrTheInterfaceServices = nullptr;
 
 uint8_t KrBusyCursorOn = 0;
 KrCursor *KrScriptCursor = nullptr;
+KrCursor *KrCursors[kKrStandardCursorCount] = {};
+KrCursor *KrDefaultCursor = nullptr;
 KrHeldObject KrErrorDialogsLocker;
 uint8_t KrInterruptRequested = 0;
 KrHeldObject KrMessagePathCard;

@@ -96,6 +96,11 @@ extern KrInterfaceServices *KrTheInterfaceServices;
 extern uint8_t KrBusyCursorOn;
 // The cursor the script chose; null means the tool's cursor.
 extern KrCursor *KrScriptCursor;
+// The screen's standard cursors (null until it loads them) and the cursor
+// windows show when nothing chose another.
+constexpr uint32_t kKrStandardCursorCount = 29;
+extern KrCursor *KrCursors[kKrStandardCursorCount];
+extern KrCursor *KrDefaultCursor;
 extern KrHeldObject KrErrorDialogsLocker;
 extern uint8_t KrInterruptRequested;
 // A card that message sending adds to the message path while it is set.
