@@ -1,10 +1,62 @@
 // The root object: above every main stack, at the end of every message
-// path, and the entry point of the window events.
+// path, and the entry point of the window events. It owns the main stacks,
+// the engine's panel stacks, the stacks shown as menu panels, the loaded
+// externals, the font cache, the library mappings and the drag-and-drop
+// state of the windows, and answers the defaults of the text and colour
+// properties that every object inherits when nothing on its path sets them.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/objects/external-handlers.h"
+#include "engine/objects/font-cache.h"
 #include "engine/objects/object.h"
+
+// The dispatcher's flag that allows editing without the caller forcing it.
+constexpr uint32_t kKrDispatchFlagEditingAllowed = 0x4000;
+
+// The drag actions.
+enum : uint32_t {
+  kKrDragActionNone = 0,
+  kKrDragActionMove = 1,
+  kKrDragActionCopy = 2,
+};
+
+// The modifier bit of option or alt in KrModifierState.
+constexpr uint16_t kKrModifierOption = 0x4;
+// The key code of Escape.
+constexpr uint32_t kKrKeyEscape = 0xFF1B;
+
+// The defaults of the dispatcher's read-only properties.
+constexpr uint16_t kKrDefaultTextSize = 14;
+constexpr uint16_t kKrDefaultTextAlign = 0;
+constexpr uint16_t kKrDefaultTextStyle = 0x55;
+constexpr uint16_t kKrDefaultTextHeight = 18;
+
+// What the dispatcher asks of the platform's drag and drop and of the
+// modules that answer messages; each is installed by the layer that has it,
+// and an entry left null is skipped (without a drag board no drag starts,
+// without modules no module handles a message).
+struct KrDispatchHooks {
+  // The drag board: empties it, says whether it holds nothing, pulls the
+  // platform's contents into it and lets them go.
+  void (*clear_drag_board)();
+  bool (*drag_board_is_empty)();
+  void (*pull_drag_board)();
+  void (*release_drag_board)();
+  // Runs the platform drag from a window with the allowed actions, the drag
+  // image (null for none) and its offset; the action it ended with.
+  uint32_t (*drag_drop)(KrWindow window, uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y);
+  // The handlers of the loaded library modules, by message name: 10 when no
+  // module has one, 0 when one reported an error.
+  KrExecStatus (*handle_module_message)(__KrName *name, KrParameter *parameters);
+  // A relaunch that another running instance takes over.
+  bool (*handle_relaunch)();
+  // Looks for a button of the open stacks whose mnemonic is the key and
+  // activates it; false when none is.
+  bool (*activate_mnemonic)(__KrString *text, uint32_t key);
+};
+extern KrDispatchHooks KrTheDispatchHooks;
 
 class KrDispatch : public KrObject {
  public:
@@ -12,22 +64,57 @@ class KrDispatch : public KrObject {
   ~KrDispatch() override;
 
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onObject(this); }
+  void timer(__KrName *name, KrParameter *parameters) override;
+  // The end of the message path: the library stacks, the back scripts, the
+  // externals and the library modules.
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
+  // The dispatcher's own font, then every main stack's from it.
+  bool recomputeFonts(KrFont *parent_font, bool force) override;
+  // Whether objects may be edited: always when forced, without a user
+  // interface, or while the dispatcher's editing flag is set.
+  virtual bool isEditingAllowed(bool forced);
 
-  // The main stacks.
+  // The main stacks. Adding and removing set KrMainStacksChanged.
   void addStack(KrStack *stack);
   void removeStack(KrStack *stack);
   KrStack *getStacks() const { return m_stacks; }
   bool isMainStack(KrStack *stack);
-  // The main stack or substack of the name, caselessly; null for none.
+  // The short names of the main stacks, one a line; empty without any.
+  bool getStackNames(__KrString *&r_names);
+  // Takes the stack down, with its substacks when asked, and deletes it.
+  void destroyStack(KrStack *stack, bool with_substacks);
+  // Calls back with every main stack and substack, then the menu panels
+  // and the panel stacks; stops at the first false, which it answers.
+  bool forEachStack(bool (*callback)(KrStack *stack, void *argument), void *argument);
+
+  // The engine's own stacks that are no main stacks (popup widgets,
+  // player popups, the tooltip), and the stacks button menus show.
+  void addPanelStack(KrStack *stack);
+  void removePanelStack(KrStack *stack);
+  bool isPanelStack(KrStack *stack);
+  void addMenuPanel(KrStack *stack);
+  void removeMenuPanel(KrStack *stack);
+  // The stack shown as an open popup menu, or null: while set it hears the
+  // keys and the pointer in place of the window's stack.
+  KrStack *getMenuStack() const { return m_menu_stack.getObject(); }
+  void setMenuStack(KrStack *stack);
+  void clearMenuStack() { m_menu_stack.clear(); }
+  // Closes the menu stack's menu and forgets it.
+  void closeMenu(KrStack *stack);
+
+  // Lookups. By name: the main stacks and their substacks, caselessly, by
+  // name or file name; null for none.
   KrStack *findStackByName(__KrName *name);
   KrStack *findStackById(uint32_t id);
+  KrStack *findStackByWindowId(uint32_t id);
   KrStack *findStackByWindow(KrWindow window);
-  // The stack shown as an open popup menu, or null.
-  KrStack *getMenuStack() const { return m_menu_stack; }
-  bool isPanelStack(KrStack *stack);
-  void removePanelStack(KrStack *stack);
+  // The first object of the type with the id, or the name, in the main
+  // stacks. Images named by a URL are fetched once and kept.
+  KrObject *findObjectInStacks(uint32_t type, uint32_t id);
+  KrObject *findObjectByName(uint32_t type, __KrName *name);
 
-  // Window events from the platform's window procedure.
+  // Window events from the platform's window procedure; an event for a
+  // window of no stack is dropped.
   void configure(KrWindow window);
   void closeRequest(KrWindow window);
   void windowFocusIn(KrWindow window);
@@ -39,16 +126,94 @@ class KrDispatch : public KrObject {
   void windowMouseUp(KrWindow window, uint16_t button);
   void windowDoubleDown(KrWindow window, uint16_t button);
   void windowDoubleUp(KrWindow window, uint16_t button);
+  // The window lost the mouse capture while the pointer was grabbed.
+  void windowCancelMode(KrWindow window);
   void windowDragStart(KrWindow window, uint16_t button);
+  // A drag from anywhere over one of the program's windows.
+  void windowDragEnter(KrWindow window);
+  uint32_t windowDragMove(KrWindow window, int16_t x, int16_t y);
+  void windowDragLeave(KrWindow window);
+  uint32_t windowDrop(KrWindow window);
+  // A script releases the mouse on a stack.
+  void mouseRelease(KrStack *stack, uint16_t button);
 
- protected:
+  // Clipboard and drag and drop.
+  bool paste(KrObject *&r_last_object, bool explicit_paste);
+  void dropped(bool ending_only);
+  bool isDragging() const { return m_dragging_over != 0; }
+  bool isDraggingOut() const { return m_dragging_out != 0; }
+
+  // Fonts: the cache, made on first use; a record of the cache; emptying it.
+  KrFontCache *getFontCache();
+  KrFont *findFont(__KrName *name, uint16_t size, uint16_t style, bool printer);
+  void flushFonts();
+
+  // Externals and library mappings ("name:path").
+  bool loadExternal(__KrString *name);
+  KrExternalHandlerList *getExternals() const { return m_externals; }
+  bool addLibraryMapping(__KrString *mapping);
+  bool getLibraryMapping(__KrName *name, __KrString *&r_path);
+  bool hasLibraryMapping(__KrName *name);
+
+  // "startUp" to the default stack's current card, after the relaunch check
+  // when asked; answers the default stack.
+  KrStack *sendStartUp(bool check_relaunch);
+  // Ends the process when another running instance takes the relaunch over.
+  void checkRelaunch();
+  // After the screen reloaded the standard cursors.
+  void cursorsChanged();
+
+  // The read-only defaults: the text font, and the colours, pixels and
+  // patterns by property id.
+  __KrName *getDefaultTextFont() const;
+  uint32_t getDefaultPixel(uint32_t property) const;
+  // The remembered folders where stack files are looked for first.
+  const char *getRememberedFolder(uint32_t index) const { return index == 0 ? m_folders[0] : m_folders[1]; }
+
+ private:
+  KrImage *findUrlImage(__KrName *name);
+  // The menu stack while one is set, else the window's stack.
+  KrStack *eventStack(KrStack *window_stack);
+  void resetDragState();
+  void clearDragBoard();
+  void endDrag();
+
   KrStack *m_stacks = nullptr;
+  KrFontCache *m_font_cache = nullptr;
+  KrObjectHandleOf<KrStack> m_menu_stack;
+  KrStack *m_menu_panels = nullptr;
+  char *m_folders[2] = {nullptr, nullptr};
+  uint8_t m_dragging_out = 0;
+  uint8_t m_option_latch = 0;
+  uint8_t m_dragging_over = 0;
+  uint8_t m_drag_ended = 0;
+  KrExternalHandlerList *m_externals = nullptr;
   KrStack *m_panel_stacks = nullptr;
-  KrStack *m_menu_stack = nullptr;
+  __KrArray *m_library_mappings = nullptr;
+  // The last drag move over a window: the point and modifiers, and whether
+  // one was made since the drag entered.
+  int16_t m_drag_x = -1;
+  int16_t m_drag_y = -1;
+  uint16_t m_drag_modifiers = 0;
+  bool m_drag_moved = false;
+  // Images named by a URL, each kept once.
+  KrImage *m_url_images = nullptr;
 };
+
+// The shared default colour name of a colour property id: "black" or
+// "white", empty for any other id.
+const char *KrDispatchDefaultColorName(uint32_t property);
 
 // The default stack scripts fall back to, and the stacks in use as
 // libraries (stacksinuse), searched by the root from the last to the first.
 extern KrObjectHandleOf<KrStack> KrStaticDefaultStack;
 extern KrStack **KrStacksInUse;
 extern uint16_t KrStacksInUseCount;
+// Set when a main stack came or went.
+extern uint8_t KrMainStacksChanged;
+// The field a drag is over, and the character index a drop goes to.
+extern KrObjectHandle KrDropField;
+extern uint32_t KrDropIndex;
+// The offset of the drag image from the pointer.
+extern int16_t KrDragImageOffsetX;
+extern int16_t KrDragImageOffsetY;

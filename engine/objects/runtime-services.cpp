@@ -1,7 +1,8 @@
-// The object model behind the runtime's object services: handles, objects,
-// parameter records, deletion pools, message sending and the handler state of
-// timers. Stack coordinates and sockets answer as an engine without them
-// does: stack points are window points and no socket asks to be woken.
+// The object model behind the runtime's object services: the root object,
+// handles, objects, parameter records, deletion pools, message sending and
+// the handler state of timers. Stack coordinates and sockets answer as an
+// engine without them does: stack points are window points and no socket
+// asks to be woken.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -21,10 +22,19 @@ namespace {
 
 class ObjectModelServices final : public KrObjectServices {
  public:
-  bool initialize() override { return KrDeletionPoolsInitialize(); }
+  // The root object is made once the pools exist and goes, with every
+  // stack it holds, before them.
+  bool initialize() override {
+    if (!KrDeletionPoolsInitialize()) return false;
+    delete KrTheDispatcher;
+    KrTheDispatcher = new (std::nothrow) KrDispatch;
+    return KrTheDispatcher != nullptr || KrErrorThrowOutOfMemory();
+  }
   void finalize() override {
     m_mouse_stack.clear();
     m_click_stack.clear();
+    delete KrTheDispatcher;
+    KrTheDispatcher = nullptr;
     KrDeletionPoolsFinalize();
   }
 

@@ -1,0 +1,287 @@
+// The window events: each finds the stack of the platform window and hands
+// the event to it, or to the open popup menu's stack, which hears the keys
+// and the pointer while it is shown. Events for windows of no stack are
+// dropped.
+#include <new>
+
+#include "engine/objects/dispatch.h"
+#include "engine/objects/object-classes.h"
+#include "engine/objects/redraw-hooks.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+#include "foundation/string.h"
+
+namespace {
+
+// The stack flag that keeps the window open whatever its card says.
+constexpr uint32_t kStackFlagNoCloseRequest = 0x100000;
+
+bool PassedOrNotHandled(KrExecStatus status) {
+  return status == kKrExecStatusPass || status == kKrExecStatusNotHandled;
+}
+
+bool OptionHeld() { return (KrModifierState & kKrModifierOption) != 0; }
+
+void RedrawAllStacks() {
+  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
+}
+
+KrStack *MouseStack() {
+  return KrTheObjectServices != nullptr ? static_cast<KrStack *>(KrTheObjectServices->getMouseStack()) : nullptr;
+}
+
+void SetMouseStack(KrStack *stack) {
+  if (KrTheObjectServices != nullptr) KrTheObjectServices->setMouseStack(stack);
+}
+
+}  // namespace
+
+
+KrStack *KrDispatch::eventStack(KrStack *window_stack) {
+  KrStack *menu = m_menu_stack.getObject();
+  return menu != nullptr ? menu : window_stack;
+}
+
+void KrDispatch::configure(KrWindow window) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return;
+  stack->syncWindowRect();
+  if (KrTheRedrawHooks.force_unlock_screen != nullptr) KrTheRedrawHooks.force_unlock_screen();
+  if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
+}
+
+// The card's handler decides: one that does not pass keeps the window open.
+void KrDispatch::closeRequest(KrWindow window) {
+  KrObjectHandleOf<KrStack> stack(findStackByWindow(window));
+  if (!stack.isValid() || (stack->getStackFlags() & kStackFlagNoCloseRequest) != 0) return;
+  KrCard *card = stack->getCurrentCard();
+  KrObject *target = card != nullptr ? static_cast<KrObject *>(card) : stack.getObject();
+  const KrExecStatus status = target->message(KrNameCloseStackRequest, nullptr, true, false, false);
+  if (!PassedOrNotHandled(status) || !stack.isValid()) return;
+  stack->focusOut();
+  if (!stack.isValid()) return;
+  stack->close();
+  if (stack.isValid()) stack->checkDestroy();
+}
+
+void KrDispatch::windowFocusIn(KrWindow window) {
+  if (KrStack *stack = findStackByWindow(window)) stack->focusIn();
+}
+
+void KrDispatch::windowFocusOut(KrWindow window) {
+  if (KrStack *stack = findStackByWindow(window)) stack->focusOut();
+}
+
+// Holding option or alt shows the mnemonics: every stack is drawn again
+// when the key goes down and when it is let go.
+bool KrDispatch::windowKeyDown(KrWindow window, __KrString *text, uint32_t key) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return false;
+  if (OptionHeld() && m_option_latch == 0) {
+    m_option_latch = 1;
+    RedrawAllStacks();
+  }
+  bool handled = eventStack(stack)->keyDown(text, key);
+  if (!handled && OptionHeld() && KrTheDispatchHooks.activate_mnemonic != nullptr)
+    handled = KrTheDispatchHooks.activate_mnemonic(text, key);
+  return handled;
+}
+
+void KrDispatch::windowKeyUp(KrWindow window, __KrString *text, uint32_t key) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return;
+  if (!OptionHeld() && m_option_latch != 0) {
+    m_option_latch = 0;
+    RedrawAllStacks();
+  }
+  eventStack(stack)->keyUp(text, key);
+}
+
+void KrDispatch::windowMouseMove(KrWindow window, int16_t x, int16_t y) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return;
+  stack->windowToStackPoint(x, y);
+  eventStack(stack)->mouseMove(x, y);
+}
+
+void KrDispatch::windowMouseDown(KrWindow window, uint16_t button) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return;
+  if (KrStack *menu = m_menu_stack.getObject()) {
+    menu->mouseDown(button);
+    return;
+  }
+  if (m_dragging_out == 0) resetDragState();
+  stack->mouseDown(button);
+}
+
+void KrDispatch::windowMouseUp(KrWindow window, uint16_t button) {
+  if (KrStack *stack = findStackByWindow(window)) eventStack(stack)->mouseUp(button, false);
+}
+
+void KrDispatch::windowDoubleDown(KrWindow window, uint16_t button) {
+  if (KrStack *stack = findStackByWindow(window)) eventStack(stack)->mouseDoubleDown(button);
+}
+
+void KrDispatch::windowDoubleUp(KrWindow window, uint16_t button) {
+  if (KrStack *stack = findStackByWindow(window)) eventStack(stack)->mouseDoubleUp(button);
+}
+
+// Escape goes to the stacks without a message reaching any script, as if a
+// menu or drag were cancelled by the user; the pointer then leaves.
+void KrDispatch::windowCancelMode(KrWindow window) {
+  if (findStackByWindow(window) == nullptr) return;
+  KrAutoValue<__KrString> escape;
+  const char16_t escape_char = 0x1B;
+  if (!KrStringCreateWithChars(&escape_char, 1, escape.out())) {
+    KrErrorReset();
+    escape.reset(KrValueRetain(kKrEmptyString));
+  }
+  const uint8_t saved_lock = KrLockMessages;
+  KrLockMessages = 1;
+  windowKeyDown(window, escape.get(), kKrKeyEscape);
+  windowKeyUp(window, escape.get(), kKrKeyEscape);
+  KrLockMessages = saved_lock;
+  if (KrTheScreen != nullptr) KrTheScreen->ungrabPointer();
+  m_drag_moved = false;
+  windowMouseMove(window, -1, -1);
+}
+
+void KrDispatch::mouseRelease(KrStack *stack, uint16_t button) {
+  if (stack != nullptr) stack->mouseUp(button, true);
+}
+
+void KrDispatch::resetDragState() {
+  KrDragAction = kKrDragActionNone;
+  KrDragImage = 0;
+  KrDragImageOffsetX = KrDragImageOffsetY = 0;
+  KrAllowableDragActions = kKrDragActionCopy;
+  clearDragBoard();
+}
+
+void KrDispatch::clearDragBoard() {
+  if (KrTheDispatchHooks.clear_drag_board != nullptr) KrTheDispatchHooks.clear_drag_board();
+}
+
+// A drag from one of the program's own windows: the stack's controls say
+// with "dragStart" what is dragged; the platform runs the drag and answers
+// the action the drop took.
+void KrDispatch::windowDragStart(KrWindow window, uint16_t button) {
+  if (KrTheDispatchHooks.drag_drop == nullptr || m_dragging_out != 0) return;
+  KrObjectHandleOf<KrStack> stack(findStackByWindow(window));
+  if (!stack.isValid()) return;
+  stack->beginDrag(button);
+  KrObject *object = KrDragObject.getObject();
+  const bool board_empty =
+      KrTheDispatchHooks.drag_board_is_empty == nullptr || KrTheDispatchHooks.drag_board_is_empty();
+  if (board_empty || object == nullptr || !stack.isValid()) {
+    clearDragBoard();
+    return;
+  }
+  m_dragging_out = 1;
+  m_drag_ended = 0;
+  KrDragSource.setObject(object);
+  if (KrObjectTypeIsControl(object->getType())) {
+    object->mouseLeave();
+    if (KrDragObject.getObject() == object) {
+      if (KrCard *card = object->findCardById(0)) card->clearMouseIsDown();
+    }
+  }
+  if (stack.isValid()) stack->resetCursor(true);
+  KrDragAction = KrTheDispatchHooks.drag_drop(window, KrAllowableDragActions, nullptr, KrDragImageOffsetX,
+                                              KrDragImageOffsetY);
+  dropped(true);
+  endDrag();
+}
+
+void KrDispatch::endDrag() {
+  clearDragBoard();
+  KrDragSource.clear();
+  KrDragTarget.clear();
+  KrDropField.clear();
+  KrDragObject.clear();
+  m_dragging_out = 0;
+}
+
+void KrDispatch::windowDragEnter(KrWindow window) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return;
+  m_dragging_over = 1;
+  m_drag_moved = false;
+  if (KrTheDispatchHooks.pull_drag_board != nullptr) KrTheDispatchHooks.pull_drag_board();
+  KrStack *previous = MouseStack();
+  if (previous != nullptr && previous != stack) previous->mouseLeave();
+  SetMouseStack(stack);
+}
+
+// The platform repeats the move while the pointer rests: a move to the same
+// point with the same modifier keys changes nothing.
+uint32_t KrDispatch::windowDragMove(KrWindow window, int16_t x, int16_t y) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return KrDragAction;
+  stack->windowToStackPoint(x, y);
+  if (m_drag_moved && x == m_drag_x && y == m_drag_y && KrModifierState == m_drag_modifiers) return KrDragAction;
+  m_drag_moved = true;
+  m_drag_x = x;
+  m_drag_y = y;
+  m_drag_modifiers = KrModifierState;
+  stack->mouseMove(x, y);
+  return KrDragAction;
+}
+
+void KrDispatch::windowDragLeave(KrWindow window) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return;
+  if (MouseStack() == stack) {
+    stack->mouseLeave();
+    SetMouseStack(nullptr);
+  }
+  if (KrTheDispatchHooks.release_drag_board != nullptr) KrTheDispatchHooks.release_drag_board();
+  m_dragging_over = 0;
+  m_drag_moved = false;
+}
+
+uint32_t KrDispatch::windowDrop(KrWindow window) {
+  KrStack *stack = findStackByWindow(window);
+  if (stack == nullptr) return kKrDragActionNone;
+  const uint32_t action = KrDragAction;
+  KrObjectHandleOf<KrStack> held(stack);
+  if (action != kKrDragActionNone) dropped(false);
+  SetMouseStack(held.getObject());
+  clearDragBoard();
+  m_dragging_over = 0;
+  m_drag_moved = false;
+  return action;
+}
+
+// The end of a drop: "dragDrop" to the target, then "dragEnd" to the
+// source. A drag that found no target, or whose action is none, only ends.
+// Dropping text into fields is the fields' and joins them.
+void KrDispatch::dropped(bool ending_only) {
+  if (m_drag_ended == 0 && KrDragSource.isValid() &&
+      (!KrDragTarget.isValid() || KrDragAction == kKrDragActionNone)) {
+    m_drag_ended = 1;
+    KrDragSource.getObject()->message(KrNameDragEnd, nullptr, true, false, false);
+    return;
+  }
+  if (ending_only) return;
+  KrDropField.clear();
+  KrDropIndex = 0;
+  if (KrObject *target = KrDragTarget.getObject()) {
+    if (target->getType() == kKrObjectTypeField) KrDropField.setObject(target);
+    target->message(KrNameDragDrop, nullptr, true, false, false);
+  }
+  if (KrObject *source = KrDragSource.getObject()) {
+    m_drag_ended = 1;
+    source->message(KrNameDragEnd, nullptr, true, false, false);
+  }
+}
+
+// Pasting needs the clipboard of the platform layer, which the engine does
+// not have yet: nothing is pasted.
+bool KrDispatch::paste(KrObject *&r_last_object, bool explicit_paste) {
+  r_last_object = nullptr;
+  return false;
+}

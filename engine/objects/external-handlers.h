@@ -1,0 +1,44 @@
+// Native external libraries loaded for the root object or a stack: the list
+// loads each through the loader the platform installs, offers messages to
+// the loaded ones in load order and lets them go when it is deleted.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/exec-status.h"
+#include "foundation/foundation.h"
+
+class KrObject;
+class KrParameter;
+
+// The platform's loader of external libraries. Without one no library loads.
+struct KrExternalHooks {
+  // The library at the path, as an opaque handle; null when it cannot be
+  // loaded or is no external.
+  void *(*load)(__KrString *path);
+  void (*unload)(void *library);
+  // The library's handler of the kind and name, run for the object: 10 when
+  // the library declares none.
+  KrExecStatus (*handle)(void *library, KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters);
+};
+extern KrExternalHooks KrTheExternalHooks;
+
+class KrExternalHandlerList {
+ public:
+  KrExternalHandlerList() = default;
+  KrExternalHandlerList(const KrExternalHandlerList &) = delete;
+  KrExternalHandlerList &operator=(const KrExternalHandlerList &) = delete;
+  ~KrExternalHandlerList();
+
+  // False when the library did not load, or, with the error pending, when
+  // memory ran out.
+  bool loadExternal(__KrString *path);
+  bool isEmpty() const { return m_count == 0; }
+  // The first answer other than passed or not handled; else passed when a
+  // library passed, 10 when none has the handler.
+  KrExecStatus handle(KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters);
+
+ private:
+  void **m_libraries = nullptr;
+  uint32_t m_count = 0;
+};

@@ -1,0 +1,36 @@
+// The engine's font records: a list searched for an exact match of size,
+// style and printer flag and a caseless match of the name.
+#include "engine/objects/font-cache.h"
+
+#include <new>
+
+#include "foundation/name.h"
+
+KrFont *KrFontCache::find(__KrName *name, uint16_t size, uint16_t style, bool printer) {
+  for (KrFont *font = m_fonts; font != nullptr; font = font->m_next) {
+    if (font->m_size == size && font->m_style == style && font->m_printer == printer &&
+        KrNameIsEqualToCaseless(font->m_name, name))
+      return font;
+  }
+  KrFont *font = new (std::nothrow) KrFont;
+  if (font == nullptr) {
+    KrErrorThrowOutOfMemory();
+    return nullptr;
+  }
+  font->m_name = KrValueRetain(name);
+  font->m_size = size;
+  font->m_style = style;
+  font->m_printer = printer;
+  font->m_next = m_fonts;
+  m_fonts = font;
+  return font;
+}
+
+void KrFontCache::flush() {
+  while (m_fonts != nullptr) {
+    KrFont *font = m_fonts;
+    m_fonts = font->m_next;
+    KrValueRelease(font->m_name);
+    delete font;
+  }
+}

@@ -1,0 +1,41 @@
+// The engine's font records, kept by the root object: one record for each
+// name, size, style and printer flag asked for, shared by every object that
+// uses that font until the cache is emptied.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/foundation.h"
+
+class KrFont {
+ public:
+  __KrName *getName() const { return m_name; }
+  uint16_t getSize() const { return m_size; }
+  uint16_t getStyle() const { return m_style; }
+  bool isForPrinter() const { return m_printer; }
+
+ private:
+  friend class KrFontCache;
+  KrFont *m_next = nullptr;
+  __KrName *m_name = nullptr;
+  uint16_t m_size = 0;
+  uint16_t m_style = 0;
+  bool m_printer = false;
+};
+
+class KrFontCache {
+ public:
+  KrFontCache() = default;
+  KrFontCache(const KrFontCache &) = delete;
+  KrFontCache &operator=(const KrFontCache &) = delete;
+  ~KrFontCache() { flush(); }
+
+  // The record of the font, made when it is new; names match caselessly.
+  // Null, with the error pending, when memory runs out.
+  KrFont *find(__KrName *name, uint16_t size, uint16_t style, bool printer);
+  // Lets every record go: whoever held one asks again.
+  void flush();
+
+ private:
+  KrFont *m_fonts = nullptr;
+};
