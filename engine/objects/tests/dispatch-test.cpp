@@ -7,7 +7,7 @@
 
 #include "engine/objects/dispatch.h"
 #include "engine/objects/redraw-hooks.h"
-#include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/tests/window-stack.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/mode-hooks.h"
@@ -17,42 +17,7 @@
 
 namespace {
 
-// A stack with a window of its own that notes every event it is given.
-class WindowStack : public KrStack {
- public:
-  void setWindow(KrWindow window) { m_window = window; }
-  uint32_t close() override {
-    s_log.push_back("close");
-    return KrStack::close();
-  }
-  void focusIn() override { s_log.push_back("focusIn"); }
-  void focusOut() override { s_log.push_back("focusOut"); }
-  bool keyDown(__KrString *text, uint32_t key) override { return Note("keyDown", key); }
-  bool keyUp(__KrString *text, uint32_t key) override { return Note("keyUp", key); }
-  bool mouseMove(int16_t x, int16_t y) override {
-    s_log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
-    return true;
-  }
-  bool mouseDown(uint16_t button) override { return Note("down", button); }
-  bool mouseUp(uint16_t button, bool released) override { return Note(released ? "release" : "up", button); }
-  bool mouseDoubleDown(uint16_t button) override { return Note("doubleDown", button); }
-  bool mouseDoubleUp(uint16_t button) override { return Note("doubleUp", button); }
-  void mouseLeave() override { s_log.push_back("leave"); }
-
-  bool handled = false;
-
- private:
-  bool Note(const char *what, uint32_t value) {
-    s_log.push_back(std::string(what) + " " + std::to_string(value));
-    return handled;
-  }
-};
-
-// A window is numbered by its own address.
-class WindowScreen : public QueueScreen {
- public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
+using WindowStack = KrTestWindowStack;
 
 KrWindow WindowNumber(uintptr_t number) { return reinterpret_cast<KrWindow>(number); }
 
@@ -65,6 +30,7 @@ class DispatchTest : public KrScriptedTreeTest {
     root->addStack(library);
     windowed = add<WindowStack>("Windowed", root);
     windowed->setWindow(WindowNumber(7));
+    windowed->handled = false;
     windowed_card = add<KrCard>(nullptr, windowed);
     windowed->insertCard(windowed_card);
     root->addStack(windowed);
@@ -87,7 +53,7 @@ class DispatchTest : public KrScriptedTreeTest {
     KrTheScreen = nullptr;
   }
 
-  WindowScreen window_screen;
+  KrTestWindowScreen window_screen;
   WindowStack *windowed;
   KrCard *windowed_card;
 };
@@ -281,7 +247,7 @@ TEST_F(DispatchTest, WindowEventsReachTheWindowsStackOrTheMenuStack) {
   root->windowMouseDown(WindowNumber(8), 1);
   root->closeRequest(WindowNumber(8));
   EXPECT_EQ(log(),
-            "focusIn keyDown 97 keyDown 97 keyUp 97 move 3,4 down 1 up 1 doubleDown 3 doubleUp 3 focusOut "
+            "focusIn keyDown 97 \"a\" keyDown 97 \"a\" keyUp 97 \"a\" move 3,4 down 1 up 1 doubleDown 3 doubleUp 3 focusOut "
             "release 2");
 
   // While a menu is shown its stack hears the keys and the pointer.
@@ -291,7 +257,7 @@ TEST_F(DispatchTest, WindowEventsReachTheWindowsStackOrTheMenuStack) {
   root->windowKeyDown(WindowNumber(7), text.get(), 'b');
   root->windowMouseMove(WindowNumber(7), 5, 6);
   root->windowMouseDown(WindowNumber(7), 1);
-  EXPECT_EQ(log(), "keyDown 98 move 5,6 down 1");
+  EXPECT_EQ(log(), "keyDown 98 \"a\" move 5,6 down 1");
   EXPECT_EQ(root->getMenuStack(), menu);
   root->closeMenu(menu);
   EXPECT_EQ(root->getMenuStack(), nullptr);
@@ -317,7 +283,7 @@ TEST_F(DispatchTest, OptionLatchAndCancelMode) {
 
   s_log.clear();
   root->windowCancelMode(WindowNumber(7));
-  EXPECT_EQ(log(), "keyDown 65307 keyUp 65307 move -1,-1");
+  EXPECT_EQ(log(), "keyDown 65307 \"\x1B\" keyUp 65307 \"\x1B\" move -1,-1");
   EXPECT_EQ(KrLockMessages, 0);
 }
 

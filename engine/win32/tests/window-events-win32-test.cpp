@@ -3,7 +3,7 @@
 // that window and notes every event the dispatcher gives it, and the
 // engine's pump delivering what is posted.
 // The fixture first: the Windows headers make "interface" a keyword.
-#include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/tests/window-stack.h"
 
 #include <windows.h>
 
@@ -12,39 +12,7 @@
 
 namespace {
 
-class WindowStack : public KrStack {
- public:
-  void setWindow(HWND window) { m_window = reinterpret_cast<KrWindow>(window); }
-  uint32_t close() override {
-    s_log.push_back("close");
-    return KrStack::close();
-  }
-  void focusIn() override { s_log.push_back("focusIn"); }
-  void focusOut() override { s_log.push_back("focusOut"); }
-  bool keyDown(__KrString *text, uint32_t key) override { return Note("keyDown", text, key); }
-  bool keyUp(__KrString *text, uint32_t key) override { return Note("keyUp", text, key); }
-  bool mouseMove(int16_t x, int16_t y) override {
-    s_log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
-    return true;
-  }
-  bool mouseDown(uint16_t button) override { return Note("down", nullptr, button); }
-  bool mouseUp(uint16_t button, bool released) override { return Note("up", nullptr, button); }
-  bool mouseDoubleDown(uint16_t button) override { return Note("doubleDown", nullptr, button); }
-  bool mouseDoubleUp(uint16_t button) override { return Note("doubleUp", nullptr, button); }
-
- private:
-  static bool Note(const char *what, __KrString *text, uint32_t value) {
-    std::string entry = std::string(what) + " " + std::to_string(value);
-    if (text != nullptr && !KrStringIsEmpty(text)) entry += " \"" + KrTestText(text) + "\"";
-    s_log.push_back(entry);
-    return true;
-  }
-};
-
-class HandleScreen : public QueueScreen {
- public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
+using WindowStack = KrTestWindowStack;
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result;
@@ -89,7 +57,7 @@ class WindowEventsTest : public KrScriptedTreeTest {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) KrWin32PumpMessage(message);
   }
 
-  HandleScreen handle_screen;
+  KrTestWindowScreen handle_screen;
   HWND window = nullptr;
   WindowStack *windowed = nullptr;
 };
