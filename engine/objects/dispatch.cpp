@@ -357,15 +357,17 @@ bool KrDispatch::recomputeFonts(KrFont *parent_font, bool force) {
   KrFont *old = m_font;
   m_font = findFont(getDefaultTextFont(), kKrDefaultTextSize, kKrDefaultTextStyle, false);
   if (m_font == nullptr) KrErrorReset();
+  struct Fonts {
+    KrFont *font;
+    bool force;
+  } fonts = {m_font, force};
   EachInRing(m_stacks, false,
              [](KrStack *stack, void *argument) {
-               auto *self = static_cast<KrDispatch *>(argument);
-               stack->recomputeFonts(self->findFont(self->getDefaultTextFont(), kKrDefaultTextSize,
-                                                    kKrDefaultTextStyle, false),
-                                     true);
+               auto *fonts = static_cast<Fonts *>(argument);
+               stack->recomputeFonts(fonts->font, fonts->force);
                return true;
              },
-             this);
+             &fonts);
   return m_font != old;
 }
 

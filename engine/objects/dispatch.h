@@ -163,9 +163,14 @@ class KrDispatch : public KrObject {
   // After the screen reloaded the standard cursors.
   void cursorsChanged();
 
-  // The read-only defaults: the text font, and the colours, pixels and
-  // patterns by property id.
+  // The read-only defaults at the end of every inheritance: the text
+  // attributes, and the pixels by property id; the colours are
+  // KrDispatchDefaultColorName's and no pattern is set.
   __KrName *getDefaultTextFont() const;
+  uint16_t getDefaultTextSize() const { return kKrDefaultTextSize; }
+  uint16_t getDefaultTextAlign() const { return kKrDefaultTextAlign; }
+  uint16_t getDefaultTextStyle() const { return kKrDefaultTextStyle; }
+  uint16_t getDefaultTextHeight() const { return kKrDefaultTextHeight; }
   uint32_t getDefaultPixel(uint32_t property) const;
   // The remembered folders where stack files are looked for first.
   const char *getRememberedFolder(uint32_t index) const { return index == 0 ? m_folders[0] : m_folders[1]; }

@@ -415,6 +415,11 @@ TEST_F(DispatchTest, DefaultsFontsAndLibraryMappings) {
   EXPECT_NE(root->findFont(font_name.get(), 13, 0x55, false), font);
   root->flushFonts();
   EXPECT_EQ(root->findFont(font_name.get(), 12, 0x55, false)->getSize(), 12);
+  // The dispatcher's own font is the default one, and the main stacks work
+  // theirs out from it.
+  EXPECT_TRUE(root->recomputeFonts(nullptr, false));
+  EXPECT_EQ(log(), "fonts Helvetica 14");
+  EXPECT_FALSE(root->recomputeFonts(nullptr, false));
 
   KrAutoValue<__KrString> first(KrTestString("zlib:C:/libs/z.dll")), second(KrTestString("zlib:D:/z:1.dll")),
       empty(KrTestString("png:")), none(KrTestString("no colon"));

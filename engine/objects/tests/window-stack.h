@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/objects/font-cache.h"
 #include "engine/objects/tests/scripted-tree.h"
 
 class KrTestWindowStack : public KrStack {
@@ -28,6 +29,11 @@ class KrTestWindowStack : public KrStack {
   bool mouseDoubleDown(uint16_t button) override { return note("doubleDown", nullptr, button); }
   bool mouseDoubleUp(uint16_t button) override { return note("doubleUp", nullptr, button); }
   void mouseLeave() override { s_log.push_back("leave"); }
+  bool recomputeFonts(KrFont *parent_font, bool force) override {
+    s_log.push_back("fonts " + KrTestText(KrNameGetString(parent_font->getName())) + " " +
+                    std::to_string(parent_font->getSize()));
+    return false;
+  }
 
   // What the key and button events answer.
   bool handled = true;
