@@ -190,8 +190,10 @@ void KrDispatch::windowDragStart(KrWindow window, uint16_t button) {
     }
   }
   if (stack.isValid()) stack->resetCursor(true);
-  KrDragAction = KrTheDispatchHooks.drag_drop(window, KrAllowableDragActions, nullptr, KrDragImageOffsetX,
-                                              KrDragImageOffsetY);
+  KrImage *image = KrDragImage != 0 ? static_cast<KrImage *>(findObjectInStacks(kKrObjectTypeImage, KrDragImage))
+                                    : nullptr;
+  KrDragAction =
+      KrTheDispatchHooks.drag_drop(window, KrAllowableDragActions, image, KrDragImageOffsetX, KrDragImageOffsetY);
   dropped(true);
   endDrag();
 }
