@@ -73,12 +73,19 @@ bool InRing(KrStack *ring, KrStack *wanted) {
   return !EachInRing(ring, false, [](KrStack *stack, void *argument) { return stack != argument; }, wanted);
 }
 
-// A stack answers to its name and to its file name, caselessly.
+// A stack answers to its name and to its file name, caselessly, alone or
+// in its abbreviated form (stack "Main").
 bool StackMatchesName(KrStack *stack, __KrName *name) {
-  if (stack->hasName(name)) return true;
+  __KrString *wanted = KrNameGetString(name);
+  if (KrObjectNameMatches(wanted, kKrObjectTypeStack, stack->getName())) return true;
   __KrString *file = stack->getFileName();
-  return !KrStringIsEmpty(file) &&
-         KrStringIsEqualTo(file, KrNameGetString(name), kKrStringOptionCompareCaseless);
+  if (KrStringIsEmpty(file)) return false;
+  KrAutoValue<__KrName> file_name;
+  if (!KrNameCreate(file, file_name.out())) {
+    KrErrorReset();
+    return false;
+  }
+  return KrObjectNameMatches(wanted, kKrObjectTypeStack, file_name.get());
 }
 
 struct Search {

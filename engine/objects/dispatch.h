@@ -103,7 +103,8 @@ class KrDispatch : public KrObject {
   void closeMenu(KrStack *stack);
 
   // Lookups. By name: the main stacks and their substacks, caselessly, by
-  // name or file name; null for none.
+  // name or file name, alone or after the word stack in double quotes;
+  // null for none.
   KrStack *findStackByName(__KrName *name);
   KrStack *findStackById(uint32_t id);
   KrStack *findStackByWindowId(uint32_t id);

@@ -163,6 +163,11 @@ TEST_F(DispatchTest, StackListsAndLookups) {
   library->setFileName(path.get());
   KrAutoValue<__KrName> by_file(name("c:/stacks/main.KR"));
   EXPECT_EQ(root->findStackByName(by_file.get()), library);
+  KrAutoValue<__KrName> abbreviated(name("stack \"main\"")), abbreviated_file(name("stack \"C:/Stacks/Main.kr\"")),
+      wrong_word(name("card \"Main\""));
+  EXPECT_EQ(root->findStackByName(abbreviated.get()), stack);
+  EXPECT_EQ(root->findStackByName(abbreviated_file.get()), library);
+  EXPECT_EQ(root->findStackByName(wrong_word.get()), nullptr);
 
   library->setId(5555);
   EXPECT_EQ(root->findStackById(5555), library);
