@@ -122,7 +122,10 @@ class KrCardTest : public KrScriptedTreeTest {
     }
     return text + "]";
   }
-  static std::string nameOf(KrObject *object) {
+  static std::string nameOf(KrObject *object) { return nameOfObject(object); }
+
+ public:
+  static std::string nameOfObject(KrObject *object) {
     return object == nullptr ? "-" : KrTestText(KrNameGetString(object->getName()));
   }
 };

@@ -557,3 +557,49 @@ TEST_F(CardTest, NoButtonIsHilitedAndNoFieldFindsTextYet) {
 }
 
 }  // namespace
+
+namespace {
+
+class NamingVisitor : public KrObjectVisitor {
+ public:
+  std::string seen;
+  bool onObject(KrObject *object) override {
+    seen += (seen.empty() ? "" : " ") + KrCardTest::nameOfObject(object);
+    return true;
+  }
+};
+
+TEST_F(CardTest, AVisitForAnotherCardSkipsTheCardAndItsControls) {
+  ASSERT_TRUE(page->setNameFromCString("Page"));
+  KrTestButton *inside = makeButton(home, "inside");
+  page->appendControl(makeGroup(home, "G", {inside}));
+  place("B");
+  NamingVisitor all, mine, other;
+  EXPECT_TRUE(page->visit(kKrVisitChildren, 0, &all));
+  EXPECT_EQ(all.seen, "Page G inside B");
+  EXPECT_TRUE(page->visit(kKrVisitChildren, page->getId(), &mine));
+  EXPECT_EQ(mine.seen, "Page G inside B");
+  EXPECT_TRUE(page->visit(kKrVisitChildren, page->getId() + 1, &other));
+  EXPECT_EQ(other.seen, "");
+}
+
+class ViewportButton : public KrTestButton {
+ public:
+  using KrTestButton::KrTestButton;
+  KrRectangle viewport = {0, 0, 0, 0};
+  void viewportGeometryChanged(KrRectangle visible_rectangle) override { viewport = visible_rectangle; }
+};
+
+TEST_F(CardTest, ResizingTheCardTellsEveryControlInsideGroupsToo) {
+  auto *inside = new ViewportButton(&alive);
+  inside->setId(home->newObjectId());
+  page->appendControl(makeGroup(home, "G", {inside}));
+  page->setSize(300, 200);
+  const KrRectangle r = page->getRectangle();
+  EXPECT_EQ(r.width, 300);
+  EXPECT_EQ(r.height, 200);
+  EXPECT_EQ(inside->viewport.width, 300);
+  EXPECT_EQ(inside->viewport.height, 200);
+}
+
+}  // namespace
