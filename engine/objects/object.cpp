@@ -414,6 +414,11 @@ bool KrObject::showInvisibles() {
   return stack != nullptr ? stack->getShowInvisibles() : KrShowInvisibles != 0;
 }
 
+uint32_t KrObject::getToolInEffect() {
+  KrStack *stack = getStack();
+  return stack != nullptr ? stack->getTool(this) : KrCurrentTool;
+}
+
 bool KrObject::isSelectable(bool own_only) {
   if (own_only) return (m_option_flags & kKrObjectOptionCantSelect) == 0;
   for (KrObject *object = this; object != nullptr; object = object->getParent()) {

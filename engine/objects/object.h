@@ -442,6 +442,8 @@ class KrObject : public KrListNode {
   bool isVisible(bool effective);
   // Whether invisible objects are drawn for the object's stack.
   bool showInvisibles();
+  // The tool in effect for the object: its stack's, else the engine's.
+  uint32_t getToolInEffect();
   // Own only: not cantSelect; otherwise no container up to the card has it.
   bool isSelectable(bool own_only);
   // Edit tracking: a property (other than customPropertySet) changed, or
