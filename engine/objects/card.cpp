@@ -304,39 +304,61 @@ KrControl *KrCard::pressedControl() {
   return m_mouse_control != nullptr ? m_mouse_control->getControl() : nullptr;
 }
 
+// A press that the control under the pointer does not take is the card's,
+// as button 1, under the browse tool. On the background, button 1 is the
+// card's under the browse and pointer tools (the editing tools' presses are
+// not taken), and other buttons are the card's with their number.
 bool KrCard::mouseDown(uint16_t button) {
   m_mouse_is_down = 1;
+  const uint32_t tool = getToolInEffect();
+  KrObjectHandle self(this);
   if (KrControl *control = pressedControl()) {
-    KrObjectHandle self(this);
-    if (!control->mouseDown(button) && self.isValid()) messageWithInteger(KrNameMouseDown, button);
+    if (!control->mouseDown(button) && self.isValid() && tool == kKrToolBrowse) messageWithInteger(KrNameMouseDown, 1);
     return true;
   }
-  messageWithInteger(KrNameMouseDown, button);
+  if (button != 1) {
+    messageWithInteger(KrNameMouseDown, button);
+    return false;
+  }
+  if (tool != kKrToolBrowse && tool != kKrToolPointer) return false;
+  if (tool == kKrToolBrowse) focusOut();
+  if (self.isValid()) messageWithInteger(KrNameMouseDown, 1);
   return true;
 }
 
+// A release goes to the pressed control; else it is the card's when the
+// pointer was inside it.
 bool KrCard::mouseUp(uint16_t button, bool released) {
+  KrControl *control = pressedControl();
   m_mouse_is_down = 0;
-  if (KrControl *control = pressedControl()) return control->mouseUp(button, released);
-  messageWithInteger(released ? KrNameMouseRelease : KrNameMouseUp, button);
+  if (control != nullptr) return control->mouseUp(button, released);
+  if (!getExtraFlag(kKrCardStateMouseInside)) return false;
+  const uint32_t tool = getToolInEffect();
+  if (button != 1 || tool == kKrToolBrowse || tool == kKrToolPointer)
+    messageWithInteger(released ? KrNameMouseRelease : KrNameMouseUp, button);
   return true;
 }
 
 bool KrCard::mouseDoubleDown(uint16_t button) {
-  m_mouse_is_down = 1;
+  const uint32_t tool = getToolInEffect();
   if (KrControl *control = pressedControl()) {
+    m_mouse_is_down = 1;
     KrObjectHandle self(this);
-    if (!control->mouseDoubleDown(button) && self.isValid()) messageWithInteger(KrNameMouseDoubleDown, button);
+    if (!control->mouseDoubleDown(button) && self.isValid() && tool == kKrToolBrowse)
+      messageWithInteger(KrNameMouseDoubleDown, 1);
     return true;
   }
-  messageWithInteger(KrNameMouseDoubleDown, button);
+  if (button != 1 || tool == kKrToolBrowse || tool == kKrToolPointer)
+    messageWithInteger(KrNameMouseDoubleDown, button);
   return true;
 }
 
 bool KrCard::mouseDoubleUp(uint16_t button) {
+  KrControl *control = pressedControl();
   m_mouse_is_down = 0;
-  if (KrControl *control = pressedControl()) return control->mouseDoubleUp(button);
-  messageWithInteger(KrNameMouseDoubleUp, button);
+  if (control != nullptr) return control->mouseDoubleUp(button);
+  const uint32_t tool = getToolInEffect();
+  if (button != 1 || tool == kKrToolBrowse || tool == kKrToolPointer) messageWithInteger(KrNameMouseDoubleUp, button);
   return true;
 }
 

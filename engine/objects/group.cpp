@@ -335,9 +335,7 @@ KrControl *KrGroup::findChildAt(int16_t x, int16_t y) {
 
 KrObject *KrGroup::findObjectAt(int16_t x, int16_t y) {
   if (!getFlag(kKrObjectFlagVisible) && !showInvisibles()) return nullptr;
-  KrStack *stack = getStack();
-  if (getFlag(kKrObjectFlagDisabled) && (stack != nullptr ? stack->getTool(this) : KrCurrentTool) == kKrToolBrowse)
-    return nullptr;
+  if (getFlag(kKrObjectFlagDisabled) && getToolInEffect() == kKrToolBrowse) return nullptr;
   if (!KrRectContainsPoint(m_rectangle, x, y)) return nullptr;
   if (KrControl *child = findChildAt(x, y)) return child->findObjectAt(x, y);
   return getFlag(kKrObjectFlagOpaque) ? this : nullptr;

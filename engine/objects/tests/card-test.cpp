@@ -505,7 +505,7 @@ TEST_F(CardTest, ThePointerEntersAndLeavesControlsAndPressesGoToTheOneUnderIt) {
   s_log.clear();
   page->mouseMove(15, 5);
   s_log.clear();
-  EXPECT_TRUE(page->mouseDown(2));
+  EXPECT_FALSE(page->mouseDown(2));
   EXPECT_EQ(log(), "card down 2");
 }
 
