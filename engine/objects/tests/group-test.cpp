@@ -235,3 +235,30 @@ TEST_F(GroupTest, MovingChildrenWithinTheGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupTest, GroupingControlsOfACardPutsTheGroupOnTopWithThemInside) {
+  KrTestButton *left = makeButton(home, "left", {0, 0, 10, 10});
+  KrTestButton *right = makeButton(home, "right", {30, 0, 10, 10});
+  page->appendControl(left);
+  page->appendControl(right);
+  page->open();
+  KrControl *ring = nullptr;
+  for (KrControl *control : {static_cast<KrControl *>(left), static_cast<KrControl *>(right)}) {
+    page->removeControl(control, true);
+    home->removeControl(control);
+    control->appendTo(ring);
+  }
+  KrGroup *grouped = make<KrGroup>();
+  ASSERT_TRUE(grouped->setNameFromCString("G"));
+  grouped->adoptControls(ring, page);
+  EXPECT_EQ(layers(page), "outer[a inner[b] c] G[left right]");
+  EXPECT_NE(grouped->getId(), 0u);
+  EXPECT_EQ(left->getParent(), grouped);
+  EXPECT_EQ(home->getControlById(kKrObjectTypeButton, right->getId()), right);
+  EXPECT_EQ(grouped->getRectangle().width, 48);
+  EXPECT_TRUE(grouped->isOpen());
+}
+
+}  // namespace
