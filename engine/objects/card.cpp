@@ -408,6 +408,7 @@ KrCardControlRef *KrCard::linkControl(KrControl *control, KrCardControlRef *befo
     entry->appendTo(m_controls);
   }
   control->setParent(this);
+  takeBackRoles(entry);
   tellLayerAdded(entry);
   return entry;
 }
@@ -450,22 +451,49 @@ KrCardControlRef *KrCard::appendControl(KrControl *control) {
 bool KrCard::removeControl(KrControl *control, bool clear_roles) {
   KrCardControlRef *entry = m_controls != nullptr ? getControlRef(control) : nullptr;
   if (entry == nullptr) return false;
-  m_removed_roles = 0;
-  if (!clear_roles) {
-    // The entry goes now; the roles wait for the entry the control gets next.
-    if (m_key_focus == entry) m_removed_roles |= kRoleKeyFocus;
-    if (m_previous_key_focus == entry) m_removed_roles |= kRolePreviousKeyFocus;
-    if (m_mouse_control == entry) m_removed_roles |= kRoleMouseControl;
-  }
-  const uint8_t mouse_is_down = m_mouse_is_down;
+  if (!clear_roles) setRolesAside(entry);
   tellLayerRemoved(entry);
   deleteEntry(entry);
-  if (!clear_roles) m_mouse_is_down = mouse_is_down;
   if (isOpen()) {
     control->close();
     control->setParent(getCardStack());
   }
   return true;
+}
+
+// The focus and pointer roles of an entry that goes while its control is
+// to come back (a relayer, or an edit taking the control out and putting it
+// in again) wait for the control's next entry, so that no role points at a
+// deleted entry meanwhile.
+void KrCard::setRolesAside(KrCardControlRef *entry) {
+  m_removed_roles = 0;
+  m_removed_control.setObject(entry->getControl());
+  if (m_key_focus == entry) {
+    m_removed_roles |= kRoleKeyFocus;
+    m_key_focus = nullptr;
+  }
+  if (m_previous_key_focus == entry) {
+    m_removed_roles |= kRolePreviousKeyFocus;
+    m_previous_key_focus = nullptr;
+  }
+  if (m_mouse_control == entry) {
+    m_removed_roles |= kRoleMouseControl;
+    m_mouse_control = nullptr;
+  }
+}
+
+void KrCard::takeBackRoles(KrCardControlRef *entry) {
+  if (m_removed_roles == 0 || m_removed_control.getObject() != entry->getControl()) return;
+  if (m_removed_roles & kRoleKeyFocus) m_key_focus = entry;
+  if (m_removed_roles & kRolePreviousKeyFocus) m_previous_key_focus = entry;
+  if (m_removed_roles & kRoleMouseControl) m_mouse_control = entry;
+  dropRolesAside();
+}
+
+void KrCard::dropRolesAside() {
+  if (m_removed_roles & kRoleMouseControl) m_mouse_is_down = 0;
+  m_removed_roles = 0;
+  m_removed_control.clear();
 }
 
 KrCardControlRef *KrCard::getControlRef(KrControl *control) {
@@ -490,7 +518,8 @@ void KrCard::extractControl(KrControl *control) {
   KrCardControlRef *entry = getControlRef(control);
   if (entry == nullptr) return;
   tellLayerRemoved(entry);
-  // The focus fields stay as they are: the caller puts the control back.
+  // The caller puts the control back.
+  setRolesAside(entry);
   delete entry->removeFrom(m_controls);
   if (KrStack *stack = getCardStack()) stack->removeControl(control);
 }
@@ -771,7 +800,6 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
   // The extra open keeps the control open while it is out of every list;
   // taking it out closes it once.
   control->open();
-  m_removed_roles = 0;
   if (old_group != nullptr) {
     old_group->removeControl(control, false);
   } else {
@@ -779,8 +807,6 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
     if (stack != nullptr) stack->removeControl(control);
   }
   if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
-  const uint8_t removed_roles = m_removed_roles;
-  m_removed_roles = 0;
 
   KrControl *anchor = layer < 2 ? nullptr : getControlAtLayer(layer - 1u);
   KrGroup *anchor_group = KrAsGroup(anchor != nullptr ? anchor->getParent() : nullptr);
@@ -795,7 +821,8 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
       group->insertControl(control, above != group->getControls() ? above : nullptr);
     }
     new_parent = group;
-    if (removed_roles & kRoleMouseControl) m_mouse_is_down = 0;
+    // The roles stay with the group's own focus and pointer.
+    if (old_parent == this) dropRolesAside();
   } else {
     KrCardControlRef *before = nullptr;
     bool first = false;
@@ -826,12 +853,8 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
       }
     }
     if (stack != nullptr) stack->appendControl(control);
-    KrCardControlRef *entry = linkControl(control, before, first);
-    if (old_parent == this) {
-      if (removed_roles & kRoleKeyFocus) m_key_focus = entry;
-      if (removed_roles & kRolePreviousKeyFocus) m_previous_key_focus = entry;
-      if (removed_roles & kRoleMouseControl) m_mouse_control = entry;
-    }
+    // The roles of the entry taken out come back with the new one.
+    linkControl(control, before, first);
   }
   if (old_group != nullptr && old_group != new_parent) old_group->forgetControl(control);
   KrObjectHandle self(this);

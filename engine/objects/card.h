@@ -233,8 +233,8 @@ class KrCard : public KrObject {
   uint8_t m_selection_started : 1 = 0;
 
  private:
-  // The roles an entry taken out without clearing them held, for the entry
-  // its control gets next.
+  // The roles an entry taken out without clearing them held, and its
+  // control, for the entry the control gets next.
   enum : uint8_t {
     kRoleKeyFocus = 0x1,
     kRolePreviousKeyFocus = 0x2,
@@ -251,6 +251,9 @@ class KrCard : public KrObject {
   KrCardControlRef *linkControl(KrControl *control, KrCardControlRef *before, bool first);
   void deleteEntry(KrCardControlRef *entry);
   void clearRoles(KrCardControlRef *entry);
+  void setRolesAside(KrCardControlRef *entry);
+  void takeBackRoles(KrCardControlRef *entry);
+  void dropRolesAside();
   void tellLayerAdded(KrCardControlRef *entry);
   void tellLayerRemoved(KrCardControlRef *entry);
   KrCardControlRef *findEntryById(uint32_t id);
@@ -267,6 +270,7 @@ class KrCard : public KrObject {
   void cloneControls(KrCard *copy, bool new_ids, bool same_stack, KrStack *stack);
 
   uint8_t m_removed_roles = 0;
+  KrObjectHandleOf<KrControl> m_removed_control;
 };
 
 // The resolved controls of the entries, bottom first; for walks that send

@@ -603,3 +603,20 @@ TEST_F(CardTest, ResizingTheCardTellsEveryControlInsideGroupsToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardTest, TakingAControlOutAndPuttingItBackKeepsItsFocus) {
+  KrTestButton *a = place("A");
+  place("B");
+  page->open();
+  page->setKeyFocus(a);
+  page->extractControl(a);
+  EXPECT_EQ(page->getFocusedControl(), nullptr);
+  EXPECT_FALSE(page->keyDown(nullptr, 'k'));
+  page->insertControl(a, nullptr);
+  EXPECT_EQ(layers(page), "B A");
+  EXPECT_EQ(page->getFocusedControl(), a);
+}
+
+}  // namespace
