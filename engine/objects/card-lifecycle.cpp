@@ -91,16 +91,16 @@ KrCard *KrCard::clone(bool new_ids, bool with_controls, KrStack *target) {
     cloneControls(copy, new_ids, same_stack, stack);
     if (new_ids) {
       copy->setId(stack->newObjectId());
+      // The records collected for this card are the copy's now.
+      if (KrCardData *data = copy->m_pending_card_data) {
+        do {
+          data->setCardId(copy->getId());
+          data = static_cast<KrCardData *>(data->nextNode());
+        } while (data != copy->m_pending_card_data);
+      }
       KrObjectHandle held(copy);
       stack->insertCard(copy);
-      if (held.isValid()) {
-        if (same_stack) {
-          copy->forEachControl(
-              [copy](KrControl *control) { control->setCardData(copy->m_pending_card_data, copy->getId()); });
-        } else {
-          copy->applyCardData(getCardStack());
-        }
-      }
+      if (held.isValid()) copy->applyCardData(same_stack ? nullptr : getCardStack());
     }
   } else if (stack != nullptr && new_ids) {
     // A new card: the backgrounds of the current card.

@@ -144,10 +144,17 @@ TEST_F(RelayerGroupTest, WithGroupedRelayeringOnControlsMoveIntoAndOutOfGroups) 
   EXPECT_TRUE(top->isOpen());
 }
 
-TEST_F(RelayerGroupTest, RelayeringKeepsTheFocusOfTheMovedControl) {
+TEST_F(RelayerGroupTest, RelayeringKeepsTheFocusOfTheMovedControlUnderAScreenLock) {
+  static int s_locks, s_unlocks;
+  s_locks = s_unlocks = 0;
+  KrTheRedrawHooks.lock_screen = [] { s_locks += 1; };
+  KrTheRedrawHooks.unlock_screen = [] { s_unlocks += 1; };
   build(false);
   page->setKeyFocus(a);
   ASSERT_TRUE(page->relayer(a, 99));
+  KrTheRedrawHooks = {};
+  EXPECT_EQ(s_locks, 1);
+  EXPECT_EQ(s_unlocks, 1);
   EXPECT_EQ(layers(page), "G[x y] B A");
   EXPECT_EQ(page->getFocusedControl(), a);
   EXPECT_EQ(a->getOpenCount(), 1u);
@@ -617,6 +624,64 @@ TEST_F(CardTest, TakingAControlOutAndPuttingItBackKeepsItsFocus) {
   page->insertControl(a, nullptr);
   EXPECT_EQ(layers(page), "B A");
   EXPECT_EQ(page->getFocusedControl(), a);
+}
+
+}  // namespace
+
+namespace {
+
+// A number kept for one card.
+class KrTestCardData : public KrCardData {
+ public:
+  KrTestCardData(uint32_t card_id, int value) : KrCardData(card_id), value(value) {}
+  KrCardData *clone() const override { return new KrTestCardData(getCardId(), value); }
+  int value;
+};
+
+// A button that keeps one record per card and takes records from a ring.
+class KrDataButton : public KrTestButton {
+ public:
+  using KrTestButton::KrTestButton;
+  KrDataButton(const KrDataButton &other) : KrTestButton(other) {}
+  ~KrDataButton() override {
+    while (records != nullptr) delete records->removeFrom(records);
+  }
+  KrControl *clone(bool, uint32_t, bool) override { return new KrDataButton(*this); }
+  KrCardData *getCardData(uint32_t card_id, bool) override { return find(records, card_id); }
+  void setCardData(KrCardData *ring, uint32_t card_id) override {
+    if (KrCardData *found = find(ring, card_id)) found->clone()->appendTo(records);
+  }
+  static KrCardData *find(KrCardData *ring, uint32_t card_id) {
+    KrCardData *data = ring;
+    if (data == nullptr) return nullptr;
+    do {
+      if (data->getCardId() == card_id) return data;
+      data = static_cast<KrCardData *>(data->nextNode());
+    } while (data != ring);
+    return nullptr;
+  }
+  KrCardData *records = nullptr;
+};
+
+TEST_F(CardTest, ACopyHandsItsControlsTheSourceCardsData) {
+  auto *button = new KrDataButton(&alive);
+  ASSERT_TRUE(button->setNameFromCString("D"));
+  button->setId(home->newObjectId());
+  home->appendControl(button);
+  page->appendControl(button);
+  (new KrTestCardData(page->getId(), 7))->appendTo(button->records);
+
+  for (KrStack *target : {static_cast<KrStack *>(home), static_cast<KrStack *>(makeStack("Other"))}) {
+    KrCard *copy = page->clone(true, true, target);
+    ASSERT_NE(copy, nullptr);
+    auto *copied = static_cast<KrDataButton *>(copy->getControlRefs()->getControl());
+    ASSERT_NE(copied, nullptr);
+    auto *data = static_cast<KrTestCardData *>(KrDataButton::find(copied->records, copy->getId()));
+    ASSERT_NE(data, nullptr) << nameOf(target);
+    EXPECT_EQ(data->value, 7);
+    // The source keeps its own.
+    EXPECT_EQ(static_cast<KrTestCardData *>(KrDataButton::find(button->records, page->getId()))->value, 7);
+  }
 }
 
 }  // namespace
