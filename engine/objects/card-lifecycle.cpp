@@ -33,6 +33,20 @@ void CollectCardData(KrControl *control, uint32_t card_id, KrCardData *&x_ring) 
   if (copy != nullptr) copy->appendTo(x_ring);
 }
 
+// Gives the fields' records for one card id another.
+class KrFieldRenumbering : public KrObjectVisitor {
+ public:
+  KrFieldRenumbering(uint32_t old_id, uint32_t new_id) : m_old_id(old_id), m_new_id(new_id) {}
+  bool onField(KrField *field) override {
+    if (KrCardData *data = field->getCardData(m_old_id, false)) data->setCardId(m_new_id);
+    return true;
+  }
+
+ private:
+  uint32_t m_old_id;
+  uint32_t m_new_id;
+};
+
 }  // namespace
 
 // The copy's pending records: this card's own pending ones when it has
@@ -134,11 +148,10 @@ void KrCard::placePasted() {
   if (stack == nullptr || stack->getFlag(kStackFlagCantModify)) return;
   const uint32_t old_id = m_id;
   const uint32_t new_id = stack->newObjectId();
-  // The fields' texts for this card follow it to its new id.
-  forEachControl([old_id, new_id](KrControl *control) {
-    if (control->getType() != kKrObjectTypeField) return;
-    if (KrCardData *data = control->getCardData(old_id, false)) data->setCardId(new_id);
-  });
+  // The fields' texts for this card, inside groups too, follow it to its
+  // new id.
+  KrFieldRenumbering renumbering(old_id, new_id);
+  visitChildren(kKrVisitChildren, 0, &renumbering);
   m_id = new_id;
   setParent(stack);
   KrCardControlRef *entry = m_controls;

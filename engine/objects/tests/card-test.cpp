@@ -638,15 +638,16 @@ class KrTestCardData : public KrCardData {
   int value;
 };
 
-// A button that keeps one record per card and takes records from a ring.
-class KrDataButton : public KrTestButton {
+// A control that keeps one record per card and takes records from a ring.
+template <typename Base>
+class KrWithCardData : public Base {
  public:
-  using KrTestButton::KrTestButton;
-  KrDataButton(const KrDataButton &other) : KrTestButton(other) {}
-  ~KrDataButton() override {
+  using Base::Base;
+  KrWithCardData(const KrWithCardData &other) : Base(other) {}
+  ~KrWithCardData() override {
     while (records != nullptr) delete records->removeFrom(records);
   }
-  KrControl *clone(bool, uint32_t, bool) override { return new KrDataButton(*this); }
+  KrControl *clone(bool, uint32_t, bool) override { return new KrWithCardData(*this); }
   KrCardData *getCardData(uint32_t card_id, bool) override { return find(records, card_id); }
   void setCardData(KrCardData *ring, uint32_t card_id) override {
     if (KrCardData *found = find(ring, card_id)) found->clone()->appendTo(records);
@@ -662,6 +663,8 @@ class KrDataButton : public KrTestButton {
   }
   KrCardData *records = nullptr;
 };
+using KrDataButton = KrWithCardData<KrTestButton>;
+using KrDataField = KrWithCardData<KrProbe<KrField>>;
 
 TEST_F(CardTest, ACopyHandsItsControlsTheSourceCardsData) {
   auto *button = new KrDataButton(&alive);
@@ -682,6 +685,25 @@ TEST_F(CardTest, ACopyHandsItsControlsTheSourceCardsData) {
     // The source keeps its own.
     EXPECT_EQ(static_cast<KrTestCardData *>(KrDataButton::find(button->records, page->getId()))->value, 7);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardTest, APastedCardTakesTheTextsOfItsGroupedFieldsAlong) {
+  auto *field = new KrDataField(&alive);
+  field->setId(home->newObjectId());
+  KrGroup *group = makeGroup(home, "G", {field});
+  home->removeControl(group);
+  auto *pasted = new KrCard;
+  pasted->setId(home->newObjectId());
+  pasted->appendControl(group);
+  (new KrTestCardData(pasted->getId(), 3))->appendTo(field->records);
+  KrDefaultStack.setObject(home);
+  pasted->placePasted();
+  ASSERT_NE(KrDataField::find(field->records, pasted->getId()), nullptr);
+  EXPECT_EQ(static_cast<KrTestCardData *>(KrDataField::find(field->records, pasted->getId()))->value, 3);
 }
 
 }  // namespace
