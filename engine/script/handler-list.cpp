@@ -38,6 +38,9 @@ void *KrScriptHandlerList::operator new(size_t size, const std::nothrow_t &) noe
 void KrScriptHandlerList::operator delete(void *block) noexcept { KrMemoryDelete(block); }
 
 void KrScriptHandlerList::clear() {
+  m_found = nullptr;
+  m_found_name = nullptr;
+  m_found_kind = kNoneFound;
   for (HandlerArray &array : m_handlers) {
     for (uint32_t i = 0; i < array.count; ++i) delete array.items[i];
     KrMemoryDeleteArray(array.items);
@@ -220,7 +223,7 @@ void KrScriptHandlerList::sortHandlers() {
   }
 }
 
-bool KrScriptHandlerList::findHandler(KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) const {
+bool KrScriptHandlerList::searchHandler(KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) const {
   if (kind < kKrScriptHandlerKindMessage || kind > kKrScriptHandlerKindAfter) return false;
   const HandlerArray &array = m_handlers[kind - 1];
   const uintptr_t key = KrNameGetCaselessSearchKey(name);
@@ -230,6 +233,9 @@ bool KrScriptHandlerList::findHandler(KrScriptHandlerKind kind, __KrName *name, 
       std::lower_bound(begin, end, key, [](KrScriptHandler *handler, uintptr_t k) { return KeyOf(handler) < k; });
   if (found == end || KeyOf(*found) != key) return false;
   r_handler = *found;
+  m_found = r_handler;
+  m_found_name = r_handler->getName();
+  m_found_kind = kind;
   return true;
 }
 

@@ -104,8 +104,17 @@ class KrScriptHandlerList {
   bool parse(KrObject *object, __KrData *text);
   bool parseString(KrObject *object, __KrString *text);
 
-  // Bisection of the sorted handlers of the kind.
-  bool findHandler(KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) const;
+  // Bisection of the sorted handlers of the kind. A message or call mostly
+  // asks for the handler it asked for last, spelled as the handler is, so
+  // that one is kept: the handler holds its name, so the name's identity
+  // cannot be reused while it is kept.
+  bool findHandler(KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) const {
+    if (name == m_found_name && kind == m_found_kind) {
+      r_handler = m_found;
+      return true;
+    }
+    return searchHandler(kind, name, r_handler);
+  }
   // The script-level variable search; a new reference node, or false.
   bool findVariable(__KrName *name, bool from_handler, KrVarRef *&r_node);
 
@@ -145,6 +154,8 @@ class KrScriptHandlerList {
   }
 
  private:
+  static constexpr KrScriptHandlerKind kNoneFound = KrScriptHandlerKind(0xFF);
+
   struct HandlerArray {
     uint32_t count = 0;
     uint32_t capacity = 0;
@@ -162,6 +173,7 @@ class KrScriptHandlerList {
     uint32_t *map = nullptr;
   };
 
+  bool searchHandler(KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) const;
   bool parseHandler(KrScriptPoint &reader, KrScriptHandlerKind kind, bool is_private);
   bool appendHandler(KrScriptHandler *handler);
   void sortHandlers();
@@ -178,6 +190,10 @@ class KrScriptHandlerList {
   uint16_t m_local_count = 0;
   __KrValue **m_local_initial_values = nullptr;
   SavedLocals *m_saved = nullptr;
+  // The handler found last, with its own name and kind; no kind while none is.
+  mutable KrScriptHandler *m_found = nullptr;
+  mutable __KrName *m_found_name = nullptr;
+  mutable KrScriptHandlerKind m_found_kind = kNoneFound;
 };
 
 // One handler's names of the kind (its locals include "it" and the

@@ -61,6 +61,27 @@ TEST_F(HandlerListTest, HandlersAreFoundByKindAndCaselessName) {
   EXPECT_EQ(m_list->countStatements(), 1u);
 }
 
+// Lookups spelled as the handler is, again and again, of either kind, and
+// after the same list has compiled another script.
+TEST_F(HandlerListTest, RepeatedLookupsFollowTheKindAndTheLatestCompile) {
+  ASSERT_TRUE(compile("on tally\nend tally\nfunction tally\n  return 1\nend tally\n")) << parseErrors();
+  KrScriptHandler *command = find(kKrScriptHandlerKindMessage, "tally");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(find(kKrScriptHandlerKindMessage, "tally"), command);
+  KrScriptHandler *function = find(kKrScriptHandlerKindFunction, "tally");
+  ASSERT_NE(function, nullptr);
+  EXPECT_NE(function, command);
+  EXPECT_EQ(find(kKrScriptHandlerKindMessage, "tally"), command);
+  EXPECT_EQ(find(kKrScriptHandlerKindGetprop, "tally"), nullptr);
+
+  KrAutoValue<__KrString> script(KrTestString("function tally\nend tally\non rest\nend rest\n"));
+  ASSERT_TRUE(m_list->parseString(KrTestObjectOf(m_list), script.get())) << parseErrors();
+  EXPECT_EQ(find(kKrScriptHandlerKindMessage, "tally"), nullptr);
+  ASSERT_NE(find(kKrScriptHandlerKindFunction, "tally"), nullptr);
+  EXPECT_EQ(find(kKrScriptHandlerKindFunction, "tally")->countStatements(), 0u);
+  EXPECT_NE(find(kKrScriptHandlerKindMessage, "rest"), nullptr);
+}
+
 TEST_F(HandlerListTest, ListingsGiveKindNameAndLines) {
   ASSERT_TRUE(compile("\n\nprivate on greet\n\n\n\nend greet\n")) << parseErrors();
   EXPECT_EQ(listing(true, false), "PM greet 3 7");
