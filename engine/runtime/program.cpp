@@ -15,13 +15,6 @@ uint32_t KrStackSizeInUse = 8388608;
 uint32_t KrRecursionLimit = 400000;
 void *KrStackBase = nullptr;
 
-bool KrRecursionTooDeep() {
-  if (KrCheckRecursion == 0 || KrStackBase == nullptr) return false;
-  char here;
-  const char *base = static_cast<const char *>(KrStackBase);
-  const size_t depth = base > &here ? size_t(base - &here) : size_t(&here - base);
-  return depth > KrRecursionLimit;
-}
 int *KrErrnoLocation = nullptr;
 int32_t KrQuitting = 0;
 int32_t KrExitCode = 0;

@@ -3,6 +3,7 @@
 // portable side can read them.
 #pragma once
 
+#include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
 
 // The record the start fibre receives; it lives in the entry's frame.
@@ -33,8 +34,15 @@ extern uint32_t KrRecursionLimit;
 // Near the base of the running fibre's stack; recursion depth is measured from it.
 extern void *KrStackBase;
 // Whether the running fibre's stack has grown past the recursion limit
-// (never while the recursion check is off or no base is known).
-bool KrRecursionTooDeep();
+// (never while the recursion check is off or no base is known). Every
+// handler run asks, so it is inline.
+inline bool KrRecursionTooDeep() {
+  if (KrCheckRecursion == 0 || KrStackBase == nullptr) return false;
+  const char *here = static_cast<const char *>(__builtin_frame_address(0));
+  const char *base = static_cast<const char *>(KrStackBase);
+  const size_t depth = base > here ? size_t(base - here) : size_t(here - base);
+  return depth > KrRecursionLimit;
+}
 extern int *KrErrnoLocation;
 extern int32_t KrQuitting;
 extern int32_t KrExitCode;

@@ -278,9 +278,6 @@ class KrExecContext {
   void execTry(KrStatement *try_list, KrStatement *catch_list, KrStatement *finally_list, KrVarRef *catch_variable,
                int16_t line, uint16_t column);
 
-  // The statement loop at the top of a running handler.
-  KrExecStatus execHandlerBody(KrScriptHandler *handler);
-
   // Calls of user handlers by name: the private handler of the running
   // script, and the call itself, which answers its status and leaves it in
   // the context's (normal for normal, exit handler and pass).
@@ -434,8 +431,12 @@ class KrExecContext {
   void setDelimiter(uint8_t bit, __KrString *&x_slot, __KrString *delimiter);
   void releaseDelimiters();
 
-  // The parts of callHandler: the failure of a call (219 or 573 with the
-  // name) and a private handler's run.
+  // The parts of callHandler: what a call along the message path that was
+  // not handled outright comes to (the providers' answer, a pass, a
+  // failure), the failure of a call (219 or 573 with the name) and a private
+  // handler's run.
+  KrExecStatus settleCall(KrExecStatus status, KrParameter *arguments, __KrName *name, int16_t line, uint16_t column,
+                          bool provider, bool is_function);
   KrExecStatus failCall(__KrName *name, int16_t line, uint16_t column, bool is_function);
   KrExecStatus callPrivateHandler(KrScriptHandler *handler, KrParameter *arguments, __KrName *name, int16_t line,
                                   uint16_t column, bool is_function);

@@ -1,13 +1,12 @@
 // Running statement lists and the control structures other than repeat:
-// what every status does to a list, the statement loop at the top of a
-// handler, if, switch, try, exit, break and throw.
+// what every status does to a list, if, switch, try, exit, break and throw.
+// The statement loop at the top of a handler runs with the handler.
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-private.h"
 #include "engine/runtime/script-errors.h"
-#include "engine/script/handler.h"
 #include "engine/script/statement-nodes.h"
 
 bool KrExecDebuggerTakesErrors() { return KrExecDebuggerActive() && KrTryDepth <= 0 && KrLockErrorDialogs == 0; }
@@ -56,52 +55,6 @@ KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t error_co
     if (KrExitAllRequested) return kKrExecStatusNormal;
   }
   return kKrExecStatusNormal;
-}
-
-KrExecStatus KrExecContext::execHandlerBody(KrScriptHandler *handler) {
-  const bool tracing = KrExecDebuggerActive();
-  if (tracing) KrTheExecDebugger->checkLine(*this, handler->getHeaderLine(), 0);
-  KrExecStatus result = kKrExecStatusNormal;
-  for (KrStatement *statement = handler->getStatements(); statement != nullptr; statement = statement->getNext()) {
-    m_line = statement->getLine();
-    m_column = statement->getColumn();
-    if (KrExecDebuggerActive()) {
-      KrTheExecDebugger->checkLine(*this, uint16_t(m_line), m_column);
-      if (KrExitAllRequested) break;
-    }
-    KrExecStatus status = statement->exec(*this);
-    m_status = kKrExecStatusNormal;
-    KrExecRunPendingWork();
-    switch (status) {
-      case kKrExecStatusNormal:
-        if (KrExitAllRequested) return kKrExecStatusNormal;
-        continue;
-      case kKrExecStatusError:
-      case kKrExecStatusNextRepeat:
-      case kKrExecStatusExitRepeat:
-        // Next and exit repeat outside a loop are errors at this level.
-        status = KrExecRetryStatement(*this, statement, kKrExecErrorHandlerStatement,
-                                      status == kKrExecStatusError ? status : kKrExecStatusError);
-        if (status == kKrExecStatusNormal) continue;
-        if (KrExitAllRequested) return kKrExecStatusNormal;
-        if (KrExecErrors != nullptr)
-          KrExecErrors->addWithValue(kKrExecErrorHandlerStatement, uint16_t(statement->getLine()),
-                                     statement->getColumn(), handler->getName());
-        m_status = kKrExecStatusError;
-        return kKrExecStatusError;
-      case kKrExecStatusExitHandler:
-      case kKrExecStatusExitSwitch:
-      case kKrExecStatusReturn:
-        result = kKrExecStatusNormal;
-        break;
-      default:
-        result = status;
-        break;
-    }
-    break;
-  }
-  if (tracing && KrExecDebuggerActive()) KrTheExecDebugger->checkLine(*this, handler->getEndLine(), 0);
-  return result;
 }
 
 void KrExecContext::execIf(KrExpression *condition, KrStatement *then_list, KrStatement *else_list, int16_t line,

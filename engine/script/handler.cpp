@@ -6,6 +6,8 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/script/error-list.h"
+#include "engine/script/exec-private.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
@@ -408,6 +410,63 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
   return true;
 }
 
+namespace {
+
+// A statement of a handler's body that failed, or a next or exit repeat
+// outside any loop: the debugger may have it run again, and then the body
+// goes on (true). Otherwise the body ends (false) with the result: the
+// error, with the handler's line in the trace, or normal once exit to top
+// was asked for.
+bool RetryHandlerStatement(KrExecContext &context, KrScriptHandler *handler, KrStatement *statement,
+                           KrExecStatus status, KrExecStatus &r_result) {
+  status = KrExecRetryStatement(context, statement, kKrExecErrorHandlerStatement,
+                                status == kKrExecStatusError ? status : kKrExecStatusError);
+  if (status == kKrExecStatusNormal) return true;
+  r_result = kKrExecStatusNormal;
+  if (KrExitAllRequested) return false;
+  if (KrExecErrors != nullptr)
+    KrExecErrors->addWithValue(kKrExecErrorHandlerStatement, uint16_t(statement->getLine()), statement->getColumn(),
+                               handler->getName());
+  context.setStatus(kKrExecStatusError);
+  r_result = kKrExecStatusError;
+  return false;
+}
+
+// The statement loop at the top of a handler: each statement runs at its
+// position, with the debugger's line hook and the pending engine work around
+// it. The handler's run is its one caller, where it is inlined.
+KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
+  const bool tracing = KrExecDebuggerActive();
+  if (tracing) KrTheExecDebugger->checkLine(context, handler->getHeaderLine(), 0);
+  KrExecStatus result = kKrExecStatusNormal;
+  for (KrStatement *statement = handler->getStatements(); statement != nullptr; statement = statement->getNext()) {
+    context.setLineAndColumn(statement->getLine(), statement->getColumn());
+    if (KrExecDebuggerActive()) {
+      KrTheExecDebugger->checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
+      if (KrExitAllRequested) break;
+    }
+    const KrExecStatus status = statement->exec(context);
+    context.setStatus(kKrExecStatusNormal);
+    KrExecRunPendingWork();
+    if (status == kKrExecStatusNormal) {
+      if (KrExitAllRequested) return kKrExecStatusNormal;
+      continue;
+    }
+    if (status == kKrExecStatusError || status == kKrExecStatusNextRepeat || status == kKrExecStatusExitRepeat) {
+      if (RetryHandlerStatement(context, handler, statement, status, result)) continue;
+      return result;
+    }
+    const bool ends_normally =
+        status == kKrExecStatusExitHandler || status == kKrExecStatusExitSwitch || status == kKrExecStatusReturn;
+    result = ends_normally ? kKrExecStatusNormal : status;
+    break;
+  }
+  if (tracing && KrExecDebuggerActive()) KrTheExecDebugger->checkLine(context, handler->getEndLine(), 0);
+  return result;
+}
+
+}  // namespace
+
 KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
   // The outer activation (of a recursive call) waits here until this one ends.
   const Activation saved = m_activation;
@@ -431,7 +490,7 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
 
   m_running += 1;
   context.setTheResultToEmpty();
-  const KrExecStatus status = context.execHandlerBody(this);
+  const KrExecStatus status = RunBody(context, this);
   m_running -= 1;
 
   if (m_activation.containers != nullptr) freeContainers(m_activation);

@@ -119,10 +119,13 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
   if (is_function) KrExitAllRequested = 0;
   KrExecContext *caller = KrCallerContext;
   KrCallerContext = this;
-  const bool pushed = KrExecutionContextCount < kKrMaxExecutionContexts;
-  if (pushed) {
+  // Every call puts the stack back as it found it, so the depth from before
+  // is the one after, pushed or not.
+  const uint16_t depth = KrExecutionContextCount;
+  if (depth < kKrMaxExecutionContexts) {
     setLineAndColumn(line, column);
-    KrExecutionContexts[KrExecutionContextCount++] = this;
+    KrExecutionContexts[depth] = this;
+    KrExecutionContextCount = uint16_t(depth + 1);
   }
   KrExecStatus status;
   if (private_handler != nullptr) {
@@ -142,22 +145,32 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
       if (is_function && front_passed && IsNotHandled(status)) status = kKrExecStatusPass;
     }
     KrMessagePathCardActive = path_card_active;
-    if (provider) {
-      KrExecStatus answer;
-      if (IsNotHandled(status) && KrTheHandlerProviders.handle != nullptr &&
-          KrTheHandlerProviders.handle(*this, name, arguments, answer))
-        status = answer;
-    } else if (is_function) {
-      if (status != kKrExecStatusNormal && status != kKrExecStatusExitHandler && status != kKrExecStatusPass)
-        status = failCall(name, line, column, true);
-    } else if (status == kKrExecStatusError || status == kKrExecStatusPass || IsNotHandled(status)) {
-      status = failCall(name, line, column, false);
-    }
+    // A handled call is done; the rest depends on who was called.
+    if (status != kKrExecStatusNormal) status = settleCall(status, arguments, name, line, column, provider, is_function);
   }
   KrCallerContext = caller;
-  if (pushed) KrExecutionContextCount -= 1;
+  KrExecutionContextCount = depth;
   if (status == kKrExecStatusExitHandler || status == kKrExecStatusPass) status = kKrExecStatusNormal;
   m_status = status;
+  return status;
+}
+
+KrExecStatus KrExecContext::settleCall(KrExecStatus status, KrParameter *arguments, __KrName *name, int16_t line,
+                                       uint16_t column, bool provider, bool is_function) {
+  if (provider) {
+    KrExecStatus answer;
+    if (IsNotHandled(status) && KrTheHandlerProviders.handle != nullptr &&
+        KrTheHandlerProviders.handle(*this, name, arguments, answer))
+      return answer;
+    return status;
+  }
+  if (is_function) {
+    if (status != kKrExecStatusNormal && status != kKrExecStatusExitHandler && status != kKrExecStatusPass)
+      return failCall(name, line, column, true);
+    return status;
+  }
+  if (status == kKrExecStatusError || status == kKrExecStatusPass || IsNotHandled(status))
+    return failCall(name, line, column, false);
   return status;
 }
 
@@ -220,10 +233,12 @@ KrParseStatus KrCommandCallStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrCommandCallStatement::exec(KrExecContext &context) {
-  m_call.exec(context, m_line, m_column, false);
-  if (context.hasError()) return context.getStatus();
-  // A handler that returned for value leaves it in it.
+namespace {
+
+// A handler that returned for value leaves the value in it; one that
+// returned for error leaves it empty. Kept out of line, so that a call
+// that returned nothing saves no registers for it.
+[[gnu::noinline]] void TakeReturnedValue(KrExecContext &context) {
   if (KrReturnMode == 1) {
     KrAutoValue<> value;
     if (Krresult == nullptr || !Krresult->copyValue(value.out())) value.reset(KrValueRetain(kKrEmptyString));
@@ -233,6 +248,13 @@ KrExecStatus KrCommandCallStatement::exec(KrExecContext &context) {
     context.setItToEmpty();
     KrReturnMode = 0;
   }
+}
+
+}  // namespace
+
+KrExecStatus KrCommandCallStatement::exec(KrExecContext &context) {
+  m_call.exec(context, m_line, m_column, false);
+  if (KrReturnMode != 0 && !context.hasError()) TakeReturnedValue(context);
   return context.getStatus();
 }
 
