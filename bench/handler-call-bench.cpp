@@ -35,18 +35,19 @@ double ProcessorNanoseconds() {
   return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-// The fastest of three runs of the program's own timing, in nanoseconds.
+// One run of the program's own timing, in nanoseconds; 0 when it fails.
 double TimeProgram(const char *command) {
-  double best = 0;
-  for (int run = 0; run < 3; ++run) {
-    FILE *pipe = popen(command, "r");
-    if (pipe == nullptr) return 0;
-    double seconds = 0;
-    const bool read = std::fscanf(pipe, "%lf", &seconds) == 1;
-    if (pclose(pipe) != 0 || !read) return 0;
-    if (run == 0 || seconds < best) best = seconds;
-  }
-  return best * 1e9;
+  FILE *pipe = popen(command, "r");
+  if (pipe == nullptr) return 0;
+  double seconds = 0;
+  const bool read = std::fscanf(pipe, "%lf", &seconds) == 1;
+  if (pclose(pipe) != 0 || !read) return 0;
+  return seconds * 1e9;
+}
+
+// Keeps the fastest of the runs that succeeded.
+void KeepFastest(double run, double &x_fastest) {
+  if (run > 0 && (x_fastest == 0 || run < x_fastest)) x_fastest = run;
 }
 
 void RunHandler(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
@@ -67,18 +68,21 @@ void RunHandler(benchmark::State &state, const char *handler_name, const char *l
     return;
   }
   KrValueRelease(name);
-  // The fastest run, as for the baselines.
-  double ours_ns = 0;
+  // The fastest of the runs of each. The machine's speed changes over
+  // seconds, so each of our runs is followed by one of each baseline: all
+  // three meet the fast and the slow spells alike.
+  double ours_ns = 0, lua_ns = 0, python_ns = 0;
   for (auto _ : state) {
     const double start = ProcessorNanoseconds();
     KrExecContext context(reinterpret_cast<KrObject *>(&list), &list, handler);
     if (handler->exec(context, nullptr) != kKrExecStatusNormal) state.SkipWithError("the handler failed");
-    const double elapsed = ProcessorNanoseconds() - start;
-    if (ours_ns == 0 || elapsed < ours_ns) ours_ns = elapsed;
+    KeepFastest(ProcessorNanoseconds() - start, ours_ns);
+    state.PauseTiming();
+    KeepFastest(TimeProgram(lua), lua_ns);
+    KeepFastest(TimeProgram(python), python_ns);
+    state.ResumeTiming();
   }
   state.counters["ours_ns"] = ours_ns;
-  const double lua_ns = TimeProgram(lua);
-  const double python_ns = TimeProgram(python);
   state.counters["lua_ns"] = lua_ns;
   state.counters["python_ns"] = python_ns;
   state.counters["ratio_lua"] = lua_ns > 0 ? ours_ns / lua_ns : 0;
