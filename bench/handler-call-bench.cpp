@@ -6,6 +6,8 @@
 // counters give the baselines' times and the ratios ours / theirs.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +47,18 @@ double TimeProgram(const char *command) {
   return seconds * 1e9;
 }
 
+// Keeps the program, and the baselines it starts, on the processor it runs
+// on now: processors of a shared machine differ in speed from moment to
+// moment, and all three are to meet the same one.
+void StayOnThisProcessor() {
+  const int processor = sched_getcpu();
+  if (processor < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(processor, &set);
+  sched_setaffinity(0, sizeof(set), &set);
+}
+
 // Keeps the fastest of the runs that succeeded.
 void KeepFastest(double run, double &x_fastest) {
   if (run > 0 && (x_fastest == 0 || run < x_fastest)) x_fastest = run;
@@ -68,6 +82,7 @@ void RunHandler(benchmark::State &state, const char *handler_name, const char *l
     return;
   }
   KrValueRelease(name);
+  StayOnThisProcessor();
   // The fastest of the runs of each. The machine's speed changes over
   // seconds, so each of our runs is followed by one of each baseline: all
   // three meet the fast and the slow spells alike.
