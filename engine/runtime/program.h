@@ -38,9 +38,9 @@ extern void *KrStackBase;
 // handler run asks, so it is inline.
 inline bool KrRecursionTooDeep() {
   if (KrCheckRecursion == 0 || KrStackBase == nullptr) return false;
-  const char *here = static_cast<const char *>(__builtin_frame_address(0));
+  const char here = 0;
   const char *base = static_cast<const char *>(KrStackBase);
-  const size_t depth = base > here ? size_t(base - here) : size_t(here - base);
+  const size_t depth = base > &here ? size_t(base - &here) : size_t(&here - base);
   return depth > KrRecursionLimit;
 }
 extern int *KrErrnoLocation;
