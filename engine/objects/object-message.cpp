@@ -264,7 +264,8 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
     ~EndHandler() { object->endHandler(); }
   } end_handler{this};
 
-  parseScript(true, false);
+  // Compiled once; a message to a compiled script goes straight to it.
+  if (m_handlers == nullptr) parseScript(true, false);
   KrExecStatus after = kKrExecStatusNotHandled;
   if (kind == kKrScriptHandlerKindMessage && m_behaviour != nullptr) {
     after = handleInBehaviors(kKrScriptHandlerKindBefore, name, parameters);
@@ -275,7 +276,7 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
   KrScriptHandler *handler;
   if (m_handlers != nullptr && m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler) &&
       !handler->isPrivate()) {
-    status = execHandler(handler, parameters);
+    status = runHandler(this, handler, parameters, nullptr);
     if (status == kKrExecStatusError) return status;
   }
   if (m_behaviour != nullptr && PassedOrNotHandled(status)) {
@@ -296,7 +297,7 @@ KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParame
   for (KrParentScriptUse *use = m_behaviour; use != nullptr; use = use->getNext()) {
     KrObject *behaviour = use->getBehaviourObject();
     if (behaviour == nullptr) return status;
-    behaviour->parseScript(true, false);
+    if (behaviour->m_handlers == nullptr) behaviour->parseScript(true, false);
     KrScriptHandlerList *list = behaviour->m_handlers;
     KrScriptHandler *handler;
     if (list == nullptr || !list->findHandler(KrScriptHandlerKind(kind), name, handler) || handler->isPrivate())
@@ -329,7 +330,6 @@ KrExecStatus KrObject::runHandler(KrObject *owner, KrScriptHandler *handler, KrP
     return kKrExecStatusError;
   }
   if (KrMessageTrace != 0) reportMessageTrace(handler->getKind(), handler->getName(), true);
-  KrObjectHandle held_owner(owner);
   owner->beginHandler();
   KrExecContext context(this, owner->m_handlers, handler);
   context.setParentScriptUse(use);
