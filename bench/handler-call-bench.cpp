@@ -1,9 +1,12 @@
 // The interpreter's own overhead: an empty counted repeat loop of ten
 // million passes and a million calls of an empty handler, each read from
 // script text and run as a handler, beside the same work in Lua 5.4 and
-// python3 run in the same benchmark run. All three are timed in processor
-// time, so that a busy machine slows none of them more than the others; the
-// counters give the baselines' times and the ratios ours / theirs.
+// python3 run in the same benchmark run. The calls are timed twice: in the
+// script core alone, over the stand-in object model, and in a button's
+// script, where each call travels the object model's message path. All
+// three are timed in processor time, so that a busy machine slows none of
+// them more than the others; the counters give the baselines' times and the
+// ratios ours / theirs.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -14,6 +17,10 @@
 #include <string>
 
 #include "bench/bench-support.h"
+#include "engine/objects/deletion-pool.h"
+#include "engine/objects/object-classes.h"
+#include "engine/objects/script-services.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -64,32 +71,15 @@ void KeepFastest(double run, double &x_fastest) {
   if (run > 0 && (x_fastest == 0 || run < x_fastest)) x_fastest = run;
 }
 
-void RunHandler(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
-  KrTheScriptObjectServices = &s_objects;
-  KrScriptHandlerList list;
-  __KrString *text;
-  if (!s_lists || !KrStringCreateWithCString(kScript, text)) {
-    state.SkipWithError("no script");
-    return;
-  }
-  const bool compiled = list.parseString(reinterpret_cast<KrObject *>(&list), text);
-  KrValueRelease(text);
-  __KrName *name;
-  KrScriptHandler *handler;
-  if (!compiled || !KrNameCreateWithNativeChars(handler_name, uint32_t(strlen(handler_name)), name) ||
-      !list.findHandler(kKrScriptHandlerKindMessage, name, handler)) {
-    state.SkipWithError("the script does not compile");
-    return;
-  }
-  KrValueRelease(name);
+// Times the handler run for the object beside the baselines, each of ours
+// followed by one run of each baseline; the fastest of each counts.
+void TimeBesideBaselines(benchmark::State &state, KrObject *object, KrScriptHandlerList *list,
+                         KrScriptHandler *handler, const char *lua, const char *python) {
   StayOnThisProcessor();
-  // The fastest of the runs of each. The machine's speed changes over
-  // seconds, so each of our runs is followed by one of each baseline: all
-  // three meet the fast and the slow spells alike.
   double ours_ns = 0, lua_ns = 0, python_ns = 0;
   for (auto _ : state) {
     const double start = ProcessorNanoseconds();
-    KrExecContext context(reinterpret_cast<KrObject *>(&list), &list, handler);
+    KrExecContext context(object, list, handler);
     if (handler->exec(context, nullptr) != kKrExecStatusNormal) state.SkipWithError("the handler failed");
     KeepFastest(ProcessorNanoseconds() - start, ours_ns);
     state.PauseTiming();
@@ -102,25 +92,88 @@ void RunHandler(benchmark::State &state, const char *handler_name, const char *l
   state.counters["python_ns"] = python_ns;
   state.counters["ratio_lua"] = lua_ns > 0 ? ours_ns / lua_ns : 0;
   state.counters["ratio_python"] = python_ns > 0 ? ours_ns / python_ns : 0;
+}
+
+__KrName *NameOf(const char *text) {
+  __KrName *name;
+  return KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name) ? name : nullptr;
+}
+
+// The handler of the script compiled into a bare handler list, whose calls
+// the stand-in object model takes.
+void RunInScriptCore(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
+  KrTheScriptObjectServices = &s_objects;
+  KrScriptHandlerList list;
+  __KrString *text;
+  if (!s_lists || !KrStringCreateWithCString(kScript, text)) {
+    state.SkipWithError("no script");
+    return;
+  }
+  const bool compiled = list.parseString(reinterpret_cast<KrObject *>(&list), text);
+  KrValueRelease(text);
+  KrAutoValue<__KrName> name(NameOf(handler_name));
+  KrScriptHandler *handler;
+  if (!compiled || !name || !list.findHandler(kKrScriptHandlerKindMessage, name.get(), handler)) {
+    state.SkipWithError("the script does not compile");
+    return;
+  }
+  TimeBesideBaselines(state, reinterpret_cast<KrObject *>(&list), &list, handler, lua, python);
   KrTheScriptObjectServices = nullptr;
 }
 
+// The handler of the script of a button on the root object, whose calls go
+// along the button's message path.
+void RunInObject(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
+  KrNamesInitialize();
+  if (!s_lists || !KrDeletionPoolsInitialize()) {
+    state.SkipWithError("no deletion pools");
+    return;
+  }
+  KrObjectsInstallScriptServices();
+  KrDispatch *root = new KrDispatch;
+  KrButton *button = new KrButton;
+  button->setParent(root);
+  __KrString *text;
+  KrScriptHandler *handler = nullptr;
+  KrAutoValue<__KrName> name(NameOf(handler_name));
+  if (KrStringCreateWithCString(kScript, text)) {
+    button->setScriptText(text);
+    KrValueRelease(text);
+    if (name) handler = button->findHandler(kKrScriptHandlerKindMessage, name.get());
+  }
+  if (handler != nullptr)
+    TimeBesideBaselines(state, button, handler->getHandlerList(), handler, lua, python);
+  else
+    state.SkipWithError("the script does not compile");
+  delete button;
+  delete root;
+  KrTheScriptObjectServices = nullptr;
+  KrDeletionPoolsFinalize();
+  KrNamesFinalize();
+}
+
+const char kLuaCalls[] =
+    "lua5.4 -e 'local function empty() end local t = os.clock() for i = 1, 1000000 do empty() end "
+    "print(os.clock() - t)'";
+const char kPythonCalls[] =
+    "python3 -c 'import time\ndef empty(): pass\nt = time.process_time()\nfor i in range(1000000): empty()\n"
+    "print(time.process_time() - t)'";
+
 void BM_EmptyRepeatLoop(benchmark::State &state) {
-  RunHandler(state, "loop",
-             "lua5.4 -e 'local t = os.clock() for i = 1, 10000000 do end print(os.clock() - t)'",
-             "python3 -c 'import time\nt = time.process_time()\nfor i in range(10000000): pass\n"
-             "print(time.process_time() - t)'");
+  RunInScriptCore(state, "loop",
+                  "lua5.4 -e 'local t = os.clock() for i = 1, 10000000 do end print(os.clock() - t)'",
+                  "python3 -c 'import time\nt = time.process_time()\nfor i in range(10000000): pass\n"
+                  "print(time.process_time() - t)'");
 }
 BENCHMARK(BM_EmptyRepeatLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
-void BM_EmptyHandlerCalls(benchmark::State &state) {
-  RunHandler(state, "calls",
-             "lua5.4 -e 'local function empty() end local t = os.clock() for i = 1, 1000000 do empty() end "
-             "print(os.clock() - t)'",
-             "python3 -c 'import time\ndef empty(): pass\nt = time.process_time()\nfor i in range(1000000): empty()\n"
-             "print(time.process_time() - t)'");
-}
+void BM_EmptyHandlerCalls(benchmark::State &state) { RunInScriptCore(state, "calls", kLuaCalls, kPythonCalls); }
 BENCHMARK(BM_EmptyHandlerCalls)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+void BM_EmptyHandlerCallsInAnObject(benchmark::State &state) {
+  RunInObject(state, "calls", kLuaCalls, kPythonCalls);
+}
+BENCHMARK(BM_EmptyHandlerCallsInAnObject)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 }  // namespace
 
