@@ -117,6 +117,42 @@ uint32_t ToolFor(KrObject *object) {
   return stack != nullptr ? stack->getTool(object) : KrCurrentTool;
 }
 
+// A handler run stopped by the recursion guard: error 2, and the object is
+// where the error happened.
+void RecordRecursionTooDeep(KrObject *object) {
+  if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
+  KrErrorObject.set(object);
+}
+
+// A handler that failed adds the long id of the object whose script it is.
+void RecordFailedHandler(KrObject *owner) {
+  if (KrExecErrors == nullptr) return;
+  KrAutoValue<__KrString> id;
+  FormatName(owner, kKrNameFormLongId, id);
+  KrExecErrors->addWithValue(kKrExecErrorObjectName, 0, 0, id.get());
+}
+
+// Runs a handler of the owner's script for the object: the object's own
+// script, or a behaviour's whose use makes its script locals the object's.
+// Handlers nest on the machine stack, so the guard stops them while it still
+// has room. Inline in each of its callers: the message path runs it for
+// every message handled.
+[[gnu::always_inline]] inline KrExecStatus RunHandler(KrObject *object, KrObject *owner, KrScriptHandler *handler,
+                                                      KrParameter *parameters, KrParentScriptUse *use) {
+  if (KrRecursionTooDeep()) {
+    RecordRecursionTooDeep(object);
+    return kKrExecStatusError;
+  }
+  if (KrMessageTrace != 0) object->reportMessageTrace(handler->getKind(), handler->getName(), true);
+  owner->beginHandler();
+  KrExecContext context(object, owner->getCompiledScript(), handler);
+  context.setParentScriptUse(use);
+  const KrExecStatus status = handler->exec(context, parameters);
+  if (status == kKrExecStatusError) RecordFailedHandler(owner);
+  owner->endHandler();
+  return status;
+}
+
 }  // namespace
 
 KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
@@ -248,7 +284,7 @@ KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, in
 
 KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
   KrExecStatus status = handleSelf(kind, name, parameters);
-  if (passing != nullptr && hasLiveParent() && PassedOrNotHandled(status))
+  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent())
     status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
   if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
   return status;
@@ -276,7 +312,7 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
   KrScriptHandler *handler;
   if (m_handlers != nullptr && m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler) &&
       !handler->isPrivate()) {
-    status = runHandler(this, handler, parameters, nullptr);
+    status = RunHandler(this, this, handler, parameters, nullptr);
     if (status == kKrExecStatusError) return status;
   }
   if (m_behaviour != nullptr && PassedOrNotHandled(status)) {
@@ -309,38 +345,13 @@ KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParame
 }
 
 KrExecStatus KrObject::execHandler(KrScriptHandler *handler, KrParameter *parameters) {
-  return runHandler(this, handler, parameters, nullptr);
+  return RunHandler(this, this, handler, parameters, nullptr);
 }
 
 KrExecStatus KrObject::execBehaviorHandler(KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use) {
   KrObject *behaviour = use->getBehaviourObject();
   if (behaviour == nullptr) return kKrExecStatusNotHandled;
-  return runHandler(behaviour, handler, parameters, use);
-}
-
-// Runs a handler of the owner's script for this object: the object's own
-// script, or a behaviour's whose use makes its script locals this object's.
-// Handlers nest on the machine stack, so the guard stops them while it still
-// has room.
-KrExecStatus KrObject::runHandler(KrObject *owner, KrScriptHandler *handler, KrParameter *parameters,
-                                  KrParentScriptUse *use) {
-  if (KrRecursionTooDeep()) {
-    if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
-    KrErrorObject.set(this);
-    return kKrExecStatusError;
-  }
-  if (KrMessageTrace != 0) reportMessageTrace(handler->getKind(), handler->getName(), true);
-  owner->beginHandler();
-  KrExecContext context(this, owner->m_handlers, handler);
-  context.setParentScriptUse(use);
-  const KrExecStatus status = handler->exec(context, parameters);
-  if (status == kKrExecStatusError && KrExecErrors != nullptr) {
-    KrAutoValue<__KrString> id;
-    FormatName(owner, kKrNameFormLongId, id);
-    KrExecErrors->addWithValue(kKrExecErrorObjectName, 0, 0, id.get());
-  }
-  owner->endHandler();
-  return status;
+  return RunHandler(this, behaviour, handler, parameters, use);
 }
 
 KrExecStatus KrObject::sendIfHandled(uint8_t bit, __KrName *name) {

@@ -598,7 +598,6 @@ class KrObject : public KrListNode {
   bool copyPatterns(const KrObject &other);
   void freeCompiledScript();
   void clearProxy();
-  KrExecStatus runHandler(KrObject *owner, KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use);
   void reportUnhandledError();
   bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
 };
