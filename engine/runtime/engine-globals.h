@@ -157,6 +157,7 @@ class KrVariable;
   X(uint8_t, KrRaiseWindows, 0)                                             \
   /* Engine settings that are no property. */                               \
   X(uint16_t, KrDefaultSizeUnit, 8) /* a new control is 16 by 4 units */    \
+  X(uint16_t, KrDefaultMargin, 4) /* a new control's text margins */        \
   X(uint16_t, KrFocusBorderWidth, 2)                                        \
   X(uint16_t, KrSelectionHandleSize, 8)                                     \
   X(uint16_t, KrScrollbarWidth, 20)                                         \

@@ -143,9 +143,25 @@ void KrCursorClearBusy(KrObject *stack, bool force);
 // Tools, by index into the names. The current tool is the tool property.
 constexpr uint32_t kKrToolCount = 27;
 constexpr uint32_t kKrToolBrowse = 1;
+constexpr uint32_t kKrToolButton = 4;
+constexpr uint32_t kKrToolField = 8;
+constexpr uint32_t kKrToolGraphic = 9;
+constexpr uint32_t kKrToolHelp = 10;
+constexpr uint32_t kKrToolImage = 11;
 constexpr uint32_t kKrToolPointer = 16;
+constexpr uint32_t kKrToolScrollbar = 21;
+constexpr uint32_t kKrToolPlayer = 22;
 constexpr uint32_t kKrToolSelect = 24;
 extern const char *const KrToolNames[kKrToolCount];
+
+// The look and feel (KrLookAndFeel): Appearance Manager while a native
+// theme is in force.
+enum : uint16_t {
+  kKrLookAndFeelAppearanceManager = 1,
+  kKrLookAndFeelMotif = 2,
+  kKrLookAndFeelMacintosh = 4,
+  kKrLookAndFeelWindows95 = 5,
+};
 extern uint16_t &KrCurrentTool;
 extern KrHeldObject KrEditedImage;
 extern KrHeldObject KrPaintedImage;
