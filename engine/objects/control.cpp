@@ -1,13 +1,22 @@
-// The control base class: what every control inherits.
+// The control base class: what every control inherits. Its construction,
+// copy and destruction, opening and closing, focus, keyboard activation, the
+// finding and counting slots, the hit test and theme state, the drawing
+// entries that the rendering layer serves, and the layer bookkeeping.
 #include "engine/objects/control.h"
+
+#include <cstdio>
+#include <new>
 
 #include "engine/objects/group.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 
 KrObjectHandleOf<KrControl> KrMouseControl;
 KrRedrawHooks KrTheRedrawHooks;
+KrControlHooks KrTheControlHooks;
 
 namespace {
 
@@ -15,7 +24,108 @@ bool IsOfType(KrControl *control, uint32_t type) {
   return type == kKrObjectTypeControl || control->getType() == type;
 }
 
+// The keys that click a focused control: space, Return and keypad Enter.
+constexpr uint32_t kActivationKeys[] = {0x20, 0xFF0D, 0xFF8D};
+
+KrBitmapEffects *CopyEffects(const KrBitmapEffects *effects) {
+  if (effects == nullptr || KrTheControlHooks.copy_effects == nullptr) return nullptr;
+  KrBitmapEffects *copy = KrTheControlHooks.copy_effects(effects);
+  // Out of memory the copy goes without effects.
+  if (copy == nullptr) KrErrorReset();
+  return copy;
+}
+
 }  // namespace
+
+KrControl::KrControl()
+    : m_left_margin(int16_t(KrDefaultMargin)),
+      m_right_margin(int16_t(KrDefaultMargin)),
+      m_top_margin(int16_t(KrDefaultMargin)),
+      m_bottom_margin(int16_t(KrDefaultMargin)),
+      m_layer_attrs_changed(1),
+      m_layer_mode_hint(kKrLayerModeStatic),
+      m_layer_mode(kKrLayerModeStatic) {
+  m_rectangle = {-1, -1, uint16_t(16 * KrDefaultSizeUnit), uint16_t(4 * KrDefaultSizeUnit)};
+  layerResetAttrs();
+}
+
+KrControl::KrControl(const KrControl &other)
+    : KrObject(other),
+      m_left_margin(other.m_left_margin),
+      m_right_margin(other.m_right_margin),
+      m_top_margin(other.m_top_margin),
+      m_bottom_margin(other.m_bottom_margin),
+      m_bitmap_effects(CopyEffects(other.m_bitmap_effects)),
+      m_layer_clip_rect(other.m_layer_clip_rect),
+      m_layer_attrs_changed(1),
+      m_layer_mode_hint(other.m_layer_mode_hint),
+      m_layer_mode(kKrLayerModeStatic),
+      m_layer_flags(other.m_layer_flags & kKrLayerFlagClipRect) {
+  m_state &= ~kKrControlStateFocused;
+  layerResetAttrs();
+}
+
+KrControl::~KrControl() {
+  if (KrMouseControl.getObject() == this) KrMouseControl.clear();
+  if (KrTheScreen != nullptr && KrTheObjectServices != nullptr) KrTheScreen->stopMove(this, false);
+  setBitmapEffects(nullptr);
+}
+
+void KrControl::setBitmapEffects(KrBitmapEffects *effects) {
+  if (m_bitmap_effects != nullptr && KrTheControlHooks.free_effects != nullptr)
+    KrTheControlHooks.free_effects(m_bitmap_effects);
+  m_bitmap_effects = effects;
+}
+
+uint32_t KrControl::open() {
+  if (m_open_count == 0) {
+    if ((m_state & kKrControlStateKeepLayer) == 0) layerResetAttrs();
+    m_state &= kKrControlStateKeptOnOpen;
+  }
+  return KrObject::open();
+}
+
+uint32_t KrControl::close() {
+  if (m_open_count == 1 && KrMouseControl.getObject() == this) KrMouseControl.clear();
+  return KrObject::close();
+}
+
+void KrControl::focusIn() {
+  if (!getFlag(kKrObjectFlagTraversalOn)) return;
+  setExtraFlag(true, kKrControlStateFocused);
+  layerRedrawOutset(int16_t(getDrawMargin()));
+  message(KrNameFocusIn, nullptr, true, false, false);
+}
+
+void KrControl::focusOut() {
+  if (!getExtraFlag(kKrControlStateFocused)) return;
+  // The margin the border took while it showed.
+  const uint16_t margin = getDrawMargin();
+  setExtraFlag(false, kKrControlStateFocused);
+  layerRedrawOutset(int16_t(margin));
+  message(KrNameFocusOut, nullptr, true, false, false);
+}
+
+uint16_t KrControl::getDrawMargin() {
+  const bool shown = getExtraFlag(kKrControlStateFocused) && KrLookAndFeel == kKrLookAndFeelMotif &&
+                     (m_option_flags & kKrObjectOptionHideFocusBorder) == 0;
+  return shown ? KrFocusBorderWidth : 0;
+}
+
+bool KrControl::keyDown(__KrString *text, uint32_t key) {
+  if (KrObject::keyDown(text, key)) return true;
+  for (uint32_t activation : kActivationKeys) {
+    if (key != activation) continue;
+    messageWithInteger(KrNameMouseUp, 1);
+    return true;
+  }
+  return false;
+}
+
+KrControl *KrControl::clone(bool attach, uint32_t placement, bool invisible) {
+  std::fprintf(stderr, "Control: ERROR tried to clone control id %d\n", int(m_id));
+  return nullptr;
+}
 
 KrControl *KrControl::findByNumber(uint32_t type, uint16_t &x_count) {
   if (!IsOfType(this, type)) return nullptr;
@@ -37,6 +147,111 @@ bool KrControl::countControls(uint32_t type, KrControl *stop_at, uint16_t &x_cou
   return stop_at == this;
 }
 
+bool KrControl::intersectsRect(KrRectangle rectangle) {
+  if (!getFlag(kKrObjectFlagVisible) && !showInvisibles()) return false;
+  const KrRectangle overlap = KrRectIntersect(rectangle, m_rectangle);
+  return overlap.width != 0 && overlap.height != 0;
+}
+
+void KrControl::getThemeInfo(KrThemeDrawInfo &r_info) {
+  uint32_t state = 0;
+  if (getFlag(kKrObjectFlagDisabled))
+    state = kKrThemeStateDisabled;
+  else if (getExtraFlag(kKrControlStateMouseDown) && !getExtraFlag(kKrControlStateSelected) &&
+           KrRectContainsPoint(m_rectangle, m_mouse_x, m_mouse_y))
+    state = kKrThemeStatePressed;
+  r_info = {0, state, 0, 0, nullptr, this};
+}
+
+bool KrControl::isReachable() {
+  if (getFlag(kKrObjectFlagDisabled) && getToolInEffect() == kKrToolBrowse) return false;
+  return getFlag(kKrObjectFlagVisible) || showInvisibles();
+}
+
+KrObject *KrControl::findObjectAt(int16_t x, int16_t y) {
+  return isReachable() && isUnderPoint(x, y) ? this : nullptr;
+}
+
+KrRectangle KrControl::getVisibleRect() {
+  const KrRectangle grown = KrRectInset(m_rectangle, -int16_t(getDrawMargin()));
+  if (m_bitmap_effects == nullptr || KrTheControlHooks.grow_by_effects == nullptr) return grown;
+  return KrTheControlHooks.grow_by_effects(m_bitmap_effects, grown);
+}
+
+void KrControl::drawSelection(KrDrawingContext *context) {
+  if (KrTheControlHooks.draw_selection != nullptr) KrTheControlHooks.draw_selection(this, context);
+}
+
+void KrControl::drawInRegion(KrDrawingContext *context, KrRectangle dirty) {
+  if (!isOpen() || (!getFlag(kKrObjectFlagVisible) && !showInvisibles())) return;
+  const KrRectangle clip = KrRectIntersect(dirty, getVisibleRect());
+  if (clip.width == 0 || clip.height == 0) return;
+  if (KrTheControlHooks.draw_in_region != nullptr) KrTheControlHooks.draw_in_region(this, context, clip);
+}
+
+void KrControl::drawFocusBorder(KrDrawingContext *context, KrRectangle dirty) {
+  if (KrTheControlHooks.draw_focus_border != nullptr) KrTheControlHooks.draw_focus_border(this, context, dirty);
+}
+
+void KrControl::drawArrow(KrDrawingContext *context, int16_t x, int16_t y, uint16_t size, uint32_t direction,
+                          bool boxed, bool pressed) {
+  if (KrTheControlHooks.draw_arrow != nullptr)
+    KrTheControlHooks.draw_arrow(this, context, x, y, size, direction, boxed, pressed);
+}
+
+namespace {
+
+// Points each child it visits at the container and goes on down.
+class KrReparentVisitor : public KrObjectVisitor {
+ public:
+  explicit KrReparentVisitor(KrObject *container) : m_container(container) {}
+  bool onObject(KrObject *child) override {
+    child->setParent(m_container);
+    KrReparentVisitor inner(child);
+    return child->visitChildren(0, 0, &inner);
+  }
+
+ private:
+  KrObject *m_container;
+};
+
+}  // namespace
+
+void KrControl::reparentChildren() {
+  // A deletion took the proxy away; a control that comes back needs it for
+  // its children's handles.
+  if (m_proxy == nullptr) m_proxy = new (std::nothrow) KrObjectProxy(this);
+  KrReparentVisitor visitor(this);
+  visitChildren(0, 0, &visitor);
+}
+
+uint32_t KrControl::sizeHandleAt(int16_t x, int16_t y) { return 0; }
+
+void KrControl::resizeToPoint(int16_t x, int16_t y) { setMousePosition(x, y); }
+
+KrExecStatus KrControl::pointerMouseUp(bool send_up_message, bool released) {
+  m_state &= ~kKrControlStatePointerBits;
+  return kKrExecStatusNormal;
+}
+
+void KrControl::layerResetAttrs() {
+  m_layer_mode = kKrLayerModeStatic;
+  m_layer_flags &= ~(kKrLayerFlagOpaque | kKrLayerFlagSprite);
+  m_layer_attrs_changed = 1;
+  m_layer_id = 0;
+}
+
+void KrControl::layerSetRect(KrRectangle rectangle, bool content_changed) {
+  if (KrTheRedrawHooks.set_rect != nullptr)
+    KrTheRedrawHooks.set_rect(this, rectangle, content_changed);
+  else
+    setRectangle(rectangle);
+}
+
+void KrControl::layerRedrawOutset(int16_t margin) {
+  if (KrTheRedrawHooks.redraw_outset != nullptr) KrTheRedrawHooks.redraw_outset(this, margin);
+}
+
 bool KrControl::isOrContains(KrControl *other) {
   if (other == this) return true;
   if (getType() != kKrObjectTypeGroup) return false;
@@ -45,22 +260,4 @@ bool KrControl::isOrContains(KrControl *other) {
     if (owner == this) return true;
   }
   return false;
-}
-
-void KrControl::enter() {
-  // Handlers may delete the control.
-  KrObjectHandle self(this);
-  KrControl *left = KrMouseControl.getObject();
-  if (left != nullptr && left != this) left->leave();
-  if (!self.isValid()) return;
-  message(KrNameMouseEnter, nullptr, true, false, false);
-  if (self.isValid()) KrMouseControl.setObject(this);
-}
-
-void KrControl::leave() {
-  KrControl *control = KrMouseControl.getObject();
-  if (control == nullptr) return;
-  KrObjectHandle held(control);
-  control->message(KrNameMouseLeave, nullptr, true, false, false);
-  if (KrMouseControl.getObject() == held.getObject()) KrMouseControl.clear();
 }

@@ -1,7 +1,10 @@
 // The base class of everything placed on a card: buttons, fields, images,
 // graphics, scrollbars, players, groups and widgets. Cards, groups, the
 // stack and the redraw code reach any control through its operations here
-// without knowing its class.
+// without knowing its class; what every control shares (focus, keyboard
+// activation, the pointer's enter, move, leave and double clicks, idle
+// messages and the routing to a group's or field's own scrollbars) lives here
+// too.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,102 @@
 #include "engine/objects/object.h"
 
 class KrDrawingContext;
+struct KrBitmapEffects;
+
+// Bits of the run-time state word with a control meaning.
+enum : uint32_t {
+  // Being drawn out with a creation tool; its mouse-up sends the new message.
+  kKrControlStateCreating = 0x4,
+  kKrControlStateSelected = kKrObjectStateSelected,
+  // Shows the keyboard focus border.
+  kKrControlStateFocused = kKrObjectStateFocused,
+  // A mouse button went down in the control and is still down.
+  kKrControlStateMouseDown = kKrObjectStateMenuMouseDown,
+  // Being moved, or resized from an edge, with the pointer tool.
+  kKrControlStateMoving = 0x80,
+  kKrControlStateResizeLeft = 0x100,
+  kKrControlStateResizeRight = 0x200,
+  kKrControlStateResizeTop = 0x400,
+  kKrControlStateResizeBottom = 0x800,
+  kKrControlStateResizing = 0xF00,
+  // The control's own horizontal or vertical scrollbar is being tracked.
+  kKrControlStateHScrollbarTracked = 0x4000,
+  kKrControlStateVScrollbarTracked = 0x8000,
+  // A field shows its drop caret during a drag, or is a text drag's source.
+  kKrControlStateDropCaret = 0x100000,
+  kKrControlStateDragSource = 0x200000,
+  // The layer attributes survive the first open.
+  kKrControlStateKeepLayer = 0x20000000,
+  // Follows the pointer (the grab command).
+  kKrControlStateGrabbed = 0x40000000,
+  // A menu opened from the control is showing.
+  kKrControlStateMenuOpen = kKrObjectStateMenuOpen,
+  // What deselection and the end of a pointer drag clear.
+  kKrControlStateDeselectBits = 0xF8C,
+  kKrControlStatePointerBits = 0xF84,
+  // What the first open keeps; 0x2 survives like the messages-blocked bit.
+  kKrControlStateKeptOnOpen = kKrObjectStateMessagesBlocked | 0x2 | kKrControlStateSelected | kKrControlStateKeepLayer,
+};
+
+// Bits of the object flags word with a control meaning.
+enum : uint32_t {
+  // A field's text cannot be edited.
+  kKrControlFlagLockText = 0x40000,
+  // A group or field shows its own scrollbar.
+  kKrControlFlagHScrollbar = 0x400000,
+  kKrControlFlagVScrollbar = 0x800000,
+  kKrControlFlagLockLoc = kKrObjectFlagLocked,
+};
+
+// Layer modes: as requested by the layerMode property, and as worked out by
+// the redraw code.
+enum KrLayerMode : uint8_t {
+  kKrLayerModeStatic = 0,
+  kKrLayerModeDynamic = 1,
+  kKrLayerModeScrolling = 2,
+  kKrLayerModeContainer = 3,
+};
+
+// The layer flags: a layer clip rectangle is set; the others are the
+// redraw code's.
+enum : uint8_t {
+  kKrLayerFlagClipRect = 0x1,
+  kKrLayerFlagOpaque = 0x2,
+  kKrLayerFlagSprite = 0x4,
+};
+
+// What a control tells the native theme to draw it as. State bits: 1
+// disabled, 2 pressed inside, 4 hilited, 8 default button, 0x10 hot, 0x20
+// focused, 0x40 hot part tracked.
+enum : uint32_t {
+  kKrThemeStateDisabled = 0x1,
+  kKrThemeStatePressed = 0x2,
+};
+struct KrThemeDrawInfo {
+  uint32_t part;
+  uint32_t state;
+  uint32_t extra_flags;
+  uint32_t extra_code;
+  void *data;
+  KrObject *object;
+};
+
+// The margins property's value: one value for all four, or four.
+struct KrControlMargins {
+  uint32_t four;
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+};
+
+// Directions of drawArrow.
+enum KrArrowDirection : uint32_t {
+  kKrArrowUp = 0,
+  kKrArrowDown = 1,
+  kKrArrowLeft = 2,
+  kKrArrowRight = 3,
+};
 
 // One control's data for one card (a button's hilite, a field's text), kept
 // in rings; the card collects and hands them back when it is copied.
@@ -27,17 +126,42 @@ class KrCardData : public KrListNode {
 
 class KrControl : public KrObject {
  public:
-  KrControl() = default;
-  KrControl(const KrControl &other) : KrObject(other) {}
-  ~KrControl() override = default;
+  // Location unset (-1, -1), 16 by 4 size units, default margins.
+  KrControl();
+  // Margins, bitmap effects, the requested layer mode and clip rectangle
+  // copied; not focused, mouse at 0, 0, layer attributes to be worked out.
+  KrControl(const KrControl &other);
+  ~KrControl() override;
 
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onControl(this); }
 
+  uint32_t open() override;
+  uint32_t close() override;
+  // Only with traversalOn: shows the focus border and sends "focusIn".
+  void focusIn() override;
+  void focusOut() override;
+  // The object's key handling first; then space, Return and keypad Enter
+  // send "mouseUp" "1".
+  bool keyDown(__KrString *text, uint32_t key) override;
+  // Whether the pointer counts as over the control.
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  // "idle": "mouseWithin", "mouseStillDown" and "idle" while the pointer or
+  // a press stays; any other message goes to the object's timer.
+  void timer(__KrName *name, KrParameter *parameters) override;
+  // The focus border's width while it shows.
+  uint16_t getDrawMargin() override;
+
   // The control's own operations, in their fixed order.
+  // Each class draws itself; the plain classes that do not yet draw nothing.
   virtual void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) {}
   // True when the target is this control (a group answers for its children).
   virtual bool setKeyboardFocus(KrControl *target) { return target == this; }
-  virtual KrControl *clone(bool attach, uint32_t placement, bool invisible) { return nullptr; }
+  // A class without a copy of its own reports the attempt on standard error
+  // and answers null.
+  virtual KrControl *clone(bool attach, uint32_t placement, bool invisible);
   // Finding by type (49: any control): by number, counting down the count
   // (the control is found when the count was 0), by name and by id.
   virtual KrControl *findByNumber(uint32_t type, uint16_t &x_count);
@@ -46,7 +170,9 @@ class KrControl : public KrObject {
   // Adds one to the count when of the type; true when this is the control
   // to stop at.
   virtual bool countControls(uint32_t type, KrControl *stop_at, uint16_t &x_count);
-  virtual bool intersectsRect(KrRectangle rectangle) { return false; }
+  // Whether the rectangle overlaps the control's with some area; never for
+  // an invisible control while invisible objects are not shown.
+  virtual bool intersectsRect(KrRectangle rectangle);
   virtual void installAccelerators(KrStack *stack) {}
   virtual void removeAccelerators(KrStack *stack) {}
   // Per-card data: the record for a card (made when create), taking the
@@ -56,17 +182,155 @@ class KrControl : public KrObject {
   virtual void setCardData(KrCardData *ring, uint32_t card_id) {}
   virtual void removeUnusedCardData() {}
   virtual void collapseCardData(KrStack *stack) {}
+  // Scrolling the content by a delta; true, nothing scrolled, for a control
+  // without content to scroll.
+  virtual bool hScroll(int32_t delta, bool redraw) { return true; }
+  virtual bool vScroll(int32_t delta, bool redraw) { return true; }
+  // A group's or field's own scrollbars: taking the scroll position from
+  // them, placing them, and bringing them into line with the scroll.
+  virtual void readScrollbars() {}
+  virtual void layoutScrollbars() {}
+  virtual void setScrollbars() {}
+  // A resize passed the opposite edge (the graphic mirrors its points).
+  virtual void flipHorizontally(int16_t left, int16_t top) {}
+  virtual void flipVertically(int16_t left, int16_t top, int16_t pointer_y) {}
+  // What the native theme draws the control as; the caller sets the part.
+  virtual void getThemeInfo(KrThemeDrawInfo &r_info);
+  // An owner forgets one of its own scrollbars that goes away.
+  virtual void unlinkControl(KrControl *control) {}
   // The object under the point: the control, one of its children, or null.
-  virtual KrObject *findObjectAt(int16_t x, int16_t y) { return nullptr; }
+  virtual KrObject *findObjectAt(int16_t x, int16_t y);
+  // The dashed frame and the eight handles of a selected control.
+  virtual void drawSelection(KrDrawingContext *context);
+  // The rectangle grown by the draw margin, then by the bitmap effects.
+  virtual KrRectangle getVisibleRect();
+  // The margin properties' setters, which a class may refine; their bodies
+  // join with the control property table.
+  virtual void setLeftMarginProp(KrExecContext &context, int16_t margin) {}
+  virtual void setRightMarginProp(KrExecContext &context, int16_t margin) {}
+  virtual void setTopMarginProp(KrExecContext &context, int16_t margin) {}
+  virtual void setBottomMarginProp(KrExecContext &context, int16_t margin) {}
+  virtual void setMarginsProp(KrExecContext &context, const KrControlMargins &margins) {}
+
+  // The pointer entered or left the control: "mouseEnter" and "mouseLeave",
+  // or "dragEnter" and "dragLeave" during a drag and drop. Either may
+  // delete the control.
+  void enter();
+  void leave();
+
+  // Pointer events for a group's or field's own scrollbars (null for none,
+  // or while the flag is off); each answers whether a scrollbar took it.
+  bool scrollbarMouseMove(int16_t x, int16_t y, KrControl *h_scrollbar, KrControl *v_scrollbar);
+  bool scrollbarMouseDown(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar);
+  bool scrollbarMouseUp(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar);
+  bool scrollbarDoubleDown(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar);
+  bool scrollbarDoubleUp(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar);
+
+  // Drawing, through the rendering layer's hooks: the control clipped to
+  // the dirty rectangle and its visible area, the keyboard focus border, and
+  // the arrow box of scrollbars and menu buttons.
+  void drawInRegion(KrDrawingContext *context, KrRectangle dirty);
+  void drawFocusBorder(KrDrawingContext *context, KrRectangle dirty);
+  void drawArrow(KrDrawingContext *context, int16_t x, int16_t y, uint16_t size, uint32_t direction, bool boxed,
+                 bool pressed);
+
+  // Points every descendant's parent handle at its container again, the
+  // control's proxy made first when it has none.
+  void reparentChildren();
+
+  // The pointer tool's editing: which resize handle is at a point (0 for
+  // none), one step of a resize, and the end of a press.
+  uint32_t sizeHandleAt(int16_t x, int16_t y);
+  void resizeToPoint(int16_t x, int16_t y);
+  KrExecStatus pointerMouseUp(bool send_up_message, bool released);
+
+  // The layer bookkeeping of the redraw code: the computed mode and id are
+  // forgotten, to be worked out at the next redraw; the rectangle set
+  // through the redraw machinery.
+  void layerResetAttrs();
+  void layerSetRect(KrRectangle rectangle, bool content_changed);
+  void layerRedrawOutset(int16_t margin);
 
   // This control, or a control inside this group.
   bool isOrContains(KrControl *other);
-  // The pointer came onto the control: the control it left hears of it
-  // first, then "mouseEnter", and the control becomes KrMouseControl.
-  void enter();
-  // The pointer left KrMouseControl: "mouseLeave" to it, and it is cleared.
-  void leave();
+
+  int16_t getMouseX() const { return m_mouse_x; }
+  int16_t getMouseY() const { return m_mouse_y; }
+  void setMousePosition(int16_t x, int16_t y) {
+    m_mouse_x = x;
+    m_mouse_y = y;
+  }
+  int16_t getLeftMargin() const { return m_left_margin; }
+  int16_t getRightMargin() const { return m_right_margin; }
+  int16_t getTopMargin() const { return m_top_margin; }
+  int16_t getBottomMargin() const { return m_bottom_margin; }
+  const KrBitmapEffects *getBitmapEffects() const { return m_bitmap_effects; }
+  // Takes the record over, freeing the old one.
+  void setBitmapEffects(KrBitmapEffects *effects);
+  uint32_t getLayerId() const { return m_layer_id; }
+  void setLayerId(uint32_t id) { m_layer_id = id; }
+  KrRectangle getLayerClipRect() const { return m_layer_clip_rect; }
+  bool hasLayerClipRect() const { return (m_layer_flags & kKrLayerFlagClipRect) != 0; }
+  bool getLayerAttrsChanged() const { return m_layer_attrs_changed != 0; }
+  void setLayerAttrsChanged(bool changed) { m_layer_attrs_changed = changed; }
+  KrLayerMode getLayerModeHint() const { return KrLayerMode(m_layer_mode_hint); }
+  void setLayerModeHint(KrLayerMode mode) { m_layer_mode_hint = mode; }
+  KrLayerMode getLayerMode() const { return KrLayerMode(m_layer_mode); }
+  void setLayerMode(KrLayerMode mode) { m_layer_mode = mode; }
+  uint8_t getLayerFlags() const { return m_layer_flags; }
+  void setLayerFlag(bool set, uint8_t mask) { m_layer_flags = set ? m_layer_flags | mask : m_layer_flags & ~mask; }
+
+ protected:
+  // Shown, or invisible objects are shown, and not disabled under browse:
+  // what the pointer and the hit test see.
+  bool isReachable();
+  bool isUnderPoint(int16_t x, int16_t y) { return intersectsRect({x, y, 1, 1}); }
+  // Schedules "idle" after the idle rate, in place of any pending one.
+  void scheduleIdle();
+
+  int16_t m_mouse_x = 0;
+  int16_t m_mouse_y = 0;
+  int16_t m_left_margin;
+  int16_t m_right_margin;
+  int16_t m_top_margin;
+  int16_t m_bottom_margin;
+  KrBitmapEffects *m_bitmap_effects = nullptr;
+  uint32_t m_layer_id = 0;
+  KrRectangle m_layer_clip_rect = {0, 0, 0, 0};
+  uint8_t m_layer_attrs_changed : 1;
+  uint8_t m_layer_mode_hint : 3;
+  uint8_t m_layer_mode : 3;
+  uint8_t m_layer_flags = 0;
+
+ private:
+  bool scrollbarPress(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
+  bool scrollbarRelease(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
 };
 
 // The control the pointer is in.
 extern KrObjectHandleOf<KrControl> KrMouseControl;
+// The distance between the pointer and the edge or corner that a grab or a
+// resize keeps under it.
+extern int16_t KrGrabOffsetX;
+extern int16_t KrGrabOffsetY;
+
+// What controls ask of the layers above the object model: the drawing,
+// which the rendering layer does, the bitmap effects' record, which it owns,
+// and the tooltip window. Each is installed at start-up by the layer that
+// provides it; an entry left null does nothing (no effects, no tooltip).
+struct KrControlHooks {
+  void (*draw_in_region)(KrControl *control, KrDrawingContext *context, KrRectangle clip);
+  void (*draw_focus_border)(KrControl *control, KrDrawingContext *context, KrRectangle dirty);
+  void (*draw_arrow)(KrControl *control, KrDrawingContext *context, int16_t x, int16_t y, uint16_t size,
+                     uint32_t direction, bool boxed, bool pressed);
+  void (*draw_selection)(KrControl *control, KrDrawingContext *context);
+  // The rectangle grown by the effects that reach outside the control.
+  KrRectangle (*grow_by_effects)(const KrBitmapEffects *effects, KrRectangle rectangle);
+  // A deep copy (null when memory runs out, with the error pending), and
+  // the release of a record.
+  KrBitmapEffects *(*copy_effects)(const KrBitmapEffects *effects);
+  void (*free_effects)(KrBitmapEffects *effects);
+  // Shows or schedules the tooltip text; empty clears it.
+  void (*set_tooltip)(__KrString *text);
+};
+extern KrControlHooks KrTheControlHooks;

@@ -1,0 +1,119 @@
+// Pointer events for the own scrollbars of groups and fields: a press on
+// one tracks it until the release, moves go to the tracked one, and the
+// owner takes its scroll position from them after each step.
+#include "engine/objects/card.h"
+#include "engine/objects/control.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+
+namespace {
+
+// The scrollbar exists while its flag is on.
+bool Holds(KrControl *owner, KrControl *scrollbar, uint32_t flag, int16_t x, int16_t y) {
+  return scrollbar != nullptr && owner->getFlag(flag) && KrRectContainsPoint(scrollbar->getRectangle(), x, y);
+}
+
+}  // namespace
+
+bool KrControl::scrollbarMouseMove(int16_t x, int16_t y, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  KrControl *tracked = nullptr;
+  if (getExtraFlag(kKrControlStateHScrollbarTracked))
+    tracked = h_scrollbar;
+  else if (getExtraFlag(kKrControlStateVScrollbarTracked))
+    tracked = v_scrollbar;
+  if (tracked != nullptr) {
+    KrObjectHandle self(this);
+    tracked->mouseMove(x, y);
+    if (!self.isValid()) return true;
+    readScrollbars();
+    if (KrTheScreen != nullptr) KrTheScreen->flush();
+    setMousePosition(x, y);
+    messageWithTwoIntegers(KrNameMouseMove, x, y);
+    return true;
+  }
+
+  const bool is_group = getType() == kKrObjectTypeGroup;
+  const bool on_scrollbar = !getExtraFlag(kKrControlStateSelected) &&
+                            (Holds(this, h_scrollbar, kKrControlFlagHScrollbar, x, y) ||
+                             Holds(this, v_scrollbar, kKrControlFlagVScrollbar, x, y));
+  if (!on_scrollbar || (!is_group && getToolInEffect() != kKrToolBrowse)) {
+    if (h_scrollbar != nullptr) h_scrollbar->mouseLeave();
+    if (v_scrollbar != nullptr) v_scrollbar->mouseLeave();
+    return false;
+  }
+  setMousePosition(x, y);
+  // A group's moves over its scrollbars are the card's.
+  KrObject *receiver = this;
+  if (is_group) {
+    KrStack *stack = getStack();
+    receiver = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  }
+  const bool dragging = KrTheDispatcher != nullptr && KrTheDispatcher->isDragging();
+  if (receiver != nullptr) receiver->messageWithTwoIntegers(dragging ? KrNameDragMove : KrNameMouseMove, x, y);
+  return true;
+}
+
+bool KrControl::scrollbarPress(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  struct Side {
+    KrControl *scrollbar;
+    uint32_t flag;
+    uint32_t tracked;
+  };
+  const Side sides[] = {{h_scrollbar, kKrControlFlagHScrollbar, kKrControlStateHScrollbarTracked},
+                        {v_scrollbar, kKrControlFlagVScrollbar, kKrControlStateVScrollbarTracked}};
+  for (const Side &side : sides) {
+    if (!Holds(this, side.scrollbar, side.flag, m_mouse_x, m_mouse_y)) continue;
+    setExtraFlag(true, side.tracked);
+    KrObjectHandle self(this);
+    side.scrollbar->mouseMove(m_mouse_x, m_mouse_y);
+    if (twice)
+      side.scrollbar->mouseDoubleDown(button);
+    else
+      side.scrollbar->mouseDown(button);
+    if (self.isValid()) readScrollbars();
+    return true;
+  }
+  return false;
+}
+
+bool KrControl::scrollbarRelease(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  KrControl *scrollbar;
+  if (getExtraFlag(kKrControlStateHScrollbarTracked)) {
+    setExtraFlag(false, kKrControlStateHScrollbarTracked);
+    scrollbar = h_scrollbar;
+  } else if (getExtraFlag(kKrControlStateVScrollbarTracked)) {
+    setExtraFlag(false, kKrControlStateVScrollbarTracked);
+    scrollbar = v_scrollbar;
+  } else {
+    return false;
+  }
+  KrObjectHandle self(this);
+  if (scrollbar != nullptr) {
+    if (twice)
+      scrollbar->mouseDoubleUp(button);
+    else
+      scrollbar->mouseUp(button, false);
+  }
+  if (self.isValid()) readScrollbars();
+  return true;
+}
+
+bool KrControl::scrollbarMouseDown(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  return scrollbarPress(button, false, h_scrollbar, v_scrollbar);
+}
+
+bool KrControl::scrollbarDoubleDown(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  return scrollbarPress(button, true, h_scrollbar, v_scrollbar);
+}
+
+bool KrControl::scrollbarMouseUp(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  return scrollbarRelease(button, false, h_scrollbar, v_scrollbar);
+}
+
+bool KrControl::scrollbarDoubleUp(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar) {
+  return scrollbarRelease(button, true, h_scrollbar, v_scrollbar);
+}
