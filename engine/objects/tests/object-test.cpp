@@ -608,7 +608,7 @@ TEST_F(NativeLayerTest, InsideAGroupTheLayerLivesInTheGroupsViewAndVisibility) {
   ASSERT_TRUE(group->setNativeLayer(&group_view));
   calls.clear();
   ASSERT_TRUE(button->setNativeLayer(&view));
-  EXPECT_EQ(calls, (std::vector<std::string>{"parent group view", "geometry 0,0,0,0", "viewport 300", "tool 16",
+  EXPECT_EQ(calls, (std::vector<std::string>{"parent group view", "geometry -1,-1,128,32", "viewport 300", "tool 16",
                                              "hidden"}));
   for (KrObject *object : std::initializer_list<KrObject *>{button, group, stack}) delete object;
 }
