@@ -225,6 +225,24 @@ void KrControl::reparentChildren() {
   visitChildren(0, 0, &visitor);
 }
 
+void KrControl::getHandleRects(KrRectangle r_handles[8]) {
+  const int16_t size = int16_t(KrSelectionHandleSize);
+  const int16_t columns[] = {int16_t(m_rectangle.x - size / 2),
+                             int16_t(m_rectangle.x + (uint16_t(m_rectangle.width - size) >> 1)),
+                             int16_t(m_rectangle.x + m_rectangle.width - size / 2)};
+  const int16_t rows[] = {int16_t(m_rectangle.y - size / 2),
+                          int16_t(m_rectangle.y + (uint16_t(m_rectangle.height - size) >> 1)),
+                          int16_t(m_rectangle.y + m_rectangle.height - size / 2)};
+  uint32_t index = 0;
+  for (uint32_t row = 0; row < 3; ++row) {
+    for (uint32_t column = 0; column < 3; ++column) {
+      // The middle of the middle row is the control itself.
+      if (row == 1 && column == 1) continue;
+      r_handles[index++] = {columns[column], rows[row], uint16_t(size), uint16_t(size)};
+    }
+  }
+}
+
 uint32_t KrControl::sizeHandleAt(int16_t x, int16_t y) { return 0; }
 
 void KrControl::resizeToPoint(int16_t x, int16_t y) { setMousePosition(x, y); }

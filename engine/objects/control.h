@@ -238,6 +238,10 @@ class KrControl : public KrObject {
   // control's proxy made first when it has none.
   void reparentChildren();
 
+  // The eight selection handles around the rectangle, row by row: top
+  // left, middle and right, the middle row's left and right, then the
+  // bottom row.
+  void getHandleRects(KrRectangle r_handles[8]);
   // The pointer tool's editing: which resize handle is at a point (0 for
   // none), one step of a resize, and the end of a press.
   uint32_t sizeHandleAt(int16_t x, int16_t y);
@@ -271,6 +275,11 @@ class KrControl : public KrObject {
   void setLayerId(uint32_t id) { m_layer_id = id; }
   KrRectangle getLayerClipRect() const { return m_layer_clip_rect; }
   bool hasLayerClipRect() const { return (m_layer_flags & kKrLayerFlagClipRect) != 0; }
+  // Null for none.
+  void setLayerClipRect(const KrRectangle *rectangle) {
+    setLayerFlag(rectangle != nullptr, kKrLayerFlagClipRect);
+    m_layer_clip_rect = rectangle != nullptr ? *rectangle : KrRectangle{0, 0, 0, 0};
+  }
   bool getLayerAttrsChanged() const { return m_layer_attrs_changed != 0; }
   void setLayerAttrsChanged(bool changed) { m_layer_attrs_changed = changed; }
   KrLayerMode getLayerModeHint() const { return KrLayerMode(m_layer_mode_hint); }
