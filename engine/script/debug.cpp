@@ -172,8 +172,6 @@ KrObject *BreakpointObject(KrExecContext &context) {
 
 }  // namespace
 
-bool KrDebugIsActive() { return KrTracing != 0 || KrBreakpointCount > 0; }
-
 void KrDebugCheckLine(KrExecContext &context, uint16_t line, uint16_t column) {
   if (IsMessageHandler(context)) return;
   if (KrTracing != 0 && (KrTraceUntil == kKrTraceAtOnce || KrTraceUntil == KrExecutionContextCount)) {

@@ -69,7 +69,8 @@ extern KrWatch *KrWatches;
 extern uint16_t KrWatchCount;
 
 // Whether the statement runner asks KrDebugCheckLine before each statement.
-bool KrDebugIsActive();
+// Asked before every statement, so it is inline.
+inline bool KrDebugIsActive() { return KrTracing != 0 || KrBreakpointCount > 0; }
 
 void KrDebugCheckLine(KrExecContext &context, uint16_t line, uint16_t column);
 // True when the debugger took the error and the statement is to be tried
