@@ -20,7 +20,10 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/script-services.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/script/debug.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -122,14 +125,20 @@ void RunInScriptCore(benchmark::State &state, const char *handler_name, const ch
 }
 
 // The handler of the script of a button on the root object, whose calls go
-// along the button's message path.
+// along the button's message path, with the engine's debugger and a screen
+// in place as they are in the engine: every statement asks the one whether
+// it is following the scripts, every call and loop pass the other whether
+// the abort key is down.
 void RunInObject(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
-  KrNamesInitialize();
   if (!s_lists || !KrDeletionPoolsInitialize()) {
     state.SkipWithError("no deletion pools");
     return;
   }
+  KrNamesInitialize();
   KrObjectsInstallScriptServices();
+  KrScreen *screen = new KrScreen;
+  KrTheScreen = screen;
+  KrBenchCheck(KrDebugInitialize());
   KrDispatch *root = new KrDispatch;
   KrButton *button = new KrButton;
   button->setParent(root);
@@ -147,6 +156,9 @@ void RunInObject(benchmark::State &state, const char *handler_name, const char *
     state.SkipWithError("the script does not compile");
   delete button;
   delete root;
+  KrDebugFinalize();
+  KrTheScreen = nullptr;
+  delete screen;
   KrTheScriptObjectServices = nullptr;
   KrDeletionPoolsFinalize();
   KrNamesFinalize();
