@@ -13,6 +13,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/exec-status.h"
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/stream-status.h"
 #include "foundation/foundation.h"
 #include "graphics/geometry.h"
 
@@ -47,6 +48,9 @@ struct KrExecValue;
 class KrScriptHandler;
 class KrParameter;
 class KrExecContext;
+class KrStream;
+class KrObjectInputStream;
+class KrObjectOutputStream;
 
 // Type codes. Above kKrObjectTypeCardMax: a control or group; from
 // kKrObjectTypeButton on: a control that is no group; below
@@ -273,6 +277,16 @@ class KrObject : public KrListNode {
   virtual bool visit(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
   virtual bool visitSelf(uint32_t part, KrObjectVisitor *visitor) = 0;
   virtual bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor);
+  // The object record for the file version: the base record, then each
+  // class appends its own fields. Part is the card a shared control is
+  // saved for (0 for none: the id is written only then); force asks for the
+  // extended block from 2700 on.
+  virtual KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version);
+  // The class's own tagged sub-block first, then its parent class's.
+  virtual KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version);
+  virtual KrIOStatus load(KrStream *stream, uint32_t version);
+  // Remaining: the bytes of the extended block still to read.
+  virtual KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining);
   // Both answer the new open count; only the first open and the last close
   // do work, and a close of an object that is not open does nothing.
   virtual uint32_t open();
@@ -452,6 +466,10 @@ class KrObject : public KrListNode {
   void noteChangeKind(uint8_t kinds);
   // The highest stack file version the object's tree needs.
   uint32_t computeMinimumFileVersion();
+  // For a class that adds no sub-block of its own: an empty one before the
+  // base object's, and skipping one on reading.
+  KrIOStatus saveWithExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version);
+  KrIOStatus loadSkippingExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining);
 
   // The card of the object's stack with the id, its current card for 0;
   // null without a stack or card.
