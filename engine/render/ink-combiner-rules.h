@@ -4,16 +4,15 @@
 // baseline) and ink-combiner-avx2.cpp after defining AVX2's 256-bit ones
 // (eight pixels a step). Each defines, in its unnamed namespace:
 //
-//   Words   a register of kStepPixels packed pixels;
-//   Lanes   a vector of 16-bit lanes holding half a Words, each pixel widened
-//           to four lanes (blue, green, red, alpha);
-//   SignedLanes, the same lanes signed, and kStepPixels;
-//   the lane helpers MulHigh, SubSaturate, Min, Max, Select, Alpha,
-//   TakeBit, AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf, Narrow; and the word
-//   helpers Zero, Ones,
-//   Broadcast, And, AndNot, Or, Xor, EqualWords, All, the byte-wise AverageUp,
-//   AddBytes, AddSaturate, SubBytes, SubSaturateBytes, MaxBytes, MinBytes,
-//   and Load and Store.
+//   Words        a register of kStepPixels packed pixels;
+//   Lanes        a vector of 16-bit lanes holding half a Words, each pixel
+//                widened to four lanes (blue, green, red, alpha);
+//   SignedLanes  the same lanes, signed;
+//   the lane helpers MulHigh, SubSaturate, Min, Max, Select, TakeBit, Alpha,
+//   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; and the word
+//   helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor, EqualWords, All, the
+//   byte-wise AverageUp, AddBytes, AddSaturate, SubBytes, SubSaturateBytes,
+//   MaxBytes and MinBytes, and Load and Store.
 //
 // Every product of two 8-bit values and every Div255 stays exact within its
 // lane, so the colour channels and the alpha are computed alike. One loop
@@ -23,7 +22,7 @@
 // fold the opacity in themselves. With premultiplied pixels no sum ever
 // leaves its lane, and the few true divisions (unpremultiplying,
 // "blendDodge", "blendBurn") have quotients of 8 bits, found a bit at a time
-// within the lanes.
+// within the lanes: no tables and no floating point.
 #pragma once
 
 #include <array>
@@ -55,13 +54,24 @@ inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); 
 inline Lanes Below(Lanes a, Lanes b) { return (Lanes)((SignedLanes)a < (SignedLanes)b); }
 inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 
-// floor(n / d) for quotients below 256, one bit at a time (a lane with d = 0
-// gives 255).
-inline Lanes DivideSmall(Lanes n, Lanes d) {
-  Lanes q{};
+// floor(n / d) for quotients below 256, and the remainder, one bit at a
+// time: the remainder r loses d << k where it holds that much, the lesser of
+// r and r - (d << k) as the subtraction wraps, so that each step waits on a
+// subtraction and a minimum only (a lane with d = 0 gives 0).
+inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
+  Lanes q{}, r = n;
 #pragma GCC unroll 8
-  for (uint16_t bit = 128; bit != 0; bit >>= 1) q = TakeBit(AtMost((q | bit) * d, n), q, bit);
+  for (int k = 7; k >= 0; --k) {
+    Lanes less = Min(r, r - (d << k));
+    q |= ~Equal(less, r) & Splat(1u << k);
+    r = less;
+  }
+  rest = r;
   return q;
+}
+inline Lanes DivideSmall(Lanes n, Lanes d) {
+  Lanes rest;
+  return DivideSmall(n, d, rest);
 }
 
 // floor(sqrt(n)), one bit at a time.
@@ -74,15 +84,14 @@ inline Lanes SquareRoot(Lanes n) {
 
 // floor(sqrt(255 t)) for t = 0 and 32 <= t <= 255: a cubic in t / 256
 // (within 0.75 of the root over that range), in units of 1/128, kept below
-// 255 and 8 t, then moved by one where its square says so; about half the
-// steps of finding the root bit by bit.
+// 255 and 8 t, then moved by one where its square says so. The cubic is
+// a + b u - u^2 (c - e u), whose two halves are found side by side.
 inline Lanes SquareRootOf255Times(Lanes t) {
-  Lanes u = t << 8, u2 = MulHigh(u, u), u3 = MulHigh(u2, u);
-  Lanes root = (6034 + MulHigh(u, Splat(49426)) - MulHigh(u2, Splat(37589)) + MulHigh(u3, Splat(14935))) >> 7;
-  Lanes n = 255 * t;
+  Lanes u = t << 8, n = 255 * t;
+  Lanes root = (6034 + MulHigh(u, Splat(49426)) - MulHigh(MulHigh(u, u), 37589 - MulHigh(u, Splat(14935)))) >> 7;
   root = Min(root, Min(8 * t, Splat(254)));
-  root -= AtMost((root + 1) * (root + 1), n);
-  return root + ~AtMost(root * root, n);
+  Lanes square = root * root;
+  return root - AtMost(square + 2 * root + 1, n) + ~AtMost(square, n);
 }
 
 // The colours divided back out of the alpha: an opaque pixel as it is, any
@@ -219,7 +228,8 @@ struct LogicalOpaque {
 };
 
 // ---- Source over, with the opacity folded into the source; a register of
-// empty source words is skipped and one of opaque words at full strength stored.
+// empty source words is skipped, and at full strength one of empty and opaque
+// words takes the opaque ones as they are.
 
 struct SourceOver {
   static constexpr bool kReadsSource = true, kOwnsOpacity = true;
@@ -230,8 +240,9 @@ struct SourceOver {
   }
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
-    if (All(EqualWords(s, Zero()))) return d;
-    if (kFull && All(OpaqueWords(s))) return s;
+    const Words empty = EqualWords(s, Zero());
+    if (All(empty)) return d;
+    if (kFull && All(Or(empty, OpaqueWords(s)))) return Choose(empty, d, s);
     return ByLanes<SourceOver, kFull>(s, d, opacity);
   }
 };
@@ -317,31 +328,33 @@ struct TermExclusion {
   static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return s * (da - d) + d * (sa - s); }
 };
 
-// The modes with a true division: the colour Div255(x + floor(Sa n / m)),
-// where n / m is below 256. With n = w m + e (w = floor(n / m), found a bit
-// at a time) and y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour
-// is u plus floor((v + Sa e / m) / 255), which is 0 or 1: 1 when Sa e is at
-// least (255 - v) m. One division of an 8-bit quotient in place of two.
-inline Lanes Div255PlusQuotient(Lanes x, Lanes sa, Lanes n, Lanes m) {
-  Lanes whole = DivideSmall(n, m);
-  Lanes y = x + sa * whole;
-  Lanes u = Div255(y), v = y + 127 - 255 * u;
-  return u - AtMost((255 - v) * m, sa * (n - whole * m));
+// The modes with a true division: the colour Div255(x + floor(Sa n / m))
+// where n / m is below 256, and elsewhere (the lanes of `plain`)
+// Div255(x + Sa f). With n = w m + e (w = floor(n / m), found a bit at a
+// time) and y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour is u
+// plus floor((v + Sa e / m) / 255), which is 0 or 1: 1 when Sa e is at least
+// (255 - v) m = (255 u + 128 - y) m. One division of an 8-bit quotient in
+// place of two, and one rounding for both sides of the line.
+inline Lanes Div255PlusQuotient(Lanes x, Lanes sa, Lanes n, Lanes m, Lanes plain, Lanes f) {
+  Lanes rest, whole = DivideSmall(n, m, rest);
+  Lanes y = x + sa * Select(plain, f, whole);
+  Lanes u = Div255(y);
+  return u - (~plain & AtMost((255 * u + 128 - y) * m, sa * rest));
 }
 // Dodge: below the line Dc Sa + Sc Da = Sa Da, that is Dc Sa < Da (Sa - Sc),
 // T = Sa Sa Dc / (Sa - Sc) (and there Sc < Sa); on and above it Sa Da.
 struct ModeDodge {
   static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes x = s * (255 - da) + d * (255 - sa), n = d * sa, m = sa - s;
-    return Select(AtMost(da * m, n), Div255(x + sa * da), Div255PlusQuotient(x, sa, n, m));
+    Lanes n = d * sa, m = sa - s;
+    return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, n, m, AtMost(da * m, n), da);
   }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
 // Sa Da) / Sc (and there Sc > 0); on and below it 0.
 struct ModeBurn {
   static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
-    Lanes x = s * (255 - da) + d * (255 - sa);
-    return Select(AtMost(s * da, sa * (da - d)), Div255(x), Div255PlusQuotient(x, sa, s * da - sa * (da - d), s));
+    Lanes over = s * da, under = sa * (da - d);
+    return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, over - under, s, AtMost(over, under), Lanes{});
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
