@@ -101,8 +101,12 @@ KrCard::KrCard(const KrCard &other) : KrObject(other) {
 }
 
 KrCard::~KrCard() {
-  // A card going away says nothing to anyone's scripts.
+  // A card going away says nothing to anyone's scripts, nor makes its
+  // focused control lose the focus.
   setMessagesAllowed(false);
+  m_key_focus = nullptr;
+  m_previous_key_focus = nullptr;
+  m_mouse_control = nullptr;
   while (m_open_count != 0) close();
   while (m_controls != nullptr) delete m_controls->removeFrom(m_controls);
   while (m_pending_card_data != nullptr) delete m_pending_card_data->removeFrom(m_pending_card_data);

@@ -444,6 +444,7 @@ void KrLeaveControl(KrControl *control) {
 
 bool KrGroup::mouseMove(int16_t x, int16_t y) {
   if (!getFlag(kKrObjectFlagVisible) && !showInvisibles()) return false;
+  if (getFlag(kKrObjectFlagDisabled) && getToolInEffect() == kKrToolBrowse) return false;
   KrControl *pressed = m_mouse_pressed ? m_mouse_control.getObject() : nullptr;
   if (pressed != nullptr) return pressed->mouseMove(x, y);
   KrObjectHandle self(this);

@@ -707,3 +707,19 @@ TEST_F(CardTest, APastedCardTakesTheTextsOfItsGroupedFieldsAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardTest, ADeletedOpenCardClosesItsControlsWithoutAWord) {
+  KrTestButton *a = place("A");
+  setScript(page, "on focusOut\n  note \"card focusOut\"\nend focusOut\n");
+  page->open();
+  page->setKeyFocus(a);
+  s_log.clear();
+  home->removeCard(page);
+  delete page;
+  EXPECT_EQ(log(), "");
+  EXPECT_FALSE(a->isOpen());
+}
+
+}  // namespace
