@@ -62,5 +62,6 @@ bool KrMainLoopStep() {
   KrFrontBackScriptsPurge();
   if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
   if (KrTheSystem != nullptr) KrTheSystem->setAlarm(0);
+  if (KrTheObjectServices != nullptr) KrTheObjectServices->destroyQueuedStacks();
   return true;
 }

@@ -1,7 +1,7 @@
 // The plain engine's answers to the build-flavour hooks: nothing to attach or
 // prepare, every start-up feature on except opening command-line stacks, no
-// array-stream state, no project to open, and no commands or functions of
-// its own.
+// array-stream state, no project to open, no commands or functions of its
+// own, the stacks' own copies, and no home stack on the message path.
 #include "engine/runtime/mode-hooks.h"
 
 #include "engine/runtime/engine-globals.h"
@@ -40,6 +40,8 @@ const KrModeHooks kKrDefaultModeHooks = {
     .loadProject = NoProject,
     .createStatement = NoStatement,
     .createFunction = NoFunction,
+    .copyStack = nullptr,
+    .homeStackIntercepts = No,
 };
 
 KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

@@ -10,6 +10,7 @@
 
 class KrDispatch;
 class KrExpression;
+class KrStack;
 class KrStatement;
 
 struct KrModeHooks {
@@ -40,6 +41,12 @@ struct KrModeHooks {
   // flavour has none either.
   KrStatement *(*createStatement)(uint16_t command_id);
   KrExpression *(*createFunction)(uint16_t function_id);
+  // A copy of a stack made the build flavour's way; null, or an answer of
+  // null, leaves the stack's own copy to be made.
+  KrStack *(*copyStack)(KrStack *source);
+  // Whether messages that main stacks pass go through the first main stack
+  // (the home stack) instead of skipping it.
+  bool (*homeStackIntercepts)();
 };
 
 // The answers in force.

@@ -69,6 +69,8 @@ class KrObjectServices {
   // The build flavour's hook, run on every pass of a wait.
   virtual void waitHook() = 0;
   virtual void runPendingUpdates(uint32_t which) = 0;
+  // The end of a main-loop pass: the stacks queued for deletion go.
+  virtual void destroyQueuedStacks() {}
 
  protected:
   ~KrObjectServices() = default;

@@ -219,6 +219,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorRepeatVariable = 496,
   kKrExecErrorReturnValue = 511,
   kKrExecErrorShellStart = 539,
+  // A line of the substacks property that names no open stack.
+  kKrExecErrorSubstackNotFound = 559,
   kKrExecErrorCommandArgument = 572,
   kKrExecErrorCommandCall = 573,
   kKrExecErrorSwitchValue = 585,
