@@ -2,7 +2,9 @@
 // handles, objects, parameter records, deletion pools, message sending and
 // the handler state of timers. Stack coordinates and sockets answer as an
 // engine without them does: stack points are window points and no socket
-// asks to be woken.
+// asks to be woken. The stacks' lookups that behaviours resolve through come
+// with them, and the end of each main-loop pass deletes the stacks queued
+// for it.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -33,6 +35,7 @@ class ObjectModelServices final : public KrObjectServices {
   void finalize() override {
     m_mouse_stack.clear();
     m_click_stack.clear();
+    KrStacksToDestroy.clear();
     delete KrTheDispatcher;
     KrTheDispatcher = nullptr;
     KrDeletionPoolsFinalize();
@@ -125,6 +128,7 @@ class ObjectModelServices final : public KrObjectServices {
   void runPendingUpdates(uint32_t which) override {
     if ((which & kKrPendingUpdateDeletionPool) != 0) KrDeletionPoolDrain();
   }
+  void destroyQueuedStacks() override { KrStacksToDestroy.destroyAll(); }
 
  private:
   KrObjectHandle m_mouse_stack;
@@ -135,4 +139,7 @@ ObjectModelServices TheServices;
 
 }  // namespace
 
-void KrObjectsInstallRuntimeServices() { KrTheObjectServices = &TheServices; }
+void KrObjectsInstallRuntimeServices() {
+  KrTheObjectServices = &TheServices;
+  KrStacksInstallBehaviourLookups();
+}

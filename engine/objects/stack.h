@@ -1,22 +1,89 @@
 // Stacks: the document objects of the engine, each one window's worth of
 // content: a ring of cards, the controls shown on them, the stack's audio
-// and video clips and, for a main stack, its substacks.
+// and video clips and, for a main stack, its substacks. Main stacks belong
+// to the root object; a main stack's parent is the first main stack (the
+// home stack), whose own parent is the root, and a substack's parent is its
+// main stack. Every object made inside a stack takes its id from it.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/objects/object.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/stream-status.h"
+
+class KrDrawingContext;
+class KrExternalHandlerList;
+class KrObjectInputStream;
+class KrObjectIdCache;
+struct KrStackWindowMask;
+struct KrStackSnapshot;
+struct KrStackWindowRegistration;
 
 // Bits of the object flags word with a stack meaning.
 enum : uint32_t {
+  // 0 top-level, 1 modeless, 2 palette, 3 modal, 4 sheet.
+  kKrStackFlagStyle = 0x7,
+  kKrStackFlagFontRecord = 0x8,
+  kKrStackFlagLinkColorsRecord = 0x20,
+  kKrStackFlagCantDelete = 0x4000,
+  kKrStackFlagAlwaysBuffer = 0x8000,
+  kKrStackFlagCantModify = 0x40000,
+  kKrStackFlagDynamicPaths = 0x80000,
+  kKrStackFlagWindowManagerPlace = 0x100000,
+  // The decorations field holds the stack's own decorations.
+  kKrStackFlagDecorations = 0x200000,
   kKrStackFlagHCAddressing = 0x400000,
+  kKrStackFlagHCStack = 0x800000,
+  // Resizable; the record carries the four size limits.
+  kKrStackFlagResizable = 0x1000000,
+  kKrStackFlagTitleRecord = 0x2000000,
+  kKrStackFlagStartUpIconic = 0x4000000,
+  kKrStackFlagFormatForPrinting = 0x8000000,
+  kKrStackFlagDestroyWindow = 0x10000000,
+  kKrStackFlagDestroyStack = 0x20000000,
+  kKrStackFlagClearedOnWrite = 0x40000000,
+  kKrStackFlagStackFilesRecord = 0x80000000,
+  // Visible, opaque and resizable.
+  kKrStackFlagsDefault = 0x1000840,
+};
+
+// Bits of the run-time state word with a stack meaning.
+enum : uint32_t {
+  kKrStackStateFocused = 0x10,
+  // The window was placed; the next openWindow leaves its position alone.
+  kKrStackStateMoved = 0x2000,
+  kKrStackStateOpening = 0x8000,
+  kKrStackStateSuspended = 0x10000,
+  kKrStackStateMarkedCardsOnly = 0x20000,
+  kKrStackStateIconic = 0x40000,
+  // The window came from outside: the stack never hides or destroys it.
+  kKrStackStateWindowAdopted = 0x200000,
+  kKrStackStateClosing = 0x400000,
+  kKrStackStateReshapePending = 0x800000,
+  kKrStackStateBeingDeleted = 0x1000000,
+  kKrStackStateIgnoreGeometry = 0x2000000,
+  kKrStackStateTitleChanged = 0x4000000,
+  kKrStackStateEditMenus = 0x8000000,
+  kKrStackStateMacCharset = 0x10000000,
+  kKrStackStateSyncingRect = 0x40000000,
 };
 
 // Bits of the stack's own flags word.
 enum : uint32_t {
+  kKrStackFlagsIgnoreMouseEvents = 0x20000,
+  // The behaviours of the stack's objects are still to be resolved.
+  kKrStackFlagsBehavioursPending = 0x40000,
+  // A modal stack or sheet in front disables the window.
+  kKrStackFlagsDisabledForModal = 0x100000,
+  kKrStackFlagsModifiedMark = 0x200000,
+  // The object resources stay realised while the stack is closed.
+  kKrStackFlagsRealised = 0x400000,
   // Objects of the stack are bound as behaviours.
   kKrStackFlagsHoldsBehaviours = 0x800000,
+  kKrStackFlagsFullscreen = 0x1000000,
+  // Set on the default stack while "startUp" goes to it.
+  kKrStackFlagsStartingUp = 0x4000000,
 };
 
 // Window modes.
@@ -41,18 +108,101 @@ enum KrStackMode : uint32_t {
   kKrStackModeOwn = 16,
 };
 
+// The decorations a new stack has: title bar, menu, minimise, maximise,
+// close and the window shape.
+constexpr int16_t kKrStackDecorationsDefault = 543;
+// Size limits at 65535 limit nothing.
+constexpr uint16_t kKrStackNoSizeLimit = 65535;
+// A new stack is placed this far right and down of the default stack.
+constexpr int16_t kKrNewStackOffset = 32;
+
+struct KrStackMnemonic {
+  uint32_t key;
+  KrControl *control;
+};
+
+struct KrStackFileEntry {
+  __KrString *name;
+  __KrString *path;
+};
+
+// The stack's own link colours; a colour whose name is null has none.
+struct KrStackLinkColors {
+  KrObjectColor link;
+  __KrString *link_name;
+  KrObjectColor hilite;
+  __KrString *hilite_name;
+  KrObjectColor visited;
+  __KrString *visited_name;
+  uint8_t underline_links;
+};
+
 class KrStack : public KrObject {
  public:
   KrStack();
   // A copy keeps the id counter, so ids stay unique across the source and
-  // the copy.
+  // the copy; its controls, cards and clips keep their ids. An unnamed copy
+  // is named after the time.
   KrStack(const KrStack &other);
   ~KrStack() override;
 
   uint32_t getType() const override { return kKrObjectTypeStack; }
   const char *getTypeName() const override { return "stack"; }
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onStack(this); }
+  // Without kKrVisitStackFamily: each card by itself, then every control;
+  // with it: each card with its controls, the stack's own controls and the
+  // substacks.
+  bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
+  // The window in the stack's own mode.
+  uint32_t open() override;
+  uint32_t close() override;
+  void focusIn() override;
+  void focusOut() override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool keyUp(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool beginDrag(uint16_t button) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  bool deleteObject(bool undoable) override;
+  // A stack pasted under the name of an open stack is renamed "Copy of …"
+  // or "Copy (n) of …"; it joins the main stacks and opens.
+  void placePasted() override;
+  void removeReferences() override;
   KrStack *getStack() override { return this; }
+  void parentPropertyChanged() override;
+  void toolChanged(uint32_t tool) override;
+  void transformChanged() override;
+  void attachNativeLayer() override;
+  void detachNativeLayer() override;
+  // The window's area in card coordinates.
+  bool lockShape(KrObjectShape &r_shape) override;
+  void unlockShape(KrObjectShape &x_shape) override {}
+  bool recomputeFonts(KrFont *parent_font, bool force) override;
+  KrRectangle getEffectiveRect(bool effective) override;
+  bool isDeletable(bool check) override;
+  uint32_t getThemeControlType() override;
+  uint32_t getThemeControlPart() override { return 0; }
+  // Stack records are read through loadStackRecord only.
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
+
+  // The stack's own operations, in their fixed order.
+  virtual bool isOpaque() { return true; }
+  virtual void render(KrDrawingContext *context, KrRectangle dirty);
+  virtual bool isPasswordProtected() { return false; }
+  virtual bool isUnlocked() { return true; }
+  virtual void endScriptAccess() {}
+  virtual void beginScriptAccess() {}
+  // The script as UTF-16 with a two-byte terminator (2 × length + 2 bytes),
+  // freed by releaseScriptData; false, with an error pending, when memory
+  // runs out.
+  virtual bool copyScriptData(void *&r_data, uint32_t &r_size);
+  virtual void releaseScriptData(void *data);
+  virtual KrIOStatus loadStackRecord(KrObjectInputStream &stream, uint32_t version, uint8_t kind);
+  virtual KrIOStatus loadSubstacks(KrObjectInputStream &stream, uint32_t version);
 
   // The stack's id is its id counter: a new stack hands out 1002 first.
   uint32_t newObjectId() { return ++m_id; }
@@ -61,41 +211,111 @@ class KrStack : public KrObject {
   void setShowInvisiblesSetting(int32_t setting) { m_show_invisibles = setting; }
   bool getShowInvisibles() const;
 
+  // Flags and queries.
   bool isHCAddressing() const { return getFlag(kKrStackFlagHCAddressing); }
+  bool isHCStack() const { return getFlag(kKrStackFlagHCStack); }
+  bool isCantModify() const { return getFlag(kKrStackFlagCantModify); }
+  bool isIconic() const { return getExtraFlag(kKrStackStateIconic); }
+  bool isBeingDeleted() const { return getExtraFlag(kKrStackStateBeingDeleted); }
+  uint32_t getStyle() const { return m_flags & kKrStackFlagStyle; }
   uint32_t getStackFlags() const { return m_stack_flags; }
   void setStackFlag(bool set, uint32_t mask) { m_stack_flags = set ? m_stack_flags | mask : m_stack_flags & ~mask; }
+  // Window mode: 0 when closed, 12 when iconic.
+  uint32_t getMode() const;
+  bool hasWindow() const { return m_window != nullptr; }
+  int32_t getVScroll() const { return m_v_scroll; }
+  void setVScroll(int32_t scroll) { m_v_scroll = scroll; }
+  uint8_t getWindowOpacity() const { return m_window_opacity; }
+  __KrString *getTitle() const { return m_title; }
+  void setTitle(__KrString *title);
+  __KrString *getExternals() const { return m_externals; }
+  void setExternals(__KrString *externals);
+  KrExternalHandlerList *getExternalHandlers() const { return m_external_handlers; }
+  // The stack takes the list over.
+  void setExternalHandlers(KrExternalHandlerList *handlers);
+  __KrName *getMenubar() const { return m_menubar; }
+  uint16_t getMinWidth() const { return m_min_width; }
+  uint16_t getMinHeight() const { return m_min_height; }
+  uint16_t getMaxWidth() const { return m_max_width; }
+  uint16_t getMaxHeight() const { return m_max_height; }
+  int16_t getDecorations() const { return m_decorations; }
   // The path of the stack's file; empty for a stack that has none.
   __KrString *getFileName() const { return m_file_name; }
   void setFileName(__KrString *path);
-  // Until the root object lists the main stacks, a stack owned by no other
-  // stack is a main stack, and one owned by a stack is its substack.
+
+  // Main stacks and substacks: a stack owned by a stack is its substack,
+  // unless the root lists it as a main stack (under the first main stack).
   bool isMainStack() const;
   // The stack itself, or the main stack of a substack.
   KrStack *getMainStack();
+  // The root object's first main stack.
+  bool isHomeStack() const;
+  // The stack whose window this one's is attached to (sheets, drawers);
+  // a stack that has gone reads as none.
+  void setOwner(KrStack *owner) { m_owner.setObject(owner); }
+  KrStack *getOwner();
+  // Each substack whose owner is this stack, and the stack then each of its
+  // substacks, until the callback answers false; false then.
+  bool forEachAttachedStack(bool (*callback)(KrStack *stack, void *data), void *data);
+  bool forEachFamilyStack(bool (*callback)(KrStack *stack, void *data), void *data);
 
   // The rings the stack owns: cards in card order, every top-level control
-  // once, substacks.
+  // once, substacks, clips.
   KrCard *getCards() const { return m_cards; }
   KrControl *getControls() const { return m_controls; }
   KrStack *getSubstacks() const { return m_substacks; }
+  KrAudioClip *getAudioClips() const { return m_audio_clips; }
+  KrVideoClip *getVideoClips() const { return m_video_clips; }
   // Links or unlinks a control in the control ring.
   void appendControl(KrControl *control);
   void removeControl(KrControl *control);
+  // A clip joins with a new id and hears "newAudioclip" or "newVideoclip";
+  // one leaving hears "deleteAudioclip" or "deleteVideoclip" first.
+  KrExecStatus appendAudioClip(KrAudioClip *clip);
+  KrExecStatus appendVideoClip(KrVideoClip *clip);
+  void removeAudioClip(KrAudioClip *clip);
+  void removeVideoClip(KrVideoClip *clip);
+  // Appends a substack and makes this stack its parent; removing unlinks a
+  // stack that is one.
+  void appendSubstack(KrStack *stack);
+  void removeSubstack(KrStack *stack);
+  // The substacks property: the named stacks, one per line. A set-aside
+  // substack of the name comes back as it is, another open stack of the
+  // name is copied in, substacks not named go. A name that finds no stack
+  // records execution error 559 and answers false; the others still apply.
+  bool setSubstacks(__KrString *names);
+
   // Cards: the card after the current one (which it becomes, with
   // "newCard"), taking a card out (going to another first when it is the
-  // current one), and going to a card.
+  // current one; a stack left without cards gets a new empty one), and
+  // going to a card, which closes the old card and opens the new one while
+  // the stack is open.
   void insertCard(KrCard *card);
   void removeCard(KrCard *card);
   bool setCard(KrCard *card);
   // The control of the type (49: any) with the id, groups' children too.
   KrControl *getControlById(uint32_t type, uint32_t id);
 
-  // Window mode: 0 when closed, 12 when iconic.
-  uint32_t getMode();
-  bool hasWindow() const { return m_window != nullptr; }
+  // The window: opening sets the mode (16 asks for the stack's own), opens
+  // the object and the current card; close reverses it. There is no
+  // platform window yet.
+  KrExecStatus openWindow(KrRectangle rectangle, uint32_t mode, KrStack *owner, uint32_t position,
+                          uint32_t alignment);
   // The group being edited as a background, or null.
   KrGroup *getEditedBackground() const { return m_edited_background; }
   bool hasEditedBackground() const { return m_edited_background != nullptr; }
+  void setEditedBackground(KrGroup *group) { m_edited_background = group; }
+
+  // Object resources realised while closed (the stack has substacks, or
+  // force), and released again.
+  void realizeResources(bool force);
+  void unrealizeResources(bool force);
+  // Every object's behaviour resolved, then each substack's; false at the
+  // first failure, with an error pending.
+  bool resolveParentScripts();
+  // Controls drop per-card data of cards that are gone, here and in each
+  // substack.
+  void removeUnusedCardData();
 
   // Cards, window, tool and cursor.
   virtual KrCard *getCurrentCard() { return m_current_card; }
@@ -108,25 +328,125 @@ class KrStack : public KrObject {
   // in stack coordinates.
   void syncWindowRect();
   void windowToStackPoint(int16_t &x_x, int16_t &x_y);
-  // Queues the main stack for deletion when nothing keeps it.
+
+  // The new-stack command: a copy of this stack as a new main stack, placed
+  // beside the default stack, that hears "newStack".
+  KrStack *cloneAsNewStack();
+  // Queues the main stack for deletion when nothing keeps it: it is closed,
+  // no substack is open, it is no home stack and destroyStack is set.
   void checkDestroy();
-  // Takes the stack down before it is deleted; true.
+  // Takes the stack down before it is deleted: closed, "deleteStack" sent
+  // to its card, out of every list and reference; true.
   bool deleteStack();
 
  protected:
   bool formatLongName(uint32_t form, uint32_t part, __KrString *&r_text) override;
 
   KrWindow m_window = nullptr;
+  KrCursor *m_cursor = nullptr;
   KrStack *m_substacks = nullptr;
   KrCard *m_cards = nullptr;
   KrCard *m_current_card = nullptr;
   KrControl *m_controls = nullptr;
   KrGroup *m_edited_background = nullptr;
+  KrCard *m_saved_current_card = nullptr;
+  KrCard *m_saved_cards = nullptr;
+  KrControl *m_saved_controls = nullptr;
+  KrAudioClip *m_audio_clips = nullptr;
+  KrVideoClip *m_video_clips = nullptr;
 
  private:
   static constexpr uint32_t kFirstId = 1001;
 
-  int32_t m_show_invisibles = 0;
-  uint32_t m_stack_flags = 0;
+  void nameCopy();
+  void copyStackFiles(const KrStack &other);
+  void copyLinkColors(const KrStack &other);
+  void cloneChildren(const KrStack &other);
+  void freeStackFiles();
+  void freeLinkColors();
+  void freeMenuUsers();
+  void freeMnemonics();
+  void deleteChildren();
+  void forgetEngineReferences();
+  KrDispatch *getRoot() const;
+  void leaveOwner();
+  bool childrenDeletable(bool check);
+  void centreOnDefaultStack(int16_t offset);
+  // The stack after the message path's hop: the parent, or the root for a
+  // main stack under the home stack.
+  KrObject *getNextInPath();
+
+  uint32_t m_background_filter = 0;
+  uint32_t m_mode = kKrStackModeClosed;
+  uint32_t m_window_position = 0;
+  uint32_t m_window_alignment = 0;
+  KrStackMnemonic *m_mnemonics = nullptr;
+  uint16_t m_mnemonic_count = 0;
+  KrObjectHandle *m_menu_users = nullptr;
+  uint16_t m_menu_user_count = 0;
+  __KrString *m_title;
+  __KrString *m_window_title;
+  uint32_t m_icon_id = 0;
+  uint32_t m_window_shape_id = 0;
+  uint16_t m_min_width;
+  uint16_t m_min_height;
+  uint16_t m_max_width = kKrStackNoSizeLimit;
+  uint16_t m_max_height = kKrStackNoSizeLimit;
+  int16_t m_decorations = kKrStackDecorationsDefault;
+  int16_t m_menu_item_offset = 0;
+  KrStackFileEntry *m_stack_files = nullptr;
+  uint16_t m_stack_file_count = 0;
+  int16_t m_menu_scroll = 0;
+  uint16_t m_menu_height = 0;
+  uint8_t m_menu_scroll_direction = 0;
+  uint8_t m_window_opacity = 100;
+  KrStackLinkColors *m_link_colors = nullptr;
+  __KrString *m_externals;
   __KrString *m_file_name;
+  __KrName *m_menubar;
+  void (*m_external_idle_callback)(void *data) = nullptr;
+  uint32_t m_stack_flags = 0;
+  KrStackWindowRegistration *m_window_registration = nullptr;
+  KrObjectHandleOf<KrStack> m_owner;
+  KrExternalHandlerList *m_external_handlers = nullptr;
+  int32_t m_v_scroll = 0;
+  KrStackSnapshot *m_effect_snapshot = nullptr;
+  KrStackWindowMask *m_window_mask = nullptr;
+  KrObjectIdCache *m_id_cache = nullptr;
+  uint8_t m_defer_screen_updates : 1 = 0;
+  uint8_t m_scrolling_menu : 1 = 0;
+  uint8_t m_script_only : 1 = 0;
+  KrRectangle m_pre_fullscreen_rect = {0, 0, 0, 0};
+  uint8_t m_font_refresh_pending = 0;
+  __KrString *m_document_filename;
+  int32_t m_show_invisibles = 0;
+  uint8_t m_cursor_taken_over = 0;
 };
+
+// The visit option that walks a stack as a family: each card with its
+// controls, the stack's own controls, then the substacks.
+constexpr uint32_t kKrVisitStackFamily = 0x4;
+
+// Main stacks queued for deletion by checkDestroy; the main loop deletes
+// them at the end of its pass, substacks first.
+class KrStackQueue {
+ public:
+  // Moves the stack to the end of the queue.
+  bool append(KrStack *stack);
+  bool contains(KrStack *stack) const;
+  uint32_t getCount() const { return m_count; }
+  // Deletes every queued stack that is still there, with messages locked.
+  void destroyAll();
+  void clear();
+
+ private:
+  void remove(uint32_t index);
+
+  KrObjectHandleOf<KrStack> *m_stacks = nullptr;
+  uint32_t m_count = 0;
+  uint32_t m_capacity = 0;
+};
+extern KrStackQueue KrStacksToDestroy;
+
+// The stack lookups behaviours resolve through.
+void KrStacksInstallBehaviourLookups();

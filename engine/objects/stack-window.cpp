@@ -1,0 +1,137 @@
+// A stack shown and hidden, its cards gone to, put in and taken out, and the
+// input that reaches it handed to the card it shows. There is no platform
+// window yet: opening sets the mode and opens the stack and its current card,
+// closing reverses that.
+#include <new>
+
+#include "engine/objects/object-classes.h"
+#include "engine/runtime/predefined-names.h"
+
+namespace {
+
+// A stored style s from 1 to 4 opens in mode s + 2; a top-level stack that
+// may not be changed opens browse only.
+uint32_t ModeOfStyle(const KrStack &stack) {
+  const uint32_t style = stack.getStyle();
+  if (style >= 1 && style <= 4) return style + 2;
+  return stack.isCantModify() ? kKrStackModeTopLevelLocked : kKrStackModeTopLevel;
+}
+
+}  // namespace
+
+KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *owner, uint32_t position,
+                                 uint32_t alignment) {
+  if (getExtraFlag(kKrStackStateOpening)) return kKrExecStatusNormal;
+  if (mode == kKrStackModeOwn) mode = isOpen() ? m_mode : ModeOfStyle(*this);
+  m_mode = mode;
+  m_window_position = position;
+  m_window_alignment = alignment;
+  if (owner != nullptr) setOwner(owner);
+  if (isOpen()) return kKrExecStatusNormal;
+  setExtraFlag(true, kKrStackStateOpening);
+  m_rectangle = rectangle;
+  KrObject::open();
+  if (m_current_card == nullptr) m_current_card = m_cards;
+  if (m_current_card != nullptr) m_current_card->open();
+  setExtraFlag(false, kKrStackStateOpening);
+  return kKrExecStatusNormal;
+}
+
+uint32_t KrStack::open() {
+  openWindow(m_rectangle, kKrStackModeOwn, nullptr, 0, 0);
+  return m_open_count;
+}
+
+uint32_t KrStack::close() {
+  if (m_open_count == 0 || getExtraFlag(kKrStackStateClosing)) return m_open_count;
+  if (m_open_count > 1) return KrObject::close();
+  setExtraFlag(true, kKrStackStateClosing);
+  if (m_current_card != nullptr) m_current_card->close();
+  setExtraFlag(false, kKrStackStateFocused);
+  // Realised resources outlast the window: only the count goes.
+  if ((m_stack_flags & kKrStackFlagsRealised) != 0)
+    m_open_count = 0;
+  else
+    KrObject::close();
+  setExtraFlag(false, kKrStackStateClosing);
+  return m_open_count;
+}
+
+bool KrStack::setCard(KrCard *card) {
+  KrCard *old = m_current_card;
+  if (card == old) return true;
+  const bool shown = isOpen() && !getExtraFlag(kKrStackStateOpening);
+  if (shown && old != nullptr) old->close();
+  m_current_card = card;
+  if (shown && card != nullptr) card->open();
+  return true;
+}
+
+void KrStack::insertCard(KrCard *card) {
+  card->setParent(this);
+  if (m_current_card == nullptr)
+    card->appendTo(m_cards);
+  else
+    card->insertBefore(m_current_card->nextNode());
+  setCard(card);
+  card->message(KrNameNewCard, nullptr, true, false, false);
+}
+
+void KrStack::removeCard(KrCard *card) {
+  if (card == m_current_card) {
+    if (!card->isAlone()) {
+      setCard(static_cast<KrCard *>(card->nextNode()));
+    } else {
+      if (isOpen()) card->close();
+      m_current_card = nullptr;
+    }
+  }
+  card->removeFrom(m_cards);
+  if (m_cards != nullptr || isBeingDeleted()) return;
+  // A stack always has a card to show.
+  KrCard *fresh = new (std::nothrow) KrCard;
+  if (fresh == nullptr) return;
+  fresh->setParent(this);
+  fresh->appendTo(m_cards);
+  setCard(fresh);
+}
+
+void KrStack::focusIn() {
+  setExtraFlag(true, kKrStackStateFocused);
+  if (m_current_card != nullptr) m_current_card->focusIn();
+}
+
+void KrStack::focusOut() {
+  setExtraFlag(false, kKrStackStateFocused);
+  if (m_current_card != nullptr) m_current_card->focusOut();
+}
+
+bool KrStack::keyDown(__KrString *text, uint32_t key) {
+  return m_current_card != nullptr && m_current_card->keyDown(text, key);
+}
+
+bool KrStack::keyUp(__KrString *text, uint32_t key) {
+  return m_current_card != nullptr && m_current_card->keyUp(text, key);
+}
+
+bool KrStack::mouseMove(int16_t x, int16_t y) { return m_current_card != nullptr && m_current_card->mouseMove(x, y); }
+
+void KrStack::mouseLeave() {
+  if (m_current_card != nullptr) m_current_card->mouseLeave();
+}
+
+bool KrStack::beginDrag(uint16_t button) { return m_current_card != nullptr && m_current_card->beginDrag(button); }
+
+bool KrStack::mouseDown(uint16_t button) { return m_current_card != nullptr && m_current_card->mouseDown(button); }
+
+bool KrStack::mouseUp(uint16_t button, bool released) {
+  return m_current_card != nullptr && m_current_card->mouseUp(button, released);
+}
+
+bool KrStack::mouseDoubleDown(uint16_t button) {
+  return m_current_card != nullptr && m_current_card->mouseDoubleDown(button);
+}
+
+bool KrStack::mouseDoubleUp(uint16_t button) {
+  return m_current_card != nullptr && m_current_card->mouseDoubleUp(button);
+}
