@@ -148,9 +148,11 @@ bool KrDispatch::getStackNames(__KrString *&r_names) {
 void KrDispatch::destroyStack(KrStack *stack, bool with_substacks) {
   const uint8_t saved_lock = KrLockMessages;
   KrLockMessages = 1;
-  if (with_substacks) {
-    EachInRing(stack->getSubstacks(), false, [](KrStack *substack, void *) { return substack->deleteStack(); },
-               nullptr);
+  // Each substack leaves the ring as it is taken down.
+  while (KrStack *substack = with_substacks ? stack->getSubstacks() : nullptr) {
+    substack->deleteStack();
+    stack->removeSubstack(substack);
+    delete substack;
   }
   stack->deleteStack();
   removeStack(stack);

@@ -37,14 +37,15 @@ class DispatchTest : public KrScriptedTreeTest {
     s_log.clear();
   }
   void TearDown() override {
+    // Closing the card sends messages to the end of the path.
+    KrStacksInUse = nullptr;
+    KrStacksInUseCount = 0;
     windowed->removeCard(windowed_card);
     while (root->getStacks() != nullptr) root->removeStack(root->getStacks());
     while (KrBackScripts != nullptr) {
       KrBackScripts->marked = 1;
       KrScriptListRemoveMarked(KrBackScripts);
     }
-    KrStacksInUse = nullptr;
-    KrStacksInUseCount = 0;
     KrTheDispatchHooks = {};
     KrTheExternalHooks = {};
     KrMessageTrace = 0;
