@@ -120,7 +120,10 @@ void KrStack::mouseLeave() {
   if (m_current_card != nullptr) m_current_card->mouseLeave();
 }
 
-bool KrStack::beginDrag(uint16_t button) { return m_current_card != nullptr && m_current_card->beginDrag(button); }
+// A stack without a card to drag from is dragged itself.
+bool KrStack::beginDrag(uint16_t button) {
+  return m_current_card != nullptr ? m_current_card->beginDrag(button) : KrObject::beginDrag(button);
+}
 
 bool KrStack::mouseDown(uint16_t button) { return m_current_card != nullptr && m_current_card->mouseDown(button); }
 
