@@ -114,7 +114,8 @@ bool KrStack::deleteStack() {
     setFlag(true, kKrStackFlagDestroyWindow);
     close();
   }
-  KrCard *card = m_current_card != nullptr ? m_current_card : m_cards;
+  KrCard *card = shownCard();
+  if (card == nullptr) card = m_cards;
   if (card != nullptr) card->message(KrNameDeleteStack, nullptr, true, false, false);
   if (!self.isValid()) return true;
   if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted) && KrTheScreen != nullptr)
@@ -241,7 +242,8 @@ bool KrStack::setSubstacks(__KrString *names) {
     KrStack *kept = nullptr;
     if (KrStack *stack = set_aside) {
       do {
-        if (KrStringIsEqualTo(KrNameGetString(stack->getName()), line.get(), kKrStringOptionCompareCaseless)) kept = stack;
+        if (KrStringIsEqualTo(KrNameGetString(stack->getName()), line.get(), kKrStringOptionCompareCaseless))
+          kept = stack;
         stack = static_cast<KrStack *>(stack->nextNode());
       } while (kept == nullptr && stack != set_aside);
     }

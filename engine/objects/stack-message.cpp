@@ -63,7 +63,8 @@ KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *
 // Then the card shown and the open substacks follow the stack's font.
 bool KrStack::recomputeFonts(KrFont *parent_font, bool force) {
   if (!getFlag(kKrStackFlagFormatForPrinting) && !KrObject::recomputeFonts(parent_font, force)) return false;
-  if (isOpen() && m_current_card != nullptr) m_current_card->recomputeFonts(m_font, force);
+  KrCard *card = shownCard();
+  if (isOpen() && card != nullptr) card->recomputeFonts(m_font, force);
   if (KrStack *stack = m_substacks) {
     do {
       if (stack->isOpen()) stack->recomputeFonts(m_font, force);

@@ -31,8 +31,8 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
   setExtraFlag(true, kKrStackStateOpening);
   m_rectangle = rectangle;
   KrObject::open();
-  if (m_current_card == nullptr) m_current_card = m_cards;
-  if (m_current_card != nullptr) m_current_card->open();
+  if (shownCard() == nullptr) m_current_card.setObject(m_cards);
+  if (KrCard *card = shownCard()) card->open();
   setExtraFlag(false, kKrStackStateOpening);
   return kKrExecStatusNormal;
 }
@@ -46,7 +46,7 @@ uint32_t KrStack::close() {
   if (m_open_count == 0 || getExtraFlag(kKrStackStateClosing)) return m_open_count;
   if (m_open_count > 1) return KrObject::close();
   setExtraFlag(true, kKrStackStateClosing);
-  if (m_current_card != nullptr) m_current_card->close();
+  if (KrCard *card = shownCard()) card->close();
   setExtraFlag(false, kKrStackStateFocused);
   // Realised resources outlast the window: only the count goes.
   if ((m_stack_flags & kKrStackFlagsRealised) != 0)
@@ -58,32 +58,32 @@ uint32_t KrStack::close() {
 }
 
 bool KrStack::setCard(KrCard *card) {
-  KrCard *old = m_current_card;
+  KrCard *old = shownCard();
   if (card == old) return true;
   const bool shown = isOpen() && !getExtraFlag(kKrStackStateOpening);
   if (shown && old != nullptr) old->close();
-  m_current_card = card;
+  m_current_card.setObject(card);
   if (shown && card != nullptr) card->open();
   return true;
 }
 
 void KrStack::insertCard(KrCard *card) {
   card->setParent(this);
-  if (m_current_card == nullptr)
+  if (shownCard() == nullptr)
     card->appendTo(m_cards);
   else
-    card->insertBefore(m_current_card->nextNode());
+    card->insertBefore(shownCard()->nextNode());
   setCard(card);
   card->message(KrNameNewCard, nullptr, true, false, false);
 }
 
 void KrStack::removeCard(KrCard *card) {
-  if (card == m_current_card) {
+  if (card == shownCard()) {
     if (!card->isAlone()) {
       setCard(static_cast<KrCard *>(card->nextNode()));
     } else {
       if (isOpen()) card->close();
-      m_current_card = nullptr;
+      m_current_card.setObject(nullptr);
     }
   }
   card->removeFrom(m_cards);
@@ -98,43 +98,55 @@ void KrStack::removeCard(KrCard *card) {
 
 void KrStack::focusIn() {
   setExtraFlag(true, kKrStackStateFocused);
-  if (m_current_card != nullptr) m_current_card->focusIn();
+  if (KrCard *card = shownCard()) card->focusIn();
 }
 
 void KrStack::focusOut() {
   setExtraFlag(false, kKrStackStateFocused);
-  if (m_current_card != nullptr) m_current_card->focusOut();
+  if (KrCard *card = shownCard()) card->focusOut();
 }
 
 bool KrStack::keyDown(__KrString *text, uint32_t key) {
-  return m_current_card != nullptr && m_current_card->keyDown(text, key);
+  KrCard *card = shownCard();
+  return card != nullptr && card->keyDown(text, key);
 }
 
 bool KrStack::keyUp(__KrString *text, uint32_t key) {
-  return m_current_card != nullptr && m_current_card->keyUp(text, key);
+  KrCard *card = shownCard();
+  return card != nullptr && card->keyUp(text, key);
 }
 
-bool KrStack::mouseMove(int16_t x, int16_t y) { return m_current_card != nullptr && m_current_card->mouseMove(x, y); }
+bool KrStack::mouseMove(int16_t x, int16_t y) {
+  KrCard *card = shownCard();
+  return card != nullptr && card->mouseMove(x, y);
+}
 
 void KrStack::mouseLeave() {
-  if (m_current_card != nullptr) m_current_card->mouseLeave();
+  if (KrCard *card = shownCard()) card->mouseLeave();
 }
 
 // A stack without a card to drag from is dragged itself.
 bool KrStack::beginDrag(uint16_t button) {
-  return m_current_card != nullptr ? m_current_card->beginDrag(button) : KrObject::beginDrag(button);
+  KrCard *card = shownCard();
+  return card != nullptr ? card->beginDrag(button) : KrObject::beginDrag(button);
 }
 
-bool KrStack::mouseDown(uint16_t button) { return m_current_card != nullptr && m_current_card->mouseDown(button); }
+bool KrStack::mouseDown(uint16_t button) {
+  KrCard *card = shownCard();
+  return card != nullptr && card->mouseDown(button);
+}
 
 bool KrStack::mouseUp(uint16_t button, bool released) {
-  return m_current_card != nullptr && m_current_card->mouseUp(button, released);
+  KrCard *card = shownCard();
+  return card != nullptr && card->mouseUp(button, released);
 }
 
 bool KrStack::mouseDoubleDown(uint16_t button) {
-  return m_current_card != nullptr && m_current_card->mouseDoubleDown(button);
+  KrCard *card = shownCard();
+  return card != nullptr && card->mouseDoubleDown(button);
 }
 
 bool KrStack::mouseDoubleUp(uint16_t button) {
-  return m_current_card != nullptr && m_current_card->mouseDoubleUp(button);
+  KrCard *card = shownCard();
+  return card != nullptr && card->mouseDoubleUp(button);
 }

@@ -149,7 +149,7 @@ void KrStack::cloneChildren(const KrStack &other) {
     } while (control != other.m_controls);
   }
   CloneRing(other.m_cards, m_cards, this);
-  m_current_card = m_cards;
+  m_current_card.setObject(m_cards);
   CloneRing(other.m_audio_clips, m_audio_clips, this);
   CloneRing(other.m_video_clips, m_video_clips, this);
 }
@@ -186,7 +186,7 @@ void KrStack::deleteChildren() {
   DeleteRing(m_controls);
   DeleteRing(m_audio_clips);
   DeleteRing(m_video_clips);
-  m_current_card = nullptr;
+  m_current_card.setObject(nullptr);
   DeleteRing(m_cards);
 }
 
@@ -362,10 +362,14 @@ void KrStack::removeSubstack(KrStack *stack) {
   } while (each != m_substacks);
 }
 
+KrCard *KrStack::shownCard() const { return m_current_card.getObject(); }
+
+KrCard *KrStack::getCurrentCard() { return shownCard(); }
+
 KrCard *KrStack::getCardById(uint32_t id) {
   KrCard *card = m_cards;
   if (card == nullptr) return nullptr;
-  if (id == 0) return m_current_card;
+  if (id == 0) return shownCard();
   do {
     if (card->getId() == id) return card;
     card = static_cast<KrCard *>(card->nextNode());
@@ -491,23 +495,23 @@ uint32_t KrStack::getThemeControlType() {
 }
 
 void KrStack::parentPropertyChanged() {
-  if (m_current_card != nullptr) m_current_card->parentPropertyChanged();
+  if (KrCard *card = shownCard()) card->parentPropertyChanged();
 }
 
 void KrStack::toolChanged(uint32_t tool) {
-  if (m_current_card != nullptr) m_current_card->toolChanged(tool);
+  if (KrCard *card = shownCard()) card->toolChanged(tool);
 }
 
 void KrStack::transformChanged() {
-  if (m_current_card != nullptr) m_current_card->transformChanged();
+  if (KrCard *card = shownCard()) card->transformChanged();
 }
 
 void KrStack::attachNativeLayer() {
-  if (m_current_card != nullptr) m_current_card->attachNativeLayer();
+  if (KrCard *card = shownCard()) card->attachNativeLayer();
 }
 
 void KrStack::detachNativeLayer() {
-  if (m_current_card != nullptr) m_current_card->detachNativeLayer();
+  if (KrCard *card = shownCard()) card->detachNativeLayer();
 }
 
 void KrStack::syncWindowRect() {}

@@ -318,7 +318,7 @@ class KrStack : public KrObject {
   void removeUnusedCardData();
 
   // Cards, window, tool and cursor.
-  virtual KrCard *getCurrentCard() { return m_current_card; }
+  virtual KrCard *getCurrentCard();
   virtual KrCard *getCardById(uint32_t id);
   virtual KrWindow getWindowIfOpen() { return m_window; }
   // The tool in effect for an object of the stack.
@@ -346,7 +346,8 @@ class KrStack : public KrObject {
   KrCursor *m_cursor = nullptr;
   KrStack *m_substacks = nullptr;
   KrCard *m_cards = nullptr;
-  KrCard *m_current_card = nullptr;
+  // A handle: a card deleted behind the stack's back reads as none.
+  KrObjectHandleOf<KrCard> m_current_card;
   KrControl *m_controls = nullptr;
   KrGroup *m_edited_background = nullptr;
   KrCard *m_saved_current_card = nullptr;
@@ -369,6 +370,7 @@ class KrStack : public KrObject {
   void deleteChildren();
   void forgetEngineReferences();
   KrDispatch *getRoot() const;
+  KrCard *shownCard() const;
   void leaveOwner();
   bool childrenDeletable(bool check);
   void centreOnDefaultStack(int16_t offset);

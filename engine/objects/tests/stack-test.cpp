@@ -338,8 +338,10 @@ TEST_F(KrStackTest, StacksThatMayNotGoSayWhyWithTheirLongName) {
     void (*set)(KrStack *stack, KrGroup *group, KrDispatch *root, bool on);
   };
   const Case kCases[] = {
-      {"editing a background", [](KrStack *s, KrGroup *g, KrDispatch *, bool on) { s->setEditedBackground(on ? g : nullptr); }},
-      {"the popup menu stack", [](KrStack *s, KrGroup *, KrDispatch *r, bool on) { on ? r->setMenuStack(s) : r->clearMenuStack(); }},
+      {"editing a background",
+       [](KrStack *s, KrGroup *g, KrDispatch *, bool on) { s->setEditedBackground(on ? g : nullptr); }},
+      {"the popup menu stack",
+       [](KrStack *s, KrGroup *, KrDispatch *r, bool on) { on ? r->setMenuStack(s) : r->clearMenuStack(); }},
       {"cantDelete", [](KrStack *s, KrGroup *, KrDispatch *, bool on) { s->setFlag(on, kKrStackFlagCantDelete); }},
   };
   for (const Case &c : kCases) {
