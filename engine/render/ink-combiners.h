@@ -95,5 +95,5 @@ void KrCombineOpaqueCopy(uint32_t *dst, int32_t dst_stride, const uint32_t *src,
 // The combiners run eight pixels a step on processors with AVX2 and four
 // otherwise, with the same results. Asks for the wider lanes or the narrower
 // ones (tests and benchmarks run both); answers whether that is what is now
-// in use.
+// in use. Not to be called while combiners run on other threads.
 bool KrInkCombinersUseWideLanes(bool wide);
