@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/custom-property.h"
 #include "engine/objects/native-layer.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/display.h"
@@ -97,6 +98,7 @@ KrObject::KrObject(const KrObject &other)
   // The copy runs the same behaviours, with copies of their script locals of
   // its own made on first use.
   if (other.m_behaviour != nullptr) m_behaviour = other.m_behaviour->clone(this);
+  if (!KrCustomPropertySetCloneList(other.m_property_sets, m_property_sets)) m_property_sets = nullptr;
   attachDeletionPool();
 }
 
@@ -113,6 +115,7 @@ KrObject::~KrObject() {
   freePatterns();
   KrValueRelease(m_script);
   KrValueRelease(m_tooltip);
+  KrCustomPropertySetFreeList(m_property_sets);
   if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) KrParentScriptUnbindObject(this);
   delete m_native_layer;
   clearProxy();

@@ -14,6 +14,7 @@
 #include "engine/runtime/exec-status.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/stream-status.h"
+#include "engine/script/keyword-table.h"
 #include "foundation/foundation.h"
 #include "graphics/geometry.h"
 
@@ -167,7 +168,7 @@ constexpr uint32_t kKrFileVersionWidgets = 8000;
 constexpr uint32_t kKrFileVersionNewest = 8100;
 
 // The property id whose change is no edit of the object.
-constexpr uint32_t kKrPropertyCustomPropertySet = 363;
+constexpr uint32_t kKrPropertyCustomPropertySet = kKrPropertyCustompropertyset;
 
 // The forms of the name and id properties: a base id (name, id) plus 1 for
 // the short, 2 for the abbreviated and 3 for the long form, and the long
@@ -341,11 +342,23 @@ class KrObject : public KrListNode {
   // Works the object's font out again from its own attributes and the
   // parent's font; answers whether it changed.
   virtual bool recomputeFonts(KrFont *parent_font, bool force);
+  // Reads a property through the row of the id and form (a key that is the
+  // empty name counts as none); without a row or getter records execution
+  // error 348. True unless the context ended in error or not handled.
+  virtual bool getProp(KrExecContext &context, uint32_t part, uint32_t property, __KrName *key, bool effective,
+                       KrExecValue &r_value);
   // Sets a property through the row of the id and form (a key that is the
   // empty name counts as none); without a row or setter records execution
   // error 361. True unless the context ended in error or not handled.
   virtual bool setProp(KrExecContext &context, uint32_t part, uint32_t property, __KrName *key, bool effective,
                        const KrExecValue &value);
+  // A custom property of the named set (the empty name: the unnamed set),
+  // offered first to the object's scripts as getprop or setprop. The base
+  // object takes no index key. r_value is a new reference.
+  virtual bool getCustomProp(KrExecContext &context, __KrName *set_name, __KrName *property, __KrName *key,
+                             __KrValue *&r_value);
+  virtual bool setCustomProp(KrExecContext &context, __KrName *set_name, __KrName *property, __KrName *key,
+                             __KrValue *value);
   // Grown by the draw margin on every side when effective.
   virtual KrRectangle getEffectiveRect(bool effective);
   // A card's or group's list of controls: moves a control directly below
@@ -479,6 +492,71 @@ class KrObject : public KrListNode {
   // Sets a property from text in a context of its own; false when that
   // ended in error or not handled.
   bool trySetStringProp(uint32_t property, __KrString *text);
+  // One property read or written without a script, in the caller's
+  // context: the value converted from or to the row's kind; a failure leaves
+  // the context's status at error. Values handed out are new references.
+  bool getBoolProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, bool &r_value);
+  bool getIntProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, int32_t &r_value);
+  bool getUIntProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, uint32_t &r_value);
+  bool getDoubleProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, double &r_value);
+  bool getNumberProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective,
+                     __KrNumber *&r_value);
+  bool getStringProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective,
+                     __KrString *&r_value);
+  bool getArrayProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, __KrArray *&r_value);
+  bool getValueProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, __KrValue *&r_value);
+  bool getPointProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, KrPoint &r_value);
+  bool setBoolProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, bool value);
+  bool setIntProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, int32_t value);
+  bool setUIntProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, uint32_t value);
+  bool setStringProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, __KrString *value);
+  bool setValueProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, __KrValue *value);
+  bool setDataProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, __KrData *value);
+  bool setPointProp(KrExecContext &context, uint32_t part, uint32_t property, bool effective, KrPoint value);
+
+  // Custom property sets. The first set is the current one; an object with
+  // any set has the unnamed set too. Names compare caselessly.
+  KrCustomPropertySet *getCustomPropertySets() const { return m_property_sets; }
+  bool hasCustomPropertySets() const { return m_property_sets != nullptr; }
+  // The current set's name, the empty name without sets (borrowed).
+  __KrName *getCustomPropertySetName() const;
+  // With empty_means_current and the empty name, the current set; otherwise
+  // the set of the name (the empty name: the unnamed set).
+  bool findCustomPropertySet(__KrName *name, bool empty_means_current, KrCustomPropertySet *&r_set) const;
+  // As find, creating what is missing: the unnamed set first when there is
+  // none, then a set of the name directly after the current set. False, with
+  // the error pending, when memory runs out.
+  bool ensureCustomPropertySet(__KrName *name, bool empty_means_current, KrCustomPropertySet *&r_set);
+  // Makes the set of the name current: moved to the front, or made there
+  // empty; the empty name makes the unnamed set current.
+  bool setCurrentCustomPropertySet(__KrName *name);
+  // The sets of the names in order, each the old set of its name or a new
+  // empty one, after the unnamed set (kept, or made when any name is given);
+  // sets not listed go with their properties.
+  bool setCustomPropertySetNames(__KrName *const *names, uint32_t count);
+  // The getprop and setprop messages of a custom property: 10 without a
+  // send while messages are locked or the context runs this object's own
+  // handler of the message's name.
+  KrExecStatus sendGetPropMessage(KrExecContext &context, __KrName *set_name, __KrName *property,
+                                  __KrValue *&r_value);
+  KrExecStatus sendSetPropMessage(KrExecContext &context, __KrName *set_name, __KrName *property, __KrValue *value);
+  // The set records that follow a class's record: 24, name, array, for
+  // every set (from 7000) or every named set (before).
+  KrIOStatus saveCustomPropertySets(KrStream *stream, uint32_t version);
+  KrIOStatus loadCustomPropertySets(KrStream *stream, uint32_t version);
+  // Before 7000, inside the object record (extra flag 0x8000): the unnamed
+  // set's array in the legacy form.
+  KrIOStatus saveDefaultCustomProperties(KrStream *stream);
+  KrIOStatus loadDefaultCustomProperties(KrStream *stream);
+  // Before 7000, the base object's extended sub-block part (bit 0x01): the
+  // sets holding nested arrays again in the typed form, which the legacy
+  // form cannot carry. has answers whether some set needs it, measure its
+  // size in the sub-block.
+  bool hasNestedCustomProperties() const;
+  uint32_t measureNestedCustomProperties() const;
+  KrIOStatus saveNestedCustomProperties(KrObjectOutputStream &stream);
+  KrIOStatus loadNestedCustomProperties(KrObjectInputStream &stream);
+
   // A click under the help tool: "help" goes to the object, the tool in use
   // before the help tool comes back and the stack's cursor follows.
   void sendHelp();
