@@ -103,6 +103,8 @@ bool KrObject::setCustomPropertySetNames(__KrName *const *names, uint32_t count)
   KrCustomPropertySet *first = nullptr;
   KrCustomPropertySet *last = nullptr;
   for (uint32_t index = 0; index < count; ++index) {
+    // An empty line names no set: the unnamed one keeps its own place.
+    if (KrNameIsEmpty(names[index])) continue;
     KrCustomPropertySet *set = nullptr;
     KrCustomPropertySet *previous = nullptr;
     for (KrCustomPropertySet *old = m_property_sets; old != nullptr; previous = old, old = old->getNext()) {

@@ -109,7 +109,7 @@ TEST_F(CustomPropertyTest, TheCurrentSetAndTheListOfSets) {
   setText(button, kKrPropertyCustompropertyset, "");
   EXPECT_EQ(Sets(button), "-:a=1;other:b=2;Prefs:");
 
-  setText(button, kKrPropertyCustompropertysets, "prefs\nnew");
+  setText(button, kKrPropertyCustompropertysets, "prefs\n\nnew\nPREFS");
   EXPECT_EQ(Sets(button), "-:a=1;Prefs:;new:") << "listed in order after the unnamed set; other went";
   setText(button, kKrPropertyCustompropertysets, "");
   EXPECT_EQ(Sets(button), "-:a=1") << "the unnamed set stays";
