@@ -339,6 +339,12 @@ struct KrControlHooks {
   // the release of a record.
   KrBitmapEffects *(*copy_effects)(const KrBitmapEffects *effects);
   void (*free_effects)(KrBitmapEffects *effects);
+  // The effects' stored form inside the object record's extended block: its
+  // size, and the writer and reader (a failed read leaves the record as it
+  // was). Without them no effects are stored.
+  uint32_t (*measure_effects)(const KrBitmapEffects *effects);
+  KrIOStatus (*write_effects)(const KrBitmapEffects *effects, KrObjectOutputStream &stream);
+  KrIOStatus (*read_effects)(KrBitmapEffects *&x_effects, KrObjectInputStream &stream);
   // Shows or schedules the tooltip text; empty clears it.
   void (*set_tooltip)(__KrString *text);
 };
