@@ -52,6 +52,7 @@ class KrExecContext;
 class KrStream;
 class KrObjectInputStream;
 class KrObjectOutputStream;
+struct KrEnumTypeInfo;
 
 // Type codes. Above kKrObjectTypeCardMax: a control or group; from
 // kKrObjectTypeButton on: a control that is no group; below
@@ -163,7 +164,14 @@ enum : uint32_t {
 };
 
 // Stack file versions.
+constexpr uint32_t kKrFileVersionLegacyFont = 1300;
 constexpr uint32_t kKrFileVersionOldest = 2400;
+// The extended block may be forced; blend level, inks from 25 and the check
+// byte exist.
+constexpr uint32_t kKrFileVersionExtended = 2700;
+constexpr uint32_t kKrFileVersionUTF8Tooltip = 5500;
+// Every string in the Unicode form; custom property sets leave the record.
+constexpr uint32_t kKrFileVersionUnicode = 7000;
 constexpr uint32_t kKrFileVersionWidgets = 8000;
 constexpr uint32_t kKrFileVersionNewest = 8100;
 
@@ -220,6 +228,20 @@ struct KrPropertyTarget {
   uint32_t part;
   __KrName *key;
 };
+
+// The theme and theme class enumerations ("Interface.Theme",
+// "Interface.ControlType"), whose names the object record stores.
+extern const KrEnumTypeInfo kKrThemeTypeInfo;
+extern const KrEnumTypeInfo kKrThemeClassTypeInfo;
+
+// Added to the left and top of every rectangle an object record writes. The
+// file and pickle writers start it at 0; a group adds its scroll around its
+// children, so that they are stored unscrolled.
+extern int16_t KrObjectSaveOffsetX;
+extern int16_t KrObjectSaveOffsetY;
+// The font table index the last stack record's object record carried: the
+// stack record resolves it once it has read its font table.
+extern uint16_t KrObjectLoadedFontIndex;
 
 // The table every class's property table ends at; its rows join as the
 // object properties land.
@@ -484,6 +506,44 @@ class KrObject : public KrListNode {
   KrIOStatus saveWithExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version);
   KrIOStatus loadSkippingExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining);
 
+  // Text attributes. The effective font, size and style: the object's own
+  // over its owners' (up to the default stack), "Helvetica" 14 plain at the
+  // top; the answer says which of the three (font flag bits) were set
+  // somewhere. The name is borrowed.
+  uint8_t getFontAttributes(__KrName *&r_name, uint16_t &r_size, uint16_t &r_style);
+  // Sets the own attributes of which (font flag bits); 0 clears them all.
+  // False, with an error pending, when memory runs out.
+  bool setFontAttributes(uint8_t which, __KrName *name, uint16_t size, uint16_t style);
+  bool hasFontAttributes() const { return (m_font_flags & kKrObjectFontOwnAttributes) != 0; }
+  void setTextHeight(uint16_t height) { m_text_height = height; }
+  bool wantsUnicodeFont() const { return (m_font_flags & kKrObjectFontWantsUnicode) != 0; }
+  void setWantsUnicodeFont(bool unicode);
+  // Own text attributes, a text height, or a unicode wish other than the
+  // owner's: the record carries a font index.
+  bool needsFontRecord();
+  // The stack file font table's index of the effective attributes.
+  uint16_t getFontIndex();
+  // The font, size, style and unicode wish of a font table entry, and the
+  // in-place font record of the oldest files; the font flags stay.
+  bool setFontFromTable(uint16_t index);
+  bool setLegacyFont(__KrName *name, uint16_t height, uint16_t size, uint16_t style);
+  uint32_t getTheme() const { return m_theme; }
+  uint32_t getThemeClass() const { return m_theme_class; }
+
+  // Custom property sets in the object record. Before 7000 the unnamed set's
+  // array travels as field 12 in the legacy array form, and the arrays of
+  // sets holding nested arrays once more, typed, in the extended block. In
+  // every version the set records follow the class's record.
+  bool hasCustomPropertySets() const { return m_property_sets != nullptr; }
+  KrIOStatus saveDefaultCustomProperties(KrStream *stream);
+  KrIOStatus loadDefaultCustomProperties(KrStream *stream);
+  bool hasNestedCustomProperties();
+  uint32_t measureNestedCustomProperties();
+  KrIOStatus saveNestedCustomProperties(KrObjectOutputStream &stream);
+  KrIOStatus loadNestedCustomProperties(KrObjectInputStream &stream);
+  KrIOStatus saveCustomPropertySets(KrStream *stream, uint32_t version);
+  KrIOStatus loadCustomPropertySets(KrStream *stream, uint32_t version);
+
   // The card of the object's stack with the id, its current card for 0;
   // null without a stack or card.
   KrCard *findCardById(uint32_t id);
@@ -694,6 +754,12 @@ class KrObject : public KrListNode {
   bool copyPatterns(const KrObject &other);
   void freeCompiledScript();
   void clearProxy();
+  // The parts of the object record.
+  bool needsExtendedBlock(bool force_extended, uint32_t version);
+  KrIOStatus saveExtendedBlock(KrStream *stream, uint32_t part, bool script_inside, uint32_t version);
+  KrIOStatus loadExtendedBlock(KrStream *stream, uint32_t version);
+  KrIOStatus loadColors(KrStream *stream, bool unicode);
+  KrIOStatus loadPatterns(KrStream *stream, uint16_t count);
   void reportUnhandledError();
   bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
 };
