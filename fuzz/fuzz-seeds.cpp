@@ -10,7 +10,11 @@
 #include <string>
 
 #include "engine/objects/array-stream.h"
+#include "engine/objects/behaviour-registry.h"
+#include "engine/objects/deletion-pool.h"
+#include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
+#include "engine/objects/object-classes.h"
 #include "engine/objects/object-stream.h"
 #include "engine/render/bitmap-effects.h"
 #include "engine/runtime/value-utilities.h"
@@ -244,6 +248,45 @@ void BitmapEffectsSeeds() {
   KrStreamClose(stream);
 }
 
+// Object records of each version behind their font table (choice bit 8),
+// of an object with a script, a behaviour and text attributes of its own.
+void ObjectRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const struct {
+    uint8_t choice;
+    uint32_t version;
+    const char *name;
+  } kForms[] = {{8 | 1, 2400, "v2400"}, {8 | 3, 5500, "v5500"}, {8 | 4, 7000, "v7000"}, {8 | 6, 8100, "v8100"}};
+  for (const auto &form : kForms) {
+    KrAudioClip *object = new KrAudioClip;
+    object->setId(1002);
+    __KrName *name = Name("Clip");
+    object->setName(name);
+    KrValueRelease(name);
+    __KrString *script = Text("on play\n  beep\nend play");
+    object->setScriptText(script);
+    KrValueRelease(script);
+    __KrName *stack = Name("Library");
+    Check(object->setParentScriptReference(1003, stack), "a behaviour");
+    KrValueRelease(stack);
+    __KrName *font = Name("Courier");
+    Check(object->setFontAttributes(kKrObjectFontOwnSize | kKrObjectFontOwnFont, font, 12, 0), "a font");
+    KrValueRelease(font);
+    KrStackFileFontTableBuild(object, 0);
+    KrMemoryStream *stream = KrMemoryStreamCreate();
+    Check(stream != nullptr && KrIOWriteUInt8(form.choice, stream) == 0 &&
+              KrStackFileFontTableSave(stream, form.version) == 0 && object->save(stream, 0, false, form.version) == 0,
+          "the object record");
+    WriteStreamSeed("object-record-fuzz", form.name, stream);
+    KrStreamClose(stream);
+    KrStackFileFontTableClear();
+    delete object;
+  }
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -257,5 +300,6 @@ int main(int argc, char **argv) {
   StreamPrimitiveSeeds();
   ObjectStreamSeeds();
   BitmapEffectsSeeds();
+  ObjectRecordSeeds();
   return 0;
 }
