@@ -10,6 +10,7 @@
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/script/property-row.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -102,6 +103,28 @@ struct HeldString {
   ~HeldString() { KrValueRelease(string); }
 };
 
+// While a script is read for writing its stack is asked for access to it.
+class ScriptAccess {
+ public:
+  explicit ScriptAccess(KrObject *object, bool needed) : m_stack(needed ? object->getStack() : nullptr) {
+    if (m_stack != nullptr) m_stack->beginScriptAccess();
+  }
+  ~ScriptAccess() {
+    if (m_stack != nullptr) m_stack->endScriptAccess();
+  }
+  ScriptAccess(const ScriptAccess &) = delete;
+  ScriptAccess &operator=(const ScriptAccess &) = delete;
+
+ private:
+  KrStack *m_stack;
+};
+
+// The stack is told once a script has been read in.
+void NoteScriptRead(KrObject *object) {
+  KrStack *stack = object->getStack();
+  if (stack != nullptr) stack->endScriptAccess();
+}
+
 KrControl *AsControl(KrObject *object) {
   return KrObjectTypeIsControl(object->getType()) ? static_cast<KrControl *>(object) : nullptr;
 }
@@ -138,6 +161,7 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   bool script_elsewhere =
       !unicode && has_script && (extended || KrStringGetLength(m_script) > kLongestShortScript);
   bool font_record = needsFontRecord();
+  ScriptAccess access(this, has_script);
 
   uint32_t flags = m_flags & ~kKrObjectFlagFontRecord;
   if (font_record) flags |= kKrObjectFlagFontRecord;
@@ -323,6 +347,7 @@ KrIOStatus KrObject::load(KrStream *stream, uint32_t version) {
     HeldString script;
     KR_TRY(KrIOReadString(script.string, stream, unicode, 2));
     setScriptText(script.string);
+    NoteScriptRead(this);
     if (IsEmpty(script.string)) m_flags &= ~kKrObjectFlagScriptRecord;
   }
 
@@ -359,6 +384,7 @@ KrIOStatus KrObject::load(KrStream *stream, uint32_t version) {
     HeldString script;
     KR_TRY(KrIOReadString(script.string, stream, false, 4));
     setScriptText(script.string);
+    NoteScriptRead(this);
     setFlag(!IsEmpty(script.string), kKrObjectFlagScriptRecord);
   }
 
@@ -393,6 +419,7 @@ KrIOStatus KrObject::loadExtendedBlock(KrStream *stream, uint32_t version) {
   uint32_t used = KrStringGetLength(script.string) + 1;
   if (!IsEmpty(script.string)) {
     setScriptText(script.string);
+    NoteScriptRead(this);
     m_flags |= kKrObjectFlagScriptRecord;
   }
   if (used >= length) return kKrIOStatusError;

@@ -451,4 +451,45 @@ TEST_F(ObjectRecordTest, AClassWithoutDataOfItsOwnWritesAnEmptySubBlockFirst) {
   delete source;
 }
 
+// Stand-ins for the rendering layer's stored form of bitmap effects: three
+// bytes, and one shared record.
+uint8_t s_effects_record;
+KrBitmapEffects *StandInEffects() { return reinterpret_cast<KrBitmapEffects *>(&s_effects_record); }
+uint32_t MeasureEffects(const KrBitmapEffects *) { return 3; }
+KrIOStatus WriteEffects(const KrBitmapEffects *, KrObjectOutputStream &stream) {
+  const uint8_t bytes[] = {0xE1, 0xE2, 0xE3};
+  return stream.writeBytes(bytes, 3);
+}
+KrIOStatus ReadEffects(KrBitmapEffects *&x_effects, KrObjectInputStream &stream) {
+  uint8_t bytes[3];
+  KrIOStatus status = stream.readBytes(bytes, 3);
+  if (status == kKrIOStatusSuccess && bytes[0] == 0xE1 && bytes[2] == 0xE3) x_effects = StandInEffects();
+  return status;
+}
+void FreeEffects(KrBitmapEffects *) {}
+
+TEST_F(ObjectRecordTest, AControlKeepsItsEffectsAndLayerModeInTheBlock) {
+  KrControlHooks saved = KrTheControlHooks;
+  KrTheControlHooks.measure_effects = MeasureEffects;
+  KrTheControlHooks.write_effects = WriteEffects;
+  KrTheControlHooks.read_effects = ReadEffects;
+  KrTheControlHooks.free_effects = FreeEffects;
+  for (uint32_t version : {5500u, 8100u}) {
+    KrButton *source = make<KrButton>();
+    source->setBitmapEffects(StandInEffects());
+    source->setLayerModeHint(kKrLayerModeScrolling);
+    KrTestStream stream;
+    ASSERT_EQ(source->save(stream, 0, false, version), kKrIOStatusSuccess);
+    KrTestStream input(stream.bytes());
+    KrButton *loaded = make<KrButton>();
+    ASSERT_EQ(loaded->load(input, version), kKrIOStatusSuccess);
+    EXPECT_TRUE(KrStreamIsAtEnd(input));
+    EXPECT_EQ(loaded->getBitmapEffects(), StandInEffects()) << version;
+    EXPECT_EQ(loaded->getLayerModeHint(), kKrLayerModeScrolling) << version;
+    delete loaded;
+    delete source;
+  }
+  KrTheControlHooks = saved;
+}
+
 }  // namespace
