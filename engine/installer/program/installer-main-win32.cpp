@@ -1,14 +1,16 @@
 // The installer program's Windows entry: it installs what the engine runtime
 // asks of the layers above it (the script core's and the object model's
-// services, the syntax nodes' factories, the installer build's hooks, and the
-// platform layer's system object and elevation helper), then everything
-// happens in the program entry of the engine runtime.
+// services, the rendering layer's control drawing, the syntax nodes'
+// factories, the installer build's hooks, and the platform layer's system
+// object and elevation helper), then everything happens in the program entry
+// of the engine runtime.
 #include <windows.h>
 
 #include "engine/installer/mode.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
+#include "engine/render/control-drawing.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "engine/script/runtime-services.h"
@@ -19,6 +21,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
   KrObjectsInstallScriptServices();
+  KrRenderInstallControlDrawing();
   KrNodesInstall();
   KrModeInstall();
   KrModeInstallConsole();
