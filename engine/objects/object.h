@@ -530,19 +530,6 @@ class KrObject : public KrListNode {
   uint32_t getTheme() const { return m_theme; }
   uint32_t getThemeClass() const { return m_theme_class; }
 
-  // Custom property sets in the object record. Before 7000 the unnamed set's
-  // array travels as field 12 in the legacy array form, and the arrays of
-  // sets holding nested arrays once more, typed, in the extended block. In
-  // every version the set records follow the class's record.
-  bool hasCustomPropertySets() const { return m_property_sets != nullptr; }
-  KrIOStatus saveDefaultCustomProperties(KrStream *stream);
-  KrIOStatus loadDefaultCustomProperties(KrStream *stream);
-  bool hasNestedCustomProperties();
-  uint32_t measureNestedCustomProperties();
-  KrIOStatus saveNestedCustomProperties(KrObjectOutputStream &stream);
-  KrIOStatus loadNestedCustomProperties(KrObjectInputStream &stream);
-  KrIOStatus saveCustomPropertySets(KrStream *stream, uint32_t version);
-  KrIOStatus loadCustomPropertySets(KrStream *stream, uint32_t version);
 
   // The card of the object's stack with the id, its current card for 0;
   // null without a stack or card.
