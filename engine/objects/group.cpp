@@ -13,13 +13,6 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 
-namespace {
-
-// The engine's default text margin, which the group keeps round its content.
-constexpr int16_t kContentMargin = 4;
-
-}  // namespace
-
 KrGroup::KrGroup() {
   m_flags &= ~(kKrObjectFlagShowBorder | kKrObjectFlagOpaque);
   m_flags |= uint32_t(kKrObjectFlagTraversalOn) | kKrGroupFlagRadioBehavior | kKrGroupFlagGroupOnly;
@@ -168,12 +161,16 @@ void KrGroup::moveControlBefore(KrControl *control, KrControl *before) {
 bool KrGroup::computeBounds(bool follow_pointer) {
   const KrRectangle old_rectangle = m_rectangle;
   if (!getFlag(kKrGroupFlagBoundingRectLocked)) {
-    KrRectangle bounds = {int16_t(m_rectangle.x + kContentMargin), int16_t(m_rectangle.y + kContentMargin), 0, 0};
+    KrRectangle bounds = {int16_t(m_rectangle.x + m_left_margin), int16_t(m_rectangle.y + m_top_margin), 0, 0};
     forEachChild([&bounds](KrControl *child) {
       if (!child->getFlag(kKrObjectFlagVisible)) return;
       bounds = bounds.width == 0 ? child->getRectangle() : KrRectUnion(bounds, child->getRectangle());
     });
-    bounds = KrRectInset(bounds, -kContentMargin);
+    // The margins round the content.
+    bounds.x = int16_t(bounds.x - m_left_margin);
+    bounds.y = int16_t(bounds.y - m_top_margin);
+    bounds.width = uint16_t(bounds.width + m_left_margin + m_right_margin);
+    bounds.height = uint16_t(bounds.height + m_top_margin + m_bottom_margin);
     if (getFlag(kKrObjectFlagShowBorder)) bounds = KrRectInset(bounds, -int16_t(m_border_width));
     m_bounding_rect = bounds;
   }

@@ -262,3 +262,32 @@ TEST_F(GroupTest, GroupingControlsOfACardPutsTheGroupOnTopWithThemInside) {
 }
 
 }  // namespace
+
+namespace {
+
+class KrMarginGroup : public KrProbe<KrGroup> {
+ public:
+  using KrProbe<KrGroup>::KrProbe;
+  void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
+    m_left_margin = left;
+    m_right_margin = right;
+    m_top_margin = top;
+    m_bottom_margin = bottom;
+  }
+};
+
+TEST_F(GroupTest, TheGroupKeepsItsOwnMarginsRoundItsChildren) {
+  auto *framed = new KrMarginGroup(&alive);
+  framed->setMargins(1, 2, 3, 4);
+  home->appendControl(framed);
+  KrTestButton *inside = makeButton(home, "inside", {10, 10, 20, 20});
+  home->removeControl(inside);
+  framed->appendControl(inside);
+  const KrRectangle r = framed->getRectangle();
+  EXPECT_EQ(r.x, 9);
+  EXPECT_EQ(r.y, 7);
+  EXPECT_EQ(r.width, 23);
+  EXPECT_EQ(r.height, 27);
+}
+
+}  // namespace
