@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/external-handlers.h"
 #include "engine/runtime/mode-hooks.h"
 
 namespace {
@@ -302,6 +303,52 @@ TEST_F(KrStackTest, MessagesPassFromStacksToTheRootPastTheHomeStack) {
   setScript(main, NOTE("main"));
   EXPECT_EQ(send(card, "mouseUp"), kKrExecStatusNormal);
   EXPECT_EQ(log(), "card main");
+}
+
+// An external that notes the mouseUps it is offered and answers as told.
+KrExecStatus s_external_answer = kKrExecStatusNotHandled;
+KrExecStatus NoteExternal(void *, KrObject *, uint32_t, __KrName *name, KrParameter *) {
+  if (KrTestText(KrNameGetString(name)) != "mouseUp") return kKrExecStatusNotHandled;
+  s_log.push_back("external");
+  return s_external_answer;
+}
+
+TEST_F(KrStackTest, TheStacksExternalsHearWhatItLeavesBeforeTheRoot) {
+  KrStack *main = mainStack("Work");
+  KrCard *card = cardOf(main);
+  setScript(card, PASS("card"));
+  setScript(main, PASS("main"));
+  static int library;
+  KrTheExternalHooks = {[](__KrString *) -> void * { return &library; }, [](void *) {}, NoteExternal};
+  auto *externals = new KrExternalHandlerList;
+  KrAutoValue<__KrString> path(KrTestString("ext.dll"));
+  ASSERT_TRUE(externals->loadExternal(path.get()));
+  main->setExternalHandlers(externals);
+
+  struct Case {
+    KrExecStatus answer;
+    KrExecStatus status;
+    const char *log;
+  } const kCases[] = {
+      {kKrExecStatusNotHandled, kKrExecStatusPass, "card main external root"},
+      {kKrExecStatusPass, kKrExecStatusPass, "card main external root"},
+      // Any other answer is final.
+      {kKrExecStatusNormal, kKrExecStatusNormal, "card main external"},
+  };
+  for (const Case &c : kCases) {
+    s_log.clear();
+    s_external_answer = c.answer;
+    EXPECT_EQ(send(card, "mouseUp"), c.status) << c.log;
+    EXPECT_EQ(log(), c.log);
+  }
+  // A handled message never reaches them.
+  s_log.clear();
+  setScript(main, NOTE("main"));
+  EXPECT_EQ(send(card, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "card main");
+  main->setExternalHandlers(nullptr);
+  KrTheExternalHooks = {};
+  s_external_answer = kKrExecStatusNotHandled;
 }
 
 TEST_F(KrStackTest, TheDynamicPathGoesThroughItsCardOnceAndItsOwnStackHandlesItself) {
