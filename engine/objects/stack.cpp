@@ -459,7 +459,11 @@ bool KrStack::visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *vi
   return true;
 }
 
-void KrStack::render(KrDrawingContext *context, KrRectangle dirty) {}
+KrStackHooks KrTheStackHooks;
+
+void KrStack::render(KrDrawingContext *context, KrRectangle dirty) {
+  if (KrTheStackHooks.prepare_context != nullptr) KrTheStackHooks.prepare_context(context);
+}
 
 bool KrStack::copyScriptData(void *&r_data, uint32_t &r_size) {
   const uint32_t length = KrStringGetLength(m_script);

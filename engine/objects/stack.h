@@ -191,6 +191,8 @@ class KrStack : public KrObject {
 
   // The stack's own operations, in their fixed order.
   virtual bool isOpaque() { return true; }
+  // Draws the stack into the dirty rectangle: the context is set to plain
+  // copying at full opacity; the card comes with card drawing.
   virtual void render(KrDrawingContext *context, KrRectangle dirty);
   virtual bool isPasswordProtected() { return false; }
   virtual bool isUnlocked() { return true; }
@@ -449,6 +451,14 @@ class KrStackQueue {
   uint32_t m_capacity = 0;
 };
 extern KrStackQueue KrStacksToDestroy;
+
+// What drawing a stack asks of the rendering layer, which installs it at
+// start-up; an entry left null is skipped.
+struct KrStackHooks {
+  // Plain copying at full opacity, the settings a stack is drawn with.
+  void (*prepare_context)(KrDrawingContext *context);
+};
+extern KrStackHooks KrTheStackHooks;
 
 // The stack lookups behaviours resolve through.
 void KrStacksInstallBehaviourLookups();

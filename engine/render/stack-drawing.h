@@ -1,0 +1,7 @@
+// The drawing of stacks, served to the object model through its stack
+// hooks: the context settings a stack is drawn with.
+#pragma once
+
+// Installs the entries of KrTheStackHooks, and takes them out again.
+void KrRenderInstallStackDrawing();
+void KrRenderRemoveStackDrawing();
