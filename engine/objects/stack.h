@@ -297,6 +297,9 @@ class KrStack : public KrObject {
   bool setCard(KrCard *card);
   // The control of the type (49: any) with the id, groups' children too.
   KrControl *getControlById(uint32_t type, uint32_t id);
+  // After reading: a group that is placed on a number of cards other than
+  // one becomes a shared background.
+  void markSharedGroups();
 
   // The window: opening sets the mode (16 asks for the stack's own), opens
   // the object and the current card; close reverses it. There is no
