@@ -1,6 +1,6 @@
 // The installer program's Windows entry: it installs what the engine runtime
 // asks of the layers above it (the script core's and the object model's
-// services, the rendering layer's control drawing, the syntax nodes'
+// services, the rendering layer's control and stack drawing, the syntax nodes'
 // factories, the installer build's hooks, and the platform layer's system
 // object and elevation helper), then everything happens in the program entry
 // of the engine runtime.
@@ -11,6 +11,7 @@
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/stack-drawing.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "engine/script/runtime-services.h"
@@ -22,6 +23,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrObjectsInstallRuntimeServices();
   KrObjectsInstallScriptServices();
   KrRenderInstallControlDrawing();
+  KrRenderInstallStackDrawing();
   KrNodesInstall();
   KrModeInstall();
   KrModeInstallConsole();
