@@ -121,6 +121,13 @@ class KrCard : public KrObject {
   // The card's handlers, then its backgrounds from the top down, then the
   // stack.
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
+  // The card record: tag 4, the object record, the custom property sets and
+  // one entry (tag 7, id) per control in layer order. Reading starts after
+  // the tag and stops at the first byte that is no entry, leaving it.
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
+  KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
 
   // The control list, bottom first (null when the card is empty).
   KrCardControlRef *getControlRefs() const { return m_controls; }
