@@ -306,6 +306,9 @@ void KrRenderInstallControlDrawing() {
   KrTheControlHooks.grow_by_effects = GrowByEffects;
   KrTheControlHooks.copy_effects = CopyEffects;
   KrTheControlHooks.free_effects = KrBitmapEffectsFree;
+  KrTheControlHooks.measure_effects = KrBitmapEffectsGetStoredSize;
+  KrTheControlHooks.write_effects = KrBitmapEffectsWrite;
+  KrTheControlHooks.read_effects = KrBitmapEffectsRead;
 }
 
 void KrRenderRemoveControlDrawing() {

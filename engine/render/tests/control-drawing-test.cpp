@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/objects/tests/object-fixture.h"
+#include "engine/objects/tests/stream-bytes.h"
 #include "engine/render/tests/graphics-context-fixture.h"
 #include "engine/runtime/interface.h"
 #include "foundation/memory.h"
@@ -245,6 +246,33 @@ TEST_F(ControlDrawingTest, BitmapEffectsGrowTheVisibleAreaAndAreCopiedWithTheCon
   EXPECT_EQ(copy->getBitmapEffects()->effects[kKrBitmapEffectTypeOuterGlow].packed, 5u << 7);
   delete copy;
   delete control;
+}
+
+TEST_F(ControlDrawingTest, BitmapEffectsTravelInTheControlsRecord) {
+  // Stack files are big-endian, as the engine sets up at startup.
+  const uint8_t saved_swap = KrSwapByteOrder;
+  KrSwapByteOrder = 1;
+  for (uint32_t version : {5500u, 8100u}) {
+    auto *source = new KrProbe<KrButton>(&alive);
+    KrBitmapEffects *effects;
+    ASSERT_TRUE(KrMemoryNew(effects));
+    *effects = {};
+    effects->flags = kKrBitmapEffectsOuterGlow;
+    effects->effects[kKrBitmapEffectTypeOuterGlow].packed = 5u << 7;
+    source->setBitmapEffects(effects);
+    KrTestStream stream;
+    ASSERT_EQ(source->save(stream, 0, false, version), kKrIOStatusSuccess);
+    KrTestStream input(stream.bytes());
+    auto *loaded = new KrProbe<KrButton>(&alive);
+    ASSERT_EQ(loaded->load(input, version), kKrIOStatusSuccess) << version;
+    EXPECT_TRUE(KrStreamIsAtEnd(input)) << version;
+    ASSERT_NE(loaded->getBitmapEffects(), nullptr) << version;
+    EXPECT_EQ(loaded->getBitmapEffects()->flags, kKrBitmapEffectsOuterGlow) << version;
+    EXPECT_EQ(loaded->getBitmapEffects()->effects[kKrBitmapEffectTypeOuterGlow].packed, 5u << 7) << version;
+    delete loaded;
+    delete source;
+  }
+  KrSwapByteOrder = saved_swap;
 }
 
 }  // namespace
