@@ -521,3 +521,8 @@ void KrStack::detachNativeLayer() {
 void KrStack::syncWindowRect() {}
 
 void KrStack::windowToStackPoint(int16_t &x_x, int16_t &x_y) {}
+
+void KrStack::clearStandardCursor() {
+  for (KrCursor *cursor : KrCursors)
+    if (cursor != nullptr && cursor == m_cursor) m_cursor = nullptr;
+}

@@ -329,6 +329,9 @@ class KrStack : public KrObject {
   // The tool in effect for an object of the stack.
   virtual uint32_t getTool(KrObject *object) { return KrCurrentTool; }
   virtual void resetCursor(bool force) {}
+  // Forgets the cursor last pushed to the window when it is one of the
+  // screen's standard cursors, which the screen has just reloaded.
+  void clearStandardCursor();
   // The window's rectangle taken into the stack, and a point of the window
   // in stack coordinates.
   void syncWindowRect();
