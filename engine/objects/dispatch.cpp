@@ -443,4 +443,10 @@ void KrDispatch::cursorsChanged() {
     if (KrScriptCursor == cursor) KrScriptCursor = nullptr;
     if (KrDefaultCursor == cursor) KrDefaultCursor = nullptr;
   }
+  EachInRing(m_stacks, false,
+             [](KrStack *stack, void *) {
+               stack->clearStandardCursor();
+               return true;
+             },
+             nullptr);
 }

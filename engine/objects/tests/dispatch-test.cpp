@@ -450,6 +450,22 @@ TEST_F(DispatchTest, StartUpGoesToTheDefaultStacksCard) {
   EXPECT_EQ(root->sendStartUp(false), nullptr);
 }
 
+// Cursors among the reloaded standard ones are forgotten, others kept.
+TEST_F(DispatchTest, CursorsOfTheScreenAreForgottenWhenItReloadsThem) {
+  KrCursor *standard = reinterpret_cast<KrCursor *>(uintptr_t(0x100));
+  KrCursor *own = reinterpret_cast<KrCursor *>(uintptr_t(0x200));
+  KrCursors[3] = standard;
+  KrScriptCursor = standard;
+  KrDefaultCursor = own;
+  windowed->setCursor(standard);
+  root->cursorsChanged();
+  EXPECT_EQ(KrScriptCursor, nullptr);
+  EXPECT_EQ(KrDefaultCursor, own);
+  EXPECT_EQ(windowed->getCursor(), nullptr);
+  KrCursors[3] = nullptr;
+  KrDefaultCursor = nullptr;
+}
+
 // The engine's open makes the root object through the object model's
 // services and shutdown deletes it with what it holds.
 using DispatchEngineTest = KrFoundationTest;

@@ -12,6 +12,8 @@
 class KrTestWindowStack : public KrStack {
  public:
   void setWindow(void *window) { m_window = static_cast<KrWindow>(window); }
+  KrCursor *getCursor() const { return m_cursor; }
+  void setCursor(KrCursor *cursor) { m_cursor = cursor; }
   uint32_t close() override {
     s_log.push_back("close");
     return KrStack::close();
