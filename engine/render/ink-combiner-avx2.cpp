@@ -9,7 +9,11 @@
 
 #include "engine/render/ink-combiners.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -75,3 +79,7 @@ inline void Store(uint32_t *p, Words w) { _mm256_storeu_si256(reinterpret_cast<_
 #include "engine/render/ink-combiner-rules.h"
 
 constinit const std::array<KrInkCombiner, kKrInkLoopCount> KrInkWideLoops = kLoops;
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
