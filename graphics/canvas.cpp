@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "graphics/outline-cut.h"
 #include "graphics/region.h"
 
 namespace {
@@ -105,10 +106,45 @@ void KrGCanvas::ApplyDeviceClip(cairo_path_t *device_path, cairo_fill_rule_t rul
   clips_.push_back({device_path, rule, antialias, replace});
 }
 
+// Pens reaching further than this are not cut down, since the cut edges would
+// grow too long: a stroke that wide and that far out is not drawn.
+constexpr double kMaxCutReach = 4096;
+
+bool KrGCanvas::AddOutline(const KrGOutline &outline, double reach, bool polygons, bool may_cut,
+                           const KrGIntegerBounds *showing) {
+  switch (KrGOutlineCheckFit(outline, matrix_, reach)) {
+    case KrGOutlineFit::kFits:
+      outline.AddTo(cr_);
+      return true;
+    case KrGOutlineFit::kNonFinite:
+      return false;
+    case KrGOutlineFit::kCut:
+      break;
+  }
+  if (!may_cut || !(reach <= kMaxCutReach)) return false;
+  KrGIntegerBounds bounds = showing != nullptr ? *showing : DeviceClipBounds();
+  if (bounds.IsEmpty()) return false;
+  double margin = reach + 2;
+  KrGDeviceArea area = {bounds.left - margin, bounds.top - margin, bounds.right + margin, bounds.bottom + margin};
+  try {
+    KrGDeviceOutline cut;
+    KrGOutlineCut(outline, matrix_, area, polygons, cut);
+    cairo_identity_matrix(cr_);
+    cut.AddTo(cr_);
+    SetCairoMatrix();
+  } catch (const std::bad_alloc &) {
+    SetCairoMatrix();
+    cairo_new_path(cr_);
+    return false;
+  }
+  return true;
+}
+
 void KrGCanvas::ClipOutline(const KrGOutline &outline, int32_t fill_rule, bool antialias, bool replace) {
   cairo_new_path(cr_);
   // Under a singular transform the outline covers nothing: the clip empties.
-  if (drawable_) outline.AddTo(cr_);
+  KrGIntegerBounds whole = {0, 0, bitmap_.Width(), bitmap_.Height()};
+  if (drawable_) AddOutline(outline, 0, true, true, &whole);
   cairo_matrix_t kept;
   cairo_get_matrix(cr_, &kept);
   cairo_identity_matrix(cr_);
@@ -183,11 +219,23 @@ void KrGCanvas::DrawOutline(const KrGOutline &outline, const KrGRasterPaint &pai
   if (!drawable_) return;
   cairo_t *cr = cr_;
   cairo_new_path(cr);
-  outline.AddTo(cr);
-  cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  cairo_set_operator(cr, paint.op);
   // A width of 0 (or less) strokes hairlines one device pixel wide.
   bool hairline = stroke && !(paint.stroke_width > 0);
+  double reach = 0;
+  if (stroke) {
+    // How far the pen's marks can reach from the outline, in device pixels:
+    // half the width, scaled by at most the transform's norm, out to a miter
+    // or a square cap's corner.
+    double corner = std::fmax(paint.join == CAIRO_LINE_JOIN_MITER ? paint.miter_limit : 1, std::sqrt(2.0));
+    KrGAffineTransform m = matrix_;
+    double scale = hairline ? 1 : std::sqrt(double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d);
+    reach = (hairline ? 1 : paint.stroke_width) / 2.0 * scale * corner;
+  }
+  // Dashes counted along a cut outline would fall out of step, so a dashed
+  // stroke is cut by no one.
+  if (!AddOutline(outline, reach, !stroke, !stroke || paint.dashes.empty(), nullptr)) return;
+  cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_operator(cr, paint.op);
   bool needs_area = paint.shader != nullptr || paint.stipple;
   KrGIntegerBounds area = {0, 0, 0, 0};
   if (stroke) {
@@ -270,9 +318,22 @@ void KrGCanvas::DrawBitmapRect(const KrGBitmap &bitmap, KrGRectangle source, KrG
       !(source.height > 0))
     return;
   cairo_t *cr = cr_;
+  KrGOutline frame;
+  try {
+    frame.MoveTo({destination.x, destination.y});
+    frame.LineTo({destination.x + destination.width, destination.y});
+    frame.LineTo({destination.x + destination.width, destination.y + destination.height});
+    frame.LineTo({destination.x, destination.y + destination.height});
+    frame.Close();
+  } catch (const std::bad_alloc &) {
+    return;
+  }
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, destination.x, destination.y, destination.width, destination.height);
+  if (!AddOutline(frame, 0, true, true, nullptr)) {
+    cairo_restore(cr);
+    return;
+  }
   cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_clip(cr);
   // Sampling stays inside the source rectangle (rounded out to pixels).

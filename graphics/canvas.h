@@ -59,6 +59,12 @@ class KrGCanvas {
   };
 
   void SetCairoMatrix();
+  // Lays an outline onto Cairo as a new path, cut down to the showing device
+  // bounds (the clip's when none) when it reaches past what Cairo can
+  // rasterise, unless it may not be cut; false when nothing of it can be
+  // drawn.
+  bool AddOutline(const KrGOutline &outline, double reach, bool polygons, bool may_cut,
+                  const KrGIntegerBounds *showing);
   void ApplyDeviceClip(cairo_path_t *device_path, cairo_fill_rule_t rule, bool antialias, bool replace);
   // Sets the Cairo source for a paint; false when there is nothing to draw.
   bool SetSource(const KrGRasterPaint &paint, KrGIntegerBounds area);
