@@ -83,6 +83,22 @@ class KrDispatch : public KrObject {
   bool getStackNames(__KrString *&r_names);
   // Takes the stack down, with its substacks when asked, and deletes it.
   void destroyStack(KrStack *stack, bool with_substacks);
+  // Stack files. readStackFile reads one binary stack file: status 0 and no
+  // stack when the header is no stack header; on failure status 2 with the
+  // message and no stack left behind. loadStackFile loads a file of any
+  // kind (binary, then script-only, then HyperCard), leaving messages in
+  // the result. addLoadedStack registers a freshly read stack among the
+  // main stacks or settles a name clash, handing out the stack to use (or
+  // none). saveStack chooses the version (-1 the newest) and the writer;
+  // saveStackFile writes a binary file, keeping the old one as a backup
+  // until the new one is whole.
+  KrIOStatus readStackFile(__KrString *file_name, KrStream *stream, KrObject *parent, KrStack *&r_stack,
+                           const char *&r_message);
+  KrIOStatus loadStackFile(__KrString *file_path, __KrString *asked_name, KrStream *stream, KrStack *&r_stack);
+  void addLoadedStack(__KrString *file_name, KrStack *&x_stack);
+  void resolvePendingBehaviours();
+  KrIOStatus saveStackFile(KrStack *stack, __KrString *file_name, uint32_t version);
+  KrIOStatus saveStack(KrStack *stack, __KrString *file_name, int32_t version);
   // Calls back with every main stack and substack, then the menu panels
   // and the panel stacks; stops at the first false, which it answers.
   bool forEachStack(bool (*callback)(KrStack *stack, void *argument), void *argument);

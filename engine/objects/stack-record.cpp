@@ -87,3 +87,23 @@ void KrStack::markSharedGroups() {
   }
   KrMemoryDeleteArray(groups);
 }
+
+// The stack record itself is being written; until then stacks neither save
+// nor read.
+KrIOStatus KrStack::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  return kKrIOStatusError;
+}
+
+KrIOStatus KrStack::saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) {
+  return KrObject::saveExtendedData(stream, part, version);
+}
+
+KrIOStatus KrStack::load(KrStream *stream, uint32_t version) { return kKrIOStatusError; }
+
+KrIOStatus KrStack::loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) {
+  return KrObject::loadExtendedData(stream, version, remaining);
+}
+
+KrIOStatus KrStack::loadStackRecord(KrStream *stream, uint32_t version, uint8_t kind) { return kKrIOStatusError; }
+
+KrIOStatus KrStack::loadSubstacks(KrStream *stream, uint32_t version) { return kKrIOStatusError; }

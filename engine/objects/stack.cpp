@@ -478,12 +478,6 @@ bool KrStack::copyScriptData(void *&r_data, uint32_t &r_size) {
 
 void KrStack::releaseScriptData(void *data) { KrMemoryDeleteArray(data); }
 
-KrIOStatus KrStack::loadStackRecord(KrObjectInputStream &stream, uint32_t version, uint8_t kind) {
-  return kKrIOStatusError;
-}
-
-KrIOStatus KrStack::loadSubstacks(KrObjectInputStream &stream, uint32_t version) { return kKrIOStatusError; }
-
 bool KrStack::lockShape(KrObjectShape &r_shape) {
   const int32_t top = m_v_scroll < INT16_MIN ? INT16_MIN : m_v_scroll > INT16_MAX ? INT16_MAX : m_v_scroll;
   r_shape = {kKrObjectShapeRectangle, {0, int16_t(top), m_rectangle.width, m_rectangle.height}};

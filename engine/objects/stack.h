@@ -186,7 +186,13 @@ class KrStack : public KrObject {
   bool isDeletable(bool check) override;
   uint32_t getThemeControlType() override;
   uint32_t getThemeControlPart() override { return 0; }
-  // Stack records are read through loadStackRecord only.
+  // The stack record: tag 3, the object record, the stack's fields, then
+  // its cards, controls, clips and substacks. Stack records are read
+  // through loadStackRecord only: load answers an error.
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
+  KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
 
   // The stack's own operations, in their fixed order.
@@ -203,8 +209,13 @@ class KrStack : public KrObject {
   // runs out.
   virtual bool copyScriptData(void *&r_data, uint32_t &r_size);
   virtual void releaseScriptData(void *data);
-  virtual KrIOStatus loadStackRecord(KrObjectInputStream &stream, uint32_t version, uint8_t kind);
-  virtual KrIOStatus loadSubstacks(KrObjectInputStream &stream, uint32_t version);
+  // The stack record after its tag (kind 3; any other kind is refused),
+  // children included, up to the first tag that names no child of a stack,
+  // which is left unread.
+  virtual KrIOStatus loadStackRecord(KrStream *stream, uint32_t version, uint8_t kind);
+  // The substacks' records (tag 3 each) up to the first other tag, left
+  // unread.
+  virtual KrIOStatus loadSubstacks(KrStream *stream, uint32_t version);
 
   // The stack's id is its id counter: a new stack hands out 1002 first.
   uint32_t newObjectId() { return ++m_id; }

@@ -351,12 +351,12 @@ TEST_F(ObjectRecordTest, AStackKeepsItsFontIndexForItsRecord) {
   KrValueRelease(font);
   KrStackFileFontTableBuild(stack, 0);
   KrTestStream stream;
-  ASSERT_EQ(stack->save(stream, 0, false, 8100), kKrIOStatusSuccess);
+  ASSERT_EQ(stack->KrObject::save(stream, 0, false, 8100), kKrIOStatusSuccess);
   std::vector<uint8_t> bytes = stream.bytes();
   KrStack *loaded = make<KrStack>();
   KrTestStream source(bytes);
   KrObjectLoadedFontIndex = 99;
-  ASSERT_EQ(loaded->load(source, 8100), kKrIOStatusSuccess);
+  ASSERT_EQ(loaded->KrObject::load(source, 8100), kKrIOStatusSuccess);
   EXPECT_TRUE(loaded->getFlag(kKrObjectFlagFontRecord));
   EXPECT_EQ(KrObjectLoadedFontIndex, 0);
   delete loaded;
