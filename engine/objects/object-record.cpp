@@ -243,7 +243,9 @@ KrIOStatus KrObject::saveExtendedBlock(KrStream *stream, uint32_t part, bool scr
   if (!unicode) KR_TRY(KrIOWriteUInt8(0, stream));
   uint64_t length = KrStreamGetPosition(stream) - start - 4;
   if (start > UINT32_MAX || length > UINT32_MAX) return kKrIOStatusError;
-  uint32_t stored = KrByteSwapped(static_cast<uint32_t>(length));
+  // Stored as KrIOWriteUInt32 would have written it, which is how the
+  // reader takes it.
+  uint32_t stored = KrSwapByteOrder ? KrByteSwapped(static_cast<uint32_t>(length)) : static_cast<uint32_t>(length);
   return KrStreamWriteAt(&stored, 4, static_cast<uint32_t>(start), stream);
 }
 

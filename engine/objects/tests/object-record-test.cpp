@@ -222,6 +222,25 @@ TEST_F(ObjectRecordTest, EveryFieldSurvivesARoundTripInEveryVersion) {
   }
 }
 
+// Primitives follow the byte-order setting; the extended block's length,
+// written back after the block, must follow it too.
+TEST_F(ObjectRecordTest, TheBlockLengthFollowsTheByteOrderSetting) {
+  KrSwapByteOrder = 0;
+  for (uint32_t version : {8100u, 5500u}) {
+    SCOPED_TRACE(version);
+    RecordClip *source = makeFull();
+    KrStackFileFontTableBuild(source, 0);
+    std::vector<uint8_t> bytes = save(source, version);
+    KrObject *loaded = nullptr;
+    ASSERT_EQ(load(bytes, version, loaded), kKrIOStatusSuccess);
+    EXPECT_EQ(Text(loaded->getTooltip()), "tip");
+    EXPECT_EQ(save(loaded, version), bytes);
+    delete loaded;
+    delete source;
+    KrParentScriptFinalize();
+  }
+}
+
 TEST_F(ObjectRecordTest, TextOutsideTheNativeSetSurvivesWhereTheFormHoldsIt) {
   struct Case {
     uint32_t version;
