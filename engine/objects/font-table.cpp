@@ -17,9 +17,12 @@ struct Entry {
   uint16_t size;
 };
 
-Entry *s_entries = nullptr;
-uint32_t s_count = 0;
-uint32_t s_capacity = 0;
+// The one engine-wide table.
+struct KrStackFileFontTable {
+  Entry *entries = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+} s_table;
 
 constexpr uint32_t kFirstCapacity = 32;
 constexpr uint16_t kFallbackStyle = 0x55;
@@ -29,26 +32,26 @@ uint16_t SizeWord(uint16_t size, bool unicode) {
   return static_cast<uint16_t>((size & ~kKrFontTableUnicode) | (unicode ? kKrFontTableUnicode : 0));
 }
 
-// The index of the first equal entry, or s_count.
+// The index of the first equal entry, or s_table.count.
 uint32_t Search(__KrName *name, uint16_t style, uint16_t size_word) {
-  for (uint32_t i = 0; i < s_count; ++i)
-    if (s_entries[i].name == name && s_entries[i].style == style && s_entries[i].size == size_word) return i;
-  return s_count;
+  for (uint32_t i = 0; i < s_table.count; ++i)
+    if (s_table.entries[i].name == name && s_table.entries[i].style == style && s_table.entries[i].size == size_word) return i;
+  return s_table.count;
 }
 
 // Takes the caller's reference to the name.
 bool Append(__KrName *name, uint16_t style, uint16_t size_word) {
-  if (s_count == s_capacity) {
-    uint32_t capacity = s_capacity == 0 ? kFirstCapacity : s_capacity * 2;
+  if (s_table.count == s_table.capacity) {
+    uint32_t capacity = s_table.capacity == 0 ? kFirstCapacity : s_table.capacity * 2;
     void *grown;
-    if (!KrMemoryReallocate(s_entries, uint64_t(capacity) * sizeof(Entry), grown)) {
+    if (!KrMemoryReallocate(s_table.entries, uint64_t(capacity) * sizeof(Entry), grown)) {
       KrValueRelease(name);
       return false;
     }
-    s_entries = static_cast<Entry *>(grown);
-    s_capacity = capacity;
+    s_table.entries = static_cast<Entry *>(grown);
+    s_table.capacity = capacity;
   }
-  s_entries[s_count++] = {name, style, size_word};
+  s_table.entries[s_table.count++] = {name, style, size_word};
   return true;
 }
 
@@ -72,7 +75,7 @@ KrIOStatus SplitNameText(__KrString *text, __KrName *&r_name, bool &r_unicode) {
 
 // Collects the fonts objects set for themselves. Field text blocks would add
 // theirs over the field's defaults; fields hold no blocks yet.
-class Collector : public KrObjectVisitor {
+class KrFontTableCollector : public KrObjectVisitor {
  public:
   bool onObject(KrObject *object) override {
     if (object->needsFontRecord()) addEffective(object);
@@ -108,24 +111,24 @@ class Collector : public KrObjectVisitor {
 }  // namespace
 
 void KrStackFileFontTableClear() {
-  for (uint32_t i = 0; i < s_count; ++i) KrValueRelease(s_entries[i].name);
-  KrMemoryDeallocate(s_entries);
-  s_entries = nullptr;
-  s_count = 0;
-  s_capacity = 0;
+  for (uint32_t i = 0; i < s_table.count; ++i) KrValueRelease(s_table.entries[i].name);
+  KrMemoryDeallocate(s_table.entries);
+  s_table.entries = nullptr;
+  s_table.count = 0;
+  s_table.capacity = 0;
 }
 
 void KrStackFileFontTableBuild(KrObject *object, uint32_t part) {
   KrStackFileFontTableClear();
-  Collector collector;
+  KrFontTableCollector collector;
   object->visit(kKrVisitChildren, part, &collector);
 }
 
 KrIOStatus KrStackFileFontTableSave(KrStream *stream, uint32_t version) {
   bool unicode = version >= kKrFileVersionUnicode;
-  KrIOStatus status = KrIOWriteInt16(static_cast<int16_t>(s_count), stream);
-  for (uint32_t i = 0; status == kKrIOStatusSuccess && i < s_count; ++i) {
-    const Entry &entry = s_entries[i];
+  KrIOStatus status = KrIOWriteInt16(static_cast<int16_t>(s_table.count), stream);
+  for (uint32_t i = 0; status == kKrIOStatusSuccess && i < s_table.count; ++i) {
+    const Entry &entry = s_table.entries[i];
     status = KrIOWriteUInt16(entry.size & ~kKrFontTableUnicode, stream);
     if (status == kKrIOStatusSuccess) status = KrIOWriteUInt16(entry.style, stream);
     if (status != kKrIOStatusSuccess) break;
@@ -166,20 +169,20 @@ KrIOStatus KrStackFileFontTableLoad(KrStream *stream, uint32_t version) {
 
 uint16_t KrStackFileFontTableFind(__KrName *name, uint16_t style, uint16_t size, bool unicode) {
   uint32_t index = Search(name, style, SizeWord(size, unicode));
-  return static_cast<uint16_t>(index < s_count ? index : s_count - 1);
+  return static_cast<uint16_t>(index < s_table.count ? index : s_table.count - 1);
 }
 
 uint16_t KrStackFileFontTableAdd(__KrName *name, uint16_t style, uint16_t size, bool unicode, bool may_add) {
   uint16_t size_word = SizeWord(size, unicode);
   uint32_t index = Search(name, style, size_word);
-  if (index < s_count) return static_cast<uint16_t>(index);
-  if (!may_add || !Append(KrValueRetain(name), style, size_word)) return static_cast<uint16_t>(s_count - 1);
-  return static_cast<uint16_t>(s_count - 1);
+  if (index < s_table.count) return static_cast<uint16_t>(index);
+  if (!may_add || !Append(KrValueRetain(name), style, size_word)) return static_cast<uint16_t>(s_table.count - 1);
+  return static_cast<uint16_t>(s_table.count - 1);
 }
 
 void KrStackFileFontTableGetEntry(uint16_t index, __KrName *&r_name, uint16_t &r_style, uint16_t &r_size,
                                   bool &r_unicode) {
-  if (index >= s_count) {
+  if (index >= s_table.count) {
     r_name = KrNAME("Helvetica");
     if (r_name == nullptr) r_name = kKrEmptyName;
     r_style = kFallbackStyle;
@@ -187,11 +190,11 @@ void KrStackFileFontTableGetEntry(uint16_t index, __KrName *&r_name, uint16_t &r
     r_unicode = false;
     return;
   }
-  const Entry &entry = s_entries[index];
+  const Entry &entry = s_table.entries[index];
   r_name = entry.name;
   r_style = entry.style;
   r_size = entry.size & ~kKrFontTableUnicode;
   r_unicode = (entry.size & kKrFontTableUnicode) != 0;
 }
 
-uint32_t KrStackFileFontTableGetCount() { return s_count; }
+uint32_t KrStackFileFontTableGetCount() { return s_table.count; }
