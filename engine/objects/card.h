@@ -83,6 +83,8 @@ class KrCard : public KrObject {
 
   uint32_t getType() const override { return kKrObjectTypeCard; }
   const char *getTypeName() const override { return "card"; }
+  // The card's own rows, then the object's.
+  const KrPropertyTable *getPropertyTable() override;
   // The part is a card id: another card's id skips this card and its
   // controls.
   bool visit(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
@@ -167,6 +169,20 @@ class KrCard : public KrObject {
   // A press on the card in progress.
   bool isMouseDown() const { return m_mouse_is_down != 0; }
   void clearMouseIsDown() { m_mouse_is_down = 0; }
+  // The properties the card keeps itself. The formatted rectangle holds
+  // the card's visible controls (empty at the card's centre when none is);
+  // the default button reads as the long id of the current default button,
+  // else of the initial one, else as null.
+  void getCantDelete(KrExecContext &context, bool &r_value);
+  void setCantDelete(KrExecContext &context, bool value);
+  void getDontSearch(KrExecContext &context, bool &r_value);
+  void setDontSearch(KrExecContext &context, bool value);
+  void getMark(KrExecContext &context, bool &r_value);
+  void setMark(KrExecContext &context, bool value);
+  void getShowPict(KrExecContext &context, bool &r_value);
+  void setShowPict(KrExecContext &context, bool value);
+  void getFormattedRect(KrExecContext &context, KrRectangle &r_rectangle);
+  void getDefaultButton(KrExecContext &context, __KrString *&r_id);
   void setMarked(bool marked) { setFlag(marked, kKrCardFlagMarked); }
   bool isMarked() const { return getFlag(kKrCardFlagMarked); }
   // Whether the card is counted by a card lookup with the filters: marked
