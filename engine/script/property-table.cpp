@@ -1,7 +1,7 @@
 // The lookup of property rows through a class's table and its parents.
 #include "engine/script/property-table.h"
 
-const KrPropertyInfo *KrPropertyTableFind(const KrPropertyTable *table, uint32_t id, bool effective,
+const KrPropertyInfo *KrPropertyTableLookup(const KrPropertyTable *table, uint32_t id, bool effective,
                                           bool array_form, uint32_t chunk_mode) {
   for (; table != nullptr; table = table->parent) {
     for (uint32_t i = 0; i < table->count; ++i) {
@@ -18,6 +18,6 @@ const KrPropertyInfo *KrPropertyTableFindForText(const KrPropertyTable *table, u
                                                  bool array_form, bool line_only) {
   const uint32_t preferred = line_only ? kKrPropertyChunkModeLines : kKrPropertyChunkModeChars;
   const uint32_t other = line_only ? kKrPropertyChunkModeChars : kKrPropertyChunkModeLines;
-  const KrPropertyInfo *row = KrPropertyTableFind(table, id, effective, array_form, preferred);
-  return row != nullptr ? row : KrPropertyTableFind(table, id, effective, array_form, other);
+  const KrPropertyInfo *row = KrPropertyTableLookup(table, id, effective, array_form, preferred);
+  return row != nullptr ? row : KrPropertyTableLookup(table, id, effective, array_form, other);
 }

@@ -198,7 +198,7 @@ void SetCustom(KrExecContext &, void *target, void *storage) {
   B(target).integer = *static_cast<int32_t *>(storage);
 }
 
-KrPropertyInfo Row(KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
+KrPropertyInfo Row(KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
                    const void *type_info = nullptr) {
   return KrPropertyInfo{1, 0, kind, type_info, getter, setter, 0, 0, 0};
 }
@@ -248,7 +248,7 @@ class PropertyRowTest : public KrFoundationTest {
 
 TEST_F(PropertyRowTest, RangedKindsAcceptTheirLimitsAndRefuseBeyondWithError453) {
   struct Case {
-    KrPropertyValueKind kind;
+    KrPropertyType kind;
     const char *text;
     bool accepted;
   };
