@@ -58,13 +58,6 @@ constexpr uint8_t kOpaque = 100;
 // Longer scripts do not fit the 2-byte legacy length.
 constexpr uint32_t kLongestShortScript = 65534;
 
-// Status chaining: the first failure stands.
-#define KR_TRY(expression)                                   \
-  do {                                                       \
-    KrIOStatus kr_try_status = (expression);                 \
-    if (kr_try_status != kKrIOStatusSuccess) return kr_try_status; \
-  } while (0)
-
 bool IsEmpty(__KrString *string) { return string == nullptr || KrStringGetLength(string) == 0; }
 
 // Any fixed rule serves: readers ignore the byte.
