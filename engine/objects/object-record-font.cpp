@@ -1,6 +1,7 @@
 // The text attributes the object record and the font table need: the
 // effective font, size and style up the owner chain, the own attributes, and
 // the font records the file forms carry.
+#include "engine/objects/dispatch.h"
 #include "engine/objects/font-table.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -19,7 +20,10 @@ uint8_t KrObject::getFontAttributes(__KrName *&r_name, uint16_t &r_size, uint16_
   uint8_t own = m_font_flags & kKrObjectFontOwnAttributes;
   uint8_t bits = 0;
   if (own != kKrObjectFontOwnAttributes) {
-    KrObject *owner = hasLiveParent() ? getParent() : KrDefaultStack.getObject();
+    // The root ends the chain: asking the default stack from there would
+    // come back to the root through the stack's parent.
+    const bool root = !hasLiveParent() && dynamic_cast<const KrDispatch *>(this) != nullptr;
+    KrObject *owner = hasLiveParent() ? getParent() : root ? nullptr : KrDefaultStack.getObject();
     if (owner != nullptr && owner != this) {
       bits = owner->getFontAttributes(r_name, r_size, r_style);
     } else {
