@@ -3,6 +3,7 @@
 // entries end at the first byte that is not 7, which is left for the reader
 // of what follows. Cards have no extended data of their own.
 #include "engine/objects/card.h"
+#include "engine/objects/control-record.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 
@@ -68,4 +69,39 @@ KrIOStatus KrCard::load(KrStream *stream, uint32_t version) {
 
 KrIOStatus KrCard::loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) {
   return loadSkippingExtendedData(stream, version, remaining);
+}
+
+KrIOStatus KrCard::saveControls(KrStream *stream, uint32_t part, uint32_t version) {
+  KrCardControlRef *entry = m_controls;
+  if (entry == nullptr) return kKrIOStatusSuccess;
+  do {
+    if (KrControl *control = entry->getControl()) {
+      KrIOStatus status = KrControlRecordSave(control, stream, part, false, version);
+      if (status != kKrIOStatusSuccess) return status;
+    }
+    entry = entry->next();
+  } while (entry != m_controls);
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrCard::loadControls(KrStream *stream, uint32_t version) {
+  KrCardControlRef *entry = m_controls;
+  if (entry == nullptr) return kKrIOStatusSuccess;
+  do {
+    uint8_t tag;
+    KrIOStatus status = KrIOReadUInt8(tag, stream);
+    if (status != kKrIOStatusSuccess) return status;
+    if (!KrControlRecordIsTag(tag)) return kKrIOStatusError;
+    KrControl *control = KrControlRecordCreate(tag);
+    if (control == nullptr) return kKrIOStatusError;
+    control->setParent(this);
+    status = KrControlRecordLoad(control, stream, version);
+    if (status != kKrIOStatusSuccess) {
+      delete control;
+      return status;
+    }
+    entry->setControl(control);
+    entry = entry->next();
+  } while (entry != m_controls);
+  return kKrIOStatusSuccess;
 }

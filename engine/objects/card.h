@@ -130,6 +130,13 @@ class KrCard : public KrObject {
   KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
   KrIOStatus load(KrStream *stream, uint32_t version) override;
   KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
+  // The records of the controls the entries name, in entry order (an
+  // object pickle's card carries them). Loading reads one control record
+  // per entry and points the entry at the new control, which the card's
+  // stack is to take over; a tag of no control class is refused with 2,
+  // keeping the controls read before it.
+  KrIOStatus saveControls(KrStream *stream, uint32_t part, uint32_t version);
+  KrIOStatus loadControls(KrStream *stream, uint32_t version);
 
   // The control list, bottom first (null when the card is empty).
   KrCardControlRef *getControlRefs() const { return m_controls; }

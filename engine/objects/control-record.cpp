@@ -1,0 +1,148 @@
+// Control and clip records in their least form: the object record and the
+// custom property sets, a group's children after them. The classes' own
+// fields join these records as the classes are built.
+#include "engine/objects/control-record.h"
+
+#include <new>
+
+#include "engine/objects/io.h"
+#include "engine/objects/object-classes.h"
+
+namespace {
+
+// Closes a group's children.
+constexpr uint8_t kGroupEndTag = 6;
+constexpr uint8_t kGroupTag = 5;
+
+struct ControlClass {
+  uint8_t tag;
+  uint32_t type;
+  KrControl *(*create)();
+};
+
+template <typename T>
+KrControl *Create() {
+  return new (std::nothrow) T;
+}
+
+constexpr ControlClass kControlClasses[] = {
+    {kGroupTag, kKrObjectTypeGroup, Create<KrGroup>},
+    {8, kKrObjectTypeButton, Create<KrButton>},
+    {10, kKrObjectTypeField, Create<KrField>},
+    {14, kKrObjectTypeImage, Create<KrImage>},
+    {15, kKrObjectTypeScrollbar, Create<KrScrollbar>},
+    {16, kKrObjectTypeMagnifier, Create<KrMagnifier>},
+    {17, kKrObjectTypeColorPalette, Create<KrColorPalette>},
+    {18, kKrObjectTypeGraphic, Create<KrGraphic>},
+    {19, kKrObjectTypeEPS, Create<KrEPS>},
+    {23, kKrObjectTypePlayer, Create<KrPlayer>},
+    {28, kKrObjectTypeWidget, Create<KrWidget>},
+};
+
+KrIOStatus SaveBody(KrObject *object, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  KrIOStatus status = object->save(stream, part, force_extended, version);
+  if (status != kKrIOStatusSuccess) return status;
+  return object->saveCustomPropertySets(stream, version);
+}
+
+KrIOStatus LoadBody(KrObject *object, KrStream *stream, uint32_t version) {
+  KrIOStatus status = object->load(stream, version);
+  if (status != kKrIOStatusSuccess) return status;
+  return object->loadCustomPropertySets(stream, version);
+}
+
+KrIOStatus SaveChildren(KrGroup *group, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  if (KrControl *child = group->getControls()) {
+    do {
+      KrIOStatus status = KrControlRecordSave(child, stream, part, force_extended, version);
+      if (status != kKrIOStatusSuccess) return status;
+      child = static_cast<KrControl *>(child->nextNode());
+    } while (child != group->getControls());
+  }
+  return KrIOWriteUInt8(kGroupEndTag, stream);
+}
+
+// The children up to tag 6. The ones read stay with the group when a later
+// one fails; any tag other than a control's or 6 belongs to the caller.
+KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version) {
+  KrControl *ring = nullptr;
+  KrIOStatus status;
+  for (;;) {
+    uint8_t tag;
+    status = KrIOReadUInt8(tag, stream);
+    if (status != kKrIOStatusSuccess) break;
+    if (tag == kGroupEndTag) break;
+    KrControl *child = KrControlRecordCreate(tag);
+    if (child == nullptr) {
+      status = KrStreamSeekBy(stream, -1);
+      break;
+    }
+    child->setParent(group);
+    status = KrControlRecordLoad(child, stream, version);
+    if (status != kKrIOStatusSuccess) {
+      delete child;
+      break;
+    }
+    if (tag == kGroupTag) {
+      // A nested group is never a background.
+      child->setFlag(false, kKrGroupFlagShared);
+      child->setFlag(true, kKrGroupFlagGroupOnly);
+    }
+    child->appendTo(ring);
+  }
+  if (ring != nullptr) group->setControls(ring);
+  return status;
+}
+
+}  // namespace
+
+uint8_t KrControlRecordTag(uint32_t type) {
+  for (const ControlClass &item : kControlClasses) {
+    if (item.type == type) return item.tag;
+  }
+  return 0;
+}
+
+KrControl *KrControlRecordCreate(uint8_t tag) {
+  for (const ControlClass &item : kControlClasses) {
+    if (item.tag == tag) return item.create();
+  }
+  return nullptr;
+}
+
+bool KrControlRecordIsTag(uint8_t tag) {
+  for (const ControlClass &item : kControlClasses) {
+    if (item.tag == tag) return true;
+  }
+  return false;
+}
+
+KrIOStatus KrControlRecordSave(KrControl *control, KrStream *stream, uint32_t part, bool force_extended,
+                               uint32_t version) {
+  uint8_t tag = KrControlRecordTag(control->getType());
+  if (tag == 0) return kKrIOStatusError;
+  KrIOStatus status = KrIOWriteUInt8(tag, stream);
+  if (status == kKrIOStatusSuccess) status = SaveBody(control, stream, part, force_extended, version);
+  if (status != kKrIOStatusSuccess || tag != kGroupTag) return status;
+  return SaveChildren(static_cast<KrGroup *>(control), stream, part, force_extended, version);
+}
+
+KrIOStatus KrControlRecordLoad(KrControl *control, KrStream *stream, uint32_t version) {
+  KrIOStatus status = LoadBody(control, stream, version);
+  if (status != kKrIOStatusSuccess || control->getType() != kKrObjectTypeGroup) return status;
+  // A background is shared until the cards that place it say otherwise.
+  KrGroup *group = static_cast<KrGroup *>(control);
+  if (group->isBackground()) group->setFlag(true, kKrGroupFlagShared);
+  return LoadChildren(group, stream, version);
+}
+
+KrIOStatus KrClipRecordSave(KrObject *clip, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  uint8_t tag = clip->getType() == kKrObjectTypeAudioClip ? kKrRecordTagAudioClip : kKrRecordTagVideoClip;
+  KrIOStatus status = KrIOWriteUInt8(tag, stream);
+  if (status != kKrIOStatusSuccess) return status;
+  return SaveBody(clip, stream, part, force_extended, version);
+}
+
+KrIOStatus KrClipRecordLoad(KrObject *clip, KrStream *stream, uint32_t version) {
+  return LoadBody(clip, stream, version);
+}
