@@ -28,6 +28,8 @@ enum : uint32_t {
   kKrStackFlagLinkColorsRecord = 0x20,
   kKrStackFlagCantDelete = 0x4000,
   kKrStackFlagAlwaysBuffer = 0x8000,
+  // The record carries a menubar name.
+  kKrStackFlagMenubarRecord = 0x20000,
   kKrStackFlagCantModify = 0x40000,
   kKrStackFlagDynamicPaths = 0x80000,
   kKrStackFlagWindowManagerPlace = 0x100000,
@@ -312,6 +314,31 @@ class KrStack : public KrObject {
   // one becomes a shared background.
   void markSharedGroups();
 
+  // Fields of the stack record.
+  uint32_t getIconId() const { return m_icon_id; }
+  void setIconId(uint32_t id) { m_icon_id = id; }
+  // The decorations word is stored while kKrStackFlagDecorations is set;
+  // a window shape id with it when the word is non-negative and has 0x20.
+  void setDecorations(int16_t decorations) { m_decorations = decorations; }
+  uint32_t getWindowShapeId() const { return m_window_shape_id; }
+  void setWindowShapeId(uint32_t id) { m_window_shape_id = id; }
+  void setSizeLimits(uint16_t min_width, uint16_t min_height, uint16_t max_width, uint16_t max_height);
+  // An empty name removes the menubar; kKrStackFlagMenubarRecord follows.
+  void setMenubar(__KrName *name);
+  // The stack's own link colours, null for none; setting null removes them.
+  const KrStackLinkColors *getLinkColors() const { return m_link_colors; }
+  bool setLinkColors(const KrStackLinkColors *colors);
+  // The stackFiles text: one line per entry, the stack name, a comma and
+  // the path. Setting parses such text; a line without a path adds nothing,
+  // and kKrStackFlagStackFilesRecord follows the count.
+  bool getStackFiles(__KrString *&r_text) const;
+  bool setStackFiles(__KrString *text);
+  uint16_t getStackFileCount() const { return m_stack_file_count; }
+  bool isFullScreen() const { return (m_stack_flags & kKrStackFlagsFullscreen) != 0; }
+  // The rectangle the stack had before it went full screen.
+  KrRectangle getPreFullscreenRect() const { return m_pre_fullscreen_rect; }
+  void setPreFullscreenRect(KrRectangle rectangle) { m_pre_fullscreen_rect = rectangle; }
+
   // The window: opening sets the mode (16 asks for the stack's own), opens
   // the object and the current card; close reverses it. There is no
   // platform window yet.
@@ -384,6 +411,13 @@ class KrStack : public KrObject {
   void cloneChildren(const KrStack &other);
   void freeStackFiles();
   void freeLinkColors();
+  // Rows 4 to 14 of the stack record, and its children after them.
+  KrIOStatus saveFields(KrStream *stream, uint32_t part, uint32_t version);
+  KrIOStatus loadFields(KrStream *stream, uint32_t version);
+  KrIOStatus loadTitleAndDecorations(KrStream *stream, uint32_t version);
+  KrIOStatus loadLinkColors(KrStream *stream, bool unicode);
+  KrIOStatus saveChildren(KrStream *stream, uint32_t part, bool force_extended, uint32_t version);
+  KrIOStatus loadChildren(KrStream *stream, uint32_t version);
   void freeMenuUsers();
   void freeMnemonics();
   void deleteChildren();
