@@ -1,6 +1,7 @@
 // The stack record written and read back: a stack with its fields, cards,
 // groups, controls, clips and a substack compared field by field in every
 // version written, the rules for old files, and damaged records refused.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -479,6 +480,50 @@ TEST_F(StackRecordIOTest, DamagedRecordsAreRefused) {
       std::unique_ptr<KrStack> copy = read(damaged, version, status);
     }
   }
+}
+
+// A title whose stored length runs past the record is an error in each of
+// its three forms.
+TEST_F(StackRecordIOTest, ATitleLongerThanTheRecordIsRefused) {
+  for (uint32_t version : {8100u, 5500u, 2700u}) {
+    KrTestStack *stack = makeStack("Main");
+    KrAutoValue<__KrString> title(KrTestString("QQQQ"));
+    stack->setTitle(title.get());
+    std::vector<uint8_t> bytes = save(stack, version);
+    // The two-byte length before the letters (which may count a zero
+    // byte after them).
+    const uint8_t kTitle[] = {'Q', 'Q', 'Q', 'Q'};
+    auto found = std::search(bytes.begin(), bytes.end(), std::begin(kTitle), std::end(kTitle));
+    ASSERT_NE(found, bytes.end()) << version;
+    const size_t length_at = size_t(found - bytes.begin()) - 2;
+    ASSERT_EQ(bytes[length_at], 0);
+    for (uint8_t high : {0x3F, 0xFF}) {
+      std::vector<uint8_t> damaged = bytes;
+      damaged[length_at] = high;
+      KrIOStatus status;
+      EXPECT_EQ(read(damaged, version, status), nullptr);
+      EXPECT_NE(status, kKrIOStatusSuccess) << version;
+    }
+  }
+}
+
+TEST_F(StackRecordIOTest, ANestedGroupIsNeverABackground) {
+  KrTestStack *stack = makeStack("Main");
+  KrGroup *inner = makeGroup(stack, "inner", {makeButton(stack, "b")}, true);
+  KrGroup *outer = makeGroup(stack, "outer", {inner});
+  makeCard(stack)->appendControl(outer);
+  KrIOStatus status;
+  std::unique_ptr<KrStack> copy = read(save(stack, 8100), 8100, status);
+  ASSERT_EQ(status, kKrIOStatusSuccess);
+  KrGroup *read_outer = KrAsGroup(copy->getControls());
+  ASSERT_NE(read_outer, nullptr);
+  KrGroup *read_inner = KrAsGroup(read_outer->getControls());
+  ASSERT_NE(read_inner, nullptr);
+  EXPECT_FALSE(read_inner->isBackground());
+  EXPECT_FALSE(read_inner->isShared());
+  EXPECT_EQ(read_inner->getParent(), read_outer);
+  ASSERT_NE(read_inner->getControls(), nullptr);
+  EXPECT_EQ(KrTestText(KrNameGetString(read_inner->getControls()->getName())), "b");
 }
 
 // The card's controls travel after it in an object pickle.
