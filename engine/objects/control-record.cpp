@@ -13,6 +13,9 @@ namespace {
 // Closes a group's children.
 constexpr uint8_t kGroupEndTag = 6;
 constexpr uint8_t kGroupTag = 5;
+// Groups nest by recursion, so a damaged or hostile file must not nest them
+// deeper than the stack allows; no real file comes near.
+constexpr uint32_t kDeepestGroup = 256;
 
 struct ControlClass {
   uint8_t tag;
@@ -62,9 +65,11 @@ KrIOStatus SaveChildren(KrGroup *group, KrStream *stream, uint32_t part, bool fo
   return KrIOWriteUInt8(kGroupEndTag, stream);
 }
 
+KrIOStatus LoadControl(KrControl *control, KrStream *stream, uint32_t version, uint32_t depth);
+
 // The children up to tag 6. The ones read stay with the group when a later
 // one fails; any tag other than a control's or 6 belongs to the caller.
-KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version) {
+KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version, uint32_t depth) {
   KrControl *ring = nullptr;
   KrIOStatus status;
   for (;;) {
@@ -72,13 +77,17 @@ KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version) {
     status = KrIOReadUInt8(tag, stream);
     if (status != kKrIOStatusSuccess) break;
     if (tag == kGroupEndTag) break;
-    KrControl *child = KrControlRecordCreate(tag);
-    if (child == nullptr) {
+    if (!KrControlRecordIsTag(tag)) {
       status = KrStreamSeekBy(stream, -1);
       break;
     }
+    KrControl *child = KrControlRecordCreate(tag);
+    if (child == nullptr) {
+      status = kKrIOStatusError;
+      break;
+    }
     child->setParent(group);
-    status = KrControlRecordLoad(child, stream, version);
+    status = LoadControl(child, stream, version, depth + 1);
     if (status != kKrIOStatusSuccess) {
       delete child;
       break;
@@ -92,6 +101,16 @@ KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version) {
   }
   if (ring != nullptr) group->setControls(ring);
   return status;
+}
+
+KrIOStatus LoadControl(KrControl *control, KrStream *stream, uint32_t version, uint32_t depth) {
+  KrIOStatus status = LoadBody(control, stream, version);
+  if (status != kKrIOStatusSuccess || control->getType() != kKrObjectTypeGroup) return status;
+  if (depth >= kDeepestGroup) return kKrIOStatusError;
+  // A background is shared until the cards that place it say otherwise.
+  KrGroup *group = static_cast<KrGroup *>(control);
+  if (group->isBackground()) group->setFlag(true, kKrGroupFlagShared);
+  return LoadChildren(group, stream, version, depth);
 }
 
 }  // namespace
@@ -128,12 +147,7 @@ KrIOStatus KrControlRecordSave(KrControl *control, KrStream *stream, uint32_t pa
 }
 
 KrIOStatus KrControlRecordLoad(KrControl *control, KrStream *stream, uint32_t version) {
-  KrIOStatus status = LoadBody(control, stream, version);
-  if (status != kKrIOStatusSuccess || control->getType() != kKrObjectTypeGroup) return status;
-  // A background is shared until the cards that place it say otherwise.
-  KrGroup *group = static_cast<KrGroup *>(control);
-  if (group->isBackground()) group->setFlag(true, kKrGroupFlagShared);
-  return LoadChildren(group, stream, version);
+  return LoadControl(control, stream, version, 0);
 }
 
 KrIOStatus KrClipRecordSave(KrObject *clip, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {

@@ -526,6 +526,24 @@ TEST_F(StackRecordIOTest, ANestedGroupIsNeverABackground) {
   EXPECT_EQ(KrTestText(KrNameGetString(read_inner->getControls()->getName())), "b");
 }
 
+// Groups are read by recursion: nesting deeper than any real file does is
+// refused before it can exhaust the machine stack.
+TEST_F(StackRecordIOTest, GroupsNestedTooDeeplyAreRefused) {
+  struct Case {
+    int depth;
+    KrIOStatus status;
+  };
+  for (const Case &item : {Case{256, kKrIOStatusSuccess}, Case{257, kKrIOStatusError}}) {
+    KrTestStack *stack = makeStack("Main");
+    KrControl *inner = makeButton(stack, "b");
+    for (int level = 0; level < item.depth; ++level) inner = makeGroup(stack, "g", {inner});
+    makeCard(stack)->appendControl(inner);
+    KrIOStatus status;
+    std::unique_ptr<KrStack> copy = read(save(stack, 8100), 8100, status);
+    EXPECT_EQ(status, item.status) << item.depth;
+  }
+}
+
 // The card's controls travel after it in an object pickle.
 TEST_F(StackRecordIOTest, ACardsControlsComeBackInEntryOrder) {
   KrTestStack *stack = makeStack("Main");
