@@ -460,7 +460,7 @@ TEST_F(StackRecordIOTest, EveryControlClassKeepsItsTag) {
 // Cut at every byte, the record is refused with a status; a count or length
 // made huge is refused the same way, without a crash or a huge allocation.
 TEST_F(StackRecordIOTest, DamagedRecordsAreRefused) {
-  for (uint32_t version : {8100u, 5500u, 2400u}) {
+  for (uint32_t version : kVersions) {
     KrTestStack *stack = makeFullStack();
     std::vector<uint8_t> bytes = save(stack, version);
     bytes.pop_back();
