@@ -193,6 +193,8 @@ class KrDispatch : public KrObject {
   const char *getRememberedFolder(uint32_t index) const { return index == 0 ? m_folders[0] : m_folders[1]; }
 
  private:
+  // The first file opened, no stack of any kind, run as a script.
+  KrIOStatus runScriptFile(KrStream *stream);
   KrImage *findUrlImage(__KrName *name);
   // The menu stack while one is set, else the window's stack.
   KrStack *eventStack(KrStack *window_stack);

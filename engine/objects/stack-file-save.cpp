@@ -2,7 +2,9 @@
 // becomes the backup ("path~") while the new file is written, and comes back
 // when writing fails.
 #include "engine/objects/io.h"
+#include "engine/objects/object.h"
 #include "engine/objects/stack-file.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/system.h"
 #include "engine/script/variable.h"
@@ -26,7 +28,20 @@ uint16_t FileMode(uint16_t mask) {
   return mode;
 }
 
-KrIOStatus WriteContainer(KrStream *stream, uint32_t version, KrStackFileRecordWriter write_records, void *context) {
+// The file is created under the stack-file type in place of the engine's
+// file type, which comes back once the open is over.
+KrStream *OpenUnderStackFileType(__KrString *path) {
+  __KrString *file_type = KrFileType;
+  KrFileType = KrStackFileType != nullptr ? KrValueRetain(KrStackFileType) : nullptr;
+  KrStream *stream = KrFileOpen(path, kKrSystemFileWrite, false, false, 0);
+  if (KrFileType != nullptr) KrValueRelease(KrFileType);
+  KrFileType = file_type;
+  return stream;
+}
+
+}  // namespace
+
+KrIOStatus KrStackFileWrite(KrStream *stream, uint32_t version, KrStackFileRecordWriter write_records, void *context) {
   uint8_t header[kKrStackFileLegacyHeaderSize];
   uint32_t length;
   KrStackFileGetHeader(version, header, length);
@@ -38,6 +53,8 @@ KrIOStatus WriteContainer(KrStream *stream, uint32_t version, KrStackFileRecordW
     return kKrIOStatusError;
   }
   KrStackFileSetResult(nullptr);
+  KrObjectSaveOffsetX = 0;
+  KrObjectSaveOffsetY = 0;
   if (write_records(context, stream, version) != kKrIOStatusSuccess ||
       KrIOWriteUInt8(0, stream) != kKrIOStatusSuccess) {
     if (ResultIsEmpty()) KrStackFileSetResult("Error writing stack (disk full?)");
@@ -45,8 +62,6 @@ KrIOStatus WriteContainer(KrStream *stream, uint32_t version, KrStackFileRecordW
   }
   return kKrIOStatusSuccess;
 }
-
-}  // namespace
 
 KrIOStatus KrStackFileSave(__KrString *path, uint32_t version, KrStackFileRecordWriter write_records, void *context) {
   if (KrStringIsEmpty(path)) {
@@ -73,12 +88,12 @@ KrIOStatus KrStackFileSave(__KrString *path, uint32_t version, KrStackFileRecord
     }
     backed_up = true;
   }
-  KrStream *stream = KrFileOpen(path, kKrSystemFileWrite, false, false, 0);
+  KrStream *stream = OpenUnderStackFileType(path);
   KrIOStatus status = kKrIOStatusError;
   if (stream == nullptr) {
     KrStackFileSetResult("can't open stack file");
   } else {
-    status = WriteContainer(stream, version, write_records, context);
+    status = KrStackFileWrite(stream, version, write_records, context);
     KrStreamClose(stream);
   }
   if (status != kKrIOStatusSuccess) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "engine/runtime/stream.h"
+#include "foundation/string.h"
+
+class KrStack;
 
 // The legacy text header: this text, then zero bytes up to 255 in all.
 constexpr uint32_t kKrStackFileHeaderSize = 8;
@@ -31,10 +34,38 @@ void KrStackFileGetHeader(uint32_t version, uint8_t (&r_bytes)[kKrStackFileLegac
 // tree; the container adds the closing 0 byte).
 using KrStackFileRecordWriter = KrIOStatus (*)(void *context, KrStream *stream, uint32_t version);
 
+// The container into a stream: the header for the version, the charset
+// and format bytes, the empty reserved text, the records (with no rectangle
+// offset) and the end byte. A failure answers 2 with its message in the
+// result (a message the writer left there is kept).
+KrIOStatus KrStackFileWrite(KrStream *stream, uint32_t version, KrStackFileRecordWriter write_records, void *context);
+
 // Writes a stack file at the path: the header for the version, the charset
 // and format bytes, the empty reserved text, the records and the end byte.
 // The old file is renamed to the path with "~" appended first and renamed
 // back when anything fails, so a failed save leaves it in place; after
-// success the backup goes. Failures answer 2 with their message in the
+// success the backup goes. The file is created under the stackfiletype
+// setting, and records are written with no rectangle offset. Failures answer 2 with their message in the
 // result (a message the writer left there is kept).
 KrIOStatus KrStackFileSave(__KrString *path, uint32_t version, KrStackFileRecordWriter write_records, void *context);
+
+// A new empty stack through the build flavour's hook (a plain stack when it
+// installs none); null, with nothing pending, when the flavour refuses.
+KrStack *KrStackFileCreateStack();
+
+// The other kinds of stack file, which loading falls back to and saving
+// hands script-only stacks to, reached through hooks their layers install;
+// an entry left null is skipped (no text reads as a script-only stack, no
+// file imports as a HyperCard stack, and a script-only stack cannot be
+// saved).
+struct KrStackFileHooks {
+  // A stack from script-only text in the encoding (the byte-order mark
+  // already skipped), or null when the text is no script-only stack.
+  KrStack *(*parse_script_only)(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding);
+  // Writes the stack's text form to the file name (empty for its own).
+  KrIOStatus (*save_script_only)(KrStack *stack, __KrString *file_name);
+  // Imports the stream as a HyperCard stack named after the name asked
+  // for: 0 with the stack, else 2.
+  KrIOStatus (*import_hypercard)(__KrString *name, KrStream *stream, KrStack *&r_stack);
+};
+extern KrStackFileHooks KrTheStackFileHooks;

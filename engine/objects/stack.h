@@ -254,6 +254,12 @@ class KrStack : public KrObject {
   uint16_t getMaxWidth() const { return m_max_width; }
   uint16_t getMaxHeight() const { return m_max_height; }
   int16_t getDecorations() const { return m_decorations; }
+  // A stack stored as script text, which saving writes in that form.
+  bool isScriptOnly() const { return m_script_only != 0; }
+  // Installs the text as the stack's script and compiles it; a script that
+  // does not compile, or has no handler, is reported on standard error and
+  // answers false.
+  bool parseScriptOnly(__KrString *text);
   // The path of the stack's file; empty for a stack that has none.
   __KrString *getFileName() const { return m_file_name; }
   void setFileName(__KrString *path);

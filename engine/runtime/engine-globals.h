@@ -199,7 +199,11 @@ class KrVariable;
   X(KrAccentColorName, "")                     \
   X(KrLinkColorName, "")                       \
   X(KrLinkHiliteColorName, "")                 \
-  X(KrLinkVisitedColorName, "")
+  X(KrLinkVisitedColorName, "")                \
+  /* filetype: the type of new files; */       \
+  /* stackfiletype: that of stack files. */    \
+  X(KrFileType, "ttxtTEXT")                    \
+  X(KrStackFileType, "QivoRSTK")
 
 #define KR_DECLARE_ENGINE_VALUE_GLOBAL(type, global, value) extern type global;
 KR_ENGINE_VALUE_GLOBALS(KR_DECLARE_ENGINE_VALUE_GLOBAL)

@@ -1,7 +1,8 @@
 // The plain engine's answers to the build-flavour hooks: nothing to attach or
 // prepare, every start-up feature on except opening command-line stacks, no
 // array-stream state, no project to open, no commands or functions of its
-// own, the stacks' own copies, and no home stack on the message path.
+// own, the stacks' own copies and plain new stacks, no home stack on the
+// message path, no corruption check of stack files, and every save allowed.
 #include "engine/runtime/mode-hooks.h"
 
 #include "engine/runtime/engine-globals.h"
@@ -23,6 +24,7 @@ void IgnoreState(bool) {}
 int32_t NoProject(KrDispatch *) { return 0; }
 KrStatement *NoStatement(uint16_t) { return nullptr; }
 KrExpression *NoFunction(uint16_t) { return nullptr; }
+int32_t AllowSave(KrStack *, __KrString *) { return 0; }
 
 }  // namespace
 
@@ -42,6 +44,9 @@ const KrModeHooks kKrDefaultModeHooks = {
     .createFunction = NoFunction,
     .copyStack = nullptr,
     .homeStackIntercepts = No,
+    .createStack = nullptr,
+    .checksStackCorruption = No,
+    .checkStackSave = AllowSave,
 };
 
 KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

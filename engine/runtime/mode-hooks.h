@@ -47,6 +47,15 @@ struct KrModeHooks {
   // Whether messages that main stacks pass go through the first main stack
   // (the home stack) instead of skipping it.
   bool (*homeStackIntercepts)();
+  // A new empty stack made the build flavour's way, or null when it refuses;
+  // an entry left null lets the engine make a plain stack.
+  KrStack *(*createStack)();
+  // Whether stack files of format byte 1 carry two further reserved texts
+  // after the first, which readers then skip.
+  bool (*checksStackCorruption)();
+  // 0 lets a save of the stack to the file name (empty for its own) go on;
+  // anything else refuses it, the hook leaving its reason in the result.
+  int32_t (*checkStackSave)(KrStack *stack, __KrString *file_name);
 };
 
 // The answers in force.

@@ -12,35 +12,9 @@
 #include "engine/objects/io.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/tests/stack-file-fixture.h"
-#include "engine/runtime/tests/disk-system-fake.h"
 #include "foundation/string.h"
 
 namespace {
-
-bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-// Renames, deletions, permissions and the creation mask on the host.
-class HostFiles : public KrDiskSystem {
- public:
-  bool fail_backup = false;
-  bool deleteFile(__KrString *path) override { return std::remove(KrStringGetCString(path)) == 0; }
-  bool renameFileOrFolder(__KrString *from, __KrString *to) override {
-    return std::rename(KrStringGetCString(from), KrStringGetCString(to)) == 0;
-  }
-  bool backupFile(__KrString *path, __KrString *backup) override {
-    return !fail_backup && renameFileOrFolder(path, backup);
-  }
-  bool unbackupFile(__KrString *backup, __KrString *path) override { return renameFileOrFolder(backup, path); }
-  bool fileExists(__KrString *path) override { return Exists(KrStringGetCString(path)); }
-  bool isReadOnly(__KrString *path) override {
-    std::string name = KrStringGetCString(path);
-    return Exists(name) && access(name.c_str(), W_OK) != 0;
-  }
-  bool changePermissions(__KrString *path, uint16_t mode) override {
-    return chmod(KrStringGetCString(path), mode) == 0;
-  }
-  uint16_t setUmask(uint16_t mask) override { return umask(mask); }
-};
 
 struct Writer {
   std::string bytes;
@@ -58,7 +32,7 @@ KrIOStatus WriteRecords(void *context, KrStream *stream, uint32_t version) {
 
 class StackFileSaveTest : public KrStackFileTest {
  protected:
-  HostFiles files;
+  KrHostFiles files;
   std::string folder;
   std::string path;
 
@@ -87,7 +61,7 @@ TEST_F(StackFileSaveTest, WritesTheContainerAndLeavesNoBackup) {
   Writer writer{"RECORDS"};
   ASSERT_EQ(save(path, 8100, writer), kKrIOStatusSuccess);
   EXPECT_EQ(KrTestReadFile(path), std::string("QIVO8100\x00\x02\x00\x00RECORDS\x00", 20));
-  EXPECT_FALSE(Exists(path + "~"));
+  EXPECT_FALSE(KrTestFileExists(path + "~"));
   EXPECT_EQ(result(), "");
 
   ASSERT_EQ(save(path, 2500, writer), kKrIOStatusSuccess);
@@ -113,7 +87,7 @@ TEST_F(StackFileSaveTest, AFailedWriteLeavesTheOldFileInPlace) {
   EXPECT_EQ(save(path, 8100, writer), kKrIOStatusError);
   EXPECT_EQ(result(), "Error writing stack (disk full?)");
   EXPECT_EQ(KrTestReadFile(path), "old stack");
-  EXPECT_FALSE(Exists(path + "~"));
+  EXPECT_FALSE(KrTestFileExists(path + "~"));
 
   writer.message = "can't save this stack";
   EXPECT_EQ(save(path, 8100, writer), kKrIOStatusError);
@@ -122,8 +96,8 @@ TEST_F(StackFileSaveTest, AFailedWriteLeavesTheOldFileInPlace) {
 
   std::remove(path.c_str());
   EXPECT_EQ(save(path, 8100, writer), kKrIOStatusError);
-  EXPECT_FALSE(Exists(path)) << "no half-written file without an old one";
-  EXPECT_FALSE(Exists(path + "~"));
+  EXPECT_FALSE(KrTestFileExists(path)) << "no half-written file without an old one";
+  EXPECT_FALSE(KrTestFileExists(path + "~"));
 }
 
 TEST_F(StackFileSaveTest, RefusesWhatItCannotWrite) {
@@ -140,7 +114,7 @@ TEST_F(StackFileSaveTest, RefusesWhatItCannotWrite) {
   EXPECT_EQ(save(path, 8100, writer), kKrIOStatusError);
   EXPECT_EQ(result(), "can't open stack backup file");
   EXPECT_EQ(KrTestReadFile(path), "old stack");
-  EXPECT_FALSE(Exists(path + "~")) << "a stale backup goes first";
+  EXPECT_FALSE(KrTestFileExists(path + "~")) << "a stale backup goes first";
 
   if (geteuid() != 0) {
     chmod(path.c_str(), 0444);

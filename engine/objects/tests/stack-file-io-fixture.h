@@ -1,0 +1,78 @@
+// A fixture for loading and saving whole stack files through the root: the
+// scripted tree with the root installed as the engine's, the host's files
+// in a fresh folder, and stacks loaded during a test taken down after it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "engine/objects/dispatch.h"
+#include "engine/objects/stack-file.h"
+#include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/tests/stack-file-fixture.h"
+#include "engine/runtime/mode-hooks.h"
+
+class KrStackFileIoTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    KrScriptInstallRuntimeServices();
+    KrSwapByteOrder = 1;
+    KrTheDispatcher = root;
+    KrTheSystem = &files;
+    char pattern[] = "/tmp/stack-file-io-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    path = folder + "/Main.kr";
+  }
+  void TearDown() override {
+    // Stacks the fixture made leave the ring; loaded ones are taken down.
+    while (KrStack *first = root->getStacks()) {
+      bool own = false;
+      for (KrObject *object : objects) own = own || object == first;
+      if (own)
+        root->removeStack(first);
+      else
+        root->destroyStack(first, true);
+    }
+    KrStaticDefaultStack.clear();
+    KrTheStackFileHooks = {};
+    KrTheModeHooks = kKrDefaultModeHooks;
+    for (const std::string &name : {path, path + "~"}) std::remove(name.c_str());
+    rmdir(folder.c_str());
+    KrTheDispatcher = nullptr;
+    KrSwapByteOrder = 0;
+    KrTheScriptServices = kKrNoScriptServices;
+    KrScriptedTreeTest::TearDown();
+  }
+
+  std::string result() {
+    __KrValue *value = Krresult->getValue();
+    if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "";
+    return KrStringGetCString(reinterpret_cast<__KrString *>(value));
+  }
+  static std::string nameOf(KrObject *object) { return KrTestText(KrNameGetString(object->getName())); }
+
+  // Loads the file at the path through the root, as the stack-file search
+  // does.
+  KrIOStatus load(const std::string &file, KrStack *&r_stack) {
+    KrAutoValue<__KrString> name(KrTestString(file.c_str()));
+    KrStream *stream = KrFileOpen(name.get(), kKrSystemFileRead, false, false, 0);
+    if (stream == nullptr) {
+      r_stack = nullptr;
+      return kKrIOStatusError;
+    }
+    KrIOStatus status = root->loadStackFile(name.get(), name.get(), stream, r_stack);
+    KrStreamClose(stream);
+    return status;
+  }
+  KrIOStatus save(KrStack *saved, const std::string &file, int32_t version) {
+    KrAutoValue<__KrString> name(KrTestString(file.c_str()));
+    return root->saveStack(saved, name.get(), version);
+  }
+
+  KrHostFiles files;
+  std::string folder;
+  std::string path;
+};
