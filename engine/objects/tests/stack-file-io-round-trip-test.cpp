@@ -1,0 +1,195 @@
+// Whole stacks written to real files and read back through the root: a
+// stack with cards, a button, scripts and custom properties compared field
+// by field in every version written, and the file cut short or with a
+// field damaged refused without a stack left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/objects/card.h"
+#include "engine/objects/custom-property.h"
+#include "engine/objects/font-table.h"
+#include "engine/objects/tests/stack-file-io-fixture.h"
+#include "engine/objects/tests/stream-bytes.h"
+#include "foundation/array.h"
+
+namespace {
+
+int *s_alive = nullptr;
+
+class StackFileRoundTripTest : public KrStackFileIoTest {
+ protected:
+  void SetUp() override {
+    KrStackFileIoTest::SetUp();
+    // Stacks read are counted, so that none may be left behind.
+    s_alive = &alive;
+    KrTheModeHooks.createStack = [] { return static_cast<KrStack *>(new KrProbe<KrStack>(s_alive)); };
+    saved = make<KrStack>();
+    ASSERT_TRUE(saved->setNameFromCString("Main"));
+    saved->setParent(root);
+    saved->setRectangle({10, 20, 400, 300});
+    setScript(saved, "on openStack\n  beep\nend openStack\n");
+    setProperty(saved, "colours", "sky", "blue");
+    first = make<KrCard>();
+    ASSERT_TRUE(first->setNameFromCString("First"));
+    saved->insertCard(first);
+    second = make<KrCard>();
+    ASSERT_TRUE(second->setNameFromCString("Second"));
+    saved->insertCard(second);
+    button = make<KrButton>();
+    ASSERT_TRUE(button->setNameFromCString("OK"));
+    button->setId(saved->newObjectId());
+    button->setRectangle({5, 6, 80, 24});
+    setScript(button, "on mouseUp\n  answer \"done\"\nend mouseUp\n");
+    setProperty(button, "", "count", "3");
+    saved->appendControl(button);
+    first->appendControl(button);
+  }
+  void TearDown() override {
+    delete saved;
+    s_alive = nullptr;
+    KrStackFileIoTest::TearDown();
+  }
+
+  static void setProperty(KrObject *object, const char *set_name, const char *key, const char *value) {
+    KrAutoValue<__KrName> set(name(set_name)), key_name(name(key));
+    KrAutoValue<__KrString> text(KrTestString(value));
+    KrAutoValue<__KrArray> array;
+    KrCustomPropertySet *found;
+    ASSERT_TRUE(KrArrayCreateMutable(array.out()) && KrArrayStoreValue(array.get(), false, key_name.get(), text.get()));
+    ASSERT_TRUE(object->ensureCustomPropertySet(set.get(), false, found) && found->setArray(array.get()));
+  }
+  static std::string property(KrObject *object, const char *set_name, const char *key) {
+    KrAutoValue<__KrName> set(name(set_name)), key_name(name(key));
+    KrCustomPropertySet *found;
+    if (!object->findCustomPropertySet(set.get(), false, found) || found == nullptr || found->getArray() == nullptr)
+      return "<no set>";
+    __KrValue *value;
+    if (!KrArrayFetchValue(found->getArray(), false, key_name.get(), value)) return "<no key>";
+    return KrTestText(static_cast<__KrString *>(value));
+  }
+  static std::string text(__KrString *string) { return string != nullptr ? KrTestText(string) : ""; }
+
+  // What a stack holds, field by field.
+  void expectSame(KrStack *loaded, uint32_t version) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(nameOf(loaded), "Main");
+    EXPECT_EQ(loaded->getRectangle().x, 10);
+    EXPECT_EQ(loaded->getRectangle().y, 20);
+    EXPECT_EQ(loaded->getRectangle().width, 400);
+    EXPECT_EQ(loaded->getRectangle().height, 300);
+    EXPECT_EQ(loaded->getFlags(), saved->getFlags());
+    EXPECT_EQ(text(loaded->getScript()), text(saved->getScript()));
+    EXPECT_EQ(property(loaded, "colours", "sky"), "blue");
+    EXPECT_EQ(text(loaded->getFileName()), path);
+
+    KrCard *card = loaded->getCards();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(nameOf(card), "First");
+    EXPECT_EQ(card->getId(), first->getId());
+    EXPECT_EQ(loaded->getCurrentCard(), card);
+    KrCard *next = static_cast<KrCard *>(card->nextNode());
+    EXPECT_EQ(nameOf(next), "Second");
+    EXPECT_EQ(next->getId(), second->getId());
+    EXPECT_EQ(next->nextNode(), card);
+
+    KrControl *control = loaded->getControls();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->nextNode(), control) << "one control";
+    EXPECT_EQ(control->getType(), kKrObjectTypeButton);
+    EXPECT_EQ(nameOf(control), "OK");
+    EXPECT_EQ(control->getId(), button->getId());
+    EXPECT_EQ(control->getRectangle().x, 5);
+    EXPECT_EQ(control->getRectangle().width, 80);
+    EXPECT_EQ(text(control->getScript()), text(button->getScript()));
+    EXPECT_EQ(property(control, "", "count"), "3");
+    ASSERT_NE(card->getControlRefs(), nullptr);
+    EXPECT_EQ(card->getControlRefs()->getId(), button->getId());
+    EXPECT_EQ(next->getControlRefs(), nullptr);
+  }
+
+  KrStack *saved;
+  KrCard *first;
+  KrCard *second;
+  KrButton *button;
+};
+
+TEST_F(StackFileRoundTripTest, EveryWritableVersionReadsBackFieldByField) {
+  for (uint32_t version : {8100u, 8000u, 7000u, 5500u, 2700u, 2400u}) {
+    KrAutoValue<__KrString> name(KrTestString(path.c_str()));
+    ASSERT_EQ(root->saveStackFile(saved, name.get(), version), kKrIOStatusSuccess) << version << " " << result();
+    KrStackFileFontTableClear();
+    KrStack *loaded = nullptr;
+    ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << version << " " << result();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(root->isMainStack(loaded));
+    expectSame(loaded, version);
+    root->destroyStack(loaded, true);
+  }
+}
+
+TEST_F(StackFileRoundTripTest, TheNewestVersionIsA7000FileForAStackWithoutWidgets) {
+  ASSERT_EQ(save(saved, path, -1), kKrIOStatusSuccess) << result();
+  EXPECT_EQ(KrTestReadFile(path).substr(0, 8), "QIVO7000");
+  KrStack *loaded = nullptr;
+  ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess);
+  expectSame(loaded, 7000);
+  root->destroyStack(loaded, true);
+}
+
+TEST_F(StackFileRoundTripTest, CutOrDamagedFilesAreRefusedLeavingNoStack) {
+  for (uint32_t version : {8100u, 5500u, 2400u}) {
+    KrAutoValue<__KrString> name(KrTestString(path.c_str()));
+    ASSERT_EQ(root->saveStackFile(saved, name.get(), version), kKrIOStatusSuccess);
+    KrStackFileFontTableClear();
+    const std::string file = KrTestReadFile(path);
+    const std::vector<uint8_t> whole(file.begin(), file.end());
+    const size_t header = version < 2700 ? 255 : 8;
+    const int before = alive;
+    auto read = [&](const std::vector<uint8_t> &bytes, KrStack *&r_stack, std::string &r_message) {
+      KrTestStream stream(bytes);
+      const char *message = nullptr;
+      KrIOStatus status = root->readStackFile(name.get(), stream, nullptr, r_stack, message);
+      r_message = message != nullptr ? message : "";
+      KrStackFileFontTableClear();
+      return status;
+    };
+
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+      KrStack *stack = nullptr;
+      std::string message;
+      KrIOStatus status = read(std::vector<uint8_t>(whole.begin(), whole.begin() + cut), stack, message);
+      ASSERT_EQ(stack, nullptr) << version << " cut at " << cut;
+      EXPECT_EQ(status, cut < header ? kKrIOStatusSuccess : kKrIOStatusError) << version << " cut at " << cut;
+      if (cut >= header) EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << cut;
+      EXPECT_EQ(alive, before) << version << " cut at " << cut;
+    }
+
+    // The reserved text's count past the end of the file.
+    std::vector<uint8_t> damaged = whole;
+    damaged[header + 2] = 0xFF;
+    damaged[header + 3] = 0xFF;
+    KrStack *stack = nullptr;
+    std::string message;
+    EXPECT_EQ(read(damaged, stack, message), kKrIOStatusError);
+    EXPECT_EQ(message, "stack is corrupted, check for ~ backup file");
+    EXPECT_EQ(stack, nullptr);
+
+    // Any byte set to a large count or length: refused or read, never a
+    // stack left behind on a refusal.
+    for (size_t at = header; at < whole.size(); ++at) {
+      for (uint8_t value : {uint8_t(0xFF), uint8_t(0x7F)}) {
+        damaged = whole;
+        damaged[at] = value;
+        stack = nullptr;
+        KrIOStatus status = read(damaged, stack, message);
+        if (status != kKrIOStatusSuccess) EXPECT_EQ(stack, nullptr) << version << " at " << at;
+        if (stack != nullptr) root->destroyStack(stack, true);
+        EXPECT_EQ(alive, before) << version << " at " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
