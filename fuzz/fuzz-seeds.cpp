@@ -1,7 +1,7 @@
 // Writes the seeds whose bytes only the engine's own writers make: pickled
-// records, values and texts in the stream primitives' forms, and object
-// stream blocks. usage: fuzz-seeds OUT (the folders OUT/<target> must not
-// exist yet or may already hold other seeds).
+// records, values and texts in the stream primitives' forms, object stream
+// blocks, object records and stack files. usage: fuzz-seeds OUT (the
+// folders OUT/<target> must not exist yet or may already hold other seeds).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,12 +11,19 @@
 
 #include "engine/objects/array-stream.h"
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/card.h"
+#include "engine/objects/custom-property.h"
 #include "engine/objects/deletion-pool.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-stream.h"
+#include "engine/objects/stack-file.h"
+#include "engine/objects/stack.h"
 #include "engine/render/bitmap-effects.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/value-utilities.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
@@ -287,6 +294,71 @@ void ObjectRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+KrIOStatus SaveStackRecords(void *context, KrStream *stream, uint32_t version) {
+  return static_cast<KrStack *>(context)->save(stream, 0, false, version);
+}
+
+// Stack files of each version written, of a stack with a script and a
+// custom property, two cards, and a button with a script placed on the
+// first.
+void StackFileSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  KrNamesInitialize();
+  // Building the stack sends no messages.
+  KrLockMessages = 1;
+  KrDispatch *root = new KrDispatch;
+  KrTheDispatcher = root;
+  KrStack *stack = new KrStack;
+  Check(stack->setNameFromCString("Main"), "a stack name");
+  stack->setParent(root);
+  stack->setRectangle({10, 20, 400, 300});
+  __KrString *script = Text("on openStack\n  beep\nend openStack");
+  stack->setScriptText(script);
+  KrValueRelease(script);
+  __KrName *set_name = Name("colours");
+  __KrName *key = Name("sky");
+  __KrString *value = Text("blue");
+  __KrArray *array;
+  KrCustomPropertySet *set;
+  Check(KrArrayCreateMutable(array) && KrArrayStoreValue(array, false, key, value) &&
+            stack->ensureCustomPropertySet(set_name, false, set) && set->setArray(array),
+        "a custom property");
+  KrValueRelease(array);
+  KrValueRelease(value);
+  KrValueRelease(key);
+  KrValueRelease(set_name);
+  KrCard *first = new KrCard;
+  Check(first->setNameFromCString("First"), "a card name");
+  stack->insertCard(first);
+  stack->insertCard(new KrCard);
+  KrButton *button = new KrButton;
+  Check(button->setNameFromCString("OK"), "a button name");
+  button->setId(stack->newObjectId());
+  script = Text("on mouseUp\n  beep\nend mouseUp");
+  button->setScriptText(script);
+  KrValueRelease(script);
+  stack->appendControl(button);
+  first->appendControl(button);
+  const struct {
+    uint32_t version;
+    const char *name;
+  } kForms[] = {{2400, "v2400"}, {2700, "v2700"}, {5500, "v5500"}, {7000, "v7000"}, {8100, "v8100"}};
+  for (const auto &form : kForms) {
+    KrMemoryStream *stream = KrMemoryStreamCreate();
+    Check(stream != nullptr && KrStackFileWrite(stream, form.version, SaveStackRecords, stack) == 0, "the stack file");
+    WriteStreamSeed("stack-file-fuzz", form.name, stream);
+    KrStreamClose(stream);
+    KrStackFileFontTableClear();
+  }
+  delete stack;
+  delete root;
+  KrTheDispatcher = nullptr;
+  KrLockMessages = 0;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -301,5 +373,6 @@ int main(int argc, char **argv) {
   ObjectStreamSeeds();
   BitmapEffectsSeeds();
   ObjectRecordSeeds();
+  StackFileSeeds();
   return 0;
 }
