@@ -116,17 +116,35 @@ class StackFileRoundTripTest : public KrStackFileIoTest {
 };
 
 TEST_F(StackFileRoundTripTest, EveryWritableVersionReadsBackFieldByField) {
+  // The 8.x files need a widget, without which saving writes a 7.0 file.
+  KrWidget *widget = make<KrWidget>();
+  ASSERT_TRUE(widget->setNameFromCString("Gauge"));
+  widget->setId(saved->newObjectId());
   for (uint32_t version : {8100u, 8000u, 7000u, 5500u, 2700u, 2400u}) {
-    KrAutoValue<__KrString> name(KrTestString(path.c_str()));
-    ASSERT_EQ(root->saveStackFile(saved, name.get(), version), kKrIOStatusSuccess) << version << " " << result();
-    KrStackFileFontTableClear();
+    const bool widgets = version >= 8000;
+    if (widgets) saved->appendControl(widget);
+    ASSERT_EQ(save(saved, path, int32_t(version)), kKrIOStatusSuccess) << version << " " << result();
+    if (widgets) saved->removeControl(widget);
+    uint32_t written;
+    ASSERT_TRUE(KrStackFileParseHeader(reinterpret_cast<const uint8_t *>(KrTestReadFile(path).data()), written) ||
+                version < 2700);
+    if (version >= 2700) EXPECT_EQ(written, version);
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << version << " " << result();
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(root->isMainStack(loaded));
+    if (widgets) {
+      KrControl *read_widget = static_cast<KrControl *>(loaded->getControls()->nextNode());
+      ASSERT_EQ(read_widget->getType(), kKrObjectTypeWidget) << version;
+      EXPECT_EQ(nameOf(read_widget), "Gauge");
+      EXPECT_EQ(read_widget->getId(), widget->getId());
+      loaded->removeControl(read_widget);
+      delete read_widget;
+    }
     expectSame(loaded, version);
     root->destroyStack(loaded, true);
   }
+  delete widget;
 }
 
 TEST_F(StackFileRoundTripTest, TheNewestVersionIsA7000FileForAStackWithoutWidgets) {
