@@ -14,6 +14,7 @@
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-stream.h"
+#include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
 #include "foundation/error.h"
 #include "foundation/memory.h"
@@ -382,7 +383,7 @@ KrIOStatus KrStack::loadSubstacks(KrStream *stream, uint32_t version) {
     uint8_t tag;
     KR_TRY(KrIOReadUInt8(tag, stream));
     if (tag != kStackTag) return KrStreamSeekBy(stream, -1);
-    KrStack *substack = new (std::nothrow) KrStack;
+    KrStack *substack = KrStackFileCreateStack();
     if (substack == nullptr) return kKrIOStatusError;
     substack->setParent(this);
     KrIOStatus status = substack->loadStackRecord(stream, version, kStackTag);

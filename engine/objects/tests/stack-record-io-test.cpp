@@ -12,6 +12,7 @@
 #include "engine/objects/object-stream.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
+#include "engine/runtime/mode-hooks.h"
 #include "foundation/array.h"
 
 namespace {
@@ -127,6 +128,7 @@ class StackRecordIOTest : public KrCardTest {
   }
   void TearDown() override {
     KrStackFileFontTableClear();
+    KrTheModeHooks = kKrDefaultModeHooks;
     KrCardTest::TearDown();
   }
 
@@ -259,6 +261,25 @@ TEST_F(StackRecordIOTest, AFullStackComesBackInEveryVersion) {
     EXPECT_EQ(copy->getSubstacks()->getParent(), copy.get());
     EXPECT_EQ(copy->getCurrentCard(), copy->getCards()) << "the first card read is current";
   }
+}
+
+// Substacks are made the build flavour's way; one that refuses fails the
+// read.
+TEST_F(StackRecordIOTest, SubstacksComeFromTheBuildFlavour) {
+  static int s_made;
+  s_made = 0;
+  std::vector<uint8_t> bytes = save(makeFullStack(), 8100);
+  KrTheModeHooks.createStack = [] {
+    s_made += 1;
+    return new (std::nothrow) KrStack;
+  };
+  KrIOStatus status;
+  std::unique_ptr<KrStack> copy = read(bytes, 8100, status);
+  EXPECT_EQ(status, kKrIOStatusSuccess);
+  EXPECT_EQ(s_made, 1);
+  KrTheModeHooks.createStack = [] { return static_cast<KrStack *>(nullptr); };
+  EXPECT_EQ(read(bytes, 8100, status), nullptr);
+  EXPECT_EQ(status, kKrIOStatusError);
 }
 
 TEST_F(StackRecordIOTest, TheFlagsOfTheFieldsFollowTheFields) {
