@@ -389,6 +389,11 @@ KrIOStatus KrObject::load(KrStream *stream, uint32_t version) {
 
   if (!has_font_index) {
     m_flags &= ~kKrObjectFlagFontRecord;
+    // Extended data may call every attribute the object's own when its
+    // record has no font: with nothing to own, it inherits them.
+    if (m_font_attributes == nullptr &&
+        (m_font_flags & kKrObjectFontOwnAttributes) == kKrObjectFontOwnAttributes)
+      m_font_flags &= ~kKrObjectFontOwnAttributes;
   } else if (getType() == kKrObjectTypeStack) {
     KrObjectLoadedFontIndex = font_index;
   } else {

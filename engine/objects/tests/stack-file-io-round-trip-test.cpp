@@ -210,4 +210,41 @@ TEST_F(StackFileRoundTripTest, CutOrDamagedFilesAreRefusedLeavingNoStack) {
   }
 }
 
+// A record without a font whose extended data names attributes of its own
+// (a file the fuzzer made) has none to own: it inherits them, and the stack
+// is written again.
+TEST_F(KrStackFileIoTest, OwnFontAttributesWithoutAFontRecordAreInherited) {
+  const std::vector<uint8_t> file = KrTestHexBytes(
+      "5149564f3730303000020000030000036b00000010000000000000000000be58fd87002004000004626c7565040000000000058b4600"
+      "000000000000650000000000b060000000000000020000001800000b1800076fff6b730d00005b010000006000b0600000000000");
+  KrTestStream stream(file);
+  KrAutoValue<__KrString> name(KrTestString(path.c_str()));
+  KrStack *stack = nullptr;
+  const char *message = nullptr;
+  ASSERT_EQ(root->readStackFile(name.get(), stream, nullptr, stack, message), kKrIOStatusSuccess);
+  ASSERT_NE(stack, nullptr);
+  std::vector<KrObject *> read = {stack};
+  if (KrControl *control = stack->getControls()) {
+    do {
+      read.push_back(control);
+      control = static_cast<KrControl *>(control->nextNode());
+    } while (control != stack->getControls());
+  }
+  for (KrObject *object : read) {
+    __KrName *font = nullptr;
+    uint16_t size = 0, style = 0;
+    object->getFontAttributes(font, size, style);
+    EXPECT_NE(font, nullptr) << object->getTypeName();
+  }
+  KrTestStream written;
+  EXPECT_EQ(KrStackFileWrite(written, kKrFileVersionNewest,
+                             [](void *context, KrStream *output, uint32_t version) {
+                               return static_cast<KrStack *>(context)->save(output, 0, false, version);
+                             },
+                             stack),
+            kKrIOStatusSuccess);
+  KrStackFileFontTableClear();
+  root->destroyStack(stack, true);
+}
+
 }  // namespace
