@@ -332,6 +332,24 @@ TEST_F(ObjectRecordTest, UnknownContentOfTheBaseSubBlockIsSkipped) {
   delete loaded;
 }
 
+// A block may claim every attribute as the object's own while the record
+// gave it none: the chain then answers for all of them.
+TEST_F(ObjectRecordTest, OwnFontFlagsWithoutAttributesReadTheInheritedFont) {
+  std::vector<uint8_t> bytes = KrTestHexBytes(
+      "00 00 00 01 00 00 00 00 09 60 00 00 00 00 00 10 00 00 00 00 00 00 00 00"
+      "00 00 00 08 00 00 04 50 07 AA BB CC"
+      "77");
+  KrObject *loaded = nullptr;
+  ASSERT_EQ(load(bytes, 8100, loaded), kKrIOStatusSuccess);
+  __KrName *font = nullptr;
+  uint16_t size = 0, style = 1;
+  loaded->getFontAttributes(font, size, style);
+  EXPECT_EQ(Text(font), "Helvetica");
+  EXPECT_EQ(size, 14);
+  EXPECT_EQ(style, 0);
+  delete loaded;
+}
+
 TEST_F(ObjectRecordTest, PartialTextAttributesNeedTheFontFlagsOfTheBlock) {
   struct Case {
     uint8_t which;
