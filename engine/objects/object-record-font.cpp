@@ -17,9 +17,7 @@ constexpr uint16_t kDefaultSize = 14;
 // The root object's default font table and the theme fonts are not consulted:
 // the top of the chain is "Helvetica" 14 plain.
 uint8_t KrObject::getFontAttributes(__KrName *&r_name, uint16_t &r_size, uint16_t &r_style) {
-  // Own bits without attributes behind them (a record's flags can say so)
-  // count as none: the chain answers for every attribute.
-  uint8_t own = m_font_attributes != nullptr ? m_font_flags & kKrObjectFontOwnAttributes : 0;
+  uint8_t own = m_font_flags & kKrObjectFontOwnAttributes;
   uint8_t bits = 0;
   if (own != kKrObjectFontOwnAttributes) {
     // The root ends the chain: asking the default stack from there would
