@@ -76,16 +76,7 @@ bool InRing(KrStack *ring, KrStack *wanted) {
 // A stack answers to its name and to its file name, caselessly, alone or
 // in its abbreviated form (stack "Main").
 bool StackMatchesName(KrStack *stack, __KrName *name) {
-  __KrString *wanted = KrNameGetString(name);
-  if (KrObjectNameMatches(wanted, kKrObjectTypeStack, stack->getName())) return true;
-  __KrString *file = stack->getFileName();
-  if (KrStringIsEmpty(file)) return false;
-  KrAutoValue<__KrName> file_name;
-  if (!KrNameCreate(file, file_name.out())) {
-    KrErrorReset();
-    return false;
-  }
-  return KrObjectNameMatches(wanted, kKrObjectTypeStack, file_name.get());
+  return stack->matchesName(kKrObjectTypeStack, name) != nullptr;
 }
 
 struct Search {
@@ -253,6 +244,8 @@ KrObject *KrDispatch::findObjectInStacks(uint32_t type, uint32_t id) {
                if (search->id == 0) return false;
                if (search->type == kKrObjectTypeCard)
                  search->found = stack->getCardById(search->id);
+               else if (search->type == kKrObjectTypeAudioClip || search->type == kKrObjectTypeVideoClip)
+                 search->found = stack->getClipById(search->type, search->id);
                else if (KrObjectTypeIsControl(search->type))
                  search->found = stack->getControlById(search->type, search->id);
                return search->found == nullptr;
@@ -292,12 +285,10 @@ KrObject *KrDispatch::findObjectByName(uint32_t type, __KrName *name) {
   EachInRing(m_stacks, true,
              [](KrStack *stack, void *argument) {
                auto *search = static_cast<NameSearch *>(argument);
-               KrControl *control = stack->getControls();
-               if (control == nullptr) return true;
-               do {
-                 search->found = control->findByName(search->type, search->name);
-                 control = NextOf(control);
-               } while (search->found == nullptr && control != stack->getControls());
+               if (search->type == kKrObjectTypeAudioClip || search->type == kKrObjectTypeVideoClip)
+                 stack->getClipByName(search->type, search->name, search->found);
+               else
+                 search->found = stack->getControlByName(search->type, search->name);
                return search->found == nullptr;
              },
              &search);

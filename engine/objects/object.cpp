@@ -280,6 +280,9 @@ void KrObject::undo(KrUndoRecord *record) {}
 void KrObject::freeUndo(KrUndoRecord *record) {}
 
 void KrObject::removeReferences() {
+  if ((m_edit_tracking & kKrObjectEditInIdCache) != 0) {
+    if (KrStack *stack = getStack()) stack->uncacheObject(this);
+  }
   if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, nullptr, nullptr);
   KrScriptListMarkRemoved(this, KrFrontScripts);
   KrScriptListMarkRemoved(this, KrBackScripts);

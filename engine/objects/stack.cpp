@@ -166,6 +166,8 @@ KrStack::~KrStack() {
   KrValueRelease(m_title);
   KrValueRelease(m_window_title);
   m_title = m_window_title = nullptr;
+  // Every object the cache holds still exists and loses its mark.
+  deleteIdCache();
   deleteChildren();
   KrValueRelease(m_externals);
   m_externals = nullptr;
@@ -365,29 +367,6 @@ void KrStack::removeSubstack(KrStack *stack) {
 KrCard *KrStack::shownCard() const { return m_current_card.getObject(); }
 
 KrCard *KrStack::getCurrentCard() { return shownCard(); }
-
-KrCard *KrStack::getCardById(uint32_t id) {
-  KrCard *card = m_cards;
-  if (card == nullptr) return nullptr;
-  if (id == 0) return shownCard();
-  do {
-    if (card->getId() == id) return card;
-    card = static_cast<KrCard *>(card->nextNode());
-  } while (card != m_cards);
-  return nullptr;
-}
-
-KrControl *KrStack::getControlById(uint32_t type, uint32_t id) {
-  KrControl *control = m_controls;
-  if (control == nullptr) return nullptr;
-  do {
-    KrGroup *group = KrAsGroup(control);
-    KrControl *found = group != nullptr ? group->findDescendantById(type, id) : control->findById(type, id, false);
-    if (found != nullptr) return found;
-    control = static_cast<KrControl *>(control->nextNode());
-  } while (control != m_controls);
-  return nullptr;
-}
 
 // The open step runs without leaving the stack counted open.
 void KrStack::realizeResources(bool force) {

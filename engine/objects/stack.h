@@ -314,8 +314,67 @@ class KrStack : public KrObject {
   void insertCard(KrCard *card);
   void removeCard(KrCard *card);
   bool setCard(KrCard *card);
-  // The control of the type (49: any) with the id, groups' children too.
-  KrControl *getControlById(uint32_t type, uint32_t id);
+
+  // Lookups. The chunk codes: 10 this, 11 to 20 first to tenth, 21 last,
+  // 22 next, 23 previous, 24 middle, 25 any, 27 by id, 28 by number or
+  // name. Card lookups count and answer only cards that pass the card
+  // filters (marked cards only, a background a card must hold); while a
+  // background is edited, cards and groups are looked for among those set
+  // aside. Names match caselessly, alone or as the type word and the name
+  // in quotes. Nothing is found by answering null; a lookup makes no
+  // object, except the card a stack without cards gets first.
+  KrCard *getCard(uint32_t chunk, __KrString *expression, uint32_t type);
+  // A number n is the n-th card.
+  KrCard *getCardByName(__KrString *name);
+  // By id without the filters: through the id cache, then the cards.
+  KrCard *getCardByIdCached(uint32_t id);
+  // The cards set aside while a background is edited, else the cards; no
+  // filters, no cache. 0 is the current card, as for every object.
+  KrCard *findCardById(uint32_t id);
+  KrGroup *getBackground(uint32_t chunk, __KrString *expression, uint32_t type);
+  // This, next and previous only.
+  KrGroup *getBackgroundRelative(uint32_t chunk);
+  KrGroup *getBackgroundById(uint32_t id);
+  KrGroup *getBackgroundByName(__KrString *name);
+  // The control of the type (49: any) with the id, through the id cache;
+  // inside groups, their children and nested groups too.
+  KrControl *getControlById(uint32_t type, uint32_t id, bool inside_groups = true);
+  KrControl *getControlByName(uint32_t type, __KrString *name);
+  // Audio clips (43) or video clips (44): by id, by name or 1-based number,
+  // and by chunk (ordinals, last, middle, any, id, name or number).
+  KrObject *getClipById(uint32_t type, uint32_t id);
+  bool getClipByName(uint32_t type, __KrString *name, KrObject *&r_clip);
+  KrObject *getClip(uint32_t chunk, __KrString *expression, uint32_t type);
+  // A clip or control of the stack, then of its family (the main stack and
+  // its substacks), then of every stack of the root. A name that is a
+  // number is tried as an id first.
+  KrObject *getObjectById(uint32_t type, uint32_t id);
+  KrObject *getObjectByName(uint32_t type, __KrString *name);
+  // Stacks: the stack itself, then its family (a number is the n-th
+  // substack), then every stack of the root.
+  KrStack *findStackByName(__KrName *name);
+  KrStack *findStackByString(__KrString *text);
+  KrStack *findSubstackByName(__KrName *name);
+  KrStack *findStackByAltId(uint16_t id);
+  KrStack *findSubstackByAltId(uint16_t id);
+  // The stack when the type is 41 and it answers to the name (its own or
+  // its file's), or to the id (or, with alternatives, its altId).
+  KrStack *matchesName(uint32_t type, __KrName *name);
+  KrStack *matchesId(uint32_t type, uint32_t id, bool alternatives);
+  // Counts substacks (41), clips (43, 44), cards passing the filters (46)
+  // and top-level groups (45) up to and with the object (null: all); other
+  // types are the current card's controls of the type. True.
+  bool countObjects(uint32_t type, KrObject *up_to, uint16_t &r_count);
+  // Whether the card of the id (else the current card) lists the control.
+  bool cardContainsControl(uint32_t card_id, uint32_t control_id);
+
+  // The id cache, made by the first object cached. An object leaves it
+  // when it goes, when its id changes and when background editing or
+  // ungrouping moves it.
+  void cacheObject(KrObject *object);
+  void uncacheObject(KrObject *object);
+  KrObject *lookupCachedId(uint32_t id);
+  void deleteIdCache();
   // After reading: a group that is placed on a number of cards other than
   // one becomes a shared background.
   void markSharedGroups();
@@ -407,6 +466,8 @@ class KrStack : public KrObject {
   KrControl *m_saved_controls = nullptr;
   KrAudioClip *m_audio_clips = nullptr;
   KrVideoClip *m_video_clips = nullptr;
+  // The id of a group every card a card lookup finds must hold; 0 for none.
+  uint32_t m_background_filter = 0;
 
  private:
   static constexpr uint32_t kFirstId = 1001;
@@ -430,6 +491,16 @@ class KrStack : public KrObject {
   void forgetEngineReferences();
   KrDispatch *getRoot() const;
   KrCard *shownCard() const;
+  // The lookups' helpers: where card and group walks start, and a card for
+  // a stack that has none.
+  KrCard *cardSearchStart() const;
+  KrControl *groupSearchList() const;
+  bool passesFilters(KrCard *card);
+  KrCard *cardByOrdinal(uint32_t index);
+  KrCard *ensureCard();
+  KrGroup *backgroundByNumber(uint32_t index);
+  KrObject *findOwnObjectById(uint32_t type, uint32_t id);
+  KrObject *findOwnObjectByName(uint32_t type, __KrString *name);
   void leaveOwner();
   bool childrenDeletable(bool check);
   void centreOnDefaultStack(int16_t offset);
@@ -437,7 +508,6 @@ class KrStack : public KrObject {
   // main stack under the home stack.
   KrObject *getNextInPath();
 
-  uint32_t m_background_filter = 0;
   uint32_t m_mode = kKrStackModeClosed;
   uint32_t m_window_position = 0;
   uint32_t m_window_alignment = 0;
