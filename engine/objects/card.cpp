@@ -737,14 +737,32 @@ KrControl *KrCard::getChildByOrdinal(uint32_t selector, uint32_t type, uint32_t 
   return getChildByNumber(index + 1, type, part);
 }
 
+// The stack's id cache answers first for a control whose nearest card is
+// this one; a control found in the entries joins the cache.
 KrControl *KrCard::getChildById(uint32_t id, uint32_t type, uint32_t part) {
   const uint32_t resolved = resolvePart(type, part);
+  KrStack *stack = getCardStack();
+  if (KrObject *cached = stack != nullptr ? stack->lookupCachedId(id) : nullptr) {
+    const uint32_t cached_type = cached->getType();
+    // The part is that of the control the card lists: the outermost group.
+    KrObject *top = cached;
+    KrObject *owner = cached->getParent();
+    while (owner != nullptr && KrObjectTypeIsControl(owner->getType())) {
+      top = owner;
+      owner = owner->getParent();
+    }
+    if (KrObjectTypeIsControl(cached_type) && (type == kKrObjectTypeControl || cached_type == type) && owner == this &&
+        InPart(static_cast<KrControl *>(top), type, resolved))
+      return static_cast<KrControl *>(cached);
+  }
   KrControl *found =
       findInEntries(type, resolved, [&](KrControl *control) { return control->findById(type, id, true); });
-  if (found != nullptr) return found;
+  if (found != nullptr) {
+    if (stack != nullptr && found->getId() == id) stack->cacheObject(found);
+    return found;
+  }
   // While a background is edited the stack shows a card of its own that
   // stands for this one.
-  KrStack *stack = getCardStack();
   KrCard *editing = stack != nullptr && stack->hasEditedBackground() ? stack->getCurrentCard() : nullptr;
   if (editing != nullptr && editing != this && editing->getId() == m_id) return editing->getChildById(id, type, part);
   return nullptr;

@@ -347,6 +347,20 @@ TEST_F(StackFindTest, ControlsFoundByIdOnceAreFoundThroughTheCacheUntilTheyGo) {
   EXPECT_EQ(main->lookupCachedId(note->getId()), nullptr);
 }
 
+// A card's own id lookups go through the stack's cache too, which answers
+// only for a control of that card in the part asked for.
+TEST_F(StackFindTest, ACardsIdLookupTakesTheCachedControlOnlyWhenItIsTheCardsOwn) {
+  EXPECT_EQ(cards[2]->getChildById(inner->getId(), kKrObjectTypeButton, 0), inner);
+  EXPECT_TRUE(cached(inner));
+  EXPECT_EQ(cards[2]->getChildById(inner->getId(), kKrObjectTypeButton, 0), inner);
+  EXPECT_EQ(cards[2]->getChildById(inner->getId(), kKrObjectTypeControl, kKrPartBackground), inner);
+  EXPECT_EQ(cards[2]->getChildById(inner->getId(), kKrObjectTypeButton, kKrPartCard), nullptr);
+  EXPECT_EQ(cards[2]->getChildById(inner->getId(), kKrObjectTypeField, 0), nullptr);
+  EXPECT_EQ(cards[3]->getChildById(inner->getId(), kKrObjectTypeButton, 0), nullptr);
+  EXPECT_EQ(cards[2]->getChildById(note->getId(), kKrObjectTypeField, 0), note);
+  EXPECT_TRUE(cached(note));
+}
+
 TEST_F(StackFindTest, ControlsByNameWithOrWithoutTheTypeWord) {
   struct Case {
     uint32_t type;
