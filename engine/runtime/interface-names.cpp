@@ -11,10 +11,12 @@ struct ChunkTypeWord {
   const char *word;
 };
 
+// The words follow the object type codes: 52 is a scrollbar, 53 a player.
 constexpr ChunkTypeWord kChunkTypeWords[] = {
-    {41, "stack"},   {43, "audioclip"}, {44, "videoclip"}, {45, "background"}, {46, "card"},
-    {48, "group"},   {50, "button"},    {53, "scrollbar"}, {54, "image"},      {55, "graphic"},
-    {56, "EPS"},     {57, "magnifier"}, {58, "colorPalette"}, {59, "widget"},  {60, "field"},
+    {41, "stack"},   {43, "audioclip"}, {44, "videoclip"}, {45, "background"},   {46, "card"},
+    {48, "group"},   {50, "button"},    {52, "scrollbar"}, {53, "player"},       {54, "image"},
+    {55, "graphic"}, {56, "EPS"},       {57, "magnifier"}, {58, "colorPalette"}, {59, "widget"},
+    {60, "field"},
 };
 
 constexpr KrStringOptions kNameOptions = kKrStringOptionCompareCaselessNonliteral;

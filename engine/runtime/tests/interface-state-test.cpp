@@ -359,6 +359,9 @@ TEST_F(KrInterfaceTest, ObjectNamesMatchAloneOrQuotedAfterTheTypeWord) {
       {"card \"Caf\xC3\xA9\"", 46, "cafe\xCC\x81", true},
       {"", 50, "OK", false},
       {"button \"\"", 50, "", false},
+      {"scrollbar \"Volume\"", 52, "Volume", true},
+      {"player \"Intro\"", 53, "Intro", true},
+      {"scrollbar \"Intro\"", 53, "Intro", false},
   };
   for (const Case &test : kCases) {
     KrAutoValue<__KrString> wanted(Utf8(test.wanted));
@@ -375,8 +378,8 @@ TEST_F(KrInterfaceTest, ChunkTypeWords) {
     uint32_t chunk_type;
     const char *word;
   };
-  const Case kCases[] = {{41, "stack"}, {42, ""}, {50, "button"}, {52, ""}, {58, "colorPalette"}, {60, "field"},
-                         {61, ""},      {0, ""}};
+  const Case kCases[] = {{41, "stack"},  {42, ""},  {50, "button"}, {51, ""}, {52, "scrollbar"}, {53, "player"},
+                         {58, "colorPalette"}, {60, "field"}, {61, ""}, {0, ""}};
   for (const Case &test : kCases) EXPECT_STREQ(KrChunkTypeWord(test.chunk_type), test.word) << test.chunk_type;
 }
 
