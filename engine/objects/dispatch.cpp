@@ -184,7 +184,7 @@ void KrDispatch::closeMenu(KrStack *stack) {
   if (m_menu_stack.getObject() == stack) m_menu_stack.clear();
 }
 
-KrStack *KrDispatch::findStackByName(__KrName *name) {
+KrStack *KrDispatch::findLoadedStackByName(__KrName *name) {
   if (KrNameIsEmpty(name)) return nullptr;
   Search search = {nullptr, name};
   EachInRing(m_stacks, true,

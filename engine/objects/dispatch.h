@@ -99,6 +99,41 @@ class KrDispatch : public KrObject {
   void resolvePendingBehaviours();
   KrIOStatus saveStackFile(KrStack *stack, __KrString *file_name, uint32_t version);
   KrIOStatus saveStack(KrStack *stack, __KrString *file_name, int32_t version);
+  // Script-only stacks. readScriptOnlyStack reads the byte count's bytes
+  // and makes a stack of them when they are script-only text, parented to
+  // the parent (else the first main stack, else the root): status 0 with or
+  // without a stack, 2 when the bytes cannot be read. loadScriptOnlyStack
+  // does the same over the whole stream, with "failed to load script only
+  // stack" as the message of a failure. saveScriptOnlyStack writes the text
+  // form, as UTF-8 with a byte-order mark in the stack's line endings, to
+  // the file name (empty for the stack's own), its messages in the result.
+  KrIOStatus readScriptOnlyStack(__KrString *file_name, KrStream *stream, uint32_t byte_count, KrObject *parent,
+                                 KrStack *&r_stack);
+  KrIOStatus loadScriptOnlyStack(__KrString *file_name, KrStream *stream, KrObject *parent, KrStack *&r_stack,
+                                 const char *&r_message);
+  KrIOStatus saveScriptOnlyStack(KrStack *stack, __KrString *file_name);
+  // Stack file search. findAndLoadStackFile opens the path, else its leaf
+  // in the current folder, the remembered folders, the folders of KRPATH
+  // and PATH and the home folder's, and loads the first file found: 0 with
+  // the stack, else 2, silently. The try operations open the leaf in the
+  // remembered folders, or in each folder of a ";" list held by an
+  // environment variable, handing out the path and the open stream.
+  KrIOStatus findAndLoadStackFile(__KrString *path, KrStack *&r_stack);
+  bool tryRememberedFolders(__KrString *leaf, __KrString *&r_path, KrStream *&r_stream);
+  bool tryPathList(__KrString *leaf, const char *variable, __KrString *&r_path, KrStream *&r_stream);
+  // A stack from an open stream (a memory stream with no path for stacks
+  // made from data), the stack-file font table emptied after it.
+  KrIOStatus loadStackFromFile(__KrString *file_path, __KrString *name, KrStream *stream, KrStack *&r_stack);
+  // The embedded project's main stack, binary or script-only text of the
+  // length, made the first main stack: 0 with it, else 2.
+  KrIOStatus readMainStackStream(KrStream *stream, KrStack *&r_stack);
+  KrIOStatus readScriptOnlyStream(KrStream *stream, uint32_t length, KrStack *&r_stack);
+  // After a failed save: the stream closed, the file at the path deleted
+  // and the backup, when there is one, renamed back to the path.
+  void abandonSave(KrStream *stream, __KrString *path, __KrString *backup_path);
+  // The folders searched before the environment's; the second must be set
+  // for either to be used. Null forgets a folder.
+  bool setRememberedFolders(const char *first, const char *second);
   // Calls back with every main stack and substack, then the menu panels
   // and the panel stacks; stops at the first false, which it answers.
   bool forEachStack(bool (*callback)(KrStack *stack, void *argument), void *argument);
@@ -118,9 +153,13 @@ class KrDispatch : public KrObject {
   // Closes the menu stack's menu and forgets it.
   void closeMenu(KrStack *stack);
 
-  // Lookups. By name: the main stacks and their substacks, caselessly, by
-  // name or file name, alone or after the word stack in double quotes;
-  // null for none.
+  // Lookups. A loaded stack by name: the main stacks and their substacks,
+  // caselessly, by name or file name, alone or after the word stack in
+  // double quotes; null for none. A stack named by a script: a loaded one,
+  // else one loaded from the file a main stack's stackFiles map the name
+  // to, else the file found by the name, else by the name made a file name
+  // with either stack file extension; null for none.
+  KrStack *findLoadedStackByName(__KrName *name);
   KrStack *findStackByName(__KrName *name);
   KrStack *findStackById(uint32_t id);
   KrStack *findStackByWindowId(uint32_t id);

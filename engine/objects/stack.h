@@ -398,6 +398,9 @@ class KrStack : public KrObject {
   // and kKrStackFlagStackFilesRecord follows the count.
   bool getStackFiles(__KrString *&r_text) const;
   bool setStackFiles(__KrString *text);
+  // The path stackFiles give the name (caselessly): relative paths are
+  // taken beside the stack's file; empty without an entry.
+  bool getStackFilePath(__KrName *name, __KrString *&r_path) const;
   uint16_t getStackFileCount() const { return m_stack_file_count; }
   bool isFullScreen() const { return (m_stack_flags & kKrStackFlagsFullscreen) != 0; }
   // The rectangle the stack had before it went full screen.
@@ -424,6 +427,14 @@ class KrStack : public KrObject {
   // Controls drop per-card data of cards that are gone, here and in each
   // substack.
   void removeUnusedCardData();
+
+  // Script-only stacks: the text becomes the stack's script and the stack
+  // is marked as stored as script text; a stack without cards gets one to
+  // show. The line-ending style is the one the stack's file used
+  // (KrStringLineEnding), which saving writes back.
+  void setAsScriptOnly(__KrString *text);
+  uint32_t getLineEndingStyle() const { return m_line_ending_style; }
+  void setLineEndingStyle(uint32_t style) { m_line_ending_style = style & 0x7; }
 
   // Cards, window, tool and cursor.
   virtual KrCard *getCurrentCard();
@@ -547,6 +558,7 @@ class KrStack : public KrObject {
   uint8_t m_defer_screen_updates : 1 = 0;
   uint8_t m_scrolling_menu : 1 = 0;
   uint8_t m_script_only : 1 = 0;
+  uint8_t m_line_ending_style : 3 = 0;
   KrRectangle m_pre_fullscreen_rect = {0, 0, 0, 0};
   uint8_t m_font_refresh_pending = 0;
   __KrString *m_document_filename;
@@ -586,6 +598,12 @@ struct KrStackHooks {
   void (*prepare_context)(KrDrawingContext *context);
 };
 extern KrStackHooks KrTheStackHooks;
+
+// A stack from script-only text in the encoding (any byte-order mark
+// already skipped): named by its header, with its script, its line-ending
+// style and, when the header names one, a stack as its behaviour. Null,
+// with nothing pending, when the text is no script-only stack.
+KrStack *KrScriptOnlyStackParse(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding);
 
 // The stack lookups behaviours resolve through.
 void KrStacksInstallBehaviourLookups();

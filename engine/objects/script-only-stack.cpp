@@ -1,0 +1,237 @@
+// Script-only stacks: a stack kept as plain text, one header line naming it
+// (and, optionally, the stack that is its behaviour) and then its script.
+// Reading decodes the text, keeps the style of its line ends so that saving
+// writes the same kind back, and takes the header apart with the script
+// reader, so keywords match as they do in scripts; writing puts the header
+// back before the script as UTF-8 behind a byte-order mark.
+#include "engine/objects/behaviour-registry.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/io.h"
+#include "engine/objects/stack-file.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/path.h"
+#include "engine/runtime/stream.h"
+#include "engine/runtime/system.h"
+#include "engine/script/error-list.h"
+#include "engine/script/script-point.h"
+#include "foundation/error.h"
+#include "foundation/memory.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+
+namespace {
+
+constexpr char kFailedToLoad[] = "failed to load script only stack";
+constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+// The quoted string the reader is at, as it stands between the quotes.
+bool ReadQuotedName(KrScriptPoint &reader, __KrName *&r_name) {
+  KrCharClass char_class;
+  if (reader.next(char_class) != kKrParseStatusNormal || char_class != kKrCharClassQuote) return false;
+  KrAutoValue<__KrString> text;
+  if (!KrStringCreateWithChars(reader.getTokenChars(), reader.getTokenLength(), text.out())) return false;
+  return KrNameCreate(text.get(), r_name);
+}
+
+// Nothing but a line end (or the end of the text) follows.
+bool AtLineEnd(KrScriptPoint &reader) {
+  KrCharClass char_class;
+  const KrParseStatus status = reader.next(char_class);
+  return status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText;
+}
+
+// script "name" [with behavior|parentscript "name"], alone on the first
+// line. The behaviour name stays null without the clause.
+bool ParseHeader(__KrString *text, __KrName *&r_name, __KrName *&r_behaviour) {
+  KrScriptPoint reader;
+  if (!reader.initWithText(text)) return false;
+  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeProperty, kKrPropertyScript) != kKrParseStatusNormal)
+    return false;
+  if (!ReadQuotedName(reader, r_name)) return false;
+  KrCharClass char_class;
+  const KrParseStatus status = reader.next(char_class);
+  if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText) return true;
+  if (status != kKrParseStatusNormal || char_class != kKrCharClassWord || !reader.tokenIs("with")) return false;
+  return reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeProperty, kKrPropertyBehavior) ==
+             kKrParseStatusNormal &&
+         ReadQuotedName(reader, r_behaviour) && AtLineEnd(reader);
+}
+
+// The text after the first line feed; empty when there is none.
+bool ScriptAfterHeader(__KrString *text, __KrString *&r_script) {
+  const uint32_t length = KrStringGetLength(text);
+  const char16_t *units = KrStringGetCharPtr(text);
+  uint32_t start = 0;
+  while (start < length && units[start] != '\n') ++start;
+  if (start == length) return KrStringCopy(kKrEmptyString, r_script);
+  return KrStringCopySubstring(text, {start + 1, length - start - 1}, r_script);
+}
+
+KrStack *MakeStack(__KrString *script, __KrName *name, __KrName *behaviour, KrStringLineEnding style) {
+  KrStack *stack = new (std::nothrow) KrStack;
+  if (stack == nullptr) return nullptr;
+  stack->setAsScriptOnly(script);
+  stack->setName(name);
+  stack->setLineEndingStyle(style);
+  if (behaviour != nullptr && !stack->setParentScriptReference(0, behaviour)) {
+    delete stack;
+    return nullptr;
+  }
+  return stack;
+}
+
+KrStack *Parse(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding) {
+  KrAutoValue<__KrString> decoded, text, script;
+  KrStringLineEnding style;
+  if (!KrStringCreateWithBytes(bytes, length, encoding, false, decoded.out()) ||
+      !KrStringNormalizeLineEndings(decoded.get(), kKrStringLineEndingLF, 0, text.out(), &style))
+    return nullptr;
+  KrAutoValue<__KrName> name, behaviour;
+  if (!ParseHeader(text.get(), name.out(), behaviour.out())) return nullptr;
+  if (!ScriptAfterHeader(text.get(), script.out())) return nullptr;
+  return MakeStack(script.get(), name.get(), behaviour.get(), style);
+}
+
+// The encoding a script-only text announces by its byte-order mark, and the
+// mark's length; the UTF-32 marks are skipped and the rest read as native.
+KrStringEncoding DetectEncoding(const uint8_t *bytes, uint32_t length, uint32_t &r_mark_length) {
+  const KrFileEncoding mark = KrFileEncodingDetect(bytes, length, r_mark_length);
+  switch (mark) {
+    case kKrFileEncodingUtf8:
+      return kKrStringEncodingUTF8;
+    case kKrFileEncodingUtf16LE:
+      return kKrStringEncodingUTF16LE;
+    case kKrFileEncodingUtf16BE:
+      return kKrStringEncodingUTF16BE;
+    default:
+      return kKrStringEncodingNative;
+  }
+}
+
+// The header and the script as they are written: the names as they stand,
+// with the behaviour clause only when the behaviour is a stack.
+bool FormatText(KrStack *stack, __KrString *&r_text) {
+  __KrString *name = KrNameGetString(stack->getName());
+  __KrString *script = stack->getScript() != nullptr ? stack->getScript() : kKrEmptyString;
+  KrParentScript *behaviour = stack->getParentScript();
+  KrAutoValue<__KrString> text;
+  const bool made = behaviour != nullptr && behaviour->getId() == 0
+                        ? KrStringFormat(text.out(), "script \"%@\" with behavior \"%@\"\n%@", name,
+                                         KrNameGetString(behaviour->getStackName()), script)
+                        : KrStringFormat(text.out(), "script \"%@\"\n%@", name, script);
+  return made && KrStringNormalizeLineEndings(text.get(), KrStringLineEnding(stack->getLineEndingStyle()), 0,
+                                              r_text, nullptr);
+}
+
+// A path whose folder does not exist.
+bool FolderIsMissing(__KrString *path) {
+  KrAutoValue<__KrString> folder;
+  if (!KrPathSplit(path, &folder.out(), nullptr, true)) {
+    KrErrorReset();
+    return true;
+  }
+  return !KrStringIsEmpty(folder.get()) && !KrSystemPathExists(folder.get(), false);
+}
+
+KrIOStatus WriteText(KrStream *stream, __KrString *text) {
+  char *utf8 = nullptr;
+  uint32_t length = 0;
+  if (!KrStringConvertToUTF8(text, utf8, length)) {
+    KrErrorReset();
+    return kKrIOStatusError;
+  }
+  KrIOStatus status = KrIOWriteBytes(kUtf8Mark, 1, sizeof kUtf8Mark, stream);
+  if (status == kKrIOStatusSuccess) status = KrIOWriteBytes(utf8, 1, length, stream);
+  KrMemoryDeleteArray(utf8);
+  return status;
+}
+
+KrIOStatus Fail(const char *message) {
+  KrStackFileSetResult(message);
+  return kKrIOStatusError;
+}
+
+}  // namespace
+
+KrStack *KrScriptOnlyStackParse(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding) {
+  // A header that does not read is no error of the script: nothing of its
+  // reading may stay in the parse errors, nor pending.
+  KrErrorList *saved_errors = KrParseErrors;
+  KrParseErrors = nullptr;
+  KrStack *stack = Parse(bytes, length, encoding);
+  KrParseErrors = saved_errors;
+  if (stack == nullptr) KrErrorReset();
+  return stack;
+}
+
+void KrStack::setAsScriptOnly(__KrString *text) {
+  setScriptText(text);
+  m_script_only = 1;
+  if (m_cards != nullptr) return;
+  KrCard *card = new (std::nothrow) KrCard;
+  if (card == nullptr) return;
+  card->setParent(this);
+  card->appendTo(m_cards);
+  m_current_card.setObject(card);
+}
+
+KrIOStatus KrDispatch::readScriptOnlyStack(__KrString *file_name, KrStream *stream, uint32_t byte_count,
+                                           KrObject *parent, KrStack *&r_stack) {
+  r_stack = nullptr;
+  // The count comes from the caller's container: what the stream holds
+  // bounds it before anything is allocated.
+  if (byte_count > KrStreamGetLength(stream) - KrStreamGetPosition(stream)) return kKrIOStatusError;
+  uint8_t *bytes = nullptr;
+  if (byte_count != 0 && !KrMemoryNewArray(byte_count, bytes)) {
+    KrErrorReset();
+    return kKrIOStatusError;
+  }
+  if (byte_count != 0 && KrIOReadBytes(bytes, byte_count, stream) != kKrIOStatusSuccess) {
+    KrMemoryDeleteArray(bytes);
+    return kKrIOStatusError;
+  }
+  uint32_t mark_length;
+  const KrStringEncoding encoding = DetectEncoding(bytes, byte_count, mark_length);
+  KrStack *stack = KrScriptOnlyStackParse(bytes + mark_length, byte_count - mark_length, encoding);
+  KrMemoryDeleteArray(bytes);
+  if (stack == nullptr) return kKrIOStatusSuccess;
+  stack->setParent(parent != nullptr ? parent : m_stacks != nullptr ? static_cast<KrObject *>(m_stacks) : this);
+  stack->setFileName(file_name);
+  stack->setFlag(false, kKrObjectFlagVisible);
+  r_stack = stack;
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrDispatch::loadScriptOnlyStack(__KrString *file_name, KrStream *stream, KrObject *parent,
+                                           KrStack *&r_stack, const char *&r_message) {
+  r_stack = nullptr;
+  r_message = nullptr;
+  const uint64_t length = KrStreamGetLength(stream);
+  if (length > UINT32_MAX || KrStreamSeekTo(stream, 0) != kKrIOStatusSuccess ||
+      readScriptOnlyStack(file_name, stream, uint32_t(length), parent, r_stack) != kKrIOStatusSuccess) {
+    r_message = kFailedToLoad;
+    return kKrIOStatusError;
+  }
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrDispatch::saveScriptOnlyStack(KrStack *stack, __KrString *file_name) {
+  __KrString *chosen = !KrStringIsEmpty(file_name) ? file_name : stack->getFileName();
+  KrAutoValue<__KrString> path(chosen != nullptr ? KrValueRetain(chosen) : nullptr);
+  if (KrStringIsEmpty(path.get())) return Fail("stack does not have a filename");
+  if (FolderIsMissing(path.get())) return Fail("can't open stack script file, bad path");
+  if (KrSystemIsReadOnly(path.get())) return Fail("can't open stack script file, no permission");
+  KrAutoValue<__KrString> text;
+  if (!FormatText(stack, text.out())) {
+    KrErrorReset();
+    return Fail("error writing stack script file");
+  }
+  KrStream *stream = KrFileOpen(path.get(), kKrSystemFileWrite, false, false, 0);
+  if (stream == nullptr) return Fail("can't open stack script file");
+  const KrIOStatus status = WriteText(stream, text.get());
+  KrStreamClose(stream);
+  if (status != kKrIOStatusSuccess) return Fail("error writing stack script file");
+  stack->setFileName(path.get());
+  return kKrIOStatusSuccess;
+}
