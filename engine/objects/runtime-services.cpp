@@ -142,4 +142,5 @@ ObjectModelServices TheServices;
 void KrObjectsInstallRuntimeServices() {
   KrTheObjectServices = &TheServices;
   KrStacksInstallBehaviourLookups();
+  KrStacksInstallScriptOnlyFiles();
 }

@@ -10,6 +10,8 @@
 #include "engine/objects/io.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
@@ -69,7 +71,7 @@ bool ScriptAfterHeader(__KrString *text, __KrString *&r_script) {
 }
 
 KrStack *MakeStack(__KrString *script, __KrName *name, __KrName *behaviour, KrStringLineEnding style) {
-  KrStack *stack = new (std::nothrow) KrStack;
+  KrStack *stack = KrStackFileCreateStack();
   if (stack == nullptr) return nullptr;
   stack->setAsScriptOnly(script);
   stack->setName(name);
@@ -154,6 +156,13 @@ KrIOStatus Fail(const char *message) {
 
 }  // namespace
 
+void KrStacksInstallScriptOnlyFiles() {
+  KrTheStackFileHooks.parse_script_only = KrScriptOnlyStackParse;
+  KrTheStackFileHooks.save_script_only = [](KrStack *stack, __KrString *file_name) {
+    return KrTheDispatcher->saveScriptOnlyStack(stack, file_name);
+  };
+}
+
 KrStack *KrScriptOnlyStackParse(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding) {
   // A header that does not read is no error of the script: nothing of its
   // reading may stay in the parse errors, nor pending.
@@ -217,6 +226,7 @@ KrIOStatus KrDispatch::loadScriptOnlyStack(__KrString *file_name, KrStream *stre
 }
 
 KrIOStatus KrDispatch::saveScriptOnlyStack(KrStack *stack, __KrString *file_name) {
+  if (KrTheModeHooks.checkStackSave(stack, file_name) != 0) return kKrIOStatusError;
   __KrString *chosen = !KrStringIsEmpty(file_name) ? file_name : stack->getFileName();
   KrAutoValue<__KrString> path(chosen != nullptr ? KrValueRetain(chosen) : nullptr);
   if (KrStringIsEmpty(path.get())) return Fail("stack does not have a filename");

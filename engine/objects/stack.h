@@ -605,5 +605,9 @@ extern KrStackHooks KrTheStackHooks;
 // with nothing pending, when the text is no script-only stack.
 KrStack *KrScriptOnlyStackParse(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding);
 
+// Loading falls back to script-only text and saving writes script-only
+// stacks through these readers and writers.
+void KrStacksInstallScriptOnlyFiles();
+
 // The stack lookups behaviours resolve through.
 void KrStacksInstallBehaviourLookups();
