@@ -4,6 +4,9 @@
 // writes the same kind back, and takes the header apart with the script
 // reader, so keywords match as they do in scripts; writing puts the header
 // back before the script as UTF-8 behind a byte-order mark.
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatch.h"
@@ -26,6 +29,7 @@ namespace {
 
 constexpr char kFailedToLoad[] = "failed to load script only stack";
 constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+constexpr uint32_t kReadPiece = 16384;
 
 // The quoted string the reader is at, as it stands between the quotes.
 bool ReadQuotedName(KrScriptPoint &reader, __KrName *&r_name) {
@@ -93,6 +97,31 @@ KrStack *Parse(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding)
   if (!ParseHeader(text.get(), name.out(), behaviour.out())) return nullptr;
   if (!ScriptAfterHeader(text.get(), script.out())) return nullptr;
   return MakeStack(script.get(), name.get(), behaviour.get(), style);
+}
+
+// The count's bytes of the stream, in a buffer of the C heap. The count
+// comes from the caller's container and streams need not know their
+// length, so the bytes are read in pieces: a count beyond the data costs no
+// more memory than the data holds.
+bool ReadCounted(KrStream *stream, uint32_t count, void *&r_bytes) {
+  KrStream *bytes = KrMemoryStreamCreate();
+  if (bytes == nullptr) return false;
+  uint8_t piece[kReadPiece];
+  bool read = true;
+  for (uint32_t left = count; read && left > 0;) {
+    const uint32_t step = std::min<uint32_t>(left, kReadPiece);
+    read = KrIOReadBytes(piece, step, stream) == kKrIOStatusSuccess &&
+           KrIOWriteBytes(piece, 1, step, bytes) == kKrIOStatusSuccess;
+    left -= step;
+  }
+  uint64_t length = 0;
+  r_bytes = nullptr;
+  if (KrMemoryStreamTakeBuffer(bytes, r_bytes, length) != kKrIOStatusSuccess) read = false;
+  if (!read) {
+    std::free(r_bytes);
+    r_bytes = nullptr;
+  }
+  return read;
 }
 
 // The encoding a script-only text announces by its byte-order mark, and the
@@ -188,22 +217,13 @@ void KrStack::setAsScriptOnly(__KrString *text) {
 KrIOStatus KrDispatch::readScriptOnlyStack(__KrString *file_name, KrStream *stream, uint32_t byte_count,
                                            KrObject *parent, KrStack *&r_stack) {
   r_stack = nullptr;
-  // The count comes from the caller's container: what the stream holds
-  // bounds it before anything is allocated.
-  if (byte_count > KrStreamGetLength(stream) - KrStreamGetPosition(stream)) return kKrIOStatusError;
-  uint8_t *bytes = nullptr;
-  if (byte_count != 0 && !KrMemoryNewArray(byte_count, bytes)) {
-    KrErrorReset();
-    return kKrIOStatusError;
-  }
-  if (byte_count != 0 && KrIOReadBytes(bytes, byte_count, stream) != kKrIOStatusSuccess) {
-    KrMemoryDeleteArray(bytes);
-    return kKrIOStatusError;
-  }
+  void *bytes = nullptr;
+  if (!ReadCounted(stream, byte_count, bytes)) return kKrIOStatusError;
+  const uint8_t *text = static_cast<const uint8_t *>(bytes);
   uint32_t mark_length;
-  const KrStringEncoding encoding = DetectEncoding(bytes, byte_count, mark_length);
-  KrStack *stack = KrScriptOnlyStackParse(bytes + mark_length, byte_count - mark_length, encoding);
-  KrMemoryDeleteArray(bytes);
+  const KrStringEncoding encoding = DetectEncoding(text, byte_count, mark_length);
+  KrStack *stack = KrScriptOnlyStackParse(text + mark_length, byte_count - mark_length, encoding);
+  std::free(bytes);
   if (stack == nullptr) return kKrIOStatusSuccess;
   stack->setParent(parent != nullptr ? parent : m_stacks != nullptr ? static_cast<KrObject *>(m_stacks) : this);
   stack->setFileName(file_name);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/objects/behaviour-registry.h"
@@ -26,6 +28,20 @@ std::string Utf16(const std::string &text, bool big_endian) {
   }
   return bytes;
 }
+
+// A source that does not know its length, as a callback stream's is.
+struct Source {
+  std::string bytes;
+  size_t at = 0;
+};
+int32_t ReadSource(void *context, void *buffer, uint32_t count, uint32_t &r_count) {
+  Source *source = static_cast<Source *>(context);
+  r_count = uint32_t(std::min<size_t>(count, source->bytes.size() - source->at));
+  std::memcpy(buffer, source->bytes.data() + source->at, r_count);
+  source->at += r_count;
+  return r_count == 0 ? 3 : 0;
+}
+const KrCallbackStreamCallbacks kSourceCallbacks = {ReadSource, nullptr, nullptr, nullptr};
 
 class ScriptOnlyStackTest : public KrScriptOnlyTest {
  protected:
@@ -140,6 +156,25 @@ TEST_F(ScriptOnlyStackTest, ReadingTakesTheCountAndAnswersNoStackForOtherText) {
   KrTestStream other(std::vector<uint8_t>{'o', 'n', ' ', 'a'});
   EXPECT_EQ(root->readScriptOnlyStack(kKrEmptyString, other, 4, nullptr, stack), kKrIOStatusSuccess);
   EXPECT_EQ(stack, nullptr);
+
+  // A stream that cannot say how long it is: the count is read in pieces,
+  // and a count far past its end fails without taking that much memory.
+  Source source{"script \"Lib\"\n" + std::string(100000, 'x')};
+  for (uint32_t count : {uint32_t(source.bytes.size()), 0xFFFFFFF0u}) {
+    source.at = 0;
+    KrStream *callbacks = KrCallbackStreamCreate(&kSourceCallbacks, &source);
+    const KrIOStatus status = root->readScriptOnlyStack(kKrEmptyString, callbacks, count, nullptr, stack);
+    KrStreamClose(callbacks);
+    if (count != source.bytes.size()) {
+      EXPECT_EQ(status, kKrIOStatusError);
+      EXPECT_EQ(stack, nullptr);
+      continue;
+    }
+    ASSERT_EQ(status, kKrIOStatusSuccess);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(scriptOf(stack), std::string(100000, 'x'));
+    delete stack;
+  }
 
   const char *message = nullptr;
   KrTestStream whole(std::vector<uint8_t>(bytes.begin(), bytes.end()));
