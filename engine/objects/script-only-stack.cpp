@@ -140,17 +140,30 @@ KrStringEncoding DetectEncoding(const uint8_t *bytes, uint32_t length, uint32_t 
   }
 }
 
+// Quoted strings have no escapes and end at a line: a name holding a
+// quote or a line end would make a header that never reads back.
+bool CanBeQuoted(__KrString *name) {
+  const char16_t *units = KrStringGetCharPtr(name);
+  for (uint32_t i = 0, length = KrStringGetLength(name); i < length; ++i) {
+    if (units[i] == '"' || units[i] == '\r' || units[i] == '\n') return false;
+  }
+  return true;
+}
+
 // The header and the script as they are written: the names as they stand,
-// with the behaviour clause only when the behaviour is a stack.
+// with the behaviour clause only when the behaviour is a stack. False for
+// names that cannot stand in the header.
 bool FormatText(KrStack *stack, __KrString *&r_text) {
   __KrString *name = KrNameGetString(stack->getName());
   __KrString *script = stack->getScript() != nullptr ? stack->getScript() : kKrEmptyString;
   KrParentScript *behaviour = stack->getParentScript();
+  const bool with_behaviour = behaviour != nullptr && behaviour->getId() == 0;
+  __KrString *behaviour_name = with_behaviour ? KrNameGetString(behaviour->getStackName()) : kKrEmptyString;
+  if (!CanBeQuoted(name) || !CanBeQuoted(behaviour_name)) return false;
   KrAutoValue<__KrString> text;
-  const bool made = behaviour != nullptr && behaviour->getId() == 0
-                        ? KrStringFormat(text.out(), "script \"%@\" with behavior \"%@\"\n%@", name,
-                                         KrNameGetString(behaviour->getStackName()), script)
-                        : KrStringFormat(text.out(), "script \"%@\"\n%@", name, script);
+  const bool made = with_behaviour ? KrStringFormat(text.out(), "script \"%@\" with behavior \"%@\"\n%@", name,
+                                                    behaviour_name, script)
+                                   : KrStringFormat(text.out(), "script \"%@\"\n%@", name, script);
   return made && KrStringNormalizeLineEndings(text.get(), KrStringLineEnding(stack->getLineEndingStyle()), 0,
                                               r_text, nullptr);
 }

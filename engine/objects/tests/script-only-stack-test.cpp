@@ -268,6 +268,18 @@ TEST_F(ScriptOnlyStackTest, AFailedSaveSaysWhy) {
     EXPECT_EQ(result(), test.message);
   }
   EXPECT_EQ(KrTestReadFile(read_only), "old");
+
+  // A name the header cannot quote would write a file that never loads
+  // again: nothing is written.
+  const std::string kept = place("kept.kr", "old");
+  KrAutoValue<__KrString> kept_path(KrTestString(kept.c_str()));
+  for (const char *bad : {"Lib \"1\"", "Lib\n2"}) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(lib->setNameFromCString(bad));
+    EXPECT_EQ(root->saveScriptOnlyStack(lib, kept_path.get()), kKrIOStatusError);
+    EXPECT_EQ(result(), "error writing stack script file");
+    EXPECT_EQ(KrTestReadFile(kept), "old");
+  }
   delete lib;
 }
 
