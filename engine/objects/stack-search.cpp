@@ -165,7 +165,7 @@ KrStack *KrDispatch::findStackByName(__KrName *name) {
       const KrIOStatus status = findAndLoadStackFile(path.get(), loaded);
       KrCursorClearBusy(nullptr, false);
       if (status == kKrIOStatusSuccess && loaded != nullptr) {
-        KrStack *named = findLoadedStackByName(name);
+        KrStack *named = loaded->findSubstackByName(name);
         return named != nullptr ? named : loaded;
       }
     }
