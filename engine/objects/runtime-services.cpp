@@ -36,6 +36,7 @@ class ObjectModelServices final : public KrObjectServices {
     m_mouse_stack.clear();
     m_click_stack.clear();
     KrStacksToDestroy.clear();
+    KrOpenStacks.clear();
     delete KrTheDispatcher;
     KrTheDispatcher = nullptr;
     KrDeletionPoolsFinalize();
@@ -128,7 +129,7 @@ class ObjectModelServices final : public KrObjectServices {
   void runPendingUpdates(uint32_t which) override {
     if ((which & kKrPendingUpdateDeletionPool) != 0) KrDeletionPoolDrain();
   }
-  void destroyQueuedStacks() override { KrStacksToDestroy.destroyAll(); }
+  void destroyQueuedStacks() override { KrStacksToDestroy.destroyQueued(); }
 
  private:
   KrObjectHandle m_mouse_stack;

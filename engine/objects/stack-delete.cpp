@@ -1,6 +1,6 @@
 // Stacks coming and going: deletion and the references a deleted stack
-// leaves, the queue of main stacks the main loop deletes, copies made by the
-// new-stack command and the substacks property, and the placing of a pasted
+// leaves, queueing main stacks for the main loop to delete, copies made by
+// the new-stack command and the substacks property, and the placing of a pasted
 // stack.
 #include <new>
 #include <utility>
@@ -16,8 +16,6 @@
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
-
-KrStackQueue KrStacksToDestroy;
 
 namespace {
 
@@ -171,7 +169,8 @@ void KrStack::checkDestroy() {
       stack = static_cast<KrStack *>(stack->nextNode());
     } while (stack != main->m_substacks);
   }
-  if (!KrStacksToDestroy.append(main)) KrErrorReset();
+  KrStacksToDestroy.remove(main);
+  if (!KrStacksToDestroy.add(main)) KrErrorReset();
 }
 
 void KrStack::centreOnDefaultStack(int16_t offset) {
@@ -285,52 +284,4 @@ bool KrStack::setSubstacks(__KrString *names) {
   if (!missing) return true;
   if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kKrExecErrorSubstackNotFound, 0, 0, missing.get());
   return false;
-}
-
-bool KrStackQueue::contains(KrStack *stack) const {
-  for (uint32_t index = 0; index < m_count; ++index)
-    if (m_stacks[index].getObject() == stack) return true;
-  return false;
-}
-
-void KrStackQueue::remove(uint32_t index) {
-  for (uint32_t each = index; each + 1 < m_count; ++each) m_stacks[each] = std::move(m_stacks[each + 1]);
-  m_count -= 1;
-  m_stacks[m_count].clear();
-}
-
-bool KrStackQueue::append(KrStack *stack) {
-  for (uint32_t index = 0; index < m_count; ++index) {
-    if (m_stacks[index].getObject() == stack) {
-      remove(index);
-      break;
-    }
-  }
-  if (m_count == m_capacity) {
-    const uint32_t capacity = m_capacity == 0 ? 4 : 2 * m_capacity;
-    auto *grown = new (std::nothrow) KrObjectHandleOf<KrStack>[capacity];
-    if (grown == nullptr) return KrErrorThrowOutOfMemory();
-    for (uint32_t index = 0; index < m_count; ++index) grown[index] = std::move(m_stacks[index]);
-    delete[] m_stacks;
-    m_stacks = grown;
-    m_capacity = capacity;
-  }
-  m_stacks[m_count++].setObject(stack);
-  return true;
-}
-
-void KrStackQueue::clear() {
-  delete[] m_stacks;
-  m_stacks = nullptr;
-  m_count = m_capacity = 0;
-}
-
-// Nothing runs on the stacks' behalf at the end of a main-loop pass: each
-// goes at once, its substacks first.
-void KrStackQueue::destroyAll() {
-  while (m_count != 0) {
-    KrStack *stack = m_stacks[0].getObject();
-    remove(0);
-    if (stack != nullptr && KrTheDispatcher != nullptr) KrTheDispatcher->destroyStack(stack, true);
-  }
 }

@@ -159,6 +159,8 @@ KrStack::~KrStack() {
   setExtraFlag(true, kKrStackStateBeingDeleted);
   setExtraFlag(false, kKrStackStateClosing);
   while (m_open_count != 0) close();
+  KrOpenStacks.remove(this);
+  KrStacksToDestroy.remove(this);
   if ((m_stack_flags & kKrStackFlagsRealised) != 0 || m_substacks != nullptr) unrealizeResources(true);
   DeleteRing(m_substacks);
   m_owner.clear();

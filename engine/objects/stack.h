@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/objects/object.h"
+#include "engine/objects/stack-list.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/stream-status.h"
 
@@ -407,11 +408,51 @@ class KrStack : public KrObject {
   KrRectangle getPreFullscreenRect() const { return m_pre_fullscreen_rect; }
   void setPreFullscreenRect(KrRectangle rectangle) { m_pre_fullscreen_rect = rectangle; }
 
-  // The window: opening sets the mode (16 asks for the stack's own), opens
-  // the object and the current card; close reverses it. There is no
-  // platform window yet.
+
+  // The window. openWindow shows the stack in a mode (16 asks for its own)
+  // at a rectangle to place it by, attached to an owner stack or not, with
+  // a position and alignment for menus and drawers: the pre-open messages,
+  // the window, the open messages and, for modal dialogs and sheets, a
+  // wait until the stack closes. It answers 0 when a handler of a message
+  // it sent failed, else 1 (also for requests made while the stack opens,
+  // closes or goes). close sends the close messages and hides the window.
   KrExecStatus openWindow(KrRectangle rectangle, uint32_t mode, KrStack *owner, uint32_t position,
                           uint32_t alignment);
+  // A new rectangle within the size limits: on the window at once, or at
+  // the next screen update while the screen is locked.
+  void applyRect(KrRectangle rectangle) override;
+  // The title the window shows, recomputed when marked stale.
+  void updateTitle();
+  void invalidateTitle();
+  __KrString *getWindowTitle() const { return m_window_title; }
+  // The window made again after a change of style or decorations.
+  void reopenWindow();
+  // The platform reports the window's rectangle: a new size resizes the
+  // card ("resizeStack"), a new place (with report) sends "moveStack".
+  // True when anything changed.
+  bool syncFromWindowGeometry(bool report);
+  KrExecStatus updateCardSize(uint16_t old_width, int32_t old_height);
+  void iconify();
+  void uniconify();
+  void setIconic(bool iconic);
+  // Shows this stack in the other stack's window, which that stack loses.
+  bool takeOverWindow(KrStack *other);
+  // What the screen update applies: the title, the opacity.
+  void applyPendingUpdates();
+  void updateWindowShape();
+  void setWindowMask(KrStackWindowMask *mask);
+  void showWindow(bool popup);
+  bool ensureWindow();
+  void destroyWindow();
+  void raiseAndActivate();
+  // (0, 0, width, height + vScroll).
+  KrRectangle getCardRect() const;
+  void resizeCurrentCard();
+  void updateControlLayers();
+  // A rectangle in stack coordinates to draw again.
+  void invalidateRect(KrRectangle rectangle);
+  uint32_t getWindowPosition() const { return m_window_position; }
+  uint32_t getWindowAlignment() const { return m_window_alignment; }
   // The group being edited as a background, or null.
   KrGroup *getEditedBackground() const { return m_edited_background; }
   bool hasEditedBackground() const { return m_edited_background != nullptr; }
@@ -518,6 +559,16 @@ class KrStack : public KrObject {
   // The stack after the message path's hop: the parent, or the root for a
   // main stack under the home stack.
   KrObject *getNextInPath();
+  // The steps of showing and hiding the window.
+  void placeForMode(KrRectangle around, uint32_t mode, KrStack *owner, uint32_t position);
+  void placeMenu(KrRectangle around, uint32_t mode);
+  bool sendOpenMessages();
+  KrExecStatus runModalLoop();
+  void applyWindowRect();
+  void setWindowTitleText(__KrString *text);
+  bool composeTitle(__KrString *&r_title);
+  uint32_t currentCardNumber();
+  void freeEffectSnapshot();
 
   uint32_t m_mode = kKrStackModeClosed;
   uint32_t m_window_position = 0;
@@ -570,32 +621,18 @@ class KrStack : public KrObject {
 // controls, the stack's own controls, then the substacks.
 constexpr uint32_t kKrVisitStackFamily = 0x4;
 
-// Main stacks queued for deletion by checkDestroy; the main loop deletes
-// them at the end of its pass, substacks first.
-class KrStackQueue {
- public:
-  // Moves the stack to the end of the queue.
-  bool append(KrStack *stack);
-  bool contains(KrStack *stack) const;
-  uint32_t getCount() const { return m_count; }
-  // Deletes every queued stack that is still there, with messages locked.
-  void destroyAll();
-  void clear();
-
- private:
-  void remove(uint32_t index);
-
-  KrObjectHandleOf<KrStack> *m_stacks = nullptr;
-  uint32_t m_count = 0;
-  uint32_t m_capacity = 0;
-};
-extern KrStackQueue KrStacksToDestroy;
-
 // What drawing a stack asks of the rendering layer, which installs it at
 // start-up; an entry left null is skipped.
 struct KrStackHooks {
   // Plain copying at full opacity, the settings a stack is drawn with.
   void (*prepare_context)(KrDrawingContext *context);
+  // Whether the screen is locked (updates wait for the unlock).
+  bool (*is_screen_locked)();
+  // The stack's cached tiles and its controls' computed layers go, after
+  // a change of what the window shows.
+  void (*reset_layers)(KrStack *stack);
+  // A rectangle of the window, in window coordinates, to draw again.
+  void (*add_dirty_rect)(KrStack *stack, KrRectangle rectangle);
 };
 extern KrStackHooks KrTheStackHooks;
 

@@ -126,6 +126,18 @@ void KrScreen::showTaskBar() {}
 void KrScreen::processPaintEvents() {}
 bool KrScreen::checkAbortKey() { return false; }
 void KrScreen::activateWindow(KrWindow window) {}
+bool KrScreen::createWindow(KrObject *stack, KrRectangle rectangle, bool popup, KrWindow &r_window) {
+  r_window = nullptr;
+  return false;
+}
+void KrScreen::syncWindow(KrWindow window, KrObject *stack) {}
+void KrScreen::releaseWindowRegistrations(KrWindow window) {}
+void KrScreen::setWindowRect(KrWindow window, KrRectangle rectangle) {}
+bool KrScreen::getWindowGeometry(KrWindow window, KrRectangle &r_rectangle) { return false; }
+void KrScreen::platformBoundRect(KrRectangle &x_rectangle, bool title_bar, uint32_t mode, bool resizable) {}
+void KrScreen::setWindowOpacity(KrWindow window, uint8_t opacity) {}
+void KrScreen::enableWindow(KrWindow window, bool enable) {}
+void KrScreen::windowClosed(KrWindow window, bool modal) {}
 uint16_t KrScreen::queryModifiers() { return 0; }
 bool KrScreen::getMouseButtonState(uint16_t button) { return false; }
 bool KrScreen::getMouseClick(uint16_t button) { return false; }

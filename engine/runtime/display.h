@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/geometry.h"
 #include "engine/runtime/object-services.h"
 #include "foundation/foundation.h"
 
@@ -145,6 +146,24 @@ class KrScreen {
   virtual void processPaintEvents();
   virtual bool checkAbortKey();
   virtual void activateWindow(KrWindow window);
+  // Stack windows. The plain display makes none: createWindow answers
+  // false and the stack goes on without a window; the rest do nothing.
+  // The window for a stack at a rectangle in screen coordinates.
+  virtual bool createWindow(KrObject *stack, KrRectangle rectangle, bool popup, KrWindow &r_window);
+  // After creation: the platform takes the window's state from the stack.
+  virtual void syncWindow(KrWindow window, KrObject *stack);
+  // Drops what the platform registered for the window (drag and drop)
+  // before it is destroyed or handed to another stack.
+  virtual void releaseWindowRegistrations(KrWindow window);
+  virtual void setWindowRect(KrWindow window, KrRectangle rectangle);
+  // The window's rectangle in screen coordinates; false when there is none.
+  virtual bool getWindowGeometry(KrWindow window, KrRectangle &r_rectangle);
+  // Keeps a window rectangle on a display, with room for a title bar.
+  virtual void platformBoundRect(KrRectangle &x_rectangle, bool title_bar, uint32_t mode, bool resizable);
+  virtual void setWindowOpacity(KrWindow window, uint8_t opacity);
+  virtual void enableWindow(KrWindow window, bool enable);
+  // A stack window was hidden; modal says a modal loop may end with it.
+  virtual void windowClosed(KrWindow window, bool modal);
   virtual uint16_t queryModifiers();
   virtual bool getMouseButtonState(uint16_t button);
   virtual bool getMouseClick(uint16_t button);

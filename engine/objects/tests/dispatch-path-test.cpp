@@ -12,7 +12,11 @@ namespace {
 class WindowedStack : public KrTestStack {
  public:
   using KrTestStack::KrTestStack;
-  void setWindow(KrWindow window) { m_window = window; }
+  // A window made outside the stack, which it never destroys.
+  void setWindow(KrWindow window) {
+    m_window = window;
+    setExtraFlag(true, kKrStackStateWindowAdopted);
+  }
 };
 
 KrWindow TheWindow() { return reinterpret_cast<KrWindow>(uintptr_t(3)); }
@@ -108,7 +112,8 @@ TEST_F(DispatchPathTest, AStackClosedForGoodWhileItsHandlerRunsGoesSafely) {
   root->windowMouseUp(TheWindow(), 1);
   EXPECT_EQ(log(), "before after");
   EXPECT_TRUE(root->isMainStack(app));
-  KrStacksToDestroy.destroyAll();
+  KrStacksToDestroy.destroyQueued();
+  KrDeletionPoolDrain();
   EXPECT_FALSE(root->isMainStack(app));
   EXPECT_FALSE(held.isValid());
   // Events for its window now find no stack.

@@ -198,6 +198,10 @@ TEST_F(DispatchTest, StackListsAndLookups) {
 }
 
 TEST_F(DispatchTest, DestroyingTheDefaultStackMovesTheDefaultsToTheFirstMainStack) {
+  // No stack is open, so none is the top stack the defaults would go to.
+  stack->close();
+  library->close();
+  windowed->close();
   KrStack *doomed = make<KrStack>();
   doomed->setParent(root);
   root->addStack(doomed);

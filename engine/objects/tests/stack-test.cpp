@@ -223,7 +223,8 @@ TEST_F(KrStackTest, ACopyKeepsTheIdCounterAndItsChildrensIds) {
 TEST_F(KrStackTest, CardsGoAfterTheCurrentOneAndTheStackAlwaysHasOne) {
   KrStack *made = mainStack("Cards");
   made->open();
-  EXPECT_EQ(made->getMode(), kKrStackModeTopLevel);
+  // Browse only: the root allows no editing.
+  EXPECT_EQ(made->getMode(), kKrStackModeTopLevelLocked);
   KrCard *first = cardOf(made);
   setScript(first, "on newCard\n  note \"first new\"\nend newCard\n");
   KrCard *second = make<KrCard>();
@@ -411,6 +412,9 @@ TEST_F(KrStackTest, DeletingAStackTakesItOutOfEveryListAndReference) {
   KrStack *sub = substack(main, "Part");
   KrCard *card = cardOf(main);
   setScript(card, "on deleteStack\n  note \"gone\"\nend deleteStack\n");
+  // No other stack is open, so none becomes the top stack.
+  stack->close();
+  library->close();
   main->open();
   KrStaticDefaultStack.setObject(main);
   KrDefaultStack.setObject(main);
@@ -476,7 +480,8 @@ TEST_F(KrStackTest, AStackClosedForGoodByItsHandlerGoesAtTheEndOfTheLoopPass) {
   home->checkDestroy();
   EXPECT_FALSE(KrStacksToDestroy.contains(home));
   const int before = alive;
-  KrStacksToDestroy.destroyAll();
+  KrStacksToDestroy.destroyQueued();
+  KrDeletionPoolDrain();
   EXPECT_EQ(alive, before - 3);
   EXPECT_EQ(KrStacksToDestroy.getCount(), 0u);
   EXPECT_EQ(dispatcher->getStacks(), home);
