@@ -478,7 +478,6 @@ uint32_t KrStack::close() {
     UnlockScreen();
     return m_open_count;
   }
-  setEditedBackground(nullptr);
   setExtraFlag(true, kKrStackStateClosing);
   KrObjectHandleOf<KrStack> self(this);
   if (KrCard *card = shownCard()) {
