@@ -25,6 +25,7 @@ class KrParameter;
 struct KrEnumTypeInfo;
 class KrTextMark;
 struct KrChunkComponent;
+struct KrSortPair;
 
 // The inline payloads of the point, colour and rectangle slots (types 14 to 16),
 // kept in KrExecValue::bytes: the engine's 16-bit point and rectangle, and
@@ -344,6 +345,14 @@ class KrExecContext {
   bool formatUInt32(uint32_t integer, __KrString *&r_string);
   bool formatInt32(int32_t integer, __KrString *&r_string);
   bool formatColor(KrColor color, __KrString *&r_string);
+
+  // The sort key of one item into pairs[x_count], which then counts one
+  // more; the caller fills in the pair's item. The key is the "by"
+  // expression's value (evaluated with "each" set to the item, when one is
+  // given, and nothing recorded) or the item itself, as the sort type wants
+  // it; what cannot be made falls back to empty data, the lowest number or
+  // the empty string. The status is normal afterwards.
+  void computeSortKey(KrSortPair *pairs, uint32_t &x_count, uint32_t sort_type, __KrValue *item, KrExpression *by);
 
   // Typed evaluation of an expression node. A failure records the caller's
   // code at the context's position, sets the status to 0 and answers false.
