@@ -240,7 +240,7 @@ bool KrCard::getHilitedButtonName(uint16_t family, bool background, __KrString *
 // The find command: the card's fields in turn, skipping those in groups
 // kept out of searches, and, when the find goes on, those before the field
 // of the last find.
-bool KrCard::findInFields(KrFindContext *context, uint32_t mode, __KrString *text, bool continuing, bool whole) {
+bool KrCard::findInFields(KrExecContext &context, uint32_t mode, __KrString *text, bool continuing, bool whole) {
   if (getFlag(kKrCardFlagDontSearch)) return false;
   uint16_t count = 0;
   countControls(kKrObjectTypeField, 0, nullptr, count, false);

@@ -12,7 +12,7 @@
 #include "engine/objects/object.h"
 #include "engine/runtime/stream.h"
 
-struct KrFindContext;
+class KrExecContext;
 
 // Bits of the object flags word with a card meaning.
 enum : uint32_t {
@@ -238,7 +238,7 @@ class KrCard : public KrObject {
   // hilited on this card; empty when none.
   bool getHilitedButtonName(uint16_t family, bool background, __KrString *&r_name);
   // The find command over the card's fields; true when one found the text.
-  bool findInFields(KrFindContext *context, uint32_t mode, __KrString *text, bool continuing, bool whole);
+  bool findInFields(KrExecContext &context, uint32_t mode, __KrString *text, bool continuing, bool whole);
   void installAccelerators(KrStack *stack);
   void removeAccelerators(KrStack *stack);
   // Sets the card rectangle to (0, 0, width, height).

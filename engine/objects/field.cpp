@@ -2,3 +2,7 @@
 #include "engine/objects/field.h"
 
 KrObjectHandleOf<KrField> KrFoundField;
+
+void KrField::clearFound() {
+  if (KrFoundField.getObject() == this) KrFoundField.clear();
+}

@@ -6,7 +6,7 @@
 
 #include "engine/objects/control.h"
 
-struct KrFindContext;
+class KrExecContext;
 
 class KrField : public KrControl {
  public:
@@ -17,7 +17,14 @@ class KrField : public KrControl {
   // Searches the field's text on the card of the id for the find command
   // and records where it was found; true when found. No text is searched
   // yet, so nothing is found.
-  bool find(KrFindContext *context, uint32_t card_id, uint32_t mode, __KrString *text, bool whole) { return false; }
+  virtual bool find(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool whole) {
+    return false;
+  }
+  // Takes the box off the text the last find showed in the field, and lets
+  // go of it as the found field.
+  void clearFound();
+  // Shows the text the last find found; there is none yet.
+  void showFound() {}
 };
 
 // The field of the last find result, searched again from there by a find

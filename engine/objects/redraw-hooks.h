@@ -29,6 +29,7 @@ struct KrRedrawHooks {
   // Screen lock: lock adds one, unlock takes one and redraws at 0.
   void (*lock_screen)();
   void (*unlock_screen)();
+  bool (*is_screen_locked)();
   // Sets the screen lock count to 0 and asks for a pending update.
   void (*force_unlock_screen)();
   // Marks every control of every open stack for a full redraw.

@@ -12,6 +12,7 @@
 
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/recent-cards.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/object-services.h"
@@ -37,6 +38,8 @@ class ObjectModelServices final : public KrObjectServices {
     m_click_stack.clear();
     KrStacksToDestroy.clear();
     KrOpenStacks.clear();
+    KrRecentCards.clear();
+    KrPushedCards.clear();
     delete KrTheDispatcher;
     KrTheDispatcher = nullptr;
     KrDeletionPoolsFinalize();

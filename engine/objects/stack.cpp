@@ -8,6 +8,7 @@
 
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/recent-cards.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/system.h"
@@ -190,6 +191,8 @@ void KrStack::deleteChildren() {
   DeleteRing(m_controls);
   DeleteRing(m_audio_clips);
   DeleteRing(m_video_clips);
+  KrRecentCards.removeStack(this);
+  KrPushedCards.removeStack(this);
   m_current_card.setObject(nullptr);
   DeleteRing(m_cards);
 }

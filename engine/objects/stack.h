@@ -13,7 +13,10 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/stream-status.h"
 
+class KrChunk;
 class KrDrawingContext;
+class KrExecContext;
+class KrExpression;
 class KrExternalHandlerList;
 class KrObjectInputStream;
 class KrObjectIdCache;
@@ -307,14 +310,47 @@ class KrStack : public KrObject {
   // records execution error 559 and answers false; the others still apply.
   bool setSubstacks(__KrString *names);
 
-  // Cards: the card after the current one (which it becomes, with
-  // "newCard"), taking a card out (going to another first when it is the
-  // current one; a stack left without cards gets a new empty one), and
-  // going to a card, which closes the old card and opens the new one while
-  // the stack is open.
-  void insertCard(KrCard *card);
+  // Card navigation. Going to a card sends the old card its closing
+  // messages, switches, sends the new card its pre-opening messages, lets
+  // the queued visual effects play and sends the opening ones; a closed
+  // stack only notes the card. With add_to_recent a top-level stack records
+  // the visit. Answers 0 when a handler failed (the old card stays current
+  // when a closing handler failed), else 1, also when a handler went to
+  // another card or closed the stack, which ends the change quietly.
+  KrExecStatus setCard(KrCard *card, bool add_to_recent = false, bool play_effects = false);
+  // Links the card after the current one and goes to it (the only card of
+  // an empty stack), then sends "newCard"; its status.
+  KrExecStatus insertCard(KrCard *card);
+  // Takes the card out, going to the next first when it is current; a stack
+  // left without cards gets a new empty one. The recent and pushed cards
+  // forget it.
   void removeCard(KrCard *card);
-  bool setCard(KrCard *card);
+  // Moves the card to the 1-based position; past the end it goes last.
+  void setCardPosition(KrCard *card, uint32_t position);
+  // The show command: goes to each of the next count cards (marked ones
+  // when the stack is filtered so); the abort key stops it with execution
+  // error 488 and status 0.
+  KrExecStatus showCards(KrExecContext &context, uint32_t count);
+  // Orders the cards stably by the key evaluated on each (marked only:
+  // unmarked cards after the marked ones ascending, before them
+  // descending) and goes to the first; false without a key.
+  bool sortCards(KrExecContext &context, bool descending, uint32_t sort_type, KrExpression *key, bool marked_only);
+  // The find command from the current card on, in every field or the one
+  // the chunk names; "not found" in the result when no card has the text.
+  void findText(KrExecContext &context, uint32_t mode, __KrString *text, KrChunk *field);
+  // Marks (or unmarks) every card where the find would succeed.
+  void markCardsByFind(KrExecContext &context, uint32_t mode, __KrString *text, KrChunk *field, bool mark);
+  // Keeps the card area within the rectangle as the before-image of the
+  // visual effects.
+  void snapshotForEffect(KrRectangle rectangle);
+  // The card filters of card lookups: marked cards only, and cards holding
+  // a background.
+  void setMarkedFilter() { setExtraFlag(true, kKrStackStateMarkedCardsOnly); }
+  void clearMarkedFilter() { setExtraFlag(false, kKrStackStateMarkedCardsOnly); }
+  bool isMarkedFilter() const { return getExtraFlag(kKrStackStateMarkedCardsOnly); }
+  void setBackgroundFilter(KrGroup *group);
+  void clearBackgroundFilter() { m_background_filter = 0; }
+  uint32_t getBackgroundFilter() const { return m_background_filter; }
 
   // Lookups. The chunk codes: 10 this, 11 to 20 first to tenth, 21 last,
   // 22 next, 23 previous, 24 middle, 25 any, 27 by id, 28 by number or
@@ -569,6 +605,13 @@ class KrStack : public KrObject {
   bool composeTitle(__KrString *&r_title);
   uint32_t currentCardNumber();
   void freeEffectSnapshot();
+  // Card navigation's steps.
+  void markTitleStale();
+  KrExecStatus sendCardClosing(KrCard *old, KrCard *card);
+  KrExecStatus sendCardOpening(KrCard *old, KrCard *card, bool before_open);
+  KrCard *makeEmptyCard();
+  bool findOnCard(KrExecContext &context, KrCard *card, uint32_t mode, __KrString *const *items, uint32_t count,
+                  KrChunk *field, bool continuing);
 
   uint32_t m_mode = kKrStackModeClosed;
   uint32_t m_window_position = 0;
@@ -645,6 +688,24 @@ KrStack *KrScriptOnlyStackParse(const uint8_t *bytes, uint32_t length, KrStringE
 // Loading falls back to script-only text and saving writes script-only
 // stacks through these readers and writers.
 void KrStacksInstallScriptOnlyFiles();
+
+// What going to a card asks of the rendering layer for visual effects,
+// which installs it at start-up; an entry left null is skipped, and without
+// one no effect is played.
+struct KrVisualEffectHooks {
+  // Whether visual effects wait to be played.
+  bool (*effects_queued)();
+  // Plays them from the stack's before-image to its new card over the
+  // rectangle; true when a wait was aborted.
+  bool (*play)(KrStack *stack, KrRectangle rectangle);
+  // Forgets them unplayed.
+  void (*drop)();
+  // The before-image of the open stack's card area within the rectangle,
+  // or null; and its release.
+  KrStackSnapshot *(*snapshot)(KrStack *stack, KrRectangle rectangle);
+  void (*release_snapshot)(KrStackSnapshot *snapshot);
+};
+extern KrVisualEffectHooks KrTheVisualEffectHooks;
 
 // The stack lookups behaviours resolve through.
 void KrStacksInstallBehaviourLookups();

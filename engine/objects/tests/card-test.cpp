@@ -558,9 +558,10 @@ TEST_F(CardTest, NoButtonIsHilitedAndNoFieldFindsTextYet) {
   ASSERT_TRUE(page->getHilitedButtonName(0, false, name.out()));
   EXPECT_EQ(KrTestText(name.get()), "");
   KrAutoValue<__KrString> text(KrTestString("word"));
-  EXPECT_FALSE(page->findInFields(nullptr, 0, text.get(), false, false));
+  KrExecContext context(page, nullptr, nullptr);
+  EXPECT_FALSE(page->findInFields(context, 0, text.get(), false, false));
   page->setFlag(true, kKrCardFlagDontSearch);
-  EXPECT_FALSE(page->findInFields(nullptr, 0, text.get(), false, false));
+  EXPECT_FALSE(page->findInFields(context, 0, text.get(), false, false));
 }
 
 }  // namespace
