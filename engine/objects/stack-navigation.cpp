@@ -42,6 +42,12 @@ bool IsMouseStack(KrStack *stack) {
   return KrTheObjectServices != nullptr && KrTheObjectServices->getMouseStack() == stack;
 }
 
+// The card's area: the stack's size, taller by the scroll.
+KrRectangle CardRectangle(KrStack &stack) {
+  const int32_t height = int32_t(stack.getRectangle().height) + stack.getVScroll();
+  return {0, 0, stack.getRectangle().width, uint16_t(height < 0 ? 0 : height > UINT16_MAX ? UINT16_MAX : height)};
+}
+
 void ClearFoundText() {
   if (KrField *field = KrFoundField.getObject()) field->clearFound();
 }
@@ -96,7 +102,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
     return kKrExecStatusNormal;
   }
   if (card == nullptr) return kKrExecStatusNormal;
-  if (!ScreenLocked() && EffectsQueued()) snapshotForEffect(getEffectiveRect(false));
+  if (!ScreenLocked() && EffectsQueued()) snapshotForEffect(CardRectangle(*this));
 
   KrObjectHandleOf<KrStack> self(this);
   KrObjectHandleOf<KrCard> held_old(old);
@@ -128,7 +134,8 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
     m_current_card.setObject(card);
     card->open();
     if (held_old.isValid()) old->close();
-    card->setSize(m_rectangle.width, uint16_t(int32_t(m_rectangle.height) + m_v_scroll));
+    const KrRectangle area = CardRectangle(*this);
+    card->setSize(area.width, area.height);
 
     const KrExecStatus status = sendCardOpening(old, card, true);
     if (status == kKrExecStatusError || !still(held_card)) {
@@ -149,7 +156,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
   if (!ScreenLocked()) {
     bool interrupted = false;
     if (KrTheVisualEffectHooks.play != nullptr && EffectsQueued())
-      interrupted = KrTheVisualEffectHooks.play(this, getEffectiveRect(false));
+      interrupted = KrTheVisualEffectHooks.play(this, CardRectangle(*this));
     KrLockMessages = lock_messages;
     if (old != nullptr && card != old && !interrupted && sendCardOpening(old, card, false) == kKrExecStatusError)
       result = still(held_card) ? kKrExecStatusError : kKrExecStatusNormal;

@@ -3,6 +3,7 @@
 // go elsewhere, and inserting, removing, moving and showing cards.
 #include "engine/objects/tests/stack-navigation-fixture.h"
 
+#include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/script-errors.h"
 
 namespace {
@@ -142,6 +143,34 @@ TEST_F(StackNavigationTest, AHandlerGoingElsewhereEndsTheChangeQuietly) {
   EXPECT_EQ(work->getCurrentCard(), cardNamed(work, 'c'));
   EXPECT_EQ(log(), "closeCard a preOpenCard c openCard c");
   EXPECT_FALSE(cardNamed(work, 'b')->isOpen());
+}
+
+bool s_interrupt_effects = false;
+
+// The queued effects play once the new card is drawn, before its opening
+// messages, which an abort during them skips; under a locked screen they
+// are dropped and the opening messages still go.
+TEST_F(StackNavigationTest, VisualEffectsPlayBeforeTheOpeningMessages) {
+  KrStack *work = openStack("abc");
+  KrTheVisualEffectHooks.effects_queued = [] { return true; };
+  KrTheVisualEffectHooks.play = [](KrStack *, KrRectangle) {
+    s_log.push_back("play");
+    return s_interrupt_effects;
+  };
+  KrTheVisualEffectHooks.drop = [] { s_log.push_back("drop"); };
+  EXPECT_EQ(work->setCard(cardNamed(work, 'b'), true, true), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "closeCard a preOpenCard b play openCard b");
+  s_log.clear();
+  s_interrupt_effects = true;
+  EXPECT_EQ(work->setCard(cardNamed(work, 'c'), true, true), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "closeCard b preOpenCard c play");
+  s_log.clear();
+  KrTheRedrawHooks.is_screen_locked = [] { return true; };
+  EXPECT_EQ(work->setCard(cardNamed(work, 'a'), true, true), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "closeCard c preOpenCard a drop openCard a");
+  KrTheRedrawHooks = {};
+  KrTheVisualEffectHooks = {};
+  s_interrupt_effects = false;
 }
 
 TEST_F(StackNavigationTest, InsertingGoesToTheNewCardAfterTheCurrentOne) {
