@@ -9,6 +9,8 @@
 #include "engine/script/expression.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/statement-nodes.h"
+#include "engine/nodes/general-commands.h"
+#include "engine/nodes/general-interface-commands.h"
 
 // Window modes of stacks, as go accepts them after "as" and the window-mode
 // commands fix them.
@@ -33,23 +35,17 @@ class KrAcceptStatement final : public KrStatement {};
 class KrAddStatement final : public KrStatement {};
 class KrAnswerStatement final : public KrStatement {};
 class KrAskStatement final : public KrStatement {};
-class KrAssertStatement final : public KrStatement {};
 class KrBeepStatement final : public KrStatement {};
 class KrBreakpointStatement final : public KrStatement {};
 class KrCancelStatement final : public KrStatement {};
-class KrChooseStatement final : public KrStatement {};
 class KrCompactStatement final : public KrStatement {};
-class KrConvertStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
 class KrDispatchStatement final : public KrStatement {};
 class KrDivideStatement final : public KrStatement {};
-class KrDomenuStatement final : public KrStatement {};
-class KrEditStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
 class KrFilterStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
 class KrFocusStatement final : public KrStatement {};
-class KrGetStatement final : public KrStatement {};
 class KrGrabStatement final : public KrStatement {};
 class KrGroupStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
@@ -65,8 +61,6 @@ class KrPlaceStatement final : public KrStatement {};
 class KrPopStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
 class KrPushStatement final : public KrStatement {};
-class KrPutStatement final : public KrStatement {};
-class KrQuitStatement final : public KrStatement {};
 class KrRecordStatement final : public KrStatement {};
 class KrRedoStatement final : public KrStatement {};
 class KrRelayerStatement final : public KrStatement {};
@@ -75,20 +69,16 @@ class KrRenameStatement final : public KrStatement {};
 class KrReplaceStatement final : public KrStatement {};
 class KrReplyStatement final : public KrStatement {};
 class KrRequestStatement final : public KrStatement {};
-class KrResetStatement final : public KrStatement {};
-class KrResolveStatement final : public KrStatement {};
 class KrRevertStatement final : public KrStatement {};
 class KrRotateStatement final : public KrStatement {};
 class KrSaveStatement final : public KrStatement {};
 class KrSeekStatement final : public KrStatement {};
-class KrSetStatement final : public KrStatement {};
 class KrSubtractStatement final : public KrStatement {};
 class KrTypeStatement final : public KrStatement {};
 class KrUndoStatement final : public KrStatement {};
 class KrUngroupStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
 class KrUnlockStatement final : public KrStatement {};
-class KrWaitStatement final : public KrStatement {};
 class KrDeleteStatement final : public KrStatement {};  // clear, delete
 class KrInternalStatement final : public KrStatement {};
 class KrStopStatement final : public KrStatement {};  // release, stop
@@ -127,16 +117,6 @@ class KrCopyStatement : public KrStatement {
 class KrCutStatement final : public KrCopyStatement {
  public:
   bool isCut() const override { return true; }
-};
-
-// do and debugdo.
-class KrDoStatement final : public KrStatement {
- public:
-  explicit KrDoStatement(bool debug) : m_debug(debug) {}
-  bool isDebug() const { return m_debug; }
-
- private:
-  bool m_debug;
 };
 
 // encrypt and decrypt.
@@ -215,16 +195,6 @@ class KrWindowModeStatement final : public KrStatement {
   KrWindowMode m_mode;
 };
 
-// include and require.
-class KrIncludeStatement final : public KrStatement {
- public:
-  explicit KrIncludeStatement(bool require) : m_require(require) {}
-  bool isRequire() const { return m_require; }
-
- private:
-  bool m_require;
-};
-
 // start and library: what to start, an id of table 26 (library and using
 // share one); start leaves it to its parse.
 enum KrStartTarget : uint16_t {
@@ -238,23 +208,6 @@ class KrStartStatement final : public KrStatement {
 
  private:
   KrStartTarget m_target;
-};
-
-// The find forms of table 9; the plain one until the parse reads another.
-enum KrFindMode : uint16_t {
-  kKrFindModeNormal = 1,
-};
-
-// mark and unmark.
-class KrMarkStatement final : public KrStatement {
- public:
-  explicit KrMarkStatement(bool mark) : m_mark(mark) {}
-  bool isMark() const { return m_mark; }
-  KrFindMode getFindMode() const { return m_find_mode; }
-
- private:
-  bool m_mark;
-  KrFindMode m_find_mode = kKrFindModeNormal;
 };
 
 // play and prepare: a player is looked up on the card (the background
@@ -304,26 +257,6 @@ class KrMoveStatement final : public KrStatement {
   bool m_waiting = true;
 };
 
-// sort: the chunk field holds the field type (60) until the parse picks
-// lines, items, cards or marked cards; the direction and sort type are
-// words of table 24.
-enum KrSortWord : uint16_t {
-  kKrSortText = 7,
-  kKrSortAscending = 12,
-};
-constexpr KrChunkId kKrSortChunkUnchosen = kKrChunkField;
-class KrSortStatement final : public KrStatement {
- public:
-  KrChunkId getChunkType() const { return m_chunk_type; }
-  KrSortWord getDirection() const { return m_direction; }
-  KrSortWord getSortType() const { return m_sort_type; }
-
- private:
-  KrChunkId m_chunk_type = kKrSortChunkUnchosen;
-  KrSortWord m_direction = kKrSortAscending;
-  KrSortWord m_sort_type = kKrSortText;
-};
-
 // visual: words of table 32 for the speed and the image the effect ends
 // on.
 enum KrVisualWord : uint16_t {
@@ -338,14 +271,6 @@ class KrVisualStatement final : public KrStatement {
  private:
   KrVisualWord m_speed = kKrVisualNormal;
   KrVisualWord m_final_image = kKrVisualCard;
-};
-
-class KrFindStatement final : public KrStatement {
- public:
-  KrFindMode getFindMode() const { return m_find_mode; }
-
- private:
-  KrFindMode m_find_mode = kKrFindModeNormal;
 };
 
 // read and write count in characters (table 30) unless a unit is read.
