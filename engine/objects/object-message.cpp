@@ -14,6 +14,7 @@
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/standard-error.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
@@ -226,18 +227,10 @@ void KrObject::reportUnhandledError() {
   }
   uint16_t line = 0, column = 0;
   if (KrExecErrors != nullptr) KrExecErrors->getFirstPosition(line, column);
-  KrAutoValue<__KrString> name, text;
+  KrAutoValue<__KrString> name;
   FormatName(this, kKrNameFormAbbreviatedName, name);
-  char *bytes = nullptr;
-  if (KrStringFormat(text.out(), "%@: Script execution error at line %d, column %d in %@\n",
-                     KrEnginePath != nullptr ? KrEnginePath : kKrEmptyString, int(line), int(column), name.get()) &&
-      KrStringConvertToUTF8String(text.get(), bytes)) {
-    std::fputs(bytes, stderr);
-    std::fflush(stderr);
-  } else {
-    KrErrorReset();
-  }
-  KrMemoryDeleteArray(bytes);
+  KrWriteEngineLineToStandardError("%@: Script execution error at line %d, column %d in %@\n", int(line), int(column),
+                                   name.get());
   if (KrExecErrors != nullptr) KrExecErrors->clear();
   KrErrorObject.clear();
 }

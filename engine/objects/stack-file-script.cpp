@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/objects/stack.h"
+#include "engine/objects/standard-error.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
@@ -12,21 +13,6 @@
 #include "foundation/string.h"
 
 namespace {
-
-// The line with the engine's path put before the rest of the format.
-template <typename... Arguments>
-void WriteStandardError(const char *format, Arguments... arguments) {
-  KrAutoValue<__KrString> text;
-  char *bytes = nullptr;
-  if (KrStringFormat(text.out(), format, KrEnginePath != nullptr ? KrEnginePath : kKrEmptyString, arguments...) &&
-      KrStringConvertToUTF8String(text.get(), bytes)) {
-    std::fputs(bytes, stderr);
-    std::fflush(stderr);
-  } else {
-    KrErrorReset();
-  }
-  KrMemoryDeleteArray(bytes);
-}
 
 uint32_t CountHandlers(KrScriptHandlerList *list) {
   uint32_t count = 0;
@@ -43,11 +29,11 @@ bool KrStack::parseScriptOnly(__KrString *text) {
   if (!parseScript(false, true)) {
     uint16_t line = 0, column = 0;
     if (KrParseErrors != nullptr) KrParseErrors->getFirstPosition(line, column);
-    WriteStandardError("%@: Script parsing error at line %d, column %d\n", int(line), int(column));
+    KrWriteEngineLineToStandardError("%@: Script parsing error at line %d, column %d\n", int(line), int(column));
     return false;
   }
   if (CountHandlers(getCompiledScript()) == 0) {
-    WriteStandardError("%@: Script has no handlers\n");
+    KrWriteEngineLineToStandardError("%@: Script has no handlers\n");
     return false;
   }
   return true;

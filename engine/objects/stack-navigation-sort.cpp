@@ -75,7 +75,7 @@ bool KrStack::sortCards(KrExecContext &context, bool descending, uint32_t sort_t
   m_cards = sorted;
 
   if (m_cards != nullptr) setCard(m_cards, true, false);
-  markTitleStale();
+  invalidateTitle();
   KrDefaultStack.setObject(previous_default.getObject());
   context.setStatus(kKrExecStatusNormal);
   return true;

@@ -54,12 +54,6 @@ void ClearFoundText() {
 
 }  // namespace
 
-void KrStack::markTitleStale() {
-  setExtraFlag(true, kKrStackStateTitleChanged);
-  KrValueRelease(m_window_title);
-  m_window_title = KrValueRetain(kKrEmptyString);
-}
-
 void KrStack::setBackgroundFilter(KrGroup *group) { m_background_filter = group != nullptr ? group->getId() : 0; }
 
 void KrStack::snapshotForEffect(KrRectangle rectangle) {
@@ -141,12 +135,12 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
     if (status == kKrExecStatusError || !still(held_card)) {
       UnlockScreen();
       if (!still(held_card)) return kKrExecStatusNormal;
-      markTitleStale();
+      invalidateTitle();
       return kKrExecStatusError;
     }
     KrLockMessages = 1;
     if (m_mode == kKrStackModeTopLevel || m_mode == kKrStackModeTopLevelLocked) {
-      markTitleStale();
+      invalidateTitle();
       if (add_to_recent) KrRecentCards.add(card);
     }
   }
@@ -215,7 +209,7 @@ void KrStack::removeCard(KrCard *card) {
       m_current_card.setObject(card->isAlone() ? nullptr : static_cast<KrCard *>(card->nextNode()));
     }
     if (held.isValid()) card->removeFrom(m_cards);
-    markTitleStale();
+    invalidateTitle();
   }
   KrRecentCards.removeCard(card);
   KrPushedCards.removeCard(card);
@@ -231,7 +225,7 @@ void KrStack::setCardPosition(KrCard *card, uint32_t position) {
   } else {
     card->insertAsFirst(m_cards);
   }
-  markTitleStale();
+  invalidateTitle();
 }
 
 // The walk itself is not filtered: it steps card by card and goes only to

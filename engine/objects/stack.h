@@ -606,7 +606,6 @@ class KrStack : public KrObject {
   uint32_t currentCardNumber();
   void freeEffectSnapshot();
   // Card navigation's steps.
-  void markTitleStale();
   KrExecStatus sendCardClosing(KrCard *old, KrCard *card);
   KrExecStatus sendCardOpening(KrCard *old, KrCard *card, bool before_open);
   KrCard *makeEmptyCard();

@@ -1,0 +1,26 @@
+// Lines written to standard error by objects that have no user interface to
+// report through: the engine's path, then the formatted rest.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/runtime/engine-globals.h"
+#include "foundation/error.h"
+#include "foundation/memory.h"
+#include "foundation/string.h"
+
+// The format's first directive takes the engine's path; the arguments fill
+// the rest. A line that cannot be formatted is dropped.
+template <typename... Arguments>
+void KrWriteEngineLineToStandardError(const char *format, Arguments... arguments) {
+  KrAutoValue<__KrString> text;
+  char *bytes = nullptr;
+  if (KrStringFormat(text.out(), format, KrEnginePath != nullptr ? KrEnginePath : kKrEmptyString, arguments...) &&
+      KrStringConvertToUTF8String(text.get(), bytes)) {
+    std::fputs(bytes, stderr);
+    std::fflush(stderr);
+  } else {
+    KrErrorReset();
+  }
+  KrMemoryDeleteArray(bytes);
+}
