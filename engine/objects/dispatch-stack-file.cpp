@@ -81,19 +81,6 @@ bool ReadWholeStream(KrStream *stream, uint8_t *&r_bytes, uint32_t &r_length) {
   return true;
 }
 
-// The encodings a script-only file may announce by its mark; the UTF-32
-// marks are skipped and the text read as native.
-KrStringEncoding ScriptOnlyEncoding(KrFileEncoding mark) {
-  switch (mark) {
-    case kKrFileEncodingUtf8:
-    case kKrFileEncodingUtf16LE:
-    case kKrFileEncodingUtf16BE:
-      return KrFileEncodingToStringEncoding(mark);
-    default:
-      return kKrStringEncodingNative;
-  }
-}
-
 bool NamesEqual(__KrName *name, __KrName *other) {
   return name == other || KrNameIsEqualToCaseless(name, other);
 }
@@ -172,7 +159,7 @@ KrIOStatus KrDispatch::loadStackFile(__KrString *file_path, __KrString *asked_na
     uint32_t mark_length;
     const KrFileEncoding mark = KrFileEncodingDetect(bytes, length, mark_length);
     stack = KrTheStackFileHooks.parse_script_only(bytes + mark_length, length - mark_length,
-                                                  ScriptOnlyEncoding(mark));
+                                                  KrScriptOnlyEncodingForMark(mark));
     KrMemoryDeleteArray(bytes);
     if (stack != nullptr) {
       stack->setParent(m_stacks != nullptr ? static_cast<KrObject *>(m_stacks) : this);

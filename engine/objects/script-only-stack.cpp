@@ -124,22 +124,6 @@ bool ReadCounted(KrStream *stream, uint32_t count, void *&r_bytes) {
   return read;
 }
 
-// The encoding a script-only text announces by its byte-order mark, and the
-// mark's length; the UTF-32 marks are skipped and the rest read as native.
-KrStringEncoding DetectEncoding(const uint8_t *bytes, uint32_t length, uint32_t &r_mark_length) {
-  const KrFileEncoding mark = KrFileEncodingDetect(bytes, length, r_mark_length);
-  switch (mark) {
-    case kKrFileEncodingUtf8:
-      return kKrStringEncodingUTF8;
-    case kKrFileEncodingUtf16LE:
-      return kKrStringEncodingUTF16LE;
-    case kKrFileEncodingUtf16BE:
-      return kKrStringEncodingUTF16BE;
-    default:
-      return kKrStringEncodingNative;
-  }
-}
-
 // Quoted strings have no escapes and end at a line: a name holding a
 // quote or a line end would make a header that never reads back.
 bool CanBeQuoted(__KrString *name) {
@@ -234,7 +218,7 @@ KrIOStatus KrDispatch::readScriptOnlyStack(__KrString *file_name, KrStream *stre
   if (!ReadCounted(stream, byte_count, bytes)) return kKrIOStatusError;
   const uint8_t *text = static_cast<const uint8_t *>(bytes);
   uint32_t mark_length;
-  const KrStringEncoding encoding = DetectEncoding(text, byte_count, mark_length);
+  const KrStringEncoding encoding = KrScriptOnlyEncodingForMark(KrFileEncodingDetect(text, byte_count, mark_length));
   KrStack *stack = KrScriptOnlyStackParse(text + mark_length, byte_count - mark_length, encoding);
   std::free(bytes);
   if (stack == nullptr) return kKrIOStatusSuccess;
@@ -277,4 +261,15 @@ KrIOStatus KrDispatch::saveScriptOnlyStack(KrStack *stack, __KrString *file_name
   if (status != kKrIOStatusSuccess) return Fail("error writing stack script file");
   stack->setFileName(path.get());
   return kKrIOStatusSuccess;
+}
+
+KrStringEncoding KrScriptOnlyEncodingForMark(KrFileEncoding mark) {
+  switch (mark) {
+    case kKrFileEncodingUtf8:
+    case kKrFileEncodingUtf16LE:
+    case kKrFileEncodingUtf16BE:
+      return KrFileEncodingToStringEncoding(mark);
+    default:
+      return kKrStringEncodingNative;
+  }
 }

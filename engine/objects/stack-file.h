@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/file-encoding.h"
 #include "engine/runtime/stream.h"
 #include "foundation/string.h"
 
@@ -52,6 +53,10 @@ KrIOStatus KrStackFileSave(__KrString *path, uint32_t version, KrStackFileRecord
 // A new empty stack through the build flavour's hook (a plain stack when it
 // installs none); null, with nothing pending, when the flavour refuses.
 KrStack *KrStackFileCreateStack();
+
+// The encoding of a script-only text that starts with the given byte-order
+// mark; the UTF-32 marks are skipped and the rest read as native.
+KrStringEncoding KrScriptOnlyEncodingForMark(KrFileEncoding mark);
 
 // The other kinds of stack file, which loading falls back to and saving
 // hands script-only stacks to, reached through hooks their layers install;

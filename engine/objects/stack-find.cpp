@@ -118,11 +118,8 @@ bool KrStack::passesFilters(KrCard *card) {
 // A stack is never left without a card to find.
 KrCard *KrStack::ensureCard() {
   if (m_cards != nullptr) return m_cards;
-  KrCard *card = new (std::nothrow) KrCard;
-  if (card == nullptr) return nullptr;
-  card->setParent(this);
-  card->appendTo(m_cards);
-  m_current_card.setObject(card);
+  KrCard *card = makeEmptyCard();
+  if (card != nullptr) m_current_card.setObject(card);
   return card;
 }
 
