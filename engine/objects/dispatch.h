@@ -11,6 +11,7 @@
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/font-cache.h"
 #include "engine/objects/object.h"
+#include "engine/runtime/key-codes.h"
 
 // The dispatcher's flag that allows editing without the caller forcing it.
 constexpr uint32_t kKrDispatchFlagEditingAllowed = 0x4000;

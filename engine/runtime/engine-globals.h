@@ -167,12 +167,25 @@ class KrVariable;
   X(uint16_t, KrTooltipFontSize, 12)                                        \
   X(uint16_t, KrMagnifyFactor, 8)                                           \
   X(uint16_t, KrOldTool, 1) /* restored after a help request */             \
+  /* A long menu scrolls this often with the pointer outside it, and on */ \
+  /* the strip at its edge. */                                              \
+  X(uint32_t, KrMenuScrollOutsideRate, 20)                                  \
+  X(uint32_t, KrMenuScrollEdgeRate, 50)                                     \
   /* Running a handler checks the recursion limit unless this is clear. */  \
   X(uint8_t, KrCheckRecursion, 1)                                           \
   /* Engine state. */                                                       \
   X(uint8_t, KrSwapByteOrder, 0) /* stack files are big-endian */           \
   X(uint8_t, KrAbortRequested, 0)                                           \
-  X(uint16_t, KrIconifiedStackCount, 0)
+  X(uint16_t, KrIconifiedStackCount, 0)                                     \
+  /* Text links under the pointer; the browse cursor shows a hand. */       \
+  X(uint16_t, KrLinkHoverCount, 0)                                          \
+  /* Menus open one inside the other, and where the pointer was (in its */  \
+  /* stack) when the outermost opened. */                                   \
+  X(uint16_t, KrMenuDepth, 0)                                               \
+  X(int16_t, KrMenuClickX, 0)                                               \
+  X(int16_t, KrMenuClickY, 0)                                               \
+  /* Raised while a released menu reports the item chosen. */               \
+  X(uint8_t, KrMenuPicking, 0)
 
 // The string settings, as rows of (global, default text); each holds a string
 // from KrEngineResetGlobals on.

@@ -14,6 +14,8 @@ uint8_t KrInterruptRequested = 0;
 KrHeldObject KrMessagePathCard;
 uint8_t KrMessagePathCardActive = 0;
 KrHeldObject KrErrorObject;
+KrHeldObject KrFocusedStack;
+KrHeldObject KrMenuStack;
 uint8_t KrSelectionRedrawPending = 0;
 uint32_t KrScriptClipboardLocks = 0;
 

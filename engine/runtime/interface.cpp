@@ -7,6 +7,7 @@ namespace {
 KrHeldObject *const kHandles[] = {
     &KrErrorDialogsLocker, &KrMessagePathCard, &KrErrorObject,      &KrEditedImage,
     &KrPaintedImage,       &KrTopStack,        &KrPlayingAudioClip, &KrPlayStoppedStack,
+    &KrFocusedStack,       &KrMenuStack,
 };
 
 // Every node goes, marked or not.

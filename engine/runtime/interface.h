@@ -166,6 +166,10 @@ extern uint16_t &KrCurrentTool;
 extern KrHeldObject KrEditedImage;
 extern KrHeldObject KrPaintedImage;
 extern KrHeldObject KrTopStack;
+// The stack whose window has the keyboard focus, and the stack shown as the
+// open menu of an object (KrMenuOwner).
+extern KrHeldObject KrFocusedStack;
+extern KrHeldObject KrMenuStack;
 // The object the next main-loop pass sends "traceDone", set by the debugger.
 extern KrHeldObject KrTraceDoneTarget;
 
