@@ -258,6 +258,14 @@ class KrControl : public KrObject {
   // This control, or a control inside this group.
   bool isOrContains(KrControl *other);
 
+  // After the control moved or resized: with refocus it gives up the
+  // keyboard focus and the grab, with update group the enclosing group
+  // follows, and a pointer over it is entered or left again.
+  void boundsChanged(bool refocus, bool update_group);
+  // The enclosing group's bounds worked out again unless they are fixed;
+  // true when they changed.
+  bool updateParentGroupBounds();
+
   int16_t getMouseX() const { return m_mouse_x; }
   int16_t getMouseY() const { return m_mouse_y; }
   void setMousePosition(int16_t x, int16_t y) {

@@ -39,8 +39,8 @@ void SetMouseStack(KrStack *stack) {
 }  // namespace
 
 
-KrStack *KrDispatch::eventStack(KrStack *window_stack) {
-  KrStack *menu = m_menu_stack.getObject();
+KrObject *KrDispatch::eventTarget(KrStack *window_stack) {
+  KrObject *menu = m_menu_object.getObject();
   return menu != nullptr ? menu : window_stack;
 }
 
@@ -83,7 +83,7 @@ bool KrDispatch::windowKeyDown(KrWindow window, __KrString *text, uint32_t key) 
     m_option_latch = 1;
     RedrawAllStacks();
   }
-  bool handled = eventStack(stack)->keyDown(text, key);
+  bool handled = eventTarget(stack)->keyDown(text, key);
   if (!handled && OptionHeld() && KrTheDispatchHooks.activate_mnemonic != nullptr)
     handled = KrTheDispatchHooks.activate_mnemonic(text, key);
   return handled;
@@ -96,20 +96,20 @@ void KrDispatch::windowKeyUp(KrWindow window, __KrString *text, uint32_t key) {
     m_option_latch = 0;
     RedrawAllStacks();
   }
-  eventStack(stack)->keyUp(text, key);
+  eventTarget(stack)->keyUp(text, key);
 }
 
 void KrDispatch::windowMouseMove(KrWindow window, int16_t x, int16_t y) {
   KrStack *stack = findStackByWindow(window);
   if (stack == nullptr) return;
   stack->windowToStackPoint(x, y);
-  eventStack(stack)->mouseMove(x, y);
+  eventTarget(stack)->mouseMove(x, y);
 }
 
 void KrDispatch::windowMouseDown(KrWindow window, uint16_t button) {
   KrStack *stack = findStackByWindow(window);
   if (stack == nullptr) return;
-  if (KrStack *menu = m_menu_stack.getObject()) {
+  if (KrObject *menu = m_menu_object.getObject()) {
     menu->mouseDown(button);
     return;
   }
@@ -118,15 +118,15 @@ void KrDispatch::windowMouseDown(KrWindow window, uint16_t button) {
 }
 
 void KrDispatch::windowMouseUp(KrWindow window, uint16_t button) {
-  if (KrStack *stack = findStackByWindow(window)) eventStack(stack)->mouseUp(button, false);
+  if (KrStack *stack = findStackByWindow(window)) eventTarget(stack)->mouseUp(button, false);
 }
 
 void KrDispatch::windowDoubleDown(KrWindow window, uint16_t button) {
-  if (KrStack *stack = findStackByWindow(window)) eventStack(stack)->mouseDoubleDown(button);
+  if (KrStack *stack = findStackByWindow(window)) eventTarget(stack)->mouseDoubleDown(button);
 }
 
 void KrDispatch::windowDoubleUp(KrWindow window, uint16_t button) {
-  if (KrStack *stack = findStackByWindow(window)) eventStack(stack)->mouseDoubleUp(button);
+  if (KrStack *stack = findStackByWindow(window)) eventTarget(stack)->mouseDoubleUp(button);
 }
 
 // Escape goes to the stacks without a message reaching any script, as if a

@@ -172,16 +172,21 @@ void KrDispatch::removeMenuPanel(KrStack *stack) {
   if (InRing(m_menu_panels, stack)) stack->removeFrom(m_menu_panels);
 }
 
+KrStack *KrDispatch::getMenuStack() const {
+  KrObject *menu = m_menu_object.getObject();
+  return menu != nullptr && menu->getType() == kKrObjectTypeStack ? static_cast<KrStack *>(menu) : nullptr;
+}
+
 void KrDispatch::setMenuStack(KrStack *stack) {
-  m_menu_stack.setObject(stack);
+  m_menu_object.setObject(stack);
   if (KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr) card->clearMouseIsDown();
 }
 
 void KrDispatch::closeMenu(KrStack *stack) {
-  KrStack *menu = m_menu_stack.getObject();
+  KrObject *menu = m_menu_object.getObject();
   if (menu == nullptr) return;
   menu->closeMenu(true, true);
-  if (m_menu_stack.getObject() == stack) m_menu_stack.clear();
+  if (m_menu_object.getObject() == stack) m_menu_object.clear();
 }
 
 KrStack *KrDispatch::findLoadedStackByName(__KrName *name) {

@@ -23,11 +23,6 @@ enum : uint32_t {
   kKrDragActionCopy = 2,
 };
 
-// The modifier bit of option or alt in KrModifierState.
-constexpr uint16_t kKrModifierOption = 0x4;
-// The key code of Escape.
-constexpr uint32_t kKrKeyEscape = 0xFF1B;
-
 // The defaults of the dispatcher's read-only properties.
 constexpr uint16_t kKrDefaultTextSize = 14;
 constexpr uint16_t kKrDefaultTextAlign = 0;
@@ -146,12 +141,15 @@ class KrDispatch : public KrObject {
   bool isPanelStack(KrStack *stack);
   void addMenuPanel(KrStack *stack);
   void removeMenuPanel(KrStack *stack);
-  // The stack shown as an open popup menu, or null: while set it hears the
-  // keys and the pointer in place of the window's stack.
-  KrStack *getMenuStack() const { return m_menu_stack.getObject(); }
+  // The stack shown as an open popup menu, or the object whose menu is
+  // showing (the menu owner), or null: while set it hears the keys and the
+  // pointer in place of the window's stack.
+  KrObject *getMenuObject() const { return m_menu_object.getObject(); }
+  KrStack *getMenuStack() const;
   void setMenuStack(KrStack *stack);
-  void clearMenuStack() { m_menu_stack.clear(); }
-  // Closes the menu stack's menu and forgets it.
+  void setMenuOwner(KrObject *object) { m_menu_object.setObject(object); }
+  void clearMenuStack() { m_menu_object.clear(); }
+  // Closes the menu of the menu stack or owner and forgets the stack.
   void closeMenu(KrStack *stack);
 
   // Lookups. A loaded stack by name: the main stacks and their substacks,
@@ -236,15 +234,15 @@ class KrDispatch : public KrObject {
   // The first file opened, no stack of any kind, run as a script.
   KrIOStatus runScriptFile(KrStream *stream);
   KrImage *findUrlImage(__KrName *name);
-  // The menu stack while one is set, else the window's stack.
-  KrStack *eventStack(KrStack *window_stack);
+  // The menu stack or owner while one is set, else the window's stack.
+  KrObject *eventTarget(KrStack *window_stack);
   void resetDragState();
   void clearDragBoard();
   void endDrag();
 
   KrStack *m_stacks = nullptr;
   KrFontCache *m_font_cache = nullptr;
-  KrObjectHandleOf<KrStack> m_menu_stack;
+  KrObjectHandle m_menu_object;
   KrStack *m_menu_panels = nullptr;
   char *m_folders[2] = {nullptr, nullptr};
   uint8_t m_dragging_out = 0;

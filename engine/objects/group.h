@@ -107,6 +107,7 @@ class KrGroup : public KrControl {
   // or the caller must redraw.
   bool computeBounds(bool follow_pointer);
   KrRectangle getBoundingRect() const { return m_bounding_rect; }
+  uint8_t getGroupFlags() const { return m_group_flags; }
   // Clears the focused, pointed and pressed references to the control, up
   // through the enclosing groups and their card.
   void forgetControl(KrControl *control);

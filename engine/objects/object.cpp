@@ -235,12 +235,6 @@ bool KrObject::focusPrevious(bool from_end) { return acceptsFocus(); }
 
 void KrObject::focusOut() {}
 
-bool KrObject::keyDown(__KrString *text, uint32_t key) { return false; }
-
-bool KrObject::keyUp(__KrString *text, uint32_t key) { return false; }
-
-bool KrObject::mouseMove(int16_t x, int16_t y) { return false; }
-
 void KrObject::setMouseControl(KrControl *control) {
   if (KrObject *parent = getParent()) parent->setMouseControl(control);
 }
@@ -254,10 +248,6 @@ bool KrObject::beginDrag(uint16_t button) {
   KrDragObject.setObject(this);
   return true;
 }
-
-bool KrObject::mouseDown(uint16_t button) { return false; }
-
-bool KrObject::mouseUp(uint16_t button, bool released) { return false; }
 
 bool KrObject::mouseDoubleDown(uint16_t button) { return false; }
 
@@ -295,8 +285,6 @@ KrStack *KrObject::getStack() {
   KrObject *parent = getParent();
   return parent != nullptr ? parent->getStack() : KrDefaultStack.getObject();
 }
-
-void KrObject::closeMenu(bool kill, bool check) {}
 
 void KrObject::parentPropertyChanged() {}
 

@@ -320,8 +320,11 @@ class KrObject : public KrListNode {
   virtual bool focusPrevious(bool from_end);
   virtual void focusOut();
   // Keys and the pointer; each answers whether the object took the event.
-  // The base serves an open menu and otherwise takes nothing.
+  // The base sends the key messages to the object and, when no handler
+  // takes them, does the keys' defaults; the pointer it takes only for an
+  // open menu.
   virtual bool keyDown(__KrString *text, uint32_t key);
+  // "rawKeyUp", then "keyUp" for a printable character.
   virtual bool keyUp(__KrString *text, uint32_t key);
   virtual bool mouseMove(int16_t x, int16_t y);
   virtual void setMouseControl(KrControl *control);
@@ -347,6 +350,8 @@ class KrObject : public KrListNode {
   virtual void removeReferences();
   // The parent's stack; without a parent the default stack (null for none).
   virtual KrStack *getStack();
+  // Closes the menu the object opened, if one shows; kill dismisses it
+  // without a choice.
   virtual void closeMenu(bool kill, bool check);
   virtual void parentPropertyChanged();
   virtual void toolChanged(uint32_t tool);
@@ -607,6 +612,10 @@ class KrObject : public KrListNode {
   // A click under the help tool: "help" goes to the object, the tool in use
   // before the help tool comes back and the stack's cursor follows.
   void sendHelp();
+  // Shows the stack as the object's menu: the object takes the pointer and
+  // hears every key and pointer event until the menu closes. False while
+  // another menu is showing.
+  bool openMenu(KrStack *menu);
   // Hosts the platform view (null for none) in a new native layer, which is
   // attached at once when the object is open and told where it stands. A
   // view the platform cannot host answers false and keeps the old layer.
@@ -749,6 +758,8 @@ class KrObject : public KrListNode {
   KrIOStatus loadPatterns(KrStream *stream, uint16_t count);
   void reportUnhandledError();
   bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
+  // A key no handler took while the object's menu is showing.
+  bool menuKeyDown(__KrString *text, uint32_t key);
 };
 
 // Whether the compiled script hears the message: a message handler that is
@@ -768,6 +779,14 @@ struct KrObjectModelHooks {
   bool (*create_native_layer)(KrObject *object, void *view, KrNativeLayer *&r_layer);
 };
 extern KrObjectModelHooks KrTheObjectModelHooks;
+
+// What an open menu asks of the buttons, which install it at start-up; an
+// entry left null answers none.
+struct KrObjectMenuHooks {
+  // The submenu a cascading menu button shows; null for any other control.
+  KrStack *(*cascade_menu)(KrControl *control);
+};
+extern KrObjectMenuHooks KrTheObjectMenuHooks;
 
 // Engine-wide object state.
 extern KrObjectHandleOf<KrStack> KrDefaultStack;

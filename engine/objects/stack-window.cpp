@@ -89,10 +89,6 @@ void ScheduleScreenUpdate() { KrPendingUpdates |= kKrPendingUpdateRedraw; }
 
 bool Failed(KrExecStatus status) { return status == kKrExecStatusError; }
 
-KrStack *MouseStack() {
-  KrObject *stack = KrTheObjectServices != nullptr ? KrTheObjectServices->getMouseStack() : nullptr;
-  return stack != nullptr && stack->getType() == kKrObjectTypeStack ? static_cast<KrStack *>(stack) : nullptr;
-}
 
 KrDisplayArea AreaOf(KrRectangle rectangle) { return {rectangle.x, rectangle.y, rectangle.width, rectangle.height}; }
 
@@ -292,7 +288,7 @@ void KrStack::placeForMode(KrRectangle around, uint32_t mode, KrStack *owner, ui
       }
       int16_t x = 0;
       int16_t y = 0;
-      if (KrStack *stack = MouseStack()) {
+      if (KrStack *stack = KrStackGetMouseStack()) {
         x = Clamp16(int32_t(KrMouseX) + stack->m_rectangle.x);
         y = Clamp16(int32_t(KrMouseY) + stack->m_rectangle.y);
       } else if (KrTheScreen != nullptr) {
@@ -497,7 +493,7 @@ uint32_t KrStack::close() {
     return 0;
   }
   setIconic(false);
-  if (MouseStack() == this) KrTheObjectServices->setMouseStack(nullptr);
+  if (KrStackGetMouseStack() == this) KrTheObjectServices->setMouseStack(nullptr);
   if (KrTheObjectServices != nullptr && KrTheObjectServices->getClickStack() == this)
     KrTheObjectServices->setClickStack(nullptr);
   KrOpenStacks.remove(this);
@@ -822,7 +818,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
   m_effect_snapshot = other->m_effect_snapshot;
   other->m_effect_snapshot = nullptr;
   m_v_scroll = 0;
-  if (MouseStack() == other) KrTheObjectServices->setMouseStack(this);
+  if (KrStackGetMouseStack() == other) KrTheObjectServices->setMouseStack(this);
   if (m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->syncWindow(m_window, this);
   attachNativeLayer();
   return true;
@@ -869,60 +865,3 @@ void KrStack::invalidateRect(KrRectangle rectangle) {
 }
 
 void KrStack::freeEffectSnapshot() {}
-
-// Input goes to the card shown.
-
-void KrStack::focusIn() {
-  setExtraFlag(true, kKrStackStateFocused);
-  if (KrCard *card = shownCard()) card->focusIn();
-}
-
-void KrStack::focusOut() {
-  setExtraFlag(false, kKrStackStateFocused);
-  if (KrCard *card = shownCard()) card->focusOut();
-}
-
-bool KrStack::keyDown(__KrString *text, uint32_t key) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->keyDown(text, key);
-}
-
-bool KrStack::keyUp(__KrString *text, uint32_t key) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->keyUp(text, key);
-}
-
-bool KrStack::mouseMove(int16_t x, int16_t y) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->mouseMove(x, y);
-}
-
-void KrStack::mouseLeave() {
-  if (KrCard *card = shownCard()) card->mouseLeave();
-}
-
-// A stack without a card to drag from is dragged itself.
-bool KrStack::beginDrag(uint16_t button) {
-  KrCard *card = shownCard();
-  return card != nullptr ? card->beginDrag(button) : KrObject::beginDrag(button);
-}
-
-bool KrStack::mouseDown(uint16_t button) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->mouseDown(button);
-}
-
-bool KrStack::mouseUp(uint16_t button, bool released) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->mouseUp(button, released);
-}
-
-bool KrStack::mouseDoubleDown(uint16_t button) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->mouseDoubleDown(button);
-}
-
-bool KrStack::mouseDoubleUp(uint16_t button) {
-  KrCard *card = shownCard();
-  return card != nullptr && card->mouseDoubleUp(button);
-}

@@ -162,17 +162,27 @@ class KrStack : public KrObject {
   // The window in the stack's own mode.
   uint32_t open() override;
   uint32_t close() override;
+  // Input goes to the current card; the stack adds the focus bookkeeping
+  // ("suspendStack", "resumeStack", idle), the keys no card took (editing
+  // keys, card navigation by arrows, the default button, mnemonics) and the
+  // scrolling of long menus. A closed or closing stack takes nothing.
   void focusIn() override;
   void focusOut() override;
+  // Refused in a cantModify stack and under any tool but browse.
+  bool focusNext(bool from_start) override;
+  bool focusPrevious(bool from_end) override;
   bool keyDown(__KrString *text, uint32_t key) override;
   bool keyUp(__KrString *text, uint32_t key) override;
   bool mouseMove(int16_t x, int16_t y) override;
+  void setMouseControl(KrControl *control) override;
   void mouseLeave() override;
   bool beginDrag(uint16_t button) override;
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
   bool mouseDoubleDown(uint16_t button) override;
   bool mouseDoubleUp(uint16_t button) override;
+  // "internal" scrolls a long menu a step, "idle" sends the stack's idle.
+  void timer(__KrName *name, KrParameter *parameters) override;
   bool deleteObject(bool undoable) override;
   // A stack pasted under the name of an open stack is renamed "Copy of …"
   // or "Copy (n) of …"; it joins the main stacks and opens.
@@ -513,6 +523,35 @@ class KrStack : public KrObject {
   uint32_t getLineEndingStyle() const { return m_line_ending_style; }
   void setLineEndingStyle(uint32_t style) { m_line_ending_style = style & 0x7; }
 
+  // The pointer entered the window: the tool's cursor, and "mouseEnter" to
+  // the current card.
+  void enter();
+
+  // The stack as a menu. A scrolling menu (one set up as a menu, whose
+  // items' full height is known) moves its controls by menuScroll (0 or
+  // less) to show items below its height.
+  bool isScrollingMenu() const { return m_scrolling_menu && m_menu_height != 0; }
+  int16_t getMenuScroll() const { return m_menu_scroll; }
+  uint16_t getMenuHeight() const { return m_menu_height; }
+  void setMenuHeight(uint16_t height) { m_menu_height = height; }
+  void setScrollingMenu(bool scrolling) { m_scrolling_menu = scrolling; }
+  uint8_t getMenuScrollDirection() const { return m_menu_scroll_direction; }
+  // Moves every control down by the distance (up when negative).
+  void scrollMenu(int32_t distance, bool update_layers);
+  void scrollFocusedItemIntoView();
+  // The item under the pointer (else the focused one) as its text and its
+  // number among the card's controls, then the card handles the release.
+  void menuFocusReport(uint16_t button, __KrString *&r_text, uint16_t &r_number);
+  // The focused item, chosen by the key, which the card then handles.
+  void menuChosenItem(__KrString *text, uint32_t key, __KrString *&r_text, uint16_t &r_number);
+  // Keys that choose controls: the key is kept folded to lower case; find
+  // answers the control of the first entry of the key.
+  bool addMnemonic(KrControl *control, uint32_t key);
+  void removeMnemonic(KrControl *control);
+  KrControl *findMnemonic(uint32_t key);
+  // The menu bar follows the stack with the keyboard focus.
+  void updateMenubar();
+
   // Cards, window, tool and cursor.
   virtual KrCard *getCurrentCard();
   virtual KrCard *getCardById(uint32_t id);
@@ -575,6 +614,14 @@ class KrStack : public KrObject {
   KrIOStatus loadChildren(KrStream *stream, uint32_t version);
   void freeMenuUsers();
   void freeMnemonics();
+  // Input's steps: whether the stack takes input at all, the editing keys,
+  // the card navigation by arrows, mnemonics and the menu scrolling.
+  bool takesInput() const;
+  bool editingKeyDown(uint32_t key);
+  bool arrowKeyDown(uint32_t key);
+  bool mnemonicKeyDown(uint32_t key);
+  bool scrollMenuByPointer(int16_t &x_x, int16_t &x_y);
+  void scrollMenuStep();
   void deleteChildren();
   void forgetEngineReferences();
   KrDispatch *getRoot() const;
@@ -677,6 +724,26 @@ struct KrStackHooks {
   void (*add_dirty_rect)(KrStack *stack, KrRectangle rectangle);
 };
 extern KrStackHooks KrTheStackHooks;
+
+// What the stack's editing keys ask of the selected objects, the undo list
+// and the image whose selection is being edited (KrEditedImage), installed
+// at start-up by the layers that keep them; an entry left null does
+// nothing.
+struct KrStackInputHooks {
+  void (*copy_selection)();
+  void (*cut_selection)();
+  void (*delete_selection)();
+  void (*undo)();
+  void (*copy_image_selection)(KrObject *image);
+  void (*cut_image_selection)(KrObject *image);
+  void (*delete_image_selection)(KrObject *image);
+  // The menu bar shows the group the stack names, or none.
+  void (*update_menubar)(KrStack *stack);
+};
+extern KrStackInputHooks KrTheStackInputHooks;
+
+// The stack under the mouse (KrMouseStack), or null.
+KrStack *KrStackGetMouseStack();
 
 // A stack from script-only text in the encoding (any byte-order mark
 // already skipped): named by its header, with its script, its line-ending

@@ -268,6 +268,13 @@ TEST_F(KrStackTest, InputReachesTheCurrentCard) {
   std::vector<std::string> seen;
   card->log = &seen;
   made->insertCard(card);
+  // A closed stack takes nothing.
+  made->focusIn();
+  EXPECT_FALSE(made->mouseMove(3, 4));
+  EXPECT_TRUE(seen.empty());
+  made->open();
+  seen.clear();
+  made->setExtraFlag(false, kKrStackStateFocused);
   made->focusIn();
   EXPECT_TRUE(made->mouseMove(3, 4));
   EXPECT_TRUE(made->mouseDown(1));

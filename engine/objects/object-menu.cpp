@@ -1,0 +1,200 @@
+// A menu opened from an object: a stack shown as a popup while the object
+// holds the pointer. The root object routes every key and pointer event to
+// the object, which passes the pointer on to the menu stack in the menu's
+// coordinates, ignores the release of the click that opened the menu, and
+// chooses or dismisses the menu by key or by a release.
+#include <cstdlib>
+
+#include "engine/objects/object-classes.h"
+#include "engine/objects/redraw-hooks.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/key-codes.h"
+#include "engine/runtime/predefined-names.h"
+
+KrObjectMenuHooks KrTheObjectMenuHooks = {};
+
+namespace {
+
+KrStack *MenuStack() {
+  KrObject *menu = KrMenuStack.get();
+  return menu != nullptr && menu->getType() == kKrObjectTypeStack ? static_cast<KrStack *>(menu) : nullptr;
+}
+
+
+// The submenu a cascading menu button shows; null for any other control.
+KrStack *CascadeMenu(KrControl *control) {
+  if (control == nullptr || KrTheObjectMenuHooks.cascade_menu == nullptr) return nullptr;
+  return KrTheObjectMenuHooks.cascade_menu(control);
+}
+
+KrControl *MenuMouseControl(KrStack *menu) {
+  KrCard *card = menu != nullptr ? menu->getCurrentCard() : nullptr;
+  return card != nullptr ? card->getMouseControl() : nullptr;
+}
+
+// A point of one stack in another's coordinates, through the screen: both
+// windows' places and their vertical scroll.
+void MapPoint(KrStack *from, KrStack *to, int16_t &x_x, int16_t &x_y) {
+  int32_t x = x_x;
+  int32_t y = x_y;
+  if (from != nullptr) {
+    x += from->getRectangle().x;
+    y += from->getRectangle().y - from->getVScroll();
+  }
+  if (to != nullptr) {
+    x -= to->getRectangle().x;
+    y -= to->getRectangle().y - to->getVScroll();
+  }
+  x_x = int16_t(x < INT16_MIN ? INT16_MIN : x > INT16_MAX ? INT16_MAX : x);
+  x_y = int16_t(y < INT16_MIN ? INT16_MIN : y > INT16_MAX ? INT16_MAX : y);
+}
+
+// The mouse position, which is kept in the mouse stack's coordinates (the
+// object's own stack's when the pointer is in no stack), in the menu's.
+void MousePointIn(KrObject *object, KrStack *menu, int16_t &r_x, int16_t &r_y) {
+  r_x = KrMouseX;
+  r_y = KrMouseY;
+  KrStack *from = KrStackGetMouseStack();
+  MapPoint(from != nullptr ? from : object->getStack(), menu, r_x, r_y);
+}
+
+// Whether the point lies in the menu's card; the point tested is the one a
+// pixel up and left of the pointer's tip.
+bool InMenuCard(KrStack *menu, int16_t x, int16_t y) {
+  KrCard *card = menu->getCurrentCard();
+  return card != nullptr && KrRectContainsPoint(card->getRectangle(), int16_t(x - 1), int16_t(y - 1));
+}
+
+void Activate(KrControl *control, uint32_t key) {
+  if (control->getType() == kKrObjectTypeButton && KrTheStackListHooks.activate_button != nullptr)
+    KrTheStackListHooks.activate_button(static_cast<KrButton *>(control), key);
+}
+
+}  // namespace
+
+bool KrObject::openMenu(KrStack *menu) {
+  if (menu == nullptr || MenuStack() != nullptr || getExtraFlag(kKrObjectStateMenuOpen)) return false;
+  KrMenuStack.set(menu);
+  if (KrTheScreen != nullptr) KrTheScreen->grabPointer();
+  if (KrTheDispatcher != nullptr) KrTheDispatcher->setMenuOwner(this);
+  setExtraFlag(true, kKrObjectStateMenuOpen);
+  KrMenuDepth += 1;
+  KrMenuOwner.setObject(this);
+  KrMenuClickX = KrMouseX;
+  KrMenuClickY = KrMouseY;
+  return true;
+}
+
+void KrObject::closeMenu(bool kill, bool check) {
+  if (!getExtraFlag(kKrObjectStateMenuOpen)) return;
+  KrObjectHandle self(this);
+  if (KrTheScreen != nullptr) KrTheScreen->ungrabPointer();
+  setExtraFlag(false, kKrObjectStateMenuOpen);
+  if (KrTheDispatcher != nullptr && KrTheDispatcher->getMenuObject() == this) KrTheDispatcher->clearMenuStack();
+  if (KrObjectTypeIsControl(getType()) && KrTheRedrawHooks.redraw_all != nullptr)
+    KrTheRedrawHooks.redraw_all(static_cast<KrControl *>(this));
+  KrObjectHandleOf<KrStack> menu(MenuStack());
+  // A menu dismissed without a press inside it loses the keyboard focus it
+  // was given when it opened.
+  if (kill && !getExtraFlag(kKrObjectStateMenuMouseDown) && menu.isValid()) {
+    menu->setExtraFlag(true, kKrObjectStateFocused);
+    menu->focusOut();
+  }
+  if (menu.isValid()) {
+    if (KrControl *control = MenuMouseControl(menu.getObject()); CascadeMenu(control) != nullptr)
+      control->closeMenu(kill, check);
+  }
+  if (menu.isValid()) menu->close();
+  if (KrMenuDepth > 0) KrMenuDepth -= 1;
+  KrMenuStack.clear();
+  if (self.isValid() && KrMenuOwner.getObject() == this) KrMenuOwner.clear();
+}
+
+bool KrObject::mouseMove(int16_t x, int16_t y) {
+  if (!getExtraFlag(kKrObjectStateMenuOpen)) return false;
+  KrStack *menu = MenuStack();
+  if (menu == nullptr) return false;
+  MapPoint(getStack(), menu, x, y);
+  menu->mouseMove(x, y);
+  return true;
+}
+
+bool KrObject::mouseDown(uint16_t button) {
+  if (!getExtraFlag(kKrObjectStateMenuOpen)) return false;
+  KrStack *menu = MenuStack();
+  if (menu == nullptr) return false;
+  int16_t x, y;
+  MousePointIn(this, menu, x, y);
+  if (InMenuCard(menu, x, y)) {
+    setExtraFlag(true, kKrObjectStateMenuMouseDown);
+    menu->mouseDown(button);
+    return true;
+  }
+  // A press in an open submenu is the menu's too.
+  for (KrStack *submenu = CascadeMenu(MenuMouseControl(menu)); submenu != nullptr;
+       submenu = CascadeMenu(MenuMouseControl(submenu))) {
+    MousePointIn(this, submenu, x, y);
+    if (InMenuCard(submenu, x, y)) {
+      setExtraFlag(true, kKrObjectStateMenuMouseDown);
+      return true;
+    }
+  }
+  KrObjectHandle self(this);
+  closeMenu(false, true);
+  if (self.isValid()) setExtraFlag(false, kKrObjectStateMenuMouseDown);
+  return false;
+}
+
+bool KrObject::mouseUp(uint16_t button, bool released) {
+  if (!getExtraFlag(kKrObjectStateMenuOpen)) return false;
+  // The release of the click that opened the menu.
+  if (std::abs(KrMouseX - KrMenuClickX) <= KrDragDelta && std::abs(KrMouseY - KrMenuClickY) <= KrDragDelta)
+    return true;
+  setExtraFlag(false, kKrObjectStateMenuMouseDown);
+  KrObjectHandle self(this);
+  KrObjectHandleOf<KrStack> menu(MenuStack());
+  KrControl *control = MenuMouseControl(menu.getObject());
+  if (CascadeMenu(control) != nullptr) {
+    control->mouseUp(button, released);
+  } else if (menu.isValid()) {
+    __KrString *item = nullptr;
+    uint16_t number = 0;
+    const uint8_t saved = KrMenuPicking;
+    KrMenuPicking = 1;
+    menu->menuFocusReport(button, item, number);
+    KrMenuPicking = saved;
+    KrValueRelease(item);
+  }
+  if (self.isValid()) closeMenu(true, true);
+  return true;
+}
+
+// Space, Return and keypad Enter choose the focused item, Escape dismisses
+// the menu, and any other key chooses the item whose mnemonic it is.
+bool KrObject::menuKeyDown(__KrString *text, uint32_t key) {
+  KrObjectHandleOf<KrStack> menu(MenuStack());
+  if (!menu.isValid()) return false;
+  KrObjectHandle self(this);
+  if (key == kKrKeySpace || key == kKrKeyReturn || key == kKrKeyKeypadEnter) {
+    closeMenu(false, true);
+    if (menu.isValid()) {
+      __KrString *item = nullptr;
+      uint16_t number = 0;
+      menu->menuChosenItem(text, key, item, number);
+      KrValueRelease(item);
+    }
+    if (self.isValid()) messageWithInteger(KrNameMouseUp, 1);
+    return true;
+  }
+  if (key == kKrKeyEscape) {
+    closeMenu(true, true);
+    return true;
+  }
+  KrObjectHandleOf<KrControl> item(menu->findMnemonic(key));
+  if (!item.isValid()) return false;
+  closeMenu(false, true);
+  if (item.isValid()) Activate(item.getObject(), key);
+  if (self.isValid()) messageWithInteger(KrNameMouseUp, 1);
+  return true;
+}
