@@ -72,6 +72,12 @@ const NamedKey *FindNamedKey(uint32_t key) {
 
 bool Handled(KrExecStatus status) { return status == kKrExecStatusNormal; }
 
+// A parameter that cannot be made (memory ran out) drops the key.
+bool DropKey() {
+  KrErrorReset();
+  return false;
+}
+
 bool IsArrowKey(uint32_t key) { return key >= kKrKeyLeft && key <= kKrKeyDown; }
 
 // The parameter of "commandKeyDown" and "optionKeyDown": the code in decimal
@@ -106,7 +112,7 @@ bool KrObject::keyDown(__KrString *text, uint32_t key) {
       KrExecStatus status;
       if (row->argument != nullptr) {
         KrAutoValue<__KrString> argument;
-        if (!KrStringCreateWithCString(row->argument, argument.out())) return KrErrorReset(), false;
+        if (!KrStringCreateWithCString(row->argument, argument.out())) return DropKey();
         status = messageWithString(*row->message, argument.get());
       } else {
         status = message(*row->message, nullptr, true, false, false);
@@ -125,7 +131,7 @@ bool KrObject::keyDown(__KrString *text, uint32_t key) {
     }
   } else {
     KrAutoValue<__KrString> parameter;
-    if (!MakeModifiedKeyParameter(text, key, parameter.out())) return KrErrorReset(), false;
+    if (!MakeModifiedKeyParameter(text, key, parameter.out())) return DropKey();
     KrExecStatus status = kKrExecStatusNotHandled;
     if ((modifiers & kKrModifierControl) != 0)
       status = messageWithString(KrNameCommandKeyDown, parameter.get());

@@ -243,4 +243,30 @@ TEST_F(ObjectInputTest, AMovedControlsGroupFollowsIt) {
   KrObjectsChanged = 0;
 }
 
+// A control moved under the pointer is entered again: its card sees the
+// pointer where it is; with refocus it gives up the keyboard focus and the
+// grab first.
+TEST_F(ObjectInputTest, AControlMovedUnderThePointerIsEnteredAgain) {
+  KrTestButton *moved = makeButton(stack, "Moved", {50, 50, 10, 10});
+  page->appendControl(moved);
+  page->setKeyFocus(moved);
+  moved->setExtraFlag(true, kKrControlStateFocused | kKrControlStateGrabbed);
+  KrTheObjectServices->setMouseStack(stack);
+  KrMouseX = 15;
+  KrMouseY = 15;
+  s_log.clear();
+  moved->boundsChanged(true, false);
+  EXPECT_EQ(joined(), "focusOut Moved");
+  EXPECT_FALSE(moved->getExtraFlag(kKrControlStateGrabbed));
+
+  moved->setRectangle({10, 10, 10, 10});
+  s_log.clear();
+  moved->boundsChanged(false, true);
+  EXPECT_EQ(joined(), "move Moved");
+  KrTheObjectServices->setMouseStack(nullptr);
+  s_log.clear();
+  moved->boundsChanged(false, true);
+  EXPECT_EQ(joined(), "");
+}
+
 }  // namespace

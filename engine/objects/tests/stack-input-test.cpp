@@ -184,6 +184,27 @@ TEST_F(StackInputTest, AMnemonicActivatesOnlyAShownEnabledButton) {
   EXPECT_FALSE(Press(stack, 'k', 0, "k"));
 }
 
+// The pointer leaving the window leaves the card and ends link hovering;
+// after a release the card sees the pointer where it is now.
+TEST_F(StackInputTest, ThePointerLeavesAndIsSeenAgainAfterARelease) {
+  KrTestButton *under = makeButton(stack, "Under", {0, 0, 20, 20});
+  page->appendControl(under);
+  KrTheObjectServices->setMouseStack(stack);
+  KrMouseX = 5;
+  KrMouseY = 5;
+  stack->mouseUp(1, false);
+  EXPECT_EQ(joined(), "move Under");
+
+  KrLinkHoverCount = 2;
+  stack->mouseLeave();
+  EXPECT_EQ(KrTheObjectServices->getMouseStack(), nullptr);
+  EXPECT_EQ(KrLinkHoverCount, 0);
+  // Released outside the stack's window: nothing is seen again.
+  s_log.clear();
+  stack->mouseUp(1, false);
+  EXPECT_EQ(joined(), "");
+}
+
 TEST_F(StackInputTest, AClosedStackTakesNoInput) {
   stack->close();
   s_log.clear();
