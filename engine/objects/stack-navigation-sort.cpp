@@ -1,30 +1,14 @@
 // The sort command over a stack's cards: each card in turn becomes the
 // current one, without messages, while its key is evaluated; the ring is
 // then linked again in the stably sorted order and the stack goes to its
-// first card.
+// first card. In a sort of marked cards the unmarked ones take no key: they
+// keep their order after the sorted cards, or before them when descending,
+// whatever the sort type (an empty text key would sort them first).
 #include <vector>
 
 #include "engine/objects/object-classes.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
-#include "foundation/data.h"
-#include "foundation/number.h"
-
-namespace {
-
-// The key of an unmarked card in a sort of marked cards: last in ascending
-// order, first in descending order.
-__KrValue *UnmarkedKey(uint32_t sort_type) {
-  if (sort_type == kKrSortTypeNumeric || sort_type == kKrSortTypeDateTime) {
-    __KrNumber *number = nullptr;
-    if (KrNumberCreateWithReal(1.7976931348623157e308, number)) return number;
-    KrErrorReset();
-  }
-  if (sort_type == kKrSortTypeBinary) return KrValueRetain(kKrEmptyData);
-  return KrValueRetain(kKrEmptyString);
-}
-
-}  // namespace
 
 bool KrStack::sortCards(KrExecContext &context, bool descending, uint32_t sort_type, KrExpression *key,
                         bool marked_only) {
@@ -42,18 +26,18 @@ bool KrStack::sortCards(KrExecContext &context, bool descending, uint32_t sort_t
     card = static_cast<KrCard *>(card->nextNode());
   } while (card != start);
   std::vector<KrSortPair> pairs(cards.size());
+  std::vector<size_t> unmarked;
   uint32_t count = 0;
   KrErrorLock += 1;
   for (size_t index = 0; index < cards.size(); ++index) {
     KrCard *each = cards[index].getObject();
     if (each == nullptr || each->getParent() != this) continue;
-    m_current_card.setObject(each);
-    if (!marked_only || each->isMarked()) {
-      context.computeSortKey(pairs.data(), count, sort_type, nullptr, key);
-    } else {
-      pairs[count].key = UnmarkedKey(sort_type);
-      count += 1;
+    if (marked_only && !each->isMarked()) {
+      unmarked.push_back(index);
+      continue;
     }
+    m_current_card.setObject(each);
+    context.computeSortKey(pairs.data(), count, sort_type, nullptr, key);
     pairs[count - 1].item = reinterpret_cast<void *>(index);
   }
   KrErrorLock -= 1;
@@ -63,13 +47,20 @@ bool KrStack::sortCards(KrExecContext &context, bool descending, uint32_t sort_t
   // Cards made while the keys were evaluated keep their place after the
   // sorted ones.
   KrCard *sorted = nullptr;
-  for (uint32_t index = 0; index < count; ++index) {
-    KrValueRelease(pairs[index].key);
-    KrCard *each = cards[reinterpret_cast<size_t>(pairs[index].item)].getObject();
-    if (each == nullptr || each->getParent() != this) continue;
+  auto take = [&](size_t index) {
+    KrCard *each = cards[index].getObject();
+    if (each == nullptr || each->getParent() != this) return;
     each->removeFrom(m_cards);
     each->appendTo(sorted);
+  };
+  if (descending)
+    for (size_t index : unmarked) take(index);
+  for (uint32_t index = 0; index < count; ++index) {
+    KrValueRelease(pairs[index].key);
+    take(reinterpret_cast<size_t>(pairs[index].item));
   }
+  if (!descending)
+    for (size_t index : unmarked) take(index);
   if (sorted == nullptr) sorted = m_cards;
   else if (m_cards != nullptr) sorted->joinRing(m_cards);
   m_cards = sorted;

@@ -73,19 +73,22 @@ TEST_F(StackSortTest, CardsSortByTheirKeysInEveryTypeAndDirection) {
 }
 
 // The walk starts at the current card, so the unmarked cards keep the
-// order in which they follow it.
+// order in which they follow it; in every sort type, text and bytes too,
+// whose lowest keys would otherwise put them first.
 TEST_F(StackSortTest, UnmarkedCardsGoAfterTheMarkedOnesAscendingAndBeforeThemDescending) {
-  for (bool descending : {false, true}) {
-    KrStack *work = stackOf("Work", "abcde");
-    CardKey key;
-    key.keys = {{"a", "3"}, {"b", "1"}, {"c", "2"}, {"d", "0"}, {"e", "9"}};
-    cardNamed(work, 'a')->setMarked(true);
-    cardNamed(work, 'c')->setMarked(true);
-    work->setCard(cardNamed(work, 'd'));
-    KrExecContext context(work, nullptr, nullptr);
-    EXPECT_TRUE(work->sortCards(context, descending, kKrSortTypeNumeric, &key, true));
-    EXPECT_EQ(order(work), descending ? "debac" : "cadeb");
-    EXPECT_EQ(work->getCurrentCard(), work->getCards());
+  for (uint32_t type : {kKrSortTypeNumeric, kKrSortTypeText, kKrSortTypeBinary, kKrSortTypeInternational}) {
+    for (bool descending : {false, true}) {
+      KrStack *work = stackOf("Work", "abcde");
+      CardKey key;
+      key.keys = {{"a", "3"}, {"b", "1"}, {"c", "2"}, {"d", "0"}, {"e", "9"}};
+      cardNamed(work, 'a')->setMarked(true);
+      cardNamed(work, 'c')->setMarked(true);
+      work->setCard(cardNamed(work, 'd'));
+      KrExecContext context(work, nullptr, nullptr);
+      EXPECT_TRUE(work->sortCards(context, descending, type, &key, true));
+      EXPECT_EQ(order(work), descending ? "debac" : "cadeb") << "type " << type;
+      EXPECT_EQ(work->getCurrentCard(), work->getCards());
+    }
   }
 }
 
