@@ -350,6 +350,10 @@ class KrStack : public KrObject {
   void findText(KrExecContext &context, uint32_t mode, __KrString *text, KrChunk *field);
   // Marks (or unmarks) every card where the find would succeed.
   void markCardsByFind(KrExecContext &context, uint32_t mode, __KrString *text, KrChunk *field, bool mark);
+  // Marks (or unmarks) every card, in order from the first, on which the
+  // condition, evaluated with the card current and nothing recorded, is
+  // exactly true; a failed evaluation leaves the card as it was.
+  void markCardsWhere(KrExecContext &context, KrExpression *condition, bool mark);
   // Keeps the card area within the rectangle as the before-image of the
   // visual effects.
   void snapshotForEffect(KrRectangle rectangle);

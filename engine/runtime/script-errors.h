@@ -10,6 +10,9 @@
 enum KrParseError : uint16_t {
   // A node or record that could not be made.
   kKrParseErrorOutOfMemory = 1,
+  kKrParseErrorChooseExpression = 32,
+  // choose or reset with nothing after it.
+  kKrParseErrorChooseResetNothing = 33,
   // Chunk expressions.
   kKrParseErrorChunkBadWord = 34,
   kKrParseErrorChunkSecondSource = 35,
@@ -23,6 +26,11 @@ enum KrParseError : uint16_t {
   kKrParseErrorChunkDestination = 44,
   kKrParseErrorConstantValue = 56,
   kKrParseErrorConstantNoEquals = 57,
+  kKrParseErrorDomenuExpression = 85,
+  // edit: "of", the property word and the object.
+  kKrParseErrorEditOf = 93,
+  kKrParseErrorEditProperty = 94,
+  kKrParseErrorEditObject = 95,
   kKrParseErrorExitForm = 97,
   kKrParseErrorExitToWord = 98,
   // Expressions.
@@ -42,6 +50,10 @@ enum KrParseError : uint16_t {
   kKrParseErrorArgumentOpen = 124,
   kKrParseErrorArgumentClose = 125,
   kKrParseErrorArgumentSeparator = 126,
+  // find: the field, the text and nothing at all.
+  kKrParseErrorFindField = 130,
+  kKrParseErrorFindExpression = 131,
+  kKrParseErrorFindNothing = 132,
   kKrParseErrorFunctionArguments = 143,
   kKrParseErrorGlobalName = 148,
   kKrParseErrorScriptReader = 163,
@@ -69,6 +81,16 @@ enum KrParseError : uint16_t {
   // A local, constant or catch variable name that is missing, reserved or cannot be recorded.
   kKrParseErrorVariableName = 219,
   kKrParseErrorLocalRepeated = 220,
+  // mark and unmark.
+  kKrParseErrorMarkField = 228,
+  kKrParseErrorMarkText = 229,
+  kKrParseErrorMarkCondition = 230,
+  kKrParseErrorMarkNothingAfterCards = 231,
+  kKrParseErrorMarkForm = 232,
+  kKrParseErrorMarkFinding = 233,
+  kKrParseErrorMarkFindNothing = 234,
+  kKrParseErrorMarkCardsWord = 235,
+  kKrParseErrorMarkCard = 236,
   kKrParseErrorNextNothing = 255,
   kKrParseErrorNextNotRepeat = 256,
   kKrParseErrorBadParameter = 265,
@@ -96,7 +118,12 @@ enum KrParseError : uint16_t {
   kKrParseErrorRepeatToWord = 337,
   kKrParseErrorRepeatVariable = 338,
   kKrParseErrorRepeatEndWord = 339,
+  kKrParseErrorResetWord = 349,
   kKrParseErrorReturnValue = 351,
+  // sort: the by expression, the container and nothing to sort.
+  kKrParseErrorSortBy = 383,
+  kKrParseErrorSortContainer = 384,
+  kKrParseErrorSortNothing = 385,
   kKrParseErrorListReference = 391,
   kKrParseErrorDelayExpression = 392,
   kKrParseErrorModifierWord = 393,
@@ -124,6 +151,11 @@ enum KrParseError : uint16_t {
   kKrParseErrorPassPrivate = 472,
   kKrParseErrorMissingWith = 473,
   kKrParseErrorHandlerParameterRepeated = 493,
+  kKrParseErrorIncludeExpression = 514,
+  // resolve: the image, and "relative to" with the object.
+  kKrParseErrorResolveImage = 534,
+  kKrParseErrorResolveRelative = 535,
+  kKrParseErrorEditPosition = 536,
   kKrParseErrorGlobalExplicit = 555,
   kKrParseErrorReturnForm = 573,
   kKrParseErrorReturnWord = 574,
@@ -137,6 +169,7 @@ enum KrExecError : uint16_t {
   kKrExecErrorPlusArrays = 8,
   kKrExecErrorAndLeft = 14,
   kKrExecErrorAndRight = 15,
+  kKrExecErrorChooseTool = 60,
   kKrExecErrorUnknownTool = 61,
   // Chunks.
   kKrExecErrorChunkTextProperty = 65,  // a text chunk property of neither a field nor a button
@@ -172,8 +205,11 @@ enum KrExecError : uint16_t {
   kKrExecErrorDoFailed = 162,
   kKrExecErrorDoNotAWord = 166,
   kKrExecErrorDoNotACommand = 167,
+  kKrExecErrorDomenuItem = 169,
+  kKrExecErrorEditObject = 179,
   kKrExecErrorCompareLeft = 198,
   kKrExecErrorCompareRight = 199,
+  kKrExecErrorFindText = 209,
   kKrExecErrorFunctionCallFailed = 219,
   kKrExecErrorFunctionArgument = 220,
   kKrExecErrorAbortAtCall = 240,
@@ -183,6 +219,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorIfStatement = 253,
   kKrExecErrorIsLeft = 268,
   kKrExecErrorIsRight = 269,
+  kKrExecErrorMarkCard = 297,
+  kKrExecErrorMarkText = 298,
   kKrExecErrorMinusArrays = 311,
   kKrExecErrorMinusLeft = 312,
   kKrExecErrorMinusRight = 313,
@@ -219,6 +257,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorRepeatVariable = 496,
   kKrExecErrorReturnValue = 511,
   kKrExecErrorShellStart = 539,
+  kKrExecErrorSortContainer = 550,
+  kKrExecErrorSortFailed = 551,
   // A line of the substacks property that names no open stack.
   kKrExecErrorSubstackNotFound = 559,
   kKrExecErrorCommandArgument = 572,
@@ -250,8 +290,14 @@ enum KrExecError : uint16_t {
   kKrExecErrorBitmapEffectKeyRefused = 687,
   kKrExecErrorSecureAppleScript = 696,
   kKrExecErrorSecureDoAlternate = 697,
+  // include and require, and the file they name.
+  kKrExecErrorInclude = 732,
+  kKrExecErrorIncludeFile = 733,
+  kKrExecErrorRequire = 735,
   kKrExecErrorChunkPutData = 766,
+  kKrExecErrorEditPosition = 799,
   kKrExecErrorChunkOrdinal = 810,  // recent, this, next or previous of text
+  kKrExecErrorResolveImage = 813,
   kKrExecErrorEvaluationFailed = 831,
   // Property values of the wrong shape.
   kKrExecErrorPropertyNotAPoint = 853,

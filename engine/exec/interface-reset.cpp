@@ -1,0 +1,94 @@
+// reset paint and the template objects. The templates are the objects whose
+// properties new objects of their class start from; resetting one replaces
+// it by an object of the class as it is made new.
+#include <new>
+
+#include "engine/exec/interface-general-commands.h"
+#include "engine/objects/object-classes.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
+#include "foundation/string.h"
+
+namespace {
+
+// The paint shapes are stored as image ids: the built-in shape n is n + 100.
+constexpr uint32_t kBuiltInShapeBase = 100;
+// A pattern of 136 is none.
+constexpr uint32_t kNoPattern = 136;
+
+template <typename Class>
+KrObject *Make() {
+  return new (std::nothrow) Class;
+}
+
+KrObject *MakeStack() {
+  if (KrTheModeHooks.createStack != nullptr) return KrTheModeHooks.createStack();
+  return new (std::nothrow) KrStack;
+}
+
+// The makers by reset word, from the audio clip to the video clip.
+KrObject *(*const kMakers[])() = {
+    Make<KrAudioClip>, Make<KrButton>, Make<KrCard>,  Make<KrEPS>,       Make<KrField>, Make<KrGraphic>,
+    Make<KrGroup>,     Make<KrImage>,  Make<KrPlayer>, Make<KrScrollbar>, MakeStack,     Make<KrVideoClip>,
+};
+constexpr uint32_t kTemplateCount = sizeof(kMakers) / sizeof(kMakers[0]);
+static_assert(kTemplateCount == kKrResetTemplateVideoClip - kKrResetTemplateAudioClip + 1);
+
+KrObject *s_templates[kTemplateCount] = {};
+
+bool IsTemplate(uint32_t which) { return which >= kKrResetTemplateAudioClip && which <= kKrResetTemplateVideoClip; }
+
+void ClearName(__KrString *&x_name) {
+  KrValueRelease(x_name);
+  x_name = KrValueRetain(kKrEmptyString);
+}
+
+}  // namespace
+
+void KrInterfaceExecResetPaint(KrExecContext &) {
+  KrPaintedImage.clear();
+  KrBrush = kBuiltInShapeBase + 8;
+  KrSpray = kBuiltInShapeBase + 34;
+  KrEraser = kBuiltInShapeBase + 2;
+  KrCentered = 0;
+  KrLineSize = 1;
+  KrMultiSpace = 1;
+  KrPolySides = 4;
+  KrSlices = 16;
+  KrFilled = 0;
+  KrGrid = 0;
+  KrGridSize = 8;
+  KrMultiple = 0;
+  KrRoundEnds = 0;
+  KrMagnifyFactor = 8;
+  KrPenPattern = kNoPattern;
+  KrBrushPattern = kNoPattern;
+  KrPenColor = {0, 0, 0};
+  KrBrushColor = {0xFFFF, 0xFFFF, 0xFFFF};
+  // A colour's name goes with it: the new colours have none.
+  ClearName(KrPenColorName);
+  ClearName(KrBrushColorName);
+}
+
+KrObject *KrInterfaceGetTemplate(uint32_t which) {
+  if (!IsTemplate(which)) return nullptr;
+  KrObject *&slot = s_templates[which - kKrResetTemplateAudioClip];
+  if (slot == nullptr) slot = kMakers[which - kKrResetTemplateAudioClip]();
+  return slot;
+}
+
+void KrInterfaceExecResetTemplate(KrExecContext &, uint32_t which) {
+  if (!IsTemplate(which)) return;
+  KrObject *&slot = s_templates[which - kKrResetTemplateAudioClip];
+  delete slot;
+  slot = kMakers[which - kKrResetTemplateAudioClip]();
+  if (slot == nullptr) KrErrorReset();
+}
+
+void KrInterfaceDeleteTemplates() {
+  for (KrObject *&slot : s_templates) {
+    delete slot;
+    slot = nullptr;
+  }
+}
