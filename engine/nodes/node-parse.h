@@ -1,0 +1,26 @@
+// Small steps that the commands' parses share: failing with a parse error
+// at the reader, testing the reader's token against a row type of a keyword
+// table, and reading an object or chunk reference.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/script/chunk.h"
+#include "engine/script/error-list.h"
+#include "engine/script/script-point.h"
+
+// Adds the code at the reader's position to the parse list and fails.
+inline KrParseStatus KrNodeParseFail(KrScriptPoint &reader, uint16_t code) {
+  if (KrParseErrors != nullptr) KrParseErrors->addAtScriptPoint(code, reader);
+  return kKrParseStatusError;
+}
+
+// The reader's token is a word of the table with the row type.
+inline bool KrNodeTokenIs(KrScriptPoint &reader, uint32_t table, KrTokenType type) {
+  const KrKeywordEntry *entry;
+  return reader.lookup(table, entry) == kKrParseStatusNormal && entry->type == type;
+}
+
+// A new chunk parsed from the reader's next token into r_chunk, which owns
+// it; false, with nothing left in r_chunk, when it does not parse.
+bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk);
