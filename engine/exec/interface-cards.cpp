@@ -41,7 +41,6 @@ void KrInterfaceExecFind(KrExecContext &context, uint32_t mode, __KrString *text
   KrStack *stack = KrDefaultStack.getObject();
   if (KrStringIsEmpty(text) || stack == nullptr) {
     ClearFoundText();
-    KrFoundField.clear();
     context.setTheResultToCString("not found");
     return;
   }
