@@ -52,6 +52,7 @@ const char kStackScript[] =
     "on markFinding\n  mark cards by finding \"x\"\nend markFinding\n"
     "on markStack\n  mark me\nend markStack\n"
     "on findIt\n  find \"anything\"\n  noteResult\n  find empty\n  noteResult\nend findIt\n"
+    "on findBad\n  find 1 / 0\n  note \"went on\"\nend findBad\n"
     "on editIt\n  edit the name of me at 12\nend editIt\n"
     "on editScript pId, pLine\n  note pId && pLine\nend editScript\n"
     "on resolveIt pName\n  resolve image pName relative to me\n  note \"it:\" & it\nend resolveIt\n"
@@ -186,6 +187,14 @@ TEST_F(GeneralInterfaceCardsTest, FindLeavesTheStatusNormalAndSaysNotFound) {
   EXPECT_EQ(send(work, "findIt"), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
   EXPECT_EQ(log(), "result:not found result:not found");
   EXPECT_EQ(work->getCurrentCard(), work->getCards());
+}
+
+// A text that cannot be evaluated records its error and goes on.
+TEST_F(GeneralInterfaceCardsTest, FindGoesOnWhenItsTextFails) {
+  EXPECT_EQ(send(work, "findBad"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "went on");
+  EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 4), "153,");
+  EXPECT_NE(KrTestErrorListText(KrExecErrors).find("209,"), std::string::npos);
 }
 
 // Whichever property word is written, the script is what is edited.
