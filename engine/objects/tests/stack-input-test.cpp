@@ -253,4 +253,44 @@ TEST_F(StackInputTest, ALongMenuScrollsUpUntilItsLastItemShows) {
   EXPECT_EQ(menu->getMenuScrollDirection(), 0);
 }
 
+// Moving the focus among the items of a long menu scrolls the focused one
+// into view, at either end.
+TEST_F(StackInputTest, ALongMenuKeepsTheFocusedItemInView) {
+  KrTestStack *menu = makeStack("Long");
+  KrCard *items = makeCard(menu);
+  std::vector<KrTestButton *> buttons;
+  for (int16_t index = 0; index < 10; ++index) {
+    buttons.push_back(makeButton(menu, ("Item " + std::to_string(index)).c_str(), {0, int16_t(index * 20), 100, 20}));
+    items->appendControl(buttons.back());
+  }
+  menu->setRectangle({0, 0, 100, 100});
+  menu->setScrollingMenu(true);
+  menu->open();
+  menu->setMenuHeight(200);
+  KrAutoValue<__KrString> none(KrTestString(""));
+
+  items->setKeyFocus(buttons[9]);
+  menu->keyUp(none.get(), kKrKeyDown);
+  EXPECT_EQ(menu->getMenuScroll(), -100);
+  EXPECT_EQ(buttons[9]->getRectangle().y, 80);
+  items->setKeyFocus(buttons[0]);
+  menu->keyUp(none.get(), kKrKeyUp);
+  EXPECT_EQ(menu->getMenuScroll(), 0);
+  EXPECT_EQ(buttons[0]->getRectangle().y, 0);
+}
+
+// Items of no height cannot be scrolled through: one step ends it.
+TEST_F(StackInputTest, AMenuOfItemsWithoutHeightStopsScrolling) {
+  KrTestStack *menu = makeStack("Flat");
+  makeCard(menu);
+  makeButton(menu, "Flat", {0, 0, 100, 0});
+  menu->setRectangle({0, 0, 100, 100});
+  menu->setScrollingMenu(true);
+  menu->open();
+  menu->setMenuHeight(200);
+  menu->mouseMove(50, 95);
+  EXPECT_EQ(menu->getMenuScrollDirection(), 0);
+  EXPECT_EQ(pendingCount(menu, "internal"), 0u);
+}
+
 }  // namespace
