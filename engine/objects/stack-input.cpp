@@ -155,22 +155,16 @@ void KrStack::focusOut() {
   if (KrCard *card = shownCard()) card->focusOut();
 }
 
-bool KrStack::focusNext(bool from_start) {
-  if (!takesInput() || isCantModify() || getTool(this) != kKrToolBrowse) return false;
-  KrCard *card = shownCard();
-  if (card == nullptr) return false;
-  KrObjectHandleOf<KrStack> self(this);
-  const bool moved = card->focusNext(from_start);
-  if (self.isValid() && isScrollingMenu()) scrollFocusedItemIntoView();
-  return moved;
-}
+bool KrStack::focusNext(bool from_start) { return moveFocus(true, from_start); }
 
-bool KrStack::focusPrevious(bool from_end) {
+bool KrStack::focusPrevious(bool from_end) { return moveFocus(false, from_end); }
+
+bool KrStack::moveFocus(bool forwards, bool from_edge) {
   if (!takesInput() || isCantModify() || getTool(this) != kKrToolBrowse) return false;
   KrCard *card = shownCard();
   if (card == nullptr) return false;
   KrObjectHandleOf<KrStack> self(this);
-  const bool moved = card->focusPrevious(from_end);
+  const bool moved = forwards ? card->focusNext(from_edge) : card->focusPrevious(from_edge);
   if (self.isValid() && isScrollingMenu()) scrollFocusedItemIntoView();
   return moved;
 }

@@ -621,6 +621,7 @@ class KrStack : public KrObject {
   // Input's steps: whether the stack takes input at all, the editing keys,
   // the card navigation by arrows, mnemonics and the menu scrolling.
   bool takesInput() const;
+  bool moveFocus(bool forwards, bool from_edge);
   bool editingKeyDown(uint32_t key);
   bool arrowKeyDown(uint32_t key);
   bool mnemonicKeyDown(uint32_t key);
