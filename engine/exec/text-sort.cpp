@@ -1,10 +1,12 @@
 // Sorting the lines or items of a text: the text is split at the
 // context's delimiter, each piece keyed once (by itself or by the "by"
-// expression with "each" set to it), the pairs sorted stably, and the
-// pieces joined again with the delimiter.
+// expression with "each" set to it, the piece itself standing in where the
+// expression fails), the pairs sorted stably, and the pieces joined again
+// with the delimiter.
 #include <vector>
 
 #include "engine/exec/text-sort.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/exec-context.h"
@@ -40,6 +42,21 @@ bool EndsWith(__KrString *text, __KrString *delimiter) {
   return KrStringIsEqualTo(tail.get(), delimiter, kKrStringOptionCompareExact);
 }
 
+// The key of a piece: of the "by" expression's value, or of the piece
+// itself when there is no expression or it fails for this piece.
+void AddKey(KrExecContext &context, Pairs &x_pairs, uint32_t sort_type, __KrValue *item, KrExpression *by) {
+  KrAutoValue<> source;
+  if (by != nullptr) {
+    KrErrorLock += 1;
+    if (KrEachVariable != nullptr && !KrEachVariable->setValue(item)) KrErrorReset();
+    if (!context.evalExprAsValue(by, 0, source.out())) source.reset(KrValueRetain(item));
+    KrErrorLock -= 1;
+    context.setStatus(kKrExecStatusNormal);
+  }
+  context.computeSortKey(x_pairs.get(), x_pairs.count(), sort_type, by != nullptr ? source.get() : item, nullptr);
+  x_pairs.get()[x_pairs.count() - 1].item = item;
+}
+
 bool Fail(KrExecContext &context) {
   KrErrorReset();
   context.throwError(kKrExecErrorSortFailed);
@@ -68,8 +85,7 @@ bool KrTextExecSortContainer(KrExecContext &context, __KrString *text, uint32_t 
   Pairs pairs(count + 1);
   for (uint32_t index = 0; index < count + (empty_last_item ? 1 : 0); ++index) {
     __KrValue *item = index < count ? KrProperListFetchElementAtIndex(pieces.get(), index) : kKrEmptyString;
-    context.computeSortKey(pairs.get(), pairs.count(), sort_type, item, by);
-    pairs.get()[pairs.count() - 1].item = item;
+    AddKey(context, pairs, sort_type, item, by);
   }
   KrStringsSortItems(pairs.get(), pairs.count(), !ascending, sort_type, context.getStringOptions());
 

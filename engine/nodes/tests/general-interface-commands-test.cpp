@@ -176,6 +176,9 @@ TEST_F(GeneralInterfaceCommandsTest, SortingAContainerPutsItsSortedTextBack) {
                       "    case \"by\"\n"
                       "      sort lines of pText numeric by 0 - each\n"
                       "      break\n"
+                      "    case \"failing by\"\n"
+                      "      sort pText numeric by 100 / (each - 7)\n"
+                      "      break\n"
                       "  end switch\n"
                       "  return pText\n"
                       "end sorted\n"))
@@ -203,6 +206,8 @@ TEST_F(GeneralInterfaceCommandsTest, SortingAContainerPutsItsSortedTextBack) {
       // Bytes: capitals before small letters.
       {"binary", "a\nB\nb\nA", "A\nB\na\nb"},
       {"by", "1\n3\n2", "3\n2\n1"},
+      // Where the key cannot be evaluated the line is its own key.
+      {"failing by", "7\n5\n9", "5\n7\n9"},
   };
   for (const Case &test : kCases)
     EXPECT_EQ(value("sorted", {test.text, test.how}), test.sorted) << test.how << ": " << test.text;
