@@ -272,6 +272,11 @@ TEST_F(GeneralInterfaceCommandsTest, AMenuItemWithoutAScriptSaysSoInTheResult) {
   std::string result;
   EXPECT_EQ(call("menu", {"Fly Away"}, false, &result), kKrExecStatusNormal) << execErrors();
   EXPECT_EQ(result, "doMenu \"Fly Away\" not implemented");
+  // A built-in item, in any case, runs its script instead.
+  testing::internal::CaptureStderr();
+  call("menu", {"BACK"}, false, &result);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result.find("not implemented"), std::string::npos) << result;
 }
 
 TEST_F(GeneralInterfaceCommandsTest, ResetPaintPutsThePaintSettingsBack) {
