@@ -47,7 +47,7 @@ KrObject *KrDispatch::eventTarget(KrStack *window_stack) {
 void KrDispatch::configure(KrWindow window) {
   KrStack *stack = findStackByWindow(window);
   if (stack == nullptr) return;
-  stack->syncWindowRect();
+  stack->syncWindowRect(true);
   if (KrTheRedrawHooks.force_unlock_screen != nullptr) KrTheRedrawHooks.force_unlock_screen();
   if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
 }

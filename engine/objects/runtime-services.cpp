@@ -90,8 +90,12 @@ class ObjectModelServices final : public KrObjectServices {
   void setMouseStack(KrObject *stack) override { m_mouse_stack.setObject(stack); }
   KrObject *getClickStack() override { return m_click_stack.getObject(); }
   void setClickStack(KrObject *stack) override { m_click_stack.setObject(stack); }
-  void windowToStackPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) override {}
-  void stackToWindowPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) override {}
+  void windowToStackPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) override {
+    if (stack->getType() == kKrObjectTypeStack) static_cast<KrStack *>(stack)->windowToStackPoint(x_x, x_y);
+  }
+  void stackToWindowPoint(KrObject *stack, int16_t &x_x, int16_t &x_y) override {
+    if (stack->getType() == kKrObjectTypeStack) static_cast<KrStack *>(stack)->stackToWindowPoint(x_x, x_y);
+  }
 
   bool createParameter(__KrValue *value, KrParameter *next, KrParameter *&r_parameter) override {
     KrParameter *parameter = new (std::nothrow) KrParameter;

@@ -58,11 +58,12 @@ KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *
   return status;
 }
 
-// A stack formatted for printing measures its text with the printer's
-// metrics whatever its parent's font says; others follow the object rule.
+// A stack formatted for printing, or scaled full screen, measures its text
+// with the printer's metrics whatever its parent's font says; others follow
+// the object rule.
 // Then the card shown and the open substacks follow the stack's font.
 bool KrStack::recomputeFonts(KrFont *parent_font, bool force) {
-  if (!getFlag(kKrStackFlagFormatForPrinting) && !KrObject::recomputeFonts(parent_font, force)) return false;
+  if (!usesIdealLayout() && !KrObject::recomputeFonts(parent_font, force)) return false;
   KrCard *card = shownCard();
   if (isOpen() && card != nullptr) card->recomputeFonts(m_font, force);
   if (KrStack *stack = m_substacks) {

@@ -253,10 +253,10 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
   updateControlLayers();
   if (KrTheScreen != nullptr && m_window != nullptr) {
     KrTheScreen->openWindow(m_window, mode > kKrStackModeSheet);
-    if (getExtraFlag(kKrStackStateMoved)) syncWindowRect();
+    if (getExtraFlag(kKrStackStateMoved)) syncWindowRect(false);
     if (mode <= kKrStackModeSheet) {
       KrTheScreen->activateWindow(m_window);
-      syncWindowRect();
+      syncWindowRect(false);
     }
   }
   KrOpenStacks.stackChanged(this);
@@ -493,7 +493,11 @@ uint32_t KrStack::close() {
     return 0;
   }
   setIconic(false);
-  if (KrStackGetMouseStack() == this) KrTheObjectServices->setMouseStack(nullptr);
+  if (KrStackGetMouseStack() == this) {
+    // The pointer leaves whatever link it was over with the card.
+    KrLinkHoverCount = 0;
+    KrTheObjectServices->setMouseStack(nullptr);
+  }
   if (KrTheObjectServices != nullptr && KrTheObjectServices->getClickStack() == this)
     KrTheObjectServices->setClickStack(nullptr);
   KrOpenStacks.remove(this);
@@ -541,14 +545,20 @@ void KrStack::applyRect(KrRectangle rectangle) {
     } else {
       applyWindowRect();
     }
+  } else if (!isOpen()) {
+    m_requested_rect = rectangle;
+    updateView(false);
   }
   if (shownCard() != nullptr) updateCardSize(old.width, int32_t(old.height) + m_v_scroll);
 }
 
-// The stack's rectangle goes to the window.
+// The stack's rectangle goes to the view, which gives the window its
+// rectangle; the stack takes the one the view lays it out at.
 void KrStack::applyWindowRect() {
   setExtraFlag(false, kKrStackStateReshapePending);
-  if (m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->setWindowRect(m_window, m_rectangle);
+  const KrRectangle old = m_rectangle;
+  m_rectangle = setRequestedRect(m_rectangle);
+  if (m_rectangle.width != old.width || m_rectangle.height != old.height) resizeCurrentCard();
 }
 
 KrRectangle KrStack::getCardRect() const {
@@ -582,40 +592,34 @@ KrExecStatus KrStack::updateCardSize(uint16_t old_width, int32_t old_height) {
 namespace {
 
 bool SyncAttached(KrStack *stack, void *data) {
-  stack->syncFromWindowGeometry(true);
+  stack->syncWindowRect(true);
   return true;
 }
 
 }  // namespace
 
-bool KrStack::syncFromWindowGeometry(bool report) {
-  if (ScreenLocked() || getExtraFlag(kKrStackStateIgnoreGeometry) || !isOpen() || m_window == nullptr ||
-      KrTheScreen == nullptr)
-    return false;
-  KrRectangle reported;
-  if (!KrTheScreen->getWindowGeometry(m_window, reported)) return false;
+// The view settled on a new stack rectangle for the window: a new size
+// resizes the card, a new place (with notify) is reported.
+bool KrStack::applyStackRectFromWindow(KrRectangle laid_out, bool notify) {
   bool changed = false;
   KrObjectHandleOf<KrStack> self(this);
-  if (reported.width != 0 && reported.height != 0 &&
-      (reported.width != m_rectangle.width || reported.height != m_rectangle.height)) {
+  if (laid_out.width != m_rectangle.width || laid_out.height != m_rectangle.height) {
     const uint16_t old_width = m_rectangle.width;
     const int32_t old_height = int32_t(m_rectangle.height) + m_v_scroll;
-    m_rectangle.width = reported.width;
-    m_rectangle.height = reported.height;
+    m_rectangle.width = laid_out.width;
+    m_rectangle.height = laid_out.height;
     changed = true;
     updateCardSize(old_width, old_height);
     if (!self.isValid()) return true;
   }
-  const bool no_move = (reported.x == -1 && reported.y == -1) ||
-                       (reported.x == m_rectangle.x && reported.y == m_rectangle.y);
-  if (!no_move) {
-    m_rectangle.x = reported.x;
-    m_rectangle.y = reported.y;
+  if (laid_out.x != m_rectangle.x || laid_out.y != m_rectangle.y) {
+    m_rectangle.x = laid_out.x;
+    m_rectangle.y = laid_out.y;
     changed = true;
-    if (report) {
+    if (notify) {
       setExtraFlag(true, kKrStackStateMoved);
       noteChange(kKrPropertyRect);
-      if (KrCard *card = shownCard()) card->messageWithTwoIntegers(KrNameMoveStack, reported.x, reported.y);
+      if (KrCard *card = shownCard()) card->messageWithTwoIntegers(KrNameMoveStack, laid_out.x, laid_out.y);
       if (!self.isValid()) return true;
     }
   }
@@ -721,8 +725,10 @@ void KrStack::uniconify() {
 
 bool KrStack::ensureWindow() {
   if (m_window != nullptr) return true;
+  if (m_requested_rect.width == 0 || m_requested_rect.height == 0) m_requested_rect = m_rectangle;
+  updateView(false);
   if (KrTheScreen == nullptr ||
-      !KrTheScreen->createWindow(this, m_rectangle, m_mode > kKrStackModeSheet, m_window) || m_window == nullptr) {
+      !KrTheScreen->createWindow(this, m_window_rect, m_mode > kKrStackModeSheet, m_window) || m_window == nullptr) {
     m_window = nullptr;
     return false;
   }
@@ -757,10 +763,14 @@ void KrStack::reopenWindow() {
   destroyWindow();
   setWindowTitleText(kKrEmptyString);
   if (getStyle() != 0) m_mode = getStyle() + 2;
-  m_font_refresh_pending = 0;
+  updateView(false);
+  if (m_font_refresh_pending != 0) {
+    m_font_refresh_pending = 0;
+    applyIdealLayoutChange();
+  }
   LockScreen();
   if (ensureWindow() && KrTheScreen != nullptr) KrTheScreen->syncWindow(m_window, this);
-  syncFromWindowGeometry(true);
+  syncWindowRect(true);
   UnlockScreen();
   invalidateTitle();
   if (visible) showWindow(m_mode > kKrStackModeSheet);
@@ -827,6 +837,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
 void KrStack::applyPendingUpdates() {
   freeEffectSnapshot();
   if (getExtraFlag(kKrStackStateTitleChanged)) updateTitle();
+  applyPendingViewUpdates();
   if (m_window != nullptr && m_blend_level != m_window_opacity) {
     m_window_opacity = m_blend_level;
     if (KrTheScreen != nullptr) KrTheScreen->setWindowOpacity(m_window, uint8_t(uint32_t(m_blend_level) * 255 / 100));
@@ -845,23 +856,15 @@ void KrStack::setWindowMask(KrStackWindowMask *mask) {
 void KrStack::updateControlLayers() {
   if (!isOpen() || !getFlag(kKrObjectFlagVisible) || shownCard() == nullptr) return;
   if (KrTheStackHooks.reset_layers != nullptr) KrTheStackHooks.reset_layers(this);
-  invalidateRect({0, Clamp16(m_v_scroll), m_rectangle.width, m_rectangle.height});
+  invalidateRect(getVisibleRect());
 }
 
 void KrStack::invalidateRect(KrRectangle rectangle) {
   if (!isOpen() || !getFlag(kKrObjectFlagVisible) || shownCard() == nullptr) return;
-  int32_t left = rectangle.x;
-  int32_t top = int32_t(rectangle.y) - m_v_scroll;
-  int32_t right = left + rectangle.width;
-  int32_t bottom = top + rectangle.height;
-  // The window's visible area.
-  if (left < 0) left = 0;
-  if (top < 0) top = 0;
-  if (right > m_rectangle.width) right = m_rectangle.width;
-  if (bottom > m_rectangle.height) bottom = m_rectangle.height;
-  if (right <= left || bottom <= top) return;
-  if (KrTheStackHooks.add_dirty_rect != nullptr)
-    KrTheStackHooks.add_dirty_rect(this, {Clamp16(left), Clamp16(top), ClampSize(right - left), ClampSize(bottom - top)});
+  KrRectangle shown = KrRectangleTransform(rectangle, getScrollTransform());
+  shown = KrRectIntersect(shown, m_visible_rect);
+  if (shown.width == 0 || shown.height == 0) return;
+  addDirtyRect(KrRectangleTransform(shown, m_view_transform));
 }
 
 void KrStack::freeEffectSnapshot() {}

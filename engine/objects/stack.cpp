@@ -96,6 +96,7 @@ KrStack::KrStack(const KrStack &other)
   const int32_t height = int32_t(m_rectangle.height) + other.m_v_scroll;
   m_rectangle.height = uint16_t(height < 0 ? 0 : height > UINT16_MAX ? UINT16_MAX : height);
   if (KrNameIsEmpty(m_name)) nameCopy();
+  copyView(other);
   copyStackFiles(other);
   copyLinkColors(other);
   cloneChildren(other);
@@ -182,6 +183,7 @@ KrStack::~KrStack() {
   KrValueRelease(m_menubar);
   KrValueRelease(m_document_filename);
   delete m_external_handlers;
+  freeViewResources();
   if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted) && KrTheScreen != nullptr)
     KrTheScreen->destroyWindow(m_window);
   m_window = nullptr;
@@ -468,9 +470,6 @@ bool KrStack::lockShape(KrObjectShape &r_shape) {
   return true;
 }
 
-// Without a window the stack's own rectangle is what it covers.
-KrRectangle KrStack::getEffectiveRect(bool effective) { return m_rectangle; }
-
 uint32_t KrStack::getThemeControlType() {
   const uint32_t type = KrObject::getThemeControlType();
   return type != 0 ? type : 21;
@@ -494,13 +493,4 @@ void KrStack::attachNativeLayer() {
 
 void KrStack::detachNativeLayer() {
   if (KrCard *card = shownCard()) card->detachNativeLayer();
-}
-
-void KrStack::syncWindowRect() {}
-
-void KrStack::windowToStackPoint(int16_t &x_x, int16_t &x_y) {}
-
-void KrStack::clearStandardCursor() {
-  for (KrCursor *cursor : KrCursors)
-    if (cursor != nullptr && cursor == m_cursor) m_cursor = nullptr;
 }

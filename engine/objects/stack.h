@@ -23,6 +23,10 @@ class KrObjectIdCache;
 struct KrStackWindowMask;
 struct KrStackSnapshot;
 struct KrStackWindowRegistration;
+struct KrTileCache;
+struct KrGContext;
+struct KrGImage;
+struct KrGRegion;
 
 // Bits of the object flags word with a stack meaning.
 enum : uint32_t {
@@ -59,6 +63,8 @@ enum : uint32_t {
   kKrStackStateFocused = 0x10,
   // The window was placed; the next openWindow leaves its position alone.
   kKrStackStateMoved = 0x2000,
+  // The stack is not drawn while set.
+  kKrStackStateDrawingHeld = 0x80000,
   kKrStackStateOpening = 0x8000,
   kKrStackStateSuspended = 0x10000,
   kKrStackStateMarkedCardsOnly = 0x20000,
@@ -477,10 +483,6 @@ class KrStack : public KrObject {
   __KrString *getWindowTitle() const { return m_window_title; }
   // The window made again after a change of style or decorations.
   void reopenWindow();
-  // The platform reports the window's rectangle: a new size resizes the
-  // card ("resizeStack"), a new place (with report) sends "moveStack".
-  // True when anything changed.
-  bool syncFromWindowGeometry(bool report);
   KrExecStatus updateCardSize(uint16_t old_width, int32_t old_height);
   void iconify();
   void uniconify();
@@ -560,16 +562,128 @@ class KrStack : public KrObject {
   virtual KrCard *getCurrentCard();
   virtual KrCard *getCardById(uint32_t id);
   virtual KrWindow getWindowIfOpen() { return m_window; }
-  // The tool in effect for an object of the stack.
-  virtual uint32_t getTool(KrObject *object) { return KrCurrentTool; }
-  virtual void resetCursor(bool force) {}
+
+  // The view (stack-view.cpp): how the stack's rectangle becomes its
+  // window's, scaled by the scale factor and, full screen, fitted to the
+  // display in the full-screen mode. The requested rectangle is the one
+  // last asked for, in screen points; the stack rectangle the one the view
+  // lays the stack out at; the window rectangle the window's on the screen.
+  // The visible rectangle is the part of the stack (stack coordinates) the
+  // window shows, and the view transform maps stack to window coordinates.
+  KrRectangle setRequestedRect(KrRectangle rectangle);
+  KrRectangle getRequestedRect() const { return m_requested_rect; }
+  KrRectangle getStackRect() const { return m_stack_rect; }
+  KrRectangle getViewVisibleRect() const { return m_visible_rect; }
+  KrRectangle getWindowRect() const { return m_window_rect; }
+  KrGAffineTransform getViewTransform() const { return m_view_transform; }
+  // A translation by the window's place on the screen.
+  KrGAffineTransform getWindowOriginTransform() const;
+  // Lays the view out for the requested rectangle: the stack rectangle
+  // (r_stack), the window rectangle (r_window) and the view transform.
+  void computeView(KrRectangle requested, KrRectangle &r_stack, KrRectangle &r_window,
+                   KrGAffineTransform &r_transform);
+  // The view again from the requested rectangle; with the display
+  // constraint the window is kept on its display.
+  void updateView(bool constrain_to_display);
+  // The full-screen setting, or a screen that shows nothing else.
+  bool isEffectiveFullscreen() const;
+  // formatForPrinting, or full screen in a mode that scales: the stack is
+  // laid out with the fonts' ideal metrics.
+  bool usesIdealLayout() const;
+  void setFullscreen(bool on);
+  void setFullscreenModeValue(uint32_t mode);
+  uint32_t getFullscreenMode() const { return m_fullscreen_mode; }
+  float getScaleFactor() const { return m_scale_factor; }
+  void setScaleFactor(float factor);
+  // Device pixels per window point of the window's display.
+  float getPixelScale() const { return m_pixel_scale; }
+  void setPixelScale(float scale);
+  // The platform moved or resized the window: its rectangle comes back
+  // into the view and the stack (the card is resized, "resizeStack"; with
+  // notify a move sends "moveStack"). True when anything changed.
+  bool syncWindowRect(bool notify);
+  // A new window rectangle, given to the platform now or, while the screen
+  // is locked, at the next update pass.
+  void setWindowRect(KrRectangle rectangle);
+  void applyPendingReshape();
+  // A rectangle of the window (window coordinates) to draw again, within
+  // the part that shows the stack; the update pass hands the collected
+  // region to the window.
+  void addDirtyRect(KrRectangle rectangle);
+  void applyPendingViewUpdates();
+  // Draws the window's dirty rectangle (window coordinates) into the
+  // context through the view transform; full screen the margins the stack
+  // does not cover are black.
+  void renderToContext(KrGContext *context, KrRectangle dirty);
+
+  // Accelerated rendering: the stack's tile cache, made and driven through
+  // the rendering layer's stack hooks. Compositor types as the
+  // compositorType property names them; only none and Software exist.
+  void setAcceleratedRendering(bool on);
+  // False, changing nothing, for a type that is not supported (the
+  // property raises execution error 746).
+  bool setCompositorType(uint32_t type);
+  uint32_t getCompositorType() const;
+  uint32_t getCompositorTileSize() const;
+  uint32_t getCompositorCacheLimit() const;
+  // A size that is not valid is refused (false) and changes nothing.
+  bool setCompositorTileSize(uint32_t size);
+  void setCompositorCacheLimit(uint32_t limit);
+  // A power of two from 16 to 256.
+  static bool isValidTileSize(uint32_t size);
+  bool hasTileCache() const { return m_tile_cache != nullptr; }
+  // The card's layers and the black base layer below them.
+  void buildTileCacheScene();
+  uint32_t getBaseLayerId() const { return m_base_layer_id; }
+  // The cache's pixels of a rectangle in stack coordinates; false without
+  // a cache.
+  bool snapshotFromTileCache(KrRectangle rectangle, KrGImage *&r_image);
+  // The cache builds its layers again.
+  void flushCompositor();
+
+  // Coordinates (stack-coordinates.cpp). Stack coordinates are card
+  // coordinates; the window shows them scrolled up by vScroll and through
+  // the view transform; the screen adds the window's place.
+  KrGAffineTransform getScrollTransform() const;
+  KrGAffineTransform getStackToWindowTransform() const;
+  // Stack coordinates to device pixels.
+  KrGAffineTransform getDeviceTransform() const;
+  KrGAffineTransform getStackToScreenTransform() const;
+  float getDeviceScale() const;
+  // The part of the card the window shows, in stack coordinates.
+  KrRectangle getVisibleRect() const;
+  // A resizable stack's rectangle cut to the maximum size.
+  KrRectangle constrainToMaxSize(KrRectangle rectangle) const;
+  // Points convert in place; a result beyond 16 bits is clamped.
+  void stackToWindowPoint(int16_t &x_x, int16_t &x_y) const;
+  void windowToStackPoint(int16_t &x_x, int16_t &x_y) const;
+  void stackToScreenPoint(int16_t &x_x, int16_t &x_y) const;
+  void screenToStackPoint(int16_t &x_x, int16_t &x_y) const;
+  KrRectangle rectToScreen(KrRectangle rectangle) const;
+  // The window's rectangle taken into stack coordinates; the stack's own
+  // rectangle without a window.
+  KrRectangle getWindowRectInStack() const;
+  // A point of one stack as the same screen point in another.
+  static void convertPointToStack(const KrStack *from, const KrStack *to, int16_t &x_x, int16_t &x_y);
+
+  // Tool and cursor (stack-cursor.cpp).
+  // The tool in effect for an object of the stack: only a top-level
+  // editable stack has another than browse, and the pointer tool only over
+  // an object that can be selected; help always stays.
+  virtual uint32_t getTool(KrObject *object);
+  // The cursor of the tool in effect.
+  KrCursor *getToolCursor();
+  // Shows the cursor on the window, unless the busy cursor or the script's
+  // cursor wins; only a change is pushed, unless forced.
+  void setCursor(KrCursor *cursor, bool force);
+  virtual void resetCursor(bool force);
+  // A link of a text field came under the pointer, or left it.
+  void beginLinkHover();
+  void endLinkHover();
   // Forgets the cursor last pushed to the window when it is one of the
   // screen's standard cursors, which the screen has just reloaded.
   void clearStandardCursor();
-  // The window's rectangle taken into the stack, and a point of the window
-  // in stack coordinates.
-  void syncWindowRect();
-  void windowToStackPoint(int16_t &x_x, int16_t &x_y);
+  KrCursor *getShownCursor() const { return m_cursor; }
 
   // The new-stack command: a copy of this stack as a new main stack, placed
   // beside the default stack, that hears "newStack".
@@ -709,6 +823,84 @@ class KrStack : public KrObject {
   __KrString *m_document_filename;
   int32_t m_show_invisibles = 0;
   uint8_t m_cursor_taken_over = 0;
+
+  // The view's fields (stack-view.cpp).
+  void copyView(const KrStack &other);
+  void freeViewResources();
+  // The window rectangle the platform reports, its missing parts taken
+  // from the one the view last gave it.
+  bool readWindowRect(KrRectangle &r_rectangle);
+  // The card's resize and the move report after the view settled on a new
+  // stack rectangle.
+  bool applyStackRectFromWindow(KrRectangle laid_out, bool notify);
+  void resizeTileCacheViewport();
+  void destroyTileCache();
+  bool ensureTileCache(uint32_t cache_limit);
+  void refreshLayersWhenFullscreen();
+  void applyIdealLayoutChange();
+  uint8_t m_view_fullscreen = 0;
+  uint32_t m_fullscreen_mode = 1;
+  KrRectangle m_requested_rect = {0, 0, 0, 0};
+  KrRectangle m_stack_rect = {0, 0, 0, 0};
+  KrRectangle m_window_rect = {0, 0, 0, 0};
+  KrRectangle m_visible_rect = {0, 0, 0, 0};
+  // A redraw region waits for the update pass; the window rectangle still
+  // has to go to the platform (the view's own, apart from the reshape state
+  // bit, which reopens the stack).
+  uint8_t m_dirty_pending = 0;
+  uint8_t m_reshape_pending = 0;
+  KrGAffineTransform m_view_transform = {1, 0, 0, 1, 0, 0};
+  KrTileCache *m_tile_cache = nullptr;
+  uint32_t m_base_layer_id = 0;
+  KrGRegion *m_dirty_region = nullptr;
+  float m_scale_factor = 1.0f;
+  float m_pixel_scale = 1.0f;
+};
+
+// The compositor types, as the compositorType property names them.
+enum KrStackCompositorType : uint32_t {
+  kKrStackCompositorNone = 0,
+  kKrStackCompositorSoftware = 1,
+  kKrStackCompositorCoreGraphics = 2,
+  kKrStackCompositorOpenGL = 3,
+  kKrStackCompositorStaticOpenGL = 4,
+  kKrStackCompositorDynamicOpenGL = 5,
+};
+
+// The full-screen modes, as the fullscreenMode property names them.
+enum KrStackFullscreenMode : uint32_t {
+  kKrStackFullscreenModeNone = 1,
+  kKrStackFullscreenModeExactFit = 2,
+  kKrStackFullscreenModeLetterbox = 3,
+  kKrStackFullscreenModeNoBorder = 4,
+  kKrStackFullscreenModeNoScale = 5,
+  kKrStackFullscreenModeShowAll = 6,
+};
+// The name of a mode ("" for none), null for a value that is none; the
+// mode of a name, matched caselessly, false for a name that is none.
+const char *KrStackFullscreenModeToString(uint32_t mode);
+bool KrStackFullscreenModeFromString(__KrString *name, uint32_t &r_mode);
+// The transform that fits a stack of the size into the window in the
+// mode; the identity for mode 1, an unknown mode, or a stack without area.
+KrGAffineTransform KrStackComputeFullscreenTransform(uint32_t mode, float width, float height, KrRectangle window);
+// The integer rectangle bounding the rectangle's transformed corners,
+// clamped to 16 bits.
+KrRectangle KrRectangleTransform(KrRectangle rectangle, KrGAffineTransform transform);
+
+// Standard cursors the tools show.
+enum : uint32_t {
+  kKrCursorArrow = 1,
+  kKrCursorBrush = 2,
+  kKrCursorSpray = 3,
+  kKrCursorEraser = 4,
+  kKrCursorBucket = 5,
+  kKrCursorBrowse = 8,
+  kKrCursorLink = 9,
+  kKrCursorPencil = 11,
+  kKrCursorDropper = 12,
+  kKrCursorCross = 13,
+  kKrCursorBusy = 14,
+  kKrCursorHelp = 15,
 };
 
 // The visit option that walks a stack as a family: each card with its
@@ -725,8 +917,31 @@ struct KrStackHooks {
   // The stack's cached tiles and its controls' computed layers go, after
   // a change of what the window shows.
   void (*reset_layers)(KrStack *stack);
-  // A rectangle of the window, in window coordinates, to draw again.
-  void (*add_dirty_rect)(KrStack *stack, KrRectangle rectangle);
+
+  // The view's drawing and its tile cache.
+  // Draws the stack's area (stack coordinates) into a graphics-library
+  // context set up for stack coordinates without the scroll.
+  void (*render_to_gcontext)(KrStack *stack, KrGContext *context, KrRectangle area);
+  bool (*tile_cache_create)(uint32_t tile_size, uint32_t cache_limit, KrTileCache *&r_cache);
+  void (*tile_cache_destroy)(KrTileCache *cache);
+  bool (*tile_cache_is_type_supported)(uint32_t type);
+  // The setters answer false, changing nothing, for a value not valid.
+  bool (*tile_cache_set_type)(KrTileCache *cache, uint32_t type);
+  uint32_t (*tile_cache_get_type)(const KrTileCache *cache);
+  bool (*tile_cache_set_tile_size)(KrTileCache *cache, uint32_t size);
+  uint32_t (*tile_cache_get_tile_size)(const KrTileCache *cache);
+  void (*tile_cache_set_cache_limit)(KrTileCache *cache, uint32_t limit);
+  uint32_t (*tile_cache_get_cache_limit)(const KrTileCache *cache);
+  // In device pixels.
+  void (*tile_cache_set_viewport)(KrTileCache *cache, KrRectangle viewport);
+  // Drops every tile and layer the cache holds.
+  void (*tile_cache_reset)(KrTileCache *cache);
+  // A new scene: the card's layers, then the stack's opaque black base
+  // layer below them, whose id (the last one given, 0 for a new layer) it
+  // answers.
+  uint32_t (*tile_cache_build_scene)(KrStack *stack, KrTileCache *cache, uint32_t base_layer_id);
+  // The cache's pixels of an area in device pixels.
+  bool (*tile_cache_snapshot)(KrTileCache *cache, KrRectangle area, KrGImage *&r_image);
 };
 extern KrStackHooks KrTheStackHooks;
 

@@ -310,10 +310,10 @@ void KrTileCacheDeactivate(KrTileCache *cache) {
   cache->flags &= ~kKrTileCacheValid;
 }
 
-bool KrTileCacheIsValidCompositorType(uint32_t type) { return type < 2; }
+bool KrTileCacheIsTypeSupported(uint32_t type) { return type < 2; }
 
 bool KrTileCacheSetCompositor(KrTileCache *cache, uint32_t type) {
-  if (!KrTileCacheIsValidCompositorType(type)) return false;
+  if (!KrTileCacheIsTypeSupported(type)) return false;
   KrTileCacheFlush(cache);
   cache->compositor_type = type;
   InstallCompositor(cache);

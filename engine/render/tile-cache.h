@@ -74,7 +74,7 @@ void KrTileCacheDeactivate(KrTileCache *cache);
 // Answers false and changes nothing for a type that is not valid.
 bool KrTileCacheSetCompositor(KrTileCache *cache, uint32_t type);
 uint32_t KrTileCacheGetCompositor(const KrTileCache *cache);
-bool KrTileCacheIsValidCompositorType(uint32_t type);
+bool KrTileCacheIsTypeSupported(uint32_t type);
 // Hands the cache a compositor of the caller's (the Windows layer's, or a
 // test's stand-in) in place of the one its type installs.
 void KrTileCacheUseCompositor(KrTileCache *cache, const KrTileCacheCompositor &compositor);

@@ -89,6 +89,9 @@ void KrScreen::platformQueryMouse(int16_t &r_x, int16_t &r_y) {
 void KrScreen::platformSetMouse(int16_t x, int16_t y) {}
 bool KrScreen::getNativeDisplay(void *&r_display) { return false; }
 bool KrScreen::isFullScreenOnly() { return false; }
+KrDisplayArea KrScreen::getFullScreenRect(const KrDisplayInfo &display) { return display.viewport; }
+void KrScreen::setCursor(KrWindow window, KrCursor *cursor) {}
+void KrScreen::invalidateWindowRegion(KrWindow window, const KrGRegion *region) {}
 void KrScreen::openWindow(KrWindow window, bool popup) {}
 void KrScreen::closeWindow(KrWindow window) {}
 void KrScreen::destroyWindow(KrWindow window) {}

@@ -12,8 +12,10 @@
 #include "engine/runtime/object-services.h"
 #include "foundation/foundation.h"
 
+class KrCursor;
 class KrObject;
 class KrObjectProxy;
+struct KrGRegion;
 class KrParameter;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
@@ -117,6 +119,12 @@ class KrScreen {
   virtual void platformSetMouse(int16_t x, int16_t y);
   virtual bool getNativeDisplay(void *&r_display);
   virtual bool isFullScreenOnly();
+  // The area a full-screen window takes on the display: its whole area.
+  virtual KrDisplayArea getFullScreenRect(const KrDisplayInfo &display);
+  // Shows the cursor over the window.
+  virtual void setCursor(KrWindow window, KrCursor *cursor);
+  // Has the window draw the region (window coordinates) again.
+  virtual void invalidateWindowRegion(KrWindow window, const KrGRegion *region);
   virtual void openWindow(KrWindow window, bool popup);
   virtual void closeWindow(KrWindow window);
   virtual void destroyWindow(KrWindow window);

@@ -12,6 +12,7 @@
 #include "engine/objects/script-services.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/stack-drawing.h"
+#include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "engine/script/runtime-services.h"
@@ -24,6 +25,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrObjectsInstallScriptServices();
   KrRenderInstallControlDrawing();
   KrRenderInstallStackDrawing();
+  KrRenderInstallStackView();
   KrNodesInstall();
   KrModeInstall();
   KrModeInstallConsole();

@@ -75,6 +75,11 @@ class ControlTest : public KrScriptedTreeTest {
  protected:
   void SetUp() override {
     KrScriptedTreeTest::SetUp();
+    // The tools other than browse work in an editable stack only.
+    root->setFlag(true, kKrDispatchFlagEditingAllowed);
+    KrTheDispatcher = root;
+    stack->openWindow(stack->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0);
+    KrTheDispatcher = nullptr;
     first = add<KrButton>("A", card);
     first->setRectangle({10, 10, 100, 20});
     second = add<KrButton>("B", card);

@@ -158,7 +158,7 @@ TEST_F(KrStackWindowOpenTest, WindowGeometryReportsResizeAndMoveTheStack) {
   for (const auto &test : cases) {
     s_log.clear();
     windows.geometry = test.reported;
-    EXPECT_EQ(app->syncFromWindowGeometry(true), test.changes);
+    EXPECT_EQ(app->syncWindowRect(true), test.changes);
     EXPECT_EQ(log(), test.messages);
   }
   const KrRectangle now = app->getRectangle();

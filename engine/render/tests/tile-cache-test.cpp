@@ -35,7 +35,7 @@ TEST_F(TileCacheStoreTest, TileSizesArePowersOfTwoFrom16To256) {
 }
 
 TEST_F(TileCacheStoreTest, OnlyTheNoneAndSoftwareCompositorsAreAccepted) {
-  for (uint32_t type = 0; type < 7; ++type) EXPECT_EQ(KrTileCacheIsValidCompositorType(type), type < 2) << type;
+  for (uint32_t type = 0; type < 7; ++type) EXPECT_EQ(KrTileCacheIsTypeSupported(type), type < 2) << type;
   ASSERT_TRUE(KrTileCacheCreate(16, 1 << 20, cache));
   KrTileCacheSetViewport(cache, {0, 0, 32, 16});
   EXPECT_TRUE(KrTileCacheSetCompositor(cache, kKrTileCacheCompositorSoftware));
