@@ -57,6 +57,12 @@ TEST_F(StackInputTest, AResumeHandlerThatFocusesAnotherStackEndsTheFocusIn) {
 // Idle is scheduled when the stack gets the focus, repeats under the browse
 // tool and stops under any other.
 TEST_F(StackInputTest, IdleRepeatsUnderTheBrowseToolOnly) {
+  // Only an editable stack has a tool other than browse.
+  root->setFlag(true, kKrDispatchFlagEditingAllowed);
+  KrTheDispatcher = root;
+  stack->openWindow(stack->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0);
+  KrTheDispatcher = nullptr;
+  s_log.clear();
   setScript(stack, "on idle\n  note \"idle\"\nend idle\n");
   stack->setExtraFlag(false, kKrStackStateFocused);
   stack->focusIn();
