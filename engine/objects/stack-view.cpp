@@ -366,6 +366,15 @@ void KrStack::applyPendingViewUpdates() {
   }
 }
 
+// Without memory for the mapped copy the redraw is lost, not the stack.
+void KrStack::invalidateRegion(const KrGRegion *region) {
+  if (m_window == nullptr || KrTheScreen == nullptr || KrGRegionIsEmpty(region)) return;
+  KrGRegion *mapped = nullptr;
+  if (!KrGRegionCopyWithTransform(region, getStackToWindowTransform(), mapped)) return;
+  KrTheScreen->invalidateWindowRegion(m_window, mapped);
+  KrGRegionDestroy(mapped);
+}
+
 void KrStack::renderToContext(KrGContext *context, KrRectangle dirty) {
   if (getExtraFlag(kKrStackStateDrawingHeld)) return;
   const KrRectangle area = KrRectangleTransform(dirty, KrGAffineTransformInvert(m_view_transform));

@@ -611,6 +611,8 @@ class KrStack : public KrObject {
   // region to the window.
   void addDirtyRect(KrRectangle rectangle);
   void applyPendingViewUpdates();
+  // A region in stack coordinates for the window to draw again at once.
+  void invalidateRegion(const KrGRegion *region);
   // Draws the window's dirty rectangle (window coordinates) into the
   // context through the view transform; full screen the margins the stack
   // does not cover are black.

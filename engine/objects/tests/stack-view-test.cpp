@@ -191,6 +191,21 @@ TEST_F(KrStackViewTest, DirtyRectanglesAreCutToTheStacksAreaAndHandedToTheWindow
   EXPECT_EQ(view.redrawn.height, 90u);
 }
 
+TEST_F(KrStackViewTest, ARegionOfTheStackIsRedrawnWhereTheWindowShowsIt) {
+  openIn(app, kKrStackModeOwn);
+  app->setScaleFactor(2.0f);
+  app->setVScroll(10);
+  KrGRegion *region = nullptr;
+  ASSERT_TRUE(KrGRegionCreate(region));
+  ASSERT_TRUE(KrGRegionSetRect(region, {5, 10, 20, 30}));
+  app->invalidateRegion(region);
+  KrGRegionDestroy(region);
+  EXPECT_EQ(view.redrawn.x, 10);
+  EXPECT_EQ(view.redrawn.y, 0);
+  EXPECT_EQ(view.redrawn.width, 40u);
+  EXPECT_EQ(view.redrawn.height, 60u);
+}
+
 // The stack draws white; its view decides where.
 void DrawWhite(KrStack *, KrGContext *context, KrRectangle area) {
   KrGContextSetFillRGBAColor(context, 1, 1, 1, 1);
