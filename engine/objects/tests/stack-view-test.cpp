@@ -121,6 +121,25 @@ TEST_F(KrStackViewTest, EveryFullScreenModeFitsTheStackToTheDisplay) {
   EXPECT_TRUE(KrGAffineTransformIsIdentity(app->getViewTransform()));
 }
 
+TEST_F(KrStackViewTest, GoingFullScreenAndBackMakesTheWindowAgainAndResizesTheCard) {
+  openIn(app, kKrStackModeOwn);
+  app->setRectangle({100, 100, 400, 300});
+  view.calls.clear();
+  app->setFullscreen(true);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"hide App", "destroy App", "show App"}));
+  EXPECT_EQ(Text(app->getWindowRect()), "0,0,1600,900");
+  EXPECT_EQ(Text(app->getRectangle()), "0,0,1600,900");
+  EXPECT_EQ(Text(app->getCurrentCard()->getRectangle()), "0,0,1600,900");
+  // Setting it again changes nothing.
+  view.calls.clear();
+  app->setFullscreen(true);
+  EXPECT_TRUE(view.calls.empty());
+  app->setFullscreen(false);
+  EXPECT_EQ(Text(app->getWindowRect()), "100,100,400,300");
+  EXPECT_EQ(Text(app->getRectangle()), "100,100,400,300");
+  EXPECT_EQ(Text(app->getCurrentCard()->getRectangle()), "0,0,400,300");
+}
+
 TEST_F(KrStackViewTest, AStackWithoutAreaFullScreenKeepsAnInvertibleView) {
   app->setFullscreenModeValue(kKrStackFullscreenModeLetterbox);
   app->setFullscreen(true);
