@@ -26,6 +26,16 @@ enum KrParseError : uint16_t {
   kKrParseErrorChunkDestination = 44,
   kKrParseErrorConstantValue = 56,
   kKrParseErrorConstantNoEquals = 57,
+  // convert: "and" before a complete date part, the value, a format that
+  // ends before a part is complete, a word outside the date formats, no "to".
+  kKrParseErrorConvertAnd = 58,
+  kKrParseErrorConvertExpression = 59,
+  kKrParseErrorConvertFormatEnd = 60,
+  kKrParseErrorConvertFormatWord = 61,
+  kKrParseErrorConvertTo = 62,
+  // do: the script, the language after "as".
+  kKrParseErrorDoScript = 83,
+  kKrParseErrorDoLanguage = 84,
   kKrParseErrorDomenuExpression = 85,
   // edit: "of", the property word and the object.
   kKrParseErrorEditOf = 93,
@@ -55,6 +65,7 @@ enum KrParseError : uint16_t {
   kKrParseErrorFindExpression = 131,
   kKrParseErrorFindNothing = 132,
   kKrParseErrorFunctionArguments = 143,
+  kKrParseErrorGetExpression = 147,
   kKrParseErrorGlobalName = 148,
   kKrParseErrorScriptReader = 163,
   kKrParseErrorScriptHandler = 165,
@@ -102,6 +113,10 @@ enum KrParseError : uint16_t {
   // A property that does not parse, "owner" without "of" among them.
   kKrParseErrorBadProperty = 297,
   kKrParseErrorPropertyCountWithoutContainer = 298,
+  // put: the destination, the value, a form or continuation it does not take.
+  kKrParseErrorPutDestination = 300,
+  kKrParseErrorPutExpression = 301,
+  kKrParseErrorPutForm = 302,
   kKrParseErrorRepeatStatement = 319,
   kKrParseErrorRepeatLineEnd = 320,
   kKrParseErrorRepeatNoForm = 322,
@@ -120,6 +135,11 @@ enum KrParseError : uint16_t {
   kKrParseErrorRepeatEndWord = 339,
   kKrParseErrorResetWord = 349,
   kKrParseErrorReturnValue = 351,
+  // set: the value, the property, the reader after "the", no "to".
+  kKrParseErrorSetValue = 372,
+  kKrParseErrorSetProperty = 373,
+  kKrParseErrorSetThe = 374,
+  kKrParseErrorSetTo = 375,
   // sort: the by expression, the container and nothing to sort.
   kKrParseErrorSortBy = 383,
   kKrParseErrorSortContainer = 384,
@@ -148,14 +168,20 @@ enum KrParseError : uint16_t {
   // Array keys: none, or more than 255, and the missing closing bracket.
   kKrParseErrorBadKey = 442,
   kKrParseErrorNoCloseBracket = 443,
+  // wait: the expression, no token at all.
+  kKrParseErrorWaitExpression = 449,
+  kKrParseErrorWaitToken = 450,
   kKrParseErrorPassPrivate = 472,
   kKrParseErrorMissingWith = 473,
+  // do: what follows "in".
+  kKrParseErrorDoTarget = 481,
   kKrParseErrorHandlerParameterRepeated = 493,
   kKrParseErrorIncludeExpression = 514,
   // resolve: the image, and "relative to" with the object.
   kKrParseErrorResolveImage = 534,
   kKrParseErrorResolveRelative = 535,
   kKrParseErrorEditPosition = 536,
+  kKrParseErrorAssertExpression = 538,
   kKrParseErrorGlobalExplicit = 555,
   kKrParseErrorReturnForm = 573,
   kKrParseErrorReturnWord = 574,
@@ -193,6 +219,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorConcatRight = 119,
   kKrExecErrorContainsLeft = 120,
   kKrExecErrorContainsRight = 121,
+  // convert: the value, putting the converted text back.
+  kKrExecErrorConvertValue = 122,
+  kKrExecErrorConvertPut = 123,
   kKrExecErrorDivArrays = 147,
   kKrExecErrorOverflow = 152,
   kKrExecErrorDivisionByZero = 153,
@@ -203,6 +232,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorDoAborted = 160,
   kKrExecErrorDoBadStatement = 161,
   kKrExecErrorDoFailed = 162,
+  // do: the script, the language, a target that is no widget.
+  kKrExecErrorDoScript = 163,
+  kKrExecErrorDoLanguage = 164,
   kKrExecErrorDoNotAWord = 166,
   kKrExecErrorDoNotACommand = 167,
   kKrExecErrorDomenuItem = 169,
@@ -212,6 +244,7 @@ enum KrExecError : uint16_t {
   kKrExecErrorFindText = 209,
   kKrExecErrorFunctionCallFailed = 219,
   kKrExecErrorFunctionArgument = 220,
+  kKrExecErrorGetValue = 223,
   kKrExecErrorAbortAtCall = 240,
   kKrExecErrorHandlerStatement = 241,
   kKrExecErrorHandlerArgument = 242,
@@ -248,6 +281,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorPowerLeft = 400,
   kKrExecErrorPowerRight = 401,
   kKrExecErrorPropertyOutOfRange = 453,
+  // put: the value; the message box or an output form that takes nothing.
+  kKrExecErrorPutValue = 465,
+  kKrExecErrorPutOutput = 467,
   kKrExecErrorRepeatAbort = 488,
   kKrExecErrorRepeatCount = 489,
   kKrExecErrorRepeatStatement = 490,
@@ -256,11 +292,16 @@ enum KrExecError : uint16_t {
   kKrExecErrorRepeatStep = 495,
   kKrExecErrorRepeatVariable = 496,
   kKrExecErrorReturnValue = 511,
+  // set: the value, a property that cannot be set.
+  kKrExecErrorSetValue = 534,
+  kKrExecErrorSetFailed = 535,
   kKrExecErrorShellStart = 539,
   kKrExecErrorSortContainer = 550,
   kKrExecErrorSortFailed = 551,
   // A line of the substacks property that names no open stack.
   kKrExecErrorSubstackNotFound = 559,
+  // debugdo into a stack locked against script access.
+  kKrExecErrorDebugDoLocked = 564,
   kKrExecErrorCommandArgument = 572,
   kKrExecErrorCommandCall = 573,
   kKrExecErrorSwitchValue = 585,
@@ -273,6 +314,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorTryRethrow = 603,
   // An array key that does not evaluate, is no sequence or cannot be a name.
   kKrExecErrorBadKey = 620,
+  // wait: aborted, a condition that is no boolean.
+  kKrExecErrorWaitAborted = 624,
+  kKrExecErrorWaitCondition = 625,
   kKrExecErrorWrapArrays = 642,
   kKrExecErrorWrapLeft = 643,
   kKrExecErrorWrapRight = 644,
@@ -295,6 +339,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorIncludeFile = 733,
   kKrExecErrorRequire = 735,
   kKrExecErrorChunkPutData = 766,
+  // do in caller without a caller.
+  kKrExecErrorDoNoCaller = 778,
   kKrExecErrorEditPosition = 799,
   kKrExecErrorChunkOrdinal = 810,  // recent, this, next or previous of text
   kKrExecErrorResolveImage = 813,
@@ -303,4 +349,5 @@ enum KrExecError : uint16_t {
   kKrExecErrorPropertyNotAPoint = 853,
   kKrExecErrorPropertyNoConversion = 854,
   kKrExecErrorPropertyNotAnEnumValue = 855,
+  kKrExecErrorDoTarget = 881,
 };

@@ -60,6 +60,11 @@ class KrProperty final : public KrExpression {
   uint16_t getPropertyId() const { return m_property; }
   // The custom property's name; none for a built-in property.
   __KrName *getCustomName() const { return m_custom_name; }
+  // Stores the value into the property: the settings the running context
+  // holds (the delimiters, comparison options and century cutoff). Any
+  // other property, or a value it does not take, leaves the status at 0 for
+  // the caller to report.
+  void set(KrExecContext &context, __KrValue *value);
 
  private:
   KrParseStatus parseNumberForm(KrScriptPoint &reader);

@@ -213,11 +213,16 @@ KrParseStatus KrParseDelay(KrScriptPoint &reader, KrExpression *&r_delay, KrDela
     r_delay = nullptr;
     return KrParseFail(reader, kKrParseErrorDelayExpression);
   }
-  status = reader.next(token_class);
+  return KrParseDelayUnit(reader, r_unit);
+}
+
+KrParseStatus KrParseDelayUnit(KrScriptPoint &reader, KrDelayUnit &x_unit) {
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
   if (status != kKrParseStatusNormal) return status == kKrParseStatusError ? status : kKrParseStatusNormal;
   for (const UnitWord &row : kUnitWords) {
     if (reader.tokenIs(row.word)) {
-      r_unit = row.unit;
+      x_unit = row.unit;
       return kKrParseStatusNormal;
     }
   }

@@ -106,6 +106,9 @@ enum KrDelayUnit : uint16_t {
 // "in" expression and unit (error 392); without "in" nothing is read and
 // the expression is none.
 KrParseStatus KrParseDelay(KrScriptPoint &reader, KrExpression *&r_delay, KrDelayUnit &r_unit);
+// The unit word after a delay's expression, when one follows; x_unit stays
+// as it is otherwise.
+KrParseStatus KrParseDelayUnit(KrScriptPoint &reader, KrDelayUnit &x_unit);
 
 // A call of a user handler by name. The argument chain is owned; the
 // private handler is looked up once, on the first call.
