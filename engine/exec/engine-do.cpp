@@ -1,0 +1,104 @@
+// do and its kin: script text run as statements in this context, the
+// caller's, the debugger's chosen one, another language, a widget or a
+// browser. The running context is on the execution-context stack meanwhile,
+// so that "in caller" and the debugger find it.
+#include "engine/exec/engine-commands.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/system.h"
+#include "engine/script/debug.h"
+#include "engine/script/handler-list.h"
+
+namespace {
+
+// Pushes the context while there is room; pops only what it pushed.
+class ContextPush {
+ public:
+  ContextPush(KrExecContext &context, uint16_t line, uint16_t column)
+      : m_pushed(KrExecutionContextCount < kKrMaxExecutionContexts) {
+    if (!m_pushed) return;
+    context.setLineAndColumn(int16_t(line), column);
+    KrExecutionContexts[KrExecutionContextCount++] = &context;
+  }
+  ~ContextPush() {
+    if (m_pushed) KrExecutionContextCount -= 1;
+  }
+  ContextPush(const ContextPush &) = delete;
+  ContextPush &operator=(const ContextPush &) = delete;
+
+ private:
+  bool m_pushed;
+};
+
+// Runs the text in another context; its failure becomes this context's, and
+// the other context, which is waiting for a call to return, keeps its own
+// status.
+void DoInOther(KrExecContext &context, KrExecContext &other, __KrString *script, uint16_t line, uint16_t column) {
+  const KrExecStatus saved = other.getStatus();
+  other.setStatus(kKrExecStatusNormal);
+  other.doScriptText(script, line, column);
+  if (other.getStatus() == kKrExecStatusError) context.setStatus(kKrExecStatusError);
+  other.setStatus(saved);
+}
+
+}  // namespace
+
+void KrEngineExecDo(KrExecContext &context, __KrString *script, uint16_t line, uint16_t column) {
+  ContextPush push(context, line, column);
+  context.doScriptText(script, line, column);
+}
+
+void KrEngineExecDoInCaller(KrExecContext &context, __KrString *script, uint16_t line, uint16_t column) {
+  ContextPush push(context, line, column);
+  if (KrExecutionContextCount < 2) {
+    context.throwError(kKrExecErrorDoNoCaller);
+    return;
+  }
+  DoInOther(context, *KrExecutionContexts[KrExecutionContextCount - 2], script, line, column);
+}
+
+void KrEngineExecDebugDo(KrExecContext &context, __KrString *script, uint16_t line, uint16_t column) {
+  ContextPush push(context, line, column);
+  if (KrExecutionContextCount == 0) {
+    // Only when the stack is full and this context could not go on it.
+    context.doScriptText(script, line, column);
+    return;
+  }
+  if (KrDebugContextIndex >= KrExecutionContextCount) KrDebugContextIndex = uint16_t(KrExecutionContextCount - 1);
+  KrExecContext &chosen = *KrExecutionContexts[KrDebugContextIndex];
+  KrObject *object = chosen.getObject();
+  KrStack *stack = object != nullptr ? object->getStack() : nullptr;
+  if (stack != nullptr && stack->isPasswordProtected() && !stack->isUnlocked()) {
+    context.throwError(kKrExecErrorDebugDoLocked);
+    return;
+  }
+  if (&chosen == &context) {
+    context.doScriptText(script, line, column);
+    return;
+  }
+  DoInOther(context, chosen, script, line, column);
+}
+
+void KrEngineExecDoAsAlternateLanguage(KrExecContext &context, __KrString *script, __KrString *language) {
+  if (!KrSecurityRequireDoAlternate(uint16_t(context.getLine()), context.getColumn())) {
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
+  // The system replaces the result when one of its languages runs the text.
+  context.setTheResultToCString("alternate language not found");
+  if (KrTheSystem != nullptr) KrSystemDoAlternateLanguage(script, language);
+}
+
+void KrEngineExecDoInWidget(KrExecContext &context, __KrString *script, KrObject *widget) {
+  KrAutoValue<__KrName> message;
+  if (!KrNameCreateWithNativeChars("OnDo", 4, message.out())) {
+    KrErrorReset();
+    context.throwError(kKrExecErrorOutOfMemory);
+    return;
+  }
+  if (widget->messageWithString(*message, script) == kKrExecStatusError) context.setStatus(kKrExecStatusError);
+}
+
+void KrInterfaceExecDoInBrowser(KrExecContext &context, __KrString *) { context.setStatus(kKrExecStatusError); }

@@ -1,0 +1,192 @@
+// put: into, after or before a destination or the message box, the message
+// box alone when nothing follows the value, and the server output forms
+// (header, content, markup, binary, cookie), which this system takes but has
+// nowhere to send.
+#include "engine/exec/engine-commands.h"
+#include "engine/exec/server-cookie.h"
+#include "engine/nodes/general-commands.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/error-list.h"
+#include "engine/script/handler-private.h"
+
+namespace {
+
+// The cookie options and put forms of the server words.
+constexpr uint16_t kOptionNew = 3;
+constexpr uint16_t kOptionUnicode = 4;
+constexpr uint16_t kOptionSecure = 5;
+constexpr uint16_t kOptionHttpOnly = 6;
+
+bool IsLineEnd(KrParseStatus status) {
+  return status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText;
+}
+
+// The server word that is the reader's token, of the type: its id, or 0.
+uint16_t ServerWord(KrScriptPoint &reader, KrTokenType type) {
+  const KrKeywordEntry *entry;
+  if (reader.lookup(kKrKeywordTableServerWords, entry) != kKrParseStatusNormal || entry->type != type) return 0;
+  return entry->id;
+}
+
+bool IsMessageBoxWord(KrScriptPoint &reader) {
+  return reader.tokenIs("message") || reader.tokenIs("msg") || reader.tokenIs("box");
+}
+
+// Parses an expression into the slot; false after recording 301.
+bool ParseValue(KrScriptPoint &reader, KrExpression *&r_slot) {
+  if (reader.parseExpression(false, true, r_slot) == kKrParseStatusNormal) return true;
+  KrParseFail(reader, kKrParseErrorPutExpression);
+  return false;
+}
+
+// Reads the word when it is next; the reader is put back otherwise.
+bool SkipWord(KrScriptPoint &reader, const char *word) {
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status == kKrParseStatusNormal && reader.tokenIs(word)) return true;
+  if (status == kKrParseStatusNormal) reader.backup();
+  return false;
+}
+
+}  // namespace
+
+KrPutStatement::~KrPutStatement() {
+  delete m_value;
+  delete m_destination;
+  delete m_cookie_name;
+  delete m_cookie_path;
+  delete m_cookie_domain;
+  delete m_cookie_expiry;
+}
+
+KrParseStatus KrPutStatement::parse(KrScriptPoint &reader) {
+  initPosition(reader);
+  KrCharClass token_class;
+  KrParseStatus status;
+  for (;;) {
+    status = reader.next(token_class);
+    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorPutExpression);
+    const uint16_t option = ServerWord(reader, kKrTokenTypeCookieOption);
+    if (option == kOptionSecure)
+      m_secure = true;
+    else if (option == kOptionHttpOnly)
+      m_http_only = true;
+    else
+      break;
+  }
+  if (ServerWord(reader, kKrTokenTypePreposition) == kKrPutFormCookie) return parseCookie(reader);
+  if (m_secure || m_http_only) return KrParseFail(reader, kKrParseErrorPutForm);
+
+  if (ServerWord(reader, kKrTokenTypeCookieOption) == kOptionNew) {
+    if (SkipWord(reader, "header")) {
+      m_form = kKrPutFormNewHeader;
+      return ParseValue(reader, m_value) ? kKrParseStatusNormal : kKrParseStatusError;
+    }
+  } else if (ServerWord(reader, kKrTokenTypeCookieOption) == kOptionUnicode) {
+    m_unicode = true;
+    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorPutExpression);
+  }
+  const uint16_t form = ServerWord(reader, kKrTokenTypePreposition);
+  if (form != 0) {
+    if (m_unicode && (form == kKrPutFormHeader || form == kKrPutFormBinary))
+      return KrParseFail(reader, kKrParseErrorPutForm);
+    m_form = KrPutForm(form);
+    return ParseValue(reader, m_value) ? kKrParseStatusNormal : kKrParseStatusError;
+  }
+  reader.backup();
+  if (!ParseValue(reader, m_value)) return kKrParseStatusError;
+  return parseDestination(reader);
+}
+
+// What may follow the value: nothing, the else of a one-line if, or a
+// preposition and the message box or a destination.
+KrParseStatus KrPutStatement::parseDestination(KrScriptPoint &reader) {
+  KrCharClass token_class;
+  KrParseStatus status = reader.next(token_class);
+  if (IsLineEnd(status)) return kKrParseStatusNormal;
+  if (status != kKrParseStatusNormal) return kKrParseStatusError;
+  if (reader.tokenIs("else")) {
+    reader.backup();
+    return kKrParseStatusNormal;
+  }
+  const KrKeywordEntry *entry;
+  if (reader.lookup(kKrKeywordTableExpression, entry) != kKrParseStatusNormal ||
+      entry->type != kKrTokenTypePreposition ||
+      (entry->id != kKrPrepositionAfter && entry->id != kKrPrepositionBefore && entry->id != kKrPrepositionInto))
+    return KrParseFail(reader, kKrParseErrorPutForm);
+  m_form = KrPutForm(entry->id);
+  status = reader.next(token_class);
+  if (status == kKrParseStatusNormal && IsMessageBoxWord(reader)) {
+    m_message_box = true;
+    status = reader.next(token_class);
+    if (status == kKrParseStatusNormal && !IsMessageBoxWord(reader)) reader.backup();
+    return kKrParseStatusNormal;
+  }
+  if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorPutDestination);
+  reader.backup();
+  m_destination = new (std::nothrow) KrChunk(true);
+  if (m_destination == nullptr) return KrParseFail(reader, kKrParseErrorOutOfMemory);
+  if (m_destination->parse(reader, false) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorPutDestination);
+  return kKrParseStatusNormal;
+}
+
+// cookie name [for path] [on domain] [with] value [until expiry].
+KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
+  m_form = kKrPutFormCookie;
+  if (!ParseValue(reader, m_cookie_name)) return kKrParseStatusError;
+  if (SkipWord(reader, "for") && !ParseValue(reader, m_cookie_path)) return kKrParseStatusError;
+  if (SkipWord(reader, "on") && !ParseValue(reader, m_cookie_domain)) return kKrParseStatusError;
+  SkipWord(reader, "with");
+  if (!ParseValue(reader, m_value)) return kKrParseStatusError;
+  if (SkipWord(reader, "until") && !ParseValue(reader, m_cookie_expiry)) return kKrParseStatusError;
+  return kKrParseStatusNormal;
+}
+
+KrExecStatus KrPutStatement::exec(KrExecContext &context) {
+  KrAutoValue<> value;
+  if (!context.evalExprAsValue(m_value, kKrExecErrorPutValue, value.out())) return context.getStatus();
+  if (m_destination != nullptr) {
+    m_destination->set(context, KrChunkPutMode(m_form), *value, m_unicode);
+    return context.getStatus();
+  }
+  const bool as_data =
+      m_unicode && (m_form == kKrPutFormNone || m_form == kKrPutFormContent || m_form == kKrPutFormMarkup);
+  KrAutoValue<__KrString> text;
+  KrAutoValue<__KrData> units;
+  if (!(as_data ? context.convertToData(*value, units.out()) : context.convertToString(*value, text.out()))) {
+    context.throwError(kKrExecErrorChunkPutText);
+    return context.getStatus();
+  }
+  switch (m_form) {
+    case kKrPutFormCookie:
+      execCookie(context, *text);
+      break;
+    case kKrPutFormAfter:
+    case kKrPutFormBefore:
+    case kKrPutFormInto:
+      KrEngineExecPutMessageBox(context, *text, m_form);
+      break;
+    case kKrPutFormNone:
+      if (as_data)
+        KrEngineExecPutUnicode(context, *units);
+      else
+        KrEngineExecPut(context, *text);
+      break;
+    default:
+      KrEngineExecPutOutput(context);
+      break;
+  }
+  return context.getStatus();
+}
+
+void KrPutStatement::execCookie(KrExecContext &context, __KrString *value) {
+  KrAutoValue<__KrString> name, path, domain;
+  int32_t expiry;
+  if (!context.evalOptionalExprAsString(m_cookie_name, kKrEmptyString, kKrExecErrorPutOutput, name.out()) ||
+      !context.evalOptionalExprAsString(m_cookie_path, kKrEmptyString, kKrExecErrorPutOutput, path.out()) ||
+      !context.evalOptionalExprAsString(m_cookie_domain, kKrEmptyString, kKrExecErrorPutOutput, domain.out()) ||
+      !context.evalOptionalExprAsInt(m_cookie_expiry, 0, kKrExecErrorPutOutput, expiry))
+    return;
+  KrServerExecSetCookie(context, *name, value, *path, *domain, expiry, m_secure, m_http_only);
+}

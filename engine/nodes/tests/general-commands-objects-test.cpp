@@ -1,0 +1,122 @@
+// assert and quit on real objects: the messages they send and what a
+// handler of those messages changes.
+#include "engine/nodes/nodes.h"
+#include "engine/objects/tests/stack-navigation-fixture.h"
+
+namespace {
+
+class GeneralCommandsObjectsTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    KrNodesInstall();
+  }
+  void TearDown() override {
+    KrTheStatementFactory = {};
+    KrDefaultStack.clear();
+    KrQuitting = 0;
+    KrExitCode = 0;
+    KrExitAllRequested = 0;
+    KrScriptedTreeTest::TearDown();
+  }
+};
+
+// The button notes each assertError it hears with its four arguments.
+constexpr char kAssertHandler[] =
+    "on assertError pHandler, pLine, pColumn, pId\n"
+    "  note pHandler & \",\" & pLine & \",\" & pColumn & \",\" & word 1 of pId\n"
+    "end assertError\n";
+
+TEST_F(GeneralCommandsObjectsTest, AFailedAssertionSendsAssertError) {
+  struct Case {
+    const char *assertion;
+    bool fails;
+  };
+  const Case kCases[] = {
+      {"assert 1 = 1", false},
+      {"assert 1 = 2", true},
+      {"assert true 1 = 2", true},
+      {"assert false 1 = 2", false},
+      {"assert false 1 = 1", true},
+      {"assert success noSuchFunction()", true},
+      {"assert success 1", false},
+      {"assert failure noSuchFunction()", false},
+      {"assert failure 1", true},
+      // The form word alone is the constant.
+      {"assert true", false},
+      {"assert false", true},
+  };
+  for (const Case &test : kCases) {
+    const std::string script = std::string("on mouseUp\n  ") + test.assertion + "\n  note \"after\"\nend mouseUp\n" +
+                               kAssertHandler;
+    setScript(button, script.c_str());
+    s_log.clear();
+    EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << test.assertion;
+    EXPECT_EQ(log(), test.fails ? "mouseUp,2,3,button after" : "after") << test.assertion;
+    EXPECT_EQ(KrTestErrorListText(KrExecErrors), "") << test.assertion;
+  }
+}
+
+// The plain form of an expression that does not evaluate is an error of
+// the handler, not a failed assertion.
+TEST_F(GeneralCommandsObjectsTest, AnAssertionThatDoesNotEvaluateFails) {
+  setScript(button, (std::string("on mouseUp\n  assert noSuchFunction()\n  note \"after\"\nend mouseUp\n") +
+                     kAssertHandler)
+                        .c_str());
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
+  EXPECT_EQ(log(), "");
+}
+
+// A handler the engine sent a message to has no caller to run text in.
+TEST_F(GeneralCommandsObjectsTest, DoInCallerNeedsACaller) {
+  setScript(button, "on mouseUp\n  do \"note 1\" in caller\nend mouseUp");
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
+  EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 8), "778,2,3\n");
+  EXPECT_EQ(log(), "");
+}
+
+// Quit asks the current card of the default stack, the one whose handler
+// runs it here.
+class QuitTest : public KrNavigationTest {
+ protected:
+  void SetUp() override {
+    KrNavigationTest::SetUp();
+    KrNodesInstall();
+    quitter = stackOf("Quitter", "a");
+  }
+  void TearDown() override {
+    KrTheStatementFactory = {};
+    KrQuitting = 0;
+    KrExitCode = 0;
+    KrExitAllRequested = 0;
+    KrNavigationTest::TearDown();
+  }
+  KrStack *quitter = nullptr;
+};
+
+constexpr char kQuitHandler[] = "on mouseUp\n  quit 3\n  note \"on\"\nend mouseUp\n";
+
+TEST_F(QuitTest, AHandledShutDownRequestRefusesQuit) {
+  setScript(quitter->getCards(), (std::string(kQuitHandler) +
+                                  "on shutDownRequest\n  note \"asked\"\nend shutDownRequest\n"
+                                  "on shutDown\n  note \"down\"\nend shutDown")
+                                     .c_str());
+  EXPECT_EQ(send(quitter->getCards(), "mouseUp", true), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "asked on");
+  EXPECT_EQ(KrQuitting, 0);
+}
+
+TEST_F(QuitTest, APassedShutDownRequestQuits) {
+  setScript(quitter->getCards(), (std::string(kQuitHandler) +
+                                  "on shutDownRequest\n  note \"asked\"\n  pass shutDownRequest\nend shutDownRequest\n"
+                                  "on shutDown\n  note \"down\"\nend shutDown")
+                                     .c_str());
+  send(quitter->getCards(), "mouseUp", true);
+  // Every running handler stops, and no message reaches any object any more.
+  EXPECT_EQ(log(), "asked down");
+  EXPECT_EQ(KrQuitting, 1);
+  EXPECT_EQ(KrExitCode, 3);
+  EXPECT_EQ(send(quitter->getCards(), "shutDown", true), kKrExecStatusNotHandled);
+}
+
+}  // namespace
