@@ -61,11 +61,7 @@ void KrEngineExecDoInCaller(KrExecContext &context, __KrString *script, uint16_t
 
 void KrEngineExecDebugDo(KrExecContext &context, __KrString *script, uint16_t line, uint16_t column) {
   ContextPush push(context, line, column);
-  if (KrExecutionContextCount == 0) {
-    // Only when the stack is full and this context could not go on it.
-    context.doScriptText(script, line, column);
-    return;
-  }
+  // Never empty here: this context is on it unless it was full.
   if (KrDebugContextIndex >= KrExecutionContextCount) KrDebugContextIndex = uint16_t(KrExecutionContextCount - 1);
   KrExecContext &chosen = *KrExecutionContexts[KrDebugContextIndex];
   KrObject *object = chosen.getObject();

@@ -1,6 +1,7 @@
 // assert and quit on real objects: the messages they send and what a
 // handler of those messages changes.
 #include "engine/nodes/nodes.h"
+#include "engine/script/handler-list.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 
 namespace {
@@ -73,6 +74,23 @@ TEST_F(GeneralCommandsObjectsTest, DoInCallerNeedsACaller) {
   EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
   EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 8), "778,2,3\n");
   EXPECT_EQ(log(), "");
+}
+
+// debugdo runs in the context the debugger chose, the innermost running one
+// when its choice is past the end.
+TEST_F(GeneralCommandsObjectsTest, DebugDoRunsInTheChosenContext) {
+  setScript(button, "on mouseUp\n  put 1 into x\n  inner\n  note x\nend mouseUp\n"
+                    "on inner\n  debugdo \"put 2 into x\"\nend inner");
+  KrDebugContextIndex = 0xFFFF;
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  // The running contexts were the caller's and inner's: inner's, the last.
+  EXPECT_EQ(KrDebugContextIndex, 1);
+  EXPECT_EQ(log(), "1");
+  s_log.clear();
+  KrDebugContextIndex = 0;
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "2");
+  KrDebugContextIndex = 0xFFFF;
 }
 
 // Quit asks the current card of the default stack, the one whose handler
