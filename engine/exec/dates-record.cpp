@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int32_t kCycleDays = 146097;
 
 int32_t DaysInMonth(int32_t year, int32_t month) {
   return month == 2 && KrDatesIsLeapYear(year) ? 29 : kMonthDays[month - 1];
@@ -65,6 +66,13 @@ void KrDateTime::normalize() {
   Carry(minute, hour, 60);
   Carry(hour, day, 24);
   CarryMonth(*this);
+  // Whole 400-year cycles first, which always hold the same number of days,
+  // so that a day far out of range costs no long walk through the months.
+  if (day > kCycleDays || day < -kCycleDays) {
+    const int32_t cycles = day / kCycleDays;
+    day -= cycles * kCycleDays;
+    year += cycles * 400;
+  }
   while (day < 1) {
     month -= 1;
     CarryMonth(*this);
