@@ -305,6 +305,23 @@ TEST_F(GeneralCommandsTest, ParseErrorsNameTheirToken) {
   }
 }
 
+// return for value or error belongs to message handlers and functions; the
+// other kinds of handler refuse it with 573.
+TEST_F(GeneralCommandsTest, ReturnForValueOnlyInMessageHandlersAndFunctions) {
+  for (const char *kind : {"on", "function", "command"})
+    for (const char *form : {"value", "error"}) {
+      const std::string script = std::string(kind) + " p\n  return 1 for " + form + "\nend p";
+      EXPECT_TRUE(compile(script.c_str())) << script << "\n" << parseErrors();
+    }
+  for (const char *kind : {"getprop", "setprop", "before", "after"}) {
+    const std::string script = std::string(kind) + " p\n  return 1 for value\nend p";
+    KrParseErrors->clear();
+    EXPECT_FALSE(compile(script.c_str())) << script;
+    EXPECT_EQ(parseErrors().substr(0, 4), "573,") << script;
+  }
+  EXPECT_EQ(run("function f\n  g\n  return it\nend f\non g\n  return 5 for value\nend g"), "5");
+}
+
 // What does not parse after a form word is read again as the plain
 // assertion of the whole, and quit takes what follows it or nothing.
 TEST_F(GeneralCommandsTest, AssertAndQuitReadBack) {
