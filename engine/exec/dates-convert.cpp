@@ -216,3 +216,14 @@ void KrDatesExecConvertIntoIt(KrExecContext &context, __KrString *text, const ui
   KrDatesExecConvert(context, text, from, to, converted.out());
   context.setItToValue(*converted);
 }
+
+bool KrDatesSortKey(KrExecContext &context, __KrValue *value, double &r_seconds) {
+  KrAutoValue<__KrString> text;
+  KrDateTime universal;
+  if (context.convertToString(value, text.out()) && KrDatesParse(context, *text, kKrDateFormNone, 0, universal) &&
+      universal.toSeconds(r_seconds))
+    return true;
+  KrErrorReset();
+  context.setStatus(kKrExecStatusNormal);
+  return false;
+}

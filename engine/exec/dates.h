@@ -109,3 +109,7 @@ bool KrDatesExecConvert(KrExecContext &context, __KrString *text, const uint32_t
                         __KrString *&r_text);
 // The same, the text going into it.
 void KrDatesExecConvertIntoIt(KrExecContext &context, __KrString *text, const uint32_t from[2], const uint32_t to[2]);
+
+// The key of the dateTime sort: the value read in any date form, in seconds.
+// False, the status normal, for what is no date.
+bool KrDatesSortKey(KrExecContext &context, __KrValue *value, double &r_seconds);

@@ -1,10 +1,14 @@
 // Installing the node factories into the script core's hooks.
 #include "engine/nodes/nodes.h"
 
+#include "engine/exec/dates.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/sort.h"
 
 void KrNodesInstall() {
   KrTheStatementFactory.createCommand = KrNodesCreateStatement;
   KrTheStatementFactory.createFunction = KrNodesCreateFunction;
   KrTheStatementFactory.createOperator = KrNodesCreateOperator;
+  // The dateTime sort reads every date form of the dates domain.
+  KrTheSortDateConverter = KrDatesSortKey;
 }

@@ -9,7 +9,8 @@ class KrStatement;
 class KrExpression;
 
 // Makes the script core build its statements, functions and operators
-// through the factories below. Start-up calls it before any script is
+// through the factories below, and its dateTime sort read dates in every
+// form of the dates domain. Start-up calls it before any script is
 // compiled.
 void KrNodesInstall();
 

@@ -140,6 +140,31 @@ TEST_F(DatesTest, ValuesConvertBetweenForms) {
             "Thu, 1 Jan 1970 00:00:00 +0000");
 }
 
+// The dateTime sort's key: seconds from any form, nothing for what is no
+// date.
+TEST_F(DatesTest, SortKeysAreSecondsOfAnyForm) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  struct Case {
+    const char *text;
+    bool date;
+    double seconds;
+  };
+  const Case kCases[] = {
+      {"3/14/24", true, 1710374400},
+      {"1710374400", true, 1710374400},
+      {"Thu, 14 Mar 2024 01:00:00 +0100", true, 1710374400},
+      {"soon", false, 0},
+      {"-5", false, 0},
+  };
+  for (const Case &test : kCases) {
+    KrAutoValue<__KrString> value(KrTestString(test.text));
+    double seconds = 0;
+    EXPECT_EQ(KrDatesSortKey(context, *value, seconds), test.date) << test.text;
+    if (test.date) EXPECT_EQ(seconds, test.seconds) << test.text;
+    EXPECT_EQ(context.getStatus(), kKrExecStatusNormal) << test.text;
+  }
+}
+
 // A short date without its year takes this year.
 TEST_F(DatesTest, AShortDateWithoutAYearIsThisYears) {
   KrDateTime now;
