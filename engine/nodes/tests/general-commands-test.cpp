@@ -81,6 +81,15 @@ TEST_F(GeneralCommandsTest, PutWithNoDestinationReplacesTheMessageBox) {
   ASSERT_TRUE(compile("on mouseUp\n  put \"first\"\n  put \"second\"\nend mouseUp")) << parseErrors();
   EXPECT_EQ(call("mouseUp", {}, false), kKrExecStatusNormal) << execErrors();
   EXPECT_EQ(messageBox(), "second");
+  // unicode reads the value's bytes as UTF-16 code units, little-endian; an
+  // odd last byte is dropped.
+  ASSERT_TRUE(compile("on mouseUp\n  put unicode \"hi!\"\nend mouseUp")) << parseErrors();
+  EXPECT_EQ(call("mouseUp", {}, false), kKrExecStatusNormal) << execErrors();
+  KrAutoValue<__KrString> units;
+  KrExecContext context(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(context.convertToString(KrMessageBoxVariable->getValue(), units.out()));
+  ASSERT_EQ(KrStringGetLength(*units), 1u);
+  EXPECT_EQ(KrStringGetCharAtIndex(*units, 0), u'\x6968');
 }
 
 // The server output forms have no stream to go to; a cookie is taken and
