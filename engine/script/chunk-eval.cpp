@@ -24,6 +24,53 @@ class ErrorLock {
   ~ErrorLock() { --KrErrorLock; }
 };
 
+// The entry points of the text types, line to code unit.
+struct TypeMarkers {
+  KrStringsRangeMarker by_range;
+  KrStringsOrdinalMarker by_ordinal;
+};
+constexpr TypeMarkers kMarkers[kByteSlot] = {
+    {KrStringsMarkLinesByRange, KrStringsMarkLinesByOrdinal},
+    {KrStringsMarkParagraphsByRange, KrStringsMarkParagraphsByOrdinal},
+    {KrStringsMarkSentencesByRange, KrStringsMarkSentencesByOrdinal},
+    {KrStringsMarkItemsByRange, KrStringsMarkItemsByOrdinal},
+    {KrStringsMarkWordsByRange, KrStringsMarkWordsByOrdinal},
+    {KrStringsMarkTrueWordsByRange, KrStringsMarkTrueWordsByOrdinal},
+    {KrStringsMarkTokensByRange, KrStringsMarkTokensByOrdinal},
+    {KrStringsMarkCharsByRange, KrStringsMarkCharsByOrdinal},
+    {KrStringsMarkCodepointsByRange, KrStringsMarkCodepointsByOrdinal},
+    {KrStringsMarkCodeunitsByRange, KrStringsMarkCodeunitsByOrdinal},
+};
+
+// Narrows the mark by one component: numbers by range (lines and items
+// given by non-negative numbers without counting), ordinal words by
+// ordinal. False with the status at error.
+bool MarkComponent(KrExecContext &context, const KrChunkComponent &component, bool force, bool whole, bool further,
+                   KrTextMark &x_mark) {
+  const uint32_t slot = component.type - kKrChunkLine;
+  if (component.selector == kKrChunkSelectorByExpression || component.selector == kKrChunkSelectorRange) {
+    int32_t first;
+    if (!context.evalExprAsInt(component.start, kKrExecErrorChunkIndex, first)) return false;
+    int32_t last = first;
+    if (component.selector == kKrChunkSelectorRange &&
+        !context.evalExprAsInt(component.end, kKrExecErrorChunkRangeEnd, last))
+      return false;
+    if (slot == kByteSlot) {
+      (void)KrStringsMarkBytesByRange(context, first, last, x_mark);
+    } else if ((component.type == kKrChunkLine || component.type == kKrChunkItem) && first >= 0 && last >= 0) {
+      KrStringsMarkDelimitedByNumber(context, component.type, uint32_t(first), uint32_t(last), force, whole, further,
+                                     x_mark);
+    } else {
+      kMarkers[slot].by_range(context, first, last, force, whole, further, x_mark);
+    }
+  } else if (slot == kByteSlot) {
+    KrStringsMarkBytesByOrdinal(context, component.selector, x_mark);
+  } else {
+    kMarkers[slot].by_ordinal(context, component.selector, force, whole, further, x_mark);
+  }
+  return !context.hasError();
+}
+
 }  // namespace
 
 bool KrChunkMarkWhole(KrExecContext &context, __KrValue *value, bool bytes, KrTextMark &r_mark) {
@@ -178,14 +225,15 @@ void KrChunk::eval(KrExecContext &context, KrExecValue &r_value) {
   if (!markTextForEval(context, mark)) return;
   if (bytes) {
     __KrData *data;
-    if (context.copyMarkedData(mark, data)) KrExecValueSetFromValue(r_value, data);
+    if (KrStringsCopyMarkedData(context, mark, data)) KrExecValueSetFromValue(r_value, data);
   } else {
     __KrString *text;
-    if (context.copyMarkedText(mark, text)) KrExecValueSetFromValue(r_value, text);
+    if (KrStringsCopyMarkedText(context, mark, text)) KrExecValueSetFromValue(r_value, text);
   }
 }
 
 bool KrChunk::markTextForEval(KrExecContext &context, KrTextMark &x_mark) {
+  x_mark.fill = 0;
   for (uint32_t slot = 0; slot < kTextSlots; ++slot) {
     const KrChunkComponent *component = m_text[slot];
     if (component == nullptr) continue;
@@ -193,13 +241,13 @@ bool KrChunk::markTextForEval(KrExecContext &context, KrTextMark &x_mark) {
       // Bytes of text are the bytes of the text marked so far.
       KrAutoValue<__KrString> text;
       __KrData *data;
-      if (!context.copyMarkedText(x_mark, text.out()) || !context.convertToData(text.get(), data)) {
+      if (!KrStringsCopyMarkedText(context, x_mark, text.out()) || !context.convertToData(text.get(), data)) {
         context.throwError(kKrExecErrorChunkMark);
         return false;
       }
       x_mark.setAndRelease(data);
     }
-    if (!context.markComponent(*component, x_mark)) {
+    if (!MarkComponent(context, *component, false, false, false, x_mark)) {
       context.throwError(kKrExecErrorChunkMark);
       return false;
     }
@@ -208,29 +256,16 @@ bool KrChunk::markTextForEval(KrExecContext &context, KrTextMark &x_mark) {
 }
 
 bool KrChunk::markTextComponents(KrExecContext &context, bool pad, bool delimiter, KrTextMark &x_mark) {
-  bool more_chunks = false;
+  x_mark.fill = 0;
+  bool further = false;
   for (uint32_t slot = 0; slot < kTextSlots; ++slot) {
     const KrChunkComponent *component = m_text[slot];
     if (component == nullptr) continue;
     if (slot <= kLastDelimitedSlot) {
-      more_chunks = false;
-      for (uint32_t inner = slot + 1; inner < kByteSlot; ++inner) more_chunks = more_chunks || m_text[inner] != nullptr;
+      further = false;
+      for (uint32_t inner = slot + 1; inner < kByteSlot; ++inner) further = further || m_text[inner] != nullptr;
     }
-    const KrTextChunkType type = KrChunkTypeToTextChunkType(component->type);
-    bool marked;
-    if (component->selector == kKrChunkSelectorByExpression || component->selector == kKrChunkSelectorRange) {
-      int32_t first;
-      int32_t last;
-      if (!context.evalExprAsInt(component->start, kKrExecErrorChunkIndex, first)) return false;
-      last = first;
-      if (component->selector == kKrChunkSelectorRange &&
-          !context.evalExprAsInt(component->end, kKrExecErrorChunkRangeEnd, last))
-        return false;
-      marked = context.markChunkRange(type, first, last, pad, delimiter, more_chunks, x_mark);
-    } else {
-      marked = context.markChunkOrdinal(type, component->selector, pad, delimiter, more_chunks, x_mark);
-    }
-    if (!marked) return false;
+    if (!MarkComponent(context, *component, pad, delimiter, further, x_mark)) return false;
   }
   return true;
 }

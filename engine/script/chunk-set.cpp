@@ -139,7 +139,7 @@ bool KrChunk::countChunks(KrExecContext &context, KrChunkType type, uint32_t, ui
   } else {
     KrAutoValue<__KrString> text;
     ok = context.convertToString(whole, text.out()) &&
-         context.countTextChunks(KrChunkTypeToTextChunkType(type), text.get(), r_count);
+         KrStringsCountChunks(context, type, text.get(), r_count);
   }
   KrExecValueRelease(value);
   if (!ok) context.throwError(kKrExecErrorChunkExpression);

@@ -50,7 +50,7 @@ void KrChunkComponentDestroy(KrChunkComponent *component) {
   }
 }
 
-KrTextChunkType KrChunkTypeToTextChunkType(KrChunkType type) {
+KrTextChunkType KrChunkKindForType(KrChunkType type) {
   if (type < kKrChunkLine || type > kKrChunkByte) return kKrTextChunkTypeLine;
   return kTextKinds[type - kKrChunkLine];
 }
@@ -67,6 +67,7 @@ void KrTextMark::setAndRelease(__KrValue *whole) {
   KrValueRelease(value);
   value = whole;
   start = 0;
+  fill = 0;
   if (whole == nullptr) {
     finish = 0;
   } else {

@@ -5,16 +5,11 @@
 #pragma once
 
 #include "engine/runtime/script-errors.h"
+#include "engine/script/chunk-extents.h"
 #include "engine/script/expression.h"
 #include "foundation/text-chunk.h"
 
 class KrObject;
-
-// The ids of the chunk, ordinal and object words (KrChunkId); 32-bit in nodes.
-using KrChunkType = uint32_t;
-
-// Bytes have no foundation chunk kind of their own; they mark data.
-constexpr KrTextChunkType kKrTextChunkTypeByte = KrTextChunkType(10);
 
 enum KrChunkSelector : uint32_t {
   kKrChunkSelectorNone = 0,
@@ -61,22 +56,22 @@ enum KrChunkPutMode : uint32_t {
   kKrChunkPutModeInto = kKrPrepositionInto,
 };
 
-// The script's own tokens as chunks, walked by the script reader. Made by
+// The tokens the script reader sees in a text as chunks: a quoted string's
+// chunk is its content between the quotes; line ends, semicolons, white
+// space and comments belong to none. Over a range, the iterator walks a copy
+// of the range's text, and its chunks are offsets into that copy. Made by
 // create, which answers null with the error pending when memory runs out.
 class KrTokenChunkIterator final : public KrTextChunkIterator {
  public:
-  static KrTokenChunkIterator *create(__KrString *string, const KrRange *range);
+  static KrTokenChunkIterator *create(__KrString *text, const KrRange *range);
   bool next() override;
 
  private:
-  KrTokenChunkIterator(__KrString *string, const KrRange *range);
+  KrTokenChunkIterator(__KrString *text, const KrRange *range);
 
   KrScriptPoint m_reader;
-  uint32_t m_base;  // where the walked text starts in the string
 };
 
-// Line 0 ... byte 10 for the text chunk types 61 to 71; 0 for any other.
-KrTextChunkType KrChunkTypeToTextChunkType(KrChunkType type);
 // 0 stays 0; 1 to 7 give 8; 8 to 25 (ordinals) 26; 27 and 28 stay; else 73.
 uint32_t KrChunkSelectorClass(uint32_t selector);
 
@@ -93,9 +88,11 @@ struct KrChunkComponent {
 // Frees a list of components and their expressions; none is allowed.
 void KrChunkComponentDestroy(KrChunkComponent *list);
 
-// A value with a marked run: code units of text, or bytes of data. The mark
-// owns one reference to its value; a mark over a whole object has none, and
-// the run 0 to 2147483647.
+// A value with a marked run [start, finish): code units of text, or bytes of
+// data; a finish before the start marks the empty run at the finish. The
+// mark owns one reference to its value; a mark over a whole object has none,
+// and the run 0 to 2147483647. The fill length counts the delimiter units
+// that marking inserted to reach a missing line or item.
 class KrTextMark {
  public:
   KrTextMark() = default;
@@ -105,7 +102,7 @@ class KrTextMark {
 
   // Marks the whole of the value, taking over the reference.
   void setAndRelease(__KrValue *whole);
-  KrRange getRange() const { return {start, finish - start}; }
+  KrRange getRange() const { return finish < start ? KrRange{finish, 0} : KrRange{start, finish - start}; }
   __KrString *getText() const { return static_cast<__KrString *>(value); }
   __KrData *getData() const { return static_cast<__KrData *>(value); }
   bool isData() const;
@@ -113,6 +110,7 @@ class KrTextMark {
   __KrValue *value = nullptr;
   uint32_t start = 0;
   uint32_t finish = 0;
+  uint32_t fill = 0;
 };
 
 // An object and the card it is seen on (0 for none).

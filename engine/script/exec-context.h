@@ -23,8 +23,6 @@ class KrContainer;
 class KrExecContext;
 class KrParameter;
 struct KrEnumTypeInfo;
-class KrTextMark;
-struct KrChunkComponent;
 struct KrSortPair;
 
 // The inline payloads of the point, colour and rectangle slots (types 14 to 16),
@@ -408,24 +406,14 @@ class KrExecContext {
   bool fetchPathsOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_paths);
   bool fetchArrayOptionOrEmpty(__KrArray *array, __KrName *key, bool case_sensitive, __KrArray *&r_value);
 
-  // Chunk marking (exec-context-chunk.cpp): each narrows the mark to chunks of
-  // one type inside its run. Numbers are one-based, negative ones counting
-  // from the end. Pad creates missing lines and items; delimiter takes in the
-  // delimiter after the chunk (before it for the last) unless more_chunks
-  // says an inner component follows. A failure leaves the status at 0.
-  bool markChunkRange(KrTextChunkType type, int32_t first, int32_t last, bool pad, bool delimiter, bool more_chunks,
-                      KrTextMark &x_mark);
-  // The same for an ordinal selector (first to tenth, last, middle, any);
-  // any other selector records error 810.
-  bool markChunkOrdinal(KrTextChunkType type, uint32_t selector, bool pad, bool delimiter, bool more_chunks,
-                        KrTextMark &x_mark);
-  // Lines and items by the forward delimited-region search.
-  bool markDelimited(KrTextChunkType type, __KrString *delimiter, int32_t first, int32_t last, KrTextMark &x_mark);
-  // One component applied to a mark as evaluation needs it (errors 70, 71, 810).
-  bool markComponent(const KrChunkComponent &component, KrTextMark &x_mark);
-  bool countTextChunks(KrTextChunkType type, __KrString *text, uint32_t &r_count);
-  bool copyMarkedText(const KrTextMark &mark, __KrString *&r_text);
-  bool copyMarkedData(const KrTextMark &mark, __KrData *&r_data);
+  // Chunk iterators (chunk-extents.cpp) over a text or a range of it for a
+  // text chunk type (61 to 70), with the context's delimiters and options;
+  // null, with the error pending, when none can be made. Stepping takes the
+  // context's current options (and line or item delimiter) first, so that a
+  // loop body's change counts from the next chunk on.
+  KrTextChunkIterator *createTextChunkIterator(__KrString *text, uint32_t chunk_type);
+  KrTextChunkIterator *createTextChunkIteratorInRange(__KrString *text, KrRange range, uint32_t chunk_type);
+  bool stepTextChunkIterator(KrTextChunkIterator &x_iterator);
 
   // Enumerations and sets of property rows (property-row.h).
   bool parseEnum(const KrEnumTypeInfo &type, __KrValue *value, uint32_t &r_value);

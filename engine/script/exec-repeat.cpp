@@ -29,28 +29,29 @@ enum ChunkWord : uint16_t {
   kWordKey = 23,
 };
 
-KrTextChunkType TextChunkTypeOf(uint16_t word) {
+// The text chunk type of a chunk word of the repeat's table.
+KrChunkType TextChunkTypeOf(uint16_t word) {
   switch (word) {
     case kWordLine:
-      return kKrTextChunkTypeLine;
+      return kKrChunkLine;
     case kWordParagraph:
-      return kKrTextChunkTypeParagraph;
+      return kKrChunkParagraph;
     case kWordSentence:
-      return kKrTextChunkTypeSentence;
+      return kKrChunkSentence;
     case kWordItem:
-      return kKrTextChunkTypeItem;
+      return kKrChunkItem;
     case kWordWord:
-      return kKrTextChunkTypeWord;
+      return kKrChunkWord;
     case kWordTrueword:
-      return kKrTextChunkTypeTrueword;
+      return kKrChunkTrueWord;
     case kWordToken:
-      return kKrTextChunkTypeToken;
+      return kKrChunkToken;
     case kWordCodepoint:
-      return kKrTextChunkTypeCodepoint;
+      return kKrChunkCodepoint;
     case kWordCodeunit:
-      return kKrTextChunkTypeCodeunit;
+      return kKrChunkCodeunit;
     default:
-      return kKrTextChunkTypeChar;
+      return kKrChunkChar;
   }
 }
 
@@ -217,26 +218,17 @@ void KrExecContext::execRepeatForEach(uint16_t chunk_word, KrVarRef *variable, K
 
   KrAutoValue<__KrString> text;
   if (!convertToString(source.get(), text.out())) return;
-  const KrTextChunkType kind = TextChunkTypeOf(chunk_word);
-  KrTextChunkIterator *iterator =
-      kind == kKrTextChunkTypeToken
-          ? KrTokenChunkIterator::create(text.get(), nullptr)
-          : KrTextChunkIteratorCreate(text.get(), nullptr, kind, m_line_delimiter, m_item_delimiter,
-                                      m_string_options);
+  KrTextChunkIterator *iterator = createTextChunkIterator(text.get(), TextChunkTypeOf(chunk_word));
   if (iterator == nullptr) {
     m_status = kKrExecStatusError;
     return;
   }
-  auto *delimited = dynamic_cast<KrDelimitedChunkIterator *>(iterator);
   KrAutoValue<__KrString> chunk;
   bool any = false;
   for (;;) {
     // A change of the delimiters or options by the body counts from the
     // next chunk on.
-    iterator->setOptions(m_string_options);
-    if (delimited != nullptr && kind == kKrTextChunkTypeLine) delimited->setDelimiter(m_line_delimiter);
-    if (delimited != nullptr && kind == kKrTextChunkTypeItem) delimited->setDelimiter(m_item_delimiter);
-    if (!iterator->next()) break;
+    if (!stepTextChunkIterator(*iterator)) break;
     any = true;
     if (!KrStringCopySubstring(text.get(), iterator->getChunk(), chunk.out())) {
       m_status = kKrExecStatusError;

@@ -172,6 +172,8 @@ class KrScriptPoint {
   uint32_t getTokenLength() const { return m_token_length; }
   uint32_t getPosition() const { return m_position; }
   uint32_t getTokenBegin() const { return m_token_begin; }
+  // Where the token's text starts: after the opening quote of a string.
+  uint32_t getTokenStart() const { return m_token_start; }
   uint32_t getPreviousTokenBegin() const { return m_previous_token_begin; }
   // The code units before the first zero unit.
   uint32_t getLength() const;

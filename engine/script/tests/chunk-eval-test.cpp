@@ -114,7 +114,7 @@ const TextCase kEvals[] = {
     {u"it's a dog-eat-dog world", "trueword 1", u"it's"},
     {u"it's a dog-eat-dog world", "trueword 3", u"dog"},
     {u"put x into y", "token 2", u"x"},
-    {u"a \"b c\" d", "token 2", u"\"b c\""},
+    {u"a \"b c\" d", "token 2", u"b c"},
     {u"x+1 -- note\ny", "token -1", u"y"},
     {u"x+1", "token 2", u"+"},
     {u"a \"b", "token 2", u""},
@@ -350,7 +350,7 @@ TEST_F(ChunkEvalTest, WholeObjectMarkHasNoChunks) {
     KrExecContext context(nullptr, nullptr, nullptr);
     KrTextMark mark;
     mark.setAndRelease(nullptr);
-    EXPECT_FALSE(context.markChunkOrdinal(kKrTextChunkTypeLine, selector, true, false, false, mark));
+    KrStringsMarkTextChunkByOrdinal(context, kKrChunkLine, selector, true, false, false, mark);
     EXPECT_TRUE(context.hasError());
   }
 }

@@ -170,7 +170,7 @@ TEST(ChunkTypes, MapOntoTextChunkKinds) {
   const Case cases[] = {{kKrChunkLine, 0},      {kKrChunkParagraph, 1}, {kKrChunkSentence, 2}, {kKrChunkItem, 3},
                         {kKrChunkTrueWord, 4},  {kKrChunkWord, 5},      {kKrChunkToken, 6},    {kKrChunkChar, 7},
                         {kKrChunkCodepoint, 8}, {kKrChunkCodeunit, 9},  {kKrChunkByte, 10},    {kKrChunkButton, 0}};
-  for (const Case &entry : cases) EXPECT_EQ(KrChunkTypeToTextChunkType(entry.type), entry.kind) << entry.type;
+  for (const Case &entry : cases) EXPECT_EQ(KrChunkKindForType(entry.type), entry.kind) << entry.type;
 }
 
 TEST(ChunkSelectors, Classes) {
