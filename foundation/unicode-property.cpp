@@ -296,7 +296,11 @@ bool KrUnicodeIsAlphabetic(uint32_t codepoint) { return HasIcuProperty(codepoint
 bool KrUnicodeIsLowercase(uint32_t codepoint) { return HasIcuProperty(codepoint, UCHAR_LOWERCASE); }
 bool KrUnicodeIsUppercase(uint32_t codepoint) { return HasIcuProperty(codepoint, UCHAR_UPPERCASE); }
 bool KrUnicodeIsTitlecase(uint32_t codepoint) { return IsInCategories(codepoint, U_GC_LT_MASK); }
-bool KrUnicodeIsWhitespace(uint32_t codepoint) { return HasIcuProperty(codepoint, UCHAR_WHITE_SPACE); }
+bool KrUnicodeIsWhitespace(uint32_t codepoint) {
+  // Word chunks ask this of every character they pass: ASCII needs no lookup.
+  if (codepoint < 0x80) return codepoint == ' ' || (codepoint >= '\t' && codepoint <= '\r');
+  return HasIcuProperty(codepoint, UCHAR_WHITE_SPACE);
+}
 bool KrUnicodeIsPunctuation(uint32_t codepoint) { return IsInCategories(codepoint, U_GC_P_MASK); }
 bool KrUnicodeIsDigit(uint32_t codepoint) { return IsInCategories(codepoint, U_GC_ND_MASK); }
 bool KrUnicodeIsHexDigit(uint32_t codepoint) { return HasIcuProperty(codepoint, UCHAR_POSIX_XDIGIT); }

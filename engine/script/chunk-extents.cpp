@@ -148,14 +148,17 @@ bool KrStringsPadMark(KrExecContext &context, KrChunkType type, uint32_t missing
   if (uint64_t{missing} * length > UINT32_MAX - KrStringGetLength(x_mark.getText())) return KrErrorThrowOutOfMemory();
   // The mark's text may be shared (a variable's value): the delimiters go
   // into a copy.
-  KrAutoValue<__KrString> padded;
-  if (!KrStringMutableCopy(x_mark.getText(), padded.out())) return false;
+  const uint32_t added = missing * length;
+  KrAutoValue<__KrString> fill;
+  if (!KrStringCreateMutable(added, fill.out())) return false;
   for (uint32_t i = 0; i < missing; ++i) {
-    if (!KrStringInsert(padded.get(), x_mark.finish, delimiter)) return false;
+    if (!KrStringAppend(fill.get(), delimiter)) return false;
   }
+  KrAutoValue<__KrString> padded;
+  if (!KrStringMutableCopy(x_mark.getText(), padded.out()) || !KrStringInsert(padded.get(), x_mark.finish, fill.get()))
+    return false;
   KrValueRelease(x_mark.value);
   x_mark.value = padded.take();
-  const uint32_t added = missing * length;
   x_mark.start += added;
   x_mark.finish += added;
   x_mark.fill += added;

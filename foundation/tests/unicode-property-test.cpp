@@ -372,6 +372,7 @@ TEST(UnicodePredicate, CategoryPredicatesAgreeWithIcuEverywhere) {
     ASSERT_EQ(KrUnicodeIsDigit(c), type == U_DECIMAL_DIGIT_NUMBER) << std::hex << c;
     ASSERT_EQ(KrUnicodeIsControl(c), type == U_CONTROL_CHAR) << std::hex << c;
     ASSERT_EQ(KrUnicodeIsPunctuation(c), u_ispunct(icu_c) != 0) << std::hex << c;
+    ASSERT_EQ(KrUnicodeIsWhitespace(c), u_hasBinaryProperty(icu_c, UCHAR_WHITE_SPACE) != 0) << std::hex << c;
   }
 }
 
