@@ -12,6 +12,7 @@
 #include "engine/objects/object.h"
 #include "engine/runtime/stream.h"
 
+class KrDrawingContext;
 class KrExecContext;
 
 // Bits of the object flags word with a card meaning.
@@ -249,6 +250,19 @@ class KrCard : public KrObject {
   uint32_t getForegroundLayerId() const { return m_foreground_layer_id; }
   void setForegroundLayerId(uint32_t id) { m_foreground_layer_id = id; }
 
+  // Drawing, through the rendering layer's hooks: the whole card (its
+  // background, its controls in layer order, then its border and the
+  // selection handles), or one of the parts the tile cache keeps as layers
+  // below and above the controls. Dirty rectangles are in card coordinates.
+  void draw(KrDrawingContext *context, KrRectangle dirty);
+  void drawBackground(KrDrawingContext *context, KrRectangle dirty);
+  using KrObject::drawBorder;
+  void drawBorder(KrDrawingContext *context, KrRectangle dirty);
+  void drawSelection(KrDrawingContext *context, KrRectangle dirty);
+  // Marks a rectangle of the card for redraw, grown by the selection
+  // handles' reach: in the stack's window and in the card's overlay layer.
+  void invalidateRect(KrRectangle rectangle);
+
  protected:
   KrCardControlRef *m_controls = nullptr;
   KrCardControlRef *m_key_focus = nullptr;
@@ -314,3 +328,16 @@ void KrCard::forEachControl(Apply apply) {
     entry = entry->next();
   } while (entry != m_controls);
 }
+
+// What drawing a card asks of the rendering layer, which installs it at
+// start-up; an entry left null draws nothing.
+struct KrCardDrawingHooks {
+  void (*draw)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
+  void (*draw_background)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
+  void (*draw_border)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
+  void (*draw_selection)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
+  // The card's overlay layer in its stack's tile cache needs drawing
+  // within the rectangle of card coordinates; nothing without a cache.
+  void (*invalidate_overlay)(KrCard *card, KrRectangle rectangle);
+};
+extern KrCardDrawingHooks KrTheCardDrawingHooks;

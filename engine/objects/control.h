@@ -153,6 +153,10 @@ class KrControl : public KrObject {
   void timer(__KrName *name, KrParameter *parameters) override;
   // The focus border's width while it shows.
   uint16_t getDrawMargin() override;
+  // Selecting takes the focus away; both redraw the rectangle with its
+  // selection handles on the stack's current card.
+  void select() override;
+  void deselect() override;
 
   // The control's own operations, in their fixed order.
   // Each class draws itself; the plain classes that do not yet draw nothing.

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/objects/object-classes.h"
 #include "foundation/name.h"
 
 KrFont *KrFontCache::find(__KrName *name, uint16_t size, uint16_t style, bool printer) {
@@ -33,4 +34,19 @@ void KrFontCache::flush() {
     KrValueRelease(font->m_name);
     delete font;
   }
+}
+
+uint16_t KrTextStyleToFontFlags(uint16_t style) {
+  const uint16_t weight = style & 0xF;
+  const uint16_t width = (style >> 4) & 0xF;
+  uint16_t flags = uint16_t(((style >> 8) & 3) << 1);
+  if (weight > 5) flags |= kKrFontFlagBold;
+  if (width >= 6) flags |= kKrFontFlagExpanded;
+  if (width < 5) flags |= kKrFontFlagCondensed;
+  return flags;
+}
+
+KrFont *KrFontCreate(__KrName *name, uint16_t flags, uint16_t size) {
+  if (KrTheDispatcher == nullptr) return nullptr;
+  return KrTheDispatcher->findFont(name, size, flags, (flags & kKrFontFlagPrinter) != 0);
 }

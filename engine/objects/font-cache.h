@@ -39,3 +39,21 @@ class KrFontCache {
  private:
   KrFont *m_fonts = nullptr;
 };
+
+// The font flags a font is made with: bit 0 bold, bits 1-2 the slant (1
+// italic, 2 oblique), bit 3 expanded, bit 4 condensed, and 0x20 a font for
+// printing.
+enum : uint16_t {
+  kKrFontFlagBold = 0x1,
+  kKrFontFlagSlant = 0x6,
+  kKrFontFlagExpanded = 0x8,
+  kKrFontFlagCondensed = 0x10,
+  kKrFontFlagPrinter = 0x20,
+};
+// The flags of a text style word: weight in bits 0-3 (above 5 is bold),
+// width in bits 4-7 (5 normal), slant in bits 8-9.
+uint16_t KrTextStyleToFontFlags(uint16_t style);
+// The root object's font record of the name, flags and size, shared by every
+// object asking for it until the root's cache is flushed. Null without a
+// root, or with the error pending when memory runs out.
+KrFont *KrFontCreate(__KrName *name, uint16_t flags, uint16_t size);

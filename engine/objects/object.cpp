@@ -87,14 +87,7 @@ KrObject::KrObject(const KrObject &other)
   // error stays pending.
   if (!copyColors(other)) m_color_pattern_mask &= ~kColorBits;
   if (!copyPatterns(other)) m_color_pattern_mask &= ~kPatternBits;
-  if (other.m_font_attributes != nullptr) {
-    if (KrMemoryNew(m_font_attributes)) {
-      *m_font_attributes = *other.m_font_attributes;
-      KrValueRetain(m_font_attributes->name);
-    } else {
-      m_font_flags &= ~kKrObjectFontOwnAttributes;
-    }
-  }
+  if (!copyFontAttributes(other)) m_font_flags &= ~kKrObjectFontOwnAttributes;
   // The copy runs the same behaviours, with copies of their script locals of
   // its own made on first use.
   if (other.m_behaviour != nullptr) m_behaviour = other.m_behaviour->clone(this);
@@ -203,6 +196,10 @@ uint32_t KrObject::open() {
     KrStack *stack = getStack();
     if (stack != nullptr) m_id = stack->newObjectId();
   }
+  if (!computeFont(false) && KrErrorIsPending()) KrErrorReset();
+  if (KrThePatternHooks.alloc_pattern != nullptr)
+    for (uint16_t index = 0; index < m_pattern_count; ++index)
+      m_patterns[index].pattern = KrThePatternHooks.alloc_pattern(m_patterns[index].image_id, this);
   openNativeLayer();
   return m_open_count;
 }
@@ -213,7 +210,12 @@ uint32_t KrObject::close() {
   if (m_open_count != 0) return m_open_count;
   closeNativeLayer();
   if (getExtraFlag(kKrObjectStateMenuOpen)) closeMenu(false, true);
-  m_font = nullptr;
+  for (uint16_t index = 0; index < m_pattern_count; ++index) {
+    if (m_patterns[index].pattern != nullptr && KrThePatternHooks.free_pattern != nullptr)
+      KrThePatternHooks.free_pattern(m_patterns[index].pattern);
+    m_patterns[index].pattern = nullptr;
+  }
+  releaseFont();
   if (KrDragTarget.getObject() == this) KrDragTarget.clear();
   if (KrDragSource.getObject() == this) KrDragSource.clear();
   // A behaviour's compiled script serves the objects that use it; others
@@ -365,7 +367,6 @@ bool KrObject::imageChanged(KrImage *image, bool deleting) { return false; }
 
 uint32_t KrObject::getMinimumFileVersion() { return kKrFileVersionOldest; }
 
-bool KrObject::recomputeFonts(KrFont *parent_font, bool force) { return false; }
 
 uint32_t KrObject::getThemeControlType() { return m_theme_class; }
 

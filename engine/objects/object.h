@@ -19,6 +19,7 @@
 #include "graphics/geometry.h"
 
 class KrStack;
+class KrDrawingContext;
 class KrControl;
 class KrCard;
 class KrGroup;
@@ -535,6 +536,74 @@ class KrObject : public KrListNode {
   uint32_t getTheme() const { return m_theme; }
   uint32_t getThemeClass() const { return m_theme_class; }
 
+  // Inherited colours, patterns and text attributes. Indexes 0-7 are the
+  // colour slots (fore, back, hilite, border, top, bottom, shadow, focus);
+  // 8-14 are drawing's pseudo indexes, each standing for a slot. The
+  // colour of the index: the object's own, else its pattern, else its
+  // owners' answer up to the stack, else the platform theme's (asked with
+  // the theme object's class, part and state; null means this object), else
+  // the look's default. True with a colour; false with a pattern, null
+  // while the object holding it is closed, and the pattern's origin.
+  bool getColorOrPattern(uint32_t index, bool inverted, bool motif_rule, KrColor &r_color, KrPattern *&r_pattern,
+                         int16_t &r_origin_x, int16_t &r_origin_y, KrObject *theme_object, bool selected);
+  // Puts the resolved colour or pattern of the index into the context;
+  // swap gives the pressed look (back and hilite, top and bottom swapped).
+  void setForeground(KrDrawingContext *context, uint32_t index, bool swap, bool motif_rule, bool selected);
+  // Whether the object sets the colour (pattern) of a slot, and the entry's
+  // position in its array, which holds the set slots only, in slot order.
+  bool getColorSlot(uint32_t index, uint16_t &r_position) const;
+  bool getPatternSlot(uint32_t index, uint16_t &r_position) const;
+  // A new black (empty) entry for the slot in its place; false, with the
+  // error pending, when memory runs out. Removing takes the entry out.
+  bool insertColorSlot(uint32_t index);
+  void removeColorSlot(uint32_t index, uint16_t position);
+  bool insertPatternSlot(uint32_t index);
+  void removePatternSlot(uint32_t index, uint16_t position);
+  // Sets the pattern of the slot to the image id of the text (empty text
+  // clears it), dropping the slot's colour; a text that is no id records
+  // execution error 359 with the text as hint. From lines: slots 0 to 7 in
+  // turn, stopping at the first failure.
+  bool setPatternFromString(KrExecContext &context, uint32_t index, __KrString *text);
+  bool setPatternsFromLines(KrExecContext &context, __KrString *text);
+  // The effective back (1), hilite (2) or focus (7) colour as 0xFFRRGGBB;
+  // 0 for any other index.
+  uint32_t getColorComponents(uint32_t index);
+  // One part of the effective text attributes, and the text height: the
+  // own one, else 4/3 of the effective size.
+  __KrName *getTextFont();
+  uint16_t getTextSize();
+  uint16_t getTextStyle();
+  uint16_t getTextHeight();
+  bool copyFontAttributes(const KrObject &other);
+  void clearFontAttributes() { setFontAttributes(0, nullptr, 0, 0); }
+  // The platform font: resolved and cached (from a child: only to be
+  // shared), dropped, and the one cached (null for none).
+  bool computeFont(bool from_child);
+  void releaseFont() { m_font = nullptr; }
+  KrFont *getFont() const { return m_font; }
+  // The text's box at the baseline: left 0, top minus the ascent, the
+  // text's width, ascent plus descent high.
+  void measureText(KrRectangle &r_rectangle, __KrString *text);
+  // The drawing every object shares, through the rendering layer's hooks:
+  // a raised (style 0, 1) or pressed (2, 3) 3-D border, a plain border in
+  // the border colour, the drop shadow, a dashed black and white frame, and
+  // text (right to left when the text resolves so).
+  void draw3dBorder(KrDrawingContext *context, KrRectangle rectangle, uint32_t style, uint16_t width);
+  void drawBorder(KrDrawingContext *context, KrRectangle rectangle, uint16_t width);
+  void drawDropShadow(KrDrawingContext *context, KrRectangle rectangle, int16_t offset);
+  void drawDashedFrame(KrDrawingContext *context, KrRectangle rectangle);
+  void drawText(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text, KrFont *font);
+  // The image a pattern or icon of the object names (by name, or by id
+  // when the name is null): in the stacks of the behaviours of the object
+  // and its containers up to its stack, then from its own stack on.
+  KrImage *resolveImage(__KrString *name, uint32_t id);
+  KrImage *findImageById(uint32_t id) { return resolveImage(nullptr, id); }
+  KrImage *findImageByName(__KrString *name) { return resolveImage(name, 0); }
+  // Moves the object against the rectangle: horizontal 1 right edge to its
+  // left, 2 left edges, 3 centred, 4 right edges, 5 left edge to its right;
+  // vertical 6-10 the same with top and bottom. 0 leaves an axis alone.
+  void alignToRect(KrRectangle rectangle, uint32_t horizontal, uint32_t vertical);
+
 
   // The card of the object's stack with the id, its current card for 0;
   // null without a stack or card.
@@ -668,7 +737,6 @@ class KrObject : public KrListNode {
   int8_t getShadowOffset() const { return m_shadow_offset; }
   uint8_t getInk() const { return m_ink; }
   uint8_t getBlendLevel() const { return m_blend_level; }
-  uint16_t getTextHeight() const { return m_text_height; }
   uint8_t getFontFlags() const { return m_font_flags; }
   const KrObjectFontAttributes *getFontAttributes() const { return m_font_attributes; }
   uint8_t getEditTracking() const { return m_edit_tracking; }
@@ -787,6 +855,66 @@ struct KrObjectMenuHooks {
   KrStack *(*cascade_menu)(KrControl *control);
 };
 extern KrObjectMenuHooks KrTheObjectMenuHooks;
+
+// The colour indexes: the eight slots, then drawing's pseudo indexes.
+enum : uint32_t {
+  kKrColorFore = 0,
+  kKrColorBack = 1,
+  kKrColorHilite = 2,
+  kKrColorBorder = 3,
+  kKrColorTop = 4,
+  kKrColorBottom = 5,
+  kKrColorShadow = 6,
+  kKrColorFocus = 7,
+  kKrColorSlotCount = 8,
+  kKrColorText = 8,
+  kKrColorTextBack = 9,
+  kKrColorSelectedText = 10,
+  kKrColorSelectedTextBack = 11,
+  kKrColorButtonTextHilite = 12,
+  kKrColorText2 = 13,
+  kKrColorSelectedBack = 14,
+};
+
+// Image ids below this are stored plus it: the built-in pattern images.
+constexpr uint32_t kKrPatternIdOffset = 136;
+
+// What objects ask of the rendering layer for the drawing they share,
+// installed at start-up; an entry left null draws nothing and measures 0.
+struct KrObjectDrawingHooks {
+  void (*set_foreground)(KrObject *object, KrDrawingContext *context, uint32_t index, bool swap, bool motif_rule,
+                         bool selected);
+  void (*draw_3d_border)(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, uint32_t style,
+                         uint16_t width);
+  void (*draw_border)(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, uint16_t width);
+  void (*draw_drop_shadow)(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, int16_t offset);
+  void (*draw_dashed_frame)(KrDrawingContext *context, KrRectangle rectangle);
+  void (*draw_text)(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text, KrFont *font);
+  // The text's width, and the font's ascent and descent.
+  void (*measure_text)(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent);
+};
+extern KrObjectDrawingHooks KrTheObjectDrawingHooks;
+
+// What objects ask of the platform theme, installed by the platform layer;
+// an entry left null answers that the theme has nothing.
+struct KrThemeHooks {
+  // The colour of a colour id (239-246) for a theme class, part and state.
+  bool (*get_system_color)(uint32_t control_type, uint32_t part, uint32_t state, uint32_t color_id, bool selected,
+                           KrColor &r_color);
+  // The font of a theme class, part and state; the name is borrowed.
+  bool (*get_font)(uint32_t control_type, uint32_t part, uint32_t state, __KrName *&r_name, uint16_t &r_size,
+                   uint16_t &r_style);
+};
+extern KrThemeHooks KrTheThemeHooks;
+
+// The shared patterns of the images objects name, kept by the image list:
+// one taken for an open object's pattern slot (null when the image is not
+// found), and given back.
+struct KrPatternHooks {
+  KrPattern *(*alloc_pattern)(uint32_t image_id, KrObject *object);
+  void (*free_pattern)(KrPattern *pattern);
+};
+extern KrPatternHooks KrThePatternHooks;
 
 // Engine-wide object state.
 extern KrObjectHandleOf<KrStack> KrDefaultStack;

@@ -449,6 +449,7 @@ KrStackHooks KrTheStackHooks;
 
 void KrStack::render(KrDrawingContext *context, KrRectangle dirty) {
   if (KrTheStackHooks.prepare_context != nullptr) KrTheStackHooks.prepare_context(context);
+  if (KrCard *card = getCurrentCard()) card->draw(context, dirty);
 }
 
 bool KrStack::copyScriptData(void *&r_data, uint32_t &r_size) {

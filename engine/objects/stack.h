@@ -219,8 +219,8 @@ class KrStack : public KrObject {
 
   // The stack's own operations, in their fixed order.
   virtual bool isOpaque() { return true; }
-  // Draws the stack into the dirty rectangle: the context is set to plain
-  // copying at full opacity; the card comes with card drawing.
+  // Draws the stack's current card into the dirty rectangle, the context
+  // set to plain copying at full opacity first.
   virtual void render(KrDrawingContext *context, KrRectangle dirty);
   virtual bool isPasswordProtected() { return false; }
   virtual bool isUnlocked() { return true; }

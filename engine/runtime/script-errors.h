@@ -268,6 +268,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorCantDelete = 347,
   kKrExecErrorGetProperty = 348,
   kKrExecErrorObjectName = 353,
+  // A pattern that is no image id.
+  kKrExecErrorPatternNotANumber = 359,
   kKrExecErrorSetProperty = 361,
   kKrExecErrorOrLeft = 370,
   kKrExecErrorOrRight = 371,

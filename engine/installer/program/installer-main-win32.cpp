@@ -1,7 +1,7 @@
 // The installer program's Windows entry: it installs what the engine runtime
 // asks of the layers above it (the script core's and the object model's
-// services, the rendering layer's control and stack drawing, the syntax nodes'
-// factories, the installer build's hooks, and the platform layer's system
+// services, the rendering layer's object, control, card and stack drawing,
+// the syntax nodes' factories, the installer build's hooks, and the platform layer's system
 // object and elevation helper), then everything happens in the program entry
 // of the engine runtime.
 #include <windows.h>
@@ -10,7 +10,9 @@
 #include "engine/nodes/nodes.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
+#include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/object-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/program-services.h"
@@ -23,7 +25,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
   KrObjectsInstallScriptServices();
+  KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
+  KrRenderInstallCardDrawing();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
   KrNodesInstall();

@@ -11,6 +11,7 @@
 
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
+#include "engine/render/object-drawing.h"
 #include "engine/render/tests/graphics-context-fixture.h"
 #include "engine/runtime/interface.h"
 #include "foundation/memory.h"
@@ -44,10 +45,12 @@ class ControlDrawingTest : public KrObjectTest {
   void SetUp() override {
     KrObjectTest::SetUp();
     ASSERT_TRUE(KrGInitialize());
+    KrRenderInstallObjectDrawing();
     KrRenderInstallControlDrawing();
   }
   void TearDown() override {
     KrRenderRemoveControlDrawing();
+    KrRenderRemoveObjectDrawing();
     KrLookAndFeel = kKrLookAndFeelMotif;
     KrGFinalize();
     KrObjectTest::TearDown();

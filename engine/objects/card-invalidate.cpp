@@ -1,0 +1,55 @@
+// The card's drawing entry points, which the rendering layer serves, and its
+// redraw requests: a rectangle marked on a card reaches the stack's window
+// and, when the stack keeps a tile cache, the card's overlay layer, grown so
+// that selection handles around it are drawn again too.
+#include "engine/objects/card.h"
+#include "engine/objects/redraw-hooks.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/engine-globals.h"
+
+KrCardDrawingHooks KrTheCardDrawingHooks;
+
+void KrCard::draw(KrDrawingContext *context, KrRectangle dirty) {
+  if (KrTheCardDrawingHooks.draw != nullptr) KrTheCardDrawingHooks.draw(this, context, dirty);
+}
+
+void KrCard::drawBackground(KrDrawingContext *context, KrRectangle dirty) {
+  if (KrTheCardDrawingHooks.draw_background != nullptr) KrTheCardDrawingHooks.draw_background(this, context, dirty);
+}
+
+void KrCard::drawBorder(KrDrawingContext *context, KrRectangle dirty) {
+  if (KrTheCardDrawingHooks.draw_border != nullptr) KrTheCardDrawingHooks.draw_border(this, context, dirty);
+}
+
+void KrCard::drawSelection(KrDrawingContext *context, KrRectangle dirty) {
+  if (KrTheCardDrawingHooks.draw_selection != nullptr) KrTheCardDrawingHooks.draw_selection(this, context, dirty);
+}
+
+// Half a handle reaches outside the rectangle, and one pixel of its frame.
+void KrCard::invalidateRect(KrRectangle rectangle) {
+  const KrRectangle grown = KrRectInset(rectangle, int16_t(-(KrSelectionHandleSize / 2 + 1)));
+  if (KrTheCardDrawingHooks.invalidate_overlay != nullptr) KrTheCardDrawingHooks.invalidate_overlay(this, grown);
+  if (KrTheRedrawHooks.dirty_card_rect != nullptr) KrTheRedrawHooks.dirty_card_rect(this, grown);
+}
+
+namespace {
+
+void InvalidateOnCurrentCard(KrControl *control) {
+  KrStack *stack = control->getStack();
+  KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  if (card != nullptr) card->invalidateRect(control->getRectangle());
+}
+
+}  // namespace
+
+void KrControl::select() {
+  KrObject::select();
+  focusOut();
+  InvalidateOnCurrentCard(this);
+}
+
+void KrControl::deselect() {
+  if (!getExtraFlag(kKrControlStateSelected)) return;
+  InvalidateOnCurrentCard(this);
+  setExtraFlag(false, kKrControlStateDeselectBits);
+}
