@@ -44,6 +44,14 @@ class KrTestCard : public KrProbe<KrCard> {
   }
 };
 
+// Gives the object its own colour of the slot, as a colour property would.
+inline void KrTestSetColor(KrObject *object, uint32_t index, KrColor color) {
+  ASSERT_TRUE(object->insertColorSlot(index));
+  uint16_t position;
+  ASSERT_TRUE(object->getColorSlot(index, position));
+  const_cast<KrObjectColor *>(object->getColors())[position] = {color.red, color.green, color.blue};
+}
+
 class KrObjectTest : public KrFoundationTest {
  protected:
   // Objects made by make() that are still alive.

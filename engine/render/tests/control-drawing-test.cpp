@@ -11,8 +11,7 @@
 
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
-#include "engine/render/object-drawing.h"
-#include "engine/render/tests/graphics-context-fixture.h"
+#include "engine/render/tests/drawing-fixture.h"
 #include "engine/runtime/interface.h"
 #include "foundation/memory.h"
 
@@ -40,28 +39,7 @@ class PaintedControl : public KrButton {
   }
 };
 
-class ControlDrawingTest : public KrObjectTest {
- protected:
-  void SetUp() override {
-    KrObjectTest::SetUp();
-    ASSERT_TRUE(KrGInitialize());
-    KrRenderInstallObjectDrawing();
-    KrRenderInstallControlDrawing();
-  }
-  void TearDown() override {
-    KrRenderRemoveControlDrawing();
-    KrRenderRemoveObjectDrawing();
-    KrLookAndFeel = kKrLookAndFeelMotif;
-    KrGFinalize();
-    KrObjectTest::TearDown();
-  }
-
-  static uint32_t pixel(KrGraphicsContext &context, int32_t x, int32_t y) {
-    return KrTestPixel(context.getGContext(), x, y);
-  }
-  // The rows of the context as '#' for a pixel drawn and '.' for none.
-  static std::string coverage(KrGraphicsContext &context) { return KrTestCoverage(context.getGContext()); }
-};
+using ControlDrawingTest = KrDrawingTest;
 
 TEST_F(ControlDrawingTest, AControlIsDrawnInsideTheDirtyRectangleAndItsVisibleArea) {
   auto *control = new KrProbe<PaintedControl>(&alive);
