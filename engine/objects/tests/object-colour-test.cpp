@@ -283,4 +283,32 @@ TEST_F(ObjectColourTest, AlignmentMovesEachAxisAgainstTheRectangle) {
   }
 }
 
+TEST_F(ObjectColourTest, ImagesAreFoundInTheBehavioursStacksFirstThenFromTheObjectsOwn) {
+  // An image of the behaviour's stack and one of the object's own stack
+  // share a name; the behaviour's wins, by name and by id.
+  KrImage *shared = add<KrImage>("Stripes", library);
+  shared->setId(2001);
+  library->appendControl(shared);
+  KrImage *own = add<KrImage>("Stripes", stack);
+  own->setId(2002);
+  stack->appendControl(own);
+  KrImage *only_own = add<KrImage>("Dots", stack);
+  only_own->setId(2003);
+  stack->appendControl(only_own);
+  KrAutoValue<__KrString> stripes(KrTestString("Stripes"));
+  KrAutoValue<__KrString> dots(KrTestString("Dots"));
+  KrAutoValue<__KrString> none(KrTestString("None"));
+  EXPECT_EQ(button->findImageByName(stripes.get()), own);
+  EXPECT_EQ(button->findImageById(2003), only_own);
+  useBehaviour(group, 1);
+  EXPECT_EQ(button->findImageByName(stripes.get()), shared);
+  EXPECT_EQ(button->findImageById(2001), shared);
+  EXPECT_EQ(button->findImageByName(dots.get()), only_own);
+  EXPECT_EQ(button->findImageByName(none.get()), nullptr);
+  EXPECT_EQ(button->findImageById(9999), nullptr);
+  library->removeControl(shared);
+  stack->removeControl(own);
+  stack->removeControl(only_own);
+}
+
 }  // namespace
