@@ -26,9 +26,17 @@ void KrCard::drawSelection(KrDrawingContext *context, KrRectangle dirty) {
 }
 
 // Half a handle reaches outside the rectangle, and one pixel of its frame.
+// The tile cache keeps device pixels: the rectangle is mapped there and
+// rounded outwards.
 void KrCard::invalidateRect(KrRectangle rectangle) {
   const KrRectangle grown = KrRectInset(rectangle, int16_t(-(KrSelectionHandleSize / 2 + 1)));
-  if (KrTheCardDrawingHooks.invalidate_overlay != nullptr) KrTheCardDrawingHooks.invalidate_overlay(this, grown);
+  KrStack *stack = getStack();
+  if (stack != nullptr && stack->hasTileCache() && KrTheCardDrawingHooks.invalidate_overlay != nullptr) {
+    const KrGRectangle device = KrGRectangleApplyAffineTransform(
+        {float(grown.x), float(grown.y), float(grown.width), float(grown.height)}, stack->getDeviceTransform());
+    const KrGIntegerRectangle bounds = KrGRectangleGetIntegerBounds(device);
+    KrTheCardDrawingHooks.invalidate_overlay(this, {bounds.x, bounds.y, int32_t(bounds.width), int32_t(bounds.height)});
+  }
   if (KrTheRedrawHooks.dirty_card_rect != nullptr) KrTheRedrawHooks.dirty_card_rect(this, grown);
 }
 

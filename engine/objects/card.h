@@ -337,7 +337,7 @@ struct KrCardDrawingHooks {
   void (*draw_border)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
   void (*draw_selection)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
   // The card's overlay layer in its stack's tile cache needs drawing
-  // within the rectangle of card coordinates; nothing without a cache.
-  void (*invalidate_overlay)(KrCard *card, KrRectangle rectangle);
+  // within the rectangle of device pixels.
+  void (*invalidate_overlay)(KrCard *card, KrRectangle32 device_rectangle);
 };
 extern KrCardDrawingHooks KrTheCardDrawingHooks;

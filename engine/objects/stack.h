@@ -634,6 +634,7 @@ class KrStack : public KrObject {
   // A power of two from 16 to 256.
   static bool isValidTileSize(uint32_t size);
   bool hasTileCache() const { return m_tile_cache != nullptr; }
+  KrTileCache *getTileCache() const { return m_tile_cache; }
   // The card's layers and the black base layer below them.
   void buildTileCacheScene();
   uint32_t getBaseLayerId() const { return m_base_layer_id; }

@@ -7,6 +7,7 @@
 
 #include "engine/objects/object-classes.h"
 #include "engine/render/drawing-context.h"
+#include "engine/render/tile-cache.h"
 #include "engine/runtime/interface.h"
 
 namespace {
@@ -103,6 +104,12 @@ void DrawSelection(KrCard *card, KrDrawingContext *context, KrRectangle dirty) {
   });
 }
 
+void InvalidateOverlay(KrCard *card, KrRectangle32 device_rectangle) {
+  KrStack *stack = card->getStack();
+  if (stack != nullptr && stack->hasTileCache())
+    KrTileCacheInvalidateScenery(stack->getTileCache(), card->getForegroundLayerId(), device_rectangle);
+}
+
 }  // namespace
 
 void KrRenderInstallCardDrawing() {
@@ -110,6 +117,7 @@ void KrRenderInstallCardDrawing() {
   KrTheCardDrawingHooks.draw_background = DrawBackground;
   KrTheCardDrawingHooks.draw_border = DrawBorder;
   KrTheCardDrawingHooks.draw_selection = DrawSelection;
+  KrTheCardDrawingHooks.invalidate_overlay = InvalidateOverlay;
 }
 
 void KrRenderRemoveCardDrawing() { KrTheCardDrawingHooks = {}; }
