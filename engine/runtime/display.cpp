@@ -158,8 +158,9 @@ bool KrScreen::listPrinters(__KrString *&r_printers) {
 }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }
-void KrScreen::activateTextInput() {}
-void KrScreen::deactivateTextInput() {}
+void KrScreen::activateTextInput(KrObject *stack, uint32_t control_id) {}
+void KrScreen::deactivateTextInput(KrObject *stack, uint32_t control_id) {}
+void KrScreen::pickColor(KrWindow window, int16_t x, int16_t y) {}
 uint32_t KrScreen::getSystemAppearance() { return 0; }
 
 uint32_t KrKeysymFoldCase(uint32_t key_code) {

@@ -195,8 +195,14 @@ class KrScreen {
   virtual bool listPrinters(__KrString *&r_printers);
   virtual bool loadFont(__KrString *path, bool globally);
   virtual bool unloadFont(__KrString *path, bool globally);
-  virtual void activateTextInput();
-  virtual void deactivateTextInput();
+  // A control of the stack's window gained or lost the keyboard focus; the
+  // platform may start or end text composition for it.
+  virtual void activateTextInput(KrObject *stack, uint32_t control_id);
+  virtual void deactivateTextInput(KrObject *stack, uint32_t control_id);
+  // Reads the screen pixel at the point of the window and stores it as the
+  // brush or pen colour as the modifier keys ask; the plain display reads
+  // no pixels.
+  virtual void pickColor(KrWindow window, int16_t x, int16_t y);
   virtual uint32_t getSystemAppearance();
 
   // The mouse and the last click: the stack (null for none) and the point in

@@ -16,6 +16,7 @@ uint8_t KrMessagePathCardActive = 0;
 KrHeldObject KrErrorObject;
 KrHeldObject KrFocusedStack;
 KrHeldObject KrMenuStack;
+KrHeldObject KrActiveField;
 uint8_t KrSelectionRedrawPending = 0;
 uint32_t KrScriptClipboardLocks = 0;
 

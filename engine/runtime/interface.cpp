@@ -7,7 +7,7 @@ namespace {
 KrHeldObject *const kHandles[] = {
     &KrErrorDialogsLocker, &KrMessagePathCard, &KrErrorObject,      &KrEditedImage,
     &KrPaintedImage,       &KrTopStack,        &KrPlayingAudioClip, &KrPlayStoppedStack,
-    &KrFocusedStack,       &KrMenuStack,
+    &KrFocusedStack,       &KrMenuStack,          &KrActiveField,
 };
 
 // Every node goes, marked or not.

@@ -107,6 +107,8 @@ extern uint8_t KrInterruptRequested;
 extern KrHeldObject KrMessagePathCard;
 extern uint8_t KrMessagePathCardActive;
 extern KrHeldObject KrErrorObject;
+// The field that holds the text focus (its insertion point or selection).
+extern KrHeldObject KrActiveField;
 extern uint8_t KrSelectionRedrawPending;
 extern uint32_t KrScriptClipboardLocks;
 

@@ -1,0 +1,26 @@
+// The tooltip window, as the cards see it: it follows the pointer over a
+// card and shows the tip of the control under it after a delay. The
+// controls install it; without one no tooltip shows.
+#pragma once
+
+#include <cstdint>
+
+class KrObject;
+
+class KrTooltip {
+ public:
+  // The pointer moved to the point of the card: the display is scheduled.
+  virtual void mouseMoved(int16_t x, int16_t y, KrObject *card) = 0;
+  // The card goes: a tip about to show for it does not.
+  virtual void forgetCard(KrObject *card) = 0;
+  // Hides the tooltip now (a key or a press).
+  virtual void close() = 0;
+  // The pointer is over no control: no tip is shown or scheduled.
+  virtual void clearTip() = 0;
+
+ protected:
+  ~KrTooltip() = default;
+};
+
+// Null until the controls install theirs.
+extern KrTooltip *KrTheTooltip;
