@@ -31,4 +31,10 @@ class KrButton : public KrControl {
   uint16_t getFamily() const { return 0; }
   // Whether the button is hilited on the card of the id.
   bool getHiliteForCard(uint32_t card_id) const { return false; }
+  // Shows or hides the frame of the card's default button.
+  void setDefault(bool shown) { m_shows_default = shown; }
+  bool showsDefault() const { return m_shows_default; }
+
+ private:
+  bool m_shows_default = false;
 };

@@ -18,6 +18,7 @@
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/script/chunk.h"
 #include "foundation/string.h"
 
@@ -189,181 +190,8 @@ uint32_t KrCard::close() {
   if (count == 0) releaseControls();
   m_default_button.clear();
   m_initial_default_button.clear();
+  if (KrTheTooltip != nullptr) KrTheTooltip->forgetCard(this);
   return count;
-}
-
-// The least routing of input: keys to the control with focus, the pointer
-// to the control under it, what no control takes to the card's script.
-
-void KrCard::focusIn() {
-  if (m_key_focus == nullptr && m_previous_key_focus != nullptr) {
-    m_key_focus = m_previous_key_focus;
-    if (KrControl *control = m_key_focus->getControl()) {
-      control->focusIn();
-      return;
-    }
-    m_key_focus = nullptr;
-  }
-  if (m_key_focus == nullptr) message(KrNameFocusIn, nullptr, true, false, false);
-}
-
-void KrCard::focusOut() {
-  KrControl *control = m_key_focus != nullptr ? m_key_focus->getControl() : nullptr;
-  if (control != nullptr) {
-    m_previous_key_focus = m_key_focus;
-    m_key_focus = nullptr;
-    control->focusOut();
-    return;
-  }
-  m_key_focus = nullptr;
-  m_previous_key_focus = nullptr;
-  message(KrNameFocusOut, nullptr, true, false, false);
-}
-
-void KrCard::setKeyFocus(KrControl *target) {
-  if (m_controls == nullptr) return;
-  KrObjectHandle self(this);
-  KrControl *focused = m_key_focus != nullptr ? m_key_focus->getControl() : nullptr;
-  if (focused != nullptr && focused == target) return;
-  if (focused != nullptr) {
-    m_key_focus = nullptr;
-    focused->focusOut();
-    if (!self.isValid()) return;
-  }
-  if (target == nullptr) return;
-  KrCardControlRef *entry = m_controls;
-  do {
-    KrControl *control = entry->getControl();
-    if (control != nullptr && control->setKeyboardFocus(target)) {
-      m_key_focus = entry;
-      control->focusIn();
-      return;
-    }
-    entry = entry->next();
-  } while (entry != m_controls);
-}
-
-bool KrCard::keyDown(__KrString *text, uint32_t key) {
-  KrControl *control = m_key_focus != nullptr ? m_key_focus->getControl() : nullptr;
-  if (control != nullptr) return control->keyDown(text, key);
-  return KrObject::keyDown(text, key);
-}
-
-bool KrCard::keyUp(__KrString *text, uint32_t key) {
-  KrControl *control = m_key_focus != nullptr ? m_key_focus->getControl() : nullptr;
-  if (control != nullptr) return control->keyUp(text, key);
-  return KrObject::keyUp(text, key);
-}
-
-KrCardControlRef *KrCard::findEntryAt(int16_t x, int16_t y) {
-  if (m_controls == nullptr) return nullptr;
-  KrCardControlRef *entry = m_controls->previous();
-  do {
-    KrControl *control = entry->getControl();
-    if (control != nullptr && control->findObjectAt(x, y) != nullptr) return entry;
-    entry = entry->previous();
-  } while (entry != m_controls->previous());
-  return nullptr;
-}
-
-bool KrCard::mouseMove(int16_t x, int16_t y) {
-  setExtraFlag(m_mouse_is_down != 0 || KrRectContainsPoint(m_rectangle, x, y), kKrCardStateMouseInside);
-  KrControl *pressed = m_mouse_control != nullptr && m_mouse_is_down ? m_mouse_control->getControl() : nullptr;
-  if (pressed != nullptr) return pressed->mouseMove(x, y);
-
-  KrObjectHandle self(this);
-  KrCardControlRef *entry = findEntryAt(x, y);
-  KrControl *control = entry != nullptr ? entry->getControl() : nullptr;
-  if (entry != m_mouse_control) {
-    KrControl *left = m_mouse_control != nullptr ? m_mouse_control->getControl() : nullptr;
-    m_mouse_control = entry;
-    KrObjectHandleOf<KrControl> held(control);
-    if (left != nullptr) KrLeaveControl(left);
-    if (!self.isValid()) return true;
-    control = held.getObject();
-    if (control != nullptr && KrAsGroup(control) == nullptr) control->enter();
-    if (!self.isValid()) return true;
-    control = held.getObject();
-  }
-  if (control != nullptr) {
-    control->mouseMove(x, y);
-    return true;
-  }
-  messageWithTwoIntegers(KrNameMouseMove, x, y);
-  return false;
-}
-
-void KrCard::mouseLeave() {
-  setExtraFlag(false, kKrCardStateMouseInside);
-  KrControl *control = m_mouse_control != nullptr ? m_mouse_control->getControl() : nullptr;
-  if (control == nullptr || m_mouse_is_down) {
-    message(KrNameMouseLeave, nullptr, true, false, false);
-    return;
-  }
-  m_mouse_control = nullptr;
-  KrLeaveControl(control);
-}
-
-KrControl *KrCard::pressedControl() {
-  return m_mouse_control != nullptr ? m_mouse_control->getControl() : nullptr;
-}
-
-// A press that the control under the pointer does not take is the card's,
-// as button 1, under the browse tool. On the background, button 1 is the
-// card's under the browse and pointer tools (the editing tools' presses are
-// not taken), and other buttons are the card's with their number.
-bool KrCard::mouseDown(uint16_t button) {
-  m_mouse_is_down = 1;
-  const uint32_t tool = getToolInEffect();
-  KrObjectHandle self(this);
-  if (KrControl *control = pressedControl()) {
-    if (!control->mouseDown(button) && self.isValid() && tool == kKrToolBrowse) messageWithInteger(KrNameMouseDown, 1);
-    return true;
-  }
-  if (button != 1) {
-    messageWithInteger(KrNameMouseDown, button);
-    return false;
-  }
-  if (tool != kKrToolBrowse && tool != kKrToolPointer) return false;
-  if (tool == kKrToolBrowse) focusOut();
-  if (self.isValid()) messageWithInteger(KrNameMouseDown, 1);
-  return true;
-}
-
-// A release goes to the pressed control; else it is the card's when the
-// pointer was inside it.
-bool KrCard::mouseUp(uint16_t button, bool released) {
-  KrControl *control = pressedControl();
-  m_mouse_is_down = 0;
-  if (control != nullptr) return control->mouseUp(button, released);
-  if (!getExtraFlag(kKrCardStateMouseInside)) return false;
-  const uint32_t tool = getToolInEffect();
-  if (button != 1 || tool == kKrToolBrowse || tool == kKrToolPointer)
-    messageWithInteger(released ? KrNameMouseRelease : KrNameMouseUp, button);
-  return true;
-}
-
-bool KrCard::mouseDoubleDown(uint16_t button) {
-  const uint32_t tool = getToolInEffect();
-  if (KrControl *control = pressedControl()) {
-    m_mouse_is_down = 1;
-    KrObjectHandle self(this);
-    if (!control->mouseDoubleDown(button) && self.isValid() && tool == kKrToolBrowse)
-      messageWithInteger(KrNameMouseDoubleDown, 1);
-    return true;
-  }
-  if (button != 1 || tool == kKrToolBrowse || tool == kKrToolPointer)
-    messageWithInteger(KrNameMouseDoubleDown, button);
-  return true;
-}
-
-bool KrCard::mouseDoubleUp(uint16_t button) {
-  KrControl *control = pressedControl();
-  m_mouse_is_down = 0;
-  if (control != nullptr) return control->mouseDoubleUp(button);
-  const uint32_t tool = getToolInEffect();
-  if (button != 1 || tool == kKrToolBrowse || tool == kKrToolPointer) messageWithInteger(KrNameMouseDoubleUp, button);
-  return true;
 }
 
 KrExecStatus KrCard::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
@@ -628,16 +456,6 @@ void KrCard::forgetDefaultButton(KrButton *button) {
 KrControl *KrCard::getFocusedControl() {
   KrControl *control = m_key_focus != nullptr ? m_key_focus->getControl() : nullptr;
   while (KrGroup *group = KrAsGroup(control)) control = group->getFocusedControl();
-  return control;
-}
-
-KrControl *KrCard::getMouseControl() {
-  KrControl *control = pressedControl();
-  while (KrGroup *group = KrAsGroup(control)) {
-    KrControl *child = group->getMouseControl();
-    if (child == nullptr) break;
-    control = child;
-  }
   return control;
 }
 

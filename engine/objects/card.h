@@ -22,9 +22,12 @@ enum : uint32_t {
   kKrCardFlagDontSearch = 0x10000,
 };
 
-// Bits of the state flags word with a card meaning.
+// Bits of the state flags word with a card meaning: a marquee selection is
+// being dragged, the pointer is inside the card, an object menu is open.
 enum : uint32_t {
+  kKrCardStateMarquee = 0x0F00,
   kKrCardStateMouseInside = 0x8000,
+  kKrCardStateMenuOpen = kKrObjectStateMenuOpen,
 };
 
 // The parts a control is named under: the backgrounds or the card.
@@ -95,17 +98,26 @@ class KrCard : public KrObject {
   // close drops the resolved controls again.
   uint32_t open() override;
   uint32_t close() override;
-  // Input to the control with focus or under the pointer.
+  // Input to the control with focus or under the pointer; what no control
+  // takes is the card's own. Each answers whether the card or one of its
+  // controls took the event.
   void focusIn() override;
+  bool focusNext(bool from_start) override;
+  bool focusPrevious(bool from_end) override;
   void focusOut() override;
   bool keyDown(__KrString *text, uint32_t key) override;
   bool keyUp(__KrString *text, uint32_t key) override;
   bool mouseMove(int16_t x, int16_t y) override;
+  void setMouseControl(KrControl *control) override;
   void mouseLeave() override;
+  bool beginDrag(uint16_t button) override;
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
   bool mouseDoubleDown(uint16_t button) override;
   bool mouseDoubleUp(uint16_t button) override;
+  // "idle": "mouseStillDown" while a press on the card lasts, and the card's
+  // own "idle".
+  void timer(__KrName *name, KrParameter *parameters) override;
   bool deleteObject(bool undoable) override;
   void placePasted() override;
   void parentPropertyChanged() override;
@@ -168,12 +180,22 @@ class KrCard : public KrObject {
   KrControl *getDefaultButton() const { return m_default_button.getObject(); }
   void setDefaultButton(KrControl *button) { m_default_button.setObject(button); }
   KrControl *getInitialDefaultButton() const { return m_initial_default_button.getObject(); }
-  // The control under the pointer or being pressed.
+  // The control under the pointer or being pressed, down through the
+  // groups' own pointed children.
   KrControl *getMouseControl();
   // The control that gets the keys: the first control from the bottom that
   // takes the focus for the target (a group for its children); the one that
   // had it loses it. Null leaves no control with focus.
   void setKeyFocus(KrControl *target);
+  // Makes the control under the point, from the top down, the mouse control:
+  // in editing, a group claiming the point or a selected control's size
+  // handle; otherwise a control that reports the pointer over it. False when
+  // none is.
+  bool findMouseControl(int16_t x, int16_t y, bool editing);
+  // A marquee drag moved from the old to the new marquee: the control (a
+  // group's children instead, with selectGroupedControls) joins or leaves
+  // the selection when it went in or out, growing the dirty rectangle.
+  void selectInMarquee(KrControl *control, KrRectangle old_marquee, KrRectangle new_marquee, KrRectangle &x_dirty);
   // A press on the card in progress.
   bool isMouseDown() const { return m_mouse_is_down != 0; }
   void clearMouseIsDown() { m_mouse_is_down = 0; }
@@ -301,8 +323,23 @@ class KrCard : public KrObject {
   void tellLayerAdded(KrCardControlRef *entry);
   void tellLayerRemoved(KrCardControlRef *entry);
   KrCardControlRef *findEntryById(uint32_t id);
-  KrCardControlRef *findEntryAt(int16_t x, int16_t y);
   KrControl *pressedControl();
+  // Card input routing's steps.
+  void announceFocus(KrControl *control, bool gained);
+  void takeFocusFrom(KrControl *control);
+  bool moveFocus(bool forwards, bool from_edge);
+  void showInitialDefault();
+  bool mouseMoveRest(int16_t x, int16_t y);
+  void dropMouseControl(KrControl *control);
+  bool pressBackground(uint16_t button);
+  bool pressWithTool(uint32_t tool);
+  bool createControl(uint32_t type, bool covering_card);
+  bool holdsImage();
+  void runReleaseNow(KrControl *control, uint16_t button, bool twice);
+  void startMarquee();
+  void dragMarquee(int16_t x, int16_t y);
+  void endMarquee();
+  void invalidateArea(KrRectangle rectangle);
   // The part a lookup without one means in an hcAddressing stack.
   uint32_t resolvePart(uint32_t type, uint32_t part);
   template <typename Find>
@@ -316,6 +353,16 @@ class KrCard : public KrObject {
   uint8_t m_removed_roles = 0;
   KrObjectHandleOf<KrControl> m_removed_control;
 };
+
+// The marquee of a pointer-tool drag on a card's background, in card
+// coordinates, and the point it was started from.
+extern KrRectangle KrMarqueeRect;
+extern int16_t KrMarqueeAnchorX;
+extern int16_t KrMarqueeAnchorY;
+
+// The mouse control of the current card of the stack under the mouse, or
+// null.
+KrControl *KrGetMouseControl();
 
 // The resolved controls of the entries, bottom first; for walks that send
 // no messages.

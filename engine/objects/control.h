@@ -251,6 +251,10 @@ class KrControl : public KrObject {
   uint32_t sizeHandleAt(int16_t x, int16_t y);
   void resizeToPoint(int16_t x, int16_t y);
   KrExecStatus pointerMouseUp(bool send_up_message, bool released);
+  // Drawing out a new control with a creation tool from the point: a
+  // control of one size unit there, resized from its bottom-right corner by
+  // the moves that follow until the release.
+  void startCreate(int16_t x, int16_t y);
 
   // The layer bookkeeping of the redraw code: the computed mode and id are
   // forgotten, to be worked out at the next redraw; the rectangle set

@@ -8,6 +8,12 @@
 
 class KrExecContext;
 
+// Bits of the object flags word with a field meaning.
+enum : uint32_t {
+  // The field is a list: its selected lines stay when it loses the focus.
+  kKrFieldFlagListBehavior = 0x200000,
+};
+
 class KrField : public KrControl {
  public:
   uint32_t getType() const override { return kKrObjectTypeField; }
@@ -25,6 +31,11 @@ class KrField : public KrControl {
   void clearFound();
   // Shows the text the last find found; there is none yet.
   void showFound() {}
+  // Removes the text selection; with clear_focus the field also stops
+  // showing the focus, and with give_up_active it is no longer the field
+  // holding the text focus (KrActiveField). Fields hold no text yet, so no
+  // selection is drawn again.
+  void unselect(bool clear_focus, bool give_up_active);
 };
 
 // The field of the last find result, searched again from there by a find

@@ -111,6 +111,12 @@ class KrGroup : public KrControl {
   // Clears the focused, pointed and pressed references to the control, up
   // through the enclosing groups and their card.
   void forgetControl(KrControl *control);
+  // Whether the group takes a point for its selection handling while an
+  // editing tool is in use: a selected group is dragged from anywhere inside
+  // it, over its children.
+  bool claimsEditingPoint(int16_t x, int16_t y) const {
+    return getExtraFlag(kKrControlStateSelected) && KrRectContainsPoint(m_rectangle, x, y);
+  }
   KrControl *getMouseControl() const { return m_mouse_control.getObject(); }
   void clearMouseControl() { m_mouse_control.clear(); }
   KrControl *getFocusedControl() const { return m_focused_control.getObject(); }

@@ -258,6 +258,8 @@ class KrStack : public KrObject {
   // Window mode: 0 when closed, 12 when iconic.
   uint32_t getMode() const;
   bool hasWindow() const { return m_window != nullptr; }
+  // The window the stack holds, shown or hidden.
+  KrWindow getWindow() const { return m_window; }
   int32_t getVScroll() const { return m_v_scroll; }
   void setVScroll(int32_t scroll) { m_v_scroll = scroll; }
   uint8_t getWindowOpacity() const { return m_window_opacity; }
@@ -561,7 +563,8 @@ class KrStack : public KrObject {
   // Cards, window, tool and cursor.
   virtual KrCard *getCurrentCard();
   virtual KrCard *getCardById(uint32_t id);
-  virtual KrWindow getWindowIfOpen() { return m_window; }
+  // The window of an open stack that is not iconic, else null.
+  virtual KrWindow getWindowIfOpen();
 
   // The view (stack-view.cpp): how the stack's rectangle becomes its
   // window's, scaled by the scale factor and, full screen, fitted to the
@@ -683,6 +686,11 @@ class KrStack : public KrObject {
   // A link of a text field came under the pointer, or left it.
   void beginLinkHover();
   void endLinkHover();
+  // Moves the keyboard focus to the control on the current card (null: to
+  // no control) and gives the stack's window the focus; a field of another
+  // control that holds the text focus gives it up first. Nothing while the
+  // stack is closed.
+  void setKeyFocus(KrControl *control);
   // Forgets the cursor last pushed to the window when it is one of the
   // screen's standard cursors, which the screen has just reloaded.
   void clearStandardCursor();
@@ -905,6 +913,10 @@ enum : uint32_t {
   kKrCursorBusy = 14,
   kKrCursorHelp = 15,
 };
+
+// The window of the stack's owner while the owner is open and not iconic
+// (dialogs and palettes are parented to it), else null.
+KrWindow KrStackGetOwnerWindow(KrStack *stack);
 
 // The visit option that walks a stack as a family: each card with its
 // controls, the stack's own controls, then the substacks.

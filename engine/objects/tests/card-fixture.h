@@ -18,16 +18,23 @@ class KrTestButton : public KrProbe<KrButton> {
   KrObject *findObjectAt(int16_t x, int16_t y) override {
     return KrRectContainsPoint(getRectangle(), x, y) ? this : nullptr;
   }
+  // The pointer is over it inside its rectangle.
   bool mouseMove(int16_t x, int16_t y) override {
     note("move");
-    return true;
+    return KrRectContainsPoint(getRectangle(), x, y);
   }
   bool keyDown(__KrString *text, uint32_t key) override {
     note("key");
     return true;
   }
-  void focusIn() override { note("focusIn"); }
-  void focusOut() override { note("focusOut"); }
+  void focusIn() override {
+    note("focusIn");
+    setExtraFlag(true, kKrControlStateFocused);
+  }
+  void focusOut() override {
+    note("focusOut");
+    setExtraFlag(false, kKrControlStateFocused);
+  }
 
  private:
   void note(const char *what) { s_log.push_back(std::string(what) + " " + KrTestText(KrNameGetString(getName()))); }

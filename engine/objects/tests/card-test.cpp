@@ -5,6 +5,7 @@
 
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/event-queue.h"
 #include "engine/runtime/script-errors.h"
 
 namespace {
@@ -503,12 +504,17 @@ TEST_F(CardTest, ThePointerEntersAndLeavesControlsAndPressesGoToTheOneUnderIt) {
   EXPECT_TRUE(page->mouseMove(6, 5));
   EXPECT_TRUE(page->mouseMove(25, 5));
   EXPECT_FALSE(page->mouseMove(15, 5));
-  EXPECT_EQ(log(), "enter left move Left move Left leave left enter right move Right card move 15");
+  // Each control from the top down is asked whether the pointer is over it.
+  EXPECT_EQ(log(),
+            "move Right move Left enter left move Left move Right move Left move Right leave left enter right move Right "
+            "move Right move Right move Left card move 15");
   s_log.clear();
   page->mouseMove(25, 5);
+  KrButtonState = 1;
   EXPECT_TRUE(page->mouseDown(1));
+  KrButtonState = 0;
   EXPECT_TRUE(page->mouseUp(1, false));
-  EXPECT_EQ(log(), "enter right move Right down right 1");
+  EXPECT_EQ(log(), "move Right enter right move Right down right 1");
   s_log.clear();
   page->mouseMove(15, 5);
   s_log.clear();

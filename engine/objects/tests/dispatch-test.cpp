@@ -350,12 +350,16 @@ TEST_F(DispatchTest, ADragStartsOnlyWithSomethingToDrag) {
     return uint32_t(kKrDragActionNone);
   };
   setScript(windowed, "on dragStart\n  note \"start\"\nend dragStart\non dragEnd\n  note \"end\"\nend dragEnd\n");
+  // A drag starts from a press that lasts.
+  KrButtonState = 1;
+  windowed_card->mouseDown(1);
   root->windowDragStart(WindowNumber(7), 1);
   EXPECT_EQ(drags, 0);
   board_empty = false;
   root->windowDragStart(WindowNumber(7), 1);
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(log(), "start start end");
+  KrButtonState = 0;
   EXPECT_FALSE(root->isDraggingOut());
   EXPECT_FALSE(KrDragObject.isValid());
   EXPECT_FALSE(KrDragSource.isValid());

@@ -55,13 +55,14 @@ TEST_F(KrStackWindowOpenTest, OpeningAndClosingSendTheirMessagesInOrder) {
   EXPECT_FALSE(app->isOpen());
   EXPECT_TRUE(KrOpenStacks.isEmpty());
   // The hidden window stays for the next open unless destroyWindow is set.
-  EXPECT_NE(app->getWindowIfOpen(), nullptr);
+  EXPECT_TRUE(app->hasWindow());
+  EXPECT_EQ(app->getWindowIfOpen(), nullptr);
   openIn(app, kKrStackModeOwn);
   app->setFlag(true, kKrStackFlagDestroyWindow);
   windows.calls.clear();
   app->close();
   EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide App", "destroy App"}));
-  EXPECT_EQ(app->getWindowIfOpen(), nullptr);
+  EXPECT_FALSE(app->hasWindow());
 }
 
 TEST_F(KrStackWindowOpenTest, OpeningInAnotherModeReopensWithoutTheCloseMessages) {
@@ -256,7 +257,7 @@ TEST_F(KrStackWindowTest, AStackTakesOverAnotherStacksWindow) {
   KrWindow window = old->getWindowIfOpen();
   ASSERT_TRUE(fresh->takeOverWindow(old));
   EXPECT_EQ(log(), "old closes");
-  EXPECT_EQ(fresh->getWindowIfOpen(), window);
+  EXPECT_EQ(fresh->getWindow(), window);
   EXPECT_EQ(old->getWindowIfOpen(), nullptr);
   EXPECT_EQ(fresh->getRectangle().x, 10);
   EXPECT_EQ(fresh->getRectangle().width, 300);

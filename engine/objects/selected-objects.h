@@ -1,0 +1,48 @@
+// The objects selected with the pointer tool: one engine-wide list of weak
+// references in selection order. Joining the list selects an object and
+// leaving it deselects it; objects deleted meanwhile drop out of it. So far
+// the list only joins, leaves and empties; editing the selection as a whole
+// (moving, copying, grouping) and undo come with control editing.
+#pragma once
+
+#include "engine/objects/list-node.h"
+#include "engine/objects/object-handle.h"
+
+class KrObject;
+
+class KrSelectedObjectList {
+ public:
+  KrSelectedObjectList() = default;
+  KrSelectedObjectList(const KrSelectedObjectList &) = delete;
+  KrSelectedObjectList &operator=(const KrSelectedObjectList &) = delete;
+  ~KrSelectedObjectList();
+
+  // Selects the object. An object of another stack than the first selected
+  // one, or a first selected card or stack, empties the list first; a field
+  // holding the text focus gives it up. With notify the object hears
+  // "selectedObjectChanged" (queued for the next pass of the event loop).
+  void add(KrObject *object, bool notify);
+  // Empties the list without a word and selects the object with one.
+  void replace(KrObject *object);
+  void remove(KrObject *object, bool notify);
+  // Unless the list is locked; with notify the last object that left it
+  // hears "selectedObjectChanged".
+  void clear(bool notify);
+  // The first object selected, or null.
+  KrObject *first();
+  bool contains(KrObject *object);
+  bool isEmpty();
+  void setLocked(bool locked) { m_locked = locked; }
+
+ private:
+  class Node;
+  Node *findNode(KrObject *object);
+  // Drops the nodes of objects that have been deleted.
+  void purge();
+  static void notifyChanged(KrObject *object);
+
+  Node *m_nodes = nullptr;
+  bool m_locked = false;
+};
+
+extern KrSelectedObjectList KrTheSelection;
