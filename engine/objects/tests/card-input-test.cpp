@@ -240,6 +240,23 @@ TEST_F(CardInputTest, AFieldOfAnotherStackHoldingTheTextFocusDropsItsHighlightAn
   home->close();
 }
 
+TEST_F(CardInputTest, OnlyAnOpenStackThatIsNotIconicAnswersItsWindow) {
+  auto *owner = add<KrTestWindowStack>("Owner", root);
+  owner->setWindow(owner);
+  KrTestStack *sheet = makeStack("Sheet");
+  sheet->setOwner(owner);
+  EXPECT_EQ(owner->getWindowIfOpen(), owner);
+  EXPECT_EQ(KrStackGetOwnerWindow(sheet), owner);
+  owner->setIconic(true);
+  EXPECT_EQ(owner->getWindowIfOpen(), nullptr);
+  EXPECT_EQ(KrStackGetOwnerWindow(sheet), nullptr);
+  owner->setIconic(false);
+  owner->close();
+  EXPECT_EQ(owner->getWindowIfOpen(), nullptr);
+  EXPECT_TRUE(owner->hasWindow()) << "the hidden window stays";
+  EXPECT_EQ(KrStackGetOwnerWindow(home), nullptr) << "no owner";
+}
+
 // The pointer.
 
 TEST_F(CardInputTest, MovingOverAnEmptyCardSendsMouseMoveEveryTime) {
@@ -457,6 +474,13 @@ TEST_F(CardInputTest, APointerDoubleClickOnTheBackgroundSelectsTheCard) {
   EXPECT_FALSE(KrTheSelection.contains(page->getControlAtLayer(1)));
   EXPECT_EQ(input_screen.queued.size(), 1u);
   EXPECT_EQ(input_screen.queued[0].message, "selectedObjectChanged");
+  // With alt the card's script is asked for instead.
+  setScript(page, "on editScript\n  note \"edit\"\nend editScript\n");
+  KrModifierState = kKrModifierOption;
+  s_log.clear();
+  EXPECT_TRUE(page->mouseDoubleUp(1));
+  EXPECT_EQ(log(), "edit");
+  EXPECT_EQ(input_screen.queued.size(), 1u);
 }
 
 TEST_F(CardInputTest, MouseStillDownRepeatsWhileABackgroundPressLasts) {
