@@ -65,7 +65,7 @@ void KrCard::focusIn() {
       m_key_focus = nullptr;
     }
   }
-  if (m_key_focus == nullptr) focusNext(true);
+  if (m_key_focus == nullptr) KrCard::focusNext(true);
 }
 
 bool KrCard::focusNext(bool from_start) { return moveFocus(true, from_start); }

@@ -211,7 +211,9 @@ TEST_F(ObjectMenuTest, AMnemonicChoosesItsItem) {
 TEST_F(ObjectMenuTest, ThePointerGoesToTheMenuInItsCoordinates) {
   openMenu();
   EXPECT_TRUE(key->mouseMove(205, 210));
-  EXPECT_EQ(joined(), "move Item");
+  // The item is asked whether the pointer is over it, then entered and
+  // moved over.
+  EXPECT_EQ(joined(), "move Item, move Item");
   KrMouseX = 250;
   KrMouseY = 250;
   EXPECT_TRUE(key->mouseDown(1));
@@ -262,7 +264,7 @@ TEST_F(ObjectInputTest, AControlMovedUnderThePointerIsEnteredAgain) {
   moved->setRectangle({10, 10, 10, 10});
   s_log.clear();
   moved->boundsChanged(false, true);
-  EXPECT_EQ(joined(), "move Moved");
+  EXPECT_EQ(joined(), "move Moved, move Moved") << "found under the pointer, then entered and moved over";
   KrTheObjectServices->setMouseStack(nullptr);
   s_log.clear();
   moved->boundsChanged(false, true);

@@ -199,7 +199,7 @@ TEST_F(StackInputTest, ThePointerLeavesAndIsSeenAgainAfterARelease) {
   KrMouseX = 5;
   KrMouseY = 5;
   stack->mouseUp(1, false);
-  EXPECT_EQ(joined(), "move Under");
+  EXPECT_EQ(joined(), "move Under, move Under") << "found under the pointer, then entered and moved over";
 
   KrLinkHoverCount = 2;
   stack->mouseLeave();
