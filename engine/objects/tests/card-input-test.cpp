@@ -78,6 +78,8 @@ class CardInputTest : public KrCardTest {
                     "on objectSelectionEnded\n  note \"selected\"\nend objectSelectionEnded\n");
   }
   void TearDown() override {
+    home->close();
+    root->setFlag(false, kKrDispatchFlagEditingAllowed);
     KrTheSelection.clear(false);
     for (KrObject *object : objects) input_screen.cancelMessages(object, nullptr, nullptr);
     KrCurrentTool = kKrToolBrowse;
@@ -92,6 +94,17 @@ class CardInputTest : public KrCardTest {
     KrCardTest::TearDown();
   }
 
+  // Only a top-level editable stack has a tool other than browse: the
+  // stack opens so, showing the card.
+  void openEditable() {
+    root->setFlag(true, kKrDispatchFlagEditingAllowed);
+    KrTheDispatcher = root;
+    ASSERT_EQ(home->openWindow(home->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0), kKrExecStatusNormal);
+    KrTheDispatcher = nullptr;
+    ASSERT_EQ(home->getCurrentCard(), page);
+    ASSERT_TRUE(page->isOpen());
+    s_log.clear();
+  }
   KrTestButton *place(const char *button_name, KrRectangle rectangle, bool traversal = true) {
     KrTestButton *button = makeButton(home, button_name, rectangle);
     button->setFlag(traversal, kKrObjectFlagTraversalOn);
@@ -191,7 +204,7 @@ TEST_F(CardInputTest, KeysReachTheFocusedControlOnlyUnderTheBrowseTool) {
   };
   const Case kCases[] = {{kKrToolBrowse, "key B"}, {kKrToolPointer, ""}, {kKrToolButton, ""}};
   KrTestButton *b = place("B", {0, 0, 10, 10});
-  page->open();
+  openEditable();
   page->setKeyFocus(b);
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.tool);
@@ -342,7 +355,7 @@ TEST_F(CardInputTest, CreationToolsDrawOutANewControlOfTheirKind) {
   const Case kCases[] = {{kKrToolButton, kKrObjectTypeButton},       {kKrToolField, kKrObjectTypeField},
                          {kKrToolGraphic, kKrObjectTypeGraphic},     {kKrToolImage, kKrObjectTypeImage},
                          {kKrToolScrollbar, kKrObjectTypeScrollbar}, {kKrToolPlayer, kKrObjectTypePlayer}};
-  page->open();
+  openEditable();
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.tool);
     KrCurrentTool = uint16_t(c.tool);
@@ -367,7 +380,7 @@ TEST_F(CardInputTest, CreationToolsDrawOutANewControlOfTheirKind) {
 
 TEST_F(CardInputTest, APaintToolMakesTheCardAnImageUnlessItHoldsOne) {
   KrCurrentTool = 2;  // brush
-  page->open();
+  openEditable();
   EXPECT_TRUE(pressAt(30, 40));
   KrControl *image = page->getMouseControl();
   ASSERT_NE(image, nullptr);
@@ -389,7 +402,7 @@ TEST_F(CardInputTest, APaintToolMakesTheCardAnImageUnlessItHoldsOne) {
 }
 
 TEST_F(CardInputTest, ToolsWithoutABackgroundActionTakeNoPress) {
-  page->open();
+  openEditable();
   for (uint16_t tool : {0, 7, 12, 23, 24}) {
     SCOPED_TRACE(tool);
     KrCurrentTool = tool;
@@ -402,7 +415,7 @@ TEST_F(CardInputTest, ToolsWithoutABackgroundActionTakeNoPress) {
 
 TEST_F(CardInputTest, TheDropperPicksTheColourUnderTheMouse) {
   KrCurrentTool = 6;
-  page->open();
+  openEditable();
   EXPECT_TRUE(pressAt(30, 40));
   EXPECT_EQ(input_screen.text(), "pick 30,40");
   EXPECT_EQ(log(), "colour");
@@ -432,7 +445,7 @@ TEST_F(CardInputTest, TheMarqueeSelectsWhatItTakesInAndShiftAddsToTheSelection) 
                   "on objectSelectionStarted\n  note \"selecting\"\nend objectSelectionStarted\n"
                   "on objectSelectionEnded\n  note \"selected\"\nend objectSelectionEnded\n");
   KrCurrentTool = kKrToolPointer;
-  page->open();
+  openEditable();
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
     KrTheSelection.clear(false);
@@ -457,7 +470,7 @@ TEST_F(CardInputTest, TheMarqueeSelectsWhatItTakesInAndShiftAddsToTheSelection) 
 
 TEST_F(CardInputTest, AMouseDownTheCardHandlesStartsNoMarquee) {
   KrCurrentTool = kKrToolPointer;
-  page->open();
+  openEditable();
   EXPECT_TRUE(pressAt(30, 30));
   EXPECT_FALSE(page->getExtraFlag(kKrCardStateMarquee));
   page->mouseUp(1, false);
@@ -467,7 +480,7 @@ TEST_F(CardInputTest, APointerDoubleClickOnTheBackgroundSelectsTheCard) {
   place("A", {0, 0, 10, 10});
   KrTheSelection.add(page->getControlAtLayer(1), false);
   KrCurrentTool = kKrToolPointer;
-  page->open();
+  openEditable();
   page->mouseMove(100, 80);
   EXPECT_TRUE(page->mouseDoubleUp(1));
   EXPECT_EQ(KrTheSelection.first(), page);
