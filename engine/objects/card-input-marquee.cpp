@@ -51,8 +51,7 @@ void UnlockScreen() {
 }  // namespace
 
 void KrCard::invalidateArea(KrRectangle rectangle) {
-  if (HasArea(rectangle) && KrTheRedrawHooks.dirty_card_rect != nullptr)
-    KrTheRedrawHooks.dirty_card_rect(this, rectangle);
+  if (HasArea(rectangle)) invalidateRect(rectangle);
 }
 
 void KrCard::startMarquee() {
