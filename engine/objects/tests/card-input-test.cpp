@@ -462,7 +462,8 @@ TEST_F(CardInputTest, TheMarqueeSelectsWhatItTakesInAndShiftAddsToTheSelection) 
     EXPECT_EQ(second->getExtraFlag(kKrObjectStateSelected), c.second_selected);
     EXPECT_TRUE(page->mouseUp(1, false));
     EXPECT_FALSE(page->getExtraFlag(kKrCardStateMarquee));
-    EXPECT_EQ(log(), c.second_selected ? "card down 1 selecting card move " + std::to_string(c.to_x) +
+    // A control selected gives up the keyboard focus.
+    EXPECT_EQ(log(), c.second_selected ? "card down 1 focusOut Second selecting card move " + std::to_string(c.to_x) +
                                              " selected card up 1"
                                        : "card down 1 card move " + std::to_string(c.to_x) + " card up 1");
   }
