@@ -102,6 +102,8 @@ void DrawSelection(KrCard *card, KrDrawingContext *context, KrRectangle dirty) {
     if (control->isOpen() && (control->getFlag(kKrObjectFlagVisible) || control->showInvisibles()))
       control->drawSelection(context);
   });
+  // The marquee of a pointer-tool drag on the background, above the handles.
+  if (card->getExtraFlag(kKrCardStateMarquee)) card->drawDashedFrame(context, KrMarqueeRect);
 }
 
 void InvalidateOverlay(KrCard *card, KrRectangle32 device_rectangle) {

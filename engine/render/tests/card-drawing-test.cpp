@@ -146,6 +146,31 @@ TEST_F(CardDrawingTest, ControlsLieBetweenTheBackgroundAndTheBorderWithTheHandle
   delete control;
 }
 
+TEST_F(CardDrawingTest, ADraggedMarqueeIsADashedFrameAboveTheHandles) {
+  const KrRectangle saved = KrMarqueeRect;
+  KrMarqueeRect = {2, 2, 8, 8};
+  KrGraphicsContext idle(12, 12, true);
+  card->drawSelection(&idle, {0, 0, 12, 12});
+  // No marquee is being dragged: nothing is drawn.
+  EXPECT_EQ(coverage(idle).find_first_not_of(".\n"), std::string::npos);
+
+  card->setExtraFlag(true, kKrCardStateMarquee);
+  KrGraphicsContext dragging(12, 12, true);
+  card->drawSelection(&dragging, {0, 0, 12, 12});
+  // Black and white dashes along the edge, nothing inside or far outside.
+  bool black = false, white = false;
+  for (int32_t x = 2; x < 10; ++x) {
+    const uint32_t edge = pixel(dragging, x, 2);
+    black |= edge == 0xFF000000u;
+    white |= edge == 0xFFFFFFFFu;
+  }
+  EXPECT_TRUE(black && white);
+  EXPECT_EQ(pixel(dragging, 6, 6), 0u);
+  EXPECT_EQ(pixel(dragging, 0, 0), 0u);
+  card->setExtraFlag(false, kKrCardStateMarquee);
+  KrMarqueeRect = saved;
+}
+
 TEST_F(CardDrawingTest, AStackRendersItsCurrentCard) {
   card->setParent(nullptr);
   stack->insertCard(card);
