@@ -270,6 +270,10 @@ void KrControl::layerRedrawOutset(int16_t margin) {
   if (KrTheRedrawHooks.redraw_outset != nullptr) KrTheRedrawHooks.redraw_outset(this, margin);
 }
 
+void KrControl::layerRedrawAll() {
+  if (KrTheRedrawHooks.redraw_all != nullptr) KrTheRedrawHooks.redraw_all(this);
+}
+
 bool KrControl::isOrContains(KrControl *other) {
   if (other == this) return true;
   if (getType() != kKrObjectTypeGroup) return false;

@@ -75,6 +75,9 @@ enum : uint8_t {
   kKrLayerFlagClipRect = 0x1,
   kKrLayerFlagOpaque = 0x2,
   kKrLayerFlagSprite = 0x4,
+  // Kept by the redraw code: a change of the control's blend level only
+  // marks its area dirty on its card.
+  kKrLayerFlagBlendDirty = 0x10,
 };
 
 // What a control tells the native theme to draw it as. State bits: 1
@@ -262,6 +265,8 @@ class KrControl : public KrObject {
   void layerResetAttrs();
   void layerSetRect(KrRectangle rectangle, bool content_changed);
   void layerRedrawOutset(int16_t margin);
+  // The whole area, grown by the bitmap effects, when it is or was visible.
+  void layerRedrawAll();
 
   // This control, or a control inside this group.
   bool isOrContains(KrControl *other);

@@ -3,6 +3,7 @@
 // dispatcher. Each class's own state and behaviour join it as they are built.
 #pragma once
 
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/button.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
@@ -15,7 +16,6 @@
 // The classes that are no more than their type so far, as rows of (class,
 // base, type code, type name, visitor operation).
 #define KR_PLAIN_OBJECT_CLASSES(X)                                                  \
-  X(KrAudioClip, KrObject, kKrObjectTypeAudioClip, "audioclip", onAudioClip)        \
   X(KrVideoClip, KrObject, kKrObjectTypeVideoClip, "videoclip", onVideoClip)        \
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
   X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \

@@ -1,8 +1,7 @@
-// An object's properties through its property tables: the object table, the
-// lookup of the row by id and form in the class's table and then the second
-// table, the getter or setter called with the object as target, and the
-// typed accessors for code that reads or writes one property without a
-// script.
+// An object's properties through its property tables: the lookup of the row
+// by id and form in the class's table and then the second table, the getter
+// or setter called with the object as target, and the typed accessors for
+// code that reads or writes one property without a script.
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
 #include "engine/runtime/script-errors.h"
@@ -11,23 +10,6 @@
 #include "foundation/name.h"
 
 namespace {
-
-constexpr uint32_t kObject = kKrPropertyChunkModeObject;
-
-const KrPropertyInfo kObjectRows[] = {
-    {kKrPropertyCustompropertyset, 0, kKrPropertyTypeString, nullptr, KrObjectGetCustomPropertySet,
-     KrObjectSetCustomPropertySet, 0, 0, kObject},
-    {kKrPropertyCustompropertysets, 0, kKrPropertyTypeLinesOfStrings, nullptr, KrObjectGetCustomPropertySets,
-     KrObjectSetCustomPropertySets, 0, 0, kObject},
-    {kKrPropertyCustomkeys, 0, kKrPropertyTypeString, nullptr, KrObjectGetCustomKeys, KrObjectSetCustomKeys, 0, 0,
-     kObject},
-    {kKrPropertyCustomkeys, 0, kKrPropertyTypeString, nullptr, KrObjectGetCustomKeys, KrObjectSetCustomKeys, 0, 1,
-     kObject},
-    {kKrPropertyCustomproperties, 0, kKrPropertyTypeAny, nullptr, KrObjectGetCustomProperties,
-     KrObjectSetCustomProperties, 0, 0, kObject},
-    {kKrPropertyCustomproperties, 0, kKrPropertyTypeAny, nullptr, KrObjectGetCustomProperties,
-     KrObjectSetCustomProperties, 0, 1, kObject},
-};
 
 // The extension point searched after the class's table; it has no rows.
 const KrPropertyTable kSecondPropertyTable = {nullptr, 0, nullptr};
@@ -47,8 +29,6 @@ const KrPropertyInfo *FindRow(KrObject *object, uint32_t property, bool has_key,
 }
 
 }  // namespace
-
-const KrPropertyTable kKrObjectPropertyTable = {nullptr, sizeof(kObjectRows) / sizeof(kObjectRows[0]), kObjectRows};
 
 const KrPropertyTable *KrObject::getPropertyTable() { return &kKrObjectPropertyTable; }
 

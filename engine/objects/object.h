@@ -54,6 +54,14 @@ class KrStream;
 class KrObjectInputStream;
 class KrObjectOutputStream;
 struct KrEnumTypeInfo;
+struct KrCustomTypeInfo;
+
+// A value of the shadow property ("Interface.Shadow"): the boolean form
+// (the payload is the flag) or the number form (the payload is the offset).
+struct KrShadowValue {
+  uint8_t is_flag;
+  int16_t payload;
+};
 
 // Type codes. Above kKrObjectTypeCardMax: a control or group; from
 // kKrObjectTypeButton on: a control that is no group; below
@@ -416,6 +424,22 @@ class KrObject : public KrListNode {
   virtual uint32_t getThemeControlPart();
   virtual uint32_t getThemeControlState();
 
+  // The setters of the object properties that classes refine: each row of
+  // these properties calls its operation here, so that a class overrides
+  // one operation rather than adding rows. A setter that changes an open
+  // control or group redraws it.
+  virtual void setShowBorderProp(KrExecContext &context, bool value);
+  virtual void setShowFocusBorderProp(KrExecContext &context, bool value);
+  // The low 8 bits are stored.
+  virtual void setBorderWidthProp(KrExecContext &context, uint32_t width);
+  virtual void setOpaqueProp(KrExecContext &context, bool value);
+  virtual void setShadowProp(KrExecContext &context, const KrShadowValue &value);
+  virtual void setThreeDProp(KrExecContext &context, bool value);
+  virtual void setInkProp(KrExecContext &context, uint32_t ink);
+  virtual void setCantSelectProp(KrExecContext &context, bool value);
+  // Values above 100 count as 100.
+  virtual void setBlendLevelProp(KrExecContext &context, uint32_t level);
+
   // Message sending. Every message goes through message(), which answers
   // 0 error, 1 handled, 6 exit to top, 8 passed or 10 not handled, and puts
   // the default stack, the target and the deletion pool back on every path.
@@ -501,6 +525,22 @@ class KrObject : public KrListNode {
   uint32_t getToolInEffect();
   // Own only: not cantSelect; otherwise no container up to the card has it.
   bool isSelectable(bool own_only);
+
+  // The object properties that no class refines, and the redraw after a
+  // property change: the whole area of an open control or group (other
+  // objects draw with their card or window).
+  void setLockLocProp(KrExecContext &context, bool value);
+  void setShadowOffsetProp(KrExecContext &context, int32_t offset);
+  void setSelectedProp(KrExecContext &context, bool value);
+  void setTraversalOnProp(KrExecContext &context, bool value);
+  void redrawIfOpenControl();
+  // The properties property: the class's properties as an array keyed by
+  // their words (r_array a new reference; false, with the context in error,
+  // when memory runs out), and setting the properties an array names, in an
+  // order that puts what moves the object first; single failures are
+  // ignored.
+  bool getPropertiesArray(KrExecContext &context, uint32_t part, bool effective, __KrArray *&r_array);
+  void setPropertiesArray(KrExecContext &context, uint32_t part, __KrArray *array);
   // Edit tracking: a property (other than customPropertySet) changed, or
   // kinds of change (six bits).
   void noteChange(uint32_t property);

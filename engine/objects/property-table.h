@@ -17,3 +17,12 @@ void KrObjectGetCustomKeys(KrExecContext &context, void *target, void *storage);
 void KrObjectSetCustomKeys(KrExecContext &context, void *target, void *storage);
 void KrObjectGetCustomProperties(KrExecContext &context, void *target, void *storage);
 void KrObjectSetCustomProperties(KrExecContext &context, void *target, void *storage);
+
+// The named value types of the object table's rows: "Interface.Shadow" (a
+// KrShadowValue) and "Interface.InkNames" (the 50 inks).
+extern const KrCustomTypeInfo kKrShadowTypeInfo;
+extern const KrEnumTypeInfo kKrInkNamesTypeInfo;
+
+// The keys the properties property answers for an object of the type, in
+// the class's order (a widget has none); false for a type without a list.
+bool KrObjectPropertiesKeys(uint32_t type, const char *const *&r_keys, uint32_t &r_count);

@@ -267,6 +267,8 @@ enum KrExecError : uint16_t {
   // running, or its menu open.
   kKrExecErrorCantDelete = 347,
   kKrExecErrorGetProperty = 348,
+  // A property value that must be a boolean (or, for the shadow, a number).
+  kKrExecErrorPropertyNotABoolean = 352,
   kKrExecErrorObjectName = 353,
   // A pattern that is no image id.
   kKrExecErrorPatternNotANumber = 359,

@@ -217,7 +217,7 @@ TEST_F(CustomPropertyTest, RowsAreFoundByIdAndForm) {
   KrExecValue value = {};
   value.boolean = true;
   value.type = kKrExecValueTypeBool;
-  EXPECT_FALSE(button->setProp(context, 0, kKrPropertyOpaque, nullptr, false, value));
+  EXPECT_FALSE(button->setProp(context, 0, kKrPropertyCompositortype, nullptr, false, value));
   EXPECT_EQ(KrTestExecErrors(), "361,0,0");
   KrExecErrors->clear();
   EXPECT_EQ(getText(button, kKrPropertyCustompropertyset), "") << "the effective form reaches a row of both forms";

@@ -1,0 +1,89 @@
+// The audio clip's samples and its property table, chained to the object
+// table: size (read-only), playDestination and playLoudness.
+#include "engine/objects/audio-clip.h"
+
+#include "engine/objects/property-table.h"
+#include "engine/script/exec-context.h"
+#include "foundation/memory.h"
+
+KrAudioClip::KrAudioClip(const KrAudioClip &other)
+    : KrObject(other),
+      m_format(other.m_format),
+      m_channels(other.m_channels),
+      m_sample_size(other.m_sample_size),
+      m_rate(other.m_rate),
+      m_loudness(other.m_loudness) {
+  // A copy that cannot get its samples is a clip without sound.
+  if (!setSamples(other.m_data, other.m_size)) KrErrorReset();
+}
+
+KrAudioClip::~KrAudioClip() { KrMemoryDeallocate(m_data); }
+
+bool KrAudioClip::setSamples(const uint8_t *bytes, uint32_t count) {
+  void *copy = nullptr;
+  if (count != 0 && !KrMemoryAllocateCopy(bytes, count, copy)) return false;
+  KrMemoryDeallocate(m_data);
+  m_data = static_cast<uint8_t *>(copy);
+  m_size = count;
+  return true;
+}
+
+void KrAudioClip::setFormat(uint16_t format, uint16_t channels, uint16_t sample_size, uint16_t rate) {
+  m_format = format;
+  m_channels = channels;
+  m_sample_size = sample_size;
+  m_rate = rate;
+}
+
+void KrAudioClip::setLoudness(int32_t loudness) {
+  m_loudness = uint16_t(loudness < 0 ? 0 : loudness > 100 ? 100 : loudness);
+  setFlag(m_loudness != 100, kKrAudioClipFlagLoudness);
+}
+
+namespace {
+
+const KrEnumTypeInfoRow kPlayDestinationRows[] = {{"external", 0, 0}, {"internal", 1, 0}};
+
+KrAudioClip *ClipOf(void *target) {
+  return static_cast<KrAudioClip *>(static_cast<KrPropertyTarget *>(target)->object);
+}
+
+void GetSize(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ClipOf(target)->getSize();
+}
+
+void GetPlayDestination(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ClipOf(target)->getFlag(kKrAudioClipFlagExternal) ? 0 : 1;
+}
+
+void SetPlayDestination(KrExecContext &, void *target, void *storage) {
+  ClipOf(target)->setFlag(*static_cast<uint32_t *>(storage) == 0, kKrAudioClipFlagExternal);
+}
+
+void GetPlayLoudness(KrExecContext &, void *target, void *storage) {
+  *static_cast<int32_t *>(storage) = ClipOf(target)->getLoudness();
+}
+
+void SetPlayLoudness(KrExecContext &, void *target, void *storage) {
+  ClipOf(target)->setLoudness(*static_cast<int32_t *>(storage));
+}
+
+constexpr uint32_t kObject = kKrPropertyChunkModeObject;
+
+const KrPropertyInfo kAudioClipRows[] = {
+    {kKrPropertySize, 0, kKrPropertyTypeUInt16, nullptr, GetSize, nullptr, 0, 0, kObject},
+    {kKrPropertyPlaydestination, 0, kKrPropertyTypeEnum, &kKrPlayDestinationTypeInfo, GetPlayDestination,
+     SetPlayDestination, 0, 0, kObject},
+    {kKrPropertyPlayloudness, 0, kKrPropertyTypeInt32, nullptr, GetPlayLoudness, SetPlayLoudness, 0, 0, kObject},
+};
+
+const KrPropertyTable kAudioClipPropertyTable = {
+    &kKrObjectPropertyTable, sizeof(kAudioClipRows) / sizeof(kAudioClipRows[0]), kAudioClipRows};
+
+}  // namespace
+
+const KrEnumTypeInfo kKrPlayDestinationTypeInfo = {
+    "Interface.PlayDestination", sizeof(kPlayDestinationRows) / sizeof(kPlayDestinationRows[0]),
+    kPlayDestinationRows};
+
+const KrPropertyTable *KrAudioClip::getPropertyTable() { return &kAudioClipPropertyTable; }

@@ -1,0 +1,408 @@
+// The object table's flag and number properties through getProp and
+// setProp on real objects: a new object's defaults, what each setter
+// stores (low bytes, clamps, the two forms of shadow), which changes redraw
+// an open control, the read-only forms, the properties array in both
+// directions, and the audio clip's size.
+#include <cstring>
+#include <vector>
+
+#include "engine/objects/property-table.h"
+#include "engine/objects/redraw-hooks.h"
+#include "engine/objects/tests/card-fixture.h"
+#include "engine/script/tests/exec-test-text.h"
+#include "foundation/array.h"
+
+namespace {
+
+// What the redraw machinery was asked for.
+struct RedrawLog {
+  int all = 0;
+  std::vector<int16_t> outsets;
+  std::vector<KrRectangle> dirty;
+  int locks = 0;
+  int unlocks = 0;
+};
+RedrawLog s_redraws;
+
+class ObjectPropertiesTest : public KrCardTest {
+ protected:
+  void SetUp() override {
+    KrCardTest::SetUp();
+    s_redraws = RedrawLog();
+    saved_hooks = KrTheRedrawHooks;
+    KrTheRedrawHooks.redraw_all = [](KrControl *) { s_redraws.all += 1; };
+    KrTheRedrawHooks.redraw_outset = [](KrControl *, int16_t margin) { s_redraws.outsets.push_back(margin); };
+    KrTheRedrawHooks.dirty_card_rect = [](KrCard *, KrRectangle rectangle) { s_redraws.dirty.push_back(rectangle); };
+    KrTheRedrawHooks.lock_screen = [] { s_redraws.locks += 1; };
+    KrTheRedrawHooks.unlock_screen = [] { s_redraws.unlocks += 1; };
+    home = makeStack("Home");
+    page = makeCard(home);
+    shape = makeControl<KrGraphic>(home, "Shape");
+    page->appendControl(shape);
+  }
+  void TearDown() override {
+    KrTheRedrawHooks = saved_hooks;
+    KrCardTest::TearDown();
+  }
+
+  static uint32_t idOf(const char *word) {
+    const KrKeywordEntry *entry = nullptr;
+    EXPECT_TRUE(KrKeywordTableFind(kKrKeywordTableExpression, word, uint32_t(std::strlen(word)), entry)) << word;
+    return entry != nullptr && entry->type == kKrTokenTypeProperty ? entry->id : 0;
+  }
+  std::string get(KrObject *object, const char *word, bool effective = false) {
+    KrAutoValue<__KrString> value;
+    if (!object->getStringProp(context, 0, idOf(word), effective, value.out())) return "<" + takeErrors() + ">";
+    return KrTestText(value.get());
+  }
+  // "" when the set went through, else the errors it recorded.
+  std::string set(KrObject *object, const char *word, const char *text, bool effective = false) {
+    KrAutoValue<__KrString> value;
+    EXPECT_TRUE(KrStringCreateWithCString(text, value.out()));
+    if (object->setStringProp(context, 0, idOf(word), effective, value.get())) return "";
+    return takeErrors();
+  }
+  std::string takeErrors() {
+    std::string errors = KrTestExecErrors();
+    KrExecErrors->clear();
+    context.setStatus(kKrExecStatusNormal);
+    return errors;
+  }
+
+  // An array of the keys and texts, to set as properties.
+  static __KrArray *arrayOf(std::initializer_list<std::pair<const char *, const char *>> entries) {
+    __KrArray *array = nullptr;
+    EXPECT_TRUE(KrArrayCreateMutable(array));
+    for (const auto &[key_text, value_text] : entries) {
+      KrAutoValue<__KrName> key;
+      KrAutoValue<__KrString> value;
+      EXPECT_TRUE(KrNameCreateWithNativeChars(key_text, uint32_t(std::strlen(key_text)), key.out()));
+      EXPECT_TRUE(KrStringCreateWithCString(value_text, value.out()));
+      EXPECT_TRUE(KrArrayStoreValue(array, false, key.get(), value.get()));
+    }
+    return array;
+  }
+  // The entry of the properties array under the key, "<none>" without one.
+  std::string entry(__KrArray *array, const char *key_text) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(key_text, uint32_t(std::strlen(key_text)), key.out()));
+    __KrValue *value = nullptr;
+    if (!KrArrayFetchValue(array, true, key.get(), value)) return "<none>";
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(context.convertToString(value, text.out()));
+    return KrTestText(text.get());
+  }
+  std::string setProperties(KrObject *object, __KrArray *array) {
+    const bool done = object->setValueProp(context, 0, kKrPropertyProperties, false, array);
+    KrValueRelease(array);
+    return done ? "" : takeErrors();
+  }
+
+  KrRedrawHooks saved_hooks;
+  KrExecContext context{nullptr, nullptr, nullptr};
+  KrTestStack *home;
+  KrCard *page;
+  KrGraphic *shape;
+};
+
+TEST_F(ObjectPropertiesTest, ANewObjectHasTheDefaults) {
+  struct Case {
+    const char *word;
+    const char *expected;
+  };
+  const Case kCases[] = {
+      {"showBorder", "true"},   {"showPen", "true"},        {"opaque", "true"},         {"filled", "true"},
+      {"threeD", "true"},       {"shadow", "false"},        {"borderWidth", "2"},       {"lineSize", "2"},
+      {"penWidth", "2"},        {"penHeight", "2"},         {"shadowOffset", "4"},      {"ink", "srcCopy"},
+      {"blendLevel", "0"},      {"lockLoc", "false"},       {"showFocusBorder", "true"}, {"traversalOn", "false"},
+      {"selected", "false"},    {"cantSelect", "false"},
+  };
+  for (const Case &item : kCases) EXPECT_EQ(get(shape, item.word), item.expected) << item.word;
+}
+
+TEST_F(ObjectPropertiesTest, SettersStoreWhatTheFieldsHold) {
+  struct Case {
+    const char *word;
+    const char *value;
+    const char *read_word;
+    const char *expected;
+  };
+  const Case kCases[] = {
+      {"blendLevel", "150", "blendLevel", "100"},
+      {"blendLevel", "30", "blendLevel", "30"},
+      {"borderWidth", "300", "borderWidth", "44"},
+      {"lineSize", "5", "borderWidth", "5"},
+      {"penHeight", "7", "penWidth", "7"},
+      {"shadowOffset", "-3", "shadowOffset", "-3"},
+      {"shadowOffset", "200", "shadowOffset", "-56"},
+      {"filled", "false", "opaque", "false"},
+      {"showPen", "false", "showBorder", "false"},
+      {"ink", "blendmultiply", "ink", "blendMultiply"},
+      {"lockLocation", "true", "locked", "true"},
+      {"showFocusBorder", "false", "showFocusBorder", "false"},
+      {"traversalOn", "true", "traversalOn", "true"},
+      {"threeD", "false", "threeD", "false"},
+  };
+  for (const Case &item : kCases) {
+    EXPECT_EQ(set(shape, item.word, item.value), "") << item.word;
+    EXPECT_EQ(get(shape, item.read_word), item.expected) << item.word << " " << item.value;
+  }
+  EXPECT_EQ(shape->getOptionFlags() & kKrObjectOptionHideFocusBorder, kKrObjectOptionHideFocusBorder);
+}
+
+TEST_F(ObjectPropertiesTest, ShadowTakesAFlagOrAnOffset) {
+  EXPECT_EQ(set(shape, "shadow", "6"), "");
+  EXPECT_EQ(get(shape, "shadow"), "true");
+  EXPECT_EQ(get(shape, "shadowOffset"), "6");
+  EXPECT_EQ(set(shape, "shadow", "false"), "");
+  EXPECT_EQ(get(shape, "shadow"), "false");
+  EXPECT_EQ(get(shape, "shadowOffset"), "6") << "the boolean form keeps the offset";
+  EXPECT_EQ(set(shape, "shadow", "2.6"), "");
+  EXPECT_EQ(get(shape, "shadowOffset"), "3") << "to the nearest integer";
+  EXPECT_EQ(set(shape, "shadow", "263"), "");
+  EXPECT_EQ(get(shape, "shadowOffset"), "7") << "the low 8 bits";
+}
+
+TEST_F(ObjectPropertiesTest, BadValuesAreRefusedAndChangeNothing) {
+  struct Case {
+    const char *word;
+    const char *value;
+    const char *errors;
+    const char *unchanged;
+  };
+  const Case kCases[] = {
+      {"shadow", "maybe", "352,0,0", "false"},
+      {"shadow", "40000", "352,0,0", "false"},
+      {"borderWidth", "70000", "453,0,0", "2"},
+      {"ink", "paint", "855,0,0", "srcCopy"},
+  };
+  for (const Case &item : kCases) {
+    EXPECT_EQ(set(shape, item.word, item.value), item.errors) << item.word << " " << item.value;
+    EXPECT_EQ(get(shape, item.word), item.unchanged) << item.word;
+  }
+  EXPECT_EQ(shape->getShadowOffset(), 4);
+}
+
+TEST_F(ObjectPropertiesTest, ReadOnlyFormsAnswer361) {
+  EXPECT_EQ(set(shape, "cantSelect", "true", true), "361,0,0");
+  EXPECT_EQ(get(shape, "cantSelect"), "false");
+  EXPECT_EQ(set(shape, "properties", "", true), "361,0,0");
+}
+
+TEST_F(ObjectPropertiesTest, EffectiveCantSelectLooksAtTheGroups) {
+  KrGroup *group = makeGroup(home, "Frame", {shape});
+  page->appendControl(group);
+  EXPECT_EQ(set(group, "cantSelect", "true"), "");
+  EXPECT_EQ(get(shape, "cantSelect"), "false");
+  EXPECT_EQ(get(shape, "cantSelect", true), "true");
+  EXPECT_EQ(get(group, "cantSelect", true), "true");
+}
+
+TEST_F(ObjectPropertiesTest, SelectedAndTraversalFollowTheStateBits) {
+  EXPECT_EQ(set(shape, "selected", "true"), "");
+  EXPECT_TRUE(shape->getExtraFlag(kKrObjectStateSelected));
+  EXPECT_EQ(get(shape, "selected"), "true");
+  EXPECT_EQ(set(shape, "selected", "false"), "");
+  EXPECT_FALSE(shape->getExtraFlag(kKrObjectStateSelected));
+
+  shape->setFlag(true, kKrObjectFlagTraversalOn);
+  shape->setExtraFlag(true, kKrObjectStateFocused);
+  EXPECT_EQ(set(shape, "traversalOn", "true"), "");
+  EXPECT_TRUE(shape->getExtraFlag(kKrObjectStateFocused));
+  EXPECT_EQ(set(shape, "traversalOn", "false"), "");
+  EXPECT_FALSE(shape->getExtraFlag(kKrObjectStateFocused)) << "the focus goes with traversal";
+}
+
+TEST_F(ObjectPropertiesTest, OnlyChangesOfAnOpenControlRedraw) {
+  struct Case {
+    const char *word;
+    const char *value;
+    int redraws;
+  };
+  const Case kCases[] = {
+      {"showBorder", "true", 0},  {"showBorder", "false", 1}, {"opaque", "false", 1},
+      {"opaque", "false", 0},      {"threeD", "true", 0},      {"lockLoc", "true", 1},
+      {"borderWidth", "2", 1},    {"shadowOffset", "4", 1},   {"shadow", "true", 1},
+      {"shadow", "9", 0},         {"ink", "srcCopy", 0},      {"ink", "srcOr", 1},
+      {"cantSelect", "false", 1}, {"blendLevel", "0", 0},     {"blendLevel", "20", 1},
+      {"traversalOn", "true", 1}, {"selected", "true", 0},
+  };
+  shape->open();
+  for (const Case &item : kCases) {
+    s_redraws.all = 0;
+    EXPECT_EQ(set(shape, item.word, item.value), "");
+    EXPECT_EQ(s_redraws.all, item.redraws) << item.word << " " << item.value;
+  }
+  shape->close();
+  s_redraws.all = 0;
+  EXPECT_EQ(set(shape, "showBorder", "true"), "");
+  EXPECT_EQ(set(page, "blendLevel", "50"), "");
+  EXPECT_EQ(s_redraws.all, 0) << "a closed control and a card draw with their window";
+}
+
+TEST_F(ObjectPropertiesTest, FocusBorderRedrawsTheMarginItHad) {
+  class BorderedShape : public KrProbe<KrGraphic> {
+   public:
+    using KrProbe<KrGraphic>::KrProbe;
+    uint16_t getDrawMargin() override { return (getOptionFlags() & kKrObjectOptionHideFocusBorder) ? 0 : 3; }
+  };
+  auto *framed = new BorderedShape(&alive);
+  framed->setParent(home);
+  home->appendControl(framed);
+  framed->open();
+  EXPECT_EQ(set(framed, "showFocusBorder", "false"), "");
+  EXPECT_EQ(set(framed, "showFocusBorder", "true"), "");
+  EXPECT_EQ(s_redraws.outsets, (std::vector<int16_t>{3, 0}));
+  framed->close();
+}
+
+TEST_F(ObjectPropertiesTest, ABlendLevelOfAControlInItsOwnLayerMarksItsAreaDirty) {
+  shape->setRectangle({10, 20, 30, 40});
+  shape->setLayerFlag(true, kKrLayerFlagBlendDirty);
+  shape->open();
+  home->setCard(page);
+  EXPECT_EQ(set(shape, "blendLevel", "40"), "");
+  EXPECT_EQ(s_redraws.all, 0);
+  ASSERT_EQ(s_redraws.dirty.size(), 1u);
+  const KrRectangle visible = shape->getVisibleRect();
+  EXPECT_EQ(s_redraws.dirty[0].x, visible.x);
+  EXPECT_EQ(s_redraws.dirty[0].y, visible.y);
+  EXPECT_EQ(s_redraws.dirty[0].width, visible.width);
+  EXPECT_EQ(s_redraws.dirty[0].height, visible.height);
+  shape->close();
+}
+
+// Every key of the properties lists is a property word the keyword table
+// knows, so that each can be read and set by its text.
+TEST_F(ObjectPropertiesTest, PropertiesListsHoldPropertyWords) {
+  for (uint32_t type : {kKrObjectTypeStack, kKrObjectTypeCard, kKrObjectTypeGroup, kKrObjectTypeButton,
+                        kKrObjectTypeField, kKrObjectTypeImage, kKrObjectTypeGraphic, kKrObjectTypeScrollbar,
+                        kKrObjectTypePlayer, kKrObjectTypeEPS, kKrObjectTypeColorPalette, kKrObjectTypeAudioClip,
+                        kKrObjectTypeVideoClip}) {
+    const char *const *keys;
+    uint32_t count;
+    ASSERT_TRUE(KrObjectPropertiesKeys(type, keys, count)) << type;
+    for (uint32_t index = 0; index < count; ++index) EXPECT_NE(idOf(keys[index]), 0u) << keys[index];
+  }
+  const char *const *keys;
+  uint32_t count = 1;
+  EXPECT_TRUE(KrObjectPropertiesKeys(kKrObjectTypeWidget, keys, count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(KrObjectPropertiesKeys(kKrObjectTypeMagnifier, keys, count));
+}
+
+TEST_F(ObjectPropertiesTest, PropertiesReadTheClassListUnderItsKeys) {
+  shape->setFlag(true, kKrObjectFlagShadow);
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(shape->getArrayProp(context, 0, kKrPropertyProperties, false, array.out())) << KrTestExecErrors();
+  struct Case {
+    const char *key;
+    const char *expected;
+  };
+  const Case kCases[] = {
+      {"name", "Shape"},     {"blendLevel", "0"},       {"borderWidth", "2"}, {"lineSize", "2"},
+      {"ink", "srcCopy"},    {"lockLoc", "false"},      {"filled", "true"},   {"shadowOffset", "4"},
+      {"cantSelect", "false"}, {"showFocusBorder", "true"}, {"traversalOn", "false"},
+      {"shadow", "<none>"},  // not in a graphic's list
+  };
+  for (const Case &item : kCases) EXPECT_EQ(entry(array.get(), item.key), item.expected) << item.key;
+  EXPECT_EQ(KrTestExecErrors(), "") << "what a class lacks is skipped without an error";
+  EXPECT_FALSE(context.hasError());
+
+  KrGraphic *unnamed = makeControl<KrGraphic>(home, "");
+  ASSERT_TRUE(unnamed->getArrayProp(context, 0, kKrPropertyProperties, false, array.out()));
+  EXPECT_EQ(entry(array.get(), "name"), "") << "the short name of an unnamed object";
+}
+
+TEST_F(ObjectPropertiesTest, EffectivePropertiesTakeTheEffectiveForms) {
+  KrGroup *group = makeGroup(home, "Frame", {shape});
+  page->appendControl(group);
+  group->setOptionFlag(true, kKrObjectOptionCantSelect);
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(shape->getArrayProp(context, 0, kKrPropertyProperties, true, array.out()));
+  EXPECT_EQ(entry(array.get(), "cantSelect"), "true");
+  ASSERT_TRUE(shape->getArrayProp(context, 0, kKrPropertyProperties, false, array.out()));
+  EXPECT_EQ(entry(array.get(), "cantSelect"), "false");
+}
+
+TEST_F(ObjectPropertiesTest, MagnifiersHaveNoPropertiesAndWidgetsAnEmptyArray) {
+  KrAutoValue<__KrString> text;
+  KrMagnifier *magnifier = makeControl<KrMagnifier>(home, "Lens");
+  ASSERT_TRUE(magnifier->getStringProp(context, 0, kKrPropertyProperties, false, text.out()));
+  EXPECT_EQ(KrTestText(text.get()), "");
+  KrWidget *widget = makeControl<KrWidget>(home, "Gadget");
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(widget->getArrayProp(context, 0, kKrPropertyProperties, false, array.out()));
+  EXPECT_TRUE(KrArrayIsEmpty(array.get()));
+}
+
+TEST_F(ObjectPropertiesTest, SettingPropertiesSkipsWhatIsNoPropertyAndTheId) {
+  const uint32_t id = shape->getId();
+  EXPECT_EQ(setProperties(shape, arrayOf({{"bogus", "1"},
+                                          {"id", "5000"},
+                                          {"borderWidth", "7"},
+                                          {"shadow", "6"},
+                                          {"ink", "no such ink"},
+                                          {"accelKey", "x"}})),
+            "");
+  EXPECT_EQ(shape->getId(), id);
+  EXPECT_EQ(get(shape, "borderWidth"), "7");
+  EXPECT_EQ(get(shape, "shadowOffset"), "6");
+  EXPECT_EQ(get(shape, "ink"), "srcCopy");
+  EXPECT_EQ(KrTestExecErrors(), "") << "failures of single properties are not recorded";
+  EXPECT_EQ(s_redraws.locks, 1);
+  EXPECT_EQ(s_redraws.unlocks, 1);
+}
+
+// The keys set first are found by their exact text; in the second pass
+// their ids are skipped, so a key that differs only in case sets nothing.
+TEST_F(ObjectPropertiesTest, FirstKeysAreMatchedByCase) {
+  EXPECT_EQ(setProperties(shape, arrayOf({{"LockLoc", "true"}})), "");
+  EXPECT_EQ(get(shape, "lockLoc"), "false");
+  EXPECT_EQ(setProperties(shape, arrayOf({{"lockLocation", "true"}})), "");
+  EXPECT_EQ(get(shape, "lockLoc"), "true");
+  EXPECT_EQ(setProperties(shape, arrayOf({{"THREED", "false"}})), "");
+  EXPECT_EQ(get(shape, "threeD"), "false") << "any other word is matched caselessly";
+}
+
+TEST_F(ObjectPropertiesTest, AudioClipSizeCountsEverySampleByte) {
+  KrAudioClip *clip = make<KrAudioClip>();
+  EXPECT_EQ(get(clip, "size"), "0");
+  const std::vector<uint8_t> samples(70000, 0x80);
+  ASSERT_TRUE(clip->setSamples(samples.data(), uint32_t(samples.size())));
+  EXPECT_EQ(get(clip, "size"), "70000");
+  EXPECT_EQ(set(clip, "size", "12"), "361,0,0");
+  EXPECT_EQ(clip->getSize(), 70000u);
+
+  auto *copy = new KrAudioClip(*clip);
+  EXPECT_EQ(copy->getSize(), 70000u);
+  EXPECT_NE(copy->getSamples(), clip->getSamples());
+  EXPECT_EQ(copy->getSamples()[69999], 0x80);
+  delete copy;
+  delete clip;
+}
+
+TEST_F(ObjectPropertiesTest, AudioClipLoudnessAndDestination) {
+  KrAudioClip *clip = make<KrAudioClip>();
+  EXPECT_EQ(get(clip, "playLoudness"), "100");
+  EXPECT_EQ(get(clip, "playDestination"), "internal");
+  EXPECT_EQ(set(clip, "playLoudness", "150"), "");
+  EXPECT_EQ(get(clip, "playLoudness"), "100");
+  EXPECT_FALSE(clip->getFlag(kKrAudioClipFlagLoudness));
+  EXPECT_EQ(set(clip, "playLoudness", "0"), "");
+  EXPECT_EQ(get(clip, "playLoudness"), "0");
+  EXPECT_TRUE(clip->getFlag(kKrAudioClipFlagLoudness));
+  EXPECT_EQ(set(clip, "playDestination", "external"), "");
+  EXPECT_TRUE(clip->getFlag(kKrAudioClipFlagExternal));
+  EXPECT_EQ(get(clip, "playDestination"), "external");
+  EXPECT_EQ(get(clip, "borderWidth"), "2") << "the object table behind the clip's";
+
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(clip->setNameFromCString("Chime"));
+  ASSERT_TRUE(clip->getArrayProp(context, 0, kKrPropertyProperties, false, array.out()));
+  EXPECT_EQ(entry(array.get(), "name"), "Chime");
+  EXPECT_EQ(entry(array.get(), "playLoudness"), "0");
+  delete clip;
+}
+
+}  // namespace
