@@ -274,6 +274,10 @@ void KrControl::layerRedrawAll() {
   if (KrTheRedrawHooks.redraw_all != nullptr) KrTheRedrawHooks.redraw_all(this);
 }
 
+void KrControl::layerRedrawVisibility(KrRectangle old_visible_rectangle) {
+  if (KrTheRedrawHooks.redraw_visibility != nullptr) KrTheRedrawHooks.redraw_visibility(this, old_visible_rectangle);
+}
+
 bool KrControl::isOrContains(KrControl *other) {
   if (other == this) return true;
   if (getType() != kKrObjectTypeGroup) return false;

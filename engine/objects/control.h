@@ -267,6 +267,9 @@ class KrControl : public KrObject {
   void layerRedrawOutset(int16_t margin);
   // The whole area, grown by the bitmap effects, when it is or was visible.
   void layerRedrawAll();
+  // After the control was shown or hidden: its new area, or the area it
+  // took while it showed.
+  void layerRedrawVisibility(KrRectangle old_visible_rectangle);
 
   // This control, or a control inside this group.
   bool isOrContains(KrControl *other);

@@ -28,6 +28,20 @@ void Set(KrExecContext &context, void *target, void *storage) {
   (ObjectOf(target)->*kSetter)(context, *static_cast<T *>(storage));
 }
 
+// A setter of the object that also takes the card part.
+template <typename T>
+struct PartSetterArgument;
+template <typename T>
+struct PartSetterArgument<void (KrObject::*)(KrExecContext &, uint32_t, T)> {
+  using type = std::remove_cvref_t<T>;
+};
+
+template <auto kSetter>
+void SetOnPart(KrExecContext &context, void *target, void *storage) {
+  using T = typename PartSetterArgument<decltype(kSetter)>::type;
+  (ObjectOf(target)->*kSetter)(context, TargetOf(target).part, *static_cast<T *>(storage));
+}
+
 template <uint32_t kMask>
 void GetFlag(KrExecContext &, void *target, void *storage) {
   *static_cast<bool *>(storage) = ObjectOf(target)->getFlag(kMask);
@@ -48,6 +62,16 @@ void GetShadow(KrExecContext &, void *target, void *storage) {
 
 void GetShadowOffset(KrExecContext &, void *target, void *storage) {
   *static_cast<int32_t *>(storage) = ObjectOf(target)->getShadowOffset();
+}
+
+template <bool kVisible, bool kEffective>
+void GetVisible(KrExecContext &, void *target, void *storage) {
+  *static_cast<bool *>(storage) = ObjectOf(target)->isVisible(kEffective) == kVisible;
+}
+
+template <bool kEnabled>
+void GetEnabled(KrExecContext &, void *target, void *storage) {
+  *static_cast<bool *>(storage) = ObjectOf(target)->getFlag(kKrObjectFlagDisabled) != kEnabled;
 }
 
 void GetSelected(KrExecContext &, void *target, void *storage) {
@@ -86,6 +110,53 @@ void GetBlendLevel(KrExecContext &, void *target, void *storage) {
   *static_cast<uint32_t *>(storage) = opacity <= 100 ? 100u - opacity : 0u;
 }
 
+// The geometry properties: parts of the plain or the effective rectangle,
+// each in its row's storage (int16 rows an int32_t, uint16 rows a
+// uint32_t, point rows a point).
+enum Field { kLoc, kRect, kWidth, kHeight, kLeft, kRight, kTop, kBottom, kTopLeft, kTopRight, kBotLeft, kBotRight };
+
+template <Field kField, bool kEffective>
+void GetGeometry(KrExecContext &, void *target, void *storage) {
+  const KrRectangle r = ObjectOf(target)->getEffectiveRect(kEffective);
+  const int16_t right = int16_t(r.x + r.width);
+  const int16_t bottom = int16_t(r.y + r.height);
+  if constexpr (kField == kLoc) *static_cast<KrExecPoint *>(storage) = {int16_t(r.x + r.width / 2),
+                                                                         int16_t(r.y + r.height / 2)};
+  if constexpr (kField == kRect) *static_cast<KrExecRectangle *>(storage) = r;
+  if constexpr (kField == kWidth) *static_cast<uint32_t *>(storage) = r.width;
+  if constexpr (kField == kHeight) *static_cast<uint32_t *>(storage) = r.height;
+  if constexpr (kField == kLeft) *static_cast<int32_t *>(storage) = r.x;
+  if constexpr (kField == kRight) *static_cast<int32_t *>(storage) = right;
+  if constexpr (kField == kTop) *static_cast<int32_t *>(storage) = r.y;
+  if constexpr (kField == kBottom) *static_cast<int32_t *>(storage) = bottom;
+  if constexpr (kField == kTopLeft) *static_cast<KrExecPoint *>(storage) = {r.x, r.y};
+  if constexpr (kField == kTopRight) *static_cast<KrExecPoint *>(storage) = {right, r.y};
+  if constexpr (kField == kBotLeft) *static_cast<KrExecPoint *>(storage) = {r.x, bottom};
+  if constexpr (kField == kBotRight) *static_cast<KrExecPoint *>(storage) = {right, bottom};
+}
+
+// Moving by an edge, a corner or the centre keeps the size.
+template <Field kField, bool kEffective>
+void SetPlace(KrExecContext &context, void *target, void *storage) {
+  KrObject *object = ObjectOf(target);
+  KrRectangle r = object->getEffectiveRect(kEffective);
+  const auto value = [storage] { return *static_cast<int32_t *>(storage); };
+  const auto point = [storage] { return *static_cast<KrExecPoint *>(storage); };
+  if constexpr (kField == kLoc) {
+    r.x = int16_t(point().x - r.width / 2);
+    r.y = int16_t(point().y - r.height / 2);
+  }
+  if constexpr (kField == kLeft) r.x = int16_t(value());
+  if constexpr (kField == kRight) r.x = int16_t(value() - r.width);
+  if constexpr (kField == kTop) r.y = int16_t(value());
+  if constexpr (kField == kBottom) r.y = int16_t(value() - r.height);
+  if constexpr (kField == kTopLeft || kField == kBotLeft) r.x = point().x;
+  if constexpr (kField == kTopRight || kField == kBotRight) r.x = int16_t(point().x - r.width);
+  if constexpr (kField == kTopLeft || kField == kTopRight) r.y = point().y;
+  if constexpr (kField == kBotLeft || kField == kBotRight) r.y = int16_t(point().y - r.height);
+  object->setRectFromProperty(context, kEffective, r);
+}
+
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
 // The forms of a row: one row for both the plain and the effective form,
@@ -109,6 +180,19 @@ constexpr KrPropertyInfo Keyed(uint32_t id, KrPropertyType kind, KrPropertyGette
 
 constexpr KrPropertySetter kSetBorderWidth = Set<&KrObject::setBorderWidthProp>;
 
+// One form of a property placing the object by an edge, a corner or its
+// centre.
+template <Field kField, bool kEffective>
+constexpr KrPropertyInfo PlaceRow(uint32_t id, KrPropertyType kind) {
+  return {id, uint8_t(kEffective), kind, nullptr, GetGeometry<kField, kEffective>, SetPlace<kField, kEffective>,
+          1, 0, kObject};
+}
+
+// The plain and the effective row of a geometry property.
+#define KR_GEOMETRY_ROWS(id, kind, field, plain_setter, effective_setter)                     \
+  Plain(id, kind, GetGeometry<field, false>, plain_setter),                                  \
+      Effective(id, kind, GetGeometry<field, true>, effective_setter)
+
 const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
     Both(kKrPropertyShowborder, kKrPropertyTypeBool, GetFlag<kKrObjectFlagShowBorder>,
@@ -123,6 +207,12 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyShadow, kKrPropertyTypeCustom, GetShadow, Set<&KrObject::setShadowProp>, &kKrShadowTypeInfo),
     Both(kKrPropertyShadowoffset, kKrPropertyTypeInt16, GetShadowOffset, Set<&KrObject::setShadowOffsetProp>),
     Both(kKrPropertyThreed, kKrPropertyTypeBool, GetFlag<kKrObjectFlagThreeD>, Set<&KrObject::setThreeDProp>),
+    Plain(kKrPropertyVis, kKrPropertyTypeBool, GetVisible<true, false>, SetOnPart<&KrObject::setVisibleProp>),
+    Effective(kKrPropertyVis, kKrPropertyTypeBool, GetVisible<true, true>, nullptr),
+    Plain(kKrPropertyHidden, kKrPropertyTypeBool, GetVisible<false, false>, SetOnPart<&KrObject::setInvisibleProp>),
+    Effective(kKrPropertyHidden, kKrPropertyTypeBool, GetVisible<false, true>, nullptr),
+    Both(kKrPropertyEnabled, kKrPropertyTypeBool, GetEnabled<true>, SetOnPart<&KrObject::setEnabledProp>),
+    Both(kKrPropertyDisabled, kKrPropertyTypeBool, GetEnabled<false>, SetOnPart<&KrObject::setDisabledProp>),
     Both(kKrPropertySelected, kKrPropertyTypeBool, GetSelected, Set<&KrObject::setSelectedProp>),
     Both(kKrPropertyTraversalon, kKrPropertyTypeBool, GetFlag<kKrObjectFlagTraversalOn>,
          Set<&KrObject::setTraversalOnProp>),
@@ -136,11 +226,36 @@ const KrPropertyInfo kObjectRows[] = {
     Plain(kKrPropertyCantselect, kKrPropertyTypeBool, GetCantSelect, Set<&KrObject::setCantSelectProp>),
     Effective(kKrPropertyCantselect, kKrPropertyTypeBool, GetEffectiveCantSelect, nullptr),
     Both(kKrPropertyBlendlevel, kKrPropertyTypeUInt16, GetBlendLevel, Set<&KrObject::setBlendLevelProp>),
+    PlaceRow<kLoc, false>(kKrPropertyLoc, kKrPropertyTypePoint),
+    PlaceRow<kLoc, true>(kKrPropertyLoc, kKrPropertyTypePoint),
+    KR_GEOMETRY_ROWS(kKrPropertyRect, kKrPropertyTypeRectangle, kRect, Set<&KrObject::setRectProp>,
+                     Set<&KrObject::setEffectiveRectProp>),
+    KR_GEOMETRY_ROWS(kKrPropertyWidth, kKrPropertyTypeUInt16, kWidth, Set<&KrObject::setWidthProp>,
+                     Set<&KrObject::setEffectiveWidthProp>),
+    KR_GEOMETRY_ROWS(kKrPropertyHeight, kKrPropertyTypeUInt16, kHeight, Set<&KrObject::setHeightProp>,
+                     Set<&KrObject::setEffectiveHeightProp>),
+    PlaceRow<kLeft, false>(kKrPropertyLeft, kKrPropertyTypeInt16),
+    PlaceRow<kRight, false>(kKrPropertyRight, kKrPropertyTypeInt16),
+    PlaceRow<kBottom, false>(kKrPropertyBottom, kKrPropertyTypeInt16),
+    PlaceRow<kTop, false>(kKrPropertyTop, kKrPropertyTypeInt16),
+    PlaceRow<kTopLeft, false>(kKrPropertyTopleft, kKrPropertyTypePoint),
+    PlaceRow<kTopRight, false>(kKrPropertyTopright, kKrPropertyTypePoint),
+    PlaceRow<kBotLeft, false>(kKrPropertyBotleft, kKrPropertyTypePoint),
+    PlaceRow<kBotRight, false>(kKrPropertyBotright, kKrPropertyTypePoint),
+    PlaceRow<kLeft, true>(kKrPropertyLeft, kKrPropertyTypeInt16),
+    PlaceRow<kRight, true>(kKrPropertyRight, kKrPropertyTypeInt16),
+    PlaceRow<kBottom, true>(kKrPropertyBottom, kKrPropertyTypeInt16),
+    PlaceRow<kTop, true>(kKrPropertyTop, kKrPropertyTypeInt16),
+    PlaceRow<kTopLeft, true>(kKrPropertyTopleft, kKrPropertyTypePoint),
+    PlaceRow<kTopRight, true>(kKrPropertyTopright, kKrPropertyTypePoint),
+    PlaceRow<kBotLeft, true>(kKrPropertyBotleft, kKrPropertyTypePoint),
+    PlaceRow<kBotRight, true>(kKrPropertyBotright, kKrPropertyTypePoint),
     Keyed(kKrPropertyCustomkeys, kKrPropertyTypeString, KrObjectGetCustomKeys, KrObjectSetCustomKeys),
     Both(kKrPropertyCustomkeys, kKrPropertyTypeString, KrObjectGetCustomKeys, KrObjectSetCustomKeys),
     Keyed(kKrPropertyCustomproperties, kKrPropertyTypeAny, KrObjectGetCustomProperties, KrObjectSetCustomProperties),
     Both(kKrPropertyCustomproperties, kKrPropertyTypeAny, KrObjectGetCustomProperties, KrObjectSetCustomProperties),
 };
+#undef KR_GEOMETRY_ROWS
 
 }  // namespace
 

@@ -439,6 +439,22 @@ class KrObject : public KrListNode {
   virtual void setCantSelectProp(KrExecContext &context, bool value);
   // Values above 100 count as 100.
   virtual void setBlendLevelProp(KrExecContext &context, uint32_t level);
+  // The rectangle, width and height in their plain and effective forms
+  // (the effective ones measured with the draw margin, which stays); each
+  // ends in setRectFromProperty.
+  virtual void setRectProp(KrExecContext &context, KrRectangle rectangle);
+  virtual void setEffectiveRectProp(KrExecContext &context, KrRectangle rectangle);
+  // Below 2 gives 1; unless lockLoc is on the centre stays.
+  virtual void setWidthProp(KrExecContext &context, uint32_t width);
+  virtual void setEffectiveWidthProp(KrExecContext &context, uint32_t width);
+  virtual void setHeightProp(KrExecContext &context, uint32_t height);
+  virtual void setEffectiveHeightProp(KrExecContext &context, uint32_t height);
+  // Showing, hiding, enabling and disabling on the card of the part (0 the
+  // current card): the part says which card gives up the focus.
+  virtual void setVisibleProp(KrExecContext &context, uint32_t part, bool visible);
+  virtual void setInvisibleProp(KrExecContext &context, uint32_t part, bool invisible);
+  virtual void setEnabledProp(KrExecContext &context, uint32_t part, bool enabled);
+  virtual void setDisabledProp(KrExecContext &context, uint32_t part, bool disabled);
 
   // Message sending. Every message goes through message(), which answers
   // 0 error, 1 handled, 6 exit to top, 8 passed or 10 not handled, and puts
@@ -534,6 +550,9 @@ class KrObject : public KrListNode {
   void setSelectedProp(KrExecContext &context, bool value);
   void setTraversalOnProp(KrExecContext &context, bool value);
   void redrawIfOpenControl();
+  // Moves or resizes the object to the rectangle, given in the plain or the
+  // effective form; nothing happens when it is where it was.
+  void setRectFromProperty(KrExecContext &context, bool effective, KrRectangle rectangle);
   // The properties property: the class's properties as an array keyed by
   // their words (r_array a new reference; false, with the context in error,
   // when memory runs out), and setting the properties an array names, in an

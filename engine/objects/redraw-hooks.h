@@ -14,8 +14,9 @@ struct KrRedrawHooks {
   void (*redraw_all)(KrControl *control);
   // The control's rectangle grown by a margin (focus border, handles).
   void (*redraw_outset)(KrControl *control, int16_t margin);
-  // After a visibility change of an open control.
-  void (*redraw_visibility)(KrControl *control);
+  // After a visibility change of an open control, with the area it took
+  // while it was visible.
+  void (*redraw_visibility)(KrControl *control, KrRectangle old_visible_rectangle);
   // The old and the new effective area after, or while, the rectangle
   // changes; set_rect also stores the new rectangle.
   void (*rect_changed)(KrControl *control, KrRectangle old_rectangle, bool content_changed);

@@ -365,6 +365,118 @@ TEST_F(ObjectPropertiesTest, FirstKeysAreMatchedByCase) {
   EXPECT_EQ(get(shape, "threeD"), "false") << "any other word is matched caselessly";
 }
 
+// Setting lockLoc and width together locks the left edge before the width
+// changes, whatever order the array holds them in.
+TEST_F(ObjectPropertiesTest, SettingPropertiesPutsLockLocFirst) {
+  shape->setRectangle({10, 10, 100, 40});
+  EXPECT_EQ(setProperties(shape, arrayOf({{"width", "50"}, {"lockLoc", "true"}})), "");
+  EXPECT_EQ(get(shape, "rect"), "10,10,60,50");
+  shape->setFlag(false, kKrObjectFlagLocked);
+  EXPECT_EQ(setProperties(shape, arrayOf({{"rect", "0,0,100,40"}, {"width", "50"}})), "");
+  EXPECT_EQ(get(shape, "rect"), "25,0,75,40") << "the rectangle before the width";
+}
+
+TEST_F(ObjectPropertiesTest, SizeKeepsTheCentreUnlessLocked) {
+  struct Case {
+    bool locked;
+    const char *word;
+    const char *value;
+    const char *rect;
+  };
+  const Case kCases[] = {
+      {false, "width", "50", "35,10,85,50"},  {true, "width", "50", "10,10,60,50"},
+      {false, "height", "20", "10,20,110,40"}, {true, "height", "20", "10,10,110,30"},
+      {false, "width", "101", "9,10,110,50"}, {false, "width", "0", "59,10,60,50"},
+      {true, "width", "1", "10,10,11,50"},     {false, "right", "300", "200,10,300,50"},
+      {false, "bottom", "0", "10,-40,110,0"},  {false, "loc", "0,0", "-50,-20,50,20"},
+      {false, "topLeft", "1,2", "1,2,101,42"}, {false, "botRight", "1,2", "-99,-38,1,2"},
+      {false, "topRight", "1,2", "-99,2,1,42"}, {false, "bottomLeft", "1,2", "1,-38,101,2"},
+      {false, "left", "-5", "-5,10,95,50"},    {false, "top", "7", "10,7,110,47"},
+  };
+  for (const Case &item : kCases) {
+    shape->setRectangle({10, 10, 100, 40});
+    shape->setFlag(item.locked, kKrObjectFlagLocked);
+    EXPECT_EQ(set(shape, item.word, item.value), "") << item.word;
+    EXPECT_EQ(get(shape, "rect"), item.rect) << item.word << " " << item.value << (item.locked ? " locked" : "");
+  }
+  shape->setRectangle({10, 10, 100, 40});
+  EXPECT_EQ(get(shape, "loc"), "60,30");
+  EXPECT_EQ(get(shape, "bottomRight"), "110,50");
+}
+
+TEST_F(ObjectPropertiesTest, EffectiveGeometryKeepsTheDrawMargin) {
+  class MarginShape : public KrProbe<KrGraphic> {
+   public:
+    using KrProbe<KrGraphic>::KrProbe;
+    uint16_t getDrawMargin() override { return 4; }
+  };
+  auto *framed = new MarginShape(&alive);
+  framed->setParent(home);
+  home->appendControl(framed);
+  framed->setRectangle({10, 10, 100, 40});
+  EXPECT_EQ(get(framed, "rect", true), "6,6,114,54");
+  EXPECT_EQ(set(framed, "rect", "0,0,108,48", true), "");
+  EXPECT_EQ(get(framed, "rect"), "4,4,104,44");
+  EXPECT_EQ(set(framed, "width", "58", true), "");
+  EXPECT_EQ(get(framed, "rect"), "29,4,79,44");
+  EXPECT_EQ(set(framed, "left", "0", true), "");
+  EXPECT_EQ(get(framed, "left"), "4");
+}
+
+TEST_F(ObjectPropertiesTest, TheSameRectangleDoesNothing) {
+  static int moves;
+  moves = 0;
+  KrTheRedrawHooks.set_rect = [](KrControl *control, KrRectangle rectangle, bool) {
+    moves += 1;
+    control->setRectangle(rectangle);
+  };
+  shape->setRectangle({10, 10, 100, 40});
+  EXPECT_EQ(set(shape, "rect", "10,10,110,50"), "");
+  EXPECT_EQ(set(shape, "width", "100"), "");
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(set(shape, "left", "11"), "");
+  EXPECT_EQ(moves, 1) << "a control moves through the redraw machinery";
+}
+
+TEST_F(ObjectPropertiesTest, VisibilityFollowsTheGroups) {
+  static int shown;
+  shown = 0;
+  KrTheRedrawHooks.redraw_visibility = [](KrControl *, KrRectangle) { shown += 1; };
+  KrGroup *group = makeGroup(home, "Frame", {shape});
+  page->appendControl(group);
+  EXPECT_EQ(get(shape, "visible"), "true");
+  EXPECT_EQ(set(group, "visible", "false"), "");
+  EXPECT_EQ(get(shape, "visible"), "true");
+  EXPECT_EQ(get(shape, "visible", true), "false");
+  EXPECT_EQ(get(shape, "invisible", true), "true");
+  EXPECT_EQ(get(group, "hidden"), "true");
+  EXPECT_EQ(set(group, "invisible", "false"), "");
+  EXPECT_EQ(get(shape, "visible", true), "true");
+  EXPECT_EQ(set(shape, "visible", "false", true), "361,0,0") << "the effective form is read-only";
+  EXPECT_EQ(shown, 0) << "closed controls are not redrawn";
+
+  shape->open();
+  EXPECT_EQ(set(shape, "vis", "false"), "");
+  EXPECT_EQ(set(shape, "vis", "false"), "");
+  EXPECT_EQ(set(shape, "vis", "true"), "");
+  EXPECT_EQ(shown, 2) << "once per change";
+  shape->close();
+}
+
+TEST_F(ObjectPropertiesTest, DisablingTheFocusedControlTakesTheFocusAway) {
+  KrTestButton *button = makeButton(home, "Go");
+  page->appendControl(button);
+  home->setCard(page);
+  page->setKeyFocus(button);
+  button->setExtraFlag(true, kKrObjectStateFocused);
+  s_log.clear();
+  EXPECT_EQ(set(button, "enabled", "false"), "");
+  EXPECT_EQ(get(button, "disabled"), "true");
+  EXPECT_EQ(s_log, (std::vector<std::string>{"focusOut Go"}));
+  EXPECT_EQ(set(button, "disabled", "false"), "");
+  EXPECT_EQ(get(button, "enabled"), "true");
+}
+
 TEST_F(ObjectPropertiesTest, AudioClipSizeCountsEverySampleByte) {
   KrAudioClip *clip = make<KrAudioClip>();
   EXPECT_EQ(get(clip, "size"), "0");
