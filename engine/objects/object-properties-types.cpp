@@ -1,11 +1,12 @@
 // The named value types of the object properties: the shadow, which is a
-// boolean or an offset, and the names of the drawing inks.
+// boolean or an offset, the layer, and the names of the drawing inks.
 #include <cmath>
 
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/script-errors.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -44,6 +45,28 @@ bool FormatShadow(KrExecContext &, void *storage, KrExecValue &r_value) {
 
 void FreeNothing(KrExecContext &, void *) {}
 
+// "top" and "bottom" name the ends of the card's layers.
+bool ParseLayer(KrExecContext &context, __KrString *text, void *r_storage) {
+  uint32_t &layer = *static_cast<uint32_t *>(r_storage);
+  if (KrStringIsEqualToCString(text, "top", kKrStringOptionCompareCaseless)) {
+    layer = 32767;
+    return true;
+  }
+  if (KrStringIsEqualToCString(text, "bottom", kKrStringOptionCompareCaseless)) {
+    layer = 1;
+    return true;
+  }
+  if (KrStringToIntegerStrict(text, layer)) return true;
+  context.throwError(kKrExecErrorPropertyNotALayer);
+  return false;
+}
+
+bool FormatLayer(KrExecContext &, void *storage, KrExecValue &r_value) {
+  r_value.uint = *static_cast<const uint32_t *>(storage);
+  r_value.type = kKrExecValueTypeUnsigned;
+  return true;
+}
+
 const KrEnumTypeInfoRow kInkRows[] = {
     {"clear", 0, 0},          {"srcAnd", 1, 0},        {"srcAndReverse", 2, 0},   {"srcCopy", 3, 0},
     {"notSrcAnd", 4, 0},      {"noop", 5, 0},          {"srcXor", 6, 0},          {"srcOr", 7, 0},
@@ -64,5 +87,7 @@ const KrEnumTypeInfoRow kInkRows[] = {
 
 const KrCustomTypeInfo kKrShadowTypeInfo = {"Interface.Shadow", sizeof(KrShadowValue), ParseShadow, FormatShadow,
                                             FreeNothing};
+
+const KrCustomTypeInfo kKrLayerTypeInfo = {"Interface.Layer", sizeof(uint32_t), ParseLayer, FormatLayer, FreeNothing};
 
 const KrEnumTypeInfo kKrInkNamesTypeInfo = {"Interface.InkNames", sizeof(kInkRows) / sizeof(kInkRows[0]), kInkRows};

@@ -42,6 +42,54 @@ void SetOnPart(KrExecContext &context, void *target, void *storage) {
   (ObjectOf(target)->*kSetter)(context, TargetOf(target).part, *static_cast<T *>(storage));
 }
 
+// Memory ran out: the property fails like any other.
+void Fail(KrExecContext &context) {
+  KrErrorReset();
+  context.setStatus(kKrExecStatusError);
+}
+
+void GetId(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getId();
+}
+
+// The text of a name or id form; the long forms name the object as seen
+// from the card of the part.
+template <uint32_t kForm>
+void GetNameForm(KrExecContext &context, void *target, void *storage) {
+  const uint32_t part = kForm == kKrNameFormLongName || kForm == kKrNameFormLongId ? TargetOf(target).part : 0;
+  if (!ObjectOf(target)->formatName(kForm, part, *static_cast<__KrString **>(storage))) Fail(context);
+}
+
+// The owner's name in a form; nothing once the owner is gone.
+template <uint32_t kForm>
+void GetOwner(KrExecContext &context, void *target, void *storage) {
+  __KrString *&r_text = *static_cast<__KrString **>(storage);
+  r_text = nullptr;
+  KrObject *owner = ObjectOf(target)->getParent();
+  const uint32_t part = kForm == kKrNameFormLongName ? TargetOf(target).part : 0;
+  if (owner != nullptr && !owner->formatName(kForm, part, r_text)) Fail(context);
+}
+
+void GetAltId(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getAltId();
+}
+
+void SetAltId(KrExecContext &, void *target, void *storage) {
+  ObjectOf(target)->setAltId(uint16_t(*static_cast<uint32_t *>(storage)));
+}
+
+void GetLayer(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->getLayer(context, TargetOf(target).part, *static_cast<uint32_t *>(storage));
+}
+
+void SetLayer(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setLayer(context, TargetOf(target).part, *static_cast<uint32_t *>(storage));
+}
+
+void GetNumber(KrExecContext &, void *target, void *storage) {
+  ObjectOf(target)->getNumber(TargetOf(target).part, *static_cast<uint32_t *>(storage));
+}
+
 template <uint32_t kMask>
 void GetFlag(KrExecContext &, void *target, void *storage) {
   *static_cast<bool *>(storage) = ObjectOf(target)->getFlag(kMask);
@@ -194,6 +242,17 @@ constexpr KrPropertyInfo PlaceRow(uint32_t id, KrPropertyType kind) {
       Effective(id, kind, GetGeometry<field, true>, effective_setter)
 
 const KrPropertyInfo kObjectRows[] = {
+    Both(kKrPropertyId, kKrPropertyTypeUInt32, GetId, Set<&KrObject::setIdProp>),
+    Both(kKrPropertyShortId, kKrPropertyTypeUInt32, GetId, Set<&KrObject::setIdProp>),
+    Both(kKrPropertyAbbreviatedId, kKrPropertyTypeString, GetNameForm<kKrNameFormAbbreviatedId>, nullptr),
+    Both(kKrPropertyLongId, kKrPropertyTypeString, GetNameForm<kKrNameFormLongId>, nullptr),
+    Both(kKrPropertyName, kKrPropertyTypeString, GetNameForm<kKrNameFormName>, Set<&KrObject::setNameProp>),
+    Both(kKrPropertyAbbreviatedName, kKrPropertyTypeString, GetNameForm<kKrNameFormAbbreviatedName>, nullptr),
+    Both(kKrPropertyShortName, kKrPropertyTypeString, GetNameForm<kKrNameFormShortName>, nullptr),
+    Both(kKrPropertyLongName, kKrPropertyTypeString, GetNameForm<kKrNameFormLongName>, nullptr),
+    Both(kKrPropertyAltid, kKrPropertyTypeUInt32, GetAltId, SetAltId),
+    Both(kKrPropertyLayer, kKrPropertyTypeCustom, GetLayer, SetLayer, &kKrLayerTypeInfo),
+    Both(kKrPropertyNum, kKrPropertyTypeUInt32, GetNumber, nullptr),
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
     Both(kKrPropertyShowborder, kKrPropertyTypeBool, GetFlag<kKrObjectFlagShowBorder>,
          Set<&KrObject::setShowBorderProp>),
@@ -216,6 +275,10 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertySelected, kKrPropertyTypeBool, GetSelected, Set<&KrObject::setSelectedProp>),
     Both(kKrPropertyTraversalon, kKrPropertyTypeBool, GetFlag<kKrObjectFlagTraversalOn>,
          Set<&KrObject::setTraversalOnProp>),
+    Both(kKrPropertyOwner, kKrPropertyTypeStringAlias, GetOwner<kKrNameFormName>, nullptr),
+    Both(kKrPropertyShortOwner, kKrPropertyTypeStringAlias, GetOwner<kKrNameFormShortName>, nullptr),
+    Both(kKrPropertyAbbreviatedOwner, kKrPropertyTypeStringAlias, GetOwner<kKrNameFormAbbreviatedName>, nullptr),
+    Both(kKrPropertyLongOwner, kKrPropertyTypeStringAlias, GetOwner<kKrNameFormLongName>, nullptr),
     Plain(kKrPropertyProperties, kKrPropertyTypeArray, GetProperties, SetProperties),
     Effective(kKrPropertyProperties, kKrPropertyTypeArray, GetEffectiveProperties, nullptr),
     Both(kKrPropertyCustompropertyset, kKrPropertyTypeString, KrObjectGetCustomPropertySet,

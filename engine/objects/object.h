@@ -439,6 +439,10 @@ class KrObject : public KrListNode {
   virtual void setCantSelectProp(KrExecContext &context, bool value);
   // Values above 100 count as 100.
   virtual void setBlendLevelProp(KrExecContext &context, uint32_t level);
+  // A new id unique in the stack (0 or the current id changes nothing) and
+  // a new name (line feeds become "_"); each sends its change message.
+  virtual void setIdProp(KrExecContext &context, uint32_t id);
+  virtual void setNameProp(KrExecContext &context, __KrString *name);
   // The rectangle, width and height in their plain and effective forms
   // (the effective ones measured with the draw margin, which stays); each
   // ends in setRectFromProperty.
@@ -550,6 +554,12 @@ class KrObject : public KrListNode {
   void setSelectedProp(KrExecContext &context, bool value);
   void setTraversalOnProp(KrExecContext &context, bool value);
   void redrawIfOpenControl();
+  // The object's number among the controls of its type on the card of the
+  // part (0 the current card), and its layer among all of them; setting the
+  // layer moves it (32767 the top, 1 the bottom).
+  void getNumber(uint32_t part, uint32_t &r_number);
+  void getLayer(KrExecContext &context, uint32_t part, uint32_t &r_layer);
+  void setLayer(KrExecContext &context, uint32_t part, uint32_t layer);
   // Moves or resizes the object to the rectangle, given in the plain or the
   // effective form; nothing happens when it is where it was.
   void setRectFromProperty(KrExecContext &context, bool effective, KrRectangle rectangle);

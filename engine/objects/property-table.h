@@ -19,8 +19,10 @@ void KrObjectGetCustomProperties(KrExecContext &context, void *target, void *sto
 void KrObjectSetCustomProperties(KrExecContext &context, void *target, void *storage);
 
 // The named value types of the object table's rows: "Interface.Shadow" (a
-// KrShadowValue) and "Interface.InkNames" (the 50 inks).
+// KrShadowValue), "Interface.Layer" (a uint32_t) and "Interface.InkNames"
+// (the 50 inks).
 extern const KrCustomTypeInfo kKrShadowTypeInfo;
+extern const KrCustomTypeInfo kKrLayerTypeInfo;
 extern const KrEnumTypeInfo kKrInkNamesTypeInfo;
 
 // The keys the properties property answers for an object of the type, in

@@ -265,8 +265,16 @@ enum KrExecError : uint16_t {
   kKrExecErrorNot = 339,
   // An object that cannot be deleted now: no owner, a handler of its own
   // running, or its menu open.
+  // No card of the stack for the part a layer is asked on.
+  kKrExecErrorLayerNoCard = 88,
+  // An id another object of the stack has.
+  kKrExecErrorIdInUse = 257,
+  // A card that refuses to move a control to a layer.
+  kKrExecErrorCantRelayer = 345,
   kKrExecErrorCantDelete = 347,
   kKrExecErrorGetProperty = 348,
+  // A layer that is neither a number nor top or bottom.
+  kKrExecErrorPropertyNotALayer = 349,
   // A property value that must be a boolean (or, for the shadow, a number).
   kKrExecErrorPropertyNotABoolean = 352,
   kKrExecErrorObjectName = 353,
@@ -338,6 +346,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorBitmapEffectKeyRefused = 687,
   kKrExecErrorSecureAppleScript = 696,
   kKrExecErrorSecureDoAlternate = 697,
+  // An id set while the stack edits a background.
+  kKrExecErrorIdWhileEditingBackground = 710,
   // include and require, and the file they name.
   kKrExecErrorInclude = 732,
   kKrExecErrorIncludeFile = 733,

@@ -1272,6 +1272,22 @@ enum KrPropertyId : uint16_t {
   kKrPropertyUrl = 649,
 };
 
+// Property ids that no word has: the short, abbreviated and long forms of
+// name, id and owner, which a form word before the property word selects,
+// and owner, whose word is a function's.
+enum : uint16_t {
+  kKrPropertyShortName = kKrPropertyUrl + 1,
+  kKrPropertyAbbreviatedName,
+  kKrPropertyLongName,
+  kKrPropertyShortId,
+  kKrPropertyAbbreviatedId,
+  kKrPropertyLongId,
+  kKrPropertyOwner,
+  kKrPropertyShortOwner,
+  kKrPropertyAbbreviatedOwner,
+  kKrPropertyLongOwner,
+};
+
 // The kinds of the built-in constants.
 enum KrScriptConstantKind : uint32_t {
   kKrScriptConstantReal = 0,

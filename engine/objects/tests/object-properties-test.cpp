@@ -518,3 +518,109 @@ TEST_F(ObjectPropertiesTest, AudioClipLoudnessAndDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+class IdentityPropertiesTest : public ObjectPropertiesTest {
+ protected:
+  void SetUp() override {
+    ObjectPropertiesTest::SetUp();
+    first = makeButton(home, "First");
+    page->appendControl(first);
+    setScript(first,
+              "on idChanged old, new\n note old\n note new\nend idChanged\n"
+              "on nameChanged old, new\n note old\n note new\nend nameChanged\n");
+    home->setCard(page);
+    s_log.clear();
+  }
+  KrTestButton *first;
+};
+
+TEST_F(IdentityPropertiesTest, SettingTheIdKeepsItUniqueInTheStack) {
+  const uint32_t id = first->getId();
+  EXPECT_EQ(set(first, "id", std::to_string(id).c_str()), "");
+  EXPECT_EQ(set(first, "id", "0"), "");
+  EXPECT_TRUE(s_log.empty()) << "the same id or 0 sends nothing";
+
+  EXPECT_EQ(set(first, "id", "5000"), "");
+  EXPECT_EQ(s_log, (std::vector<std::string>{std::to_string(id), "5000"}));
+  EXPECT_EQ(page->getControlRefs()->next()->getId(), 5000u) << "the card's reference follows";
+  EXPECT_EQ(makeButton(home, "Next")->getId(), 5001u) << "the stack hands out higher ids still";
+
+  EXPECT_EQ(set(first, "id", std::to_string(shape->getId()).c_str()), "257,0,0," + std::to_string(shape->getId()));
+  EXPECT_EQ(first->getId(), 5000u);
+  home->editBackground(makeGroup(home, "Back", {}, true));
+  EXPECT_EQ(set(first, "id", "7000"), "710,0,0");
+  home->editBackground(nullptr);
+  EXPECT_EQ(first->getId(), 5000u);
+}
+
+TEST_F(IdentityPropertiesTest, NamesLoseTheirLineFeedsAndAnnounceChanges) {
+  EXPECT_EQ(set(first, "name", "two\nlines"), "");
+  EXPECT_EQ(get(first, "name"), "button \"two_lines\"");
+  EXPECT_EQ(s_log, (std::vector<std::string>{"First", "two_lines"}));
+  s_log.clear();
+  first->open();
+  s_redraws.all = 0;
+  EXPECT_EQ(set(first, "name", "two_lines"), "");
+  EXPECT_TRUE(s_log.empty()) << "the same name sends nothing";
+  EXPECT_EQ(s_redraws.all, 1) << "but an open control is redrawn";
+  first->close();
+}
+
+TEST_F(IdentityPropertiesTest, NameAndIdForms) {
+  EXPECT_EQ(get(shape, "name"), "graphic \"Shape\"");
+  EXPECT_EQ(get(shape, "altId"), "0");
+  EXPECT_EQ(set(shape, "altId", "70000"), "");
+  EXPECT_EQ(get(shape, "altId"), "4464");
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(shape->getStringProp(context, 0, kKrPropertyShortName, false, text.out()));
+  EXPECT_EQ(KrTestText(text.get()), "Shape");
+  ASSERT_TRUE(shape->getStringProp(context, 0, kKrPropertyOwner, false, text.out()));
+  EXPECT_EQ(KrTestText(text.get()), get(page, "name")) << "a control on a card is the card's";
+  ASSERT_TRUE(shape->getStringProp(context, 0, kKrPropertyShortId, false, text.out()));
+  EXPECT_EQ(KrTestText(text.get()), std::to_string(shape->getId()));
+  ASSERT_TRUE(shape->setUIntProp(context, 0, kKrPropertyShortId, false, 8000));
+  EXPECT_EQ(shape->getId(), 8000u) << "the short id sets the id";
+
+  const uint32_t kReadOnly[] = {kKrPropertyAbbreviatedId, kKrPropertyLongId,  kKrPropertyShortName,
+                                kKrPropertyAbbreviatedName, kKrPropertyLongName, kKrPropertyOwner,
+                                kKrPropertyLongOwner,       kKrPropertyNum};
+  for (uint32_t id : kReadOnly) {
+    EXPECT_FALSE(shape->setStringProp(context, 0, id, false, KrSTR("x"))) << id;
+    EXPECT_EQ(takeErrors(), "361,0,0") << id;
+  }
+}
+
+TEST_F(IdentityPropertiesTest, TheOwnerOfAnOrphanIsEmpty) {
+  KrGraphic *owner = make<KrGraphic>();
+  KrGraphic *orphan = make<KrGraphic>();
+  orphan->setParent(owner);
+  delete owner;
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(orphan->getStringProp(context, 0, kKrPropertyOwner, false, text.out()));
+  EXPECT_EQ(KrTestText(text.get()), "");
+  delete orphan;
+}
+
+TEST_F(IdentityPropertiesTest, NumbersCountTheTypeAndLayersEveryControl) {
+  KrField *field = makeControl<KrField>(home, "Between");
+  page->appendControl(field);
+  KrTestButton *second = makeButton(home, "Second");
+  page->appendControl(second);
+  EXPECT_EQ(get(second, "number"), "2");
+  EXPECT_EQ(get(field, "number"), "1");
+  EXPECT_EQ(get(second, "layer"), "4") << "the graphic, the first button, the field, then this";
+  EXPECT_EQ(set(second, "layer", "bottom"), "345,0,0") << "a closed card keeps its layers";
+  page->open();
+  EXPECT_EQ(set(second, "layer", "bottom"), "");
+  EXPECT_EQ(get(second, "layer"), "1");
+  EXPECT_EQ(get(second, "number"), "1");
+  EXPECT_EQ(set(second, "layer", "top"), "");
+  EXPECT_EQ(get(second, "layer"), "4");
+  EXPECT_EQ(set(second, "layer", "middle"), "349,0,0");
+  EXPECT_EQ(get(second, "layer"), "4");
+  page->close();
+}
+
+}  // namespace
