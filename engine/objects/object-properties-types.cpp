@@ -1,6 +1,12 @@
 // The named value types of the object properties: the shadow, which is a
-// boolean or an offset, the layer, and the names of the drawing inks.
+// boolean or an offset, the layer, the text style word, and the
+// enumerations of text alignment, encoding, script status and inks.
+#include <strings.h>
+
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
@@ -67,6 +73,122 @@ bool FormatLayer(KrExecContext &, void *storage, KrExecValue &r_value) {
   return true;
 }
 
+// The words of the text style word: weights in bits 0-3 and widths in bits
+// 4-7 (5 the normal of each), and the flag bits above.
+const char *const kWeightWords[] = {"ultralight", "extralight", "light",     "semilight", "medium",
+                                    "demibold",   "bold",       "extrabold", "ultrabold"};
+const char *const kWidthWords[] = {"ultracondensed", "extracondensed", "condensed",     "semicondensed", "normal",
+                                   "semiexpanded",   "expanded",       "extraexpanded", "ultraexpanded"};
+const char *const kPlainWords[] = {"plain", "mixed"};
+struct StyleBit {
+  const char *word;
+  uint16_t set;
+  uint16_t clear;
+};
+const StyleBit kStyleBits[] = {
+    {"oblique", kKrTextStyleOblique, 0},
+    {"italic", kKrTextStyleItalic, 0},
+    {"box", kKrTextStyleBox, kKrTextStyleThreeDBox},
+    {"threedbox", kKrTextStyleThreeDBox, kKrTextStyleBox},
+    {"underline", kKrTextStyleUnderline, 0},
+    {"strikeout", kKrTextStyleStrikeout, 0},
+    {"group", kKrTextStyleLink, 0},
+    {"link", kKrTextStyleLink, 0},
+};
+
+int WordIndex(const char *const *words, uint32_t count, const char *chars, uint32_t length) {
+  for (uint32_t index = 0; index < count; ++index) {
+    if (std::strlen(words[index]) == length && strncasecmp(words[index], chars, length) == 0) return int(index);
+  }
+  return -1;
+}
+
+// Comma-separated words, each after its leading blanks; "plain" (or
+// "mixed") starts again from plain.
+bool ParseTextStyle(KrExecContext &context, __KrString *text, void *r_storage) {
+  uint16_t &style = *static_cast<uint16_t *>(r_storage);
+  uint32_t length;
+  const char *chars = KrStringGetNativeCharPtrAndLength(text, length);
+  if (length == 0) {
+    style = 0;
+    return true;
+  }
+  uint16_t word = kKrTextStylePlain;
+  uint32_t start = 0;
+  while (start <= length) {
+    uint32_t end = start;
+    while (end < length && chars[end] != ',') ++end;
+    uint32_t first = start;
+    while (first < end && (chars[first] == ' ' || chars[first] == '\t')) ++first;
+    const char *item = chars + first;
+    const uint32_t size = end - first;
+    bool known = true;
+    if (int weight = WordIndex(kWeightWords, 9, item, size); weight >= 0) {
+      word = uint16_t((word & ~kKrTextStyleWeightMask) | (weight + 1));
+    } else if (int width = WordIndex(kWidthWords, 9, item, size); width >= 0) {
+      word = uint16_t((word & ~kKrTextStyleWidthMask) | ((width + 1) << 4));
+    } else if (WordIndex(kPlainWords, 2, item, size) >= 0) {
+      word = kKrTextStylePlain;
+    } else {
+      known = false;
+      for (const StyleBit &bit : kStyleBits) {
+        if (std::strlen(bit.word) != size || strncasecmp(bit.word, item, size) != 0) continue;
+        word = uint16_t((word | bit.set) & ~bit.clear);
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      context.throwError(kKrExecErrorPropertyNotATextStyle);
+      return false;
+    }
+    start = end + 1;
+  }
+  style = word;
+  return true;
+}
+
+bool FormatTextStyle(KrExecContext &context, void *storage, KrExecValue &r_value) {
+  const uint16_t style = *static_cast<const uint16_t *>(storage);
+  std::string text;
+  if (style == kKrTextStylePlain) {
+    text = "plain";
+  } else if (style != 0) {
+    const auto add = [&text](const char *word) {
+      if (!text.empty()) text += ',';
+      text += word;
+    };
+    const uint32_t weight = style & kKrTextStyleWeightMask;
+    const uint32_t width = (style & kKrTextStyleWidthMask) >> 4;
+    if (weight != 5) add(weight >= 1 && weight <= 9 ? kWeightWords[weight - 1] : "undefined");
+    if ((style & kKrTextStyleItalic) != 0)
+      add("italic");
+    else if ((style & kKrTextStyleOblique) != 0)
+      add("oblique");
+    if ((style & kKrTextStyleBox) != 0) add("box");
+    if ((style & kKrTextStyleThreeDBox) != 0) add("threedbox");
+    if ((style & kKrTextStyleUnderline) != 0) add("underline");
+    if ((style & kKrTextStyleStrikeout) != 0) add("strikeout");
+    if ((style & kKrTextStyleLink) != 0) add("link");
+    if (width != 5) add(width >= 1 && width <= 9 ? kWidthWords[width - 1] : "undefined");
+  }
+  __KrString *made = nullptr;
+  if (!KrStringCreateWithNativeChars(text.data(), uint32_t(text.size()), made)) {
+    KrErrorReset();
+    context.setStatus(kKrExecStatusError);
+    return false;
+  }
+  r_value.valueref = made;
+  r_value.type = kKrExecValueTypeString;
+  return true;
+}
+
+const KrEnumTypeInfoRow kTextAlignRows[] = {
+    {"left", 0, 0}, {"", 0, 0}, {"center", 0x200, 0}, {"right", 0x400, 0}, {"justify", 0x600, 0}};
+const KrEnumTypeInfoRow kEncodingRows[] = {{"native", 0, 1}, {"unicode", 1, 1}};
+const KrEnumTypeInfoRow kScriptStatusRows[] = {
+    {"compiled", 0, 0}, {"uncompiled", 1, 0}, {"warning", 2, 0}, {"error", 3, 0}};
+
 const KrEnumTypeInfoRow kInkRows[] = {
     {"clear", 0, 0},          {"srcAnd", 1, 0},        {"srcAndReverse", 2, 0},   {"srcCopy", 3, 0},
     {"notSrcAnd", 4, 0},      {"noop", 5, 0},          {"srcXor", 6, 0},          {"srcOr", 7, 0},
@@ -89,5 +211,14 @@ const KrCustomTypeInfo kKrShadowTypeInfo = {"Interface.Shadow", sizeof(KrShadowV
                                             FreeNothing};
 
 const KrCustomTypeInfo kKrLayerTypeInfo = {"Interface.Layer", sizeof(uint32_t), ParseLayer, FormatLayer, FreeNothing};
+
+const KrCustomTypeInfo kKrTextStyleTypeInfo = {"Interface.TextStyle", sizeof(uint16_t), ParseTextStyle,
+                                               FormatTextStyle, FreeNothing};
+
+const KrEnumTypeInfo kKrTextAlignTypeInfo = {"Interface.TextAlign", uint32_t(std::size(kTextAlignRows)),
+                                             kTextAlignRows};
+const KrEnumTypeInfo kKrEncodingTypeInfo = {"Interface.Encoding", uint32_t(std::size(kEncodingRows)), kEncodingRows};
+const KrEnumTypeInfo kKrScriptStatusTypeInfo = {"Interface.ScriptStatus", uint32_t(std::size(kScriptStatusRows)),
+                                                kScriptStatusRows};
 
 const KrEnumTypeInfo kKrInkNamesTypeInfo = {"Interface.InkNames", sizeof(kInkRows) / sizeof(kInkRows[0]), kInkRows};

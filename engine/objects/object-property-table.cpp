@@ -8,6 +8,8 @@
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
 #include "engine/script/exec-context.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -88,6 +90,128 @@ void SetLayer(KrExecContext &context, void *target, void *storage) {
 
 void GetNumber(KrExecContext &, void *target, void *storage) {
   ObjectOf(target)->getNumber(TargetOf(target).part, *static_cast<uint32_t *>(storage));
+}
+
+// The text attributes: the own ones (optional rows: no value without one)
+// and the effective ones, through the owners.
+void GetTextFont(KrExecContext &, void *target, void *storage) {
+  KrObject *object = ObjectOf(target);
+  const bool own = (object->getFontFlags() & kKrObjectFontOwnFont) != 0;
+  *static_cast<__KrString **>(storage) =
+      own ? KrValueRetain(KrNameGetString(object->getFontAttributes()->name)) : nullptr;
+}
+
+void GetEffectiveTextFont(KrExecContext &, void *target, void *storage) {
+  __KrName *name;
+  uint16_t size, style;
+  ObjectOf(target)->getFontAttributes(name, size, style);
+  *static_cast<__KrString **>(storage) = KrValueRetain(KrNameGetString(name));
+}
+
+void GetTextSize(KrExecContext &, void *target, void *storage) {
+  KrObject *object = ObjectOf(target);
+  uint32_t *&slot = *static_cast<uint32_t **>(storage);
+  if ((object->getFontFlags() & kKrObjectFontOwnSize) != 0)
+    *slot = object->getFontAttributes()->size;
+  else
+    slot = nullptr;
+}
+
+void GetEffectiveTextSize(KrExecContext &, void *target, void *storage) {
+  __KrName *name;
+  uint16_t size, style;
+  ObjectOf(target)->getFontAttributes(name, size, style);
+  *static_cast<uint32_t *>(storage) = size;
+}
+
+void SetTextSize(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setTextSizeProp(context, storage != nullptr ? *static_cast<uint32_t *>(storage) : 0);
+}
+
+void SetTextFont(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setTextFontProp(context, *static_cast<__KrString **>(storage));
+}
+
+void GetTextStyle(KrExecContext &, void *target, void *storage) {
+  KrObject *object = ObjectOf(target);
+  const bool own = (object->getFontFlags() & kKrObjectFontOwnStyle) != 0;
+  *static_cast<uint16_t *>(storage) = own ? object->getFontAttributes()->style : 0;
+}
+
+// The nearest own style up the owners, else plain.
+void GetEffectiveTextStyle(KrExecContext &, void *target, void *storage) {
+  __KrName *name;
+  uint16_t size, style;
+  const uint8_t found = ObjectOf(target)->getFontAttributes(name, size, style);
+  *static_cast<uint16_t *>(storage) = (found & kKrObjectFontOwnStyle) != 0 ? style : kKrTextStylePlain;
+}
+
+void GetTextStyleKeyed(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->getTextStyleAttribute(context, TargetOf(target).key, *static_cast<bool *>(storage));
+}
+
+void SetTextStyleKeyed(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setTextStyleAttribute(context, TargetOf(target).key, *static_cast<bool *>(storage));
+}
+
+void GetTextHeight(KrExecContext &, void *target, void *storage) {
+  uint32_t *&slot = *static_cast<uint32_t **>(storage);
+  const uint16_t height = ObjectOf(target)->getTextHeight();
+  if (height != 0)
+    *slot = height;
+  else
+    slot = nullptr;
+}
+
+void SetTextHeight(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setTextHeightProp(context, storage != nullptr ? *static_cast<uint32_t *>(storage) : 0);
+}
+
+// The alignment always has a value; the optional row lets the empty text
+// set left.
+void GetTextAlign(KrExecContext &, void *target, void *storage) {
+  **static_cast<uint32_t **>(storage) = ObjectOf(target)->getFlags() & kKrObjectFlagTextAlign;
+}
+
+void GetEffectiveTextAlign(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getFlags() & kKrObjectFlagTextAlign;
+}
+
+void SetTextAlign(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setTextAlignProp(context, storage != nullptr ? *static_cast<uint32_t *>(storage) : 0);
+}
+
+void GetEncoding(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->wantsUnicodeFont() ? 1 : 0;
+}
+
+void GetTheme(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getTheme();
+}
+
+void GetEffectiveTheme(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getEffectiveTheme();
+}
+
+void GetThemeClass(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getThemeClass();
+}
+
+void GetEffectiveThemeClass(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getThemeControlType();
+}
+
+// A failed compilation is an error; a script that was never compiled is
+// uncompiled.
+void GetScriptStatus(KrExecContext &, void *target, void *storage) {
+  KrObject *object = ObjectOf(target);
+  uint32_t status = 0;
+  if ((object->getHandlerBits() & kKrObjectScriptFailed) != 0)
+    status = 3;
+  else if (object->getCompiledScript() == nullptr && object->getScript() != nullptr &&
+           KrStringGetLength(object->getScript()) != 0)
+    status = 1;
+  *static_cast<uint32_t *>(storage) = status;
 }
 
 template <uint32_t kMask>
@@ -254,6 +378,16 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyLayer, kKrPropertyTypeCustom, GetLayer, SetLayer, &kKrLayerTypeInfo),
     Both(kKrPropertyNum, kKrPropertyTypeUInt32, GetNumber, nullptr),
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
+    Plain(kKrPropertyTextheight, kKrPropertyTypeOptionalUInt16, GetTextHeight, SetTextHeight),
+    Plain(kKrPropertyTextalign, kKrPropertyTypeOptionalEnum, GetTextAlign, SetTextAlign, &kKrTextAlignTypeInfo),
+    Effective(kKrPropertyTextalign, kKrPropertyTypeEnum, GetEffectiveTextAlign, nullptr, &kKrTextAlignTypeInfo),
+    Plain(kKrPropertyTextfont, kKrPropertyTypeStringAlias, GetTextFont, SetTextFont),
+    Effective(kKrPropertyTextfont, kKrPropertyTypeString, GetEffectiveTextFont, nullptr),
+    Plain(kKrPropertyTextsize, kKrPropertyTypeOptionalUInt16, GetTextSize, SetTextSize),
+    Effective(kKrPropertyTextsize, kKrPropertyTypeUInt16, GetEffectiveTextSize, nullptr),
+    Plain(kKrPropertyTextstyle, kKrPropertyTypeCustom, GetTextStyle, Set<&KrObject::setTextStyleProp>,
+          &kKrTextStyleTypeInfo),
+    Effective(kKrPropertyTextstyle, kKrPropertyTypeCustom, GetEffectiveTextStyle, nullptr, &kKrTextStyleTypeInfo),
     Both(kKrPropertyShowborder, kKrPropertyTypeBool, GetFlag<kKrObjectFlagShowBorder>,
          Set<&KrObject::setShowBorderProp>),
     Both(kKrPropertyShowfocusborder, kKrPropertyTypeBool, GetShowFocusBorder, Set<&KrObject::setShowFocusBorderProp>),
@@ -313,10 +447,18 @@ const KrPropertyInfo kObjectRows[] = {
     PlaceRow<kTopRight, true>(kKrPropertyTopright, kKrPropertyTypePoint),
     PlaceRow<kBotLeft, true>(kKrPropertyBotleft, kKrPropertyTypePoint),
     PlaceRow<kBotRight, true>(kKrPropertyBotright, kKrPropertyTypePoint),
+    Both(kKrPropertyEncoding, kKrPropertyTypeEnum, GetEncoding, nullptr, &kKrEncodingTypeInfo),
+    Keyed(kKrPropertyTextstyle, kKrPropertyTypeBool, GetTextStyleKeyed, SetTextStyleKeyed),
     Keyed(kKrPropertyCustomkeys, kKrPropertyTypeString, KrObjectGetCustomKeys, KrObjectSetCustomKeys),
     Both(kKrPropertyCustomkeys, kKrPropertyTypeString, KrObjectGetCustomKeys, KrObjectSetCustomKeys),
     Keyed(kKrPropertyCustomproperties, kKrPropertyTypeAny, KrObjectGetCustomProperties, KrObjectSetCustomProperties),
     Both(kKrPropertyCustomproperties, kKrPropertyTypeAny, KrObjectGetCustomProperties, KrObjectSetCustomProperties),
+    Plain(kKrPropertyTheme, kKrPropertyTypeEnum, GetTheme, Set<&KrObject::setThemeProp>, &kKrThemeTypeInfo),
+    Effective(kKrPropertyTheme, kKrPropertyTypeEnum, GetEffectiveTheme, nullptr, &kKrThemeTypeInfo),
+    Plain(kKrPropertyThemeclass, kKrPropertyTypeEnum, GetThemeClass, Set<&KrObject::setThemeClassProp>,
+          &kKrThemeClassTypeInfo),
+    Effective(kKrPropertyThemeclass, kKrPropertyTypeEnum, GetEffectiveThemeClass, nullptr, &kKrThemeClassTypeInfo),
+    Both(kKrPropertyScriptstatus, kKrPropertyTypeEnum, GetScriptStatus, nullptr, &kKrScriptStatusTypeInfo),
 };
 #undef KR_GEOMETRY_ROWS
 

@@ -99,6 +99,8 @@ enum : uint32_t {
   kKrObjectFlagOpaque = 0x40,
   kKrObjectFlagShadow = 0x80,
   kKrObjectFlagThreeD = 0x100,
+  // The text alignment: 0 left, 0x200 centre, 0x400 right, 0x600 justified.
+  kKrObjectFlagTextAlign = 0x600,
   kKrObjectFlagVisible = 0x800,
   kKrObjectFlagDisabled = 0x1000,
   kKrObjectFlagTraversalOn = 0x2000,
@@ -443,6 +445,14 @@ class KrObject : public KrListNode {
   // a new name (line feeds become "_"); each sends its change message.
   virtual void setIdProp(KrExecContext &context, uint32_t id);
   virtual void setNameProp(KrExecContext &context, __KrString *name);
+  // The own text attributes: the font (only what precedes a comma counts),
+  // size and style (0 removes each) and the text height; each works the
+  // fonts out again and tells the children. The theme likewise.
+  virtual void setTextFontProp(KrExecContext &context, __KrString *font);
+  virtual void setTextSizeProp(KrExecContext &context, uint32_t size);
+  virtual void setTextStyleProp(KrExecContext &context, uint16_t style);
+  virtual void setTextHeightProp(KrExecContext &context, uint32_t height);
+  virtual void setThemeProp(KrExecContext &context, uint32_t theme);
   // The rectangle, width and height in their plain and effective forms
   // (the effective ones measured with the draw margin, which stays); each
   // ends in setRectFromProperty.
@@ -554,6 +564,21 @@ class KrObject : public KrListNode {
   void setSelectedProp(KrExecContext &context, bool value);
   void setTraversalOnProp(KrExecContext &context, bool value);
   void redrawIfOpenControl();
+  // The text alignment and the theme class, which no class refines; the
+  // theme in force (the object's, else its nearest owner's, else native);
+  // one attribute of the own text style (its key a style word: error 346
+  // for any other).
+  void setTextAlignProp(KrExecContext &context, uint32_t align);
+  void setThemeClassProp(KrExecContext &context, uint32_t theme_class);
+  uint32_t getEffectiveTheme();
+  void getTextStyleAttribute(KrExecContext &context, __KrName *key, bool &r_set);
+  void setTextStyleAttribute(KrExecContext &context, __KrName *key, bool set);
+  // Takes one own text attribute (a font flag bit) away.
+  void removeFontAttribute(uint8_t which);
+  // After the own text attributes or (forced) the theme changed: the fonts
+  // worked out again from the owner's, the children told and an open
+  // control redrawn when they changed.
+  void refreshFonts(bool force);
   // The object's number among the controls of its type on the card of the
   // part (0 the current card), and its layer among all of them; setting the
   // layer moves it (32767 the top, 1 the bottom).

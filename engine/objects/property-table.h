@@ -18,11 +18,33 @@ void KrObjectSetCustomKeys(KrExecContext &context, void *target, void *storage);
 void KrObjectGetCustomProperties(KrExecContext &context, void *target, void *storage);
 void KrObjectSetCustomProperties(KrExecContext &context, void *target, void *storage);
 
+// The text style word: the weight in bits 0-3 and the width in bits 4-7,
+// 5 being the normal of each, and the flags above; plain is both normal and
+// no flag, 0 no style at all.
+enum : uint16_t {
+  kKrTextStyleWeightMask = 0xF,
+  kKrTextStyleWidthMask = 0xF0,
+  kKrTextStyleItalic = 0x100,
+  kKrTextStyleOblique = 0x200,
+  kKrTextStyleBox = 0x400,
+  kKrTextStyleThreeDBox = 0x800,
+  kKrTextStyleUnderline = 0x1000,
+  kKrTextStyleStrikeout = 0x2000,
+  kKrTextStyleLink = 0x4000,
+  kKrTextStylePlain = 0x55,
+};
+
 // The named value types of the object table's rows: "Interface.Shadow" (a
-// KrShadowValue), "Interface.Layer" (a uint32_t) and "Interface.InkNames"
+// KrShadowValue), "Interface.Layer" (a uint32_t), "Interface.TextStyle" (a
+// uint16_t text style word), and the enumerations "Interface.TextAlign",
+// "Interface.Encoding", "Interface.ScriptStatus" and "Interface.InkNames"
 // (the 50 inks).
 extern const KrCustomTypeInfo kKrShadowTypeInfo;
 extern const KrCustomTypeInfo kKrLayerTypeInfo;
+extern const KrCustomTypeInfo kKrTextStyleTypeInfo;
+extern const KrEnumTypeInfo kKrTextAlignTypeInfo;
+extern const KrEnumTypeInfo kKrEncodingTypeInfo;
+extern const KrEnumTypeInfo kKrScriptStatusTypeInfo;
 extern const KrEnumTypeInfo kKrInkNamesTypeInfo;
 
 // The keys the properties property answers for an object of the type, in

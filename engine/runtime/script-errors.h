@@ -208,6 +208,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorChunkSource = 81,
   kKrExecErrorChunkMark = 83,
   kKrExecErrorChunkPutText = 85,
+  // No card of the stack for the part a layer is asked on.
+  kKrExecErrorLayerNoCard = 88,
   kKrExecErrorChunkTextNotObject = 90,
   kKrExecErrorChunkNoLookup = 92,  // a source or object without a lookup
   kKrExecErrorChunkElements = 94,
@@ -250,6 +252,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorHandlerArgument = 242,
   kKrExecErrorIfCondition = 252,
   kKrExecErrorIfStatement = 253,
+  // An id another object of the stack has.
+  kKrExecErrorIdInUse = 257,
   kKrExecErrorIsLeft = 268,
   kKrExecErrorIsRight = 269,
   kKrExecErrorMarkCard = 297,
@@ -263,14 +267,12 @@ enum KrExecError : uint16_t {
   kKrExecErrorModNumberWithArray = 320,
   kKrExecErrorTimesArrays = 332,
   kKrExecErrorNot = 339,
-  // An object that cannot be deleted now: no owner, a handler of its own
-  // running, or its menu open.
-  // No card of the stack for the part a layer is asked on.
-  kKrExecErrorLayerNoCard = 88,
-  // An id another object of the stack has.
-  kKrExecErrorIdInUse = 257,
   // A card that refuses to move a control to a layer.
   kKrExecErrorCantRelayer = 345,
+  // A text style word that is none.
+  kKrExecErrorPropertyNotATextStyle = 346,
+  // An object that cannot be deleted now: no owner, a handler of its own
+  // running, or its menu open.
   kKrExecErrorCantDelete = 347,
   kKrExecErrorGetProperty = 348,
   // A layer that is neither a number nor top or bottom.

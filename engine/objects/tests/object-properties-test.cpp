@@ -624,3 +624,121 @@ TEST_F(IdentityPropertiesTest, NumbersCountTheTypeAndLayersEveryControl) {
 }
 
 }  // namespace
+
+namespace {
+
+using TextPropertiesTest = ObjectPropertiesTest;
+
+TEST_F(TextPropertiesTest, StylesReadBackInTheirOwnOrder) {
+  struct Case {
+    const char *value;
+    const char *expected;
+  };
+  const Case kCases[] = {
+      {"bold, italic", "bold,italic"},
+      {"italic,plain", "plain"},
+      {"box,threedbox", "threedbox"},
+      {"threedbox,box", "box"},
+      {"UNDERLINE,strikeout,group", "underline,strikeout,link"},
+      {"oblique,condensed,light", "light,oblique,condensed"},
+      {"italic,oblique", "italic"},
+      {"medium,normal", "plain"},
+      {"", ""},
+  };
+  for (const Case &item : kCases) {
+    EXPECT_EQ(set(shape, "textStyle", item.value), "") << item.value;
+    EXPECT_EQ(get(shape, "textStyle"), item.expected) << item.value;
+  }
+  EXPECT_EQ(set(shape, "textStyle", "bold,shiny"), "346,0,0");
+  EXPECT_EQ(set(shape, "textStyle", "bold ,italic"), "346,0,0") << "only leading blanks are skipped";
+  EXPECT_EQ(get(shape, "textStyle"), "");
+}
+
+TEST_F(TextPropertiesTest, EffectiveAttributesComeFromTheOwners) {
+  EXPECT_EQ(get(shape, "textStyle"), "");
+  EXPECT_EQ(get(shape, "textStyle", true), "plain");
+  EXPECT_EQ(set(home, "textStyle", "bold"), "");
+  EXPECT_EQ(set(home, "textFont", "Courier,Japanese"), "");
+  EXPECT_EQ(get(home, "textFont"), "Courier") << "what follows a comma is a language";
+  EXPECT_EQ(set(page, "textSize", "18"), "");
+  EXPECT_EQ(get(shape, "textStyle", true), "bold");
+  EXPECT_EQ(get(shape, "textFont"), "");
+  EXPECT_EQ(get(shape, "textFont", true), "Courier");
+  EXPECT_EQ(get(shape, "textSize"), "");
+  EXPECT_EQ(get(shape, "textSize", true), "18");
+  EXPECT_EQ(set(shape, "textFont", ""), "");
+  EXPECT_EQ(set(home, "textFont", ""), "");
+  EXPECT_EQ(get(home, "textFont"), "");
+  EXPECT_EQ(home->getFontFlags() & kKrObjectFontOwnAttributes, kKrObjectFontOwnStyle);
+  EXPECT_EQ(set(shape, "textFont", "Times", true), "361,0,0");
+}
+
+TEST_F(TextPropertiesTest, TextSizeClearsTheTextHeight) {
+  EXPECT_EQ(set(shape, "textHeight", "20"), "");
+  EXPECT_EQ(get(shape, "textHeight"), "20");
+  EXPECT_EQ(set(shape, "textSize", "12"), "");
+  EXPECT_EQ(get(shape, "textHeight"), "");
+  EXPECT_EQ(get(shape, "textSize"), "12");
+  EXPECT_EQ(set(shape, "textSize", ""), "");
+  EXPECT_EQ(get(shape, "textSize"), "");
+  EXPECT_EQ(shape->getFontAttributes(), nullptr) << "the last own attribute gone, the record goes";
+}
+
+TEST_F(TextPropertiesTest, KeyedStylesChangeOneAttribute) {
+  const auto keyed = [this](const char *word, const bool *value) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(word, uint32_t(std::strlen(word)), key.out()));
+    KrExecValue slot = {};
+    if (value != nullptr) {
+      slot.boolean = *value;
+      slot.type = kKrExecValueTypeBool;
+      return shape->setProp(context, 0, kKrPropertyTextstyle, key.get(), false, slot) ? std::string() : takeErrors();
+    }
+    if (!shape->getProp(context, 0, kKrPropertyTextstyle, key.get(), false, slot)) return takeErrors();
+    return std::string(slot.boolean ? "true" : "false");
+  };
+  const bool on = true, off = false;
+  EXPECT_EQ(keyed("bold", nullptr), "false");
+  EXPECT_EQ(keyed("Bold", &on), "");
+  EXPECT_EQ(get(shape, "textStyle"), "bold");
+  EXPECT_EQ(keyed("bold", nullptr), "true");
+  EXPECT_EQ(keyed("condensed", &on), "");
+  EXPECT_EQ(keyed("italic", &on), "");
+  EXPECT_EQ(get(shape, "textStyle"), "bold,italic,condensed");
+  EXPECT_EQ(keyed("bold", &off), "");
+  EXPECT_EQ(keyed("condensed", &off), "");
+  EXPECT_EQ(keyed("italic", &off), "");
+  EXPECT_EQ(get(shape, "textStyle"), "plain");
+  EXPECT_EQ(keyed("shiny", nullptr), "346,0,0,shiny");
+  EXPECT_EQ(keyed("shiny", &on), "346,0,0,shiny");
+  EXPECT_EQ(get(shape, "textStyle"), "plain");
+}
+
+TEST_F(TextPropertiesTest, AlignmentEncodingThemeAndScriptStatus) {
+  EXPECT_EQ(get(shape, "textAlign"), "left");
+  EXPECT_EQ(set(shape, "textAlign", "center"), "");
+  EXPECT_EQ(get(shape, "textAlign", true), "center");
+  EXPECT_EQ(set(shape, "textAlign", ""), "");
+  EXPECT_EQ(get(shape, "textAlign"), "left");
+  EXPECT_EQ(set(shape, "textAlign", "middle"), "855,0,0");
+
+  EXPECT_EQ(get(shape, "encoding"), "native");
+  EXPECT_EQ(set(shape, "encoding", "unicode"), "361,0,0");
+
+  EXPECT_EQ(get(shape, "theme"), "");
+  EXPECT_EQ(get(shape, "theme", true), "native");
+  EXPECT_EQ(set(home, "theme", "legacy"), "");
+  EXPECT_EQ(get(shape, "theme", true), "legacy");
+  EXPECT_EQ(set(shape, "themeClass", "checkbox"), "");
+  EXPECT_EQ(get(shape, "themeClass", true), "checkbox");
+
+  EXPECT_EQ(get(shape, "scriptStatus"), "compiled");
+  setScript(shape, "on mouseUp\n  beep\nend mouseUp\n");
+  EXPECT_EQ(get(shape, "scriptStatus"), "uncompiled");
+  setScript(shape, "on mouseUp\n  if\nend mouseUp\n");
+  shape->parseScript(false, true);
+  EXPECT_EQ(get(shape, "scriptStatus"), "error");
+  EXPECT_EQ(set(shape, "scriptStatus", "compiled"), "361,0,0");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The text and theme properties every object has: its own text font, size,
+// style and height, the text alignment, and the theme and theme class. A
+// change works the fonts out again from the owner's and tells the children,
+// which inherit what they do not set themselves.
+#include <strings.h>
+
+#include <cstring>
+
+#include "engine/objects/object.h"
+#include "engine/objects/property-table.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-context.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+
+namespace {
+
+// The attributes a keyed textStyle names: a weight or width value, or a
+// flag bit.
+struct StyleAttribute {
+  const char *word;
+  uint16_t mask;
+  uint16_t on;
+  uint16_t off;
+};
+const StyleAttribute kStyleAttributes[] = {
+    {"bold", kKrTextStyleWeightMask, 7, 5},
+    {"condensed", kKrTextStyleWidthMask, 3 << 4, 5 << 4},
+    {"expanded", kKrTextStyleWidthMask, 7 << 4, 5 << 4},
+    {"italic", kKrTextStyleItalic, kKrTextStyleItalic, 0},
+    {"oblique", kKrTextStyleOblique, kKrTextStyleOblique, 0},
+    {"box", kKrTextStyleBox, kKrTextStyleBox, 0},
+    {"threedbox", kKrTextStyleThreeDBox, kKrTextStyleThreeDBox, 0},
+    {"underline", kKrTextStyleUnderline, kKrTextStyleUnderline, 0},
+    {"strikeout", kKrTextStyleStrikeout, kKrTextStyleStrikeout, 0},
+    {"group", kKrTextStyleLink, kKrTextStyleLink, 0},
+    {"link", kKrTextStyleLink, kKrTextStyleLink, 0},
+};
+
+const StyleAttribute *FindAttribute(KrExecContext &context, __KrName *key) {
+  uint32_t length;
+  const char *chars = KrStringGetNativeCharPtrAndLength(KrNameGetString(key), length);
+  for (const StyleAttribute &attribute : kStyleAttributes) {
+    if (std::strlen(attribute.word) == length && strncasecmp(attribute.word, chars, length) == 0) return &attribute;
+  }
+  context.throwError(kKrExecErrorPropertyNotATextStyle, key);
+  return nullptr;
+}
+
+void Fail(KrExecContext &context) {
+  KrErrorReset();
+  context.setStatus(kKrExecStatusError);
+}
+
+}  // namespace
+
+void KrObject::removeFontAttribute(uint8_t which) {
+  m_font_flags = uint8_t(m_font_flags & ~which);
+  if (!hasFontAttributes()) (void)setFontAttributes(0, nullptr, 0, 0);
+}
+
+// Text attributes count for an object that is open, or for a substack,
+// whose substacks and cards take their font from it; a theme for every
+// object.
+void KrObject::refreshFonts(bool force) {
+  const bool substack = getType() == kKrObjectTypeStack && getParent() != nullptr &&
+                        getParent()->getType() == kKrObjectTypeStack;
+  if (!force && !substack && !isOpen()) return;
+  KrObject *owner = getParent();
+  if (!recomputeFonts(owner != nullptr ? owner->m_font : nullptr, force)) return;
+  parentPropertyChanged();
+  redrawIfOpenControl();
+}
+
+void KrObject::setTextFontProp(KrExecContext &context, __KrString *font) {
+  if (font == nullptr || KrStringGetLength(font) == 0) {
+    removeFontAttribute(kKrObjectFontOwnFont);
+  } else {
+    // A font name may be followed by a comma and a language.
+    uint32_t length = KrStringGetLength(font);
+    for (uint32_t index = 0; index < length; ++index) {
+      if (KrStringGetCharAtIndex(font, index) == u',') {
+        length = index;
+        break;
+      }
+    }
+    KrAutoValue<__KrString> family;
+    KrAutoValue<__KrName> name;
+    if (!KrStringCopySubstring(font, KrRange{0, length}, family.out()) || !KrNameCreate(family.get(), name.out()) ||
+        !setFontAttributes(kKrObjectFontOwnFont, name.get(), 0, 0)) {
+      Fail(context);
+      return;
+    }
+  }
+  refreshFonts(false);
+}
+
+void KrObject::setTextSizeProp(KrExecContext &context, uint32_t size) {
+  if (size == 0)
+    removeFontAttribute(kKrObjectFontOwnSize);
+  else if (!setFontAttributes(kKrObjectFontOwnSize, nullptr, uint16_t(size), 0))
+    return Fail(context);
+  m_text_height = 0;
+  refreshFonts(false);
+}
+
+void KrObject::setTextStyleProp(KrExecContext &context, uint16_t style) {
+  if (style == 0)
+    removeFontAttribute(kKrObjectFontOwnStyle);
+  else if (!setFontAttributes(kKrObjectFontOwnStyle, nullptr, 0, style))
+    return Fail(context);
+  refreshFonts(false);
+}
+
+void KrObject::setTextHeightProp(KrExecContext &, uint32_t height) {
+  m_text_height = uint16_t(height);
+  parentPropertyChanged();
+  redrawIfOpenControl();
+}
+
+void KrObject::setTextAlignProp(KrExecContext &, uint32_t align) {
+  m_flags = (m_flags & ~kKrObjectFlagTextAlign) | (align & kKrObjectFlagTextAlign);
+  redrawIfOpenControl();
+}
+
+// Owners are not asked: the attribute is one of the object's own style, or
+// of plain when it has none.
+void KrObject::getTextStyleAttribute(KrExecContext &context, __KrName *key, bool &r_set) {
+  r_set = false;
+  const StyleAttribute *attribute = FindAttribute(context, key);
+  if (attribute == nullptr) return;
+  const uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : kKrTextStylePlain;
+  r_set = (style & attribute->mask) == attribute->on;
+}
+
+void KrObject::setTextStyleAttribute(KrExecContext &context, __KrName *key, bool set) {
+  const StyleAttribute *attribute = FindAttribute(context, key);
+  if (attribute == nullptr) return;
+  uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : kKrTextStylePlain;
+  style = uint16_t((style & ~attribute->mask) | (set ? attribute->on : attribute->off));
+  setTextStyleProp(context, style);
+}
+
+uint32_t KrObject::getEffectiveTheme() {
+  for (KrObject *object = this; object != nullptr; object = object->getParent()) {
+    if (object->m_theme != 0) return object->m_theme;
+  }
+  return 1;
+}
+
+void KrObject::setThemeProp(KrExecContext &, uint32_t theme) {
+  m_theme = theme;
+  refreshFonts(true);
+  redrawIfOpenControl();
+}
+
+void KrObject::setThemeClassProp(KrExecContext &, uint32_t theme_class) {
+  m_theme_class = theme_class;
+  refreshFonts(true);
+  redrawIfOpenControl();
+}
