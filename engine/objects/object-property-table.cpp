@@ -214,6 +214,18 @@ void GetScriptStatus(KrExecContext &, void *target, void *storage) {
   *static_cast<uint32_t *>(storage) = status;
 }
 
+void GetScript(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->getScriptProperty(context, *static_cast<__KrString **>(storage));
+}
+
+void SetScript(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setScriptProperty(context, *static_cast<__KrString **>(storage));
+}
+
+void GetBehavior(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->getBehaviorProperty(context, *static_cast<__KrString **>(storage));
+}
+
 template <uint32_t kMask>
 void GetFlag(KrExecContext &, void *target, void *storage) {
   *static_cast<bool *>(storage) = ObjectOf(target)->getFlag(kMask);
@@ -376,6 +388,10 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyLongName, kKrPropertyTypeString, GetNameForm<kKrNameFormLongName>, nullptr),
     Both(kKrPropertyAltid, kKrPropertyTypeUInt32, GetAltId, SetAltId),
     Both(kKrPropertyLayer, kKrPropertyTypeCustom, GetLayer, SetLayer, &kKrLayerTypeInfo),
+    Both(kKrPropertyScript, kKrPropertyTypeString, GetScript, SetScript),
+    // Setting a behaviour needs object references in text, which scripts
+    // cannot resolve yet: the row reads only.
+    Both(kKrPropertyBehavior, kKrPropertyTypeStringAlias, GetBehavior, nullptr),
     Both(kKrPropertyNum, kKrPropertyTypeUInt32, GetNumber, nullptr),
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
     Plain(kKrPropertyTextheight, kKrPropertyTypeOptionalUInt16, GetTextHeight, SetTextHeight),

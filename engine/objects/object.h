@@ -564,6 +564,13 @@ class KrObject : public KrListNode {
   void setSelectedProp(KrExecContext &context, bool value);
   void setTraversalOnProp(KrExecContext &context, bool value);
   void redrawIfOpenControl();
+  // The script text, unless the stack's scripts are locked (564). Setting it
+  // compiles it at once for an object with an id and leaves the compile
+  // errors in the result; a script whose handler runs cannot change (360).
+  void getScriptProperty(KrExecContext &context, __KrString *&r_text);
+  void setScriptProperty(KrExecContext &context, __KrString *text);
+  // The behaviour reference as text, null without one.
+  void getBehaviorProperty(KrExecContext &context, __KrString *&r_text);
   // The text alignment and the theme class, which no class refines; the
   // theme in force (the object's, else its nearest owner's, else native);
   // one attribute of the own text style (its key a style word: error 346

@@ -282,6 +282,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorObjectName = 353,
   // A pattern that is no image id.
   kKrExecErrorPatternNotANumber = 359,
+  // A script set while one of its own handlers runs.
+  kKrExecErrorScriptRunning = 360,
   kKrExecErrorSetProperty = 361,
   kKrExecErrorOrLeft = 370,
   kKrExecErrorOrRight = 371,
@@ -314,8 +316,10 @@ enum KrExecError : uint16_t {
   kKrExecErrorSortFailed = 551,
   // A line of the substacks property that names no open stack.
   kKrExecErrorSubstackNotFound = 559,
-  // debugdo into a stack locked against script access.
+  // A stack locked against script access: debugdo into it, or the scripts
+  // of its objects read or set.
   kKrExecErrorDebugDoLocked = 564,
+  kKrExecErrorScriptsLocked = 564,
   kKrExecErrorCommandArgument = 572,
   kKrExecErrorCommandCall = 573,
   kKrExecErrorSwitchValue = 585,

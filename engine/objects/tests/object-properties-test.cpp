@@ -742,3 +742,59 @@ TEST_F(TextPropertiesTest, AlignmentEncodingThemeAndScriptStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+using ScriptPropertiesTest = ObjectPropertiesTest;
+
+class LockedStack : public KrProbe<KrStack> {
+ public:
+  using KrProbe<KrStack>::KrProbe;
+  bool isUnlocked() override { return false; }
+};
+
+TEST_F(ScriptPropertiesTest, ScriptsEndWithALineFeedAndReportCompileErrorsInTheResult) {
+  EXPECT_EQ(set(shape, "script", "on mouseUp\n  note 1\nend mouseUp"), "");
+  EXPECT_EQ(get(shape, "script"), "on mouseUp\n  note 1\nend mouseUp\n");
+  EXPECT_EQ(get(shape, "scriptStatus"), "compiled") << "an object with an id compiles at once";
+
+  EXPECT_EQ(set(shape, "script", "on mouseUp\n  if\nend mouseUp\n"), "") << "a failed compilation is no failed set";
+  EXPECT_EQ(get(shape, "scriptStatus"), "error");
+  KrAutoValue<> result;
+  ASSERT_TRUE(Krresult->eval(context, result.out()));
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(context.convertToString(result.get(), text.out()));
+  EXPECT_NE(KrTestText(text.get()), "") << "the parse errors";
+  EXPECT_EQ(KrParseErrors->getCount(), 0u);
+
+  EXPECT_EQ(set(shape, "script", ""), "");
+  EXPECT_EQ(get(shape, "script"), "");
+  EXPECT_EQ(shape->getHandlerBits(), 0u);
+}
+
+TEST_F(ScriptPropertiesTest, ARunningScriptAndALockedStackKeepTheirScripts) {
+  EXPECT_EQ(set(shape, "script", "on a\nend a\n"), "");
+  shape->beginHandler();
+  EXPECT_EQ(set(shape, "script", "on b\nend b\n"), "360,0,0");
+  shape->endHandler();
+  EXPECT_EQ(get(shape, "script"), "on a\nend a\n");
+
+  auto *locked = new LockedStack(&alive);
+  locked->setParent(root);
+  objects.push_back(locked);
+  KrGraphic *hidden = makeControl<KrGraphic>(locked, "Hidden");
+  EXPECT_EQ(get(hidden, "script"), "<564,0,0>");
+  EXPECT_EQ(set(hidden, "script", "on b\nend b\n"), "564,0,0");
+}
+
+TEST_F(ScriptPropertiesTest, BehaviorReadsItsReference) {
+  EXPECT_EQ(get(shape, "behavior"), "");
+  KrAutoValue<__KrName> library(name("Library"));
+  ASSERT_TRUE(shape->setParentScriptReference(1003, library.get()));
+  EXPECT_EQ(get(shape, "parentScript"), "button id 1003 of stack \"Library\"");
+  ASSERT_TRUE(shape->setParentScriptReference(0, library.get()));
+  EXPECT_EQ(get(shape, "behavior"), "stack \"Library\"");
+  EXPECT_EQ(set(shape, "behavior", ""), "361,0,0");
+}
+
+}  // namespace
