@@ -4,9 +4,9 @@
 // move or resize behaves the same whichever property asked for it.
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
-#include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/runtime/event-queue.h"
 
 namespace {
 
@@ -32,15 +32,6 @@ bool SameRectangle(KrRectangle a, KrRectangle b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-// An enclosing group whose bounds follow its contents takes them again.
-void FollowInParentGroup(KrControl *control) {
-  KrObject *parent = control->getParent();
-  if (parent == nullptr || parent->getType() != kKrObjectTypeGroup) return;
-  KrGroup *group = static_cast<KrGroup *>(parent);
-  if (group->getFlag(kKrGroupFlagBoundingRectLocked)) return;
-  group->computeBounds(control->getExtraFlag(kKrObjectStateEditing));
-}
-
 bool IsOpenControl(KrObject *object) { return object->isOpen() && KrObjectTypeIsControl(object->getType()); }
 
 }  // namespace
@@ -56,13 +47,17 @@ void KrObject::setRectFromProperty(KrExecContext &, bool effective, KrRectangle 
     rectangle.height = uint16_t(rectangle.height + plain.height - grown.height);
   }
   if (SameRectangle(rectangle, m_rectangle)) return;
+  // The pointer going in or out of the object enters or leaves it again.
+  const bool was_under = KrRectContainsPoint(m_rectangle, KrMouseX, KrMouseY);
+  const bool is_under = KrRectContainsPoint(rectangle, KrMouseX, KrMouseY);
   if (!KrObjectTypeIsControl(getType())) {
     setRectangle(rectangle);
     return;
   }
   KrControl *control = static_cast<KrControl *>(this);
   control->layerSetRect(rectangle, false);
-  FollowInParentGroup(control);
+  control->updateParentGroupBounds();
+  if (was_under != is_under) control->boundsChanged(false, false);
 }
 
 void KrObject::setRectProp(KrExecContext &context, KrRectangle rectangle) {
@@ -97,13 +92,18 @@ void KrObject::setVisibleProp(KrExecContext &, uint32_t, bool visible) {
   const KrRectangle old_visible = open_control ? static_cast<KrControl *>(this)->getVisibleRect() : m_rectangle;
   noteChange(kKrPropertyVis);
   visibilityChanged(visible);
-  if (!open_control) return;
-  static_cast<KrControl *>(this)->layerRedrawVisibility(old_visible);
-  if (getExtraFlag(kKrObjectStateSelected)) {
-    KrCard *card = findCardById(0);
-    if (card != nullptr && KrTheRedrawHooks.dirty_card_rect != nullptr)
-      KrTheRedrawHooks.dirty_card_rect(card, m_rectangle);
+  if (!KrObjectTypeIsControl(getType())) return;
+  KrControl *control = static_cast<KrControl *>(this);
+  if (open_control) {
+    control->layerRedrawVisibility(old_visible);
+    if (getExtraFlag(kKrObjectStateSelected)) {
+      KrCard *card = findCardById(0);
+      if (card != nullptr && KrTheRedrawHooks.dirty_card_rect != nullptr)
+        KrTheRedrawHooks.dirty_card_rect(card, m_rectangle);
+    }
   }
+  // The pointer may be over it now or no longer; a group follows.
+  control->boundsChanged(true, true);
 }
 
 void KrObject::setInvisibleProp(KrExecContext &context, uint32_t part, bool invisible) {
