@@ -1,11 +1,16 @@
 // The script and behaviour properties: an object's script text, read and
-// replaced through its stack's script access, and its behaviour reference.
+// replaced through its stack's script access, its behaviour reference, and
+// what development tools read of the compiled script.
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/handler-list.h"
+#include "engine/script/handler.h"
+#include "foundation/array.h"
+#include "foundation/name.h"
 #include "foundation/string.h"
 
 namespace {
@@ -88,5 +93,68 @@ void KrObject::getBehaviorProperty(KrExecContext &context, __KrString *&r_text) 
                         ? KrStringFormat(r_text, "stack \"%@\"", reference->getStackName())
                         : KrStringFormat(r_text, "button id %d of stack \"%@\"", int(reference->getId()),
                                          reference->getStackName());
+  if (!made) Fail(context);
+}
+
+void KrObject::listHandlers(KrExecContext &context, __KrProperList *&r_lines) {
+  r_lines = nullptr;
+  if (!parseScript(false, false) || m_handlers == nullptr) return;
+  if (!m_handlers->listHandlers(true, false, r_lines)) Fail(context);
+}
+
+namespace {
+
+// The handler kinds a variables key names by its letter; any other letter
+// is a message handler.
+KrScriptHandlerKind KindOfLetter(char16_t letter) {
+  switch (letter) {
+    case u'A': return kKrScriptHandlerKindAfter;
+    case u'B': return kKrScriptHandlerKindBefore;
+    case u'F': return kKrScriptHandlerKindFunction;
+    case u'G': return kKrScriptHandlerKindGetprop;
+    case u'S': return kKrScriptHandlerKindSetprop;
+    default: return kKrScriptHandlerKindMessage;
+  }
+}
+
+}  // namespace
+
+void KrObject::listVariables(KrExecContext &context, __KrName *key, __KrString *&r_names) {
+  r_names = nullptr;
+  if (!parseScript(false, false) || m_handlers == nullptr) {
+    r_names = KrValueRetain(kKrEmptyString);
+    return;
+  }
+  if (key == nullptr) {
+    KrAutoValue<__KrString> locals, globals;
+    if (!m_handlers->getLocalNames(locals.out()) || !m_handlers->getGlobalNames(globals.out()) ||
+        !KrStringFormat(r_names, "%@\n%@", locals.get(), globals.get()))
+      Fail(context);
+    return;
+  }
+  __KrString *text = KrNameGetString(key);
+  const uint32_t length = KrStringGetLength(text);
+  if (length < 2 || KrStringGetCharAtIndex(text, 1) != u',') {
+    r_names = KrValueRetain(kKrEmptyString);
+    return;
+  }
+  KrAutoValue<__KrString> handler_text;
+  KrAutoValue<__KrName> handler_name;
+  KrScriptHandler *handler = nullptr;
+  if (!KrStringCopySubstring(text, KrRange{2, length - 2}, handler_text.out()) ||
+      !KrNameCreate(handler_text.get(), handler_name.out())) {
+    Fail(context);
+    return;
+  }
+  if (!m_handlers->findHandler(KindOfLetter(KrStringGetCharAtIndex(text, 0)), handler_name.get(), handler) ||
+      handler == nullptr)
+    return;
+  if (!handler->getVariableNames(true, r_names)) Fail(context);
+}
+
+void KrObject::listBehaviorUses(KrExecContext &context, __KrArray *&r_uses) {
+  r_uses = nullptr;
+  KrParentScript *reference = KrParentScriptFindByObject(this);
+  const bool made = reference != nullptr ? reference->listUses(r_uses) : KrArrayCreateMutable(r_uses);
   if (!made) Fail(context);
 }

@@ -226,6 +226,22 @@ void GetBehavior(KrExecContext &context, void *target, void *storage) {
   ObjectOf(target)->getBehaviorProperty(context, *static_cast<__KrString **>(storage));
 }
 
+void GetHandlers(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->listHandlers(context, *static_cast<__KrProperList **>(storage));
+}
+
+void GetVariables(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->listVariables(context, TargetOf(target).key, *static_cast<__KrString **>(storage));
+}
+
+void GetBehaviorUses(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->listBehaviorUses(context, *static_cast<__KrArray **>(storage));
+}
+
+// penback and fillback read empty and take anything.
+void GetNothing(KrExecContext &, void *, void *storage) { *static_cast<__KrValue **>(storage) = nullptr; }
+void SetNothing(KrExecContext &, void *, void *) {}
+
 template <uint32_t kMask>
 void GetFlag(KrExecContext &, void *target, void *storage) {
   *static_cast<bool *>(storage) = ObjectOf(target)->getFlag(kMask);
@@ -393,6 +409,8 @@ const KrPropertyInfo kObjectRows[] = {
     // cannot resolve yet: the row reads only.
     Both(kKrPropertyBehavior, kKrPropertyTypeStringAlias, GetBehavior, nullptr),
     Both(kKrPropertyNum, kKrPropertyTypeUInt32, GetNumber, nullptr),
+    Both(kKrPropertyPenback, kKrPropertyTypeAny, GetNothing, SetNothing),
+    Both(kKrPropertyFillback, kKrPropertyTypeAny, GetNothing, SetNothing),
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
     Plain(kKrPropertyTextheight, kKrPropertyTypeOptionalUInt16, GetTextHeight, SetTextHeight),
     Plain(kKrPropertyTextalign, kKrPropertyTypeOptionalEnum, GetTextAlign, SetTextAlign, &kKrTextAlignTypeInfo),
@@ -475,6 +493,10 @@ const KrPropertyInfo kObjectRows[] = {
           &kKrThemeClassTypeInfo),
     Effective(kKrPropertyThemeclass, kKrPropertyTypeEnum, GetEffectiveThemeClass, nullptr, &kKrThemeClassTypeInfo),
     Both(kKrPropertyScriptstatus, kKrPropertyTypeEnum, GetScriptStatus, nullptr, &kKrScriptStatusTypeInfo),
+    Plain(kKrPropertyQivavailablehandlers, kKrPropertyTypeProperLinesReadOnly, GetHandlers, nullptr),
+    Keyed(kKrPropertyQivavailablevariables, kKrPropertyTypeString, GetVariables, nullptr),
+    Both(kKrPropertyQivavailablevariables, kKrPropertyTypeString, GetVariables, nullptr),
+    Both(kKrPropertyQivbehavioruses, kKrPropertyTypeArray, GetBehaviorUses, nullptr),
 };
 #undef KR_GEOMETRY_ROWS
 

@@ -571,6 +571,14 @@ class KrObject : public KrListNode {
   void setScriptProperty(KrExecContext &context, __KrString *text);
   // The behaviour reference as text, null without one.
   void getBehaviorProperty(KrExecContext &context, __KrString *&r_text);
+  // For development tools: the script's handlers one a line (private ones
+  // too), its variables (without a key the script locals and the globals on
+  // two lines; with "kind letter,handler name" that handler's, null when it
+  // has none), and the long ids of the objects using this one as their
+  // behaviour.
+  void listHandlers(KrExecContext &context, __KrProperList *&r_lines);
+  void listVariables(KrExecContext &context, __KrName *key, __KrString *&r_names);
+  void listBehaviorUses(KrExecContext &context, __KrArray *&r_uses);
   // The text alignment and the theme class, which no class refines; the
   // theme in force (the object's, else its nearest owner's, else native);
   // one attribute of the own text style (its key a style word: error 346

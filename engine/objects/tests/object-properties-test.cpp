@@ -3,6 +3,7 @@
 // stores (low bytes, clamps, the two forms of shadow), which changes redraw
 // an open control, the read-only forms, the properties array in both
 // directions, and the audio clip's size.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -795,6 +796,48 @@ TEST_F(ScriptPropertiesTest, BehaviorReadsItsReference) {
   ASSERT_TRUE(shape->setParentScriptReference(0, library.get()));
   EXPECT_EQ(get(shape, "behavior"), "stack \"Library\"");
   EXPECT_EQ(set(shape, "behavior", ""), "361,0,0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptPropertiesTest, DevelopmentToolsReadTheCompiledScript) {
+  EXPECT_EQ(get(shape, "qivAvailableVariables"), "");
+  EXPECT_EQ(set(shape, "script",
+                "local alpha, beta\nglobal gamma\nfunction twice x\n  local y\n  return x\nend twice\n"
+                "on mouseUp\nend mouseUp\n"),
+            "");
+  const std::string handlers = get(shape, "qivAvailableHandlers");
+  EXPECT_NE(handlers.find("twice"), std::string::npos) << handlers;
+  EXPECT_NE(handlers.find("mouseUp"), std::string::npos) << handlers;
+  EXPECT_EQ(std::count(handlers.begin(), handlers.end(), '\n'), 1) << handlers;
+  EXPECT_EQ(get(shape, "qivAvailableVariables"), "alpha,beta\ngamma");
+
+  const auto keyed = [this](const char *word) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(word, uint32_t(std::strlen(word)), key.out()));
+    KrExecValue value;
+    EXPECT_TRUE(shape->getProp(context, 0, kKrPropertyQivavailablevariables, key.get(), false, value));
+    KrAutoValue<> held;
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(context.execValueToValue(value.type, value, held.out()) &&
+                context.convertToString(held.get(), text.out()));
+    return KrTestText(text.get());
+  };
+  const std::string variables = keyed("F,twice");
+  EXPECT_NE(variables.find('x'), std::string::npos) << variables;
+  EXPECT_NE(variables.find('y'), std::string::npos) << variables;
+  EXPECT_EQ(keyed("Ftwice"), "") << "no comma";
+  EXPECT_EQ(keyed("M,twice"), "") << "no message handler of the name";
+  EXPECT_EQ(set(shape, "qivAvailableHandlers", "x"), "361,0,0");
+
+  KrAutoValue<__KrArray> uses;
+  ASSERT_TRUE(shape->getArrayProp(context, 0, kKrPropertyQivbehavioruses, false, uses.out()));
+  EXPECT_TRUE(KrArrayIsEmpty(uses.get())) << "nobody's behaviour";
+  EXPECT_EQ(get(shape, "penBack"), "");
+  EXPECT_EQ(set(shape, "fillBack", "red"), "");
+  EXPECT_EQ(get(shape, "fillBack"), "");
 }
 
 }  // namespace
