@@ -156,11 +156,15 @@ void SetTextStyleKeyed(KrExecContext &context, void *target, void *storage) {
 
 void GetTextHeight(KrExecContext &, void *target, void *storage) {
   uint32_t *&slot = *static_cast<uint32_t **>(storage);
-  const uint16_t height = ObjectOf(target)->getTextHeight();
+  const uint16_t height = ObjectOf(target)->getOwnTextHeight();
   if (height != 0)
     *slot = height;
   else
     slot = nullptr;
+}
+
+void GetEffectiveTextHeight(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = ObjectOf(target)->getTextHeight();
 }
 
 void SetTextHeight(KrExecContext &context, void *target, void *storage) {
@@ -413,6 +417,7 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyFillback, kKrPropertyTypeAny, GetNothing, SetNothing),
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
     Plain(kKrPropertyTextheight, kKrPropertyTypeOptionalUInt16, GetTextHeight, SetTextHeight),
+    Effective(kKrPropertyTextheight, kKrPropertyTypeUInt16, GetEffectiveTextHeight, nullptr),
     Plain(kKrPropertyTextalign, kKrPropertyTypeOptionalEnum, GetTextAlign, SetTextAlign, &kKrTextAlignTypeInfo),
     Effective(kKrPropertyTextalign, kKrPropertyTypeEnum, GetEffectiveTextAlign, nullptr, &kKrTextAlignTypeInfo),
     Plain(kKrPropertyTextfont, kKrPropertyTypeStringAlias, GetTextFont, SetTextFont),

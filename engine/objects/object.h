@@ -631,6 +631,8 @@ class KrObject : public KrListNode {
   bool setFontAttributes(uint8_t which, __KrName *name, uint16_t size, uint16_t style);
   bool hasFontAttributes() const { return (m_font_flags & kKrObjectFontOwnAttributes) != 0; }
   void setTextHeight(uint16_t height) { m_text_height = height; }
+  // The own text height, 0 for none.
+  uint16_t getOwnTextHeight() const { return m_text_height; }
   bool wantsUnicodeFont() const { return (m_font_flags & kKrObjectFontWantsUnicode) != 0; }
   void setWantsUnicodeFont(bool unicode);
   // Own text attributes, a text height, or a unicode wish other than the

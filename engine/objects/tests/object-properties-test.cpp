@@ -679,6 +679,7 @@ TEST_F(TextPropertiesTest, TextSizeClearsTheTextHeight) {
   EXPECT_EQ(get(shape, "textHeight"), "20");
   EXPECT_EQ(set(shape, "textSize", "12"), "");
   EXPECT_EQ(get(shape, "textHeight"), "");
+  EXPECT_EQ(get(shape, "textHeight", true), "16") << "derived from the size";
   EXPECT_EQ(get(shape, "textSize"), "12");
   EXPECT_EQ(set(shape, "textSize", ""), "");
   EXPECT_EQ(get(shape, "textSize"), "");
