@@ -7,6 +7,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/object.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/selected-objects.h"
 
 void KrObject::redrawIfOpenControl() {
   if (isOpen() && KrObjectTypeIsControl(getType())) static_cast<KrControl *>(this)->layerRedrawAll();
@@ -58,12 +59,17 @@ void KrObject::setThreeDProp(KrExecContext &, bool value) {
   if (changeFlag(value, kKrObjectFlagThreeD)) redrawIfOpenControl();
 }
 
+// Selecting goes through the engine's selection, so the object is listed
+// with the others and hears "selectedObjectChanged"; an object selected
+// outside the list is deselected directly.
 void KrObject::setSelectedProp(KrExecContext &, bool value) {
   if (value == getExtraFlag(kKrObjectStateSelected)) return;
-  if (value)
-    select();
-  else
-    deselect();
+  if (value) {
+    KrTheSelection.add(this, true);
+  } else {
+    KrTheSelection.remove(this, true);
+    if (getExtraFlag(kKrObjectStateSelected)) deselect();
+  }
 }
 
 // An object that can no longer be reached by the tab key gives up the focus.

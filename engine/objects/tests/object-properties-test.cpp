@@ -9,6 +9,7 @@
 
 #include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/array.h"
@@ -202,9 +203,11 @@ TEST_F(ObjectPropertiesTest, EffectiveCantSelectLooksAtTheGroups) {
 TEST_F(ObjectPropertiesTest, SelectedAndTraversalFollowTheStateBits) {
   EXPECT_EQ(set(shape, "selected", "true"), "");
   EXPECT_TRUE(shape->getExtraFlag(kKrObjectStateSelected));
+  EXPECT_TRUE(KrTheSelection.contains(shape));
   EXPECT_EQ(get(shape, "selected"), "true");
   EXPECT_EQ(set(shape, "selected", "false"), "");
   EXPECT_FALSE(shape->getExtraFlag(kKrObjectStateSelected));
+  EXPECT_FALSE(KrTheSelection.contains(shape));
 
   shape->setFlag(true, kKrObjectFlagTraversalOn);
   shape->setExtraFlag(true, kKrObjectStateFocused);
