@@ -13,23 +13,13 @@
 
 namespace {
 
-// Pushes the context while there is room; pops only what it pushed.
-class ContextPush {
+// The running context on the execution-context stack, at the do
+// statement's position when it is there to be seen.
+class ContextPush : public KrExecContextStackPush {
  public:
-  ContextPush(KrExecContext &context, uint16_t line, uint16_t column)
-      : m_pushed(KrExecutionContextCount < kKrMaxExecutionContexts) {
-    if (!m_pushed) return;
-    context.setLineAndColumn(int16_t(line), column);
-    KrExecutionContexts[KrExecutionContextCount++] = &context;
+  ContextPush(KrExecContext &context, uint16_t line, uint16_t column) : KrExecContextStackPush(context) {
+    if (pushed()) context.setLineAndColumn(int16_t(line), column);
   }
-  ~ContextPush() {
-    if (m_pushed) KrExecutionContextCount -= 1;
-  }
-  ContextPush(const ContextPush &) = delete;
-  ContextPush &operator=(const ContextPush &) = delete;
-
- private:
-  bool m_pushed;
 };
 
 // Runs the text in another context; its failure becomes this context's, and

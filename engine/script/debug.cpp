@@ -37,23 +37,6 @@ __KrName *HandlerName(KrExecContext &context) {
   return name != nullptr ? name : kKrEmptyName;
 }
 
-// The context is on the stack the debugger sees while its message is sent;
-// past the limit the message still goes.
-class ContextPush {
- public:
-  explicit ContextPush(KrExecContext &context) : m_pushed(KrExecutionContextCount < kKrMaxExecutionContexts) {
-    if (m_pushed) KrExecutionContexts[KrExecutionContextCount++] = &context;
-  }
-  ~ContextPush() {
-    if (m_pushed) KrExecutionContextCount -= 1;
-  }
-  ContextPush(const ContextPush &) = delete;
-  ContextPush &operator=(const ContextPush &) = delete;
-
- private:
-  bool m_pushed;
-};
-
 // The result variable is the debugger's own while its message runs.
 class DebugResult {
  public:
@@ -127,7 +110,8 @@ KrExecStatus Deliver(KrExecContext &context, __KrName *message, __KrValue *const
 // deletion pools wait while the debugger runs.
 KrExecStatus SendDebugMessage(KrExecContext &context, __KrName *message, uint16_t line, uint16_t column,
                               __KrString *info, uint16_t error) {
-  ContextPush push(context);
+  // Seen by the debugger while its message is sent.
+  KrExecContextStackPush push(context);
   KrAutoValue<__KrNumber> line_number, column_number;
   KrAutoValue<__KrString> text;
   bool made = KrNumberCreateWithInteger(line, line_number.out()) &&
@@ -207,7 +191,8 @@ void KrDebugBreak(KrExecContext &context, uint16_t line, uint16_t column) {
 void KrDebugHandlerDone(KrExecContext &context) { Deliver(context, KrNameTraceDone, nullptr, 0); }
 
 void KrDebugUpdateVariable(KrExecContext &context, __KrName *name, __KrValue *value) {
-  ContextPush push(context);
+  // Seen by the debugger while its message is sent.
+  KrExecContextStackPush push(context);
   KrAutoValue<__KrNumber> line;
   if (!KrNumberCreateWithInteger(context.getLine(), line.out())) {
     KrErrorReset();

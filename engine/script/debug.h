@@ -36,6 +36,26 @@ constexpr uint32_t kKrMaxExecutionContexts = 100;
 extern KrExecContext *KrExecutionContexts[kKrMaxExecutionContexts];
 extern uint16_t KrExecutionContextCount;
 
+// Puts a context on that stack for as long as it lives, while there is
+// room; past the limit the work still runs, unseen. Pops only what it
+// pushed.
+class KrExecContextStackPush {
+ public:
+  explicit KrExecContextStackPush(KrExecContext &context)
+      : m_pushed(KrExecutionContextCount < kKrMaxExecutionContexts) {
+    if (m_pushed) KrExecutionContexts[KrExecutionContextCount++] = &context;
+  }
+  ~KrExecContextStackPush() {
+    if (m_pushed) KrExecutionContextCount -= 1;
+  }
+  KrExecContextStackPush(const KrExecContextStackPush &) = delete;
+  KrExecContextStackPush &operator=(const KrExecContextStackPush &) = delete;
+  bool pushed() const { return m_pushed; }
+
+ private:
+  bool m_pushed;
+};
+
 // Trace mode: every statement sends "trace" once the context depth is
 // traceuntil, or at once while it is kKrTraceAtOnce.
 constexpr uint32_t kKrTraceAtOnce = 0xFFFF;
