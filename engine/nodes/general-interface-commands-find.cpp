@@ -26,10 +26,10 @@ KrParseStatus ParseFind(KrScriptPoint &reader, uint16_t text_code, uint16_t fiel
     r_mode = KrFindMode(entry->id);
   else
     reader.backup();
-  if (reader.parseExpression(false, false, r_text) != kKrParseStatusNormal) return KrNodeParseFail(reader, text_code);
+  if (reader.parseExpression(false, false, r_text) != kKrParseStatusNormal) return KrParseFail(reader, text_code);
   if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeIn) == kKrParseStatusNormal &&
       !KrNodeParseChunk(reader, false, r_field))
-    return KrNodeParseFail(reader, field_code);
+    return KrParseFail(reader, field_code);
   return kKrParseStatusNormal;
 }
 
@@ -47,7 +47,7 @@ KrFindStatement::~KrFindStatement() {
 KrParseStatus KrFindStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
-  if (reader.next(token_class) != kKrParseStatusNormal) return KrNodeParseFail(reader, kKrParseErrorFindNothing);
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorFindNothing);
   return ParseFind(reader, kKrParseErrorFindExpression, kKrParseErrorFindField, m_find_mode, m_text, m_field);
 }
 
@@ -70,21 +70,21 @@ KrMarkStatement::~KrMarkStatement() {
 KrParseStatus KrMarkStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
-  if (reader.next(token_class) != kKrParseStatusNormal) return KrNodeParseFail(reader, kKrParseErrorMarkForm);
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorMarkForm);
   const KrKeywordEntry *entry;
   if (reader.lookup(kKrKeywordTableMarkForms, entry) != kKrParseStatusNormal) {
     reader.backup();
-    if (!KrNodeParseChunk(reader, false, m_card)) return KrNodeParseFail(reader, kKrParseErrorMarkCard);
+    if (!KrNodeParseChunk(reader, false, m_card)) return KrParseFail(reader, kKrParseErrorMarkCard);
     return kKrParseStatusNormal;
   }
   switch (entry->id) {
     case kMarkAll:
-      if (!NextWordIs(reader, kMarkCards)) return KrNodeParseFail(reader, kKrParseErrorMarkForm);
+      if (!NextWordIs(reader, kMarkCards)) return KrParseFail(reader, kKrParseErrorMarkForm);
       return kKrParseStatusNormal;
     case kMarkCards:
       return parseCards(reader);
     default:
-      return KrNodeParseFail(reader, kKrParseErrorMarkForm);
+      return KrParseFail(reader, kKrParseErrorMarkForm);
   }
 }
 
@@ -92,17 +92,17 @@ KrParseStatus KrMarkStatement::parse(KrScriptPoint &reader) {
 KrParseStatus KrMarkStatement::parseCards(KrScriptPoint &reader) {
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorMarkNothingAfterCards);
+    return KrParseFail(reader, kKrParseErrorMarkNothingAfterCards);
   const KrKeywordEntry *entry;
   const uint16_t word = reader.lookup(kKrKeywordTableMarkForms, entry) == kKrParseStatusNormal ? entry->id : 0;
   if (word == kMarkWhere) {
     if (reader.parseExpression(false, false, m_condition) != kKrParseStatusNormal)
-      return KrNodeParseFail(reader, kKrParseErrorMarkCondition);
+      return KrParseFail(reader, kKrParseErrorMarkCondition);
     return kKrParseStatusNormal;
   }
-  if (word != kMarkBy) return KrNodeParseFail(reader, kKrParseErrorMarkCardsWord);
-  if (!NextWordIs(reader, kMarkFinding)) return KrNodeParseFail(reader, kKrParseErrorMarkFinding);
-  if (reader.next(token_class) != kKrParseStatusNormal) return KrNodeParseFail(reader, kKrParseErrorMarkFindNothing);
+  if (word != kMarkBy) return KrParseFail(reader, kKrParseErrorMarkCardsWord);
+  if (!NextWordIs(reader, kMarkFinding)) return KrParseFail(reader, kKrParseErrorMarkFinding);
+  if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorMarkFindNothing);
   return ParseFind(reader, kKrParseErrorMarkText, kKrParseErrorMarkField, m_find_mode, m_text, m_field);
 }
 

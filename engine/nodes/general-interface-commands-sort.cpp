@@ -50,13 +50,13 @@ KrParseStatus KrSortStatement::parse(KrScriptPoint &reader) {
         break;
       }
       if (word == 0) reader.backup();
-      if (!KrNodeParseChunk(reader, true, m_container)) return KrNodeParseFail(reader, kKrParseErrorSortContainer);
+      if (!KrNodeParseChunk(reader, true, m_container)) return KrParseFail(reader, kKrParseErrorSortContainer);
       continue;
     }
     if (word == kSortBy) {
       if (m_chunk_type == kKrSortChunkUnchosen && m_container == nullptr) m_chunk_type = kKrChunkCard;
       if (reader.parseExpression(false, false, m_by) != kKrParseStatusNormal)
-        return KrNodeParseFail(reader, kKrParseErrorSortBy);
+        return KrParseFail(reader, kKrParseErrorSortBy);
       break;
     }
     switch (word) {
@@ -72,7 +72,7 @@ KrParseStatus KrSortStatement::parse(KrScriptPoint &reader) {
     }
   }
   if (m_container == nullptr && m_chunk_type == kKrSortChunkUnchosen)
-    return KrNodeParseFail(reader, kKrParseErrorSortNothing);
+    return KrParseFail(reader, kKrParseErrorSortNothing);
   return kKrParseStatusNormal;
 }
 

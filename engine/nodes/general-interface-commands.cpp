@@ -23,7 +23,7 @@ bool NextSkippingThe(KrScriptPoint &reader) {
 
 KrParseStatus KrChooseStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (!NextSkippingThe(reader)) return KrNodeParseFail(reader, kKrParseErrorChooseResetNothing);
+  if (!NextSkippingThe(reader)) return KrParseFail(reader, kKrParseErrorChooseResetNothing);
   const KrKeywordEntry *entry;
   if (reader.lookup(kKrKeywordTableToolNames, entry) == kKrParseStatusNormal && entry->type == kKrTokenTypeTool) {
     // The first word names the tool; the second word of a two-word name, and
@@ -36,7 +36,7 @@ KrParseStatus KrChooseStatement::parse(KrScriptPoint &reader) {
   }
   reader.backup();
   if (reader.parseExpression(false, false, m_tool) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorChooseExpression);
+    return KrParseFail(reader, kKrParseErrorChooseExpression);
   return kKrParseStatusNormal;
 }
 
@@ -51,7 +51,7 @@ KrExecStatus KrChooseStatement::exec(KrExecContext &context) {
 KrParseStatus KrDomenuStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, false, m_item) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorDomenuExpression);
+    return KrParseFail(reader, kKrParseErrorDomenuExpression);
   return kKrParseStatusNormal;
 }
 
@@ -71,15 +71,15 @@ KrEditStatement::~KrEditStatement() {
 KrParseStatus KrEditStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (!NextSkippingThe(reader) || !KrNodeTokenIs(reader, kKrKeywordTableExpression, kKrTokenTypeProperty))
-    return KrNodeParseFail(reader, kKrParseErrorEditProperty);
+    return KrParseFail(reader, kKrParseErrorEditProperty);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal ||
       !KrNodeTokenIs(reader, kKrKeywordTableExpression, kKrTokenTypeOf))
-    return KrNodeParseFail(reader, kKrParseErrorEditOf);
-  if (!KrNodeParseChunk(reader, false, m_object)) return KrNodeParseFail(reader, kKrParseErrorEditObject);
+    return KrParseFail(reader, kKrParseErrorEditOf);
+  if (!KrNodeParseChunk(reader, false, m_object)) return KrParseFail(reader, kKrParseErrorEditObject);
   if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypePreposition, kKrPrepositionAt) == kKrParseStatusNormal &&
       reader.parseExpression(false, false, m_position) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorEditPosition);
+    return KrParseFail(reader, kKrParseErrorEditPosition);
   return kKrParseStatusNormal;
 }
 
@@ -99,7 +99,7 @@ KrExecStatus KrEditStatement::exec(KrExecContext &context) {
 KrParseStatus KrIncludeStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, false, m_file) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorIncludeExpression);
+    return KrParseFail(reader, kKrParseErrorIncludeExpression);
   return kKrParseStatusNormal;
 }
 
@@ -112,10 +112,10 @@ KrExecStatus KrIncludeStatement::exec(KrExecContext &context) {
 
 KrParseStatus KrResetStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (!NextSkippingThe(reader)) return KrNodeParseFail(reader, kKrParseErrorChooseResetNothing);
+  if (!NextSkippingThe(reader)) return KrParseFail(reader, kKrParseErrorChooseResetNothing);
   const KrKeywordEntry *entry;
   if (reader.lookup(kKrKeywordTableResetTargets, entry) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorResetWord);
+    return KrParseFail(reader, kKrParseErrorResetWord);
   m_which = entry->id;
   return kKrParseStatusNormal;
 }
@@ -147,17 +147,17 @@ KrParseStatus KrResolveStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || !(reader.tokenIs("image") || reader.tokenIs("img")))
-    return KrNodeParseFail(reader, kKrParseErrorResolveImage);
+    return KrParseFail(reader, kKrParseErrorResolveImage);
   if (reader.next(token_class) == kKrParseStatusNormal && reader.tokenIs("id"))
     m_by_id = true;
   else
     reader.backup();
   if (reader.parseExpression(false, false, m_image) != kKrParseStatusNormal)
-    return KrNodeParseFail(reader, kKrParseErrorResolveImage);
+    return KrParseFail(reader, kKrParseErrorResolveImage);
   if (reader.next(token_class) != kKrParseStatusNormal || !reader.tokenIs("relative") ||
       reader.next(token_class) != kKrParseStatusNormal || !reader.tokenIs("to") ||
       !KrNodeParseChunk(reader, false, m_object))
-    return KrNodeParseFail(reader, kKrParseErrorResolveRelative);
+    return KrParseFail(reader, kKrParseErrorResolveRelative);
   return kKrParseStatusNormal;
 }
 

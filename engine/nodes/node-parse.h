@@ -1,19 +1,15 @@
-// Small steps that the commands' parses share: failing with a parse error
-// at the reader, testing the reader's token against a row type of a keyword
-// table, and reading an object or chunk reference.
+// Small steps that the commands' parses share: testing the reader's token
+// against a row type of a keyword table, and reading an object or chunk
+// reference. Failing with a parse error at the reader is the script core's
+// KrParseFail, which this brings in.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/handler-private.h"
 #include "engine/script/script-point.h"
-
-// Adds the code at the reader's position to the parse list and fails.
-inline KrParseStatus KrNodeParseFail(KrScriptPoint &reader, uint16_t code) {
-  if (KrParseErrors != nullptr) KrParseErrors->addAtScriptPoint(code, reader);
-  return kKrParseStatusError;
-}
 
 // The reader's token is a word of the table with the row type.
 inline bool KrNodeTokenIs(KrScriptPoint &reader, uint32_t table, KrTokenType type) {
