@@ -2,6 +2,7 @@
 #include "engine/nodes/nodes.h"
 
 #include "engine/exec/dates.h"
+#include "engine/nodes/global-properties.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
 
@@ -11,4 +12,5 @@ void KrNodesInstall() {
   KrTheStatementFactory.createOperator = KrNodesCreateOperator;
   // The dateTime sort reads every date form of the dates domain.
   KrTheSortDateConverter = KrDatesSortKey;
+  KrGlobalPropertiesInstall();
 }

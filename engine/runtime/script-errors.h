@@ -296,7 +296,17 @@ enum KrExecError : uint16_t {
   kKrExecErrorPlusRight = 395,
   kKrExecErrorPowerLeft = 400,
   kKrExecErrorPowerRight = 401,
+  // A property's key, or the property name a variable holds, that does not
+  // evaluate.
+  kKrExecErrorPropertyKey = 422,
+  // A global property without a row or without a setter (read-only).
+  kKrExecErrorPropertyCantSet = 448,
+  // An object property that cannot be set.
+  kKrExecErrorPropertyObjectSet = 449,
   kKrExecErrorPropertyOutOfRange = 453,
+  // A property that cannot be read: no global row or getter, or the
+  // object's property failed.
+  kKrExecErrorPropertyCantGet = 456,
   // put: the value; the message box or an output form that takes nothing.
   kKrExecErrorPutValue = 465,
   kKrExecErrorPutOutput = 467,

@@ -45,3 +45,19 @@ bool KrChunk::getOrSetCustomProperty(KrExecContext &context) {
   throwErrorHere(context, kKrExecErrorChunkNoLookup);
   return false;
 }
+
+bool KrChunk::getProperty(KrExecContext &context, uint32_t, __KrName *, bool, KrExecValue &r_value) {
+  r_value.valueref = nullptr;
+  r_value.type = kKrExecValueTypeNone;
+  KrChunkObjectRef object;
+  if (!getObjectForProperty(context, object)) return false;
+  throwErrorHere(context, kKrExecErrorGetProperty);
+  return false;
+}
+
+bool KrChunk::setProperty(KrExecContext &context, uint32_t, __KrName *, bool, const KrExecValue &) {
+  KrChunkObjectRef object;
+  if (!getObjectForProperty(context, object)) return false;
+  throwErrorHere(context, kKrExecErrorSetProperty);
+  return false;
+}

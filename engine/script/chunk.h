@@ -189,6 +189,13 @@ class KrChunk final : public KrExpression {
     return getOrSetCustomProperty(context);
   }
   bool getObjectForProperty(KrExecContext &context, KrChunkObjectRef &r_ref);
+  // A keyword property of what the chunk names: of a text range of a field
+  // or button, else of the object through its property tables. The key is
+  // none or the empty name for the plain form. False with the status at
+  // error (348 getting, 361 setting when the object has no such row).
+  bool getProperty(KrExecContext &context, uint32_t property, __KrName *key, bool effective, KrExecValue &r_value);
+  bool setProperty(KrExecContext &context, uint32_t property, __KrName *key, bool effective,
+                   const KrExecValue &value);
 
   // The number of chunks or objects of a type inside the chunk.
   bool countChunks(KrExecContext &context, KrChunkType type, uint32_t part, uint32_t &r_count);

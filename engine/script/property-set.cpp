@@ -3,6 +3,7 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/property-table.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ constexpr Row kRows[] = {
 
 void KrProperty::set(KrExecContext &context, __KrValue *value) {
   if (m_custom_name == nullptr && m_container == nullptr) {
+    const KrPropertyInfo *row = KrPropertyTableLookup(KrTheGlobalPropertyTable, m_property, false, false, 0);
+    if (row != nullptr && row->setter != nullptr) {
+      KrExecValue typed;
+      typed.valueref = value;
+      typed.type = kKrExecValueTypeAny;
+      KrPropertyInfoCallSetter(context, *row, nullptr, typed);
+      return;
+    }
     for (const Row &row : kRows) {
       if (row.property != m_property) continue;
       if (!row.set(context, value)) context.setStatus(kKrExecStatusError);

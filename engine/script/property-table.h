@@ -27,3 +27,8 @@ const KrPropertyInfo *KrPropertyTableLookup(const KrPropertyTable *table, uint32
 // of lines only, of characters first otherwise, then the other mode.
 const KrPropertyInfo *KrPropertyTableFindForText(const KrPropertyTable *table, uint32_t id, bool effective,
                                                  bool array_form, bool line_only);
+
+// The global properties' rows, searched in order as one table with its
+// chained parts; installed by the syntax nodes at start-up, none before.
+// Global rows take the key name (or none) as their target.
+extern const KrPropertyTable *KrTheGlobalPropertyTable;

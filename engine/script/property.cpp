@@ -7,6 +7,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
+#include "engine/script/property-table.h"
 
 KrProperty::~KrProperty() {
   KrValueRelease(m_custom_name);
@@ -69,8 +70,16 @@ KrParseStatus KrProperty::parseNumberForm(KrScriptPoint &reader) {
 }
 
 void KrProperty::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (m_count_type == 0 && m_container == nullptr && m_custom_name == nullptr) {
+    context.setLineAndColumn(int16_t(m_line), m_column);
+    const KrPropertyInfo *row = KrPropertyTableLookup(KrTheGlobalPropertyTable, m_property, false, false, 0);
+    if (row != nullptr && row->getter != nullptr) {
+      KrPropertyInfoCallGetter(context, *row, nullptr, r_value);
+      return;
+    }
+  }
   if (m_count_type == 0) {
-    KrExecErrors->add(kKrExecErrorGetProperty, uint16_t(m_line), m_column);
+    KrExecErrors->add(kKrExecErrorPropertyCantGet, uint16_t(m_line), m_column);
     context.setStatus(kKrExecStatusError);
     return;
   }
