@@ -1,5 +1,6 @@
 // What the three node factories share: a table of makers indexed by keyword
-// id, built at compile time from rows written in word order.
+// id, built at compile time from rows written in word order; and the
+// factories themselves, which KrNodesInstall hands to the script core.
 #pragma once
 
 #include <array>
@@ -39,3 +40,17 @@ template <typename Node, size_t kIds>
 KrNodeMaker<Node> KrNodeMakerOf(const std::array<KrNodeMaker<Node>, kIds> &makers, uint16_t id) {
   return id < kIds ? makers[id] : nullptr;
 }
+
+class KrStatement;
+class KrExpression;
+
+// A new, unparsed statement node for a command id of table 3, owned by the
+// caller. An id of no command is offered to the build flavour. None when
+// neither has a node (or out of memory, the error pending).
+KrStatement *KrNodesCreateStatement(uint16_t command_id);
+// A new, unparsed function node for a function id of table 8; an id of no
+// function is the build flavour's to answer, none by default.
+KrExpression *KrNodesCreateFunction(uint16_t function_id);
+// A new operator node, with its rank, for the operator ids whose classes
+// live here; none for the others, which the script core makes.
+KrExpression *KrNodesCreateOperator(uint16_t operator_id);

@@ -2,6 +2,7 @@
 #include "engine/nodes/nodes.h"
 
 #include "engine/exec/dates.h"
+#include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"

@@ -1,8 +1,6 @@
 // The statement factory: a new node for a command id of table 3, one row per
 // command word. The control structures, declarations and flow commands are
-// the script core's own nodes; ids of no command go to the build flavour,
-// and without its node become a plain statement, whose run only says that
-// it is missing.
+// the script core's own nodes; ids of no command go to the build flavour.
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/nodes.h"
@@ -157,8 +155,5 @@ constexpr auto kMakers = KrNodeMakersById<KrStatement, kKrCommandWrite + 1>(kRow
 
 KrStatement *KrNodesCreateStatement(uint16_t command_id) {
   if (KrNodeMaker<KrStatement> make = KrNodeMakerOf(kMakers, command_id)) return make(command_id);
-  if (KrTheModeHooks.createStatement != nullptr) {
-    if (KrStatement *node = KrTheModeHooks.createStatement(command_id)) return node;
-  }
-  return new (std::nothrow) KrStatement;
+  return KrTheModeHooks.createStatement != nullptr ? KrTheModeHooks.createStatement(command_id) : nullptr;
 }

@@ -64,6 +64,10 @@ enum KrParseError : uint16_t {
   kKrParseErrorFindField = 130,
   kKrParseErrorFindExpression = 131,
   kKrParseErrorFindNothing = 132,
+  // A function without parameters not after "the" nor with "(" ")"; the
+  // object of a function of one object.
+  kKrParseErrorNoParameterFunction = 141,
+  kKrParseErrorObjectArgument = 142,
   kKrParseErrorFunctionArguments = 143,
   kKrParseErrorGetExpression = 147,
   kKrParseErrorGlobalName = 148,
@@ -247,6 +251,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorFunctionCallFailed = 219,
   kKrExecErrorFunctionArgument = 220,
   kKrExecErrorGetValue = 223,
+  // A parenthesised expression that is missing or fails.
+  kKrExecErrorGroupOperand = 239,
   kKrExecErrorAbortAtCall = 240,
   kKrExecErrorHandlerStatement = 241,
   kKrExecErrorHandlerArgument = 242,

@@ -40,7 +40,7 @@ bool ParseStatements(KrExecContext &context, KrScriptPoint &reader, __KrString *
     const KrKeywordEntry *entry;
     if (reader.lookup(kKrKeywordTableCommands, entry) == kKrParseStatusNormal) {
       if (entry->type != kKrTokenTypeCommand) return fail(kKrExecErrorDoNotACommand, reader.getToken());
-      statement = KrStatementCreate(entry->id);
+      statement = KrNewStatement(entry->id);
     } else {
       statement = KrStatementCreateHandlerCall(reader.getToken());
     }

@@ -82,7 +82,7 @@ class KrProperty final : public KrExpression {
 // installed factory's, else the core's own (a bare node of the operator's
 // rank for the operators it has no class for, and of the operand rank for
 // any other id). Null with the out-of-memory error pending.
-KrExpression *KrOperatorCreate(uint16_t id);
+KrExpression *KrNewOperator(uint16_t id);
 // A new function node of the id of table 8, made by the installed factory;
 // none for an id without one, or without a factory.
-KrExpression *KrFunctionCreate(uint16_t id);
+KrExpression *KrNewFunction(uint16_t id);

@@ -197,13 +197,15 @@ ExpressionParser::Step ExpressionParser::stepName() {
   return placeLiteral(name);
 }
 
+// A function word: its node parses its own call form from just after the
+// word. A failed parse is the expression's failure (110) after "the" or
+// once it has recorded an error; with errors locked out, as speculative
+// parses run, the word is read again as a plain name.
 ExpressionParser::Step ExpressionParser::stepFunction(const KrKeywordEntry &entry) {
+  KrExpression *node = KrNewFunction(entry.id);
+  if (node == nullptr) return KrErrorIsPending() ? failOutOfMemory() : fail(kKrParseErrorExpressionFunction);
   m_trial.assign(m_reader);
-  KrExpression *node = KrFunctionCreate(entry.id);
-  if (node != nullptr) {
-    const KrParseStatus status = parseNode(node);
-    if (status != kKrParseStatusError) return placeOperand(node);
-  }
+  if (parseNode(node) != kKrParseStatusError) return placeOperand(node);
   if (m_the_read || KrParseErrors->getCount() != 0) return fail(kKrParseErrorExpressionFunction);
   m_reader.assign(m_trial);
   return stepName();
@@ -296,7 +298,7 @@ ExpressionParser::Step ExpressionParser::stepCloseParenthesis() {
 
 ExpressionParser::Step ExpressionParser::stepBinary(uint16_t id) {
   if (m_operand_expected) return fail(kKrParseErrorOperandExpected);
-  KrExpression *node = KrOperatorCreate(id);
+  KrExpression *node = KrNewOperator(id);
   if (node == nullptr) return failOutOfMemory();
   const KrParseStatus status = parseNode(node);
   if (status == kKrParseStatusError) return kStepFailed;
@@ -312,7 +314,7 @@ ExpressionParser::Step ExpressionParser::stepBinary(uint16_t id) {
 
 ExpressionParser::Step ExpressionParser::stepSign(const KrKeywordEntry &entry) {
   if (!m_operand_expected || !isSignPosition()) return stepBinary(entry.id);
-  KrExpression *node = KrOperatorCreate(entry.id);
+  KrExpression *node = KrNewOperator(entry.id);
   if (node == nullptr) return failOutOfMemory();
   if (parseNode(node) == kKrParseStatusError) return kStepFailed;
   node->setRank(kKrRankUnary);
@@ -353,7 +355,7 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
       return stepFunction(entry);
     case kKrTokenTypeUnaryOperator: {
       if (!m_operand_expected) return fail(kKrParseErrorOperandCompleted);
-      KrExpression *node = KrOperatorCreate(entry.id);
+      KrExpression *node = KrNewOperator(entry.id);
       if (node == nullptr) return failOutOfMemory();
       const KrParseStatus status = parseNode(node);
       if (status == kKrParseStatusError) return kStepFailed;
@@ -367,7 +369,7 @@ ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry
       return stepBinary(entry.id);
     case kKrTokenTypeOpenParen: {
       if (m_depth >= kMostTreeHeight) return fail(kKrParseErrorBadOperand);
-      KrExpression *node = KrOperatorCreate(entry.id);
+      KrExpression *node = KrNewOperator(entry.id);
       if (node == nullptr) return failOutOfMemory();
       if (parseNode(node) == kKrParseStatusError) return kStepFailed;
       m_comma_flag = true;

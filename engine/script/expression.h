@@ -10,7 +10,9 @@
 #include "engine/script/script-point.h"
 #include "engine/script/variable.h"
 
+class KrChunk;
 class KrContainer;
+class KrParameter;
 class KrVarRef;
 
 // Precedence ranks: higher binds tighter. Operands keep the base rank; an
@@ -67,49 +69,72 @@ class KrExpression {
   // The variable reference the node is; the base is none.
   virtual KrVarRef *getVarRef();
 
-  // Argument lists of built-in function nodes: "(" up to seven expressions
-  // separated by commas ")" (errors 124 no "(", 122 a bad expression, 125
-  // unclosed or too many, 126 a bad separator), or after "the" the prefix
-  // form "of" operand (122; 123 when a required "of" is missing). A count
-  // outside the range fails without an error of its own; the expressions
-  // parsed are deleted on any failure and absent ones are null.
+  // The call forms of built-in function nodes. Each records the node's
+  // position first. A failure records the reader's error at the reader (122
+  // an argument expression that does not parse, 123 no "of" or "on" where
+  // the operand is required, 124 no "(", 125 nothing after an argument, an
+  // eighth argument or no ")" after an object, 126 a bad separator) and
+  // releases the expressions it read; a count outside the form's range fails
+  // with no line of its own. The node then records its own number. With
+  // after_the the forms of one argument read it after "of" or "on" (one
+  // factor when it is required, a whole expression when it is optional);
+  // the forms of two or more ignore it and take the bracketed list.
   static constexpr uint32_t kMostArguments = 7;
-  static KrParseStatus parseArguments(KrScriptPoint &reader, KrExpression **r_arguments, uint32_t &r_count);
-  static KrParseStatus parseArgumentRange(KrScriptPoint &reader, bool the_read, uint32_t least, uint32_t most,
-                                          KrExpression **r_arguments);
-  static KrParseStatus parseOfOperand(KrScriptPoint &reader, bool required, KrExpression *&r_operand);
-  static void deleteArguments(KrExpression **arguments, uint32_t count);
-  static KrParseStatus parseNoArguments(KrScriptPoint &reader, bool the_read) {
-    return parseArgumentRange(reader, the_read, 0, 0, nullptr);
+  // "(" up to seven expressions separated by commas ")".
+  KrParseStatus parseArgumentList(KrScriptPoint &reader, KrExpression **r_arguments, uint32_t &r_count);
+  static void releaseArguments(KrExpression **arguments, uint32_t count);
+  // The form of least to most arguments (at most kMostArguments) into the
+  // first most slots; absent ones are none.
+  KrParseStatus parseArgumentRange(KrScriptPoint &reader, bool after_the, uint32_t least, uint32_t most,
+                                   KrExpression **r_arguments);
+  KrParseStatus parseOfOperand(KrScriptPoint &reader, bool required, KrExpression *&r_operand);
+  KrParseStatus parseNoArguments(KrScriptPoint &reader) { return parseArgumentRange(reader, false, 0, 0, nullptr); }
+  KrParseStatus parseOptionalArgument(KrScriptPoint &reader, KrExpression *&r_argument, bool after_the) {
+    return parseArgumentRange(reader, after_the, 0, 1, &r_argument);
   }
-  static KrParseStatus parseOptionalArgument(KrScriptPoint &reader, bool the_read, KrExpression *&r_first) {
-    return parseArgumentRange(reader, the_read, 0, 1, &r_first);
+  KrParseStatus parseOneArgument(KrScriptPoint &reader, KrExpression *&r_argument, bool after_the) {
+    return parseArgumentRange(reader, after_the, 1, 1, &r_argument);
   }
-  static KrParseStatus parseOneArgument(KrScriptPoint &reader, bool the_read, KrExpression *&r_first) {
-    return parseArgumentRange(reader, the_read, 1, 1, &r_first);
-  }
-  static KrParseStatus parseUpToTwoArguments(KrScriptPoint &reader, bool the_read, KrExpression *(&r_arguments)[2]) {
-    return parseArgumentRange(reader, the_read, 0, 2, r_arguments);
-  }
-  static KrParseStatus parseOneOrTwoArguments(KrScriptPoint &reader, bool the_read,
-                                              KrExpression *(&r_arguments)[2]) {
-    return parseArgumentRange(reader, the_read, 1, 2, r_arguments);
-  }
-  static KrParseStatus parseTwoArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[2]) {
+  KrParseStatus parseUpToTwoArguments(KrScriptPoint &reader, KrExpression *&r_first, KrExpression *&r_second,
+                                      bool after_the);
+  KrParseStatus parseOneOrTwoArguments(KrScriptPoint &reader, KrExpression *&r_first, KrExpression *&r_second,
+                                       bool after_the);
+  KrParseStatus parseTwoArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[2]) {
     return parseArgumentRange(reader, false, 2, 2, r_arguments);
   }
-  static KrParseStatus parseTwoOrThreeArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[3]) {
+  KrParseStatus parseTwoOrThreeArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[3]) {
     return parseArgumentRange(reader, false, 2, 3, r_arguments);
   }
-  static KrParseStatus parseThreeArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[3]) {
+  KrParseStatus parseThreeArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[3]) {
     return parseArgumentRange(reader, false, 3, 3, r_arguments);
   }
-  static KrParseStatus parseFourOrFiveArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[5]) {
+  KrParseStatus parseFourOrFiveArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[5]) {
     return parseArgumentRange(reader, false, 4, 5, r_arguments);
   }
-  static KrParseStatus parseSixArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[6]) {
+  KrParseStatus parseSixArguments(KrScriptPoint &reader, KrExpression *(&r_arguments)[6]) {
     return parseArgumentRange(reader, false, 6, 6, r_arguments);
   }
+  // A function without parameters: the bare word after "the", else "(" ")"
+  // (the list's own error, then 141).
+  KrParseStatus parseNoParameterFunction(KrScriptPoint &reader, bool after_the);
+  // A function of one object: "of" or "on" an object, or "(" object ")";
+  // when the object is optional also nothing after "the", or "(" ")". The
+  // chunk goes into r_chunk as soon as it is made, so that a failed parse
+  // leaves it to be released with the node (142 when it does not parse).
+  KrParseStatus parseObjectArgument(KrScriptPoint &reader, bool after_the, bool required, KrChunk *&r_chunk);
+  // "(" any number of parameters separated by commas ")", a comma before the
+  // ")" adding one empty parameter. The records go into r_chain as they are
+  // made and stay there when a later one fails; the caller owns the chain
+  // either way. A parameter that does not parse records 265 at its own
+  // position, then 122.
+  KrParseStatus parseParameterList(KrScriptPoint &reader, KrParameter *&r_chain);
+  // The numbers of a statistics function's parameters: one parameter gives
+  // its array's elements, or its text's items at ",", an empty item being 0;
+  // several give one number each. A parameter that does not evaluate or
+  // convert throws 220 (380 before it for a failed expression). The array
+  // is the caller's on success (none for no numbers) and freed on failure.
+  static bool evalParametersAsNumbers(KrExecContext &context, KrParameter *chain, double *&r_numbers,
+                                      uint32_t &r_count);
 
   // The reader's line and the column where its current token starts (at
   // least 1).

@@ -3,6 +3,6 @@
 // word as a name or reports it.
 #include "engine/script/expression-nodes.h"
 
-KrExpression *KrFunctionCreate(uint16_t id) {
+KrExpression *KrNewFunction(uint16_t id) {
   return KrTheStatementFactory.createFunction != nullptr ? KrTheStatementFactory.createFunction(id) : nullptr;
 }

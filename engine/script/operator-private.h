@@ -124,11 +124,16 @@ class KrPowOperator final : public KrOperator {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
-// A group: its value is its only (right) operand's.
-class KrParenthesesOperator final : public KrExpression {
+// A parenthesised expression: its value is its only (right) operand's, of
+// that operand's own type; a missing or failing operand throws 239.
+class KrGroupingOperator final : public KrExpression {
  public:
   void eval(KrExecContext &context, KrExecValue &r_value) override;
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override;
+
+ private:
+  // Empties the slot and throws 239.
+  static void fail(KrExecContext &context, KrExecValue &x_value);
 };
 
 // The comparisons of two plain values, told apart by a test of the outcome.

@@ -2,6 +2,7 @@
 // evaluation that every operator shares.
 #include <iterator>
 
+#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/operator-private.h"
@@ -23,7 +24,7 @@ struct OperatorRow {
 // expressions using them still parse into the right shape.
 const OperatorRow kOperatorRows[] = {
     {kKrRankOperand, Make<KrExpression>},                    // 0 ")", never asked for
-    {kKrRankOpenParenthesis, Make<KrParenthesesOperator>},  // 1 (
+    {kKrRankOpenParenthesis, Make<KrGroupingOperator>},  // 1 (
     {kKrRankUnary, Make<KrNotOperator>},                    // 2 not, no
     {kKrRankUnary, Make<KrExpression>},                     // 3 bitnot
     {kKrRankPower, Make<KrPowOperator>},                    // 4 ^
@@ -56,7 +57,7 @@ const OperatorRow kOperatorRows[] = {
 
 }  // namespace
 
-KrExpression *KrOperatorCreate(uint16_t id) {
+KrExpression *KrNewOperator(uint16_t id) {
   if (KrTheStatementFactory.createOperator != nullptr) {
     if (KrExpression *node = KrTheStatementFactory.createOperator(id)) return node;
   }
@@ -125,18 +126,20 @@ void KrOperator::abandon(KrExecContext &context) {
   context.setStatus(kKrExecStatusError);
 }
 
-void KrParenthesesOperator::eval(KrExecContext &context, KrExecValue &r_value) {
-  if (m_right != nullptr) {
-    m_right->eval(context, r_value);
-    return;
-  }
-  KrExpression::eval(context, r_value);
+void KrGroupingOperator::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (m_right != nullptr) m_right->eval(context, r_value);
+  if (m_right == nullptr || context.hasError()) fail(context, r_value);
 }
 
-void KrParenthesesOperator::evalForNumber(KrExecContext &context, KrExecValue &r_value) {
-  if (m_right != nullptr) {
-    m_right->evalForNumber(context, r_value);
-    return;
-  }
-  KrExpression::eval(context, r_value);
+void KrGroupingOperator::evalForNumber(KrExecContext &context, KrExecValue &r_value) {
+  if (m_right != nullptr) m_right->evalForNumber(context, r_value);
+  if (m_right == nullptr || context.hasError()) fail(context, r_value);
+}
+
+void KrGroupingOperator::fail(KrExecContext &context, KrExecValue &x_value) {
+  KrExecValueRelease(x_value);
+  x_value = KrExecValue{};
+  __KrError *error;
+  if (KrErrorCatch(error)) KrValueRelease(error);
+  context.throwError(kKrExecErrorGroupOperand);
 }

@@ -76,7 +76,15 @@ bool KrParameter::evalArgumentAsString(KrExecContext &context, __KrString *&r_te
   return context.evalExprAsString(m_argument, kKrExecErrorBadArgument, r_text);
 }
 
-bool KrParameter::evalArgument(KrExecContext &context, KrExecValue &r_value) {
+bool KrParameter::evalAsValue(KrExecContext &context, __KrValue *&r_value) {
+  if (m_argument == nullptr) {
+    r_value = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  return context.evalExprAsValue(m_argument, kKrExecErrorBadArgument, r_value);
+}
+
+bool KrParameter::evalAsExecValue(KrExecContext &context, KrExecValue &r_value) {
   if (m_argument == nullptr) {
     r_value.valueref = KrValueRetain(kKrEmptyString);
     r_value.type = kKrExecValueTypeString;

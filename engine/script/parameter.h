@@ -43,7 +43,9 @@ class KrParameter {
   // The argument expression evaluated now; execution error 380 on failure,
   // the empty text when there is no argument.
   bool evalArgumentAsString(KrExecContext &context, __KrString *&r_text);
-  bool evalArgument(KrExecContext &context, KrExecValue &r_value);
+  bool evalAsValue(KrExecContext &context, __KrValue *&r_value);
+  // The same in a slot of the expression's own type.
+  bool evalAsExecValue(KrExecContext &context, KrExecValue &r_value);
   // The container the argument names; false without an argument.
   bool evalContainer(KrExecContext &context, KrContainer &r_container);
 

@@ -1,7 +1,5 @@
-// The argument lists that command and function nodes share: call
-// arguments up to the line end, user function argument lists, object and
-// chunk lists, modifier keys, delays, and the argument forms of built-in
-// functions.
+// The argument lists that commands share: call arguments up to the line
+// end, object and chunk lists, modifier keys and delays.
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/runtime/script-errors.h"
@@ -31,18 +29,6 @@ struct ParameterChain {
     return head;
   }
 };
-
-// Reads the "(" of an argument list; r_empty when ")" follows at once.
-KrParseStatus OpenList(KrScriptPoint &reader, bool &r_empty) {
-  KrCharClass token_class;
-  if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassOpenParen)
-    return KrParseFail(reader, kKrParseErrorArgumentOpen);
-  const KrParseStatus status = reader.next(token_class);
-  if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentClose);
-  r_empty = token_class == kKrCharClassCloseParen;
-  if (!r_empty) reader.backup();
-  return kKrParseStatusNormal;
-}
 
 }  // namespace
 
@@ -78,37 +64,6 @@ KrParseStatus KrParseCommandArguments(KrScriptPoint &reader, KrParameter *&r_fir
     }
     if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrParseErrorArgumentsSeparator);
     after_comma = true;
-  }
-  r_first = chain.take();
-  return kKrParseStatusNormal;
-}
-
-KrParseStatus KrParseParameterList(KrScriptPoint &reader, KrParameter *&r_first) {
-  r_first = nullptr;
-  bool empty;
-  if (OpenList(reader, empty) != kKrParseStatusNormal) return kKrParseStatusError;
-  if (empty) return kKrParseStatusNormal;
-  KrCharClass token_class;
-  KrParseStatus status;
-  ParameterChain chain;
-  for (;;) {
-    KrParameter *parameter = new (std::nothrow) KrParameter;
-    if (parameter == nullptr) return kKrParseStatusError;
-    chain.append(parameter);
-    // A comma just before the close parenthesis passes one empty argument.
-    status = reader.next(token_class);
-    if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentClose);
-    if (token_class == kKrCharClassCloseParen) break;
-    reader.backup();
-    KrExpression *argument = nullptr;
-    if (reader.parseExpression(false, false, argument) != kKrParseStatusNormal) {
-      delete argument;
-      return KrParseFail(reader, kKrParseErrorArgumentExpression);
-    }
-    parameter->setArgument(argument);
-    if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentClose);
-    if (token_class == kKrCharClassCloseParen) break;
-    if (token_class != kKrCharClassComma) return KrParseFail(reader, kKrParseErrorArgumentSeparator);
   }
   r_first = chain.take();
   return kKrParseStatusNormal;
@@ -227,73 +182,5 @@ KrParseStatus KrParseDelayUnit(KrScriptPoint &reader, KrDelayUnit &x_unit) {
     }
   }
   reader.backup();
-  return kKrParseStatusNormal;
-}
-
-void KrExpression::deleteArguments(KrExpression **arguments, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    delete arguments[i];
-    arguments[i] = nullptr;
-  }
-}
-
-KrParseStatus KrExpression::parseArguments(KrScriptPoint &reader, KrExpression **r_arguments, uint32_t &r_count) {
-  r_count = 0;
-  bool empty;
-  if (OpenList(reader, empty) != kKrParseStatusNormal) return kKrParseStatusError;
-  if (empty) return kKrParseStatusNormal;
-  KrCharClass token_class;
-  KrParseStatus status;
-  for (;;) {
-    KrExpression *argument = nullptr;
-    if (reader.parseExpression(false, false, argument) != kKrParseStatusNormal) {
-      delete argument;
-      deleteArguments(r_arguments, r_count);
-      r_count = 0;
-      return KrParseFail(reader, kKrParseErrorArgumentExpression);
-    }
-    r_arguments[r_count++] = argument;
-    status = reader.next(token_class);
-    if (status == kKrParseStatusNormal && token_class == kKrCharClassCloseParen) return kKrParseStatusNormal;
-    uint16_t code = kKrParseErrorArgumentClose;
-    if (status == kKrParseStatusNormal && token_class == kKrCharClassComma && r_count < kMostArguments) continue;
-    if (status == kKrParseStatusNormal && token_class != kKrCharClassComma) code = kKrParseErrorArgumentSeparator;
-    deleteArguments(r_arguments, r_count);
-    r_count = 0;
-    return KrParseFail(reader, code);
-  }
-}
-
-KrParseStatus KrExpression::parseOfOperand(KrScriptPoint &reader, bool required, KrExpression *&r_operand) {
-  r_operand = nullptr;
-  if (reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeOf) != kKrParseStatusNormal) {
-    if (required) return KrParseFail(reader, kKrParseErrorArgumentOf);
-    return kKrParseStatusNormal;
-  }
-  if (reader.parseExpression(true, false, r_operand) != kKrParseStatusNormal) {
-    delete r_operand;
-    r_operand = nullptr;
-    return KrParseFail(reader, kKrParseErrorArgumentExpression);
-  }
-  return kKrParseStatusNormal;
-}
-
-KrParseStatus KrExpression::parseArgumentRange(KrScriptPoint &reader, bool the_read, uint32_t least, uint32_t most,
-                                               KrExpression **r_arguments) {
-  for (uint32_t i = 0; i < most; ++i) r_arguments[i] = nullptr;
-  if (the_read) {
-    // The prefix form gives one operand at most.
-    if (most == 0) return kKrParseStatusNormal;
-    if (least > 1) return kKrParseStatusError;
-    return parseOfOperand(reader, least == 1, r_arguments[0]);
-  }
-  KrExpression *arguments[kMostArguments] = {};
-  uint32_t count;
-  if (parseArguments(reader, arguments, count) != kKrParseStatusNormal) return kKrParseStatusError;
-  if (count < least || count > most) {
-    deleteArguments(arguments, count);
-    return kKrParseStatusError;
-  }
-  for (uint32_t i = 0; i < count; ++i) r_arguments[i] = arguments[i];
   return kKrParseStatusNormal;
 }

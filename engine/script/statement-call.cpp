@@ -275,16 +275,18 @@ KrExpression *KrFunctionCallExpression::getArgument(uint32_t index) const {
 
 KrParseStatus KrFunctionCallExpression::parse(KrScriptPoint &reader, bool) {
   initPosition(reader);
+  // A look at the next token on a copy, so that the list's reader starts at
+  // the name and records the call's position there.
+  KrScriptPoint next;
+  next.initCopy(reader);
   KrCharClass token_class;
-  const KrParseStatus status = reader.next(token_class);
+  const KrParseStatus status = next.next(token_class);
   if (status != kKrParseStatusNormal) return status == kKrParseStatusError ? status : kKrParseStatusNormal;
-  reader.backup();
   if (token_class != kKrCharClassOpenParen) return kKrParseStatusNormal;
   KrParameter *arguments;
-  if (KrParseParameterList(reader, arguments) != kKrParseStatusNormal)
-    return KrParseFail(reader, kKrParseErrorFunctionArguments);
+  const KrParseStatus listed = parseParameterList(reader, arguments);
   m_call.setArguments(arguments);
-  return kKrParseStatusNormal;
+  return listed == kKrParseStatusNormal ? listed : KrParseFail(reader, kKrParseErrorFunctionArguments);
 }
 
 void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value) {

@@ -41,7 +41,7 @@ KrStatement *KrControlStatementCreate(uint16_t command_id) {
   }
 }
 
-KrStatement *KrStatementCreate(uint16_t command_id) {
+KrStatement *KrNewStatement(uint16_t command_id) {
   if (KrTheStatementFactory.createCommand != nullptr) {
     if (KrStatement *statement = KrTheStatementFactory.createCommand(command_id)) return statement;
   }
@@ -67,7 +67,7 @@ KrBodyToken KrStatementClassify(KrScriptPoint &reader, KrCharClass token_class, 
     return kKrBodyTokenStatement;
   }
   if (entry->type == kKrTokenTypeCommand) {
-    r_node = KrStatementCreate(entry->id);
+    r_node = KrNewStatement(entry->id);
     return kKrBodyTokenStatement;
   }
   r_structure = entry->type;

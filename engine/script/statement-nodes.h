@@ -13,7 +13,7 @@
 // The statement of a command word of table 3: the node the installed
 // statement factory makes, else the script core's own node for the control
 // structures, declarations and flow commands; null for any other id.
-KrStatement *KrStatementCreate(uint16_t command_id);
+KrStatement *KrNewStatement(uint16_t command_id);
 // The core's own nodes alone.
 KrStatement *KrControlStatementCreate(uint16_t command_id);
 // A call of the command handler of the name.
@@ -83,9 +83,6 @@ bool KrParseVariableName(KrScriptPoint &reader, KrVarRef *&r_node);
 // The shared argument parser of commands: comma-separated arguments up to
 // the line end, stopping before "else".
 KrParseStatus KrParseCommandArguments(KrScriptPoint &reader, KrParameter *&r_first);
-// "(" arguments ")" for user function calls; a comma just before ")" adds
-// one empty argument.
-KrParseStatus KrParseParameterList(KrScriptPoint &reader, KrParameter *&r_first);
 // Frees a chain of arguments.
 void KrParameterListDelete(KrParameter *first);
 

@@ -29,7 +29,7 @@ uint16_t FunctionId(const char *word) {
 class ExpressionFactoryTest : public KrNodesTest {
  protected:
   static KrFunction *makeFunction(const char *word) {
-    KrExpression *node = KrFunctionCreate(FunctionId(word));
+    KrExpression *node = KrNewFunction(FunctionId(word));
     EXPECT_NE(node, nullptr) << word;
     KrFunction *function = dynamic_cast<KrFunction *>(node);
     if (function == nullptr) delete node;
@@ -460,7 +460,7 @@ TEST_F(ExpressionFactoryTest, TemplateWordsAreTheBuildFlavours) {
   std::vector<uint16_t> templates;
   for (uint16_t i = 0; i < KrKeywordTableCounts[kKrKeywordTableExpression]; ++i) {
     if (rows[i].type != kKrTokenTypeFunction) continue;
-    KrExpression *node = KrFunctionCreate(rows[i].id);
+    KrExpression *node = KrNewFunction(rows[i].id);
     if (strncmp(rows[i].name, "template", 8) == 0) {
       EXPECT_EQ(node, nullptr) << rows[i].name;
       templates.push_back(rows[i].id);
@@ -473,16 +473,16 @@ TEST_F(ExpressionFactoryTest, TemplateWordsAreTheBuildFlavours) {
 
   KrTheModeHooks.createFunction = FlavourFunction;
   gFlavourAsked.clear();
-  for (const FunctionCase &test : kFunctionCases) delete KrFunctionCreate(FunctionId(test.word));
+  for (const FunctionCase &test : kFunctionCases) delete KrNewFunction(FunctionId(test.word));
   EXPECT_TRUE(gFlavourAsked.empty());
   for (uint16_t id : templates) {
-    KrExpression *node = KrFunctionCreate(id);
+    KrExpression *node = KrNewFunction(id);
     EXPECT_EQ(node, id == kKrFunctionTemplatebutton ? gFlavourNode : nullptr) << id;
     delete node;
   }
   EXPECT_EQ(gFlavourAsked, templates);
-  EXPECT_EQ(KrFunctionCreate(0), nullptr);
-  EXPECT_EQ(KrFunctionCreate(kKrFunctionWithin + 1), nullptr);
+  EXPECT_EQ(KrNewFunction(0), nullptr);
+  EXPECT_EQ(KrNewFunction(kKrFunctionWithin + 1), nullptr);
 }
 
 struct OperatorCase {
@@ -494,7 +494,7 @@ struct OperatorCase {
 // Every operator word, the one-byte signs among them, with its class and
 // rank.
 const OperatorCase kOperatorCases[] = {
-    {"(", &typeid(KrParenthesesOperator), 1},
+    {"(", &typeid(KrGroupingOperator), 1},
     {"not", &typeid(KrNotOperator), 13},
     {"no", &typeid(KrNotOperator), 13},
     {"bitnot", &typeid(KrBitNotOperator), 13},
@@ -536,14 +536,14 @@ TEST_F(ExpressionFactoryTest, EveryOperatorWordMakesItsClassAndRank) {
         test.word, {kKrTokenTypeUnaryOperator, kKrTokenTypeBinaryOperator, kKrTokenTypePlusMinus,
                     kKrTokenTypeOpenParen});
     ASSERT_NE(row, nullptr);
-    KrExpression *node = KrOperatorCreate(row->id);
+    KrExpression *node = KrNewOperator(row->id);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(typeid(*node), *test.node_class) << typeid(*node).name();
     EXPECT_EQ(node->getRank(), test.rank);
     delete node;
   }
   for (uint16_t id : {uint16_t(0), uint16_t(30), uint16_t(0xFFFF)}) {
-    KrExpression *node = KrOperatorCreate(id);
+    KrExpression *node = KrNewOperator(id);
     ASSERT_NE(node, nullptr) << id;
     EXPECT_EQ(typeid(*node), typeid(KrExpression)) << id;
     EXPECT_EQ(node->getRank(), kKrRankOperand) << id;
@@ -559,7 +559,7 @@ TEST_F(ExpressionFactoryTest, PlusAndMinusAloneAreAdditive) {
       {kKrOperatorDiv, false}, {kKrOperatorMod, false}, {kKrOperatorWrap, false},
   };
   for (const auto &[id, additive] : kCases) {
-    KrExpression *node = KrOperatorCreate(id);
+    KrExpression *node = KrNewOperator(id);
     auto *arithmetic = dynamic_cast<KrArithmeticOperator *>(node);
     ASSERT_NE(arithmetic, nullptr) << id;
     EXPECT_EQ(arithmetic->isAdditive(), additive) << id;
@@ -568,7 +568,7 @@ TEST_F(ExpressionFactoryTest, PlusAndMinusAloneAreAdditive) {
 }
 
 TEST_F(ExpressionFactoryTest, ThereIsStartsPlainAndFreesWhatItAsksAbout) {
-  KrExpression *node = KrOperatorCreate(kKrOperatorThere);
+  KrExpression *node = KrNewOperator(kKrOperatorThere);
   auto *there = dynamic_cast<KrThereIsOperator *>(node);
   ASSERT_NE(there, nullptr);
   EXPECT_EQ(there->getForm(), 3u);
@@ -580,7 +580,7 @@ TEST_F(ExpressionFactoryTest, ThereIsStartsPlainAndFreesWhatItAsksAbout) {
 
 // Nodes still lacking an evaluation say so and fail the evaluation.
 TEST_F(ExpressionFactoryTest, AMissingEvaluationSaysSo) {
-  for (KrExpression *node : {KrFunctionCreate(kKrFunctionAbs), KrOperatorCreate(kKrOperatorBitAnd)}) {
+  for (KrExpression *node : {KrNewFunction(kKrFunctionAbs), KrNewOperator(kKrOperatorBitAnd)}) {
     ASSERT_NE(node, nullptr);
     KrExecContext context(nullptr, nullptr, nullptr);
     KrExecValue value = {};

@@ -21,7 +21,7 @@ uint16_t CommandId(const char *word) {
 class StatementFactoryTest : public KrNodesTest {
  protected:
   // The node of the word, made through the script core's entry.
-  static KrStatement *make(const char *word) { return KrStatementCreate(CommandId(word)); }
+  static KrStatement *make(const char *word) { return KrNewStatement(CommandId(word)); }
 };
 
 struct ClassCase {
@@ -187,31 +187,33 @@ TEST_F(StatementFactoryTest, EveryCommandWordMakesItsClass) {
   }
 }
 
-// Every command row of the table has a class, and no class but the plain
-// statement stands for an id of no command.
+// Every command row of the table has a class of its own, and an id of no
+// command has no node.
 TEST_F(StatementFactoryTest, EveryCommandIdHasAClass) {
   const KrKeywordEntry *rows = KrKeywordTables[kKrKeywordTableCommands];
   for (uint16_t i = 0; i < KrKeywordTableCounts[kKrKeywordTableCommands]; ++i) {
     if (rows[i].type != kKrTokenTypeCommand) continue;
-    KrStatement *node = KrNodesCreateStatement(rows[i].id);
+    KrStatement *node = KrNewStatement(rows[i].id);
     ASSERT_NE(node, nullptr) << rows[i].name;
     EXPECT_NE(typeid(*node), typeid(KrStatement)) << rows[i].name;
     delete node;
   }
 }
 
-TEST_F(StatementFactoryTest, IdsOfNoCommandMakeAPlainStatement) {
-  for (uint16_t id : {uint16_t(0), uint16_t(kKrCommandWrite + 1), uint16_t(1000), uint16_t(0xFFFF)}) {
-    KrStatement *node = KrStatementCreate(id);
-    ASSERT_NE(node, nullptr) << id;
-    EXPECT_EQ(typeid(*node), typeid(KrStatement)) << id;
-    EXPECT_EQ(node->countStatements(), 1u) << id;
-    testing::internal::CaptureStderr();
-    KrExecContext context(nullptr, nullptr, nullptr);
-    node->exec(context);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: exec method for statement not implemented properly\n");
-    delete node;
-  }
+TEST_F(StatementFactoryTest, IdsOfNoCommandMakeNoNode) {
+  for (uint16_t id : {uint16_t(0), uint16_t(kKrCommandWrite + 1), uint16_t(1000), uint16_t(0xFFFF)})
+    EXPECT_EQ(KrNewStatement(id), nullptr) << id;
+}
+
+// The base statement's run, which every command overrides, says that the
+// run is missing and fails.
+TEST_F(StatementFactoryTest, TheBaseRunSaysItIsMissing) {
+  KrStatement node;
+  EXPECT_EQ(node.countStatements(), 1u);
+  testing::internal::CaptureStderr();
+  KrExecContext context(nullptr, nullptr, nullptr);
+  EXPECT_EQ(node.exec(context), kKrExecStatusError);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: exec method for statement not implemented properly\n");
 }
 
 // The build flavour is asked for the ids of no command only, and its node
@@ -231,12 +233,10 @@ TEST_F(StatementFactoryTest, TheBuildFlavourMakesTheIdsOfNoCommand) {
   for (const ClassCase &test : kClassCases) delete make(test.word);
   EXPECT_TRUE(gFlavourAsked.empty());
 
-  KrStatement *node = KrStatementCreate(500);
+  KrStatement *node = KrNewStatement(500);
   EXPECT_EQ(node, gFlavourNode);
   delete node;
-  node = KrStatementCreate(501);
-  EXPECT_EQ(typeid(*node), typeid(KrStatement));
-  delete node;
+  EXPECT_EQ(KrNewStatement(501), nullptr);
   EXPECT_EQ(gFlavourAsked, (std::vector<uint16_t>{500, 501}));
 }
 

@@ -310,7 +310,7 @@ const ErrorCase kErrors[] = {
     {"field 1", false, "77,0,0"},
     {"line 2 of me", false, "77,0,0"},
     {"the target", false, "92,0,0"},
-    {"url (\"a\" + 1)", false, "394,1,10\n79,0,0"},
+    {"url (\"a\" + 1)", false, "394,1,10\n239,0,0\n79,0,0"},
 };
 
 TEST_F(ChunkEvalTest, ChunksThatCannotBeEvaluated) {

@@ -231,9 +231,9 @@ TEST_F(ChunkUrlTest, SecureModeRefusesReadsAndWrites) {
 // chunk after the expression's own error.
 TEST_F(ChunkUrlTest, UrlExpressionErrors) {
   EXPECT_FALSE(change("line 1 of url (\"a\" + 1)", kKrChunkPutModeInto, "x"));
-  EXPECT_EQ(errors(*KrExecErrors), "394,1,20\n66,0,0");
+  EXPECT_EQ(errors(*KrExecErrors), "394,1,20\n239,0,0\n66,0,0");
   KrExecErrors->clear();
-  EXPECT_EQ(evaluate("line 1 of url (\"a\" + 1)"), "error 394,1,20\n79,0,0");
+  EXPECT_EQ(evaluate("line 1 of url (\"a\" + 1)"), "error 394,1,20\n239,0,0\n79,0,0");
 }
 
 }  // namespace

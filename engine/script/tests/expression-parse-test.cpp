@@ -31,7 +31,7 @@ const NodeName kNodeNames[] = {
     {typeid(KrIsOperator), "is"},         {typeid(KrContainsOperator), "contains"},
     {typeid(KrBeginsWithOperator), "begins"}, {typeid(KrEndsWithOperator), "ends"},
     {typeid(KrAndOperator), "and"},       {typeid(KrOrOperator), "or"},
-    {typeid(KrNotOperator), "not"},       {typeid(KrParenthesesOperator), "group"},
+    {typeid(KrNotOperator), "not"},       {typeid(KrGroupingOperator), "group"},
     {typeid(KrCommaOperator), ","},
 };
 

@@ -102,7 +102,7 @@ TEST_F(ParameterTest, ArgumentsEvaluateNowAndFailWithError380) {
   ASSERT_TRUE(literal.evalArgumentAsString(context, text.out()));
   EXPECT_EQ(KrTestValueText(context, *text), "word");
   KrExecValue value{};
-  ASSERT_TRUE(literal.evalArgument(context, value));
+  ASSERT_TRUE(literal.evalAsExecValue(context, value));
   EXPECT_EQ(KrTestValueText(context, value.valueref), "word");
   KrExecValueRelease(value);
 
@@ -112,7 +112,7 @@ TEST_F(ParameterTest, ArgumentsEvaluateNowAndFailWithError380) {
   EXPECT_TRUE(KrTestRecorded(*KrExecErrors, "380")) << KrTestErrors(*KrExecErrors);
   KrExecErrors->clear();
   context.setStatus(kKrExecStatusNormal);
-  EXPECT_FALSE(failing.evalArgument(context, value));
+  EXPECT_FALSE(failing.evalAsExecValue(context, value));
   EXPECT_TRUE(KrTestRecorded(*KrExecErrors, "380")) << KrTestErrors(*KrExecErrors);
 }
 

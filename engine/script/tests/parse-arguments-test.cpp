@@ -56,19 +56,21 @@ TEST_F(ParseArgumentsTest, FunctionArgumentFormsTakeTheirCountOrFail) {
     KrParseErrors->clear();
     start(test.text);
     KrExpression *arguments[KrExpression::kMostArguments] = {};
-    const bool parsed = KrExpression::parseArgumentRange(m_reader, test.the_read, test.least, test.most,
-                                                         arguments) == kKrParseStatusNormal;
+    KrExpression node;
+    const bool parsed =
+        node.parseArgumentRange(m_reader, test.the_read, test.least, test.most, arguments) == kKrParseStatusNormal;
     EXPECT_EQ(parsed, test.parses);
     uint32_t count = 0;
     for (KrExpression *argument : arguments) count += argument != nullptr;
     EXPECT_EQ(count, test.count);
     EXPECT_EQ(firstCode(), test.code) << errors(*KrParseErrors);
-    KrExpression::deleteArguments(arguments, KrExpression::kMostArguments);
+    KrExpression::releaseArguments(arguments, KrExpression::kMostArguments);
   }
   // The operand of the prefix form is one factor.
   start("of 4 & 5");
   KrExpression *operand = nullptr;
-  ASSERT_EQ(KrExpression::parseOneArgument(m_reader, true, operand), kKrParseStatusNormal);
+  KrExpression node;
+  ASSERT_EQ(node.parseOneArgument(m_reader, operand, true), kKrParseStatusNormal);
   EXPECT_EQ(rest(), "&");
   delete operand;
 }
@@ -109,7 +111,8 @@ TEST_F(ParseArgumentsTest, CommandArgumentsRunToTheLineEndOrElse) {
 TEST_F(ParseArgumentsTest, AFunctionCallsTrailingCommaPassesAnEmptyArgument) {
   start("(1,)");
   KrParameter *first = nullptr;
-  ASSERT_EQ(KrParseParameterList(m_reader, first), kKrParseStatusNormal);
+  KrExpression node;
+  ASSERT_EQ(node.parseParameterList(m_reader, first), kKrParseStatusNormal);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->getNext(), nullptr);
   EXPECT_NE(first->getArgument(), nullptr);
