@@ -24,11 +24,14 @@ constexpr uint16_t kNodeError = 901;
 enum class Form { kNone, kOne, kOptional, kUpToTwo, kOneOrTwo, kTwo, kTwoOrThree, kList, kObject, kOptionalObject };
 
 // A function node of one form that keeps whatever its reader filled; its
-// value is the sum of its numbers (the square root for sqrt).
+// value is the sum of its numbers (the square root for sqrt). The nodes
+// alive are counted, so that a failed parse shows what it left behind.
 class FormNode final : public KrExpression {
  public:
-  FormNode(Form form, bool root) : m_form(form), m_root(root) {}
+  FormNode(Form form, bool root) : m_form(form), m_root(root) { s_alive++; }
+  static inline int s_alive = 0;
   ~FormNode() override {
+    s_alive--;
     releaseArguments(m_arguments, kMostArguments);
     delete m_chunk;
     KrParameterListDelete(m_chain);
@@ -107,7 +110,8 @@ KrExpression *MakeFormNode(uint16_t id) {
     Form form;
   };
   const Row kRows[] = {
-      {kKrFunctionMouseloc, Form::kNone},       {kKrFunctionAbs, Form::kOne},
+      {kKrFunctionMouseloc, Form::kNone},       {kKrFunctionTick, Form::kNone},
+      {kKrFunctionAbs, Form::kOne},
       {kKrFunctionSqrt, Form::kOne},            {kKrFunctionRandom, Form::kOptional},
       {kKrFunctionFontnames, Form::kUpToTwo},   {kKrFunctionRound, Form::kOneOrTwo},
       {kKrFunctionAtan2, Form::kTwo},           {kKrFunctionOffset, Form::kTwoOrThree},
@@ -253,12 +257,33 @@ TEST_F(ExpressionArgumentsTest, AFailedObjectOrParameterAddsItsLineAfterTheirOwn
     SCOPED_TRACE(test.text);
     KrParseErrors->clear();
     EXPECT_EQ(parse(test.text), kKrParseStatusError);
+    EXPECT_EQ(FormNode::s_alive, 0);
     const std::string lines = codes();
     ASSERT_GT(lines.size(), strlen(test.ending)) << lines;
     EXPECT_EQ(lines.substr(lines.size() - strlen(test.ending)), test.ending) << lines;
   }
   // 265 stands at the parameter, without a hint.
   EXPECT_NE(("\n" + errors(*KrParseErrors)).find("\n265,1,11\n"), std::string::npos) << errors(*KrParseErrors);
+}
+
+// A node whose parse fails after filling some of its members is destroyed
+// with whatever it holds: arguments, parameters or its object.
+TEST_F(ExpressionArgumentsTest, AFailedNodeReleasesWhatItsParseFilled) {
+  for (const char *text : {"max(tick(), tick(), +)", "abs(tick(), tick())",
+                           "abs(tick(), tick(), tick(), tick(), tick(), tick(), tick(), tick())",
+                           "round(tick(), tick() tick())", "exists(field tick()", "1 + the abs of (tick() +"}) {
+    SCOPED_TRACE(text);
+    KrParseErrors->clear();
+    EXPECT_EQ(parse(text), kKrParseStatusError);
+    delete m_root;
+    m_root = nullptr;
+    EXPECT_EQ(FormNode::s_alive, 0) << errors(*KrParseErrors);
+  }
+  ASSERT_EQ(parse("max(tick(), abs(tick()), )"), kKrParseStatusNormal) << errors(*KrParseErrors);
+  EXPECT_EQ(FormNode::s_alive, 4);
+  delete m_root;
+  m_root = nullptr;
+  EXPECT_EQ(FormNode::s_alive, 0);
 }
 
 TEST_F(ExpressionArgumentsTest, TheNodeStandsAtItsWord) {
