@@ -205,6 +205,18 @@ class KrScreen {
   virtual void pickColor(KrWindow window, int16_t x, int16_t y);
   virtual uint32_t getSystemAppearance();
 
+  // Colours as script text; they need no display, so callers without one
+  // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal
+  // digits, or a name of the colour-name table (caselessly). Parsing also
+  // takes three comma-separated channels of 0 to 255 and a palette index
+  // of 1 to 256, and gives the name (the text itself, retained) when the
+  // text was a colour text; r_name may be null.
+  static bool lookupColorName(__KrString *text, KrColor &r_color);
+  static bool parseColorWithName(__KrString *text, KrColor &r_color, __KrString **r_name);
+  static bool parseColor(__KrString *text, KrColor &r_color);
+  // The table's names in order, one per line.
+  static bool listColorNames(__KrString *&r_names);
+
   // The mouse and the last click: the stack (null for none) and the point in
   // that stack's window; the engine keeps the point in stack coordinates.
   void setMouseLocation(KrObject *stack, int16_t x, int16_t y);

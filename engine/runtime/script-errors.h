@@ -385,5 +385,11 @@ enum KrExecError : uint16_t {
   kKrExecErrorPropertyNotAPoint = 853,
   kKrExecErrorPropertyNoConversion = 854,
   kKrExecErrorPropertyNotAnEnumValue = 855,
+  // Property value types and engine settings: a colour that does not read,
+  // a stack file version that does not read or is out of range, a library
+  // mapping that is missing or cannot be stored.
+  kKrExecErrorPropertyNotAColor = 415,
+  kKrExecErrorPropertyStackFileVersion = 632,
+  kKrExecErrorLibraryMapping = 907,
   kKrExecErrorDoTarget = 881,
 };
