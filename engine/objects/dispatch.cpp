@@ -399,7 +399,11 @@ bool KrDispatch::addLibraryMapping(__KrString *mapping) {
   KrAutoValue<__KrName> key;
   return KrStringCopySubstring(mapping, KrRange{0, colon}, left.out()) &&
          KrStringCopySubstring(mapping, KrRange{colon + 1, length - colon - 1}, right.out()) &&
-         KrNameCreate(left.get(), key.out()) && KrArrayStoreValue(m_library_mappings, false, key.get(), right.get());
+         KrNameCreate(left.get(), key.out()) && setLibraryMapping(key.get(), right.get());
+}
+
+bool KrDispatch::setLibraryMapping(__KrName *name, __KrString *path) {
+  return m_library_mappings != nullptr && KrArrayStoreValue(m_library_mappings, false, name, path);
 }
 
 bool KrDispatch::getLibraryMapping(__KrName *name, __KrString *&r_path) {

@@ -207,6 +207,8 @@ class KrDispatch : public KrObject {
   bool loadExternal(__KrString *name);
   KrExternalHandlerList *getExternals() const { return m_externals; }
   bool addLibraryMapping(__KrString *mapping);
+  // Maps the name (caselessly) to the path, replacing an earlier mapping.
+  bool setLibraryMapping(__KrName *name, __KrString *path);
   bool getLibraryMapping(__KrName *name, __KrString *&r_path);
   bool hasLibraryMapping(__KrName *name);
 

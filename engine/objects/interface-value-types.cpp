@@ -13,17 +13,6 @@
 
 namespace {
 
-bool SetString(KrExecContext &context, bool made, __KrString *text, KrExecValue &r_value) {
-  if (!made) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
-  }
-  r_value.valueref = text;
-  r_value.type = kKrExecValueTypeString;
-  return true;
-}
-
 std::string NativeText(__KrString *text) {
   uint32_t length = 0;
   const char *chars = KrStringGetNativeCharPtrAndLength(text, length);
@@ -35,6 +24,17 @@ void FreeNothing(KrExecContext &, void *) {}
 __KrString *RetainOrNull(__KrString *name) { return name == nullptr ? nullptr : KrValueRetain(name); }
 
 }  // namespace
+
+bool KrInterfaceFormatText(KrExecContext &context, bool made, __KrString *text, KrExecValue &r_value) {
+  if (!made) {
+    KrErrorReset();
+    context.setStatus(kKrExecStatusError);
+    return false;
+  }
+  r_value.valueref = text;
+  r_value.type = kKrExecValueTypeString;
+  return true;
+}
 
 void KrInterfaceNamedColorInit(KrInterfaceNamedColor &r_value) { r_value = {nullptr, {0, 0, 0}}; }
 
@@ -70,10 +70,10 @@ bool KrInterfaceNamedColorParse(KrExecContext &context, __KrString *text, void *
 
 bool KrInterfaceNamedColorFormat(KrExecContext &context, void *storage, KrExecValue &r_value) {
   const KrInterfaceNamedColor &value = *static_cast<const KrInterfaceNamedColor *>(storage);
-  if (value.name != nullptr) return SetString(context, true, KrValueRetain(value.name), r_value);
+  if (value.name != nullptr) return KrInterfaceFormatText(context, true, KrValueRetain(value.name), r_value);
   __KrString *text = nullptr;
   const bool made = KrColorFormat(value.color, text);
-  return SetString(context, made, text, r_value);
+  return KrInterfaceFormatText(context, made, text, r_value);
 }
 
 void KrInterfaceNamedColorFree(KrExecContext &, void *storage) {
@@ -112,11 +112,11 @@ bool KrInterfaceBackdropFormat(KrExecContext &context, void *storage, KrExecValu
       uint32_t pattern = value.pattern;
       if (pattern >= kKrInterfaceBuiltInPatternBase && pattern <= 300) pattern -= kKrInterfaceBuiltInPatternBase;
       const bool made = KrStringFormat(text, "%u", pattern);
-      return SetString(context, made, text, r_value);
+      return KrInterfaceFormatText(context, made, text, r_value);
     }
     default: {
       const bool made = KrStringCreateWithCString("none", text);
-      return SetString(context, made, text, r_value);
+      return KrInterfaceFormatText(context, made, text, r_value);
     }
   }
 }
@@ -147,7 +147,7 @@ bool KrInterfaceStackFileVersionFormat(KrExecContext &context, void *storage, Kr
   const bool made = version % 100 != 0
                         ? KrStringFormat(text, "%u.%u.%u", version / 1000, version % 1000 / 100, version % 100 / 10)
                         : KrStringFormat(text, "%u.%u", version / 1000, version % 1000 / 100);
-  return SetString(context, made, text, r_value);
+  return KrInterfaceFormatText(context, made, text, r_value);
 }
 
 const KrCustomTypeInfo kKrInterfaceNamedColorTypeInfo = {"Interface.NamedColor", sizeof(KrInterfaceNamedColor),

@@ -31,6 +31,10 @@ struct KrInterfaceBackdrop {
   };
 };
 
+// What a custom type's format hands back: the made text as the value, or,
+// when it could not be made, the context's error state and no pending error.
+bool KrInterfaceFormatText(KrExecContext &context, bool made, __KrString *text, KrExecValue &r_value);
+
 // "Interface.NamedColor": empty text is the empty name; other text is read
 // by the screen's colour parser (error 415 when it cannot).
 bool KrInterfaceNamedColorParse(KrExecContext &context, __KrString *text, void *r_storage);

@@ -122,6 +122,8 @@ class KrVariable;
   X(uint8_t, KrTextArrows, 1)                                               \
   X(uint8_t, KrUserModify, 1)                                               \
   X(uint8_t, KrAllowInlineInput, 1)                                         \
+  X(uint32_t, KrImageCacheLimit, 268435456) /* bytes */                     \
+  X(uint32_t, KrImageCacheUsage, 0) /* bytes the cached images take */      \
   /* Global properties that start at zero or false. */                      \
   X(uint8_t, KrEmacsKeyBindings, 0)                                         \
   X(uint8_t, KrHidePalettes, 0)                                             \
