@@ -72,6 +72,10 @@ bool KrFiltersUrlEncodeAs(__KrString *string, KrStringEncoding encoding, __KrStr
 }
 
 bool KrFiltersUrlDecode(__KrString *string, __KrString *&r_string) {
+  return KrFiltersUrlDecodeAs(string, kKrStringEncodingUTF8, r_string);
+}
+
+bool KrFiltersUrlDecodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string) {
   char *native;
   uint32_t count;
   if (!KrStringConvertToNative(string, native, count)) return false;
@@ -93,5 +97,5 @@ bool KrFiltersUrlDecode(__KrString *string, __KrString *&r_string) {
       native[written++] = c;
     }
   }
-  return KrStringCreateWithBytes(native, written, kKrStringEncodingUTF8, false, r_string);
+  return KrStringCreateWithBytes(native, written, encoding, false, r_string);
 }

@@ -24,5 +24,7 @@
 // "*-._" as "%XX") and back.
 [[nodiscard]] bool KrFiltersUrlEncode(__KrString *string, __KrString *&r_string);
 [[nodiscard]] bool KrFiltersUrlDecode(__KrString *string, __KrString *&r_string);
-// The encoding of the string's bytes in the given encoding (UTF-8 above).
+// The encoding of the string's bytes in the given encoding (UTF-8 above), and
+// the decoding whose bytes are read in it.
 [[nodiscard]] bool KrFiltersUrlEncodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string);
+[[nodiscard]] bool KrFiltersUrlDecodeAs(__KrString *string, KrStringEncoding encoding, __KrString *&r_string);

@@ -218,6 +218,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorChunkNoLookup = 92,  // a source or object without a lookup
   kKrExecErrorChunkElements = 94,
   kKrExecErrorChunkPutTarget = 97,
+  // compress could not make its gzip member.
+  kKrExecErrorCompressFailed = 115,
   // Text operators; the comma operator is a concatenation too.
   kKrExecErrorConcatSpaceLeft = 116,
   kKrExecErrorConcatSpaceRight = 117,
@@ -228,6 +230,9 @@ enum KrExecError : uint16_t {
   // convert: the value, putting the converted text back.
   kKrExecErrorConvertValue = 122,
   kKrExecErrorConvertPut = 123,
+  // decompress: data that is no gzip member, and one that does not inflate.
+  kKrExecErrorDecompressNotCompressed = 141,
+  kKrExecErrorDecompressFailed = 142,
   kKrExecErrorDivArrays = 147,
   kKrExecErrorOverflow = 152,
   kKrExecErrorDivisionByZero = 153,
@@ -357,6 +362,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorWrapNumberWithArray = 645,
   kKrExecErrorAffixRight = 648,
   kKrExecErrorAffixLeft = 649,
+  // byteToNum of more than one character.
+  kKrExecErrorByteToNumLength = 667,
   // Secure mode's refusals, by category.
   kKrExecErrorSecureDisk = 679,
   kKrExecErrorSecureNetwork = 680,
@@ -381,6 +388,16 @@ enum KrExecError : uint16_t {
   kKrExecErrorChunkOrdinal = 810,  // recent, this, next or previous of text
   kKrExecErrorResolveImage = 813,
   kKrExecErrorEvaluationFailed = 831,
+  // textDecode and textEncode: an encoding name not in the table, and a
+  // coding that failed; normalizeText's form name; codepointProperty's
+  // character that is not one code point, and its property name.
+  kKrExecErrorTextDecodeEncoding = 833,
+  kKrExecErrorTextDecodeFailed = 834,
+  kKrExecErrorTextEncodeEncoding = 836,
+  kKrExecErrorTextEncodeFailed = 837,
+  kKrExecErrorNormalizeTextForm = 838,
+  kKrExecErrorCodepointPropertyChar = 840,
+  kKrExecErrorCodepointPropertyName = 841,
   // Property values of the wrong shape.
   kKrExecErrorPropertyNotAPoint = 853,
   kKrExecErrorPropertyNoConversion = 854,

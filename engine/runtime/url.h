@@ -17,3 +17,8 @@ uint32_t KrUrlSchemeScan(__KrString *text);
 // flag: letters, digits and * - . _ stay, a space becomes '+', a line feed
 // "%0D%0A", and every other byte '%' and two upper-case hexadecimal digits.
 bool KrStringUrlEncode(__KrString *string, bool utf8, __KrString *&r_string);
+// The decoding: '+' a space, '%' and two hexadecimal digits a byte (a digit
+// of neither case counts as 0; a decoded carriage return is dropped), a
+// carriage return, alone or before a line feed, one line feed; the bytes are
+// read as native text, or as UTF-8 with the flag.
+bool KrStringUrlDecode(__KrString *string, bool utf8, __KrString *&r_string);

@@ -347,6 +347,16 @@ TEST_F(DataFilterTest, UrlDecoding) {
   }
 }
 
+// The decoded bytes read in the native code page: E9 is e acute, 80 the euro.
+TEST_F(DataFilterTest, UrlDecodingAsNativeReadsTheBytesNatively) {
+  KrAutoValue<__KrString> decoded;
+  ASSERT_TRUE(KrFiltersUrlDecodeAs(KrAutoValue<__KrString>(KrTestString("caf%E9+%80%")).get(),
+                                   kKrStringEncodingNative, decoded.out()));
+  const std::u16string expected = u"caf\u00e9 \u20ac%";
+  ASSERT_EQ(KrStringGetLength(decoded.get()), expected.size());
+  for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(KrStringGetCharAtIndex(decoded.get(), i), expected[i]);
+}
+
 TEST_F(DataFilterTest, UrlDecodingAgreesWithPython) {
   const char *encoded = "caf%C3%A9+au+lait%21";
   Bytes reference = RunTool("python3 -c 'import sys,urllib.parse;sys.stdout.buffer.write(urllib.parse.unquote_plus("
