@@ -7,7 +7,6 @@
 #include "engine/runtime/charset.h"
 #include "engine/runtime/script-errors.h"
 #include "foundation/data.h"
-#include "foundation/memory.h"
 
 namespace {
 
@@ -52,39 +51,11 @@ std::string ReducedName(__KrString *name) {
   return reduced;
 }
 
-// Measures, then converts into a buffer of that size. UTF-16 converts to
-// itself; for the platform's conversion, nothing produced from bytes given
-// means the conversion failed.
+// UTF-16 is already what the language's bytes are converted to.
 bool ConvertLanguage(KrExecContext &context, __KrData *data, uint8_t charset, bool to_unicode, __KrData *&r_result) {
-  const uint32_t length = KrDataGetLength(data);
-  if (charset == kKrCharsetUnicode || length == 0) return KrDataCopy(data, r_result) || KrStringsFail(context);
-  const unsigned char *bytes = KrDataGetBytePtr(data);
-  int32_t needed;
-  if (to_unicode)
-    KrCharsetBytesToUnicode(reinterpret_cast<const char *>(bytes), length, nullptr, 0, needed, charset);
-  else
-    KrCharsetUnicodeToBytes(reinterpret_cast<const char16_t *>(bytes), length, nullptr, 0, needed, charset);
-  if (needed <= 0) {
-    if (charset != kKrCharsetUtf8) return KrStringsFail(context);
-    r_result = KrValueRetain(kKrEmptyData);
-    return true;
-  }
-  void *block;
-  if (!KrMemoryAllocate(static_cast<uint32_t>(needed), block)) return KrStringsFail(context);
-  int32_t written;
-  if (to_unicode)
-    KrCharsetBytesToUnicode(reinterpret_cast<const char *>(bytes), length, static_cast<char16_t *>(block), needed,
-                            written, charset);
-  else
-    KrCharsetUnicodeToBytes(reinterpret_cast<const char16_t *>(bytes), length, static_cast<char *>(block), needed,
-                            written, charset);
-  if (written <= 0 || written > needed) {
-    KrMemoryDeallocate(block);
-    return KrStringsFail(context);
-  }
-  if (KrDataCreateWithBytesAndRelease(block, static_cast<uint32_t>(written), r_result)) return true;
-  KrMemoryDeallocate(block);
-  return KrStringsFail(context);
+  if (charset == kKrCharsetUnicode) return KrDataCopy(data, r_result) || KrStringsFail(context);
+  const bool converted = to_unicode ? KrDataToUnicode(data, charset, r_result) : KrDataFromUnicode(data, charset, r_result);
+  return converted || KrStringsFail(context);
 }
 
 }  // namespace

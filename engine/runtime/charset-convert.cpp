@@ -25,9 +25,16 @@ bool ConvertData(__KrData *data, uint8_t code, bool to_unicode, __KrData *&r_dat
   }
   const unsigned char *bytes = KrDataGetBytePtr(data);
   uint32_t needed = Convert(bytes, length, nullptr, 0, code, to_unicode);
+  // The system answers nothing for bytes it cannot convert; only the engine's
+  // UTF-8 decoder drops every byte of a text that is all invalid.
+  if (needed == 0 && code != kKrCharsetUtf8) return false;
   void *buffer;
   if (!KrMemoryAllocate(needed, buffer)) return false;
   uint32_t written = needed == 0 ? 0 : Convert(bytes, length, buffer, needed, code, to_unicode);
+  if (written > needed || (written == 0 && needed != 0)) {
+    KrMemoryDeallocate(buffer);
+    return false;
+  }
   if (KrDataCreateWithBytesAndRelease(buffer, written, r_data)) return true;
   KrMemoryDeallocate(buffer);
   return false;

@@ -21,8 +21,9 @@ uint32_t KrCharsetToWindowsCharset(uint8_t code);
 // The charset a UTF-16 unit most likely belongs to.
 uint8_t KrCharsetForChar(char16_t unit);
 
-// Whole conversions between charset bytes and UTF-16 bytes; false only when
-// memory runs out.
+// Whole conversions between charset bytes and UTF-16 bytes, measured before
+// they are made; false when memory runs out (the error pending) or when the
+// system converts nothing of bytes given (none pending).
 bool KrDataToUnicode(__KrData *data, uint8_t code, __KrData *&r_data);
 bool KrDataFromUnicode(__KrData *data, uint8_t code, __KrData *&r_data);
 // Conversions into the caller's buffer, sizes in bytes; a size of 0 (or less)

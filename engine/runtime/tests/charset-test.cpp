@@ -126,6 +126,18 @@ TEST_F(CharsetTest, OtherCharsetsGoThroughTheSystem) {
   EXPECT_EQ(system_.calls, expected);
 }
 
+// The system's conversion answers 0 for what it cannot convert.
+TEST_F(CharsetTest, ACharsetTheSystemCannotConvertFails) {
+  class Refusing : public KrSystemInterface {
+  } refusing;
+  KrTheSystem = &refusing;
+  KrAutoValue<__KrData> data, converted;
+  ASSERT_TRUE(KrDataCreateWithBytes("ab", 2, data.out()));
+  EXPECT_FALSE(KrDataToUnicode(data.get(), 12, converted.out()));
+  EXPECT_FALSE(KrDataFromUnicode(data.get(), 12, converted.out()));
+  KrTheSystem = &system_;
+}
+
 TEST_F(CharsetTest, EmptyInputGivesEmptyData) {
   for (uint8_t code : {uint8_t{0}, kKrCharsetUtf8}) {
     EXPECT_TRUE(Convert({}, code, true).empty());
