@@ -23,7 +23,9 @@ bool NativeCharString(KrExecContext &context, char native, __KrString *&r_result
 // The native code of a string's only unit ('?' for a unit the code page
 // lacks).
 uint32_t NativeCode(__KrString *string) {
-  return static_cast<unsigned char>(KrUnicodeCharToNativeLossy(KrStringGetCharAtIndex(string, 0)));
+  const char native = KrStringIsNative(string) ? KrStringGetNativeCharAtIndex(string, 0)
+                                               : KrUnicodeCharToNativeLossy(KrStringGetCharAtIndex(string, 0));
+  return static_cast<unsigned char>(native);
 }
 
 using CaseMapping = bool (*)(__KrString *, KrLocale *);

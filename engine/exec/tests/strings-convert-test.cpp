@@ -133,6 +133,14 @@ TEST_F(StringsConvertTest, OneCharacterOrNone) {
     }
     EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
   }
+  // A native byte that the code page leaves undefined is its own code.
+  KrAutoValue<__KrString> undefined;
+  ASSERT_TRUE(KrStringCreateWithNativeChars("\x81", 1, undefined.out()));
+  uint32_t number = 0;
+  ASSERT_TRUE(KrStringsEvalNativeCharToNum(context, undefined.get(), number));
+  EXPECT_EQ(number, 0x81u);
+  ASSERT_TRUE(KrStringsEvalByteToNum(context, undefined.get(), number));
+  EXPECT_EQ(number, 0x81u);
 }
 
 TEST_F(StringsConvertTest, LengthCountsGraphemeClusters) {
