@@ -54,7 +54,8 @@ std::string ReducedName(__KrString *name) {
 // UTF-16 is already what the language's bytes are converted to.
 bool ConvertLanguage(KrExecContext &context, __KrData *data, uint8_t charset, bool to_unicode, __KrData *&r_result) {
   if (charset == kKrCharsetUnicode) return KrDataCopy(data, r_result) || KrStringsFail(context);
-  const bool converted = to_unicode ? KrDataToUnicode(data, charset, r_result) : KrDataFromUnicode(data, charset, r_result);
+  const bool converted =
+      to_unicode ? KrDataToUnicode(data, charset, r_result) : KrDataFromUnicode(data, charset, r_result);
   return converted || KrStringsFail(context);
 }
 

@@ -1,8 +1,6 @@
 // Unicode operations of the strings domain: normal forms by name, the
 // properties of one code point by their Unicode names, and the direction of
 // a text.
-#include <iterator>
-
 #include "engine/exec/strings-private.h"
 #include "engine/exec/strings.h"
 #include "engine/runtime/script-errors.h"
@@ -143,7 +141,8 @@ bool OneCodepoint(__KrString *string, uint32_t &r_codepoint) {
 
 bool FindProperty(__KrString *name, KrUnicodeProperty &r_property) {
   KrAutoValue<__KrString> spaced;
-  if (!KrStringMutableCopy(name, spaced.out()) || !KrStringFindAndReplaceChar(spaced.get(), '_', ' ', kKrStringOptionCompareExact))
+  if (!KrStringMutableCopy(name, spaced.out()) ||
+      !KrStringFindAndReplaceChar(spaced.get(), '_', ' ', kKrStringOptionCompareExact))
     return false;
   for (const NamedProperty &row : kProperties) {
     if (KrStringIsEqualToCString(spaced.get(), row.name, kKrStringOptionCompareCaselessNonliteral)) {
