@@ -66,12 +66,6 @@ class StringsEncodingTest : public KrStringsTest {
     EXPECT_TRUE(KrNameCreate(KrAutoValue<__KrString>(KrTestString(text)).get(), made));
     return made;
   }
-  static KrTestBytes hex(const char *digits) {
-    KrTestBytes bytes;
-    for (const char *digit = digits; digit[0] != 0 && digit[1] != 0; digit += 2)
-      bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(digit, 2), nullptr, 16)));
-    return bytes;
-  }
 
   IconvSystem system_;
 

@@ -49,6 +49,13 @@ class KrStringsTest : public KrFoundationTest {
     EXPECT_TRUE(KrDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), made));
     return made;
   }
+  // Bytes written as pairs of hexadecimal digits.
+  static KrTestBytes hex(const char *digits) {
+    KrTestBytes bytes;
+    for (const char *digit = digits; digit[0] != 0 && digit[1] != 0; digit += 2)
+      bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(digit, 2), nullptr, 16)));
+    return bytes;
+  }
   static KrTestBytes bytes(__KrData *data) {
     const unsigned char *start = KrDataGetBytePtr(data);
     return KrTestBytes(start, start + KrDataGetLength(data));
