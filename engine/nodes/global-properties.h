@@ -61,3 +61,17 @@ void KrGlobalSetKeyed(KrExecContext &context, void *key, void *storage) {
   using Value = typename KrGlobalAccessorTraits<decltype(kSet)>::Value;
   kSet(context, static_cast<__KrName *>(key), *static_cast<Value *>(storage));
 }
+
+// Optional kinds: the setter takes a pointer to the value, null for none
+// (the empty value).
+template <typename F>
+struct KrGlobalOptionalTraits;
+template <typename T>
+struct KrGlobalOptionalTraits<void (*)(KrExecContext &, const T *)> {
+  using Value = T;
+};
+template <auto kSet>
+void KrGlobalSetOptional(KrExecContext &context, void *, void *storage) {
+  using Value = typename KrGlobalOptionalTraits<decltype(kSet)>::Value;
+  kSet(context, static_cast<const Value *>(storage));
+}

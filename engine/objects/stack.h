@@ -264,6 +264,9 @@ class KrStack : public KrObject {
   void setVScroll(int32_t scroll) { m_v_scroll = scroll; }
   uint8_t getWindowOpacity() const { return m_window_opacity; }
   __KrString *getTitle() const { return m_title; }
+  // The label when it is not empty, else the name; the printing of a stack
+  // names it so. A new reference; true.
+  bool getLabelOrName(__KrString *&r_text);
   void setTitle(__KrString *title);
   __KrString *getExternals() const { return m_externals; }
   void setExternals(__KrString *externals);

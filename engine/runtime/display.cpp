@@ -8,6 +8,7 @@
 #include "foundation/unicode.h"
 
 KrObjectServices *KrTheObjectServices = nullptr;
+KrRectangle KrWindowBoundingRect = {0, 0, 0, 0};
 
 KrScreen::KrScreen()
     : white{0xFFFF, 0xFFFF, 0xFFFF},
@@ -162,6 +163,8 @@ void KrScreen::activateTextInput(KrObject *stack, uint32_t control_id) {}
 void KrScreen::deactivateTextInput(KrObject *stack, uint32_t control_id) {}
 void KrScreen::pickColor(KrWindow window, int16_t x, int16_t y) {}
 uint32_t KrScreen::getSystemAppearance() { return 0; }
+bool KrScreen::platformCanSetPixelScale() { return false; }
+bool KrScreen::platformCanChangePixelScaling() { return false; }
 
 uint32_t KrKeysymFoldCase(uint32_t key_code) {
   constexpr uint32_t kCharacterMark = 0x1000000;

@@ -86,6 +86,10 @@ struct KrDisplayInfo {
   float pixel_scale;
 };
 
+// The windowboundingrect property: the area stack windows are kept in; the
+// Windows screen sets it to the main display's working area when it opens.
+extern KrRectangle KrWindowBoundingRect;
+
 // The most messages that may be pending at once for send in time.
 constexpr uint32_t kKrMaxPendingMessages = 65534;
 
@@ -204,6 +208,10 @@ class KrScreen {
   // no pixels.
   virtual void pickColor(KrWindow window, int16_t x, int16_t y);
   virtual uint32_t getSystemAppearance();
+  // Whether scripts may set the pixel scale, and switch pixel scaling on
+  // and off; neither where the platform follows the system's scale.
+  virtual bool platformCanSetPixelScale();
+  virtual bool platformCanChangePixelScaling();
 
   // Colours as script text; they need no display, so callers without one
   // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal

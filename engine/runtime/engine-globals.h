@@ -157,6 +157,13 @@ class KrVariable;
   X(uint8_t, KrLongWindowTitles, 0)                                         \
   X(uint8_t, KrHideBackdrop, 0)                                             \
   X(uint8_t, KrRaiseWindows, 0)                                             \
+  X(uint8_t, KrScreenSharedMemory, 0)                                       \
+  /* The application icon, and the status icon in the notification area. */ \
+  X(uint32_t, KrApplicationIcon, 0)                                         \
+  X(uint32_t, KrStatusIcon, 0)                                              \
+  /* Pixel scaling, and the scale in force while it is on. */              \
+  X(uint8_t, KrUsePixelScaling, 1)                                          \
+  X(double, KrPixelScale, 1.0)                                              \
   /* Engine settings that are no property. */                               \
   X(uint16_t, KrDefaultSizeUnit, 8) /* a new control is 16 by 4 units */    \
   X(uint16_t, KrDefaultMargin, 4) /* a new control's text margins */        \
@@ -215,6 +222,10 @@ class KrVariable;
   X(KrLinkColorName, "")                       \
   X(KrLinkHiliteColorName, "")                 \
   X(KrLinkVisitedColorName, "")                \
+  X(KrSelectionHandleColorName, "")            \
+  X(KrIconMenu, "")                            \
+  X(KrStatusIconMenu, "")                      \
+  X(KrStatusIconTooltip, "")                   \
   /* filetype: the type of new files; */       \
   /* stackfiletype: that of stack files. */    \
   X(KrFileType, "ttxtTEXT")                    \

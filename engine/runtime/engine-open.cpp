@@ -19,6 +19,7 @@
 #include "engine/runtime/program.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/runtime/theme.h"
 #include "foundation/array.h"
 #include "foundation/string.h"
 
@@ -160,6 +161,11 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   KrTheScreen = new (std::nothrow) KrScreen;
   if (KrTheScreen == nullptr) return KrErrorThrowOutOfMemory();
   if (!KrNoUserInterface && !KrTheScreen->open()) return false;
+  // The file, colour and print dialogs are the system's where it has them.
+  KrSystemFileSelector = KrTheScreen->hasFeature(1);
+  KrSystemColorSelector = KrTheScreen->hasFeature(2);
+  KrSystemPrintSelector = KrTheScreen->hasFeature(3);
+  KrThemeOpen();
   if (!KrNotifyInitialize()) return false;
   KrTheScriptServices.setVariable(Krresult, nullptr);
   // A project that does not open has put its reason into the result, which
@@ -175,6 +181,7 @@ int32_t KrEngineShutdown() {
     if (!KrNoUserInterface) KrTheScreen->close();
   }
   ReleaseOpenState();
+  KrThemeClose();
   KrNotifyFinalize();
   KrInterfaceFinalize();
   KrTheScriptServices.closeDebugger();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/program.h"
@@ -31,6 +32,7 @@ void ResetOtherGlobals() {
   KrPendingUpdates = 0;
   KrHiliteColor = KrColor{0, 0, 0x8080};
   KrAccentColor = KrColor{0, 0, 0x8080};
+  KrWindowBoundingRect = KrRectangle{0, 0, 0, 0};
   KrEventTime = 0;
   KrModifierState = KrButtonState = 0;
   KrMouseX = KrMouseY = KrClickX = KrClickY = 0;

@@ -409,4 +409,16 @@ enum KrExecError : uint16_t {
   kKrExecErrorPropertyStackFileVersion = 632,
   kKrExecErrorLibraryMapping = 907,
   kKrExecErrorDoTarget = 881,
+  // The interface global properties' own refusals.
+  kKrExecErrorDashTooLong = 233,
+  kKrExecErrorPaintShapeNotFound = 445,
+  kKrExecErrorBrushPatternNotFound = 447,
+  kKrExecErrorCursorNotFound = 451,
+  kKrExecErrorDefaultStackNotFound = 454,
+  kKrExecErrorMenubarNotFound = 455,
+  kKrExecErrorPenPatternNotFound = 459,
+  kKrExecErrorProcessTypeRefused = 699,
+  kKrExecErrorPixelScaleNotPositive = 801,
+  kKrExecErrorPixelScaleFixed = 803,
+  kKrExecErrorPixelScalingFixed = 804,
 };

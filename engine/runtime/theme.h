@@ -1,0 +1,35 @@
+// The native look of controls: the platform layer makes a theme, the engine
+// loads one when it opens, and the lookandfeel property replaces or drops
+// it. While a theme is current, controls take their look from it.
+#pragma once
+
+#include <cstdint>
+
+// Kinds of theme: 6 the platform's native theme; 7 and 8 themes drawn by
+// the engine itself.
+constexpr uint32_t kKrThemeKindNative = 6;
+
+class KrTheme {
+ public:
+  virtual ~KrTheme() = default;
+  // Loads what the theme draws with; false when it cannot, and the theme
+  // must not be used.
+  virtual bool load() = 0;
+  virtual void unload() = 0;
+  virtual uint32_t getThemeKind() = 0;
+  // The look-and-feel code the theme stands for (5 "Windows 95").
+  virtual uint16_t getLookAndFeel() = 0;
+};
+
+// The loaded theme, or none.
+extern KrTheme *KrCurrentTheme;
+// Makes the platform's theme, not yet loaded, or none; installed at start-up
+// by the platform layer, null where there is no native theme.
+extern KrTheme *(*KrThePlatformThemeCreate)();
+
+// The open step: the platform's theme becomes current when it loads, and
+// the look and feel becomes its code; one that does not load still gives
+// its code when that is 5.
+void KrThemeOpen();
+// Unloads and destroys the current theme.
+void KrThemeClose();
