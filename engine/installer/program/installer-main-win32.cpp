@@ -2,7 +2,7 @@
 // asks of the layers above it (the script core's and the object model's
 // services, the rendering layer's object, control, card and stack drawing,
 // the syntax nodes' factories, the installer build's hooks, and the platform layer's system
-// object and elevation helper), then everything happens in the program entry
+// object, elevation helper and theme), then everything happens in the program entry
 // of the engine runtime.
 #include <windows.h>
 
@@ -19,6 +19,7 @@
 #include "engine/runtime/program.h"
 #include "engine/script/runtime-services.h"
 #include "engine/win32/elevation-helper.h"
+#include "engine/win32/native-theme.h"
 #include "engine/win32/system-interface-win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
@@ -35,5 +36,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrModeInstallConsole();
   KrTheElevationHelperMain = KrElevationHelperMain;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
+  KrThePlatformThemeCreate = KrWin32ThemeCreate;
   return KrProgramMain(instance, previous_instance, command_line, show);
 }
