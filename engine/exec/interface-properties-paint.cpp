@@ -3,6 +3,7 @@
 // name images; the built-in ones are stored shifted past the ids of their
 // kind (patterns by 136, shapes by 100) and read back unshifted.
 #include "engine/exec/interface-general-commands.h"
+#include "engine/exec/interface-properties-colors.h"
 #include "engine/exec/interface-properties.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/interface.h"
@@ -145,4 +146,23 @@ void KrInterfaceGetTool(KrExecContext &context, __KrString *&r_value) {
 // Choosing takes the name over.
 void KrInterfaceSetTool(KrExecContext &context, __KrString *value) {
   KrInterfaceExecChooseTool(context, KrValueRetain(value != nullptr ? value : kKrEmptyString), 0);
+}
+
+// A new colour drops the pattern's image, so that painting uses the colour;
+// the pattern's number stays.
+void KrInterfaceGetBrushColor(KrExecContext &, KrInterfaceNamedColor &r_value) {
+  KrInterfaceGetColorSetting(KrBrushColor, KrBrushColorName, r_value);
+}
+void KrInterfaceSetBrushColor(KrExecContext &, const KrInterfaceNamedColor &value) {
+  KrPaintedImage.clear();
+  FreePattern(s_brush_pattern);
+  KrInterfaceSetColorSetting(value, KrBrushColor, KrBrushColorName);
+}
+void KrInterfaceGetPenColor(KrExecContext &, KrInterfaceNamedColor &r_value) {
+  KrInterfaceGetColorSetting(KrPenColor, KrPenColorName, r_value);
+}
+void KrInterfaceSetPenColor(KrExecContext &, const KrInterfaceNamedColor &value) {
+  KrPaintedImage.clear();
+  FreePattern(s_pen_pattern);
+  KrInterfaceSetColorSetting(value, KrPenColor, KrPenColorName);
 }

@@ -1,5 +1,6 @@
 // The Interface domain's rows of the global property table, in the order
 // of the property list; synonyms share their word's id and so one row.
+#include "engine/exec/interface-properties-colors.h"
 #include "engine/exec/interface-properties.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/script/keyword-table.h"
@@ -14,10 +15,15 @@ namespace {
    KrGlobalSetOptional<&KrInterfaceSet##stem>, 0, 0, 0}
 #define KR_READ_ONLY_ROW(id, kind, stem) \
   {id, 0, KrPropertyType(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>, nullptr, 0, 0, 0}
+#define KR_TYPED_ROW(id, kind, type, stem)                                                      \
+  {id, 0, KrPropertyType(kind), &type, KrGlobalGet<&KrInterfaceGet##stem>, KrGlobalSet<&KrInterfaceSet##stem>, \
+   0, 0, 0}
 
 const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyDialogdata, 0, DialogData),
+    KR_TYPED_ROW(kKrPropertyLookandfeel, 23, kKrInterfaceLookAndFeelTypeInfo, LookAndFeel),
     KR_ROW(kKrPropertyScreenmouseloc, 16, ScreenMouseLoc),
+    KR_TYPED_ROW(kKrPropertyBackdrop, 24, kKrInterfaceBackdropTypeInfo, Backdrop),
     KR_ROW(kKrPropertyBufferhiddenimages, 1, BufferHiddenImages),
     KR_ROW(kKrPropertySystemfileselector, 1, SystemFileSelector),
     KR_ROW(kKrPropertySystemcolorselector, 1, SystemColorSelector),
@@ -29,8 +35,11 @@ const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyStatusicon, 8, StatusIcon),
     KR_ROW(kKrPropertyStatusicontooltip, 11, StatusIconToolTip),
     KR_ROW(kKrPropertyStatusiconmenu, 11, StatusIconMenu),
+    KR_TYPED_ROW(kKrPropertyProcesstype, 23, kKrInterfaceProcessTypeTypeInfo, ProcessType),
     KR_ROW(kKrPropertyFillback, 0, FillBack),
     KR_ROW(kKrPropertyPenback, 0, PenBack),
+    KR_TYPED_ROW(kKrPropertyBrushcolor, 24, kKrInterfaceNamedColorTypeInfo, BrushColor),
+    KR_TYPED_ROW(kKrPropertyPencolor, 24, kKrInterfaceNamedColorTypeInfo, PenColor),
     KR_OPTIONAL_ROW(kKrPropertyBrushpattern, 28, BrushPattern),
     KR_OPTIONAL_ROW(kKrPropertyPenpat, 28, PenPattern),
     KR_ROW(kKrPropertyFilled, 1, Filled),
@@ -47,6 +56,12 @@ const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyLockscreen, 1, LockScreen),
     KR_READ_ONLY_ROW(kKrPropertyRecentcards, 11, RecentCards),
     KR_READ_ONLY_ROW(kKrPropertyBacklist, 11, RecentNames),
+    KR_TYPED_ROW(kKrPropertyAccentcolor, 24, kKrInterfaceNamedColorTypeInfo, AccentColor),
+    KR_TYPED_ROW(kKrPropertyHilitecolor, 24, kKrInterfaceNamedColorTypeInfo, HiliteColor),
+    KR_TYPED_ROW(kKrPropertyPaintcompression, 23, kKrInterfacePaintCompressionTypeInfo, PaintCompression),
+    KR_TYPED_ROW(kKrPropertyLinkcolor, 24, kKrInterfaceNamedColorTypeInfo, LinkColor),
+    KR_TYPED_ROW(kKrPropertyLinkhilitecolor, 24, kKrInterfaceNamedColorTypeInfo, LinkHiliteColor),
+    KR_TYPED_ROW(kKrPropertyLinkvisitedcolor, 24, kKrInterfaceNamedColorTypeInfo, LinkVisitedColor),
     KR_ROW(kKrPropertyShowgroups, 1, UnderlineLinks),
     KR_ROW(kKrPropertySelectgroupedcontrols, 1, SelectGroupedControls),
     KR_ROW(kKrPropertyIcon, 8, Icon),
@@ -58,6 +73,7 @@ const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyLockmoves, 1, LockMoves),
     KR_ROW(kKrPropertyLockrecent, 1, LockRecent),
     KR_ROW(kKrPropertyDefaultmenubar, 36, DefaultMenubar),
+    KR_TYPED_ROW(kKrPropertyStackfileversion, 24, kKrInterfaceStackFileVersionTypeInfo, StackFileVersion),
     KR_ROW(kKrPropertyDefaultstack, 11, DefaultStack),
     KR_ROW(kKrPropertyDefaultcursor, 8, DefaultCursor),
     KR_OPTIONAL_ROW(kKrPropertyCursor, 29, Cursor),
@@ -86,6 +102,8 @@ const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyProportionalthumbs, 1, ProportionalThumbs),
     KR_ROW(kKrPropertyScreensharedmemory, 1, ScreenSharedMemory),
     KR_ROW(kKrPropertyScreengamma, 9, ScreenGamma),
+    KR_TYPED_ROW(kKrPropertySelectionmode, 23, kKrInterfaceSelectionModeTypeInfo, SelectionMode),
+    KR_TYPED_ROW(kKrPropertySelectionhandlecolor, 24, kKrInterfaceNamedColorTypeInfo, SelectionHandleColor),
     KR_ROW(kKrPropertyWindowboundingrect, 14, WindowBoundingRect),
     KR_ROW(kKrPropertyJpegquality, 5, JpegQuality),
     KR_ROW(kKrPropertyRelayergroupedcontrols, 1, RelayerGroupedControls),
@@ -108,11 +126,14 @@ const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyUsepixelscaling, 1, UsePixelScaling),
     KR_READ_ONLY_ROW(kKrPropertyScreenpixelscale, 9, ScreenPixelScale),
     KR_READ_ONLY_ROW(kKrPropertyScreenpixelscales, 41, ScreenPixelScales),
+    {kKrPropertySystemappearance, 0, KrPropertyType(23), &kKrInterfaceSystemAppearanceTypeInfo,
+     KrGlobalGet<&KrInterfaceGetSystemAppearance>, nullptr, 0, 0, 0},
 };
 
 #undef KR_ROW
 #undef KR_OPTIONAL_ROW
 #undef KR_READ_ONLY_ROW
+#undef KR_TYPED_ROW
 
 }  // namespace
 

@@ -121,6 +121,7 @@ bool KrScreen::getScreenVendor(__KrName *&r_vendor) {
 
 uint16_t KrScreen::getImageDepth() { return 32; }
 uint32_t KrScreen::getRootWindow() { return 1; }
+void KrScreen::configureBackdrop(const KrColor &color, KrPattern *pattern) {}
 void KrScreen::enableBackdrop() {}
 void KrScreen::disableBackdrop() {}
 void KrScreen::hideMenuBar() {}

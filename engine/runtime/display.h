@@ -17,6 +17,7 @@ class KrObject;
 class KrObjectProxy;
 struct KrGRegion;
 class KrParameter;
+class KrPattern;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
 // other id a message a script sent in a time.
@@ -149,6 +150,9 @@ class KrScreen {
   virtual bool getScreenVendor(__KrName *&r_vendor);
   virtual uint16_t getImageDepth();
   virtual uint32_t getRootWindow();
+  // What the backdrop window behind the stacks shows: the colour, with the
+  // pattern (none for none) tiled over it.
+  virtual void configureBackdrop(const KrColor &color, KrPattern *pattern);
   virtual void enableBackdrop();
   virtual void disableBackdrop();
   virtual void hideMenuBar();

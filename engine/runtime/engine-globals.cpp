@@ -16,7 +16,7 @@ KrColor KrPenColor = {0, 0, 0};
 KrColor KrBrushColor = {0, 0, 0};
 KrColor KrSelectionHandleColor = {0, 0, 0};
 KrColor KrHiliteColor = {0, 0, 0x8080};
-KrColor KrAccentColor = {0, 0, 0x8080};
+KrColor KrAccentColor = {0, 0, 0};
 
 KrScreen *KrTheScreen = nullptr;
 KrDispatch *KrTheDispatcher = nullptr;

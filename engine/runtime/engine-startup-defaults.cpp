@@ -31,7 +31,7 @@ void ResetOtherGlobals() {
   KrSignalCounts[0] = KrSignalCounts[1] = 0;
   KrPendingUpdates = 0;
   KrHiliteColor = KrColor{0, 0, 0x8080};
-  KrAccentColor = KrColor{0, 0, 0x8080};
+  KrAccentColor = KrColor{0, 0, 0};
   KrWindowBoundingRect = KrRectangle{0, 0, 0, 0};
   KrEventTime = 0;
   KrModifierState = KrButtonState = 0;

@@ -44,6 +44,13 @@ class PropertyScreen : public QueueScreen {
   int16_t mouse_y = 0;
   uint32_t beeps[64] = {};
   std::string status_icon;
+  void configureBackdrop(const KrColor &color, KrPattern *pattern) override {
+    backdrop += pattern != nullptr ? "pattern " + std::to_string(uintptr_t(pattern)) + " "
+                                   : "colour " + std::to_string(color.red) + " ";
+  }
+  void enableBackdrop() override { backdrop += "on; "; }
+  void disableBackdrop() override { backdrop += "off "; }
+  std::string backdrop;
 };
 
 // Records nothing of the objects a tool change touches: they are real ones.
@@ -367,6 +374,135 @@ TEST_F(InterfacePropertiesTest, ScreenRectanglesAreTheFirstDisplaysOrEachOne) {
   KrInterfaceEvalScreenRects(context, true, false, none.out());
   EXPECT_EQ(KrTestText(*none), "");
   KrTheScreen = &property_screen;
+}
+
+TEST_F(InterfacePropertiesTest, ColoursReadBackAsTheyWereGiven) {
+  const Case kCases[] = {
+      {"note the linkcolor & \"/\" & the linkhilitecolor & \"/\" & the linkvisitedcolor", "0,0,239/255,0,0/81,24,128"},
+      {"set the hilitecolor to \"10,20,30\"\n  note the hilitecolor", "10,20,30"},
+      {"set the markercolor to \"Red\"\n  note the thirdcolor", "Red"},
+      {"set the accentcolor to \"0,0,0\"\n  note the accentcolor", "0,0,0"},
+      {"set the selectionhandlecolor to \"blue\"\n  note the selectionhandlecolor", "blue"},
+      {"set the accentcolor to \"no such colour\"", "error 415"},
+      // The refused colour changed nothing.
+      {"note the accentcolor", "0,0,0"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.noted) << test.lines;
+  EXPECT_EQ(KrHiliteColor.red, 0xFFFF);
+}
+
+TEST_F(InterfacePropertiesTest, ABrushColourKeepsThePatternNumber) {
+  KrThePatternHooks = {AllocKnownPattern, FreeKnownPattern};
+  EXPECT_EQ(run("set the brushpattern to 3\n  set the brushcolor to \"10,20,30\"\n"
+                "  note the brushpattern & \"/\" & the brushcolor & \"/\" & the fillfore"),
+            "3/10,20,30/10,20,30");
+  EXPECT_EQ(KrBrushColor.green, 20 * 257);
+  EXPECT_EQ(run("set the penfore to \"green\"\n  note the pencolor"), "green");
+  KrThePatternHooks = {};
+}
+
+TEST_F(InterfacePropertiesTest, EnumeratedSettingsReadTheirMembersNames) {
+  KrPaintCompression = 6;
+  KrSelectionMode = 1;
+  const Case kCases[] = {
+      {"note the paintcompression & \",\" & the selectionmode", "rle,intersect"},
+      {"set the paintcompression to \"PNG\"\n  note the paintcompression", "png"},
+      {"set the selectionmode to \"surround\"\n  note the selectionmode", "surround"},
+      {"note the systemappearance", "dark"},
+      {"set the paintcompression to \"tiff\"", "error 855"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.noted) << test.lines;
+  EXPECT_EQ(run("set the systemappearance to \"light\"").substr(0, 6), "error ");
+}
+
+TEST_F(InterfacePropertiesTest, ProcessTypeIsNotSupported) {
+  EXPECT_EQ(run("set the processtype to \"background\""), "");
+  EXPECT_EQ(result(), "not supported");
+  EXPECT_EQ(run("note the processtype"), "foreground");
+  EXPECT_EQ(result(), "not supported");
+}
+
+TEST_F(InterfacePropertiesTest, StackFileVersionsAreReadAndFormatted) {
+  KrStackFileVersion = 8100;
+  const Case kCases[] = {
+      {"note the stackfileversion", "8.1"},
+      {"set the stackfileversion to 4.5\n  note the stackfileversion", "4.5"},
+      {"set the stackfileversion to \"2.7.3\"\n  note the stackfileversion", "2.7.3"},
+      {"set the stackfileversion to 2.3", "error 632"},
+      {"note the stackfileversion", "2.7.3"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.noted) << test.lines;
+}
+
+TEST_F(InterfacePropertiesTest, TheBackdropGoesToTheScreen) {
+  KrThePatternHooks = {AllocKnownPattern, FreeKnownPattern};
+  const Case kCases[] = {
+      {"note the backdrop", "none"},
+      {"set the backdrop to \"10,20,30\"\n  note the backdrop", "10,20,30"},
+      {"set the backdrop to 3\n  note the backdrop", "3"},
+      // The same value again asks nothing of the screen.
+      {"set the backdrop to 3\n  note the backdrop", "3"},
+      {"set the backdrop to \"none\"\n  note the backdrop", "none"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.noted) << test.lines;
+  EXPECT_EQ(property_screen.backdrop, "colour 2570 on; pattern 139 on; off colour 49344 ");
+  KrThePatternHooks = {};
+}
+
+// A theme that loads or not as the test says.
+class StandInTheme : public KrTheme {
+ public:
+  explicit StandInTheme(bool loads) : m_loads(loads) {}
+  ~StandInTheme() override { s_destroyed += 1; }
+  bool load() override { return m_loads; }
+  void unload() override {}
+  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
+  static inline bool s_loads = true;
+  static inline int s_destroyed = 0;
+
+ private:
+  bool m_loads;
+};
+
+KrTheme *CreateStandInTheme() { return new StandInTheme(StandInTheme::s_loads); }
+
+TEST_F(InterfacePropertiesTest, AppearanceManagerIsTheLoadedTheme) {
+  KrThePlatformThemeCreate = CreateStandInTheme;
+  StandInTheme::s_loads = true;
+  StandInTheme::s_destroyed = 0;
+  KrLookAndFeel = 2;
+  KrThemeOpen();
+  KrTheme *opened = KrCurrentTheme;
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(KrLookAndFeel, kKrLookAndFeelWindows95);
+  EXPECT_EQ(run("note the lookandfeel"), "Appearance Manager");
+  // Asked again, the loaded theme stays.
+  EXPECT_EQ(run("set the lookandfeel to \"appearance manager\"\n  note the lookandfeel"), "Appearance Manager");
+  EXPECT_EQ(KrCurrentTheme, opened);
+  EXPECT_EQ(run("set the lookandfeel to \"Motif\"\n  note the lookandfeel"), "Motif");
+  EXPECT_EQ(KrCurrentTheme, nullptr);
+  EXPECT_EQ(StandInTheme::s_destroyed, 1);
+  EXPECT_EQ(run("set the lookandfeel to \"windows 95\"\n  note the lookandfeel"), "Windows 95");
+  // A theme that does not load leaves the look as it was.
+  StandInTheme::s_loads = false;
+  EXPECT_EQ(run("set the lookandfeel to \"Appearance Manager\"\n  note the lookandfeel"), "Windows 95");
+  EXPECT_EQ(StandInTheme::s_destroyed, 2);
+  StandInTheme::s_loads = true;
+  EXPECT_EQ(run("set the lookandfeel to \"Appearance Manager\"\n  note the lookandfeel"), "Appearance Manager");
+  EXPECT_EQ(run("set the lookandfeel to \"Aqua\""), "error 855");
+  EXPECT_NE(KrCurrentTheme, nullptr);
+  KrThemeClose();
+  KrThePlatformThemeCreate = nullptr;
+  // Without a theme, one that does not load but stands for Windows 95 still
+  // gives its look.
+  StandInTheme::s_loads = false;
+  KrLookAndFeel = 2;
+  KrThePlatformThemeCreate = CreateStandInTheme;
+  KrThemeOpen();
+  EXPECT_EQ(KrCurrentTheme, nullptr);
+  EXPECT_EQ(KrLookAndFeel, kKrLookAndFeelWindows95);
+  KrThePlatformThemeCreate = nullptr;
 }
 
 }  // namespace
