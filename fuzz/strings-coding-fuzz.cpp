@@ -70,8 +70,11 @@ void Utf16(KrExecContext &context, __KrData *input) {
   Check(SameData(encoded.get(), whole.get()));
 }
 
+// The input as UTF-8 bytes to units and back, and as units (an odd last
+// byte among them) to UTF-8.
 void Utf8Language(KrExecContext &context, __KrData *input) {
-  KrAutoValue<__KrData> units, bytes;
+  KrAutoValue<__KrData> units, bytes, encoded;
+  (void)KrStringsEvalUniDecodeLanguage(context, input, KrNameUtf8, encoded.out());
   if (!KrStringsEvalUniEncodeLanguage(context, input, KrNameUtf8, units.out())) return;
   (void)KrStringsEvalUniDecodeLanguage(context, units.get(), KrNameUtf8, bytes.out());
 }
