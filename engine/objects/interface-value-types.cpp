@@ -82,18 +82,20 @@ void KrInterfaceNamedColorFree(KrExecContext &, void *storage) {
   value.name = nullptr;
 }
 
-// "none" and 0 are no backdrop; another number is a pattern, the built-in
-// ones (up to 164) moved up to their stored numbers; else a colour.
+// "none" and 0 are no backdrop; another number is a pattern (its whole
+// part), the built-in ones (up to 164) moved up to their stored numbers;
+// else a colour.
 bool KrInterfaceBackdropParse(KrExecContext &context, __KrString *text, void *r_storage) {
   KrInterfaceBackdrop &value = *static_cast<KrInterfaceBackdrop *>(r_storage);
   value.kind = kKrInterfaceBackdropNone;
   value.pattern = 0;
   if (KrStringIsEmpty(text) || KrStringIsEqualToCString(text, "none", kKrStringOptionCompareCaseless)) return true;
-  int32_t number;
-  if (KrStringToInt32(text, number) && number >= 0) {
-    if (number == 0) return true;
+  double number;
+  if (KrStringToNumber(text, number, false) && number >= 0 && number < 4294967296.0) {
+    const uint32_t pattern = uint32_t(number);
+    if (pattern == 0) return true;
     value.kind = kKrInterfaceBackdropPattern;
-    value.pattern = uint32_t(number) <= 164 ? uint32_t(number) + kKrInterfaceBuiltInPatternBase : uint32_t(number);
+    value.pattern = pattern <= 164 ? pattern + kKrInterfaceBuiltInPatternBase : pattern;
     return true;
   }
   KrInterfaceNamedColor color;

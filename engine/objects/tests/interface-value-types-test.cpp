@@ -172,6 +172,8 @@ TEST_F(InterfaceValueTypesTest, BackdropsAreNoneAPatternOrAColor) {
   const Case kCases[] = {
       {"12", kKrInterfaceBackdropPattern, 148, "12"},
       {"164", kKrInterfaceBackdropPattern, 300, "164"},
+      {"12.0", kKrInterfaceBackdropPattern, 148, "12"},
+      {"-3", kKrInterfaceBackdropNone, 0, "error 415"},
       {"1000", kKrInterfaceBackdropPattern, 1000, "1000"},
       {"0", kKrInterfaceBackdropNone, 0, "none"},
       {"none", kKrInterfaceBackdropNone, 0, "none"},
