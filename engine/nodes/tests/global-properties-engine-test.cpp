@@ -171,8 +171,7 @@ TEST_F(EnginePropertiesTest, StackAndRecursionLimitsStayWithinTheReserve) {
   EXPECT_EQ(setAndRead("recursionlimit", "16777216"), std::to_string(8388608 - 65536));
   // With the fibre's base known, the limit stays above three times the
   // stack already in use.
-  char marker = 0;
-  KrStackBase = &marker + 100000;
+  KrStackBase = static_cast<char *>(__builtin_frame_address(0)) + 100000;
   EXPECT_GE(std::stoul(setAndRead("recursionlimit", "1")), 300000u);
   KrStackBase = nullptr;
   KrStackSize = stack_size;
