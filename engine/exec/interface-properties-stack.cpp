@@ -49,13 +49,10 @@ void KrInterfaceSetDialogData(KrExecContext &context, __KrValue *value) {
   }
 }
 
-// The default stack's own editBackground.
-void KrInterfaceGetEditBackground(KrExecContext &context, bool &r_value) {
-  r_value = false;
+// The default stack's own editBackground: whether it edits a background.
+void KrInterfaceGetEditBackground(KrExecContext &, bool &r_value) {
   KrStack *stack = KrDefaultStack.getObject();
-  if (stack == nullptr) return;
-  if (!stack->getBoolProp(context, 0, kKrPropertyEditbackground, false, r_value) && !context.hasError())
-    context.setStatus(kKrExecStatusError);
+  r_value = stack != nullptr && stack->hasEditedBackground();
 }
 void KrInterfaceSetEditBackground(KrExecContext &context, bool value) {
   KrStack *stack = KrDefaultStack.getObject();

@@ -5,6 +5,7 @@
 
 #include "engine/exec/interface-properties.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/theme.h"
@@ -36,6 +37,8 @@ class PropertyScreen : public QueueScreen {
     if (code < 64) beeps[code] = value;
   }
   uint32_t getSystemAppearance() override { return 1; }
+  void setApplicationIcon(uint32_t icon) override { application_icon = icon; }
+  void enactRaiseWindows() override { raise_windows_changes += 1; }
   void configureStatusIcon(uint32_t icon, __KrString *menu, __KrString *tooltip) override {
     status_icon = std::to_string(icon) + "/" + KrTestText(menu) + "/" + KrTestText(tooltip);
   }
@@ -44,6 +47,8 @@ class PropertyScreen : public QueueScreen {
   int16_t mouse_y = 0;
   uint32_t beeps[64] = {};
   std::string status_icon;
+  uint32_t application_icon = 0;
+  int raise_windows_changes = 0;
   void configureBackdrop(const KrColor &color, KrPattern *pattern) override {
     backdrop += pattern != nullptr ? "pattern " + std::to_string(uintptr_t(pattern)) + " "
                                    : "colour " + std::to_string(color.red) + " ";
@@ -60,7 +65,9 @@ class ToolServices : public FrontScriptServices {
   void updateStackMenuBar(KrObject *) override {}
   void toolChanged(KrObject *, uint32_t) override {}
   void updateMenubar() override { menubar_updates += 1; }
+  void redrawSelectedObjects() override { selection_redraws += 1; }
   int menubar_updates = 0;
+  int selection_redraws = 0;
 };
 
 // Every plain engine global as it was, put back after each test.
@@ -503,6 +510,75 @@ TEST_F(InterfacePropertiesTest, AppearanceManagerIsTheLoadedTheme) {
   EXPECT_EQ(KrCurrentTheme, nullptr);
   EXPECT_EQ(KrLookAndFeel, kKrLookAndFeelWindows95);
   KrThePlatformThemeCreate = nullptr;
+}
+
+
+// The redraw layer's screen lock and full redraw, counted.
+int s_lock_count = 0;
+int s_redraws = 0;
+void CountLock() { s_lock_count += 1; }
+void CountUnlock() { s_lock_count -= 1; }
+bool IsCountLocked() { return s_lock_count > 0; }
+void CountRedraw() { s_redraws += 1; }
+
+// Each setting that shows at once has what shows it redrawn or told.
+TEST_F(InterfacePropertiesTest, SettersTellWhatShowsTheSetting) {
+  KrTheRedrawHooks.lock_screen = CountLock;
+  KrTheRedrawHooks.unlock_screen = CountUnlock;
+  KrTheRedrawHooks.is_screen_locked = IsCountLocked;
+  KrTheRedrawHooks.redraw_all_stacks = CountRedraw;
+  s_lock_count = 0;
+  s_redraws = 0;
+  EXPECT_EQ(run("set the lockscreen to true\n  set the lockscreen to true\n  set the lockscreen to false\n"
+                "  note the lockscreen\n  set the lockscreen to false\n  note the lockscreen"),
+            "true false");
+  EXPECT_EQ(run("set the showinvisibles to true\n  set the underlinelinks to false\n"
+                "  set the linkvisitedcolor to \"red\"\n  set the proportionalthumbs to false"),
+            "");
+  EXPECT_EQ(s_redraws, 4);
+  EXPECT_EQ(run("set the selectionhandlecolor to \"1,2,3\"\n  set the lockmenus to true\n"
+                "  set the raisewindows to true\n  set the icon to 1005\n  set the lockerrordialogs to true"),
+            "");
+  EXPECT_EQ(tool_services.selection_redraws, 1);
+  EXPECT_EQ(tool_services.menubar_updates, 1);
+  EXPECT_EQ(property_screen.raise_windows_changes, 1);
+  EXPECT_EQ(property_screen.application_icon, 1005u);
+  EXPECT_EQ(KrErrorDialogsLocker.get(), button);
+  KrErrorDialogsLocker.clear();
+  KrTheRedrawHooks = {};
+}
+
+// An engine-drawn theme of kind 7 keeps its thumbs as they are.
+TEST_F(InterfacePropertiesTest, AThemeOfItsOwnKeepsProportionalThumbs) {
+  class KindSeven : public StandInTheme {
+   public:
+    KindSeven() : StandInTheme(true) {}
+    uint32_t getThemeKind() override { return 7; }
+  } theme;
+  KrCurrentTheme = &theme;
+  EXPECT_EQ(run("set the proportionalthumbs to false\n  note the proportionalthumbs"), "true");
+  KrCurrentTheme = nullptr;
+  EXPECT_EQ(run("set the proportionalthumbs to false\n  note the proportionalthumbs"), "false");
+}
+
+TEST_F(InterfacePropertiesTest, TheDefaultMenubarIsAGroupOfTheDefaultStack) {
+  KrGroup *menu = add<KrGroup>("Menu", stack);
+  stack->appendControl(menu);
+  EXPECT_EQ(run("note the defaultmenubar"), "");
+  EXPECT_EQ(run("set the defaultmenubar to \"Menu\"\n  note word 2 of the defaultmenubar"), "\"Menu\"");
+  EXPECT_EQ(tool_services.menubar_updates, 1);
+  EXPECT_EQ(run("set the defaultmenubar to \"Nothing\""), "error 455");
+  EXPECT_EQ(run("set the defaultmenubar to \"OK\""), "error 455");
+  stack->removeControl(menu);
+}
+
+TEST_F(InterfacePropertiesTest, EditBackgroundIsTheDefaultStacksOwn) {
+  EXPECT_EQ(run("note the editbackground & the editbg"), "falsefalse");
+  stack->setEditedBackground(group);
+  EXPECT_EQ(run("note the editbkgnd"), "true");
+  stack->setEditedBackground(nullptr);
+  KrDefaultStack.clear();
+  EXPECT_EQ(run("note the editbackground"), "false");
 }
 
 }  // namespace
