@@ -6,7 +6,9 @@
 #include "engine/objects/recent-cards.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/script-errors.h"
+#include "engine/script/chunk.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/script-point.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/variable.h"
 #include "foundation/name.h"
@@ -17,6 +19,31 @@ namespace {
 constexpr uint32_t kProcessTypeForeground = 1;
 
 KrObjectHandle s_default_menubar;
+
+// Raised while text is tried as an object reference for the script.
+class ErrorLock {
+ public:
+  ErrorLock() { ++KrErrorLock; }
+  ~ErrorLock() { --KrErrorLock; }
+};
+
+// The object a text names as a chunk ("group 2 of card 1"), or none; what
+// the trial parse and lookup report is not recorded.
+KrObject *ResolveObjectText(KrExecContext &context, __KrString *text) {
+  KrScriptPoint reader;
+  if (!reader.initForContext(context, text)) {
+    KrErrorReset();
+    return nullptr;
+  }
+  ErrorLock lock;
+  KrChunk named(false);
+  KrCharClass rest;
+  if (named.parse(reader, false) != kKrParseStatusNormal || reader.next(rest) == kKrParseStatusNormal) return nullptr;
+  KrExecContext trial(context);
+  KrChunkObjectRef found = {nullptr, 0};
+  if (!named.resolveObject(trial, found, false)) return nullptr;
+  return found.object;
+}
 
 void GetRecentList(KrExecContext &context, uint32_t form, __KrString *&r_value) {
   r_value = nullptr;
@@ -115,12 +142,13 @@ void KrInterfaceGetDefaultMenubar(KrExecContext &context, __KrName *&r_value) {
   }
 }
 
-// A group of the default stack, by name or number.
+// A group of the default stack, by name or number, else a group the text
+// names as an object reference.
 void KrInterfaceSetDefaultMenubar(KrExecContext &context, __KrName *value) {
   KrStack *stack = KrDefaultStack.getObject();
-  KrObject *group = stack != nullptr && value != nullptr
-                        ? stack->getObjectByName(kKrObjectTypeGroup, KrNameGetString(value))
-                        : nullptr;
+  __KrString *text = value != nullptr ? KrNameGetString(value) : kKrEmptyString;
+  KrObject *group = stack != nullptr ? stack->getObjectByName(kKrObjectTypeGroup, text) : nullptr;
+  if (group == nullptr) group = ResolveObjectText(context, text);
   if (group == nullptr || group->getType() != kKrObjectTypeGroup) {
     context.throwError(kKrExecErrorMenubarNotFound);
     return;

@@ -569,6 +569,10 @@ TEST_F(InterfacePropertiesTest, TheDefaultMenubarIsAGroupOfTheDefaultStack) {
   EXPECT_EQ(tool_services.menubar_updates, 1);
   EXPECT_EQ(run("set the defaultmenubar to \"Nothing\""), "error 455");
   EXPECT_EQ(run("set the defaultmenubar to \"OK\""), "error 455");
+  // Text that is no reference to a group, tried as one, records nothing of
+  // its own.
+  EXPECT_EQ(run("set the defaultmenubar to \"card field 1 of\""), "error 455");
+  EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 4), "455,");
   stack->removeControl(menu);
 }
 
