@@ -585,4 +585,20 @@ TEST_F(InterfacePropertiesTest, EditBackgroundIsTheDefaultStacksOwn) {
   EXPECT_EQ(run("note the editbackground"), "false");
 }
 
+
+TEST_F(InterfacePropertiesTest, AStackIsPrintedUnderItsLabelOrItsName) {
+  struct Label {
+    const char *label;
+    const char *shown;
+  };
+  const Label kLabels[] = {{"Setup", "Setup"}, {"", "Main"}, {nullptr, "Main"}};
+  for (const Label &test : kLabels) {
+    KrAutoValue<__KrString> label(test.label != nullptr ? KrTestString(test.label) : nullptr);
+    stack->setTitle(*label);
+    KrAutoValue<__KrString> shown;
+    ASSERT_TRUE(stack->getLabelOrName(shown.out()));
+    EXPECT_EQ(KrTestText(*shown), test.shown) << (test.label != nullptr ? test.label : "none");
+  }
+}
+
 }  // namespace

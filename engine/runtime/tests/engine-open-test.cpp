@@ -11,6 +11,7 @@
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/runtime/theme.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/runtime/tests/random-source-stub.h"
 #include "engine/script/error-list.h"
@@ -167,6 +168,36 @@ TEST_F(EngineOpenTest, OpenSeedsTheRandomGeneratorAndFillsTheQuarterCircle) {
   EXPECT_EQ(KrQuarterCircleTable[90][1], 32767);
   EXPECT_NE(KrRandomSeed, 0u);
   KrEngineShutdown();
+}
+
+// A platform theme that loads, and counts how often one was made and gone.
+int s_themes_alive = 0;
+class CountedTheme : public KrTheme {
+ public:
+  CountedTheme() { s_themes_alive += 1; }
+  ~CountedTheme() override { s_themes_alive -= 1; }
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint16_t getLookAndFeel() override { return 5; }
+};
+KrTheme *CreateCountedTheme() { return new CountedTheme; }
+
+// The dialogs are the system's only where the display has them; the
+// platform's theme is current from open to shutdown.
+TEST_F(EngineOpenTest, OpenTakesTheSelectorsFromTheDisplayAndMakesTheTheme) {
+  KrSystemFileSelector = KrSystemColorSelector = KrSystemPrintSelector = 1;
+  KrLookAndFeel = 2;
+  KrThePlatformThemeCreate = CreateCountedTheme;
+  ASSERT_TRUE(Open({}));
+  EXPECT_EQ(KrSystemFileSelector + KrSystemColorSelector + KrSystemPrintSelector, 0);
+  EXPECT_NE(KrCurrentTheme, nullptr);
+  EXPECT_EQ(KrLookAndFeel, 5);
+  EXPECT_EQ(s_themes_alive, 1);
+  KrEngineShutdown();
+  EXPECT_EQ(KrCurrentTheme, nullptr);
+  EXPECT_EQ(s_themes_alive, 0);
+  KrThePlatformThemeCreate = nullptr;
 }
 
 TEST_F(EngineOpenTest, AProjectThatDoesNotOpenFailsOpenWithItsReasonInTheResult) {
