@@ -74,7 +74,8 @@ void KrScreen::grabPointer() {}
 void KrScreen::ungrabPointer() {}
 uint16_t KrScreen::getWidthMM() { return 1; }
 uint16_t KrScreen::getHeightMM() { return 1; }
-uint16_t KrScreen::getMaxPoints() { return 1; }
+// The engine draws polygons itself; it keeps them to the platform's limit.
+uint16_t KrScreen::getMaxPoints() { return 3500; }
 uint16_t KrScreen::getVisualClass() { return 1; }
 uint16_t KrScreen::getDepth() { return 0; }
 bool KrScreen::platformHasDisplays() { return false; }

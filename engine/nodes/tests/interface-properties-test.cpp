@@ -205,6 +205,12 @@ TEST_F(InterfacePropertiesTest, SettersKeepTheirBounds) {
       {"set the idlerate to 70000", "error 453"},
   };
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.noted) << test.lines;
+  // The plain display keeps polygons to the same limit.
+  QueueScreen plain;
+  KrTheScreen = &plain;
+  EXPECT_EQ(run("set the polysides to 6\n  note the polysides"), "6");
+  EXPECT_EQ(run("set the polysides to 4000\n  note the polysides"), "3500");
+  KrTheScreen = &property_screen;
 }
 
 TEST_F(InterfacePropertiesTest, PatternsReadBackTheirOwnNumbers) {
