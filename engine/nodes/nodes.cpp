@@ -2,6 +2,7 @@
 #include "engine/nodes/nodes.h"
 
 #include "engine/exec/dates.h"
+#include "engine/exec/interface-object-refs.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/script/exec-context.h"
@@ -14,4 +15,6 @@ void KrNodesInstall() {
   // The dateTime sort reads every date form of the dates domain.
   KrTheSortDateConverter = KrDatesSortKey;
   KrGlobalPropertiesInstall();
+  // Object references in chunks resolve through the object model.
+  KrInterfaceObjectRefsInstall();
 }

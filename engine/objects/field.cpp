@@ -4,6 +4,7 @@
 #include "engine/runtime/interface.h"
 
 KrObjectHandleOf<KrField> KrFoundField;
+KrObjectHandleOf<KrField> KrClickField;
 
 void KrField::clearFound() {
   if (KrFoundField.getObject() == this) KrFoundField.clear();

@@ -41,3 +41,5 @@ class KrField : public KrControl {
 // The field of the last find result, searched again from there by a find
 // that continues.
 extern KrObjectHandleOf<KrField> KrFoundField;
+// The field that received the last click.
+extern KrObjectHandleOf<KrField> KrClickField;

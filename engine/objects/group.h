@@ -75,6 +75,11 @@ class KrGroup : public KrControl {
   bool countControls(uint32_t type, KrControl *stop_at, uint16_t &x_count) override;
   // The group or a control inside it, nested groups too, with the id.
   KrControl *findDescendantById(uint32_t type, uint32_t id);
+  // The group's controls of a type (49: any), nested ones too but not the
+  // group itself, by chunk selector: first to tenth, last, middle and any;
+  // by id (alternate ids too); by name, or a number counting them.
+  KrControl *getChild(uint32_t selector, __KrString *value, uint32_t type);
+  KrControl *getChildById(uint32_t id, uint32_t type);
   void installAccelerators(KrStack *stack) override;
   void removeAccelerators(KrStack *stack) override;
   void setCardData(KrCardData *ring, uint32_t card_id) override;

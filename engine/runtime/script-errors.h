@@ -220,6 +220,17 @@ enum KrExecError : uint16_t {
   kKrExecErrorChunkPutTarget = 97,
   // compress could not make its gzip member.
   kKrExecErrorCompressFailed = 115,
+  // Object references: a selector a level cannot take, and each level's
+  // lookup that finds nothing.
+  kKrExecErrorChunkGroupSelector = 62,  // a background or group
+  kKrExecErrorChunkCardSelector = 63,
+  kKrExecErrorChunkStackSelector = 72,
+  kKrExecErrorNoSuchBackground = 87,  // a background or group
+  kKrExecErrorNoSuchCard = 88,
+  kKrExecErrorNoSuchControl = 89,  // a control or clip
+  kKrExecErrorNoSuchStack = 91,
+  kKrExecErrorNoSuchObject = 92,        // a root named by a function
+  kKrExecErrorChunkNotContainer = 94,   // a control of neither a card nor a group; no text
   // Text operators; the comma operator is a concatenation too.
   kKrExecErrorConcatSpaceLeft = 116,
   kKrExecErrorConcatSpaceRight = 117,

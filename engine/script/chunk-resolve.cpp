@@ -2,6 +2,7 @@
 // variable holding a reference, the owner of another chunk) and the steps
 // through its stack, card, group and control components.
 #include "engine/runtime/script-errors.h"
+#include "engine/script/chunk-resolve-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/var-ref.h"
@@ -16,6 +17,8 @@ class ErrorLock {
 };
 
 }  // namespace
+
+KrChunkResolveHooks KrTheChunkResolveHooks;
 
 bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref) {
   KrExpression *node = m_var_ref != nullptr ? m_var_ref : m_source;
@@ -45,10 +48,6 @@ bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref)
 
 bool KrChunk::resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
   switch (m_source_kind) {
-    case kKrChunkSourceNone:
-    case kKrChunkSourceDestination:
-      // The walk starts at the default stack, which only the object model has.
-      return true;
     case kKrChunkSourceVariable:
     case kKrChunkSourceExpression:
       return !allow_text_parse || resolveTextSource(context, r_ref);
@@ -62,32 +61,47 @@ bool KrChunk::resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool
     case kKrChunkSourceThisMe:
       r_ref = {m_object, 0};
       return true;
-    case kKrChunkSourceOwner: {
-      KrChunkObjectRef owned = {nullptr, 0};
-      if (!static_cast<KrChunk *>(m_source)->resolveObject(context, owned, true)) return false;
-      if (owned.object == nullptr) {
+    case kKrChunkSourceOwner:
+      if (!static_cast<KrChunk *>(m_source)->resolveObject(context, r_ref, true)) return false;
+      if (r_ref.object == nullptr) {
         context.throwError(kKrExecErrorChunkObject);
         return false;
       }
+      if (KrTheChunkResolveHooks.resolve_owner != nullptr) return KrTheChunkResolveHooks.resolve_owner(context, r_ref);
       break;
-    }
+    case kKrChunkSourceNone:
+    case kKrChunkSourceDestination:
+      // The walk starts at the default stack, which only the object model
+      // has: without it nothing is named.
+      if (KrTheChunkResolveHooks.resolve_root == nullptr) return true;
+      return KrTheChunkResolveHooks.resolve_root(context, *this, r_ref);
     default:
+      if (KrTheChunkResolveHooks.resolve_root != nullptr)
+        return KrTheChunkResolveHooks.resolve_root(context, *this, r_ref);
       break;
   }
   context.throwError(kKrExecErrorChunkNoLookup);
   return false;
 }
 
+// Every object found from a start, a control named by a function too, goes
+// through the object model's walk, which also settles the card a control
+// is seen on.
 bool KrChunk::resolveObject(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
   r_ref = {nullptr, 0};
   if ((m_source_kind == kKrChunkSourceNone || m_source_kind == kKrChunkSourceDestination) && hasNoObjectComponents())
     return true;
-  if (!resolveStart(context, r_ref, allow_text_parse)) return false;
-  if (r_ref.object == nullptr || hasNoObjectComponents()) return true;
-  // Walking components from an object is the object model's.
-  r_ref = {nullptr, 0};
-  context.throwError(kKrExecErrorChunkNoLookup);
-  return false;
+  bool found = resolveStart(context, r_ref, allow_text_parse);
+  if (found && r_ref.object != nullptr) {
+    if (KrTheChunkResolveHooks.resolve_components != nullptr) {
+      found = KrTheChunkResolveHooks.resolve_components(context, *this, r_ref);
+    } else if (hasObjectComponents()) {
+      context.throwError(kKrExecErrorChunkNoLookup);
+      found = false;
+    }
+  }
+  if (!found) r_ref = {nullptr, 0};
+  return found;
 }
 
 bool KrChunk::getObjectRef(KrExecContext &context, KrChunkObjectRef &r_ref, bool allow_text_parse) {
