@@ -15,6 +15,7 @@
 #include "engine/nodes/node-parse.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/selected-objects.h"
+#include "engine/objects/stack-list.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 #include "engine/script/chunk-resolve-hooks.h"
@@ -110,6 +111,7 @@ class ObjectRefsTest : public KrNavigationTest {
     KrDefaultStack.clear();
     KrTheSelection.clear(false);
     KrInterfaceDeleteTemplates();
+    KrTheStackListHooks.get_menubar_group = nullptr;
     KrNavigationTest::TearDown();
   }
 
@@ -207,8 +209,26 @@ TEST_F(ObjectRefsTest, ReferencesFindTheirObjectsFromTheOutsideIn) {
       {"the owner of me", "a@a"},
       {"the owner of card 2", "Main@b"},
       {"the owner of this stack", "!92"},
+      {"the target", "OK@a"},
+      {"the menuObject", "!92"},
+      // Selectors a level cannot take, and keys that do not evaluate.
+      {"first stack", "!72"},
+      {"stack id 77", "!91"},
+      {"button (1 / 0)", "!153"},
+      {"menu 1", "!87"},
   };
   for (const Case &test : kCases) EXPECT_EQ(probe(ok, test.reference), test.expected) << test.reference;
+}
+
+// A menu is a button of the menu bar group in force.
+KrGroup *s_menubar = nullptr;
+
+TEST_F(ObjectRefsTest, MenusAreButtonsOfTheMenubar) {
+  s_menubar = background;
+  KrTheStackListHooks.get_menubar_group = [] { return s_menubar; };
+  EXPECT_EQ(probe(ok, "menu 2"), "Quit@-");
+  EXPECT_EQ(probe(ok, "menu \"Help\""), "Help@-");
+  EXPECT_EQ(probe(ok, "menu 3"), "!89");
 }
 
 // Only the word itself is the current card; "Window" is a card name.
