@@ -348,6 +348,8 @@ void StackFileSeeds() {
     KrMemoryStream *stream = KrMemoryStreamCreate();
     Check(stream != nullptr && KrStackFileWrite(stream, form.version, SaveStackRecords, stack) == 0, "the stack file");
     WriteStreamSeed("stack-file-fuzz", form.name, stream);
+    // A script's text holding the file is its bytes as native characters.
+    WriteStreamSeed("stack-text-fuzz", form.name, stream);
     KrStreamClose(stream);
     KrStackFileFontTableClear();
   }
