@@ -209,6 +209,9 @@ TEST_F(ObjectRefsTest, ReferencesFindTheirObjectsFromTheOutsideIn) {
       {"the owner of me", "a@a"},
       {"the owner of card 2", "Main@b"},
       {"the owner of this stack", "!92"},
+      {"the owner of button \"Help\"", "BG@a"},
+      {"the owner of stack \"Sub\" of stack \"Other\"", "Other@-"},
+      {"this me", "OK@a"},
       {"the target", "OK@a"},
       {"the menuObject", "!92"},
       // Selectors a level cannot take, and keys that do not evaluate.
