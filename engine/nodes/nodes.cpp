@@ -3,6 +3,7 @@
 
 #include "engine/exec/dates.h"
 #include "engine/exec/interface-object-refs.h"
+#include "engine/exec/interface-object-text.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/script/exec-context.h"
@@ -17,4 +18,6 @@ void KrNodesInstall() {
   KrGlobalPropertiesInstall();
   // Object references in chunks resolve through the object model.
   KrInterfaceObjectRefsInstall();
+  // Chunks reach the objects they name through the interface domain.
+  KrInterfaceInstallChunkObjectHooks();
 }

@@ -217,6 +217,7 @@ enum KrExecError : uint16_t {
   kKrExecErrorChunkTextNotObject = 90,
   kKrExecErrorChunkNoLookup = 92,  // a source or object without a lookup
   kKrExecErrorChunkElements = 94,
+  kKrExecErrorObjectNoText = 94,  // the text of an object that has none
   kKrExecErrorChunkPutTarget = 97,
   // compress could not make its gzip member.
   kKrExecErrorCompressFailed = 115,

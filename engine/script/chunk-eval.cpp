@@ -1,11 +1,9 @@
 // Evaluating chunks and marking them: the base value a chunk applies to
-// (a variable, an expression, an object's text), the object it names, and
-// the narrowing of a mark by its text components.
-//
-// Objects come from the object model's lookups. This build has none yet:
-// chunks that need one (the default stack, the template objects, the chunk
-// functions, an object's text) answer that no such object exists.
+// (a variable, an expression, an object's text), and the narrowing of a
+// mark by its text components. An object's text comes through
+// KrTheChunkObjectHooks.
 #include "engine/runtime/script-errors.h"
+#include "engine/script/chunk-object-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/var-ref.h"
@@ -16,6 +14,7 @@ namespace {
 // keeps out of the mark.
 constexpr uint32_t kLastDelimitedSlot = kKrChunkTrueWord - kKrChunkLine;
 constexpr uint32_t kByteSlot = kKrChunkByte - kKrChunkLine;
+constexpr uint32_t kObjectTypeField = 60;
 
 // The entry points of the text types, line to code unit.
 struct TypeMarkers {
@@ -108,8 +107,15 @@ bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
   }
   KrChunkObjectRef found;
   if (!resolveObject(context, found, true)) return false;
-  context.throwError(found.object == nullptr ? kKrExecErrorChunkNoObject : kKrExecErrorChunkNoLookup);
-  return false;
+  if (found.object == nullptr) {
+    context.throwError(kKrExecErrorChunkNoObject);
+    return false;
+  }
+  KrTextMark mark;
+  __KrString *text;
+  if (!markObjectBase(context, found, true, mark) || !KrStringsCopyMarkedText(context, mark, text)) return false;
+  KrExecValueSetFromValue(r_value, text);
+  return true;
 }
 
 void KrChunk::eval(KrExecContext &context, KrExecValue &r_value) {
@@ -183,8 +189,20 @@ bool KrChunk::markTextComponents(KrExecContext &context, bool pad, bool delimite
   return true;
 }
 
-bool KrChunk::markObjectText(KrExecContext &context, bool, bool, KrChunkObjectRef &r_ref, KrChunkType &r_type,
+// A chunk function that names a range of text marks that range in its
+// field; any other object gives its whole text, which an object without
+// text has none of: an error to read, the empty text to mark.
+bool KrChunk::markObjectBase(KrExecContext &context, const KrChunkObjectRef &object, bool reading,
                              KrTextMark &r_mark) {
+  if (!KrChunkObjectHooksReady(context)) return false;
+  const KrChunkObjectHooks &hooks = KrTheChunkObjectHooks;
+  if (isTextFunction() && hooks.get_type(object.object) == kObjectTypeField)
+    return hooks.mark_function_text(context, object, m_function, r_mark);
+  return (reading ? hooks.eval_object_text : hooks.mark_object_text)(context, object, r_mark);
+}
+
+bool KrChunk::markObjectText(KrExecContext &context, bool delimiter, bool pad, KrChunkObjectRef &r_ref,
+                             KrChunkType &r_type, KrTextMark &r_mark) {
   if (!resolveObject(context, r_ref, true)) return false;
   if (r_ref.object == nullptr) {
     context.throwError(kKrExecErrorChunkNoObject);
@@ -196,9 +214,13 @@ bool KrChunk::markObjectText(KrExecContext &context, bool, bool, KrChunkObjectRe
     r_mark.finish = 2147483647;
     return true;
   }
-  // An object's text comes from the interface of its class.
-  context.throwError(kKrExecErrorChunkNoLookup);
-  return false;
+  if (!markObjectBase(context, r_ref, false, r_mark)) return false;
+  if (!markTextComponents(context, pad, delimiter, r_mark)) {
+    context.throwError(kKrExecErrorChunkMark);
+    return false;
+  }
+  r_type = isTextFunction() ? KrChunkType(kKrChunkChar) : getInnermostTextType();
+  return true;
 }
 
 bool KrChunk::markVariableText(KrExecContext &context, bool delimiter, bool pad, KrContainer &r_container,

@@ -1,6 +1,8 @@
 // Changing what a chunk names: puts into, before and after it and deletes,
-// counting the chunks inside it, and the keys its element components name.
+// counting the chunks or objects inside it, and the keys its element
+// components name.
 #include "engine/runtime/script-errors.h"
+#include "engine/script/chunk-object-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/var-ref.h"
 
@@ -114,13 +116,19 @@ bool KrChunk::erase(KrExecContext &context) {
   return KrEngineExecPutIntoVariableChunk(context, kKrEmptyString, kKrChunkPutModeInto, container, mark);
 }
 
-bool KrChunk::countChunks(KrExecContext &context, KrChunkType type, uint32_t, uint32_t &r_count) {
+bool KrChunk::countChunks(KrExecContext &context, KrChunkType type, uint32_t container, uint32_t &r_count) {
   r_count = 0;
   if (type < kKrChunkLine || type > kKrChunkElement) {
-    // Objects are counted by the object model.
+    // A chunk naming no object counts in the default stack, unless it named
+    // a stack that is not there.
     KrChunkObjectRef object;
-    if (resolveObject(context, object, true)) context.throwError(kKrExecErrorChunkNoObject);
-    return false;
+    if (!resolveObject(context, object, true)) return false;
+    if (object.object == nullptr && m_stacks != nullptr) {
+      context.setStatus(kKrExecStatusError);
+      return false;
+    }
+    if (!KrChunkObjectHooksReady(context)) return false;
+    return KrTheChunkObjectHooks.count_objects(context, object.object, type, container, r_count);
   }
   KrExecValue value;
   eval(context, value);

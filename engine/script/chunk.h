@@ -167,38 +167,32 @@ class KrChunk final : public KrExpression {
   // Removes the chunk together with its delimiter.
   bool erase(KrExecContext &context);
 
-  // Properties through the chunk: of its text range (a field's or a
-  // button's), custom ones of the object it names (set and property, or
-  // the property alone in the object's current set), and the object an
-  // object property is read from (error 90 for text, 77 for no object).
-  // The id, key and effective flag reach the object's property rows, which
-  // the object model holds; until it exists no chunk names an object.
-  bool getTextProperty(KrExecContext &context, uint32_t, __KrName *, bool, KrExecValue &r_value) {
-    r_value.valueref = nullptr;
-    r_value.type = kKrExecValueTypeNone;
-    return getOrSetTextProperty(context, false);
-  }
-  bool setTextProperty(KrExecContext &context, uint32_t, __KrName *, bool, const KrExecValue &) {
-    return getOrSetTextProperty(context, true);
-  }
-  bool getCustomProperty(KrExecContext &context, __KrName *, __KrName *, __KrValue *&r_value) {
-    r_value = nullptr;
-    return getOrSetCustomProperty(context);
-  }
-  bool setCustomProperty(KrExecContext &context, __KrName *, __KrName *, __KrValue *) {
-    return getOrSetCustomProperty(context);
-  }
-  bool getObjectForProperty(KrExecContext &context, KrChunkObjectRef &r_ref);
-  // A keyword property of what the chunk names: of a text range of a field
-  // or button, else of the object through its property tables. The key is
-  // none or the empty name for the plain form. False with the status at
-  // error (348 getting, 361 setting when the object has no such row).
+  // Properties through the chunk. A keyword property of what the chunk
+  // names: of the marked range of a field's or button's text (error 65 for
+  // a text chunk of another object; the row of whole lines first for a
+  // chunk of lines only), else of the whole object through its property
+  // tables. The key is none or the empty name for the plain form. False
+  // with the status at error (348 getting, 361 setting when there is no
+  // such row). A set that succeeds marks the object changed.
   bool getProperty(KrExecContext &context, uint32_t property, __KrName *key, bool effective, KrExecValue &r_value);
   bool setProperty(KrExecContext &context, uint32_t property, __KrName *key, bool effective,
                    const KrExecValue &value);
+  // A custom property of the object the chunk names: without a key the
+  // property of the name in the object's current set, with one the property
+  // of the key in the set of the name; element components give an index
+  // key. Error 77 without an object, 90 for a chunk of text; r_value is a
+  // new reference.
+  bool getCustomProperty(KrExecContext &context, __KrName *name, __KrName *key, __KrValue *&r_value);
+  bool setCustomProperty(KrExecContext &context, __KrName *name, __KrName *key, __KrValue *value);
+  // The object an object property is read from (error 90 for text, 77 for
+  // no object).
+  bool getObjectForProperty(KrExecContext &context, KrChunkObjectRef &r_ref);
 
-  // The number of chunks or objects of a type inside the chunk.
-  bool countChunks(KrExecContext &context, KrChunkType type, uint32_t part, uint32_t &r_count);
+  // The number of chunks or objects of a type inside the chunk: text
+  // chunks of its text, elements of its array, bytes of its data, or the
+  // objects of a kind in the object it names (the default stack when it
+  // names none); container 45 or 46 counts background or card controls.
+  bool countChunks(KrExecContext &context, KrChunkType type, uint32_t container, uint32_t &r_count);
   // The keys the element components name, in order.
   bool evalElements(KrExecContext &context, __KrProperList *&r_keys);
   // Moves the other chunk's text components into this one.
@@ -248,12 +242,20 @@ class KrChunk final : public KrExpression {
   // Only a byte component: the value is marked as data.
   bool isBytesOnly() const;
   bool evalBase(KrExecContext &context, KrExecValue &r_value);
+  // The text an object chunk starts from, marked: the object's text, or the
+  // range a text-valued chunk function names in its field; reading it from
+  // an object that has none is error 94.
+  bool markObjectBase(KrExecContext &context, const KrChunkObjectRef &object, bool reading, KrTextMark &r_mark);
   // The URL's content as it was fetched (text, or data for binfile:).
   bool fetchUrl(KrExecContext &context, __KrValue *&r_content);
   // A put or delete on the URL's content, marked with the two flags.
   bool putIntoUrl(KrExecContext &context, KrChunkPutMode mode, __KrValue *value, bool delimiter, bool pad);
-  bool getOrSetTextProperty(KrExecContext &context, bool setting);
-  bool getOrSetCustomProperty(KrExecContext &context);
+  // Both faces of getProperty and setProperty, and of the custom ones:
+  // setting when the value is given, else getting into r_value.
+  bool getOrSetProperty(KrExecContext &context, uint32_t property, __KrName *key, bool effective,
+                        KrExecValue *r_value, const KrExecValue *value);
+  bool getOrSetCustomProperty(KrExecContext &context, __KrName *name, __KrName *key, __KrValue **r_value,
+                              __KrValue *value);
   // Records the error at the chunk's own line and column.
   void throwErrorHere(KrExecContext &context, uint16_t code);
   bool resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref);
