@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/exec/interface-object-text.h"
+#include "engine/exec/tests/text-field.h"
 #include "engine/objects/object-classes.h"
-#include "engine/objects/property-table.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
@@ -19,57 +19,7 @@
 
 namespace {
 
-// The last value a text chunk row was set to, and with which target.
-std::string s_set;
-
-std::string Describe(const char *mode, void *target) {
-  const auto *text = static_cast<const KrPropertyTextTarget *>(target);
-  std::string described = std::string(mode) + " " + std::to_string(text->type) + " " +
-                          std::to_string(text->mark->start) + "-" + std::to_string(text->mark->finish);
-  if (text->key != nullptr) described += " [" + KrTestText(KrNameGetString(text->key)) + "]";
-  return described;
-}
-
-void GetChars(KrExecContext &, void *target, void *storage) {
-  *static_cast<__KrString **>(storage) = KrTestString(Describe("chars", target).c_str());
-}
-void GetLines(KrExecContext &, void *target, void *storage) {
-  *static_cast<__KrString **>(storage) = KrTestString(Describe("lines", target).c_str());
-}
-void SetChars(KrExecContext &, void *target, void *storage) {
-  s_set = Describe("chars", target) + " = " + KrTestText(*static_cast<__KrString **>(storage));
-}
-
-// A field with a text of its own and rows for ranges of it: textStyle of
-// characters and of lines, textFont of characters only, textSize of lines
-// only and read-only, and a keyed textStyle of characters.
-class TextField : public KrField {
- public:
-  TextField() : m_table{KrField::getPropertyTable(), sizeof(kRows) / sizeof(kRows[0]), kRows} {}
-  const KrPropertyTable *getPropertyTable() override { return &m_table; }
-  void setText(const char *text) {
-    KrValueRelease(m_text);
-    m_text = KrTestString(text);
-  }
-  ~TextField() override { KrValueRelease(m_text); }
-
- private:
-  static void GetText(KrExecContext &, void *target, void *storage) {
-    auto *field = static_cast<TextField *>(static_cast<KrPropertyTarget *>(target)->object);
-    *static_cast<__KrString **>(storage) = KrValueRetain(field->m_text);
-  }
-  static constexpr KrPropertyInfo kRows[] = {
-      {kKrPropertyText, 0, kKrPropertyTypeString, nullptr, GetText, nullptr, 0, 0, kKrPropertyChunkModeObject},
-      {kKrPropertyTextstyle, 0, kKrPropertyTypeString, nullptr, GetChars, SetChars, 0, 0, kKrPropertyChunkModeChars},
-      {kKrPropertyTextstyle, 0, kKrPropertyTypeString, nullptr, GetLines, nullptr, 0, 0, kKrPropertyChunkModeLines},
-      {kKrPropertyTextfont, 0, kKrPropertyTypeString, nullptr, GetChars, SetChars, 0, 0, kKrPropertyChunkModeChars},
-      {kKrPropertyTextsize, 0, kKrPropertyTypeString, nullptr, GetLines, nullptr, 0, 0, kKrPropertyChunkModeLines},
-      {kKrPropertyTextstyle, 0, kKrPropertyTypeString, nullptr, GetChars, SetChars, 0, 1, kKrPropertyChunkModeChars},
-  };
-
-  KrPropertyTable m_table;
-  __KrString *m_text = KrTestString("");
-};
+using TextField = KrTestTextField;
 
 class InterfaceObjectTextTest : public KrCardTest {
  protected:
@@ -90,7 +40,7 @@ class InterfaceObjectTextTest : public KrCardTest {
     for (KrControl *control : {static_cast<KrControl *>(field), static_cast<KrControl *>(plain),
                                static_cast<KrControl *>(group), static_cast<KrControl *>(bar)})
       page->appendControl(control);
-    s_set.clear();
+    TextField::s_set.clear();
   }
   void TearDown() override {
     KrTheChunkObjectHooks = {};
@@ -192,7 +142,7 @@ TEST_F(InterfaceObjectTextTest, SettingATextChunkPropertyPadsTheTextAndNotesTheC
       << errors();
   // Three lines padded to five: line 5 is the empty run after two more
   // delimiters.
-  EXPECT_EQ(s_set, "chars 61 29-29 = bold");
+  EXPECT_EQ(TextField::s_set, "chars 61 29-29 = bold");
   EXPECT_NE(field->getEditTracking() & kKrObjectEditPropertyChanged, 0);
 }
 

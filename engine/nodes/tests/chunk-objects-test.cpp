@@ -1,0 +1,66 @@
+// Scripts whose chunks name objects: the text of a field narrowed by text
+// components, and the objects counted inside a card, a group and the
+// default stack.
+#include "engine/exec/tests/text-field.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/tests/card-fixture.h"
+
+namespace {
+
+class ChunkObjectsTest : public KrCardTest {
+ protected:
+  void SetUp() override {
+    KrCardTest::SetUp();
+    KrNodesInstall();
+    home = makeStack("Home");
+    page = makeCard(home);
+    makeCard(home);
+    home->setCard(page);
+    KrDefaultStack.setObject(home);
+    field = makeControl<KrTestTextField>(home, "Notes");
+    field->setText("one two three\nfour five\nsix");
+    group = makeGroup(home, "G", {makeButton(home, "In"), makeButton(home, "In2")});
+    for (KrControl *control : {static_cast<KrControl *>(field), static_cast<KrControl *>(makeButton(home, "OK")),
+                               static_cast<KrControl *>(group)})
+      page->appendControl(control);
+  }
+  void TearDown() override {
+    KrTheStatementFactory = {};
+    KrTheChunkObjectHooks = {};
+    KrCardTest::TearDown();
+  }
+
+  KrTestStack *home;
+  KrCard *page;
+  KrTestTextField *field;
+  KrGroup *group;
+};
+
+TEST_F(ChunkObjectsTest, ChunksOfAFieldsText) {
+  setScript(field, "on mouseUp\n  note word 2 of me\n  note line 2 of me\n  note char 2 of word -1 of line 2 of me\n"
+                   "end mouseUp");
+  EXPECT_EQ(send(field, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "two four five i");
+}
+
+TEST_F(ChunkObjectsTest, NumbersOfObjects) {
+  setScript(page, "on mouseUp\n  note the number of buttons of me\n  note the number of fields of me\n"
+                  "  note the number of controls of me\n  note the number of cards\nend mouseUp");
+  EXPECT_EQ(send(page, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "3 1 5 2");
+  s_log.clear();
+  // A group does not count itself.
+  setScript(group, "on mouseUp\n  note the number of controls of me\n  note the number of groups of me\nend mouseUp");
+  EXPECT_EQ(send(group, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "2 0");
+}
+
+// Reading the text of a card, which has none, stops the handler.
+TEST_F(ChunkObjectsTest, ACardHasNoText) {
+  setScript(page, "on mouseUp\n  note word 1 of me\n  note \"after\"\nend mouseUp");
+  EXPECT_EQ(send(page, "mouseUp", true), kKrExecStatusError);
+  EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 3), "94,");
+  EXPECT_EQ(log(), "");
+}
+
+}  // namespace
