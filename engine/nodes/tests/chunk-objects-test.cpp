@@ -55,6 +55,16 @@ TEST_F(ChunkObjectsTest, NumbersOfObjects) {
   EXPECT_EQ(log(), "2 0");
 }
 
+// Objects named by their kind and number or name, on the default stack's
+// current card or another.
+TEST_F(ChunkObjectsTest, ChunksOfNamedObjects) {
+  setScript(page, "on mouseUp\n  note field \"Notes\"\n  note word 2 of line 2 of field 1\n"
+                  "  note the number of buttons of card 1\n  note the number of buttons of card 2\n"
+                  "  note the number of words of field \"Notes\"\nend mouseUp");
+  EXPECT_EQ(send(page, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "one two three\nfour five\nsix five 3 0 6");
+}
+
 // Reading the text of a card, which has none, stops the handler.
 TEST_F(ChunkObjectsTest, ACardHasNoText) {
   setScript(page, "on mouseUp\n  note word 1 of me\n  note \"after\"\nend mouseUp");
