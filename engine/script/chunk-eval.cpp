@@ -83,9 +83,16 @@ bool KrChunk::isBytesOnly() const { return !hasTextComponents() && !hasNoTextCom
 bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
   if (m_source != nullptr && m_url == nullptr && hasNoObjectComponents()) {
     if (m_source_kind == kKrChunkSourceOwner) {
-      // The owner's text is the object model's.
-      KrChunkObjectRef owner;
-      if (resolveObject(context, owner, true)) context.throwError(kKrExecErrorChunkNoLookup);
+      // The owner's name, as the owned object's owner property gives it.
+      KrChunkObjectRef owned = {nullptr, 0};
+      if (!static_cast<KrChunk *>(m_source)->resolveObject(context, owned, true)) return false;
+      if (owned.object == nullptr) {
+        context.throwError(kKrExecErrorChunkObject);
+        return false;
+      }
+      if (!KrChunkObjectHooksReady(context)) return false;
+      if (KrTheChunkObjectHooks.get_prop(context, owned, kKrPropertyOwner, nullptr, false, r_value)) return true;
+      if (!context.hasError()) context.setStatus(kKrExecStatusError);
       return false;
     }
     m_source->eval(context, r_value);

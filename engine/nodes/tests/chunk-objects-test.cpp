@@ -65,6 +65,14 @@ TEST_F(ChunkObjectsTest, ChunksOfNamedObjects) {
   EXPECT_EQ(log(), "one two three\nfour five\nsix five 3 0 6");
 }
 
+// The owner of a chunk's object is its owner's name, and the text
+// components apply to that.
+TEST_F(ChunkObjectsTest, TheOwnerOfAnObject) {
+  setScript(page, "on mouseUp\n  note word 1 of owner of field 1\n  note word 2 of owner of me\nend mouseUp");
+  EXPECT_EQ(send(page, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "card \"Home\"");
+}
+
 // Reading the text of a card, which has none, stops the handler.
 TEST_F(ChunkObjectsTest, ACardHasNoText) {
   setScript(page, "on mouseUp\n  note word 1 of me\n  note \"after\"\nend mouseUp");
