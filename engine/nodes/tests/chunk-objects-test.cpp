@@ -1,6 +1,9 @@
 // Scripts whose chunks name objects: the text of a field narrowed by text
 // components, and the objects counted inside a card, a group and the
 // default stack.
+#include <memory>
+#include <new>
+
 #include "engine/exec/tests/text-field.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/tests/card-fixture.h"
@@ -71,6 +74,37 @@ TEST_F(ChunkObjectsTest, TheOwnerOfAnObject) {
   setScript(page, "on mouseUp\n  note word 1 of owner of field 1\n  note word 2 of owner of me\nend mouseUp");
   EXPECT_EQ(send(page, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
   EXPECT_EQ(log(), "card \"Home\"");
+}
+
+// Properties through chunks that name controls of the current card, as the
+// property node asks for them.
+TEST_F(ChunkObjectsTest, PropertiesOfNamedObjects) {
+  auto parse = [&](const char *text) {
+    KrScriptPoint reader;
+    KrAutoValue<__KrString> source(KrTestString(text));
+    EXPECT_TRUE(reader.initForObjectText(source.get(), page, nullptr));
+    std::unique_ptr<KrChunk> chunk(new (std::nothrow) KrChunk(false));
+    EXPECT_EQ(chunk->parse(reader, false), kKrParseStatusNormal) << text;
+    return chunk;
+  };
+  KrExecContext context(page, nullptr, nullptr);
+  KrExecValue value;
+  ASSERT_TRUE(parse("word 2 of field 1")->getProperty(context, kKrPropertyTextstyle, nullptr, false, value))
+      << KrTestErrorListText(KrExecErrors);
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(context.convertToString(KrExecValueGetValueInPlace(value), text.out()));
+  EXPECT_EQ(KrTestText(text.get()), "chars 65 4-7");
+  KrExecValueRelease(value);
+
+  auto button = parse("button \"OK\"");
+  KrAutoValue<__KrName> rating(name("uRating"));
+  KrAutoValue<__KrString> five(KrTestString("5"));
+  ASSERT_TRUE(button->setCustomProperty(context, rating.get(), nullptr, five.get()));
+  KrAutoValue<> read;
+  ASSERT_TRUE(button->getCustomProperty(context, rating.get(), nullptr, read.out()));
+  KrAutoValue<__KrString> read_text;
+  ASSERT_TRUE(context.convertToString(read.get(), read_text.out()));
+  EXPECT_EQ(KrTestText(read_text.get()), "5");
 }
 
 // Reading the text of a card, which has none, stops the handler.
