@@ -383,6 +383,11 @@ class KrExecContext {
   bool evalOptionalExprAsNullableColor(KrExpression *node, uint16_t code, KrColor &r_storage, KrColor *&r_color);
   bool evalOptionalExprAsRectangle(KrExpression *node, KrExecRectangle fallback, uint16_t code,
                                    KrExecRectangle &r_rectangle);
+  // The optional arguments of function nodes.
+  bool evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code, __KrName *&r_name);
+  bool evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code, uint32_t &r_integer);
+  bool evalOptionalExprAsReal(KrExpression *node, double fallback, uint16_t code, double &r_real);
+  bool evalOptionalExprAsPoint(KrExpression *node, KrExecPoint fallback, uint16_t code, KrExecPoint &r_point);
 
   // Options read out of an array under a key. The plain forms answer false
   // for a missing key (the status stays normal: test r_found); the OrFalse and

@@ -213,3 +213,22 @@ bool KrExecContext::evalOptionalExprAsRectangle(KrExpression *node, KrExecRectan
                                                 KrExecRectangle &r_rectangle) {
   return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeRectangle, r_rectangle);
 }
+
+bool KrExecContext::evalOptionalExprAsName(KrExpression *node, __KrName *fallback, uint16_t code,
+                                           __KrName *&r_name) {
+  return EvalOptionalReference(*this, node, fallback, code, kKrExecValueTypeName, r_name);
+}
+
+bool KrExecContext::evalOptionalExprAsUInt(KrExpression *node, uint32_t fallback, uint16_t code,
+                                           uint32_t &r_integer) {
+  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeUnsigned, r_integer);
+}
+
+bool KrExecContext::evalOptionalExprAsReal(KrExpression *node, double fallback, uint16_t code, double &r_real) {
+  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypeDouble, r_real);
+}
+
+bool KrExecContext::evalOptionalExprAsPoint(KrExpression *node, KrExecPoint fallback, uint16_t code,
+                                            KrExecPoint &r_point) {
+  return EvalOptionalInline(*this, node, fallback, code, kKrExecValueTypePoint, r_point);
+}

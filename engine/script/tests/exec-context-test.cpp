@@ -324,6 +324,30 @@ TEST_F(ExecContextTest, OptionalFormsAnswerTheirDefaultWithoutANode) {
   EXPECT_EQ(rectangle.x, 10);
   EXPECT_EQ(rectangle.width, 20);
   delete node;
+
+  // The optional arguments of function nodes, absent and given.
+  KrAutoValue<__KrName> name;
+  EXPECT_TRUE(context.evalOptionalExprAsName(nullptr, kKrEmptyName, 1, name.out()));
+  EXPECT_EQ(name.get(), kKrEmptyName);
+  uint32_t count = 0;
+  double real = 0;
+  KrExecPoint point{};
+  EXPECT_TRUE(context.evalOptionalExprAsUInt(nullptr, 9, 1, count));
+  EXPECT_TRUE(context.evalOptionalExprAsReal(nullptr, 0.5, 1, real));
+  EXPECT_TRUE(context.evalOptionalExprAsPoint(nullptr, KrExecPoint{3, 4}, 1, point));
+  EXPECT_EQ(count, 9u);
+  EXPECT_EQ(real, 0.5);
+  EXPECT_EQ(point.y, 4);
+  KrLiteral *pair = Literal("12,34");
+  KrLiteral *word = Literal("Twelve");
+  EXPECT_TRUE(context.evalOptionalExprAsPoint(pair, KrExecPoint{3, 4}, 1, point));
+  EXPECT_EQ(point.x, 12);
+  EXPECT_TRUE(context.evalOptionalExprAsName(word, kKrEmptyName, 1, name.out()));
+  EXPECT_EQ(KrTestText(KrNameGetString(name.get())), "Twelve");
+  EXPECT_FALSE(context.evalOptionalExprAsUInt(word, 9, 7, count));
+  EXPECT_EQ(Errors().substr(0, 2), "7,") << Errors();
+  delete pair;
+  delete word;
 }
 
 TEST_F(ExecContextTest, NonEmptyFormsRefuseTheEmptyValue) {
