@@ -80,8 +80,8 @@ class KrProperty final : public KrExpression {
 
 // A new operator node of the id of table 8 with its precedence rank: the
 // installed factory's, else the core's own (a bare node of the operator's
-// rank for the operators it has no class for, and of the operand rank for
-// any other id). Null with the out-of-memory error pending.
+// rank for the operators it has no class for). None for an id of no
+// operator, and when out of memory (the error pending).
 KrExpression *KrNewOperator(uint16_t id);
 // A new function node of the id of table 8, made by the installed factory;
 // none for an id without one, or without a factory.

@@ -23,8 +23,8 @@ struct OperatorRow {
 // (bitnot, there is and the bitwise ones) are bare nodes of their rank so that
 // expressions using them still parse into the right shape.
 const OperatorRow kOperatorRows[] = {
-    {kKrRankOperand, Make<KrExpression>},                    // 0 ")", never asked for
-    {kKrRankOpenParenthesis, Make<KrGroupingOperator>},  // 1 (
+    {kKrRankOperand, nullptr},                              // 0 ")", no node
+    {kKrRankOpenParenthesis, Make<KrGroupingOperator>},     // 1 (
     {kKrRankUnary, Make<KrNotOperator>},                    // 2 not, no
     {kKrRankUnary, Make<KrExpression>},                     // 3 bitnot
     {kKrRankPower, Make<KrPowOperator>},                    // 4 ^
@@ -61,7 +61,7 @@ KrExpression *KrNewOperator(uint16_t id) {
   if (KrTheStatementFactory.createOperator != nullptr) {
     if (KrExpression *node = KrTheStatementFactory.createOperator(id)) return node;
   }
-  if (id == 0 || id >= std::size(kOperatorRows)) return Make<KrExpression>();
+  if (id == 0 || id >= std::size(kOperatorRows)) return nullptr;
   KrExpression *node = kOperatorRows[id].make();
   if (node != nullptr) node->setRank(kOperatorRows[id].rank);
   return node;

@@ -542,13 +542,7 @@ TEST_F(ExpressionFactoryTest, EveryOperatorWordMakesItsClassAndRank) {
     EXPECT_EQ(node->getRank(), test.rank);
     delete node;
   }
-  for (uint16_t id : {uint16_t(0), uint16_t(30), uint16_t(0xFFFF)}) {
-    KrExpression *node = KrNewOperator(id);
-    ASSERT_NE(node, nullptr) << id;
-    EXPECT_EQ(typeid(*node), typeid(KrExpression)) << id;
-    EXPECT_EQ(node->getRank(), kKrRankOperand) << id;
-    delete node;
-  }
+  for (uint16_t id : {uint16_t(0), uint16_t(30), uint16_t(0xFFFF)}) EXPECT_EQ(KrNewOperator(id), nullptr) << id;
 }
 
 // Of the arithmetic operators only plus and minus, which also stand as
