@@ -117,6 +117,18 @@ enum KrParseError : uint16_t {
   // A property that does not parse, "owner" without "of" among them.
   kKrParseErrorBadProperty = 297,
   kKrParseErrorPropertyCountWithoutContainer = 298,
+  // The property node: nothing after "the" or "effective", a keyword that is
+  // no property, a custom property's key, an adjective or folder word with
+  // nothing, a wrong word or a function without an adjective form after it,
+  // an adjective before a property other than name or id, no object.
+  kKrParseErrorPropertyMissing = 295,
+  kKrParseErrorPropertyNotAProperty = 296,
+  kKrParseErrorPropertyKey = 291,
+  kKrParseErrorPropertyAdjectiveEnd = 146,
+  kKrParseErrorPropertyAdjectiveWord = 145,
+  kKrParseErrorPropertyNoAdjectiveForm = 144,
+  kKrParseErrorPropertyAdjectiveProperty = 292,
+  kKrParseErrorPropertyNoObject = 294,
   // put: the destination, the value, a form or continuation it does not take.
   kKrParseErrorPutDestination = 300,
   kKrParseErrorPutExpression = 301,

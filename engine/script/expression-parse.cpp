@@ -95,9 +95,10 @@ class ExpressionParser {
   Step stepAfterOperand(KrCharClass token_class, bool &r_handled);
   Step stepKeyword(const KrKeywordEntry &entry);
   Step stepFunction(const KrKeywordEntry &entry);
-  // A property parsed from the word just read, with errors locked out; on
-  // failure none, and the reader back after the word.
-  KrProperty *tryProperty();
+  // A property parsed from the word just read; on failure none, with
+  // r_failed set when the property recorded its error, else the reader back
+  // after the word.
+  KrProperty *tryProperty(bool &r_failed);
   Step stepProperty();
   Step stepCustomProperty();
   Step stepWord();
@@ -211,29 +212,38 @@ ExpressionParser::Step ExpressionParser::stepFunction(const KrKeywordEntry &entr
   return stepName();
 }
 
-KrProperty *ExpressionParser::tryProperty() {
+KrProperty *ExpressionParser::tryProperty(bool &r_failed) {
+  r_failed = false;
   m_trial.assign(m_reader);
   m_reader.backup();
   KrProperty *node = new (std::nothrow) KrProperty;
-  if (node != nullptr) {
-    KrErrorLock++;
-    const KrParseStatus status = parseNode(node);
-    KrErrorLock--;
-    if (status != kKrParseStatusError) return node;
+  if (node == nullptr) {
+    m_reader.assign(m_trial);
+    return nullptr;
   }
-  m_reader.assign(m_trial);
+  const KrParseStatus status = node->parse(m_reader, m_the_read);
+  if (status == kKrParseStatusNormal) return node;
+  delete node;
+  // A property that recorded why it does not parse fails the expression;
+  // one that did not match is read another way.
+  r_failed = status == kKrParseStatusError;
+  if (!r_failed) m_reader.assign(m_trial);
   return nullptr;
 }
 
 ExpressionParser::Step ExpressionParser::stepProperty() {
-  if (KrProperty *node = tryProperty()) return placeOperand(node);
+  bool failed;
+  if (KrProperty *node = tryProperty(failed)) return placeOperand(node);
+  if (failed) return kStepFailed;
   if (KrErrorIsPending()) return failOutOfMemory();
-  if (m_the_read || KrExplicitVariables) return fail(kKrParseErrorBadProperty);
+  if (KrExplicitVariables) return fail(kKrParseErrorBadProperty);
   return placeLiteral(m_reader.getToken());
 }
 
 ExpressionParser::Step ExpressionParser::stepCustomProperty() {
-  if (KrProperty *node = tryProperty()) return placeOperand(node);
+  bool failed;
+  if (KrProperty *node = tryProperty(failed)) return placeOperand(node);
+  if (failed) return kStepFailed;
   if (KrErrorIsPending()) return failOutOfMemory();
   // A user function called with "the".
   if (m_reader.tokenIsEmpty()) return fail(kKrParseErrorBadOperand);
@@ -339,7 +349,11 @@ ExpressionParser::Step ExpressionParser::stepEmptyOperand() {
 
 ExpressionParser::Step ExpressionParser::stepKeyword(const KrKeywordEntry &entry) {
   KrTokenType type = entry.type;
-  if (m_the_read && type == kKrPropertyAlias.type && entry.id == kKrPropertyAlias.id) type = kKrTokenTypeProperty;
+  // After "the", the extra property words and "marked" (the mark property)
+  // are read as properties.
+  if (m_the_read && (KrPropertyExtraWordFind(type, entry.id) != 0 ||
+                     (type == kKrTokenTypePluralChunk && entry.id == kKrChunkMarked)))
+    type = kKrTokenTypeProperty;
   switch (type) {
     case kKrTokenTypeThe:
       m_the_read = true;

@@ -1275,12 +1275,14 @@ bool CopyNamesOfType(KrTokenType type, __KrString *&r_names) {
 
 }  // namespace
 
-const char *KrKeywordGetPropertyName(uint16_t property) {
+const char *KrPropertyExtraWordName(uint16_t property) {
   if (property >= kPropertyIdCount) return nullptr;
   if (kFirstPropertyRows[property] < std::size(kKrExpressionWords)) {
     return kKrExpressionWords[kFirstPropertyRows[property]].name;
   }
-  return property == kKrPropertyAlias.property ? kKrPropertyAlias.word : nullptr;
+  for (const KrPropertyExtraWord &row : kKrPropertyExtraWords)
+    if (row.property == property) return row.word;
+  return nullptr;
 }
 
 bool KrKeywordCopyFunctionNames(__KrString *&r_names) { return CopyNamesOfType(kKrTokenTypeFunction, r_names); }

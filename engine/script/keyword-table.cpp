@@ -122,7 +122,15 @@ const KrScriptConstant KrScriptConstants[kKrScriptConstantCount] = {
     {"zero", kKrScriptConstantInteger, 0, 0, nullptr},
 };
 
-const KrPropertyAlias kKrPropertyAlias = {"url", kKrTokenTypeChunk, kKrChunkUrl, kKrPropertyUrl};
+const KrPropertyExtraWord kKrPropertyExtraWords[kKrPropertyExtraWordCount] = {
+    {"url", kKrTokenTypeChunk, kKrChunkUrl, kKrPropertyUrl},
+};
+
+uint16_t KrPropertyExtraWordFind(KrTokenType type, uint16_t id) {
+  for (const KrPropertyExtraWord &row : kKrPropertyExtraWords)
+    if (row.type == type && row.id == id) return row.property;
+  return 0;
+}
 
 bool KrKeywordTableFind(uint32_t table, const char *chars, uint32_t count, const KrKeywordEntry *&r_entry) {
   if (table >= kKrKeywordTableCount) return false;

@@ -1312,14 +1312,18 @@ struct KrScriptConstant {
 constexpr uint32_t kKrScriptConstantCount = 49;
 extern const KrScriptConstant KrScriptConstants[kKrScriptConstantCount];
 
-// After "the", the chunk word "url" reads as a property of its own.
-struct KrPropertyAlias {
+// Words of other kinds that read as a property of their own after "the":
+// the chunk word "url".
+struct KrPropertyExtraWord {
   const char *word;
   KrTokenType type;
   uint16_t id;
   uint16_t property;
 };
-extern const KrPropertyAlias kKrPropertyAlias;
+constexpr uint32_t kKrPropertyExtraWordCount = 1;
+extern const KrPropertyExtraWord kKrPropertyExtraWords[kKrPropertyExtraWordCount];
+// The extra word's property, or 0 when the row is no extra word.
+uint16_t KrPropertyExtraWordFind(KrTokenType type, uint16_t id);
 
 // Bisection over the rows of a table: the row whose name equals the count
 // native chars caselessly (ASCII letters only); false when none does or the
@@ -1329,8 +1333,8 @@ bool KrKeywordTableFind(uint32_t table, const char *chars, uint32_t count, const
 bool KrScriptConstantFind(const char *chars, uint32_t count, uint32_t &r_index);
 
 // The name of a property id: the first property row of table 8 with that id,
-// else the alias word; none for an unknown id.
-const char *KrKeywordGetPropertyName(uint16_t property);
+// else the extra word's; none for an unknown id.
+const char *KrPropertyExtraWordName(uint16_t property);
 // The names of all function (or property) rows of table 8 in table order, one
 // a line.
 bool KrKeywordCopyFunctionNames(__KrString *&r_names);

@@ -1,9 +1,14 @@
-// Setting a property through its node: the settings of the running context,
-// one row each.
+// Setting a property through its node: a global one through its row (and,
+// for the settings of the running context that have no row yet, a row of
+// their own here), an object's through the chunk that names the object.
+#include "engine/runtime/script-errors.h"
+#include "engine/script/chunk.h"
+#include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/property-table.h"
+#include "engine/script/var-ref.h"
 
 namespace {
 
@@ -61,20 +66,37 @@ constexpr Row kRows[] = {
 }  // namespace
 
 void KrProperty::set(KrExecContext &context, __KrValue *value) {
-  if (m_custom_name == nullptr && m_container == nullptr) {
-    const KrPropertyInfo *row = KrPropertyTableLookup(KrTheGlobalPropertyTable, m_property, false, false, 0);
-    if (row != nullptr && row->setter != nullptr) {
-      KrExecValue typed;
-      typed.valueref = value;
-      typed.type = kKrExecValueTypeAny;
-      KrPropertyInfoCallSetter(context, *row, nullptr, typed);
-      return;
-    }
-    for (const Row &row : kRows) {
-      if (row.property != m_property) continue;
-      if (!row.set(context, value)) context.setStatus(kKrExecStatusError);
-      return;
-    }
+  if (m_variable != nullptr && m_property != kKrPropertyNamedByVariable) {
+    m_variable->set(context, value, kKrStoreModeInto);
+    return;
   }
-  context.setStatus(kKrExecStatusError);
+  // Neither an adjective form nor a count can be set.
+  if (m_function != 0 || m_count_type != 0) return throwHere(context, kKrExecErrorPropertyCantSet);
+  KrExecValue typed;
+  typed.valueref = value;
+  typed.type = kKrExecValueTypeAny;
+  if (m_object == nullptr) {
+    KrAutoValue<__KrName> key;
+    const KrPropertyInfo *row = findGlobalRow(context, key.out());
+    if (context.hasError()) return;
+    if (row != nullptr && row->setter != nullptr) {
+      KrPropertyInfoCallSetter(context, *row, *key, typed);
+      return;
+    }
+    if (key.get() == nullptr) {
+      for (const Row &fallback : kRows) {
+        if (fallback.property != m_property) continue;
+        if (!fallback.set(context, value)) context.setStatus(kKrExecStatusError);
+        return;
+      }
+    }
+    return throwHere(context, kKrExecErrorPropertyCantSet);
+  }
+  uint32_t id;
+  KrAutoValue<__KrName> name;
+  KrAutoValue<__KrName> key;
+  if (!resolveName(context, id, name.out(), key.out())) return;
+  const bool stored = name ? m_object->setCustomProperty(context, *name, *key, value)
+                           : m_object->setProperty(context, id, key ? *key : kKrEmptyName, m_effective != 0, typed);
+  if (!stored) throwHere(context, kKrExecErrorPropertyObjectSet);
 }

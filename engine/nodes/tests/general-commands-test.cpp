@@ -158,12 +158,13 @@ TEST_F(GeneralCommandsTest, SetChangesTheContextsSettings) {
 
 TEST_F(GeneralCommandsTest, SetFailsWithAPropertyOrValueItCannotTake) {
   const ScriptCase kCases[] = {
-      {"function f\n  set the casesensitive to \"maybe\"\nend f", "error: 535,2,3\n253"},
-      {"function f\n  set the uNothing to 1\nend f", "error: 535,2,3\n"},
+      {"function f\n  set the casesensitive to \"maybe\"\nend f", "error: 535,2,3\n241"},
+      // A global property without a row: the property's own error first.
+      {"function f\n  set the lockcolormap to 1\nend f", "error: 448,2,11\n535,2,3"},
   };
   for (const ScriptCase &test : kCases) {
     const std::string got = run(test.script);
-    EXPECT_EQ(got.substr(0, strlen("error: 535,2,3")), "error: 535,2,3") << test.script << "\n" << got;
+    EXPECT_EQ(got.substr(0, strlen(test.value)), test.value) << test.script << "\n" << got;
   }
 }
 

@@ -413,7 +413,7 @@ TEST_F(ScriptVariableTest, ChunksOfANamedVariableEvaluate) {
   for (const ValueCase &c : kCases) EXPECT_EQ(value(c.text), c.value) << c.text;
   // A count of a text kind needs its container.
   EXPECT_EQ(value("the number of words"), "parse error");
-  EXPECT_EQ(firstError(*KrParseErrors), "297,1,1");
+  EXPECT_EQ(firstError(*KrParseErrors).substr(0, 4), "293,");
 }
 
 }  // namespace

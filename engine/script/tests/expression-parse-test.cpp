@@ -125,7 +125,9 @@ const ShapeCase kShapes[] = {
     {"(1, 2 + 3, 4)", "(group (, (, 1 (+ 2 3)) 4))"},
     {"foo(1, 2 + 3)", "(call foo 1 (+ 2 3))"},
     {"foo()", "(call foo)"},
-    {"the foo", "(the foo)"},
+    // A custom property needs its object; without one it is a call.
+    {"the foo of me", "(the foo)"},
+    {"the foo", "(call foo)"},
     {"char 2 of \"abc\" & 1", "(& chunk 1)"},
     {"the last word of \"a b\"", "chunk"},
     // A comma or a close parenthesis at depth 0 belongs to the caller.

@@ -179,17 +179,18 @@ TEST_F(KeywordTableTest, ConstantsAreSortedAndCarryTheirValues) {
 }
 
 TEST_F(KeywordTableTest, PropertyIdsTurnBackIntoTheirFirstName) {
-  EXPECT_STREQ(KrKeywordGetPropertyName(kKrPropertyBackcolor), "backcolor");
-  EXPECT_STREQ(KrKeywordGetPropertyName(kKrPropertyHidden), "hidden");
-  EXPECT_STREQ(KrKeywordGetPropertyName(kKrPropertyUrl), "url");
-  EXPECT_EQ(KrKeywordGetPropertyName(0), nullptr);
-  EXPECT_EQ(KrKeywordGetPropertyName(kKrPropertyUrl + 1), nullptr);
-  EXPECT_EQ(kKrPropertyAlias.property, kKrPropertyUrl);
+  EXPECT_STREQ(KrPropertyExtraWordName(kKrPropertyBackcolor), "backcolor");
+  EXPECT_STREQ(KrPropertyExtraWordName(kKrPropertyHidden), "hidden");
+  EXPECT_STREQ(KrPropertyExtraWordName(kKrPropertyUrl), "url");
+  EXPECT_EQ(KrPropertyExtraWordName(0), nullptr);
+  EXPECT_EQ(KrPropertyExtraWordName(kKrPropertyUrl + 1), nullptr);
+  EXPECT_EQ(KrPropertyExtraWordFind(kKrTokenTypeChunk, kKrChunkUrl), kKrPropertyUrl);
+  EXPECT_EQ(KrPropertyExtraWordFind(kKrTokenTypeChunk, kKrChunkUrlHeader), 0);
   // Every row of every property names the row that comes first in the table.
   for (uint16_t row = 0; row < KrKeywordTableCounts[kKrKeywordTableExpression]; ++row) {
     const KrKeywordEntry &entry = KrKeywordTables[kKrKeywordTableExpression][row];
     if (entry.type != kKrTokenTypeProperty) continue;
-    const char *name = KrKeywordGetPropertyName(entry.id);
+    const char *name = KrPropertyExtraWordName(entry.id);
     ASSERT_NE(name, nullptr);
     EXPECT_LE(std::strcmp(name, entry.name), 0) << entry.name;
   }
