@@ -1,15 +1,95 @@
 // The global property table's chain, and the rows of the domains that have
-// no part of their own.
+// no part of their own: the settings kept for older stacks, multimedia,
+// network, math, files and processes, debugging, and drag and drop, each
+// where the engine already keeps the setting.
 #include "engine/nodes/global-properties.h"
 
-const KrPropertyTable kKrGlobalPropertiesOther = {nullptr, 0, nullptr};
+#include <iterator>
+
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/number-format.h"
+#include "engine/script/debug.h"
+#include "engine/script/keyword-table.h"
 
 namespace {
+
+// Setting the seed restarts the generator from it, as srand48 does; the
+// seed reads back as set, not as the generator's state.
+void GetRandomSeed(KrExecContext &, int32_t &r_seed) { r_seed = int32_t(KrRandomSeed); }
+void SetRandomSeed(KrExecContext &, int32_t seed) {
+  KrRandomSeed = uint32_t(seed);
+  KrRandomReseed();
+}
+
+// The socket time-out is kept in seconds and set in milliseconds, at least
+// one.
+void GetSocketTimeoutInterval(KrExecContext &, double &r_milliseconds) { r_milliseconds = KrSocketTimeout * 1000; }
+void SetSocketTimeoutInterval(KrExecContext &, double milliseconds) {
+  KrSocketTimeout = milliseconds < 1 ? 0.001 : milliseconds / 1000;
+}
+
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
+  return {id, 0, kind, nullptr, getter, setter, 0, 0, kKrPropertyChunkModeObject};
+}
+template <auto *kSetting>
+constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind) {
+  return Row(id, kind, KrGlobalSettingGet<kSetting>, KrGlobalSettingSet<kSetting>);
+}
+template <auto *kSetting>
+constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyType kind) {
+  return Row(id, kind, KrGlobalSettingGet<kSetting>, nullptr);
+}
+
+const KrPropertyInfo kRows[] = {
+    // Settings kept for older stacks.
+    Setting<&KrScriptTextFont>(kKrPropertyScripttextfont, kKrPropertyTypeString),
+    Setting<&KrScriptTextSize>(kKrPropertyScripttextsize, kKrPropertyTypeUInt16),
+    Setting<&KrUserLevel>(kKrPropertyUserlevel, kKrPropertyTypeUInt16),
+    Setting<&KrUserModify>(kKrPropertyUsermodify, kKrPropertyTypeBool),
+    Setting<&KrLongWindowTitles>(kKrPropertyLongwindowtitles, kKrPropertyTypeBool),
+    Setting<&KrBlindTyping>(kKrPropertyBlindtyping, kKrPropertyTypeBool),
+    Setting<&KrPowerKeys>(kKrPropertyPowerkeys, kKrPropertyTypeBool),
+    Setting<&KrTextArrows>(kKrPropertyTextarrows, kKrPropertyTypeBool),
+    Setting<&KrSoundChannel>(kKrPropertySoundchannel, kKrPropertyTypeString),
+    Setting<&KrMultiple>(kKrPropertyMultiple, kKrPropertyTypeBool),
+    Setting<&KrMultiSpace>(kKrPropertyMultispace, kKrPropertyTypeUInt16),
+    // Multimedia.
+    Setting<&KrRecordSampleSize>(kKrPropertyRecordsamplesize, kKrPropertyTypeUInt16),
+    Setting<&KrRecordRate>(kKrPropertyRecordrate, kKrPropertyTypeDouble),
+    Setting<&KrRecordChannels>(kKrPropertyRecordchannels, kKrPropertyTypeUInt16),
+    Setting<&KrRecordCompression>(kKrPropertyRecordcompression, kKrPropertyTypeString),
+    Setting<&KrRecordInput>(kKrPropertyRecordinput, kKrPropertyTypeString),
+    Setting<&KrQtIdleRate>(kKrPropertyQtidlerate, kKrPropertyTypeUInt16),
+    Setting<&KrDontUseQt>(kKrPropertyDontuseqt, kKrPropertyTypeBool),
+    Setting<&KrDontUseQtEffects>(kKrPropertyDontuseqteffects, kKrPropertyTypeBool),
+    // Network.
+    ReadOnly<&KrUrlResponse>(kKrPropertyUrlresponse, kKrPropertyTypeString),
+    Setting<&KrHttpProxy>(kKrPropertyHttpproxy, kKrPropertyTypeString),
+    Setting<&KrHttpHeaders>(kKrPropertyHttpheaders, kKrPropertyTypeString),
+    Row(kKrPropertySockettimeoutinterval, kKrPropertyTypeDouble, KrGlobalGet<&GetSocketTimeoutInterval>,
+        KrGlobalSet<&SetSocketTimeoutInterval>),
+    // Math.
+    Row(kKrPropertyRandomseed, kKrPropertyTypeInt32, KrGlobalGet<&GetRandomSeed>, KrGlobalSet<&SetRandomSeed>),
+    // Files and processes, and the certificates of secure sockets.
+    Setting<&KrFileType>(kKrPropertyFiletype, kKrPropertyTypeString),
+    Setting<&KrHideConsoleWindows>(kKrPropertyHideconsolewindows, kKrPropertyTypeBool),
+    Setting<&KrTwelveHourTime>(kKrPropertyTwelvehourtime, kKrPropertyTypeBool),
+    Setting<&KrSslCertificates>(kKrPropertySslcertificates, kKrPropertyTypeString),
+    // Debugging.
+    Setting<&KrTraceAbort>(kKrPropertyTraceabort, kKrPropertyTypeBool),
+    Setting<&KrTraceReturn>(kKrPropertyTracereturn, kKrPropertyTypeBool),
+    Setting<&KrTraceUntil>(kKrPropertyTraceuntil, kKrPropertyTypeUInt16),
+    // Drag and drop.
+    Setting<&KrAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),
+    Setting<&KrDragImage>(kKrPropertyDragimage, kKrPropertyTypeUInt32),
+};
 
 KrPropertyTable g_interface_part;
 KrPropertyTable g_engine_part;
 
 }  // namespace
+
+const KrPropertyTable kKrGlobalPropertiesOther = {nullptr, uint32_t(std::size(kRows)), kRows};
 
 void KrGlobalPropertiesInstall() {
   // The parts are constant; the chain links copies of their headers.

@@ -75,3 +75,39 @@ void KrGlobalSetOptional(KrExecContext &context, void *, void *storage) {
   using Value = typename KrGlobalOptionalTraits<decltype(kSet)>::Value;
   kSet(context, static_cast<const Value *>(storage));
 }
+
+// Rows over a setting that the engine keeps in a global of its own and that
+// takes effect wherever the engine reads it: the getter copies the global
+// into the row's storage, the setter copies the storage back (strings are
+// retained, booleans kept as bytes).
+template <auto *kSetting>
+void KrGlobalSettingGet(KrExecContext &, void *, void *storage) {
+  using Setting = std::remove_cvref_t<decltype(*kSetting)>;
+  if constexpr (std::is_same_v<Setting, __KrString *>) {
+    // A string setting not made yet reads as empty.
+    *static_cast<__KrString **>(storage) = *kSetting != nullptr ? KrValueRetain(*kSetting) : nullptr;
+  } else if constexpr (std::is_same_v<Setting, uint8_t>) {
+    *static_cast<bool *>(storage) = *kSetting != 0;
+  } else if constexpr (std::is_floating_point_v<Setting>) {
+    *static_cast<double *>(storage) = *kSetting;
+  } else if constexpr (std::is_signed_v<Setting>) {
+    *static_cast<int32_t *>(storage) = *kSetting;
+  } else {
+    *static_cast<uint32_t *>(storage) = *kSetting;
+  }
+}
+template <auto *kSetting>
+void KrGlobalSettingSet(KrExecContext &, void *, void *storage) {
+  using Setting = std::remove_cvref_t<decltype(*kSetting)>;
+  if constexpr (std::is_same_v<Setting, __KrString *>) {
+    KrValueAssign(*kSetting, *static_cast<__KrString **>(storage));
+  } else if constexpr (std::is_same_v<Setting, uint8_t>) {
+    *kSetting = *static_cast<bool *>(storage) ? 1 : 0;
+  } else if constexpr (std::is_floating_point_v<Setting>) {
+    *kSetting = Setting(*static_cast<double *>(storage));
+  } else if constexpr (std::is_signed_v<Setting>) {
+    *kSetting = Setting(*static_cast<int32_t *>(storage));
+  } else {
+    *kSetting = Setting(*static_cast<uint32_t *>(storage));
+  }
+}

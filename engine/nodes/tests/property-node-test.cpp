@@ -6,12 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/nodes/nodes.h"
+#include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/property-function-hooks.h"
 #include "engine/script/property-table.h"
 #include "engine/script/tests/exec-test-text.h"
-#include "engine/script/tests/handler-fixture.h"
 
 namespace {
 
@@ -106,11 +105,10 @@ void EvalScreenRects(KrExecContext &, bool working, bool, __KrString *&r_text) {
   r_text = NewText("0,0,640,480");
 }
 
-class PropertyNodeTest : public KrHandlerTest {
+class PropertyNodeTest : public KrNodesScriptTest {
  protected:
   void SetUp() override {
-    KrHandlerTest::SetUp();
-    KrNodesInstall();
+    KrNodesScriptTest::SetUp();
     m_table = KrTheGlobalPropertyTable;
     m_hooks = KrThePropertyFunctionHooks;
     KrTheGlobalPropertyTable = &kTable;
@@ -121,19 +119,9 @@ class PropertyNodeTest : public KrHandlerTest {
     g_store = nullptr;
     KrTheGlobalPropertyTable = m_table;
     KrThePropertyFunctionHooks = m_hooks;
-    KrTheStatementFactory.createCommand = KrTestCreateCommand;
-    KrTheStatementFactory.createFunction = nullptr;
-    KrTheStatementFactory.createOperator = nullptr;
-    KrHandlerTest::TearDown();
+    KrNodesScriptTest::TearDown();
   }
 
-  // The value of "function f" whose body is the lines, the parse errors
-  // when it does not compile, or the execution errors.
-  std::string run(const std::string &lines) {
-    KrExecErrors->clear();
-    if (!compile(("function f\n" + lines + "\nend f").c_str())) return "parse: " + parseErrors();
-    return value("f");
-  }
   // The first error line's number, line and column.
   static std::string first(const std::string &errors) {
     const size_t prefix = errors.find(": ");

@@ -1,0 +1,98 @@
+// The global property table's own rows, read and set through scripts: the
+// settings the engine keeps in globals, the random seed (against the C
+// library's drand48) and the socket time-out's units.
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/number-format.h"
+#include "engine/script/debug.h"
+
+namespace {
+
+class GlobalPropertiesTest : public KrNodesScriptTest {
+ protected:
+  // The settings the tests change, put back afterwards.
+  struct Saved {
+    uint16_t user_level = KrUserLevel;
+    uint8_t twelve_hour_time = KrTwelveHourTime;
+    uint8_t hide_console_windows = KrHideConsoleWindows;
+    double record_rate = KrRecordRate;
+    uint32_t trace_until = KrTraceUntil;
+    double socket_timeout = KrSocketTimeout;
+    uint32_t random_seed = KrRandomSeed;
+    KrAutoValue<__KrString> script_text_font{KrScriptTextFont != nullptr ? KrValueRetain(KrScriptTextFont) : nullptr};
+    KrAutoValue<__KrString> http_proxy{KrHttpProxy != nullptr ? KrValueRetain(KrHttpProxy) : nullptr};
+  };
+
+  void TearDown() override {
+    KrUserLevel = m_saved.user_level;
+    KrTwelveHourTime = m_saved.twelve_hour_time;
+    KrHideConsoleWindows = m_saved.hide_console_windows;
+    KrRecordRate = m_saved.record_rate;
+    KrTraceUntil = m_saved.trace_until;
+    KrSocketTimeout = m_saved.socket_timeout;
+    KrRandomSeed = m_saved.random_seed;
+    KrRandomReseed();
+    KrValueRelease(KrScriptTextFont);
+    KrScriptTextFont = m_saved.script_text_font.take();
+    KrValueRelease(KrHttpProxy);
+    KrHttpProxy = m_saved.http_proxy.take();
+    KrNodesScriptTest::TearDown();
+  }
+
+  Saved m_saved;
+};
+
+struct Case {
+  const char *lines;
+  const char *value;
+};
+
+TEST_F(GlobalPropertiesTest, SettingsReadBackWhatWasSet) {
+  const Case kCases[] = {
+      {"  return the userlevel", "8"},
+      {"  set the userlevel to 3\n  return the userlevel", "3"},
+      {"  set the scripttextfont to \"Courier\"\n  return the scripttextfont", "Courier"},
+      {"  set the recordrate to 44.1\n  return the recordrate", "44.1"},
+      {"  set the twelvehourtime to false\n  return the twelvehourtime", "false"},
+      {"  set the hideconsolewindows to true\n  return the hideconsolewindows", "true"},
+      {"  set the httpproxy to \"proxy:8080\"\n  return the httpproxy", "proxy:8080"},
+      {"  set the traceuntil to 12\n  return the traceuntil", "12"},
+      {"  return the urlresponse", ""},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+  EXPECT_EQ(KrUserLevel, 3);
+  EXPECT_EQ(KrTwelveHourTime, 0);
+}
+
+TEST_F(GlobalPropertiesTest, SettingsRefuseWhatTheyCannotHold) {
+  const Case kCases[] = {
+      {"  set the userlevel to 70000", "453,"},
+      {"  set the urlresponse to 1", "448,"},
+      {"  set the blindtyping to \"perhaps\"", "535,"},
+  };
+  for (const Case &test : kCases) {
+    const std::string got = run(test.lines);
+    EXPECT_NE(got.find(test.value), std::string::npos) << test.lines << "\n" << got;
+  }
+  EXPECT_EQ(KrUserLevel, 8);
+}
+
+// The seed restarts the generator as srand48 does, and reads back as set.
+TEST_F(GlobalPropertiesTest, RandomSeedRestartsTheGenerator) {
+  EXPECT_EQ(run("  set the randomseed to 1234567\n  return the randomseed"), "1234567");
+  srand48(1234567);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(KrRandomReal(), drand48()) << i;
+}
+
+TEST_F(GlobalPropertiesTest, SocketTimeoutIsSetInMilliseconds) {
+  EXPECT_EQ(run("  return the sockettimeoutinterval"), "10000");
+  EXPECT_EQ(run("  set the sockettimeoutinterval to 2500\n  return the sockettimeoutinterval"), "2500");
+  EXPECT_EQ(KrSocketTimeout, 2.5);
+  EXPECT_EQ(run("  set the sockettimeoutinterval to 0\n  return the sockettimeoutinterval"), "1");
+}
+
+}  // namespace
