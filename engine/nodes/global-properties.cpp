@@ -98,4 +98,5 @@ void KrGlobalPropertiesInstall() {
   g_interface_part = kKrGlobalPropertiesInterface;
   g_interface_part.parent = &g_engine_part;
   KrTheGlobalPropertyTable = &g_interface_part;
+  KrPropertyFunctionsInstall();
 }

@@ -15,8 +15,10 @@ extern const KrPropertyTable kKrGlobalPropertiesEngine;
 extern const KrPropertyTable kKrGlobalPropertiesOther;
 
 // Chains the parts and makes them the script core's global table; fills in
-// the type records of rows that are only known at start-up.
+// the type records of rows that are only known at start-up; installs the
+// bodies of the adjective forms (KrPropertyFunctionsInstall).
 void KrGlobalPropertiesInstall();
+void KrPropertyFunctionsInstall();
 
 // Adapters from the row's untyped storage to a domain operation's own
 // signature. Plain getters are (context, T &r_value) and setters (context,

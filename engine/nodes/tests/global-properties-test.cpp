@@ -8,6 +8,8 @@
 #include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
+#include "engine/runtime/system-interface.h"
+#include "engine/runtime/system.h"
 #include "engine/script/debug.h"
 
 namespace {
@@ -93,6 +95,35 @@ TEST_F(GlobalPropertiesTest, SocketTimeoutIsSetInMilliseconds) {
   EXPECT_EQ(run("  set the sockettimeoutinterval to 2500\n  return the sockettimeoutinterval"), "2500");
   EXPECT_EQ(KrSocketTimeout, 2.5);
   EXPECT_EQ(run("  set the sockettimeoutinterval to 0\n  return the sockettimeoutinterval"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// A clock stopped at 2023-11-14 22:13:20.25 UTC.
+class StoppedClock final : public KrSystemInterface {
+ public:
+  double getCurrentTime() override { return 1700000000.25; }
+};
+
+// The adjective forms' bodies read the system's clock.
+TEST_F(GlobalPropertiesTest, ClockAndDateFormsReadTheClock) {
+  StoppedClock clock;
+  KrSystemInterface *saved = KrTheSystem;
+  KrTheSystem = &clock;
+  const Case kCases[] = {
+      {"  return the short seconds", "1700000000"},
+      {"  return the long seconds", "1700000000.25"},
+      {"  return the short ticks", "102000000015"},
+      {"  return the long milliseconds", "1700000000250"},
+      {"  return line 2 of the abbreviated monthnames", "Feb"},
+      {"  return line 7 of the long weekdaynames", "Saturday"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+  EXPECT_NE(run("  return the long english date").find("2023"), std::string::npos);
+  EXPECT_NE(run("  return the internet date").find("2023"), std::string::npos);
+  KrTheSystem = saved;
 }
 
 }  // namespace
