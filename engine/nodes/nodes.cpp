@@ -6,6 +6,7 @@
 #include "engine/exec/interface-object-text.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
+#include "engine/runtime/display.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
 
@@ -20,4 +21,7 @@ void KrNodesInstall() {
   KrInterfaceObjectRefsInstall();
   // Chunks reach the objects they name through the interface domain.
   KrInterfaceInstallChunkObjectHooks();
+  // Colours convert from text as the screen reads them: three channels, a
+  // palette index, "#" and hexadecimal digits, or a colour name.
+  KrTheExecColorParser = KrScreen::parseColor;
 }

@@ -1,11 +1,12 @@
 // The bodies of the adjective forms that property references name: the
-// clock and the date and time forms through the dates domain. The files
-// listings, the screen rectangles and the date format have no body in this
-// build, so those forms cannot be read.
+// clock, the date and time forms through the dates domain, and the screen
+// rectangles through the interface domain. The files listings and the date
+// format have no body in this build, so those forms cannot be read.
 #include <cmath>
 #include <string>
 
 #include "engine/exec/dates.h"
+#include "engine/exec/interface-properties.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
@@ -67,5 +68,6 @@ void EvalClock(KrExecContext &, uint32_t function, bool long_form, double &r_val
 }  // namespace
 
 void KrPropertyFunctionsInstall() {
-  KrThePropertyFunctionHooks = {EvalDateForm, nullptr, EvalClock, nullptr, nullptr};
+  KrThePropertyFunctionHooks = {EvalDateForm, nullptr, EvalClock, KrInterfaceEvalScreenRect,
+                                KrInterfaceEvalScreenRects};
 }

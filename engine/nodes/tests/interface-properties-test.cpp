@@ -389,6 +389,12 @@ TEST_F(InterfacePropertiesTest, ScreenRectanglesAreTheFirstDisplaysOrEachOne) {
   KrTheScreen = &property_screen;
 }
 
+// Scripts reach the same operations through the property forms.
+TEST_F(InterfacePropertiesTest, ScriptsReadTheScreenRectangles) {
+  EXPECT_EQ(run("note the working screenrect"), "0,0,1920,1040");
+  EXPECT_EQ(run("note the working screenrects"), "0,0,1920,1040\n1920,-100,3200,884");
+}
+
 TEST_F(InterfacePropertiesTest, ColoursReadBackAsTheyWereGiven) {
   const Case kCases[] = {
       {"note the linkcolor & \"/\" & the linkhilitecolor & \"/\" & the linkvisitedcolor", "0,0,239/255,0,0/81,24,128"},

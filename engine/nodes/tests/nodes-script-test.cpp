@@ -97,3 +97,30 @@ TEST_F(NodesScriptTest, AHandlerWordInsideABodyDoesNotCompile) {
 }
 
 }  // namespace
+
+// Colours convert from text the way the screen reads them once the nodes
+// are installed: channels, "#" digits and names give one colour, and text
+// that is none of them does not convert.
+TEST_F(NodesScriptTest, ColoursConvertFromTheirTextForms) {
+  KrExecContext context(nullptr, nullptr, nullptr);
+  auto convert = [&](const char *text, KrColor &r_color) {
+    KrAutoValue<__KrString> value;
+    EXPECT_TRUE(KrStringCreateWithCString(text, value.out()));
+    const bool converted = context.convertToColor(value.get(), r_color);
+    context.setStatus(kKrExecStatusNormal);
+    return converted;
+  };
+  KrColor channels, digits, named;
+  ASSERT_TRUE(convert("255,0,0", channels));
+  ASSERT_TRUE(convert("#ff0000", digits));
+  ASSERT_TRUE(convert("red", named));
+  EXPECT_EQ(channels.red, 0xFFFF);
+  EXPECT_EQ(channels.green, 0);
+  for (const KrColor &other : {digits, named}) {
+    EXPECT_EQ(other.red, channels.red);
+    EXPECT_EQ(other.green, channels.green);
+    EXPECT_EQ(other.blue, channels.blue);
+  }
+  KrColor none;
+  EXPECT_FALSE(convert("no such colour", none));
+}
