@@ -20,13 +20,6 @@ constexpr uint32_t kProcessTypeForeground = 1;
 
 KrObjectHandle s_default_menubar;
 
-// Raised while text is tried as an object reference for the script.
-class ErrorLock {
- public:
-  ErrorLock() { ++KrErrorLock; }
-  ~ErrorLock() { --KrErrorLock; }
-};
-
 // The object a text names as a chunk ("group 2 of card 1"), or none; what
 // the trial parse and lookup report is not recorded.
 KrObject *ResolveObjectText(KrExecContext &context, __KrString *text) {
@@ -35,7 +28,7 @@ KrObject *ResolveObjectText(KrExecContext &context, __KrString *text) {
     KrErrorReset();
     return nullptr;
   }
-  ErrorLock lock;
+  KrErrorLockHold lock;
   KrChunk named(false);
   KrCharClass rest;
   if (named.parse(reader, false) != kKrParseStatusNormal || reader.next(rest) == kKrParseStatusNormal) return nullptr;

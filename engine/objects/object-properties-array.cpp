@@ -20,16 +20,6 @@
 
 namespace {
 
-// Error recording suspended for the walk; the caller's status comes back
-// after each property.
-class ErrorLock {
- public:
-  ErrorLock() { KrErrorLock += 1; }
-  ~ErrorLock() { KrErrorLock -= 1; }
-  ErrorLock(const ErrorLock &) = delete;
-  ErrorLock &operator=(const ErrorLock &) = delete;
-};
-
 class ScreenLock {
  public:
   ScreenLock() {
@@ -133,7 +123,7 @@ bool KrObject::getPropertiesArray(KrExecContext &context, uint32_t part, bool ef
     context.setStatus(kKrExecStatusError);
     return false;
   }
-  ErrorLock lock;
+  KrErrorLockHold lock;
   const KrExecStatus status = context.getStatus();
   for (uint32_t index = count; index-- > 0;) {
     uint32_t id;
@@ -170,7 +160,7 @@ bool KrObject::getPropertiesArray(KrExecContext &context, uint32_t part, bool ef
 void KrObject::setPropertiesArray(KrExecContext &context, uint32_t part, __KrArray *array) {
   if (array == nullptr) return;
   ScreenLock screen;
-  ErrorLock lock;
+  KrErrorLockHold lock;
   for (const FirstKey &first : kFirstKeys) {
     KrAutoValue<__KrName> key;
     __KrValue *value = nullptr;

@@ -269,6 +269,14 @@ extern __KrArray *KrCommandArguments;
 // Raised around speculative parses and evaluations whose errors must not be
 // recorded; the script core's error lists look at it.
 extern uint32_t KrErrorLock;
+// Holds KrErrorLock raised for as long as it lives.
+class KrErrorLockHold {
+ public:
+  KrErrorLockHold() { KrErrorLock += 1; }
+  ~KrErrorLockHold() { KrErrorLock -= 1; }
+  KrErrorLockHold(const KrErrorLockHold &) = delete;
+  KrErrorLockHold &operator=(const KrErrorLockHold &) = delete;
+};
 // Set when every running handler must stop.
 extern uint8_t KrExitAllRequested;
 

@@ -7,17 +7,6 @@
 #include "engine/script/error-list.h"
 #include "engine/script/var-ref.h"
 
-namespace {
-
-// Raises KrErrorLock for a trial parse whose errors must not be recorded.
-class ErrorLock {
- public:
-  ErrorLock() { ++KrErrorLock; }
-  ~ErrorLock() { --KrErrorLock; }
-};
-
-}  // namespace
-
 KrChunkResolveHooks KrTheChunkResolveHooks;
 
 bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref) {
@@ -32,7 +21,7 @@ bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref)
   KrChunk named(false);
   bool whole;
   {
-    ErrorLock lock;
+    KrErrorLockHold lock;
     KrCharClass rest;
     whole = named.parse(reader, false) == kKrParseStatusNormal && reader.next(rest) != kKrParseStatusNormal;
   }

@@ -7,35 +7,17 @@
 
 #include "engine/exec/engine-properties.h"
 #include "engine/nodes/global-properties.h"
-#include "engine/nodes/nodes.h"
+#include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/keyword-table.h"
-#include "engine/script/tests/handler-fixture.h"
 
 namespace {
 
-class EnginePropertiesTest : public KrHandlerTest {
+class EnginePropertiesTest : public KrNodesScriptTest {
  protected:
-  void SetUp() override {
-    KrHandlerTest::SetUp();
-    KrNodesInstall();
-  }
-  void TearDown() override {
-    KrTheStatementFactory.createCommand = KrTestCreateCommand;
-    KrTheStatementFactory.createFunction = nullptr;
-    KrTheStatementFactory.createOperator = nullptr;
-    KrHandlerTest::TearDown();
-  }
-
-  // The value of function f, or "error: " and the trace.
-  std::string run(const std::string &body) {
-    KrExecErrors->clear();
-    if (!compile(("function f\n" + body + "\nend f\n").c_str())) return "parse: " + parseErrors();
-    return value("f");
-  }
   // The value "the <property>" reads after setting it to the text.
   std::string setAndRead(const char *property, const char *text) {
     return run(std::string("  local x\n  set the ") + property + " to \"" + text + "\"\n  put the " + property +
