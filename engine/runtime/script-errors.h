@@ -277,6 +277,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorCompareLeft = 198,
   kKrExecErrorCompareRight = 199,
   kKrExecErrorFindText = 209,
+  // format: a missing value, one that does not convert, an unknown
+  // conversion.
+  kKrExecErrorFormat = 218,
   kKrExecErrorFunctionCallFailed = 219,
   kKrExecErrorFunctionArgument = 220,
   kKrExecErrorGetValue = 223,
