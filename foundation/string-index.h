@@ -43,6 +43,18 @@ uint32_t KrStringNextGraphemeBoundary(__KrString *string, uint32_t index);
 uint32_t KrStringPreviousGraphemeBoundary(__KrString *string, uint32_t index);
 [[nodiscard]] bool KrStringIsGraphemeClusterBoundary(__KrString *string, uint32_t index);
 
+// Tests that count a match only when both its edges fall between grapheme
+// clusters of the string by the character break iterator (CR LF is one
+// cluster there): the first occurrence of part, the prefix, the suffix. An
+// empty part is never contained. False, with an error pending, when no
+// iterator can be made; the answer is in r_result.
+[[nodiscard]] bool KrStringContainsClusters(__KrString *string, __KrString *part, KrStringOptions options,
+                                            bool &r_result);
+[[nodiscard]] bool KrStringBeginsWithClusters(__KrString *string, __KrString *prefix, KrStringOptions options,
+                                              bool &r_result);
+[[nodiscard]] bool KrStringEndsWithClusters(__KrString *string, __KrString *suffix, KrStringOptions options,
+                                            bool &r_result);
+
 // Surrogates. The pair test wants UTF-16 storage.
 [[nodiscard]] bool KrStringIsValidSurrogatePair(__KrString *string, uint32_t index);
 uint32_t KrStringSurrogatesToCodepoint(uint32_t high, uint32_t low);

@@ -15,8 +15,10 @@
 
 namespace {
 
-// A width or precision past this is cut to it; printf takes no more.
-constexpr uint32_t kMostCount = 0x7FFFFFFF;
+// The widest width and longest precision taken: a conversion is formatted
+// whole into memory, and a script's "%999999999d" must not make it ask for
+// a gigabyte. Beyond it the conversion is error 218.
+constexpr uint32_t kMostCount = 1u << 20;
 
 struct Escape {
   char16_t letter;
@@ -125,14 +127,16 @@ class Formatter {
     return true;
   }
 
-  // A run of digits as a count, cut to kMostCount.
-  uint32_t readDigits(size_t &x_index, size_t end) const {
+  // A run of digits as a count; past kMostCount, error 218.
+  bool readDigits(size_t &x_index, size_t end, uint32_t &r_count) {
     uint64_t count = 0;
     while (x_index < end && IsDigit(m_text[x_index])) {
-      count = std::min<uint64_t>(count * 10 + (m_text[x_index] - u'0'), kMostCount);
+      count = std::min<uint64_t>(count * 10 + (m_text[x_index] - u'0'), kMostCount + 1);
       x_index += 1;
     }
-    return uint32_t(count);
+    if (count > kMostCount) return failValue(nullptr);
+    r_count = uint32_t(count);
+    return true;
   }
 
   // The conversion at the "%", with the index moved past its character.
@@ -153,11 +157,15 @@ class Formatter {
       __KrValue *value;
       int32_t integer;
       if (!takeValue(value)) return false;
-      if (!m_context.convertToInt32(value, integer)) return failValue(value);
+      if (!m_context.convertToInt32(value, integer) || integer > int32_t(kMostCount) ||
+          integer < -int32_t(kMostCount))
+        return failValue(value);
       width = integer;
       has_width = true;
     } else if (index < end && IsDigit(m_text[index])) {
-      width = readDigits(index, end);
+      uint32_t digits;
+      if (!readDigits(index, end, digits)) return false;
+      width = digits;
       has_width = width_from_digits = true;
     }
     if (width != 0) counts += std::to_string(width);
@@ -168,10 +176,9 @@ class Formatter {
         index += 1;
         __KrValue *value;
         if (!takeValue(value)) return false;
-        if (!m_context.convertToUInt32(value, precision)) return failValue(value);
-        precision = std::min(precision, kMostCount);
-      } else {
-        precision = readDigits(index, end);
+        if (!m_context.convertToUInt32(value, precision) || precision > kMostCount) return failValue(value);
+      } else if (!readDigits(index, end, precision)) {
+        return false;
       }
       counts += '.';
       if (precision != 0) counts += std::to_string(precision);

@@ -1,4 +1,5 @@
 // The comma operator's evaluation.
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/comma-operator.h"
 
@@ -12,6 +13,7 @@ void KrCommaOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   if (!KrStringCreateWithStringsAndSeparator(joined, u',', *left, *right)) {
     KrErrorReset();
     context.throwError(kKrExecErrorOutOfMemory);
+    KrAbortRequested = 1;
     return;
   }
   r_value.valueref = joined;

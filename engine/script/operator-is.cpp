@@ -6,6 +6,7 @@
 #include "engine/runtime/value-utilities.h"
 #include "engine/script/error-list.h"
 #include "engine/script/operator-private.h"
+#include "foundation/string-index.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ void KrIsOperator::eval(KrExecContext &context, KrExecValue &r_value) {
     KrExecValueHolder part;
     KrExecValueHolder text;
     if (!evalOperands(context, kKrExecValueTypeString, kKrExecErrorIsLeft, kKrExecErrorIsRight, part.slot, text.slot)) return;
-    if (!KrTextContains(context, static_cast<__KrString *>(text.slot.valueref),
-                        static_cast<__KrString *>(part.slot.valueref), result)) {
+    if (!KrStringContainsClusters(static_cast<__KrString *>(text.slot.valueref),
+                                  static_cast<__KrString *>(part.slot.valueref), context.getStringOptions(), result)) {
       fail(context, kKrExecErrorIsLeft);
       return;
     }

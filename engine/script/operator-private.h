@@ -233,16 +233,12 @@ class KrConcatSpaceOperator final : public KrOperator {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
-// The part is found in the text, on whole grapheme clusters; false when the
-// test could not be made.
-bool KrTextContains(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result);
-
 // contains, begins with and ends with: a test of two strings, true only
 // when the matched part of the text is whole grapheme clusters.
 class KrTextTestOperator : public KrOperator {
  public:
   // False when the test could not be made.
-  using Test = bool (*)(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result);
+  using Test = bool (*)(__KrString *text, __KrString *part, KrStringOptions options, bool &r_result);
   KrTextTestOperator(Test test, uint16_t left_error, uint16_t right_error)
       : m_test(test), m_left_error(left_error), m_right_error(right_error) {}
   void eval(KrExecContext &context, KrExecValue &r_value) override;

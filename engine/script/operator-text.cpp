@@ -4,6 +4,7 @@
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/operator-private.h"
+#include "foundation/string-index.h"
 
 namespace {
 
@@ -29,59 +30,6 @@ __KrString *StringOf(const KrExecValue &slot) {
   return static_cast<__KrString *>(slot.valueref);
 }
 
-// Whether a match's edge at the offset falls between grapheme clusters of the
-// text. Between two ASCII units other than CR LF it always does, so the break
-// iterator is asked only about other text. False with the error pending when
-// the iterator cannot be made.
-bool IsClusterEdge(__KrString *text, uint32_t offset, bool &r_edge) {
-  const uint32_t length = KrStringGetLength(text);
-  r_edge = true;
-  if (offset == 0 || offset >= length) return true;
-  char16_t around[2];
-  KrStringGetChars(text, KrRange{offset - 1, 2}, around);
-  if (around[0] < 0x80 && around[1] < 0x80 && !(around[0] == u'\r' && around[1] == u'\n')) return true;
-  KrAutoBreakIterator iterator;
-  if (!iterator.open(kKrDefaultLocale, kKrBreakIteratorKindCharacter, text)) return false;
-  r_edge = KrBreakIteratorIsBoundary(iterator.get(), offset);
-  return true;
-}
-
-bool IsClusterRange(__KrString *text, KrRange range, bool &r_result) {
-  bool start;
-  bool end;
-  if (!IsClusterEdge(text, range.offset, start) || !IsClusterEdge(text, range.offset + range.length, end))
-    return false;
-  r_result = start && end;
-  return true;
-}
-
-}  // namespace
-
-bool KrTextContains(KrExecContext &context, __KrString *text, __KrString *part, bool &r_result) {
-  KrRange found;
-  r_result = false;
-  if (KrStringGetLength(part) == 0 ||
-      !KrStringFind(text, KrRange{0, KrStringGetLength(text)}, part, context.getStringOptions(), found))
-    return true;
-  return IsClusterRange(text, found, r_result);
-}
-
-namespace {
-
-bool BeginsWith(KrExecContext &context, __KrString *text, __KrString *prefix, bool &r_result) {
-  uint32_t matched = 0;
-  r_result = false;
-  if (!KrStringBeginsWith(text, prefix, context.getStringOptions(), &matched)) return true;
-  return IsClusterRange(text, KrRange{0, matched}, r_result);
-}
-
-bool EndsWith(KrExecContext &context, __KrString *text, __KrString *suffix, bool &r_result) {
-  uint32_t matched = 0;
-  r_result = false;
-  if (!KrStringEndsWith(text, suffix, context.getStringOptions(), &matched)) return true;
-  return IsClusterRange(text, KrRange{KrStringGetLength(text) - matched, matched}, r_result);
-}
-
 // "begins" and "ends" go on with the word "with".
 KrParseStatus ParseWith(KrScriptPoint &reader) {
   if (reader.skipToken(kKrKeywordTableRepeatForms, kKrTokenTypeWord, kRepeatWordWith) == kKrParseStatusNormal)
@@ -103,6 +51,7 @@ void KrConcatOperator::eval(KrExecContext &context, KrExecValue &r_value) {
     __KrData *joined;
     if (!KrDataCreateWithData(joined, static_cast<__KrData *>(a), static_cast<__KrData *>(b))) {
       fail(context, kKrExecErrorOutOfMemory);
+      KrAbortRequested = 1;
       return;
     }
     r_value.valueref = joined;
@@ -155,7 +104,7 @@ void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
       !evalText(m_right, context, m_right_error, right.slot, part))
     return;
   bool result;
-  if (!m_test(context, text, part, result)) {
+  if (!m_test(text, part, context.getStringOptions(), result)) {
     fail(context, kKrExecErrorOutOfMemory);
     return;
   }
@@ -163,16 +112,16 @@ void KrTextTestOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   r_value.type = kKrExecValueTypeBool;
 }
 
-KrContainsOperator::KrContainsOperator() : KrTextTestOperator(KrTextContains, kKrExecErrorContainsLeft, kKrExecErrorContainsRight) {}
+KrContainsOperator::KrContainsOperator() : KrTextTestOperator(KrStringContainsClusters, kKrExecErrorContainsLeft, kKrExecErrorContainsRight) {}
 
-KrBeginsWithOperator::KrBeginsWithOperator() : KrTextTestOperator(BeginsWith, kKrExecErrorAffixLeft, kKrExecErrorAffixRight) {}
+KrBeginsWithOperator::KrBeginsWithOperator() : KrTextTestOperator(KrStringBeginsWithClusters, kKrExecErrorAffixLeft, kKrExecErrorAffixRight) {}
 
 KrParseStatus KrBeginsWithOperator::parse(KrScriptPoint &reader, bool) {
   initPosition(reader);
   return ParseWith(reader);
 }
 
-KrEndsWithOperator::KrEndsWithOperator() : KrTextTestOperator(EndsWith, kKrExecErrorAffixLeft, kKrExecErrorAffixRight) {}
+KrEndsWithOperator::KrEndsWithOperator() : KrTextTestOperator(KrStringEndsWithClusters, kKrExecErrorAffixLeft, kKrExecErrorAffixRight) {}
 
 KrParseStatus KrEndsWithOperator::parse(KrScriptPoint &reader, bool) {
   initPosition(reader);

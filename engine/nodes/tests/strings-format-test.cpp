@@ -43,10 +43,15 @@ class StringsFormatTest : public KrHandlerTest {
 std::string Printf(const char *pattern, ...) {
   va_list args;
   va_start(args, pattern);
-  char buffer[512];
-  const int count = vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_list again;
+  va_copy(again, args);
+  const int count = vsnprintf(nullptr, 0, pattern, args);
+  std::string text(size_t(count) + 1, '\0');
+  vsnprintf(text.data(), text.size(), pattern, again);
+  va_end(again);
   va_end(args);
-  return std::string(buffer, size_t(count));
+  text.resize(size_t(count));
+  return text;
 }
 
 TEST_F(StringsFormatTest, ConversionsAgreeWithPrintf) {
@@ -80,8 +85,9 @@ TEST_F(StringsFormatTest, ConversionsAgreeWithPrintf) {
       // Values left over are not used.
       {"%d", {"1", "2", "3"}, Printf("%d", 1)},
       {"no conversion", {"1"}, Printf("no conversion")},
+      {"%1048576d|", {"1"}, Printf("%1048576d|", 1)},
   };
-  for (const Case &test : kCases) EXPECT_EQ(format(test.pattern, test.values), test.expected) << test.pattern;
+  for (const Case &test : kCases) EXPECT_TRUE(format(test.pattern, test.values) == test.expected) << test.pattern;
 }
 
 TEST_F(StringsFormatTest, EscapesBecomeOneCharacterEach) {
@@ -111,6 +117,7 @@ TEST_F(StringsFormatTest, TextIsPaddedBeforeItByCharacters) {
   EXPECT_EQ(format("*%5s*", {"abc"}), "*  abc*");
   EXPECT_EQ(format("*%-5s*", {"abc"}), "*  abc*");
   EXPECT_EQ(format("*%2s*", {"abc"}), "*abc*");
+  EXPECT_EQ(format("*%.2s*", {"abc"}), "*abc*");
 
   const char16_t pattern_units[] = u"\u4e2d%3s\u00e9";
   const char16_t text_units[] = u"e\u0301";
@@ -145,6 +152,11 @@ TEST_F(StringsFormatTest, MissingAndUnconvertibleValuesAreError218) {
       {"%q", {"1"}, "218,0,0"},
       {"ends in %", {"1"}, "218,0,0"},
       {"%d %s", {"1"}, "218,0,0"},
+      // Widths and precisions beyond a mebibyte are refused.
+      {"%1048577d", {"1"}, "218,0,0"},
+      {"%.99999999999f", {"1"}, "218,0,0"},
+      {"%*d", {"-2000000", "1"}, "218,0,0,-2000000"},
+      {"%.*f", {"1048577", "1"}, "218,0,0,1048577"},
   };
   for (const Case &test : kCases)
     EXPECT_EQ(format(test.pattern, test.values), std::string("error: ") + test.errors) << test.pattern;
