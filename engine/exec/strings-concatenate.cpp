@@ -8,41 +8,42 @@ namespace {
 // A value that could not be made is out of memory: error 1, and whatever
 // runs is abandoned, since it cannot go on without its value.
 template <typename T>
-void Answer(KrExecContext &context, bool made, T *joined, T *&r_result) {
+bool Answer(KrExecContext &context, bool made, T *joined, T *&r_result) {
   if (made) {
     r_result = joined;
-    return;
+    return true;
   }
   KrErrorReset();
   context.throwError(kKrExecErrorOutOfMemory);
   KrAbortRequested = 1;
+  return false;
 }
 
 }  // namespace
 
-void KrStringsEvalConcatenateStrings(KrExecContext &context, __KrString *left, __KrString *right,
+bool KrStringsEvalConcatenateStrings(KrExecContext &context, __KrString *left, __KrString *right,
                                      __KrString *&r_result) {
   __KrString *joined = nullptr;
   const bool made = KrStringCreateWithStrings(joined, left, right);
-  Answer(context, made, joined, r_result);
+  return Answer(context, made, joined, r_result);
 }
 
-void KrStringsEvalConcatenateData(KrExecContext &context, __KrData *left, __KrData *right, __KrData *&r_result) {
+bool KrStringsEvalConcatenateData(KrExecContext &context, __KrData *left, __KrData *right, __KrData *&r_result) {
   __KrData *joined = nullptr;
   const bool made = KrDataCreateWithData(joined, left, right);
-  Answer(context, made, joined, r_result);
+  return Answer(context, made, joined, r_result);
 }
 
-void KrStringsEvalConcatenateWithSpace(KrExecContext &context, __KrString *left, __KrString *right,
+bool KrStringsEvalConcatenateWithSpace(KrExecContext &context, __KrString *left, __KrString *right,
                                        __KrString *&r_result) {
   __KrString *joined = nullptr;
   const bool made = KrStringCreateWithStringsAndSeparator(joined, u' ', left, right);
-  Answer(context, made, joined, r_result);
+  return Answer(context, made, joined, r_result);
 }
 
-void KrStringsEvalConcatenateWithComma(KrExecContext &context, __KrString *left, __KrString *right,
+bool KrStringsEvalConcatenateWithComma(KrExecContext &context, __KrString *left, __KrString *right,
                                        __KrString *&r_result) {
   __KrString *joined = nullptr;
   const bool made = KrStringCreateWithStringsAndSeparator(joined, u',', left, right);
-  Answer(context, made, joined, r_result);
+  return Answer(context, made, joined, r_result);
 }

@@ -248,9 +248,8 @@ class Formatter {
 
 }  // namespace
 
-void KrStringsEvalFormat(KrExecContext &context, __KrString *format, __KrValue *const *values, uint32_t value_count,
+bool KrStringsEvalFormat(KrExecContext &context, __KrString *format, __KrValue *const *values, uint32_t value_count,
                          __KrString *&r_string) {
   Formatter formatter(context, values, value_count);
-  __KrString *made;
-  if (formatter.run(format, made)) r_string = made;
+  return formatter.run(format, r_string);
 }

@@ -114,7 +114,6 @@ bool KrStringsMergeText(KrExecContext &context, __KrString *text, __KrString *&r
   return true;
 }
 
-void KrStringsEvalMerge(KrExecContext &context, __KrString *text, __KrString *&r_merged) {
-  __KrString *made;
-  if (KrStringsMergeText(context, text, made)) r_merged = made;
+bool KrStringsEvalMerge(KrExecContext &context, __KrString *text, __KrString *&r_merged) {
+  return KrStringsMergeText(context, text, r_merged);
 }

@@ -10,9 +10,10 @@
 
 namespace {
 
-void Fail(KrExecContext &context) {
+bool Fail(KrExecContext &context) {
   KrErrorReset();
   context.setStatus(kKrExecStatusError);
+  return false;
 }
 
 // With wholeMatches an occurrence counts only when it fills its chunk; the
@@ -47,58 +48,63 @@ bool FindWholeChunk(KrExecContext &context, __KrString *needle, __KrString *hays
 
 }  // namespace
 
-void KrStringsEvalOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
+bool KrStringsEvalOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
                          uint32_t &r_offset) {
-  r_offset = 0;
-  if (KrStringIsEmpty(needle)) return;
-  KrRange skipped;
-  if (!KrStringMapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, skip}, skipped)) return Fail(context);
   uint32_t index;
-  if (!KrStringFirstIndexOf(haystack, needle, skipped.length, context.getStringOptions(), index)) return;
+  KrRange skipped;
   KrRange chars;
+  if (KrStringIsEmpty(needle)) {
+    r_offset = 0;
+    return true;
+  }
+  if (!KrStringMapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, skip}, skipped)) return Fail(context);
+  if (!KrStringFirstIndexOf(haystack, needle, skipped.length, context.getStringOptions(), index)) {
+    r_offset = 0;
+    return true;
+  }
   if (!KrStringUnmapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, index}, chars)) return Fail(context);
   r_offset = chars.length - skip + 1;
+  return true;
 }
 
-void KrStringsEvalByteOffset(KrExecContext &, __KrData *needle, __KrData *haystack, uint32_t skip,
+bool KrStringsEvalByteOffset(KrExecContext &, __KrData *needle, __KrData *haystack, uint32_t skip,
                              uint32_t &r_offset) {
-  r_offset = 0;
   const uint32_t length = KrDataGetLength(haystack);
   uint32_t index;
-  if (KrDataGetLength(needle) == 0 || length < KrDataGetLength(needle) || skip >= length ||
-      !KrDataFirstIndexOf(haystack, needle, KrRange{skip, length - skip}, index))
-    return;
-  r_offset = index + 1;
+  const bool found = KrDataGetLength(needle) != 0 && length >= KrDataGetLength(needle) && skip < length &&
+                     KrDataFirstIndexOf(haystack, needle, KrRange{skip, length - skip}, index);
+  r_offset = found ? index + 1 : 0;
+  return true;
 }
 
-void KrStringsEvalDelimitedOffset(KrExecContext &context, __KrString *needle, __KrString *haystack,
+bool KrStringsEvalDelimitedOffset(KrExecContext &context, __KrString *needle, __KrString *haystack,
                                   __KrString *delimiter, uint32_t skip, uint32_t &r_offset) {
-  r_offset = 0;
-  if (KrStringIsEmpty(needle)) return;
-  uint32_t chunk;
-  if (context.getWholeMatches()) {
-    if (!FindWholeChunk(context, needle, haystack, delimiter, skip, chunk)) return;
-  } else if (!KrStringDelimitedOffset(haystack, KrRange{0, KrStringGetLength(haystack)}, needle, delimiter, skip,
-                                      context.getStringOptions(), chunk, nullptr, nullptr, nullptr)) {
-    return;
-  }
-  r_offset = chunk - skip + 1;
+  uint32_t chunk = 0;
+  const bool found =
+      !KrStringIsEmpty(needle) &&
+      (context.getWholeMatches()
+           ? FindWholeChunk(context, needle, haystack, delimiter, skip, chunk)
+           : KrStringDelimitedOffset(haystack, KrRange{0, KrStringGetLength(haystack)}, needle, delimiter, skip,
+                                     context.getStringOptions(), chunk, nullptr, nullptr, nullptr));
+  r_offset = found ? chunk - skip + 1 : 0;
+  return true;
 }
 
-void KrStringsEvalLineOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
+bool KrStringsEvalLineOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
                              uint32_t &r_offset) {
-  KrStringsEvalDelimitedOffset(context, needle, haystack, context.getLineDelimiter(), skip, r_offset);
+  return KrStringsEvalDelimitedOffset(context, needle, haystack, context.getLineDelimiter(), skip, r_offset);
 }
 
-void KrStringsEvalItemOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
+bool KrStringsEvalItemOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
                              uint32_t &r_offset) {
-  KrStringsEvalDelimitedOffset(context, needle, haystack, context.getItemDelimiter(), skip, r_offset);
+  return KrStringsEvalDelimitedOffset(context, needle, haystack, context.getItemDelimiter(), skip, r_offset);
 }
 
-void KrStringsEvalChunkOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
+bool KrStringsEvalChunkOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
                               uint32_t chunk_type, uint32_t &r_offset) {
   std::unique_ptr<KrTextChunkIterator> iterator(context.createTextChunkIterator(haystack, chunk_type));
   if (iterator == nullptr) return Fail(context);
   r_offset = iterator->chunkOffset(needle, int32_t(std::min<uint32_t>(skip, 0x7FFFFFFF)), nullptr,
                                    context.getWholeMatches());
+  return true;
 }

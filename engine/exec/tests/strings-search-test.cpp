@@ -39,20 +39,19 @@ TEST_F(StringsSearchTest, AJoinOutOfMemoryAbandonsTheOperation) {
     KrExecContext context(nullptr, nullptr, nullptr);
     __KrString *joined = nullptr;
     KrAbortRequested = 0;
-    KrStringsEvalConcatenateWithComma(context, big.get(), big.get(), joined);
-    if (joined != nullptr) return 1;
+    if (KrStringsEvalConcatenateWithComma(context, big.get(), big.get(), joined) || joined != nullptr) return 1;
     return context.hasError() && KrAbortRequested != 0 && !KrErrorIsPending() ? 0 : 2;
   });
   EXPECT_EQ(outcome, 0);
 
   KrExecContext context(nullptr, nullptr, nullptr);
   KrAutoValue<__KrString> joined;
-  KrStringsEvalConcatenateWithSpace(context, KrSTR("a"), KrSTR("b"), joined.out());
+  EXPECT_TRUE(KrStringsEvalConcatenateWithSpace(context, KrSTR("a"), KrSTR("b"), joined.out()));
   EXPECT_EQ(KrTestText(joined.get()), "a b");
   KrAutoValue<__KrData> bytes;
   KrAutoValue<__KrData> left(Bytes("ab"));
   KrAutoValue<__KrData> right(Bytes("cd"));
-  KrStringsEvalConcatenateData(context, left.get(), right.get(), bytes.out());
+  EXPECT_TRUE(KrStringsEvalConcatenateData(context, left.get(), right.get(), bytes.out()));
   EXPECT_EQ(KrDataGetLength(bytes.get()), 4u);
   EXPECT_EQ(KrAbortRequested, 0u);
 }
@@ -61,7 +60,7 @@ TEST_F(StringsSearchTest, AJoinOutOfMemoryAbandonsTheOperation) {
 constexpr const char *kAcute = "e\xCC\x81";
 
 TEST_F(StringsSearchTest, TextTestsMatchOnlyWholeClusters) {
-  using Eval = void (*)(KrExecContext &, __KrString *, __KrString *, bool &);
+  using Eval = bool (*)(KrExecContext &, __KrString *, __KrString *, bool &);
   struct Case {
     Eval eval;
     std::string text;
@@ -91,7 +90,7 @@ TEST_F(StringsSearchTest, TextTestsMatchOnlyWholeClusters) {
     KrAutoValue<__KrString> text(Text(test.text.c_str()));
     KrAutoValue<__KrString> part(Text(test.part));
     bool result = !test.result;
-    test.eval(context, text.get(), part.get(), result);
+    EXPECT_TRUE(test.eval(context, text.get(), part.get(), result));
     EXPECT_EQ(result, test.result) << test.text << " / " << test.part;
     EXPECT_FALSE(context.hasError());
   }
@@ -115,8 +114,8 @@ TEST_F(StringsSearchTest, ChunkBytesAndAsciiTests) {
     KrAutoValue<__KrString> text(Text(test.text));
     bool among = !test.among;
     bool not_among = test.among;
-    KrStringsEvalIsAmongTheChunksOf(context, test.chunk_type, value.get(), text.get(), among);
-    KrStringsEvalIsNotAmongTheChunksOf(context, test.chunk_type, value.get(), text.get(), not_among);
+    EXPECT_TRUE(KrStringsEvalIsAmongTheChunksOf(context, test.chunk_type, value.get(), text.get(), among));
+    EXPECT_TRUE(KrStringsEvalIsNotAmongTheChunksOf(context, test.chunk_type, value.get(), text.get(), not_among));
     EXPECT_EQ(among, test.among) << test.value << " in " << test.text;
     EXPECT_EQ(not_among, !test.among) << test.value << " in " << test.text;
   }
@@ -133,8 +132,8 @@ TEST_F(StringsSearchTest, ChunkBytesAndAsciiTests) {
     KrAutoValue<__KrData> data(Bytes(test.data));
     bool among = !test.among;
     bool not_among = test.among;
-    KrStringsEvalIsAmongTheBytesOf(context, needle.get(), data.get(), among);
-    KrStringsEvalIsNotAmongTheBytesOf(context, needle.get(), data.get(), not_among);
+    EXPECT_TRUE(KrStringsEvalIsAmongTheBytesOf(context, needle.get(), data.get(), among));
+    EXPECT_TRUE(KrStringsEvalIsNotAmongTheBytesOf(context, needle.get(), data.get(), not_among));
     EXPECT_EQ(among, test.among) << test.needle;
     EXPECT_EQ(not_among, !test.among) << test.needle;
   }
@@ -154,8 +153,8 @@ TEST_F(StringsSearchTest, ChunkBytesAndAsciiTests) {
     KrExecContext context(nullptr, nullptr, nullptr);
     bool result = !test.ascii;
     bool negated = test.ascii;
-    KrStringsEvalIsAsciiString(context, test.value, result);
-    KrStringsEvalIsNotAsciiString(context, test.value, negated);
+    EXPECT_TRUE(KrStringsEvalIsAsciiString(context, test.value, result));
+    EXPECT_TRUE(KrStringsEvalIsNotAsciiString(context, test.value, negated));
     EXPECT_EQ(result, test.ascii);
     EXPECT_EQ(negated, !test.ascii);
     EXPECT_FALSE(context.hasError());
@@ -203,19 +202,19 @@ TEST_F(StringsSearchTest, OffsetsCountFromTheFirstUnitAfterTheSkip) {
     KrExecContext context(nullptr, nullptr, nullptr);
     context.setOption(kKrExecOptionWholeMatches, test.whole_matches);
     uint32_t offset = 12345;
-    if (test.kind == kBytes) {
-      KrAutoValue<__KrData> needle(Bytes(test.needle));
-      KrAutoValue<__KrData> haystack(Bytes(test.haystack.c_str()));
-      KrStringsEvalByteOffset(context, needle.get(), haystack.get(), test.skip, offset);
-    } else {
-      KrAutoValue<__KrString> needle(Text(test.needle));
-      KrAutoValue<__KrString> haystack(Text(test.haystack.c_str()));
-      if (test.kind == kChars) KrStringsEvalOffset(context, needle.get(), haystack.get(), test.skip, offset);
-      if (test.kind == kLines) KrStringsEvalLineOffset(context, needle.get(), haystack.get(), test.skip, offset);
-      if (test.kind == kItems) KrStringsEvalItemOffset(context, needle.get(), haystack.get(), test.skip, offset);
-      if (test.kind == kWords)
-        KrStringsEvalChunkOffset(context, needle.get(), haystack.get(), test.skip, kKrChunkWord, offset);
+    KrAutoValue<__KrData> needle_bytes(Bytes(test.needle));
+    KrAutoValue<__KrData> haystack_bytes(Bytes(test.haystack.c_str()));
+    KrAutoValue<__KrString> needle(Text(test.needle));
+    KrAutoValue<__KrString> haystack(Text(test.haystack.c_str()));
+    bool done = false;
+    switch (test.kind) {
+      case kChars: done = KrStringsEvalOffset(context, *needle, *haystack, test.skip, offset); break;
+      case kBytes: done = KrStringsEvalByteOffset(context, *needle_bytes, *haystack_bytes, test.skip, offset); break;
+      case kLines: done = KrStringsEvalLineOffset(context, *needle, *haystack, test.skip, offset); break;
+      case kItems: done = KrStringsEvalItemOffset(context, *needle, *haystack, test.skip, offset); break;
+      case kWords: done = KrStringsEvalChunkOffset(context, *needle, *haystack, test.skip, kKrChunkWord, offset); break;
     }
+    EXPECT_TRUE(done);
     EXPECT_EQ(offset, test.offset) << test.kind << ": " << test.needle << " in " << test.haystack << " after "
                                    << test.skip;
     EXPECT_FALSE(context.hasError());
@@ -226,10 +225,10 @@ TEST_F(StringsSearchTest, ReplaceChangesEveryOccurrenceInPlace) {
   KrExecContext context(nullptr, nullptr, nullptr);
   KrAutoValue<__KrString> text;
   ASSERT_TRUE(KrStringMutableCopy(KrSTR("aXbxc-x"), text.out()));
-  KrStringsExecReplace(context, KrSTR("x"), KrSTR("+"), text.get());
+  EXPECT_TRUE(KrStringsExecReplace(context, KrSTR("x"), KrSTR("+"), text.get()));
   EXPECT_EQ(KrTestText(text.get()), "a+b+c-+");
   context.setStringOptions(kKrStringOptionCompareExact);
-  KrStringsExecReplace(context, KrSTR("+b"), KrSTR(""), text.get());
+  EXPECT_TRUE(KrStringsExecReplace(context, KrSTR("+b"), KrSTR(""), text.get()));
   EXPECT_EQ(KrTestText(text.get()), "a+c-+");
   EXPECT_FALSE(context.hasError());
 }

@@ -30,8 +30,9 @@ class StringsFormatTest : public KrHandlerTest {
     KrAutoValue<__KrString> text(KrTestString(pattern));
     KrExecContext context(nullptr, nullptr, nullptr);
     __KrString *made = nullptr;
-    KrStringsEvalFormat(context, text.get(), slots.data(), uint32_t(slots.size()), made);
+    const bool formatted = KrStringsEvalFormat(context, text.get(), slots.data(), uint32_t(slots.size()), made);
     KrAutoValue<__KrString> output(made);
+    EXPECT_EQ(formatted, !context.hasError()) << pattern;
     if (context.hasError()) {
       EXPECT_EQ(made, nullptr);
       return "error: " + execErrors();
@@ -128,7 +129,7 @@ TEST_F(StringsFormatTest, TextIsPaddedBeforeItByCharacters) {
   __KrValue *values[] = {text.get()};
   KrExecContext context(nullptr, nullptr, nullptr);
   __KrString *made = nullptr;
-  KrStringsEvalFormat(context, pattern.get(), values, 1, made);
+  EXPECT_TRUE(KrStringsEvalFormat(context, pattern.get(), values, 1, made));
   KrAutoValue<__KrString> output(made);
   ASSERT_NE(made, nullptr);
   const char16_t expected[] = u"\u4e2d  e\u0301\u00e9";
@@ -169,8 +170,9 @@ class StringsMergeTest : public StringsFormatTest {
     KrExecContext context(KrTestObjectOf(m_list), m_list, nullptr);
     KrAutoValue<__KrString> source(KrTestString(text));
     __KrString *made = nullptr;
-    KrStringsEvalMerge(context, source.get(), made);
+    const bool merged_ok = KrStringsEvalMerge(context, source.get(), made);
     KrAutoValue<__KrString> merged(made);
+    EXPECT_EQ(merged_ok, !context.hasError()) << text;
     EXPECT_EQ(KrTestErrors(*KrExecErrors), "") << text;
     if (context.hasError()) return "error";
     return made != nullptr ? KrTestText(made) : "no result";
