@@ -167,13 +167,15 @@ class StringsMergeTest : public StringsFormatTest {
  protected:
   std::string merge(const char *text) {
     KrExecErrors->clear();
+    KrParseErrors->clear();
     KrExecContext context(KrTestObjectOf(m_list), m_list, nullptr);
     KrAutoValue<__KrString> source(KrTestString(text));
     __KrString *made = nullptr;
     const bool merged_ok = KrStringsEvalMerge(context, source.get(), made);
     KrAutoValue<__KrString> merged(made);
     EXPECT_EQ(merged_ok, !context.hasError()) << text;
-    EXPECT_EQ(KrTestErrors(*KrExecErrors), "") << text;
+    EXPECT_EQ(execErrors(), "") << text;
+    EXPECT_EQ(parseErrors(), "") << text;
     if (context.hasError()) return "error";
     return made != nullptr ? KrTestText(made) : "no result";
   }
