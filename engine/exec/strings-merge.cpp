@@ -39,7 +39,7 @@ bool FindExpressionEnd(__KrString *text, uint32_t start, uint32_t &r_end) {
 bool EvaluateMarker(KrExecContext &context, Marker marker, __KrString *inner, __KrValue *&r_value) {
   KrExecContext copy(context);
   copy.setStatus(kKrExecStatusNormal);
-  KrErrorLock += 1;
+  const KrErrorLockHold lock;
   bool evaluated;
   if (marker == Marker::kExpression) {
     evaluated = copy.evalExpressionText(inner, r_value);
@@ -52,7 +52,6 @@ bool EvaluateMarker(KrExecContext &context, Marker marker, __KrString *inner, __
       copy.setTheResultToEmpty();
     }
   }
-  KrErrorLock -= 1;
   if (!evaluated) KrErrorReset();
   return evaluated;
 }
