@@ -10,7 +10,7 @@ namespace {
 
 constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, const void *type, KrPropertyGetter get,
                              KrPropertySetter set) {
-  return {id, 0, kind, type, get, set, 0, 0, 0};
+  return KrGlobalRow(id, kind, type, get, set);
 }
 
 template <auto kGet, auto kSet>

@@ -29,7 +29,7 @@ void SetSocketTimeoutInterval(KrExecContext &, double milliseconds) {
 }
 
 constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
-  return {id, 0, kind, nullptr, getter, setter, 0, 0, kKrPropertyChunkModeObject};
+  return KrGlobalRow(id, kind, nullptr, getter, setter);
 }
 template <auto *kSetting>
 constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind) {

@@ -20,6 +20,12 @@ extern const KrPropertyTable kKrGlobalPropertiesOther;
 void KrGlobalPropertiesInstall();
 void KrPropertyFunctionsInstall();
 
+// A plain global row: no effective gate, no key, the object chunk mode.
+constexpr KrPropertyInfo KrGlobalRow(uint32_t id, KrPropertyType kind, const void *type, KrPropertyGetter getter,
+                                     KrPropertySetter setter) {
+  return {id, 0, kind, type, getter, setter, 0, 0, kKrPropertyChunkModeObject};
+}
+
 // Adapters from the row's untyped storage to a domain operation's own
 // signature. Plain getters are (context, T &r_value) and setters (context,
 // T value) or (context, const T &value); keyed ones take the key name after
