@@ -39,7 +39,6 @@ class KrFunctionNode<0> : public KrFunction {
 // The functions without arguments.
 class KrAlternatelanguagesFunction final : public KrFunctionNode<0> {};
 class KrAltkeyFunction final : public KrFunctionNode<0> {};
-class KrBuildnumberFunction final : public KrFunctionNode<0> {};
 class KrCachedurlFunction final : public KrFunctionNode<0> {};
 class KrCapslockkeyFunction final : public KrFunctionNode<0> {};
 class KrCiphernamesFunction final : public KrFunctionNode<0> {};
@@ -55,10 +54,7 @@ class KrClicktextFunction final : public KrFunctionNode<0> {};
 class KrClickvFunction final : public KrFunctionNode<0> {};
 class KrClipboardFunction final : public KrFunctionNode<0> {};
 class KrCmdkeyFunction final : public KrFunctionNode<0> {};
-class KrCmdnameFunction final : public KrFunctionNode<0> {};
 class KrColornamesFunction final : public KrFunctionNode<0> {};
-class KrCommandnamesFunction final : public KrFunctionNode<0> {};
-class KrConstantnamesFunction final : public KrFunctionNode<0> {};
 class KrControlkeyFunction final : public KrFunctionNode<0> {};
 class KrDateFunction final : public KrFunctionNode<0> {};
 class KrDateformatFunction final : public KrFunctionNode<0> {};
@@ -67,7 +63,6 @@ class KrDnsserversFunction final : public KrFunctionNode<0> {};
 class KrDragdestinationFunction final : public KrFunctionNode<0> {};
 class KrDragsourceFunction final : public KrFunctionNode<0> {};
 class KrDropchunkFunction final : public KrFunctionNode<0> {};
-class KrEnvironmentFunction final : public KrFunctionNode<0> {};
 class KrEventaltkeyFunction final : public KrFunctionNode<0> {};
 class KrEventcapslockkeyFunction final : public KrFunctionNode<0> {};
 class KrEventcommandkeyFunction final : public KrFunctionNode<0> {};
@@ -79,16 +74,10 @@ class KrFoundfieldFunction final : public KrFunctionNode<0> {};
 class KrFoundlineFunction final : public KrFunctionNode<0> {};
 class KrFoundlocFunction final : public KrFunctionNode<0> {};
 class KrFoundtextFunction final : public KrFunctionNode<0> {};
-class KrFunctionnamesFunction final : public KrFunctionNode<0> {};
-class KrGlobalnamesFunction final : public KrFunctionNode<0> {};
 class KrHeapspaceFunction final : public KrFunctionNode<0> {};
 class KrHostnameFunction final : public KrFunctionNode<0> {};
-class KrInterruptFunction final : public KrFunctionNode<0> {};
 class KrKeysdownFunction final : public KrFunctionNode<0> {};
-class KrLocalnamesFunction final : public KrFunctionNode<0> {};
-class KrMachineFunction final : public KrFunctionNode<0> {};
 class KrMainstacksFunction final : public KrFunctionNode<0> {};
-class KrMeFunction final : public KrFunctionNode<0> {};
 class KrMenubuttonFunction final : public KrFunctionNode<0> {};
 class KrMenusFunction final : public KrFunctionNode<0> {};
 class KrMillisecFunction final : public KrFunctionNode<0> {};
@@ -112,19 +101,12 @@ class KrOpenprocessesFunction final : public KrFunctionNode<0> {};
 class KrOpenprocessidsFunction final : public KrFunctionNode<0> {};
 class KrOpensocketsFunction final : public KrFunctionNode<0> {};
 class KrOpenstacksFunction final : public KrFunctionNode<0> {};
-class KrParamcountFunction final : public KrFunctionNode<0> {};
-class KrParamsFunction final : public KrFunctionNode<0> {};
-class KrPendingmessagesFunction final : public KrFunctionNode<0> {};
-class KrPlatformFunction final : public KrFunctionNode<0> {};
 class KrProcessidFunction final : public KrFunctionNode<0> {};
-class KrProcessorFunction final : public KrFunctionNode<0> {};
-class KrPropertynamesFunction final : public KrFunctionNode<0> {};
 class KrQteffectsFunction final : public KrFunctionNode<0> {};
 class KrQtversionFunction final : public KrFunctionNode<0> {};
 class KrRecordcompressiontypesFunction final : public KrFunctionNode<0> {};
 class KrRecordformatsFunction final : public KrFunctionNode<0> {};
 class KrRecordloudnessFunction final : public KrFunctionNode<0> {};
-class KrResultFunction final : public KrFunctionNode<0> {};
 class KrScreencolorsFunction final : public KrFunctionNode<0> {};
 class KrScreendepthFunction final : public KrFunctionNode<0> {};
 class KrScreenlocFunction final : public KrFunctionNode<0> {};
@@ -139,57 +121,35 @@ class KrShiftkeyFunction final : public KrFunctionNode<0> {};
 class KrSoundFunction final : public KrFunctionNode<0> {};
 class KrStacksFunction final : public KrFunctionNode<0> {};
 class KrStackspaceFunction final : public KrFunctionNode<0> {};
-class KrSyserrorFunction final : public KrFunctionNode<0> {};
-class KrSystemversionFunction final : public KrFunctionNode<0> {};
 class KrTempnameFunction final : public KrFunctionNode<0> {};
 class KrTickFunction final : public KrFunctionNode<0> {};
 class KrTimeFunction final : public KrFunctionNode<0> {};
-class KrVariablenamesFunction final : public KrFunctionNode<0> {};
-class KrVersionFunction final : public KrFunctionNode<0> {};
 class KrWaitdepthFunction final : public KrFunctionNode<0> {};
 class KrWeekdaynamesFunction final : public KrFunctionNode<0> {};
 
 // The functions of one argument, or of one argument list.
-class KrAbsFunction final : public KrFunctionNode<1> {};
-class KrAcosFunction final : public KrFunctionNode<1> {};
 class KrAliasreferenceFunction final : public KrFunctionNode<1> {};
-class KrArithmeticmeanFunction final : public KrFunctionNode<1> {};
-class KrArraydecodeFunction final : public KrFunctionNode<1> {};
-class KrAsinFunction final : public KrFunctionNode<1> {};
-class KrAtanFunction final : public KrFunctionNode<1> {};
-class KrAveragedeviationFunction final : public KrFunctionNode<1> {};
 class KrBase64decodeFunction final : public KrFunctionNode<1> {};
 class KrBase64encodeFunction final : public KrFunctionNode<1> {};
 class KrBididirectionFunction final : public KrFunctionNode<1> {};
 class KrBinarydecodeFunction final : public KrFunctionNode<1> {};
 class KrBinaryencodeFunction final : public KrFunctionNode<1> {};
 class KrBytetonumFunction final : public KrFunctionNode<1> {};
-class KrCeilFunction final : public KrFunctionNode<1> {};
 class KrChartonumFunction final : public KrFunctionNode<1> {};
-class KrCmdargsFunction final : public KrFunctionNode<1> {};
 class KrCodepointtonumFunction final : public KrFunctionNode<1> {};
 class KrCompressFunction final : public KrFunctionNode<1> {};
-class KrCosFunction final : public KrFunctionNode<1> {};
 class KrCurrentwindowFunction final : public KrFunctionNode<1> {};
 class KrDecompressFunction final : public KrFunctionNode<1> {};
 class KrDeleteregistryFunction final : public KrFunctionNode<1> {};
 class KrDrivernamesFunction final : public KrFunctionNode<1> {};
 class KrDrivesFunction final : public KrFunctionNode<1> {};
 class KrExistenceFunction final : public KrFunctionNode<1> {};
-class KrExp10Function final : public KrFunctionNode<1> {};
-class KrExp1Function final : public KrFunctionNode<1> {};
-class KrExp2Function final : public KrFunctionNode<1> {};
-class KrExpFunction final : public KrFunctionNode<1> {};
-class KrExtentsFunction final : public KrFunctionNode<1> {};
-class KrFloorFunction final : public KrFunctionNode<1> {};
 class KrFlusheventsFunction final : public KrFunctionNode<1> {};
 class KrFontlanguageFunction final : public KrFunctionNode<1> {};
 class KrFontnamesFunction final : public KrFunctionNode<1> {};
 class KrFontsizesFunction final : public KrFunctionNode<1> {};
 class KrFormatFunction final : public KrFunctionNode<1> {};
-class KrGeometricmeanFunction final : public KrFunctionNode<1> {};
 class KrGloballocFunction final : public KrFunctionNode<1> {};
-class KrHarmonicmeanFunction final : public KrFunctionNode<1> {};
 class KrHasmemoryFunction final : public KrFunctionNode<1> {};
 class KrHilitedtextFunction final : public KrFunctionNode<1> {};
 class KrHostaddressFunction final : public KrFunctionNode<1> {};
@@ -199,86 +159,55 @@ class KrIsotomacFunction final : public KrFunctionNode<1> {};
 class KrKrencryptFunction final : public KrFunctionNode<1> {};
 class KrLenFunction final : public KrFunctionNode<1> {};
 class KrListregistryFunction final : public KrFunctionNode<1> {};
-class KrLn1Function final : public KrFunctionNode<1> {};
-class KrLnFunction final : public KrFunctionNode<1> {};
 class KrLocallocFunction final : public KrFunctionNode<1> {};
-class KrLog10Function final : public KrFunctionNode<1> {};
-class KrLog2Function final : public KrFunctionNode<1> {};
 class KrLongfilepathFunction final : public KrFunctionNode<1> {};
 class KrLowerFunction final : public KrFunctionNode<1> {};
 class KrMactoisoFunction final : public KrFunctionNode<1> {};
-class KrMaxFunction final : public KrFunctionNode<1> {};
 class KrMcisendstringFunction final : public KrFunctionNode<1> {};
 class KrMd5digestFunction final : public KrFunctionNode<1> {};
-class KrMedianFunction final : public KrFunctionNode<1> {};
 class KrMergeFunction final : public KrFunctionNode<1> {};
-class KrMinFunction final : public KrFunctionNode<1> {};
 class KrMouseFunction final : public KrFunctionNode<1> {};
 class KrNativechartonumFunction final : public KrFunctionNode<1> {};
 class KrNumtobyteFunction final : public KrFunctionNode<1> {};
 class KrNumtocharFunction final : public KrFunctionNode<1> {};
 class KrNumtocodepointFunction final : public KrFunctionNode<1> {};
 class KrNumtonativecharFunction final : public KrFunctionNode<1> {};
-class KrOwnerFunction final : public KrFunctionNode<1> {};
-class KrParamFunction final : public KrFunctionNode<1> {};
 class KrPeeraddressFunction final : public KrFunctionNode<1> {};
-class KrPopstddevFunction final : public KrFunctionNode<1> {};
-class KrPopulationvarianceFunction final : public KrFunctionNode<1> {};
-class KrRandomFunction final : public KrFunctionNode<1> {};
 class KrRandombytesFunction final : public KrFunctionNode<1> {};
-class KrSamplestandarddeviationFunction final : public KrFunctionNode<1> {};
-class KrSamplevarianceFunction final : public KrFunctionNode<1> {};
 class KrSelectedchunkFunction final : public KrFunctionNode<1> {};
 class KrSelectedlineFunction final : public KrFunctionNode<1> {};
 class KrSelectedlocFunction final : public KrFunctionNode<1> {};
 class KrSha1digestFunction final : public KrFunctionNode<1> {};
 class KrShellFunction final : public KrFunctionNode<1> {};
 class KrShortfilepathFunction final : public KrFunctionNode<1> {};
-class KrSinFunction final : public KrFunctionNode<1> {};
 class KrSpecialfolderpathFunction final : public KrFunctionNode<1> {};
-class KrSqrtFunction final : public KrFunctionNode<1> {};
-class KrSumFunction final : public KrFunctionNode<1> {};
-class KrTanFunction final : public KrFunctionNode<1> {};
 class KrTextheightsumFunction final : public KrFunctionNode<1> {};
 class KrToupperFunction final : public KrFunctionNode<1> {};
-class KrTransposeFunction final : public KrFunctionNode<1> {};
-class KrTruncFunction final : public KrFunctionNode<1> {};
 class KrUrldecodeFunction final : public KrFunctionNode<1> {};
 class KrUrlencodeFunction final : public KrFunctionNode<1> {};
 class KrUrlstatusFunction final : public KrFunctionNode<1> {};
 
 // The functions of two arguments.
-class KrAnnuityFunction final : public KrFunctionNode<2> {};
-class KrArrayencodeFunction final : public KrFunctionNode<2> {};
-class KrAtan2Function final : public KrFunctionNode<2> {};
 class KrCodepointpropertyFunction final : public KrFunctionNode<2> {};
-class KrCompoundFunction final : public KrFunctionNode<2> {};
 class KrFontstylesFunction final : public KrFunctionNode<2> {};
 class KrGetresourcesFunction final : public KrFunctionNode<2> {};
 class KrHostnametoaddressFunction final : public KrFunctionNode<2> {};
-class KrMatrixmultiplyFunction final : public KrFunctionNode<2> {};
 class KrMessagedigestFunction final : public KrFunctionNode<2> {};
 class KrNormalizetextFunction final : public KrFunctionNode<2> {};
 class KrQueryregistryFunction final : public KrFunctionNode<2> {};
-class KrRoundFunction final : public KrFunctionNode<2> {};
-class KrStatroundFunction final : public KrFunctionNode<2> {};
 class KrTextdecodeFunction final : public KrFunctionNode<2> {};
 class KrTextencodeFunction final : public KrFunctionNode<2> {};
 class KrUnidecodeFunction final : public KrFunctionNode<2> {};
 class KrUniencodeFunction final : public KrFunctionNode<2> {};
-class KrValueFunction final : public KrFunctionNode<2> {};
-class KrVectordotproductFunction final : public KrFunctionNode<2> {};
 class KrWithinFunction final : public KrFunctionNode<2> {};
 
 // The functions of three arguments.
-class KrBaseconvertFunction final : public KrFunctionNode<3> {};
 class KrDeleteresourceFunction final : public KrFunctionNode<3> {};
 class KrGetresourceFunction final : public KrFunctionNode<3> {};
 class KrHttpproxyforurlFunction final : public KrFunctionNode<3> {};
 class KrIntersectFunction final : public KrFunctionNode<3> {};
 class KrReplacetextFunction final : public KrFunctionNode<3> {};
 class KrSetregistryFunction final : public KrFunctionNode<3> {};
-class KrUuidFunction final : public KrFunctionNode<3> {};
 
 // The function of five arguments.
 class KrCopyresourceFunction final : public KrFunctionNode<5> {};
@@ -286,31 +215,12 @@ class KrCopyresourceFunction final : public KrFunctionNode<5> {};
 // The function of six arguments.
 class KrSetresourceFunction final : public KrFunctionNode<6> {};
 
-// keys: the kind of keys asked for, set by the parse.
-class KrKeysFunction final : public KrFunctionNode<1> {
- public:
-  uint16_t getKind() const { return m_kind; }
-
- private:
-  uint16_t m_kind = 0;
-};
-
 class KrSelectedbuttonFunction final : public KrFunctionNode<1> {
  public:
   bool isOfObject() const { return m_of_object; }
 
  private:
   bool m_of_object = false;
-};
-
-// target: the plain word, neither after "the" nor with "()", asks for the
-// text of a field target; the parse sets the flag.
-class KrTargetFunction final : public KrFunctionNode<0> {
- public:
-  bool isPlain() const { return m_plain; }
-
- private:
-  bool m_plain = false;
 };
 
 // The offset functions of every chunk type (offset itself for chars):
@@ -332,16 +242,6 @@ class KrFilesFunction final : public KrFunctionNode<2> {
 
  private:
   bool m_files;
-};
-
-// frontscripts, and backscripts.
-class KrFrontScriptsFunction final : public KrFunctionNode<0> {
- public:
-  explicit KrFrontScriptsFunction(bool front) : m_front(front) {}
-  bool isFront() const { return m_front; }
-
- private:
-  bool m_front;
 };
 
 // screenrect, and screenrects for every display.

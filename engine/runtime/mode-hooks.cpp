@@ -2,7 +2,9 @@
 // prepare, every start-up feature on except opening command-line stacks, no
 // array-stream state, no project to open, no commands or functions of its
 // own, the stacks' own copies and plain new stacks, no home stack on the
-// message path, no corruption check of stack files, and every save allowed.
+// message path, no corruption check of stack files, every save allowed, the
+// environment "installer", no resources folder or krEncrypt, no restricted
+// name allowed and no events fed to the random generator.
 #include "engine/runtime/mode-hooks.h"
 
 #include "engine/runtime/engine-globals.h"
@@ -25,6 +27,10 @@ int32_t NoProject(KrDispatch *) { return 0; }
 KrStatement *NoStatement(uint16_t) { return nullptr; }
 KrExpression *NoFunction(uint16_t) { return nullptr; }
 int32_t AllowSave(KrStack *, __KrString *) { return 0; }
+void GetEnvironment(__KrString *&r_environment) { r_environment = KrValueRetain(KrSTR("installer")); }
+bool NoResourcesFolder(__KrString *&) { return false; }
+bool NoKrEncrypt(__KrString *, __KrString *&) { return false; }
+bool NoName(__KrString *) { return false; }
 
 }  // namespace
 
@@ -47,6 +53,11 @@ const KrModeHooks kKrDefaultModeHooks = {
     .createStack = nullptr,
     .checksStackCorruption = No,
     .checkStackSave = AllowSave,
+    .getEnvironment = GetEnvironment,
+    .getResourcesFolder = NoResourcesFolder,
+    .krEncrypt = NoKrEncrypt,
+    .allowsRestrictedUrl = NoName,
+    .seedsRandomFromEvents = No,
 };
 
 KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

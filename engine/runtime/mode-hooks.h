@@ -56,9 +56,29 @@ struct KrModeHooks {
   // 0 lets a save of the stack to the file name (empty for its own) go on;
   // anything else refuses it, the hook leaving its reason in the result.
   int32_t (*checkStackSave)(KrStack *stack, __KrString *file_name);
+  // The environment function's answer: "installer", or "installer command
+  // line" when there is no user interface.
+  void (*getEnvironment)(__KrString *&r_environment);
+  // The special folder "resources" as the build defines it; false when it
+  // has none.
+  bool (*getResourcesFolder)(__KrString *&r_path);
+  // The krEncrypt function's work; false, with no error text, when the build
+  // has none.
+  bool (*krEncrypt)(__KrString *text, __KrString *&r_text);
+  // Whether a restricted network operation may still reach the name, and
+  // whether window events feed the security library's random generator.
+  bool (*allowsRestrictedUrl)(__KrString *name);
+  bool (*seedsRandomFromEvents)();
 };
 
 // The answers in force.
 extern KrModeHooks KrTheModeHooks;
 // The plain engine's answers, which tests and other builds start from.
 extern const KrModeHooks kKrDefaultModeHooks;
+
+// The hooks by the names the domains call them by.
+inline void KrModeGetEnvironment(__KrString *&r_environment) { KrTheModeHooks.getEnvironment(r_environment); }
+inline bool KrModeGetResourcesFolder(__KrString *&r_path) { return KrTheModeHooks.getResourcesFolder(r_path); }
+inline bool KrModeKrEncrypt(__KrString *text, __KrString *&r_text) { return KrTheModeHooks.krEncrypt(text, r_text); }
+inline bool KrModeAllowsRestrictedUrl(__KrString *name) { return KrTheModeHooks.allowsRestrictedUrl(name); }
+inline bool KrModeSeedsRandomFromEvents() { return KrTheModeHooks.seedsRandomFromEvents(); }

@@ -201,6 +201,30 @@ enum KrParseError : uint16_t {
   kKrParseErrorGlobalExplicit = 555,
   kKrParseErrorReturnForm = 573,
   kKrParseErrorReturnWord = 574,
+
+  // Parse errors (messages).
+  // (end messages)
+
+  // Parse errors (scripts).
+  // (end scripts)
+
+  // Parse errors (enginefns).
+  // (end enginefns)
+
+  // Parse errors (digests).
+  // (end digests)
+
+  // Parse errors (math).
+  // (end math)
+
+  // Parse errors (opnodes).
+  // (end opnodes)
+
+  // Parse errors (regex).
+  // (end regex)
+
+  // Parse errors (arrays).
+  // (end arrays)
 };
 
 enum KrExecError : uint16_t {
@@ -448,4 +472,28 @@ enum KrExecError : uint16_t {
   kKrExecErrorPixelScaleNotPositive = 801,
   kKrExecErrorPixelScaleFixed = 803,
   kKrExecErrorPixelScalingFixed = 804,
+
+  // Execution errors (messages).
+  // (end messages)
+
+  // Execution errors (scripts).
+  // (end scripts)
+
+  // Execution errors (enginefns).
+  // (end enginefns)
+
+  // Execution errors (digests).
+  // (end digests)
+
+  // Execution errors (math).
+  // (end math)
+
+  // Execution errors (opnodes).
+  // (end opnodes)
+
+  // Execution errors (regex).
+  // (end regex)
+
+  // Execution errors (arrays).
+  // (end arrays)
 };
