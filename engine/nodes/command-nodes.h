@@ -32,7 +32,6 @@ enum KrWindowMode : uint16_t {
 
 // The commands with nothing fixed at construction.
 class KrAcceptStatement final : public KrStatement {};
-class KrAddStatement final : public KrStatement {};
 class KrAnswerStatement final : public KrStatement {};
 class KrAskStatement final : public KrStatement {};
 class KrBeepStatement final : public KrStatement {};
@@ -41,7 +40,6 @@ class KrCancelStatement final : public KrStatement {};
 class KrCompactStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
 class KrDispatchStatement final : public KrStatement {};
-class KrDivideStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
 class KrFilterStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
@@ -55,7 +53,6 @@ class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
 class KrLockStatement final : public KrStatement {};
 class KrLogStatement final : public KrStatement {};
-class KrMultiplyStatement final : public KrStatement {};
 class KrPasteStatement final : public KrStatement {};
 class KrPlaceStatement final : public KrStatement {};
 class KrPopStatement final : public KrStatement {};
@@ -73,7 +70,6 @@ class KrRevertStatement final : public KrStatement {};
 class KrRotateStatement final : public KrStatement {};
 class KrSaveStatement final : public KrStatement {};
 class KrSeekStatement final : public KrStatement {};
-class KrSubtractStatement final : public KrStatement {};
 class KrTypeStatement final : public KrStatement {};
 class KrUndoStatement final : public KrStatement {};
 class KrUngroupStatement final : public KrStatement {};
@@ -98,15 +94,6 @@ class KrSendStatement final : public KrStatement {
   bool m_wait_for_reply = true;
   bool m_to_program = false;
   bool m_send;
-};
-
-class KrCombineSplitStatement final : public KrStatement {
- public:
-  explicit KrCombineSplitStatement(bool combine) : m_combine(combine) {}
-  bool isCombine() const { return m_combine; }
-
- private:
-  bool m_combine;
 };
 
 // copy and cut parse and run alike; the run asks which it is.
@@ -147,28 +134,6 @@ class KrCreateStatement final : public KrStatement {
 
  private:
   bool m_visible = true;
-};
-
-// The array set operations: union, intersect, difference, symmetric
-// difference; "recursively" turns union and intersect into the next code.
-enum KrSetOperation : uint16_t {
-  kKrSetOperationUnion = 1,
-  kKrSetOperationUnionRecursively = 2,
-  kKrSetOperationIntersect = 3,
-  kKrSetOperationIntersectRecursively = 4,
-  kKrSetOperationDifference = 5,
-  kKrSetOperationSymmetricDifference = 6,
-};
-class KrSetOperationStatement final : public KrStatement {
- public:
-  explicit KrSetOperationStatement(KrSetOperation operation) : m_operation(operation) {}
-  KrSetOperation getOperation() const { return m_operation; }
-  // Whether "into" names the destination.
-  bool isInto() const { return m_into; }
-
- private:
-  KrSetOperation m_operation;
-  bool m_into = false;
 };
 
 // disable, enable, hilite, dehilite: each sets one boolean property of

@@ -1,7 +1,9 @@
 // The statement factory: a new node for a command id of table 3, one row per
 // command word. The control structures, declarations and flow commands are
 // the script core's own nodes; ids of no command go to the build flavour.
+#include "engine/nodes/array-command-nodes.h"
 #include "engine/nodes/command-nodes.h"
+#include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/nodes.h"
 #include "engine/runtime/mode-hooks.h"
@@ -16,7 +18,7 @@ constexpr KrNodeMaker<KrStatement> Core = KrControlStatementCreate;
 
 constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandAccept, Make<KrAcceptStatement>},
-    {kKrCommandAdd, Make<KrAddStatement>},
+    {kKrCommandAdd, Make<KrAddCommand>},
     {kKrCommandAnswer, Make<KrAnswerStatement>},
     {kKrCommandAsk, Make<KrAskStatement>},
     {kKrCommandAssert, Make<KrAssertStatement>},
@@ -30,7 +32,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandClick, Make<KrClickStatement>},
     {kKrCommandClone, Make<KrCloneStatement>},
     {kKrCommandClose, Make<KrCloseStatement>},
-    {kKrCommandCombine, Make<KrCombineSplitStatement, true>},
+    {kKrCommandCombine, Make<KrCombineCommand, true>},
     {kKrCommandCommand, Core},
     {kKrCommandCompact, Make<KrCompactStatement>},
     {kKrCommandConstant, Core},
@@ -43,10 +45,10 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandDecrypt, Make<KrEncryptStatement, true>},
     {kKrCommandDefine, Make<KrDefineStatement, true>},
     {kKrCommandDehilite, Make<KrBooleanPropertyStatement, kKrPropertyHighlight, false>},
-    {kKrCommandDifference, Make<KrSetOperationStatement, kKrSetOperationDifference>},
+    {kKrCommandDifference, Make<KrDifferenceCommand, kKrSetOperationDifference>},
     {kKrCommandDisable, Make<KrBooleanPropertyStatement, kKrPropertyDisabled, true>},
     {kKrCommandDispatch, Make<KrDispatchStatement>},
-    {kKrCommandDivide, Make<KrDivideStatement>},
+    {kKrCommandDivide, Make<KrDivideCommand>},
     {kKrCommandDo, Make<KrDoStatement, false>},
     {kKrCommandDomenu, Make<KrDomenuStatement>},
     {kKrCommandDrag, Make<KrDragStatement>},
@@ -72,7 +74,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandInclude, Make<KrIncludeStatement, false>},
     {kKrCommandInsert, Make<KrInsertStatement>},
     {kKrCommandInternal, Make<KrInternalStatement>},
-    {kKrCommandIntersect, Make<KrSetOperationStatement, kKrSetOperationIntersect>},
+    {kKrCommandIntersect, Make<KrDifferenceCommand, kKrSetOperationIntersect>},
     {kKrCommandKill, Make<KrKillStatement>},
     {kKrCommandLaunch, Make<KrLaunchStatement>},
     {kKrCommandLibrary, Make<KrStartStatement, kKrStartLibrary>},
@@ -84,7 +86,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandModal, Make<KrWindowModeStatement, kKrWindowModeModal>},
     {kKrCommandModeless, Make<KrWindowModeStatement, kKrWindowModeModeless>},
     {kKrCommandMove, Make<KrMoveStatement>},
-    {kKrCommandMultiply, Make<KrMultiplyStatement>},
+    {kKrCommandMultiply, Make<KrMultiplyCommand>},
     {kKrCommandNext, Core},
     {kKrCommandOpen, Make<KrOpenStatement>},
     {kKrCommandOption, Make<KrWindowModeStatement, kKrWindowModeOption>},
@@ -128,11 +130,11 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandSheet, Make<KrWindowModeStatement, kKrWindowModeSheet>},
     {kKrCommandShow, Make<KrShowStatement>},
     {kKrCommandSort, Make<KrSortStatement>},
-    {kKrCommandSplit, Make<KrCombineSplitStatement, false>},
+    {kKrCommandSplit, Make<KrCombineCommand, false>},
     {kKrCommandStart, Make<KrStartStatement, kKrStartNone>},
-    {kKrCommandSubtract, Make<KrSubtractStatement>},
+    {kKrCommandSubtract, Make<KrSubtractCommand>},
     {kKrCommandSwitch, Core},
-    {kKrCommandSymmetric, Make<KrSetOperationStatement, kKrSetOperationSymmetricDifference>},
+    {kKrCommandSymmetric, Make<KrDifferenceCommand, kKrSetOperationSymmetricDifference>},
     {kKrCommandThrow, Core},
     {kKrCommandToplevel, Make<KrWindowModeStatement, kKrWindowModeTopLevel>},
     {kKrCommandTry, Core},
@@ -140,7 +142,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandUndefine, Make<KrDefineStatement, false>},
     {kKrCommandUndo, Make<KrUndoStatement>},
     {kKrCommandUngroup, Make<KrUngroupStatement>},
-    {kKrCommandUnion, Make<KrSetOperationStatement, kKrSetOperationUnion>},
+    {kKrCommandUnion, Make<KrDifferenceCommand, kKrSetOperationUnion>},
     {kKrCommandUnload, Make<KrUnloadStatement>},
     {kKrCommandUnlock, Make<KrUnlockStatement>},
     {kKrCommandUnmark, Make<KrMarkStatement, false>},

@@ -7,7 +7,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/nodes/array-command-nodes.h"
 #include "engine/nodes/command-nodes.h"
+#include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 
 namespace {
@@ -34,7 +36,7 @@ struct ClassCase {
 const ClassCase kClassCases[] = {
     {"_internal", &typeid(KrInternalStatement)},
     {"accept", &typeid(KrAcceptStatement)},
-    {"add", &typeid(KrAddStatement)},
+    {"add", &typeid(KrAddCommand)},
     {"answer", &typeid(KrAnswerStatement)},
     {"ask", &typeid(KrAskStatement)},
     {"assert", &typeid(KrAssertStatement)},
@@ -48,7 +50,7 @@ const ClassCase kClassCases[] = {
     {"click", &typeid(KrClickStatement)},
     {"clone", &typeid(KrCloneStatement)},
     {"close", &typeid(KrCloseStatement)},
-    {"combine", &typeid(KrCombineSplitStatement)},
+    {"combine", &typeid(KrCombineCommand)},
     {"command", &typeid(KrHandlerWordStatement)},
     {"compact", &typeid(KrCompactStatement)},
     {"constant", &typeid(KrLocalStatement)},
@@ -62,10 +64,10 @@ const ClassCase kClassCases[] = {
     {"define", &typeid(KrDefineStatement)},
     {"dehilite", &typeid(KrBooleanPropertyStatement)},
     {"delete", &typeid(KrDeleteStatement)},
-    {"difference", &typeid(KrSetOperationStatement)},
+    {"difference", &typeid(KrDifferenceCommand)},
     {"disable", &typeid(KrBooleanPropertyStatement)},
     {"dispatch", &typeid(KrDispatchStatement)},
-    {"divide", &typeid(KrDivideStatement)},
+    {"divide", &typeid(KrDivideCommand)},
     {"do", &typeid(KrDoStatement)},
     {"domenu", &typeid(KrDomenuStatement)},
     {"drag", &typeid(KrDragStatement)},
@@ -92,7 +94,7 @@ const ClassCase kClassCases[] = {
     {"import", &typeid(KrImportStatement)},
     {"include", &typeid(KrIncludeStatement)},
     {"insert", &typeid(KrInsertStatement)},
-    {"intersect", &typeid(KrSetOperationStatement)},
+    {"intersect", &typeid(KrDifferenceCommand)},
     {"kill", &typeid(KrKillStatement)},
     {"launch", &typeid(KrLaunchStatement)},
     {"library", &typeid(KrStartStatement)},
@@ -104,7 +106,7 @@ const ClassCase kClassCases[] = {
     {"modal", &typeid(KrWindowModeStatement)},
     {"modeless", &typeid(KrWindowModeStatement)},
     {"move", &typeid(KrMoveStatement)},
-    {"multiply", &typeid(KrMultiplyStatement)},
+    {"multiply", &typeid(KrMultiplyCommand)},
     {"new", &typeid(KrCreateStatement)},
     {"next", &typeid(KrNextRepeatStatement)},
     {"on", &typeid(KrHandlerWordStatement)},
@@ -152,12 +154,12 @@ const ClassCase kClassCases[] = {
     {"sheet", &typeid(KrWindowModeStatement)},
     {"show", &typeid(KrShowStatement)},
     {"sort", &typeid(KrSortStatement)},
-    {"split", &typeid(KrCombineSplitStatement)},
+    {"split", &typeid(KrCombineCommand)},
     {"start", &typeid(KrStartStatement)},
     {"stop", &typeid(KrStopStatement)},
-    {"subtract", &typeid(KrSubtractStatement)},
+    {"subtract", &typeid(KrSubtractCommand)},
     {"switch", &typeid(KrSwitchStatement)},
-    {"symmetric", &typeid(KrSetOperationStatement)},
+    {"symmetric", &typeid(KrDifferenceCommand)},
     {"throw", &typeid(KrThrowStatement)},
     {"toplevel", &typeid(KrWindowModeStatement)},
     {"try", &typeid(KrTryStatement)},
@@ -166,7 +168,7 @@ const ClassCase kClassCases[] = {
     {"undo", &typeid(KrUndoStatement)},
     {"ungroup", &typeid(KrUngroupStatement)},
     {"unhilite", &typeid(KrBooleanPropertyStatement)},
-    {"union", &typeid(KrSetOperationStatement)},
+    {"union", &typeid(KrDifferenceCommand)},
     {"unload", &typeid(KrUnloadStatement)},
     {"unlock", &typeid(KrUnlockStatement)},
     {"unmark", &typeid(KrMarkStatement)},
@@ -268,8 +270,8 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_FALSE(send.isToProgram());
        EXPECT_TRUE(send.isSend());
      }},
-    {"combine", [](const KrStatement *node) { EXPECT_TRUE(As<KrCombineSplitStatement>(node).isCombine()); }},
-    {"split", [](const KrStatement *node) { EXPECT_FALSE(As<KrCombineSplitStatement>(node).isCombine()); }},
+    {"combine", [](const KrStatement *node) { EXPECT_TRUE(As<KrCombineCommand>(node).isCombine()); }},
+    {"split", [](const KrStatement *node) { EXPECT_FALSE(As<KrCombineCommand>(node).isCombine()); }},
     {"copy", [](const KrStatement *node) { EXPECT_FALSE(As<KrCopyStatement>(node).isCut()); }},
     {"cut", [](const KrStatement *node) { EXPECT_TRUE(As<KrCutStatement>(node).isCut()); }},
     {"debugdo", [](const KrStatement *node) { EXPECT_TRUE(As<KrDoStatement>(node).isDebug()); }},
@@ -280,12 +282,12 @@ const DefaultCase kDefaultCases[] = {
     {"undefine", [](const KrStatement *node) { EXPECT_FALSE(As<KrDefineStatement>(node).isDefine()); }},
     {"create", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateStatement>(node).isVisible()); }},
     {"new", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateStatement>(node).isVisible()); }},
-    {"difference", [](const KrStatement *node) { EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 5); }},
-    {"intersect", [](const KrStatement *node) { EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 3); }},
-    {"symmetric", [](const KrStatement *node) { EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 6); }},
+    {"difference", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 5); }},
+    {"intersect", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 3); }},
+    {"symmetric", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 6); }},
     {"union", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrSetOperationStatement>(node).getOperation(), 1);
-       EXPECT_FALSE(As<KrSetOperationStatement>(node).isInto());
+       EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 1);
+       EXPECT_FALSE(As<KrDifferenceCommand>(node).isInto());
      }},
     {"disable", [](const KrStatement *node) {
        EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyDisabled);
