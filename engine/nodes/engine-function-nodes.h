@@ -3,35 +3,90 @@
 // and back scripts, the result, uuid and value.
 #pragma once
 
+#include "engine/exec/engine-functions.h"
 #include "engine/nodes/function-nodes.h"
 
-class KrBuildnumberFunction final : public KrFunctionNode<0> {};
-class KrCmdnameFunction final : public KrFunctionNode<0> {};
-class KrCommandArgumentsFunction final : public KrFunctionNode<1> {};
-class KrCommandnamesFunction final : public KrFunctionNode<0> {};
-class KrConstantnamesFunction final : public KrFunctionNode<0> {};
-class KrEnvironmentFunction final : public KrFunctionNode<0> {};
-class KrFunctionnamesFunction final : public KrFunctionNode<0> {};
-class KrGlobalnamesFunction final : public KrFunctionNode<0> {};
-class KrInterruptFunction final : public KrFunctionNode<0> {};
-class KrLocalnamesFunction final : public KrFunctionNode<0> {};
-class KrMachineFunction final : public KrFunctionNode<0> {};
-class KrMeFunction final : public KrFunctionNode<0> {};
-class KrOwnerFunction final : public KrFunctionNode<1> {};
-class KrParamFunction final : public KrFunctionNode<1> {};
-class KrParamcountFunction final : public KrFunctionNode<0> {};
-class KrParamsFunction final : public KrFunctionNode<0> {};
-class KrPendingmessagesFunction final : public KrFunctionNode<0> {};
-class KrPlatformFunction final : public KrFunctionNode<0> {};
-class KrProcessorFunction final : public KrFunctionNode<0> {};
-class KrPropertynamesFunction final : public KrFunctionNode<0> {};
-class KrResultFunction final : public KrFunctionNode<0> {};
-class KrSyserrorFunction final : public KrFunctionNode<0> {};
-class KrSystemversionFunction final : public KrFunctionNode<0> {};
+// The slot of each kind of answer: a string (3), a name (4), any value (by
+// its kind), an array (6), a signed (9) or unsigned (8) integer, a boolean
+// (10). References are taken over.
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrString *string);
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrName *name);
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrValue *value);
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrArray *array);
+void KrEngineFunctionSetValue(KrExecValue &r_value, int32_t integer);
+void KrEngineFunctionSetValue(KrExecValue &r_value, uint32_t integer);
+void KrEngineFunctionSetValue(KrExecValue &r_value, bool flag);
+
+// A function without parameters (the bare word after "the", else "(" ")")
+// whose value is the answer of one operation; a failed operation hands back
+// nothing.
+template <typename Result, bool (*kEval)(KrExecContext &, Result &)>
+class KrEngineNoParameterFunction : public KrFunctionNode<0> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
+    return parseNoParameterFunction(reader, the_read);
+  }
+  void eval(KrExecContext &context, KrExecValue &r_value) override {
+    Result result{};
+    if (kEval(context, result)) KrEngineFunctionSetValue(r_value, result);
+  }
+};
+
+// The functions without parameters whose value is one operation's answer.
+class KrBuildnumberFunction final : public KrEngineNoParameterFunction<int32_t, KrEngineEvalBuildNumber> {};
+class KrCmdnameFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalCommandName> {};
+class KrCommandnamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalCommandNames> {};
+class KrConstantnamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalConstantNames> {};
+class KrEnvironmentFunction final : public KrEngineNoParameterFunction<__KrName *, KrEngineEvalEnvironment> {};
+class KrFunctionnamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalFunctionNames> {};
+class KrGlobalnamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalGlobalNames> {};
+class KrInterruptFunction final : public KrEngineNoParameterFunction<bool, KrEngineEvalInterrupt> {};
+class KrLocalnamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalLocalNames> {};
+class KrMachineFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalMachine> {};
+class KrParamcountFunction final : public KrEngineNoParameterFunction<int32_t, KrEngineEvalParamCount> {};
+class KrParamsFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalParams> {};
+class KrPendingmessagesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalPendingMessages> {};
+class KrPlatformFunction final : public KrEngineNoParameterFunction<__KrName *, KrEngineEvalPlatform> {};
+class KrProcessorFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalProcessor> {};
+class KrPropertynamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalPropertyNames> {};
+class KrResultFunction final : public KrEngineNoParameterFunction<__KrValue *, KrEngineEvalResult> {};
+class KrSyserrorFunction final : public KrEngineNoParameterFunction<uint32_t, KrEngineEvalSysError> {};
+class KrSystemversionFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalSystemVersion> {};
+class KrVariablenamesFunction final : public KrEngineNoParameterFunction<__KrString *, KrEngineEvalVariableNames> {};
+class KrVersionFunction final : public KrEngineNoParameterFunction<__KrName *, KrEngineEvalVersion> {};
+
+// commandArguments: the array of the arguments, or of an index the one
+// argument.
+class KrCommandArgumentsFunction final : public KrFunctionNode<1> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+// me: the bare word only; "the me" does not parse and brackets after it are
+// not read.
+class KrMeFunction final : public KrFunctionNode<0> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+// owner: the owner of one object, whose chunk the slot holds.
+class KrOwnerFunction final : public KrFunctionNode<1> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
+// param: one argument, the parameter's number.
+class KrParamFunction final : public KrFunctionNode<1> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
 class KrUuidFunction final : public KrFunctionNode<3> {};
 class KrValueFunction final : public KrFunctionNode<2> {};
-class KrVariablenamesFunction final : public KrFunctionNode<0> {};
-class KrVersionFunction final : public KrFunctionNode<0> {};
 
 // frontscripts, and backscripts.
 class KrFrontScriptsFunction final : public KrFunctionNode<0> {
@@ -48,6 +103,8 @@ class KrFrontScriptsFunction final : public KrFunctionNode<0> {
 class KrTargetFunction final : public KrFunctionNode<0> {
  public:
   bool isPlain() const { return m_plain; }
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
 
  private:
   bool m_plain = false;

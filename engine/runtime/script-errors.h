@@ -208,7 +208,14 @@ enum KrParseError : uint16_t {
   // Parse errors (scripts).
   // (end scripts)
 
-  // Parse errors (enginefns).
+  // The engine functions' own call forms: "the me", param without its
+  // argument, value's text and object, and a uuid of other than 0, 1 or 3
+  // arguments.
+  kKrParseErrorMeAfterThe = 242,
+  kKrParseErrorParamArgument = 266,
+  kKrParseErrorValueExpression = 440,
+  kKrParseErrorValueObject = 441,
+  kKrParseErrorUuidArguments = 524,
   // (end enginefns)
 
   // Parse errors (digests).
@@ -479,7 +486,18 @@ enum KrExecError : uint16_t {
   // Execution errors (scripts).
   // (end scripts)
 
-  // Execution errors (enginefns).
+  // The engine functions' arguments: param's index, value's text and object,
+  // uuid's kind (not text, not random/md5/sha1, or random with more), its
+  // namespace and name, and commandArguments' index.
+  kKrExecErrorParamIndex = 381,
+  kKrExecErrorValueText = 617,
+  kKrExecErrorValueObject = 619,
+  kKrExecErrorUuidKind = 783,
+  kKrExecErrorUuidArguments = 784,
+  kKrExecErrorUuidKindUnknown = 785,
+  kKrExecErrorUuidNamespace = 786,
+  kKrExecErrorUuidName = 788,
+  kKrExecErrorCommandArgumentIndex = 862,
   // (end enginefns)
 
   // Execution errors (digests).

@@ -1,0 +1,143 @@
+// The parses and evaluations of the engine function nodes that take more
+// than the parameterless form: me, target, owner, param and
+// commandArguments; and the slots the engine functions' answers go into.
+#include "engine/nodes/engine-function-nodes.h"
+
+#include "engine/nodes/node-parse.h"
+#include "engine/runtime/script-errors.h"
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrString *string) {
+  r_value.valueref = string;
+  r_value.type = kKrExecValueTypeString;
+}
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrName *name) {
+  r_value.valueref = name;
+  r_value.type = kKrExecValueTypeName;
+}
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrValue *value) { KrExecValueSetFromValue(r_value, value); }
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, __KrArray *array) {
+  r_value.valueref = array;
+  r_value.type = kKrExecValueTypeArray;
+}
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, int32_t integer) {
+  r_value.sint = integer;
+  r_value.type = kKrExecValueTypeInteger;
+}
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, uint32_t integer) {
+  r_value.uint = integer;
+  r_value.type = kKrExecValueTypeUnsigned;
+}
+
+void KrEngineFunctionSetValue(KrExecValue &r_value, bool flag) {
+  r_value.boolean = flag;
+  r_value.type = kKrExecValueTypeBool;
+}
+
+namespace {
+
+// The next token is of the class; otherwise nothing of it is taken.
+bool SkipToken(KrScriptPoint &reader, KrCharClass wanted) {
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status == kKrParseStatusNormal && token_class == wanted) return true;
+  if (status == kKrParseStatusNormal) reader.backup();
+  return false;
+}
+
+template <typename Result>
+void Store(bool evaluated, const Result &result, KrExecValue &r_value) {
+  if (evaluated) KrEngineFunctionSetValue(r_value, result);
+}
+
+}  // namespace
+
+KrParseStatus KrMeFunction::parse(KrScriptPoint &reader, bool the_read) {
+  initPosition(reader);
+  if (the_read) return KrParseFail(reader, kKrParseErrorMeAfterThe);
+  return kKrParseStatusNormal;
+}
+
+void KrMeFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  __KrString *me = nullptr;
+  Store(KrEngineEvalMe(context, me), me, r_value);
+}
+
+// After "the" the word is the whole call; without it "(" must be followed
+// by ")", and the word alone is the plain form.
+KrParseStatus KrTargetFunction::parse(KrScriptPoint &reader, bool the_read) {
+  initPosition(reader);
+  if (the_read) return kKrParseStatusNormal;
+  if (SkipToken(reader, kKrCharClassOpenParen)) {
+    if (!SkipToken(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
+    return kKrParseStatusNormal;
+  }
+  m_plain = true;
+  return kKrParseStatusNormal;
+}
+
+void KrTargetFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  __KrString *target = nullptr;
+  Store(m_plain ? KrEngineEvalTargetText(context, target) : KrEngineEvalTarget(context, target), target, r_value);
+}
+
+KrParseStatus KrOwnerFunction::parse(KrScriptPoint &reader, bool the_read) {
+  KrChunk *object = nullptr;
+  const KrParseStatus status = parseObjectArgument(reader, the_read, true, object);
+  m_arguments[0] = object;
+  return status;
+}
+
+void KrOwnerFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  KrChunkObjectRef object = {nullptr, 0};
+  if (!static_cast<KrChunk *>(m_arguments[0])->getObjectRef(context, object, true) || object.object == nullptr) {
+    if (!context.hasError()) context.setStatus(kKrExecStatusError);
+    return;
+  }
+  __KrString *owner = nullptr;
+  Store(KrEngineEvalOwner(context, object, owner), owner, r_value);
+}
+
+// A line that ends after the word is its own error; otherwise param(n) or
+// the param of n.
+KrParseStatus KrParamFunction::parse(KrScriptPoint &reader, bool the_read) {
+  initPosition(reader);
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText)
+    return KrParseFail(reader, kKrParseErrorArgumentOf);
+  if (status != kKrParseStatusNormal) return kKrParseStatusError;
+  reader.backup();
+  if (parseOneArgument(reader, m_arguments[0], the_read) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorParamArgument);
+  return kKrParseStatusNormal;
+}
+
+void KrParamFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  int32_t index;
+  if (!context.evalExprAsInt(m_arguments[0], kKrExecErrorParamIndex, index)) return;
+  __KrValue *value = nullptr;
+  Store(KrEngineEvalParam(context, index, value), value, r_value);
+}
+
+KrParseStatus KrCommandArgumentsFunction::parse(KrScriptPoint &reader, bool the_read) {
+  if (parseOptionalArgument(reader, m_arguments[0], the_read) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorArgumentExpression);
+  return kKrParseStatusNormal;
+}
+
+void KrCommandArgumentsFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (m_arguments[0] == nullptr) {
+    __KrArray *arguments = nullptr;
+    Store(KrEngineEvalCommandArguments(context, arguments), arguments, r_value);
+    return;
+  }
+  uint32_t index;
+  if (!context.evalExprAsUInt(m_arguments[0], kKrExecErrorCommandArgumentIndex, index)) return;
+  __KrString *argument = nullptr;
+  Store(KrEngineEvalCommandArgument(context, index, argument), argument, r_value);
+}

@@ -1,0 +1,77 @@
+// The engine functions that name objects, run in handlers of real objects:
+// me, the target in its three forms, owner, and the pending messages.
+#include <string>
+
+#include "engine/exec/tests/text-field.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/tests/card-fixture.h"
+
+namespace {
+
+class EngineFunctionObjectsTest : public KrCardTest {
+ protected:
+  void SetUp() override {
+    KrCardTest::SetUp();
+    KrNodesInstall();
+    home = makeStack("Home");
+    page = makeCard(home);
+    ASSERT_TRUE(page->setNameFromCString("Page"));
+    home->setCard(page);
+    KrDefaultStack.setObject(home);
+    field = makeControl<KrTestTextField>(home, "Notes");
+    field->setText("hello there");
+    ok = makeButton(home, "OK");
+    page->appendControl(field);
+    page->appendControl(ok);
+  }
+  void TearDown() override {
+    KrTheStatementFactory = {};
+    KrTheChunkObjectHooks = {};
+    KrCardTest::TearDown();
+  }
+  std::string sent(KrObject *target) {
+    s_log.clear();
+    const KrExecStatus status = send(target, "mouseUp", true);
+    EXPECT_EQ(status, kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+    return log();
+  }
+
+  KrTestStack *home;
+  KrCard *page;
+  KrTestTextField *field;
+  KrTestButton *ok;
+};
+
+// A message the field passes on reaches the card: me is the card, the target
+// the field by name, and the plain word target the field's text.
+TEST_F(EngineFunctionObjectsTest, MeAndTheTarget) {
+  setScript(page, "on mouseUp\n  note me & \"|\" & the target & \"|\" & target() & \"|\" & target\nend mouseUp");
+  EXPECT_EQ(sent(field), "card \"Page\"|field \"Notes\"|field \"Notes\"|hello there");
+  // A button's plain target is its name.
+  EXPECT_EQ(sent(ok), "card \"Page\"|button \"OK\"|button \"OK\"|button \"OK\"");
+  // A field's own handler sees its text as me.
+  setScript(field, "on mouseUp\n  note me\nend mouseUp");
+  EXPECT_EQ(sent(field), "hello there");
+}
+
+TEST_F(EngineFunctionObjectsTest, TheOwnerOfAnObject) {
+  setScript(page, "on mouseUp\n  note the owner of field \"Notes\" & \"|\" & owner(me)\nend mouseUp");
+  EXPECT_EQ(sent(page), "card \"Page\"|stack \"Home\"");
+  // An object that is not there stops the handler.
+  setScript(page, "on mouseUp\n  note the owner of field \"Missing\"\nend mouseUp");
+  s_log.clear();
+  EXPECT_NE(send(page, "mouseUp", true), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(EngineFunctionObjectsTest, PendingMessagesOfObjectsThatExist) {
+  KrAutoValue<__KrName> later(name("doLater"));
+  ASSERT_TRUE(screen.insertPendingMessage(field, later.get(), 12.5, 7, nullptr));
+  ASSERT_TRUE(screen.insertPendingMessage(ok, later.get(), 20, 0, nullptr));
+  setScript(page, "on mouseUp\n  note the pendingmessages\nend mouseUp");
+  const std::string got = sent(page);
+  // Only the message with an id is listed.
+  EXPECT_EQ(got, "7,12.5,doLater,field \"Notes\" of card \"Page\" of stack \"Home\"");
+}
+
+}  // namespace
