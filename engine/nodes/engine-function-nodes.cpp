@@ -1,6 +1,6 @@
 // The parses and evaluations of the engine function nodes that take more
-// than the parameterless form: me, target, owner, param and
-// commandArguments; and the slots the engine functions' answers go into.
+// than the parameterless form: me, target, owner, param, commandArguments,
+// uuid and value; and the slots the engine functions' answers go into.
 #include "engine/nodes/engine-function-nodes.h"
 
 #include "engine/nodes/node-parse.h"
@@ -140,4 +140,40 @@ void KrCommandArgumentsFunction::eval(KrExecContext &context, KrExecValue &r_val
   if (!context.evalExprAsUInt(m_arguments[0], kKrExecErrorCommandArgumentIndex, index)) return;
   __KrString *argument = nullptr;
   Store(KrEngineEvalCommandArgument(context, index, argument), argument, r_value);
+}
+
+KrParseStatus KrUuidFunction::parse(KrScriptPoint &reader, bool) {
+  KrExpression *arguments[kMostArguments] = {};
+  uint32_t count;
+  if (parseArgumentList(reader, arguments, count) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorUuidArguments);
+  if (count != 0 && count != 1 && count != 3) {
+    releaseArguments(arguments, count);
+    return KrParseFail(reader, kKrParseErrorUuidArguments);
+  }
+  for (uint32_t i = 0; i < count; ++i) m_arguments[i] = arguments[i];
+  return kKrParseStatusNormal;
+}
+
+// "the value of x" takes one factor; otherwise "(" the text, then ")" or ","
+// an object ")".
+KrParseStatus KrValueFunction::parse(KrScriptPoint &reader, bool the_read) {
+  if (the_read) {
+    if (parseOneArgument(reader, m_arguments[0], true) != kKrParseStatusNormal)
+      return KrParseFail(reader, kKrParseErrorValueExpression);
+    return kKrParseStatusNormal;
+  }
+  initPosition(reader);
+  if (!SkipToken(reader, kKrCharClassOpenParen)) return KrParseFail(reader, kKrParseErrorArgumentOpen);
+  // A failed parse may leave part of the text in the slot, which the node
+  // releases.
+  if (reader.parseExpression(false, false, m_arguments[0]) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorValueExpression);
+  if (SkipToken(reader, kKrCharClassCloseParen)) return kKrParseStatusNormal;
+  if (!SkipToken(reader, kKrCharClassComma)) return KrParseFail(reader, kKrParseErrorArgumentClose);
+  KrChunk *object = nullptr;
+  if (!KrNodeParseChunk(reader, false, object)) return KrParseFail(reader, kKrParseErrorValueObject);
+  m_arguments[1] = object;
+  if (!SkipToken(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
+  return kKrParseStatusNormal;
 }

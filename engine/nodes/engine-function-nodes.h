@@ -85,14 +85,28 @@ class KrParamFunction final : public KrFunctionNode<1> {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
-class KrUuidFunction final : public KrFunctionNode<3> {};
-class KrValueFunction final : public KrFunctionNode<2> {};
+// uuid: a bracketed list of no argument, the kind, or the kind, the
+// namespace and the name.
+class KrUuidFunction final : public KrFunctionNode<3> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+};
+
+// value: the text to evaluate, and the object to evaluate it for (a chunk,
+// or none).
+class KrValueFunction final : public KrFunctionNode<2> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+};
 
 // frontscripts, and backscripts.
 class KrFrontScriptsFunction final : public KrFunctionNode<0> {
  public:
   explicit KrFrontScriptsFunction(bool front) : m_front(front) {}
   bool isFront() const { return m_front; }
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
+    return parseNoParameterFunction(reader, the_read);
+  }
 
  private:
   bool m_front;

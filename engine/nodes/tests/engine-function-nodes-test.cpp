@@ -207,6 +207,17 @@ TEST_F(EngineFunctionsTest, CallFormsThatDoNotParse) {
       {"commandarguments(1, 2)", {"122"}},
       {"the owner", {"124"}},
       {"owner(field)", {"142"}},
+      {"uuid(\"md5\", \"ns\")", {"524"}},
+      {"uuid(1, 2, 3, 4)", {"524"}},
+      {"the uuid", {"124", "524"}},
+      {"value", {"124"}},
+      {"value(", {"440"}},
+      {"value(\"1\", )", {"441"}},
+      {"value(\"1\" 2)", {"125"}},
+      {"value(\"1\", me 2)", {"125"}},
+      {"the value", {"123", "440"}},
+      {"frontscripts(1)", {"141"}},
+      {"the backscripts()", {}},
   };
   for (const Case &test : kCases) {
     const std::string got = run(std::string("  return ") + test.expression);
@@ -214,6 +225,13 @@ TEST_F(EngineFunctionsTest, CallFormsThatDoNotParse) {
     const std::vector<std::string> numbers = codes(got.substr(7));
     for (const std::string &code : test.codes) EXPECT_TRUE(contains(numbers, code.c_str())) << test.expression << ": " << got;
   }
+  // The forms that do parse.
+  for (const char *expression :
+       {"uuid()", "uuid(\"random\")", "uuid(\"sha1\", x, \"name\")", "value(x)", "value(x, me)",
+        "the value of x & 1", "the frontscripts", "backscripts()", "me", "target", "the target", "target()",
+        "the param of 1", "param(1)", "the commandarguments", "commandarguments()"})
+    EXPECT_TRUE(compile((std::string("function f x\n  get ") + expression + "\nend f").c_str()))
+        << expression << ": " << parseErrors();
   // The forms of me and param whose own error is the first.
   EXPECT_EQ(firstCode(run("  return the me")), "242");
   EXPECT_EQ(firstCode(run("  return the param")), "123");
