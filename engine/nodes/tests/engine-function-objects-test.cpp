@@ -72,6 +72,9 @@ TEST_F(EngineFunctionObjectsTest, PendingMessagesOfObjectsThatExist) {
   const std::string got = sent(page);
   // Only the message with an id is listed.
   EXPECT_EQ(got, "7,12.5,doLater,field \"Notes\" of card \"Page\" of stack \"Home\"");
+  // The queue holds the controls' handles until the messages go.
+  screen.cancelMessages(field, nullptr, nullptr);
+  screen.cancelMessages(ok, nullptr, nullptr);
 }
 
 }  // namespace
