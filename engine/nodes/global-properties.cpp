@@ -6,20 +6,12 @@
 
 #include <iterator>
 
+#include "engine/exec/math.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/number-format.h"
 #include "engine/script/debug.h"
 #include "engine/script/keyword-table.h"
 
 namespace {
-
-// Setting the seed restarts the generator from it, as srand48 does; the
-// seed reads back as set, not as the generator's state.
-void GetRandomSeed(KrExecContext &, int32_t &r_seed) { r_seed = int32_t(KrRandomSeed); }
-void SetRandomSeed(KrExecContext &, int32_t seed) {
-  KrRandomSeed = uint32_t(seed);
-  KrRandomReseed();
-}
 
 // The socket time-out is kept in seconds and set in milliseconds, at least
 // one.
@@ -69,7 +61,8 @@ const KrPropertyInfo kRows[] = {
     Row(kKrPropertySockettimeoutinterval, kKrPropertyTypeDouble, KrGlobalGet<&GetSocketTimeoutInterval>,
         KrGlobalSet<&SetSocketTimeoutInterval>),
     // Math.
-    Row(kKrPropertyRandomseed, kKrPropertyTypeInt32, KrGlobalGet<&GetRandomSeed>, KrGlobalSet<&SetRandomSeed>),
+    Row(kKrPropertyRandomseed, kKrPropertyTypeInt32, KrGlobalGet<&KrMathGetRandomSeed>,
+        KrGlobalSet<&KrMathSetRandomSeed>),
     // Files and processes, and the certificates of secure sockets.
     Setting<&KrFileType>(kKrPropertyFiletype, kKrPropertyTypeString),
     Setting<&KrHideConsoleWindows>(kKrPropertyHideconsolewindows, kKrPropertyTypeBool),

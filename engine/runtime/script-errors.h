@@ -503,7 +503,12 @@ enum KrExecError : uint16_t {
   // Execution errors (digests).
   // (end digests)
 
-  // Execution errors (math).
+  // The math domain's own: random of a range that rounds below 1 or above
+  // 2^53, and baseConvert's source base, destination base and value.
+  kKrExecErrorRandomRange = 469,
+  kKrExecErrorBaseConvertSource = 41,
+  kKrExecErrorBaseConvertDestination = 39,
+  kKrExecErrorBaseConvertValue = 42,
   // (end math)
 
   // Execution errors (opnodes).

@@ -1,9 +1,6 @@
 // The "is" operator: "is [not]" equality, "is [not] in" and
 // "is [not] a <type>", whose parse reads the words after "is".
-#include <cmath>
-
 #include "engine/runtime/script-errors.h"
-#include "engine/runtime/value-utilities.h"
 #include "engine/script/error-list.h"
 #include "engine/script/operator-private.h"
 #include "foundation/string-index.h"
@@ -65,31 +62,16 @@ KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool) {
 }
 
 bool KrIsOperator::testType(KrExecContext &context, __KrValue *value, bool &r_result) {
-  const KrExecStatus status = context.getStatus();
-  bool converted = false;
-  double number = 0;
   switch (m_type) {
-    case kTypeWordNumber:
-    case kTypeWordInteger:
-      r_result = !KrValueIsEmpty(value) && context.tryConvertToReal(value, converted, number) && converted &&
-                 (m_type == kTypeWordNumber || number == std::floor(number));
-      break;
-    case kTypeWordBoolean: {
-      KrAutoValue<> boolean;
-      r_result = !KrValueIsEmpty(value) && context.convertToBoolean(value, boolean.out());
-      break;
-    }
-    case kTypeWordArray:
-      r_result = KrValueGetTypeCode(value) == kKrValueTypeCodeArray;
-      break;
+    case kTypeWordNumber: r_result = KrArithmeticIsNumber(context, value); return true;
+    case kTypeWordInteger: r_result = KrArithmeticIsInteger(context, value); return true;
+    case kTypeWordBoolean: r_result = KrArithmeticIsBoolean(context, value); return true;
+    case kTypeWordArray: r_result = KrValueGetTypeCode(value) == kKrValueTypeCodeArray; return true;
     default:
       // Colours, dates, points, rectangles and ASCII strings have no test in
       // this build.
       return false;
   }
-  // A value that is not of the type is an answer, not a failure.
-  context.setStatus(status);
-  return true;
 }
 
 void KrIsOperator::eval(KrExecContext &context, KrExecValue &r_value) {

@@ -3,6 +3,7 @@
 // its own error number at its position when an operand fails.
 #pragma once
 
+#include "engine/script/arithmetic.h"
 #include "engine/script/expression.h"
 
 // Releases a typed slot when it goes out of scope.
@@ -38,10 +39,13 @@ class KrOperator : public KrExpression {
   }
   // After a failed or missing operand: the slot emptied, the code recorded.
   bool abandonOperand(KrExecContext &context, uint16_t code, KrExecValue &x_value);
-  // Turns an inline number, or a text whose number is known already (number
-  // literals, texts read as numbers before), into a double in place, so the
-  // number need not be parsed again; false for anything else.
-  bool readNumber(KrExecContext &context, KrExecValue &x_value);
+  // The number of an inline number, or of a text whose number is known
+  // already (number literals, texts read as numbers before), so the number
+  // need not be parsed again; false for anything else. The slot is left as
+  // it is.
+  static bool peekNumber(KrExecContext &context, const KrExecValue &value, double &r_number);
+  // The same, turning the slot into that double in place.
+  static bool readNumber(KrExecContext &context, KrExecValue &x_value);
   void answerString(KrExecContext &context, bool made, __KrString *joined, KrExecValue &r_value);
   // Records the code at the node's position and abandons the evaluation.
   void fail(KrExecContext &context, uint16_t code);
@@ -57,9 +61,7 @@ struct KrArithmeticRule {
   // commutes and the operands are exchanged.
   uint16_t number_with_array_error;
   uint16_t array_by_array_error;
-  double (*compute)(double left, double right);
-  // The operation's division by zero, which tells error 153 from 7 and 152.
-  bool (*divides_by_zero)(double left, double right);
+  const KrArithmetic &operation;
 };
 
 class KrArithmeticOperator : public KrOperator {
@@ -81,9 +83,8 @@ class KrArithmeticOperator : public KrOperator {
     return r_value.type == kKrExecValueTypeDouble || normaliseNumberOrArray(context, code, r_value);
   }
   bool normaliseNumberOrArray(KrExecContext &context, uint16_t code, KrExecValue &x_value);
-  bool computeNumbers(KrExecContext &context, double left, double right, double &r_result);
-  bool computeArrayByNumber(KrExecContext &context, __KrArray *array, double number, __KrArray *&r_result);
-  bool computeArrayByArray(KrExecContext &context, __KrArray *left, __KrArray *right, __KrArray *&r_result);
+  // After a failed rule: its error recorded at the node, or none.
+  void failRule(KrExecContext &context, uint16_t error);
 
   const KrArithmeticRule &m_rule;
 };

@@ -93,21 +93,26 @@ bool KrOperator::abandonOperand(KrExecContext &context, uint16_t code, KrExecVal
   return false;
 }
 
-
-bool KrOperator::readNumber(KrExecContext &context, KrExecValue &x_value) {
-  if (KrExecValueIsNumber(x_value)) {
-    if (x_value.type != kKrExecValueTypeDouble) context.convertNumber(x_value.type, x_value, kKrExecValueTypeDouble, x_value);
+bool KrOperator::peekNumber(KrExecContext &context, const KrExecValue &value, double &r_number) {
+  if (KrExecValueIsNumber(value)) {
+    KrExecValue real = value;
+    if (value.type != kKrExecValueTypeDouble) context.convertNumber(value.type, value, kKrExecValueTypeDouble, real);
+    r_number = real.real;
     return true;
   }
-  if (!KrExecValueIsReference(x_value)) return false;
+  if (!KrExecValueIsReference(value)) return false;
   __KrString *text;
-  switch (KrValueGetTypeCode(x_value.valueref)) {
-    case kKrValueTypeCodeName: text = KrNameGetString(static_cast<__KrName *>(x_value.valueref)); break;
-    case kKrValueTypeCodeString: text = static_cast<__KrString *>(x_value.valueref); break;
+  switch (KrValueGetTypeCode(value.valueref)) {
+    case kKrValueTypeCodeName: text = KrNameGetString(static_cast<__KrName *>(value.valueref)); break;
+    case kKrValueTypeCodeString: text = static_cast<__KrString *>(value.valueref); break;
     default: return false;
   }
+  return KrStringGetNumericValue(text, r_number);
+}
+
+bool KrOperator::readNumber(KrExecContext &context, KrExecValue &x_value) {
   double number;
-  if (!KrStringGetNumericValue(text, number)) return false;
+  if (!peekNumber(context, x_value, number)) return false;
   KrExecValueRelease(x_value);
   x_value.real = number;
   x_value.type = kKrExecValueTypeDouble;

@@ -124,6 +124,9 @@ const ValueCase kValues[] = {
     {"10 < \"9\"", "false"},
     {"\"abc\" < 10", "false"},
     {"\"1.0\" = 1.00", "true"},
+    // A number compared with a text that is none compares as the text it
+    // was written as.
+    {"0x1F < \"0x1G\"", "true"},
     {"1.0 is 1", "true"},
     {"2 * 3 + 1 < 10 and \"abc\" contains \"b\"", "true"},
 };
