@@ -219,6 +219,8 @@ TEST_F(MathTest, EqualityAndOrderingOfValues) {
   KrAutoValue<__KrArray> upper(array({{"A", "1"}}));
   KrAutoValue<__KrNumber> zero;
   ASSERT_TRUE(KrNumberCreateWithReal(0, zero.out()));
+  KrAutoValue<__KrData> lower_bytes(data(hex("616263")));  // abc
+  KrAutoValue<__KrData> upper_bytes(data(hex("414243")));  // ABC
   struct Case {
     const char *name;
     __KrValue *left;
@@ -238,6 +240,9 @@ TEST_F(MathTest, EqualityAndOrderingOfValues) {
       {"numbers by value", text("10"), text("9"), false, 1},
       {"hex text orders as text beside a word", text("0x1F"), text("0x1G"), false, -1},
       {"NaN orders after", text("nan"), text("1"), false, 1},
+      // Ordering reads data as text under the comparison options.
+      {"data by its bytes", *lower_bytes, *upper_bytes, false, 0},
+      {"data beside text as text", *upper_bytes, text("abc"), true, 0},
       {"arrays element by element", *one, *one_again, true, 0},
       {"an array never equals a number", *one, text("1"), false, -1},
   };
@@ -282,6 +287,13 @@ TEST_F(MathTest, ValueTestsAnswerWithoutFailing) {
       {"TRUE", false, false, true},  {"false", false, false, true}, {"yes", false, false, false},
       {"0x10", true, true, false},
   };
+  KrAutoValue<__KrData> true_bytes(data(hex("547275")));  // Tru
+  bool is;
+  ASSERT_TRUE(KrMathEvalIsBoolean(context, *true_bytes, is));
+  EXPECT_FALSE(is);
+  true_bytes.out() = data(hex("54727565"));  // True
+  ASSERT_TRUE(KrMathEvalIsBoolean(context, *true_bytes, is));
+  EXPECT_TRUE(is);
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.text);
     KrAutoValue<__KrValue> value(KrTestString(c.text));
