@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/exec/arrays.h"
 #include "engine/objects/array-stream.h"
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/card.h"
@@ -25,6 +26,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-context.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
@@ -232,6 +234,37 @@ void ObjectStreamSeeds() {
   }
 }
 
+// The array encodings: the empty array's header alone, and an array with a
+// nested one, a number, a name and data in the typed form (no version) and
+// in the legacy form of stack files before 7.0.
+void ArrayDecodeSeeds() {
+  const uint8_t empty = 2;
+  WriteSeed("arraydecode-fuzz", "empty", &empty, 1);
+  __KrValue *every = EveryValue();
+  __KrValue *inner = KrProperListFetchElementAtIndex(static_cast<__KrProperList *>(every), 7);
+  __KrArray *array;
+  Check(KrArrayMutableCopy(static_cast<__KrArray *>(inner), array), "an array");
+  __KrName *nested = Name("nested"), *name = Name("name"), *bytes = Name("bytes");
+  Check(KrArrayStoreValue(array, true, nested, inner) &&
+            KrArrayStoreValue(array, true, name, name) &&
+            KrArrayStoreValue(array, true, bytes, KrProperListFetchElementAtIndex(
+                                                      static_cast<__KrProperList *>(every), 6)),
+        "the elements");
+  KrExecContext context(nullptr, nullptr, nullptr);
+  __KrString *legacy = Text("6.0");
+  for (__KrString *version : {static_cast<__KrString *>(nullptr), legacy}) {
+    __KrData *data;
+    Check(KrArraysEvalArrayEncode(context, array, version, data), "the encoding");
+    WriteSeed("arraydecode-fuzz", version == nullptr ? "typed" : "legacy", KrDataGetBytePtr(data),
+              KrDataGetLength(data));
+    KrValueRelease(data);
+  }
+  for (__KrValue *value : {static_cast<__KrValue *>(legacy), static_cast<__KrValue *>(nested),
+                           static_cast<__KrValue *>(name), static_cast<__KrValue *>(bytes),
+                           static_cast<__KrValue *>(array), every})
+    KrValueRelease(value);
+}
+
 // Bitmap effects blocks: all five effects, then one with the glows alone.
 void BitmapEffectsSeeds() {
   KrBitmapEffects all = {};
@@ -374,6 +407,7 @@ int main(int argc, char **argv) {
   StreamPrimitiveSeeds();
   ObjectStreamSeeds();
   BitmapEffectsSeeds();
+  ArrayDecodeSeeds();
   ObjectRecordSeeds();
   StackFileSeeds();
   return 0;

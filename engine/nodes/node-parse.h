@@ -17,6 +17,16 @@ inline bool KrNodeTokenIs(KrScriptPoint &reader, uint32_t table, KrTokenType typ
   return reader.lookup(table, entry) == kKrParseStatusNormal && entry->type == type;
 }
 
+// The next token is the plain word (caselessly); otherwise nothing of it is
+// taken.
+inline bool KrNodeSkipWord(KrScriptPoint &reader, const char *word) {
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status == kKrParseStatusNormal && token_class == kKrCharClassWord && reader.tokenIs(word)) return true;
+  if (status == kKrParseStatusNormal) reader.backup();
+  return false;
+}
+
 // A new chunk parsed from the reader's next token into r_chunk, which owns
 // it; false, with nothing left in r_chunk, when it does not parse.
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk);

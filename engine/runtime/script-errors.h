@@ -230,7 +230,24 @@ enum KrParseError : uint16_t {
   // Parse errors (regex).
   // (end regex)
 
-  // Parse errors (arrays).
+  // The array commands and functions: split and combine (the variable,
+  // with/by/using, the delimiter, "as set" after two delimiters), the set
+  // commands ("symmetric" without "difference", "recursively" where it does
+  // not belong, an expression without "into"), and the array functions.
+  kKrParseErrorCombineVariable = 14,
+  kKrParseErrorCombineWith = 15,
+  kKrParseErrorCombineDelimiter = 16,
+  kKrParseErrorExtents = 121,
+  kKrParseErrorKeys = 209,
+  kKrParseErrorMatrixMultiply = 238,
+  kKrParseErrorTranspose = 423,
+  kKrParseErrorArrayDecode = 476,
+  kKrParseErrorArrayEncode = 477,
+  kKrParseErrorCombineAsSet = 523,
+  kKrParseErrorVectorDotProduct = 572,
+  kKrParseErrorSymmetricDifference = 579,
+  kKrParseErrorSetRecursively = 580,
+  kKrParseErrorSetInto = 581,
   // (end arrays)
 };
 
@@ -517,6 +534,19 @@ enum KrExecError : uint16_t {
   // Execution errors (regex).
   // (end regex)
 
-  // Execution errors (arrays).
+  // The array commands and functions: a part of split, combine or a set
+  // command that fails; the functions' parameters; matrix multiplication,
+  // transpose and the dot product of arrays that are no matrices or vectors.
+  kKrExecErrorArrayCommand = 23,
+  kKrExecErrorExtentsArray = 197,
+  kKrExecErrorMatrixMultiplyArray = 304,
+  kKrExecErrorMatrixMultiply = 305,
+  kKrExecErrorTransposeArray = 600,
+  kKrExecErrorTransposeNotAMatrix = 601,
+  kKrExecErrorArrayEncodeArgument = 669,
+  kKrExecErrorArrayDecodeData = 671,
+  kKrExecErrorVectorDotProductFirst = 889,
+  kKrExecErrorVectorDotProductSecond = 890,
+  kKrExecErrorVectorDotProduct = 891,
   // (end arrays)
 };
