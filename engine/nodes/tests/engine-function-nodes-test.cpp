@@ -199,6 +199,8 @@ TEST_F(EngineFunctionsTest, CallFormsThatDoNotParse) {
   };
   const Case kCases[] = {
       {"the me", {"242"}},
+      // The word me is the whole call: brackets after it are not its own.
+      {"me()", {}},
       {"version(1)", {"141"}},
       {"the param", {"123"}},
       {"param()", {"266"}},
