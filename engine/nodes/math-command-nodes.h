@@ -1,11 +1,63 @@
-// The arithmetic command nodes: add, subtract, multiply and divide.
+// The arithmetic command nodes: add, subtract, multiply and divide. Each
+// combines a number (or an array of numbers) with what its destination holds
+// and stores the result back there; the four differ only in their words,
+// error numbers and math operations, kept in a rule.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/script/expression.h"
 
-class KrAddCommand final : public KrStatement {};
-class KrDivideCommand final : public KrStatement {};
-class KrMultiplyCommand final : public KrStatement {};
-class KrSubtractCommand final : public KrStatement {};
+class KrChunk;
+class KrVarRef;
+struct KrArithmeticCommandRule;
+
+class KrArithmeticCommand : public KrStatement {
+ public:
+  explicit KrArithmeticCommand(const KrArithmeticCommandRule &rule) : m_rule(rule) {}
+  ~KrArithmeticCommand() override;
+  KrParseStatus parse(KrScriptPoint &reader) override;
+  KrExecStatus exec(KrExecContext &context) override;
+
+  KrExpression *getOperand() const { return m_operand; }
+  // The variable the destination is (with its key path), or none for a
+  // destination chunk.
+  KrVarRef *getVariable() const { return m_variable; }
+  KrChunk *getChunk() const { return m_chunk; }
+
+ private:
+  KrParseStatus parseOperand(KrScriptPoint &reader);
+  KrParseStatus parseWord(KrScriptPoint &reader);
+  KrParseStatus parseDestination(KrScriptPoint &reader);
+  // The destination's value as a double or an array; false after its error.
+  bool readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value);
+  // The operation of the rule over the operand and the destination's value;
+  // false with the error recorded.
+  bool compute(KrExecContext &context, const KrExecValue &operand, const KrExecValue &destination,
+               KrExecValue &r_result);
+
+  const KrArithmeticCommandRule &m_rule;
+  KrExpression *m_operand = nullptr;
+  // The variable is owned when the parse found it by name; a destination
+  // chunk that is nothing but a variable lends its own.
+  KrVarRef *m_variable = nullptr;
+  bool m_owns_variable = false;
+  KrChunk *m_chunk = nullptr;
+};
+
+class KrAddCommand final : public KrArithmeticCommand {
+ public:
+  KrAddCommand();
+};
+class KrDivideCommand final : public KrArithmeticCommand {
+ public:
+  KrDivideCommand();
+};
+class KrMultiplyCommand final : public KrArithmeticCommand {
+ public:
+  KrMultiplyCommand();
+};
+class KrSubtractCommand final : public KrArithmeticCommand {
+ public:
+  KrSubtractCommand();
+};

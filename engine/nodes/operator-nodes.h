@@ -1,15 +1,47 @@
 // The operator nodes of table 8 that the script core does not make itself:
-// the bitwise operators and "there is". Until their own parse and
-// evaluation exist they parse as the base does and their evaluation reports
-// that it is missing.
+// the bitwise operators and "there is". Until "there is" has its own parse
+// and evaluation it parses as the base does and its evaluation reports that
+// it is missing.
 #pragma once
 
 #include "engine/script/expression.h"
+#include "engine/script/operator-private.h"
 
-class KrBitNotOperator final : public KrExpression {};
-class KrBitAndOperator final : public KrExpression {};
-class KrBitXorOperator final : public KrExpression {};
-class KrBitOrOperator final : public KrExpression {};
+// bitand, bitor and bitxor: both operands as unsigned 32-bit integers, left
+// first, each with its own error; the result an unsigned integer.
+struct KrBitwiseRule {
+  uint16_t left_error;
+  uint16_t right_error;
+  bool (*compute)(KrExecContext &context, uint32_t left, uint32_t right, uint32_t &r_result);
+};
+
+class KrBitwiseOperator : public KrOperator {
+ public:
+  explicit KrBitwiseOperator(const KrBitwiseRule &rule) : m_rule(rule) {}
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+
+ private:
+  const KrBitwiseRule &m_rule;
+};
+
+class KrBitAndOperator final : public KrBitwiseOperator {
+ public:
+  KrBitAndOperator();
+};
+class KrBitXorOperator final : public KrBitwiseOperator {
+ public:
+  KrBitXorOperator();
+};
+class KrBitOrOperator final : public KrBitwiseOperator {
+ public:
+  KrBitOrOperator();
+};
+
+// bitnot: its one (right) operand as an unsigned 32-bit integer.
+class KrBitNotOperator final : public KrOperator {
+ public:
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
 
 // "there is" and "there is not": what is asked about (an object or a file,
 // folder or process) is one owned expression.
