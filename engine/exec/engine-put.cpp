@@ -1,7 +1,9 @@
 // get and the put forms without a destination: it, the message box, and
-// the server output that this system does not have.
+// the server output that this system does not have. Text outside script
+// tags goes to the message box too.
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/message-box.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 
@@ -37,4 +39,20 @@ void KrEngineExecPutMessageBox(KrExecContext &context, __KrString *text, uint32_
   if (!KrInterfaceExecPutIntoMessage(context, code, text)) context.throwError(kKrExecErrorPutOutput);
 }
 
-void KrEngineExecPutOutput(KrExecContext &context) { context.throwError(kKrExecErrorPutOutput); }
+void KrEngineExecPutHeader(KrExecContext &context, __KrString *, bool) { context.throwError(kKrExecErrorPutOutput); }
+
+void KrEngineExecPutContent(KrExecContext &context, __KrString *) { context.throwError(kKrExecErrorPutOutput); }
+
+void KrEngineExecPutUnicodeContent(KrExecContext &context, __KrData *) { context.throwError(kKrExecErrorPutOutput); }
+
+void KrEngineExecPutMarkup(KrExecContext &context, __KrString *) { context.throwError(kKrExecErrorPutOutput); }
+
+void KrEngineExecPutUnicodeMarkup(KrExecContext &context, __KrData *) { context.throwError(kKrExecErrorPutOutput); }
+
+void KrEngineExecPutBinaryContent(KrExecContext &context, __KrData *) { context.throwError(kKrExecErrorPutOutput); }
+
+// Output that cannot be written ends the delivery of messages, not the
+// statement.
+void KrEngineExecEcho(KrExecContext &context, __KrString *text) {
+  if (!KrInterfaceExecPutIntoMessage(context, kKrMessageBoxPutInto, text)) KrMessagesBlocked = 1;
+}

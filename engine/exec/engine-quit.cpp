@@ -4,6 +4,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/script/debug.h"
@@ -21,7 +22,9 @@ void KrEngineExecQuit(KrExecContext &, int32_t exit_code) {
   }
   KrExitCode = exit_code;
   KrQuitting = 1;
-  // No further message of the running event is delivered.
+  // No further message of the running event is delivered, and every
+  // running handler stops.
+  KrMessagesBlocked = 1;
   KrExitAllRequested = 1;
   KrDebugQuit();
 }

@@ -12,17 +12,6 @@ namespace {
 // Between two tests of a wait's condition.
 constexpr double kConditionInterval = 0.25;
 
-double ToSeconds(double duration, uint32_t unit) {
-  switch (unit) {
-    case kKrDelayUnitMilliseconds:
-      return duration / 1000.0;
-    case kKrDelayUnitTicks:
-      return duration / 60.0;
-    default:
-      return duration;
-  }
-}
-
 // True when the wait ran to its end; false after recording the abort.
 bool Wait(KrExecContext &context, double seconds, bool dispatch, bool return_on_any_event) {
   if (KrTheScreen == nullptr || !KrTheScreen->wait(seconds, dispatch, return_on_any_event)) return true;
@@ -42,6 +31,17 @@ void WaitOnCondition(KrExecContext &context, KrExpression *condition, bool with_
 
 }  // namespace
 
+double KrEngineDelayToSeconds(double duration, uint32_t unit) {
+  switch (unit) {
+    case kKrDelayUnitMilliseconds:
+      return duration / 1000.0;
+    case kKrDelayUnitTicks:
+      return duration / 60.0;
+    default:
+      return duration;
+  }
+}
+
 void KrEngineExecWaitFor(KrExecContext &context, double duration, uint32_t unit, bool with_messages) {
   KrSoundPoll();
   if (unit == 0) {
@@ -49,7 +49,7 @@ void KrEngineExecWaitFor(KrExecContext &context, double duration, uint32_t unit,
     if (Wait(context, duration, true, true) && KrAbortRequested != 0) context.throwError(kKrExecErrorWaitAborted);
     return;
   }
-  Wait(context, ToSeconds(duration, unit), with_messages, false);
+  Wait(context, KrEngineDelayToSeconds(duration, unit), with_messages, false);
 }
 
 void KrEngineExecWaitUntil(KrExecContext &context, KrExpression *condition, bool with_messages) {

@@ -151,7 +151,8 @@ KrExecStatus KrPutStatement::exec(KrExecContext &context) {
     return context.getStatus();
   }
   const bool as_data =
-      m_unicode && (m_form == kKrPutFormNone || m_form == kKrPutFormContent || m_form == kKrPutFormMarkup);
+      (m_unicode && (m_form == kKrPutFormNone || m_form == kKrPutFormContent || m_form == kKrPutFormMarkup)) ||
+      m_form == kKrPutFormBinary;
   KrAutoValue<__KrString> text;
   KrAutoValue<__KrData> units;
   if (!(as_data ? context.convertToData(*value, units.out()) : context.convertToString(*value, text.out()))) {
@@ -173,8 +174,24 @@ KrExecStatus KrPutStatement::exec(KrExecContext &context) {
       else
         KrEngineExecPut(context, *text);
       break;
-    default:
-      KrEngineExecPutOutput(context);
+    case kKrPutFormHeader:
+    case kKrPutFormNewHeader:
+      KrEngineExecPutHeader(context, *text, m_form == kKrPutFormNewHeader);
+      break;
+    case kKrPutFormContent:
+      if (as_data)
+        KrEngineExecPutUnicodeContent(context, *units);
+      else
+        KrEngineExecPutContent(context, *text);
+      break;
+    case kKrPutFormMarkup:
+      if (as_data)
+        KrEngineExecPutUnicodeMarkup(context, *units);
+      else
+        KrEngineExecPutMarkup(context, *text);
+      break;
+    case kKrPutFormBinary:
+      KrEngineExecPutBinaryContent(context, *units);
       break;
   }
   return context.getStatus();

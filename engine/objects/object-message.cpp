@@ -56,42 +56,11 @@ void FormatName(KrObject *object, uint32_t form, KrAutoValue<__KrString> &r_name
   }
 }
 
-// A parameter list built from plain values, freed with the list.
-class ValueParameters {
- public:
-  ValueParameters() = default;
-  ValueParameters(const ValueParameters &) = delete;
-  ValueParameters &operator=(const ValueParameters &) = delete;
-  ~ValueParameters() { KrParameterListDelete(m_first); }
-
-  // False, with the error pending, when out of memory.
-  bool append(__KrValue *value) {
-    KrParameter *parameter = new (std::nothrow) KrParameter;
-    if (parameter == nullptr) return KrErrorThrowOutOfMemory();
-    parameter->setValue(value);
-    if (m_last == nullptr)
-      m_first = parameter;
-    else
-      m_last->setNext(parameter);
-    m_last = parameter;
-    return true;
-  }
-  bool appendInteger(int32_t value) {
-    KrAutoValue<__KrNumber> number;
-    return KrNumberCreateWithInteger(value, number.out()) && append(number.get());
-  }
-  KrParameter *get() const { return m_first; }
-
- private:
-  KrParameter *m_first = nullptr;
-  KrParameter *m_last = nullptr;
-};
-
 // The engine's sends: default stack follows the object, not a script's
 // send, disabled objects skipped. Out of memory for the arguments the message
 // goes unsent and counts as not handled.
 KrExecStatus SendValues(KrObject *object, __KrName *name, __KrValue *const *values, uint32_t count) {
-  ValueParameters parameters;
+  KrParameterChain parameters;
   for (uint32_t index = 0; index < count; ++index) {
     if (!parameters.append(values[index])) {
       KrErrorReset();
@@ -102,9 +71,10 @@ KrExecStatus SendValues(KrObject *object, __KrName *name, __KrValue *const *valu
 }
 
 KrExecStatus SendIntegers(KrObject *object, __KrName *name, const int32_t *values, uint32_t count) {
-  ValueParameters parameters;
+  KrParameterChain parameters;
   for (uint32_t index = 0; index < count; ++index) {
-    if (!parameters.appendInteger(values[index])) {
+    KrAutoValue<__KrNumber> number;
+    if (!KrNumberCreateWithInteger(values[index], number.out()) || !parameters.append(number.get())) {
       KrErrorReset();
       return kKrExecStatusNotHandled;
     }
@@ -158,7 +128,7 @@ void RecordFailedHandler(KrObject *owner) {
 
 KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
                                bool to_disabled) {
-  if (KrLockMessages != 0 || KrExitAllRequested != 0 || getExtraFlag(kKrObjectStateMessagesBlocked) ||
+  if (KrLockMessages != 0 || KrMessagesBlocked != 0 || KrExitAllRequested != 0 || getExtraFlag(kKrObjectStateMessagesBlocked) ||
       !hasLiveParent())
     return kKrExecStatusNotHandled;
   // A disabled control hears no clicks of the browse tool, but a script's

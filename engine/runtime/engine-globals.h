@@ -280,6 +280,15 @@ class KrErrorLockHold {
 // Set when every running handler must stop.
 extern uint8_t KrExitAllRequested;
 
+// Message sending. While KrMessagesBlocked is set no message is delivered
+// (quit sets it, and so does text outside script tags that could not be
+// written); KrDispatchContext is the context of the innermost running
+// dispatch, through which the extension handlers it reaches read their
+// arguments and report their errors.
+class KrExecContext;
+extern uint8_t KrMessagesBlocked;
+extern KrExecContext *KrDispatchContext;
+
 // Puts every global above to its default, releasing what the globals held.
 // Answers false, with the error pending, when a default cannot be made.
 bool KrEngineResetGlobals();

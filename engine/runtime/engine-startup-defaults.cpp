@@ -27,6 +27,8 @@ void ResetOtherGlobals() {
   KrMoveSpeed = 200;
   KrMaxWait = 60.0;
   KrLockMessages = 0;
+  KrMessagesBlocked = 0;
+  KrDispatchContext = nullptr;
   KrWaitDepth = 0;
   KrSignalCounts[0] = KrSignalCounts[1] = 0;
   KrPendingUpdates = 0;

@@ -130,6 +130,7 @@ void KrHandlerStateReset(bool after_handler) {
   KrMessagePathCard.clear();
   KrMessagePathCardActive = 0;
   KrExitAllRequested = 0;
+  KrMessagesBlocked = 0;
   // Each lock a script took and did not undo is undone once, so the
   // clipboard contents reach the platform.
   while (KrScriptClipboardLocks > 0) {

@@ -547,7 +547,15 @@ enum KrExecError : uint16_t {
   kKrExecErrorPixelScaleFixed = 803,
   kKrExecErrorPixelScalingFixed = 804,
 
-  // Execution errors (messages).
+  // Message sending and evaluation: a send that ended in error or reached a
+  // private handler, a value text that did not evaluate, a dispatched
+  // handler that failed, a send in time with the pending queue full, and a
+  // chunk's source expression that gives no text.
+  kKrExecErrorChunkSourceText = 96,
+  kKrExecErrorSendFailed = 529,
+  kKrExecErrorValueFailed = 618,
+  kKrExecErrorDispatchFailed = 675,
+  kKrExecErrorSendTooManyPending = 807,
   // (end messages)
 
   // Execution errors (scripts).

@@ -112,3 +112,29 @@ uint32_t KrParameterCountReferences(KrParameter *first) {
   }
   return count;
 }
+
+KrParameterChain::~KrParameterChain() {
+  while (m_first != nullptr) {
+    KrParameter *next = m_first->getNext();
+    delete m_first;
+    m_first = next;
+  }
+}
+
+bool KrParameterChain::append(__KrValue *value) {
+  KrParameter *parameter = new (std::nothrow) KrParameter;
+  if (parameter == nullptr) return KrErrorThrowOutOfMemory();
+  parameter->setValue(value);
+  if (m_last == nullptr)
+    m_first = parameter;
+  else
+    m_last->setNext(parameter);
+  m_last = parameter;
+  return true;
+}
+
+KrParameter *KrParameterChain::take() {
+  KrParameter *first = m_first;
+  m_first = m_last = nullptr;
+  return first;
+}

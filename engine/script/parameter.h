@@ -73,3 +73,23 @@ class KrParameter {
 
 // How many arguments of the chain are variable references.
 uint32_t KrParameterCountReferences(KrParameter *first);
+
+// A chain of parameters holding plain values, built in order; the holder
+// frees what it still owns.
+class KrParameterChain {
+ public:
+  KrParameterChain() = default;
+  KrParameterChain(const KrParameterChain &) = delete;
+  KrParameterChain &operator=(const KrParameterChain &) = delete;
+  ~KrParameterChain();
+
+  // False, with the error pending, when out of memory.
+  bool append(__KrValue *value);
+  KrParameter *get() const { return m_first; }
+  // The chain is the caller's from now on.
+  KrParameter *take();
+
+ private:
+  KrParameter *m_first = nullptr;
+  KrParameter *m_last = nullptr;
+};

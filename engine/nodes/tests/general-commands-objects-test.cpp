@@ -107,6 +107,7 @@ class QuitTest : public KrNavigationTest {
     KrQuitting = 0;
     KrExitCode = 0;
     KrExitAllRequested = 0;
+    KrMessagesBlocked = 0;
     KrNavigationTest::TearDown();
   }
   KrStack *quitter = nullptr;
@@ -134,6 +135,7 @@ TEST_F(QuitTest, APassedShutDownRequestQuits) {
   EXPECT_EQ(log(), "asked down");
   EXPECT_EQ(KrQuitting, 1);
   EXPECT_EQ(KrExitCode, 3);
+  EXPECT_EQ(KrMessagesBlocked, 1);
   EXPECT_EQ(send(quitter->getCards(), "shutDown", true), kKrExecStatusNotHandled);
 }
 
