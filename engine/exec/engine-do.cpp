@@ -60,11 +60,10 @@ void KrEngineExecDebugDo(KrExecContext &context, __KrString *script, uint16_t li
     context.throwError(kKrExecErrorDebugDoLocked);
     return;
   }
-  if (&chosen == &context) {
-    context.doScriptText(script, line, column);
-    return;
-  }
-  DoInOther(context, chosen, script, line, column);
+  // The debugger's text never fails the statement: the chosen context goes
+  // on normally whatever the text did.
+  chosen.doScriptText(script, line, column);
+  chosen.setStatus(kKrExecStatusNormal);
 }
 
 void KrEngineExecDoAsAlternateLanguage(KrExecContext &context, __KrString *script, __KrString *language) {

@@ -95,7 +95,8 @@ void Send(KrExecContext &context, __KrString *message, const KrChunkObjectRef *t
     context.throwError(kKrExecErrorSendFailed, *name);
     return;
   }
-  if (status != kKrExecStatusNotHandled || !receiver.isValid()) return;
+  // While messages are blocked nothing is delivered, as a statement either.
+  if (status != kKrExecStatusNotHandled || !receiver.isValid() || KrMessagesBlocked != 0) return;
   KrScriptHandler *handler = receiver->findHandler(kKrScriptHandlerKindMessage, *name);
   if (handler != nullptr && handler->isPrivate()) {
     context.throwError(kKrExecErrorSendFailed, *name);

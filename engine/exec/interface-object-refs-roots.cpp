@@ -1,9 +1,10 @@
 // The roots of object references: the objects that functions name (the
 // selected object, the top, click and mouse stacks, the click, found and
 // selected fields, the control under the mouse, the focused object), the
-// engine's own (the menu object, the target, the templates, an object's
-// owner) and the default stack. Remembered objects are held by handles, so
-// one that was deleted reads as none: error 92 like no object at all.
+// engine's own (the menu object, the target, the error object, the
+// templates, an object's owner) and the default stack. Remembered objects
+// are held by handles, so one that was deleted reads as none: error 92 like
+// no object at all.
 #include "engine/exec/interface-general-commands.h"
 #include "engine/exec/interface-object-refs-private.h"
 #include "engine/objects/object-classes.h"
@@ -100,6 +101,8 @@ void KrEngineEvalTargetObject(KrExecContext &context, KrChunkObjectRef &r_ref) {
   KrObject *target = KrTarget.get(part);
   KrObjectRefFound(context, target, part, kKrExecErrorNoSuchObject, r_ref);
 }
+
+void KrEngineEvalErrorObject(KrExecContext &context, KrChunkObjectRef &r_ref) { Root(context, KrErrorObject.get(), r_ref); }
 
 void KrEngineEvalTemplateObject(KrExecContext &context, uint32_t source_kind, KrChunkObjectRef &r_ref) {
   const bool known = source_kind >= kKrChunkSourceTemplateButton && source_kind <= kKrChunkSourceTemplateStack;

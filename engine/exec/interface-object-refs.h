@@ -35,12 +35,13 @@ void KrInterfaceEvalMouseControlAsObject(KrExecContext &context, KrChunkObjectRe
 // The focused control of the default stack's current card, else the card.
 void KrInterfaceEvalFocusedObjectAsObject(KrExecContext &context, KrChunkObjectRef &r_ref);
 
-// The roots of the engine: the object whose menu is open, the target, and
-// the template object of a chunk source kind (7 button to 18 stack); the
+// The roots of the engine: the object whose menu is open, the target, the
+// object that raised the last reported error, and the template object of a chunk source kind (7 button to 18 stack); the
 // owner of an object (its parent with the same part, none for a main
 // stack). Error 92 when there is none.
 void KrEngineEvalMenuObject(KrExecContext &context, KrChunkObjectRef &r_ref);
 void KrEngineEvalTargetObject(KrExecContext &context, KrChunkObjectRef &r_ref);
+void KrEngineEvalErrorObject(KrExecContext &context, KrChunkObjectRef &r_ref);
 void KrEngineEvalTemplateObject(KrExecContext &context, uint32_t source_kind, KrChunkObjectRef &r_ref);
 void KrEngineEvalOwnerOfObject(KrExecContext &context, const KrChunkObjectRef &ref, KrChunkObjectRef &r_ref);
 

@@ -8,6 +8,7 @@
 // name or runs of its value.
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/engine-messages.h"
+#include "engine/exec/interface-object-refs.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/engine-globals.h"
@@ -172,6 +173,16 @@ TEST_F(EngineMessagesTest, AnUnhandledMessageRunsAsAStatementInTheReceiver) {
   // "note" is no handler anywhere: it runs as the statement "note 2,x".
   EXPECT_EQ(click("  sendTo \"note 1+1, x\""), "2");
   EXPECT_EQ(click("  callTo \"note 3\""), "3");
+  // Nor does it while messages are blocked.
+  KrExecContext context(button, nullptr, nullptr);
+  KrAutoValue<__KrString> text(KrTestString("note 4"));
+  s_log.clear();
+  KrMessagesBlocked = 1;
+  KrEngineExecSendMessage(context, *text, nullptr);
+  KrMessagesBlocked = 0;
+  EXPECT_EQ(log(), "");
+  KrEngineExecSendMessage(context, *text, nullptr);
+  EXPECT_EQ(log(), "4");
   // A statement that fails is the send's failure.
   EXPECT_EQ(click("  sendTo \"noSuchCommand 1\"\n  note \"after\"").substr(0, 7), "error: ");
 }
@@ -346,6 +357,22 @@ TEST_F(EngineMessagesTest, EchoWritesTheMessageBoxOrStopsTheMessages) {
   EXPECT_EQ(Text(context, KrMessageBoxVariable->getValue()), "out");
   KrVariableDestroy(KrMessageBoxVariable);
   KrMessageBoxVariable = nullptr;
+}
+
+// A handler that fails makes its object the error object, until it is gone.
+TEST_F(EngineMessagesTest, TheErrorObjectRootIsTheObjectThatFailedLast) {
+  setScript(front, "on broken\n  put 1 / 0 into x\nend broken");
+  EXPECT_EQ(send(front, "broken", true), kKrExecStatusError);
+  KrExecContext context(button, nullptr, nullptr);
+  KrChunkObjectRef ref = {nullptr, 0};
+  KrEngineEvalErrorObject(context, ref);
+  EXPECT_FALSE(context.hasError());
+  EXPECT_EQ(ref.object, front);
+  KrErrorObject.clear();
+  KrExecErrors->clear();
+  KrEngineEvalErrorObject(context, ref);
+  EXPECT_TRUE(context.hasError());
+  EXPECT_EQ(KrTestErrorListText(KrExecErrors).substr(0, 3), "92,");
 }
 
 TEST_F(EngineMessagesTest, LocksAndReturnsSetTheirGlobals) {

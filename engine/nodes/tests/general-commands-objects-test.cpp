@@ -91,6 +91,11 @@ TEST_F(GeneralCommandsObjectsTest, DebugDoRunsInTheChosenContext) {
   EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
   EXPECT_EQ(log(), "2");
   KrDebugContextIndex = 0xFFFF;
+  // What the debugger's text does wrong does not stop the handler.
+  setScript(button, "on mouseUp\n  debugdo \"put 1 / 0 into x\"\n  note \"after\"\nend mouseUp");
+  s_log.clear();
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "after");
 }
 
 // Quit asks the current card of the default stack, the one whose handler
