@@ -167,14 +167,15 @@ void KrEngineExecSendInTime(KrExecContext &context, __KrString *message, const K
   KrAutoValue<__KrName> name;
   KrParameter *arguments;
   if (!KrEngineSplitMessage(context, message, name.out(), arguments)) return;
-  if (KrTheScreen == nullptr) {
+  KrObject *receiver = target.object != nullptr ? target.object : context.getObject();
+  if (KrTheScreen == nullptr || receiver == nullptr) {
     KrParameterListDelete(arguments);
-    context.throwError(kKrExecErrorSendTooManyPending, *name);
+    context.setStatus(kKrExecStatusError);
     return;
   }
   const bool full = KrTheScreen->getPendingMessageCount() > kKrMaxPendingMessages;
   // The screen takes the arguments over, also when it refuses them.
-  if (KrTheScreen->scheduleMessage(target.object, *name,
+  if (KrTheScreen->scheduleMessage(receiver, *name,
                                    KrSystemGetCurrentTime() + KrEngineDelayToSeconds(delay, unit), arguments))
     return;
   if (full) {

@@ -28,9 +28,10 @@ void KrEngineExecSendMessage(KrExecContext &context, __KrString *message, const 
 void KrEngineExecCallMessage(KrExecContext &context, __KrString *message, const KrChunkObjectRef *target);
 // The text runs as statements in the receiver.
 void KrEngineExecSendScript(KrExecContext &context, __KrString *script, const KrChunkObjectRef *target);
-// Queues the message for the target after the delay (unit: the function ids
-// of milliseconds, seconds and ticks), its arguments evaluated now; the
-// pending message's id goes into the result. 807 when the queue is full.
+// Queues the message for the target (the context's object when it names
+// none) after the delay (unit: the function ids of milliseconds, seconds and
+// ticks), its arguments evaluated now; the pending message's id goes into
+// the result. 807 when the queue is full.
 void KrEngineExecSendInTime(KrExecContext &context, __KrString *message, const KrChunkObjectRef &target, double delay,
                             uint32_t unit);
 // Offers the message of the handler kind (command 1, function 2) to the

@@ -75,6 +75,8 @@ bool HandleMessages(KrExecContext &context, __KrName *name, KrParameter *argumen
                           uint32_t(std::stoul(Argument(context, each->getNext())))});
       KrEngineExecDeleteVariableChunks(context, chunks.data(), uint32_t(chunks.size()));
     }
+    // The reference is the finder's new node.
+    delete variable;
   } else if (word == "sendTo") {
     KrEngineExecSendMessage(context, *text, &target);
   } else if (word == "callTo") {
