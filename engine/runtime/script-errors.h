@@ -549,9 +549,7 @@ enum KrExecError : uint16_t {
 
   // Message sending and evaluation: a send that ended in error or reached a
   // private handler, a value text that did not evaluate, a dispatched
-  // handler that failed, a send in time with the pending queue full, and a
-  // chunk's source expression that gives no text.
-  kKrExecErrorChunkSourceText = 96,
+  // handler that failed, and a send in time with the pending queue full.
   kKrExecErrorSendFailed = 529,
   kKrExecErrorValueFailed = 618,
   kKrExecErrorDispatchFailed = 675,
