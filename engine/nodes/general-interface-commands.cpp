@@ -1,7 +1,7 @@
 // The parse and run of choose, domenu, edit, include and require, reset and
 // resolve: each reads its words and expressions, and at run time evaluates
 // them and hands them to its interface operation.
-#include "engine/exec/interface-include.h"
+#include "engine/exec/engine-scripts.h"
 #include "engine/exec/printing-reset.h"
 #include "engine/nodes/general-interface-commands.h"
 #include "engine/nodes/node-parse.h"

@@ -556,7 +556,13 @@ enum KrExecError : uint16_t {
   kKrExecErrorSendTooManyPending = 807,
   // (end messages)
 
-  // Execution errors (scripts).
+  // The scripts in use: a script inserted into the front or back that does
+  // not compile, a library stack that cannot be found or whose script does
+  // not compile; and the do form of a language the build does not run.
+  kKrExecErrorInsertScriptBadScript = 265,
+  kKrExecErrorLibraryStackNotFound = 568,
+  kKrExecErrorDoAsUnsupported = 702,
+  kKrExecErrorLibraryScriptBad = 845,
   // (end scripts)
 
   // The engine functions' arguments: param's index, value's text and object,
