@@ -20,9 +20,18 @@ constexpr uint32_t kProcessTypeForeground = 1;
 
 KrObjectHandle s_default_menubar;
 
-// The object a text names as a chunk ("group 2 of card 1"), or none; what
-// the trial parse and lookup report is not recorded.
-KrObject *ResolveObjectText(KrExecContext &context, __KrString *text) {
+void GetRecentList(KrExecContext &context, uint32_t form, __KrString *&r_value) {
+  r_value = nullptr;
+  if (!KrRecentCards.getList(context, nullptr, form, r_value)) {
+    KrErrorReset();
+    r_value = nullptr;
+    context.setStatus(kKrExecStatusError);
+  }
+}
+
+}  // namespace
+
+KrObject *KrInterfaceResolveObjectText(KrExecContext &context, __KrString *text) {
   KrScriptPoint reader;
   if (!reader.initForContext(context, text)) {
     KrErrorReset();
@@ -37,17 +46,6 @@ KrObject *ResolveObjectText(KrExecContext &context, __KrString *text) {
   if (!named.resolveObject(trial, found, false)) return nullptr;
   return found.object;
 }
-
-void GetRecentList(KrExecContext &context, uint32_t form, __KrString *&r_value) {
-  r_value = nullptr;
-  if (!KrRecentCards.getList(context, nullptr, form, r_value)) {
-    KrErrorReset();
-    r_value = nullptr;
-    context.setStatus(kKrExecStatusError);
-  }
-}
-
-}  // namespace
 
 bool KrStack::getLabelOrName(__KrString *&r_text) {
   __KrString *label = getTitle();
@@ -141,7 +139,7 @@ void KrInterfaceSetDefaultMenubar(KrExecContext &context, __KrName *value) {
   KrStack *stack = KrDefaultStack.getObject();
   __KrString *text = value != nullptr ? KrNameGetString(value) : kKrEmptyString;
   KrObject *group = stack != nullptr ? stack->getObjectByName(kKrObjectTypeGroup, text) : nullptr;
-  if (group == nullptr) group = ResolveObjectText(context, text);
+  if (group == nullptr) group = KrInterfaceResolveObjectText(context, text);
   if (group == nullptr || group->getType() != kKrObjectTypeGroup) {
     context.throwError(kKrExecErrorMenubarNotFound);
     return;

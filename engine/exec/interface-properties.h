@@ -12,7 +12,13 @@
 #include "engine/script/property-row.h"
 #include "foundation/foundation.h"
 
+class KrObject;
 class KrStack;
+
+// The object a text names as an object chunk ("group 2 of card 1"), read
+// in the context, or null; nothing the trial parse and lookup report is
+// recorded.
+KrObject *KrInterfaceResolveObjectText(KrExecContext &context, __KrString *text);
 
 // The settings that are read and stored as they are, as rows of (operation
 // stem, engine global), by the row's kind. The setters of the last rows

@@ -1,6 +1,6 @@
 // The global property table's chain, and the rows of the domains that have
 // no part of their own: the settings kept for older stacks, multimedia,
-// network, math, files and processes, debugging, and drag and drop, each
+// network, math, files and processes, and drag and drop, each
 // where the engine already keeps the setting.
 #include "engine/nodes/global-properties.h"
 
@@ -8,7 +8,6 @@
 
 #include "engine/exec/math.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/script/debug.h"
 #include "engine/script/keyword-table.h"
 
 namespace {
@@ -68,10 +67,6 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrHideConsoleWindows>(kKrPropertyHideconsolewindows, kKrPropertyTypeBool),
     Setting<&KrTwelveHourTime>(kKrPropertyTwelvehourtime, kKrPropertyTypeBool),
     Setting<&KrSslCertificates>(kKrPropertySslcertificates, kKrPropertyTypeString),
-    // Debugging.
-    Setting<&KrTraceAbort>(kKrPropertyTraceabort, kKrPropertyTypeBool),
-    Setting<&KrTraceReturn>(kKrPropertyTracereturn, kKrPropertyTypeBool),
-    Setting<&KrTraceUntil>(kKrPropertyTraceuntil, kKrPropertyTypeUInt16),
     // Drag and drop.
     Setting<&KrAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),
     Setting<&KrDragImage>(kKrPropertyDragimage, kKrPropertyTypeUInt32),
@@ -79,6 +74,8 @@ const KrPropertyInfo kRows[] = {
 
 KrPropertyTable g_interface_part;
 KrPropertyTable g_engine_part;
+// Debugging part: between the engine's and the other rows.
+KrPropertyTable g_debugging_part;
 
 }  // namespace
 
@@ -86,8 +83,11 @@ const KrPropertyTable kKrGlobalPropertiesOther = {nullptr, uint32_t(std::size(kR
 
 void KrGlobalPropertiesInstall() {
   // The parts are constant; the chain links copies of their headers.
+  // Debugging part.
+  g_debugging_part = kKrGlobalPropertiesDebugging;
+  g_debugging_part.parent = &kKrGlobalPropertiesOther;
   g_engine_part = kKrGlobalPropertiesEngine;
-  g_engine_part.parent = &kKrGlobalPropertiesOther;
+  g_engine_part.parent = &g_debugging_part;
   g_interface_part = kKrGlobalPropertiesInterface;
   g_interface_part.parent = &g_engine_part;
   KrTheGlobalPropertyTable = &g_interface_part;

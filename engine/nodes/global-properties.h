@@ -12,6 +12,7 @@
 // this order by KrGlobalPropertiesInstall.
 extern const KrPropertyTable kKrGlobalPropertiesInterface;
 extern const KrPropertyTable kKrGlobalPropertiesEngine;
+extern const KrPropertyTable kKrGlobalPropertiesDebugging;
 extern const KrPropertyTable kKrGlobalPropertiesOther;
 
 // Chains the parts and makes them the script core's global table; fills in
@@ -68,6 +69,17 @@ template <auto kSet>
 void KrGlobalSetKeyed(KrExecContext &context, void *key, void *storage) {
   using Value = typename KrGlobalAccessorTraits<decltype(kSet)>::Value;
   kSet(context, static_cast<__KrName *>(key), *static_cast<Value *>(storage));
+}
+
+// A row over a domain's typed getter and setter, and a read-only row over
+// its getter alone.
+template <auto kGet, auto kSet>
+constexpr KrPropertyInfo KrGlobalAccessorRow(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+  return KrGlobalRow(id, kind, type, KrGlobalGet<kGet>, KrGlobalSet<kSet>);
+}
+template <auto kGet>
+constexpr KrPropertyInfo KrGlobalReadOnlyRow(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+  return KrGlobalRow(id, kind, type, KrGlobalGet<kGet>, nullptr);
 }
 
 // Optional kinds: the setter takes a pointer to the value, null for none

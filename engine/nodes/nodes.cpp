@@ -2,6 +2,7 @@
 #include "engine/nodes/nodes.h"
 
 #include "engine/exec/dates.h"
+#include "engine/exec/debugging.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
 #include "engine/nodes/factory-private.h"
@@ -24,4 +25,7 @@ void KrNodesInstall() {
   // Colours convert from text as the screen reads them: three channels, a
   // palette index, "#" and hexadecimal digits, or a colour name.
   KrTheExecColorParser = KrScreen::parseColor;
+  // The debugger's hooks name handlers and behaviours and read object
+  // references through the object model.
+  KrDebuggingInstall();
 }

@@ -81,8 +81,10 @@ void KrDebugFinalize() {
   s_variable_debugger.release();
   KrTraceStack.clear();
   KrTraceDoneTarget.clear();
-  KrTracing = KrTraceAbort = KrTraceReturn = KrDebugReporting = 0;
-  KrTraceUntil = 0;
+  KrTracing = KrTraceAbort = KrDebugReporting = 0;
+  KrTraceReturn = 1;
+  KrTraceUntil = kKrTraceAtOnce;
+  KrTraceDelay = kKrTraceDelayDefault;
   KrExecutionContextCount = 0;
   KrDebugObject = nullptr;
   KrTheExecDebugger = nullptr;

@@ -18,10 +18,11 @@ KrDebugServices *KrTheDebugServices = nullptr;
 KrExecContext *KrExecutionContexts[kKrMaxExecutionContexts];
 uint16_t KrExecutionContextCount = 0;
 uint8_t KrTracing = 0;
-uint32_t KrTraceUntil = 0;
+uint32_t KrTraceUntil = kKrTraceAtOnce;
 KrHeldObject KrTraceStack;
+uint16_t KrTraceDelay = kKrTraceDelayDefault;
 uint8_t KrTraceAbort = 0;
-uint8_t KrTraceReturn = 0;
+uint8_t KrTraceReturn = 1;
 uint8_t KrDebugReporting = 0;
 KrObject *KrDebugObject = nullptr;
 

@@ -62,6 +62,9 @@ constexpr uint32_t kKrTraceAtOnce = 0xFFFF;
 extern uint8_t KrTracing;
 extern uint32_t KrTraceUntil;
 extern KrHeldObject KrTraceStack;
+// The milliseconds a debugger waits between traced statements (tracedelay).
+constexpr uint16_t kKrTraceDelayDefault = 500;
+extern uint16_t KrTraceDelay;
 // Set by the debugger's script: abort the traced handler, or continue.
 extern uint8_t KrTraceAbort;
 extern uint8_t KrTraceReturn;
