@@ -4,6 +4,8 @@
 #include "engine/installer/project.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/system.h"
 #include "engine/script/variable.h"
 #include "foundation/string.h"
 
@@ -25,13 +27,36 @@ void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
     r_text = KrValueRetain(KrSTR("unknown reason"));
 }
 
+// The environment function's answer.
+void GetEnvironment(__KrString *&r_environment) {
+  r_environment = KrValueRetain(KrNoUserInterface != 0 ? KrSTR("installer command line") : KrSTR("installer"));
+}
+
+// The installer keeps its resources beside its executable: the folder the
+// system names "resources"; none before the system is set up, or when it
+// cannot say.
+bool GetResourcesFolder(__KrString *&r_path) {
+  if (KrTheSystem == nullptr) return false;
+  __KrString *path;
+  KrSystemGetResourcesFolder(true, path);
+  if (KrStringIsEmpty(path)) {
+    KrValueRelease(path);
+    return false;
+  }
+  r_path = path;
+  return true;
+}
+
 }  // namespace
 
 // Every other answer is the plain engine's: nothing to prepare before
 // start-up, $0, the command arguments and the environment globals kept, no
-// stacks opened from the command line, no array-stream state, and no
-// command or function nodes beyond the engine's.
+// stacks opened from the command line, no array-stream state, no command or
+// function nodes beyond the engine's, no krEncrypt, no restricted name let
+// through and no window events fed to the random generator.
 void KrModeInstall() {
   KrTheModeHooks.getStartupErrorMessage = GetStartupErrorMessage;
   KrTheModeHooks.loadProject = KrProjectLoad;
+  KrTheModeHooks.getEnvironment = GetEnvironment;
+  KrTheModeHooks.getResourcesFolder = GetResourcesFolder;
 }

@@ -1,6 +1,7 @@
 // The installer build's start-up failure report shows the reason that what
 // failed put into the result, or the one start-up kept, or "unknown reason";
-// and the build has no commands or functions of its own.
+// the build has no commands or functions of its own; and its answers to the
+// environment, resources, krEncrypt, restricted-name and random-event hooks.
 #include "engine/installer/mode.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/system-interface.h"
+#include "engine/runtime/system.h"
 #include "engine/script/variable.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
@@ -85,6 +89,65 @@ TEST_F(InstallerNodesTest, NoIdGetsANodeOfTheInstallersOwn) {
     EXPECT_EQ(KrTheModeHooks.createStatement(uint16_t(id)), nullptr) << id;
     EXPECT_EQ(KrTheModeHooks.createFunction(uint16_t(id)), nullptr) << id;
   }
+}
+
+class InstallerAnswersTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrModeInstall(); }
+  void TearDown() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
+    KrNoUserInterface = 0;
+    KrTheSystem = nullptr;
+    KrFoundationTest::TearDown();
+  }
+};
+
+TEST_F(InstallerAnswersTest, TheEnvironmentSaysWhetherThereIsAUserInterface) {
+  for (uint8_t no_user_interface : {0, 1}) {
+    KrNoUserInterface = no_user_interface;
+    __KrString *environment = nullptr;
+    KrModeGetEnvironment(environment);
+    EXPECT_EQ(KrStringGetCString(environment),
+              std::string(no_user_interface != 0 ? "installer command line" : "installer"));
+    KrValueRelease(environment);
+  }
+}
+
+// The system names the folder of the resources; the installer answers none
+// when there is no system yet or it names none.
+class ResourcesSystem : public KrSystemInterface {
+ public:
+  const char *folder = "";
+  bool getSpecialFolder(__KrString *name, __KrString *&r_path) override {
+    EXPECT_STREQ(KrStringGetCString(name), "resources");
+    return KrStringCreateWithCString(folder, r_path);
+  }
+  bool pathFromNative(__KrString *native, __KrString *&r_path) override {
+    r_path = KrValueRetain(native);
+    return true;
+  }
+};
+
+TEST_F(InstallerAnswersTest, TheResourcesFolderIsTheSystemsOwn) {
+  __KrString *path = nullptr;
+  EXPECT_FALSE(KrModeGetResourcesFolder(path));
+  ResourcesSystem system;
+  KrTheSystem = &system;
+  EXPECT_FALSE(KrModeGetResourcesFolder(path));
+  system.folder = "C:/Program Files/Setup";
+  ASSERT_TRUE(KrModeGetResourcesFolder(path));
+  EXPECT_STREQ(KrStringGetCString(path), "C:/Program Files/Setup");
+  KrValueRelease(path);
+}
+
+TEST_F(InstallerAnswersTest, TheInstallerRefusesWhatItDoesNotOffer) {
+  KrAutoValue<__KrString> text(KrTestString("secret"));
+  __KrString *encrypted = nullptr;
+  EXPECT_FALSE(KrModeKrEncrypt(*text, encrypted));
+  EXPECT_EQ(encrypted, nullptr);
+  KrAutoValue<__KrString> host(KrTestString("example.com"));
+  EXPECT_FALSE(KrModeAllowsRestrictedUrl(*host));
+  EXPECT_FALSE(KrModeSeedsRandomFromEvents());
 }
 
 }  // namespace
