@@ -5,6 +5,7 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
+#include "engine/exec/regex.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/runtime/display.h"
@@ -28,4 +29,6 @@ void KrNodesInstall() {
   // The debugger's hooks name handlers and behaviours and read object
   // references through the object model.
   KrDebuggingInstall();
+  // Compiled patterns go at shutdown and when the globals are reset.
+  KrTheDomainCachesRelease = KrRegexCacheClear;
 }

@@ -38,6 +38,7 @@ char *KrDisplayName = nullptr;
 __KrString *KrStartupFailureReason = nullptr;
 __KrName *KrLogMessage = nullptr;
 uint32_t KrErrorLock = 0;
+void (*KrTheDomainCachesRelease)() = nullptr;
 uint8_t KrExitAllRequested = 0;
 uint8_t KrMessagesBlocked = 0;
 KrExecContext *KrDispatchContext = nullptr;

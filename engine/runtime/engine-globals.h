@@ -289,6 +289,11 @@ class KrExecContext;
 extern uint8_t KrMessagesBlocked;
 extern KrExecContext *KrDispatchContext;
 
+// Lets go of what the domains keep between operations (the compiled
+// regular expressions); run at shutdown and whenever the globals are reset.
+// The domains install it with the syntax nodes; none keeps nothing.
+extern void (*KrTheDomainCachesRelease)();
+
 // Puts every global above to its default, releasing what the globals held.
 // Answers false, with the error pending, when a default cannot be made.
 bool KrEngineResetGlobals();

@@ -185,6 +185,7 @@ int32_t KrEngineShutdown() {
   KrNotifyFinalize();
   KrInterfaceFinalize();
   KrTheScriptServices.closeDebugger();
+  if (KrTheDomainCachesRelease != nullptr) KrTheDomainCachesRelease();
   KrTheScriptServices.destroyGlobals();
   KrMessageBoxVariable = KrEachVariable = nullptr;
   for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);

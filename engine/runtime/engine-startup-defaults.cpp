@@ -84,6 +84,7 @@ void ReleaseHandles() {
 }  // namespace
 
 bool KrEngineResetGlobals() {
+  if (KrTheDomainCachesRelease != nullptr) KrTheDomainCachesRelease();
   ResetValueGlobals();
   ResetOtherGlobals();
   ReleaseHandles();

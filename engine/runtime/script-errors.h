@@ -655,7 +655,10 @@ enum KrExecError : uint16_t {
   kKrExecErrorDivideStore = 150,
   // (end opnodes)
 
-  // Execution errors (regex).
+  // A pattern that does not compile: of matchText, matchChunk and the
+  // regular-expression filter, and of replaceText.
+  kKrExecErrorMatchPattern = 301,
+  kKrExecErrorReplaceTextPattern = 501,
   // (end regex)
 
   // The array commands and functions: a part of split, combine or a set
