@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/exec/regex.h"
+#include "engine/runtime/engine-globals.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -259,6 +260,18 @@ TEST_F(RegexTest, HandlesOutliveTheirCacheEntries) {
   }
   handles.clear();
   for (const KrAutoValue<__KrString> &pattern : patterns) EXPECT_EQ(KrValueGetRetainCount(pattern.get()), 1u);
+}
+
+// With the hook installed, resetting the engine's globals frees the cache.
+TEST_F(RegexTest, ResettingTheGlobalsLetsGoOfCompiledPatterns) {
+  KrAutoValue<__KrString> pattern(KrTestString("a+"));
+  const uint32_t base = KrValueGetRetainCount(pattern.get());
+  ASSERT_NE(Compile(pattern.get()), nullptr);
+  EXPECT_EQ(KrValueGetRetainCount(pattern.get()), base + 1);
+  KrTheDomainCachesRelease = KrRegexCacheClear;
+  EXPECT_TRUE(KrEngineResetGlobals());
+  KrTheDomainCachesRelease = nullptr;
+  EXPECT_EQ(KrValueGetRetainCount(pattern.get()), base);
 }
 
 }  // namespace
