@@ -292,6 +292,29 @@ TEST_F(MathNodesTest, ArithmeticCommandsRecordTheirOwnNumbers) {
   for (const Case &test : kCases) expectCodes(test.script, test.expected);
 }
 
+// Every kind of variable takes the result: a parameter, it, a global and a
+// script-local.
+TEST_F(MathNodesTest, ArithmeticCommandsStoreIntoEveryKindOfVariable) {
+  ASSERT_TRUE(compile("local sTotal\n"
+                      "function twice n\n"
+                      "  multiply n by 2\n"
+                      "  return n\n"
+                      "end twice\n"
+                      "function kinds\n"
+                      "  global gTotal\n"
+                      "  put 1 into gTotal\n"
+                      "  add 2 to gTotal\n"
+                      "  put 5 into sTotal\n"
+                      "  subtract 1 from sTotal\n"
+                      "  get 10\n"
+                      "  divide it by 4\n"
+                      "  return gTotal & \",\" & sTotal & \",\" & it\n"
+                      "end kinds"))
+      << parseErrors();
+  EXPECT_EQ(value("twice", {"21"}), "42");
+  EXPECT_EQ(value("kinds"), "3,4,2.5");
+}
+
 // A failing command leaves its destination as it was.
 TEST_F(MathNodesTest, AFailedCommandLeavesTheDestination) {
   ASSERT_TRUE(compile("function f\n"
