@@ -14,11 +14,7 @@ namespace {
 KrParseStatus ParseOne(KrExpression &node, KrScriptPoint &reader, bool the_read, KrExpression *&r_argument,
                        uint16_t code) {
   node.initPosition(reader);
-  KrCharClass token_class;
-  const KrParseStatus status = reader.next(token_class);
-  if (status == kKrParseStatusError) return status;
-  if (status != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorArgumentOf);
-  reader.backup();
+  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
   if (node.parseOneArgument(reader, r_argument, the_read) != kKrParseStatusNormal) return KrParseFail(reader, code);
   return kKrParseStatusNormal;
 }

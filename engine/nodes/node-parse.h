@@ -27,6 +27,15 @@ inline bool KrNodeSkipWord(KrScriptPoint &reader, const char *word) {
   return false;
 }
 
+// Whether the line ends after the word just read; nothing of the line is
+// taken.
+inline bool KrNodeEndsLine(KrScriptPoint &reader) {
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status == kKrParseStatusNormal) reader.backup();
+  return status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText;
+}
+
 // A new chunk parsed from the reader's next token into r_chunk, which owns
 // it; false, with nothing left in r_chunk, when it does not parse.
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk);
