@@ -15,6 +15,9 @@
 #include "engine/script/exec-context.h"
 #include "foundation/foundation.h"
 
+class KrExpression;
+class KrTextMatcher;
+
 // Split: the pieces between delimiters under keys 1, 2, ...; with a second
 // delimiter each piece splits at its first one into an exact key and its
 // value. Empty text gives the empty array.
@@ -76,3 +79,16 @@ void KrArraysEvalIsAnArray(__KrValue *value, bool &r_result);
 void KrArraysEvalIsNotAnArray(__KrValue *value, bool &r_result);
 bool KrArraysEvalIsAmongTheKeysOf(KrExecContext &context, __KrName *key, __KrArray *array, bool &r_result);
 bool KrArraysEvalIsNotAmongTheKeysOf(KrExecContext &context, __KrName *key, __KrArray *array, bool &r_result);
+
+// Filtering: a copy of the array without the entries whose key (keys set) or
+// element the matcher rejects, or with "without" those it accepts. The
+// regular expression that does not compile is error 301, its reason the
+// hint; a where-expression sees each key or element in "each".
+bool KrArraysFilter(KrExecContext &context, __KrArray *array, KrTextMatcher &matcher, bool without, bool keys,
+                    __KrArray *&r_array);
+bool KrArraysExecFilterWithWildcard(KrExecContext &context, __KrArray *array, __KrString *pattern, bool without,
+                                    bool keys, __KrArray *&r_array);
+bool KrArraysExecFilterWithRegex(KrExecContext &context, __KrArray *array, __KrString *pattern, bool without,
+                                 bool keys, __KrArray *&r_array);
+bool KrArraysExecFilterWithExpression(KrExecContext &context, __KrArray *array, KrExpression *where, bool without,
+                                      bool keys, __KrArray *&r_array);
