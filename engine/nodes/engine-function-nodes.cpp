@@ -3,6 +3,7 @@
 // uuid and value; and the slots the engine functions' answers go into.
 #include "engine/nodes/engine-function-nodes.h"
 
+#include "engine/exec/engine-commands.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/script-errors.h"
 
@@ -176,4 +177,27 @@ KrParseStatus KrValueFunction::parse(KrScriptPoint &reader, bool the_read) {
   m_arguments[1] = object;
   if (!SkipToken(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
   return kKrParseStatusNormal;
+}
+
+// The text (617), then with an object the text run as that object's (619
+// when the object is not there); the value keeps its own kind.
+void KrValueFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  KrAutoValue<__KrString> text;
+  if (!context.evalExprAsString(m_arguments[0], kKrExecErrorValueText, text.out())) return;
+  __KrValue *value = nullptr;
+  if (m_arguments[1] != nullptr) {
+    KrChunkObjectRef object = {nullptr, 0};
+    if (!static_cast<KrChunk *>(m_arguments[1])->getObjectRef(context, object, true) || object.object == nullptr) {
+      context.throwError(kKrExecErrorValueObject);
+      return;
+    }
+    KrEngineEvalValueWithObject(context, text.get(), object, value);
+  } else {
+    KrEngineEvalValue(context, text.get(), value);
+  }
+  if (context.hasError()) {
+    KrValueRelease(value);
+    return;
+  }
+  KrExecValueSetFromValue(r_value, value);
 }

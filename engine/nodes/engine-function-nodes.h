@@ -97,6 +97,7 @@ class KrUuidFunction final : public KrFunctionNode<3> {
 class KrValueFunction final : public KrFunctionNode<2> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
 // frontscripts, and backscripts.

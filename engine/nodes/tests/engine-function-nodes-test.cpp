@@ -188,6 +188,15 @@ TEST_F(EngineFunctionsTest, TheCommandLine) {
   EXPECT_EQ(firstCode(run("  return commandarguments(\"x\")")), "862");
 }
 
+TEST_F(EngineFunctionsTest, TheValueOfText) {
+  EXPECT_EQ(run("  return value(\"1 + 2\")"), "3");
+  EXPECT_EQ(run("  return the value of \"2 * 3\" + 1"), "7");
+  EXPECT_EQ(run("  return value(\"\") & \"|\""), "|");
+  // The text sees the handler's variables.
+  EXPECT_EQ(run("  put 5 into n\n  return value(\"n * 2\")"), "10");
+  EXPECT_EQ(firstCode(run("  return value(\"1 +\")")), "618");
+}
+
 TEST_F(EngineFunctionsTest, FailuresOfTheArguments) {
   EXPECT_EQ(firstCode(run("  return param(\"one\")")), "381");
 }

@@ -64,6 +64,17 @@ TEST_F(EngineFunctionObjectsTest, TheOwnerOfAnObject) {
   EXPECT_EQ(log(), "");
 }
 
+// The text run as an object's script sees that object as me.
+TEST_F(EngineFunctionObjectsTest, TheValueOfTextForAnObject) {
+  setScript(page, "on mouseUp\n  note value(\"me\", field \"Notes\") & \"|\" & value(\"me\")\nend mouseUp");
+  EXPECT_EQ(sent(page), "hello there|card \"Page\"");
+  setScript(page, "on mouseUp\n  note value(\"me\", field \"Missing\")\nend mouseUp");
+  s_log.clear();
+  EXPECT_NE(send(page, "mouseUp", true), kKrExecStatusNormal);
+  EXPECT_NE(KrTestErrorListText(KrExecErrors).find("619,"), std::string::npos) << KrTestErrorListText(KrExecErrors);
+  EXPECT_EQ(log(), "");
+}
+
 TEST_F(EngineFunctionObjectsTest, PendingMessagesOfObjectsThatExist) {
   KrAutoValue<__KrName> later(name("doLater"));
   ASSERT_TRUE(screen.insertPendingMessage(field, later.get(), 12.5, 7, nullptr));
