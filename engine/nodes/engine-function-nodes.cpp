@@ -1,9 +1,10 @@
 // The parses and evaluations of the engine function nodes that take more
 // than the parameterless form: me, target, owner, param, commandArguments,
-// uuid and value; and the slots the engine functions' answers go into.
+// uuid and value, and the front and back scripts; and the slots the engine functions' answers go into.
 #include "engine/nodes/engine-function-nodes.h"
 
 #include "engine/exec/engine-commands.h"
+#include "engine/exec/engine-scripts.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/script-errors.h"
 
@@ -200,4 +201,18 @@ void KrValueFunction::eval(KrExecContext &context, KrExecValue &r_value) {
     return;
   }
   KrExecValueSetFromValue(r_value, value);
+}
+
+void KrFrontScriptsFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  __KrString *text = nullptr;
+  if (m_front)
+    KrEngineEvalFrontScripts(context, text);
+  else
+    KrEngineEvalBackScripts(context, text);
+  if (context.hasError() || text == nullptr) {
+    KrValueRelease(text);
+    if (!context.hasError()) context.setStatus(kKrExecStatusError);
+    return;
+  }
+  KrEngineFunctionSetValue(r_value, text);
 }

@@ -108,6 +108,7 @@ class KrFrontScriptsFunction final : public KrFunctionNode<0> {
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
     return parseNoParameterFunction(reader, the_read);
   }
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
 
  private:
   bool m_front;

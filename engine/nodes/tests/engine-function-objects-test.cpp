@@ -2,6 +2,7 @@
 // me, the target in its three forms, owner, and the pending messages.
 #include <string>
 
+#include "engine/exec/engine-scripts.h"
 #include "engine/exec/tests/text-field.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/tests/card-fixture.h"
@@ -73,6 +74,19 @@ TEST_F(EngineFunctionObjectsTest, TheValueOfTextForAnObject) {
   EXPECT_NE(send(page, "mouseUp", true), kKrExecStatusNormal);
   EXPECT_NE(KrTestErrorListText(KrExecErrors).find("619,"), std::string::npos) << KrTestErrorListText(KrExecErrors);
   EXPECT_EQ(log(), "");
+}
+
+TEST_F(EngineFunctionObjectsTest, TheFrontAndBackScripts) {
+  setScript(page, "on mouseUp\n  note the frontscripts & \"|\" & backscripts()\nend mouseUp");
+  EXPECT_EQ(sent(page), "|");
+  setScript(ok, "on mouseDown\nend mouseDown");
+  KrExecContext context(page, nullptr, nullptr);
+  KrEngineExecInsertScript(context, ok, kKrScriptListFront);
+  ASSERT_FALSE(context.hasError());
+  // The button's long id, then nothing behind the bar.
+  const std::string got = sent(page);
+  EXPECT_EQ(got.rfind("button id " + std::to_string(ok->getId()) + " of ", 0), 0u) << got;
+  EXPECT_TRUE(got.ends_with("of stack \"Home\"|")) << got;
 }
 
 TEST_F(EngineFunctionObjectsTest, PendingMessagesOfObjectsThatExist) {
