@@ -579,7 +579,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorCommandArgumentIndex = 862,
   // (end enginefns)
 
-  // Execution errors (digests).
+  // uuid: a namespace that is not a uuid in text form, no random bytes.
+  kKrExecErrorUuidNamespaceForm = 787,
+  kKrExecErrorUuidRandom = 789,
   // (end digests)
 
   // The math domain's own: random of a range that rounds below 1 or above
