@@ -9,14 +9,9 @@
 // ratios ours / theirs.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
-
-#include <ctime>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "bench/bench-support.h"
+#include "bench/script-bench.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/script-services.h"
@@ -34,94 +29,14 @@ namespace {
 const KrBenchFoundation s_started;
 const bool s_lists = KrErrorListsCreate();
 
-KrTestObjects s_objects;
-
 const char kScript[] =
     "on loop\n  repeat 10000000\n  end repeat\nend loop\n"
     "on calls\n  repeat 1000000\n    empty\n  end repeat\nend calls\n"
     "on empty\nend empty\n";
 
-double ProcessorNanoseconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-// One run of the program's own timing, in nanoseconds; 0 when it fails.
-double TimeProgram(const char *command) {
-  FILE *pipe = popen(command, "r");
-  if (pipe == nullptr) return 0;
-  double seconds = 0;
-  const bool read = std::fscanf(pipe, "%lf", &seconds) == 1;
-  if (pclose(pipe) != 0 || !read) return 0;
-  return seconds * 1e9;
-}
-
-// Keeps the program, and the baselines it starts, on the processor it runs
-// on now: processors of a shared machine differ in speed from moment to
-// moment, and all three are to meet the same one.
-void StayOnThisProcessor() {
-  const int processor = sched_getcpu();
-  if (processor < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(processor, &set);
-  sched_setaffinity(0, sizeof(set), &set);
-}
-
-// Keeps the fastest of the runs that succeeded.
-void KeepFastest(double run, double &x_fastest) {
-  if (run > 0 && (x_fastest == 0 || run < x_fastest)) x_fastest = run;
-}
-
-// Times the handler run for the object beside the baselines, each of ours
-// followed by one run of each baseline; the fastest of each counts.
-void TimeBesideBaselines(benchmark::State &state, KrObject *object, KrScriptHandlerList *list,
-                         KrScriptHandler *handler, const char *lua, const char *python) {
-  StayOnThisProcessor();
-  double ours_ns = 0, lua_ns = 0, python_ns = 0;
-  for (auto _ : state) {
-    const double start = ProcessorNanoseconds();
-    KrExecContext context(object, list, handler);
-    if (handler->exec(context, nullptr) != kKrExecStatusNormal) state.SkipWithError("the handler failed");
-    KeepFastest(ProcessorNanoseconds() - start, ours_ns);
-    state.PauseTiming();
-    KeepFastest(TimeProgram(lua), lua_ns);
-    KeepFastest(TimeProgram(python), python_ns);
-    state.ResumeTiming();
-  }
-  state.counters["ours_ns"] = ours_ns;
-  state.counters["lua_ns"] = lua_ns;
-  state.counters["python_ns"] = python_ns;
-  state.counters["ratio_lua"] = lua_ns > 0 ? ours_ns / lua_ns : 0;
-  state.counters["ratio_python"] = python_ns > 0 ? ours_ns / python_ns : 0;
-}
-
 __KrName *NameOf(const char *text) {
   __KrName *name;
   return KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name) ? name : nullptr;
-}
-
-// The handler of the script compiled into a bare handler list, whose calls
-// the stand-in object model takes.
-void RunInScriptCore(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
-  KrTheScriptObjectServices = &s_objects;
-  KrScriptHandlerList list;
-  __KrString *text;
-  if (!s_lists || !KrStringCreateWithCString(kScript, text)) {
-    state.SkipWithError("no script");
-    return;
-  }
-  const bool compiled = list.parseString(reinterpret_cast<KrObject *>(&list), text);
-  KrValueRelease(text);
-  KrAutoValue<__KrName> name(NameOf(handler_name));
-  KrScriptHandler *handler;
-  if (!compiled || !name || !list.findHandler(kKrScriptHandlerKindMessage, name.get(), handler)) {
-    state.SkipWithError("the script does not compile");
-    return;
-  }
-  TimeBesideBaselines(state, reinterpret_cast<KrObject *>(&list), &list, handler, lua, python);
-  KrTheScriptObjectServices = nullptr;
 }
 
 // The handler of the script of a button on the root object, whose calls go
@@ -151,7 +66,7 @@ void RunInObject(benchmark::State &state, const char *handler_name, const char *
     if (name) handler = button->findHandler(kKrScriptHandlerKindMessage, name.get());
   }
   if (handler != nullptr)
-    TimeBesideBaselines(state, button, handler->getHandlerList(), handler, lua, python);
+    KrBenchHandlerBesideBaselines(state, button, handler->getHandlerList(), handler, lua, python);
   else
     state.SkipWithError("the script does not compile");
   delete button;
@@ -172,14 +87,14 @@ const char kPythonCalls[] =
     "print(time.process_time() - t)'";
 
 void BM_EmptyRepeatLoop(benchmark::State &state) {
-  RunInScriptCore(state, "loop",
+  KrBenchRunInScriptCore(state, kScript, "loop",
                   "lua5.4 -e 'local t = os.clock() for i = 1, 10000000 do end print(os.clock() - t)'",
                   "python3 -c 'import time\nt = time.process_time()\nfor i in range(10000000): pass\n"
                   "print(time.process_time() - t)'");
 }
 BENCHMARK(BM_EmptyRepeatLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
-void BM_EmptyHandlerCalls(benchmark::State &state) { RunInScriptCore(state, "calls", kLuaCalls, kPythonCalls); }
+void BM_EmptyHandlerCalls(benchmark::State &state) { KrBenchRunInScriptCore(state, kScript, "calls", kLuaCalls, kPythonCalls); }
 BENCHMARK(BM_EmptyHandlerCalls)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 void BM_EmptyHandlerCallsInAnObject(benchmark::State &state) {
