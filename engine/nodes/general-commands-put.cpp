@@ -144,6 +144,19 @@ KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrPutStatement::exec(KrExecContext &context) {
+  // A number put into a whole variable is stored as it came, without being
+  // made a value first.
+  if (m_destination != nullptr && m_form == kKrPutFormInto && !m_unicode && m_destination->isPlainVariable()) {
+    KrExecValue number;
+    if (!context.evalExprAsNumberOrValue(m_value, kKrExecErrorPutValue, number)) return context.getStatus();
+    if (number.type == kKrExecValueTypeDouble) {
+      m_destination->getVarRef()->setTyped(context, number, kKrStoreModeInto);
+      return context.getStatus();
+    }
+    KrAutoValue<> value(number.valueref);
+    m_destination->set(context, KrChunkPutMode(m_form), *value, m_unicode);
+    return context.getStatus();
+  }
   KrAutoValue<> value;
   if (!context.evalExprAsValue(m_value, kKrExecErrorPutValue, value.out())) return context.getStatus();
   if (m_destination != nullptr) {

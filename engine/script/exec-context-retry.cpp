@@ -28,6 +28,23 @@ bool KrExecContext::evalWithRetry(KrExpression *node, uint16_t line, uint16_t co
   });
 }
 
+bool KrExecContext::evalTypedWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
+                                       KrExecValue &r_value) {
+  return retry(line, column, code, [&] {
+    KrExecValue value = {};
+    node->eval(*this, value);
+    if (hasError()) {
+      KrExecValueRelease(value);
+      return false;
+    }
+    if (value.type > kKrExecValueTypeNumber) {
+      r_value = value;
+      return true;
+    }
+    return convertExecValue(value.type, value, kKrExecValueTypeAny, r_value);
+  });
+}
+
 bool KrExecContext::evalRealWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
                                       double &r_real) {
   return retry(line, column, code, [&] {

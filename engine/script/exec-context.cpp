@@ -121,13 +121,10 @@ void KrExecContext::setTheResultToCharsWithLength(const char *chars, uint32_t le
   storeResult(text.get(), 0);
 }
 
+// Kept inline: a number that goes back to a caller is not made a value.
 void KrExecContext::setTheResultToNumber(double number) {
-  KrAutoValue<__KrNumber> value;
-  if (!KrNumberCreateWithReal(number, value.out())) {
-    m_status = kKrExecStatusError;
-    return;
-  }
-  storeResult(value.get(), 0);
+  if (Krresult != nullptr) KrExecValueSetDouble(Krresult->value, number);
+  KrReturnMode = 0;
 }
 
 void KrExecContext::setTheResultToBoolean(bool flag) { storeResult(flag ? kKrTrueString : kKrFalseString, 0); }

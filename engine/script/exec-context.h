@@ -296,6 +296,9 @@ class KrExecContext {
   // the debugger does not take records the code at the context's position.
   bool evalWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, __KrValue *&r_value);
   bool evalRealWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, double &r_real);
+  // An inline scalar (a number among them) as the node answered it, any
+  // other value as a value of type any.
+  bool evalTypedWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, KrExecValue &r_value);
   bool evalContainerWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
                               KrContainer &r_container);
   bool evalBooleanWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code, bool &r_flag);
@@ -357,6 +360,9 @@ class KrExecContext {
   // The optional forms answer the default when there is no node; the
   // nullable forms answer null then.
   bool evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value);
+  // A number as the node answered it, unboxed (type double), any other value
+  // as a value of type any; the code recorded on failure.
+  bool evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value);
   bool evalExprAsNonEmptyTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value);
   bool evalExprAsValue(KrExpression *node, uint16_t code, __KrValue *&r_value);
   bool evalOptionalExprAsValue(KrExpression *node, __KrValue *fallback, uint16_t code, __KrValue *&r_value);

@@ -88,6 +88,22 @@ bool KrExecContext::evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t 
   return false;
 }
 
+bool KrExecContext::evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value) {
+  r_value = {};
+  KrExecValue value = {};
+  node->eval(*this, value);
+  if (!hasError() && value.type == kKrExecValueTypeDouble) {
+    r_value = value;
+    return true;
+  }
+  if (hasError())
+    KrExecValueRelease(value);
+  else if (convertExecValue(value.type, value, kKrExecValueTypeAny, r_value))
+    return true;
+  throwError(code);
+  return false;
+}
+
 bool KrExecContext::evalExprAsNonEmptyTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value) {
   r_value = {};
   KrExecValue value = {};

@@ -65,9 +65,15 @@ void KrScriptHandler::freeContainers(const Activation &activation) {
   if (activation.containers == nullptr) return;
   for (uint16_t i = 0; i < activation.container_count; ++i) {
     if (activation.owned[i] == 0) continue;
+    if (activation.in_frame) {
+      activation.containers[i]->getVariable()->finalize();
+      activation.containers[i]->~KrContainer();
+      continue;
+    }
     KrVariableDestroy(activation.containers[i]->getVariable());
     delete activation.containers[i];
   }
+  if (activation.in_frame) return;
   KrMemoryDeleteArray(activation.containers);
   KrMemoryDeleteArray(activation.owned);
 }
@@ -368,7 +374,8 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 
 // Running.
 
-bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, Activation &x_activation) {
+bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, ArgumentFrame &frame,
+                                    Activation &x_activation) {
   uint32_t argument_count = 0;
   for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
   x_activation.argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
@@ -381,7 +388,13 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
   }
   const uint32_t count = std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX);
   if (count == 0) return true;
-  if (!KrMemoryNewArray(count, x_activation.containers) || !KrMemoryNewArray(count, x_activation.owned)) return false;
+  x_activation.in_frame = count <= kFrameArguments;
+  if (x_activation.in_frame) {
+    x_activation.containers = frame.containers;
+    x_activation.owned = frame.owned;
+  } else if (!KrMemoryNewArray(count, x_activation.containers) || !KrMemoryNewArray(count, x_activation.owned)) {
+    return false;
+  }
   KrContainer **containers = x_activation.containers;
   KrParameter *argument = bound;
   for (uint32_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
@@ -389,23 +402,37 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
     if (by_reference) {
       if (argument == nullptr || argument->getContainer() == nullptr) return false;
       containers[i] = argument->getContainer();
+      x_activation.owned[i] = 0;
       x_activation.container_count = uint16_t(i + 1);
       continue;
     }
-    KrAutoValue<> value;
-    if (argument != nullptr && !argument->eval(context, value.out())) return false;
+    __KrName *name = i < m_parameter_count ? m_parameters[i].name : kKrEmptyName;
     KrVariable *variable;
-    if (!KrVariableCreateWithName(i < m_parameter_count ? m_parameters[i].name : kKrEmptyName, variable)) return false;
-    KrContainer *container = new (std::nothrow) KrContainer;
-    if (container == nullptr || (value && !variable->setValue(value.get()))) {
-      delete container;
-      KrVariableDestroy(variable);
-      return false;
+    KrContainer *container;
+    if (x_activation.in_frame) {
+      variable = new (frame.variables[i]) KrVariable{};
+      variable->name = KrValueRetain(name);
+      container = new (frame.by_value[i]) KrContainer;
+    } else {
+      if (!KrVariableCreateWithName(name, variable)) return false;
+      container = new (std::nothrow) KrContainer;
+      if (container == nullptr) {
+        KrVariableDestroy(variable);
+        return false;
+      }
     }
     container->setVariable(variable);
     containers[i] = container;
     x_activation.owned[i] = 1;
     x_activation.container_count = uint16_t(i + 1);
+    if (argument == nullptr) continue;
+    // An inline scalar (a number) goes in as the argument holds it.
+    if (argument->getContainer() == nullptr && argument->getExecValue().type > kKrExecValueTypeNumber) {
+      variable->value = argument->getExecValue();
+      continue;
+    }
+    KrAutoValue<> value;
+    if (!argument->eval(context, value.out()) || !variable->setValue(value.get())) return false;
   }
   return true;
 }
@@ -470,12 +497,13 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
 KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
   // The outer activation (of a recursive call) waits here until this one ends.
   const Activation saved = m_activation;
+  ArgumentFrame frame;
   if (arguments == nullptr && m_parameter_count == 0) {
     // Nothing to bind is the common call, and costs no allocation.
     m_activation = Activation{};
   } else {
     Activation activation;
-    if (!bindArguments(context, arguments, activation)) {
+    if (!bindArguments(context, arguments, frame, activation)) {
       KrErrorReset();
       freeContainers(activation);
       if (KrExecErrors != nullptr)

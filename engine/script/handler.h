@@ -102,12 +102,24 @@ class KrScriptHandler {
     // The handler's local declarations when the activation began; those
     // made while it runs go with it.
     uint16_t declared_locals = 0;
+    // The containers live in the call's ArgumentFrame, not on the heap.
+    bool in_frame = false;
+  };
+  // Room on the running call's stack for the arguments of a handler with a
+  // few of them, so that binding them allocates nothing.
+  static constexpr uint16_t kFrameArguments = 4;
+  // The records are made in place as arguments are bound.
+  struct ArgumentFrame {
+    KrContainer *containers[kFrameArguments];
+    uint8_t owned[kFrameArguments];
+    alignas(KrContainer) unsigned char by_value[kFrameArguments][sizeof(KrContainer)];
+    alignas(KrVariable) unsigned char variables[kFrameArguments][sizeof(KrVariable)];
   };
 
   bool parseHeader(KrScriptPoint &reader);
   bool addParameter(KrScriptPoint &reader, __KrName *name);
   bool parseBody(KrScriptPoint &reader);
-  bool bindArguments(KrExecContext &context, KrParameter *arguments, Activation &x_activation);
+  bool bindArguments(KrExecContext &context, KrParameter *arguments, ArgumentFrame &frame, Activation &x_activation);
   bool makeLocalVariable(uint16_t index, KrVariable *&r_variable);
   // Gives the local's name and starting value to a zeroed record.
   bool initLocalVariable(uint16_t index, KrVariable *variable);

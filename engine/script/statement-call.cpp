@@ -78,10 +78,10 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
       parameter->setValue(kKrEmptyString);
       continue;
     }
-    KrAutoValue<> value;
+    KrExecValue value = {};
     context.setLineAndColumn(line, column);
-    if (!context.evalWithRetry(argument, uint16_t(line), column, code, value.out())) return false;
-    parameter->setValue(value.get());
+    if (!context.evalTypedWithRetry(argument, uint16_t(line), column, code, value)) return false;
+    parameter->setExecValue(value);
   }
   return true;
 }
@@ -302,6 +302,11 @@ void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value
     return;
   } else if (Krresult == nullptr) {
     value.reset(KrValueRetain(kKrEmptyString));
+  } else if (Krresult->getExecValue().type > kKrExecValueTypeNumber) {
+    // A number the handler returned comes back as it was, unboxed.
+    r_value = Krresult->getExecValue();
+    if (KrReturnMode == 1) context.setTheResultToEmpty();
+    return;
   } else if (!Krresult->copyValue(value.out())) {
     KrErrorReset();
     context.setStatus(kKrExecStatusError);

@@ -156,6 +156,18 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
+  if (m_mode == 0 && m_value != nullptr) {
+    // A plain return of a number keeps it unboxed in the result.
+    KrExecValue returned;
+    if (!context.evalExprAsNumberOrValue(m_value, kKrExecErrorReturnValue, returned)) return context.getStatus();
+    if (returned.type == kKrExecValueTypeDouble) {
+      context.setTheResultToNumber(returned.real);
+      return kKrExecStatusReturn;
+    }
+    KrAutoValue<> value(returned.valueref);
+    context.setTheResultToValue(value.get());
+    return context.hasError() ? context.getStatus() : kKrExecStatusReturn;
+  }
   KrAutoValue<> value;
   if (!context.evalOptionalExprAsValue(m_value, kKrEmptyString, kKrExecErrorReturnValue, value.out()))
     return context.getStatus();

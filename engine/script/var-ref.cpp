@@ -96,18 +96,32 @@ bool KrVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
   return resolve(context, r_container);
 }
 
+// A reference without keys to a variable (not a parameter) names the whole
+// variable: reads and stores go to it without a container.
+KrVariable *KrVarRef::findWholeVariable(KrExecContext &context) {
+  if (m_key_count != 0 || m_kind != kKrVarRefKindVariable) return nullptr;
+  return findVariable(context);
+}
+
 void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
+  if (KrVariable *variable = findWholeVariable(context)) {
+    if (!variable->copyTyped(r_value)) context.setStatus(kKrExecStatusError);
+    return;
+  }
   KrContainer container;
   if (!resolve(context, container) || !container.evalTyped(context, r_value)) context.setStatus(kKrExecStatusError);
 }
 
 bool KrVarRef::set(KrExecContext &context, __KrValue *value, KrStoreMode mode) {
+  if (KrVariable *variable = findWholeVariable(context)) return variable->setWithModeAt(context, value, KrKeyPath(), mode);
   KrContainer container;
   return resolve(context, container) &&
          container.getVariable()->setWithModeAt(context, value, container.getPath(), mode);
 }
 
 bool KrVarRef::setTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMode mode) {
+  if (KrVariable *variable = findWholeVariable(context))
+    return variable->setTypedWithModeAt(context, x_value, KrKeyPath(), mode);
   KrContainer container;
   if (!resolve(context, container)) {
     KrExecValueRelease(x_value);

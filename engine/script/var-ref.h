@@ -83,6 +83,9 @@ class KrVarRef : public KrExpression {
  protected:
   // The variable of a kind-0 node, by the rules of resolution.
   KrVariable *findVariable(KrExecContext &context);
+  // The variable a keyless, non-parameter node names as a whole, or null
+  // (for every other node too).
+  KrVariable *findWholeVariable(KrExecContext &context);
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;

@@ -42,6 +42,8 @@ void ReportToWatches(KrExecContext &context, KrVariable &variable) {
 }  // namespace
 
 void KrVariable::notifyChanged(KrExecContext &context, bool watch) {
+  // Most stores meet no hook at all.
+  if (!flags.environment && !flags.messageBox && (!watch || KrTheVariableDebugger == nullptr)) return;
   KrAutoValue<__KrString> environment_name(KrVariableCopyEnvironmentName(this));
   bool tell_message_box = environment_name.get() == nullptr && flags.messageBox && KrTheVariableDebugger != nullptr;
   if (environment_name || tell_message_box) {
