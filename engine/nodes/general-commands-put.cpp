@@ -128,6 +128,7 @@ KrParseStatus KrPutStatement::parseDestination(KrScriptPoint &reader) {
   if (m_destination == nullptr) return KrParseFail(reader, kKrParseErrorOutOfMemory);
   if (m_destination->parse(reader, false) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorPutDestination);
+  m_into_variable = m_form == kKrPutFormInto && !m_unicode && m_destination->isPlainVariable();
   return kKrParseStatusNormal;
 }
 
@@ -146,7 +147,7 @@ KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
 KrExecStatus KrPutStatement::exec(KrExecContext &context) {
   // A number put into a whole variable is stored as it came, without being
   // made a value first.
-  if (m_destination != nullptr && m_form == kKrPutFormInto && !m_unicode && m_destination->isPlainVariable()) {
+  if (m_into_variable) {
     KrExecValue number;
     if (!context.evalExprAsNumberOrValue(m_value, kKrExecErrorPutValue, number)) return context.getStatus();
     if (number.type == kKrExecValueTypeDouble) {

@@ -58,9 +58,6 @@ inline bool KrExecValueIsNumber(const KrExecValue &value) {
   return value.type == kKrExecValueTypeUnsigned || value.type == kKrExecValueTypeInteger ||
          value.type == kKrExecValueTypeDouble || value.type == kKrExecValueTypeFloat;
 }
-// An independent copy: references (and a type-0 payload) by a value copy,
-// inline types bit for bit. False, with the error pending, when out of memory.
-bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy);
 // The payload of the given type copied as it is, no reference taken; type 0
 // carries its pointer (null or the null value) along.
 void KrExecValueCopyPayload(uint32_t type, const KrExecValue &from, KrExecValue &r_to);

@@ -163,13 +163,24 @@ void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrEx
   if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) return;
   if (!evalRealWithRetry(end, uint16_t(line), column, kKrExecErrorRepeatBounds, last)) return;
   for (;;) {
-    // The body may have changed the variable: the test reads it back.
+    // The body may have changed the variable: the test reads it back. A
+    // whole variable that holds a number is read and stored in place.
     double current;
     setLineAndColumn(line, column);
-    if (!evalRealWithRetry(variable, uint16_t(line), column, kKrExecErrorRepeatVariable, current)) return;
+    KrVariable *whole = variable->findWholeVariable(*this);
+    if (whole != nullptr && (whole->flags.deferred || whole->value.type != kKrExecValueTypeDouble)) whole = nullptr;
+    if (whole != nullptr)
+      current = whole->value.real;
+    else if (!evalRealWithRetry(variable, uint16_t(line), column, kKrExecErrorRepeatVariable, current))
+      return;
     if (step_value > 0 ? !(current < last) : !(current > last)) return;
     value.real = current + step_value;
-    if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) return;
+    if (whole != nullptr) {
+      whole->value.real = value.real;
+      whole->notifyChanged(*this, true);
+    } else if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) {
+      return;
+    }
     if (!execRepeatIteration(body, line, column)) return;
   }
 }

@@ -111,6 +111,11 @@ bool KrExpressionEvalAs(KrExpression *node, KrExecContext &context, uint32_t typ
     KrExecValueRelease(value);
     return false;
   }
+  // An inline scalar of the type asked for needs no conversion.
+  if (value.type == type && type > kKrExecValueTypeNumber) {
+    r_value = value;
+    return true;
+  }
   return context.convertExecValue(value.type, value, type, r_value);
 }
 

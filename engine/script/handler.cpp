@@ -79,6 +79,7 @@ void KrScriptHandler::freeContainers(const Activation &activation) {
 }
 
 KrVarRefFrames *KrTheVarRefFrames = &s_frames;
+KrVarRefFrames *const KrHandlerVarRefFrames = &s_frames;
 KrExecHandlerScope *KrTheExecHandlerScope = &s_scope;
 
 void *KrScriptHandler::operator new(size_t size, const std::nothrow_t &) noexcept {

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/handler.h"
 #include "foundation/memory.h"
 
 namespace {
@@ -58,6 +59,10 @@ KrVariable *KrVarRef::findVariable(KrExecContext &context) {
     return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index)
                                         : nullptr;
   if (m_variable != nullptr) return m_variable;
+  // The handlers' own frames are asked directly, without the call through
+  // the table.
+  if (KrTheVarRefFrames == KrHandlerVarRefFrames)
+    return m_handler != nullptr ? m_handler->getLocalVariable(m_index) : nullptr;
   return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(m_handler, m_index) : nullptr;
 }
 

@@ -26,6 +26,8 @@ class KrVarRefFrames {
   ~KrVarRefFrames() = default;
 };
 extern KrVarRefFrames *KrTheVarRefFrames;
+// The handlers' own frames, the default of KrTheVarRefFrames.
+extern KrVarRefFrames *const KrHandlerVarRefFrames;
 
 class KrVarRef : public KrExpression {
  public:
@@ -79,13 +81,14 @@ class KrVarRef : public KrExpression {
   KrScriptHandler *getHandler() const { return m_handler; }
   bool isScriptLocal() const { return m_script_local != 0; }
   bool isPlain() const { return m_plain != 0; }
+  // The variable a keyless, non-parameter node names as a whole, or null
+  // (for every other node too). A deferred variable's value may not have
+  // been made yet.
+  KrVariable *findWholeVariable(KrExecContext &context);
 
  protected:
   // The variable of a kind-0 node, by the rules of resolution.
   KrVariable *findVariable(KrExecContext &context);
-  // The variable a keyless, non-parameter node names as a whole, or null
-  // (for every other node too).
-  KrVariable *findWholeVariable(KrExecContext &context);
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;

@@ -59,8 +59,6 @@ bool KrVariable::eval(KrExecContext &, __KrValue *&r_value) { return copyValue(r
 
 bool KrVariable::evalTyped(KrExecContext &, KrExecValue &r_value) const { return copyTyped(r_value); }
 
-bool KrVariable::copyTyped(KrExecValue &r_value) const { return KrExecValueCopy(value, r_value); }
-
 __KrValue *KrVariable::getValueAt(KrKeyPath path, bool case_sensitive) {
   if (path.empty()) return getValue();
   __KrValue *element;

@@ -52,6 +52,9 @@ inline void KrExecValueRelease(KrExecValue &x_value) {
 void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value);
 // Releases the slot, which then holds the inline double.
 void KrExecValueSetDouble(KrExecValue &x_value, double number);
+// An independent copy: references (and a type-0 payload) by a value copy,
+// inline types bit for bit. False, with the error pending, when out of memory.
+bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy);
 // Turns an inline scalar into a value of type any in place (numbers in the
 // default number format) and answers the reference, borrowed; the null value
 // when the slot holds none or the value cannot be made.
@@ -94,7 +97,11 @@ class KrVariable {
   bool copyValue(__KrValue *&r_value);
   bool eval(KrExecContext &context, __KrValue *&r_value);
   bool evalTyped(KrExecContext &context, KrExecValue &r_value) const;
-  bool copyTyped(KrExecValue &r_value) const;
+  bool copyTyped(KrExecValue &r_value) const {
+    if (value.type <= kKrExecValueTypeNumber) return KrExecValueCopy(value, r_value);
+    r_value = value;
+    return true;
+  }
   const KrExecValue &getExecValue() const { return value; }
   // The element under the path, borrowed: the whole value for the empty path,
   // the empty text when there is no array or no such element.
