@@ -64,10 +64,22 @@ bool KrExecContext::evalBooleanWithRetry(KrExpression *node, uint16_t line, uint
                                          bool &r_flag) {
   return retry(line, column, code, [&] {
     KrExecValue value = {};
-    if (!KrExpressionEvalAs(node, *this, kKrExecValueTypeString, value)) return false;
+    node->eval(*this, value);
+    if (hasError()) {
+      KrExecValueRelease(value);
+      return false;
+    }
+    // A comparison's inline answer is read as it is; anything else is true
+    // when its text is.
+    if (value.type == kKrExecValueTypeBool) {
+      r_flag = value.boolean;
+      return true;
+    }
+    KrExecValue text = {};
+    if (!convertExecValue(value.type, value, kKrExecValueTypeString, text)) return false;
     r_flag =
-        KrStringIsEqualTo(static_cast<__KrString *>(value.valueref), kKrTrueString, kKrStringOptionCompareCaseless);
-    KrExecValueRelease(value);
+        KrStringIsEqualTo(static_cast<__KrString *>(text.valueref), kKrTrueString, kKrStringOptionCompareCaseless);
+    KrExecValueRelease(text);
     return true;
   });
 }

@@ -104,8 +104,12 @@ bool KrVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
 // A reference without keys to a variable (not a parameter) names the whole
 // variable: reads and stores go to it without a container.
 KrVariable *KrVarRef::findWholeVariable(KrExecContext &context) {
-  if (m_key_count != 0 || m_kind != kKrVarRefKindVariable) return nullptr;
-  return findVariable(context);
+  if (m_key_count != 0) return nullptr;
+  if (m_kind == kKrVarRefKindVariable) return findVariable(context);
+  // A parameter bound to a whole variable (a by-value one's own, or the
+  // caller's variable without keys) names it as a whole too.
+  KrContainer *bound = getParameterContainer(context);
+  return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
 }
 
 void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
@@ -156,6 +160,8 @@ KrVariable *KrVarRef::getVariable(KrExecContext &context) {
 
 KrContainer *KrVarRef::getParameterContainer(KrExecContext &) {
   if (m_kind != kKrVarRefKindParameter || KrTheVarRefFrames == nullptr) return nullptr;
+  if (KrTheVarRefFrames == KrHandlerVarRefFrames)
+    return m_handler != nullptr ? m_handler->getParameterContainer(m_index) : nullptr;
   return KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
 }
 

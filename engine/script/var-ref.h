@@ -81,9 +81,9 @@ class KrVarRef : public KrExpression {
   KrScriptHandler *getHandler() const { return m_handler; }
   bool isScriptLocal() const { return m_script_local != 0; }
   bool isPlain() const { return m_plain != 0; }
-  // The variable a keyless, non-parameter node names as a whole, or null
-  // (for every other node too). A deferred variable's value may not have
-  // been made yet.
+  // The variable a keyless node names as a whole (a parameter's when it is
+  // bound to one without keys), or null. A deferred variable's value may not
+  // have been made yet.
   KrVariable *findWholeVariable(KrExecContext &context);
 
  protected:

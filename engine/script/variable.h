@@ -225,6 +225,7 @@ class KrContainer {
   KrVariable *getVariable() const { return m_variable; }
   void setVariable(KrVariable *variable) { m_variable = variable; }
   KrKeyPath getPath() const;
+  bool hasPath() const { return m_path_length != 0; }
 
   bool copyValue(KrExecContext &context, __KrValue *&r_value);
   bool evalTyped(KrExecContext &context, KrExecValue &r_value);
