@@ -14,7 +14,8 @@
 class KrFunction : public KrExpression {
  public:
   // The argument slots, as many as the function's longest call form holds
-  // (a list function keeps its whole argument list in one).
+  // (a function of a parameter list, such as the statistics, holds its
+  // list instead and has none).
   virtual std::span<KrExpression *> getArguments() = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/server-cookie.h"
 #include "engine/nodes/general-commands.h"
+#include "engine/nodes/node-parse.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-private.h"
@@ -39,15 +40,6 @@ bool ParseValue(KrScriptPoint &reader, KrExpression *&r_slot) {
   return false;
 }
 
-// Reads the word when it is next; the reader is put back otherwise.
-bool SkipWord(KrScriptPoint &reader, const char *word) {
-  KrCharClass token_class;
-  const KrParseStatus status = reader.next(token_class);
-  if (status == kKrParseStatusNormal && reader.tokenIs(word)) return true;
-  if (status == kKrParseStatusNormal) reader.backup();
-  return false;
-}
-
 }  // namespace
 
 KrPutStatement::~KrPutStatement() {
@@ -78,7 +70,7 @@ KrParseStatus KrPutStatement::parse(KrScriptPoint &reader) {
   if (m_secure || m_http_only) return KrParseFail(reader, kKrParseErrorPutForm);
 
   if (ServerWord(reader, kKrTokenTypeCookieOption) == kOptionNew) {
-    if (SkipWord(reader, "header")) {
+    if (KrNodeSkipWord(reader, "header")) {
       m_form = kKrPutFormNewHeader;
       return ParseValue(reader, m_value) ? kKrParseStatusNormal : kKrParseStatusError;
     }
@@ -136,11 +128,11 @@ KrParseStatus KrPutStatement::parseDestination(KrScriptPoint &reader) {
 KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
   m_form = kKrPutFormCookie;
   if (!ParseValue(reader, m_cookie_name)) return kKrParseStatusError;
-  if (SkipWord(reader, "for") && !ParseValue(reader, m_cookie_path)) return kKrParseStatusError;
-  if (SkipWord(reader, "on") && !ParseValue(reader, m_cookie_domain)) return kKrParseStatusError;
-  SkipWord(reader, "with");
+  if (KrNodeSkipWord(reader, "for") && !ParseValue(reader, m_cookie_path)) return kKrParseStatusError;
+  if (KrNodeSkipWord(reader, "on") && !ParseValue(reader, m_cookie_domain)) return kKrParseStatusError;
+  KrNodeSkipWord(reader, "with");
   if (!ParseValue(reader, m_value)) return kKrParseStatusError;
-  if (SkipWord(reader, "until") && !ParseValue(reader, m_cookie_expiry)) return kKrParseStatusError;
+  if (KrNodeSkipWord(reader, "until") && !ParseValue(reader, m_cookie_expiry)) return kKrParseStatusError;
   return kKrParseStatusNormal;
 }
 

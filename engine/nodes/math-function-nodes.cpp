@@ -4,6 +4,7 @@
 // its math operation and answers a double only when that succeeded.
 #include "engine/exec/math.h"
 #include "engine/nodes/math-function-nodes.h"
+#include "engine/nodes/node-parse.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-private.h"
@@ -63,14 +64,6 @@ constexpr KrStatisticsFunctionRule kSampleStdDev = {kKrParseErrorSampleStdDev, k
 constexpr KrStatisticsFunctionRule kSampleVariance = {kKrParseErrorSampleVariance, kKrExecErrorSampleVariance,
                                                       KrMathEvalSampleVariance};
 constexpr KrStatisticsFunctionRule kSum = {kKrParseErrorSum, kKrExecErrorSum, KrMathEvalSum};
-
-// Whether the function word ends its line, which takes nothing of the line.
-bool EndsLine(KrScriptPoint &reader) {
-  KrCharClass token_class;
-  const KrParseStatus status = reader.next(token_class);
-  if (status == kKrParseStatusNormal) reader.backup();
-  return status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText;
-}
 
 // A node's own parse error at its position, without a hint.
 KrParseStatus FailAtNode(const KrExpression &node, uint16_t code) {
@@ -132,7 +125,7 @@ KrSumFunction::KrSumFunction() : KrStatisticsFunction(kSum) {}
 // form's error, then the function's own at the reader.
 template <>
 KrParseStatus KrNumberFunction::parse(KrScriptPoint &reader, bool the_read) {
-  if (EndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
+  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
   if (parseOneArgument(reader, m_arguments[0], the_read) == kKrParseStatusNormal) return kKrParseStatusNormal;
   return KrParseFail(reader, m_rule.parse_error);
 }
