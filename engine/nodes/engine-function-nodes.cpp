@@ -5,6 +5,7 @@
 
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/engine-scripts.h"
+#include "engine/exec/engine-uuid.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/script-errors.h"
 
@@ -155,6 +156,43 @@ KrParseStatus KrUuidFunction::parse(KrScriptPoint &reader, bool) {
   }
   for (uint32_t i = 0; i < count; ++i) m_arguments[i] = arguments[i];
   return kKrParseStatusNormal;
+}
+
+// Without arguments a random uuid; else the kind, then for md5 and sha1 the
+// namespace and the name, both of which they need and random refuses.
+void KrUuidFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  KrUuidKind kind = kKrUuidKindRandom;
+  KrAutoValue<__KrString> namespace_id;
+  KrAutoValue<__KrString> name;
+  if (m_arguments[0] != nullptr) {
+    KrAutoValue<__KrString> kind_text;
+    if (!context.evalExprAsString(m_arguments[0], kKrExecErrorUuidKind, kind_text.out())) return;
+    const bool named = m_arguments[1] != nullptr || m_arguments[2] != nullptr;
+    if (KrStringIsEqualToCString(*kind_text, "random", kKrStringOptionCompareCaseless)) {
+      if (named) {
+        context.throwError(kKrExecErrorUuidArguments);
+        return;
+      }
+    } else {
+      if (KrStringIsEqualToCString(*kind_text, "md5", kKrStringOptionCompareCaseless)) {
+        kind = kKrUuidKindMd5;
+      } else if (KrStringIsEqualToCString(*kind_text, "sha1", kKrStringOptionCompareCaseless)) {
+        kind = kKrUuidKindSha1;
+      } else {
+        context.throwError(kKrExecErrorUuidKindUnknown);
+        return;
+      }
+      if (m_arguments[1] == nullptr || m_arguments[2] == nullptr) {
+        context.throwError(kKrExecErrorUuidArguments);
+        return;
+      }
+      if (!context.evalExprAsString(m_arguments[1], kKrExecErrorUuidNamespace, namespace_id.out()) ||
+          !context.evalExprAsString(m_arguments[2], kKrExecErrorUuidName, name.out()))
+        return;
+    }
+  }
+  __KrString *uuid = nullptr;
+  Store(KrEngineEvalUuid(context, kind, *namespace_id, *name, uuid), uuid, r_value);
 }
 
 // "the value of x" takes one factor; otherwise "(" the text, then ")" or ","

@@ -90,6 +90,7 @@ class KrParamFunction final : public KrFunctionNode<1> {
 class KrUuidFunction final : public KrFunctionNode<3> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
 // value: the text to evaluate, and the object to evaluate it for (a chunk,

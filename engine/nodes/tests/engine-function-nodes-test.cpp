@@ -197,6 +197,24 @@ TEST_F(EngineFunctionsTest, TheValueOfText) {
   EXPECT_EQ(firstCode(run("  return value(\"1 +\")")), "618");
 }
 
+// The name-based answers are python3's uuid.uuid3 and uuid.uuid5 of the DNS
+// namespace and the name abc.
+TEST_F(EngineFunctionsTest, Uuids) {
+  const std::string dns = "put \"6BA7B810-9DAD-11D1-80B4-00C04FD430C8\" into ns\n";
+  EXPECT_EQ(run(dns + "  return uuid(\"MD5\", ns, \"abc\")"), "5bd670ce-29c8-3369-a8a1-10ce44c7259e");
+  EXPECT_EQ(run(dns + "  return uuid(\"sha1\", ns, \"abc\")"), "6cb8e707-0fc5-5f55-88d4-d4fed43e64a8");
+  for (const char *call : {"uuid()", "uuid(\"random\")"}) {
+    const std::string random = run(std::string("  return ") + call);
+    ASSERT_EQ(random.size(), 36u) << call;
+    EXPECT_EQ(random[14], '4') << random;
+    EXPECT_NE(std::string("89ab").find(random[19]), std::string::npos) << random;
+  }
+  EXPECT_EQ(firstCode(run(dns + "  return uuid(\"random\", ns, \"abc\")")), "784");
+  EXPECT_EQ(firstCode(run("  return uuid(\"md5\")")), "784");
+  EXPECT_EQ(firstCode(run("  return uuid(\"sha256\")")), "785");
+  EXPECT_EQ(firstCode(run("  return uuid(\"md5\", \"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}\", \"abc\")")), "787");
+}
+
 TEST_F(EngineFunctionsTest, FailuresOfTheArguments) {
   EXPECT_EQ(firstCode(run("  return param(\"one\")")), "381");
 }
