@@ -202,12 +202,6 @@ enum KrParseError : uint16_t {
   kKrParseErrorReturnForm = 573,
   kKrParseErrorReturnWord = 574,
 
-  // Parse errors (messages).
-  // (end messages)
-
-  // Parse errors (scripts).
-  // (end scripts)
-
   // The engine functions' own call forms: "the me", param without its
   // argument, value's text and object, and a uuid of other than 0, 1 or 3
   // arguments.
@@ -216,13 +210,6 @@ enum KrParseError : uint16_t {
   kKrParseErrorValueExpression = 440,
   kKrParseErrorValueObject = 441,
   kKrParseErrorUuidArguments = 524,
-  // (end enginefns)
-
-  // Parse errors (digests).
-  // (end digests)
-
-  // Parse errors (math).
-  // (end math)
 
   // The numeric functions and the arithmetic commands: each function's own
   // number after its call form failed, and for add, subtract, multiply and
@@ -275,10 +262,6 @@ enum KrParseError : uint16_t {
   kKrParseErrorDivideDestination = 80,
   kKrParseErrorDivideBy = 82,
   kKrParseErrorDivideExpression = 81,
-  // (end opnodes)
-
-  // Parse errors (regex).
-  // (end regex)
 
   // The array commands and functions: split and combine (the variable,
   // with/by/using, the delimiter, "as set" after two delimiters), the set
@@ -298,7 +281,6 @@ enum KrParseError : uint16_t {
   kKrParseErrorSymmetricDifference = 579,
   kKrParseErrorSetRecursively = 580,
   kKrParseErrorSetInto = 581,
-  // (end arrays)
 };
 
 enum KrExecError : uint16_t {
@@ -554,7 +536,6 @@ enum KrExecError : uint16_t {
   kKrExecErrorValueFailed = 618,
   kKrExecErrorDispatchFailed = 675,
   kKrExecErrorSendTooManyPending = 807,
-  // (end messages)
 
   // The scripts in use: a script inserted into the front or back that does
   // not compile, a library stack that cannot be found or whose script does
@@ -563,7 +544,6 @@ enum KrExecError : uint16_t {
   kKrExecErrorLibraryStackNotFound = 568,
   kKrExecErrorDoAsUnsupported = 702,
   kKrExecErrorLibraryScriptBad = 845,
-  // (end scripts)
 
   // The engine functions' arguments: param's index, value's text and object,
   // uuid's kind (not text, not random/md5/sha1, or random with more), its
@@ -577,12 +557,10 @@ enum KrExecError : uint16_t {
   kKrExecErrorUuidNamespace = 786,
   kKrExecErrorUuidName = 788,
   kKrExecErrorCommandArgumentIndex = 862,
-  // (end enginefns)
 
   // uuid: a namespace that is not a uuid in text form, no random bytes.
   kKrExecErrorUuidNamespaceForm = 787,
   kKrExecErrorUuidRandom = 789,
-  // (end digests)
 
   // The math domain's own: random of a range that rounds below 1 or above
   // 2^53, and baseConvert's source base, destination base and value.
@@ -590,7 +568,6 @@ enum KrExecError : uint16_t {
   kKrExecErrorBaseConvertSource = 41,
   kKrExecErrorBaseConvertDestination = 39,
   kKrExecErrorBaseConvertValue = 42,
-  // (end math)
 
   // The bitwise operators' operands, the numeric functions' parameters and
   // the arithmetic commands' operand, destination, an array operand with a
@@ -655,13 +632,11 @@ enum KrExecError : uint16_t {
   kKrExecErrorDivideDestination = 148,
   kKrExecErrorDivideMismatch = 151,
   kKrExecErrorDivideStore = 150,
-  // (end opnodes)
 
   // A pattern that does not compile: of matchText, matchChunk and the
   // regular-expression filter, and of replaceText.
   kKrExecErrorMatchPattern = 301,
   kKrExecErrorReplaceTextPattern = 501,
-  // (end regex)
 
   // The array commands and functions: a part of split, combine or a set
   // command that fails; the functions' parameters; matrix multiplication,
@@ -677,5 +652,4 @@ enum KrExecError : uint16_t {
   kKrExecErrorVectorDotProductFirst = 889,
   kKrExecErrorVectorDotProductSecond = 890,
   kKrExecErrorVectorDotProduct = 891,
-  // (end arrays)
 };
