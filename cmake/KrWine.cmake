@@ -14,6 +14,7 @@ find_program(KR_WINEGXX NAMES wineg++ wineg++-stable PATHS /usr/lib/wine REQUIRE
 find_program(KR_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
 find_program(KR_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
 find_program(KR_XVFB_RUN NAMES xvfb-run REQUIRED)
+find_program(KR_XVFB NAMES Xvfb REQUIRED)
 
 set(KR_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 set(KR_WINE_LAUNCHER "${CMAKE_SOURCE_DIR}/tools/wine-cxx")
@@ -37,13 +38,13 @@ endfunction()
 
 # The prefix every wine test shares, made fresh at the start of each test run.
 add_test(NAME wine-prefix-setup
-  COMMAND "${KR_WINE_RUN}" --setup)
+  COMMAND "${KR_WINE_RUN}" --setup --shared-display)
 add_test(NAME wine-prefix-cleanup
   COMMAND "${KR_WINE_RUN}" --cleanup)
 set_tests_properties(wine-prefix-setup PROPERTIES FIXTURES_SETUP wineprefix LABELS wine
-  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
+  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB}")
 set_tests_properties(wine-prefix-cleanup PROPERTIES FIXTURES_CLEANUP wineprefix LABELS wine
-  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN}")
+  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB}")
 
 # A test that runs a Winelib program under wine and passes when it ends with
 # EXIT (0 unless given) and its output matches EXPECT (an extended regular
@@ -63,5 +64,5 @@ function(kr_add_wine_test name program)
       "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
-    ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};${arg_ENVIRONMENT}")
+    ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB};${arg_ENVIRONMENT}")
 endfunction()
