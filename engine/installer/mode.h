@@ -10,3 +10,16 @@
 void KrModeInstall();
 // Attaching to the parent's console when the parent has one: Windows only.
 void KrModeInstallConsole();
+
+// 8-bit texts of the system's folders and paths, in the native encoding,
+// allocated with KrMemoryAllocate (the caller frees them with
+// KrMemoryDeallocate) unless said otherwise.
+// The current folder, or null when it is empty or cannot be converted.
+char *KrModeGetCurrentFolderCString();
+// The temporary folder, kept by the hooks until the next call; null when
+// there is none.
+const char *KrModeGetTemporaryFolderCString();
+// The path resolved against the current folder, or null on failure.
+char *KrModeResolvePathCString(const char *path);
+// Whether the path names a file (as_file) or a file or folder.
+bool KrModePathExistsCString(const char *path, bool as_file);

@@ -4,7 +4,8 @@
 // own, the stacks' own copies and plain new stacks, no home stack on the
 // message path, no corruption check of stack files, every save allowed, the
 // environment "installer", no resources folder or krEncrypt, no restricted
-// name allowed and no events fed to the random generator.
+// name allowed, no events fed to the random generator, nothing done to
+// capsule input and no relaunch hand-over.
 #include "engine/runtime/mode-hooks.h"
 
 #include "engine/runtime/engine-globals.h"
@@ -31,6 +32,8 @@ void GetEnvironment(__KrString *&r_environment) { r_environment = KrValueRetain(
 bool NoResourcesFolder(__KrString *&) { return false; }
 bool NoKrEncrypt(__KrString *, __KrString *&) { return false; }
 bool NoName(__KrString *) { return false; }
+void IgnoreBlock(uint8_t *, uint8_t *) {}
+bool NoRelaunch(__KrString *&) { return false; }
 
 }  // namespace
 
@@ -58,6 +61,8 @@ const KrModeHooks kKrDefaultModeHooks = {
     .krEncrypt = NoKrEncrypt,
     .allowsRestrictedUrl = NoName,
     .seedsRandomFromEvents = No,
+    .processCapsuleBlock = IgnoreBlock,
+    .handleRelaunch = NoRelaunch,
 };
 
 KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

@@ -69,6 +69,12 @@ struct KrModeHooks {
   // whether window events feed the security library's random generator.
   bool (*allowsRestrictedUrl)(__KrString *name);
   bool (*seedsRandomFromEvents)();
+  // Sees each newly read run of compressed project input before it is
+  // inflated.
+  void (*processCapsuleBlock)(uint8_t *begin, uint8_t *end);
+  // At start-up, before "startUp": true, with a copy of the default stack's
+  // name, when the project wants a running instance offered the name.
+  bool (*handleRelaunch)(__KrString *&r_name);
 };
 
 // The answers in force.
@@ -82,3 +88,5 @@ inline bool KrModeGetResourcesFolder(__KrString *&r_path) { return KrTheModeHook
 inline bool KrModeKrEncrypt(__KrString *text, __KrString *&r_text) { return KrTheModeHooks.krEncrypt(text, r_text); }
 inline bool KrModeAllowsRestrictedUrl(__KrString *name) { return KrTheModeHooks.allowsRestrictedUrl(name); }
 inline bool KrModeSeedsRandomFromEvents() { return KrTheModeHooks.seedsRandomFromEvents(); }
+inline void KrModeProcessCapsuleBlock(uint8_t *begin, uint8_t *end) { KrTheModeHooks.processCapsuleBlock(begin, end); }
+inline bool KrModeHandleRelaunch(__KrString *&r_name) { return KrTheModeHooks.handleRelaunch(r_name); }
