@@ -281,6 +281,13 @@ enum KrParseError : uint16_t {
   kKrParseErrorSymmetricDifference = 579,
   kKrParseErrorSetRecursively = 580,
   kKrParseErrorSetInto = 581,
+
+  // The internal statement: no installer or engine command after
+  // "_internal", more after the command on its line; a payload command
+  // without its member name or path.
+  kKrParseErrorInternalCommand = 494,
+  kKrParseErrorInternalLineEnd = 496,
+  kKrParseErrorPayloadOperand = 301,
 };
 
 enum KrExecError : uint16_t {
@@ -652,4 +659,14 @@ enum KrExecError : uint16_t {
   kKrExecErrorVectorDotProductFirst = 889,
   kKrExecErrorVectorDotProductSecond = 890,
   kKrExecErrorVectorDotProduct = 891,
+
+  // The installer's commands: a payload member name or path, a patch's
+  // patch, base and output operands, and the probes' module, path and key.
+  kKrExecErrorPayloadOperand = 465,
+  kKrExecErrorPatchName = 858,
+  kKrExecErrorPatchBase = 859,
+  kKrExecErrorPatchOutput = 827,
+  kKrExecErrorTasksModule = 828,
+  kKrExecErrorCanDeleteFilePath = 829,
+  kKrExecErrorCanDeleteKeyKey = 830,
 };
