@@ -4,7 +4,7 @@ alone: a raw deflate stream (zlib, window bits -15) of tagged sections,
 padded with zero bytes to a multiple of 4 and then 4 more.
 
     make-capsule.py OUT [--no-digest] [--bad-digest] [--no-end] [--pad N]
-                        [--truncate N] SECTION...
+                        [--truncate N] [--remainder R] [--tail HEX] SECTION...
 
 Each SECTION is KIND:FILE (the body is the file's bytes), KIND=TEXT (the
 body is the UTF-8 text) or KIND# (an empty body); KIND is a number or one of
@@ -13,6 +13,9 @@ script body gets its NUL added). Unless --no-digest, a digest section of the
 MD5 of everything before it follows the sections (--bad-digest flips a bit of
 it), then the end section (unless --no-end). --pad sets the number of zero
 bytes after the deflate stream; --truncate cuts that many bytes off the end.
+--remainder makes the deflate stream's length leave R when divided by 4 (by
+cutting it into blocks, or compressing less hard); --tail appends the bytes
+given in hex to the decompressed data after the end section.
 """
 import hashlib
 import struct
@@ -47,17 +50,32 @@ def sections(parts, digest=True, bad_digest=False, end=True):
     return data
 
 
-def compress(data, pad=None):
+def deflate(data, level=9, flushes=0, mode=zlib.Z_SYNC_FLUSH):
+    """A raw deflate stream of the bytes, cut into blocks by that many
+    flushes."""
+    compressor = zlib.compressobj(level, zlib.DEFLATED, -15)
+    stream = b""
+    for i in range(flushes + 1):
+        stream += compressor.compress(data[len(data) * i // (flushes + 1):len(data) * (i + 1) // (flushes + 1)])
+        if i < flushes:
+            stream += compressor.flush(mode)
+    return stream + compressor.flush()
+
+
+def compress(data, pad=None, remainder=None):
     """Raw deflate of the bytes with the zero padding a writer appends."""
-    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
-    stream = compressor.compress(data) + compressor.flush()
+    stream = deflate(data)
+    if remainder is not None:
+        streams = (deflate(data, level, n, mode) for n in range(8) for level in range(9, 0, -1)
+                   for mode in (zlib.Z_SYNC_FLUSH, zlib.Z_PARTIAL_FLUSH))
+        stream = next(s for s in streams if len(s) % 4 == remainder)
     if pad is None:
         pad = (-len(stream) % 4) + 4
     return stream + b"\0" * pad
 
 
-def capsule(parts, digest=True, bad_digest=False, end=True, pad=None):
-    return compress(sections(parts, digest, bad_digest, end), pad)
+def capsule(parts, digest=True, bad_digest=False, end=True, pad=None, remainder=None, tail=b""):
+    return compress(sections(parts, digest, bad_digest, end) + tail, pad, remainder)
 
 
 def parse_section(text):
@@ -82,7 +100,7 @@ def parse_section(text):
 
 def main(argv):
     out = argv[1]
-    options = {"digest": True, "bad_digest": False, "end": True, "pad": None}
+    options = {"digest": True, "bad_digest": False, "end": True, "pad": None, "remainder": None, "tail": b""}
     truncate = 0
     parts = []
     args = iter(argv[2:])
@@ -95,6 +113,10 @@ def main(argv):
             options["end"] = False
         elif arg == "--pad":
             options["pad"] = int(next(args))
+        elif arg == "--remainder":
+            options["remainder"] = int(next(args))
+        elif arg == "--tail":
+            options["tail"] = bytes.fromhex(next(args))
         elif arg == "--truncate":
             truncate = int(next(args))
         else:
