@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "engine/installer/mode.h"
+#include "engine/installer/probe-commands-win32.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
@@ -34,6 +35,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrNodesInstall();
   KrModeInstall();
   KrModeInstallConsole();
+  KrProbeServicesInstall();
   KrTheElevationHelperMain = KrElevationHelperMain;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   KrThePlatformThemeCreate = KrWin32ThemeCreate;

@@ -1,0 +1,15 @@
+// The screen's tray icon: icon 1 of the screen's own window. The screen adds
+// and removes it; other parts of the program only change what it shows.
+#pragma once
+
+#include <windows.h>
+
+inline constexpr UINT kKrTrayIconId = 1;
+
+// Shows the icon on the window, in place of one shown before; false when the
+// shell refused it.
+bool KrWin32TrayIconAdd(HWND window, HICON icon);
+// Takes the icon away, when one is shown.
+void KrWin32TrayIconRemove();
+// The window whose icon is shown, or null while none is.
+HWND KrWin32TrayIconWindow();
