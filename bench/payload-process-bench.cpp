@@ -5,34 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <chrono>
-#include <cstring>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "bench/bench-process.h"
 #include "bench/bench-zip.h"
 
 namespace {
-
-// Text-like bytes from a small vocabulary, or random bytes.
-KrBenchBytes MakeContent(std::mt19937 &random, size_t size, bool text) {
-  static const char *const kWords[] = {"install ", "folder ", "member\n", "0x1F3A ", "payload ", "{ return; } "};
-  KrBenchBytes bytes;
-  bytes.reserve(size + 16);
-  while (bytes.size() < size) {
-    if (text) {
-      const char *word = kWords[random() % 6];
-      bytes.insert(bytes.end(), word, word + std::strlen(word));
-    } else {
-      bytes.push_back(static_cast<uint8_t>(random()));
-    }
-  }
-  bytes.resize(size);
-  return bytes;
-}
 
 struct Workspace {
   std::filesystem::path folder;
@@ -48,24 +28,18 @@ struct Workspace {
     for (int i = 0; i < 6000; ++i) {
       const std::string parent = "data/group" + std::to_string(i % 60) + "/";
       if (i < 60) zip.add(parent, {}, false);
-      zip.add(parent + "file" + std::to_string(i) + ".txt", MakeContent(random, random() % 16384, i % 4 != 0), true);
+      zip.add(parent + "file" + std::to_string(i) + ".txt",
+              KrBenchMakeContent(random, random() % 16384, i % 4 != 0), true);
     }
     // Four large ones: three of text, one of random bytes stored as zip would.
-    for (int i = 0; i < 3; ++i) zip.add("big/text" + std::to_string(i) + ".dat", MakeContent(random, 40u << 20, true), true);
-    zip.add("big/random.bin", MakeContent(random, 32u << 20, false), false);
+    for (int i = 0; i < 3; ++i)
+      zip.add("big/text" + std::to_string(i) + ".dat", KrBenchMakeContent(random, 40u << 20, true), true);
+    zip.add("big/random.bin", KrBenchMakeContent(random, 32u << 20, false), false);
     const KrBenchBytes &bytes = zip.finish();
     std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
   }
   ~Workspace() { std::filesystem::remove_all(folder); }
 };
-
-// The seconds the command takes, or a negative number when it fails.
-double TimeCommand(const std::string &command) {
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return status == 0 ? seconds : -1;
-}
 
 void BM_ExtractArchiveProcess(benchmark::State &state) {
   static const Workspace workspace;
@@ -77,8 +51,10 @@ void BM_ExtractArchiveProcess(benchmark::State &state) {
     const std::filesystem::path into_ours = workspace.folder / ("ours" + std::to_string(round));
     const std::filesystem::path into_unzip = workspace.folder / ("unzip" + std::to_string(round++));
     std::filesystem::create_directory(into_ours);
-    const double ours_seconds = TimeCommand("'" + unpack + "' '" + workspace.archive + "' '" + into_ours.string() + "'");
-    const double unzip_seconds = TimeCommand("unzip -q '" + workspace.archive + "' -d '" + into_unzip.string() + "'");
+    const double ours_seconds =
+        KrBenchTimeCommand("'" + unpack + "' '" + workspace.archive + "' '" + into_ours.string() + "'");
+    const double unzip_seconds =
+        KrBenchTimeCommand("unzip -q '" + workspace.archive + "' -d '" + into_unzip.string() + "'");
     if (ours_seconds < 0 || unzip_seconds < 0) return state.SkipWithError("an extraction failed");
     state.SetIterationTime(ours_seconds);
     ours += ours_seconds;

@@ -19,6 +19,9 @@ find_program(KR_XVFB NAMES Xvfb REQUIRED)
 set(KR_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 set(KR_WINE_LAUNCHER "${CMAKE_SOURCE_DIR}/tools/wine-cxx")
 set(KR_WINE_RUN "${CMAKE_SOURCE_DIR}/tools/wine-run")
+# What the wine runner reads from the environment of every wine test.
+set(KR_WINE_TEST_ENVIRONMENT
+  "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB}")
 
 # Makes TARGET a Win32-facing target: its sources compile with wineg++ and, for
 # executables, the link writes NAME.exe.so beside a NAME.exe launcher.
@@ -42,9 +45,9 @@ add_test(NAME wine-prefix-setup
 add_test(NAME wine-prefix-cleanup
   COMMAND "${KR_WINE_RUN}" --cleanup)
 set_tests_properties(wine-prefix-setup PROPERTIES FIXTURES_SETUP wineprefix LABELS wine
-  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB}")
+  ENVIRONMENT "${KR_WINE_TEST_ENVIRONMENT}")
 set_tests_properties(wine-prefix-cleanup PROPERTIES FIXTURES_CLEANUP wineprefix LABELS wine
-  ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB}")
+  ENVIRONMENT "${KR_WINE_TEST_ENVIRONMENT}")
 
 # A test that runs a Winelib program under wine and passes when it ends with
 # EXIT (0 unless given) and its output matches EXPECT (an extended regular
@@ -64,5 +67,5 @@ function(kr_add_wine_test name program)
       "$<TARGET_FILE:${program}>.so" ${arg_ARGS})
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
-    ENVIRONMENT "WINEPREFIX=${KR_WINEPREFIX};KR_WINE=${KR_WINE};KR_WINESERVER=${KR_WINESERVER};KR_XVFB_RUN=${KR_XVFB_RUN};KR_XVFB=${KR_XVFB};${arg_ENVIRONMENT}")
+    ENVIRONMENT "${KR_WINE_TEST_ENVIRONMENT};${arg_ENVIRONMENT}")
 endfunction()
