@@ -3,8 +3,10 @@
 // section buffer still holds, then straight from the inflater, so a body of
 // any size needs only the fixed buffers. It reads and skips forward up to
 // the section limit, and steps back by one byte, which is all the stack
-// readers ask of it.
+// readers ask of it: they give back a record tag they have looked at either
+// by a relative seek of -1 or by putting the byte back.
 #include <cstring>
+#include <new>
 
 #include "engine/installer/capsule-private.h"
 #include "engine/runtime/stream.h"
@@ -76,20 +78,33 @@ int32_t SectionSeek(void *context, int64_t position) {
   return kKrIOStatusSuccess;
 }
 
-// A step back of one byte, once between reads: the stack readers give back
-// a record tag they have looked at this way.
+// A step back of one byte, once between reads; the next read delivers the
+// byte again.
+bool StepBack(KrCapsule &capsule, uint8_t byte) {
+  if (capsule.put_back_pending || capsule.section_position == 0) return false;
+  capsule.section_position -= 1;
+  capsule.last_byte = byte;
+  capsule.put_back_pending = true;
+  return true;
+}
+
 int32_t SectionStepBack(void *context, int64_t offset) {
   KrCapsule &capsule = *static_cast<KrCapsule *>(context);
-  if (offset != -1 || capsule.put_back_pending || capsule.section_position == 0) return kKrIOStatusError;
-  capsule.section_position -= 1;
-  capsule.put_back_pending = true;
-  return kKrIOStatusSuccess;
+  return offset == -1 && StepBack(capsule, capsule.last_byte) ? kKrIOStatusSuccess : kKrIOStatusError;
 }
 
 const KrCallbackStreamCallbacks kSectionCallbacks = {SectionRead, SectionTell, SectionSeek, SectionStepBack};
 
+// A callback stream that also takes a byte back, as a step back.
+class SectionStream : public KrCallbackStream {
+ public:
+  explicit SectionStream(KrCapsule &capsule) : KrCallbackStream(&kSectionCallbacks, &capsule), capsule_(capsule) {}
+  bool putBack(uint8_t byte) override { return StepBack(capsule_, byte); }
+
+ private:
+  KrCapsule &capsule_;
+};
+
 }  // namespace
 
-KrStream *KrCapsuleSectionStreamCreate(KrCapsule &capsule) {
-  return KrCallbackStreamCreate(&kSectionCallbacks, &capsule);
-}
+KrStream *KrCapsuleSectionStreamCreate(KrCapsule &capsule) { return new (std::nothrow) SectionStream(capsule); }

@@ -262,7 +262,8 @@ TEST_F(CapsuleTest, BodiesReadInPartOrNotAtAllAreSkipped) {
 }
 
 // What the stack readers ask of a section stream once all input is queued:
-// a step back of one byte, reads cut at the body's end, forward skips.
+// a step back of one byte (by seek or by putting it back), reads cut at the
+// body's end, forward skips.
 struct StreamProbe {
   std::vector<std::string> failures;
   uint8_t first = 0;
@@ -281,6 +282,9 @@ struct StreamProbe {
     probe.expect(KrStreamSeekBy(stream, -1) == 0 && KrStreamGetPosition(stream) == 0, "a step back");
     probe.expect(KrStreamSeekBy(stream, -1) != 0, "a second step back without a read fails");
     probe.expect(KrStreamReadExact(&again, 1, stream) == 0 && again == byte, "the byte again");
+    probe.expect(KrStreamPutBack(again, stream) == 0 && KrStreamPutBack(again, stream) != 0,
+                 "a byte put back, once between reads");
+    probe.expect(KrStreamReadExact(&again, 1, stream) == 0 && again == byte, "the byte put back");
     probe.expect(KrStreamSeekTo(stream, 0) != 0, "a seek backwards fails");
     probe.expect(KrStreamSeekTo(stream, length + 1) != 0, "a seek past the body fails");
     probe.expect(KrStreamSeekTo(stream, 7) == 0 && KrStreamGetPosition(stream) == 7, "a skip forward");
