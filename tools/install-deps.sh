@@ -10,7 +10,7 @@ PACKAGES=(
   libcairo2-dev libpixman-1-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   wine64-tools libwine-dev wine64 xvfb xauth
-  zip unzip gcc-mingw-w64-x86-64 clang libfuzzer-14-dev lua5.4 imagemagick openssl python3
+  zip unzip gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 clang libfuzzer-14-dev lua5.4 imagemagick openssl python3
   unicode-data bzip2
   # The regular-expression tests compare with pcre2test's answers.
   pcre2-utils

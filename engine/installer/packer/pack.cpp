@@ -1,0 +1,99 @@
+// The whole packing: the capsule made in memory, the payload written to a
+// temporary file, the program copied with them, and every output renamed
+// into place at the end, once all of them are whole.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/installer/packer/pack-files.h"
+#include "engine/installer/packer/pack.h"
+#include "engine/installer/packer/pe-writer.h"
+
+namespace {
+
+constexpr unsigned kDataMode = 0644;
+constexpr unsigned kProgramMode = 0755;
+const uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+
+bool EndsWith(const std::string &text, const char *end) {
+  const size_t length = std::strlen(end);
+  return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
+}
+
+bool MakeCapsule(const std::string &folder, KrPackBytes &r_capsule, std::string &r_message) {
+  std::vector<KrCapsuleSectionBody> sections;
+  return KrPackReadProject(folder, sections, r_message) &&
+         KrCapsuleCompress(KrCapsuleLayOut(sections), r_capsule, r_message);
+}
+
+bool WriteAll(std::FILE *file, const KrPackBytes &bytes, const std::string &label, std::string &r_message) {
+  if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return true;
+  r_message = "cannot write " + label + ": " + std::strerror(errno);
+  return false;
+}
+
+bool CommitAll(std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::string &r_message) {
+  for (auto &output : outputs)
+    if (!output->commit(r_message)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> KrPackOutputNames(const KrPackRequest &request) {
+  if (request.target == KrPackTarget::kImage) return {request.output};
+  std::string base = request.output;
+  if (EndsWith(base, ".exe.so")) {
+    base.resize(base.size() - 7);
+  } else if (EndsWith(base, ".exe")) {
+    base.resize(base.size() - 4);
+  }
+  return {base + ".exe.so", base + ".exe.dat", base + ".exe.payload"};
+}
+
+bool KrPack(const KrPackRequest &request, std::string &r_message) {
+  KrPackBytes capsule, program;
+  if (!MakeCapsule(request.project_folder, capsule, r_message) ||
+      !KrPackReadFile(request.program, program, r_message))
+    return false;
+  const std::vector<std::string> names = KrPackOutputNames(request);
+  std::vector<std::unique_ptr<KrPackTemporary>> outputs;
+  for (const std::string &name : names) {
+    outputs.push_back(std::make_unique<KrPackTemporary>(name));
+    if (!outputs.back()->open(r_message)) return false;
+  }
+
+  if (request.target == KrPackTarget::kImage) {
+    // The payload goes through a temporary of its own on its way into the
+    // image, so that a large one is never held whole.
+    KrPackTemporary payload(request.output + ".payload");
+    uint64_t payload_size;
+    if (!payload.open(r_message) ||
+        !KrPackWritePayload(request.payload_folder, payload.file(), "the payload", payload_size, r_message))
+      return false;
+    const std::vector<KrPeSectionSource> sources = {
+        {".project", &capsule, nullptr, capsule.size()},
+        {".payload", nullptr, payload.file(), payload_size},
+    };
+    if (!KrPeWriteWithSections(program, sources, outputs[0]->file(), r_message)) {
+      r_message = request.program + ": " + r_message;
+      return false;
+    }
+    struct stat status;
+    const unsigned mode = stat(request.program.c_str(), &status) == 0 ? status.st_mode & 0777 : kProgramMode;
+    return outputs[0]->close(mode, r_message) && CommitAll(outputs, r_message);
+  }
+
+  if (program.size() < sizeof kElfMagic || std::memcmp(program.data(), kElfMagic, sizeof kElfMagic) != 0) {
+    r_message = request.program + " is not a Winelib program (a .exe.so file)";
+    return false;
+  }
+  uint64_t payload_size;
+  if (!WriteAll(outputs[0]->file(), program, names[0], r_message) || !outputs[0]->close(kProgramMode, r_message) ||
+      !WriteAll(outputs[1]->file(), capsule, names[1], r_message) || !outputs[1]->close(kDataMode, r_message) ||
+      !KrPackWritePayload(request.payload_folder, outputs[2]->file(), names[2], payload_size, r_message) ||
+      !outputs[2]->close(kDataMode, r_message))
+    return false;
+  return CommitAll(outputs, r_message);
+}

@@ -1,0 +1,78 @@
+// The capsule writer against the capsule layout as python3's standard
+// library writes it (the installer tests' generator) and python3's zlib.
+#include <gtest/gtest.h>
+
+#include "engine/installer/capsule.h"
+#include "engine/installer/packer/capsule-writer.h"
+#include "engine/installer/packer/tests/packer-test-support.h"
+
+namespace {
+
+TEST(CapsuleWriterTest, HeadersTakeTheShortFormWhereKindAndLengthFit) {
+  struct Case {
+    uint32_t kind;
+    uint32_t length;
+    KrTestBytes header;
+  };
+  const Case kCases[] = {
+      {10, 102, {0x0A, 0x00, 0x00, 0x66}},
+      {0, 0, {0x00, 0x00, 0x00, 0x00}},
+      {127, 0xFFFFFF, {0x7F, 0xFF, 0xFF, 0xFF}},
+      {2 + 128, 5 + (1u << 24), {0x82, 0x00, 0x00, 0x05, 0x00, 0x00, 0x01, 0x01}},
+      {3, 1u << 24, {0x83, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}},
+  };
+  for (const Case &item : kCases) {
+    const KrTestBytes body(item.length, 0x5A);
+    KrPackBytes bytes;
+    KrCapsuleAppendSection(item.kind, body.data(), item.length, bytes);
+    ASSERT_EQ(bytes.size(), item.header.size() + item.length + (-item.length & 3)) << item.kind;
+    EXPECT_EQ(KrTestBytes(bytes.begin(), bytes.begin() + item.header.size()), item.header) << item.kind;
+    EXPECT_EQ(KrTestBytes(bytes.end() - (-item.length & 3), bytes.end()), KrTestBytes(-item.length & 3, 0))
+        << "padding after a body of " << item.length;
+  }
+}
+
+TEST(CapsuleWriterTest, LaysOutAndCompressesAsTheReferenceWriterDoes) {
+  KrTestFolder folder;
+  const std::vector<KrCapsuleSectionBody> sections = {
+      {kKrCapsuleSectionScriptOnlyStack, KrTestBytesOf("script \"Main\"\non startUp\nend startUp\n")},
+      {kKrCapsuleSectionAuxiliaryStack, KrTestBytesOf("QIVO8100 and a body of some length")},
+      {kKrCapsuleSectionAuxiliaryScriptOnlyStack, KrTestBytesOf("script \"Lib\"")},
+      {kKrCapsuleSectionStartupScript, KrTestBytesOf(std::string("put 1\0", 6))},
+  };
+  KrPackBytes compressed;
+  std::string message;
+  ASSERT_TRUE(KrCapsuleCompress(KrCapsuleLayOut(sections), compressed, message)) << message;
+  KrTestWriteFile(folder / "capsule", compressed);
+  for (size_t i = 0; i < sections.size(); ++i)
+    KrTestWriteFile(folder / ("body" + std::to_string(i)), sections[i].body);
+
+  // The reference lays the same sections out after a prologue; zlib must
+  // give back exactly those bytes, followed by 4 to 7 zero bytes that make
+  // a multiple of 4.
+  const std::string check =
+      "import importlib.util, sys, zlib\n"
+      "spec = importlib.util.spec_from_file_location('capsule', sys.argv[1])\n"
+      "capsule = importlib.util.module_from_spec(spec); spec.loader.exec_module(capsule)\n"
+      "folder = sys.argv[2]\n"
+      "kinds = [4, 7, 8, 10]\n"
+      "parts = [(1, bytes(8))] + [(k, open('%s/body%d' % (folder, i), 'rb').read()) for i, k in enumerate(kinds)]\n"
+      "data = open(folder + '/capsule', 'rb').read()\n"
+      "inflater = zlib.decompressobj(-15)\n"
+      "plain = inflater.decompress(data)\n"
+      "assert inflater.eof, 'the deflate stream does not end'\n"
+      "assert plain == capsule.sections(parts), 'the sections differ from the reference'\n"
+      "tail = inflater.unused_data\n"
+      "assert 4 <= len(tail) <= 7 and tail == bytes(len(tail)), 'padding %r' % tail\n"
+      "assert len(data) % 4 == 0\n";
+  KrTestWriteFile(folder / "check.py", KrTestBytesOf(check));
+  const std::string generator =
+      (std::filesystem::path(__FILE__).parent_path() / "../../tests/make-capsule.py").lexically_normal().string();
+  std::string output;
+  EXPECT_EQ(KrTestRunCapturing("python3 '" + folder / "check.py" + "' '" + generator + "' '" + folder.path() + "'",
+                               folder / "output", output),
+            0)
+      << output;
+}
+
+}  // namespace
