@@ -155,7 +155,8 @@ bool KrPeWriteWithSections(const std::vector<uint8_t> &original, const std::vect
 
   const uint64_t count = uint64_t{kept} + appended.size();
   if (count > 0xFFFF) return Fail("its section table is full", r_message);
-  uint64_t headers_room = layout.size_of_headers;
+  // The headers hold the table; their size may claim more than the file has.
+  uint64_t headers_room = std::min<uint64_t>(layout.size_of_headers, image.size());
   uint64_t memory_end = AlignUp(layout.size_of_headers, layout.section_alignment);
   for (uint16_t i = 0; i < kept; ++i) {
     const KrPeSection section = KrPeGetSection(image.data(), layout, i);
@@ -169,7 +170,8 @@ bool KrPeWriteWithSections(const std::vector<uint8_t> &original, const std::vect
   // The data of the sections taken off is dropped when nothing else follows
   // it in the file.
   uint64_t file_end = image.size();
-  const uint64_t kept_end = KeptDataEnd(image, layout, kept);
+  const uint64_t kept_end = std::max(KeptDataEnd(image, layout, kept),
+                                     uint64_t{layout.section_table_offset} + kKrPeSectionHeaderSize * count);
   uint64_t dropped_start = file_end, dropped_end = 0;
   for (uint16_t i = kept; i < layout.section_count; ++i) {
     const KrPeSection section = KrPeGetSection(image.data(), layout, i);
