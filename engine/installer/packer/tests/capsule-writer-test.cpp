@@ -2,9 +2,12 @@
 // library writes it (the installer tests' generator) and python3's zlib.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/installer/capsule.h"
 #include "engine/installer/packer/capsule-writer.h"
 #include "engine/installer/packer/tests/packer-test-support.h"
+#include "engine/runtime/stream.h"
 
 namespace {
 
@@ -73,6 +76,61 @@ TEST(CapsuleWriterTest, LaysOutAndCompressesAsTheReferenceWriterDoes) {
                                folder / "output", output),
             0)
       << output;
+}
+
+struct ReadSection {
+  uint32_t kind;
+  KrTestBytes body;
+  KrTestBytes digest_so_far;
+};
+
+bool Collect(void *user_data, const uint8_t digest[16], uint32_t kind, uint32_t length, KrStream *stream) {
+  ReadSection section{kind, KrTestBytes(length), KrTestBytes(digest, digest + 16)};
+  if (length != 0 && KrStreamReadExact(section.body.data(), length, stream) != 0) return false;
+  static_cast<std::vector<ReadSection> *>(user_data)->push_back(std::move(section));
+  return true;
+}
+
+// The installer's own reader takes the capsule apart again, whether it gets
+// it whole or in pieces processed as they come; a stack over the reader's
+// buffered limit and one past the short header's length both come through.
+TEST(CapsuleWriterTest, TheInstallersReaderReadsWhatItWrites) {
+  std::mt19937 random(3);
+  KrPackBytes large(kKrCapsuleBufferedSectionLimit + 5), huge((1u << 24) + 3);
+  for (uint8_t &byte : large) byte = static_cast<uint8_t>(random());
+  for (size_t i = 0; i < huge.size(); i += 4096) huge[i] = static_cast<uint8_t>(i >> 12);
+  const std::vector<KrCapsuleSectionBody> sections = {
+      {kKrCapsuleSectionStack, KrTestBytesOf("QIVO8100 a main stack")},
+      {kKrCapsuleSectionAuxiliaryStack, large},
+      {kKrCapsuleSectionAuxiliaryStack, huge},
+      {kKrCapsuleSectionStartupScript, KrTestBytesOf(std::string("go\0", 3))},
+  };
+  KrPackBytes compressed;
+  std::string message;
+  ASSERT_TRUE(KrCapsuleCompress(KrCapsuleLayOut(sections), compressed, message)) << message;
+  for (const uint32_t piece : {uint32_t(compressed.size()), 4093u}) {
+    std::vector<ReadSection> read;
+    KrCapsule *capsule = nullptr;
+    ASSERT_TRUE(KrCapsuleCreate(Collect, &read, capsule));
+    bool processed = true;
+    for (uint32_t at = 0; processed && at < compressed.size(); at += piece) {
+      const uint32_t length = std::min<uint32_t>(piece, uint32_t(compressed.size()) - at);
+      processed = KrCapsuleAddCopiedBlock(capsule, compressed.data() + at, length, at + length == compressed.size()) &&
+                  KrCapsuleProcess(capsule);
+    }
+    KrCapsuleDestroy(capsule);
+    ASSERT_TRUE(processed) << "in pieces of " << piece;
+    ASSERT_EQ(read.size(), sections.size() + 3);
+    EXPECT_EQ(read.front().kind, kKrCapsuleSectionPrologue);
+    for (size_t i = 0; i < sections.size(); ++i) {
+      EXPECT_EQ(read[i + 1].kind, sections[i].kind) << i;
+      EXPECT_TRUE(read[i + 1].body == sections[i].body) << i;
+    }
+    const ReadSection &digest = read[read.size() - 2];
+    EXPECT_EQ(digest.kind, kKrCapsuleSectionDigest);
+    EXPECT_EQ(digest.body, digest.digest_so_far) << "the digest covers every byte before it";
+    EXPECT_EQ(read.back().kind, kKrCapsuleSectionEnd);
+  }
 }
 
 }  // namespace
