@@ -1,8 +1,10 @@
 // What the script readers' fuzz targets share: the foundation, the parse
-// and execution error lists and the node factories started once, the lists
-// emptied after each input, and the input's text as a string.
+// and execution error lists, the node factories and the installer's
+// commands started once, the lists emptied after each input, and the
+// input's text as a string.
 #pragma once
 
+#include "engine/installer/installer-commands.h"
 #include "engine/nodes/nodes.h"
 #include "engine/script/error-list.h"
 #include "foundation/string.h"
@@ -13,6 +15,8 @@ struct KrFuzzScript {
   KrFuzzScript() {
     if (!KrErrorListsCreate()) std::abort();
     KrNodesInstall();
+    // The words after "_internal" are the installer's commands.
+    KrInstallerCommandsInstall(nullptr);
   }
 };
 

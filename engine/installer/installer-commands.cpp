@@ -1,6 +1,8 @@
 // The installer's command table.
 #include "engine/installer/installer-commands.h"
 
+#include "engine/installer/payload-commands.h"
+
 const KrInstallerCommand KrInstallerCommands[] = {
     {"payload", "open", KrPayloadOpenCommandCreate},
     {"payload", "close", KrPayloadCloseCommandCreate},
@@ -16,3 +18,8 @@ const KrInstallerCommand KrInstallerCommands[] = {
     {"showBalloon", nullptr, KrShowBalloonCommandCreate},
     {nullptr, nullptr, nullptr},
 };
+
+void KrInstallerCommandsInstall(const uint8_t *(*find_section)(const char *name, uint32_t &r_size)) {
+  KrTheFlavourInternalCommands = KrInstallerCommands;
+  KrThePayloadSectionFinder = find_section;
+}

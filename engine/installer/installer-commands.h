@@ -3,18 +3,21 @@
 // after "_internal" up in this table before the engine's own.
 #pragma once
 
-class KrStatement;
+#include <cstdint>
 
-struct KrInstallerCommand {
-  // The first word, and the second one or null; both compared exactly.
-  const char *first;
-  const char *second;
-  // A new statement of the command, or null when memory runs out.
-  KrStatement *(*create)();
-};
+#include "engine/nodes/internal-commands.h"
+
+// The first word, the second one or null, and the maker of the statement.
+using KrInstallerCommand = KrInternalCommandRow;
 
 // The rows in lookup order, ending with a row whose first word is null.
 extern const KrInstallerCommand KrInstallerCommands[];
+
+// Makes the internal statement search this table before the engine's own,
+// and has payload open look for the ".payload" section of the running
+// program's image through the finder (none: only files are looked at). The
+// program calls it at start-up, before any script is compiled.
+void KrInstallerCommandsInstall(const uint8_t *(*find_section)(const char *name, uint32_t &r_size));
 
 // The payload commands.
 KrStatement *KrPayloadOpenCommandCreate();

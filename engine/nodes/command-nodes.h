@@ -76,8 +76,19 @@ class KrUngroupStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
 class KrUnlockStatement final : public KrStatement {};
 class KrDeleteStatement final : public KrStatement {};  // clear, delete
-class KrInternalStatement final : public KrStatement {};
 class KrStopStatement final : public KrStatement {};  // release, stop
+
+// _internal: the words after it choose a command of the build flavour's
+// table or the engine's own, which then parses and runs as the statement.
+class KrInternalStatement final : public KrStatement {
+ public:
+  ~KrInternalStatement() override;
+  KrParseStatus parse(KrScriptPoint &reader) override;
+  KrExecStatus exec(KrExecContext &context) override;
+
+ private:
+  KrStatement *m_command = nullptr;
+};
 
 // call and send: the delay of an "in" clause counts in ticks until the
 // clause names its unit, and only send takes a script expression.

@@ -1,11 +1,13 @@
 // The installer program's Windows entry: it installs what the engine runtime
 // asks of the layers above it (the script core's and the object model's
 // services, the rendering layer's object, control, card and stack drawing,
-// the syntax nodes' factories, the installer build's hooks, and the platform layer's system
+// the syntax nodes' factories, the installer build's hooks and commands, and the platform layer's system
 // object, elevation helper and theme), then everything happens in the program entry
 // of the engine runtime.
 #include <windows.h>
 
+#include "engine/installer/image-section.h"
+#include "engine/installer/installer-commands.h"
 #include "engine/installer/mode.h"
 #include "engine/installer/probe-commands-win32.h"
 #include "engine/nodes/nodes.h"
@@ -36,6 +38,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrModeInstall();
   KrModeInstallConsole();
   KrProbeServicesInstall();
+  KrInstallerCommandsInstall(KrImageFindSection);
   KrTheElevationHelperMain = KrElevationHelperMain;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   KrThePlatformThemeCreate = KrWin32ThemeCreate;

@@ -1,0 +1,224 @@
+// Extracting a member into it or a file, with "payloadProgress" sent after
+// each chunk, and rebuilding a file from a base member and a patch member.
+#include <new>
+
+#include "engine/installer/binary-patch.h"
+#include "engine/installer/payload-commands.h"
+#include "engine/nodes/node-parse.h"
+#include "engine/objects/object.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/runtime/stream.h"
+#include "engine/runtime/system.h"
+#include "engine/script/exec-context.h"
+#include "engine/script/parameter.h"
+#include "engine/script/var-ref.h"
+#include "engine/script/variable.h"
+#include "foundation/memory.h"
+
+namespace {
+
+// Names tried for a temporary file beside a path before giving up.
+constexpr uint32_t kTemporaryNameTries = 64;
+
+// What one extraction carries from chunk to chunk.
+struct Extraction {
+  KrExecContext *context;
+  __KrString *name;
+  KrStream *file;
+  // The running handler's it, when the bytes go there and there is one.
+  KrContainer *it;
+  KrObjectHandle target;
+};
+
+// Writes or appends the chunk, then tells the target how far the member has
+// come: its name as the script gave it, the bytes so far and the total.
+bool DeliverChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t before, uint32_t total) {
+  Extraction &run = *static_cast<Extraction *>(context);
+  if (run.file != nullptr) {
+    if (KrStreamWriteItems(bytes, 1, length, run.file) != kKrIOStatusSuccess) return false;
+  } else if (run.it != nullptr) {
+    // A chunk that cannot be added would leave it short of the member.
+    KrAutoValue<__KrString> text;
+    if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length, text.out()) ||
+        !run.it->setWithMode(*run.context, *text, kKrStoreModeAfter))
+      return false;
+  }
+  KrObject *target = run.target.getObject();
+  if (target == nullptr) return true;
+  KrParameter name, so_far, whole;
+  name.setValue(run.name);
+  so_far.setNumber(double(before) + length);
+  whole.setNumber(total);
+  name.setNext(&so_far);
+  so_far.setNext(&whole);
+  target->message(KrNAME("payloadProgress"), &name, true, false, false);
+  return true;
+}
+
+// A path beside the given one that names no file yet.
+bool FreePathBeside(__KrString *path, const char *tag, __KrString *&r_free) {
+  for (uint32_t n = 1; n <= kTemporaryNameTries; ++n) {
+    __KrString *candidate;
+    if (!KrStringFormat(candidate, "%@.%s%u~", path, tag, n)) return false;
+    if (!KrSystemPathExists(candidate, true)) {
+      r_free = candidate;
+      return true;
+    }
+    KrValueRelease(candidate);
+  }
+  return false;
+}
+
+// Puts the finished temporary file in the place of the path. A file already
+// there steps aside first (renaming does not replace a file everywhere) and
+// comes back when the temporary one cannot take its place.
+bool ReplaceWith(__KrString *temporary, __KrString *path) {
+  if (!KrSystemPathExists(path, true)) return KrSystemRenameFile(temporary, path);
+  KrAutoValue<__KrString> aside;
+  if (!FreePathBeside(path, "old", aside.out()) || !KrSystemRenameFile(path, *aside)) return false;
+  if (!KrSystemRenameFile(temporary, path)) {
+    KrSystemRenameFile(*aside, path);
+    return false;
+  }
+  KrSystemDeleteFile(*aside);
+  return true;
+}
+
+// The member into a temporary file beside the path, which takes the path's
+// place only once the reader has checked the member's size and CRC-32; on
+// any failure the temporary file goes and whatever was at the path stays.
+const char *ExtractToFile(Extraction &run, __KrString *path) {
+  KrAutoValue<__KrString> temporary;
+  if (!FreePathBeside(path, "part", temporary.out())) return "could not open file";
+  run.file = KrFileOpen(*temporary, kKrSystemFileWrite, false, false, 0);
+  if (run.file == nullptr) return "could not open file";
+  bool extracted = KrPayloadArchiveExtract(KrThePayloadState.archive, run.name, DeliverChunk, &run);
+  extracted = KrStreamFlush(run.file) == kKrIOStatusSuccess && extracted;
+  KrStreamClose(run.file);
+  run.file = nullptr;
+  if (extracted && ReplaceWith(*temporary, path)) return nullptr;
+  KrSystemDeleteFile(*temporary);
+  return "extract failed";
+}
+
+// The bytes into it, appended chunk by chunk.
+const char *ExtractToIt(Extraction &run) {
+  return KrPayloadArchiveExtract(KrThePayloadState.archive, run.name, DeliverChunk, &run) ? nullptr
+                                                                                          : "extract failed";
+}
+
+// Holds the archive open for the extraction: a close asked for meanwhile
+// happens when the last extraction ends.
+class ArchiveUse {
+ public:
+  ArchiveUse() { KrThePayloadState.users += 1; }
+  ~ArchiveUse() {
+    KrThePayloadState.users -= 1;
+    if (KrThePayloadState.users == 0 && KrThePayloadState.close_requested) KrPayloadStateClose();
+  }
+  ArchiveUse(const ArchiveUse &) = delete;
+  ArchiveUse &operator=(const ArchiveUse &) = delete;
+};
+
+bool IsPreposition(KrScriptPoint &reader, KrTokenType type, uint16_t id) {
+  return reader.skipToken(kKrKeywordTableExpression, type, id) == kKrParseStatusNormal;
+}
+
+// A member read whole into a block of its own.
+struct MemberBlock {
+  uint8_t *bytes = nullptr;
+  uint32_t length = 0;
+  ~MemberBlock() { KrMemoryDeallocate(bytes); }
+  bool read(__KrString *name) { return KrPayloadArchiveReadMember(KrThePayloadState.archive, name, bytes, length); }
+};
+
+bool ApplyPatch(__KrString *patch_name, __KrString *base_name, __KrString *output_path) {
+  MemberBlock patch, base;
+  if (!patch.read(patch_name) || !base.read(base_name)) return false;
+  KrStream *output = KrFileOpen(output_path, kKrSystemFileWrite, false, false, 0);
+  if (output == nullptr) return false;
+  KrPatchReader patch_reader(patch.bytes, patch.length);
+  KrPatchReader base_reader(base.bytes, base.length);
+  KrPatchStreamWriter writer(output);
+  const bool applied = KrBinaryPatchApply(patch_reader, base_reader, writer);
+  KrStreamClose(output);
+  return applied;
+}
+
+}  // namespace
+
+KrPayloadExtractCommand::~KrPayloadExtractCommand() {
+  delete m_name;
+  delete m_path;
+}
+
+KrParseStatus KrPayloadExtractCommand::parse(KrScriptPoint &reader) {
+  initPosition(reader);
+  if (reader.parseExpression(false, true, m_name) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorPayloadOperand);
+  if (!IsPreposition(reader, kKrTokenTypeTo, kKrPrepositionTo)) return kKrParseStatusNormal;
+  if (reader.parseExpression(false, true, m_path) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorPayloadOperand);
+  return kKrParseStatusNormal;
+}
+
+KrExecStatus KrPayloadExtractCommand::exec(KrExecContext &context) {
+  KrAutoValue<__KrString> name, path;
+  if (!context.evalExprAsString(m_name, kKrExecErrorPayloadOperand, name.out()) ||
+      !context.evalOptionalExprAsString(m_path, kKrEmptyString, kKrExecErrorPayloadOperand, path.out()))
+    return context.getStatus();
+  if (KrThePayloadState.archive == nullptr) {
+    context.setTheResultToChars("payload not open");
+    return context.getStatus();
+  }
+  KrContainer it;
+  Extraction run = {&context, *name, nullptr, nullptr, KrObjectHandle(KrTarget.getObject())};
+  KrVarRef *it_node = context.getIt();
+  if (it_node != nullptr && it_node->evalContainer(context, it)) {
+    it.setEmpty();
+    if (KrStringIsEmpty(*path)) run.it = &it;
+  }
+  const char *failure;
+  {
+    ArchiveUse use;
+    failure = KrStringIsEmpty(*path) ? ExtractToIt(run) : ExtractToFile(run, *path);
+  }
+  if (failure != nullptr)
+    context.setTheResultToChars(failure);
+  else
+    context.setTheResultToEmpty();
+  return context.getStatus();
+}
+
+KrPayloadPatchCommand::~KrPayloadPatchCommand() {
+  delete m_patch;
+  delete m_base;
+  delete m_output;
+}
+
+// Every part is needed; what is missing fails the parse with the
+// expression's own errors only.
+KrParseStatus KrPayloadPatchCommand::parse(KrScriptPoint &reader) {
+  initPosition(reader);
+  const bool parsed = reader.parseExpression(false, true, m_patch) == kKrParseStatusNormal &&
+                      IsPreposition(reader, kKrTokenTypeTo, kKrPrepositionTo) &&
+                      reader.parseExpression(false, true, m_base) == kKrParseStatusNormal &&
+                      IsPreposition(reader, kKrTokenTypePreposition, kKrPrepositionInto) &&
+                      reader.parseExpression(false, true, m_output) == kKrParseStatusNormal;
+  return parsed ? kKrParseStatusNormal : kKrParseStatusError;
+}
+
+// Each operand that does not evaluate raises its own error; the command
+// still reports its failure in the result.
+KrExecStatus KrPayloadPatchCommand::exec(KrExecContext &context) {
+  KrAutoValue<__KrString> patch, base, output;
+  bool operands = context.evalExprAsString(m_patch, kKrExecErrorPatchName, patch.out());
+  operands = context.evalExprAsString(m_base, kKrExecErrorPatchBase, base.out()) && operands;
+  operands = context.evalExprAsString(m_output, kKrExecErrorPatchOutput, output.out()) && operands;
+  if (KrThePayloadState.archive == nullptr) {
+    context.setTheResultToChars("payload not open");
+    return context.getStatus();
+  }
+  if (!operands || !ApplyPatch(*patch, *base, *output)) context.setTheResultToChars("patch failed");
+  return context.getStatus();
+}

@@ -1,0 +1,408 @@
+// The payload commands run from a button's script through "_internal": the
+// lookup of the words after it, open, list, describe, extract (into it and
+// into files, with its progress messages) and patch, over archives made by
+// zip and python3. Files go through a system object over the real disk
+// whose renaming, as on Windows, does not replace a file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/installer/installer-commands.h"
+#include "engine/installer/payload-commands.h"
+#include "engine/installer/tests/installer-test-support.h"
+#include "engine/nodes/internal-commands.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/tests/scripted-tree.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/stream.h"
+
+namespace {
+
+std::string Bytes(const KrTestBytes &bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A file's bytes held in memory while it is open; a file opened for writing
+// is emptied at once and written back when the stream closes.
+class FileStream : public KrMemoryStream {
+ public:
+  FileStream(std::string path, bool writing) : KrMemoryStream(nullptr, 0), m_path(std::move(path)), m_writing(writing) {
+    if (writing) return;
+    const KrTestBytes bytes = KrTestReadFile(m_path);
+    if (!bytes.empty()) write(bytes.data(), uint32_t(bytes.size()));
+    seek(0, kKrStreamFromStart);
+  }
+  void close() override {
+    if (m_writing) KrTestWriteFile(m_path, KrTestBytes(data_, data_ + length_));
+    KrMemoryStream::close();
+  }
+
+ private:
+  std::string m_path;
+  bool m_writing;
+};
+
+class FileSystem : public KrFakeClock {
+ public:
+  bool pathToNative(__KrString *path, __KrString *&r_native) override { return KrStringCopy(path, r_native); }
+  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return KrStringCopy(native, r_path); }
+  bool resolvePath(__KrString *path, __KrString *&r_resolved) override {
+    return !KrStringIsEmpty(path) && KrStringCopy(path, r_resolved);
+  }
+  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool) override {
+    const std::string name = KrTestText(path);
+    const bool writing = mode == kKrSystemFileWrite;
+    if (!writing && (!fileExists(path) || access(name.c_str(), R_OK) != 0)) return nullptr;
+    if (writing) {
+      FILE *file = std::fopen(name.c_str(), "wb");
+      if (file == nullptr) return nullptr;
+      std::fclose(file);
+    }
+    return new FileStream(name, writing);
+  }
+  KrStream *openFileMapped(__KrString *path, uint32_t mode) override { return openFileOrDevice(path, mode, true); }
+  bool fileExists(__KrString *path) override {
+    struct stat status;
+    return stat(KrTestText(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  }
+  bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override {
+    if (fileExists(new_path)) return false;
+    return std::rename(KrTestText(old_path).c_str(), KrTestText(new_path).c_str()) == 0;
+  }
+  bool deleteFile(__KrString *path) override { return unlink(KrTestText(path).c_str()) == 0; }
+};
+
+// The image section that the stand-in finder hands out, when not empty.
+KrTestBytes s_section;
+
+const uint8_t *FindSection(const char *name, uint32_t &r_size) {
+  if (std::string(name) != ".payload" || s_section.empty()) return nullptr;
+  r_size = uint32_t(s_section.size());
+  return s_section.data();
+}
+
+// "keep value" keeps the value's native bytes, whatever they are.
+std::string s_kept;
+
+bool ClaimKeep(__KrName *name) { return KrTestText(KrNameGetString(name)) == "keep" || ClaimProvided(name); }
+
+bool HandleKeep(KrExecContext &context, __KrName *name, KrParameter *arguments, KrExecStatus &r_status) {
+  if (KrTestText(KrNameGetString(name)) != "keep") return HandleProvided(context, name, arguments, r_status);
+  KrAutoValue<> value;
+  KrAutoValue<__KrString> text;
+  char *chars = nullptr;
+  uint32_t count = 0;
+  EXPECT_TRUE(arguments->eval(context, value.out()) && context.convertToString(*value, text.out()) &&
+              KrStringConvertToNative(*text, chars, count));
+  s_kept.assign(chars, count);
+  KrMemoryDeallocate(chars);
+  r_status = kKrExecStatusNormal;
+  return true;
+}
+
+// The names in a folder, sorted, joined by spaces.
+std::string Listing(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string &name : names) text += (text.empty() ? "" : " ") + name;
+  return text;
+}
+
+class PayloadCommandsTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    KrNodesInstall();
+    KrInstallerCommandsInstall(FindSection);
+    KrTheHandlerProviders = {ClaimKeep, HandleKeep};
+    KrTheSystem = &files;
+    s_section.clear();
+    s_kept.clear();
+  }
+  void TearDown() override {
+    KrPayloadStateClose();
+    EXPECT_EQ(KrThePayloadState.archive, nullptr);
+    KrTheFlavourInternalCommands = nullptr;
+    KrThePayloadSectionFinder = nullptr;
+    KrTheStatementFactory = {};
+    KrValueRelease(KrEnginePath);
+    KrEnginePath = nullptr;
+    KrScriptedTreeTest::TearDown();
+  }
+
+  // Runs the lines as the button's mouseUp, with the script's other
+  // handlers: the log, or the error trace.
+  std::string click(const std::string &lines, const std::string &more = "") {
+    setScript(button, ("on mouseUp\n" + lines + "\nend mouseUp\n" + more).c_str());
+    s_log.clear();
+    KrExecErrors->clear();
+    if (send(button, "mouseUp", true) == kKrExecStatusError) return "error: " + KrTestErrorListText(KrExecErrors);
+    return log();
+  }
+  // The parse errors of the line as a handler's only statement.
+  std::string parseErrors(const std::string &line) {
+    setScript(button, ("on mouseUp\n" + line + "\nend mouseUp\n").c_str());
+    KrParseErrors->clear();
+    button->parseScript(false, true);
+    std::string errors = KrTestErrorListText(KrParseErrors);
+    KrParseErrors->clear();
+    return errors;
+  }
+  static std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+
+  // An archive made by zip from files of the given names and contents, in
+  // that order.
+  std::string zipArchive(const std::vector<std::pair<std::string, std::string>> &members,
+                         const std::string &options = "") {
+    std::string names;
+    for (const auto &[name, bytes] : members) {
+      KrTestWriteFile(sources / name, KrTestBytes(bytes.begin(), bytes.end()));
+      names += " '" + name + "'";
+    }
+    const std::string archive = folder / "archive.zip";
+    std::filesystem::remove(archive);
+    EXPECT_TRUE(KrTestRun("cd '" + sources.path() + "' && zip -q -X " + options + " '" + archive + "'" + names));
+    return archive;
+  }
+
+  FileSystem files;
+  KrTestFolder folder;
+  KrTestFolder sources;
+};
+
+TEST_F(PayloadCommandsTest, TheWordsAfterInternalMatchExactlyAndMustEndTheLine) {
+  struct Case {
+    const char *line;
+    const char *error;  // a number the errors hold, empty when it parses
+  };
+  const Case kCases[] = {
+      {"_internal payload list", ""},
+      {"_internal payload close", ""},
+      {"_internal payload open", ""},
+      {"_internal payload open \"a.zip\"", ""},
+      {"_internal payload extract \"a\" to \"b\"", ""},
+      {"_internal payload patch \"p\" to \"b\" into \"o\"", ""},
+      {"_internal payload patch \"p\" to \"b\" onto \"o\"", ""},
+      // Words match exactly, unlike keywords.
+      {"_internal Payload list", "494"},
+      {"_internal payload List", "494"},
+      {"_internal payload unknown", "494"},
+      {"_internal", "494"},
+      {"_internal 12", "494"},
+      {"_internal payload", "494"},
+      {"_internal payload list extra", "496"},
+      {"_internal payload close 1", "496"},
+      {"_internal payload open \"a\" \"b\"", "496"},
+      {"_internal payload open )", "496"},
+      {"_internal payload describe", "301"},
+      {"_internal payload extract", "301"},
+      {"_internal payload extract \"a\" to", "301"},
+  };
+  for (const Case &test : kCases) {
+    const std::string errors = parseErrors(test.line);
+    if (*test.error == '\0')
+      EXPECT_EQ(errors, "") << test.line;
+    else
+      EXPECT_NE(("\n" + errors).find("\n" + std::string(test.error) + ","), std::string::npos)
+          << test.line << "\n" << errors;
+  }
+  // A patch missing a part fails to parse with no number of its own.
+  for (const char *line : {"_internal payload patch \"p\" to \"b\"", "_internal payload patch \"p\" \"b\" into \"o\"",
+                           "_internal payload patch \"p\" to \"b\" into"}) {
+    setScript(button, ("on mouseUp\n" + std::string(line) + "\nend mouseUp\n").c_str());
+    EXPECT_FALSE(button->parseScript(false, true)) << line;
+    EXPECT_EQ(parseErrors(line).find("494"), std::string::npos) << line;
+  }
+  // Without the installer's table nothing follows "_internal".
+  KrTheFlavourInternalCommands = nullptr;
+  EXPECT_EQ(parseErrors("_internal payload list").substr(0, 3), "494");
+}
+
+TEST_F(PayloadCommandsTest, OpenListDescribeAndClose) {
+  const std::string archive = zipArchive({{"one.txt", "first member\n"}, {"two.bin", std::string(3000, 'x')},
+                                          {"three.txt", "3"}});
+  // Describe against what python3's zipfile reads in the directory.
+  const std::string described = folder / "described";
+  ASSERT_TRUE(KrTestRun("python3 -c \"import zipfile,sys; i=zipfile.ZipFile(sys.argv[1]).getinfo('two.bin'); "
+                        "open(sys.argv[2],'w').write(',%d,%d,,%d,' % (i.CRC, i.file_size, i.compress_size))\" '" +
+                        archive + "' '" + described + "'"));
+  const std::string open = "  _internal payload open " + quoted(archive) + "\n  note \"[\" & the result & \"]\"\n";
+  EXPECT_EQ(click(open + "  _internal payload list\n  keep it\n"
+                         "  put \"left\" into it\n  _internal payload describe \"missing\"\n  note the result\n"
+                         "  note it\n  _internal payload describe \"TWO.BIN\"\n  note \"[\" & the result & \"]\"\n"
+                         "  note it"),
+            "[] describe failed left [] " + Bytes(KrTestReadFile(described)));
+  EXPECT_EQ(s_kept, "one.txt\x04two.bin\x04three.txt");
+  // Open again, even of a file that is not there: nothing happens and the
+  // result stays as it was.
+  EXPECT_EQ(click("  _internal payload describe \"missing\"\n  _internal payload open " + quoted(archive) +
+                  "\n  note the result\n  _internal payload open " + quoted(folder / "no-such.zip") +
+                  "\n  note the result"),
+            "describe failed describe failed");
+  EXPECT_EQ(click("  _internal payload close\n  _internal payload close\n  note \"[\" & the result & \"]\"\n"
+                  "  _internal payload list\n  note the result\n  _internal payload describe \"one.txt\"\n"
+                  "  note the result"),
+            "[] payload not open payload not open");
+}
+
+TEST_F(PayloadCommandsTest, OpenReportsEachWayOfFailing) {
+  const std::string archive = zipArchive({{"a.txt", "a"}});
+  const std::string not_zip = folder / "not.zip";
+  KrTestWriteFile(not_zip, KrTestBytes(100, 'z'));
+  struct Case {
+    std::string line;
+    const char *result;
+  };
+  const Case kCases[] = {
+      {"_internal payload open " + quoted(folder / "missing.zip"), "could not load paylod from file"},
+      {"_internal payload open " + quoted(folder.path()), "could not load paylod from file"},
+      {"_internal payload open " + quoted(not_zip), "could not open payload"},
+      // No path, no section and no side file.
+      {"_internal payload open", "could not find payload"},
+  };
+  for (const Case &test : kCases) {
+    EXPECT_EQ(click("  " + test.line + "\n  note the result\n  _internal payload list\n  note the result"),
+              std::string(test.result) + " payload not open")
+        << test.line;
+  }
+}
+
+TEST_F(PayloadCommandsTest, OpenWithoutAPathReadsTheImageSectionThenTheSideFile) {
+  const KrTestBytes zip = KrTestReadFile(zipArchive({{"in-section.txt", "s"}}));
+  // A length word that counts itself, the archive, then padding.
+  auto section = [&](uint32_t length) {
+    KrTestBytes bytes(4 + zip.size() + 512, 0);
+    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(length >> (8 * i));
+    std::copy(zip.begin(), zip.end(), bytes.begin() + 4);
+    return bytes;
+  };
+  const std::string list = "  _internal payload open\n  note \"[\" & the result & \"]\"\n  _internal payload list\n"
+                           "  note it & the result\n  _internal payload close";
+  s_section = section(uint32_t(zip.size() + 4));
+  EXPECT_EQ(click(list), "[] in-section.txt");
+  s_section = section(16);
+  EXPECT_EQ(click(list), "[could not find payload] payload not open");
+
+  // With no section the program's path followed by ".payload".
+  s_section.clear();
+  KrTestWriteFile(folder / "setup.exe.payload", KrTestReadFile(zipArchive({{"beside.txt", "b"}})));
+  ASSERT_TRUE(KrStringCreateWithCString((folder / "setup.exe").c_str(), KrEnginePath));
+  EXPECT_EQ(click(list), "[] beside.txt");
+  KrTestWriteFile(folder / "setup.exe.payload", KrTestBytes(40, 'n'));
+  EXPECT_EQ(click(list), "[could not open payload] payload not open");
+  std::filesystem::remove(folder / "setup.exe.payload");
+  EXPECT_EQ(click(list), "[could not find payload] payload not open");
+}
+
+const char kProgress[] = "on payloadProgress pName, pDone, pTotal\n  note pName & \":\" & pDone & \":\" & pTotal\n"
+                         "end payloadProgress\n";
+
+TEST_F(PayloadCommandsTest, ExtractIntoItSendsProgressAfterEachChunk) {
+  const std::string archive = KrTestMembersArchive();
+  const std::string open = "  _internal payload open " + quoted(archive) + "\n";
+  EXPECT_EQ(click(open + "  _internal payload extract \"stored.txt\"\n  keep it\n  note \"[\" & the result & \"]\"",
+                  kProgress),
+            "stored.txt:520:520 []");
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += "stored bytes\n";
+  EXPECT_EQ(s_kept, expected);
+
+  // A deflated member arrives in chunks of at most 64 KiB, its name as the
+  // script gave it.
+  EXPECT_EQ(click(open + "  _internal payload extract \"CHUNKS.BIN\"\n  keep it", kProgress),
+            "CHUNKS.BIN:65536:200000 CHUNKS.BIN:131072:200000 CHUNKS.BIN:196608:200000 CHUNKS.BIN:200000:200000");
+  std::string pattern;
+  for (int i = 0; i < 200000; ++i) pattern += char((i % 251 * 7 + 3) % 251);
+  EXPECT_EQ(s_kept, pattern);
+
+  EXPECT_EQ(click(open + "  put \"old\" into it\n  _internal payload extract \"missing\"\n  note the result\n"
+                         "  note \"[\" & it & \"]\"",
+                  kProgress),
+            "extract failed []");
+  EXPECT_EQ(click("  _internal payload close\n  _internal payload extract \"stored.txt\"\n  note the result"),
+            "payload not open");
+}
+
+TEST_F(PayloadCommandsTest, ExtractToAPathReplacesTheFileOnlyWhenTheMemberChecksOut) {
+  const std::string good = KrTestMembersArchive();
+  const std::string bad = folder / "bad.zip";
+  ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", "corrupt deflated-crc '" + good + "' '" + bad + "'"));
+  KrTestFolder out;
+  const std::string target = out / "deflated.txt";
+  auto extract = [&](const std::string &archive, const std::string &path) {
+    return click("  _internal payload open " + quoted(archive) + "\n  put \"old\" into it\n"
+                 "  _internal payload extract \"deflated.txt\" to " + quoted(path) +
+                 "\n  note \"[\" & the result & \"|\" & it & \"]\"\n  _internal payload close");
+  };
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "deflated text, said again. ";
+
+  // A corrupt member leaves no file where there was none, nor a temporary.
+  EXPECT_EQ(extract(bad, target), "[extract failed|]");
+  EXPECT_EQ(Listing(out.path()), "");
+  EXPECT_EQ(extract(good, target), "[|]");
+  EXPECT_EQ(Bytes(KrTestReadFile(target)), text);
+  // Nor does it touch the file that is there.
+  KrTestWriteFile(target, KrTestBytes(5, 'p'));
+  EXPECT_EQ(extract(bad, target), "[extract failed|]");
+  EXPECT_EQ(Bytes(KrTestReadFile(target)), "ppppp");
+  EXPECT_EQ(Listing(out.path()), "deflated.txt");
+  // A good one takes the place of the file there.
+  EXPECT_EQ(extract(good, target), "[|]");
+  EXPECT_EQ(Bytes(KrTestReadFile(target)), text);
+  EXPECT_EQ(Listing(out.path()), "deflated.txt");
+
+  // A folder that does not exist: no file, and no progress either.
+  EXPECT_EQ(click("  _internal payload open " + quoted(good) + "\n  _internal payload extract \"deflated.txt\" to " +
+                      quoted(out / "none/deflated.txt") + "\n  note the result",
+                  kProgress),
+            "could not open file");
+}
+
+TEST_F(PayloadCommandsTest, AProgressHandlerThatClosesThePayloadClosesItOnceTheExtractionEnds) {
+  KrTestFolder out;
+  const std::string closing = "on payloadProgress pName, pDone\n  note pDone\n  _internal payload close\n"
+                              "end payloadProgress\n";
+  EXPECT_EQ(click("  _internal payload open " + quoted(KrTestMembersArchive()) +
+                      "\n  _internal payload extract \"chunks.bin\" to " + quoted(out / "chunks.bin") +
+                      "\n  note \"[\" & the result & \"]\"\n  _internal payload list\n  note the result",
+                  closing),
+            "65536 131072 196608 200000 [] payload not open");
+  EXPECT_EQ(KrTestReadFile(out / "chunks.bin").size(), 200000u);
+  EXPECT_EQ(KrThePayloadState.archive, nullptr);
+}
+
+TEST_F(PayloadCommandsTest, PatchRebuildsAFileFromABaseMember) {
+  KrTestFolder made;
+  std::string base, changed;
+  for (int i = 0; i < 3000; ++i) base += "line " + std::to_string(i) + "\n";
+  changed = base;
+  changed.replace(100, 10, "patched in");
+  changed += "and a new tail\n";
+  KrTestWriteFile(made / "base.txt", KrTestBytes(base.begin(), base.end()));
+  KrTestWriteFile(made / "new.txt", KrTestBytes(changed.begin(), changed.end()));
+  ASSERT_TRUE(KrTestRunScript("make-patch.py", "'" + made / "base.txt" + "' '" + made / "new.txt" + "' '" +
+                                                   made / "new.patch" + "'"));
+  const std::string patch = Bytes(KrTestReadFile(made / "new.patch"));
+  const std::string archive =
+      zipArchive({{"base.txt", base}, {"new.patch", patch}, {"bad.patch", patch.substr(0, patch.size() / 2)}});
+  KrTestFolder out;
+  auto apply = [&](const std::string &patch_name, const std::string &base_name, const std::string &path) {
+    return click("  _internal payload open " + quoted(archive) + "\n  _internal payload patch " + quoted(patch_name) +
+                 " to " + quoted(base_name) + " into " + quoted(path) + "\n  note \"[\" & the result & \"]\"");
+  };
+  EXPECT_EQ(apply("new.patch", "base.txt", out / "rebuilt.txt"), "[]");
+  EXPECT_EQ(Bytes(KrTestReadFile(out / "rebuilt.txt")), changed);
+  // A missing member fails before the output is opened.
+  EXPECT_EQ(apply("new.patch", "missing.txt", out / "none.txt"), "[patch failed]");
+  EXPECT_FALSE(std::filesystem::exists(out / "none.txt"));
+  // A patch that fails once the output is open leaves it empty.
+  EXPECT_EQ(apply("bad.patch", "base.txt", out / "empty.txt"), "[patch failed]");
+  EXPECT_EQ(KrTestReadFile(out / "empty.txt").size(), 0u);
+  EXPECT_EQ(click("  _internal payload close\n  _internal payload patch \"a\" to \"b\" into \"c\"\n  note the result"),
+            "payload not open");
+}
+
+}  // namespace
