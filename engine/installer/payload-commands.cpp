@@ -83,13 +83,15 @@ bool MapSideFile(PayloadBytes &r_bytes) {
          TakeMappedStream(KrFileOpen(*path, kKrSystemFileRead, true, true, 0), r_bytes);
 }
 
-// The program's own ".payload" section: a length word counting itself,
-// then the archive.
-bool FindImagePayload(PayloadBytes &r_bytes) {
-  if (KrThePayloadSectionFinder == nullptr) return false;
+// The program's own ".payload" section (a length word counting itself,
+// then the archive), else, only when the image has no such section, the
+// side file.
+bool FindProgramPayload(PayloadBytes &r_bytes) {
   uint32_t section_size = 0;
-  const uint8_t *section = KrThePayloadSectionFinder(".payload", section_size);
-  return section != nullptr && KrPayloadSectionGetArchive(section, section_size, r_bytes.data, r_bytes.size);
+  const uint8_t *section =
+      KrThePayloadSectionFinder != nullptr ? KrThePayloadSectionFinder(".payload", section_size) : nullptr;
+  if (section == nullptr) return MapSideFile(r_bytes);
+  return KrPayloadSectionGetArchive(section, section_size, r_bytes.data, r_bytes.size);
 }
 
 bool AppendName(void *context, __KrString *name) { return KrListAppend(static_cast<__KrList *>(context), name); }
@@ -143,7 +145,7 @@ KrExecStatus KrPayloadOpenCommand::exec(KrExecContext &context) {
       context.setTheResultToChars("could not load paylod from file");
       return context.getStatus();
     }
-  } else if (!FindImagePayload(bytes) && !MapSideFile(bytes)) {
+  } else if (!FindProgramPayload(bytes)) {
     context.setTheResultToChars("could not find payload");
     return context.getStatus();
   }

@@ -280,15 +280,16 @@ TEST_F(PayloadCommandsTest, OpenWithoutAPathReadsTheImageSectionThenTheSideFile)
   };
   const std::string list = "  _internal payload open\n  note \"[\" & the result & \"]\"\n  _internal payload list\n"
                            "  note it & the result\n  _internal payload close";
+  KrTestWriteFile(folder / "setup.exe.payload", KrTestReadFile(zipArchive({{"beside.txt", "b"}})));
+  ASSERT_TRUE(KrStringCreateWithCString((folder / "setup.exe").c_str(), KrEnginePath));
   s_section = section(uint32_t(zip.size() + 4));
   EXPECT_EQ(click(list), "[] in-section.txt");
+  // A section without a payload is not passed over for the side file.
   s_section = section(16);
   EXPECT_EQ(click(list), "[could not find payload] payload not open");
 
-  // With no section the program's path followed by ".payload".
+  // With no section, the program's path followed by ".payload".
   s_section.clear();
-  KrTestWriteFile(folder / "setup.exe.payload", KrTestReadFile(zipArchive({{"beside.txt", "b"}})));
-  ASSERT_TRUE(KrStringCreateWithCString((folder / "setup.exe").c_str(), KrEnginePath));
   EXPECT_EQ(click(list), "[] beside.txt");
   KrTestWriteFile(folder / "setup.exe.payload", KrTestBytes(40, 'n'));
   EXPECT_EQ(click(list), "[could not open payload] payload not open");
