@@ -88,6 +88,9 @@ bool ReplaceWith(__KrString *temporary, __KrString *path) {
 // place only once the reader has checked the member's size and CRC-32; on
 // any failure the temporary file goes and whatever was at the path stays.
 const char *ExtractToFile(Extraction &run, __KrString *path) {
+  // What could not be opened for writing is not replaced either.
+  if (KrSystemPathExists(path, false) || (KrSystemPathExists(path, true) && KrSystemIsReadOnly(path)))
+    return "could not open file";
   KrAutoValue<__KrString> temporary;
   if (!FreePathBeside(path, "part", temporary.out())) return "could not open file";
   run.file = KrFileOpen(*temporary, kKrSystemFileWrite, false, false, 0);

@@ -65,6 +65,15 @@ class FileSystem : public KrFakeClock {
     struct stat status;
     return stat(KrTestText(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
   }
+  bool folderExists(__KrString *path) override {
+    struct stat status;
+    return stat(KrTestText(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  }
+  // By the file's own mode, as Windows goes by its read-only attribute.
+  bool isReadOnly(__KrString *path) override {
+    struct stat status;
+    return stat(KrTestText(path).c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
+  }
   bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override {
     if (fileExists(new_path)) return false;
     return std::rename(KrTestText(old_path).c_str(), KrTestText(new_path).c_str()) == 0;
@@ -355,11 +364,21 @@ TEST_F(PayloadCommandsTest, ExtractToAPathReplacesTheFileOnlyWhenTheMemberChecks
   EXPECT_EQ(Bytes(KrTestReadFile(target)), text);
   EXPECT_EQ(Listing(out.path()), "deflated.txt");
 
-  // A folder that does not exist: no file, and no progress either.
-  EXPECT_EQ(click("  _internal payload open " + quoted(good) + "\n  _internal payload extract \"deflated.txt\" to " +
-                      quoted(out / "none/deflated.txt") + "\n  note the result",
-                  kProgress),
-            "could not open file");
+  // A folder that does not exist, or a folder in the file's place: no file,
+  // and no progress either.
+  for (const std::string &path : {out / "none/deflated.txt", out.path()}) {
+    EXPECT_EQ(click("  _internal payload open " + quoted(good) + "\n  _internal payload extract \"deflated.txt\" to " +
+                        quoted(path) + "\n  note the result",
+                    kProgress),
+              "could not open file")
+        << path;
+  }
+  EXPECT_EQ(Listing(out.path()), "deflated.txt");
+  // A read-only file stays.
+  KrTestWriteFile(target, KrTestBytes(5, 'r'));
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  EXPECT_EQ(extract(good, target), "[could not open file|]");
+  EXPECT_EQ(Bytes(KrTestReadFile(target)), "rrrrr");
 }
 
 TEST_F(PayloadCommandsTest, AProgressHandlerThatClosesThePayloadClosesItOnceTheExtractionEnds) {
