@@ -95,11 +95,14 @@ int32_t SectionStepBack(void *context, int64_t offset) {
 
 const KrCallbackStreamCallbacks kSectionCallbacks = {SectionRead, SectionTell, SectionSeek, SectionStepBack};
 
-// A callback stream that also takes a byte back, as a step back.
+// A callback stream that also takes a byte back, as a step back, and
+// answers the body's length as its size, as readers that take a whole
+// stream ask it.
 class SectionStream : public KrCallbackStream {
  public:
   explicit SectionStream(KrCapsule &capsule) : KrCallbackStream(&kSectionCallbacks, &capsule), capsule_(capsule) {}
   bool putBack(uint8_t byte) override { return StepBack(capsule_, byte); }
+  uint64_t getFileSize() override { return capsule_.section_limit; }
 
  private:
   KrCapsule &capsule_;

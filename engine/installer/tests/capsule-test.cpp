@@ -276,6 +276,7 @@ struct StreamProbe {
     if (kind != kKrCapsuleSectionScriptOnlyStack) return true;
     uint8_t byte = 0;
     uint8_t again = 0;
+    probe.expect(KrStreamGetLength(stream) == length, "the body's length is the stream's");
     probe.expect(KrStreamSeekBy(stream, -1) != 0, "a step back before any read fails");
     probe.expect(KrStreamReadExact(&byte, 1, stream) == 0 && byte == 's', "the first byte");
     probe.expect(KrStreamSeekBy(stream, -2) != 0, "a step of -2 fails");
