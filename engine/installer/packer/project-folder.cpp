@@ -1,8 +1,9 @@
 // Reading the project folder into capsule sections. Each stack is told apart
-// by its bytes: a binary stack file opens with its stack-file header, and a
-// script-only stack is text whose first word is "script" (after a byte-order
-// mark); anything else would fail only when the installer starts, so it is
-// refused here, where the author can still mend it.
+// by its bytes: a binary stack file opens with a header the stack-file
+// reader recognises (either form), and a script-only stack is text whose
+// first word is "script" (after a byte-order mark); anything else would fail
+// only when the installer starts, so it is refused here, where the author
+// can still mend it.
 #include <algorithm>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "engine/installer/packer/pack-files.h"
 #include "engine/installer/packer/pack.h"
 #include "engine/objects/stack-file.h"
+#include "engine/runtime/stream.h"
 
 namespace {
 
@@ -47,12 +49,18 @@ bool IsScriptOnlyText(const KrPackBytes &bytes) {
   return first == "script" && (after == ' ' || after == '\t' || after == '"');
 }
 
+bool IsStackFile(KrPackBytes &bytes) {
+  // A stream over the bytes, never closed, since closing deletes it.
+  KrMemoryStream stream(bytes.data(), bytes.size());
+  uint32_t version;
+  return KrStackFileReadHeader(&stream, version) == kKrIOStatusSuccess;
+}
+
 bool ReadStack(const std::string &path, bool main, std::vector<KrCapsuleSectionBody> &x_sections,
                std::string &r_message) {
   KrCapsuleSectionBody section;
   if (!KrPackReadFile(path, section.body, r_message)) return false;
-  uint32_t version;
-  if (section.body.size() >= kKrStackFileHeaderSize && KrStackFileParseHeader(section.body.data(), version)) {
+  if (IsStackFile(section.body)) {
     section.kind = main ? kKrCapsuleSectionStack : kKrCapsuleSectionAuxiliaryStack;
   } else if (IsScriptOnlyText(section.body)) {
     section.kind = main ? kKrCapsuleSectionScriptOnlyStack : kKrCapsuleSectionAuxiliaryScriptOnlyStack;
