@@ -3,7 +3,9 @@
 // into place at the end, once all of them are whole.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/installer/packer/pack-files.h"
@@ -33,6 +35,19 @@ bool WriteAll(std::FILE *file, const KrPackBytes &bytes, const std::string &labe
   return false;
 }
 
+// Whether the output would land inside the payload folder, whose walk would
+// then take in the outputs being written, and the next packing the old ones.
+bool IsInside(const std::string &output, const std::string &folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path top = fs::weakly_canonical(folder, error);
+  if (error) return false;
+  const fs::path place = fs::weakly_canonical(fs::absolute(output, error).parent_path(), error);
+  if (error) return false;
+  const auto [end, rest] = std::mismatch(top.begin(), top.end(), place.begin(), place.end());
+  return end == top.end();
+}
+
 bool CommitAll(std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::string &r_message) {
   for (auto &output : outputs)
     if (!output->commit(r_message)) return false;
@@ -53,6 +68,10 @@ std::vector<std::string> KrPackOutputNames(const KrPackRequest &request) {
 }
 
 bool KrPack(const KrPackRequest &request, std::string &r_message) {
+  if (IsInside(request.output, request.payload_folder)) {
+    r_message = "the output " + request.output + " lies inside the payload folder " + request.payload_folder;
+    return false;
+  }
   KrPackBytes capsule, program;
   if (!MakeCapsule(request.project_folder, capsule, r_message) ||
       !KrPackReadFile(request.program, program, r_message))

@@ -47,5 +47,7 @@ std::vector<std::string> KrPackOutputNames(const KrPackRequest &request);
 
 // Writes the installer. Everything goes to temporary files beside the
 // outputs first and is renamed into place only once all of it is whole, so
-// a failure leaves no output behind. False with the reason for people.
+// a failure leaves no output behind. An output inside the payload folder is
+// refused, since the payload would take in the outputs themselves. False
+// with the reason for people.
 bool KrPack(const KrPackRequest &request, std::string &r_message);

@@ -152,6 +152,10 @@ TEST(KrPackTest, ProgramsOfTheWrongKindAndWrongCommandLinesAreRefused) {
       {t.folders() + "'" + t.out / "x" + "' --image '" + t.scratch / "missing.exe" + "'", 1, "cannot read"},
       {t.folders() + "'" + t.out / "x" + "' --other '" + t.scratch / "program.exe" + "'", 2, "usage: kr-pack"},
       {t.folders(), 2, "usage: kr-pack"},
+      {t.folders() + "'" + t.payload / "sub/x" + "' --winelib '" + t.scratch / "winelib.exe.so" + "'", 1,
+       "inside the payload folder"},
+      {t.folders() + "'" + t.payload / "x.exe" + "' --image '" + t.scratch / "program.exe" + "'", 1,
+       "inside the payload folder"},
   };
   for (const Case &item : kCases) {
     std::string output;
@@ -159,6 +163,7 @@ TEST(KrPackTest, ProgramsOfTheWrongKindAndWrongCommandLinesAreRefused) {
     EXPECT_NE(output.find(item.message), std::string::npos) << output;
     EXPECT_TRUE(KrTestListFolder(t.out.path()).empty()) << item.arguments;
   }
+  EXPECT_EQ(KrTestListFolder(t.payload.path()), (std::vector<std::string>{"a.txt", "folder"}));
 }
 
 }  // namespace
