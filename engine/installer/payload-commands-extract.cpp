@@ -211,17 +211,28 @@ KrParseStatus KrPayloadPatchCommand::parse(KrScriptPoint &reader) {
   return parsed ? kKrParseStatusNormal : kKrParseStatusError;
 }
 
-// Each operand that does not evaluate raises its own error; the command
-// still reports its failure in the result.
+// Each operand that does not evaluate raises its own error, the others
+// being evaluated as if it had not failed; the command still reports its
+// failure in the result.
 KrExecStatus KrPayloadPatchCommand::exec(KrExecContext &context) {
   KrAutoValue<__KrString> patch, base, output;
-  bool operands = context.evalExprAsString(m_patch, kKrExecErrorPatchName, patch.out());
-  operands = context.evalExprAsString(m_base, kKrExecErrorPatchBase, base.out()) && operands;
-  operands = context.evalExprAsString(m_output, kKrExecErrorPatchOutput, output.out()) && operands;
+  const struct {
+    KrExpression *node;
+    uint16_t code;
+    KrAutoValue<__KrString> &value;
+  } operands[] = {{m_patch, kKrExecErrorPatchName, patch},
+                  {m_base, kKrExecErrorPatchBase, base},
+                  {m_output, kKrExecErrorPatchOutput, output}};
+  bool evaluated = true;
+  for (const auto &operand : operands) {
+    context.setStatus(kKrExecStatusNormal);
+    evaluated = context.evalExprAsString(operand.node, operand.code, operand.value.out()) && evaluated;
+  }
+  if (!evaluated) context.setStatus(kKrExecStatusError);
   if (KrThePayloadState.archive == nullptr) {
     context.setTheResultToChars("payload not open");
     return context.getStatus();
   }
-  if (!operands || !ApplyPatch(*patch, *base, *output)) context.setTheResultToChars("patch failed");
+  if (!evaluated || !ApplyPatch(*patch, *base, *output)) context.setTheResultToChars("patch failed");
   return context.getStatus();
 }

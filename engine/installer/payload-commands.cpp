@@ -139,8 +139,10 @@ KrExecStatus KrPayloadOpenCommand::exec(KrExecContext &context) {
   if (KrThePayloadState.archive != nullptr) return kKrExecStatusNormal;
   PayloadBytes bytes;
   if (m_path != nullptr) {
-    KrAutoValue<__KrString> path;
-    if (!context.evalExprAsString(m_path, kKrExecErrorPayloadOperand, path.out())) return context.getStatus();
+    // No error of its own: a failed evaluation leaves only the expression's.
+    KrExecValue evaluated = {};
+    if (!KrExpressionEvalAs(m_path, context, kKrExecValueTypeString, evaluated)) return context.getStatus();
+    KrAutoValue<__KrString> path(static_cast<__KrString *>(evaluated.valueref));
     if (!MapNamedFile(*path, bytes)) {
       context.setTheResultToChars("could not load paylod from file");
       return context.getStatus();

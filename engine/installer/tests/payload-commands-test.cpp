@@ -425,4 +425,36 @@ TEST_F(PayloadCommandsTest, PatchRebuildsAFileFromABaseMember) {
             "payload not open");
 }
 
+TEST_F(PayloadCommandsTest, OperandsThatDoNotEvaluateRaiseTheCommandsErrors) {
+  struct Case {
+    const char *line;
+    const char *error;  // the command's own error number, empty for none
+    const char *result;
+  };
+  const Case kCases[] = {
+      {"_internal payload open 1/0", "", ""},
+      {"_internal payload describe 1/0", "465", ""},
+      {"_internal payload extract 1/0", "465", ""},
+      {"_internal payload extract \"stored.txt\" to 1/0", "465", ""},
+      // Patch goes on to say it failed.
+      {"_internal payload patch 1/0 to \"b\" into \"c\"", "858", "patch failed"},
+      {"_internal payload patch \"a\" to 1/0 into \"c\"", "859", "patch failed"},
+      {"_internal payload patch \"a\" to \"b\" into 1/0", "827", "patch failed"},
+  };
+  for (const Case &test : kCases) {
+    const bool opens = std::string(test.line).find(" open ") != std::string::npos;
+    const std::string open = opens ? "" : "  _internal payload open " + quoted(KrTestMembersArchive()) + "\n";
+    const std::string outcome = click(open + "  " + test.line + "\n  note \"not reached\"");
+    ASSERT_EQ(outcome.substr(0, 7), "error: ") << test.line;
+    const std::string trace = "\n" + outcome.substr(7);
+    for (const std::string code : {"465", "858", "859", "827"})
+      EXPECT_EQ(trace.find("\n" + code + ",") != std::string::npos, code == test.error) << test.line << trace;
+    KrAutoValue<__KrString> result;
+    KrExecContext context(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(context.convertToString(Krresult->getValue(), result.out()));
+    EXPECT_EQ(KrTestText(*result), test.result) << test.line;
+    KrPayloadStateClose();
+  }
+}
+
 }  // namespace
