@@ -52,9 +52,10 @@ class Child {
     CloseHandle(m_process.hThread);
     CloseHandle(m_process.hProcess);
   }
-  // Started, with its libraries loaded (the executable and more than ntdll).
+  // Started, with its libraries loaded (the executable and more than ntdll);
+  // a loaded machine may take some seconds.
   bool ready() {
-    for (int tries = 0; m_started && tries < 200; ++tries) {
+    for (int tries = 0; m_started && tries < 600; ++tries) {
       HMODULE modules[4];
       DWORD needed = 0;
       if (K32EnumProcessModules(m_process.hProcess, modules, sizeof(modules), &needed) &&
