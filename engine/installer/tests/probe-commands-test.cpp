@@ -1,6 +1,6 @@
-// The system probe commands over stand-in system services: what each one
-// parses, what it asks the system, what it leaves in the result, and the
-// errors of operands that do not evaluate.
+// The system probe commands run through "_internal" over stand-in system
+// services: what each one parses, what it asks the system, what it leaves in
+// the result, and the errors of operands that do not evaluate.
 #include "engine/installer/probe-commands.h"
 
 #include <gtest/gtest.h>
@@ -11,39 +11,11 @@
 #include <vector>
 
 #include "engine/installer/installer-commands.h"
-#include "engine/script/keyword-table.h"
-#include "engine/script/tests/handler-fixture.h"
+#include "engine/installer/payload-commands.h"
+#include "engine/nodes/internal-commands.h"
+#include "engine/nodes/tests/nodes-script-fixture.h"
 
 namespace {
-
-// Stands in for the internal statement: the word after "_internal" names a
-// row of the installer's table without a second word, whose statement then
-// parses the rest of the line.
-class InternalStandIn final : public KrStatement {
- public:
-  ~InternalStandIn() override { delete m_made; }
-  KrParseStatus parse(KrScriptPoint &reader) override {
-    initPosition(reader);
-    KrCharClass token_class;
-    if (reader.next(token_class) != kKrParseStatusNormal) return kKrParseStatusError;
-    for (const KrInstallerCommand *row = KrInstallerCommands; row->first != nullptr; ++row)
-      if (row->second == nullptr &&
-          KrStringIsEqualToCString(reader.getTokenString(), row->first, kKrStringOptionCompareExact)) {
-        m_made = row->create();
-        return m_made != nullptr ? m_made->parse(reader) : kKrParseStatusError;
-      }
-    return kKrParseStatusError;
-  }
-  KrExecStatus exec(KrExecContext &context) override { return m_made->exec(context); }
-
- private:
-  KrStatement *m_made = nullptr;
-};
-
-KrStatement *CreateCommand(uint16_t id) {
-  if (id == kKrCommandInternal) return new (std::nothrow) InternalStandIn;
-  return KrTestCreateCommand(id);
-}
 
 std::string Text(__KrString *string) { return string != nullptr ? KrTestText(string) : "(none)"; }
 
@@ -97,30 +69,23 @@ void ShowBalloon(__KrString *title, __KrString *text) { s_system->balloon.emplac
 
 const KrProbeServices kStandInServices = {ListProcesses, ListModules, CanDelete, CanDelete, ShowBalloon};
 
-class ProbeCommandsTest : public KrHandlerTest {
+class ProbeCommandsTest : public KrNodesScriptTest {
  protected:
   void SetUp() override {
-    KrHandlerTest::SetUp();
-    KrTheStatementFactory.createCommand = CreateCommand;
+    KrNodesScriptTest::SetUp();
+    KrInstallerCommandsInstall(nullptr);
     s_system = &m_system;
     KrTheProbeServices = &kStandInServices;
   }
   void TearDown() override {
     KrTheProbeServices = nullptr;
     s_system = nullptr;
-    KrTheStatementFactory.createCommand = KrTestCreateCommand;
-    KrHandlerTest::TearDown();
+    KrTheFlavourInternalCommands = nullptr;
+    KrNodesScriptTest::TearDown();
   }
 
-  // The result after the lines ran as a command handler, "parse: " and the
-  // parse errors when they do not compile, or "error: " and the trace.
-  std::string run(const std::string &lines) {
-    KrExecErrors->clear();
-    if (!compile(("on c\n" + lines + "\nend c").c_str())) return "parse: " + parseErrors();
-    std::string result;
-    if (call("c", {}, false, &result) != kKrExecStatusNormal) return "error: " + execErrors();
-    return result;
-  }
+  // The result after the lines ran, or what stopped them.
+  std::string result(const std::string &lines) { return run(lines + "\nreturn the result"); }
 
   StandInSystem m_system;
 };
@@ -132,12 +97,12 @@ TEST_F(ProbeCommandsTest, ListsTheProcessesThatHaveLoadedTheModule) {
       // Listed with nothing after the comma: its file has no description.
       {30, "C:\\Tools\\bare.exe", "", {"C:\\WINDOWS\\SYSTEM32\\A.DLL", "C:\\Tools\\bare.exe", "C:\\windows\\system32\\a.dll"}},
   };
-  EXPECT_EQ(run("_internal listTasksWithModule \"c:\\windows\\system32\\\" & \"a.dll\""),
+  EXPECT_EQ(result("_internal listTasksWithModule \"c:\\windows\\system32\\\" & \"a.dll\""),
             "C:\\Windows\\explorer.exe,Windows Explorer\nC:\\Tools\\bare.exe,");
   // Each process's modules are walked only up to the first that matches.
   EXPECT_EQ(m_system.modules_visited, (std::vector<uint32_t>{10, 10, 20, 30}));
-  EXPECT_EQ(run("_internal listTasksWithModule \"a.dll\""), "");
-  EXPECT_EQ(run("_internal listTasksWithModule \"C:\\Tools\\idle.exe\""), "C:\\Tools\\idle.exe,Idle");
+  EXPECT_EQ(result("_internal listTasksWithModule \"a.dll\""), "");
+  EXPECT_EQ(result("_internal listTasksWithModule \"C:\\Tools\\idle.exe\""), "C:\\Tools\\idle.exe,Idle");
 }
 
 TEST_F(ProbeCommandsTest, AnswersTheDeleteProbesAsTheSystemDoes) {
@@ -156,7 +121,7 @@ TEST_F(ProbeCommandsTest, AnswersTheDeleteProbesAsTheSystemDoes) {
     SCOPED_TRACE(std::string(c.command) + (c.may_delete ? " allowed" : " refused"));
     m_system.may_delete = c.may_delete;
     m_system.asked.clear();
-    EXPECT_EQ(run(std::string("_internal ") + c.command + " \"HKLM\\Software\\\" & \"Kr\""), c.result);
+    EXPECT_EQ(result(std::string("_internal ") + c.command + " \"HKLM\\Software\\\" & \"Kr\""), c.result);
     EXPECT_EQ(m_system.asked, std::vector<std::string>{"HKLM\\Software\\Kr"});
   }
 }
@@ -174,7 +139,7 @@ TEST_F(ProbeCommandsTest, AnOperandThatDoesNotEvaluateRaisesTheCommandsError) {
   m_system.processes = {{10, "C:\\a.exe", "A", {"C:\\a.exe"}}};
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.command);
-    const std::string outcome = run(std::string("_internal ") + c.command + " 1 + \"a\"");
+    const std::string outcome = result(std::string("_internal ") + c.command + " 1 + \"a\"");
     // The expression's own error, then the command's.
     EXPECT_EQ(outcome.rfind("error: 395,", 0), 0u) << outcome;
     EXPECT_NE(outcome.find("\n" + std::string(c.error) + ",2,"), std::string::npos) << outcome;
@@ -186,36 +151,44 @@ TEST_F(ProbeCommandsTest, AnOperandThatDoesNotEvaluateRaisesTheCommandsError) {
 TEST_F(ProbeCommandsTest, CommandsOfOneOperandDoNotParseWithoutIt) {
   for (const char *command : {"listTasksWithModule", "canDeleteKey", "canDeleteFile"}) {
     SCOPED_TRACE(command);
-    EXPECT_EQ(run(std::string("_internal ") + command).rfind("parse: ", 0), 0u);
+    EXPECT_EQ(result(std::string("_internal ") + command).rfind("parse: ", 0), 0u);
+  }
+}
+
+TEST_F(ProbeCommandsTest, TheLineEndsAfterTheCommand) {
+  for (const char *line : {"_internal bounce now", "_internal bounceCancel 1", "_internal canDeleteKey \"a\" \"b\""}) {
+    SCOPED_TRACE(line);
+    const std::string outcome = result(line);
+    EXPECT_EQ(outcome.rfind("parse: 496,", 0), 0u) << outcome;
   }
 }
 
 TEST_F(ProbeCommandsTest, BounceAndBounceCancelLeaveTheResultAlone) {
   m_system.may_delete = true;
-  EXPECT_EQ(run("_internal canDeleteFile \"x\"\n_internal bounce\n_internal bounceCancel"), "true");
+  EXPECT_EQ(result("_internal canDeleteFile \"x\"\n_internal bounce\n_internal bounceCancel"), "true");
   EXPECT_FALSE(m_system.balloon.has_value());
 }
 
 TEST_F(ProbeCommandsTest, ShowBalloonHandsOverBothTexts) {
   m_system.may_delete = true;
-  EXPECT_EQ(run("_internal canDeleteFile \"x\"\n_internal showBalloon \"Setup\" & \" done\" \"Files: \" & 3"), "true");
+  EXPECT_EQ(result("_internal canDeleteFile \"x\"\n_internal showBalloon \"Setup\" & \" done\" \"Files: \" & 3"), "true");
   ASSERT_TRUE(m_system.balloon.has_value());
   EXPECT_EQ(m_system.balloon->first, "Setup done");
   EXPECT_EQ(m_system.balloon->second, "Files: 3");
 }
 
 TEST_F(ProbeCommandsTest, ShowBalloonNeedsTwoExpressionsThatEvaluate) {
-  EXPECT_EQ(run("_internal showBalloon \"Setup\"").rfind("parse: ", 0), 0u);
-  EXPECT_EQ(run("_internal showBalloon \"Setup\" 1 + \"a\"").rfind("error: ", 0), 0u);
+  EXPECT_EQ(result("_internal showBalloon \"Setup\"").rfind("parse: ", 0), 0u);
+  EXPECT_EQ(result("_internal showBalloon \"Setup\" 1 + \"a\"").rfind("error: ", 0), 0u);
   EXPECT_FALSE(m_system.balloon.has_value());
 }
 
 TEST_F(ProbeCommandsTest, WithoutTheSystemsServicesNothingIsListedOrDeletable) {
   KrTheProbeServices = nullptr;
-  EXPECT_EQ(run("_internal listTasksWithModule \"a.dll\""), "");
-  EXPECT_EQ(run("_internal canDeleteKey \"HKCU\\Software\""), "false");
-  EXPECT_EQ(run("_internal canDeleteFile \"a.txt\""), "false");
-  EXPECT_EQ(run("_internal showBalloon \"a\" \"b\""), "");
+  EXPECT_EQ(result("_internal listTasksWithModule \"a.dll\""), "");
+  EXPECT_EQ(result("_internal canDeleteKey \"HKCU\\Software\""), "false");
+  EXPECT_EQ(result("_internal canDeleteFile \"a.txt\""), "false");
+  EXPECT_EQ(result("_internal showBalloon \"a\" \"b\""), "");
 }
 
 }  // namespace
