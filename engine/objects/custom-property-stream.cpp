@@ -54,7 +54,9 @@ KrIOStatus KrObject::loadCustomPropertySets(KrStream *stream, uint32_t version) 
     if (status == kKrIOStatusEndOfData) break;
     if (status != kKrIOStatusSuccess) return status;
     if (tag != kSetRecordTag) {
-      if (KrStreamPutBack(tag, stream) != kKrIOStatusSuccess) return kKrIOStatusError;
+      // A step back rather than a put-back: streams that cannot keep a byte
+      // (a capsule's sections) can still move back by one.
+      if (KrStreamSeekBy(stream, -1) != kKrIOStatusSuccess) return kKrIOStatusError;
       break;
     }
     KrAutoValue<__KrName> name;
