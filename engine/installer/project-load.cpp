@@ -1,6 +1,165 @@
-// The installer's project loader. The program carries no project stacks yet
-// (there are no stack files to read them into), so there is nothing to open:
-// the engine runs its main loop with nothing open and quits.
-#include "engine/installer/project.h"
+// Opening the project at start-up: the capsule is found in the running
+// image's ".project" section, whose length word (counting itself) either
+// holds the compressed bytes that follow it or, when negative, sends the
+// reader to the side file named by the program's path and ".dat". A program
+// whose image carries no such section (a Winelib build's image has none)
+// reads the side file whole. The capsule's sections load the stacks as they
+// arrive; once they are in, the main stack becomes the default stack, hears
+// "startUp" and opens unless a script asked to quit.
+#include <cstring>
+#include <string>
 
-int32_t KrProjectLoad(KrDispatch *) { return 0; }
+#include "engine/installer/capsule.h"
+#include "engine/installer/mode.h"
+#include "engine/installer/project.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/image-cache.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/program.h"
+#include "engine/script/variable.h"
+#include "foundation/error.h"
+#include "foundation/memory.h"
+#include "foundation/string.h"
+
+KrProjectPlatform KrTheProjectPlatform = {};
+
+namespace {
+
+// A carrier word of 16 or less, read as unsigned, holds no capsule.
+constexpr uint32_t kMinimumCarrierLength = 17;
+
+// Where the compressed bytes are: a run of memory, or a whole file.
+struct CapsuleSource {
+  const uint8_t *bytes = nullptr;
+  uint32_t length = 0;
+  __KrString *file = nullptr;
+};
+
+void SetResult(const char *message) {
+  if (Krresult != nullptr) Krresult->setNativeString(message, static_cast<uint32_t>(std::strlen(message)));
+}
+
+// The text before the path's last slash (none without one), as 8-bit text.
+std::string FolderOf(__KrString *path) {
+  char *chars = nullptr;
+  uint32_t count = 0;
+  if (path == nullptr || !KrStringConvertToNative(path, chars, count)) {
+    KrErrorReset();
+    return std::string();
+  }
+  std::string text(chars, count);
+  KrMemoryDeallocate(chars);
+  const size_t slash = text.rfind('/');
+  return slash == std::string::npos ? std::string() : text.substr(0, slash);
+}
+
+// The dispatcher's stack-file search looks in the program's folder and the
+// folder the program started in.
+void RememberFolders(KrDispatch *dispatcher) {
+  const std::string engine_folder = FolderOf(KrEnginePath);
+  char *start_folder = KrModeGetCurrentFolderCString();
+  if (!dispatcher->setRememberedFolders(engine_folder.c_str(), start_folder)) KrErrorReset();
+  KrMemoryDeallocate(start_folder);
+}
+
+// The offer to a running instance made before "startUp": the project's
+// answer through the build-flavour hook, then the platform's.
+bool HandOverRelaunch() {
+  __KrString *name = nullptr;
+  if (!KrModeHandleRelaunch(name)) return false;
+  const bool taken =
+      KrTheProjectPlatform.hand_over_relaunch != nullptr && KrTheProjectPlatform.hand_over_relaunch(name);
+  KrValueRelease(name);
+  return taken;
+}
+
+bool FeedCapsule(KrCapsule *capsule, const CapsuleSource &source) {
+  if (source.file != nullptr) return KrCapsuleFillFromFile(capsule, source.file, 0, true);
+  return KrCapsuleFillFromMemory(capsule, source.bytes, source.length, true);
+}
+
+// Reads the capsule and starts the project it holds. Nothing loaded is
+// undone on failure: start-up ends with the error report anyway.
+int32_t LoadCapsule(KrDispatch *dispatcher, const CapsuleSource &source, const char *unreadable_message) {
+  KrProjectLoadState state;
+  state.dispatcher = dispatcher;
+  KrCapsule *capsule = nullptr;
+  if (!KrCapsuleCreate(KrProjectSectionHandler, &state, capsule)) return 2;
+  if (!FeedCapsule(capsule, source)) {
+    if (unreadable_message != nullptr) SetResult(unreadable_message);
+    KrCapsuleDestroy(capsule);
+    return 2;
+  }
+  const bool processed = KrCapsuleProcess(capsule);
+  KrCapsuleDestroy(capsule);
+  if (!processed) return 2;
+  // Without a main stack there is nothing to start, to make the default
+  // stack or to open.
+  KrStack *main_stack = state.main_stack.getObject();
+  if (main_stack == nullptr) {
+    SetResult("failed to read project stack");
+    return 2;
+  }
+  KrStaticDefaultStack.setObject(main_stack);
+  KrDefaultStack.setObject(KrStaticDefaultStack.getObject());
+
+  main_stack->realizeResources(false);
+  dispatcher->resolvePendingBehaviours();
+  if (KrTheScreen != nullptr) KrTheScreen->resetCursors();
+  KrPaintToolsInitialize();
+  dispatcher->sendStartUp(true);
+  // A start-up handler may have asked to quit, or taken the stack down.
+  if (KrQuitting == 0 && state.main_stack.isValid()) state.main_stack->open();
+  return 0;
+}
+
+}  // namespace
+
+void KrProjectInstall(const KrProjectPlatform &platform) {
+  KrTheProjectPlatform = platform;
+  KrTheDispatchHooks.handle_relaunch = HandOverRelaunch;
+}
+
+int32_t KrProjectLoad(KrDispatch *dispatcher) {
+  RememberFolders(dispatcher);
+  KrImageCacheReset();
+
+  KrAutoValue<__KrString> side_file;
+  if (!KrStringFormat(side_file.out(), "%@.dat", KrEnginePath != nullptr ? KrEnginePath : kKrEmptyString)) {
+    KrErrorReset();
+    return 2;
+  }
+  uint32_t size = 0;
+  const uint8_t *section =
+      KrTheProjectPlatform.find_section != nullptr ? KrTheProjectPlatform.find_section(".project", size) : nullptr;
+  CapsuleSource source;
+  if (section == nullptr) {
+    // A build whose image carries no section keeps the capsule beside the
+    // program; when that is missing too there is no project at all.
+    source.file = side_file.get();
+    return LoadCapsule(dispatcher, source, "installer corrupted");
+  }
+  const uint32_t length = size >= 4 ? uint32_t(section[0]) | uint32_t(section[1]) << 8 |
+                                          uint32_t(section[2]) << 16 | uint32_t(section[3]) << 24
+                                    : 0;
+  if (length < kMinimumCarrierLength) {
+    SetResult("installer corrupted");
+    return 2;
+  }
+  if (static_cast<int32_t>(length) < 0) {
+    source.file = side_file.get();
+  } else {
+    // A word claiming more than the section holds would send the reader
+    // past its end.
+    if (length > size) {
+      SetResult("installer corrupted");
+      return 2;
+    }
+    source.bytes = section + 4;
+    source.length = length - 4;
+  }
+  return LoadCapsule(dispatcher, source, nullptr);
+}

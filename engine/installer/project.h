@@ -1,11 +1,54 @@
 // The installer's hand-off: once the engine has made its objects it asks the
-// installer to find, check and open the project it carries.
+// installer to find, check and open the project it carries. The project is a
+// capsule (engine/installer/capsule.h) in the program image's ".project"
+// section, or in the side file named by the program's path and ".dat".
 #pragma once
 
 #include <cstdint>
 
-class KrDispatch;
+#include "engine/objects/object-handle.h"
 
-// Answers 0 when the project opened (or there is none to open); otherwise
-// puts the reason into the result variable and answers non-zero.
+class KrDispatch;
+class KrStack;
+class KrStream;
+struct __KrString;
+
+// What the loader needs of the platform, installed by the program at
+// start-up; an entry left null means the platform has none: no section in
+// the running image, no running instance to hand a relaunch over to.
+struct KrProjectPlatform {
+  // The running image's section of that name (its data and size), or null.
+  const uint8_t *(*find_section)(const char *name, uint32_t &r_size);
+  // Offers the stack name to a running instance of the program; true when
+  // one took it over.
+  bool (*hand_over_relaunch)(__KrString *name);
+};
+extern KrProjectPlatform KrTheProjectPlatform;
+
+// Keeps the platform's entries and has the start-up sequence's relaunch
+// check ask the build-flavour hook and then the platform.
+void KrProjectInstall(const KrProjectPlatform &platform);
+// The Windows program's platform: its own image's sections and the
+// single-instance hand-over (project-platform-win32.cpp).
+void KrProjectInstallWin32();
+
+// Answers 0 when the project opened; otherwise puts the reason into the
+// result variable and answers 2.
 int32_t KrProjectLoad(KrDispatch *dispatcher);
+
+// The section handler's state for one load.
+struct KrProjectLoadState {
+  // The dispatcher the stacks are loaded into.
+  KrDispatch *dispatcher = nullptr;
+  // The stack read from the main-stack section; empty until one was, or
+  // once it is gone.
+  KrObjectHandleOf<KrStack> main_stack;
+  // The end section was met: nothing may follow it.
+  bool end_seen = false;
+};
+
+// The capsule reader's handler for the project: loads the main and
+// auxiliary stacks, runs the start-up script and checks the digest, putting
+// the reason for a refusal into the result.
+bool KrProjectSectionHandler(void *state, const uint8_t digest_so_far[16], uint32_t kind, uint32_t length,
+                             KrStream *stream);

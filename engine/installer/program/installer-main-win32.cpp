@@ -1,15 +1,17 @@
 // The installer program's Windows entry: it installs what the engine runtime
 // asks of the layers above it (the script core's and the object model's
 // services, the rendering layer's object, control, card and stack drawing,
-// the syntax nodes' factories, the installer build's hooks and commands, and the platform layer's system
-// object, elevation helper and theme), then everything happens in the program entry
-// of the engine runtime.
+// the syntax nodes' factories, the installer build's hooks and commands, the
+// probe commands' Windows services and the project loader's platform, and
+// the platform layer's system object, elevation helper and theme), then
+// everything happens in the program entry of the engine runtime.
 #include <windows.h>
 
 #include "engine/installer/image-section.h"
 #include "engine/installer/installer-commands.h"
 #include "engine/installer/mode.h"
 #include "engine/installer/probe-commands-win32.h"
+#include "engine/installer/project.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
@@ -39,6 +41,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrModeInstallConsole();
   KrProbeServicesInstall();
   KrInstallerCommandsInstall(KrImageFindSection);
+  KrProjectInstallWin32();
   KrTheElevationHelperMain = KrElevationHelperMain;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
