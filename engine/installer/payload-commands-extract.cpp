@@ -1,6 +1,5 @@
 // Extracting a member into it or a file, with "payloadProgress" sent after
 // each chunk, and rebuilding a file from a base member and a patch member.
-#include <new>
 
 #include "engine/installer/binary-patch.h"
 #include "engine/installer/payload-commands.h"
