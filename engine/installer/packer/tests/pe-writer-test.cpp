@@ -118,6 +118,23 @@ TEST_F(PeWriterTest, PackingAPackedImageReplacesWhatItCarries) {
   EXPECT_LT(KrTestReadFile(second).size(), KrTestReadFile(first).size()) << "the old data went with its sections";
 }
 
+// objcopy puts the data of a section it adds before the symbol table, which
+// stays at the end of the file: replacing the section must keep the table.
+TEST_F(PeWriterTest, ASectionObjcopyAddedIsReplacedAndTheSymbolsStay) {
+  const std::string carrier = *s_folder / "objcopied.exe", out = *s_folder / "replaced.exe";
+  KrTestWriteFile(*s_folder / "old-project", KrTestBytesOf("an older project"));
+  ASSERT_TRUE(KrTestRun("x86_64-w64-mingw32-objcopy --add-section .project='" + *s_folder / "old-project" +
+                        "' --set-section-flags .project=contents,alloc,load,readonly,data "
+                        "--change-section-address .project=0x140100000 '" + *s_folder / "plain.exe" + "' '" + carrier +
+                        "'"));
+  std::string message;
+  ASSERT_TRUE(write(KrTestReadFile(carrier), KrTestBytesOf("the new project"), "payload", out, message)) << message;
+  EXPECT_EQ(dump(out, ".project"), Carried(KrTestBytesOf("the new project")));
+  const std::string headers = run("x86_64-w64-mingw32-objdump -h '" + out + "'");
+  EXPECT_EQ(headers.find(" .project ", headers.find(" .project ") + 1), std::string::npos) << headers;
+  EXPECT_NE(run("x86_64-w64-mingw32-objdump -t '" + out + "'").find(" main"), std::string::npos);
+}
+
 TEST_F(PeWriterTest, AReservedSectionInTheMiddleIsFilledInPlace) {
   const std::string out = *s_folder / "filled.exe";
   const KrTestBytes image = KrTestReadFile(*s_folder / "reserved.exe");
