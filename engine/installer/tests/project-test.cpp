@@ -253,7 +253,7 @@ TEST_F(ProjectTest, StackFilesTheEngineWroteAreTheMainAndAnAuxiliaryStack) {
 }
 
 // Each refusal names what was wrong; the sections before it have had their
-// effect.
+// effect: the stacks they held are loaded, the start-up script has run.
 TEST_F(ProjectTest, BrokenCapsulesSayWhatWasWrong) {
   struct Case {
     const char *name;
@@ -261,24 +261,30 @@ TEST_F(ProjectTest, BrokenCapsulesSayWhatWasWrong) {
     const char *options;
     const char *reason;
     const char *log;
+    const char *stacks;
   };
   const std::string main = kMainStack;
+  const std::string library = kLibraryStack;
   const std::string startup = kStartupScript;
   const Case kCases[] = {
-      {"digest", {{"script-only", main}, {"startup", startup}}, "--bad-digest", "project checksum mismatch", "script;"},
-      {"kind 5", {{"script-only", main}, {"5", "stray"}}, "", "unrecognized section encountered", ""},
-      {"after the end", {{"script-only", main}, {"end", ""}, {"startup", startup}}, "", "unexpected data encountered", ""},
-      {"short prologue", {{"prologue", "abc"}, {"script-only", main}}, "", "failed to read project prologue", ""},
+      {"digest", {{"script-only", main}, {"aux-script-only", library}, {"startup", startup}}, "--bad-digest",
+       "project checksum mismatch", "script;", "Setup,Helpers"},
+      {"kind 5", {{"script-only", main}, {"5", "stray"}}, "", "unrecognized section encountered", "", "Setup"},
+      {"after the end", {{"script-only", main}, {"end", ""}, {"startup", startup}}, "", "unexpected data encountered",
+       "", "Setup"},
+      {"short prologue", {{"prologue", "abc"}, {"script-only", main}}, "", "failed to read project prologue", "", ""},
       {"short digest", {{"script-only", main}, {"digest", "0123456789"}}, "--no-digest", "failed to read project checksum",
-       ""},
-      {"no stack file", {{"stack", "not a stack"}}, "", "failed to read project stack", ""},
-      {"no script-only stack", {{"script-only", "hello"}}, "", "failed to read project stack", ""},
-      {"no main stack", {{"prologue", std::string(8, '\0')}}, "", "failed to read project stack", ""},
-      {"no auxiliary stack file", {{"script-only", main}, {"aux", "junk"}}, "", "failed to read auxillary stack", ""},
+       "", "Setup"},
+      {"no stack file", {{"stack", "not a stack"}}, "", "failed to read project stack", "", ""},
+      {"no script-only stack", {{"script-only", "hello"}}, "", "failed to read project stack", "", ""},
+      {"no main stack", {{"prologue", std::string(8, '\0')}}, "", "failed to read project stack", "", ""},
+      {"no auxiliary stack file", {{"script-only", main}, {"aux", "junk"}}, "", "failed to read auxillary stack", "",
+       "Setup"},
       {"no auxiliary script-only stack", {{"script-only", main}, {"aux-script-only", "junk"}}, "",
-       "failed to read auxillary stack", ""},
-      {"script before the stack", {{"startup", startup}, {"script-only", main}}, "", "failed to read startup script", ""},
-      {"cut short", {{"script-only", main}, {"startup", startup}}, "--truncate 8", nullptr, "script;"},
+       "failed to read auxillary stack", "", "Setup"},
+      {"script before the stack", {{"startup", startup}, {"script-only", main}}, "", "failed to read startup script", "",
+       ""},
+      {"cut short", {{"script-only", main}, {"startup", startup}}, "--truncate 8", nullptr, "script;", "Setup"},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +292,8 @@ TEST_F(ProjectTest, BrokenCapsulesSayWhatWasWrong) {
     EXPECT_FALSE(open());
     if (c.reason != nullptr) EXPECT_EQ(result(), c.reason);
     EXPECT_EQ(log(), c.log);
+    // Nothing loaded before the refusal is undone.
+    EXPECT_EQ(mainStacks(), c.stacks);
     close();
   }
 }
