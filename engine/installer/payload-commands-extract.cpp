@@ -83,13 +83,18 @@ bool ReplaceWith(__KrString *temporary, __KrString *path) {
   return true;
 }
 
+// What could not be opened for writing is not replaced either: a folder, or
+// a file that is read-only.
+bool CanReplace(__KrString *path) {
+  if (KrSystemPathExists(path, false) && !KrSystemPathExists(path, true)) return false;
+  return !(KrSystemPathExists(path, true) && KrSystemIsReadOnly(path));
+}
+
 // The member into a temporary file beside the path, which takes the path's
 // place only once the reader has checked the member's size and CRC-32; on
 // any failure the temporary file goes and whatever was at the path stays.
 const char *ExtractToFile(Extraction &run, __KrString *path) {
-  // What could not be opened for writing is not replaced either.
-  if (KrSystemPathExists(path, false) || (KrSystemPathExists(path, true) && KrSystemIsReadOnly(path)))
-    return "could not open file";
+  if (!CanReplace(path)) return "could not open file";
   KrAutoValue<__KrString> temporary;
   if (!FreePathBeside(path, "part", temporary.out())) return "could not open file";
   run.file = KrFileOpen(*temporary, kKrSystemFileWrite, false, false, 0);
@@ -136,15 +141,26 @@ struct MemberBlock {
 
 bool ApplyPatch(__KrString *patch_name, __KrString *base_name, __KrString *output_path) {
   MemberBlock patch, base;
-  if (!patch.read(patch_name) || !base.read(base_name)) return false;
-  KrStream *output = KrFileOpen(output_path, kKrSystemFileWrite, false, false, 0);
+  if (!patch.read(patch_name) || !base.read(base_name) || !CanReplace(output_path)) return false;
+  // The new file is built beside the output and takes its place only when
+  // it is whole, so a patch that fails cannot destroy a file already there.
+  const bool existed = KrSystemPathExists(output_path, true);
+  KrAutoValue<__KrString> temporary;
+  if (!FreePathBeside(output_path, "part", temporary.out())) return false;
+  KrStream *output = KrFileOpen(*temporary, kKrSystemFileWrite, false, false, 0);
   if (output == nullptr) return false;
   KrPatchReader patch_reader(patch.bytes, patch.length);
   KrPatchReader base_reader(base.bytes, base.length);
   KrPatchStreamWriter writer(output);
-  const bool applied = KrBinaryPatchApply(patch_reader, base_reader, writer);
+  bool applied = KrBinaryPatchApply(patch_reader, base_reader, writer);
+  applied = KrStreamFlush(output) == kKrIOStatusSuccess && applied;
   KrStreamClose(output);
-  return applied;
+  if (applied && ReplaceWith(*temporary, output_path)) return true;
+  KrSystemDeleteFile(*temporary);
+  // Where there was no file, a failed patch leaves an empty one, as scripts
+  // that test for the output expect.
+  if (!existed) KrStreamClose(KrFileOpen(output_path, kKrSystemFileWrite, false, false, 0));
+  return false;
 }
 
 }  // namespace

@@ -418,9 +418,23 @@ TEST_F(PayloadCommandsTest, PatchRebuildsAFileFromABaseMember) {
   // A missing member fails before the output is opened.
   EXPECT_EQ(apply("new.patch", "missing.txt", out / "none.txt"), "[patch failed]");
   EXPECT_FALSE(std::filesystem::exists(out / "none.txt"));
-  // A patch that fails once the output is open leaves it empty.
+  // A patch that fails once it has begun leaves an empty output where there
+  // was none, a file that was there as it was, and no temporary file.
   EXPECT_EQ(apply("bad.patch", "base.txt", out / "empty.txt"), "[patch failed]");
   EXPECT_EQ(KrTestReadFile(out / "empty.txt").size(), 0u);
+  EXPECT_EQ(apply("bad.patch", "base.txt", out / "rebuilt.txt"), "[patch failed]");
+  EXPECT_EQ(Bytes(KrTestReadFile(out / "rebuilt.txt")), changed);
+  // A good patch replaces a file that is there.
+  KrTestWriteFile(out / "old.txt", KrTestBytes{'o', 'l', 'd'});
+  EXPECT_EQ(apply("new.patch", "base.txt", out / "old.txt"), "[]");
+  EXPECT_EQ(Bytes(KrTestReadFile(out / "old.txt")), changed);
+  // A folder is not replaced.
+  std::filesystem::create_directory(out / "folder");
+  EXPECT_EQ(apply("new.patch", "base.txt", out / "folder"), "[patch failed]");
+  EXPECT_TRUE(std::filesystem::is_directory(out / "folder"));
+  size_t entries = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(out.path())) entries += entry.exists();
+  EXPECT_EQ(entries, 4u);
   EXPECT_EQ(click("  _internal payload close\n  _internal payload patch \"a\" to \"b\" into \"c\"\n  note the result"),
             "payload not open");
 }
