@@ -44,6 +44,13 @@ constexpr const char *kQuittingMainStack = "script \"Setup\"\non startUp\n  quit
 constexpr const char *kLibraryStack = "script \"Helpers\"\non helping\nend helping\n";
 constexpr const char *kStartupScript = "global gLog\nput \"script;\" after gLog";
 
+// The host's files, and a current folder of the test's choosing.
+class ProjectFiles : public KrDiskSystem {
+ public:
+  std::string current;
+  bool getCurrentFolder(__KrString *&r_path) override { return KrStringCreateWithCString(current.c_str(), r_path); }
+};
+
 class ProjectTest : public KrFoundationTest {
  protected:
   void SetUp() override {
@@ -212,7 +219,7 @@ class ProjectTest : public KrFoundationTest {
   }
 
   static inline std::vector<uint8_t> s_section;
-  KrDiskSystem disk;
+  ProjectFiles disk;
   std::string folder;
   std::string program;
   int made = 0;
@@ -233,8 +240,18 @@ TEST_F(ProjectTest, TheSideFileStartsTheMainStackAfterItsStartupScript) {
   EXPECT_EQ(main->getOpenCount(), 1u);
   EXPECT_EQ(KrImageCacheLimit, 268435456u);
   EXPECT_EQ(KrImageCacheUsage, 0u);
-  // Stack files are looked for beside the program first.
+  // Stack files are looked for beside the program first, then in the
+  // folder it started in (none here).
   EXPECT_EQ(std::string(KrTheDispatcher->getRememberedFolder(0)), folder);
+  EXPECT_EQ(KrTheDispatcher->getRememberedFolder(1), nullptr);
+}
+
+TEST_F(ProjectTest, TheFolderTheProgramStartedInIsRemembered) {
+  write("setup.exe.dat", project());
+  disk.current = "/tmp/started here";
+  ASSERT_TRUE(open()) << result();
+  EXPECT_EQ(std::string(KrTheDispatcher->getRememberedFolder(0)), folder);
+  EXPECT_EQ(std::string(KrTheDispatcher->getRememberedFolder(1)), "/tmp/started here");
 }
 
 TEST_F(ProjectTest, StackFilesTheEngineWroteAreTheMainAndAnAuxiliaryStack) {
