@@ -5,6 +5,7 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
@@ -67,6 +68,11 @@ void KrEngineExecDebugDo(KrExecContext &context, __KrString *script, uint16_t li
 }
 
 void KrEngineExecDoAsAlternateLanguage(KrExecContext &context, __KrString *script, __KrString *language) {
+  // A build that runs no other language refuses the form outright.
+  if (!KrModeDoAsUnsupported(context)) {
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
   if (!KrSecurityRequireDoAlternate(uint16_t(context.getLine()), context.getColumn())) {
     context.setStatus(kKrExecStatusError);
     return;

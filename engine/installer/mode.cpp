@@ -1,11 +1,14 @@
 // The installer build's portable hooks.
 #include "engine/installer/mode.h"
 
+#include "engine/installer/mode-private.h"
 #include "engine/installer/project.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-context.h"
 #include "engine/script/variable.h"
 #include "foundation/string.h"
 
@@ -47,16 +50,25 @@ bool GetResourcesFolder(__KrString *&r_path) {
   return true;
 }
 
+// The installer runs no other scripting language through do.
+bool DoAsUnsupported(KrExecContext &context) {
+  context.throwError(kKrExecErrorDoAsUnsupported);
+  return false;
+}
+
 }  // namespace
 
-// Every other answer is the plain engine's: nothing to prepare before
-// start-up, $0, the command arguments and the environment globals kept, no
-// stacks opened from the command line, no array-stream state, no command or
-// function nodes beyond the engine's, no krEncrypt, no restricted name let
-// through and no window events fed to the random generator.
+// Every other answer is the plain engine's: windows on the local display
+// reached through the screen, nothing to prepare before start-up, $0, the
+// command arguments and the environment globals kept, no stacks opened from
+// the command line, no array-stream state, no command or function nodes
+// beyond the engine's, no krEncrypt, no restricted name let through, no
+// window events fed to the random generator and no answers for dialogs.
 void KrModeInstall() {
   KrTheModeHooks.getStartupErrorMessage = GetStartupErrorMessage;
   KrTheModeHooks.loadProject = KrProjectLoad;
   KrTheModeHooks.getEnvironment = GetEnvironment;
   KrTheModeHooks.getResourcesFolder = GetResourcesFolder;
+  KrTheModeHooks.doAsUnsupported = DoAsUnsupported;
+  KrModeInstallStackAnswers(KrTheModeHooks);
 }

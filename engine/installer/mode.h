@@ -5,8 +5,11 @@
 
 // The portable answers, the project loader among them: the start-up failure
 // report is titled "Initialization Error" and shows the string in the
-// result, else the reason start-up kept, else "unknown reason"; legacy arrays
-// never get bit 31 and no decoding state is kept.
+// result, else the reason start-up kept, else "unknown reason"; the
+// environment is "installer" ("installer command line" without a user
+// interface); the project's main stack may not be saved; a default stack that
+// hears "relaunch" is offered to a running instance; do runs no other
+// language; legacy arrays never get bit 31 and no decoding state is kept.
 void KrModeInstall();
 // Attaching to the parent's console when the parent has one: Windows only.
 void KrModeInstallConsole();

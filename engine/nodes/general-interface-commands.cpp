@@ -7,6 +7,7 @@
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-errors.h"
 
 namespace {
@@ -123,7 +124,7 @@ KrParseStatus KrResetStatement::parse(KrScriptPoint &reader) {
 KrExecStatus KrResetStatement::exec(KrExecContext &context) {
   switch (m_which) {
     case kKrResetCursors:
-      if (KrTheScreen != nullptr) KrTheScreen->resetCursors();
+      KrModeResetCursors();
       break;
     case kKrResetPaint:
       KrInterfaceExecResetPaint(context);

@@ -15,6 +15,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 
 namespace {
@@ -28,11 +29,7 @@ KrButton *AsButton(KrControl *control) {
 }  // namespace
 
 void KrCard::announceFocus(KrControl *control, bool gained) {
-  if (KrTheScreen == nullptr || control == nullptr) return;
-  if (gained)
-    KrTheScreen->activateTextInput(getCardStack(), control->getId());
-  else
-    KrTheScreen->deactivateTextInput(getCardStack(), control->getId());
+  if (control != nullptr) KrModeSetTextInputActive(getCardStack(), control->getId(), gained);
 }
 
 // The control loses the focus the card has just taken from it: a field

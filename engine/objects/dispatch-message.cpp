@@ -6,6 +6,7 @@
 
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/script-errors.h"
@@ -86,7 +87,10 @@ KrExecStatus KrDispatch::handleMessage(uint32_t kind, __KrName *name, KrParamete
 }
 
 void KrDispatch::timer(__KrName *name, KrParameter *parameters) {
-  if (KrNameIsEqualToCaseless(name, KrNameInternal)) return;
+  if (KrNameIsEqualToCaseless(name, KrNameInternal)) {
+    KrModeHandleInternalMessage();
+    return;
+  }
   KrObject::timer(name, parameters);
 }
 

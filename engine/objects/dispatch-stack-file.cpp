@@ -125,11 +125,14 @@ KrIOStatus KrDispatch::readStackFile(__KrString *file_name, KrStream *stream, Kr
   stack->setParent(parent != nullptr ? parent : m_stacks != nullptr ? static_cast<KrObject *>(m_stacks) : this);
   stack->setFileName(file_name);
   KrIOStatus status = kKrIOStatusSuccess;
-  if (format == kFormatChecked && KrTheModeHooks.checksStackCorruption()) {
+  if (format == kFormatChecked && KrModeChecksStackCorruption()) {
     status = SkipReservedText(stream);
     if (status == kKrIOStatusSuccess) status = SkipReservedText(stream);
   }
-  if (status == kKrIOStatusSuccess) status = ReadRecords(stack, stream, version);
+  if (status == kKrIOStatusSuccess) {
+    KrModeNotifyStackLoading(stack);
+    status = ReadRecords(stack, stream, version);
+  }
   if (status != kKrIOStatusSuccess) {
     destroyStack(stack, true);
     r_message = kCorrupted;
@@ -239,7 +242,7 @@ void KrDispatch::resolvePendingBehaviours() {
 }
 
 KrIOStatus KrDispatch::saveStackFile(KrStack *stack, __KrString *file_name, uint32_t version) {
-  if (KrTheModeHooks.checkStackSave(stack, file_name) != 0) return kKrIOStatusError;
+  if (KrModeCheckStackSave(stack, file_name) != 0) return kKrIOStatusError;
   __KrString *path = !KrStringIsEmpty(file_name) ? file_name : stack->getFileName();
   KrAutoValue<__KrString> kept_path(path != nullptr ? KrValueRetain(path) : nullptr);
   const KrIOStatus status = KrStackFileSave(kept_path.get(), version, SaveStackRecords, stack);

@@ -10,6 +10,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "foundation/string.h"
 
@@ -144,7 +145,7 @@ void KrDispatch::windowCancelMode(KrWindow window) {
   windowKeyDown(window, escape.get(), kKrKeyEscape);
   windowKeyUp(window, escape.get(), kKrKeyEscape);
   KrLockMessages = saved_lock;
-  if (KrTheScreen != nullptr) KrTheScreen->ungrabPointer();
+  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   m_drag_moved = false;
   windowMouseMove(window, -1, -1);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/objects/byte-order.h"
 #include "engine/objects/io.h"
+#include "engine/runtime/mode-hooks.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
 
@@ -52,7 +53,7 @@ void KrCharsetMacToNative(char *buffer, uint32_t length) {
 
 KrIOStatus KrIOReadBytes(void *buffer, uint32_t count, KrStream *stream) {
   if (buffer == nullptr || stream == nullptr || KrAbortRequested) return kKrIOStatusError;
-  return KrStreamReadExact(buffer, count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess : kKrIOStatusError;
+  return KrModeStreamReadExact(buffer, count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess : kKrIOStatusError;
 }
 
 KrIOStatus KrIOReadCounted(uint32_t count, KrStream *stream, void *&r_block) {
@@ -61,8 +62,10 @@ KrIOStatus KrIOReadCounted(uint32_t count, KrStream *stream, void *&r_block) {
 }
 
 KrIOStatus KrIOWriteBytes(const void *buffer, uint32_t item_size, uint32_t item_count, KrStream *stream) {
-  return KrStreamWriteItems(buffer, item_size, item_count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess
-                                                                                           : kKrIOStatusError;
+  const uint64_t count = uint64_t(item_size) * item_count;
+  if (count > UINT32_MAX) return kKrIOStatusError;
+  return KrModeStreamWrite(buffer, uint32_t(count), stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess
+                                                                                  : kKrIOStatusError;
 }
 
 KrIOStatus KrIOReadRemainingData(KrStream *stream, __KrData *&r_data) {

@@ -10,6 +10,7 @@
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 
 KrObjectMenuHooks KrTheObjectMenuHooks = {};
@@ -76,7 +77,7 @@ void Activate(KrControl *control, uint32_t key) {
 bool KrObject::openMenu(KrStack *menu) {
   if (menu == nullptr || MenuStack() != nullptr || getExtraFlag(kKrObjectStateMenuOpen)) return false;
   KrMenuStack.set(menu);
-  if (KrTheScreen != nullptr) KrTheScreen->grabPointer();
+  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->grabPointer();
   if (KrTheDispatcher != nullptr) KrTheDispatcher->setMenuOwner(this);
   setExtraFlag(true, kKrObjectStateMenuOpen);
   KrMenuDepth += 1;
@@ -89,7 +90,7 @@ bool KrObject::openMenu(KrStack *menu) {
 void KrObject::closeMenu(bool kill, bool check) {
   if (!getExtraFlag(kKrObjectStateMenuOpen)) return;
   KrObjectHandle self(this);
-  if (KrTheScreen != nullptr) KrTheScreen->ungrabPointer();
+  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   setExtraFlag(false, kKrObjectStateMenuOpen);
   if (KrTheDispatcher != nullptr && KrTheDispatcher->getMenuObject() == this) KrTheDispatcher->clearMenuStack();
   if (KrObjectTypeIsControl(getType()) && KrTheRedrawHooks.redraw_all != nullptr)

@@ -12,6 +12,7 @@
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "engine/runtime/mode-hooks.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void KrObject::setScriptProperty(KrExecContext &context, __KrString *text) {
   }
   setScriptText(script.get());
   if (KrStack *stack = getStack()) stack->endScriptAccess();
-  if (m_id != 0) {
+  if (KrModeScriptSetCheck(m_id)) {
     m_handler_bits = 0;
     parseScript(false, true);
   }

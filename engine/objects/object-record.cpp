@@ -4,6 +4,9 @@
 // an extra-flags word, and data older readers must skip goes into an
 // extended block of tagged sub-blocks, the most derived class's first and
 // the base object's last.
+#include <memory>
+#include <new>
+
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/byte-order.h"
 #include "engine/objects/control.h"
@@ -11,6 +14,7 @@
 #include "engine/objects/object-stream.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/script/property-row.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -133,6 +137,26 @@ uint8_t LayerModeOf(KrObject *object) {
   return control != nullptr ? static_cast<uint8_t>(control->getLayerModeHint()) : 0;
 }
 
+// The block streams of a record, made the build flavour's way when it has
+// one; null when none could be made.
+std::unique_ptr<KrObjectInputStream> NewBlockReader(KrStream *stream, uint32_t length, bool unicode) {
+  KrObjectInputStream *reader = nullptr;
+  if (KrTheModeHooks.createObjectInputStream == nullptr)
+    reader = new (std::nothrow) KrObjectInputStream(stream, length, unicode);
+  else if (!KrTheModeHooks.createObjectInputStream(stream, length, unicode, reader))
+    reader = nullptr;
+  return std::unique_ptr<KrObjectInputStream>(reader);
+}
+
+std::unique_ptr<KrObjectOutputStream> NewBlockWriter(KrStream *stream) {
+  KrObjectOutputStream *writer = nullptr;
+  if (KrTheModeHooks.createObjectOutputStream == nullptr)
+    writer = new (std::nothrow) KrObjectOutputStream(stream);
+  else if (!KrTheModeHooks.createObjectOutputStream(stream, writer))
+    writer = nullptr;
+  return std::unique_ptr<KrObjectOutputStream>(writer);
+}
+
 }  // namespace
 
 // A font record that leaves out some of font, style and size needs the font
@@ -227,8 +251,9 @@ KrIOStatus KrObject::saveExtendedBlock(KrStream *stream, uint32_t part, bool scr
   uint64_t start = KrStreamGetPosition(stream);
   KR_TRY(KrIOWriteUInt32(0, stream));
   {
-    KrObjectOutputStream block(stream);
-    if (!block.isValid()) return kKrIOStatusError;
+    std::unique_ptr<KrObjectOutputStream> writer = NewBlockWriter(stream);
+    if (writer == nullptr || !writer->isValid()) return kKrIOStatusError;
+    KrObjectOutputStream &block = *writer;
     if (!unicode) KR_TRY(block.writeString(script_inside ? m_script : nullptr, false));
     KR_TRY(saveExtendedData(block, part, version));
     KR_TRY(block.flush(true));
@@ -409,7 +434,9 @@ KrIOStatus KrObject::loadExtendedBlock(KrStream *stream, uint32_t version) {
   bool unicode = version >= kKrFileVersionUnicode;
   uint32_t length;
   KR_TRY(KrIOReadUInt32(length, stream));
-  KrObjectInputStream block(stream, length, unicode);
+  std::unique_ptr<KrObjectInputStream> reader = NewBlockReader(stream, length, unicode);
+  if (reader == nullptr) return kKrIOStatusError;
+  KrObjectInputStream &block = *reader;
   if (unicode) {
     KR_TRY(loadExtendedData(block, version, length));
     return block.skipRest();

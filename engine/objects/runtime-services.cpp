@@ -15,6 +15,7 @@
 #include "engine/objects/recent-cards.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/object-services.h"
 #include "engine/script/parameter.h"
 #include "foundation/memory.h"
@@ -132,7 +133,7 @@ class ObjectModelServices final : public KrObjectServices {
     delete state;
   }
   double checkSocketTimeouts(double now) override { return INFINITY; }
-  void waitHook() override {}
+  void waitHook() override { KrModeWaitHook(); }
   void runPendingUpdates(uint32_t which) override {
     if ((which & kKrPendingUpdateDeletionPool) != 0) KrDeletionPoolDrain();
   }

@@ -243,7 +243,7 @@ KrIOStatus KrDispatch::loadScriptOnlyStack(__KrString *file_name, KrStream *stre
 }
 
 KrIOStatus KrDispatch::saveScriptOnlyStack(KrStack *stack, __KrString *file_name) {
-  if (KrTheModeHooks.checkStackSave(stack, file_name) != 0) return kKrIOStatusError;
+  if (KrModeCheckStackSave(stack, file_name) != 0) return kKrIOStatusError;
   __KrString *chosen = !KrStringIsEmpty(file_name) ? file_name : stack->getFileName();
   KrAutoValue<__KrString> path(chosen != nullptr ? KrValueRetain(chosen) : nullptr);
   if (KrStringIsEmpty(path.get())) return Fail("stack does not have a filename");

@@ -3,6 +3,7 @@
 // cursor and the one a script chose win over them all.
 
 #include "engine/objects/object-classes.h"
+#include "engine/runtime/mode-hooks.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void KrStack::setCursor(KrCursor *cursor, bool force) {
                                                 : cursor;
   if (!force && shown == m_cursor) return;
   m_cursor = shown;
-  if (KrTheScreen != nullptr) KrTheScreen->setCursor(m_window, shown);
+  KrModeSetStackCursor(this, m_window, shown);
 }
 
 void KrStack::resetCursor(bool force) { setCursor(getToolCursor(), force); }

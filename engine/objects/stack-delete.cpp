@@ -103,7 +103,7 @@ bool KrStack::deleteObject(bool undoable) {
 }
 
 bool KrStack::deleteStack() {
-  if (KrTheScreen != nullptr) KrTheScreen->ungrabPointer();
+  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   KrDispatch *root = KrTheDispatcher;
   if (root != nullptr && root->getMenuStack() == this) root->clearMenuStack();
   setExtraFlag(true, kKrStackStateBeingDeleted);

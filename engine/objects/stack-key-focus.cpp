@@ -7,6 +7,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ void KrStack::setKeyFocus(KrControl *control) {
     return;
   }
   constexpr uint32_t kNotFocusable = kKrStackStateFocused | kKrStackStateOpening | kKrStackStateIconic | kKrStackStateClosing;
-  if (getFlag(kKrObjectFlagVisible) && (m_state & kNotFocusable) == 0 && m_window != nullptr && KrTheScreen != nullptr)
-    KrTheScreen->setInputFocus(m_window);
+  if (getFlag(kKrObjectFlagVisible) && (m_state & kNotFocusable) == 0 && m_window != nullptr)
+    KrModeFocusStackWindow(this, m_window);
   if (wanted.isValid()) {
     if (KrCard *card = getCurrentCard()) card->setKeyFocus(wanted.getObject());
     if (!self.isValid()) return;

@@ -25,7 +25,7 @@ KrExecStatus AfterPass(KrExecStatus before, KrExecStatus after) {
 KrObject *KrStack::getNextInPath() {
   KrObject *parent = getParent();
   if (parent == nullptr || parent->getType() != kKrObjectTypeStack || !isMainStack()) return parent;
-  if (KrTheModeHooks.homeStackIntercepts != nullptr && KrTheModeHooks.homeStackIntercepts()) return parent;
+  if (KrModeHomeStackIntercepts()) return parent;
   return parent->getParent();
 }
 
@@ -72,7 +72,7 @@ bool KrStack::recomputeFonts(KrFont *parent_font, bool force) {
       stack = static_cast<KrStack *>(stack->nextNode());
     } while (stack != m_substacks);
   }
-  if (isHomeStack() && KrTheModeHooks.homeStackIntercepts != nullptr && KrTheModeHooks.homeStackIntercepts()) {
+  if (isHomeStack() && KrModeHomeStackIntercepts()) {
     for (KrStack *stack = static_cast<KrStack *>(nextNode()); stack != this;
          stack = static_cast<KrStack *>(stack->nextNode())) {
       if (stack->isOpen()) stack->recomputeFonts(m_font, force);

@@ -11,6 +11,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/mode-hooks.h"
 #include "foundation/string.h"
 #include "graphics/context.h"
 #include "graphics/region.h"
@@ -216,6 +217,7 @@ void KrStack::updateView(bool constrain_to_display) {
 // The window rectangle.
 
 void KrStack::setWindowRect(KrRectangle rectangle) {
+  if (m_window != nullptr) KrModeAdjustStackRect(this, rectangle);
   if (SameRect(rectangle, m_window_rect)) return;
   m_window_rect = rectangle;
   if (m_window != nullptr) {
@@ -241,7 +243,7 @@ void KrStack::applyPendingReshape() {
 // keeps the size, one at (-1, -1) the place.
 bool KrStack::readWindowRect(KrRectangle &r_rectangle) {
   KrRectangle reported;
-  if (!KrTheScreen->getWindowGeometry(m_window, reported)) return false;
+  if (!KrModeGetStackWindowRect(this, m_window, reported)) return false;
   if (reported.width == 0 || reported.height == 0) {
     reported.width = m_window_rect.width;
     reported.height = m_window_rect.height;
@@ -281,7 +283,9 @@ bool KrStack::syncWindowRect(bool notify) {
     m_stack_rect = laid_out;
     m_visible_rect = {0, 0, laid_out.width, laid_out.height};
   }
-  return applyStackRectFromWindow(m_stack_rect, notify);
+  const bool changed = applyStackRectFromWindow(m_stack_rect, notify);
+  if (!changed) KrModeNotifyStackWindowSynced();
+  return changed;
 }
 
 // Full screen, the scale factor and the pixel scale.

@@ -11,6 +11,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/script/error-list.h"
@@ -139,9 +140,8 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
         KrOpenStacks.top(this);
         if (KrTheScreen != nullptr) KrTheScreen->raiseWindow(m_window);
         if (mode < kKrStackModePulldown && mode != kKrStackModePalette && getFlag(kKrObjectFlagVisible) &&
-            !getExtraFlag(kKrStackStateFocused | kKrStackStateOpening | kKrStackStateIconic | kKrStackStateClosing) &&
-            KrTheScreen != nullptr)
-          KrTheScreen->setInputFocus(m_window);
+            !getExtraFlag(kKrStackStateFocused | kKrStackStateOpening | kKrStackStateIconic | kKrStackStateClosing))
+          KrModeFocusStackWindow(this, m_window);
       }
       if (getFlag(kKrStackFlagDynamicPaths)) KrMessagePathCard.set(shownCard());
       return kKrExecStatusNormal;
@@ -266,7 +266,8 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
   }
   if (!self.isValid()) return finish(kKrExecStatusNormal);
   setExtraFlag(false, kKrStackStateOpening);
-  if (mode != kKrStackModeModal && mode != kKrStackModeSheet) return finish(kKrExecStatusNormal);
+  if ((mode != kKrStackModeModal && mode != kKrStackModeSheet) || !KrModeAllowsModalLoop(this))
+    return finish(kKrExecStatusNormal);
   return finish(runModalLoop());
 }
 
@@ -445,6 +446,7 @@ KrExecStatus KrStack::runModalLoop() {
   }
   if (KrQuitting == 0) KrAbortRequested = 0;
   if (!self.isValid()) return aborted ? kKrExecStatusError : kKrExecStatusNormal;
+  KrModeNotifyModalLoopEnded(this);
   if (aborted) {
     close();
     if (self.isValid()) checkDestroy();

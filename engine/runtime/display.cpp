@@ -150,6 +150,7 @@ bool KrScreen::getMouseClick(uint16_t button) { return false; }
 void KrScreen::pingWait() { KrNotifyWake(); }
 void KrScreen::flushEvents() {}
 void KrScreen::clearIME(KrWindow window) {}
+void KrScreen::placeIMEComposition(KrWindow window, int16_t x, int16_t y) {}
 void KrScreen::setApplicationIcon(uint32_t icon) {}
 void KrScreen::setIconMenu(__KrString *menu) {}
 void KrScreen::configureStatusIcon(uint32_t icon, __KrString *menu, __KrString *tooltip) {}

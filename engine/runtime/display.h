@@ -195,6 +195,8 @@ class KrScreen {
   virtual void pingWait();
   virtual void flushEvents();
   virtual void clearIME(KrWindow window);
+  // Moves the input method's composition window to the point of the window.
+  virtual void placeIMEComposition(KrWindow window, int16_t x, int16_t y);
   virtual void setApplicationIcon(uint32_t icon);
   virtual void setIconMenu(__KrString *menu);
   virtual void configureStatusIcon(uint32_t icon, __KrString *menu, __KrString *tooltip);

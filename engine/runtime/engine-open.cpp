@@ -180,6 +180,7 @@ int32_t KrEngineShutdown() {
     KrLockMessages = 1;
     if (!KrNoUserInterface) KrTheScreen->close();
   }
+  KrModeFinalize();
   ReleaseOpenState();
   KrThemeClose();
   KrNotifyFinalize();

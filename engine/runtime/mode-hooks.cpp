@@ -1,19 +1,72 @@
-// The plain engine's answers to the build-flavour hooks: nothing to attach or
-// prepare, every start-up feature on except opening command-line stacks, no
-// array-stream state, no project to open, no commands or functions of its
-// own, the stacks' own copies and plain new stacks, no home stack on the
-// message path, no corruption check of stack files, every save allowed, the
-// environment "installer", no resources folder or krEncrypt, no restricted
-// name allowed, no events fed to the random generator, nothing done to
-// capsule input and no relaunch hand-over.
+// The plain engine's answers to the build-flavour hooks: windows on the local
+// display, reached through the screen; nothing to attach, prepare, notify or
+// answer for dialogs; every start-up feature on except opening command-line
+// stacks; no relaunch hand-over, no corruption check of stack files and every
+// save allowed; no project to open, no commands or functions of its own, the
+// environment "installer", no resources folder or krEncrypt, do's other
+// languages left to the system, no restricted name allowed and no events fed
+// to the random generator; stack files read and written as they stand, with
+// no array-stream state, and nothing done to capsule input.
 #include "engine/runtime/mode-hooks.h"
 
+#include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/stream.h"
 #include "foundation/string.h"
+
+bool KrModeSystemReady = false;
 
 namespace {
 
 void DoNothing() {}
+bool Yes() { return true; }
+bool No() { return false; }
+
+void *GetStackWindowHandle(KrStack *, void *window) {
+  void *handle = nullptr;
+  if (KrTheScreen == nullptr || window == nullptr || !KrTheScreen->getNativeWindowHandle(window, handle))
+    return nullptr;
+  return handle;
+}
+
+bool GetStackWindowRect(KrStack *, void *window, KrRectangle &r_rectangle) {
+  return KrTheScreen != nullptr && window != nullptr && KrTheScreen->getWindowGeometry(window, r_rectangle);
+}
+
+void FocusStackWindow(KrStack *, void *window) {
+  if (KrTheScreen != nullptr && window != nullptr) KrTheScreen->setInputFocus(window);
+}
+
+void SetStackCursor(KrStack *, void *window, KrCursor *cursor) {
+  if (KrTheScreen != nullptr && window != nullptr) KrTheScreen->setCursor(window, cursor);
+}
+
+void AdjustStackRect(KrStack *, KrRectangle &) {}
+void NoteStack(KrStack *) {}
+void NoteStackReplaced(KrStack *, KrStack *) {}
+bool AllowModalLoop(KrStack *) { return true; }
+void NoteMenuOpened(KrStack *, KrObject *) {}
+void ShowNoTooltip(int16_t, int16_t, uint16_t, uint32_t, __KrString *, __KrString *) {}
+
+void SetTextInputActive(KrObject *stack, uint32_t control_id, bool active) {
+  if (KrTheScreen == nullptr) return;
+  if (active)
+    KrTheScreen->activateTextInput(stack, control_id);
+  else
+    KrTheScreen->deactivateTextInput(stack, control_id);
+}
+
+void UpdateImeComposition(KrStack *, void *window, bool has_point, int16_t x, int16_t y) {
+  if (KrTheScreen == nullptr || window == nullptr) return;
+  if (has_point)
+    KrTheScreen->placeIMEComposition(window, x, y);
+  else
+    KrTheScreen->clearIME(window);
+}
+
+void ResetCursors() {
+  if (KrTheScreen != nullptr) KrTheScreen->resetCursors();
+}
 
 // The reason start-up kept (a bad option's message), else none known.
 void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
@@ -21,48 +74,103 @@ void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
   r_text = KrValueRetain(KrStartupFailureReason != nullptr ? KrStartupFailureReason : KrSTR("unknown reason"));
 }
 
-bool Yes() { return true; }
-bool No() { return false; }
-void IgnoreState(bool) {}
+bool NoRelaunch(__KrString *&) { return false; }
+int32_t AllowSave(KrStack *, __KrString *) { return 0; }
+void NoteSystemReady() { KrModeSystemReady = true; }
 int32_t NoProject(KrDispatch *) { return 0; }
+
 KrStatement *NoStatement(uint16_t) { return nullptr; }
 KrExpression *NoFunction(uint16_t) { return nullptr; }
-int32_t AllowSave(KrStack *, __KrString *) { return 0; }
 void GetEnvironment(__KrString *&r_environment) { r_environment = KrValueRetain(KrSTR("installer")); }
 bool NoResourcesFolder(__KrString *&) { return false; }
-bool NoKrEncrypt(__KrString *, __KrString *&) { return false; }
+// A script stored in an object that is not a template is compiled at once.
+bool CheckNamedObject(uint32_t object_id) { return object_id != 0; }
+bool RunOtherLanguages(KrExecContext &) { return true; }
+bool NoEncryption(__KrString *, __KrString *&) { return false; }
 bool NoName(__KrString *) { return false; }
+
+int32_t StreamWrite(const void *bytes, uint32_t count, KrStream *stream) {
+  return KrStreamWriteItems(bytes, count, 1, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess : kKrIOStatusError;
+}
+
+int32_t StreamReadExact(void *bytes, uint32_t count, KrStream *stream) {
+  return KrStreamReadExact(bytes, count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess : kKrIOStatusError;
+}
+
+void IgnoreState(bool) {}
 void IgnoreBlock(uint8_t *, uint8_t *) {}
-bool NoRelaunch(__KrString *&) { return false; }
+
+void IgnoreFileDialog(bool, __KrString *) {}
+bool NoFolder(__KrString *, __KrString *, __KrString *&) { return false; }
+void NoDialogAnswer(const void *, uint32_t, void *&, uint32_t &, int32_t &) {}
 
 }  // namespace
 
 const KrModeHooks kKrDefaultModeHooks = {
+    .hasLocalWindows = Yes,
+    .getStackWindowHandle = GetStackWindowHandle,
+    .getStackWindowRect = GetStackWindowRect,
+    .focusStackWindow = FocusStackWindow,
+    .setStackCursor = SetStackCursor,
+    .adjustStackRect = AdjustStackRect,
+    .notifyStackLoading = NoteStack,
+    .notifyStackReplaced = NoteStackReplaced,
+    .notifyStackWindowSynced = DoNothing,
+    .allowsModalLoop = AllowModalLoop,
+    .notifyModalLoopEnded = NoteStack,
+    .notifyMenuOpened = NoteMenuOpened,
+    .notifyMenuClosed = NoteStack,
+    .showTooltip = ShowNoTooltip,
+    .hideTooltip = DoNothing,
+    .getDialogParentStack = nullptr,
+    .setTextInputActive = SetTextInputActive,
+    .updateImeComposition = UpdateImeComposition,
+    .resetCursors = ResetCursors,
+    .homeStackIntercepts = No,
+    .usesPixelScaling = Yes,
+    .setsProcessDpiAware = Yes,
+
     .attachConsole = DoNothing,
     .preStartup = DoNothing,
-    .getStartupErrorMessage = GetStartupErrorMessage,
     .exposesArgumentZero = Yes,
     .keepsCommandArguments = Yes,
     .exposesEnvironment = Yes,
     .opensCommandLineStacks = No,
+    .getStartupErrorMessage = GetStartupErrorMessage,
+    .handleRelaunch = NoRelaunch,
+    .checksStackCorruption = No,
+    .checkStackSave = AllowSave,
+    .noteSystemReady = NoteSystemReady,
+    .finalize = DoNothing,
+    .waitHook = DoNothing,
+    .handleInternalMessage = DoNothing,
+    .loadProject = NoProject,
+
+    .createStatement = NoStatement,
+    .createFunction = NoFunction,
+    .getEnvironment = GetEnvironment,
+    .getResourcesFolder = NoResourcesFolder,
+    .scriptSetCheck = CheckNamedObject,
+    .doAsUnsupported = RunOtherLanguages,
+    .encryptValue = NoEncryption,
+    .allowsRestrictedUrl = NoName,
+    .seedsRandomFromEvents = No,
+
+    .createStack = nullptr,
+    .copyStack = nullptr,
+    .createObjectInputStream = nullptr,
+    .createObjectOutputStream = nullptr,
+    .streamWrite = StreamWrite,
+    .streamReadExact = StreamReadExact,
     .arrayStreamFlag = No,
     .getArrayStreamState = No,
     .setArrayStreamState = IgnoreState,
-    .loadProject = NoProject,
-    .createStatement = NoStatement,
-    .createFunction = NoFunction,
-    .copyStack = nullptr,
-    .homeStackIntercepts = No,
-    .createStack = nullptr,
-    .checksStackCorruption = No,
-    .checkStackSave = AllowSave,
-    .getEnvironment = GetEnvironment,
-    .getResourcesFolder = NoResourcesFolder,
-    .krEncrypt = NoKrEncrypt,
-    .allowsRestrictedUrl = NoName,
-    .seedsRandomFromEvents = No,
     .processCapsuleBlock = IgnoreBlock,
-    .handleRelaunch = NoRelaunch,
+
+    .notifyFileDialogResult = IgnoreFileDialog,
+    .answerFolderDialog = NoFolder,
+    .answerPrintDialog = NoDialogAnswer,
+    .answerPageSetupDialog = NoDialogAnswer,
 };
 
 KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;

@@ -4,6 +4,8 @@
 
 #include "engine/runtime/system.h"
 
+#include "engine/runtime/mode-hooks.h"
+
 KrSystemInterfaceFactory KrTheSystemInterfaceFactory = nullptr;
 
 namespace {
@@ -12,6 +14,7 @@ bool Start() {
   if (!KrTheSystem->initialize()) return false;
   KrTheSystem->setErrno(errno);
   KrInfinity = HUGE_VAL;
+  KrModeNoteSystemReady();
   return true;
 }
 

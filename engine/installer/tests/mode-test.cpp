@@ -1,7 +1,8 @@
 // The installer build's start-up failure report shows the reason that what
 // failed put into the result, or the one start-up kept, or "unknown reason";
 // the build has no commands or functions of its own; and its answers to the
-// environment, resources, krEncrypt, restricted-name and random-event hooks.
+// feature questions and the environment, resources, krEncrypt,
+// restricted-name and random-event hooks.
 #include "engine/installer/mode.h"
 
 #include <gtest/gtest.h>
@@ -140,10 +141,42 @@ TEST_F(InstallerAnswersTest, TheResourcesFolderIsTheSystemsOwn) {
   KrValueRelease(path);
 }
 
+// The features the installer has and has not: local windows with pixel
+// scaling, the command line's arguments and environment as globals; no home
+// stack on the message path, no stacks opened from the command line, no
+// stack-file corruption check and no legacy array flag.
+TEST_F(InstallerAnswersTest, TheInstallerAnswersItsFeatureQuestions) {
+  struct Case {
+    const char *hook;
+    bool (*ask)();
+    bool answer;
+  };
+  const Case kCases[] = {
+      {"hasLocalWindows", KrModeHasLocalWindows, true},
+      {"usesPixelScaling", KrModeUsesPixelScaling, true},
+      {"setsProcessDpiAware", KrModeSetsProcessDpiAware, true},
+      {"exposesArgumentZero", KrModeExposesArgumentZero, true},
+      {"keepsCommandArguments", KrModeKeepsCommandArguments, true},
+      {"exposesEnvironment", KrModeExposesEnvironment, true},
+      {"homeStackIntercepts", KrModeHomeStackIntercepts, false},
+      {"opensCommandLineStacks", KrModeOpensCommandLineStacks, false},
+      {"checksStackCorruption", KrModeChecksStackCorruption, false},
+      {"arrayStreamFlag", KrModeArrayStreamFlag, false},
+      {"getArrayStreamState", KrModeGetArrayStreamState, false},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(test.ask(), test.answer) << test.hook;
+  // Templates (id 0) keep their scripts uncompiled until used.
+  EXPECT_FALSE(KrModeScriptSetCheck(0));
+  EXPECT_TRUE(KrModeScriptSetCheck(1002));
+  KrModeSystemReady = false;
+  KrModeNoteSystemReady();
+  EXPECT_TRUE(KrModeSystemReady);
+}
+
 TEST_F(InstallerAnswersTest, TheInstallerRefusesWhatItDoesNotOffer) {
   KrAutoValue<__KrString> text(KrTestString("secret"));
   __KrString *encrypted = nullptr;
-  EXPECT_FALSE(KrModeKrEncrypt(*text, encrypted));
+  EXPECT_FALSE(KrModeEncryptValue(*text, encrypted));
   EXPECT_EQ(encrypted, nullptr);
   KrAutoValue<__KrString> host(KrTestString("example.com"));
   EXPECT_FALSE(KrModeAllowsRestrictedUrl(*host));

@@ -1,11 +1,9 @@
 // The scripts in use besides the message path: front and back scripts as
 // lists and as hearers of messages, the library stacks started and
-// stopped, cancelling pending messages, include and require, and the do
-// form of a language the build does not run.
+// stopped, cancelling pending messages, and include and require.
 #include <string>
 
 #include "engine/exec/engine-scripts.h"
-#include "engine/exec/mode-do-as.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
@@ -230,13 +228,6 @@ TEST_F(EngineScriptsTest, IncludeAndRequireAreNotOffered) {
     EXPECT_EQ(errors().substr(0, 4), require ? "735," : "732,");
     context->setStatus(kKrExecStatusNormal);
   }
-}
-
-TEST_F(EngineScriptsTest, TheDoFormOfAnUnsupportedLanguageFails) {
-  context->setLineAndColumn(6, 4);
-  EXPECT_FALSE(KrModeDoAsUnsupported(*context));
-  EXPECT_EQ(context->getStatus(), kKrExecStatusError);
-  EXPECT_EQ(errors(), "702,6,4");
 }
 
 }  // namespace
