@@ -63,6 +63,12 @@ bool KrEngineEvalEnvironment(KrExecContext &context, __KrName *&r_environment) {
   return KrNameCreateAndRelease(text, r_environment) || KrEngineFunctionsFail(context);
 }
 
+bool KrEngineEvalKrEncrypt(KrExecContext &context, __KrString *text, __KrString *&r_text) {
+  if (KrModeEncryptValue(text, r_text)) return true;
+  context.setStatus(kKrExecStatusError);
+  return false;
+}
+
 bool KrEngineEvalBuildNumber(KrExecContext &, int32_t &r_number) {
   r_number = kKrEngineBuildNumber;
   return true;

@@ -25,6 +25,9 @@ constexpr int32_t kKrEngineBuildNumber = 15000;
 bool KrEngineEvalVersion(KrExecContext &context, __KrName *&r_version);
 bool KrEngineEvalPlatform(KrExecContext &context, __KrName *&r_platform);
 bool KrEngineEvalEnvironment(KrExecContext &context, __KrName *&r_environment);
+// The build flavour's encryption of the text; a flavour without one fails
+// the function with no message of its own.
+bool KrEngineEvalKrEncrypt(KrExecContext &context, __KrString *text, __KrString *&r_text);
 bool KrEngineEvalBuildNumber(KrExecContext &context, int32_t &r_number);
 bool KrEngineEvalMachine(KrExecContext &context, __KrString *&r_machine);
 bool KrEngineEvalProcessor(KrExecContext &context, __KrString *&r_processor);

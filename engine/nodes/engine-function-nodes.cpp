@@ -127,6 +127,21 @@ void KrParamFunction::eval(KrExecContext &context, KrExecValue &r_value) {
   Store(KrEngineEvalParam(context, index, value), value, r_value);
 }
 
+KrParseStatus KrKrencryptFunction::parse(KrScriptPoint &reader, bool the_read) {
+  initPosition(reader);
+  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
+  if (parseOneArgument(reader, m_arguments[0], the_read) != kKrParseStatusNormal)
+    return KrParseFail(reader, kKrParseErrorKrencryptText);
+  return kKrParseStatusNormal;
+}
+
+void KrKrencryptFunction::eval(KrExecContext &context, KrExecValue &r_value) {
+  KrAutoValue<__KrString> text;
+  if (!context.evalExprAsString(m_arguments[0], kKrExecErrorKrencryptText, text.out())) return;
+  __KrString *encrypted = nullptr;
+  if (KrEngineEvalKrEncrypt(context, *text, encrypted)) KrEngineFunctionSetValue(r_value, encrypted);
+}
+
 KrParseStatus KrCommandArgumentsFunction::parse(KrScriptPoint &reader, bool the_read) {
   if (parseOptionalArgument(reader, m_arguments[0], the_read) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorArgumentExpression);

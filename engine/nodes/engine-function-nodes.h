@@ -63,6 +63,13 @@ class KrCommandArgumentsFunction final : public KrFunctionNode<1> {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
+// krencrypt: one text on its line.
+class KrKrencryptFunction final : public KrFunctionNode<1> {
+ public:
+  KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
+  void eval(KrExecContext &context, KrExecValue &r_value) override;
+};
+
 // me: the bare word only; "the me" does not parse and brackets after it are
 // not read.
 class KrMeFunction final : public KrFunctionNode<0> {

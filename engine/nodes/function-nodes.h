@@ -157,7 +157,6 @@ class KrHostaddressFunction final : public KrFunctionNode<1> {};
 class KrHostaddresstonameFunction final : public KrFunctionNode<1> {};
 class KrIsnumberFunction final : public KrFunctionNode<1> {};
 class KrIsotomacFunction final : public KrFunctionNode<1> {};
-class KrKrencryptFunction final : public KrFunctionNode<1> {};
 class KrLenFunction final : public KrFunctionNode<1> {};
 class KrListregistryFunction final : public KrFunctionNode<1> {};
 class KrLocallocFunction final : public KrFunctionNode<1> {};

@@ -41,6 +41,8 @@ enum KrParseError : uint16_t {
   kKrParseErrorEditOf = 93,
   kKrParseErrorEditProperty = 94,
   kKrParseErrorEditObject = 95,
+  // krencrypt: its text.
+  kKrParseErrorKrencryptText = 96,
   kKrParseErrorExitForm = 97,
   kKrParseErrorExitToWord = 98,
   // Expressions.
@@ -361,6 +363,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorDoNotACommand = 167,
   kKrExecErrorDomenuItem = 169,
   kKrExecErrorEditObject = 179,
+  // krencrypt: its text.
+  kKrExecErrorKrencryptText = 180,
   kKrExecErrorCompareLeft = 198,
   kKrExecErrorCompareRight = 199,
   kKrExecErrorFindText = 209,

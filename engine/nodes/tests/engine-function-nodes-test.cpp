@@ -7,6 +7,7 @@
 
 #include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "foundation/array.h"
 
@@ -215,6 +216,19 @@ TEST_F(EngineFunctionsTest, Uuids) {
   EXPECT_EQ(firstCode(run("  return uuid(\"md5\", \"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}\", \"abc\")")), "787");
 }
 
+// The build flavour does the work; the plain engine has none, and the
+// function then fails without a message of its own.
+TEST_F(EngineFunctionsTest, KrencryptIsTheBuildFlavoursWork) {
+  const std::string refused = run("  return krencrypt(\"secret\")");
+  ASSERT_EQ(refused.rfind("error: ", 0), 0u) << refused;
+  EXPECT_FALSE(contains(codes(refused.substr(7)), "180")) << refused;
+  KrTheModeHooks.encryptValue = [](__KrString *text, __KrString *&r_text) {
+    return KrStringCreateWithCString(("<" + KrTestText(text) + ">").c_str(), r_text);
+  };
+  EXPECT_EQ(run("  return krencrypt(\"sec\" & \"ret\")"), "<secret>");
+  KrTheModeHooks.encryptValue = kKrDefaultModeHooks.encryptValue;
+}
+
 TEST_F(EngineFunctionsTest, FailuresOfTheArguments) {
   EXPECT_EQ(firstCode(run("  return param(\"one\")")), "381");
 }
@@ -230,6 +244,8 @@ TEST_F(EngineFunctionsTest, CallFormsThatDoNotParse) {
       {"me()", {}},
       {"version(1)", {"141"}},
       {"the param", {"123"}},
+      {"the krencrypt", {"123"}},
+      {"krencrypt()", {"96"}},
       {"param()", {"266"}},
       {"param(1, 2)", {"266"}},
       {"param(1 +)", {"122", "266"}},
