@@ -833,6 +833,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
   if (KrStackGetMouseStack() == other) KrTheObjectServices->setMouseStack(this);
   if (m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->syncWindow(m_window, this);
   attachNativeLayer();
+  KrModeNotifyStackReplaced(this, other);
   return true;
 }
 
