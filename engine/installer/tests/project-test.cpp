@@ -376,22 +376,26 @@ TEST_F(ProjectTest, QuittingAtStartUpLeavesTheMainStackClosed) {
   }
 }
 
-// A project that has a relaunch handler offers its stack's name to a
+// A project whose main stack has a relaunch handler offers its name to a
 // running instance before "startUp"; one that takes it over ends this one.
+// Without the handler nothing is offered.
 TEST_F(ProjectTest, ARunningInstanceMayTakeTheStartOver) {
   static bool s_taken;
   static std::string s_offered;
-  KrTheModeHooks.handleRelaunch = [](__KrString *&r_name) {
-    r_name = KrValueRetain(KrNameGetString(KrDefaultStack->getName()));
-    return true;
-  };
   KrProjectInstall({FindSection, [](__KrString *name) {
                       s_offered = KrStringGetCString(name) + std::string(" after ") + log();
                       if (s_taken) std::fprintf(stderr, "offered %s\n", s_offered.c_str());
                       return s_taken;
                     }});
-  write("setup.exe.dat", project());
   s_taken = false;
+  s_offered.clear();
+  write("setup.exe.dat", project());
+  ASSERT_TRUE(open()) << result();
+  EXPECT_EQ(s_offered, "");
+  close();
+
+  const std::string relaunching = kMainStack + "on relaunch\nend relaunch\n";
+  write("setup.exe.dat", capsule({{"script-only", relaunching}, {"startup", kStartupScript}}));
   ASSERT_TRUE(open()) << result();
   EXPECT_EQ(s_offered, "Setup after script;");
   EXPECT_EQ(log(), "script;startUp;");
