@@ -50,7 +50,7 @@ bool Deliver(KrCapsule &capsule, uint8_t *destination, uint32_t count, uint32_t 
 
 // Delivering fewer bytes than asked means the body (or the input) ended,
 // which the stream reports as the end of its data.
-int32_t SectionRead(void *context, void *buffer, uint32_t count, uint32_t &r_count) {
+int32_t KrCapsuleSectionRead(void *context, void *buffer, uint32_t count, uint32_t &r_count) {
   KrCapsule &capsule = *static_cast<KrCapsule *>(context);
   r_count = 0;
   if (count == 0) return kKrIOStatusSuccess;
@@ -60,11 +60,11 @@ int32_t SectionRead(void *context, void *buffer, uint32_t count, uint32_t &r_cou
   return r_count < count ? kKrIOStatusEndOfData : kKrIOStatusSuccess;
 }
 
-uint64_t SectionTell(void *context) { return static_cast<KrCapsule *>(context)->section_position; }
+uint64_t KrCapsuleSectionTell(void *context) { return static_cast<KrCapsule *>(context)->section_position; }
 
 // Only forward, and never past the limit: every byte skipped must be
 // decompressed, in steps that each deliver in full.
-int32_t SectionSeek(void *context, int64_t position) {
+int32_t KrCapsuleSectionSeek(void *context, int64_t position) {
   KrCapsule &capsule = *static_cast<KrCapsule *>(context);
   if (position < 0 || uint64_t(position) < capsule.section_position) return kKrIOStatusError;
   if (uint64_t(position) == capsule.section_position) return kKrIOStatusSuccess;
@@ -88,12 +88,13 @@ bool StepBack(KrCapsule &capsule, uint8_t byte) {
   return true;
 }
 
-int32_t SectionStepBack(void *context, int64_t offset) {
+int32_t KrCapsuleSectionStepBack(void *context, int64_t offset) {
   KrCapsule &capsule = *static_cast<KrCapsule *>(context);
   return offset == -1 && StepBack(capsule, capsule.last_byte) ? kKrIOStatusSuccess : kKrIOStatusError;
 }
 
-const KrCallbackStreamCallbacks kSectionCallbacks = {SectionRead, SectionTell, SectionSeek, SectionStepBack};
+const KrCallbackStreamCallbacks kSectionCallbacks = {KrCapsuleSectionRead, KrCapsuleSectionTell, KrCapsuleSectionSeek,
+                                                     KrCapsuleSectionStepBack};
 
 // A callback stream that also takes a byte back, as a step back, and
 // answers the body's length as its size, as readers that take a whole

@@ -20,7 +20,7 @@ void FreeBlock(KrCapsuleBlock *block) {
 
 // Appends a block at the tail. The queued count is 32 bits wide, so input
 // that would take it past that is refused rather than miscounted.
-bool AddBlock(KrCapsule &capsule, uint32_t length, uint32_t position, bool final, bool borrowed,
+bool KrCapsuleAddBlock(KrCapsule &capsule, uint32_t length, uint32_t position, bool final, bool borrowed,
               const uint8_t *memory, KrStream *stream) {
   if (length > UINT32_MAX - capsule.queued) return false;
   KrCapsuleBlock *block;
@@ -94,14 +94,14 @@ void KrCapsuleDestroy(KrCapsule *capsule) {
 bool KrCapsuleFillFromMemory(KrCapsule *capsule, const void *bytes, uint32_t length, bool final) {
   if (SkipEmpty(*capsule, length, final)) return true;
   if (bytes == nullptr) return false;
-  return AddBlock(*capsule, length, 0, final, true, static_cast<const uint8_t *>(bytes), nullptr);
+  return KrCapsuleAddBlock(*capsule, length, 0, final, true, static_cast<const uint8_t *>(bytes), nullptr);
 }
 
 bool KrCapsuleAddCopiedBlock(KrCapsule *capsule, const void *bytes, uint32_t length, bool final) {
   if (SkipEmpty(*capsule, length, final)) return true;
   void *copy;
   if (bytes == nullptr || !KrMemoryAllocateCopy(bytes, length, copy)) return false;
-  if (AddBlock(*capsule, length, 0, final, false, static_cast<const uint8_t *>(copy), nullptr)) return true;
+  if (KrCapsuleAddBlock(*capsule, length, 0, final, false, static_cast<const uint8_t *>(copy), nullptr)) return true;
   KrMemoryDeallocate(copy);
   return false;
 }
@@ -120,7 +120,7 @@ bool KrCapsuleFillFromFile(KrCapsule *capsule, __KrString *path, uint32_t offset
     KrStreamClose(stream);
     return true;
   }
-  if (AddBlock(*capsule, uint32_t(length - offset), offset, final, false, nullptr, stream)) return true;
+  if (KrCapsuleAddBlock(*capsule, uint32_t(length - offset), offset, final, false, nullptr, stream)) return true;
   KrStreamClose(stream);
   return false;
 }
