@@ -147,6 +147,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   if (!KrTheScriptServices.ensureGlobal(KrNameMsg, KrMessageBoxVariable) ||
       !KrTheScriptServices.ensureGlobal(KrNameEach, KrEachVariable))
     return false;
+  KrTheScriptServices.markMessageBox(KrMessageBoxVariable);
   if (!KrEngineDefineEnvironmentGlobals(environment)) return false;
   ApplyNoFilesVariable();
   if (KrTheModeHooks.keepsCommandArguments() && argument_count > 0) {

@@ -13,6 +13,7 @@ bool NoVariable(__KrName *, KrVariable *&r_variable) {
 }
 bool SetNothing(KrVariable *, __KrValue *) { return true; }
 void DestroyNothing(KrVariable *) {}
+void MarkNothing(KrVariable *) {}
 
 }  // namespace
 
@@ -25,6 +26,7 @@ const KrScriptServices kKrNoScriptServices = {
     .setVariable = SetNothing,
     .destroyVariable = DestroyNothing,
     .ensureGlobal = NoVariable,
+    .markMessageBox = MarkNothing,
     .destroyGlobals = Nothing,
     .openDebugger = Made,
     .closeDebugger = Nothing,

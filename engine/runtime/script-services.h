@@ -25,6 +25,9 @@ struct KrScriptServices {
   void (*destroyVariable)(KrVariable *variable);
   // The global of the name, made when missing; and the end of every global.
   bool (*ensureGlobal)(__KrName *name, KrVariable *&r_variable);
+  // Makes the variable the message box: its changes update the message box
+  // (without a user interface, standard output). None is left alone.
+  void (*markMessageBox)(KrVariable *variable);
   void (*destroyGlobals)();
   // The debugger's hooks, installed at open and removed at shutdown.
   bool (*openDebugger)();

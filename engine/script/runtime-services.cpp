@@ -28,6 +28,10 @@ bool SetVariable(KrVariable *variable, __KrValue *value) {
   return true;
 }
 
+void MarkMessageBox(KrVariable *variable) {
+  if (variable != nullptr) variable->flags.messageBox = 1;
+}
+
 }  // namespace
 
 void KrScriptInstallRuntimeServices() {
@@ -40,6 +44,7 @@ void KrScriptInstallRuntimeServices() {
       .setVariable = SetVariable,
       .destroyVariable = KrVariableDestroy,
       .ensureGlobal = KrVariableEnsureGlobal,
+      .markMessageBox = MarkMessageBox,
       .destroyGlobals = KrVariableDestroyGlobals,
       .openDebugger = KrDebugInitialize,
       .closeDebugger = KrDebugFinalize,

@@ -10,6 +10,7 @@
 
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/object-services.h"
@@ -17,7 +18,9 @@
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/runtime/tests/random-source-stub.h"
+#include "engine/script/exec-context.h"
 #include "engine/script/runtime-services.h"
+#include "engine/script/variable.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -103,6 +106,21 @@ TEST_F(ObjectServicesTest, ASecondOpenStartsFromNewPools) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(alive, 0);
   EXPECT_NE(KrDeletionPoolGetCurrent(), nullptr);
+  KrEngineShutdown();
+}
+
+// Without a user interface what is put into "msg" is written to standard
+// output, a line at a time: the message box an installer's scripts print to.
+TEST_F(ObjectServicesTest, OpenMakesMsgTheMessageBoxThatWritesToStandardOutput) {
+  ASSERT_TRUE(Open());
+  ASSERT_NE(KrMessageBoxVariable, nullptr);
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrAutoValue<__KrString> first(KrTestString("copying readme.txt 435/435"));
+  KrAutoValue<__KrString> second(KrTestString("done\n"));
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(KrMessageBoxVariable->setWithMode(context, *first, kKrStoreModeInto));
+  EXPECT_TRUE(KrMessageBoxVariable->setWithMode(context, *second, kKrStoreModeInto));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "copying readme.txt 435/435\ndone\n");
   KrEngineShutdown();
 }
 
