@@ -35,8 +35,8 @@ struct Workspace {
   Workspace() {
     std::string pattern = (fs::temp_directory_path() / "kr-install-XXXXXX").string();
     folder = mkdtemp(pattern.data());
-    const fs::path payload = folder / "payload";
-    const fs::path empty = folder / "empty";
+    const fs::path payload = folder / "full-payload";
+    const fs::path empty = folder / "empty-payload";
     fs::create_directory(payload);
     fs::create_directory(empty);
     std::mt19937 random(29);

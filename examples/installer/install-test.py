@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Packs the example installer with kr-pack for the Winelib build, runs it
+headless under wine into a fresh folder and checks what it installed: every
+payload member byte for byte, the patched release notes, its progress lines
+and its exit code. Then it breaks the packed project three ways (a wrong
+digest, a truncated capsule, a section of a kind no project has) and checks
+that each run ends at start-up with the error text on standard error, a
+nonzero exit code and nothing installed.
+
+    install-test.py KR-PACK INSTALLER.exe.so WINE-RUN EXAMPLE-FOLDER WORK-FOLDER
+
+The wine runner needs WINEPREFIX (and the KR_* variables it reads) in the
+environment, as the wine tests have them.
+"""
+import filecmp
+import importlib.util
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PATCHED = "notes-1.1.txt"
+
+
+def load_capsule_writer():
+    path = os.path.join(HERE, "..", "..", "engine", "installer", "tests", "make-capsule.py")
+    spec = importlib.util.spec_from_file_location("make_capsule", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+capsule_writer = load_capsule_writer()
+
+
+def fail(message, run=None):
+    if run is not None:
+        message += "\n--- exit code %d\n--- standard output\n%s--- standard error\n%s" % (
+            run.returncode, run.stdout, run.stderr)
+    sys.exit("install-test: " + message)
+
+
+def parse_sections(data):
+    """The (kind, body) pairs of decompressed capsule bytes."""
+    parts = []
+    offset = 0
+    while offset + 4 <= len(data):
+        (word,) = struct.unpack_from(">I", data, offset)
+        kind, length, size = (word >> 24) & 0x7F, word & 0xFFFFFF, 4
+        if word & 0x80000000:
+            (extension,) = struct.unpack_from(">I", data, offset + 4)
+            kind |= (extension >> 8) << 7
+            length |= (extension & 0xFF) << 24
+            size = 8
+        parts.append((kind, data[offset + size:offset + size + length]))
+        offset += size + length + (-length % 4)
+    return parts
+
+
+def decompress(capsule):
+    inflater = zlib.decompressobj(-15)
+    data = inflater.decompress(capsule)
+    if not inflater.eof:
+        fail("the packed capsule is no whole raw deflate stream")
+    return data
+
+
+def rebuild(parts):
+    return b"".join(capsule_writer.section(kind, body) for kind, body in parts)
+
+
+def wrong_digest(capsule):
+    digest = capsule_writer.KINDS["digest"]
+    parts = parse_sections(decompress(capsule))
+    if digest not in [kind for kind, _ in parts]:
+        fail("the packed capsule carries no digest section")
+    parts = [(kind, bytes([body[0] ^ 1]) + body[1:] if kind == digest else body) for kind, body in parts]
+    return capsule_writer.compress(rebuild(parts))
+
+
+def truncated(capsule):
+    return capsule[:len(capsule) // 2 // 4 * 4]
+
+
+def unknown_section(capsule):
+    parts = [part for part in parse_sections(decompress(capsule))
+             if part[0] not in (capsule_writer.KINDS["digest"], capsule_writer.KINDS["end"])]
+    parts.insert(1, (5, b"\0" * 8))
+    return capsule_writer.capsule(parts)
+
+
+# Each broken capsule, and what start-up says about it.
+BROKEN = [
+    ("wrong-digest", wrong_digest, r"^ERROR: Initialization Error: project checksum mismatch$"),
+    ("truncated", truncated, r"^ERROR: Initialization Error: \S.*$"),
+    ("unknown-section", unknown_section, r"^ERROR: Initialization Error: unrecognized section encountered$"),
+]
+
+
+def run_installer(wine_run, program, target):
+    return subprocess.run([wine_run, program, "-ui", target], capture_output=True, text=True,
+                          errors="replace", timeout=300)
+
+
+def tree(folder):
+    """The files under the folder, by their paths relative to it."""
+    found = set()
+    for root, _, files in os.walk(folder):
+        for name in files:
+            found.add(os.path.relpath(os.path.join(root, name), folder))
+    return found
+
+
+def check_install(run, payload, expected, target):
+    if run.returncode != 0:
+        fail("the installer did not end with exit code 0", run)
+    members = tree(payload)
+    installed = tree(target)
+    if installed != members | {PATCHED}:
+        fail("installed %s, not the payload's %s and %s" % (sorted(installed), sorted(members), PATCHED), run)
+    for name in sorted(members):
+        if not filecmp.cmp(os.path.join(payload, name), os.path.join(target, name), shallow=False):
+            fail("%s differs from the payload's" % name, run)
+    if not filecmp.cmp(os.path.join(expected, PATCHED), os.path.join(target, PATCHED), shallow=False):
+        fail("the patched %s is not the expected one" % PATCHED, run)
+    lines = run.stdout.splitlines()
+    if "Example installer starting" not in lines:
+        fail("the start-up script printed nothing", run)
+    for name in sorted(members):
+        size = os.path.getsize(os.path.join(payload, name))
+        if "copying %s %d/%d" % (name, size, size) not in lines:
+            fail("no progress line says all of %s was copied" % name, run)
+    if not any(re.fullmatch(r"installed %d files into .+" % len(members), line) for line in lines):
+        fail("the installer did not say it was done", run)
+
+
+def main(pack, installer, wine_run, example, work):
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    project = os.path.join(example, "project")
+    payload = os.path.join(example, "payload")
+    expected = os.path.join(example, "expected")
+    packed = os.path.join(work, "packed", "installer")
+    os.makedirs(os.path.dirname(packed))
+    packing = subprocess.run([pack, project, payload, packed, "--winelib", installer],
+                             capture_output=True, text=True)
+    if packing.returncode != 0:
+        fail("kr-pack failed", packing)
+    program = packed + ".exe.so"
+    for side in (program, packed + ".exe.dat", packed + ".exe.payload"):
+        if not os.path.isfile(side):
+            fail("kr-pack wrote no " + side)
+
+    target = os.path.join(work, "target")
+    os.makedirs(target)
+    check_install(run_installer(wine_run, program, target), payload, expected, target)
+
+    with open(packed + ".exe.dat", "rb") as f:
+        capsule = f.read()
+    # The breakers take the capsule apart; it must come apart cleanly.
+    data = decompress(capsule)
+    if rebuild(parse_sections(data)) != data:
+        fail("the packed capsule does not read as a run of sections")
+    for name, breaker, reason in BROKEN:
+        broken = os.path.join(work, name, "installer")
+        os.makedirs(os.path.dirname(broken))
+        shutil.copy(program, broken + ".exe.so")
+        shutil.copy(packed + ".exe.payload", broken + ".exe.payload")
+        with open(broken + ".exe.dat", "wb") as f:
+            f.write(breaker(capsule))
+        broken_target = os.path.join(work, name, "target")
+        os.makedirs(broken_target)
+        run = run_installer(wine_run, broken + ".exe.so", broken_target)
+        if run.returncode == 0:
+            fail("the %s capsule started" % name, run)
+        if not re.search(reason, run.stderr, re.M):
+            fail("the %s capsule's start-up error does not match %s" % (name, reason), run)
+        if os.listdir(broken_target):
+            fail("the %s capsule installed %s" % (name, sorted(os.listdir(broken_target))), run)
+    shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
