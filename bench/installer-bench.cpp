@@ -3,8 +3,9 @@
 // the example installer project packed by kr-pack for the Winelib build and
 // run under wine into a fresh folder, beside `unzip -q` of the same payload
 // ZIP into a fresh folder, each as a whole process. Wine's own start-up is
-// no part of the install, so the same installer packed with an empty
-// payload is timed in the same rounds and its time taken off. Each is the
+// no part of the install, so the same installer packed with the least
+// payload, one empty file (the payload reader takes no archive without
+// members), is timed in the same rounds and its time taken off. Each is the
 // minimum over the rounds; `ratio` is the install's time over unzip's and
 // `unzip_over_install` its inverse.
 #include <benchmark/benchmark.h>
@@ -39,6 +40,7 @@ struct Workspace {
     const fs::path empty = folder / "empty-payload";
     fs::create_directory(payload);
     fs::create_directory(empty);
+    std::ofstream(empty / "empty.txt", std::ios::binary);
     std::mt19937 random(29);
     auto write = [&](const std::string &name, const std::vector<uint8_t> &bytes) {
       std::ofstream(payload / name, std::ios::binary)
@@ -99,11 +101,12 @@ void BM_InstallPayloadProcess(benchmark::State &state) {
   constexpr double kNever = std::numeric_limits<double>::infinity();
   double full = kNever, empty = kNever, unzip = kNever;
   for (auto _ : state) {
-    const double empty_seconds = workspace.Install("empty", 0);
+    const double empty_seconds = workspace.Install("empty", 1);
     const double full_seconds = workspace.Install("full", workspace.members);
     const double unzip_seconds = workspace.Unzip();
-    if (empty_seconds < 0 || full_seconds < 0 || unzip_seconds < 0)
-      return state.SkipWithError("an install or unzip failed");
+    if (empty_seconds < 0) return state.SkipWithError("the install of the one empty file failed");
+    if (full_seconds < 0) return state.SkipWithError("the install of the payload failed");
+    if (unzip_seconds < 0) return state.SkipWithError("unzip failed");
     state.SetIterationTime(std::max(full_seconds - empty_seconds, 0.0));
     full = std::min(full, full_seconds);
     empty = std::min(empty, empty_seconds);
@@ -115,7 +118,7 @@ void BM_InstallPayloadProcess(benchmark::State &state) {
   state.counters["baseline_ns"] = unzip * 1e9;
   state.counters["ratio"] = install / unzip;
   state.counters["unzip_over_install"] = unzip / install;
-  std::printf("installer-bench: install %.3f s (%.3f s less %.3f s with an empty payload), unzip %.3f s: "
+  std::printf("installer-bench: install %.3f s (%.3f s less %.3f s with one empty file), unzip %.3f s: "
               "the install takes %.2f of unzip's time, unzip %.2f times the install's\n",
               install, full, empty, unzip, install / unzip, unzip / install);
 }
@@ -130,7 +133,7 @@ void BM_InstallPayloadProcess(benchmark::State &state) {
 
 #endif
 
-BENCHMARK(BM_InstallPayloadProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallPayloadProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
