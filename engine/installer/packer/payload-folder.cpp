@@ -84,6 +84,12 @@ bool KrPackWritePayload(const std::string &folder, std::FILE *file, const std::s
     r_message = "cannot read the payload folder " + folder + ": " + error.message();
     return false;
   }
+  // The installer opens no archive without members, so an installer
+  // packed with one could never open its payload.
+  if (members.empty()) {
+    r_message = "the payload folder " + folder + " holds no file, and the installer opens no payload without one";
+    return false;
+  }
   std::sort(members.begin(), members.end(), [](const Member &a, const Member &b) { return a.name < b.name; });
   KrZipWriter writer(file, label);
   for (const Member &member : members)

@@ -117,6 +117,12 @@ TEST(KrPackTest, BadInputSaysWhyAndWritesNothing) {
        [](PackSetting &t) { KrTestWriteFile(t.payload / "aux.txt", KrTestBytesOf("device")); }, "cannot hold the name"},
       {"a missing payload folder", [](PackSetting &t) { std::filesystem::remove_all(t.payload.path()); },
        "is not a folder"},
+      {"a payload folder without files",
+       [](PackSetting &t) {
+         std::filesystem::remove_all(t.payload.path());
+         std::filesystem::create_directories(t.payload / "empty");
+       },
+       "holds no file"},
   };
   for (const Case &item : kCases) {
     for (const char *target : {"--winelib", "--image"}) {

@@ -87,15 +87,12 @@ TEST_F(PayloadFolderTest, EveryFileBecomesAMemberThatThreeReadersAgreeOn) {
   }
 }
 
-TEST_F(PayloadFolderTest, AnEmptyFolderMakesAnEmptyArchive) {
+TEST_F(PayloadFolderTest, AFolderWithoutFilesIsRefused) {
+  // Folders alone carry nothing: the installer could not open the archive.
+  std::filesystem::create_directories(m_folder / "an/empty/folder");
   std::string message;
-  ASSERT_TRUE(pack(m_folder.path(), message)) << message;
-  std::string output;
-  EXPECT_EQ(KrTestRunCapturing("python3 -c 'import sys, zipfile; assert zipfile.ZipFile(sys.argv[1]).namelist() == []' '" +
-                                   m_scratch / "payload.zip" + "'",
-                               m_scratch / "python.txt", output),
-            0)
-      << output;
+  EXPECT_FALSE(pack(m_folder.path(), message));
+  EXPECT_NE(message.find("holds no file"), std::string::npos) << message;
 }
 
 TEST_F(PayloadFolderTest, NamesTheInstallerWouldNotWriteAreRefused) {
