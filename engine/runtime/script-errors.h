@@ -673,4 +673,11 @@ enum KrExecError : uint16_t {
   kKrExecErrorTasksModule = 828,
   kKrExecErrorCanDeleteFilePath = 829,
   kKrExecErrorCanDeleteKeyKey = 830,
+
+  // Open files: an item of a binary write that is no number, a read's wait
+  // that the user aborted, seeking a name that is not open, a failed seek.
+  kKrExecErrorFileWriteNumber = 222,
+  kKrExecErrorFileReadAborted = 470,
+  kKrExecErrorFileSeek = 522,
+  kKrExecErrorFileSeekNotOpen = 523,
 };

@@ -13,63 +13,11 @@
 #include <string>
 
 #include "engine/runtime/stream.h"
+#include "engine/runtime/tests/posix-files.h"
 #include "engine/runtime/system.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
-
-// A descriptor as a file handle; `piece` caps each read, as a platform may
-// deliver less than was asked.
-class PosixHandle : public KrFileHandle {
- public:
-  PosixHandle(int descriptor, bool pipe, uint32_t piece = UINT32_MAX)
-      : descriptor_(descriptor), pipe_(pipe), piece_(piece) {}
-
-  bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
-    ssize_t got = ::read(descriptor_, buffer, std::min(count, piece_));
-    if (got < 0) return false;
-    r_count = uint32_t(got);
-    return true;
-  }
-  bool write(const void *buffer, uint32_t count, uint32_t &r_count) override {
-    ssize_t put = ::write(descriptor_, buffer, count);
-    if (put < 0) return false;
-    r_count = uint32_t(put);
-    return true;
-  }
-  bool seek(int64_t offset, int32_t origin) override {
-    int whence = origin == kKrStreamFromStart ? SEEK_SET : origin == kKrStreamFromEnd ? SEEK_END : SEEK_CUR;
-    return lseek(descriptor_, offset, whence) != -1;
-  }
-  bool tell(uint64_t &r_position) override {
-    off_t position = lseek(descriptor_, 0, SEEK_CUR);
-    if (position < 0) return false;
-    r_position = uint64_t(position);
-    return true;
-  }
-  bool getSize(uint64_t &r_size) override {
-    struct stat status;
-    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    r_size = uint64_t(status.st_size);
-    return true;
-  }
-  bool truncate() override {
-    off_t position = lseek(descriptor_, 0, SEEK_CUR);
-    return position >= 0 && ftruncate(descriptor_, position) == 0;
-  }
-  bool flush() override { return pipe_ || fsync(descriptor_) == 0; }
-  bool isPipe() override { return pipe_; }
-  void *getNative() override { return reinterpret_cast<void *>(intptr_t{descriptor_}); }
-  void close() override {
-    ::close(descriptor_);
-    delete this;
-  }
-
- private:
-  int descriptor_;
-  bool pipe_;
-  uint32_t piece_;
-};
 
 std::string TemporaryPath(const char *leaf) {
   const char *folder = std::getenv("TMPDIR");
@@ -87,7 +35,7 @@ std::string Contents(const std::string &path) {
 KrStream *OpenStream(const std::string &path, int flags, uint32_t piece = UINT32_MAX) {
   int descriptor = open(path.c_str(), flags, 0600);
   EXPECT_GE(descriptor, 0) << path;
-  return KrFileStreamCreate(new PosixHandle(descriptor, false, piece));
+  return KrFileStreamCreate(new KrPosixHandle(descriptor, false, piece));
 }
 
 class FileStreamTest : public ::testing::Test {
@@ -164,7 +112,7 @@ TEST_F(FileStreamTest, TheStandardInputStreamSwallowsWrites) {
 TEST(PipeStreamTest, ReadsWhatIsThereAndEndsWhenClosed) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  KrStream *stream = KrFileStreamCreate(new PosixHandle(ends[0], true));
+  KrStream *stream = KrFileStreamCreate(new KrPosixHandle(ends[0], true));
   ASSERT_EQ(write(ends[1], "abc", 3), 3);
   char buffer[10];
   uint32_t got;
@@ -182,38 +130,6 @@ TEST(PipeStreamTest, ReadsWhatIsThereAndEndsWhenClosed) {
   KrStreamClose(stream);
 }
 
-// A system object over POSIX files: paths are native as they stand, and
-// every open is recorded.
-class PosixSystem : public KrSystemInterface {
- public:
-  bool pathToNative(__KrString *path, __KrString *&r_native) override { return Copy(path, r_native); }
-  bool pathFromNative(__KrString *native, __KrString *&r_path) override { return Copy(native, r_path); }
-  bool resolvePath(__KrString *path, __KrString *&r_resolved) override { return Copy(path, r_resolved); }
-  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool map) override {
-    mapped = map;
-    return Open(path, mode);
-  }
-  KrStream *openFileMapped(__KrString *path, uint32_t mode) override {
-    mapped = true;
-    return Open(path, mode);
-  }
-  KrStream *openFile(__KrString *path, uint32_t mode) override { return openFileOrDevice(path, mode, false); }
-
-  bool mapped = false;
-
- private:
-  static bool Copy(__KrString *from, __KrString *&r_to) {
-    r_to = KrValueRetain(from);
-    return true;
-  }
-  static KrStream *Open(__KrString *path, uint32_t mode) {
-    static const int kFlags[] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT, O_WRONLY | O_CREAT,
-                                 O_RDWR | O_CREAT | O_TRUNC};
-    int descriptor = open(KrStringGetCString(path), kFlags[mode], 0600);
-    return descriptor < 0 ? nullptr : KrFileStreamCreate(new PosixHandle(descriptor, false));
-  }
-};
-
 class FileOpenTest : public KrFoundationTest {
  protected:
   void SetUp() override {
@@ -229,7 +145,7 @@ class FileOpenTest : public KrFoundationTest {
     KrFoundationTest::TearDown();
   }
 
-  PosixSystem system_;
+  KrPosixSystem system_;
   KrSystemInterface *saved_ = nullptr;
   std::string path_ = TemporaryPath("open");
   __KrString *path_string_ = nullptr;
