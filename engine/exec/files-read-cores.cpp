@@ -80,8 +80,13 @@ uint32_t EncodingUnitSize(uint32_t encoding) {
   return 1;
 }
 
-bool ProcessEnded(int32_t process) {
-  return process == kKrFilesNoProcess || KrFilesProcessHasEnded == nullptr || KrFilesProcessHasEnded(process);
+bool IsProcess(int32_t process) { return process >= 0; }
+
+// Whether the source can give nothing more: a file, or a process that has
+// gone; a device can always give more.
+bool SourceEnded(int32_t process) {
+  if (process == kKrFilesDevice) return false;
+  return !IsProcess(process) || KrFilesProcessHasEnded == nullptr || KrFilesProcessHasEnded(process);
 }
 
 KrFilesReadStatus ReadStatusOf(KrIOStatus status) {
@@ -101,9 +106,9 @@ KrFilesReadStatus ReadStatusOf(KrIOStatus status) {
 // once no time is left at all, the others once the time has run out.
 KrFilesReadStatus WaitOrStop(KrExecContext &context, int32_t process, double &x_timeout, KrFilesReadStatus status,
                              bool any_event, bool stop_at_zero) {
-  if (process != kKrFilesNoProcess) KrSystemCheckProcesses();
-  if (status == kKrFilesReadError && process == kKrFilesNoProcess) return kKrFilesReadError;
-  if ((status == kKrFilesReadError || status == kKrFilesReadEnd) && ProcessEnded(process)) return kKrFilesReadEnd;
+  if (IsProcess(process)) KrSystemCheckProcesses();
+  if (status == kKrFilesReadError && !IsProcess(process)) return kKrFilesReadError;
+  if ((status == kKrFilesReadError || status == kKrFilesReadEnd) && SourceEnded(process)) return kKrFilesReadEnd;
   x_timeout -= kWaitStep;
   if (x_timeout < 0 || (stop_at_zero && x_timeout <= 0)) return kKrFilesReadTimedOut;
   KrSoundPoll();
@@ -257,7 +262,11 @@ KrFilesReadStatus ReadGrapheme(KrExecContext &context, KrStream *stream, int32_t
     // What is there already is read without waiting: the cluster is whole
     // when nothing more has come.
     status = ReadCodepoint(context, stream, process, encoding, true, x_timeout, next, next_bytes);
-    if (next.empty()) break;
+    if (next.empty()) {
+      // A source that can give more has only not given it yet.
+      if (status == kKrFilesReadEnd && !SourceEnded(process)) status = kKrFilesReadOk;
+      break;
+    }
     if (IsBoundaryBetween(cluster, next)) {
       // A lone ASCII byte of UTF-8 is the one character whose byte is known
       // without reading it again.
@@ -588,7 +597,7 @@ KrFilesReadStatus KrFilesReadBinaryUntil(KrExecContext &context, KrStream *strea
     }
     if (count == 0 || got == request) continue;
     if (wanted.empty() && !word_mode) {
-      if (status != kKrFilesReadError || process != kKrFilesNoProcess) status = kKrFilesReadEnd;
+      if (status != kKrFilesReadError || IsProcess(process)) status = kKrFilesReadEnd;
       break;
     }
     status = WaitOrStop(context, process, x_timeout, status, true, true);

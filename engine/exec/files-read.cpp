@@ -43,12 +43,14 @@ const KrOpenFile *PositionForRead(KrExecContext &context, __KrName *name, KrFile
   return &KrOpenFiles[index];
 }
 
+int32_t Source(const KrOpenFile &entry) { return entry.driver ? kKrFilesDevice : kKrFilesNoProcess; }
+
 void ReadFor(KrExecContext &context, __KrName *name, KrFilesPosition position, int64_t offset, uint32_t count,
              uint32_t unit, double timeout, uint32_t time_unit) {
   const KrOpenFile *entry = PositionForRead(context, name, position, offset);
   if (entry == nullptr) return;
   KrAutoValue<> value;
-  KrFilesReadStatus status = KrFilesReadFor(context, entry->read_stream, kKrFilesNoProcess, count, unit, timeout,
+  KrFilesReadStatus status = KrFilesReadFor(context, entry->read_stream, Source(*entry), count, unit, timeout,
                                             time_unit, entry->encoding, value.out());
   KrFilesSetReadResult(context, value.get(), status, entry->encoding != kKrFileEncodingBinary);
 }
@@ -79,7 +81,7 @@ void ReadUntil(KrExecContext &context, __KrName *name, KrFilesPosition position,
   KrFilesReadStatus status =
       IsEndOfTransmission(sentinel)
           ? ReadRemaining(*entry, value.out())
-          : KrFilesReadUntil(context, entry->read_stream, kKrFilesNoProcess, sentinel, timeout, time_unit,
+          : KrFilesReadUntil(context, entry->read_stream, Source(*entry), sentinel, timeout, time_unit,
                              entry->encoding, value.out());
   KrFilesSetReadResult(context, value.get(), status, entry->encoding != kKrFileEncodingBinary);
 }

@@ -100,7 +100,7 @@ void OpenFileOrDriver(KrExecContext &context, __KrName *name, uint32_t mode, uin
   if (mark != 0 && (mode == kKrFileOpenRead || mode == kKrFileOpenUpdate)) KrStreamSeekTo(stream, mark);
   const bool reads = mode == kKrFileOpenRead || mode == kKrFileOpenUpdate;
   const bool writes = mode != kKrFileOpenRead;
-  KrOpenFile entry = {name, mode, encoding, reads ? stream : nullptr, writes ? stream : nullptr};
+  KrOpenFile entry = {name, mode, encoding, reads ? stream : nullptr, writes ? stream : nullptr, driver};
   KrValueRetain(name);
   if (!Append(entry)) {
     KrValueRelease(name);

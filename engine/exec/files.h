@@ -79,6 +79,8 @@ struct KrOpenFile {
   uint32_t encoding;
   KrStream *read_stream;
   KrStream *write_stream;
+  // Opened as a driver: a device whose reads wait for data.
+  uint8_t driver;
 };
 
 // The table, in order of opening.
@@ -132,11 +134,14 @@ void KrFilesExecSeekToEofInFile(KrExecContext &context, __KrName *name);
 void KrFilesExecSeekToInFile(KrExecContext &context, int64_t offset, __KrName *name);
 void KrFilesExecSeekRelativeInFile(KrExecContext &context, int64_t offset, __KrName *name);
 
-// The cores shared with the process domain. A core serves a file, a driver
-// or standard input (process kKrFilesNoProcess) or the process at an index
-// of the open-process table; its answer is a data value for binary streams,
-// else a string, and may be null when nothing was read.
+// The cores shared with the process domain. A core serves a file or
+// standard input (process kKrFilesNoProcess), a device (kKrFilesDevice) or
+// the process at an index of the open-process table; its answer is a data
+// value for binary streams, else a string, and may be null when nothing was
+// read. A device never ends: its stream reports the end of its data when
+// nothing has arrived yet, and the read waits for more until its time-out.
 constexpr int32_t kKrFilesNoProcess = -1;
+constexpr int32_t kKrFilesDevice = -2;
 // Whether the process at an index has ended, so that a read of its pipe
 // stops waiting; the process domain sets it. Unset, processes count as
 // ended.

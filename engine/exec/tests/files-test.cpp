@@ -60,21 +60,25 @@ class CountingScreen : public KrScreen {
   bool abort = false;
 };
 
-// A device that is open and has nothing to give yet.
+// A device that is open and has nothing to give yet; as the platform's
+// streams do, it reports the end of its data.
 class SilentStream : public KrMemoryStream {
  public:
   SilentStream() : KrMemoryStream(nullptr, 0) {}
   bool read(void *, uint32_t, uint32_t &r_count) override {
     r_count = 0;
+    end_ = true;
     return true;
   }
 };
 
-// Real files; the path "silent:" opens the silent device.
+// Real files; the path "silent:" opens the silent device, and "ab:" one
+// that has given "ab" so far.
 class FilesSystem : public KrPosixSystem {
  public:
   KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool map) override {
     if (KrTestText(path) == "silent:") return new SilentStream;
+    if (KrTestText(path) == "ab:") return KrMemoryStreamCreateWithData("ab", 2);
     return KrPosixSystem::openFileOrDevice(path, mode, map);
   }
   bool isInteractive(int32_t) override { return interactive; }
@@ -499,6 +503,15 @@ TEST_F(FilesTest, ADeviceThatGivesNothingWaitsInQuarterSecondsUntilTheTimeOut) {
     // one when the time has run out; native entries read as text.
     EXPECT_EQ(screen_.waits, c.waits) << c.timeout;
   }
+  // What a device has given is read, and then the read waits for more.
+  KrFilesExecOpenDriver(context, name("ab:"), kKrFileOpenRead, kKrFileEncodingUtf8);
+  EXPECT_EQ(readFor("ab:", 2, kKrFileUnitChar), "ab");
+  EXPECT_EQ(result(), "");
+  screen_.waits = 0;
+  KrFilesExecReadFromFileOrDriverFor(context, name("ab:"), 1, kKrFileUnitChar, 0.5, 192);
+  EXPECT_EQ(result(), "timed out");
+  EXPECT_EQ(screen_.waits, 2);
+
   screen_.abort = true;
   KrFilesExecReadFromFileOrDriverFor(context, name("silent:"), 4, kKrFileUnitByte, 10, 192);
   EXPECT_EQ(failure(), kKrExecErrorFileReadAborted);
