@@ -9,6 +9,7 @@
 // ends is handed back to the stream.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,27 @@ void AppendNumber(std::string &x_text, uint32_t unit, const uint8_t *bytes) {
   x_text += buffer;
 }
 
+// Every one of the count numbers, those whose bytes never arrived as 0;
+// false when the text would not fit in memory or in a string.
+bool FormatNumbers(std::vector<uint8_t> &x_buffer, uint64_t filled, uint32_t unit, uint32_t count,
+                   __KrString *&r_text) {
+  const uint32_t width = UnitWidth(unit);
+  const uint64_t arrived = (filled + width - 1) / width;
+  x_buffer.resize(arrived * width);
+  std::string numbers;
+  try {
+    for (uint64_t i = 0; i < arrived; ++i) {
+      if (i != 0) numbers += ',';
+      AppendNumber(numbers, unit, x_buffer.data() + i * width);
+    }
+    for (uint64_t i = arrived; i < count; ++i) numbers += i != 0 ? ",0" : "0";
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  if (numbers.size() > UINT32_MAX) return false;
+  return KrStringCreateWithNativeChars(numbers.data(), uint32_t(numbers.size()), r_text);
+}
+
 bool IsCharacterUnit(uint32_t unit) {
   return unit == kKrFileUnitByte || unit == kKrFileUnitChar || unit == kKrFileUnitCodepoint ||
          unit == kKrFileUnitCodeunit;
@@ -489,14 +511,8 @@ KrFilesReadStatus KrFilesReadBinaryFor(KrExecContext &context, KrStream *stream,
       if (made) r_value = text;
     }
   } else {
-    buffer.resize(total);
-    std::string numbers;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (i != 0) numbers += ',';
-      AppendNumber(numbers, unit, buffer.data() + uint64_t(i) * width);
-    }
     __KrString *text;
-    made = KrStringCreateWithNativeChars(numbers.data(), uint32_t(numbers.size()), text);
+    made = FormatNumbers(buffer, filled, unit, count, text);
     if (made) r_value = text;
   }
   return made ? status : kKrFilesReadError;
