@@ -397,6 +397,19 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfAndLinesReadBackWithLineFeeds) {
   EXPECT_EQ(readUntil("lines", "x"), "\n");
   EXPECT_EQ(result(), "eof");
 
+  // A lone carriage return ends a line too, and what follows it is the next
+  // line's, in one-byte and in two-byte encodings.
+  KrTestWriteFile(path("cr"), "a\rb\r");
+  open("cr", kKrFileOpenRead, kKrFileEncodingUtf8);
+  EXPECT_EQ(readFor("cr", 1, kKrFileUnitLine), "a\n");
+  EXPECT_EQ(readFor("cr", 1, kKrFileUnitLine), "b\n");
+  EXPECT_EQ(result(), "");
+  KrTestWriteFile(path("cr16"), Python("import sys; sys.stdout.buffer.write(\"a\\rb\".encode(\"utf-16-be\"))"));
+  open("cr16", kKrFileOpenRead, kKrFileEncodingUtf16BE);
+  EXPECT_EQ(readFor("cr16", 1, kKrFileUnitLine), "a\n");
+  EXPECT_EQ(readFor("cr16", 1, kKrFileUnitLine), "b");
+  EXPECT_EQ(result(), "eof");
+
   // UTF-16 lines, as a text editor saves them: each line end is two units.
   KrTestWriteFile(path("wide"),
                   Python("import sys; sys.stdout.buffer.write(\"\\ufeffone\\r\\ntwo\\r\\n\".encode(\"utf-16-le\"))"));
