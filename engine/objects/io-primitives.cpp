@@ -57,7 +57,7 @@ KrIOStatus KrIOReadBytes(void *buffer, uint32_t count, KrStream *stream) {
 }
 
 KrIOStatus KrIOReadCounted(uint32_t count, KrStream *stream, void *&r_block) {
-  return KrIOReadInSteps(
+  return KrStreamReadInSteps(
       count, [stream](void *bytes, uint32_t length) { return KrIOReadBytes(bytes, length, stream); }, r_block);
 }
 

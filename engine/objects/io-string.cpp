@@ -1,6 +1,7 @@
 // The text primitives: legacy counted bytes (native, UTF-8, UTF-16 big-endian)
 // and the versioned form with its compact length.
 #include "engine/objects/io.h"
+#include "engine/runtime/mode-hooks.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -177,15 +178,8 @@ KrIOStatus KrIOReadString(__KrString *&r_string, KrStream *stream, bool unicode,
   if (!unicode) return KrIOReadLegacyStringEncoded(r_string, stream, false, length_kind);
   uint32_t length;
   if (KrIOReadCompactUInt32(length, stream) != kKrIOStatusSuccess) return kKrIOStatusError;
-  OwnedBytes bytes;
-  if (length > 0) {
-    void *block;
-    KrIOStatus status = KrIOReadCounted(length, stream, block);
-    if (status != kKrIOStatusSuccess) return status;
-    bytes.bytes = static_cast<char *>(block);
-  }
-  bytes.length = length;
-  return MakeString(bytes, kKrStringEncodingUTF8, r_string);
+  return KrModeStreamReadString(r_string, length, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess
+                                                                                : kKrIOStatusError;
 }
 
 KrIOStatus KrIOWriteString(__KrString *string, KrStream *stream, bool unicode, uint32_t length_kind) {

@@ -20,36 +20,7 @@ extern uint8_t KrReadingMacCharset;
 
 KrIOStatus KrIOReadBytes(void *buffer, uint32_t count, KrStream *stream);
 KrIOStatus KrIOWriteBytes(const void *buffer, uint32_t item_size, uint32_t item_count, KrStream *stream);
-// Exactly count bytes (at least one) in a new block of the foundation's
-// allocator, through read_exact(bytes, n). The block grows in steps as the
-// bytes arrive, so a count taken from the input that the source cannot
-// deliver fails having allocated no more than about twice what it held.
-template <typename ReadExact>
-KrIOStatus KrIOReadInSteps(uint32_t count, ReadExact read_exact, void *&r_block) {
-  constexpr uint64_t kFirstStep = 65536;
-  void *block = nullptr;
-  uint64_t read = 0;
-  while (read < count) {
-    uint64_t size = read * 2 > kFirstStep ? read * 2 : kFirstStep;
-    if (size > count) size = count;
-    void *grown;
-    if (!KrMemoryReallocate(block, size, grown)) {
-      KrMemoryDeallocate(block);
-      return kKrIOStatusError;
-    }
-    block = grown;
-    if (read_exact(static_cast<char *>(block) + read, static_cast<uint32_t>(size - read)) != kKrIOStatusSuccess) {
-      KrMemoryDeallocate(block);
-      return kKrIOStatusError;
-    }
-    read = size;
-  }
-  if (block == nullptr) return kKrIOStatusError;
-  r_block = block;
-  return kKrIOStatusSuccess;
-}
-
-// KrIOReadInSteps over the stream.
+// KrStreamReadInSteps over the stream.
 KrIOStatus KrIOReadCounted(uint32_t count, KrStream *stream, void *&r_block);
 // Everything from the position to the stream's length as a new data value.
 KrIOStatus KrIOReadRemainingData(KrStream *stream, __KrData *&r_data);

@@ -146,7 +146,7 @@ KrIOStatus KrObjectInputStream::readNativeText(char *&r_text, uint32_t &r_length
 KrIOStatus KrObjectInputStream::readCounted(uint32_t count, void *&r_block) {
   // The budget bounds what can follow; a larger count is damage.
   if (uint64_t{count} > uint64_t{m_available} + (m_fill - m_position)) return kKrIOStatusError;
-  return KrIOReadInSteps(
+  return KrStreamReadInSteps(
       count, [this](void *bytes, uint32_t length) { return readBytes(bytes, length); }, r_block);
 }
 

@@ -97,6 +97,23 @@ int32_t StreamReadExact(void *bytes, uint32_t count, KrStream *stream) {
   return KrStreamReadExact(bytes, count, stream) == kKrIOStatusSuccess ? kKrIOStatusSuccess : kKrIOStatusError;
 }
 
+// The bytes arrive in growing steps, so a count from a damaged file
+// allocates no more than the stream holds.
+int32_t StreamReadString(__KrString *&r_string, uint32_t count, KrStream *stream) {
+  if (count == 0) {
+    r_string = KrValueRetain(kKrEmptyString);
+    return kKrIOStatusSuccess;
+  }
+  void *bytes = nullptr;
+  const auto read_exact = [stream](void *into, uint32_t length) {
+    return KrAbortRequested != 0 ? kKrIOStatusError : KrStreamReadExact(into, length, stream);
+  };
+  if (KrStreamReadInSteps(count, read_exact, bytes) != kKrIOStatusSuccess) return kKrIOStatusError;
+  const bool made = KrStringCreateWithBytes(bytes, count, kKrStringEncodingUTF8, false, r_string);
+  KrMemoryDeallocate(bytes);
+  return made ? kKrIOStatusSuccess : kKrIOStatusError;
+}
+
 void IgnoreState(bool) {}
 void IgnoreBlock(uint8_t *, uint8_t *) {}
 
@@ -162,6 +179,7 @@ const KrModeHooks kKrDefaultModeHooks = {
     .createObjectOutputStream = nullptr,
     .streamWrite = StreamWrite,
     .streamReadExact = StreamReadExact,
+    .streamReadString = StreamReadString,
     .arrayStreamFlag = No,
     .getArrayStreamState = No,
     .setArrayStreamState = IgnoreState,

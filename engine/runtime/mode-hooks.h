@@ -143,9 +143,11 @@ struct KrModeHooks {
   // the engine make plain ones.
   bool (*createObjectInputStream)(KrStream *stream, uint32_t length, bool unicode, KrObjectInputStream *&r_reader);
   bool (*createObjectOutputStream)(KrStream *stream, KrObjectOutputStream *&r_writer);
-  // Every byte run written to and read from a stack file: 0, or 2.
+  // Every byte run written to and read from a stack file, and its texts
+  // of count UTF-8 bytes: 0, or 2.
   int32_t (*streamWrite)(const void *bytes, uint32_t count, KrStream *stream);
   int32_t (*streamReadExact)(void *bytes, uint32_t count, KrStream *stream);
+  int32_t (*streamReadString)(__KrString *&r_string, uint32_t count, KrStream *stream);
   // Whether arrays written in the legacy string form get bit 31 of their
   // header, and the decoding state saved and set around reading one.
   bool (*arrayStreamFlag)();
@@ -252,6 +254,9 @@ inline int32_t KrModeStreamWrite(const void *bytes, uint32_t count, KrStream *st
 }
 inline int32_t KrModeStreamReadExact(void *bytes, uint32_t count, KrStream *stream) {
   return KrTheModeHooks.streamReadExact(bytes, count, stream);
+}
+inline int32_t KrModeStreamReadString(__KrString *&r_string, uint32_t count, KrStream *stream) {
+  return KrTheModeHooks.streamReadString(r_string, count, stream);
 }
 inline bool KrModeArrayStreamFlag() { return KrTheModeHooks.arrayStreamFlag(); }
 inline bool KrModeGetArrayStreamState() { return KrTheModeHooks.getArrayStreamState(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/runtime/stream-status.h"
+#include "foundation/memory.h"
 #include "foundation/value.h"
 
 // Seek origins; any positive origin counts from the start, any negative one
@@ -190,6 +191,35 @@ void KrStreamClose(KrStream *stream);
 // create), 4 read and write (create or empty). The path is an engine path.
 KrStream *KrFileOpen(__KrString *path, uint32_t mode, bool map_if_enabled, bool always_map, uint32_t offset);
 KrStream *KrFileOpenNative(__KrString *native_path, uint32_t mode);
+
+// Exactly count bytes (at least one) in a new block of the foundation's
+// allocator, through read_exact(bytes, n). The block grows in steps as the
+// bytes arrive, so a count taken from the input that the source cannot
+// deliver fails having allocated no more than about twice what it held.
+template <typename ReadExact>
+KrIOStatus KrStreamReadInSteps(uint32_t count, ReadExact read_exact, void *&r_block) {
+  constexpr uint64_t kFirstStep = 65536;
+  void *block = nullptr;
+  uint64_t read = 0;
+  while (read < count) {
+    uint64_t size = read * 2 > kFirstStep ? read * 2 : kFirstStep;
+    if (size > count) size = count;
+    void *grown;
+    if (!KrMemoryReallocate(block, size, grown)) {
+      KrMemoryDeallocate(block);
+      return kKrIOStatusError;
+    }
+    block = grown;
+    if (read_exact(static_cast<char *>(block) + read, static_cast<uint32_t>(size - read)) != kKrIOStatusSuccess) {
+      KrMemoryDeallocate(block);
+      return kKrIOStatusError;
+    }
+    read = size;
+  }
+  if (block == nullptr) return kKrIOStatusError;
+  r_block = block;
+  return kKrIOStatusSuccess;
+}
 
 // Reading and writing; a null stream or buffer is an error.
 KrIOStatus KrStreamReadExact(void *buffer, uint32_t count, KrStream *stream);

@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/stream.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
 #include "engine/script/variable.h"
+#include "foundation/error.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
@@ -171,6 +175,40 @@ TEST_F(InstallerAnswersTest, TheInstallerAnswersItsFeatureQuestions) {
   KrModeSystemReady = false;
   KrModeNoteSystemReady();
   EXPECT_TRUE(KrModeSystemReady);
+}
+
+// Texts of a stack file are exactly their count of UTF-8 bytes; a count
+// the stream cannot hold fails without allocating it.
+TEST_F(InstallerAnswersTest, StackFileTextsAreTheirCountOfUtf8Bytes) {
+  struct Case {
+    const char *bytes;
+    uint32_t count;
+    const char *text;  // null when the read fails
+  };
+  const Case kCases[] = {
+      {"caf\xC3\xA9 au lait", 5, "caf\xC3\xA9"},
+      {"", 0, ""},
+      {"short", 6, nullptr},
+      {"short", 0xFFFFFFF0u, nullptr},
+  };
+  for (const Case &test : kCases) {
+    KrStream *stream = KrMemoryStreamCreateWithData(test.bytes, uint32_t(std::strlen(test.bytes)));
+    __KrString *text = nullptr;
+    const int32_t status = KrModeStreamReadString(text, test.count, stream);
+    KrStreamClose(stream);
+    if (test.text == nullptr) {
+      EXPECT_EQ(status, kKrIOStatusError) << test.bytes;
+      KrErrorReset();
+      continue;
+    }
+    ASSERT_EQ(status, kKrIOStatusSuccess) << test.bytes;
+    char *utf8 = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(KrStringConvertToUTF8(text, utf8, length));
+    EXPECT_EQ(std::string(utf8, length), test.text);
+    KrMemoryDeallocate(utf8);
+    KrValueRelease(text);
+  }
 }
 
 TEST_F(InstallerAnswersTest, TheInstallerRefusesWhatItDoesNotOffer) {
