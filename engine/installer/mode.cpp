@@ -18,10 +18,13 @@ void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
   r_title = KrValueRetain(KrSTR("Initialization Error"));
   // What failed (the project loader, for one) has put its reason into the
   // result, when start-up got as far as making it; before that, start-up
-  // keeps its own (a bad option's message).
+  // keeps its own (a bad option's message). An empty text says nothing: a
+  // capsule the reader could not decode leaves the result as start-up
+  // cleared it.
   __KrValue *reason = Krresult != nullptr ? Krresult->getExecValue().valueref : nullptr;
   bool is_text = reason != nullptr && Krresult->getExecValue().type <= kKrExecValueTypeNumber &&
-                 KrValueGetTypeCode(reason) == kKrValueTypeCodeString;
+                 KrValueGetTypeCode(reason) == kKrValueTypeCodeString &&
+                 !KrStringIsEmpty(static_cast<__KrString *>(reason));
   if (is_text)
     r_text = KrValueRetain(static_cast<__KrString *>(reason));
   else if (KrStartupFailureReason != nullptr)

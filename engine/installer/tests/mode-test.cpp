@@ -59,6 +59,9 @@ TEST_F(StartupMessageTest, TheResultsTextIsTheReason) {
   KrAutoValue<__KrString> reason(KrTestString("no project in this program"));
   ASSERT_TRUE(Krresult->setValue(*reason));
   EXPECT_EQ(Reason(), "no project in this program");
+  // Nor does an empty text.
+  ASSERT_TRUE(Krresult->setValue(kKrEmptyString));
+  EXPECT_EQ(Reason(), "unknown reason");
   // A result that is not text gives no reason.
   KrAutoValue<__KrNumber> number;
   ASSERT_TRUE(KrNumberCreateWithInteger(3, number.out()));
