@@ -226,6 +226,9 @@ class KrVariable;
   X(KrIconMenu, "")                            \
   X(KrStatusIconMenu, "")                      \
   X(KrStatusIconTooltip, "")                   \
+  /* The settings of serial ports opened */    \
+  /* as drivers. */                             \
+  X(KrSerialControlString, "baud=9600 parity=N data=8 stop=1") \
   /* filetype: the type of new files; */       \
   /* stackfiletype: that of stack files. */    \
   X(KrFileType, "ttxtTEXT")                    \

@@ -680,4 +680,11 @@ enum KrExecError : uint16_t {
   kKrExecErrorFileReadAborted = 470,
   kKrExecErrorFileSeek = 522,
   kKrExecErrorFileSeekNotOpen = 523,
+
+  // The files and folders functions: a folder that does not evaluate, and a
+  // listing form that is none of the three.
+  kKrExecErrorFilesFolder = 892,
+  kKrExecErrorFoldersFolder = 893,
+  kKrExecErrorFilesForm = 905,
+  kKrExecErrorFoldersForm = 906,
 };

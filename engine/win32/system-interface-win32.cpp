@@ -19,7 +19,6 @@
 
 uint32_t KrWindowsVersion = 0;
 __KrString *KrShellCommand = nullptr;
-__KrString *KrSerialControlString = nullptr;
 
 namespace {
 

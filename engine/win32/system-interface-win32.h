@@ -73,8 +73,8 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
 extern uint32_t KrWindowsVersion;
 // The command interpreter the shell command runs.
 extern __KrString *KrShellCommand;
-// The settings of serial ports as opened; null stands for the default.
-extern __KrString *KrSerialControlString;
+// The settings of serial ports (the engine global KrSerialControlString)
+// before the engine has set them.
 constexpr const char *kKrSerialControlDefault = "baud=9600 parity=N data=8 stop=1";
 // Set by the periodic alarm; the screen's abort-key check clears it.
 extern volatile bool KrAlarmFired;

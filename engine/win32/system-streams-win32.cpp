@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
