@@ -153,12 +153,26 @@ KrCStringView KrDataGetView(__KrData *data) {
   return KrCStringView(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data));
 }
 
+namespace {
+
+// Whether the text is the integer written plainly: no sign but a minus, no
+// spaces, no fraction. A key such as "+1" or " 1" names its own element,
+// not the one at index 1.
+bool IsPlainIntegerText(__KrString *text, int32_t integer) {
+  char plain[16];
+  const int length = std::snprintf(plain, sizeof plain, "%d", integer);
+  return length > 0 && KrStringIsEqualToNativeChars(text, plain, uint32_t(length), kKrStringOptionCompareExact);
+}
+
+}  // namespace
+
 bool KrArrayKeyToInteger(__KrName *key, int32_t &r_integer) {
   __KrString *text = KrNameGetString(key);
   uint32_t length = KrStringGetLength(text);
   if (length > 1 && KrStringGetCharAtIndex(text, 0) == '0') return false;
   double numeric;
   if (KrStringGetNumericValue(text, numeric)) {
+    if (!(numeric >= INT32_MIN && numeric <= INT32_MAX) || !IsPlainIntegerText(text, int32_t(numeric))) return false;
     r_integer = static_cast<int32_t>(numeric);
     return true;
   }
@@ -170,7 +184,7 @@ bool KrArrayKeyToInteger(__KrName *key, int32_t &r_integer) {
   long parsed = std::strtol(chars, &end, 10);
   bool whole = end == chars + count && errno == 0 && parsed >= INT32_MIN && parsed <= INT32_MAX;
   KrMemoryDeallocate(chars);
-  if (!whole) return false;
+  if (!whole || !IsPlainIntegerText(text, int32_t(parsed))) return false;
   r_integer = static_cast<int32_t>(parsed);
   // Remembered so that the next look at this key is quick; a text that
   // keeps no cache is only slower.

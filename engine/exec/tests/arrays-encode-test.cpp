@@ -133,3 +133,16 @@ TEST_F(ArraysEncodeTest, DataBeforeHeadersAndDamagedData) {
 }
 
 }  // namespace
+
+// What decodes encodes again: a key that reads as an index but is not one
+// ("+1") keeps the array from being written as a sequence.
+TEST_F(ArraysEncodeTest, WhatDecodesEncodesAgain) {
+  const KrTestBytes legacy = {0x05, 0x00, 0xb5, 0x00, 0x04, 0x05, 0x00, 0x00, 0x00, 0xf0,
+                              0x2b, 0x31, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00};
+  KrAutoValue<__KrData> input(data(legacy));
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(KrArraysEvalArrayDecode(context, *input, array.out()));
+  EXPECT_EQ(show(*array), "{+1={};}");
+  const KrTestBytes again = encode(*array, nullptr);
+  EXPECT_EQ(decode(again), "{+1={};}");
+}

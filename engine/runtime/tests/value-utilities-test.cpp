@@ -67,6 +67,8 @@ TEST_F(ValueUtilitiesTest, SequencesNeedDenseIntegerKeysFromOne) {
                          {{"0", "1", "2"}, false, true, 0},
                          {{"1", "2", "4"}, false, false, 0},
                          {{"01", "2"}, false, false, 0},
+                         {{"+1"}, false, false, 0},
+                         {{" 1", "2"}, false, false, 0},
                          {{"1", "x"}, false, false, 0},
                          {{}, false, false, 0}};
   for (const Case &item : kCases) {
