@@ -9,14 +9,11 @@
 #include <cstring>
 
 #include "engine/installer/file-map.h"
+#include "engine/installer/pe-format.h"
 
 namespace {
 
-constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"
-constexpr uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
 constexpr uint32_t kDosHeaderSize = 64;
-constexpr uint32_t kDosNewHeaderOffset = 0x3C;
-constexpr uint32_t kFileHeaderSize = 20;
 constexpr uint16_t kMagic32 = 0x10B;
 constexpr uint16_t kMagic64 = 0x20B;
 constexpr uint32_t kCertificateDirectory = 4;
@@ -32,11 +29,6 @@ constexpr uint32_t kChecksumAt = 64;
 constexpr uint32_t kDirectoryCountAt32 = 92;
 constexpr uint32_t kDirectoryCountAt64 = 108;
 
-uint16_t ReadU16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t *p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 void WriteU32(uint8_t *p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -51,18 +43,18 @@ bool Refuse(const char *reason, const char *&r_reason) {
 }  // namespace
 
 bool KrPeReadLayout(const uint8_t *bytes, size_t size, KrPeLayout &r_layout, const char *&r_reason) {
-  if (size < kDosHeaderSize || ReadU16(bytes) != kDosSignature) return Refuse("not a program image", r_reason);
-  const uint64_t nt = ReadU32(bytes + kDosNewHeaderOffset);
-  if (nt + 4 + kFileHeaderSize > size || ReadU32(bytes + nt) != kNtSignature)
+  if (size < kDosHeaderSize || KrPeReadU16(bytes) != kKrPeDosSignature) return Refuse("not a program image", r_reason);
+  const uint64_t nt = KrPeReadU32(bytes + kKrPeDosNewHeaderOffset);
+  if (nt + 4 + kKrPeFileHeaderSize > size || KrPeReadU32(bytes + nt) != kKrPeNtSignature)
     return Refuse("not a program image", r_reason);
   KrPeLayout layout = {};
   layout.file_header_offset = static_cast<uint32_t>(nt + 4);
   const uint8_t *file_header = bytes + layout.file_header_offset;
-  layout.section_count = ReadU16(file_header + 2);
-  layout.symbol_table_offset = ReadU32(file_header + 8);
-  layout.symbol_count = ReadU32(file_header + 12);
-  const uint16_t optional_size = ReadU16(file_header + 16);
-  layout.optional_header_offset = layout.file_header_offset + kFileHeaderSize;
+  layout.section_count = KrPeReadU16(file_header + 2);
+  layout.symbol_table_offset = KrPeReadU32(file_header + 8);
+  layout.symbol_count = KrPeReadU32(file_header + 12);
+  const uint16_t optional_size = KrPeReadU16(file_header + 16);
+  layout.optional_header_offset = layout.file_header_offset + kKrPeFileHeaderSize;
   const uint64_t table = uint64_t{layout.optional_header_offset} + optional_size;
   if (table + uint64_t{kKrPeSectionHeaderSize} * layout.section_count > size)
     return Refuse("its section table runs past the end of the file", r_reason);
@@ -70,25 +62,25 @@ bool KrPeReadLayout(const uint8_t *bytes, size_t size, KrPeLayout &r_layout, con
 
   const uint8_t *optional = bytes + layout.optional_header_offset;
   if (optional_size < 2) return Refuse("it has no optional header", r_reason);
-  const uint16_t magic = ReadU16(optional);
+  const uint16_t magic = KrPeReadU16(optional);
   if (magic != kMagic32 && magic != kMagic64) return Refuse("its optional header is of an unknown kind", r_reason);
   const uint32_t count_at = magic == kMagic64 ? kDirectoryCountAt64 : kDirectoryCountAt32;
   if (optional_size < count_at + 4) return Refuse("its optional header is cut short", r_reason);
-  layout.section_alignment = ReadU32(optional + kSectionAlignmentAt);
-  layout.file_alignment = ReadU32(optional + kFileAlignmentAt);
-  layout.size_of_image = ReadU32(optional + kSizeOfImageAt);
-  layout.size_of_headers = ReadU32(optional + kSizeOfHeadersAt);
+  layout.section_alignment = KrPeReadU32(optional + kSectionAlignmentAt);
+  layout.file_alignment = KrPeReadU32(optional + kFileAlignmentAt);
+  layout.size_of_image = KrPeReadU32(optional + kSizeOfImageAt);
+  layout.size_of_headers = KrPeReadU32(optional + kSizeOfHeadersAt);
   layout.checksum_offset = layout.optional_header_offset + kChecksumAt;
   // A file alignment above 64 KiB is no image's, and would pad a section
   // added to it with as much as gigabytes.
   if (!IsPowerOfTwo(layout.file_alignment) || !IsPowerOfTwo(layout.section_alignment) ||
       layout.section_alignment < layout.file_alignment || layout.file_alignment > kMaxFileAlignment)
     return Refuse("its alignments are not powers of two of the sizes images use", r_reason);
-  const uint32_t directory_count = ReadU32(optional + count_at);
+  const uint32_t directory_count = KrPeReadU32(optional + count_at);
   const uint64_t certificate = uint64_t{count_at} + 4 + 8 * kCertificateDirectory;
   if (directory_count > kCertificateDirectory && certificate + 8 <= optional_size) {
-    layout.certificate_offset = ReadU32(optional + certificate);
-    layout.certificate_size = ReadU32(optional + certificate + 4);
+    layout.certificate_offset = KrPeReadU32(optional + certificate);
+    layout.certificate_size = KrPeReadU32(optional + certificate + 4);
   }
 
   for (uint16_t i = 0; i < layout.section_count; ++i) {
@@ -104,11 +96,11 @@ KrPeSection KrPeGetSection(const uint8_t *bytes, const KrPeLayout &layout, uint1
   const uint8_t *entry = bytes + layout.section_table_offset + kKrPeSectionHeaderSize * index;
   KrPeSection section;
   std::memcpy(section.name, entry, kKrPeSectionNameLength);
-  section.virtual_size = ReadU32(entry + 8);
-  section.virtual_address = ReadU32(entry + 12);
-  section.raw_size = ReadU32(entry + 16);
-  section.raw_offset = ReadU32(entry + 20);
-  section.characteristics = ReadU32(entry + 36);
+  section.virtual_size = KrPeReadU32(entry + 8);
+  section.virtual_address = KrPeReadU32(entry + 12);
+  section.raw_size = KrPeReadU32(entry + 16);
+  section.raw_offset = KrPeReadU32(entry + 20);
+  section.characteristics = KrPeReadU32(entry + 36);
   return section;
 }
 

@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t kKrPeSectionNameLength = 8;
-constexpr uint32_t kKrPeSectionHeaderSize = 40;
+#include "engine/installer/pe-format.h"
 
 // Where the fields the packer reads and writes lie in the file, and their
 // values.
