@@ -687,4 +687,32 @@ enum KrExecError : uint16_t {
   kKrExecErrorFoldersFolder = 893,
   kKrExecErrorFilesForm = 905,
   kKrExecErrorFoldersForm = 906,
+
+  // The object operations: an object that refused deletion, one that cannot
+  // be selected, a clone of a kind or from a stack that cannot be cloned or
+  // changed, a copy's source or destination of the wrong kind, a main stack
+  // that could not be set, a stack that cannot take new objects, a visual
+  // effect of show or hide that could not be run, a move's aborted wait,
+  // placing a background (not on a card of its stack, or from inside a
+  // group), ungrouping what is no group, removing a group inside a group,
+  // and grouping a background, controls of different cards or a control
+  // that is not on a card.
+  kKrExecErrorDeleteRefused = 76,
+  kKrExecErrorSelectObject = 93,
+  kKrExecErrorCloneKind = 104,
+  kKrExecErrorCloneCantModify = 105,
+  kKrExecErrorCopyDestination = 124,
+  kKrExecErrorCopySource = 126,
+  kKrExecErrorCreateMainStack = 131,
+  kKrExecErrorCreateCantModify = 134,
+  kKrExecErrorHideEffect = 245,
+  kKrExecErrorShowEffect = 543,
+  kKrExecErrorMoveAborted = 324,
+  kKrExecErrorPlaceCard = 386,
+  kKrExecErrorPlaceNested = 389,
+  kKrExecErrorUngroupNotGroup = 607,
+  kKrExecErrorRemoveNested = 721,
+  kKrExecErrorGroupShared = 723,
+  kKrExecErrorGroupCards = 782,
+  kKrExecErrorGroupNotOnCard = 796,
 };
