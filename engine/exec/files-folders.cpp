@@ -4,10 +4,12 @@
 // the handler.
 #include "engine/exec/files-folders.h"
 
+#include "engine/exec/files.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "foundation/error.h"
+#include "foundation/list.h"
 #include "foundation/string.h"
 
 namespace {
@@ -106,6 +108,15 @@ bool KrFilesEvalDriverNames(KrExecContext &context, __KrString *&r_names) {
   r_names = nullptr;
   if (!context.ensureDiskAccess()) return false;
   return KrSystemListDriverNames(r_names) || Fail(context, r_names);
+}
+
+bool KrFilesEvalOpenFiles(KrExecContext &context, __KrString *&r_names) {
+  r_names = nullptr;
+  KrAutoValue<__KrList> lines;
+  bool made = KrListCreateMutable('\n', lines.out());
+  for (uint16_t index = 0; made && index < KrOpenFileCount; ++index)
+    made = KrListAppend(*lines, KrOpenFiles[index].name);
+  return (made && KrListCopyAsString(*lines, r_names)) || Fail(context, r_names);
 }
 
 bool KrFilesEvalTempName(KrExecContext &context, __KrString *&r_path) {

@@ -33,6 +33,8 @@ bool KrFilesEvalFolders(KrExecContext &context, __KrString *folder, __KrString *
 bool KrFilesEvalDiskSpace(KrExecContext &context, double &r_bytes);
 bool KrFilesEvalDrives(KrExecContext &context, __KrString *&r_drives);
 bool KrFilesEvalDriverNames(KrExecContext &context, __KrString *&r_names);
+// The names of the open files and drivers, in order of opening, one a line.
+bool KrFilesEvalOpenFiles(KrExecContext &context, __KrString *&r_names);
 // A new temporary file path; the file is not made.
 bool KrFilesEvalTempName(KrExecContext &context, __KrString *&r_path);
 

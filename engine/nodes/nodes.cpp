@@ -3,6 +3,7 @@
 
 #include "engine/exec/dates.h"
 #include "engine/exec/debugging.h"
+#include "engine/exec/files.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
 #include "engine/exec/regex.h"
@@ -11,6 +12,16 @@
 #include "engine/runtime/display.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
+
+namespace {
+
+void ReleaseDomainState() {
+  KrRegexCacheClear();
+  // Closing writes out what the open files still hold.
+  KrOpenFilesCloseAll();
+}
+
+}  // namespace
 
 void KrNodesInstall() {
   KrTheStatementFactory.createCommand = KrNodesCreateStatement;
@@ -29,6 +40,7 @@ void KrNodesInstall() {
   // The debugger's hooks name handlers and behaviours and read object
   // references through the object model.
   KrDebuggingInstall();
-  // Compiled patterns go at shutdown and when the globals are reset.
-  KrTheDomainCachesRelease = KrRegexCacheClear;
+  // Compiled patterns go and open files close at shutdown and when the
+  // globals are reset.
+  KrTheDomainCachesRelease = ReleaseDomainState;
 }

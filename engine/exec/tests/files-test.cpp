@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/exec/files.h"
+#include "engine/exec/files-folders.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/program.h"
@@ -212,6 +213,22 @@ TEST_F(FilesTest, TheTableKeepsOneEntryANameAndMatchesNamesExactly) {
   EXPECT_EQ(KrOpenFileCount, 0u);
   KrFilesExecCloseDriver(context, name("A.txt"));
   EXPECT_EQ(result(), "file is not open");
+}
+
+TEST_F(FilesTest, TheOpenFilesAreListedInOrderOfOpening) {
+  KrTestWriteFile(path("b"), "");
+  KrTestWriteFile(path("a"), "");
+  open("b", kKrFileOpenRead, kKrFileEncodingBinary);
+  open("a", kKrFileOpenRead, kKrFileEncodingBinary);
+  KrAutoValue<__KrString> names;
+  ASSERT_TRUE(KrFilesEvalOpenFiles(context, names.out()));
+  EXPECT_EQ(Utf8(names.get()), path("b") + "\n" + path("a"));
+  KrFilesExecCloseFile(context, name("b"));
+  ASSERT_TRUE(KrFilesEvalOpenFiles(context, names.out()));
+  EXPECT_EQ(Utf8(names.get()), path("a"));
+  KrFilesExecCloseFile(context, name("a"));
+  ASSERT_TRUE(KrFilesEvalOpenFiles(context, names.out()));
+  EXPECT_EQ(Utf8(names.get()), "");
 }
 
 TEST_F(FilesTest, AFileThatCannotBeOpenedIsNamedInTheResult) {
