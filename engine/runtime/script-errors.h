@@ -715,4 +715,17 @@ enum KrExecError : uint16_t {
   kKrExecErrorGroupShared = 723,
   kKrExecErrorGroupCards = 782,
   kKrExecErrorGroupNotOnCard = 796,
+
+  // Windows and navigation: a go whose window stack is missing, not open,
+  // modal or a sheet, cannot be taken over, or asks for a sheet or drawer
+  // of itself; a go in a menu mode not run by a button that can show the
+  // menu; a parent stack (or menu stack) not found or not open; a popup
+  // without a mouse stack or mouse control; an unlock whose visual effect
+  // could not be run; a menu stack with no control under the mouse.
+  kKrExecErrorGoWindow = 229,
+  kKrExecErrorGoMenu = 230,
+  kKrExecErrorStackParent = 582,
+  kKrExecErrorPopupNoMouse = 583,
+  kKrExecErrorUnlockScreenEffect = 613,
+  kKrExecErrorMenuNoControl = 894,
 };
