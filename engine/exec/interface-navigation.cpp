@@ -162,8 +162,14 @@ void KrInterfaceGoCard(KrExecContext &context, KrCard *card, __KrString *window,
   bool failed = false;
   {
     KrTracingHeldOff tracing;
+    // An open stack's window is hidden first; opening it again in the same
+    // mode only raises it, so one made visible is shown again afterwards.
+    uint32_t hidden_in_mode = kKrStackModeClosed;
     if (held.isValid() && visibility != kKrGoVisibilityUnchanged) {
-      if (stack->isOpen() && stack->hasWindow() && KrTheScreen != nullptr) KrTheScreen->closeWindow(stack->getWindow());
+      if (stack->isOpen() && stack->hasWindow() && KrTheScreen != nullptr) {
+        KrTheScreen->closeWindow(stack->getWindow());
+        hidden_in_mode = stack->getMode();
+      }
       stack->setFlag(visibility == kKrGoVisibilityVisible, kKrObjectFlagVisible);
     }
     KrExecContextStackPush pushed(context);
@@ -175,6 +181,9 @@ void KrInterfaceGoCard(KrExecContext &context, KrCard *card, __KrString *window,
     if (!failed && held.isValid())
       failed = stack->openWindow(place, open_mode, IsAttachedMode(mode) ? parent : nullptr, 0, 0) ==
                kKrExecStatusError;
+    if (!failed && held.isValid() && visibility == kKrGoVisibilityVisible && hidden_in_mode != kKrStackModeClosed &&
+        stack->isOpen() && stack->getMode() == hidden_in_mode)
+      stack->showWindow(hidden_in_mode > kKrStackModeSheet);
     if (took_window) FinishTakeOver(held.getObject(), window_stack.getObject(), before);
     if (held.isValid()) {
       const uint32_t now = stack->getMode();

@@ -148,13 +148,21 @@ TEST_F(InterfaceNavigationTest, NoCardSaysSoInAnEmptyResultOnly) {
   EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
 }
 
-TEST_F(InterfaceNavigationTest, GoingInvisibleOpensTheStackWithoutShowingIt) {
+TEST_F(InterfaceNavigationTest, GoingVisibleOrInvisibleShowsOrHidesTheWindow) {
   KrTestStack *app = mainStack("App", 1);
   KrExecContext context(nullptr, nullptr, nullptr);
   KrInterfaceExecGoCardAsMode(context, app->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityInvisible, false);
   EXPECT_TRUE(app->isOpen());
   EXPECT_FALSE(app->getFlag(kKrObjectFlagVisible));
   EXPECT_TRUE(windows.calls.empty());
+  // Made visible while open, the window shows; made invisible, it hides.
+  KrInterfaceExecGoCardAsMode(context, app->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityVisible, false);
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide App", "show App"}));
+  EXPECT_TRUE(app->getFlag(kKrObjectFlagVisible));
+  windows.calls.clear();
+  KrInterfaceExecGoCardAsMode(context, app->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityInvisible, false);
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide App"}));
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
 }
 
 TEST_F(InterfaceNavigationTest, GoingHomeClosesTheDefaultStackFirst) {

@@ -88,8 +88,13 @@ TEST_F(InterfaceWindowsWin32Test, GoShowsTheStackInAWindowOfItsMode) {
   }
 }
 
-TEST_F(InterfaceWindowsWin32Test, GoingInvisibleKeepsTheWindowHidden) {
+TEST_F(InterfaceWindowsWin32Test, GoingInvisibleHidesTheWindowAndVisibleShowsItAgain) {
   KrTestStack *stack = mainStack("Hidden", 1);
+  Go(stack->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityInvisible);
+  EXPECT_TRUE(stack->isOpen());
+  EXPECT_FALSE(Shown(stack));
+  Go(stack->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityVisible);
+  EXPECT_TRUE(Shown(stack));
   Go(stack->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityInvisible);
   EXPECT_TRUE(stack->isOpen());
   EXPECT_FALSE(Shown(stack));
