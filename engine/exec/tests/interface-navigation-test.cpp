@@ -138,6 +138,26 @@ TEST_F(InterfaceNavigationTest, AMenuModeNeedsAButtonRunningTheScript) {
   EXPECT_FALSE(menu->isOpen());
 }
 
+TEST_F(InterfaceNavigationTest, AMenuModeOpensTheStackAsTheMenuOfTheButtonRunningTheScript) {
+  KrTestStack *app = mainStack("App", 1);
+  KrTestStack *menu = mainStack("Menu", 1);
+  openIn(app, kKrStackModeOwn);
+  KrTestButton *button = makeButton(app, "B", {10, 20, 80, 24});
+  app->getCurrentCard()->appendControl(button);
+  KrExecContext context(button, nullptr, nullptr);
+  KrInterfaceExecGoCardAsMode(context, menu->getCurrentCard(), kKrStackModePulldown, kKrGoVisibilityUnchanged,
+                              false);
+  EXPECT_EQ(firstError(), 0u);
+  EXPECT_EQ(menu->getMode(), kKrStackModePulldown);
+  EXPECT_EQ(KrMenuOwner.getObject(), button);
+  // A second menu while this one shows is refused.
+  KrTestStack *other = mainStack("Other", 1);
+  KrInterfaceExecGoCardAsMode(context, other->getCurrentCard(), kKrStackModePopup, kKrGoVisibilityUnchanged, false);
+  EXPECT_EQ(firstError(), kKrExecErrorGoMenu);
+  EXPECT_FALSE(other->isOpen());
+  button->closeMenu(false, false);
+}
+
 TEST_F(InterfaceNavigationTest, NoCardSaysSoInAnEmptyResultOnly) {
   KrExecContext context(nullptr, nullptr, nullptr);
   KrInterfaceExecGoCardAsMode(context, nullptr, kKrStackModeOwn, kKrGoVisibilityUnchanged, false);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/exec/tests/interface-windows-fixture.h"
+#include "engine/runtime/event-queue.h"
 #include "engine/script/expression.h"
 
 namespace {
@@ -135,6 +136,41 @@ TEST_F(InterfaceWindowsTest, PopupsWithoutAMouseStackAreError583) {
   KrAutoValue<__KrName> kind(named("com.example.picker"));
   KrInterfaceExecPopupWidget(context, kind.get(), nullptr, nullptr);
   EXPECT_EQ(firstError(), kKrExecErrorPopupNoMouse);
+}
+
+KrStack *s_button_menu = nullptr;
+std::vector<std::string> s_menu_calls;
+
+// The press going on passes to the menu: the control under the mouse lets
+// go of each button held before the menu opens.
+TEST_F(InterfaceWindowsTest, AButtonMenuPopsUpAfterThePressIsLetGo) {
+  KrTestStack *home = mainStack("Home", 1);
+  KrTestStack *menu = mainStack("Menu", 1);
+  openIn(home, kKrStackModeOwn);
+  KrTestButton *button = makeButton(home, "B", {0, 0, 50, 20});
+  home->getCurrentCard()->appendControl(button);
+  setScript(button, "on mouseUp which\n  note \"mouseUp\" && which\nend mouseUp\n");
+  KrTheObjectServices->setMouseStack(home);
+  home->mouseMove(5, 5);
+  ASSERT_EQ(KrGetMouseControl(), button);
+  s_button_menu = menu;
+  s_menu_calls.clear();
+  KrThePopupHooks.find_popup_menu = [](KrButton *, KrStack *&r_menu) {
+    r_menu = s_button_menu;
+    return true;
+  };
+  KrThePopupHooks.open_menu = [](KrButton *, KrStack *shown) { s_menu_calls.push_back("open " + nameOfObject(shown)); };
+  KrButtonState = 0x5;
+  s_log.clear();
+  KrExecContext context(nullptr, nullptr, nullptr);
+  const KrPoint at = {7, 9};
+  KrInterfaceExecPopupButton(context, button, &at);
+  EXPECT_EQ(log(), "mouseUp 1 mouseUp 3");
+  EXPECT_EQ(s_menu_calls, (std::vector<std::string>{"open Menu"}));
+  EXPECT_EQ(KrMouseX, 7);
+  EXPECT_EQ(KrMouseY, 9);
+  KrButtonState = 0;
+  KrTheObjectServices->setMouseStack(nullptr);
 }
 
 TEST_F(InterfaceWindowsTest, AWidgetThatGivesNothingBackIsCancelled) {
