@@ -11,6 +11,7 @@
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/tests/interface-windows-fixture.h"
 #include "engine/script/chunk-resolve-hooks.h"
+#include "engine/script/debug.h"
 
 namespace {
 
@@ -156,6 +157,44 @@ TEST_F(InterfaceNavigationTest, AMenuModeOpensTheStackAsTheMenuOfTheButtonRunnin
   EXPECT_EQ(firstError(), kKrExecErrorGoMenu);
   EXPECT_FALSE(other->isOpen());
   button->closeMenu(false, false);
+}
+
+// What a window sees as it opens: the debugger's tracing held off and the
+// running context among the execution contexts.
+class WatchingScreen : public KrWindowNotingScreen {
+ public:
+  void openWindow(KrWindow window, bool popup) override {
+    tracing_seen = KrTracing;
+    contexts_seen = KrExecutionContextCount;
+    KrWindowNotingScreen::openWindow(window, popup);
+  }
+  int tracing_seen = -1;
+  int contexts_seen = -1;
+};
+
+TEST_F(InterfaceNavigationTest, OpeningAWindowHoldsTracingOffAndShowsTheContext) {
+  WatchingScreen watching;
+  KrTheScreen = &watching;
+  KrTestStack *app = mainStack("App", 1);
+  KrTestStack *palette = mainStack("Palette", 1);
+  KrTracing = 1;
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrInterfaceExecGoCardAsMode(context, app->getCurrentCard(), kKrStackModeOwn, kKrGoVisibilityUnchanged, false);
+  EXPECT_EQ(watching.tracing_seen, 0);
+  EXPECT_EQ(watching.contexts_seen, 1);
+  watching.tracing_seen = watching.contexts_seen = -1;
+  KrInterfaceExecOpenStack(context, palette, kKrStackModePalette);
+  EXPECT_EQ(watching.tracing_seen, 0);
+  EXPECT_EQ(watching.contexts_seen, 1);
+  EXPECT_EQ(KrTracing, 1);
+  EXPECT_EQ(KrExecutionContextCount, 0);
+  EXPECT_EQ(KrBusyCursorOn, 0);
+  KrTracing = 0;
+  for (KrStack *each : {static_cast<KrStack *>(app), static_cast<KrStack *>(palette)}) {
+    each->close();
+    each->destroyWindow();
+  }
+  KrTheScreen = &windows;
 }
 
 TEST_F(InterfaceNavigationTest, NoCardSaysSoInAnEmptyResultOnly) {
