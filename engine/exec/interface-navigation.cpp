@@ -37,7 +37,8 @@ KrStack *FindWindowStack(KrExecContext &context, __KrString *window, bool this_s
 // Hands the window stack's window to the stack; false when the window
 // stack cannot give it up. The screen is left locked on success.
 bool TakeWindow(KrStack *stack, KrStack *window_stack) {
-  if (!KrWindowsScreenLocked() && KrWindowsEffectsQueued()) window_stack->snapshotForEffect(window_stack->getCardRect());
+  if (!KrWindowsScreenLocked() && KrWindowsEffectsQueued())
+    window_stack->snapshotForEffect(window_stack->getCardRect());
   KrWindowsLockScreen();
   const uint32_t mode = window_stack->getMode();
   if (mode == kKrStackModeModal || mode == kKrStackModeSheet) {
@@ -135,8 +136,10 @@ void KrInterfaceGoCard(KrExecContext &context, KrCard *card, __KrString *window,
     return;
   }
 
+  // Handlers run from here on may delete any of these.
   KrObjectHandleOf<KrStack> held(stack);
   KrObjectHandleOf<KrCard> held_card(card);
+  KrObjectHandleOf<KrStack> held_parent(parent);
   KrObjectHandleOf<KrStack> window_stack;
   uint32_t window_mode = kKrStackModeClosed;
   KrRectangle before = stack->getRectangle();
@@ -178,9 +181,9 @@ void KrInterfaceGoCard(KrExecContext &context, KrCard *card, __KrString *window,
     // over keeps its mode, as another would make the stack a new window.
     uint32_t open_mode = mode == kKrStackModeClosed ? kKrStackModeOwn : mode;
     if (took_window) open_mode = window_mode;
+    KrStack *owner = IsAttachedMode(mode) ? held_parent.getObject() : nullptr;
     if (!failed && held.isValid())
-      failed = stack->openWindow(place, open_mode, IsAttachedMode(mode) ? parent : nullptr, 0, 0) ==
-               kKrExecStatusError;
+      failed = stack->openWindow(place, open_mode, owner, 0, 0) == kKrExecStatusError;
     if (!failed && held.isValid() && visibility == kKrGoVisibilityVisible && hidden_in_mode != kKrStackModeClosed &&
         stack->isOpen() && stack->getMode() == hidden_in_mode)
       stack->showWindow(hidden_in_mode > kKrStackModeSheet);

@@ -116,8 +116,9 @@ void KrInterfaceOpenStackInMode(KrExecContext &context, KrStack *stack, KrStack 
       if (KrStack *mouse = KrStackGetMouseStack()) mouse->resetCursor(true);
     }
   }
-  if (mode > kKrStackModeTopLevelLocked && old_default.isValid() && KrDefaultStack.getObject() != old_default.getObject())
-    KrDefaultStack.setObject(old_default.getObject());
+  KrStack *kept = old_default.getObject();
+  if (mode > kKrStackModeTopLevelLocked && kept != nullptr && KrDefaultStack.getObject() != kept)
+    KrDefaultStack.setObject(kept);
 }
 
 void KrInterfaceExecOpenStack(KrExecContext &context, KrStack *stack, uint32_t mode) {
