@@ -238,32 +238,16 @@ uint32_t KrObject::getColorComponents(uint32_t index) {
   return ComponentsOf({fallback.red, fallback.green, fallback.blue});
 }
 
-// The object's pattern references are live while it is open, or for a
-// stack whose resources stay realised while it is closed.
 bool KrObject::setPatternFromString(KrExecContext &context, uint32_t index, __KrString *text) {
   if (index >= kKrColorSlotCount) return false;
-  uint16_t position;
-  if (KrStringIsEmpty(text)) {
-    if (getPatternSlot(index, position)) removePatternSlot(index, position);
-    return true;
-  }
+  if (KrStringIsEmpty(text)) return setPatternValue(index, 0);
   uint32_t id;
   bool converted;
   if (!context.tryConvertToUInt32(text, converted, id) || !converted) {
     context.throwError(kKrExecErrorPatternNotANumber, text);
     return false;
   }
-  if (id < kKrPatternIdOffset) id += kKrPatternIdOffset;
-  if (!insertPatternSlot(index)) return false;
-  getPatternSlot(index, position);
-  KrObjectPattern &entry = m_patterns[position];
-  if (entry.pattern != nullptr && KrThePatternHooks.free_pattern != nullptr) KrThePatternHooks.free_pattern(entry.pattern);
-  entry = {id, nullptr};
-  const bool live = isOpen() || (getType() == kKrObjectTypeStack &&
-                                 (static_cast<KrStack *>(this)->getStackFlags() & kKrStackFlagsRealised) != 0);
-  if (live && KrThePatternHooks.alloc_pattern != nullptr) entry.pattern = KrThePatternHooks.alloc_pattern(id, this);
-  if (getColorSlot(index, position)) removeColorSlot(index, position);
-  return true;
+  return setPatternValue(index, id);
 }
 
 bool KrObject::setPatternsFromLines(KrExecContext &context, __KrString *text) {

@@ -5,6 +5,7 @@
 // property setters.
 #include <type_traits>
 
+#include "engine/objects/interface-value-types.h"
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
 #include "engine/script/exec-context.h"
@@ -361,6 +362,94 @@ void SetPlace(KrExecContext &context, void *target, void *storage) {
   object->setRectFromProperty(context, kEffective, r);
 }
 
+// The colour, pixel and pattern rows of the eight slots, each calling its
+// slot's virtual setter.
+using ColorSetter = void (KrObject::*)(KrExecContext &, const KrInterfaceNamedColor &);
+using SlotSetter = void (KrObject::*)(KrExecContext &, uint32_t);
+constexpr ColorSetter kColorSetters[] = {
+    &KrObject::setForeColorProp,   &KrObject::setBackColorProp,   &KrObject::setHiliteColorProp,
+    &KrObject::setBorderColorProp, &KrObject::setTopColorProp,    &KrObject::setBottomColorProp,
+    &KrObject::setShadowColorProp, &KrObject::setFocusColorProp,
+};
+constexpr SlotSetter kPixelSetters[] = {
+    &KrObject::setForePixelProp,   &KrObject::setBackPixelProp,   &KrObject::setHilitePixelProp,
+    &KrObject::setBorderPixelProp, &KrObject::setTopPixelProp,    &KrObject::setBottomPixelProp,
+    &KrObject::setShadowPixelProp, &KrObject::setFocusPixelProp,
+};
+constexpr SlotSetter kPatternSetters[] = {
+    &KrObject::setForePatternProp,   &KrObject::setBackPatternProp,   &KrObject::setHilitePatternProp,
+    &KrObject::setBorderPatternProp, &KrObject::setTopPatternProp,    &KrObject::setBottomPatternProp,
+    &KrObject::setShadowPatternProp, &KrObject::setFocusPatternProp,
+};
+
+template <uint32_t kIndex, bool kEffective>
+void GetColor(KrExecContext &context, void *target, void *storage) {
+  (void)ObjectOf(target)->getColorValue(context, kIndex, kEffective, *static_cast<KrInterfaceNamedColor *>(storage),
+                                        false);
+}
+
+template <uint32_t kIndex>
+void SetColor(KrExecContext &context, void *target, void *storage) {
+  (ObjectOf(target)->*kColorSetters[kIndex])(context, *static_cast<const KrInterfaceNamedColor *>(storage));
+}
+
+template <uint32_t kIndex>
+void GetPixel(KrExecContext &context, void *target, void *storage) {
+  uint32_t *&slot = *static_cast<uint32_t **>(storage);
+  if (!ObjectOf(target)->getPixelValue(context, kIndex, false, *slot)) slot = nullptr;
+}
+
+template <uint32_t kIndex>
+void GetEffectivePixel(KrExecContext &context, void *target, void *storage) {
+  uint32_t &pixel = *static_cast<uint32_t *>(storage);
+  pixel = 0;
+  (void)ObjectOf(target)->getPixelValue(context, kIndex, true, pixel);
+}
+
+// An empty pixel changes nothing.
+template <uint32_t kIndex>
+void SetPixel(KrExecContext &context, void *target, void *storage) {
+  if (storage != nullptr) (ObjectOf(target)->*kPixelSetters[kIndex])(context, *static_cast<uint32_t *>(storage));
+}
+
+template <uint32_t kIndex, bool kEffective>
+void GetPattern(KrExecContext &context, void *target, void *storage) {
+  uint32_t *&slot = *static_cast<uint32_t **>(storage);
+  if (!ObjectOf(target)->getPatternValue(context, kIndex, kEffective, *slot)) slot = nullptr;
+}
+
+// The empty pattern, like 0, removes it.
+template <uint32_t kIndex>
+void SetPattern(KrExecContext &context, void *target, void *storage) {
+  (ObjectOf(target)->*kPatternSetters[kIndex])(context, storage != nullptr ? *static_cast<uint32_t *>(storage) : 0);
+}
+
+// The pen and brush patterns set the fore and back patterns and read as
+// nothing.
+void GetNoPattern(KrExecContext &, void *, void *storage) { *static_cast<uint32_t **>(storage) = nullptr; }
+
+template <bool kEffective>
+void GetColors(KrExecContext &context, void *target, void *storage) {
+  __KrString *&text = *static_cast<__KrString **>(storage);
+  text = nullptr;
+  (void)ObjectOf(target)->getColorsText(context, kEffective, text);
+}
+
+void SetColors(KrExecContext &context, void *target, void *storage) {
+  (void)ObjectOf(target)->setColorsText(context, *static_cast<__KrString **>(storage));
+}
+
+template <bool kEffective>
+void GetPatterns(KrExecContext &context, void *target, void *storage) {
+  __KrString *&text = *static_cast<__KrString **>(storage);
+  text = nullptr;
+  (void)ObjectOf(target)->getPatternsText(context, kEffective, text);
+}
+
+void SetPatterns(KrExecContext &context, void *target, void *storage) {
+  (void)ObjectOf(target)->setPatternsText(context, *static_cast<__KrString **>(storage));
+}
+
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
 // The forms of a row: one row for both the plain and the effective form,
@@ -397,6 +486,17 @@ constexpr KrPropertyInfo PlaceRow(uint32_t id, KrPropertyType kind) {
   Plain(id, kind, GetGeometry<field, false>, plain_setter),                                  \
       Effective(id, kind, GetGeometry<field, true>, effective_setter)
 
+// The plain and effective rows of a slot's colour, pixel and pattern.
+#define KR_COLOR_ROWS(id, index)                                                                       \
+  Plain(id, kKrPropertyTypeCustom, GetColor<index, false>, SetColor<index>, &kKrInterfaceNamedColorTypeInfo), \
+      Effective(id, kKrPropertyTypeCustom, GetColor<index, true>, nullptr, &kKrInterfaceNamedColorTypeInfo)
+#define KR_PIXEL_ROWS(id, index)                                                        \
+  Plain(id, kKrPropertyTypeOptionalUInt32, GetPixel<index>, SetPixel<index>),          \
+      Effective(id, kKrPropertyTypeUInt32, GetEffectivePixel<index>, nullptr)
+#define KR_PATTERN_ROWS(id, index)                                                          \
+  Plain(id, kKrPropertyTypeOptionalUInt32, GetPattern<index, false>, SetPattern<index>),   \
+      Effective(id, kKrPropertyTypeOptionalUInt32, GetPattern<index, true>, nullptr)
+
 const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyId, kKrPropertyTypeUInt32, GetId, Set<&KrObject::setIdProp>),
     Both(kKrPropertyShortId, kKrPropertyTypeUInt32, GetId, Set<&KrObject::setIdProp>),
@@ -413,8 +513,40 @@ const KrPropertyInfo kObjectRows[] = {
     // cannot resolve yet: the row reads only.
     Both(kKrPropertyBehavior, kKrPropertyTypeStringAlias, GetBehavior, nullptr),
     Both(kKrPropertyNum, kKrPropertyTypeUInt32, GetNumber, nullptr),
+    KR_PIXEL_ROWS(kKrPropertyFirstpixel, kKrColorFore),
+    KR_PIXEL_ROWS(kKrPropertyBackgroundpixel, kKrColorBack),
+    KR_PIXEL_ROWS(kKrPropertyHilitepixel, kKrColorHilite),
+    KR_PIXEL_ROWS(kKrPropertyFourthpixel, kKrColorBorder),
+    KR_PIXEL_ROWS(kKrPropertyFifthpixel, kKrColorTop),
+    KR_PIXEL_ROWS(kKrPropertyBottompixel, kKrColorBottom),
+    KR_PIXEL_ROWS(kKrPropertySeventhpixel, kKrColorShadow),
+    KR_PIXEL_ROWS(kKrPropertyEighthpixel, kKrColorFocus),
     Both(kKrPropertyPenback, kKrPropertyTypeAny, GetNothing, SetNothing),
     Both(kKrPropertyFillback, kKrPropertyTypeAny, GetNothing, SetNothing),
+    Both(kKrPropertyPenpat, kKrPropertyTypeOptionalUInt32, GetNoPattern, SetPattern<kKrColorFore>),
+    Both(kKrPropertyBrushpattern, kKrPropertyTypeOptionalUInt32, GetNoPattern, SetPattern<kKrColorBack>),
+    KR_COLOR_ROWS(kKrPropertyPencolor, kKrColorFore),
+    KR_COLOR_ROWS(kKrPropertyBrushcolor, kKrColorBack),
+    KR_COLOR_ROWS(kKrPropertyFirstcolor, kKrColorFore),
+    KR_COLOR_ROWS(kKrPropertyBackcolor, kKrColorBack),
+    KR_COLOR_ROWS(kKrPropertyHilitecolor, kKrColorHilite),
+    KR_COLOR_ROWS(kKrPropertyBordercolor, kKrColorBorder),
+    KR_COLOR_ROWS(kKrPropertyFifthcolor, kKrColorTop),
+    KR_COLOR_ROWS(kKrPropertyBottomcolor, kKrColorBottom),
+    KR_COLOR_ROWS(kKrPropertySeventhcolor, kKrColorShadow),
+    KR_COLOR_ROWS(kKrPropertyEighthcolor, kKrColorFocus),
+    KR_PATTERN_ROWS(kKrPropertyForegroundpattern, kKrColorFore),
+    KR_PATTERN_ROWS(kKrPropertyBackgroundpattern, kKrColorBack),
+    KR_PATTERN_ROWS(kKrPropertyHilitepattern, kKrColorHilite),
+    KR_PATTERN_ROWS(kKrPropertyBorderpattern, kKrColorBorder),
+    KR_PATTERN_ROWS(kKrPropertyToppattern, kKrColorTop),
+    KR_PATTERN_ROWS(kKrPropertyBottompattern, kKrColorBottom),
+    KR_PATTERN_ROWS(kKrPropertyShadowpattern, kKrColorShadow),
+    KR_PATTERN_ROWS(kKrPropertyFocuspattern, kKrColorFocus),
+    Plain(kKrPropertyColors, kKrPropertyTypeString, GetColors<false>, SetColors),
+    Effective(kKrPropertyColors, kKrPropertyTypeString, GetColors<true>, nullptr),
+    Plain(kKrPropertyPatterns, kKrPropertyTypeString, GetPatterns<false>, SetPatterns),
+    Effective(kKrPropertyPatterns, kKrPropertyTypeString, GetPatterns<true>, nullptr),
     Both(kKrPropertyLocked, kKrPropertyTypeBool, GetFlag<kKrObjectFlagLocked>, Set<&KrObject::setLockLocProp>),
     Plain(kKrPropertyTextheight, kKrPropertyTypeOptionalUInt16, GetTextHeight, SetTextHeight),
     Effective(kKrPropertyTextheight, kKrPropertyTypeUInt16, GetEffectiveTextHeight, nullptr),
@@ -504,6 +636,9 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyQivbehavioruses, kKrPropertyTypeArray, GetBehaviorUses, nullptr),
 };
 #undef KR_GEOMETRY_ROWS
+#undef KR_COLOR_ROWS
+#undef KR_PIXEL_ROWS
+#undef KR_PATTERN_ROWS
 
 }  // namespace
 

@@ -55,6 +55,7 @@ class KrObjectInputStream;
 class KrObjectOutputStream;
 struct KrEnumTypeInfo;
 struct KrCustomTypeInfo;
+struct KrInterfaceNamedColor;
 
 // A value of the shadow property ("Interface.Shadow"): the boolean form
 // (the payload is the flag) or the number form (the payload is the offset).
@@ -453,6 +454,35 @@ class KrObject : public KrListNode {
   virtual void setTextStyleProp(KrExecContext &context, uint16_t style);
   virtual void setTextHeightProp(KrExecContext &context, uint32_t height);
   virtual void setThemeProp(KrExecContext &context, uint32_t theme);
+  // The colours, pixels and patterns of the eight slots (fore, back,
+  // hilite, border, top, bottom, shadow, focus): each sets its slot and
+  // redraws an open control or group. A colour (an empty name removes it)
+  // or a pattern (0 removes it) drops what the other set in its slot; a
+  // pixel keeps the slot's pattern.
+  virtual void setForeColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setBackColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setHiliteColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setBorderColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setTopColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setBottomColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setShadowColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setFocusColorProp(KrExecContext &context, const KrInterfaceNamedColor &color);
+  virtual void setForePixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setBackPixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setHilitePixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setBorderPixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setTopPixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setBottomPixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setShadowPixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setFocusPixelProp(KrExecContext &context, uint32_t pixel);
+  virtual void setForePatternProp(KrExecContext &context, uint32_t id);
+  virtual void setBackPatternProp(KrExecContext &context, uint32_t id);
+  virtual void setHilitePatternProp(KrExecContext &context, uint32_t id);
+  virtual void setBorderPatternProp(KrExecContext &context, uint32_t id);
+  virtual void setTopPatternProp(KrExecContext &context, uint32_t id);
+  virtual void setBottomPatternProp(KrExecContext &context, uint32_t id);
+  virtual void setShadowPatternProp(KrExecContext &context, uint32_t id);
+  virtual void setFocusPatternProp(KrExecContext &context, uint32_t id);
   // The rectangle, width and height in their plain and effective forms
   // (the effective ones measured with the draw margin, which stays); each
   // ends in setRectFromProperty.
@@ -676,6 +706,29 @@ class KrObject : public KrListNode {
   // turn, stopping at the first failure.
   bool setPatternFromString(KrExecContext &context, uint32_t index, __KrString *text);
   bool setPatternsFromLines(KrExecContext &context, __KrString *text);
+  // The colour properties of a slot (0-7). A colour reads the slot's own
+  // colour, or without one the empty name; the effective form asks the
+  // owners in turn (asked by a child, an object without the colour answers
+  // false), then the platform theme, then the default names "black" and
+  // "white" (with their components). Setting the empty name removes the
+  // own colour.
+  bool getColorValue(KrExecContext &context, uint32_t index, bool effective, KrInterfaceNamedColor &r_color,
+                     bool asked_by_child);
+  bool setColorValue(KrExecContext &context, uint32_t index, const KrInterfaceNamedColor &color);
+  // A pixel as 0xRRGGBB, false for none; setting one keeps the slot's
+  // pattern and drops the colour's name.
+  bool getPixelValue(KrExecContext &context, uint32_t index, bool effective, uint32_t &r_pixel);
+  bool setPixelValue(uint32_t index, uint32_t pixel);
+  // A pattern as shown (the built-in ones 1-164, images by their id),
+  // false for none; the effective form takes the nearest owner's. Setting
+  // 0 removes it.
+  bool getPatternValue(KrExecContext &context, uint32_t index, bool effective, uint32_t &r_id);
+  bool setPatternValue(uint32_t index, uint32_t id);
+  // The colors and patterns properties: eight lines, one a slot.
+  bool getColorsText(KrExecContext &context, bool effective, __KrString *&r_text);
+  bool setColorsText(KrExecContext &context, __KrString *text);
+  bool getPatternsText(KrExecContext &context, bool effective, __KrString *&r_text);
+  bool setPatternsText(KrExecContext &context, __KrString *text);
   // The effective back (1), hilite (2) or focus (7) colour as 0xFFRRGGBB;
   // 0 for any other index.
   uint32_t getColorComponents(uint32_t index);

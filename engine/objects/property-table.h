@@ -47,6 +47,23 @@ extern const KrEnumTypeInfo kKrEncodingTypeInfo;
 extern const KrEnumTypeInfo kKrScriptStatusTypeInfo;
 extern const KrEnumTypeInfo kKrInkNamesTypeInfo;
 
+// The named value types of the rows of the object model's classes:
+// "Interface.TriState" (a uint32_t: 0 false, 1 true, 2 "mixed"), and the
+// enumerations "Interface.ListStyle", "Interface.StackStyle",
+// "Interface.AcceleratorModifiers" (a set: the value is a bit number),
+// "Interface.ButtonMenuMode", "Interface.ButtonStyle",
+// "Interface.FieldStyle", "Interface.GraphicStyle" and
+// "Interface.ScrollbarStyle".
+extern const KrCustomTypeInfo kKrTriStateTypeInfo;
+extern const KrEnumTypeInfo kKrListStyleTypeInfo;
+extern const KrEnumTypeInfo kKrStackStyleTypeInfo;
+extern const KrEnumTypeInfo kKrAcceleratorModifiersTypeInfo;
+extern const KrEnumTypeInfo kKrButtonMenuModeTypeInfo;
+extern const KrEnumTypeInfo kKrButtonStyleTypeInfo;
+extern const KrEnumTypeInfo kKrFieldStyleTypeInfo;
+extern const KrEnumTypeInfo kKrGraphicStyleTypeInfo;
+extern const KrEnumTypeInfo kKrScrollbarStyleTypeInfo;
+
 // The keys the properties property answers for an object of the type, in
 // the class's order (a widget has none); false for a type without a list.
 bool KrObjectPropertiesKeys(uint32_t type, const char *const *&r_keys, uint32_t &r_count);

@@ -1,10 +1,10 @@
 // The object model behind the runtime's object services: the root object,
-// handles, objects, parameter records, deletion pools, message sending and
-// the handler state of timers. Stack coordinates and sockets answer as an
-// engine without them does: stack points are window points and no socket
-// asks to be woken. The stacks' lookups that behaviours resolve through come
-// with them, and the end of each main-loop pass deletes the stacks queued
-// for it.
+// handles, objects, parameter records, deletion pools, the image list of
+// shared patterns, message sending and the handler state of timers. Stack
+// coordinates and sockets answer as an engine without them does: stack
+// points are window points and no socket asks to be woken. The stacks'
+// lookups that behaviours resolve through come with them, and the end of
+// each main-loop pass deletes the stacks queued for it.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/pattern-image-list.h"
 #include "engine/objects/recent-cards.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
@@ -30,6 +31,7 @@ class ObjectModelServices final : public KrObjectServices {
   // stack it holds, before them.
   bool initialize() override {
     if (!KrDeletionPoolsInitialize()) return false;
+    KrThePatternHooks = KrImageListPatternHooks();
     delete KrTheDispatcher;
     KrTheDispatcher = new (std::nothrow) KrDispatch;
     return KrTheDispatcher != nullptr || KrErrorThrowOutOfMemory();
@@ -43,6 +45,7 @@ class ObjectModelServices final : public KrObjectServices {
     KrPushedCards.clear();
     delete KrTheDispatcher;
     KrTheDispatcher = nullptr;
+    KrTheImageList.clear();
     KrDeletionPoolsFinalize();
   }
 
