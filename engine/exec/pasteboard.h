@@ -1,0 +1,26 @@
+// The clipboard side of copy, cut and paste. The engine keeps no clipboard
+// of its own and reaches none of the system's, so nothing can be written
+// to it or read from it: writing leaves "unable to write to clipboard" in
+// the result (and cut then deletes nothing), and paste finds nothing to
+// paste.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/exec/interface-objects.h"
+
+class KrExecContext;
+
+// The active field's selected text, else the active image's selection,
+// else the selected objects.
+void KrPasteboardExecCopySelection(KrExecContext &context);
+void KrPasteboardExecCutSelection(KrExecContext &context);
+// A run of a field's text.
+void KrPasteboardExecCopyText(KrExecContext &context, const KrObjectRangeRef &range);
+void KrPasteboardExecCutText(KrExecContext &context, const KrObjectRangeRef &range);
+// The objects as one clipboard entry; cut deletes them once it is written.
+void KrPasteboardExecCopyObjects(KrExecContext &context, const KrObjectPartRef *objects, uint32_t count);
+void KrPasteboardExecCutObjects(KrExecContext &context, const KrObjectPartRef *objects, uint32_t count);
+// Into the field being edited, the image being painted, or as objects; it
+// becomes the long id of the last object pasted.
+void KrPasteboardExecPaste(KrExecContext &context);
