@@ -44,8 +44,6 @@ class KrExportStatement final : public KrStatement {};
 class KrFilterStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
 class KrFocusStatement final : public KrStatement {};
-class KrGrabStatement final : public KrStatement {};
-class KrGroupStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
 class KrInsertStatement final : public KrStatement {};
 class KrKillStatement final : public KrStatement {};
@@ -53,8 +51,6 @@ class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
 class KrLockStatement final : public KrStatement {};
 class KrLogStatement final : public KrStatement {};
-class KrPasteStatement final : public KrStatement {};
-class KrPlaceStatement final : public KrStatement {};
 class KrPopStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
 class KrPushStatement final : public KrStatement {};
@@ -72,10 +68,8 @@ class KrSaveStatement final : public KrStatement {};
 class KrSeekStatement final : public KrStatement {};
 class KrTypeStatement final : public KrStatement {};
 class KrUndoStatement final : public KrStatement {};
-class KrUngroupStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
 class KrUnlockStatement final : public KrStatement {};
-class KrDeleteStatement final : public KrStatement {};  // clear, delete
 class KrStopStatement final : public KrStatement {};  // release, stop
 
 // _internal: the words after it choose a command of the build flavour's
@@ -107,16 +101,6 @@ class KrSendStatement final : public KrStatement {
   bool m_send;
 };
 
-// copy and cut parse and run alike; the run asks which it is.
-class KrCopyStatement : public KrStatement {
- public:
-  virtual bool isCut() const { return false; }
-};
-class KrCutStatement final : public KrCopyStatement {
- public:
-  bool isCut() const override { return true; }
-};
-
 // encrypt and decrypt.
 class KrEncryptStatement final : public KrStatement {
  public:
@@ -135,29 +119,6 @@ class KrDefineStatement final : public KrStatement {
 
  private:
   bool m_define;
-};
-
-// create and new: what they make is visible unless the parse reads
-// "invisible".
-class KrCreateStatement final : public KrStatement {
- public:
-  bool isVisible() const { return m_visible; }
-
- private:
-  bool m_visible = true;
-};
-
-// disable, enable, hilite, dehilite: each sets one boolean property of
-// objects to one value.
-class KrBooleanPropertyStatement final : public KrStatement {
- public:
-  KrBooleanPropertyStatement(KrPropertyId property, bool value) : m_property(property), m_value(value) {}
-  KrPropertyId getProperty() const { return m_property; }
-  bool getValue() const { return m_value; }
-
- private:
-  KrPropertyId m_property;
-  bool m_value;
 };
 
 // toplevel, modeless, palette, modal, sheet, pulldown, popup, option,
@@ -220,19 +181,6 @@ class KrMouseStatement : public KrStatement {
 class KrClickStatement final : public KrMouseStatement {};
 class KrDragStatement final : public KrMouseStatement {};
 
-// move: to absolute points, sending messages and waiting for the end.
-class KrMoveStatement final : public KrStatement {
- public:
-  bool isRelative() const { return m_relative; }
-  bool sendsMessages() const { return m_with_messages; }
-  bool waits() const { return m_waiting; }
-
- private:
-  bool m_relative = false;
-  bool m_with_messages = true;
-  bool m_waiting = true;
-};
-
 // visual: words of table 32 for the speed and the image the effect ends
 // on.
 enum KrVisualWord : uint16_t {
@@ -285,14 +233,6 @@ class KrOpenStatement final : public KrStatement {
   bool m_text = true;
 };
 
-class KrCloneStatement final : public KrStatement {
- public:
-  bool isVisible() const { return m_visible; }
-
- private:
-  bool m_visible = true;
-};
-
 class KrSecureStatement final : public KrStatement {
  public:
   bool verifies() const { return m_with_verification; }
@@ -313,15 +253,4 @@ class KrKindStatement : public KrStatement {
 };
 // close: an object or window until a word of table 18 names another kind.
 class KrCloseStatement final : public KrKindStatement<4> {};
-// hide and show: an object until a word of table 23 names another kind.
-class KrHideStatement final : public KrKindStatement<2> {};
-class KrShowStatement final : public KrKindStatement<2> {};
 class KrPrintStatement final : public KrKindStatement<3> {};
-
-class KrSelectStatement final : public KrStatement {
- public:
-  uint16_t getPreposition() const { return m_preposition; }
-
- private:
-  uint16_t m_preposition = 3;
-};

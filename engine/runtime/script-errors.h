@@ -290,6 +290,40 @@ enum KrParseError : uint16_t {
   kKrParseErrorInternalCommand = 494,
   kKrParseErrorInternalLineEnd = 496,
   kKrParseErrorPayloadOperand = 301,
+
+  // The object commands: clone's object and name, copy's destination,
+  // create's words, container, alias and name, delete's path and variable,
+  // the targets of disable and its kin and of grab, hide's and show's
+  // effect, object and location, move's parts, place's group and card, and
+  // select's word and targets.
+  kKrParseErrorCloneObject = 48,
+  kKrParseErrorCloneName = 49,
+  kKrParseErrorCopyDestination = 63,
+  kKrParseErrorCreateContainer = 65,
+  kKrParseErrorCreateAliasTarget = 66,
+  kKrParseErrorCreateForm = 67,
+  kKrParseErrorCreateAliasTo = 68,
+  kKrParseErrorCreateName = 69,
+  kKrParseErrorCreateWord = 70,
+  kKrParseErrorCreateNothing = 71,
+  kKrParseErrorDeletePath = 77,
+  kKrParseErrorDeleteVariable = 78,
+  kKrParseErrorDisableTargets = 79,
+  kKrParseErrorGrabTargets = 162,
+  kKrParseErrorHideEffect = 178,
+  kKrParseErrorHideObject = 179,
+  kKrParseErrorMoveObject = 247,
+  kKrParseErrorMoveDestination = 248,
+  kKrParseErrorMoveStart = 249,
+  kKrParseErrorMoveWithout = 250,
+  kKrParseErrorMoveTo = 251,
+  kKrParseErrorPlaceGroup = 272,
+  kKrParseErrorPlaceCard = 273,
+  kKrParseErrorSelectNothing = 364,
+  kKrParseErrorSelectTargets = 366,
+  kKrParseErrorShowEffect = 379,
+  kKrParseErrorShowLocation = 380,
+  kKrParseErrorShowObject = 381,
 };
 
 enum KrExecError : uint16_t {
@@ -728,4 +762,35 @@ enum KrExecError : uint16_t {
   kKrExecErrorPopupNoMouse = 583,
   kKrExecErrorUnlockScreenEffect = 613,
   kKrExecErrorMenuNoControl = 894,
+
+  // The object commands (which share 126, 131, 389 and 607 with the
+  // object operations): clone's name and object, create's names, delete's
+  // path and the session, what disable and grab act on, the objects of
+  // hide, show, select, place and ungroup, move's parts, show's count and
+  // location, a text chunk among objects and a text range that does not
+  // resolve.
+  kKrExecErrorCloneName = 103,
+  kKrExecErrorCloneObject = 106,
+  kKrExecErrorCreateName = 132,
+  kKrExecErrorCreateAliasName = 133,
+  kKrExecErrorDeletePath = 143,
+  kKrExecErrorDisableObject = 145,
+  kKrExecErrorGrabControl = 232,
+  kKrExecErrorHideObject = 246,
+  kKrExecErrorMoveObject = 325,
+  kKrExecErrorMoveDestination = 326,
+  kKrExecErrorMoveDuration = 327,
+  kKrExecErrorMovePoints = 329,
+  kKrExecErrorMoveStart = 330,
+  kKrExecErrorPlaceGroup = 387,
+  kKrExecErrorPlaceNoCard = 388,
+  kKrExecErrorPlaceNotCard = 390,
+  kKrExecErrorSelectTarget = 524,
+  kKrExecErrorShowCount = 545,
+  kKrExecErrorShowLocation = 546,
+  kKrExecErrorShowObject = 547,
+  kKrExecErrorUngroupObject = 606,
+  kKrExecErrorObjectsAndText = 640,
+  kKrExecErrorTextRange = 641,
+  kKrExecErrorDeleteSession = 749,
 };

@@ -115,16 +115,6 @@ class ObjectRefsTest : public KrNavigationTest {
     KrNavigationTest::TearDown();
   }
 
-  // A control of the stack, listed by the card when one is given.
-  template <typename T>
-  T *control(KrStack *owner, const char *control_name, KrCard *on = nullptr) {
-    T *made = make<T>();
-    EXPECT_TRUE(made->setNameFromCString(control_name));
-    made->setId(owner->newObjectId());
-    owner->appendControl(made);
-    if (on != nullptr) on->appendControl(made);
-    return made;
-  }
   // A group of the stack holding the controls.
   KrGroup *group(KrStack *owner, const char *group_name, std::initializer_list<KrControl *> children) {
     KrGroup *made = make<KrGroup>();

@@ -10,6 +10,7 @@
 #include "engine/nodes/array-command-nodes.h"
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
+#include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 
 namespace {
@@ -46,26 +47,26 @@ const ClassCase kClassCases[] = {
     {"call", &typeid(KrSendStatement)},
     {"cancel", &typeid(KrCancelStatement)},
     {"choose", &typeid(KrChooseStatement)},
-    {"clear", &typeid(KrDeleteStatement)},
+    {"clear", &typeid(KrClearCommand)},
     {"click", &typeid(KrClickStatement)},
-    {"clone", &typeid(KrCloneStatement)},
+    {"clone", &typeid(KrCloneCommand)},
     {"close", &typeid(KrCloseStatement)},
     {"combine", &typeid(KrCombineCommand)},
     {"command", &typeid(KrHandlerWordStatement)},
     {"compact", &typeid(KrCompactStatement)},
     {"constant", &typeid(KrLocalStatement)},
     {"convert", &typeid(KrConvertStatement)},
-    {"copy", &typeid(KrCopyStatement)},
-    {"create", &typeid(KrCreateStatement)},
+    {"copy", &typeid(KrCopyCommand)},
+    {"create", &typeid(KrCreateCommand)},
     {"crop", &typeid(KrCropStatement)},
-    {"cut", &typeid(KrCutStatement)},
+    {"cut", &typeid(KrCutCommand)},
     {"debugdo", &typeid(KrDoStatement)},
     {"decrypt", &typeid(KrEncryptStatement)},
     {"define", &typeid(KrDefineStatement)},
-    {"dehilite", &typeid(KrBooleanPropertyStatement)},
-    {"delete", &typeid(KrDeleteStatement)},
+    {"dehilite", &typeid(KrDisableCommand)},
+    {"delete", &typeid(KrClearCommand)},
     {"difference", &typeid(KrDifferenceCommand)},
-    {"disable", &typeid(KrBooleanPropertyStatement)},
+    {"disable", &typeid(KrDisableCommand)},
     {"dispatch", &typeid(KrDispatchStatement)},
     {"divide", &typeid(KrDivideCommand)},
     {"do", &typeid(KrDoStatement)},
@@ -73,7 +74,7 @@ const ClassCase kClassCases[] = {
     {"drag", &typeid(KrDragStatement)},
     {"drawer", &typeid(KrWindowModeStatement)},
     {"edit", &typeid(KrEditStatement)},
-    {"enable", &typeid(KrBooleanPropertyStatement)},
+    {"enable", &typeid(KrDisableCommand)},
     {"encrypt", &typeid(KrEncryptStatement)},
     {"exit", &typeid(KrExitStatement)},
     {"export", &typeid(KrExportStatement)},
@@ -86,10 +87,10 @@ const ClassCase kClassCases[] = {
     {"getprop", &typeid(KrHandlerWordStatement)},
     {"global", &typeid(KrGlobalStatement)},
     {"go", &typeid(KrGoStatement)},
-    {"grab", &typeid(KrGrabStatement)},
-    {"group", &typeid(KrGroupStatement)},
-    {"hide", &typeid(KrHideStatement)},
-    {"hilite", &typeid(KrBooleanPropertyStatement)},
+    {"grab", &typeid(KrGrabCommand)},
+    {"group", &typeid(KrGroupCommand)},
+    {"hide", &typeid(KrHideCommand)},
+    {"hilite", &typeid(KrDisableCommand)},
     {"if", &typeid(KrIfStatement)},
     {"import", &typeid(KrImportStatement)},
     {"include", &typeid(KrIncludeStatement)},
@@ -105,17 +106,17 @@ const ClassCase kClassCases[] = {
     {"mark", &typeid(KrMarkStatement)},
     {"modal", &typeid(KrWindowModeStatement)},
     {"modeless", &typeid(KrWindowModeStatement)},
-    {"move", &typeid(KrMoveStatement)},
+    {"move", &typeid(KrMoveCommand)},
     {"multiply", &typeid(KrMultiplyCommand)},
-    {"new", &typeid(KrCreateStatement)},
+    {"new", &typeid(KrCreateCommand)},
     {"next", &typeid(KrNextRepeatStatement)},
     {"on", &typeid(KrHandlerWordStatement)},
     {"open", &typeid(KrOpenStatement)},
     {"option", &typeid(KrWindowModeStatement)},
     {"palette", &typeid(KrWindowModeStatement)},
     {"pass", &typeid(KrPassStatement)},
-    {"paste", &typeid(KrPasteStatement)},
-    {"place", &typeid(KrPlaceStatement)},
+    {"paste", &typeid(KrPasteCommand)},
+    {"place", &typeid(KrPlaceCommand)},
     {"play", &typeid(KrPlayStatement)},
     {"pop", &typeid(KrPopStatement)},
     {"popup", &typeid(KrWindowModeStatement)},
@@ -147,12 +148,12 @@ const ClassCase kClassCases[] = {
     {"save", &typeid(KrSaveStatement)},
     {"secure", &typeid(KrSecureStatement)},
     {"seek", &typeid(KrSeekStatement)},
-    {"select", &typeid(KrSelectStatement)},
+    {"select", &typeid(KrSelectCommand)},
     {"send", &typeid(KrSendStatement)},
     {"set", &typeid(KrSetStatement)},
     {"setprop", &typeid(KrHandlerWordStatement)},
     {"sheet", &typeid(KrWindowModeStatement)},
-    {"show", &typeid(KrShowStatement)},
+    {"show", &typeid(KrShowCommand)},
     {"sort", &typeid(KrSortStatement)},
     {"split", &typeid(KrCombineCommand)},
     {"start", &typeid(KrStartStatement)},
@@ -166,8 +167,8 @@ const ClassCase kClassCases[] = {
     {"type", &typeid(KrTypeStatement)},
     {"undefine", &typeid(KrDefineStatement)},
     {"undo", &typeid(KrUndoStatement)},
-    {"ungroup", &typeid(KrUngroupStatement)},
-    {"unhilite", &typeid(KrBooleanPropertyStatement)},
+    {"ungroup", &typeid(KrUngroupCommand)},
+    {"unhilite", &typeid(KrDisableCommand)},
     {"union", &typeid(KrDifferenceCommand)},
     {"unload", &typeid(KrUnloadStatement)},
     {"unlock", &typeid(KrUnlockStatement)},
@@ -272,16 +273,16 @@ const DefaultCase kDefaultCases[] = {
      }},
     {"combine", [](const KrStatement *node) { EXPECT_TRUE(As<KrCombineCommand>(node).isCombine()); }},
     {"split", [](const KrStatement *node) { EXPECT_FALSE(As<KrCombineCommand>(node).isCombine()); }},
-    {"copy", [](const KrStatement *node) { EXPECT_FALSE(As<KrCopyStatement>(node).isCut()); }},
-    {"cut", [](const KrStatement *node) { EXPECT_TRUE(As<KrCutStatement>(node).isCut()); }},
+    {"copy", [](const KrStatement *node) { EXPECT_FALSE(As<KrCopyCommand>(node).isCut()); }},
+    {"cut", [](const KrStatement *node) { EXPECT_TRUE(As<KrCutCommand>(node).isCut()); }},
     {"debugdo", [](const KrStatement *node) { EXPECT_TRUE(As<KrDoStatement>(node).isDebug()); }},
     {"do", [](const KrStatement *node) { EXPECT_FALSE(As<KrDoStatement>(node).isDebug()); }},
     {"decrypt", [](const KrStatement *node) { EXPECT_TRUE(As<KrEncryptStatement>(node).isDecrypt()); }},
     {"encrypt", [](const KrStatement *node) { EXPECT_FALSE(As<KrEncryptStatement>(node).isDecrypt()); }},
     {"define", [](const KrStatement *node) { EXPECT_TRUE(As<KrDefineStatement>(node).isDefine()); }},
     {"undefine", [](const KrStatement *node) { EXPECT_FALSE(As<KrDefineStatement>(node).isDefine()); }},
-    {"create", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateStatement>(node).isVisible()); }},
-    {"new", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateStatement>(node).isVisible()); }},
+    {"create", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateCommand>(node).isVisible()); }},
+    {"new", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateCommand>(node).isVisible()); }},
     {"difference", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 5); }},
     {"intersect", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 3); }},
     {"symmetric", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 6); }},
@@ -290,20 +291,20 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_FALSE(As<KrDifferenceCommand>(node).isInto());
      }},
     {"disable", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyDisabled);
-       EXPECT_TRUE(As<KrBooleanPropertyStatement>(node).getValue());
+       EXPECT_EQ(As<KrDisableCommand>(node).getProperty(), kKrPropertyDisabled);
+       EXPECT_TRUE(As<KrDisableCommand>(node).getValue());
      }},
     {"enable", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyDisabled);
-       EXPECT_FALSE(As<KrBooleanPropertyStatement>(node).getValue());
+       EXPECT_EQ(As<KrDisableCommand>(node).getProperty(), kKrPropertyDisabled);
+       EXPECT_FALSE(As<KrDisableCommand>(node).getValue());
      }},
     {"hilite", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyHighlight);
-       EXPECT_TRUE(As<KrBooleanPropertyStatement>(node).getValue());
+       EXPECT_EQ(As<KrDisableCommand>(node).getProperty(), kKrPropertyHighlight);
+       EXPECT_TRUE(As<KrDisableCommand>(node).getValue());
      }},
     {"unhilite", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrBooleanPropertyStatement>(node).getProperty(), kKrPropertyHighlight);
-       EXPECT_FALSE(As<KrBooleanPropertyStatement>(node).getValue());
+       EXPECT_EQ(As<KrDisableCommand>(node).getProperty(), kKrPropertyHighlight);
+       EXPECT_FALSE(As<KrDisableCommand>(node).getValue());
      }},
     {"drawer", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 13); }},
     {"modal", [](const KrStatement *node) { EXPECT_EQ(As<KrWindowModeStatement>(node).getMode(), 5); }},
@@ -347,7 +348,7 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_EQ(As<KrDragStatement>(node).getModifiers(), 0);
      }},
     {"move", [](const KrStatement *node) {
-       const auto &move = As<KrMoveStatement>(node);
+       const auto &move = As<KrMoveCommand>(node);
        EXPECT_FALSE(move.isRelative());
        EXPECT_TRUE(move.sendsMessages());
        EXPECT_TRUE(move.waits());
@@ -370,12 +371,12 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_EQ(As<KrOpenStatement>(node).getMode(), 5);
        EXPECT_TRUE(As<KrOpenStatement>(node).isText());
      }},
-    {"clone", [](const KrStatement *node) { EXPECT_TRUE(As<KrCloneStatement>(node).isVisible()); }},
+    {"clone", [](const KrStatement *node) { EXPECT_TRUE(As<KrCloneCommand>(node).isVisible()); }},
     {"secure", [](const KrStatement *node) { EXPECT_TRUE(As<KrSecureStatement>(node).verifies()); }},
     {"close", [](const KrStatement *node) { EXPECT_EQ(As<KrCloseStatement>(node).getKind(), 4); }},
-    {"hide", [](const KrStatement *node) { EXPECT_EQ(As<KrHideStatement>(node).getKind(), 2); }},
-    {"show", [](const KrStatement *node) { EXPECT_EQ(As<KrShowStatement>(node).getKind(), 2); }},
-    {"select", [](const KrStatement *node) { EXPECT_EQ(As<KrSelectStatement>(node).getPreposition(), 3); }},
+    {"hide", [](const KrStatement *node) { EXPECT_EQ(As<KrHideCommand>(node).getForm(), 2); }},
+    {"show", [](const KrStatement *node) { EXPECT_EQ(As<KrShowCommand>(node).getForm(), 2); }},
+    {"select", [](const KrStatement *node) { EXPECT_EQ(As<KrSelectCommand>(node).getPreposition(), 3); }},
     {"print", [](const KrStatement *node) { EXPECT_EQ(As<KrPrintStatement>(node).getKind(), 3); }},
 };
 

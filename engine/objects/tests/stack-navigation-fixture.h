@@ -44,6 +44,16 @@ class KrNavigationTest : public KrScriptedTreeTest {
     made->setCard(made->getCards());
     return made;
   }
+  // A control of the stack, listed by the card when one is given.
+  template <typename T>
+  T *control(KrStack *owner, const char *control_name, KrCard *on = nullptr) {
+    T *made = make<T>();
+    EXPECT_TRUE(made->setNameFromCString(control_name));
+    made->setId(owner->newObjectId());
+    owner->appendControl(made);
+    if (on != nullptr) on->appendControl(made);
+    return made;
+  }
   static KrCard *cardNamed(KrStack *owner, char letter) {
     KrCard *card = owner->getCards();
     do {
