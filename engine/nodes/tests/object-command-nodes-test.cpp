@@ -137,6 +137,22 @@ TEST_F(ObjectCommandsTest, DeletingChunksOfAVariableTakesThemOut) {
   for (const Case &test : kCases) EXPECT_EQ(click(test.lines), test.outcome) << test.lines;
 }
 
+// The folder, alias and file forms reach the files domain; the test's
+// system makes and deletes nothing, which each reports in the result.
+TEST_F(ObjectCommandsTest, TheFileFormsGoToTheFilesDomain) {
+  const Case kCases[] = {
+      {"create folder \"sub\"", "can't create that directory"},
+      {"create directory \"sub\"", "can't create that directory"},
+      {"create alias \"link\" to file \"target\"", "can't create that alias"},
+      {"delete file \"gone\"", "can't delete that file"},
+      {"delete folder \"gone\"", "can't delete that file"},
+  };
+  for (const Case &test : kCases) {
+    EXPECT_EQ(click(test.lines), "") << test.lines;
+    EXPECT_EQ(result(), test.outcome) << test.lines;
+  }
+}
+
 // Without a clipboard a copy or cut reports that it could not write one and
 // leaves the objects where they were; paste finds nothing.
 TEST_F(ObjectCommandsTest, TheClipboardFormsFindNoClipboard) {
