@@ -96,7 +96,8 @@ struct KrThemeDrawInfo {
   KrObject *object;
 };
 
-// The margins property's value: one value for all four, or four.
+// The margins property's value ("Interface.Margins"): one value for all
+// four (four 0), or four.
 struct KrControlMargins {
   uint32_t four;
   int16_t left;
@@ -211,13 +212,40 @@ class KrControl : public KrObject {
   virtual void drawSelection(KrDrawingContext *context);
   // The rectangle grown by the draw margin, then by the bitmap effects.
   virtual KrRectangle getVisibleRect();
-  // The margin properties' setters, which a class may refine; their bodies
-  // join with the control property table.
-  virtual void setLeftMarginProp(KrExecContext &context, int16_t margin) {}
-  virtual void setRightMarginProp(KrExecContext &context, int16_t margin) {}
-  virtual void setTopMarginProp(KrExecContext &context, int16_t margin) {}
-  virtual void setBottomMarginProp(KrExecContext &context, int16_t margin) {}
-  virtual void setMarginsProp(KrExecContext &context, const KrControlMargins &margins) {}
+  // The margin properties' setters, which a class may refine: each stores
+  // its margins and redraws an open control.
+  virtual void setLeftMarginProp(KrExecContext &context, int16_t margin);
+  virtual void setRightMarginProp(KrExecContext &context, int16_t margin);
+  virtual void setTopMarginProp(KrExecContext &context, int16_t margin);
+  virtual void setBottomMarginProp(KrExecContext &context, int16_t margin);
+  virtual void setMarginsProp(KrExecContext &context, const KrControlMargins &margins);
+
+  // The control property table, chained to the object's; the classes'
+  // tables chain to it.
+  const KrPropertyTable *getPropertyTable() override;
+  // The object setters whose change alters how the control is layered: the
+  // layer mode is worked out again before the next redraw.
+  void setShowBorderProp(KrExecContext &context, bool value) override;
+  void setShowFocusBorderProp(KrExecContext &context, bool value) override;
+  void setOpaqueProp(KrExecContext &context, bool value) override;
+  void setShadowProp(KrExecContext &context, const KrShadowValue &value) override;
+  void setInkProp(KrExecContext &context, uint32_t ink) override;
+
+  // The properties every control shares. The margins read as one value
+  // when all four are equal. A new tooltip shows at once when the pointer
+  // is in the control (not for the UTF-16 form); UTF-16 data of an odd
+  // length is refused. A clip rectangle of null removes it.
+  void getMarginsProp(KrControlMargins &r_margins) const;
+  void setToolTipProp(KrExecContext &context, __KrString *text);
+  void getUnicodeToolTipProp(KrExecContext &context, __KrData *&r_data);
+  void setUnicodeToolTipProp(KrExecContext &context, __KrData *data);
+  void setLayerClipRectProp(KrExecContext &context, const KrRectangle *rectangle);
+  void setLayerModeProp(KrExecContext &context, uint32_t mode);
+  // A bitmap effect (0 drop shadow, 1 inner shadow, 2 outer glow, 3 inner
+  // glow, 4 colour overlay) as an array, or one key's value; set redraws
+  // the area the effects covered before and cover now.
+  void getBitmapEffectProp(KrExecContext &context, uint32_t effect, __KrName *key, KrExecValue &r_value);
+  void setBitmapEffectProp(KrExecContext &context, uint32_t effect, __KrName *key, const KrExecValue &value);
 
   // The pointer entered or left the control: "mouseEnter" and "mouseLeave",
   // or "dragEnter" and "dragLeave" during a drag and drop. Either may
@@ -340,6 +368,12 @@ class KrControl : public KrObject {
   bool scrollbarRelease(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
 };
 
+// The control property table, and the types of its margins and layer
+// mode rows ("Interface.Margins", "Interface.LayerMode").
+extern const KrPropertyTable kKrControlPropertyTable;
+extern const KrCustomTypeInfo kKrMarginsTypeInfo;
+extern const KrEnumTypeInfo kKrLayerModeTypeInfo;
+
 // The control the pointer is in.
 extern KrObjectHandleOf<KrControl> KrMouseControl;
 // The distance between the pointer and the edge or corner that a grab or a
@@ -371,5 +405,13 @@ struct KrControlHooks {
   KrIOStatus (*read_effects)(KrBitmapEffects *&x_effects, KrObjectInputStream &stream);
   // Shows or schedules the tooltip text; empty clears it.
   void (*set_tooltip)(__KrString *text);
+  // A bitmap effect's property (effect 0-4, key null or empty for the
+  // whole array) read from and written to the record, which set makes,
+  // changes or frees; false, with the context's status at error, for a key
+  // the effect does not take or a value it refuses.
+  bool (*get_effect_property)(KrExecContext &context, const KrBitmapEffects *effects, uint32_t effect,
+                              __KrName *key, KrExecValue &r_value);
+  bool (*set_effect_property)(KrExecContext &context, KrBitmapEffects *&x_effects, uint32_t effect, __KrName *key,
+                              __KrValue *value, bool &r_changed);
 };
 extern KrControlHooks KrTheControlHooks;

@@ -10,6 +10,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/render/bitmap-effects.h"
 #include "engine/render/object-drawing.h"
 #include "foundation/memory.h"
 
@@ -171,6 +172,17 @@ KrBitmapEffects *CopyEffects(const KrBitmapEffects *effects) {
   return copy;
 }
 
+// The effect properties by entry, as the control table rows name them.
+bool GetEffectProperty(KrExecContext &context, const KrBitmapEffects *effects, uint32_t effect, __KrName *key,
+                       KrExecValue &r_value) {
+  return KrBitmapEffectsGetProperty(context, effects, key, kKrPropertyDropShadow + effect, r_value);
+}
+
+bool SetEffectProperty(KrExecContext &context, KrBitmapEffects *&x_effects, uint32_t effect, __KrName *key,
+                       __KrValue *value, bool &r_changed) {
+  return KrBitmapEffectsSetProperty(context, x_effects, key, kKrPropertyDropShadow + effect, value, r_changed);
+}
+
 }  // namespace
 
 void KrRenderInstallControlDrawing() {
@@ -184,6 +196,8 @@ void KrRenderInstallControlDrawing() {
   KrTheControlHooks.measure_effects = KrBitmapEffectsGetStoredSize;
   KrTheControlHooks.write_effects = KrBitmapEffectsWrite;
   KrTheControlHooks.read_effects = KrBitmapEffectsRead;
+  KrTheControlHooks.get_effect_property = GetEffectProperty;
+  KrTheControlHooks.set_effect_property = SetEffectProperty;
 }
 
 void KrRenderRemoveControlDrawing() {

@@ -793,4 +793,11 @@ enum KrExecError : uint16_t {
   kKrExecErrorObjectsAndText = 640,
   kKrExecErrorTextRange = 641,
   kKrExecErrorDeleteSession = 749,
+
+  // Control, card and group properties: margins that are neither one number
+  // nor four, and a group that cannot stop being shared (it is on more than
+  // one card). A group that cannot become a background or shared answers
+  // kKrExecErrorRemoveNested.
+  kKrExecErrorPropertyNotAMargin = 351,
+  kKrExecErrorGroupCantUnshare = 722,
 };

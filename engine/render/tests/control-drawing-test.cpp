@@ -2,17 +2,19 @@
 // installs: a control drawn clipped to the dirty rectangle and its visible
 // area with the context's state put back, the focus border under each look,
 // the selection frame and handles, the arrows' direction, and the bitmap
-// effects' extent and copies.
+// effects' extent, copies and properties.
 #include "engine/render/control-drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/runtime/interface.h"
+#include "engine/script/tests/exec-test-text.h"
 #include "foundation/memory.h"
 
 namespace {
@@ -254,6 +256,48 @@ TEST_F(ControlDrawingTest, BitmapEffectsTravelInTheControlsRecord) {
     delete source;
   }
   KrSwapByteOrder = saved_swap;
+}
+
+// The control table's effect rows reach the effects' record: one key set
+// makes the effect, the visible area grows by it, and a key the effect does
+// not take is refused.
+TEST_F(ControlDrawingTest, EffectPropertiesOfTheControlTableSetAndReadTheRecord) {
+  auto *control = new KrProbe<KrButton>(&alive);
+  control->setRectangle({10, 10, 20, 20});
+  KrExecContext context{nullptr, nullptr, nullptr};
+  const auto name = [](const char *text) {
+    __KrName *made = nullptr;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(std::strlen(text)), made));
+    return KrAutoValue<__KrName>(made);
+  };
+  KrExecValue value{};
+  ASSERT_TRUE(control->getProp(context, 0, kKrPropertyDropshadow, nullptr, false, value));
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(value.valueref)), "") << "no drop shadow yet";
+  KrExecValueRelease(value);
+
+  KrExecValue size{};
+  size.uint = 6;
+  size.type = kKrExecValueTypeUnsigned;
+  KrAutoValue<__KrName> size_key = name("size");
+  ASSERT_TRUE(control->setProp(context, 0, kKrPropertyOuterglow, size_key.get(), false, size));
+  ASSERT_NE(control->getBitmapEffects(), nullptr);
+  EXPECT_EQ(KrBitmapEffectGetSize(control->getBitmapEffects()->effects[kKrBitmapEffectTypeOuterGlow]), 6u);
+  EXPECT_TRUE(control->getLayerAttrsChanged());
+  EXPECT_EQ(control->getVisibleRect().x, 4);
+
+  ASSERT_TRUE(control->getProp(context, 0, kKrPropertyOuterglow, size_key.get(), false, value));
+  __KrValue *read = nullptr;
+  ASSERT_TRUE(context.execValueToValue(value.type, value, read));
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(context.convertToString(read, text.out()));
+  KrValueRelease(read);
+  EXPECT_EQ(KrTestText(text.get()), "6");
+
+  KrAutoValue<__KrName> source_key = name("source");
+  EXPECT_FALSE(control->getProp(context, 0, kKrPropertyDropshadow, source_key.get(), false, value));
+  EXPECT_EQ(KrTestExecErrors().substr(0, 4), "687,");
+  KrExecErrors->clear();
+  delete control;
 }
 
 }  // namespace
