@@ -1,6 +1,10 @@
 // Buttons: what cards ask of them so far.
 #include "engine/objects/button.h"
 
+#include <algorithm>
+
+#include "engine/objects/card.h"
+
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 
@@ -17,4 +21,19 @@ bool KrButton::mouseUp(uint16_t button, bool released) {
   if (getToolInEffect() != kKrToolBrowse) return false;
   messageWithInteger(released ? KrNameMouseRelease : KrNameMouseUp, button);
   return true;
+}
+
+bool KrButton::getHiliteForCard(uint32_t card_id) const {
+  return std::find(m_hilited_cards.begin(), m_hilited_cards.end(), card_id) != m_hilited_cards.end();
+}
+
+void KrButton::setHiliteForCard(KrCard *card, bool hilited) {
+  const uint32_t card_id = card->getId();
+  if (getHiliteForCard(card_id) == hilited) return;
+  if (hilited) {
+    m_hilited_cards.push_back(card_id);
+  } else {
+    m_hilited_cards.erase(std::find(m_hilited_cards.begin(), m_hilited_cards.end(), card_id));
+  }
+  redrawIfOpenControl();
 }

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "engine/objects/control.h"
 
 class KrButton : public KrControl {
  public:
   KrButton() = default;
-  KrButton(const KrButton &other) : KrControl(other) {}
+  KrButton(const KrButton &other) : KrControl(other), m_hilited_cards(other.m_hilited_cards) {}
   ~KrButton() override = default;
 
   uint32_t getType() const override { return kKrObjectTypeButton; }
@@ -29,12 +30,21 @@ class KrButton : public KrControl {
 
   // The radio family the button belongs to; 0 for none.
   uint16_t getFamily() const { return 0; }
-  // Whether the button is hilited on the card of the id.
-  bool getHiliteForCard(uint32_t card_id) const { return false; }
+  // Whether the button is hilited on the card of the id; setting it
+  // redraws an open button that changed.
+  bool getHiliteForCard(uint32_t card_id) const;
+  void setHiliteForCard(KrCard *card, bool hilited);
   // Shows or hides the frame of the card's default button.
   void setDefault(bool shown) { m_shows_default = shown; }
   bool showsDefault() const { return m_shows_default; }
 
  private:
   bool m_shows_default = false;
+  // The ids of the cards the button is hilited on.
+  std::vector<uint32_t> m_hilited_cards;
 };
+
+// The object as a button; null when it is none.
+inline KrButton *KrAsButton(KrObject *object) {
+  return object != nullptr && object->getType() == kKrObjectTypeButton ? static_cast<KrButton *>(object) : nullptr;
+}

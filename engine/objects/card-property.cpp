@@ -4,9 +4,8 @@
 //
 // Rows without a getter or setter still stand in the table: the object
 // properties a card does not have (visible, enabled, tooltip ...) are hidden
-// behind them, so that reading one fails with 348 and setting it with 361,
-// and the card's number and control lists reserve their place there for the
-// operations the execution layer gives them. A card's geometry is read-only.
+// behind them, so that reading one fails with 348 and setting it with 361.
+// A card's geometry is read-only.
 #include "engine/objects/card.h"
 #include "engine/objects/property-table.h"
 #include "engine/script/exec-context.h"
@@ -67,6 +66,19 @@ void SetCardBool(KrExecContext &context, void *target, void *storage) {
   (CardOf(target)->*kSet)(context, *static_cast<bool *>(storage));
 }
 
+template <void (KrCard::*kGet)(KrExecContext &, __KrString *&)>
+void GetList(KrExecContext &context, void *target, void *storage) {
+  (CardOf(target)->*kGet)(context, *static_cast<__KrString **>(storage));
+}
+
+void GetNumber(KrExecContext &context, void *target, void *storage) {
+  CardOf(target)->getNumber(context, *static_cast<uint32_t *>(storage));
+}
+
+void SetNumber(KrExecContext &context, void *target, void *storage) {
+  CardOf(target)->setNumber(context, *static_cast<uint32_t *>(storage));
+}
+
 void GetDefaultButton(KrExecContext &context, void *target, void *storage) {
   CardOf(target)->getDefaultButton(context, *static_cast<__KrString **>(storage));
 }
@@ -111,8 +123,8 @@ constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 // A row serving both forms, with its getter and setter (none for a row that
 // only hides the object's or waits for its operations).
 constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter = nullptr,
-                             KrPropertySetter setter = nullptr) {
-  return {id, 0, kind, nullptr, getter, setter, 0, 0, kObject};
+                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
+  return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
 }
 
 // One form of a read-only geometry property: the plain row or the
@@ -124,10 +136,9 @@ constexpr KrPropertyInfo GeometryRow(uint32_t id, KrPropertyType kind, bool effe
 }
 
 const KrPropertyInfo kCardRows[] = {
-    // The card's number in its stack, of type "Interface.Layer"; its
-    // operations and type join from the execution layer.
-    Row(kKrPropertyLayer, kKrPropertyTypeCustom),
-    Row(kKrPropertyNum, kKrPropertyTypeCustom),
+    // The card's number in its stack, of type "Interface.Layer".
+    Row(kKrPropertyLayer, kKrPropertyTypeCustom, GetNumber, SetNumber, &kKrLayerTypeInfo),
+    Row(kKrPropertyNum, kKrPropertyTypeCustom, GetNumber, SetNumber, &kKrLayerTypeInfo),
     Row(kKrPropertyCantdelete, kKrPropertyTypeBool, GetCardBool<&KrCard::getCantDelete>,
         SetCardBool<&KrCard::setCantDelete>),
     Row(kKrPropertyDontsearch, kKrPropertyTypeBool, GetCardBool<&KrCard::getDontSearch>,
@@ -140,18 +151,17 @@ const KrPropertyInfo kCardRows[] = {
     Row(kKrPropertyFormattedheight, kKrPropertyTypeUInt16, GetFormatted<kHeight>),
     Row(kKrPropertyFormattedwidth, kKrPropertyTypeUInt16, GetFormatted<kWidth>),
     Row(kKrPropertyFormattedrect, kKrPropertyTypeRectangle, GetFormatted<kRect>),
-    // The control lists, read-only, whose operations join from the
-    // execution layer.
-    Row(kKrPropertyBackgroundnames, kKrPropertyTypeString),
-    Row(kKrPropertyBackgroundids, kKrPropertyTypeString),
-    Row(kKrPropertySharedgroupnames, kKrPropertyTypeString),
-    Row(kKrPropertySharedgroupids, kKrPropertyTypeString),
-    Row(kKrPropertyGroupids, kKrPropertyTypeString),
-    Row(kKrPropertyGroupnames, kKrPropertyTypeString),
-    Row(kKrPropertyControlids, kKrPropertyTypeString),
-    Row(kKrPropertyControlnames, kKrPropertyTypeString),
-    Row(kKrPropertyChildcontrolids, kKrPropertyTypeString),
-    Row(kKrPropertyChildcontrolnames, kKrPropertyTypeString),
+    // The control lists, read-only.
+    Row(kKrPropertyBackgroundnames, kKrPropertyTypeString, GetList<&KrCard::getBackgroundNames>),
+    Row(kKrPropertyBackgroundids, kKrPropertyTypeString, GetList<&KrCard::getBackgroundIds>),
+    Row(kKrPropertySharedgroupnames, kKrPropertyTypeString, GetList<&KrCard::getSharedGroupNames>),
+    Row(kKrPropertySharedgroupids, kKrPropertyTypeString, GetList<&KrCard::getSharedGroupIds>),
+    Row(kKrPropertyGroupids, kKrPropertyTypeString, GetList<&KrCard::getGroupIds>),
+    Row(kKrPropertyGroupnames, kKrPropertyTypeString, GetList<&KrCard::getGroupNames>),
+    Row(kKrPropertyControlids, kKrPropertyTypeString, GetList<&KrCard::getControlIds>),
+    Row(kKrPropertyControlnames, kKrPropertyTypeString, GetList<&KrCard::getControlNames>),
+    Row(kKrPropertyChildcontrolids, kKrPropertyTypeString, GetList<&KrCard::getChildControlIds>),
+    Row(kKrPropertyChildcontrolnames, kKrPropertyTypeString, GetList<&KrCard::getChildControlNames>),
     Row(kKrPropertyDefaultbutton, kKrPropertyTypeStringAlias, GetDefaultButton),
     // Object properties a card does not have.
     Row(kKrPropertyVis, kKrPropertyTypeAny),

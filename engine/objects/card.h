@@ -213,6 +213,31 @@ class KrCard : public KrObject {
   void setShowPict(KrExecContext &context, bool value);
   void getFormattedRect(KrExecContext &context, KrRectangle &r_rectangle);
   void getDefaultButton(KrExecContext &context, __KrString *&r_id);
+  // The card's controls, one line each in layer order, as short names or
+  // ids: its backgrounds, its shared groups, its groups, its controls
+  // without what groups hold, and every control with each group followed
+  // by its own list. A name that cannot be made ends the list in error.
+  void getBackgroundNames(KrExecContext &context, __KrString *&r_list);
+  void getBackgroundIds(KrExecContext &context, __KrString *&r_list);
+  void getSharedGroupNames(KrExecContext &context, __KrString *&r_list);
+  void getSharedGroupIds(KrExecContext &context, __KrString *&r_list);
+  void getGroupNames(KrExecContext &context, __KrString *&r_list);
+  void getGroupIds(KrExecContext &context, __KrString *&r_list);
+  void getChildControlNames(KrExecContext &context, __KrString *&r_list);
+  void getChildControlIds(KrExecContext &context, __KrString *&r_list);
+  void getControlNames(KrExecContext &context, __KrString *&r_list);
+  void getControlIds(KrExecContext &context, __KrString *&r_list);
+  // The card's position among its stack's cards; setting it moves the card
+  // there.
+  void getNumber(KrExecContext &context, uint32_t &r_number);
+  void setNumber(KrExecContext &context, uint32_t number);
+  // The text attributes and theme of a card reach every control on its
+  // stack's current card: their layers are worked out again.
+  void setTextHeightProp(KrExecContext &context, uint32_t height) override;
+  void setTextFontProp(KrExecContext &context, __KrString *font) override;
+  void setTextSizeProp(KrExecContext &context, uint32_t size) override;
+  void setTextStyleProp(KrExecContext &context, uint16_t style) override;
+  void setThemeProp(KrExecContext &context, uint32_t theme) override;
   void setMarked(bool marked) { setFlag(marked, kKrCardFlagMarked); }
   bool isMarked() const { return getFlag(kKrCardFlagMarked); }
   // Whether the card is counted by a card lookup with the filters: marked
@@ -308,6 +333,10 @@ class KrCard : public KrObject {
   };
 
   KrStack *getCardStack();
+  // Which controls a list of the card takes.
+  enum class ListKind { kBackgrounds, kShared, kGroups, kChildren, kAll };
+  void listControls(KrExecContext &context, ListKind kind, bool ids, __KrString *&r_list);
+  void updateStackLayers();
   // Handles to the entries' controls, bottom first, taken before messages
   // can change the list.
   std::vector<KrObjectHandleOf<KrControl>> snapshotControls();

@@ -21,7 +21,11 @@ KrGroup::KrGroup() {
 KrGroup::KrGroup(const KrGroup &other, bool copy_ids)
     : KrControl(other),
       m_bounding_rect(other.m_bounding_rect),
-      m_group_flags(uint8_t(other.m_group_flags & kKrGroupClipsToRect)) {
+      m_group_flags(uint8_t(other.m_group_flags & kKrGroupClipsToRect)),
+      m_label(other.m_label != nullptr ? KrValueRetain(other.m_label) : nullptr),
+      m_h_scroll(other.m_h_scroll),
+      m_v_scroll(other.m_v_scroll),
+      m_scrollbar_width(other.m_scrollbar_width) {
   KrControl *child = other.m_controls;
   if (child == nullptr) return;
   do {
@@ -39,17 +43,7 @@ KrGroup::KrGroup(const KrGroup &other, bool copy_ids)
 
 KrGroup::~KrGroup() {
   while (m_controls != nullptr) delete m_controls->removeFrom(m_controls);
-}
-
-template <typename Apply>
-void KrGroup::forEachChild(Apply apply) {
-  KrControl *child = m_controls;
-  if (child == nullptr) return;
-  do {
-    KrControl *next = static_cast<KrControl *>(child->nextNode());
-    apply(child);
-    child = next;
-  } while (child != m_controls);
+  KrValueRelease(m_label);
 }
 
 bool KrGroup::visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) {

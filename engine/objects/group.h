@@ -13,11 +13,18 @@ enum : uint32_t {
   kKrGroupFlagCantDelete = 0x10000,
   kKrGroupFlagDontSearch = 0x20000,
   kKrGroupFlagShowName = 0x40000,
+  // Some margin differs from the default margin.
+  kKrGroupFlagMarginsDiffer = 0x80000,
+  kKrGroupFlagHasLabel = 0x200000,
   kKrGroupFlagHScrollbar = 0x400000,
   kKrGroupFlagVScrollbar = 0x800000,
   // No background behaviour: the group belongs to one card.
   kKrGroupFlagGroupOnly = 0x01000000,
   kKrGroupFlagBoundingRectLocked = 0x02000000,
+  // Its controls are selected with it, not one by one.
+  kKrGroupFlagSelectWhole = 0x04000000,
+  kKrGroupFlagUnboundedHScroll = 0x10000000,
+  kKrGroupFlagUnboundedVScroll = 0x20000000,
   // Placed on several cards.
   kKrGroupFlagShared = 0x40000000,
 };
@@ -88,6 +95,72 @@ class KrGroup : public KrControl {
   // The child under the point from the top down, else the group when it is
   // opaque.
   KrObject *findObjectAt(int16_t x, int16_t y) override;
+  // Scrolling moves the offset within the children's extent (anywhere
+  // while the axis is unbounded); true.
+  bool hScroll(int32_t delta, bool redraw) override;
+  bool vScroll(int32_t delta, bool redraw) override;
+
+  // The group's property table, chained to the control's.
+  const KrPropertyTable *getPropertyTable() override;
+  // The property setters a group refines: the bounds follow the text size,
+  // border and margins, opacity relayers the group, and disabling reaches
+  // every child.
+  void setTextHeightProp(KrExecContext &context, uint32_t height) override;
+  void setTextSizeProp(KrExecContext &context, uint32_t size) override;
+  void setBorderWidthProp(KrExecContext &context, uint32_t width) override;
+  void setShowBorderProp(KrExecContext &context, bool value) override;
+  void setOpaqueProp(KrExecContext &context, bool value) override;
+  void setEnabledProp(KrExecContext &context, uint32_t part, bool enabled) override;
+  void setDisabledProp(KrExecContext &context, uint32_t part, bool disabled) override;
+  void setLeftMarginProp(KrExecContext &context, int16_t margin) override;
+  void setRightMarginProp(KrExecContext &context, int16_t margin) override;
+  void setTopMarginProp(KrExecContext &context, int16_t margin) override;
+  void setBottomMarginProp(KrExecContext &context, int16_t margin) override;
+  void setMarginsProp(KrExecContext &context, const KrControlMargins &margins) override;
+
+  // The group's properties. The hilited button is counted among the button
+  // children from 1 for the card of the part (a child being pressed does not
+  // count as hilited); setting one hilites it and no other. A group nested
+  // in another, or while a background is edited, cannot become a background
+  // or shared (721); one on more than one card cannot stop being shared
+  // (722); a refused change leaves the flags as they were.
+  void listControls(KrExecContext &context, uint32_t property, uint32_t part, __KrString *&r_list);
+  void setGroupFlagProp(KrExecContext &context, uint32_t flag, bool value);
+  void setRadioBehaviorProp(KrExecContext &context, uint32_t part, bool value);
+  void setShowNameProp(KrExecContext &context, bool value);
+  void getHilitedButton(KrExecContext &context, uint32_t part, uint32_t &r_number);
+  void setHilitedButton(KrExecContext &context, uint32_t part, uint32_t number);
+  void getHilitedButtonId(KrExecContext &context, uint32_t part, uint32_t &r_id);
+  void setHilitedButtonId(KrExecContext &context, uint32_t part, uint32_t id);
+  void getHilitedButtonName(KrExecContext &context, uint32_t part, __KrString *&r_name);
+  void setHilitedButtonName(KrExecContext &context, uint32_t part, __KrString *name);
+  __KrString *getLabel() const { return m_label; }
+  void setLabelProp(KrExecContext &context, __KrString *label);
+  void getUnicodeLabelProp(KrExecContext &context, __KrData *&r_data);
+  void setUnicodeLabelProp(KrExecContext &context, __KrData *data);
+  int32_t getHScroll() const { return m_h_scroll; }
+  int32_t getVScroll() const { return m_v_scroll; }
+  void setHScrollProp(KrExecContext &context, int32_t offset);
+  void setVScrollProp(KrExecContext &context, int32_t offset);
+  void setUnboundedScrollProp(KrExecContext &context, bool vertical, bool value);
+  void setScrollbarFlagProp(KrExecContext &context, bool vertical, bool value);
+  uint16_t getScrollbarWidth() const { return m_scrollbar_width; }
+  void setScrollbarWidthProp(KrExecContext &context, uint16_t width);
+  void setBackgroundBehaviorProp(KrExecContext &context, bool value);
+  bool getSharedBehaviorProp() const;
+  void setSharedBehaviorProp(KrExecContext &context, bool value);
+  void setBoundingRectProp(KrExecContext &context, const KrRectangle *rectangle);
+  void setBackSizeProp(KrExecContext &context, KrPoint size);
+  void setLockUpdatesProp(KrExecContext &context, bool value);
+  void setClipsToRectProp(KrExecContext &context, bool value);
+  // The cards of the group's stack that show it, one line each.
+  void listCards(KrExecContext &context, bool ids, __KrString *&r_list);
+  // Every child disabled or enabled on the card of the part, with the
+  // screen locked.
+  void propagateDisabled(KrExecContext &context, uint32_t part, bool value);
+  // After a margin changed: whether some margin differs from the default,
+  // and the bounds.
+  void marginsChanged();
 
   bool isBackground() const { return !getFlag(kKrGroupFlagGroupOnly); }
   bool isShared() const { return getFlag(kKrGroupFlagShared); }
@@ -152,7 +225,40 @@ class KrGroup : public KrControl {
   uint16_t m_cached_layer = UINT16_MAX;
   uint8_t m_mouse_pressed = 0;
   uint8_t m_group_flags = 0;
+  __KrString *m_label = nullptr;
+  int32_t m_h_scroll = 0;
+  int32_t m_v_scroll = 0;
+  uint16_t m_scrollbar_width = 16;
+
+ private:
+  // The scroll offset's range on an axis; a change of it that is a scroll.
+  int32_t maxScroll(bool vertical) const;
+  bool scrollTo(bool vertical, int32_t offset);
+  bool isNested() const;
+  // Each button child hilited on the card exactly when it matches.
+  template <typename Match>
+  void hiliteButtons(uint32_t part, Match match);
+  // The first button child hilited on the card, not counting one being
+  // pressed, and its number among the buttons (0 for none).
+  KrButton *hilitedButton(uint32_t part, uint32_t &r_number);
 };
+
+// Every child in order; the child may leave the ring as it is visited.
+template <typename Apply>
+void KrGroup::forEachChild(Apply apply) {
+  KrControl *child = m_controls;
+  if (child == nullptr) return;
+  do {
+    KrControl *next = static_cast<KrControl *>(child->nextNode());
+    apply(child);
+    child = next;
+  } while (child != m_controls);
+}
+
+// Appends the control's line to a list of lines: its short name, or its
+// id; with nested, a group's line is followed by those of its own list.
+// False, with an error pending, when a name or the list cannot be made.
+bool KrAppendControlLines(KrControl *control, bool ids, bool nested, __KrString *list);
 
 // The object as a group; null when it is none.
 inline KrGroup *KrAsGroup(KrObject *object) {

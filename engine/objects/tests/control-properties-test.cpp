@@ -7,21 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
-#include "engine/objects/tests/card-fixture.h"
-#include "engine/script/tests/exec-test-text.h"
-#include "foundation/data.h"
+#include "engine/objects/tests/property-fixture.h"
 
 namespace {
 
 int s_redraws = 0;
 std::vector<std::string> s_tips;
 
-class ControlPropertiesTest : public KrCardTest {
+class ControlPropertiesTest : public KrPropertyTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
+    KrPropertyTest::SetUp();
     s_redraws = 0;
     s_tips.clear();
     saved_redraw = KrTheRedrawHooks;
@@ -37,44 +34,9 @@ class ControlPropertiesTest : public KrCardTest {
     KrMouseControl.clear();
     KrTheRedrawHooks = saved_redraw;
     KrTheControlHooks = saved_control;
-    KrCardTest::TearDown();
+    KrPropertyTest::TearDown();
   }
 
-  static uint32_t idOf(const char *word) {
-    const KrKeywordEntry *entry = nullptr;
-    EXPECT_TRUE(KrKeywordTableFind(kKrKeywordTableExpression, word, uint32_t(std::strlen(word)), entry)) << word;
-    return entry != nullptr && entry->type == kKrTokenTypeProperty ? entry->id : 0;
-  }
-  std::string takeErrors() {
-    std::string errors = KrTestExecErrors();
-    KrExecErrors->clear();
-    context.setStatus(kKrExecStatusNormal);
-    return errors;
-  }
-  std::string get(KrObject *object, const char *word, bool effective = false) {
-    KrAutoValue<__KrString> value;
-    if (!object->getStringProp(context, 0, idOf(word), effective, value.out())) return "<" + takeErrors() + ">";
-    return KrTestText(value.get());
-  }
-  // "" when the set went through, else the errors it recorded.
-  std::string set(KrObject *object, const char *word, const char *text, bool effective = false) {
-    KrAutoValue<__KrString> value;
-    EXPECT_TRUE(KrStringCreateWithCString(text, value.out()));
-    if (object->setStringProp(context, 0, idOf(word), effective, value.get())) return "";
-    return "<" + takeErrors() + ">";
-  }
-  std::string setData(KrObject *object, const char *word, const std::string &bytes) {
-    KrAutoValue<__KrData> data;
-    EXPECT_TRUE(KrDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
-    if (object->setDataProp(context, 0, idOf(word), false, data.get())) return "";
-    return "<" + takeErrors() + ">";
-  }
-  std::string getData(KrObject *object, const char *word) {
-    KrAutoValue<__KrValue> value;
-    if (!object->getValueProp(context, 0, idOf(word), false, value.out())) return "<" + takeErrors() + ">";
-    __KrData *data = static_cast<__KrData *>(value.get());
-    return std::string(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data));
-  }
   // The property with an array key.
   std::string getKeyed(KrObject *object, const char *word, const char *key_text) {
     KrAutoValue<__KrName> key;
@@ -91,7 +53,6 @@ class ControlPropertiesTest : public KrCardTest {
 
   KrRedrawHooks saved_redraw;
   KrControlHooks saved_control;
-  KrExecContext context{nullptr, nullptr, nullptr};
   KrTestStack *home;
   KrCard *page;
   KrTestButton *button;
