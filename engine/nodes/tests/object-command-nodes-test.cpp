@@ -137,6 +137,17 @@ TEST_F(ObjectCommandsTest, DeletingChunksOfAVariableTakesThemOut) {
   for (const Case &test : kCases) EXPECT_EQ(click(test.lines), test.outcome) << test.lines;
 }
 
+// The forms of show and hide that name pictures, windows, the title bar,
+// tools and breaks are taken and do nothing.
+TEST_F(ObjectCommandsTest, ThePictureAndWindowFormsDoNothing) {
+  for (const char *lines : {"show card picture", "hide card picture", "show background picture",
+                            "show picture of card 1", "hide picture of card 1", "show card window",
+                            "hide bg window", "show titlebar", "hide titlebar", "show tool", "show page break"}) {
+    EXPECT_EQ(click(std::string("  ") + lines + "\n  note \"ran\""), "ran") << lines;
+    EXPECT_TRUE(ok->getFlag(kKrObjectFlagVisible)) << lines;
+  }
+}
+
 // The folder, alias and file forms reach the files domain; the test's
 // system makes and deletes nothing, which each reports in the result.
 TEST_F(ObjectCommandsTest, TheFileFormsGoToTheFilesDomain) {
