@@ -1,6 +1,8 @@
 // Fill patterns over a fixed image.
 #include "engine/objects/pattern.h"
 
+#include <cmath>
+
 #include "foundation/memory.h"
 
 class KrPattern {
@@ -53,4 +55,15 @@ bool KrPatternGetFilter(const KrPattern *pattern, uint32_t &r_filter) {
 
 KrGAffineTransform KrPatternGetTransform(const KrPattern *pattern) {
   return pattern != nullptr ? pattern->transform : KrGAffineTransformMakeIdentity();
+}
+
+bool KrPatternIsOpaque(const KrPattern *pattern) { return pattern != nullptr && KrGImageIsOpaque(pattern->image); }
+
+bool KrPatternGetSize(const KrPattern *pattern, uint32_t &r_width, uint32_t &r_height) {
+  if (pattern == nullptr) return false;
+  const KrGRectangle image = {0, 0, float(KrGImageGetWidth(pattern->image)), float(KrGImageGetHeight(pattern->image))};
+  const KrGRectangle mapped = KrGRectangleApplyAffineTransform(image, pattern->transform);
+  r_width = uint32_t(std::ceil(mapped.width));
+  r_height = uint32_t(std::ceil(mapped.height));
+  return true;
 }

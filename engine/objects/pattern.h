@@ -25,3 +25,9 @@ void KrPatternUnlock(KrPattern *pattern, KrGImage *image);
 bool KrPatternGetFilter(const KrPattern *pattern, uint32_t &r_filter);
 // Identity for no pattern.
 KrGAffineTransform KrPatternGetTransform(const KrPattern *pattern);
+// A pattern that covers what it fills: its image has no alpha. False for no
+// pattern.
+bool KrPatternIsOpaque(const KrPattern *pattern);
+// The image's width and height mapped through the pattern's transform, each
+// rounded up to a whole number; false for no pattern.
+bool KrPatternGetSize(const KrPattern *pattern, uint32_t &r_width, uint32_t &r_height);
