@@ -190,6 +190,18 @@ TEST_F(ColourPropertiesTest, ColoursListsSetTheirLinesInTurn) {
   EXPECT_EQ(get(shape, "forePattern"), "");
 }
 
+TEST_F(ColourPropertiesTest, ThePropertiesArrayCarriesColoursAndPatterns) {
+  EXPECT_EQ(set(shape, "foreColor", "red"), "");
+  EXPECT_EQ(set(shape, "hilitePattern", "7"), "");
+  KrAutoValue<__KrArray> properties;
+  ASSERT_TRUE(shape->getArrayProp(context, 0, KrPropertyWalker::idOf("properties"), false, properties.out()));
+  KrGraphic *copy = makeControl<KrGraphic>(home, "Copy");
+  ASSERT_TRUE(copy->setValueProp(context, 0, KrPropertyWalker::idOf("properties"), false, properties.get()));
+  EXPECT_EQ(get(copy, "foreColor"), "red");
+  EXPECT_EQ(get(copy, "hilitePattern"), "7");
+  EXPECT_EQ(get(copy, "backColor"), "");
+}
+
 TEST_F(ColourPropertiesTest, OnlyAnOpenControlIsRedrawn) {
   EXPECT_EQ(set(shape, "backColor", "red"), "");
   EXPECT_EQ(s_redraws, 0);
