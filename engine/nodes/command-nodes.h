@@ -11,6 +11,7 @@
 #include "engine/script/statement-nodes.h"
 #include "engine/nodes/general-commands.h"
 #include "engine/nodes/general-interface-commands.h"
+#include "engine/nodes/visual-effect-node.h"
 
 // Window modes of stacks, as go accepts them after "as" and the window-mode
 // commands fix them.
@@ -180,22 +181,6 @@ class KrMouseStatement : public KrStatement {
 };
 class KrClickStatement final : public KrMouseStatement {};
 class KrDragStatement final : public KrMouseStatement {};
-
-// visual: words of table 32 for the speed and the image the effect ends
-// on.
-enum KrVisualWord : uint16_t {
-  kKrVisualNormal = 32,
-  kKrVisualCard = 38,
-};
-class KrVisualStatement final : public KrStatement {
- public:
-  KrVisualWord getSpeed() const { return m_speed; }
-  KrVisualWord getFinalImage() const { return m_final_image; }
-
- private:
-  KrVisualWord m_speed = kKrVisualNormal;
-  KrVisualWord m_final_image = kKrVisualCard;
-};
 
 // read and write count in characters (table 30) unless a unit is read.
 enum KrFileUnit : uint16_t {

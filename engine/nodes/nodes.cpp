@@ -6,6 +6,7 @@
 #include "engine/exec/files.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
+#include "engine/exec/interface-visual-effects.h"
 #include "engine/exec/regex.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
@@ -34,6 +35,8 @@ void KrNodesInstall() {
   KrInterfaceObjectRefsInstall();
   // Chunks reach the objects they name through the interface domain.
   KrInterfaceInstallChunkObjectHooks();
+  // Card changes play the effects that visual commands queued.
+  KrInterfaceInstallVisualEffects();
   // Colours convert from text as the screen reads them: three channels, a
   // palette index, "#" and hexadecimal digits, or a colour name.
   KrTheExecColorParser = KrScreen::parseColor;

@@ -147,7 +147,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandUnload, Make<KrUnloadStatement>},
     {kKrCommandUnlock, Make<KrUnlockStatement>},
     {kKrCommandUnmark, Make<KrMarkStatement, false>},
-    {kKrCommandVisual, Make<KrVisualStatement>},
+    {kKrCommandVisual, Make<KrVisualCommand>},
     {kKrCommandWait, Make<KrWaitStatement>},
     {kKrCommandWrite, Make<KrWriteStatement>},
 };

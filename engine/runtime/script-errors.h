@@ -324,6 +324,12 @@ enum KrParseError : uint16_t {
   kKrParseErrorShowEffect = 379,
   kKrParseErrorShowLocation = 380,
   kKrParseErrorShowObject = 381,
+
+  // The visual command: a bad or missing effect name, a word outside its
+  // table or a bad sound; a second direction; a bad option.
+  kKrParseErrorVisualEffect = 448,
+  kKrParseErrorVisualDirection = 444,
+  kKrParseErrorVisualOption = 471,
 };
 
 enum KrExecError : uint16_t {
@@ -800,4 +806,7 @@ enum KrExecError : uint16_t {
   // kKrExecErrorRemoveNested.
   kKrExecErrorPropertyNotAMargin = 351,
   kKrExecErrorGroupCantUnshare = 722,
+
+  // The visual command: an expression of its clauses that gives no text.
+  kKrExecErrorVisualEffect = 623,
 };

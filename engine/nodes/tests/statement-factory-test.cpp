@@ -173,7 +173,7 @@ const ClassCase kClassCases[] = {
     {"unload", &typeid(KrUnloadStatement)},
     {"unlock", &typeid(KrUnlockStatement)},
     {"unmark", &typeid(KrMarkStatement)},
-    {"visual", &typeid(KrVisualStatement)},
+    {"visual", &typeid(KrVisualCommand)},
     {"wait", &typeid(KrWaitStatement)},
     {"write", &typeid(KrWriteStatement)},
 };
@@ -360,8 +360,8 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_EQ(sort.getSortType(), 7);
      }},
     {"visual", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrVisualStatement>(node).getSpeed(), 32);
-       EXPECT_EQ(As<KrVisualStatement>(node).getFinalImage(), 38);
+       EXPECT_EQ(As<KrVisualCommand>(node).getSpeed(), 32);
+       EXPECT_EQ(As<KrVisualCommand>(node).getFinalImage(), 38);
      }},
     {"find", [](const KrStatement *node) { EXPECT_EQ(As<KrFindStatement>(node).getFindMode(), 1); }},
     {"read", [](const KrStatement *node) { EXPECT_EQ(As<KrReadStatement>(node).getUnit(), 2); }},
