@@ -48,6 +48,16 @@ void KrSelectedObjectList::purge() {
   }
 }
 
+bool KrSelectedObjectList::visit(bool (*visitor)(KrObject *object, void *context), void *context) {
+  Node *node = m_nodes;
+  if (node == nullptr) return true;
+  do {
+    if (KrObject *object = node->getObject(); object != nullptr && !visitor(object, context)) return false;
+    node = node->next();
+  } while (node != m_nodes);
+  return true;
+}
+
 KrSelectedObjectList::Node *KrSelectedObjectList::findNode(KrObject *object) {
   Node *node = m_nodes;
   if (node == nullptr || object == nullptr) return nullptr;

@@ -33,6 +33,9 @@ class KrSelectedObjectList {
   bool contains(KrObject *object);
   bool isEmpty();
   void setLocked(bool locked) { m_locked = locked; }
+  // Hands each selected object that still exists to the visitor, in
+  // selection order, until it answers false; answers whether none did.
+  bool visit(bool (*visitor)(KrObject *object, void *context), void *context);
 
  private:
   class Node;

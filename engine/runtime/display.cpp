@@ -148,7 +148,7 @@ uint16_t KrScreen::queryModifiers() { return 0; }
 bool KrScreen::getMouseButtonState(uint16_t button) { return false; }
 bool KrScreen::getMouseClick(uint16_t button) { return false; }
 void KrScreen::pingWait() { KrNotifyWake(); }
-void KrScreen::flushEvents() {}
+void KrScreen::flushEvents(uint32_t kind) {}
 void KrScreen::clearIME(KrWindow window) {}
 void KrScreen::placeIMEComposition(KrWindow window, int16_t x, int16_t y) {}
 void KrScreen::setApplicationIcon(uint32_t icon) {}

@@ -193,7 +193,10 @@ class KrScreen {
   virtual bool wait(double seconds, bool dispatch, bool return_on_any_event);
   // Wakes a running wait; the one operation other threads may call.
   virtual void pingWait();
-  virtual void flushEvents();
+  // Discards the queued platform events of a kind: 0 all, 1 mouse presses,
+  // 2 mouse releases, 3 key presses, 4 key releases, 5 auto-repeated keys,
+  // 6 disk, 7 activation, 8 high-level and 9 system events.
+  virtual void flushEvents(uint32_t kind);
   virtual void clearIME(KrWindow window);
   // Moves the input method's composition window to the point of the window.
   virtual void placeIMEComposition(KrWindow window, int16_t x, int16_t y);

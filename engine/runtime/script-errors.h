@@ -809,4 +809,13 @@ enum KrExecError : uint16_t {
 
   // The visual command: an expression of its clauses that gives no text.
   kKrExecErrorVisualEffect = 623,
+
+  // The interface state functions: a selection asked of an object that is
+  // neither a field nor a button; a custom palette without colours, an
+  // optimized one of a colour count outside 1 to 256; an intersect
+  // threshold that is no number and no threshold word.
+  kKrExecErrorSelectionObject = 525,
+  kKrExecErrorPaletteNoColors = 705,
+  kKrExecErrorPaletteColorCount = 706,
+  kKrExecErrorIntersectThreshold = 748,
 };

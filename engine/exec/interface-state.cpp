@@ -1,0 +1,45 @@
+// The answers the interface state functions build.
+#include <cstdarg>
+
+#include "engine/exec/interface-state-private.h"
+#include "engine/objects/field.h"
+#include "engine/objects/stack.h"
+
+bool KrInterfaceStateFail(KrExecContext &context) {
+  KrErrorReset();
+  context.setStatus(kKrExecStatusError);
+  return false;
+}
+
+bool KrInterfaceStateEmpty(__KrString *&r_text) {
+  r_text = KrValueRetain(kKrEmptyString);
+  return true;
+}
+
+bool KrInterfaceStateFormat(KrExecContext &context, __KrString *&r_text, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool made = KrStringFormatV(r_text, format, args);
+  va_end(args);
+  return made || KrInterfaceStateFail(context);
+}
+
+bool KrInterfaceStateName(KrExecContext &context, KrObject *object, uint32_t form, __KrString *&r_text) {
+  if (object == nullptr) return KrInterfaceStateEmpty(r_text);
+  return object->formatName(form, 0, r_text) || KrInterfaceStateFail(context);
+}
+
+bool KrInterfaceStateFieldName(KrExecContext &context, KrField *field, bool hc_rule, __KrString *&r_text) {
+  if (field == nullptr) return KrInterfaceStateEmpty(r_text);
+  uint32_t number = 0;
+  field->getNumber(0, number);
+  KrObject *parent = field->getParent();
+  KrStack *stack = field->getStack();
+  const bool on_card = hc_rule && parent != nullptr && parent->getType() == kKrObjectTypeCard && stack != nullptr &&
+                       stack->getFlag(kKrStackFlagHCAddressing);
+  return KrInterfaceStateFormat(context, r_text, on_card ? "card field %u" : "field %u", unsigned(number));
+}
+
+bool KrInterfaceStateUpDown(KrExecContext &context, bool down, __KrName *&r_state) {
+  return KrNameCreateWithNativeChars(down ? "down" : "up", down ? 4 : 2, r_state) || KrInterfaceStateFail(context);
+}
