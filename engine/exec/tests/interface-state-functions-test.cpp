@@ -58,7 +58,7 @@ class StateScreen : public QueueScreen {
   void flushEvents(uint32_t kind) override { flushed.push_back(kind); }
 };
 
-class InterfaceStateTest : public KrCardTest {
+class InterfaceStateFunctionsTest : public KrCardTest {
  protected:
   void SetUp() override {
     KrCardTest::SetUp();
@@ -138,7 +138,7 @@ class InterfaceStateTest : public KrCardTest {
   KrImage *picture;
 };
 
-TEST_F(InterfaceStateTest, TheClickFunctionsAnswerEmptyUntilAClickAndAfterItsFieldGoes) {
+TEST_F(InterfaceStateFunctionsTest, TheClickFunctionsAnswerEmptyUntilAClickAndAfterItsFieldGoes) {
   EXPECT_EQ(text(KrInterfaceEvalClickStack), "");
   EXPECT_EQ(text(KrInterfaceEvalClickField), "");
   EXPECT_EQ(text(KrInterfaceEvalClickChar), "");
@@ -168,7 +168,7 @@ TEST_F(InterfaceStateTest, TheClickFunctionsAnswerEmptyUntilAClickAndAfterItsFie
   EXPECT_EQ(text(KrInterfaceEvalClickLine), "");
 }
 
-TEST_F(InterfaceStateTest, ThePointerIsReadInTheDefaultStacksCoordinates) {
+TEST_F(InterfaceStateFunctionsTest, ThePointerIsReadInTheDefaultStacksCoordinates) {
   state_screen.pointer_x = 125;
   state_screen.pointer_y = 57;
   KrExecPoint local = {125, 57};
@@ -199,7 +199,7 @@ TEST_F(InterfaceStateTest, ThePointerIsReadInTheDefaultStacksCoordinates) {
   EXPECT_EQ(text(KrInterfaceEvalMouseText), "");
 }
 
-TEST_F(InterfaceStateTest, KeysAndButtonsAnswerDownOrUp) {
+TEST_F(InterfaceStateFunctionsTest, KeysAndButtonsAnswerDownOrUp) {
   state_screen.modifiers = kKrModifierControl | kKrModifierCapsLock;
   KrModifierState = kKrModifierShift | kKrModifierOption;
   struct Case {
@@ -230,7 +230,7 @@ TEST_F(InterfaceStateTest, KeysAndButtonsAnswerDownOrUp) {
   EXPECT_TRUE(click);
 }
 
-TEST_F(InterfaceStateTest, TheScreenFunctionsDescribeTheDisplays) {
+TEST_F(InterfaceStateFunctionsTest, TheScreenFunctionsDescribeTheDisplays) {
   uint32_t depth = 0;
   double colors = 0;
   EXPECT_TRUE(KrInterfaceEvalScreenDepth(context, depth));
@@ -251,7 +251,7 @@ TEST_F(InterfaceStateTest, TheScreenFunctionsDescribeTheDisplays) {
   EXPECT_EQ(names.substr(0, names.find('\n')), "snow");
 }
 
-TEST_F(InterfaceStateTest, TheStackFunctionsListTheOpenStacksFrontFirst) {
+TEST_F(InterfaceStateFunctionsTest, TheStackFunctionsListTheOpenStacksFrontFirst) {
   KrTestStack *tools = makeStack("Tools");
   makeCard(tools);
   KrOpenStacks.clear();
@@ -277,7 +277,7 @@ TEST_F(InterfaceStateTest, TheStackFunctionsListTheOpenStacksFrontFirst) {
   EXPECT_EQ(depth, KrWaitDepth);
 }
 
-TEST_F(InterfaceStateTest, FlushEventsTakesItsWordsCaselesslyAndIgnoresOthers) {
+TEST_F(InterfaceStateFunctionsTest, FlushEventsTakesItsWordsCaselesslyAndIgnoresOthers) {
   struct Case {
     const char *word;
     std::vector<uint32_t> flushed;
@@ -294,7 +294,7 @@ TEST_F(InterfaceStateTest, FlushEventsTakesItsWordsCaselesslyAndIgnoresOthers) {
   }
 }
 
-TEST_F(InterfaceStateTest, IntersectReadsItsThreshold) {
+TEST_F(InterfaceStateFunctionsTest, IntersectReadsItsThreshold) {
   KrTestButton *overlapping = makeButton(home, "Over", {5, 5, 10, 10});
   struct Case {
     KrObject *other;
@@ -322,7 +322,7 @@ TEST_F(InterfaceStateTest, IntersectReadsItsThreshold) {
   EXPECT_TRUE(overlap);
 }
 
-TEST_F(InterfaceStateTest, WithinAndTheControlsAtAPoint) {
+TEST_F(InterfaceStateFunctionsTest, WithinAndTheControlsAtAPoint) {
   struct Case {
     KrObject *object;
     KrExecPoint point;
@@ -364,7 +364,7 @@ TEST_F(InterfaceStateTest, WithinAndTheControlsAtAPoint) {
   EXPECT_EQ(text(KrInterfaceEvalControlAtScreenLoc, screen_point(-5, -5)), "");
 }
 
-TEST_F(InterfaceStateTest, ExistsAnswersWithoutRecordingAnError) {
+TEST_F(InterfaceStateFunctionsTest, ExistsAnswersWithoutRecordingAnError) {
   EXPECT_EQ(exists("button \"OK\""), "true");
   EXPECT_EQ(exists("card 1"), "true");
   EXPECT_EQ(exists("card 7"), "false");
@@ -383,7 +383,7 @@ TEST_F(InterfaceStateTest, ExistsAnswersWithoutRecordingAnError) {
   EXPECT_EQ(errors(), "");
 }
 
-TEST_F(InterfaceStateTest, TheSelectionOfAnObjectDependsOnItsType) {
+TEST_F(InterfaceStateFunctionsTest, TheSelectionOfAnObjectDependsOnItsType) {
   EXPECT_EQ(text(KrInterfaceEvalSelectedText), "");
   EXPECT_EQ(text(KrInterfaceEvalSelectedField), "");
   KrActiveField.set(notes);
@@ -413,7 +413,7 @@ TEST_F(InterfaceStateTest, TheSelectionOfAnObjectDependsOnItsType) {
   EXPECT_EQ(text(KrInterfaceEvalSelectedObjects), KrTestText(*cancel_id) + "\n" + KrTestText(*ok_id));
 }
 
-TEST_F(InterfaceStateTest, PaletteSettingsCheckTheirColours) {
+TEST_F(InterfaceStateFunctionsTest, PaletteSettingsCheckTheirColours) {
   KrInterfaceImagePaletteSettings settings;
   KrInterfaceImagePaletteSettingsMakeStandard(settings);
   EXPECT_EQ(settings.kind, kKrImagePaletteStandard);
