@@ -1,7 +1,7 @@
 // The card's properties that reach its controls and its stack: the lists of
 // its controls by name or id, its number among the stack's cards, and the
-// text attribute setters after which the stack's current card lays its
-// controls out again.
+// colour, pattern and text attribute setters after which the stack's
+// current card lays its controls out again.
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
@@ -109,3 +109,11 @@ void KrCard::setThemeProp(KrExecContext &context, uint32_t theme) {
   KrObject::setThemeProp(context, theme);
   updateStackLayers();
 }
+
+#define KR_DEFINE_COLOR_SETTER(name, type)                \
+  void KrCard::name(KrExecContext &context, type value) { \
+    KrObject::name(context, value);                       \
+    updateStackLayers();                                  \
+  }
+KR_CARD_COLOR_SETTERS(KR_DEFINE_COLOR_SETTER)
+#undef KR_DEFINE_COLOR_SETTER

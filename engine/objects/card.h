@@ -77,6 +77,20 @@ class KrCardControlRef : public KrListNode {
   KrObjectHandleOf<KrCard> m_card;
 };
 
+// The colour, pixel and pattern setters a card follows with a new layout
+// of its stack's current card, with their value types.
+#define KR_CARD_COLOR_SETTERS(X)                                                                              \
+  X(setForeColorProp, const KrInterfaceNamedColor &) X(setBackColorProp, const KrInterfaceNamedColor &)     \
+  X(setHiliteColorProp, const KrInterfaceNamedColor &) X(setBorderColorProp, const KrInterfaceNamedColor &) \
+  X(setTopColorProp, const KrInterfaceNamedColor &) X(setBottomColorProp, const KrInterfaceNamedColor &)   \
+  X(setShadowColorProp, const KrInterfaceNamedColor &) X(setFocusColorProp, const KrInterfaceNamedColor &) \
+  X(setForePixelProp, uint32_t) X(setBackPixelProp, uint32_t) X(setHilitePixelProp, uint32_t)            \
+  X(setBorderPixelProp, uint32_t) X(setTopPixelProp, uint32_t) X(setBottomPixelProp, uint32_t)          \
+  X(setShadowPixelProp, uint32_t) X(setFocusPixelProp, uint32_t) X(setForePatternProp, uint32_t)        \
+  X(setBackPatternProp, uint32_t) X(setHilitePatternProp, uint32_t) X(setBorderPatternProp, uint32_t)   \
+  X(setTopPatternProp, uint32_t) X(setBottomPatternProp, uint32_t) X(setShadowPatternProp, uint32_t)    \
+  X(setFocusPatternProp, uint32_t)
+
 class KrCard : public KrObject {
  public:
   KrCard();
@@ -238,6 +252,9 @@ class KrCard : public KrObject {
   void setTextSizeProp(KrExecContext &context, uint32_t size) override;
   void setTextStyleProp(KrExecContext &context, uint16_t style) override;
   void setThemeProp(KrExecContext &context, uint32_t theme) override;
+#define KR_DECLARE_COLOR_SETTER(name, type) void name(KrExecContext &context, type value) override;
+  KR_CARD_COLOR_SETTERS(KR_DECLARE_COLOR_SETTER)
+#undef KR_DECLARE_COLOR_SETTER
   void setMarked(bool marked) { setFlag(marked, kKrCardFlagMarked); }
   bool isMarked() const { return getFlag(kKrCardFlagMarked); }
   // Whether the card is counted by a card lookup with the filters: marked

@@ -62,25 +62,29 @@ void KrControl::setToolTipProp(KrExecContext &context, __KrString *text) {
     KrTheControlHooks.set_tooltip(m_tooltip);
 }
 
-void KrControl::getUnicodeToolTipProp(KrExecContext &context, __KrData *&r_data) {
-  if (!KrStringEncode(m_tooltip != nullptr ? m_tooltip : kKrEmptyString, kKrStringEncodingUTF16, false, r_data)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-  }
+bool KrPropertyTextToUtf16(KrExecContext &context, __KrString *text, __KrData *&r_data) {
+  if (KrStringEncode(text != nullptr ? text : kKrEmptyString, kKrStringEncodingUTF16, false, r_data)) return true;
+  KrErrorReset();
+  context.setStatus(kKrExecStatusError);
+  return false;
 }
 
 // Data of an odd length holds no whole UTF-16 text.
+bool KrPropertyTextFromUtf16(KrExecContext &context, __KrData *data, __KrString *&r_text) {
+  if (data == nullptr) data = kKrEmptyData;
+  if (KrDataGetLength(data) % 2 == 0 && KrStringDecode(data, kKrStringEncodingUTF16, false, r_text)) return true;
+  KrErrorReset();
+  context.throwError(kKrExecErrorSetProperty);
+  return false;
+}
+
+void KrControl::getUnicodeToolTipProp(KrExecContext &context, __KrData *&r_data) {
+  KrPropertyTextToUtf16(context, m_tooltip, r_data);
+}
+
 void KrControl::setUnicodeToolTipProp(KrExecContext &context, __KrData *data) {
-  if (data != nullptr && KrDataGetLength(data) % 2 != 0) {
-    context.throwError(kKrExecErrorSetProperty);
-    return;
-  }
   KrAutoValue<__KrString> text;
-  if (!KrStringDecode(data != nullptr ? data : kKrEmptyData, kKrStringEncodingUTF16, false, text.out())) {
-    KrErrorReset();
-    context.throwError(kKrExecErrorSetProperty);
-    return;
-  }
+  if (!KrPropertyTextFromUtf16(context, data, text.out())) return;
   if (m_tooltip != nullptr && KrStringIsEqualTo(m_tooltip, text.get(), kKrStringOptionCompareExact)) return;
   KrValueAssign(m_tooltip, text.get());
 }

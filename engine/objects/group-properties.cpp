@@ -8,6 +8,7 @@
 #include "engine/objects/button.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
+#include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
@@ -167,19 +168,12 @@ void KrGroup::setLabelProp(KrExecContext &, __KrString *label) {
 }
 
 void KrGroup::getUnicodeLabelProp(KrExecContext &context, __KrData *&r_data) {
-  if (!KrStringEncode(m_label != nullptr ? m_label : kKrEmptyString, kKrStringEncodingUTF16, false, r_data))
-    Fail(context);
+  KrPropertyTextToUtf16(context, m_label, r_data);
 }
 
-// Data of an odd length holds no whole UTF-16 text.
 void KrGroup::setUnicodeLabelProp(KrExecContext &context, __KrData *data) {
   KrAutoValue<__KrString> label;
-  if ((data != nullptr && KrDataGetLength(data) % 2 != 0) ||
-      !KrStringDecode(data != nullptr ? data : kKrEmptyData, kKrStringEncodingUTF16, false, label.out())) {
-    KrErrorReset();
-    context.throwError(kKrExecErrorSetProperty);
-    return;
-  }
+  if (!KrPropertyTextFromUtf16(context, data, label.out())) return;
   if (m_label != nullptr && KrStringIsEqualTo(m_label, label.get(), kKrStringOptionCompareExact)) return;
   KrValueAssign(m_label, label.get());
 }

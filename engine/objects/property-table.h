@@ -67,3 +67,9 @@ extern const KrEnumTypeInfo kKrScrollbarStyleTypeInfo;
 // The keys the properties property answers for an object of the type, in
 // the class's order (a widget has none); false for a type without a list.
 bool KrObjectPropertiesKeys(uint32_t type, const char *const *&r_keys, uint32_t &r_count);
+
+// The UTF-16 forms of text properties (tooltips, labels, titles): the text
+// encoded, and data decoded, which must be of an even length (else
+// execution error 361). A failure leaves the context's status at error.
+bool KrPropertyTextToUtf16(KrExecContext &context, __KrString *text, __KrData *&r_data);
+bool KrPropertyTextFromUtf16(KrExecContext &context, __KrData *data, __KrString *&r_text);

@@ -470,6 +470,41 @@ class KrStack : public KrObject {
   void setPreFullscreenRect(KrRectangle rectangle) { m_pre_fullscreen_rect = rectangle; }
 
 
+  // The stack property table, chained to the object's.
+  const KrPropertyTable *getPropertyTable() override;
+  // A name's commas become "_", and an empty name "Untitled"; an id below
+  // the stack's is refused (557), a larger one becomes its id counter and
+  // the stack hears "idChanged".
+  void setNameProp(KrExecContext &context, __KrString *name) override;
+  void setIdProp(KrExecContext &context, uint32_t id) override;
+  // The stack properties kept in its fields. The style reads as the window
+  // mode it gives (1 top-level, 3 modeless, 4 palette, 5 modal); sheets are
+  // stored as modal. A decoration bit switches to the stack's own
+  // decorations (title, menu, minimise, maximise and close when it had
+  // none); every change re-creates an open stack's window.
+  uint32_t getStyleProp() const;
+  void setStyleProp(KrExecContext &context, uint32_t mode);
+  bool getDecorationProp(uint16_t bit) const;
+  void setDecorationProp(KrExecContext &context, uint16_t bit, bool value);
+  void setDecorationsProp(KrExecContext &context, bool explicit_decorations, uint16_t bits);
+  // Raising a minimum raises the maximum with it, and lowering a maximum
+  // lowers the minimum.
+  void setSizeLimitProp(KrExecContext &context, bool height, bool maximum, uint16_t value);
+  void setTitleProp(KrExecContext &context, __KrString *title);
+  void getUnicodeTitleProp(KrExecContext &context, __KrData *&r_data);
+  void setUnicodeTitleProp(KrExecContext &context, __KrData *data);
+  // Only a main stack has a file name of its own (566).
+  void setFileNameProp(KrExecContext &context, __KrString *path);
+  // The version the stack and its contents need, at least 7.0, as text.
+  void getMinStackFileVersionProp(KrExecContext &context, __KrString *&r_text);
+  // The cards', or the groups with background behaviour or the shared
+  // flag, one line each by short name or id.
+  void listCards(KrExecContext &context, bool ids, __KrString *&r_list);
+  void listGroups(KrExecContext &context, bool shared, bool ids, __KrString *&r_list);
+  // The card of the name or number becomes current; nothing when none is.
+  void setCurrentCardProp(KrExecContext &context, __KrString *card);
+  void setScriptOnlyProp(KrExecContext &context, bool value);
+
   // The window. openWindow shows the stack in a mode (16 asks for its own)
   // at a rectangle to place it by, attached to an owner stack or not, with
   // a position and alignment for menus and drawers: the pre-open messages,

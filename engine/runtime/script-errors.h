@@ -818,4 +818,17 @@ enum KrExecError : uint16_t {
   kKrExecErrorPaletteNoColors = 705,
   kKrExecErrorPaletteColorCount = 706,
   kKrExecErrorIntersectThreshold = 748,
+
+  // Stack properties: an empty compositor setting, a decoration word that
+  // is none, an id below the stack's, a file name or substacks of a
+  // substack, a compositor tile size out of range or a type not supported,
+  // a scale factor not above 0, scriptOnly of a password-protected stack.
+  kKrExecErrorStackEmptyValue = 354,
+  kKrExecErrorStackDecoration = 556,
+  kKrExecErrorStackIdTooLow = 557,
+  kKrExecErrorStackNotMain = 566,
+  kKrExecErrorStackTileSize = 744,
+  kKrExecErrorStackCompositorType = 746,
+  kKrExecErrorStackScaleFactor = 802,
+  kKrExecErrorStackScriptOnlyProtected = 887,
 };

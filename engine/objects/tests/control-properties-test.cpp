@@ -9,6 +9,7 @@
 
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/property-fixture.h"
+#include "engine/objects/tests/property-table-walk.h"
 
 namespace {
 
@@ -198,6 +199,22 @@ TEST_F(ControlPropertiesTest, CardsAndStacksDoNotHaveTheControlProperties) {
     EXPECT_EQ(get(page, word).rfind("<348", 0), 0u) << word;
     EXPECT_EQ(get(home, word).rfind("<348", 0), 0u) << word;
   }
+}
+
+TEST_F(ControlPropertiesTest, TheControlTableWalks) {
+  const KrPropertyWalkRow kRows[] = {
+      {"leftMargin", "7", nullptr, "x", "error"},
+      {"rightMargin", "-3"},
+      {"topMargin", "12"},
+      {"bottomMargin", "0"},
+      {"margins", "1,2,3,4", nullptr, "1,2", "351,0,0"},
+      {"toolTip", "Press to start"},
+      {"layerClipRect", "0,0,10,10", nullptr, "wide", "error"},
+      {"layerMode", "scrolling", nullptr, "sideways", "855,0,0"},
+      {"layerMode", nullptr, nullptr, nullptr, nullptr, true},
+      {"dropShadow", nullptr, nullptr, nullptr, nullptr, false, "color"},
+  };
+  KrPropertyWalker(context).walk(button, kRows);
 }
 
 }  // namespace

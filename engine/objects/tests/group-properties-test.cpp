@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/objects/tests/property-fixture.h"
+#include "engine/objects/tests/property-table-walk.h"
 
 namespace {
 
@@ -277,6 +278,47 @@ TEST_F(GroupPropertiesTest, DisablingAGroupDisablesEveryChild) {
   ASSERT_EQ(set(group, "enabled", "true"), "");
   EXPECT_FALSE(one->getFlag(kKrObjectFlagDisabled));
   EXPECT_EQ(get(group, "enabled"), "true");
+}
+
+TEST_F(GroupPropertiesTest, TheGroupTableWalks) {
+  KrGroup *group = makeGroup(home, "Box", {makeButton(home, "One"), makeButton(home, "Two")});
+  page->appendControl(group);
+  const KrPropertyWalkRow kRows[] = {
+      {"cantDelete", "true", nullptr, "maybe", "error"},
+      {"dontSearch", "true"},
+      {"radioBehavior", "false"},
+      {"tabGroupBehavior", "true"},
+      {"showName", "true"},
+      {"hilitedButton", "2"},
+      {"label", "Choices"},
+      {"unboundedVScroll", "true"},
+      {"hScrollbar", "true"},
+      {"scrollbarWidth", "20"},
+      {"backgroundBehavior", "true"},
+      {"boundingRect", "0,0,300,200", nullptr, "0,0", "error"},
+      {"selectGroupedControls", "false"},
+      {"lockUpdates", "true"},
+      {"formattedRect"},
+      {"controlNames"},
+      {"cardIds"},
+  };
+  KrPropertyWalker(context, page->getId()).walk(group, kRows);
+}
+
+TEST_F(GroupPropertiesTest, TheCardTableWalksAndItsSettersReachTheObject) {
+  makeCard(home);
+  const KrPropertyWalkRow kRows[] = {
+      {"number", "2", nullptr, "x", "349,0,0"},
+      {"cantDelete", "true"},
+      {"mark", "true"},
+      {"dontSearch", "true"},
+      {"backColor", "red"},
+      {"textSize", "18"},
+      {"textFont", "Courier"},
+      {"controlIds"},
+      {"formattedRect"},
+  };
+  KrPropertyWalker(context).walk(page, kRows);
 }
 
 }  // namespace
