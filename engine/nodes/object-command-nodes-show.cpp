@@ -3,8 +3,11 @@
 // bar, the task bar, the message box, or forms that do nothing here
 // (pictures, windows, the title bar, tools, breaks). move takes an object
 // along a path of points over a time.
+#include <new>
+
 #include "engine/exec/interface-objects.h"
 #include "engine/nodes/object-command-nodes-private.h"
+#include "engine/nodes/visual-effect-node.h"
 #include "engine/runtime/containers.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/geometry.h"
@@ -33,6 +36,7 @@ struct PointList {
 KrShowCommand::~KrShowCommand() {
   delete m_target;
   delete m_location;
+  delete m_effect;
 }
 
 KrParseStatus KrShowCommand::parse(KrScriptPoint &reader) {
@@ -102,11 +106,16 @@ KrParseStatus KrShowCommand::parseObject(KrScriptPoint &reader) {
   return parseEffect(reader);
 }
 
-// with [visual] effect clauses.
+// with [visual] effect clauses; any word of the table of "with" stands for
+// it.
 KrParseStatus KrShowCommand::parseEffect(KrScriptPoint &reader) {
   uint16_t with;
   if (!KrObjectNodesReadWord(reader, kKrKeywordTableRepeatForms, kKrTokenTypeWord, with)) return kKrParseStatusNormal;
-  return KrParseFail(reader, isHide() ? kKrParseErrorHideEffect : kKrParseErrorShowEffect);
+  KrNodeSkipWord(reader, "visual");
+  m_effect = new (std::nothrow) KrVisualCommand;
+  if (m_effect == nullptr || m_effect->parse(reader) != kKrParseStatusNormal)
+    return KrParseFail(reader, isHide() ? kKrParseErrorHideEffect : kKrParseErrorShowEffect);
+  return kKrParseStatusNormal;
 }
 
 KrExecStatus KrShowCommand::exec(KrExecContext &context) {
@@ -155,7 +164,12 @@ void KrShowCommand::showObject(KrExecContext &context) {
   }
   KrExecPoint location;
   if (m_location != nullptr && !context.evalExprAsPoint(m_location, kKrExecErrorShowLocation, location)) return;
-  KrInterfaceExecShowObject(context, KrObjectPartRef(ref.object, ref.part), m_location != nullptr ? &location : nullptr);
+  const KrObjectPartRef object(ref.object, ref.part);
+  const KrPoint *at = m_location != nullptr ? &location : nullptr;
+  if (m_effect != nullptr)
+    KrInterfaceExecShowObjectWithEffect(context, object, at, m_effect);
+  else
+    KrInterfaceExecShowObject(context, object, at);
 }
 
 KrExecStatus KrHideCommand::exec(KrExecContext &context) {
@@ -166,7 +180,11 @@ KrExecStatus KrHideCommand::exec(KrExecContext &context) {
         context.throwError(kKrExecErrorHideObject);
         break;
       }
-      KrInterfaceExecHideObject(context, KrObjectPartRef(ref.object, ref.part));
+      const KrObjectPartRef object(ref.object, ref.part);
+      if (m_effect != nullptr)
+        KrInterfaceExecHideObjectWithEffect(context, object, m_effect);
+      else
+        KrInterfaceExecHideObject(context, object);
       break;
     }
     case kKrShowFormGroups:

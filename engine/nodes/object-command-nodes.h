@@ -12,6 +12,8 @@
 #include "engine/script/statement-nodes.h"
 #include "engine/script/var-ref.h"
 
+class KrVisualCommand;
+
 class KrCloneCommand final : public KrStatement {
  public:
   ~KrCloneCommand() override;
@@ -194,7 +196,8 @@ enum KrShowForm : uint16_t {
 };
 
 // show and hide share their parse; only show reads a location, a count of
-// cards and the forms of all and marked cards.
+// cards and the forms of all and marked cards. A "with visual effect"
+// clause is a visual command of the node's own, run as the object changes.
 class KrShowCommand : public KrStatement {
  public:
   ~KrShowCommand() override;
@@ -209,6 +212,7 @@ class KrShowCommand : public KrStatement {
   KrChunk *m_target = nullptr;
   KrExpression *m_location = nullptr;
   bool m_card = false;
+  KrVisualCommand *m_effect = nullptr;
 
  private:
   KrParseStatus parseObject(KrScriptPoint &reader);

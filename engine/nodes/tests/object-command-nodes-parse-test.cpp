@@ -75,9 +75,11 @@ TEST_F(ObjectCommandParseTest, EveryFormCompiles) {
       "show button 1", "show button 1 at 10,20", "show all cards", "show marked cards", "show 3 cards",
       "show groups", "show menubar", "show taskbar", "show message box", "show msg", "show card picture",
       "show background window", "show picture of card 1", "show window \"Main\"", "show titlebar",
-      "show break", "show tool", "show card 2",
+      "show break", "show tool", "show card 2", "show button 1 with visual effect dissolve slowly",
+      "show button 1 at 5,5 with visual wipe left", "show picture of card 1 with effect iris open",
+      "show field 1 with dissolve",
       "hide button 1", "hide groups", "hide menubar", "hide taskbar", "hide message", "hide card picture",
-      "hide bg window", "hide card 1",
+      "hide bg window", "hide card 1", "hide button 1 with visual effect barn door close fast",
       "move button 1 to 10,20", "move button 1 from 0,0 to 10,20", "move button 1 relative 5,5",
       "move button 1 rel 5,5 in 2", "move button 1 to 10,20 in 2 seconds",
       "move button 1 to 10,20 in 300 milliseconds without waiting",
@@ -136,6 +138,10 @@ TEST_F(ObjectCommandParseTest, EachFailureRecordsItsNumber) {
       {"show marked fields", "381"},
       {"show button 1 at", "380"},
       {"show menubar at", "380"},
+      {"show button 1 with visual wipe left right", "444 379"},
+      {"show button 1 with visual", "448 379"},
+      {"hide button 1 with visual effect", "448 178"},
+      {"hide button 1 with visual effect zoom in out", "444 178"},
   };
   const std::string handler = " 166 165";
   for (const ParseCase &test : kCases) {
