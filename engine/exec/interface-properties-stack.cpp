@@ -3,12 +3,11 @@
 // data; the process type; and the label or name a stack is printed under.
 #include "engine/exec/interface-properties.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/object-reference.h"
 #include "engine/objects/recent-cards.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/script-errors.h"
-#include "engine/script/chunk.h"
 #include "engine/script/exec-context.h"
-#include "engine/script/script-point.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/variable.h"
 #include "foundation/name.h"
@@ -32,19 +31,7 @@ void GetRecentList(KrExecContext &context, uint32_t form, __KrString *&r_value) 
 }  // namespace
 
 KrObject *KrInterfaceResolveObjectText(KrExecContext &context, __KrString *text) {
-  KrScriptPoint reader;
-  if (!reader.initForContext(context, text)) {
-    KrErrorReset();
-    return nullptr;
-  }
-  KrErrorLockHold lock;
-  KrChunk named(false);
-  KrCharClass rest;
-  if (named.parse(reader, false) != kKrParseStatusNormal || reader.next(rest) == kKrParseStatusNormal) return nullptr;
-  KrExecContext trial(context);
-  KrChunkObjectRef found = {nullptr, 0};
-  if (!named.resolveObject(trial, found, false)) return nullptr;
-  return found.object;
+  return KrObjectResolveReferenceText(context, text);
 }
 
 bool KrStack::getLabelOrName(__KrString *&r_text) {

@@ -202,6 +202,7 @@ class KrControl : public KrObject {
   // A resize passed the opposite edge (the graphic mirrors its points).
   virtual void flipHorizontally(int16_t left, int16_t top) {}
   virtual void flipVertically(int16_t left, int16_t top, int16_t pointer_y) {}
+  using KrObject::getThemeInfo;
   // What the native theme draws the control as; the caller sets the part.
   virtual void getThemeInfo(KrThemeDrawInfo &r_info);
   // An owner forgets one of its own scrollbars that goes away.

@@ -1,8 +1,13 @@
 // An object's behaviour: taking a use of a behaviour reference, and binding
 // the reference to the button or stack it names through the stacks' lookups,
-// followed by the behaviour object's own behaviour.
+// followed by the behaviour object's own behaviour, and the behavior
+// property's setter.
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/object-reference.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-context.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -34,6 +39,13 @@ bool WouldFormCycle(KrObject *object, KrParentScript *reference, KrObject *candi
   return candidate != nullptr;
 }
 
+bool IsRunning(KrObject *object) { return object != nullptr && object->getRunningHandlerCount() > 0; }
+
+void Fail(KrExecContext &context) {
+  KrErrorReset();
+  context.setStatus(kKrExecStatusError);
+}
+
 }  // namespace
 
 KrParentScript *KrObject::getParentScript() const {
@@ -63,4 +75,52 @@ bool KrObject::resolveParentScript() {
   reference->bind(behaviour);
   const bool resolved = behaviour->resolveParentScript();
   return m_behaviour->rebuildChain() && resolved;
+}
+
+// The text names a button or a stack; the behaviour of a running handler
+// stays, and a chain of behaviours may not come back to the object.
+void KrObject::setBehaviorProperty(KrExecContext &context, __KrString *text) {
+  KrObject *current = m_behaviour != nullptr ? m_behaviour->getBehaviourObject() : nullptr;
+  if (text == nullptr || KrStringIsEmpty(text)) {
+    if (IsRunning(current)) {
+      context.throwError(kKrExecErrorBehaviorRunning);
+      return;
+    }
+    if (m_behaviour != nullptr) m_behaviour->release();
+    m_behaviour = nullptr;
+    return;
+  }
+  KrObject *behaviour = KrObjectResolveReferenceText(context, text);
+  if (behaviour != nullptr && behaviour == current) return;
+  if (IsRunning(current)) {
+    context.throwError(kKrExecErrorBehaviorRunning);
+    return;
+  }
+  if (behaviour == nullptr ||
+      (behaviour->getType() != kKrObjectTypeButton && behaviour->getType() != kKrObjectTypeStack)) {
+    context.throwError(kKrExecErrorBehaviorNotFound);
+    return;
+  }
+  // The new use is made before the old one goes, so that a reference both
+  // share stays in the registry.
+  KrStack *holder = behaviour->getStack();
+  const uint32_t id = behaviour->getType() == kKrObjectTypeStack ? 0 : behaviour->getId();
+  KrParentScriptUse *use = holder != nullptr ? KrParentScriptAcquire(this, id, holder->getName()) : nullptr;
+  if (use == nullptr) return Fail(context);
+  if (WouldFormCycle(this, use->getParentScript(), behaviour)) {
+    use->release();
+    context.throwError(kKrExecErrorBehaviorCycle);
+    return;
+  }
+  use->getParentScript()->bind(behaviour);
+  if (!use->rebuildChain()) {
+    use->release();
+    return Fail(context);
+  }
+  if (m_behaviour != nullptr) m_behaviour->release();
+  m_behaviour = use;
+  if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) {
+    KrParentScript *reference = KrParentScriptFindByObject(this);
+    if (reference != nullptr && !reference->rebuildUses()) Fail(context);
+  }
 }

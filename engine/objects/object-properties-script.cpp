@@ -1,7 +1,11 @@
 // The script and behaviour properties: an object's script text, read and
 // replaced through its stack's script access, its behaviour reference, and
 // what development tools read of the compiled script.
+#include <memory>
+
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/object-path-list.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/script-errors.h"
@@ -11,7 +15,9 @@
 #include "engine/script/handler.h"
 #include "foundation/array.h"
 #include "foundation/name.h"
+#include "foundation/proper-list.h"
 #include "foundation/string.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 
 namespace {
@@ -27,14 +33,25 @@ void Fail(KrExecContext &context) {
   context.setStatus(kKrExecStatusError);
 }
 
+// Scripts are read and written only where editing is allowed, and not in a
+// stack whose scripts are locked.
+bool MayAccessScript(KrExecContext &context, KrObject *object) {
+  if (KrTheDispatcher != nullptr && !KrTheDispatcher->isEditingAllowed(true)) {
+    context.throwError(kKrExecErrorScriptEditingNotAllowed);
+    return false;
+  }
+  if (LockedStack(object) != nullptr) {
+    context.throwError(kKrExecErrorScriptsLocked);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void KrObject::getScriptProperty(KrExecContext &context, __KrString *&r_text) {
   r_text = nullptr;
-  if (LockedStack(this) != nullptr) {
-    context.throwError(kKrExecErrorScriptsLocked);
-    return;
-  }
+  if (!MayAccessScript(context, this)) return;
   KrStack *stack = getStack();
   if (stack != nullptr) stack->beginScriptAccess();
   r_text = KrValueRetain(m_script);
@@ -44,10 +61,7 @@ void KrObject::getScriptProperty(KrExecContext &context, __KrString *&r_text) {
 // Templates (id 0) keep the text alone; other objects compile it at once,
 // and a script that does not compile stays, its errors in the result.
 void KrObject::setScriptProperty(KrExecContext &context, __KrString *text) {
-  if (LockedStack(this) != nullptr) {
-    context.throwError(kKrExecErrorScriptsLocked);
-    return;
-  }
+  if (!MayAccessScript(context, this)) return;
   if (m_running_handlers > 0) {
     context.throwError(kKrExecErrorScriptRunning);
     return;
@@ -101,6 +115,27 @@ void KrObject::listHandlers(KrExecContext &context, __KrProperList *&r_lines) {
   r_lines = nullptr;
   if (!parseScript(false, false) || m_handlers == nullptr) return;
   if (!m_handlers->listHandlers(true, false, r_lines)) Fail(context);
+}
+
+// Objects of locked stacks keep their handlers to themselves; only the
+// object's own private handlers are listed, and each object's first line
+// names it.
+void KrObject::listMessagePathHandlers(KrExecContext &context, __KrProperList *&r_lines) {
+  r_lines = nullptr;
+  KrObjectPathList *collected = nullptr;
+  if (!KrObjectCollectMessagePath(this, collected)) return Fail(context);
+  std::unique_ptr<KrObjectPathList> path(collected);
+  KrAutoValue<__KrProperList> lines;
+  if (!KrProperListCreateMutable(lines.out())) return Fail(context);
+  for (uint32_t index = 0; index < path->getCount(); ++index) {
+    KrObject *object = path->get(index);
+    if (LockedStack(object) != nullptr || object->m_handlers == nullptr) continue;
+    KrAutoValue<__KrProperList> listed;
+    if (!object->m_handlers->listHandlers(object == this, true, listed.out()) ||
+        !KrProperListAppendList(lines.get(), listed.get()))
+      return Fail(context);
+  }
+  if (!KrProperListCopy(lines.get(), r_lines)) Fail(context);
 }
 
 namespace {

@@ -231,8 +231,16 @@ void GetBehavior(KrExecContext &context, void *target, void *storage) {
   ObjectOf(target)->getBehaviorProperty(context, *static_cast<__KrString **>(storage));
 }
 
+void SetBehavior(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->setBehaviorProperty(context, *static_cast<__KrString **>(storage));
+}
+
 void GetHandlers(KrExecContext &context, void *target, void *storage) {
   ObjectOf(target)->listHandlers(context, *static_cast<__KrProperList **>(storage));
+}
+
+void GetEffectiveHandlers(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->listMessagePathHandlers(context, *static_cast<__KrProperList **>(storage));
 }
 
 void GetVariables(KrExecContext &context, void *target, void *storage) {
@@ -509,9 +517,7 @@ const KrPropertyInfo kObjectRows[] = {
     Both(kKrPropertyAltid, kKrPropertyTypeUInt32, GetAltId, SetAltId),
     Both(kKrPropertyLayer, kKrPropertyTypeCustom, GetLayer, SetLayer, &kKrLayerTypeInfo),
     Both(kKrPropertyScript, kKrPropertyTypeString, GetScript, SetScript),
-    // Setting a behaviour needs object references in text, which scripts
-    // cannot resolve yet: the row reads only.
-    Both(kKrPropertyBehavior, kKrPropertyTypeStringAlias, GetBehavior, nullptr),
+    Both(kKrPropertyBehavior, kKrPropertyTypeStringAlias, GetBehavior, SetBehavior),
     Both(kKrPropertyNum, kKrPropertyTypeUInt32, GetNumber, nullptr),
     KR_PIXEL_ROWS(kKrPropertyFirstpixel, kKrColorFore),
     KR_PIXEL_ROWS(kKrPropertyBackgroundpixel, kKrColorBack),
@@ -631,6 +637,7 @@ const KrPropertyInfo kObjectRows[] = {
     Effective(kKrPropertyThemeclass, kKrPropertyTypeEnum, GetEffectiveThemeClass, nullptr, &kKrThemeClassTypeInfo),
     Both(kKrPropertyScriptstatus, kKrPropertyTypeEnum, GetScriptStatus, nullptr, &kKrScriptStatusTypeInfo),
     Plain(kKrPropertyQivavailablehandlers, kKrPropertyTypeProperLinesReadOnly, GetHandlers, nullptr),
+    Effective(kKrPropertyQivavailablehandlers, kKrPropertyTypeProperLinesReadOnly, GetEffectiveHandlers, nullptr),
     Keyed(kKrPropertyQivavailablevariables, kKrPropertyTypeString, GetVariables, nullptr),
     Both(kKrPropertyQivavailablevariables, kKrPropertyTypeString, GetVariables, nullptr),
     Both(kKrPropertyQivbehavioruses, kKrPropertyTypeArray, GetBehaviorUses, nullptr),

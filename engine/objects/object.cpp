@@ -372,8 +372,6 @@ uint32_t KrObject::getThemeControlType() { return m_theme_class; }
 
 uint32_t KrObject::getThemeControlPart() { return 0; }
 
-uint32_t KrObject::getThemeControlState() { return 0; }
-
 bool KrObject::changeFlag(bool set, uint32_t mask) { return ChangeBits(m_flags, set, mask); }
 
 void KrObject::setFlag(bool set, uint32_t mask) { ChangeBits(m_flags, set, mask); }

@@ -422,7 +422,7 @@ class KrObject : public KrListNode {
   virtual bool imageChanged(KrImage *image, bool deleting);
   virtual uint32_t getMinimumFileVersion();
   // What the native theme draws the object as: its theme class, part and
-  // state.
+  // state (kKrObjectThemeState bits).
   virtual uint32_t getThemeControlType();
   virtual uint32_t getThemeControlPart();
   virtual uint32_t getThemeControlState();
@@ -599,14 +599,22 @@ class KrObject : public KrListNode {
   // errors in the result; a script whose handler runs cannot change (360).
   void getScriptProperty(KrExecContext &context, __KrString *&r_text);
   void setScriptProperty(KrExecContext &context, __KrString *text);
-  // The behaviour reference as text, null without one.
+  // The behaviour reference as text, null without one. Setting it takes the
+  // reference to a button or stack (empty: none): 673 when the text names
+  // neither, 678 when the behaviours would come back to the object, 898
+  // while the old behaviour's handler runs.
   void getBehaviorProperty(KrExecContext &context, __KrString *&r_text);
+  void setBehaviorProperty(KrExecContext &context, __KrString *text);
   // For development tools: the script's handlers one a line (private ones
   // too), its variables (without a key the script locals and the globals on
   // two lines; with "kind letter,handler name" that handler's, null when it
   // has none), and the long ids of the objects using this one as their
   // behaviour.
   void listHandlers(KrExecContext &context, __KrProperList *&r_lines);
+  // The handlers of every object on the message path with the behaviours
+  // (private ones of this object only), each object's first line followed
+  // by its long id.
+  void listMessagePathHandlers(KrExecContext &context, __KrProperList *&r_lines);
   void listVariables(KrExecContext &context, __KrName *key, __KrString *&r_names);
   void listBehaviorUses(KrExecContext &context, __KrArray *&r_uses);
   // The text alignment and the theme class, which no class refines; the
@@ -676,6 +684,12 @@ class KrObject : public KrListNode {
   bool setLegacyFont(__KrName *name, uint16_t height, uint16_t size, uint16_t style);
   uint32_t getTheme() const { return m_theme; }
   uint32_t getThemeClass() const { return m_theme_class; }
+  // What the native theme is asked for a colour or text property (its
+  // keyword id, the colour and pixel forms alike): the object's theme class,
+  // part and state, the theme's value for the property and its kind
+  // (kKrThemeInfoKind). False for a property the theme has no value for.
+  bool getThemeInfo(uint32_t property, uint32_t &r_control_type, uint32_t &r_part, uint32_t &r_state,
+                    uint32_t &r_value, uint32_t &r_kind);
 
   // Inherited colours, patterns and text attributes. Indexes 0-7 are the
   // colour slots (fore, back, hilite, border, top, bottom, shadow, focus);
@@ -1058,6 +1072,23 @@ struct KrObjectDrawingHooks {
   void (*measure_text)(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent);
 };
 extern KrObjectDrawingHooks KrTheObjectDrawingHooks;
+
+// The theme state bits of an object, and the kinds of value the theme
+// gives for a property.
+enum : uint32_t {
+  kKrObjectThemeStateDisabled = 0x1,
+  kKrObjectThemeStateHovered = 0x4,
+  kKrObjectThemeStatePressed = 0x8,
+  // The hilite colour is the background's, selected.
+  kKrObjectThemeStateSelected = 0x100,
+  kKrObjectThemeStateWindowActive = 0x200,
+  kKrObjectThemeStateLegacy = 0x80000000,
+};
+enum : uint32_t {
+  kKrThemeInfoKindFont = 0,
+  kKrThemeInfoKindColor = 1,
+  kKrThemeInfoKindSize = 2,
+};
 
 // What objects ask of the platform theme, installed by the platform layer;
 // an entry left null answers that the theme has nothing.

@@ -831,4 +831,12 @@ enum KrExecError : uint16_t {
   kKrExecErrorStackCompositorType = 746,
   kKrExecErrorStackScaleFactor = 802,
   kKrExecErrorStackScriptOnlyProtected = 887,
+
+  // An object's script and behaviour: editing scripts is not allowed, a
+  // behaviour reference that names no button or stack, one that would make
+  // a cycle, and a change while the old behaviour's handler runs.
+  kKrExecErrorScriptEditingNotAllowed = 357,
+  kKrExecErrorBehaviorNotFound = 673,
+  kKrExecErrorBehaviorCycle = 678,
+  kKrExecErrorBehaviorRunning = 898,
 };

@@ -792,14 +792,15 @@ TEST_F(ScriptPropertiesTest, ARunningScriptAndALockedStackKeepTheirScripts) {
   EXPECT_EQ(set(hidden, "script", "on b\nend b\n"), "564,0,0");
 }
 
-TEST_F(ScriptPropertiesTest, BehaviorReadsItsReference) {
+TEST_F(ScriptPropertiesTest, BehaviorReadsItsReferenceAndEmptyRemovesIt) {
   EXPECT_EQ(get(shape, "behavior"), "");
   KrAutoValue<__KrName> library(name("Library"));
   ASSERT_TRUE(shape->setParentScriptReference(1003, library.get()));
   EXPECT_EQ(get(shape, "parentScript"), "button id 1003 of stack \"Library\"");
   ASSERT_TRUE(shape->setParentScriptReference(0, library.get()));
   EXPECT_EQ(get(shape, "behavior"), "stack \"Library\"");
-  EXPECT_EQ(set(shape, "behavior", ""), "361,0,0");
+  EXPECT_EQ(set(shape, "behavior", ""), "") << "the empty text takes the behaviour away";
+  EXPECT_EQ(get(shape, "behavior"), "");
 }
 
 }  // namespace
