@@ -7,6 +7,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/object-path-list.h"
 #include "engine/objects/object.h"
+#include "engine/objects/script-description.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
@@ -136,6 +137,43 @@ void KrObject::listMessagePathHandlers(KrExecContext &context, __KrProperList *&
       return Fail(context);
   }
   if (!KrProperListCopy(lines.get(), r_lines)) Fail(context);
+}
+
+void KrObject::describeScript(KrExecContext &context, __KrValue *&r_value) {
+  r_value = nullptr;
+  if (LockedStack(this) != nullptr) {
+    context.throwError(kKrExecErrorScriptsLocked);
+    return;
+  }
+  __KrArray *description = nullptr;
+  if (!KrObjectDescribeScript(this, true, description)) return Fail(context);
+  r_value = description;
+}
+
+// Keys 1 to n, one for each object of the path whose stack is not locked:
+// its long id and its script's description, private handlers of this
+// object only.
+void KrObject::describeMessagePathScripts(KrExecContext &context, __KrValue *&r_value) {
+  r_value = nullptr;
+  KrObjectPathList *collected = nullptr;
+  if (!KrObjectCollectMessagePath(this, collected)) return Fail(context);
+  std::unique_ptr<KrObjectPathList> path(collected);
+  KrAutoValue<__KrArray> answer;
+  if (!KrArrayCreateMutable(answer.out())) return Fail(context);
+  int32_t next = 1;
+  for (uint32_t index = 0; index < path->getCount(); ++index) {
+    KrObject *object = path->get(index);
+    if (LockedStack(object) != nullptr) continue;
+    KrAutoValue<__KrString> long_id;
+    KrAutoValue<__KrArray> description, entry;
+    if (!object->formatName(kKrNameFormLongId, 0, long_id.out()) ||
+        !KrObjectDescribeScript(object, object == this, description.out()) || !KrArrayCreateMutable(entry.out()) ||
+        !KrArrayStoreValue(entry.get(), false, KrNAME("object"), long_id.get()) ||
+        !KrArrayStoreValue(entry.get(), false, KrNAME("description"), description.get()) ||
+        !KrArrayStoreValueAtIndex(answer.get(), next++, entry.get()))
+      return Fail(context);
+  }
+  r_value = answer.take();
 }
 
 namespace {

@@ -247,6 +247,14 @@ void GetVariables(KrExecContext &context, void *target, void *storage) {
   ObjectOf(target)->listVariables(context, TargetOf(target).key, *static_cast<__KrString **>(storage));
 }
 
+void GetScriptDescription(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->describeScript(context, *static_cast<__KrValue **>(storage));
+}
+
+void GetEffectiveScriptDescription(KrExecContext &context, void *target, void *storage) {
+  ObjectOf(target)->describeMessagePathScripts(context, *static_cast<__KrValue **>(storage));
+}
+
 void GetBehaviorUses(KrExecContext &context, void *target, void *storage) {
   ObjectOf(target)->listBehaviorUses(context, *static_cast<__KrArray **>(storage));
 }
@@ -641,6 +649,8 @@ const KrPropertyInfo kObjectRows[] = {
     Keyed(kKrPropertyQivavailablevariables, kKrPropertyTypeString, GetVariables, nullptr),
     Both(kKrPropertyQivavailablevariables, kKrPropertyTypeString, GetVariables, nullptr),
     Both(kKrPropertyQivbehavioruses, kKrPropertyTypeArray, GetBehaviorUses, nullptr),
+    Plain(kKrPropertyQivscriptdescription, kKrPropertyTypeAny, GetScriptDescription, nullptr),
+    Effective(kKrPropertyQivscriptdescription, kKrPropertyTypeAny, GetEffectiveScriptDescription, nullptr),
 };
 #undef KR_GEOMETRY_ROWS
 #undef KR_COLOR_ROWS

@@ -615,6 +615,11 @@ class KrObject : public KrListNode {
   // (private ones of this object only), each object's first line followed
   // by its long id.
   void listMessagePathHandlers(KrExecContext &context, __KrProperList *&r_lines);
+  // The description of the script (private handlers included; 564 in a
+  // locked stack), and of every script on the message path under keys 1 to
+  // n as its object's long id and description.
+  void describeScript(KrExecContext &context, __KrValue *&r_value);
+  void describeMessagePathScripts(KrExecContext &context, __KrValue *&r_value);
   void listVariables(KrExecContext &context, __KrName *key, __KrString *&r_names);
   void listBehaviorUses(KrExecContext &context, __KrArray *&r_uses);
   // The text alignment and the theme class, which no class refines; the
