@@ -51,14 +51,15 @@ void KrObject::setIdProp(KrExecContext &context, uint32_t id) {
   if (getType() == kKrObjectTypeCard) {
     CardIdVisitor visitor(old_id, id);
     stack->visit(kKrVisitChildren, 0, &visitor);
-  } else if (KrObject *parent = getParent(); parent != nullptr && parent->getType() == kKrObjectTypeCard) {
-    KrCard *card = static_cast<KrCard *>(parent);
-    if (KrCardControlRef *entry = card->getControlRefs()) {
-      KrCardControlRef *first = entry;
+  } else if (KrObject *parent = getParent(); parent != nullptr && parent->getType() != kKrObjectTypeGroup) {
+    // Every card showing the control refers to it by id, a background on
+    // several cards included.
+    if (KrCard *first = stack->getCards()) {
+      KrCard *card = first;
       do {
-        if (entry->getId() == old_id) entry->setId(id);
-        entry = entry->next();
-      } while (entry != first);
+        card->changeControlId(old_id, id);
+        card = static_cast<KrCard *>(card->nextNode());
+      } while (card != first);
     }
   }
   if ((m_edit_tracking & kKrObjectEditInIdCache) != 0) stack->uncacheObject(this);

@@ -559,6 +559,20 @@ TEST_F(IdentityPropertiesTest, SettingTheIdKeepsItUniqueInTheStack) {
   EXPECT_EQ(first->getId(), 5000u);
 }
 
+TEST_F(IdentityPropertiesTest, EveryCardShowingABackgroundFollowsItsNewId) {
+  KrGroup *back = makeGroup(home, "Back", {}, true);
+  page->appendControl(back);
+  KrCard *other = makeCard(home);
+  other->appendControl(back);
+  KrCard *plain = makeCard(home);
+  const uint32_t old_id = back->getId();
+  back->setParent(page);
+  EXPECT_EQ(set(back, "id", "6000"), "");
+  EXPECT_TRUE(page->hasControlId(6000) && other->hasControlId(6000));
+  EXPECT_FALSE(other->hasControlId(old_id));
+  EXPECT_FALSE(plain->hasControlId(6000)) << "a card without the background gains nothing";
+}
+
 TEST_F(IdentityPropertiesTest, NamesLoseTheirLineFeedsAndAnnounceChanges) {
   EXPECT_EQ(set(first, "name", "two\nlines"), "");
   EXPECT_EQ(get(first, "name"), "button \"two_lines\"");
