@@ -4,6 +4,7 @@
 // back to the object, and a running behaviour stays.
 #include "engine/nodes/nodes.h"
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/tests/property-table-walk.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-resolve-hooks.h"
@@ -122,6 +123,18 @@ TEST_F(BehaviorPropertyTest, ARunningBehaviourStays) {
   EXPECT_EQ(behaviourOf(first), second);
   EXPECT_EQ(set(first, "button \"C\""), "");
   EXPECT_EQ(behaviourOf(first), third);
+}
+
+TEST_F(BehaviorPropertyTest, TheBehaviorRowWalks) {
+  KrExecContext context(first, nullptr, nullptr);
+  KrPropertyWalker walker(context);
+  const std::string reference = "button id " + std::to_string(third->getId()) + " of stack \"Main\"";
+  const KrPropertyWalkRow kRows[] = {
+      {.word = "behavior", .value = "button \"C\"", .expected = reference.c_str(), .bad = "field \"F\"",
+       .errors = "673,0,0"},
+      {.word = "parentScript", .value = "stack \"Lib\"", .bad = "button \"A\"", .errors = "678,0,0"},
+  };
+  walker.walk(first, kRows);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "foundation/string.h"
 
 // One row to walk. The word is the property's word ("short", "abbreviated"
-// or "long" and a blank may come first); expected is what reading gives
+// or "long" and a blank may come before name, id and owner); expected is what reading gives
 // after setting value (null: the value itself); bad and errors are a value
 // the setter refuses and what set answers for it (see set), null for none.
 struct KrPropertyWalkRow {
@@ -40,26 +40,29 @@ class KrPropertyWalker {
  public:
   explicit KrPropertyWalker(KrExecContext &context, uint32_t part = 0) : m_context(context), m_part(part) {}
 
-  // The property id of a word, 0 (and a failure) for none.
+  // The property id of a word, 0 (and a failure) for none. The short,
+  // abbreviated and long forms of name, id and owner, and owner itself,
+  // have ids but no words of their own.
   static uint32_t idOf(const char *word) {
     static const struct {
-      const char *prefix;
-      uint32_t offset;
-    } kForms[] = {{"short ", 1}, {"abbreviated ", 2}, {"long ", 3}};
-    uint32_t offset = 0;
-    for (const auto &form : kForms) {
-      if (std::strncmp(word, form.prefix, std::strlen(form.prefix)) == 0) {
-        word += std::strlen(form.prefix);
-        offset = form.offset;
-      }
-    }
+      const char *words;
+      uint32_t id;
+    } kForms[] = {
+        {"short name", kKrPropertyShortName},   {"abbreviated name", kKrPropertyAbbreviatedName},
+        {"long name", kKrPropertyLongName},     {"short id", kKrPropertyShortId},
+        {"abbreviated id", kKrPropertyAbbreviatedId}, {"long id", kKrPropertyLongId},
+        {"owner", kKrPropertyOwner},            {"short owner", kKrPropertyShortOwner},
+        {"abbreviated owner", kKrPropertyAbbreviatedOwner}, {"long owner", kKrPropertyLongOwner},
+    };
+    for (const auto &form : kForms)
+      if (std::strcmp(word, form.words) == 0) return form.id;
     const KrKeywordEntry *entry = nullptr;
     if (!KrKeywordTableFind(kKrKeywordTableExpression, word, uint32_t(std::strlen(word)), entry) ||
         entry->type != kKrTokenTypeProperty) {
       ADD_FAILURE() << "no property word " << word;
       return 0;
     }
-    return entry->id + offset;
+    return entry->id;
   }
 
   // The property as text, or "<errors>" when reading failed.
