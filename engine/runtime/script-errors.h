@@ -839,4 +839,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorBehaviorNotFound = 673,
   kKrExecErrorBehaviorCycle = 678,
   kKrExecErrorBehaviorRunning = 898,
+
+  // The network's hosts: a default network interface that holds no dotted
+  // IPv4 address.
+  kKrExecErrorDefaultNetworkInterface = 742,
 };
