@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "engine/exec/math.h"
+#include "engine/exec/net-hosts.h"
+#include "engine/exec/net-urls.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/keyword-table.h"
 
@@ -54,7 +56,11 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrDontUseQt>(kKrPropertyDontuseqt, kKrPropertyTypeBool),
     Setting<&KrDontUseQtEffects>(kKrPropertyDontuseqteffects, kKrPropertyTypeBool),
     // Network.
-    ReadOnly<&KrUrlResponse>(kKrPropertyUrlresponse, kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrNetworkGetUrlResponse>(kKrPropertyUrlresponse, kKrPropertyTypeString),
+    KrGlobalAccessorRow<&KrNetworkGetFtpProxy, &KrNetworkSetFtpProxy>(kKrPropertyFtpproxy, kKrPropertyTypeString),
+    KrGlobalAccessorRow<&KrNetworkGetDefaultNetworkInterface, &KrNetworkSetDefaultNetworkInterface>(
+        kKrPropertyDefaultnetworkinterface, kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrNetworkGetNetworkInterfaces>(kKrPropertyNetworkinterfaces, kKrPropertyTypeString),
     Setting<&KrHttpProxy>(kKrPropertyHttpproxy, kKrPropertyTypeString),
     Setting<&KrHttpHeaders>(kKrPropertyHttpheaders, kKrPropertyTypeString),
     Row(kKrPropertySockettimeoutinterval, kKrPropertyTypeDouble, KrGlobalGet<&GetSocketTimeoutInterval>,

@@ -7,6 +7,7 @@
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
 #include "engine/exec/interface-visual-effects.h"
+#include "engine/exec/net-urls.h"
 #include "engine/exec/regex.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
@@ -20,6 +21,7 @@ void ReleaseDomainState() {
   KrRegexCacheClear();
   // Closing writes out what the open files still hold.
   KrOpenFilesCloseAll();
+  KrNetworkReleaseProxyScript();
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ void KrNodesInstall() {
   // The debugger's hooks name handlers and behaviours and read object
   // references through the object model.
   KrDebuggingInstall();
-  // Compiled patterns go and open files close at shutdown and when the
-  // globals are reset.
+  // Compiled patterns and the proxy script go and open files close at
+  // shutdown and when the globals are reset.
   KrTheDomainCachesRelease = ReleaseDomainState;
 }

@@ -160,6 +160,7 @@ bool KrScreen::listPrinters(__KrString *&r_printers) {
   r_printers = KrValueRetain(kKrEmptyString);
   return true;
 }
+KrScriptEnvironment *KrScreen::createScriptEnvironment(const char *language) { return nullptr; }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }
 void KrScreen::activateTextInput(KrObject *stack, uint32_t control_id) {}

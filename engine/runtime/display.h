@@ -18,6 +18,7 @@ class KrObjectProxy;
 struct KrGRegion;
 class KrParameter;
 class KrPattern;
+class KrScriptEnvironment;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
 // other id a message a script sent in a time.
@@ -206,6 +207,9 @@ class KrScreen {
   virtual void enactRaiseWindows();
   // A new reference.
   virtual bool listPrinters(__KrString *&r_printers);
+  // An environment for the scripting language of the name, with one
+  // reference; the plain display has none.
+  virtual KrScriptEnvironment *createScriptEnvironment(const char *language);
   virtual bool loadFont(__KrString *path, bool globally);
   virtual bool unloadFont(__KrString *path, bool globally);
   // A control of the stack's window gained or lost the keyboard focus; the

@@ -210,7 +210,6 @@ class KrVariable;
   X(KrFtpProxy, "")                            \
   X(KrHttpProxy, "")                           \
   X(KrHttpHeaders, "")                         \
-  X(KrUrlResponse, "")                         \
   X(KrSoundChannel, "")                        \
   X(KrSslCertificates, "")                     \
   X(KrDefaultNetworkInterface, "")             \
