@@ -170,3 +170,6 @@ void KrInterfaceExecUnhiliteMenuItem(KrExecContext &context, const KrObjectRange
 
 // The control follows the mouse while the button stays down in it.
 void KrInterfaceExecGrab(KrExecContext &context, KrControl *control);
+
+// Deletes the groups that ungroup kept, at shutdown.
+void KrInterfaceDeleteSavedGroups();

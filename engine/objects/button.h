@@ -37,11 +37,15 @@ class KrButton : public KrControl {
   // Shows or hides the frame of the card's default button.
   void setDefault(bool shown) { m_shows_default = shown; }
   bool showsDefault() const { return m_shows_default; }
+  // The chosen item of a menu, counted from 1 (0 for none).
+  uint32_t getMenuHistory() const { return m_menu_history; }
+  void setMenuHistory(uint32_t item) { m_menu_history = item; }
 
  private:
   bool m_shows_default = false;
   // The ids of the cards the button is hilited on.
   std::vector<uint32_t> m_hilited_cards;
+  uint32_t m_menu_history = 0;
 };
 
 // The object as a button; null when it is none.

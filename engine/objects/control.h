@@ -128,6 +128,14 @@ class KrCardData : public KrListNode {
   uint32_t m_card_id;
 };
 
+// Where attach puts a control: where it stands, centred on the card when it
+// has no place yet, or 32 pixels right of and below where it stands.
+enum KrPlacement : uint32_t {
+  kKrPlacementNone = 0,
+  kKrPlacementCentre = 3,
+  kKrPlacementOffset = 11,
+};
+
 class KrControl : public KrObject {
  public:
   // Location unset (-1, -1), 16 by 4 size units, default margins.
@@ -287,6 +295,19 @@ class KrControl : public KrObject {
   // control of one size unit there, resized from its bottom-right corner by
   // the moves that follow until the release.
   void startCreate(int16_t x, int16_t y);
+
+  // Places the control, gives it and its children ids of the stack, puts
+  // it on top of the group or card its parent names (the stack's current
+  // card for a stack) and sends "new" with its type name ("newButton"); false,
+  // changing nothing, without a stack or card to go on.
+  bool attach(uint32_t placement, bool invisible);
+  // Refused while the control cannot be deleted; otherwise sends its
+  // deletion message, then leaves the selection, its group or the cards
+  // that show it, and its stack.
+  bool deleteObject(bool undoable) override;
+  // While the mouse is down in it, the control follows the pointer,
+  // keeping the pointer's offset from its top-left corner.
+  void grab();
 
   // The layer bookkeeping of the redraw code: the computed mode and id are
   // forgotten, to be worked out at the next redraw; the rectangle set

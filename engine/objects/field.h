@@ -36,6 +36,23 @@ class KrField : public KrControl {
   // holding the text focus (KrActiveField). Fields hold no text yet, so no
   // selection is drawn again.
   void unselect(bool clear_focus, bool give_up_active);
+
+  // The text selection, from start to finish; making one makes the field
+  // the one with the text focus.
+  void setSelection(uint32_t start, uint32_t finish);
+  uint32_t getSelectionStart() const { return m_selection_start; }
+  uint32_t getSelectionFinish() const { return m_selection_finish; }
+  // Through the text property of the part: the characters of the text, and
+  // a range of it (kept inside the text) replaced. False with the status at
+  // error when the text cannot be read or set.
+  bool countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count);
+  bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
+  // The selected text goes; the selection is left empty at its start.
+  bool deleteSelection(KrExecContext &context);
+
+ private:
+  uint32_t m_selection_start = 0;
+  uint32_t m_selection_finish = 0;
 };
 
 // The field of the last find result, searched again from there by a find

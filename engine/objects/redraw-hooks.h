@@ -37,3 +37,15 @@ struct KrRedrawHooks {
   void (*redraw_all_stacks)();
 };
 extern KrRedrawHooks KrTheRedrawHooks;
+
+// The screen lock through the hooks; without them the screen is never
+// locked.
+inline bool KrRedrawIsScreenLocked() {
+  return KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked();
+}
+inline void KrRedrawLockScreen() {
+  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+}
+inline void KrRedrawUnlockScreen() {
+  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+}

@@ -4,6 +4,8 @@
 
 #include "engine/objects/field.h"
 #include "engine/objects/object.h"
+#include "engine/objects/stack-list.h"
+#include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
@@ -114,4 +116,33 @@ void KrSelectedObjectList::clear(bool notify) {
     delete node;
   }
   if (notify && last.isValid()) notifyChanged(last.getObject());
+}
+
+void KrSelectedObjectList::snapshot(std::vector<KrObjectHandle> &r_objects) {
+  purge();
+  r_objects.clear();
+  Node *node = m_nodes;
+  if (node == nullptr) return;
+  do {
+    r_objects.emplace_back(node->getObject());
+    node = node->next();
+  } while (node != m_nodes);
+}
+
+bool KrSelectedObjectList::deleteObjects() {
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  bool deleted = false;
+  for (const KrObjectHandle &held : objects) {
+    if (KrObject *object = held.getObject()) deleted = KrObjectsDeleteObject(object) || deleted;
+  }
+  return deleted;
+}
+
+bool KrObjectsDeleteObject(KrObject *object) {
+  // Deleting removes the object's references, not the object.
+  if (!object->deleteObject(true)) return false;
+  if (object->getType() == kKrObjectTypeStack) KrOpenStacks.remove(static_cast<KrStack *>(object));
+  object->queueForDeletion(false);
+  return true;
 }

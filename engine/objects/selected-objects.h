@@ -5,6 +5,8 @@
 // (moving, copying, grouping) and undo come with control editing.
 #pragma once
 
+#include <vector>
+
 #include "engine/objects/list-node.h"
 #include "engine/objects/object-handle.h"
 
@@ -32,6 +34,11 @@ class KrSelectedObjectList {
   KrObject *first();
   bool contains(KrObject *object);
   bool isEmpty();
+  // Handles to the selected objects, in selection order.
+  void snapshot(std::vector<KrObjectHandle> &r_objects);
+  // Deletes each selected object that lets itself be deleted (a stack also
+  // leaves the open stacks); false when none was.
+  bool deleteObjects();
   void setLocked(bool locked) { m_locked = locked; }
   // Hands each selected object that still exists to the visitor, in
   // selection order, until it answers false; answers whether none did.
@@ -49,3 +56,8 @@ class KrSelectedObjectList {
 };
 
 extern KrSelectedObjectList KrTheSelection;
+
+// Deletes the object as the delete command does: its own deletion, a stack
+// also taken off the open stacks, then its deletion pool; false when it
+// refused.
+bool KrObjectsDeleteObject(KrObject *object);

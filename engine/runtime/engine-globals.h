@@ -143,6 +143,7 @@ class KrVariable;
   X(uint8_t, KrBufferHiddenImages, 0)                                       \
   X(uint16_t, KrFtpProxyPort, 0)                                            \
   X(uint8_t, KrShowInvisibles, 0)                                           \
+  X(uint8_t, KrShowGroups, 0) /* the borders of groups are drawn */         \
   X(uint8_t, KrRecording, 0)                                                \
   X(uint8_t, KrLockCursor, 0)                                               \
   X(uint8_t, KrLockErrorDialogs, 0)                                         \

@@ -14,6 +14,7 @@
 
 #include "engine/exec/files.h"
 #include "engine/exec/files-folders.h"
+#include "engine/exec/tests/it-scope.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/program.h"
@@ -28,25 +29,6 @@
 #include "strings-fixture.h"
 
 namespace {
-
-// The running handler's it is one variable.
-class ItScope final : public KrExecHandlerScope {
- public:
-  ItScope() {
-    EXPECT_TRUE(KrVariableCreate(variable));
-    it = new (std::nothrow) KrVarRef(variable);
-  }
-  ~ItScope() {
-    delete it;
-    KrVariableDestroy(variable);
-  }
-  KrVarRef *getIt(KrScriptHandler *) override { return it; }
-  bool findVariable(KrScriptHandler *, __KrName *, KrVarRef *&) override { return false; }
-  bool findScriptVariable(KrScriptHandlerList *, __KrName *, KrVarRef *&) override { return false; }
-
-  KrVariable *variable = nullptr;
-  KrVarRef *it = nullptr;
-};
 
 // Counts its waits and, when told to, answers that the user aborted.
 class CountingScreen : public KrScreen {
@@ -187,7 +169,7 @@ class FilesTest : public KrStringsTest {
 
   FilesSystem system_;
   CountingScreen screen_;
-  ItScope scope_;
+  KrItScope scope_;
   KrExecHandlerScope *saved_scope_ = nullptr;
   std::string folder_;
   std::deque<KrAutoValue<__KrName>> names_;

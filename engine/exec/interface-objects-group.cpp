@@ -1,0 +1,194 @@
+// Grouping the controls of a card, taking groups apart again, and putting
+// backgrounds on cards and taking them off. A group taken apart is kept,
+// empty, so that the next grouping gives it back with its id, name and
+// properties.
+#include <cstdio>
+#include <vector>
+
+#include "engine/exec/interface-general-commands.h"
+#include "engine/exec/interface-objects-private.h"
+#include "engine/objects/object-classes.h"
+#include "engine/objects/selected-objects.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/error-list.h"
+#include "engine/script/exec-context.h"
+
+namespace {
+
+// The groups ungroup kept, newest first; the ring owns them.
+KrControl *s_saved_groups = nullptr;
+
+KrGroup *TakeSavedGroup() {
+  if (s_saved_groups == nullptr) return nullptr;
+  return static_cast<KrGroup *>(s_saved_groups->removeFrom(s_saved_groups));
+}
+
+// The first rule a control breaks, or 0: it must lie directly on a card, be
+// no background, and lie on the same card as the others.
+uint16_t CheckGroupable(KrControl *control, KrCard *&x_card) {
+  KrObject *owner = control->getParent();
+  if (owner == nullptr || owner->getType() != kKrObjectTypeCard) return kKrExecErrorGroupNotOnCard;
+  if (KrIsSharedGroup(control)) return kKrExecErrorGroupShared;
+  if (x_card != nullptr && owner != x_card) return kKrExecErrorGroupCards;
+  x_card = static_cast<KrCard *>(owner);
+  return 0;
+}
+
+// Takes the controls off their card and makes them the children of a group
+// (the newest kept one, or a copy of the group template) on top of the
+// card.
+KrGroup *Group(const std::vector<KrControl *> &controls, KrCard *card) {
+  KrStack *stack = card->getStack();
+  KrControl *ring = nullptr;
+  for (KrControl *control : controls) {
+    card->removeControl(control, true);
+    if (stack != nullptr) stack->removeControl(control);
+    control->appendTo(ring);
+  }
+  KrGroup *group = TakeSavedGroup();
+  if (group == nullptr) {
+    auto *model = static_cast<KrControl *>(KrInterfaceGetTemplate(kKrResetTemplateGroup));
+    group = model != nullptr ? KrAsGroup(model->clone(false, kKrPlacementNone, false)) : nullptr;
+    if (group == nullptr) {
+      KrErrorReset();
+      // The controls go back where they were rather than be lost.
+      while (ring != nullptr) {
+        auto *control = static_cast<KrControl *>(ring->removeFrom(ring));
+        if (stack != nullptr) stack->appendControl(control);
+        card->appendControl(control);
+      }
+      return nullptr;
+    }
+  }
+  if (stack != nullptr) stack->appendControl(group);
+  group->adoptControls(ring, card);
+  if (group->getId() == 0 && stack != nullptr) group->setId(stack->newObjectId());
+  return group;
+}
+
+// Checks every control, recording the first error through the callback;
+// the controls and their card when all pass.
+template <typename Report>
+bool Collect(const KrObjectHandle *objects, uint32_t count, std::vector<KrControl *> &r_controls, KrCard *&r_card,
+             Report report) {
+  r_card = nullptr;
+  for (uint32_t index = 0; index < count; ++index) {
+    KrObject *object = objects[index].getObject();
+    if (object == nullptr || !KrObjectTypeIsControl(object->getType())) continue;
+    auto *control = static_cast<KrControl *>(object);
+    if (const uint16_t error = CheckGroupable(control, r_card)) {
+      report(error);
+      return false;
+    }
+    r_controls.push_back(control);
+  }
+  return !r_controls.empty();
+}
+
+}  // namespace
+
+void KrInterfaceExecGroupControls(KrExecContext &context, const KrObjectPartRef *controls, uint32_t count) {
+  std::vector<KrObjectHandle> objects;
+  for (uint32_t index = 0; index < count; ++index) objects.emplace_back(controls[index].getObject());
+  std::vector<KrControl *> grouped;
+  KrCard *card;
+  if (!Collect(objects.data(), count, grouped, card, [&context](uint16_t error) { context.throwError(error); }))
+    return;
+  if (KrGroup *group = Group(grouped, card)) KrInterfaceSetItToLongId(context, group);
+}
+
+void KrInterfaceExecGroupSelection(KrExecContext &context) {
+  std::vector<KrObjectHandle> selected;
+  KrTheSelection.snapshot(selected);
+  std::vector<KrControl *> grouped;
+  KrCard *card;
+  bool failed = false;
+  const bool collected =
+      Collect(selected.data(), uint32_t(selected.size()), grouped, card, [&context, &failed](uint16_t error) {
+        if (KrExecErrors != nullptr) KrExecErrors->add(error, context.getLine(), context.getColumn());
+        failed = true;
+      });
+  KrGroup *group = collected ? Group(grouped, card) : nullptr;
+  if (group == nullptr) {
+    context.setItToEmpty();
+    if (failed) context.setStatus(kKrExecStatusError);
+    return;
+  }
+  KrTheSelection.replace(group);
+  KrInterfaceSetItToLongId(context, group);
+}
+
+void KrInterfaceExecUngroupObject(KrExecContext &, KrGroup *group) {
+  if (group == nullptr) return;
+  KrStack *stack = group->getStack();
+  KrObject *owner = group->getParent();
+  KrCard *card = owner != nullptr && owner->getType() == kKrObjectTypeCard ? static_cast<KrCard *>(owner)
+                 : stack != nullptr                                       ? stack->getCurrentCard()
+                                                                          : nullptr;
+  if (stack == nullptr || card == nullptr) return;
+  KrTheSelection.clear(false);
+  card->removeControl(group, true);
+  stack->removeControl(group);
+  std::vector<KrObjectHandleOf<KrControl>> children;
+  while (KrControl *child = group->getControls()) {
+    group->removeControl(child, false);
+    children.emplace_back(child);
+  }
+  for (const KrObjectHandleOf<KrControl> &held : children) {
+    KrControl *child = held.getObject();
+    if (child == nullptr) continue;
+    KrControl *other = stack->getControlById(kKrObjectTypeControl, child->getId());
+    if (other != nullptr && other != child) {
+      std::fprintf(stderr, "ERROR: found duplicate id %d\n", int(child->getId()));
+      child->setId(stack->newObjectId());
+    }
+    stack->appendControl(child);
+    card->appendControl(child);
+    KrTheSelection.add(child, false);
+  }
+  group->setParent(stack);
+  group->insertAsFirst(s_saved_groups);
+}
+
+void KrInterfaceExecUngroupSelection(KrExecContext &context) {
+  if (!KrTopStack.isValid()) return;
+  KrGroup *group = KrAsGroup(KrTheSelection.first());
+  if (group == nullptr) {
+    context.throwError(kKrExecErrorUngroupNotGroup);
+    return;
+  }
+  KrInterfaceExecUngroupObject(context, group);
+}
+
+void KrInterfaceExecPlaceGroupOnCard(KrExecContext &context, KrGroup *group, KrCard *card) {
+  if (group == nullptr || card == nullptr) return;
+  KrObject *owner = group->getParent();
+  const uint32_t owner_type = owner != nullptr ? owner->getType() : kKrObjectTypeNone;
+  if (owner_type != kKrObjectTypeCard && owner_type != kKrObjectTypeStack) {
+    context.throwError(kKrExecErrorPlaceNested);
+    return;
+  }
+  if (card->getStack() != group->getStack() || card->matchesFilter(group->getId(), false)) {
+    context.throwError(kKrExecErrorPlaceCard);
+    return;
+  }
+  if (!group->isShared()) group->setFlag(false, kKrGroupFlagGroupOnly);
+  group->setFlag(true, kKrGroupFlagShared);
+  card->appendControl(group);
+}
+
+void KrInterfaceExecRemoveGroupFromCard(KrExecContext &context, const KrObjectPartRef &reference, KrCard *card) {
+  KrGroup *group = KrAsGroup(reference.getObject());
+  if (group == nullptr || card == nullptr) return;
+  if (KrAsGroup(group->getParent()) != nullptr) {
+    context.throwError(kKrExecErrorRemoveNested);
+    return;
+  }
+  card->removeControl(group, true);
+}
+
+void KrInterfaceDeleteSavedGroups() {
+  while (KrGroup *group = TakeSavedGroup()) delete group;
+}
