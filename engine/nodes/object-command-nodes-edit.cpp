@@ -5,6 +5,7 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/files-folders.h"
 #include "engine/exec/interface-objects.h"
+#include "engine/exec/net-urls.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/nodes/object-command-nodes-private.h"
 #include "engine/runtime/engine-globals.h"
@@ -129,9 +130,8 @@ KrExecStatus KrClearCommand::exec(KrExecContext &context) {
   } else if (m_path != nullptr) {
     KrAutoValue<__KrString> path;
     if (!context.evalExprAsString(m_path, kKrExecErrorDeletePath, path.out())) return context.getStatus();
-    // URLs have no deletion of their own yet.
     if (m_url)
-      context.setStatus(kKrExecStatusError);
+      KrNetworkExecDeleteUrl(context, path.get());
     else
       KrFilesExecDeleteFile(context, path.get());
   } else if (m_targets == nullptr) {

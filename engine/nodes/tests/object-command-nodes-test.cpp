@@ -148,7 +148,7 @@ TEST_F(ObjectCommandsTest, ThePictureAndWindowFormsDoNothing) {
   }
 }
 
-// The folder, alias and file forms reach the files domain; the test's
+// The folder, alias, file and file URL forms reach the files domain; the test's
 // system makes and deletes nothing, which each reports in the result.
 TEST_F(ObjectCommandsTest, TheFileFormsGoToTheFilesDomain) {
   const Case kCases[] = {
@@ -157,6 +157,8 @@ TEST_F(ObjectCommandsTest, TheFileFormsGoToTheFilesDomain) {
       {"create alias \"link\" to file \"target\"", "can't create that alias"},
       {"delete file \"gone\"", "can't delete that file"},
       {"delete folder \"gone\"", "can't delete that file"},
+      {"delete url \"file:gone\"", "can't delete that file"},
+      {"delete url \"no url\"", "invalid URL: no url"},
   };
   for (const Case &test : kCases) {
     EXPECT_EQ(click(test.lines), "") << test.lines;
