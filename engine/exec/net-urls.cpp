@@ -16,18 +16,6 @@
 
 namespace {
 
-struct LocalScheme {
-  const char *prefix;
-  uint32_t length;
-  KrUrlLocalScheme scheme;
-};
-
-constexpr LocalScheme kLocalSchemes[] = {
-    {"file:", 5, KrUrlLocalScheme::kFile},
-    {"binfile:", 8, KrUrlLocalScheme::kBinaryFile},
-    {"resfile:", 8, KrUrlLocalScheme::kResourceFile},
-};
-
 // Whether the handlers hear the message while messages are locked.
 enum class Lock { kCleared, kHonoured };
 
@@ -52,14 +40,6 @@ KrExecStatus Send(KrExecContext &context, __KrName *message, std::initializer_li
   KrLockMessages = locked;
   if (status == kKrExecStatusError) context.setStatus(kKrExecStatusError);
   return status;
-}
-
-void ReportInvalid(KrExecContext &context, __KrString *url) {
-  KrAutoValue<__KrString> text;
-  if (KrStringFormat(text.out(), "invalid URL: %@", url))
-    context.setTheResultToValue(text.get());
-  else
-    context.setStatus(kKrExecStatusError);
 }
 
 // A copy of what the variable holds, the empty text when it holds nothing.
@@ -126,14 +106,7 @@ bool ReplaceRange(KrExecContext &context, __KrValue *value, KrChunkPutMode prepo
 }  // namespace
 
 KrUrlLocalScheme KrNetworkUrlLocalScheme(__KrString *url, uint32_t &r_prefix) {
-  for (const LocalScheme &row : kLocalSchemes) {
-    if (KrStringGetLength(url) > row.length &&
-        KrStringBeginsWithCString(url, row.prefix, kKrStringOptionCompareCaseless)) {
-      r_prefix = row.length;
-      return row.scheme;
-    }
-  }
-  return KrUrlLocalScheme::kNone;
+  return KrUrlLocalSchemeOf(url, true, r_prefix);
 }
 
 void KrNetworkExecDeleteUrl(KrExecContext &context, __KrString *url) {
@@ -157,7 +130,7 @@ void KrNetworkExecDeleteUrl(KrExecContext &context, __KrString *url) {
     return;
   }
   if (!KrStringIsUrl(url)) {
-    ReportInvalid(context, url);
+    KrUrlReportInvalid(context, url);
     return;
   }
   Send(context, KrNameDeleteURL, {url}, Lock::kCleared);
@@ -165,7 +138,7 @@ void KrNetworkExecDeleteUrl(KrExecContext &context, __KrString *url) {
 
 void KrNetworkExecPostToUrl(KrExecContext &context, __KrValue *data, __KrString *url) {
   if (!KrStringIsUrl(url)) {
-    ReportInvalid(context, url);
+    KrUrlReportInvalid(context, url);
     return;
   }
   if (Send(context, KrNamePostURL, {data, url}, Lock::kHonoured) == kKrExecStatusError) return;

@@ -14,6 +14,7 @@
 
 #include "engine/script/chunk.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/url-access.h"
 #include "foundation/foundation.h"
 
 // A URL as the container of a put or a chunk expression: its text, and,
@@ -29,7 +30,6 @@ struct KrUrlContainer {
 
 // The local scheme a URL names, with the length of its prefix; a local
 // scheme counts only with something after the prefix (compared caselessly).
-enum class KrUrlLocalScheme { kNone, kFile, kBinaryFile, kResourceFile };
 KrUrlLocalScheme KrNetworkUrlLocalScheme(__KrString *url, uint32_t &r_prefix);
 
 void KrNetworkExecDeleteUrl(KrExecContext &context, __KrString *url);

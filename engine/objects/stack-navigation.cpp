@@ -24,16 +24,6 @@ KrVisualEffectHooks KrTheVisualEffectHooks;
 
 namespace {
 
-bool ScreenLocked() { return KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked(); }
-
-void LockScreen() {
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
-}
-
-void UnlockScreen() {
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
-}
-
 bool EffectsQueued() {
   return KrTheVisualEffectHooks.effects_queued != nullptr && KrTheVisualEffectHooks.effects_queued();
 }
@@ -96,7 +86,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
     return kKrExecStatusNormal;
   }
   if (card == nullptr) return kKrExecStatusNormal;
-  if (!ScreenLocked() && EffectsQueued()) snapshotForEffect(CardRectangle(*this));
+  if (!KrRedrawIsScreenLocked() && EffectsQueued()) snapshotForEffect(CardRectangle(*this));
 
   KrObjectHandleOf<KrStack> self(this);
   KrObjectHandleOf<KrCard> held_old(old);
@@ -105,7 +95,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
   auto still = [&](const KrObjectHandleOf<KrCard> &expected) {
     return self.isValid() && isOpen() && expected.isValid() && shownCard() == expected.getObject();
   };
-  LockScreen();
+  KrRedrawLockScreen();
   const uint8_t lock_messages = KrLockMessages;
   bool had_focus = false;
   if (card != old) {
@@ -118,7 +108,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
       }
       const KrExecStatus status = sendCardClosing(old, card);
       if (status == kKrExecStatusError || !still(held_old)) {
-        UnlockScreen();
+        KrRedrawUnlockScreen();
         return status == kKrExecStatusError && still(held_old) ? kKrExecStatusError : kKrExecStatusNormal;
       }
       if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(old, KrNameIdle, nullptr);
@@ -133,7 +123,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
 
     const KrExecStatus status = sendCardOpening(old, card, true);
     if (status == kKrExecStatusError || !still(held_card)) {
-      UnlockScreen();
+      KrRedrawUnlockScreen();
       if (!still(held_card)) return kKrExecStatusNormal;
       invalidateTitle();
       return kKrExecStatusError;
@@ -144,10 +134,10 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
       if (add_to_recent) KrRecentCards.add(card);
     }
   }
-  UnlockScreen();
+  KrRedrawUnlockScreen();
 
   KrExecStatus result = kKrExecStatusNormal;
-  if (!ScreenLocked()) {
+  if (!KrRedrawIsScreenLocked()) {
     bool interrupted = false;
     if (KrTheVisualEffectHooks.play != nullptr && EffectsQueued())
       interrupted = KrTheVisualEffectHooks.play(this, CardRectangle(*this));

@@ -13,42 +13,10 @@
 
 namespace {
 
-enum class Scheme { kFile, kBinaryFile, kResourceFile, kOther };
-
-struct SchemeRow {
-  const char *prefix;
-  uint32_t length;
-  Scheme scheme;
-};
-
-constexpr SchemeRow kSchemes[] = {
-    {"file:", 5, Scheme::kFile},
-    {"binfile:", 8, Scheme::kBinaryFile},
-    {"resfile:", 8, Scheme::kResourceFile},
-};
-
-// A read needs something after the prefix; a write takes the prefix alone.
-Scheme SchemeOf(__KrString *url, bool reading, uint32_t &r_prefix) {
-  for (const SchemeRow &row : kSchemes) {
-    if (reading && KrStringGetLength(url) <= row.length) continue;
-    if (KrStringBeginsWithCString(url, row.prefix, kKrStringOptionCompareCaseless)) {
-      r_prefix = row.length;
-      return row.scheme;
-    }
-  }
-  return Scheme::kOther;
-}
+using Scheme = KrUrlLocalScheme;
 
 bool CopyPath(__KrString *url, uint32_t prefix, __KrString *&r_path) {
   return KrStringCopySubstring(url, {prefix, KrStringGetLength(url) - prefix}, r_path);
-}
-
-void ReportInvalid(KrExecContext &context, __KrString *url) {
-  KrAutoValue<__KrString> text;
-  if (KrStringFormat(text.out(), "invalid URL: %@", url))
-    context.setTheResultToValue(*text);
-  else
-    context.setStatus(kKrExecStatusError);
 }
 
 // The scripts serve the URL: messages are unlocked for the send.
@@ -93,7 +61,7 @@ void LoadFile(Scheme scheme, __KrString *path, __KrValue *&r_value) {
       if (loaded) r_value = data;
       break;
     }
-    case Scheme::kOther:
+    case Scheme::kNone:
       break;
   }
 }
@@ -114,11 +82,46 @@ void SaveFile(KrExecContext &context, Scheme scheme, __KrString *path, __KrValue
 
 }  // namespace
 
+namespace {
+
+struct SchemeRow {
+  const char *prefix;
+  uint32_t length;
+  KrUrlLocalScheme scheme;
+};
+
+constexpr SchemeRow kSchemes[] = {
+    {"file:", 5, KrUrlLocalScheme::kFile},
+    {"binfile:", 8, KrUrlLocalScheme::kBinaryFile},
+    {"resfile:", 8, KrUrlLocalScheme::kResourceFile},
+};
+
+}  // namespace
+
+KrUrlLocalScheme KrUrlLocalSchemeOf(__KrString *url, bool reading, uint32_t &r_prefix) {
+  for (const SchemeRow &row : kSchemes) {
+    if (reading && KrStringGetLength(url) <= row.length) continue;
+    if (KrStringBeginsWithCString(url, row.prefix, kKrStringOptionCompareCaseless)) {
+      r_prefix = row.length;
+      return row.scheme;
+    }
+  }
+  return KrUrlLocalScheme::kNone;
+}
+
+void KrUrlReportInvalid(KrExecContext &context, __KrString *url) {
+  KrAutoValue<__KrString> text;
+  if (KrStringFormat(text.out(), "invalid URL: %@", url))
+    context.setTheResultToValue(*text);
+  else
+    context.setStatus(kKrExecStatusError);
+}
+
 void KrUrlGet(KrExecContext &context, __KrString *url, __KrValue *&r_value) {
   __KrValue *value = nullptr;
   uint32_t prefix;
-  Scheme scheme = SchemeOf(url, true, prefix);
-  if (scheme != Scheme::kOther) {
+  Scheme scheme = KrUrlLocalSchemeOf(url, true, prefix);
+  if (scheme != Scheme::kNone) {
     KrAutoValue<__KrString> path;
     if (CopyPath(url, prefix, path.out()))
       LoadFile(scheme, *path, value);
@@ -129,15 +132,15 @@ void KrUrlGet(KrExecContext &context, __KrString *url, __KrValue *&r_value) {
     AskScripts(context, KrNameGetURL, arguments, 1);
     CopyUrlResult(context, value);
   } else {
-    ReportInvalid(context, url);
+    KrUrlReportInvalid(context, url);
   }
   r_value = value != nullptr ? value : KrValueRetain(kKrEmptyString);
 }
 
 void KrUrlPut(KrExecContext &context, __KrString *url, __KrValue *value) {
   uint32_t prefix;
-  Scheme scheme = SchemeOf(url, false, prefix);
-  if (scheme != Scheme::kOther) {
+  Scheme scheme = KrUrlLocalSchemeOf(url, false, prefix);
+  if (scheme != Scheme::kNone) {
     KrAutoValue<__KrString> path;
     if (CopyPath(url, prefix, path.out()))
       SaveFile(context, scheme, *path, value);
@@ -147,6 +150,6 @@ void KrUrlPut(KrExecContext &context, __KrString *url, __KrValue *value) {
     __KrValue *arguments[] = {value, url};
     AskScripts(context, KrNamePutURL, arguments, 2);
   } else {
-    ReportInvalid(context, url);
+    KrUrlReportInvalid(context, url);
   }
 }

@@ -153,13 +153,7 @@ TEST_F(NetHostsTest, SplitsNamesAtTheBarAndThenTheColon) {
 }
 
 TEST_F(NetHostsTest, ResolvesLocalhostAsTheSystemDoesAndNotAnInvalidName) {
-  for (const KrResolveCase &c : kKrResolveCases) {
-    KrAutoValue<__KrString> endpoint(KrTestString(c.endpoint));
-    __KrString *dotted = nullptr;
-    EXPECT_EQ(KrNetworkResolveToDottedAddress(endpoint.get(), dotted), std::string(c.dotted) != "<none>")
-        << c.endpoint;
-    EXPECT_EQ(take(dotted), c.dotted) << c.endpoint;
-  }
+  KrExpectResolveCases(take);
 }
 
 // The completion of a resolution that was not waited for runs later, on

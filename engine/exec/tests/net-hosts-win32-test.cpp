@@ -54,13 +54,7 @@ class NetHostsWin32Test : public KrStringsTest {
 };
 
 TEST_F(NetHostsWin32Test, ResolvesLocalhostAndNotAnInvalidName) {
-  for (const KrResolveCase &c : kKrResolveCases) {
-    KrAutoValue<__KrString> endpoint(KrTestString(c.endpoint));
-    __KrString *dotted = nullptr;
-    EXPECT_EQ(KrNetworkResolveToDottedAddress(endpoint.get(), dotted), std::string(c.dotted) != "<none>")
-        << c.endpoint;
-    EXPECT_EQ(take(dotted), c.dotted) << c.endpoint;
-  }
+  KrExpectResolveCases(take);
   KrAutoValue<__KrString> host(KrTestString("localhost"));
   __KrString *addresses = nullptr;
   ASSERT_TRUE(KrNetworkEvalHostNameToAddress(context, host.get(), nullptr, addresses));

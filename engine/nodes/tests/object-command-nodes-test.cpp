@@ -7,23 +7,16 @@
 // "Inner".
 #include <sstream>
 
-#include "engine/exec/interface-general-commands.h"
 #include "engine/exec/tests/text-field.h"
 #include "engine/exec/interface-object-refs.h"
-#include "engine/nodes/nodes.h"
-#include "engine/objects/selected-objects.h"
-#include "engine/objects/tests/stack-navigation-fixture.h"
-#include "engine/runtime/engine-globals.h"
-#include "engine/script/chunk-resolve-hooks.h"
+#include "engine/nodes/tests/nodes-navigation-fixture.h"
 
 namespace {
 
-class ObjectCommandsTest : public KrNavigationTest {
+class ObjectCommandsTest : public KrNodesNavigationTest {
  protected:
   void SetUp() override {
-    KrNavigationTest::SetUp();
-    factory = KrTheStatementFactory;
-    KrNodesInstall();
+    KrNodesNavigationTest::SetUp();
     work = stackOf("Work", "ab");
     KrCard *a = cardNamed(work, 'a');
     ok = control<KrButton>(work, "OK", a);
@@ -34,14 +27,6 @@ class ObjectCommandsTest : public KrNavigationTest {
     work->removeControl(inner);
     box->appendControl(inner);
     KrDefaultStack.setObject(work);
-  }
-  void TearDown() override {
-    KrTheStatementFactory = factory;
-    KrTheChunkResolveHooks = {};
-    KrDefaultStack.clear();
-    KrTheSelection.clear(false);
-    KrInterfaceDeleteTemplates();
-    KrNavigationTest::TearDown();
   }
   // Runs the lines as the button's mouseUp: the log, or "error" and the
   // numbers of the error trace.
@@ -62,7 +47,6 @@ class ObjectCommandsTest : public KrNavigationTest {
     return KrTestText(*text);
   }
 
-  KrStatementFactory factory;
   KrStack *work;
   KrButton *ok;
   KrTestTextField *field;

@@ -17,7 +17,7 @@
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-file.h"
-#include "engine/objects/tests/stack-navigation-fixture.h"
+#include "engine/nodes/tests/nodes-navigation-fixture.h"
 #include "engine/script/chunk-resolve-hooks.h"
 
 namespace {
@@ -75,12 +75,10 @@ bool HandleTestHandler(KrExecContext &context, __KrName *name, KrParameter *argu
   return true;
 }
 
-class ObjectRefsTest : public KrNavigationTest {
+class ObjectRefsTest : public KrNodesNavigationTest {
  protected:
   void SetUp() override {
-    KrNavigationTest::SetUp();
-    factory = KrTheStatementFactory;
-    KrNodesInstall();
+    KrNodesNavigationTest::SetUp();
     KrTheStatementFactory.createHandlerCall = CreateHandlerCall;
     KrTheHandlerProviders = {ClaimTestHandler, HandleTestHandler};
     main = stackOf("Main", "abc");
@@ -106,13 +104,8 @@ class ObjectRefsTest : public KrNavigationTest {
     KrDefaultStack.setObject(main);
   }
   void TearDown() override {
-    KrTheStatementFactory = factory;
-    KrTheChunkResolveHooks = {};
-    KrDefaultStack.clear();
-    KrTheSelection.clear(false);
-    KrInterfaceDeleteTemplates();
     KrTheStackListHooks.get_menubar_group = nullptr;
-    KrNavigationTest::TearDown();
+    KrNodesNavigationTest::TearDown();
   }
 
   // A group of the stack holding the controls.
@@ -136,7 +129,6 @@ class ObjectRefsTest : public KrNavigationTest {
     return log();
   }
 
-  KrStatementFactory factory;
   KrStack *main;
   KrStack *other;
   KrButton *ok;
