@@ -2,7 +2,6 @@
 // backgrounds on cards and taking them off. A group taken apart is kept,
 // empty, so that the next grouping gives it back with its id, name and
 // properties.
-#include <cstdio>
 #include <vector>
 
 #include "engine/exec/interface-general-commands.h"
@@ -16,14 +15,6 @@
 #include "engine/script/exec-context.h"
 
 namespace {
-
-// The groups ungroup kept, newest first; the ring owns them.
-KrControl *s_saved_groups = nullptr;
-
-KrGroup *TakeSavedGroup() {
-  if (s_saved_groups == nullptr) return nullptr;
-  return static_cast<KrGroup *>(s_saved_groups->removeFrom(s_saved_groups));
-}
 
 // The first rule a control breaks, or 0: it must lie directly on a card, be
 // no background, and lie on the same card as the others.
@@ -47,7 +38,7 @@ KrGroup *Group(const std::vector<KrControl *> &controls, KrCard *card) {
     if (stack != nullptr) stack->removeControl(control);
     control->appendTo(ring);
   }
-  KrGroup *group = TakeSavedGroup();
+  KrGroup *group = KrUngroupedGroupsTakeFirst();
   if (group == nullptr) {
     auto *model = static_cast<KrControl *>(KrInterfaceGetTemplate(kKrResetTemplateGroup));
     group = model != nullptr ? KrAsGroup(model->clone(false, kKrPlacementNone, false)) : nullptr;
@@ -121,35 +112,8 @@ void KrInterfaceExecGroupSelection(KrExecContext &context) {
 }
 
 void KrInterfaceExecUngroupObject(KrExecContext &, KrGroup *group) {
-  if (group == nullptr) return;
-  KrStack *stack = group->getStack();
-  KrObject *owner = group->getParent();
-  KrCard *card = owner != nullptr && owner->getType() == kKrObjectTypeCard ? static_cast<KrCard *>(owner)
-                 : stack != nullptr                                       ? stack->getCurrentCard()
-                                                                          : nullptr;
-  if (stack == nullptr || card == nullptr) return;
-  KrTheSelection.clear(false);
-  card->removeControl(group, true);
-  stack->removeControl(group);
-  std::vector<KrObjectHandleOf<KrControl>> children;
-  while (KrControl *child = group->getControls()) {
-    group->removeControl(child, false);
-    children.emplace_back(child);
-  }
-  for (const KrObjectHandleOf<KrControl> &held : children) {
-    KrControl *child = held.getObject();
-    if (child == nullptr) continue;
-    KrControl *other = stack->getControlById(kKrObjectTypeControl, child->getId());
-    if (other != nullptr && other != child) {
-      std::fprintf(stderr, "ERROR: found duplicate id %d\n", int(child->getId()));
-      child->setId(stack->newObjectId());
-    }
-    stack->appendControl(child);
-    card->appendControl(child);
-    KrTheSelection.add(child, false);
-  }
-  group->setParent(stack);
-  group->insertAsFirst(s_saved_groups);
+  KrStack *stack = group != nullptr ? group->getStack() : nullptr;
+  if (stack != nullptr) stack->ungroup(group);
 }
 
 void KrInterfaceExecUngroupSelection(KrExecContext &context) {
@@ -189,6 +153,4 @@ void KrInterfaceExecRemoveGroupFromCard(KrExecContext &context, const KrObjectPa
   card->removeControl(group, true);
 }
 
-void KrInterfaceDeleteSavedGroups() {
-  while (KrGroup *group = TakeSavedGroup()) delete group;
-}
+void KrInterfaceDeleteSavedGroups() { KrUngroupedGroupsDelete(nullptr); }

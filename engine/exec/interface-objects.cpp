@@ -42,5 +42,5 @@ KrControl *KrInterfaceCloneAttached(KrControl *source, uint32_t placement, bool 
 }
 
 void KrInterfaceStopEditingBackground(KrStack *stack) {
-  if (stack != nullptr && stack->hasEditedBackground()) stack->setEditedBackground(nullptr);
+  if (stack != nullptr) stack->stopEditingBackground();
 }

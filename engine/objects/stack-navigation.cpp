@@ -79,6 +79,9 @@ KrExecStatus KrStack::sendCardOpening(KrCard *old, KrCard *card, bool before_ope
 
 KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effects) {
   if (getExtraFlag(kKrStackStateClosing)) return kKrExecStatusNormal;
+  // A card change ends background editing first: the card asked for is one
+  // of those set aside.
+  if (m_edited_background != nullptr && card != shownCard()) stopEditingBackground();
   KrCard *old = shownCard();
   // While the window opens, opening shows the current card itself.
   if (!isOpen() || getExtraFlag(kKrStackStateOpening)) {

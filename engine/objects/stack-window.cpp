@@ -465,6 +465,7 @@ uint32_t KrStack::open() {
 
 uint32_t KrStack::close() {
   if (m_open_count == 0) return 0;
+  if (m_edited_background != nullptr && !getExtraFlag(kKrStackStateClosing)) stopEditingBackground();
   LockScreen();
   if (m_scrolling_menu && (m_menu_scroll != 0 || (m_menu_height != 0 && m_rectangle.height < m_menu_height))) {
     m_menu_scroll = 0;

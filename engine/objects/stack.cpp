@@ -165,6 +165,7 @@ KrStack::~KrStack() {
   KrStacksToDestroy.remove(this);
   if ((m_stack_flags & kKrStackFlagsRealised) != 0 || m_substacks != nullptr) unrealizeResources(true);
   DeleteRing(m_substacks);
+  KrUngroupedGroupsDelete(this);
   m_owner.clear();
   freeMnemonics();
   KrValueRelease(m_title);

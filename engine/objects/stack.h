@@ -549,6 +549,25 @@ class KrStack : public KrObject {
   KrGroup *getEditedBackground() const { return m_edited_background; }
   bool hasEditedBackground() const { return m_edited_background != nullptr; }
   void setEditedBackground(KrGroup *group) { m_edited_background = group; }
+  // Background editing (stack-edit-background.cpp): the group's controls
+  // shown alone on an editing card that takes the current card's id, the
+  // stack's cards and controls set aside until editing stops, when the
+  // controls go back into the group in the order the card layers them.
+  // Starting does nothing while the stack is closed; it ends a background
+  // already edited first.
+  void startEditingBackground(KrGroup *group);
+  void stopEditingBackground();
+  // Dissolves the group into the stack's controls on the current card
+  // (stack-ungroup.cpp): its children take its place, selected, a child
+  // whose id is taken gets a new one (reported on standard error), and the
+  // empty group is kept at the front of KrUngroupedGroups. Nothing when the
+  // card does not hold the group.
+  void ungroup(KrGroup *group);
+  // Saving on request (stack-save-request.cpp): "saveStackRequest" goes to
+  // the current card first; a handler that takes it vetoes the save, which
+  // answers success without saving. Otherwise the main stack is saved by
+  // the root object, and its status answered.
+  KrIOStatus saveAs(__KrString *file_name, int32_t version);
 
   // Object resources realised while closed (the stack has substacks, or
   // force), and released again.
@@ -1017,6 +1036,17 @@ extern KrStackInputHooks KrTheStackInputHooks;
 
 // The stack under the mouse (KrMouseStack), or null.
 KrStack *KrStackGetMouseStack();
+
+// The groups ungroup emptied, newest first (stack-ungroup.cpp). Grouping
+// takes the newest back, so a group ungrouped and grouped again keeps its
+// id, name and script; it makes a group from the template only when the
+// list is empty. The list owns its groups.
+extern KrGroup *KrUngroupedGroups;
+// Unlinks and answers the newest kept group, or null.
+KrGroup *KrUngroupedGroupsTakeFirst();
+// Deletes the kept groups of the stack (one that goes), or all of them
+// (null, at shutdown).
+void KrUngroupedGroupsDelete(KrStack *stack);
 
 // A stack from script-only text in the encoding (any byte-order mark
 // already skipped): named by its header, with its script, its line-ending
