@@ -8,6 +8,12 @@
 
 #include "engine/objects/control.h"
 
+// Bits of the object flags word with a button meaning.
+enum : uint32_t {
+  // One hilite for every card, kept under card id 0.
+  kKrButtonFlagSharedHilite = 0x10000,
+};
+
 class KrButton : public KrControl {
  public:
   KrButton() = default;

@@ -1,30 +1,52 @@
 // The list of loaded external libraries.
 #include "engine/objects/external-handlers.h"
 
+#include "foundation/error.h"
 #include "foundation/memory.h"
+#include "foundation/string.h"
 
 KrExternalHooks KrTheExternalHooks = {};
+
+namespace {
+
+// Grows the array by one slot at its end.
+template <typename T>
+bool Grow(T *&x_items, uint32_t count) {
+  T *grown;
+  if (!KrMemoryNewArray(count + 1, grown)) return false;
+  for (uint32_t index = 0; index < count; ++index) grown[index] = x_items[index];
+  KrMemoryDeleteArray(x_items);
+  x_items = grown;
+  return true;
+}
+
+bool AppendLine(__KrString *text, __KrString *line) {
+  if (KrStringIsEmpty(line)) return true;
+  return KrStringAppendFormat(text, KrStringIsEmpty(text) ? "%@" : "\n%@", line);
+}
+
+}  // namespace
 
 KrExternalHandlerList::~KrExternalHandlerList() {
   for (uint32_t index = 0; index < m_count; ++index) {
     if (KrTheExternalHooks.unload != nullptr) KrTheExternalHooks.unload(m_libraries[index]);
+    KrValueRelease(m_paths[index]);
   }
   KrMemoryDeleteArray(m_libraries);
+  KrMemoryDeleteArray(m_paths);
 }
 
 bool KrExternalHandlerList::loadExternal(__KrString *path) {
   if (KrTheExternalHooks.load == nullptr) return false;
   void *library = KrTheExternalHooks.load(path);
   if (library == nullptr) return false;
-  void **grown;
-  if (!KrMemoryNewArray(m_count + 1, grown)) {
+  // Both arrays grow before either takes the library, so they stay alike.
+  if (!Grow(m_libraries, m_count) || !Grow(m_paths, m_count)) {
     if (KrTheExternalHooks.unload != nullptr) KrTheExternalHooks.unload(library);
     return false;
   }
-  for (uint32_t index = 0; index < m_count; ++index) grown[index] = m_libraries[index];
-  grown[m_count] = library;
-  KrMemoryDeleteArray(m_libraries);
-  m_libraries = grown;
+  m_libraries[m_count] = library;
+  m_paths[m_count] = KrValueRetain(path);
   m_count += 1;
   return true;
 }
@@ -40,4 +62,34 @@ KrExecStatus KrExternalHandlerList::handle(KrObject *object, uint32_t kind, __Kr
       return status;
   }
   return passed ? kKrExecStatusPass : kKrExecStatusNotHandled;
+}
+
+bool KrExternalHandlerList::listHandlers(uint32_t kind, __KrString *&r_names) {
+  __KrString *text;
+  if (!KrStringCreateMutable(0, text)) return false;
+  for (uint32_t index = 0; index < m_count && KrTheExternalHooks.list != nullptr; ++index) {
+    __KrString *names;
+    if (!KrTheExternalHooks.list(m_libraries[index], kind, names)) continue;
+    const bool appended = AppendLine(text, names);
+    KrValueRelease(names);
+    if (!appended) {
+      KrValueRelease(text);
+      return false;
+    }
+  }
+  r_names = text;
+  return true;
+}
+
+bool KrExternalHandlerList::listExternals(__KrString *&r_paths) {
+  __KrString *text;
+  if (!KrStringCreateMutable(0, text)) return false;
+  for (uint32_t index = 0; index < m_count; ++index) {
+    if (!AppendLine(text, m_paths[index])) {
+      KrValueRelease(text);
+      return false;
+    }
+  }
+  r_paths = text;
+  return true;
 }

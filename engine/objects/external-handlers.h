@@ -1,6 +1,7 @@
 // Native external libraries loaded for the root object or a stack: the list
 // loads each through the loader the platform installs, offers messages to
-// the loaded ones in load order and lets them go when it is deleted.
+// the loaded ones in load order, lists their handlers and lets them go when
+// it is deleted.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ struct KrExternalHooks {
   // The library's handler of the kind and name, run for the object: 10 when
   // the library declares none.
   KrExecStatus (*handle)(void *library, KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters);
+  // The names of the library's handlers of the kind (1 commands, 2
+  // functions), one a line, as a new string; false when it has none to
+  // tell.
+  bool (*list)(void *library, uint32_t kind, __KrString *&r_names);
 };
 extern KrExternalHooks KrTheExternalHooks;
 
@@ -37,8 +42,14 @@ class KrExternalHandlerList {
   // The first answer other than passed or not handled; else passed when a
   // library passed, 10 when none has the handler.
   KrExecStatus handle(KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters);
+  // The handler names of the kind (1 commands, 2 functions) of every
+  // library in load order, and the paths the libraries were loaded from,
+  // one a line; false, with the error pending, when memory runs out.
+  bool listHandlers(uint32_t kind, __KrString *&r_names);
+  bool listExternals(__KrString *&r_paths);
 
  private:
   void **m_libraries = nullptr;
+  __KrString **m_paths = nullptr;
   uint32_t m_count = 0;
 };

@@ -12,6 +12,8 @@ class KrExecContext;
 enum : uint32_t {
   // The field is a list: its selected lines stay when it loses the focus.
   kKrFieldFlagListBehavior = 0x200000,
+  // One text for every card, kept under card id 0.
+  kKrFieldFlagSharedText = 0x100000,
 };
 
 class KrField : public KrControl {

@@ -369,11 +369,13 @@ void KrStack::timer(__KrName *name, KrParameter *parameters) {
     KrObject::timer(name, parameters);
     return;
   }
-  if (!takesInput() || !getExtraFlag(kKrStackStateFocused) || !HasIdleHandler(this) ||
-      getTool(this) != kKrToolBrowse)
+  // An external's idle hook keeps the idles coming without a handler of
+  // the script's.
+  if (!takesInput() || !getExtraFlag(kKrStackStateFocused) ||
+      (m_external_idle_callback == nullptr && !HasIdleHandler(this)) || getTool(this) != kKrToolBrowse)
     return;
   KrObjectHandleOf<KrStack> self(this);
-  if (m_external_idle_callback != nullptr) m_external_idle_callback(this);
+  callExternalIdle();
   if (!self.isValid()) return;
   // The send reports a script error itself; a failed idle is not repeated.
   const KrExecStatus status = message(KrNameIdle, nullptr, true, false, false);

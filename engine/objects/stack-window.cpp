@@ -736,6 +736,7 @@ bool KrStack::ensureWindow() {
     return false;
   }
   attachNativeLayer();
+  loadExternals();
   return true;
 }
 

@@ -259,8 +259,6 @@ void KrStack::setExternalHandlers(KrExternalHandlerList *handlers) {
   m_external_handlers = handlers;
 }
 
-void KrStack::setFileName(__KrString *path) { Replace(m_file_name, path); }
-
 bool KrStack::isMainStack() const {
   KrObject *owner = getParent();
   if (owner == nullptr || owner->getType() != kKrObjectTypeStack) return true;

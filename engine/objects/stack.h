@@ -138,6 +138,15 @@ struct KrStackFileEntry {
   __KrString *path;
 };
 
+// The stackFiles text as entries: each line (ending at a line feed) split
+// at its first comma into name and path, a line without a path dropped.
+// The array is the caller's (null with a count of 0 when nothing stays),
+// each entry's strings with it; false when memory ran out.
+bool KrStackFilesParse(__KrString *text, KrStackFileEntry *&r_entries, uint16_t &r_count);
+// The path after the current folder and a slash, a leading "./" dropped;
+// false for an empty path.
+bool KrPathAgainstCurrentFolder(__KrString *path, __KrString *&r_path);
+
 // The stack's own link colours; a colour whose name is null has none.
 struct KrStackLinkColors {
   KrObjectColor link;
@@ -273,6 +282,21 @@ class KrStack : public KrObject {
   KrExternalHandlerList *getExternalHandlers() const { return m_external_handlers; }
   // The stack takes the list over.
   void setExternalHandlers(KrExternalHandlerList *handlers);
+  // Loads each library the externals text names, one a line, unless they
+  // are loaded, there are none or the security settings forbid externals;
+  // a list that registers nothing is not kept. Unloading lets them go.
+  void loadExternals();
+  void unloadExternals();
+  // An external's idle hook: called with the stack before each "idle" the
+  // stack gets while focused under the browse tool; asking for one
+  // schedules the first.
+  void requestExternalIdle(void (*callback)(void *stack));
+  void callExternalIdle();
+  // The externalCommands (kind 1) and externalFunctions (kind 2) lists and
+  // the externalPackages (the libraries loaded), one a line; empty without
+  // loaded externals. False, with the error pending, when memory runs out.
+  bool listExternalHandlers(uint32_t kind, __KrString *&r_names);
+  bool listExternalPackages(__KrString *&r_paths);
   __KrName *getMenubar() const { return m_menubar; }
   uint16_t getMinWidth() const { return m_min_width; }
   uint16_t getMinHeight() const { return m_min_height; }
@@ -287,7 +311,12 @@ class KrStack : public KrObject {
   bool parseScriptOnly(__KrString *text);
   // The path of the stack's file; empty for a stack that has none.
   __KrString *getFileName() const { return m_file_name; }
+  // The path is kept normalised.
   void setFileName(__KrString *path);
+  // The path taken beside the stack's file (a substack without one: its
+  // main stack's), a leading "./" dropped; false for an empty path or when
+  // there is no file to take it beside.
+  bool resolveRelativePath(__KrString *path, __KrString *&r_path);
 
   // Main stacks and substacks: a stack owned by a stack is its substack,
   // unless the root lists it as a main stack (under the first main stack).
