@@ -67,5 +67,5 @@ void KrInterfaceExecMoveObjectBetween(KrExecContext &context, KrObject *object, 
 }
 
 void KrInterfaceExecGrab(KrExecContext &, KrControl *control) {
-  if (control != nullptr) control->grab();
+  if (control != nullptr) control->startGrab();
 }

@@ -30,7 +30,9 @@ class KrButton : public KrControl {
 
   // A click of the browse tool: "mouseDown", then "mouseUp" (or
   // "mouseRelease" when the button went up outside) with the button number.
-  // Other tools take no click.
+  // Under the pointer tool the first button selects, moves and resizes the
+  // button, and its release ends the drawing out of a new one. Other tools
+  // take no click.
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
 

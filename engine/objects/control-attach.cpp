@@ -1,11 +1,11 @@
 // Controls joining and leaving their stack: a new or copied control placed
 // and put on top of its group or card, with ids for it and its children and
 // its creation message; a deleted control taken out of its group or off the
-// cards that show it after its deletion message; and the grab that lets a
-// pressed control follow the pointer.
+// cards that show it after its deletion message.
 #include <cstdio>
 
 #include "engine/objects/card.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/group.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack.h"
@@ -28,24 +28,10 @@ void GiveIds(KrControl *control, KrStack *stack) {
   } while (child != first);
 }
 
-// "new" and the type name: "newButton", "newField" and their kin.
-void SendNewMessage(KrControl *control) {
-  char text[32];
-  const int length = std::snprintf(text, sizeof text, "new%s", control->getTypeName());
-  if (length <= 3 || size_t(length) >= sizeof text) return;
-  text[3] = char(text[3] >= 'a' && text[3] <= 'z' ? text[3] - 'a' + 'A' : text[3]);
-  KrAutoValue<__KrName> name;
-  if (!KrNameCreateWithNativeChars(text, uint32_t(length), name.out())) {
-    KrErrorReset();
-    return;
-  }
-  control->message(name.get(), nullptr, true, false, false);
-}
-
 __KrName *DeletionMessage(KrControl *control) {
   switch (control->getType()) {
     case kKrObjectTypeGroup:
-      return KrIsSharedGroup(control) ? KrNameDeleteBackground : KrNameDeleteGroup;
+      return KrNameDeleteGroup;
     case kKrObjectTypeButton:
       return KrNameDeleteButton;
     case kKrObjectTypeScrollbar:
@@ -96,20 +82,49 @@ bool KrControl::attach(uint32_t placement, bool invisible) {
     stack->appendControl(this);
     card->appendControl(this);
   }
-  SendNewMessage(this);
+  sendNewMessage();
   return true;
 }
 
+// "new" and the type name: "newButton", "newField" and their kin.
+void KrControl::sendNewMessage() {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "new%s", getTypeName());
+  if (length <= 3 || size_t(length) >= sizeof text) return;
+  text[3] = char(text[3] >= 'a' && text[3] <= 'z' ? text[3] - 'a' + 'A' : text[3]);
+  KrAutoValue<__KrName> name;
+  if (!KrNameCreateWithNativeChars(text, uint32_t(length), name.out())) {
+    KrErrorReset();
+    return;
+  }
+  KrObjectHandle self(this);
+  message(name.get(), nullptr, true, false, false);
+  if (self.isValid() && getType() == kKrObjectTypeGroup) message(KrNameNewBackground, nullptr, true, false, false);
+}
+
+// The deletion message first (a group also hears "deleteBackground"); then
+// the control leaves the selection and the drag and drop, and its card,
+// group or stack. Freeing it is the caller's.
 bool KrControl::deleteObject(bool undoable) {
   if (!isDeletable(true)) return false;
   KrObjectHandle self(this);
   if (__KrName *name = DeletionMessage(this)) message(name, nullptr, true, false, false);
+  if (self.isValid() && getType() == kKrObjectTypeGroup) message(KrNameDeleteBackground, nullptr, true, false, false);
   if (!self.isValid()) return true;
   KrTheSelection.remove(this, false);
+  if (KrDragTarget.getObject() == this) {
+    KrDragTarget.clear();
+    KrDropField.clear();
+  }
+  if (KrDragSource.getObject() == this) KrDragSource.clear();
   KrStack *stack = getStack();
-  if (KrGroup *group = KrAsGroup(getParent())) {
+  KrObject *owner = getParent();
+  if (KrGroup *group = KrAsGroup(owner)) {
     group->removeControl(this, true);
   } else if (stack != nullptr) {
+    if (owner != nullptr && owner->getType() == kKrObjectTypeCard &&
+        !static_cast<KrCard *>(owner)->removeControl(this, true))
+      return false;
     // A background leaves every card that shows it.
     if (KrCard *first = stack->getCards()) {
       KrCard *card = first;
@@ -124,9 +139,3 @@ bool KrControl::deleteObject(bool undoable) {
   return true;
 }
 
-void KrControl::grab() {
-  if (!getExtraFlag(kKrControlStateMouseDown)) return;
-  setExtraFlag(true, kKrControlStateGrabbed);
-  KrGrabOffsetX = int16_t(m_mouse_x - getRectangle().x);
-  KrGrabOffsetY = int16_t(m_mouse_y - getRectangle().y);
-}

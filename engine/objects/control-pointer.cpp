@@ -8,6 +8,7 @@
 // first.
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
@@ -58,9 +59,11 @@ bool KrControl::mouseMove(int16_t x, int16_t y) {
     messageWithTwoIntegers(KrNameMouseMove, x, y);
     return true;
   }
-  // The selection's following of the pointer joins with the selection.
   if (getExtraFlag(kKrControlStateMoving)) {
     setMousePosition(x, y);
+    KrObjectHandle self(this);
+    KrTheSelection.moveTo(x, y);
+    if (!self.isValid()) return true;
     noteChange(kKrPropertyLoc);
     messageWithTwoIntegers(KrNameMouseMove, x, y);
     return true;

@@ -243,15 +243,6 @@ void KrControl::getHandleRects(KrRectangle r_handles[8]) {
   }
 }
 
-uint32_t KrControl::sizeHandleAt(int16_t x, int16_t y) { return 0; }
-
-void KrControl::resizeToPoint(int16_t x, int16_t y) { setMousePosition(x, y); }
-
-KrExecStatus KrControl::pointerMouseUp(bool send_up_message, bool released) {
-  m_state &= ~kKrControlStatePointerBits;
-  return kKrExecStatusNormal;
-}
-
 void KrControl::layerResetAttrs() {
   m_layer_mode = kKrLayerModeStatic;
   m_layer_flags &= ~(kKrLayerFlagOpaque | kKrLayerFlagSprite);

@@ -290,7 +290,13 @@ class KrControl : public KrObject {
   // none), one step of a resize, and the end of a press.
   uint32_t sizeHandleAt(int16_t x, int16_t y);
   void resizeToPoint(int16_t x, int16_t y);
+  // A press under the pointer tool: "mouseDown" "1" first; unless a handler
+  // took it, the control joins the selection or leaves it (shift), and with
+  // may drag the press starts a move of the selection or a resize.
+  KrExecStatus pointerMouseDown(bool may_drag);
   KrExecStatus pointerMouseUp(bool send_up_message, bool released);
+  // Whether moving the selection moves the control: not while lockLoc.
+  bool isMovable() const { return !getFlag(kKrControlFlagLockLoc); }
   // Drawing out a new control with a creation tool from the point: a
   // control of one size unit there, resized from its bottom-right corner by
   // the moves that follow until the release.
@@ -301,13 +307,24 @@ class KrControl : public KrObject {
   // card for a stack) and sends "new" with its type name ("newButton"); false,
   // changing nothing, without a stack or card to go on.
   bool attach(uint32_t placement, bool invisible);
+  // "new" with the type name; a group also sends "newBackground".
+  void sendNewMessage();
+  // On the current card of the default stack when it is open to be edited,
+  // centred there unless its centre lies on the card; under the pointer
+  // tool it becomes the selection.
+  void placePasted() override;
+  // Reverts a move, a resize, a deletion or a restoration, and turns the
+  // record into the change that reverts this.
+  void undo(KrUndoRecord *record) override;
   // Refused while the control cannot be deleted; otherwise sends its
   // deletion message, then leaves the selection, its group or the cards
   // that show it, and its stack.
   bool deleteObject(bool undoable) override;
   // While the mouse is down in it, the control follows the pointer,
   // keeping the pointer's offset from its top-left corner.
-  void grab();
+  void startGrab();
+  // Ends a grab and sends "mouseUp" with the button.
+  void sendMouseUp(uint16_t button);
 
   // The layer bookkeeping of the redraw code: the computed mode and id are
   // forgotten, to be worked out at the next redraw; the rectangle set
@@ -386,6 +403,7 @@ class KrControl : public KrObject {
   uint8_t m_layer_flags = 0;
 
  private:
+  void restoreDeleted(KrUndoRecord *record);
   bool scrollbarPress(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
   bool scrollbarRelease(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
 };

@@ -2,12 +2,18 @@
 // selecting its object while it lives.
 #include "engine/objects/selected-objects.h"
 
+#include <algorithm>
+
+#include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/field.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/undo.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/geometry.h"
 #include "engine/runtime/predefined-names.h"
 
 KrSelectedObjectList KrTheSelection;
@@ -107,6 +113,11 @@ void KrSelectedObjectList::remove(KrObject *object, bool notify) {
   if (notify) notifyChanged(object);
 }
 
+void KrSelectedObjectList::bringToFront(KrObject *object) {
+  purge();
+  if (Node *node = findNode(object)) node->moveToFront(m_nodes);
+}
+
 void KrSelectedObjectList::clear(bool notify) {
   if (m_locked) return;
   KrObjectHandle last;
@@ -145,4 +156,140 @@ bool KrObjectsDeleteObject(KrObject *object) {
   if (object->getType() == kKrObjectTypeStack) KrOpenStacks.remove(static_cast<KrStack *>(object));
   object->queueForDeletion(false);
   return true;
+}
+
+// Dragging.
+
+void KrSelectedObjectList::beginMove(int16_t x, int16_t y, bool duplicate) {
+  if (isEmpty()) return;
+  m_duplicate_on_drag = duplicate;
+  m_start_x = m_current_x = x;
+  m_start_y = m_current_y = y;
+}
+
+void KrSelectedObjectList::moveTo(int16_t x, int16_t y) {
+  purge();
+  if (m_nodes == nullptr) return;
+  // The first object lands on the grid and the others keep their distance
+  // from it.
+  KrObject *lead = m_nodes->getObject();
+  const KrRectangle lead_rectangle = lead->getRectangle();
+  int16_t left = int16_t(lead_rectangle.x + (x - m_current_x));
+  int16_t top = int16_t(lead_rectangle.y + (y - m_current_y));
+  KrGridSnap(left);
+  KrGridSnap(top);
+  x = int16_t(m_current_x + (left - lead_rectangle.x));
+  y = int16_t(m_current_y + (top - lead_rectangle.y));
+  const int16_t dx = int16_t(x - m_current_x);
+  const int16_t dy = int16_t(y - m_current_y);
+  if (m_duplicate_on_drag && (dx != 0 || dy != 0)) {
+    m_duplicate_on_drag = false;
+    dragCopies(lead);
+    moveTo(x, y);
+    return;
+  }
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    if (object == nullptr || !KrObjectTypeIsControl(object->getType())) continue;
+    auto *control = static_cast<KrControl *>(object);
+    if (!control->isMovable()) continue;
+    KrRectangle moved = control->getRectangle();
+    moved.x = int16_t(moved.x + dx);
+    moved.y = int16_t(moved.y + dy);
+    control->layerSetRect(moved, false);
+    control->updateParentGroupBounds();
+  }
+  m_current_x = x;
+  m_current_y = y;
+}
+
+// The selection becomes copies of itself; the copy of the object being
+// dragged takes over the press, so that the drag goes on with the copies.
+void KrSelectedObjectList::dragCopies(KrObject *lead) {
+  KrObject *copy = duplicate(lead);
+  if (copy == nullptr || !KrObjectTypeIsControl(lead->getType())) return;
+  auto *original = static_cast<KrControl *>(lead);
+  auto *control = static_cast<KrControl *>(copy);
+  control->setFlag(false, kKrControlFlagLockLoc);
+  control->setMousePosition(original->getMouseX(), original->getMouseY());
+  control->setMouseControl(control);
+  KrMouseControl.setObject(control);
+  const uint32_t pressed = kKrControlStateMouseDown | kKrControlStateMoving;
+  control->setExtraFlag(true, original->getStateFlags() & pressed);
+  original->setExtraFlag(false, pressed);
+}
+
+bool KrSelectedObjectList::endMove() {
+  purge();
+  if (m_nodes == nullptr || (m_current_x == m_start_x && m_current_y == m_start_y)) return false;
+  KrTheUndoList.clear();
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    if (object == nullptr) continue;
+    auto *record = new KrUndoRecord(kKrUndoMoved);
+    record->dx = int16_t(m_current_x - m_start_x);
+    record->dy = int16_t(m_current_y - m_start_y);
+    KrTheUndoList.add(object, record);
+  }
+  return true;
+}
+
+void KrSelectedObjectList::sortByLayer() {
+  purge();
+  if (m_nodes == nullptr) return;
+  KrStack *stack = m_nodes->getObject()->getStack();
+  KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  struct Entry {
+    uint32_t layer;
+    Node *node;
+  };
+  std::vector<Entry> entries;
+  while (m_nodes != nullptr) {
+    Node *node = m_nodes->removeFrom(m_nodes);
+    KrObject *object = node->getObject();
+    // What is not on the card goes after what is.
+    uint32_t layer = UINT32_MAX;
+    uint16_t count = 0;
+    if (card != nullptr && KrObjectTypeIsControl(object->getType()) &&
+        card->countControls(kKrObjectTypeControl, 0, static_cast<KrControl *>(object), count, false))
+      layer = count;
+    entries.push_back({layer, node});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry &a, const Entry &b) { return a.layer < b.layer; });
+  for (const Entry &entry : entries) entry.node->appendTo(m_nodes);
+}
+
+KrObject *KrSelectedObjectList::duplicate(KrObject *object) {
+  sortByLayer();
+  std::vector<KrObjectHandle> originals;
+  snapshot(originals);
+  clear(false);
+  KrObjectHandle copy_of_object;
+  for (const KrObjectHandle &held : originals) {
+    KrObject *original = held.getObject();
+    if (original == nullptr || !KrObjectTypeIsControl(original->getType())) continue;
+    KrControl *copy = static_cast<KrControl *>(original)->clone(false, kKrPlacementNone, false);
+    if (copy == nullptr) {
+      KrErrorReset();
+      continue;
+    }
+    KrObjectHandle held_copy(copy);
+    if (!copy->attach(kKrPlacementNone, false)) {
+      delete copy;
+      continue;
+    }
+    // The new message may have taken either away.
+    if (!held_copy.isValid()) continue;
+    if (KrObject *still = held.getObject()) still->deselect();
+    if (findNode(copy) == nullptr) (new Node(copy))->appendTo(m_nodes);
+    if (original == object) copy_of_object = held_copy;
+  }
+  KrObject *copy = copy_of_object.getObject();
+  if (copy != nullptr) notifyChanged(copy);
+  return copy;
 }

@@ -27,6 +27,8 @@ class KrSelectedObjectList {
   // Empties the list without a word and selects the object with one.
   void replace(KrObject *object);
   void remove(KrObject *object, bool notify);
+  // Makes the object the first selected one.
+  void bringToFront(KrObject *object);
   // Unless the list is locked; with notify the last object that left it
   // hears "selectedObjectChanged".
   void clear(bool notify);
@@ -40,6 +42,22 @@ class KrSelectedObjectList {
   // leaves the open stacks); false when none was.
   bool deleteObjects();
   void setLocked(bool locked) { m_locked = locked; }
+
+  // Dragging the selection with the pointer: the press point (nothing
+  // happens while nothing is selected), each point the pointer reaches, and
+  // the release, which records the move for undo and answers whether the
+  // selection moved. With duplicate, the first real move drags copies of the
+  // selection and leaves the originals in place.
+  void beginMove(int16_t x, int16_t y, bool duplicate);
+  void moveTo(int16_t x, int16_t y);
+  bool endMove();
+  // Orders the list by the objects' layers on the current card of the
+  // first object's stack, bottom first.
+  void sortByLayer();
+  // The selected controls copied in place, bottom first; the copies become
+  // the selection and the copy of the object hears "selectedObjectChanged"
+  // and is answered (null when the object was not among them).
+  KrObject *duplicate(KrObject *object);
   // Hands each selected object that still exists to the visitor, in
   // selection order, until it answers false; answers whether none did.
   bool visit(bool (*visitor)(KrObject *object, void *context), void *context);
@@ -50,9 +68,15 @@ class KrSelectedObjectList {
   // Drops the nodes of objects that have been deleted.
   void purge();
   static void notifyChanged(KrObject *object);
+  void dragCopies(KrObject *lead);
 
   Node *m_nodes = nullptr;
+  int16_t m_start_x = 0;
+  int16_t m_start_y = 0;
+  int16_t m_current_x = 0;
+  int16_t m_current_y = 0;
   bool m_locked = false;
+  bool m_duplicate_on_drag = false;
 };
 
 extern KrSelectedObjectList KrTheSelection;
