@@ -843,4 +843,7 @@ enum KrExecError : uint16_t {
   // The network's hosts: a default network interface that holds no dotted
   // IPv4 address.
   kKrExecErrorDefaultNetworkInterface = 742,
+
+  // Security: randomBytes without the security library.
+  kKrExecErrorSecurityLibraryMissing = 720,
 };
