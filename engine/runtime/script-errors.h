@@ -846,4 +846,13 @@ enum KrExecError : uint16_t {
 
   // Security: randomBytes without the security library.
   kKrExecErrorSecurityLibraryMissing = 720,
+
+  // Processes, the shell and the registry: a wait for a process to end that
+  // the user aborted, the shell while processes are restricted, a type
+  // argument of queryRegistry that is no container, and the registry
+  // restricted.
+  kKrExecErrorProcessWaitAborted = 538,
+  kKrExecErrorShellRestricted = 541,
+  kKrExecErrorRegistryTypeContainer = 677,
+  kKrExecErrorSecureRegistry = 682,
 };

@@ -18,7 +18,6 @@
 #include "foundation/system.h"
 
 uint32_t KrWindowsVersion = 0;
-__KrString *KrShellCommand = nullptr;
 
 namespace {
 

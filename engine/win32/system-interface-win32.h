@@ -53,6 +53,10 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool getLongFilePath(__KrString *path, __KrString *&r_long_path) override;
   bool getShortFilePath(__KrString *path, __KrString *&r_short_path) override;
   bool shell(__KrString *command, __KrData *&r_output, int32_t &r_exit_code) override;
+  bool startProcess(__KrString *name, __KrString *document, uint32_t mode, bool elevated) override;
+  void checkProcesses() override;
+  void closeProcess(uint16_t index) override;
+  void killProcess(int32_t process_id, int32_t signal) override;
   uint32_t convertCharset(const void *source, uint32_t source_size, void *target, uint32_t target_size,
                           uint32_t from_charset, uint32_t to_charset) override;
   bool multibyteToUnicode(uint32_t encoding, const void *bytes, uint32_t count, void *target, uint32_t capacity,
@@ -66,6 +70,10 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   void showMessageBox(__KrString *title, __KrString *message) override;
   bool resolveNativePath(__KrString *path, __KrString *&r_path) override;
 
+  bool queryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type, __KrString *&r_error) override;
+  bool setRegistry(__KrString *key, __KrValue *value, __KrString *type, __KrString *&r_error) override;
+  bool deleteRegistry(__KrString *key, __KrString *&r_error) override;
+  bool listRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_error) override;
   void resetTimeBase() override;
 };
 

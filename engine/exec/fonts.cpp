@@ -1,0 +1,203 @@
+// Fonts for scripts over the graphics library's platform fonts.
+#include "engine/exec/fonts.h"
+
+#include <new>
+#include <vector>
+
+#include "engine/objects/object.h"
+#include "engine/runtime/charset.h"
+#include "engine/runtime/program.h"
+#include "engine/runtime/system.h"
+#include "foundation/data.h"
+#include "foundation/list.h"
+#include "foundation/proper-list.h"
+#include "graphics/text.h"
+
+uint8_t (*KrTextFontCharsetHook)(__KrString *font) = nullptr;
+
+namespace {
+
+const char *const kMetaNames[] = {"(Default)", "(Styled Text)", "(Menu)", "(Text)",
+                                  "(Message)", "(Tooltip)",      "(System)"};
+
+struct LoadedFont {
+  __KrString *path;
+  bool globally;
+};
+
+// Most recent last.
+std::vector<LoadedFont> &Loaded() {
+  static std::vector<LoadedFont> s_loaded;
+  return s_loaded;
+}
+
+int CompareExact(const void *left, const void *right) {
+  return KrStringCompareTo(*static_cast<__KrString *const *>(left), *static_cast<__KrString *const *>(right),
+                           kKrStringOptionCompareExact);
+}
+
+bool Lines(std::initializer_list<const char *> lines, __KrString *&r_list) {
+  if (KrNoUserInterface) {
+    r_list = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  __KrList *list;
+  if (!KrListCreateMutable('\n', list)) return false;
+  for (const char *line : lines) {
+    if (!KrListAppendFormat(list, "%s", line)) {
+      KrValueRelease(list);
+      return false;
+    }
+  }
+  return KrListCopyAsStringAndRelease(list, r_list);
+}
+
+// The font's name before its first comma.
+bool BaseName(__KrString *font, __KrString *&r_name) {
+  uint32_t comma;
+  if (!KrStringFirstIndexOfChar(font, u',', 0, kKrStringOptionCompareExact, comma)) {
+    r_name = KrValueRetain(font);
+    return true;
+  }
+  return KrStringCopySubstring(font, {0, comma}, r_name);
+}
+
+bool FindLoaded(__KrString *path, size_t &r_index) {
+  for (size_t i = 0; i < Loaded().size(); ++i) {
+    if (KrStringIsEqualTo(Loaded()[i].path, path, kKrStringOptionCompareCaseless)) {
+      r_index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Unload(size_t index) {
+  __KrString *native;
+  bool removed = KrSystemPathToNative(Loaded()[index].path, native) && KrGFontRemovePrivateFile(native);
+  if (removed) KrValueRelease(native);
+  if (!removed) return false;
+  KrValueRelease(Loaded()[index].path);
+  Loaded().erase(Loaded().begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+}  // namespace
+
+bool KrTextEvalFontNames(KrExecContext &context, __KrString *type, __KrString *&r_list) {
+  __KrList *list;
+  if (!KrListCreateMutable('\n', list)) return false;
+  bool ok = true;
+  for (const char *meta : kMetaNames) ok = ok && KrListAppendFormat(list, "%s", meta);
+  KrAutoValue<__KrProperList> families;
+  if (ok && !KrNoUserInterface && KrGFontListFamilies(families.out()) && families) {
+    KrAutoValue<__KrProperList> sorted;
+    ok = KrProperListMutableCopy(families.get(), sorted.out()) && KrProperListSort(sorted.get(), false, CompareExact);
+    for (uint32_t i = 0; ok && i < KrProperListGetLength(sorted.get()); ++i)
+      ok = KrListAppend(list, KrProperListFetchElementAtIndex(sorted.get(), i));
+  }
+  if (!ok) {
+    KrValueRelease(list);
+    return false;
+  }
+  return KrListCopyAsStringAndRelease(list, r_list);
+}
+
+bool KrTextEvalFontSizes(KrExecContext &context, __KrString *font, __KrString *&r_list) {
+  return Lines({"0"}, r_list);
+}
+
+bool KrTextEvalFontStyles(KrExecContext &context, __KrString *font, uint32_t size, __KrString *&r_list) {
+  return Lines({"plain", "bold", "italic", "bold-italic"}, r_list);
+}
+
+bool KrTextEvalFontLanguage(KrExecContext &context, __KrString *font, __KrName *&r_language) {
+  KrAutoValue<__KrString> name;
+  if (!BaseName(font, name.out())) return false;
+  const uint8_t charset = KrTextFontCharsetHook != nullptr ? KrTextFontCharsetHook(name.get()) : 0;
+  r_language = KrValueRetain(KrCharsetToName(charset));
+  return true;
+}
+
+void KrTextExecLoadFont(KrExecContext &context, __KrString *path, bool globally) {
+  if (!context.ensureDiskAccess()) return;
+  size_t index;
+  if (FindLoaded(path, index)) {
+    if (Loaded()[index].globally == globally) {
+      context.setTheResultToEmpty();
+      return;
+    }
+    if (!Unload(index)) {
+      context.setTheResultToCString("can't load font file");
+      return;
+    }
+  }
+  KrAutoValue<__KrString> native;
+  __KrString *copy = nullptr;
+  if (!KrSystemPathToNative(path, native.out()) || !KrGFontAddPrivateFile(native.get()) ||
+      !KrStringCopy(path, copy)) {
+    context.setTheResultToCString("can't load font file");
+    return;
+  }
+  Loaded().push_back({copy, globally});
+  context.setTheResultToEmpty();
+}
+
+void KrTextExecUnloadFont(KrExecContext &context, __KrString *path) {
+  size_t index;
+  if (FindLoaded(path, index) && !Unload(index)) {
+    context.setTheResultToCString("can't unload font file");
+    return;
+  }
+  context.setTheResultToEmpty();
+}
+
+void KrTextGetFontFilesInUse(KrExecContext &context, __KrString *&r_list) {
+  __KrList *list;
+  if (!KrListCreateMutable('\n', list)) {
+    r_list = KrValueRetain(kKrEmptyString);
+    return;
+  }
+  bool ok = true;
+  for (size_t i = Loaded().size(); ok && i > 0; --i) ok = KrListAppend(list, Loaded()[i - 1].path);
+  if (!ok || !KrListCopyAsStringAndRelease(list, r_list)) {
+    if (!ok) KrValueRelease(list);
+    r_list = KrValueRetain(kKrEmptyString);
+  }
+}
+
+void KrTextUnloadAllFonts() {
+  while (!Loaded().empty()) {
+    if (!Unload(Loaded().size() - 1)) {
+      KrValueRelease(Loaded().back().path);
+      Loaded().pop_back();
+    }
+  }
+}
+
+bool KrTextEvalMeasureText(KrExecContext &context, KrObject *object, __KrString *text, __KrString *mode,
+                           bool unicode, __KrString *&r_text) {
+  KrAutoValue<__KrString> measured;
+  if (unicode) {
+    // The characters are the bytes of UTF-16 text.
+    char *bytes;
+    uint32_t count;
+    if (!KrStringConvertToNative(text, bytes, count)) return false;
+    bool made = KrStringCreateWithBytes(bytes, count & ~1u, kKrStringEncodingUTF16LE, false, measured.out());
+    KrMemoryDeallocate(bytes);
+    if (!made) return false;
+  } else {
+    measured.reset(KrValueRetain(text));
+  }
+  KrRectangle box = {};
+  object->measureText(box, measured.get());
+  if (mode == nullptr || KrStringIsEqualToCString(mode, "width", kKrStringOptionCompareCaseless))
+    return KrStringFormat(r_text, "%d", int(box.width));
+  if (KrStringIsEqualToCString(mode, "size", kKrStringOptionCompareCaseless))
+    return KrStringFormat(r_text, "%d,%d", int(box.width), int(box.height));
+  if (KrStringIsEqualToCString(mode, "bounds", kKrStringOptionCompareCaseless))
+    return KrStringFormat(r_text, "%d,%d,%d,%d", int(box.x), int(box.y), int(box.x) + int(box.width),
+                          int(box.y) + int(box.height));
+  context.setStatus(kKrExecStatusError);
+  return false;
+}

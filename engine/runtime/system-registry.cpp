@@ -1,0 +1,71 @@
+// The registry's type names and the cutting of registry paths.
+#include "engine/runtime/system-registry.h"
+
+namespace {
+
+struct TypeName {
+  const char *name;
+  uint32_t code;
+};
+
+// Searched in order: the first name of a code is the one reported.
+const TypeName kTypeNames[] = {
+    {"none", kKrRegistryTypeNone},
+    {"string", kKrRegistryTypeString},
+    {"sz", kKrRegistryTypeString},
+    {"expandsz", kKrRegistryTypeExpandString},
+    {"binary", kKrRegistryTypeBinary},
+    {"dword", kKrRegistryTypeDword},
+    {"dwordlittleendian", kKrRegistryTypeDword},
+    {"dwordbigendian", kKrRegistryTypeDwordBigEndian},
+    {"link", kKrRegistryTypeLink},
+    {"multisz", kKrRegistryTypeMultiString},
+    {"resourcelist", kKrRegistryTypeResourceList},
+    {"qword", kKrRegistryTypeQword},
+    {"qwordlittleendian", kKrRegistryTypeQword},
+};
+
+}  // namespace
+
+uint32_t KrRegistryTypeFromName(__KrString *name) {
+  if (name != nullptr)
+    for (const TypeName &row : kTypeNames)
+      if (KrStringIsEqualToCString(name, row.name, kKrStringOptionCompareCaseless)) return row.code;
+  return kKrRegistryTypeString;
+}
+
+const char *KrRegistryTypeName(uint32_t code) {
+  for (const TypeName &row : kTypeNames)
+    if (row.code == code) return row.name;
+  return nullptr;
+}
+
+bool KrRegistryTypeIsText(uint32_t code) {
+  return code == kKrRegistryTypeString || code == kKrRegistryTypeExpandString || code == kKrRegistryTypeLink ||
+         code == kKrRegistryTypeMultiString;
+}
+
+KrRegistryPath::~KrRegistryPath() {
+  KrValueRelease(root);
+  KrValueRelease(key);
+  KrValueRelease(value_name);
+}
+
+bool KrRegistryPathSplit(__KrString *path, KrRegistryPath &r_path) {
+  const uint32_t length = KrStringGetLength(path);
+  uint32_t first, last;
+  if (!KrStringFirstIndexOfChar(path, u'\\', 0, kKrStringOptionCompareExact, first)) {
+    r_path.has_key = false;
+    r_path.root = KrValueRetain(path);
+    r_path.key = KrValueRetain(kKrEmptyString);
+    r_path.value_name = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  if (!KrStringLastIndexOfChar(path, u'\\', length, kKrStringOptionCompareExact, last)) last = first;
+  r_path.has_key = true;
+  const uint32_t key_start = first + 1;
+  const uint32_t key_end = last > first ? last : key_start;
+  return KrStringCopySubstring(path, {0, first}, r_path.root) &&
+         KrStringCopySubstring(path, {key_start, key_end - key_start}, r_path.key) &&
+         KrStringCopySubstring(path, {last + 1, length - last - 1}, r_path.value_name);
+}
