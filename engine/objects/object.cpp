@@ -11,6 +11,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/script-errors.h"
@@ -275,6 +276,7 @@ void KrObject::removeReferences() {
   if ((m_edit_tracking & kKrObjectEditInIdCache) != 0) {
     if (KrStack *stack = getStack()) stack->uncacheObject(this);
   }
+  if (KrTheSocketHooks != nullptr) KrTheSocketHooks->closeForObject(this);
   if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, nullptr, nullptr);
   KrScriptListMarkRemoved(this, KrFrontScripts);
   KrScriptListMarkRemoved(this, KrBackScripts);

@@ -17,6 +17,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/object-services.h"
 #include "engine/script/parameter.h"
 #include "foundation/memory.h"
@@ -135,7 +136,9 @@ class ObjectModelServices final : public KrObjectServices {
     KrHandlerStateRestore(*state);
     delete state;
   }
-  double checkSocketTimeouts(double now) override { return INFINITY; }
+  double checkSocketTimeouts(double now) override {
+    return KrTheSocketHooks != nullptr ? KrTheSocketHooks->checkTimeouts(now) : INFINITY;
+  }
   void waitHook() override { KrModeWaitHook(); }
   void runPendingUpdates(uint32_t which) override {
     if ((which & kKrPendingUpdateDeletionPool) != 0) KrDeletionPoolDrain();

@@ -13,6 +13,7 @@
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
@@ -182,6 +183,7 @@ int32_t KrEngineShutdown() {
     if (!KrNoUserInterface) KrTheScreen->close();
   }
   KrModeFinalize();
+  if (KrTheSocketHooks != nullptr) KrTheSocketHooks->finalize();
   ReleaseOpenState();
   KrThemeClose();
   KrNotifyFinalize();

@@ -4,6 +4,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
@@ -16,10 +17,11 @@ namespace {
 // Work runs in this order: the deletion pool before the redraw.
 constexpr uint32_t kUpdateOrder[] = {kKrPendingUpdateDeletionPool, kKrPendingUpdateRedraw};
 
-// Iconified stacks and pending messages keep the engine alive; the engine
-// has no open stacks or sockets yet that could.
+// Iconified stacks, pending messages and open sockets keep the engine alive;
+// the engine has no open stacks yet that could.
 bool NothingKeepsEngineAlive() {
-  return KrIconifiedStackCount == 0 && (KrTheScreen == nullptr || KrTheScreen->getPendingMessageCount() == 0);
+  return KrIconifiedStackCount == 0 && (KrTheScreen == nullptr || KrTheScreen->getPendingMessageCount() == 0) &&
+         (KrTheSocketHooks == nullptr || KrTheSocketHooks->count() == 0);
 }
 
 void SendShutDown() {

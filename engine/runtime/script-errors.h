@@ -542,6 +542,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorChunkPutData = 766,
   // do in caller without a caller.
   kKrExecErrorDoNoCaller = 778,
+  // A datagram socket read without a message to deliver its datagrams.
+  kKrExecErrorDatagramReadNoMessage = 779,
   kKrExecErrorEditPosition = 799,
   kKrExecErrorChunkOrdinal = 810,  // recent, this, next or previous of text
   kKrExecErrorResolveImage = 813,

@@ -2,6 +2,8 @@
 // provide: failure, and nothing done.
 #include "engine/runtime/system-interface.h"
 
+#include "engine/runtime/net-sockets-hooks.h"
+
 void *KrSystemInterface::getExtension(uint32_t kind) { return nullptr; }
 bool KrSystemInterface::initialize() { return true; }
 void KrSystemInterface::finalize() {}
@@ -64,7 +66,9 @@ bool KrSystemInterface::startProcess(__KrString *name, __KrString *document, uin
 void KrSystemInterface::closeProcess(uint16_t index) {}
 void KrSystemInterface::killProcess(int32_t process_id, int32_t signal) {}
 void KrSystemInterface::killAllProcesses() {}
-bool KrSystemInterface::pollSockets(double timeout, int32_t descriptor) { return false; }
+bool KrSystemInterface::pollSockets(double timeout, int32_t descriptor) {
+  return KrTheSocketHooks != nullptr && KrTheSocketHooks->poll(timeout);
+}
 bool KrSystemInterface::isInteractive(int32_t descriptor) { return false; }
 int32_t KrSystemInterface::getErrno() { return 0; }
 void KrSystemInterface::setErrno(int32_t value) {}

@@ -1,7 +1,7 @@
 // The installer program's Windows entry: it installs what the engine runtime
 // asks of the layers above it (the script core's and the object model's
 // services, the rendering layer's object, control, card and stack drawing,
-// the syntax nodes' factories, the network's WinSock platform, the
+// the syntax nodes' factories, the network's WinSock platforms, the
 // installer build's hooks and commands, the probe commands' Windows services
 // and the project loader's platform, and the platform layer's system object,
 // elevation helper and theme), then
@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "engine/exec/net-hosts.h"
+#include "engine/exec/net-sockets.h"
 #include "engine/installer/image-section.h"
 #include "engine/installer/installer-commands.h"
 #include "engine/installer/mode.h"
@@ -40,6 +41,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrRenderInstallStackView();
   KrNodesInstall();
   KrNetworkInstallWin32();
+  KrSocketsInstallWin32();
   KrModeInstall();
   KrModeInstallConsole();
   KrProbeServicesInstall();
