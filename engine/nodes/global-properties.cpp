@@ -8,6 +8,7 @@
 
 #include "engine/exec/math.h"
 #include "engine/exec/net-hosts.h"
+#include "engine/exec/net-sockets.h"
 #include "engine/exec/net-urls.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/keyword-table.h"
@@ -65,6 +66,8 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrHttpHeaders>(kKrPropertyHttpheaders, kKrPropertyTypeString),
     Row(kKrPropertySockettimeoutinterval, kKrPropertyTypeDouble, KrGlobalGet<&GetSocketTimeoutInterval>,
         KrGlobalSet<&SetSocketTimeoutInterval>),
+    KrGlobalAccessorRow<&KrNetworkGetAllowDatagramBroadcasts, &KrNetworkSetAllowDatagramBroadcasts>(
+        kKrPropertyAllowdatagrambroadcasts, kKrPropertyTypeBool),
     // Math.
     Row(kKrPropertyRandomseed, kKrPropertyTypeInt32, KrGlobalGet<&KrMathGetRandomSeed>,
         KrGlobalSet<&KrMathSetRandomSeed>),

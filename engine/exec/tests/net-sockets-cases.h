@@ -237,6 +237,10 @@ TEST_F(NetSocketsTest, DatagramsGoAndComeBackThroughTheirMessage) {
   const int reply = waitFor("reply");
   ASSERT_GE(reply, 0);
   EXPECT_EQ(sockets_screen.queued[reply].parameters[1], "back");
+  // The peer records write through the listener's OS socket: they go with it.
+  KrNetworkExecCloseSocket(context, Text(port).get());
+  KrNetworkExecWriteToSocket(context, Text(from).get(), Text("gone").get(), nullptr);
+  EXPECT_EQ(Result(), "socket is not open");
 }
 
 TEST_F(NetSocketsTest, ADeletedObjectsSocketsCloseWithoutMessages) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/exec/net-sockets.h"
 #include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
@@ -64,8 +65,11 @@ TEST_F(GlobalPropertiesTest, SettingsReadBackWhatWasSet) {
       {"  set the httpproxy to \"proxy:8080\"\n  return the httpproxy", "proxy:8080"},
       {"  set the traceuntil to 12\n  return the traceuntil", "12"},
       {"  return the urlresponse", ""},
+      {"  set the allowdatagrambroadcasts to true\n  return the allowdatagrambroadcasts", "true"},
   };
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+  EXPECT_TRUE(KrAllowDatagramBroadcasts);
+  KrAllowDatagramBroadcasts = false;
   EXPECT_EQ(KrUserLevel, 3);
   EXPECT_EQ(KrTwelveHourTime, 0);
 }
