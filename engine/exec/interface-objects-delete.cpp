@@ -146,7 +146,7 @@ void KrInterfaceExecDeleteSelection(KrExecContext &context) {
     static_cast<KrField *>(active)->deleteSelection(context);
     return;
   }
-  if (!KrTheSelection.deleteObjects() && KrExecErrors != nullptr && KrExecErrors->getCount() != 0)
+  if (!KrTheSelection.deleteSelection() && KrExecErrors != nullptr && KrExecErrors->getCount() != 0)
     context.setStatus(kKrExecStatusError);
 }
 

@@ -27,35 +27,11 @@ uint16_t CheckGroupable(KrControl *control, KrCard *&x_card) {
   return 0;
 }
 
-// Takes the controls off their card and makes them the children of a group
-// (the newest kept one, or a copy of the group template) on top of the
-// card.
-KrGroup *Group(const std::vector<KrControl *> &controls, KrCard *card) {
-  KrStack *stack = card->getStack();
-  KrControl *ring = nullptr;
-  for (KrControl *control : controls) {
-    card->removeControl(control, true);
-    if (stack != nullptr) stack->removeControl(control);
-    control->appendTo(ring);
-  }
-  KrGroup *group = KrUngroupedGroupsTakeFirst();
-  if (group == nullptr) {
-    auto *model = static_cast<KrControl *>(KrInterfaceGetTemplate(kKrResetTemplateGroup));
-    group = model != nullptr ? KrAsGroup(model->clone(false, kKrPlacementNone, false)) : nullptr;
-    if (group == nullptr) {
-      KrErrorReset();
-      // The controls go back where they were rather than be lost.
-      while (ring != nullptr) {
-        auto *control = static_cast<KrControl *>(ring->removeFrom(ring));
-        if (stack != nullptr) stack->appendControl(control);
-        card->appendControl(control);
-      }
-      return nullptr;
-    }
-  }
-  if (stack != nullptr) stack->appendControl(group);
-  group->adoptControls(ring, card);
-  if (group->getId() == 0 && stack != nullptr) group->setId(stack->newObjectId());
+// A copy of the group template, for grouping when ungroup kept no group.
+KrGroup *CopyTemplateGroup() {
+  auto *model = static_cast<KrControl *>(KrInterfaceGetTemplate(kKrResetTemplateGroup));
+  KrGroup *group = model != nullptr ? KrAsGroup(model->clone(false, kKrPlacementNone, false)) : nullptr;
+  if (group == nullptr) KrErrorReset();
   return group;
 }
 
@@ -87,27 +63,17 @@ void KrInterfaceExecGroupControls(KrExecContext &context, const KrObjectPartRef 
   KrCard *card;
   if (!Collect(objects.data(), count, grouped, card, [&context](uint16_t error) { context.throwError(error); }))
     return;
-  if (KrGroup *group = Group(grouped, card)) KrInterfaceSetItToLongId(context, group);
+  if (KrGroup *group = KrObjectsGroupControls(grouped, card)) KrInterfaceSetItToLongId(context, group);
 }
 
 void KrInterfaceExecGroupSelection(KrExecContext &context) {
-  std::vector<KrObjectHandle> selected;
-  KrTheSelection.snapshot(selected);
-  std::vector<KrControl *> grouped;
-  KrCard *card;
-  bool failed = false;
-  const bool collected =
-      Collect(selected.data(), uint32_t(selected.size()), grouped, card, [&context, &failed](uint16_t error) {
-        if (KrExecErrors != nullptr) KrExecErrors->add(error, context.getLine(), context.getColumn());
-        failed = true;
-      });
-  KrGroup *group = collected ? Group(grouped, card) : nullptr;
+  KrGroup *group = nullptr;
+  const bool grouped = KrTheSelection.group(context.getLine(), context.getColumn(), group);
   if (group == nullptr) {
     context.setItToEmpty();
-    if (failed) context.setStatus(kKrExecStatusError);
+    if (!grouped) context.setStatus(kKrExecStatusError);
     return;
   }
-  KrTheSelection.replace(group);
   KrInterfaceSetItToLongId(context, group);
 }
 
@@ -152,5 +118,7 @@ void KrInterfaceExecRemoveGroupFromCard(KrExecContext &context, const KrObjectPa
   }
   card->removeControl(group, true);
 }
+
+void KrInterfaceInstallGrouping() { KrTheGroupTemplateCopy = CopyTemplateGroup; }
 
 void KrInterfaceDeleteSavedGroups() { KrUngroupedGroupsDelete(nullptr); }

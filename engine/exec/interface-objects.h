@@ -171,5 +171,7 @@ void KrInterfaceExecUnhiliteMenuItem(KrExecContext &context, const KrObjectRange
 // The control follows the mouse while the button stays down in it.
 void KrInterfaceExecGrab(KrExecContext &context, KrControl *control);
 
+// Grouping makes its new groups as copies of the group template.
+void KrInterfaceInstallGrouping();
 // Deletes the groups that ungroup kept, at shutdown.
 void KrInterfaceDeleteSavedGroups();

@@ -85,11 +85,6 @@ KrStack *StackAtScreenPoint(KrExecPoint point, KrExecPoint &r_local) {
   }
 }
 
-bool AppendLongId(KrObject *object, void *list) {
-  KrAutoValue<__KrString> id;
-  return object->formatName(kKrNameFormLongId, 0, id.out()) && KrListAppend(static_cast<__KrList *>(list), *id);
-}
-
 }  // namespace
 
 bool KrInterfaceEvalFoundText(KrExecContext &, __KrString *&r_text) {
@@ -143,10 +138,7 @@ bool KrInterfaceEvalSelectedImage(KrExecContext &context, __KrString *&r_image) 
 }
 
 bool KrInterfaceEvalSelectedObjects(KrExecContext &context, __KrString *&r_objects) {
-  KrAutoValue<__KrList> list;
-  if (!KrListCreateMutable('\n', list.out()) || !KrTheSelection.visit(AppendLongId, *list) ||
-      !KrListCopyAsString(*list, r_objects))
-    return KrInterfaceStateFail(context);
+  if (!KrTheSelection.listLongIds(r_objects)) return KrInterfaceStateFail(context);
   return true;
 }
 

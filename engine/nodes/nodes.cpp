@@ -6,6 +6,7 @@
 #include "engine/exec/files.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
+#include "engine/exec/interface-objects.h"
 #include "engine/exec/interface-visual-effects.h"
 #include "engine/exec/net-urls.h"
 #include "engine/exec/regex.h"
@@ -37,6 +38,8 @@ void KrNodesInstall() {
   KrInterfaceObjectRefsInstall();
   // Chunks reach the objects they name through the interface domain.
   KrInterfaceInstallChunkObjectHooks();
+  // New groups are copies of the group template.
+  KrInterfaceInstallGrouping();
   // Card changes play the effects that visual commands queued.
   KrInterfaceInstallVisualEffects();
   // Colours convert from text as the screen reads them: three channels, a

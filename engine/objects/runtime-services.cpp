@@ -4,7 +4,8 @@
 // coordinates and sockets answer as an engine without them does: stack
 // points are window points and no socket asks to be woken. The stacks'
 // lookups that behaviours resolve through come with them, and the end of
-// each main-loop pass deletes the stacks queued for it.
+// each main-loop pass deletes the stacks queued for it; the stacks' editing
+// keys edit the selection.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/recent-cards.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
@@ -158,4 +160,5 @@ void KrObjectsInstallRuntimeServices() {
   KrTheObjectServices = &TheServices;
   KrStacksInstallBehaviourLookups();
   KrStacksInstallScriptOnlyFiles();
+  KrSelectionInstallEditKeys();
 }

@@ -3,10 +3,14 @@
 #include "engine/objects/selected-objects.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/field.h"
+#include "engine/objects/group.h"
+#include "engine/objects/object-pickle.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack.h"
@@ -15,8 +19,26 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/error-list.h"
+#include "engine/script/variable.h"
+#include "foundation/list.h"
+#include "foundation/string.h"
 
 KrSelectedObjectList KrTheSelection;
+KrSelectionClipboardHooks KrTheSelectionClipboardHooks = {};
+KrGroup *(*KrTheGroupTemplateCopy)() = nullptr;
+
+namespace {
+
+void SetResult(const char *text) {
+  if (Krresult == nullptr) return;
+  KrAutoValue<__KrString> value;
+  if (!KrStringCreateWithNativeChars(text, uint32_t(std::strlen(text)), value.out()) || !Krresult->setValue(*value))
+    KrErrorReset();
+}
+
+}  // namespace
 
 class KrSelectedObjectList::Node : public KrListNode {
  public:
@@ -54,16 +76,6 @@ void KrSelectedObjectList::purge() {
     if (node->getObject() == nullptr) delete node->removeFrom(m_nodes);
     node = next;
   }
-}
-
-bool KrSelectedObjectList::visit(bool (*visitor)(KrObject *object, void *context), void *context) {
-  Node *node = m_nodes;
-  if (node == nullptr) return true;
-  do {
-    if (KrObject *object = node->getObject(); object != nullptr && !visitor(object, context)) return false;
-    node = node->next();
-  } while (node != m_nodes);
-  return true;
 }
 
 KrSelectedObjectList::Node *KrSelectedObjectList::findNode(KrObject *object) {
@@ -140,14 +152,178 @@ void KrSelectedObjectList::snapshot(std::vector<KrObjectHandle> &r_objects) {
   } while (node != m_nodes);
 }
 
-bool KrSelectedObjectList::deleteObjects() {
+bool KrSelectedObjectList::listLongIds(__KrString *&r_list) {
+  purge();
+  KrAutoValue<__KrList> list;
+  if (!KrListCreateMutable('\n', list.out())) return false;
   std::vector<KrObjectHandle> objects;
   snapshot(objects);
-  bool deleted = false;
   for (const KrObjectHandle &held : objects) {
-    if (KrObject *object = held.getObject()) deleted = KrObjectsDeleteObject(object) || deleted;
+    KrObject *object = held.getObject();
+    if (object == nullptr) continue;
+    KrAutoValue<__KrString> id;
+    if (!object->formatName(kKrNameFormLongId, 0, id.out()) || !KrListAppend(*list, *id)) return false;
   }
-  return deleted;
+  return KrListCopyAsString(*list, r_list);
+}
+
+bool KrSelectedObjectList::allDeletable() {
+  purge();
+  if (m_nodes == nullptr) return false;
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    if (object != nullptr && !object->isDeletable(true)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A control's layer on its stack's current card, and that card's id; a
+// layer of 0 when the card does not show it.
+void CardPlace(KrControl *control, uint32_t &r_card_id, int16_t &r_layer) {
+  KrStack *stack = control->getStack();
+  KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  uint16_t count = 0;
+  r_card_id = card != nullptr ? card->getId() : 0;
+  r_layer = card != nullptr && card->countControls(kKrObjectTypeControl, 0, control, count, false) ? int16_t(count) : 0;
+}
+
+}  // namespace
+
+// The nodes leave the list before their objects are deleted: a deletion
+// takes its object out of the selection, and the messages it sends may
+// select other objects, which stay selected.
+bool KrSelectedObjectList::deleteSelection() {
+  if (!allDeletable()) return false;
+  KrTheUndoList.clear();
+  KrObjectHandle stack(m_nodes->getObject()->getStack());
+  Node *ring = m_nodes;
+  m_nodes = nullptr;
+  while (ring != nullptr) {
+    Node *node = ring->removeFrom(ring);
+    KrObject *object = node->getObject();
+    if (object != nullptr && KrObjectTypeIsControl(object->getType())) {
+      auto *control = static_cast<KrControl *>(object);
+      auto *record = new KrUndoRecord(kKrUndoDeleted);
+      CardPlace(control, record->card_id, record->layer);
+      if (control->deleteObject(true))
+        KrTheUndoList.add(control, record);
+      else
+        delete record;
+    }
+    // A deleted object's handle is empty: freeing the node leaves it as it
+    // was, selected, for its undo.
+    delete node;
+  }
+  if (KrObject *owner = stack.getObject()) notifyChanged(owner);
+  return true;
+}
+
+bool KrSelectedObjectList::toClipboard(bool cut) {
+  purge();
+  if (m_nodes == nullptr) return false;
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  KrObjectPickleContext *pickle = KrObjectPickleCreate(true);
+  if (pickle == nullptr) {
+    KrErrorReset();
+    return false;
+  }
+  uint32_t appended = 0;
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    if (object == nullptr) continue;
+    KrStack *stack = object->getStack();
+    if (stack != nullptr && !stack->isUnlocked()) {
+      SetResult("can't cut object (stack is password protected)");
+      continue;
+    }
+    KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+    KrObjectPickleWrite(pickle, object, card != nullptr ? card->getId() : 0);
+    appended += 1;
+  }
+  KrAutoValue<__KrData> data;
+  if (!KrObjectPickleFinish(pickle, data.out())) {
+    KrErrorReset();
+    return false;
+  }
+  KrObject *image = nullptr;
+  if (objects.size() == 1 && objects[0].getObject() != nullptr &&
+      objects[0].getObject()->getType() == kKrObjectTypeImage)
+    image = objects[0].getObject();
+  bool stored = false;
+  if (appended == 0 || KrTheSelectionClipboardHooks.store_objects == nullptr ||
+      !KrTheSelectionClipboardHooks.store_objects(*data, image, stored))
+    return false;
+  if (!stored) {
+    SetResult("can't write to clipboard");
+    return true;
+  }
+  if (!cut) return true;
+  KrObjectHandle stack(m_nodes->getObject()->getStack());
+  clear(false);
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    KrStack *owner = object != nullptr ? object->getStack() : nullptr;
+    if (object == nullptr || (owner != nullptr && !owner->isUnlocked()) || !object->deleteObject(true)) continue;
+    if (object->getType() == kKrObjectTypeStack) KrStacksToDestroy.remove(static_cast<KrStack *>(object));
+    object->queueForDeletion(false);
+  }
+  if (KrObject *owner = stack.getObject()) notifyChanged(owner);
+  return true;
+}
+
+bool KrSelectedObjectList::group(uint16_t line, uint16_t column, KrGroup *&r_group) {
+  r_group = nullptr;
+  purge();
+  if (Krresult != nullptr) Krresult->clear();
+  KrObject *head = m_nodes != nullptr ? m_nodes->getObject() : nullptr;
+  if (head == nullptr || !KrObjectTypeIsControl(head->getType())) return true;
+  KrObject *owner = head->getParent();
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    const uint16_t error = KrIsSharedGroup(object)             ? kKrExecErrorGroupShared
+                           : object->getParent() != owner ? kKrExecErrorGroupCards
+                                                          : 0;
+    if (error == 0) continue;
+    if (KrExecErrors != nullptr) KrExecErrors->add(error, line, column);
+    return false;
+  }
+  sortByLayer();
+  snapshot(objects);
+  std::vector<KrControl *> controls;
+  for (const KrObjectHandle &held : objects) controls.push_back(static_cast<KrControl *>(held.getObject()));
+  KrGroup *group = KrObjectsGroupControls(controls, owner);
+  if (group == nullptr) return false;
+  replace(group);
+  r_group = group;
+  return true;
+}
+
+void KrSelectedObjectList::redraw() {
+  std::vector<KrObjectHandle> objects;
+  snapshot(objects);
+  for (const KrObjectHandle &held : objects) {
+    KrObject *object = held.getObject();
+    if (object == nullptr) continue;
+    if (KrObjectTypeIsControl(object->getType())) {
+      static_cast<KrControl *>(object)->layerRedrawAll();
+    } else if (KrStack *stack = object->getStack()) {
+      stack->updateControlLayers();
+    }
+  }
+}
+
+void KrSelectionInstallEditKeys() {
+  KrTheStackInputHooks.copy_selection = [] { KrTheSelection.copy(); };
+  KrTheStackInputHooks.cut_selection = [] { KrTheSelection.cut(); };
+  KrTheStackInputHooks.delete_selection = [] { KrTheSelection.deleteSelection(); };
+  KrTheStackInputHooks.undo = [] { KrTheUndoList.undo(); };
 }
 
 bool KrObjectsDeleteObject(KrObject *object) {
@@ -292,4 +468,38 @@ KrObject *KrSelectedObjectList::duplicate(KrObject *object) {
   KrObject *copy = copy_of_object.getObject();
   if (copy != nullptr) notifyChanged(copy);
   return copy;
+}
+
+KrGroup *KrObjectsGroupControls(const std::vector<KrControl *> &controls, KrObject *owner) {
+  KrStack *stack = owner != nullptr ? owner->getStack() : nullptr;
+  if (stack == nullptr || controls.empty()) return nullptr;
+  KrGroup *group = KrUngroupedGroupsTakeFirst();
+  if (group == nullptr) group = KrTheGroupTemplateCopy != nullptr ? KrTheGroupTemplateCopy() : new (std::nothrow) KrGroup();
+  if (group == nullptr) {
+    KrErrorReset();
+    return nullptr;
+  }
+  KrGroup *owner_group = KrAsGroup(owner);
+  KrCard *card = owner->getType() == kKrObjectTypeCard ? static_cast<KrCard *>(owner) : nullptr;
+  KrControl *ring = nullptr;
+  for (KrControl *control : controls) {
+    if (owner_group != nullptr) {
+      owner_group->removeControl(control, true);
+    } else {
+      if (card != nullptr) card->removeControl(control, true);
+      stack->removeControl(control);
+    }
+    control->appendTo(ring);
+  }
+  if (owner_group != nullptr) {
+    group->adoptControls(ring, owner_group);
+    owner_group->appendControl(group);
+  } else {
+    stack->appendControl(group);
+    group->adoptControls(ring, owner);
+    // A closed card takes no relayer: the group goes on top.
+    if (card != nullptr && card->getControlRef(group) == nullptr) card->appendControl(group);
+  }
+  if (group->getId() == 0) group->setId(stack->newObjectId());
+  return group;
 }

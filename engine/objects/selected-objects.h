@@ -1,15 +1,19 @@
 // The objects selected with the pointer tool: one engine-wide list of weak
 // references in selection order. Joining the list selects an object and
-// leaving it deselects it; objects deleted meanwhile drop out of it. So far
-// the list only joins, leaves and empties; editing the selection as a whole
-// (moving, copying, grouping) and undo come with control editing.
+// leaving it deselects it; objects deleted meanwhile drop out of it. The
+// edits of the selection as a whole live here too: dragging, duplicating,
+// grouping, deleting with undo, and copying and cutting to the clipboard.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/objects/list-node.h"
 #include "engine/objects/object-handle.h"
+#include "foundation/foundation.h"
 
+class KrControl;
+class KrGroup;
 class KrObject;
 
 class KrSelectedObjectList {
@@ -38,9 +42,31 @@ class KrSelectedObjectList {
   bool isEmpty();
   // Handles to the selected objects, in selection order.
   void snapshot(std::vector<KrObjectHandle> &r_objects);
-  // Deletes each selected object that lets itself be deleted (a stack also
-  // leaves the open stacks); false when none was.
-  bool deleteObjects();
+  // The long ids of the selected objects, one a line, in selection order;
+  // false, with an error pending, when memory runs out.
+  bool listLongIds(__KrString *&r_list);
+  // Whether something is selected and every selected object may go.
+  bool allDeletable();
+  // Unless something selected may not go: every selected control is
+  // deleted and recorded for undo, selected cards and stacks are only
+  // deselected, and the first object's stack hears "selectedObjectChanged".
+  bool deleteSelection();
+  // The selected objects whose stacks let their scripts be read go to the
+  // clipboard as one pickle (a single image also as its image); cut then
+  // deletes them. False when nothing was selected or could be pickled or the
+  // clipboard could not be had; a clipboard that took nothing leaves "can't
+  // write to clipboard" in the result and cut deletes nothing.
+  bool copy() { return toClipboard(false); }
+  bool cut() { return toClipboard(true); }
+  // The selected controls, all of one owner, become one new group in it,
+  // which becomes the selection. Nothing selected, or no control first,
+  // answers true and no group; a background among them (error 723) or a
+  // control of another owner (782) answers false, recorded at the line and
+  // column, and changes nothing.
+  bool group(uint16_t line, uint16_t column, KrGroup *&r_group);
+  // Each selected control redraws its area; a selected card or stack has
+  // its stack's control layers refreshed.
+  void redraw();
   void setLocked(bool locked) { m_locked = locked; }
 
   // Dragging the selection with the pointer: the press point (nothing
@@ -58,9 +84,6 @@ class KrSelectedObjectList {
   // the selection and the copy of the object hears "selectedObjectChanged"
   // and is answered (null when the object was not among them).
   KrObject *duplicate(KrObject *object);
-  // Hands each selected object that still exists to the visitor, in
-  // selection order, until it answers false; answers whether none did.
-  bool visit(bool (*visitor)(KrObject *object, void *context), void *context);
 
  private:
   class Node;
@@ -69,6 +92,7 @@ class KrSelectedObjectList {
   void purge();
   static void notifyChanged(KrObject *object);
   void dragCopies(KrObject *lead);
+  bool toClipboard(bool cut);
 
   Node *m_nodes = nullptr;
   int16_t m_start_x = 0;
@@ -80,6 +104,35 @@ class KrSelectedObjectList {
 };
 
 extern KrSelectedObjectList KrTheSelection;
+
+// What the selection asks of the clipboard, which lives above the object
+// model; installed at start-up by the layer that owns the clipboard. Left
+// null, copying and cutting put nothing on the clipboard and fail.
+struct KrSelectionClipboardHooks {
+  // Empties the clipboard and stores the pickle as its private "objects"
+  // data, and, when image is not null, that image's data as an image too;
+  // r_stored says whether the objects were taken. False when the clipboard
+  // could not be had, nothing changed.
+  bool (*store_objects)(__KrData *pickle, KrObject *image, bool &r_stored);
+  // The clipboard's private "objects" data as a new reference, null when it
+  // holds none; false when the clipboard could not be had.
+  bool (*read_objects)(__KrData *&r_pickle);
+};
+extern KrSelectionClipboardHooks KrTheSelectionClipboardHooks;
+
+// A copy of the template group, made for grouping when ungroup kept no
+// group; installed by the layer that keeps the templates. Left null,
+// grouping makes a plain group.
+extern KrGroup *(*KrTheGroupTemplateCopy)();
+
+// The controls, in the order given, leave their owner (a card, or a group)
+// and become the children of the newest group ungroup kept, else of a new
+// one, placed in the owner. Null, with nothing moved, when no group could be
+// made.
+KrGroup *KrObjectsGroupControls(const std::vector<KrControl *> &controls, KrObject *owner);
+
+// The stack's editing keys (copy, cut, delete, undo) edit the selection.
+void KrSelectionInstallEditKeys();
 
 // Deletes the object as the delete command does: its own deletion, a stack
 // also taken off the open stacks, then its deletion pool; false when it

@@ -13,6 +13,7 @@
 #include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/selected-objects.h"
+#include "engine/objects/undo.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/script-errors.h"
@@ -96,6 +97,7 @@ class InterfaceObjectsTest : public KrCardTest {
     KrTheRedrawHooks.is_screen_locked = [] { return s_locks != 0; };
   }
   void TearDown() override {
+    KrTheUndoList.clear();
     KrTheSelection.clear(false);
     KrTheRedrawHooks = {};
     KrTheStackListHooks.get_menubar_group = nullptr;

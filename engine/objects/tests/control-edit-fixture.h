@@ -61,6 +61,7 @@ class KrEditTest : public KrCardTest {
     KrCentered = 0;
     KrLookAndFeel = kKrLookAndFeelMotif;
     KrMouseControl.clear();
+    KrTheStackInputHooks = {};
     KrTheScreen = &screen;
     KrCardTest::TearDown();
   }
