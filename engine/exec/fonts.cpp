@@ -8,6 +8,8 @@
 #include "engine/runtime/charset.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
+#include "engine/script/keyword-table.h"
+#include "engine/script/property-table.h"
 #include "foundation/data.h"
 #include "foundation/list.h"
 #include "foundation/proper-list.h"
@@ -200,4 +202,16 @@ bool KrTextEvalMeasureText(KrExecContext &context, KrObject *object, __KrString 
                           int(box.y) + int(box.height));
   context.setStatus(kKrExecStatusError);
   return false;
+}
+
+bool KrTextEvalTextHeightSum(KrExecContext &context, KrObject *object, int32_t &r_height) {
+  r_height = 0;
+  const KrPropertyInfo *row = KrPropertyTableLookup(object->getPropertyTable(), kKrPropertyFormattedheight, false,
+                                                    false, kKrPropertyChunkModeObject);
+  if (row == nullptr || row->getter == nullptr) return true;
+  KrPropertyTarget target = {object, 0, nullptr};
+  uint32_t height = 0;
+  row->getter(context, &target, &height);
+  r_height = static_cast<int32_t>(height);
+  return !context.hasError();
 }

@@ -40,5 +40,7 @@ void KrTextUnloadAllFonts();
 // width, "size" "width,height", "bounds" "left,top,right,bottom" with the
 // top above the baseline (negative); any other mode fails without a
 // message. With unicode the text's characters are UTF-16 bytes.
+// The object's formattedHeight.
+bool KrTextEvalTextHeightSum(KrExecContext &context, KrObject *object, int32_t &r_height);
 bool KrTextEvalMeasureText(KrExecContext &context, KrObject *object, __KrString *text, __KrString *mode,
                            bool unicode, __KrString *&r_text);

@@ -10,6 +10,8 @@
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/exec/net-urls.h"
+#include "engine/exec/files-processes.h"
+#include "engine/exec/system-operations.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/keyword-table.h"
 
@@ -29,6 +31,10 @@ template <auto *kSetting>
 constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind) {
   return Row(id, kind, KrGlobalSettingGet<kSetting>, KrGlobalSettingSet<kSetting>);
 }
+// A text that reads as empty and ignores being set.
+constexpr KrPropertyInfo EmptyText(uint32_t id) {
+  return Row(id, kKrPropertyTypeString, KrGlobalGet<&KrEngineGetEmptyText>, KrGlobalSet<&KrEngineSetIgnoredText>);
+}
 template <auto *kSetting>
 constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyType kind) {
   return Row(id, kind, KrGlobalSettingGet<kSetting>, nullptr);
@@ -39,7 +45,7 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrScriptTextFont>(kKrPropertyScripttextfont, kKrPropertyTypeString),
     Setting<&KrScriptTextSize>(kKrPropertyScripttextsize, kKrPropertyTypeUInt16),
     Setting<&KrUserLevel>(kKrPropertyUserlevel, kKrPropertyTypeUInt16),
-    Setting<&KrUserModify>(kKrPropertyUsermodify, kKrPropertyTypeBool),
+    KrGlobalAccessorRow<&KrEngineGetUserModify, &KrEngineSetUserModify>(kKrPropertyUsermodify, kKrPropertyTypeBool),
     Setting<&KrLongWindowTitles>(kKrPropertyLongwindowtitles, kKrPropertyTypeBool),
     Setting<&KrBlindTyping>(kKrPropertyBlindtyping, kKrPropertyTypeBool),
     Setting<&KrPowerKeys>(kKrPropertyPowerkeys, kKrPropertyTypeBool),
@@ -47,6 +53,32 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrSoundChannel>(kKrPropertySoundchannel, kKrPropertyTypeString),
     Setting<&KrMultiple>(kKrPropertyMultiple, kKrPropertyTypeBool),
     Setting<&KrMultiSpace>(kKrPropertyMultispace, kKrPropertyTypeUInt16),
+    // Fixed answers of older stacks, whose setting does nothing, and the
+    // settings they keep.
+    KrGlobalAccessorRow<&KrEngineGetBufferMode, &KrEngineSetIgnoredText>(kKrPropertyBuffermode, kKrPropertyTypeString),
+    KrGlobalAccessorRow<&KrEngineGetColormap, &KrEngineSetIgnoredText>(kKrPropertyColormap, kKrPropertyTypeString),
+    KrGlobalAccessorRow<&KrEngineGetMultiEffect, &KrEngineSetIgnoredBoolean>(kKrPropertyMultieffect,
+                                                                             kKrPropertyTypeBool),
+    KrGlobalAccessorRow<&KrEngineGetEditMenus, &KrEngineSetIgnoredBoolean>(kKrPropertyEditmenus, kKrPropertyTypeBool),
+    EmptyText(kKrPropertyStackfiles),
+    EmptyText(kKrPropertyTextalign),
+    EmptyText(kKrPropertyTextfont),
+    EmptyText(kKrPropertyTextheight),
+    EmptyText(kKrPropertyTextsize),
+    EmptyText(kKrPropertyTextstyle),
+    EmptyText(kKrPropertyPrinttextalign),
+    EmptyText(kKrPropertyPrinttextfont),
+    EmptyText(kKrPropertyPrinttextheight),
+    EmptyText(kKrPropertyPrinttextsize),
+    EmptyText(kKrPropertyPrinttextstyle),
+    Setting<&KrQivRuntimeBehaviour>(kKrPropertyQivruntimebehaviour, kKrPropertyTypeInt32),
+    Setting<&KrScreenNoPixmaps>(kKrPropertyScreennopixmaps, kKrPropertyTypeBool),
+    Setting<&KrScreenVcSharedMemory>(kKrPropertyScreenvcsharedmemory, kKrPropertyTypeBool),
+    Setting<&KrHcImportStat>(kKrPropertyHcimportstat, kKrPropertyTypeString),
+    Setting<&KrVcPlayer>(kKrPropertyVcplayer, kKrPropertyTypeString),
+    Setting<&KrLockColormap>(kKrPropertyLockcolormap, kKrPropertyTypeBool),
+    KrGlobalAccessorRow<&KrFilesGetShellCommand, &KrFilesSetShellCommand>(kKrPropertyShellcommand,
+                                                                          kKrPropertyTypeString),
     // Multimedia.
     Setting<&KrRecordSampleSize>(kKrPropertyRecordsamplesize, kKrPropertyTypeUInt16),
     Setting<&KrRecordRate>(kKrPropertyRecordrate, kKrPropertyTypeDouble),

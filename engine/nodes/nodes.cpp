@@ -4,6 +4,8 @@
 #include "engine/exec/dates.h"
 #include "engine/exec/debugging.h"
 #include "engine/exec/files.h"
+#include "engine/exec/files-processes.h"
+#include "engine/exec/fonts.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
 #include "engine/exec/interface-objects.h"
@@ -22,6 +24,9 @@ void ReleaseDomainState() {
   KrRegexCacheClear();
   // Closing writes out what the open files still hold.
   KrOpenFilesCloseAll();
+  // The children go on running; only their pipes close.
+  KrOpenProcessesCloseAll();
+  KrTextUnloadAllFonts();
   KrNetworkReleaseProxyScript();
 }
 

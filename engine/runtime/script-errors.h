@@ -857,4 +857,17 @@ enum KrExecError : uint16_t {
   kKrExecErrorShellRestricted = 541,
   kKrExecErrorRegistryTypeContainer = 677,
   kKrExecErrorSecureRegistry = 682,
+
+  // The small system operations: compact of an object not found or not a
+  // stack, import of a file into a stack that cannot be changed, that cannot
+  // be opened or not be read, selectedButton's family and object, and an
+  // event id of send to program that is not 8 characters long.
+  kKrExecErrorCompactObject = 110,
+  kKrExecErrorCompactNotStack = 111,
+  kKrExecErrorImportCantModify = 264,
+  kKrExecErrorImportOpen = 262,
+  kKrExecErrorImportRead = 263,
+  kKrExecErrorSelectedButtonFamily = 526,
+  kKrExecErrorSelectedButtonObject = 527,
+  kKrExecErrorSendToProgramEventId = 529,
 };

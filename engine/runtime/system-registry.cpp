@@ -1,6 +1,11 @@
 // The registry's type names and the cutting of registry paths.
 #include "engine/runtime/system-registry.h"
 
+#include <cstring>
+#include <vector>
+
+#include "foundation/data.h"
+
 namespace {
 
 struct TypeName {
@@ -68,4 +73,30 @@ bool KrRegistryPathSplit(__KrString *path, KrRegistryPath &r_path) {
   return KrStringCopySubstring(path, {0, first}, r_path.root) &&
          KrStringCopySubstring(path, {key_start, key_end - key_start}, r_path.key) &&
          KrStringCopySubstring(path, {last + 1, length - last - 1}, r_path.value_name);
+}
+
+bool KrRegistryValueFromBytes(uint32_t type, const void *bytes, uint32_t size, __KrValue *&r_value) {
+  if (type == kKrRegistryTypeNone) {
+    r_value = KrValueRetain(kKrEmptyString);
+    return true;
+  }
+  if (!KrRegistryTypeIsText(type)) {
+    __KrData *data;
+    if (!KrDataCreateWithBytes(bytes, size, data)) return false;
+    r_value = data;
+    return true;
+  }
+  // The bytes need not be aligned for units.
+  const uint32_t stored = size / 2;
+  std::vector<char16_t> units(stored);
+  if (stored != 0) std::memcpy(units.data(), bytes, stored * sizeof(char16_t));
+  uint32_t count = stored;
+  if (type != kKrRegistryTypeLink) {
+    while (count > 0 && units[count - 1] == 0) --count;
+    if (type == kKrRegistryTypeMultiString && count < stored) ++count;
+  }
+  __KrString *text;
+  if (!KrStringCreateWithChars(units.data(), count, text)) return false;
+  r_value = text;
+  return true;
 }

@@ -27,6 +27,12 @@ const char *KrRegistryTypeName(uint32_t code);
 // Whether values of the type are text (stored as UTF-16), else bytes.
 bool KrRegistryTypeIsText(uint32_t code);
 
+// A stored value as scripts see it: for the text types a string of the
+// stored UTF-16 units, trailing zeros dropped but one kept to end the last
+// string of a list (a link's units as they are; an odd last byte is not a
+// unit); empty for none; the bytes as data for every other type.
+bool KrRegistryValueFromBytes(uint32_t type, const void *bytes, uint32_t size, __KrValue *&r_value);
+
 // A path cut at its first and last backslashes. Without a backslash the root
 // is the whole path and has_key is false; the value name is empty for a
 // trailing backslash (the key's default value) and the key empty when the

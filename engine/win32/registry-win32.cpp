@@ -66,21 +66,6 @@ bool WholeKey(__KrString *path, uint32_t after_root, __KrString *&r_key) {
   return KrStringCopySubstring(path, {after_root, end > after_root ? end - after_root : 0}, r_key);
 }
 
-// Text from stored UTF-16 units: trailing zeros dropped, and for a list of
-// strings one kept to end the last string.
-bool TextValue(const std::vector<BYTE> &bytes, DWORD size, DWORD type, __KrValue *&r_value) {
-  const auto *units = reinterpret_cast<const char16_t *>(bytes.data());
-  uint32_t count = size / 2;
-  if (type != REG_LINK) {
-    while (count > 0 && units[count - 1] == 0) --count;
-    if (type == REG_MULTI_SZ && count < size / 2) ++count;
-  }
-  __KrString *text;
-  if (!KrStringCreateWithChars(units, count, text)) return false;
-  r_value = text;
-  return true;
-}
-
 }  // namespace
 
 bool KrWin32SystemInterface::queryRegistry(__KrString *path, __KrValue *&r_value, __KrString *&r_type,
@@ -117,19 +102,8 @@ bool KrWin32SystemInterface::queryRegistry(__KrString *path, __KrValue *&r_value
     bytes.assign(size + 4, 0);
   }
   if (status != ERROR_SUCCESS) return SetError(r_error, "can't find key");
-  __KrValue *value = nullptr;
-  bool made;
-  if (type == REG_NONE) {
-    value = KrValueRetain(kKrEmptyString);
-    made = true;
-  } else if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ || type == REG_LINK) {
-    made = TextValue(bytes, size, type, value);
-  } else {
-    __KrData *data;
-    made = KrDataCreateWithBytes(bytes.data(), size, data);
-    value = data;
-  }
-  if (!made) return false;
+  __KrValue *value;
+  if (!KrRegistryValueFromBytes(type, bytes.data(), size, value)) return false;
   KrValueRelease(r_value);
   r_value = value;
   const char *type_name = KrRegistryTypeName(type);

@@ -103,6 +103,10 @@ TEST_F(FilesProcessesWin32Test, KillEndsAChildAndLaunchListsAProgramUntilItEnds)
     KrFilesEvalThereIsNotAProcess(context, name("hostname.exe"), gone);
   }
   EXPECT_TRUE(gone);
+
+  // The shell's own answer for a document that is not there.
+  KrFilesExecLaunchDocument(context, string("C:\\no\\such\\document.txt"));
+  EXPECT_EQ(result(), "can't open file");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // loaded font files with their results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/exec/fonts.h"
+#include "engine/objects/field.h"
+#include "engine/objects/property-table.h"
 #include "engine/exec/tests/strings-fixture.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/script-errors.h"
@@ -16,6 +19,8 @@
 #include "engine/runtime/tests/posix-files.h"
 #include "engine/runtime/script-services.h"
 #include "engine/script/runtime-services.h"
+#include "engine/script/keyword-table.h"
+#include "engine/script/property-table.h"
 #include "engine/script/variable.h"
 #include "foundation/proper-list.h"
 #include "graphics/paint.h"
@@ -150,6 +155,40 @@ TEST_F(FontsTest, FontFilesLoadOnceAndReloadForTheOtherScope) {
   KrSecurityRestrictions = kKrSecurityDisk;
   KrTextExecLoadFont(context, text("/fonts/d.ttf"), false);
   EXPECT_EQ(failure(), uint32_t(kKrExecErrorSecureDisk));
+}
+
+// A field whose formatted text is 321 pixels high.
+class TallField : public KrField {
+ public:
+  TallField() : m_table{KrField::getPropertyTable(), 1, kRows} {}
+  const KrPropertyTable *getPropertyTable() override { return &m_table; }
+
+ private:
+  static void GetHeight(KrExecContext &, void *target, void *storage) {
+    EXPECT_NE(static_cast<KrPropertyTarget *>(target)->object, nullptr);
+    *static_cast<uint32_t *>(storage) = 321;
+  }
+  static constexpr KrPropertyInfo kRows[] = {
+      {kKrPropertyFormattedheight, 0, kKrPropertyTypeUInt16, nullptr, GetHeight, nullptr, 0, 0,
+       kKrPropertyChunkModeObject},
+  };
+  KrPropertyTable m_table;
+};
+
+TEST_F(FontsTest, TheHeightSumIsTheFormattedHeightAndMeasuringKnowsItsModes) {
+  TallField field;
+  int32_t height = 0;
+  ASSERT_TRUE(KrTextEvalTextHeightSum(context, &field, height));
+  EXPECT_EQ(height, 321);
+
+  KrAutoValue<__KrString> measured;
+  for (const char *mode : {"width", "SIZE", "bounds"}) {
+    ASSERT_TRUE(KrTextEvalMeasureText(context, &field, text("Hello"), text(mode), false, measured.out())) << mode;
+    const std::string answer = KrTestText(measured.get());
+    EXPECT_EQ(std::count(answer.begin(), answer.end(), ','), mode[0] == 'w' ? 0 : mode[0] == 'S' ? 1 : 3) << mode;
+  }
+  EXPECT_FALSE(KrTextEvalMeasureText(context, &field, text("Hello"), text("area"), false, measured.out()));
+  EXPECT_EQ(failure(), 0u);
 }
 
 }  // namespace
