@@ -7,6 +7,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
@@ -282,9 +283,7 @@ void KrDispatch::dropped(bool ending_only) {
   }
 }
 
-// Pasting needs the clipboard of the platform layer, which the engine does
-// not have yet: nothing is pasted.
+// Objects only: no field or painted image takes pasted text or image data.
 bool KrDispatch::paste(KrObject *&r_last_object, bool explicit_paste) {
-  r_last_object = nullptr;
-  return false;
+  return KrSelectionPasteObjects(explicit_paste, r_last_object);
 }

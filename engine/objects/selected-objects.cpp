@@ -319,6 +319,49 @@ void KrSelectedObjectList::redraw() {
   }
 }
 
+namespace {
+
+// Whether placing put the object where it belongs. A control lands on a
+// card or in a group; a card or stack joins its owner's ring. One that was
+// refused (its stack not open to be edited, say) is in none.
+bool WasPlaced(KrObject *object) {
+  KrObject *owner = object->getParent();
+  if (owner == nullptr) return false;
+  if (!KrObjectTypeIsControl(object->getType())) return !object->isAlone();
+  return owner->getType() == kKrObjectTypeCard || owner->getType() == kKrObjectTypeGroup;
+}
+
+}  // namespace
+
+bool KrSelectionPasteObjects(bool explicit_paste, KrObject *&r_last) {
+  r_last = nullptr;
+  KrStack *stack = KrDefaultStack.getObject();
+  if (!explicit_paste && (stack == nullptr || stack->getToolInEffect() != kKrToolPointer)) return false;
+  KrAutoValue<__KrData> pickle;
+  if (KrTheSelectionClipboardHooks.read_objects == nullptr || !KrTheSelectionClipboardHooks.read_objects(pickle.out()) ||
+      pickle.get() == nullptr)
+    return false;
+  KrObject *ring = KrObjectUnpickle(pickle.get(), stack);
+  if (ring == nullptr) return false;
+  KrTheSelection.clear(false);
+  KrObjectHandle last;
+  while (ring != nullptr) {
+    KrObject *object = ring->removeFrom(ring);
+    KrObjectHandle held(object);
+    object->placePasted();
+    // A handler of its new message may have deleted it; its pool has it.
+    if (!held.isValid()) continue;
+    if (!WasPlaced(object)) {
+      KrObjectPickleDelete(object);
+      continue;
+    }
+    if (!object->resolveParentScript()) KrErrorReset();
+    last = held;
+  }
+  r_last = last.getObject();
+  return true;
+}
+
 void KrSelectionInstallEditKeys() {
   KrTheStackInputHooks.copy_selection = [] { KrTheSelection.copy(); };
   KrTheStackInputHooks.cut_selection = [] { KrTheSelection.cut(); };

@@ -120,6 +120,12 @@ struct KrSelectionClipboardHooks {
 };
 extern KrSelectionClipboardHooks KrTheSelectionClipboardHooks;
 
+// The objects of the clipboard's pickle placed on the default stack, each
+// as a pasted object of its class; the selection is emptied first. Unless
+// explicit, only under the pointer tool. False when the clipboard holds no
+// objects that read; r_last is the last object placed.
+bool KrSelectionPasteObjects(bool explicit_paste, KrObject *&r_last);
+
 // A copy of the template group, made for grouping when ungroup kept no
 // group; installed by the layer that keeps the templates. Left null,
 // grouping makes a plain group.

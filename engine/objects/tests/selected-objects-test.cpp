@@ -22,14 +22,24 @@ struct Clipboard {
   int stores = 0;
   KrObject *image = nullptr;
   std::vector<std::string> names;
+  // The last pickle taken, which paste reads back.
+  __KrData *pickle = nullptr;
 };
 Clipboard s_clipboard;
+
+bool ReadObjects(__KrData *&r_pickle) {
+  if (!s_clipboard.available) return false;
+  r_pickle = s_clipboard.pickle != nullptr ? KrValueRetain(s_clipboard.pickle) : nullptr;
+  return true;
+}
 
 bool StoreObjects(__KrData *pickle, KrObject *image, bool &r_stored) {
   if (!s_clipboard.available) return false;
   s_clipboard.stores += 1;
   s_clipboard.image = image;
   s_clipboard.names.clear();
+  KrValueRelease(s_clipboard.pickle);
+  s_clipboard.pickle = KrValueRetain(pickle);
   KrObject *ring = KrObjectUnpickle(pickle, nullptr);
   while (ring != nullptr) {
     KrObject *object = ring->removeFrom(ring);
@@ -45,10 +55,11 @@ class SelectedObjectsTest : public KrEditTest {
   void SetUp() override {
     KrEditTest::SetUp();
     s_clipboard = {};
-    KrTheSelectionClipboardHooks = {StoreObjects, nullptr};
+    KrTheSelectionClipboardHooks = {StoreObjects, ReadObjects};
   }
   void TearDown() override {
     KrTheSelectionClipboardHooks = {};
+    KrValueRelease(s_clipboard.pickle);
     KrEditTest::TearDown();
   }
   static std::string result() {
@@ -268,6 +279,41 @@ TEST_F(SelectedObjectsTest, TheStacksEditingKeysDeleteAndUndo) {
   ASSERT_TRUE(home->keyDown(text.get(), kKrKeyBackSpace));
   EXPECT_EQ(layers(page), "A B");
   EXPECT_TRUE(KrTheSelection.contains(a));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectedObjectsTest, PastingPlacesCopiesOfWhatWasCopiedAndSelectsThem) {
+  KrEditButton *a = place("A", {10, 10, 40, 20});
+  KrObject *last = a;
+  // An empty clipboard pastes nothing.
+  EXPECT_FALSE(root->paste(last, true));
+  EXPECT_EQ(last, nullptr);
+  KrTheSelection.add(a, false);
+  ASSERT_TRUE(KrTheSelection.copy());
+  s_log.clear();
+  ASSERT_TRUE(root->paste(last, false));
+  ASSERT_NE(last, nullptr);
+  EXPECT_NE(last, a);
+  EXPECT_EQ(nameOf(last), "A");
+  EXPECT_NE(last->getId(), a->getId());
+  EXPECT_EQ(layers(page), "A A");
+  EXPECT_EQ(KrTheSelection.first(), last);
+  EXPECT_FALSE(KrTheSelection.contains(a));
+  EXPECT_EQ(log(), "newButton");
+  // Without the pointer tool only an explicit paste pastes.
+  KrCurrentTool = kKrToolBrowse;
+  EXPECT_FALSE(root->paste(last, false));
+  EXPECT_EQ(layers(page), "A A");
+  ASSERT_TRUE(root->paste(last, true));
+  EXPECT_EQ(layers(page), "A A A");
+  // A stack that is not open to be edited takes nothing, and the copies
+  // read go again (the sanitizer build sees any that stay).
+  home->close();
+  ASSERT_TRUE(root->paste(last, true));
+  EXPECT_EQ(last, nullptr);
 }
 
 }  // namespace
