@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/exec/fonts-system.h"
 #include "engine/script/exec-context.h"
 #include "foundation/foundation.h"
 
@@ -22,9 +23,6 @@ bool KrTextEvalFontStyles(KrExecContext &context, __KrString *font, uint32_t siz
 // The language name of the font's character set ("ansi" for 0), the empty
 // name for a set no language has.
 bool KrTextEvalFontLanguage(KrExecContext &context, __KrString *font, __KrName *&r_language);
-// The character set of a font by name, as the platform's screen knows it;
-// unset, every font is of set 0.
-extern uint8_t (*KrTextFontCharsetHook)(__KrString *font);
 
 // Font files for this process, or the whole system with globally. Failures
 // leave "can't load font file" or "can't unload font file" as the result;

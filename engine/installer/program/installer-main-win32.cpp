@@ -8,6 +8,7 @@
 // everything happens in the program entry of the engine runtime.
 #include <windows.h>
 
+#include "engine/exec/fonts-system.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/installer/image-section.h"
@@ -42,6 +43,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrNodesInstall();
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
+  KrTextInstallWin32();
   KrModeInstall();
   KrModeInstallConsole();
   KrProbeServicesInstall();
