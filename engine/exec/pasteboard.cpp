@@ -35,3 +35,11 @@ void KrPasteboardExecPaste(KrExecContext &context) {
   KrAutoValue<__KrString> id;
   if (last->formatName(kKrNameFormLongId, 0, id.out())) context.setItToValue(id.get());
 }
+
+uint32_t KrClipboardLocks = 0;
+
+void KrPasteboardExecLockClipboard(KrExecContext &) { KrClipboardLocks += 1; }
+
+void KrPasteboardExecUnlockClipboard(KrExecContext &) {
+  if (KrClipboardLocks > 0) KrClipboardLocks -= 1;
+}

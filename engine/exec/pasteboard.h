@@ -24,3 +24,9 @@ void KrPasteboardExecCutObjects(KrExecContext &context, const KrObjectPartRef *o
 // Into the field being edited, the image being painted, or as objects; it
 // becomes the long id of the last object pasted.
 void KrPasteboardExecPaste(KrExecContext &context);
+
+// lock and unlock clipboard: while the count is above zero the clipboard's
+// changes wait; unlocking lowers it, never below zero.
+extern uint32_t KrClipboardLocks;
+void KrPasteboardExecLockClipboard(KrExecContext &context);
+void KrPasteboardExecUnlockClipboard(KrExecContext &context);

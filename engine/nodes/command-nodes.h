@@ -33,8 +33,6 @@ enum KrWindowMode : uint16_t {
 
 // The commands with nothing fixed at construction.
 class KrAcceptStatement final : public KrStatement {};
-class KrAnswerStatement final : public KrStatement {};
-class KrAskStatement final : public KrStatement {};
 class KrBeepStatement final : public KrStatement {};
 class KrBreakpointStatement final : public KrStatement {};
 class KrCancelStatement final : public KrStatement {};
@@ -50,11 +48,8 @@ class KrInsertStatement final : public KrStatement {};
 class KrKillStatement final : public KrStatement {};
 class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
-class KrLockStatement final : public KrStatement {};
 class KrLogStatement final : public KrStatement {};
-class KrPopStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
-class KrPushStatement final : public KrStatement {};
 class KrRecordStatement final : public KrStatement {};
 class KrRedoStatement final : public KrStatement {};
 class KrRelayerStatement final : public KrStatement {};
@@ -70,7 +65,6 @@ class KrSeekStatement final : public KrStatement {};
 class KrTypeStatement final : public KrStatement {};
 class KrUndoStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
-class KrUnlockStatement final : public KrStatement {};
 class KrStopStatement final : public KrStatement {};  // release, stop
 
 // _internal: the words after it choose a command of the build flavour's
@@ -120,17 +114,6 @@ class KrDefineStatement final : public KrStatement {
 
  private:
   bool m_define;
-};
-
-// toplevel, modeless, palette, modal, sheet, pulldown, popup, option,
-// drawer: a stack opened in the command's mode.
-class KrWindowModeStatement final : public KrStatement {
- public:
-  explicit KrWindowModeStatement(KrWindowMode mode) : m_mode(mode) {}
-  KrWindowMode getMode() const { return m_mode; }
-
- private:
-  KrWindowMode m_mode;
 };
 
 // start and library: what to start, an id of table 26 (library and using
@@ -195,14 +178,6 @@ class KrFileStatement : public KrStatement {
 };
 class KrReadStatement final : public KrFileStatement {};
 class KrWriteStatement final : public KrFileStatement {};
-
-class KrGoStatement final : public KrStatement {
- public:
-  KrWindowMode getMode() const { return m_mode; }
-
- private:
-  KrWindowMode m_mode = kKrWindowModeOwn;
-};
 
 // open: files are opened for update (table 16) and as text.
 enum KrOpenMode : uint16_t {

@@ -1,5 +1,6 @@
 // The Interface domain's rows of the global property table, in the order
 // of the property list; synonyms share their word's id and so one row.
+#include "engine/exec/dialogs.h"
 #include "engine/exec/interface-properties-colors.h"
 #include "engine/exec/interface-properties.h"
 #include "engine/nodes/global-properties.h"
@@ -21,6 +22,7 @@ namespace {
 
 const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyDialogdata, 0, DialogData),
+    KR_ROW(kKrPropertyColordialogcolors, 11, ColorDialogColors),
     KR_TYPED_ROW(kKrPropertyLookandfeel, 23, kKrInterfaceLookAndFeelTypeInfo, LookAndFeel),
     KR_ROW(kKrPropertyScreenmouseloc, 16, ScreenMouseLoc),
     KR_TYPED_ROW(kKrPropertyBackdrop, 24, kKrInterfaceBackdropTypeInfo, Backdrop),

@@ -3,10 +3,12 @@
 // the script core's own nodes; ids of no command go to the build flavour.
 #include "engine/nodes/array-command-nodes.h"
 #include "engine/nodes/command-nodes.h"
+#include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/object-command-nodes.h"
+#include "engine/nodes/window-nodes.h"
 #include "engine/runtime/mode-hooks.h"
 
 namespace {
@@ -20,8 +22,8 @@ constexpr KrNodeMaker<KrStatement> Core = KrControlStatementCreate;
 constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandAccept, Make<KrAcceptStatement>},
     {kKrCommandAdd, Make<KrAddCommand>},
-    {kKrCommandAnswer, Make<KrAnswerStatement>},
-    {kKrCommandAsk, Make<KrAskStatement>},
+    {kKrCommandAnswer, Make<KrAnswerCommand>},
+    {kKrCommandAsk, Make<KrAskCommand>},
     {kKrCommandAssert, Make<KrAssertStatement>},
     {kKrCommandBeep, Make<KrBeepStatement>},
     {kKrCommandBreak, Core},
@@ -53,7 +55,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandDo, Make<KrDoStatement, false>},
     {kKrCommandDomenu, Make<KrDomenuStatement>},
     {kKrCommandDrag, Make<KrDragStatement>},
-    {kKrCommandDrawer, Make<KrWindowModeStatement, kKrWindowModeDrawer>},
+    {kKrCommandDrawer, Make<KrSubwindowCommand, kKrWindowModeDrawer>},
     {kKrCommandEdit, Make<KrEditStatement>},
     {kKrCommandEnable, Make<KrDisableCommand, kKrCommandEnable>},
     {kKrCommandEncrypt, Make<KrEncryptStatement, false>},
@@ -65,7 +67,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandFocus, Make<KrFocusStatement>},
     {kKrCommandGet, Make<KrGetStatement>},
     {kKrCommandGlobal, Core},
-    {kKrCommandGo, Make<KrGoStatement>},
+    {kKrCommandGo, Make<KrGoCommand>},
     {kKrCommandGrab, Make<KrGrabCommand>},
     {kKrCommandGroup, Make<KrGroupCommand>},
     {kKrCommandHide, Make<KrHideCommand>},
@@ -81,28 +83,28 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandLibrary, Make<KrStartStatement, kKrStartLibrary>},
     {kKrCommandLoad, Make<KrLoadStatement>},
     {kKrCommandLocal, Core},
-    {kKrCommandLock, Make<KrLockStatement>},
+    {kKrCommandLock, Make<KrLockCommand>},
     {kKrCommandLog, Make<KrLogStatement>},
     {kKrCommandMark, Make<KrMarkStatement, true>},
-    {kKrCommandModal, Make<KrWindowModeStatement, kKrWindowModeModal>},
-    {kKrCommandModeless, Make<KrWindowModeStatement, kKrWindowModeModeless>},
+    {kKrCommandModal, Make<KrSubwindowCommand, kKrWindowModeModal>},
+    {kKrCommandModeless, Make<KrSubwindowCommand, kKrWindowModeModeless>},
     {kKrCommandMove, Make<KrMoveCommand>},
     {kKrCommandMultiply, Make<KrMultiplyCommand>},
     {kKrCommandNext, Core},
     {kKrCommandOpen, Make<KrOpenStatement>},
-    {kKrCommandOption, Make<KrWindowModeStatement, kKrWindowModeOption>},
-    {kKrCommandPalette, Make<KrWindowModeStatement, kKrWindowModePalette>},
+    {kKrCommandOption, Make<KrSubwindowCommand, kKrWindowModeOption>},
+    {kKrCommandPalette, Make<KrSubwindowCommand, kKrWindowModePalette>},
     {kKrCommandPass, Core},
     {kKrCommandPaste, Make<KrPasteCommand>},
     {kKrCommandPlace, Make<KrPlaceCommand>},
     {kKrCommandPlay, Make<KrPlayStatement, false>},
-    {kKrCommandPop, Make<KrPopStatement>},
-    {kKrCommandPopup, Make<KrWindowModeStatement, kKrWindowModePopup>},
+    {kKrCommandPop, Make<KrPopCommand>},
+    {kKrCommandPopup, Make<KrSubwindowCommand, kKrWindowModePopup>},
     {kKrCommandPost, Make<KrPostStatement>},
     {kKrCommandPrepare, Make<KrPlayStatement, true>},
     {kKrCommandPrint, Make<KrPrintStatement>},
-    {kKrCommandPulldown, Make<KrWindowModeStatement, kKrWindowModePulldown>},
-    {kKrCommandPush, Make<KrPushStatement>},
+    {kKrCommandPulldown, Make<KrSubwindowCommand, kKrWindowModePulldown>},
+    {kKrCommandPush, Make<KrPushCommand>},
     {kKrCommandPut, Make<KrPutStatement>},
     {kKrCommandQuit, Make<KrQuitStatement>},
     {kKrCommandRead, Make<KrReadStatement>},
@@ -128,7 +130,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandSelect, Make<KrSelectCommand>},
     {kKrCommandSend, Make<KrSendStatement, true>},
     {kKrCommandSet, Make<KrSetStatement>},
-    {kKrCommandSheet, Make<KrWindowModeStatement, kKrWindowModeSheet>},
+    {kKrCommandSheet, Make<KrSubwindowCommand, kKrWindowModeSheet>},
     {kKrCommandShow, Make<KrShowCommand>},
     {kKrCommandSort, Make<KrSortStatement>},
     {kKrCommandSplit, Make<KrCombineCommand, false>},
@@ -137,7 +139,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandSwitch, Core},
     {kKrCommandSymmetric, Make<KrDifferenceCommand, kKrSetOperationSymmetricDifference>},
     {kKrCommandThrow, Core},
-    {kKrCommandToplevel, Make<KrWindowModeStatement, kKrWindowModeTopLevel>},
+    {kKrCommandToplevel, Make<KrSubwindowCommand, kKrWindowModeTopLevel>},
     {kKrCommandTry, Core},
     {kKrCommandType, Make<KrTypeStatement>},
     {kKrCommandUndefine, Make<KrDefineStatement, false>},
@@ -145,7 +147,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandUngroup, Make<KrUngroupCommand>},
     {kKrCommandUnion, Make<KrDifferenceCommand, kKrSetOperationUnion>},
     {kKrCommandUnload, Make<KrUnloadStatement>},
-    {kKrCommandUnlock, Make<KrUnlockStatement>},
+    {kKrCommandUnlock, Make<KrUnlockCommand>},
     {kKrCommandUnmark, Make<KrMarkStatement, false>},
     {kKrCommandVisual, Make<KrVisualCommand>},
     {kKrCommandWait, Make<KrWaitStatement>},

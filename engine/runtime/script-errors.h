@@ -325,6 +325,50 @@ enum KrParseError : uint16_t {
   kKrParseErrorShowLocation = 380,
   kKrParseErrorShowObject = 381,
 
+  // answer and ask: page without setup, a missing or bad clause of answer
+  // (or "as" without sheet), titled without a title, a missing question or
+  // prompt of ask, a missing or bad clause of ask.
+  kKrParseErrorAnswerPage = 11,
+  kKrParseErrorAnswerClause = 12,
+  kKrParseErrorDialogTitle = 13,
+  kKrParseErrorAskQuestion = 19,
+  kKrParseErrorAskClause = 20,
+
+  // go: an object word of another kind, a designator's expression, kinds
+  // not inner first, the forms of no destination, a preposition where a
+  // destination belongs, the window of "in", a second destination or a
+  // plural word, nothing to go to, "as" without a mode, the widget of back
+  // or forth.
+  kKrParseErrorGoObject = 150,
+  kKrParseErrorGoExpression = 151,
+  kKrParseErrorGoOrder = 152,
+  kKrParseErrorGoForm = 153,
+  kKrParseErrorGoFormSix = 155,
+  kKrParseErrorGoPreposition = 156,
+  kKrParseErrorGoWindow = 157,
+  kKrParseErrorGoSecond = 159,
+  kKrParseErrorGoNothing = 160,
+  kKrParseErrorGoMode = 161,
+  kKrParseErrorGoWidget = 567,
+  // The window-mode commands: any clause that does not parse.
+  kKrParseErrorSubwindow = 407,
+  // push: no card chunk; pop: no destination, another preposition, no
+  // object word.
+  kKrParseErrorPushCard = 299,
+  kKrParseErrorPopDestination = 279,
+  kKrParseErrorPopPreposition = 280,
+  kKrParseErrorPopCard = 281,
+  // lock and unlock: nothing, or a word outside their table; lock screen
+  // for a visual effect: an area that does not parse, "in" without rect;
+  // unlock screen with an effect that does not parse.
+  kKrParseErrorLockNothing = 222,
+  kKrParseErrorLockWord = 223,
+  kKrParseErrorLockArea = 517,
+  kKrParseErrorLockRect = 518,
+  kKrParseErrorUnlockEffect = 434,
+  kKrParseErrorUnlockNothing = 435,
+  kKrParseErrorUnlockWord = 436,
+
   // The visual command: a bad or missing effect name, a word outside its
   // table or a bad sound; a second direction; a bad option.
   kKrParseErrorVisualEffect = 448,
@@ -845,6 +889,27 @@ enum KrExecError : uint16_t {
   // The network's hosts: a default network interface that holds no dotted
   // IPv4 address.
   kKrExecErrorDefaultNetworkInterface = 742,
+
+  // answer and ask: a clause value (colour, path, filter, type), the prompt
+  // or a button of answer, the title, the question or default of ask.
+  kKrExecErrorDialogClause = 20,
+  kKrExecErrorAnswerPrompt = 21,
+  kKrExecErrorDialogTitle = 22,
+  kKrExecErrorAskQuestion = 29,
+
+  // go: a background, card or stack designator that does not evaluate, no
+  // destination, a widget form whose chunk names no widget.
+  kKrExecErrorGoBackground = 226,
+  kKrExecErrorGoCard = 227,
+  kKrExecErrorGoStack = 228,
+  kKrExecErrorGoNoDestination = 231,
+  kKrExecErrorGoWidget = 879,
+  // push: a chunk that names no object, or no card; pop: the card's id
+  // could not be stored; lock screen: an area that is no rectangle.
+  kKrExecErrorPushNotCard = 463,
+  kKrExecErrorPushNoObject = 464,
+  kKrExecErrorPopStore = 397,
+  kKrExecErrorLockArea = 754,
 
   // Security: randomBytes without the security library.
   kKrExecErrorSecurityLibraryMissing = 720,
