@@ -41,14 +41,13 @@ void SetTlsErrorText(KrSocket &socket) {
     socket.setErrorText("cannot load SSL library");
     return;
   }
-  char *text = KrTheSocketTlsLayer->errorText();
-  if (text == nullptr) {
+  std::string text;
+  if (!KrTheSocketTlsLayer->errorText(text)) {
     socket.has_error = false;
     socket.error_text.clear();
     return;
   }
-  socket.setErrorText(text);
-  KrMemoryDeallocate(text);
+  socket.setErrorText(text.c_str());
 }
 
 bool TakeBytes(KrSocket &socket, uint32_t count, __KrData *&r_data) {

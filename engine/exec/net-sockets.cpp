@@ -24,7 +24,6 @@
 
 std::vector<KrSocket *> KrSockets;
 bool KrAllowDatagramBroadcasts = false;
-const KrSocketTlsLayer *KrTheSocketTlsLayer = nullptr;
 int32_t KrSocketErrorNumber = 0;
 
 // A resolution outlives the socket it was started for when the socket is

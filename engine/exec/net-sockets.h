@@ -100,19 +100,20 @@ enum KrSocketTlsFlag : uint16_t {
 class KrSocket;
 struct KrSocketResolution;
 
-// What a secure socket reads and writes through; the security code installs
-// it. send and receive answer as the platform's do (a byte count, 0, or -1)
-// and set KrSocketErrorNumber; they run the handshake while it is pending.
-// close frees the connection and context; errorText answers a new text
-// (KrMemoryAllocate'd, zero-terminated) or null for a failed secure socket.
+// What a secure socket reads and writes through: the security code's TLS
+// connections (net-sockets-tls.cpp). send and receive answer as the
+// platform's do (a byte count, 0, or -1) and set KrSocketErrorNumber; they
+// run the handshake while it is pending. close frees the connection and
+// context; errorText gives the text for a failed secure socket, false when
+// there is none.
 struct KrSocketTlsLayer {
   int64_t (*send)(KrSocket &socket, const uint8_t *bytes, uint32_t length);
   int64_t (*receive)(KrSocket &socket, uint8_t *buffer, uint32_t size);
   void (*close)(KrSocket &socket);
-  char *(*errorText)();
+  bool (*errorText)(std::string &r_text);
 };
 
-// Null until the security code attaches; a secure socket then fails with
+// Tests may put another in its place; null fails every secure socket with
 // "cannot load SSL library".
 extern const KrSocketTlsLayer *KrTheSocketTlsLayer;
 // The socket layer's error number, set by the TLS layer: 11 try again

@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "engine/exec/net-sockets.h"
+#include "engine/exec/tests/it-scope.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/notify.h"
+#include "engine/runtime/tests/posix-files.h"
 #include "engine/runtime/system.h"
 #include "engine/script/runtime-services.h"
-#include "engine/script/var-ref.h"
 #include "engine/script/variable.h"
 
-class KrSocketTestSystem : public KrSystemInterface {
+class KrSocketTestSystem : public KrPosixSystem {
  public:
   double getCurrentTime() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -64,31 +65,6 @@ class KrSocketTestScreen : public KrScreen {
   }
 };
 
-// The handlers' own scope, but for the tests' contexts, whose it is one
-// variable of the test's.
-class KrSocketItScope final : public KrExecHandlerScope {
- public:
-  KrSocketItScope(KrExecHandlerScope *handlers, KrVarRef *it) : m_handlers(handlers), m_it(it) {}
-  KrVarRef *getIt(KrScriptHandler *handler) override;
-  bool findVariable(KrScriptHandler *handler, __KrName *name, KrVarRef *&r_node) override {
-    return m_handlers->findVariable(handler, name, r_node);
-  }
-  bool findScriptVariable(KrScriptHandlerList *list, __KrName *name, KrVarRef *&r_node) override {
-    return m_handlers->findScriptVariable(list, name, r_node);
-  }
-
- private:
-  KrExecHandlerScope *m_handlers;
-  KrVarRef *m_it;
-};
-
-inline char s_socket_test_handler;
-inline KrScriptHandler *const kTestHandler = reinterpret_cast<KrScriptHandler *>(&s_socket_test_handler);
-
-inline KrVarRef *KrSocketItScope::getIt(KrScriptHandler *handler) {
-  return handler == kTestHandler ? m_it : m_handlers->getIt(handler);
-}
-
 class KrSocketTest : public KrScriptedTreeTest {
  protected:
   void SetUp() override {
@@ -102,11 +78,8 @@ class KrSocketTest : public KrScriptedTreeTest {
       EXPECT_TRUE(Krresult->setValue(text != nullptr ? text : kKrEmptyString));
     };
     KrSocketTimeout = 10.0;
-    ASSERT_TRUE(KrVariableCreate(it_variable));
-    it_ref = new (std::nothrow) KrVarRef(it_variable);
     saved_scope = KrTheExecHandlerScope;
-    scope = new KrSocketItScope(saved_scope, it_ref);
-    KrTheExecHandlerScope = scope;
+    KrTheExecHandlerScope = &scope;
     startPeer();
   }
   void TearDown() override {
@@ -115,9 +88,6 @@ class KrSocketTest : public KrScriptedTreeTest {
     if (peer != nullptr) pclose(peer);
     KrTheSocketHooks = nullptr;
     KrTheExecHandlerScope = saved_scope;
-    delete scope;
-    delete it_ref;
-    KrVariableDestroy(it_variable);
     KrSystemResultHook = nullptr;
     KrNotifyFinalize();
     KrScriptedTreeTest::TearDown();
@@ -143,11 +113,13 @@ class KrSocketTest : public KrScriptedTreeTest {
   }
   std::string It(KrExecContext &) {
     KrAutoValue<> value;
-    if (!it_variable->copyValue(value.out())) return "<none>";
+    if (!scope.variable->copyValue(value.out())) return "<none>";
     return KrSocketTestScreen::Text(value.get());
   }
   // A context whose it is the test's own variable.
-  KrExecContext contextFor(KrObject *object) { return KrExecContext(object, nullptr, kTestHandler); }
+  KrExecContext contextFor(KrObject *object) {
+    return KrExecContext(object, nullptr, reinterpret_cast<KrScriptHandler *>(&scope));
+  }
 
   // Runs the wait until a message of the name has been queued (or the
   // seconds pass); answers its index, or -1.
@@ -170,10 +142,8 @@ class KrSocketTest : public KrScriptedTreeTest {
     return KrAutoValue<__KrName>(name);
   }
 
-  KrVariable *it_variable = nullptr;
-  KrVarRef *it_ref = nullptr;
+  KrItScope scope;
   KrExecHandlerScope *saved_scope = nullptr;
-  KrSocketItScope *scope = nullptr;
   KrSocketTestSystem system;
   KrSocketTestScreen sockets_screen;
   FILE *peer = nullptr;
