@@ -1,7 +1,8 @@
 // Writes the seeds whose bytes only the engine's own writers make: pickled
 // records, values and texts in the stream primitives' forms, object stream
-// blocks, object records and stack files. usage: fuzz-seeds OUT (the
-// folders OUT/<target> must not exist yet or may already hold other seeds).
+// blocks, object records, stack files and object pickles. usage: fuzz-seeds
+// OUT (the folders OUT/<target> must not exist yet or may already hold other
+// seeds).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/object-pickle.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
@@ -385,6 +387,21 @@ void StackFileSeeds() {
     WriteStreamSeed("stack-text-fuzz", form.name, stream);
     KrStreamClose(stream);
     KrStackFileFontTableClear();
+  }
+  // Pickles of the button, the card that holds it and the whole stack, one
+  // section each, after a first byte that picks the form they are pickled
+  // again in.
+  for (uint8_t legacy : {0, 1}) {
+    KrObjectPickleContext *context = KrObjectPickleCreate(legacy != 0);
+    for (KrObject *object : {static_cast<KrObject *>(button), static_cast<KrObject *>(first),
+                             static_cast<KrObject *>(stack)})
+      KrObjectPickleWrite(context, object, 0);
+    __KrData *data;
+    Check(KrObjectPickleFinish(context, data), "the object pickle");
+    std::string bytes(1, char(legacy));
+    bytes.append(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data));
+    WriteSeed("object-pickle-fuzz", legacy != 0 ? "legacy" : "current", bytes.data(), bytes.size());
+    KrValueRelease(data);
   }
   delete stack;
   delete root;
