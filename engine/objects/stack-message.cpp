@@ -1,7 +1,8 @@
 // The stack's hop on the message path, and its fonts.
 //
 // A message the stack's own handlers and behaviours leave is offered to the
-// stack's externals, then goes to its parent: a substack's main stack, the
+// stack's externals (a closed stack gets its window first, which loads
+// them), then goes to its parent: a substack's main stack, the
 // root for a main stack. Main stacks hang under the first main stack (the
 // home stack), which the path skips unless the build flavour wants it heard.
 // While a dynamic path is active a message that travels on goes through the
@@ -9,6 +10,7 @@
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/predefined-names.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ KrObject *KrStack::getNextInPath() {
 }
 
 KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
+  // Externals load with the window, so a closed stack that has them gets
+  // one before they are offered the message.
+  if (m_window == nullptr && getMode() == kKrStackModeClosed && !KrStringIsEmpty(m_externals) &&
+      !isBeingDeleted() && !KrNameIsEqualToCaseless(name, KrNameStartUp))
+    ensureWindow();
   if (KrMessagePathCardActive != 0) {
     KrObject *card = KrMessagePathCard.get();
     if (card != nullptr && card->getStack() != this) {

@@ -91,6 +91,8 @@ TEST_F(StackExternalsTest, NothingLoadsWhenNothingCanOrMay) {
   EXPECT_EQ(libraries(), "");
 }
 
+// The window loads them: a closed stack gets one for any message but
+// "startUp".
 TEST_F(StackExternalsTest, SettingUpTheWindowLoadsThem) {
   class WindowScreen : public QueueScreen {
    public:
@@ -103,8 +105,19 @@ TEST_F(StackExternalsTest, SettingUpTheWindowLoadsThem) {
   KrTheScreen = &windows;
   ASSERT_TRUE(stack->ensureWindow());
   stack->destroyWindow();
-  KrTheScreen = &screen;
   EXPECT_EQ(libraries(), "load a.dll");
+
+  KrTestStack *closed = makeStack("Closed");
+  KrAutoValue<__KrString> externals(KrTestString("b.dll"));
+  closed->setExternals(externals.get());
+  send(closed, "startUp");
+  EXPECT_FALSE(closed->hasWindow());
+  send(closed, "hello");
+  EXPECT_TRUE(closed->hasWindow());
+  EXPECT_EQ(libraries(), "load a.dll, load b.dll");
+  closed->unloadExternals();
+  closed->destroyWindow();
+  KrTheScreen = &screen;
 }
 
 // The hook runs before each idle message, and keeps the idles coming for a
