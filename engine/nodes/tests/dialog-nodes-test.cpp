@@ -94,6 +94,13 @@ TEST_F(DialogNodesTest, TheReplyGoesIntoItAndACancelIntoTheResult) {
   EXPECT_EQ(data("answer page setup"), "answer pagesetup");
 }
 
+TEST_F(DialogNodesTest, ADefaultPathWithASlashMustResolve) {
+  // There is no system here to resolve it against: error 1 stops the
+  // dialog, while a path without a slash goes on as it is.
+  EXPECT_EQ(run("answer folder \"p\" with \"/tmp/a\"").substr(0, 9), "error: 1,");
+  EXPECT_EQ(data("answer file \"p\" with \"a.txt\""), "answer file^^p^^a.txt^");
+}
+
 TEST_F(DialogNodesTest, SecureModeStopsFileDialogsWith679) {
   KrSecurityRestrictions = kKrSecurityDisk;
   const std::string outcome = run("answer file \"p\"");
