@@ -5,6 +5,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-reference.h"
 #include "engine/objects/recent-cards.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr uint32_t kProcessTypeForeground = 1;
-
-KrObjectHandle s_default_menubar;
 
 void GetRecentList(KrExecContext &context, uint32_t form, __KrString *&r_value) {
   r_value = nullptr;
@@ -107,7 +106,7 @@ void KrInterfaceSetDefaultStack(KrExecContext &context, __KrString *value) {
 
 void KrInterfaceGetDefaultMenubar(KrExecContext &context, __KrName *&r_value) {
   r_value = nullptr;
-  KrObject *group = s_default_menubar.getObject();
+  KrObject *group = KrDefaultMenubar.getObject();
   KrAutoValue<__KrString> text;
   if (group == nullptr) {
     r_value = KrValueRetain(kKrEmptyName);
@@ -131,7 +130,7 @@ void KrInterfaceSetDefaultMenubar(KrExecContext &context, __KrName *value) {
     context.throwError(kKrExecErrorMenubarNotFound);
     return;
   }
-  s_default_menubar.setObject(group);
+  KrDefaultMenubar.setObject(static_cast<KrGroup *>(group));
   if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->updateMenubar();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/objects/object-classes.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 #include "foundation/memory.h"
@@ -38,12 +39,11 @@ bool MovesDown(uint8_t direction) {
   return direction == kScrollDownFromStrip || direction == kScrollDownFromOutside;
 }
 
-// The item's text for a menu report: a button's name (it has no label of
-// its own yet) and its number among the card's controls.
-void DescribeItem(KrCard *card, KrControl *control, __KrString *&r_text, uint16_t &r_number) {
-  r_number = 0;
-  card->countControls(kKrObjectTypeControl, 0, control, r_number, false);
-  r_text = KrValueRetain(KrNameGetString(control->getName()));
+// An item's number among the card's controls.
+uint16_t ItemNumber(KrCard *card, KrControl *control) {
+  uint16_t number = 0;
+  card->countControls(kKrObjectTypeControl, 0, control, number, false);
+  return number;
 }
 
 }  // namespace
@@ -134,10 +134,20 @@ void KrStack::menuFocusReport(uint16_t button, __KrString *&r_text, uint16_t &r_
   if (card == nullptr) return;
   KrControl *item = card->getMouseControl();
   if (item == nullptr) item = card->getFocusedControl();
-  if (item != nullptr && item->getType() == kKrObjectTypeButton &&
-      (KrTheObjectMenuHooks.cascade_menu == nullptr || KrTheObjectMenuHooks.cascade_menu(item) == nullptr)) {
+  if (item != nullptr && item->getType() == kKrObjectTypeField) {
+    __KrString *selected = nullptr;
+    uint16_t line = 0;
+    if (KrTheStackMenuHooks.field_selection != nullptr &&
+        KrTheStackMenuHooks.field_selection(static_cast<KrField *>(item), selected, line)) {
+      KrValueRelease(r_text);
+      r_text = selected;
+      r_number = line;
+    }
+  } else if (item != nullptr && item->getType() == kKrObjectTypeButton &&
+             (KrTheObjectMenuHooks.cascade_menu == nullptr || KrTheObjectMenuHooks.cascade_menu(item) == nullptr)) {
     KrValueRelease(r_text);
-    DescribeItem(card, item, r_text, r_number);
+    r_text = KrStackMenuItemText(item, KrStackMenuItemReportsName(item));
+    r_number = ItemNumber(card, item);
   }
   card->mouseUp(button, false);
 }
@@ -153,7 +163,8 @@ void KrStack::menuChosenItem(__KrString *text, uint32_t key, __KrString *&r_text
   }
   if (KrControl *item = card->getFocusedControl()) {
     KrValueRelease(r_text);
-    DescribeItem(card, item, r_text, r_number);
+    r_text = KrStackMenuItemText(item, KrStackMenuItemReportsName(item));
+    r_number = ItemNumber(card, item);
   }
   KrObjectHandleOf<KrCard> held(card);
   card->keyDown(text, key);
@@ -185,5 +196,13 @@ KrControl *KrStack::findMnemonic(uint32_t key) {
 
 void KrStack::updateMenubar() {
   if (!isOpen() || !getExtraFlag(kKrStackStateFocused) || KrLockMenus) return;
-  if (KrTheStackInputHooks.update_menubar != nullptr) KrTheStackInputHooks.update_menubar(this);
+  const uint32_t mode = getMode();
+  const bool own_menus_edited =
+      getExtraFlag(kKrStackStateEditMenus) && mode < kKrStackModePulldown && mode != kKrStackModePalette;
+  const bool default_shown = KrCurrentTool != kKrToolBrowse && KrDefaultMenubar.isValid();
+  KrGroup *shown = nullptr;
+  if (m_menubar != nullptr && !KrNameIsEmpty(m_menubar) && !own_menus_edited && !default_shown)
+    shown = KrAsGroup(getObjectByName(kKrObjectTypeGroup, KrNameGetString(m_menubar)));
+  KrCurrentMenubar.setObject(shown);
+  if (KrTheScreen != nullptr) KrTheScreen->updateMenubar();
 }

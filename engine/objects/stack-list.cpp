@@ -9,6 +9,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
@@ -18,7 +19,7 @@
 #include "foundation/memory.h"
 #include "foundation/string.h"
 
-KrStackListHooks KrTheStackListHooks;
+KrStackListHooks KrTheStackListHooks = {nullptr, KrStackGetMenubarInForce};
 KrStackList KrOpenStacks(true);
 KrStackList KrStacksToDestroy(false);
 

@@ -465,7 +465,6 @@ uint32_t KrStack::open() {
 
 uint32_t KrStack::close() {
   if (m_open_count == 0) return 0;
-  if (m_edited_background != nullptr && !getExtraFlag(kKrStackStateClosing)) stopEditingBackground();
   LockScreen();
   if (m_scrolling_menu && (m_menu_scroll != 0 || (m_menu_height != 0 && m_rectangle.height < m_menu_height))) {
     m_menu_scroll = 0;
@@ -479,6 +478,8 @@ uint32_t KrStack::close() {
   }
   setExtraFlag(true, kKrStackStateClosing);
   KrObjectHandleOf<KrStack> self(this);
+  // Background editing ends first; the closing stack takes no focus back.
+  stopEditingBackground();
   if (KrCard *card = shownCard()) {
     KrObjectHandleOf<KrCard> held(card);
     card->sendCloseControls();

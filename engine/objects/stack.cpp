@@ -448,6 +448,8 @@ KrStackHooks KrTheStackHooks;
 
 void KrStack::render(KrDrawingContext *context, KrRectangle dirty) {
   if (KrTheStackHooks.prepare_context != nullptr) KrTheStackHooks.prepare_context(context);
+  // A menu draws its frame and scroll arrows, around the card's area.
+  if (m_scrolling_menu) drawMenuScrollArrows(context, dirty);
   if (KrCard *card = getCurrentCard()) card->draw(context, dirty);
 }
 

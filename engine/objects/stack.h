@@ -643,8 +643,38 @@ class KrStack : public KrObject {
   bool addMnemonic(KrControl *control, uint32_t key);
   void removeMnemonic(KrControl *control);
   KrControl *findMnemonic(uint32_t key);
-  // The menu bar follows the stack with the keyboard focus.
+  // The menu bar follows the stack with the keyboard focus: none while the
+  // stack names no menubar, edits its menus in a document mode, or a tool
+  // other than browse is in use with a default menu bar set; otherwise the
+  // group it names (KrCurrentMenubar). Nothing while lockMenus is set.
   void updateMenubar();
+  // Building a menu (stack-menu.cpp): the ring of item controls on one
+  // card of the size, each with a new id and no messages, the stack fixed
+  // at the size and deaf to messages, looking as the look and the theme
+  // have menus look.
+  void setupAsMenu(KrControl *items, uint16_t width, uint16_t height);
+  // The point an option menu puts over its button: the middle of the
+  // current card's n-th button, else the fallback.
+  void setMenuItemOffset(uint32_t item, int16_t fallback);
+  int16_t getMenuItemOffset() const { return m_menu_item_offset; }
+  // Draws a menu's frame and the arrows on the strips of a scrolling menu
+  // whose items reach past its top or bottom, and takes those strips out
+  // of the dirty rectangle the card is drawn into.
+  void drawMenuScrollArrows(KrDrawingContext *context, KrRectangle &x_dirty);
+  // The first item button whose accelerator is the key with the modifiers
+  // in force: its text (label, or name under the menu-name flag; a cascade
+  // submenu's item as "item|subitem") and whether it is disabled. Empty
+  // text when no item has it.
+  void findAccelerator(uint32_t key, __KrString *&r_text, bool &r_disabled);
+  // The objects that use the stack as their menu, told to forget it when
+  // the stack goes; removing drops the first entry of the object.
+  bool addMenuUser(KrObject *user);
+  void removeMenuUser(KrObject *user);
+  uint16_t getMenuUserCount() const { return m_menu_user_count; }
+  // The current card's controls install (remove) their accelerators for
+  // the owner; entries whose control has gone are dropped.
+  void installAccelerators(KrStack *owner);
+  void removeAccelerators(KrStack *owner);
 
   // Cards, window, tool and cursor.
   virtual KrCard *getCurrentCard();

@@ -156,6 +156,9 @@ class KrScreen {
   virtual void configureBackdrop(const KrColor &color, KrPattern *pattern);
   virtual void enableBackdrop();
   virtual void disableBackdrop();
+  // Rebuilds the menu bar from the menu bar group in force; a screen
+  // without a menu bar of its own does nothing.
+  virtual void updateMenubar() {}
   virtual void hideMenuBar();
   virtual void hideTaskBar();
   virtual void showMenuBar();

@@ -1,0 +1,55 @@
+// What a stack serving as a menu asks of the layers above it: the buttons'
+// and fields' menu attributes, the native theme's menu look and the
+// rendering layer's fills. Each entry is installed at start-up by the layer
+// that provides it; one left null answers none (no label, no accelerator,
+// no selection, no theme colour) or draws nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/object-handle.h"
+#include "engine/runtime/geometry.h"
+
+class KrButton;
+class KrControl;
+class KrDrawingContext;
+class KrField;
+class KrGroup;
+class KrStack;
+struct __KrString;
+
+struct KrStackMenuHooks {
+  // The button's label (borrowed; null or empty for none).
+  __KrString *(*button_label)(KrButton *button);
+  // The menu-name flag: menu reports name the button by its name.
+  bool (*button_reports_name)(KrButton *button);
+  // The accelerator key (0 for none) and its modifiers (KrModifierState
+  // bits).
+  void (*button_accelerator)(KrButton *button, uint32_t &r_key, uint16_t &r_modifiers);
+  // The field's selected text (a new reference) and the number of its
+  // selected line, from 1; false when nothing is selected.
+  bool (*field_selection)(KrField *field, __KrString *&r_text, uint16_t &r_line);
+  // The native theme's colour for menus as 0xRRGGBB: 0 text, 1 hilite,
+  // 2 background, 3 border; false when it has none.
+  bool (*theme_menu_color)(uint32_t which, uint32_t &r_pixel);
+  // The theme draws the scroll strip at the top (up) or bottom of a menu
+  // itself; false when it cannot.
+  bool (*theme_draw_scroll_strip)(KrStack *menu, KrDrawingContext *context, KrRectangle strip, bool up);
+  // Fills in the context's foreground.
+  void (*fill_rect)(KrDrawingContext *context, KrRectangle rectangle);
+  void (*fill_polygon)(KrDrawingContext *context, const KrPoint *points, uint16_t count);
+};
+extern KrStackMenuHooks KrTheStackMenuHooks;
+
+// The defaultMenubar property's group, shown while a stack has no menu bar
+// of its own; and the group the screen shows as the menu bar (none while
+// the focused stack names none).
+extern KrObjectHandleOf<KrGroup> KrDefaultMenubar;
+extern KrObjectHandleOf<KrGroup> KrCurrentMenubar;
+// Whether a menu reports the item by its name (a button with the menu-name
+// flag); and the item's text (a new reference): its name when it reports
+// by name and has one, else its label, and its name when it has no label.
+bool KrStackMenuItemReportsName(KrControl *item);
+__KrString *KrStackMenuItemText(KrControl *item, bool by_name);
+// The menu bar group in force: the current one, else the default one.
+KrGroup *KrStackGetMenubarInForce();
