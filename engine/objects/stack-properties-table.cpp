@@ -1,5 +1,6 @@
 // The stack property table, chained to the object table, with the types of
-// its rows: the style, decorations, character set and compositor type.
+// its rows: the style, decorations, character set, compositor type and
+// full-screen mode.
 // Rows without a getter or setter hide the object properties a stack does
 // not have (showBorder, toolTip ...), so that reading one is error 348.
 #include <strings.h>
@@ -8,7 +9,9 @@
 #include <iterator>
 
 #include "engine/objects/card.h"
+#include "engine/objects/interface-value-types.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/recent-cards.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/number-format.h"
@@ -131,6 +134,15 @@ const KrEnumTypeInfoRow kCompositorRows[] = {
 };
 const KrEnumTypeInfo kCompositorType = {"Interface.CompositorType", uint32_t(std::size(kCompositorRows)),
                                         kCompositorRows};
+
+const KrEnumTypeInfoRow kFullscreenModeRows[] = {
+    {"", kKrStackFullscreenModeNone, 0},         {"exactfit", kKrStackFullscreenModeExactFit, 0},
+    {"letterbox", kKrStackFullscreenModeLetterbox, 0}, {"noborder", kKrStackFullscreenModeNoBorder, 0},
+    {"noscale", kKrStackFullscreenModeNoScale, 0},     {"showAll", kKrStackFullscreenModeShowAll, 0},
+    {"", 0, 1},
+};
+const KrEnumTypeInfo kFullscreenModeType = {"Interface.StackFullscreenMode", uint32_t(std::size(kFullscreenModeRows)),
+                                            kFullscreenModeRows};
 
 KrPropertyTarget &TargetOf(void *target) { return *static_cast<KrPropertyTarget *>(target); }
 KrStack *StackOf(void *target) { return static_cast<KrStack *>(TargetOf(target).object); }
@@ -390,21 +402,28 @@ void SetLockScreen(KrExecContext &, void *, void *storage) {
   if (change != nullptr) change();
 }
 
-// Empty follows the engine's setting.
-void GetShowInvisibles(KrExecContext &, void *target, void *storage) {
+// Settings that follow the engine's (0, read as empty), are on (1) or off
+// (2), as optional booleans.
+void StoreSetting(uint32_t setting, void *storage) {
   bool *&slot = *static_cast<bool **>(storage);
-  const int32_t setting = StackOf(target)->getShowInvisiblesSetting();
   if (setting == 0)
     slot = nullptr;
   else
     *slot = setting == 1;
 }
+uint32_t SettingOf(const void *storage) {
+  const bool *value = static_cast<const bool *>(storage);
+  return value == nullptr ? 0 : *value ? 1 : 2;
+}
+
+void GetShowInvisibles(KrExecContext &, void *target, void *storage) {
+  StoreSetting(uint32_t(StackOf(target)->getShowInvisiblesSetting()), storage);
+}
 void GetEffectiveShowInvisibles(KrExecContext &, void *target, void *storage) {
   *static_cast<bool *>(storage) = StackOf(target)->getShowInvisibles();
 }
 void SetShowInvisibles(KrExecContext &, void *target, void *storage) {
-  const bool *value = static_cast<const bool *>(storage);
-  StackOf(target)->setShowInvisiblesSetting(value == nullptr ? 0 : *value ? 1 : 2);
+  StackOf(target)->setShowInvisiblesSetting(int32_t(SettingOf(storage)));
 }
 
 void GetScriptOnly(KrExecContext &, void *target, void *storage) {
@@ -467,12 +486,114 @@ void SetCompositorCacheLimit(KrExecContext &context, void *target, void *storage
   StackOf(target)->setCompositorCacheLimit(*value);
 }
 
+// Window properties.
+template <void (KrStack::*kSetter)(KrExecContext &, bool)>
+void SetBool(KrExecContext &context, void *target, void *storage) {
+  (StackOf(target)->*kSetter)(context, *static_cast<bool *>(storage));
+}
+
+void GetFullscreenMode(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = StackOf(target)->getFullscreenMode();
+}
+void SetFullscreenMode(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setFullscreenModeProp(context, *static_cast<uint32_t *>(storage));
+}
+
+void GetIconic(KrExecContext &, void *target, void *storage) { *static_cast<bool *>(storage) = StackOf(target)->isIconic(); }
+
+void GetWindowShape(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = StackOf(target)->getWindowShapeId();
+}
+void SetWindowShape(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setWindowShapeProp(context, *static_cast<uint32_t *>(storage));
+}
+
+void GetWindowId(KrExecContext &, void *target, void *storage) {
+  *static_cast<uint32_t *>(storage) = StackOf(target)->getWindowIdProp();
+}
+void GetScreen(KrExecContext &, void *target, void *storage) {
+  *static_cast<int32_t *>(storage) = int32_t(StackOf(target)->getScreenProp());
+}
+
+// Effectively deferred only with a tile cache to defer into.
+template <bool kEffective>
+void GetDeferScreenUpdates(KrExecContext &, void *target, void *storage) {
+  KrStack *stack = StackOf(target);
+  *static_cast<bool *>(storage) = stack->getDeferScreenUpdates() && (!kEffective || stack->hasTileCache());
+}
+void SetDeferScreenUpdates(KrExecContext &, void *target, void *storage) {
+  StackOf(target)->setDeferScreenUpdates(*static_cast<bool *>(storage));
+}
+
+void GetDocumentFilename(KrExecContext &, void *target, void *storage) {
+  StoreRetained(StackOf(target)->getDocumentFilename(), storage);
+}
+void SetDocumentFilename(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setDocumentFilenameProp(context, *static_cast<__KrString **>(storage));
+}
+
+// Link colours: 0 link, 1 hilite, 2 visited.
+template <uint32_t kWhich, bool kEffective>
+void GetLinkColor(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->getLinkColorProp(context, kWhich, kEffective, *static_cast<KrInterfaceNamedColor *>(storage));
+}
+template <uint32_t kWhich>
+void SetLinkColor(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setLinkColorProp(context, kWhich, *static_cast<const KrInterfaceNamedColor *>(storage));
+}
+
+void GetUnderlineLinks(KrExecContext &, void *target, void *storage) {
+  StoreSetting(StackOf(target)->getUnderlineLinksSetting(), storage);
+}
+void GetEffectiveUnderlineLinks(KrExecContext &, void *target, void *storage) {
+  *static_cast<bool *>(storage) = StackOf(target)->getEffectiveUnderlineLinks();
+}
+void SetUnderlineLinks(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setUnderlineLinksProp(context, SettingOf(storage));
+}
+
+// Structure.
+template <uint32_t kForm>
+void GetRecentCards(KrExecContext &context, void *target, void *storage) {
+  if (!KrRecentCards.getList(context, StackOf(target), kForm, *static_cast<__KrString **>(storage))) Fail(context);
+}
+
+// A substack is owned by its main stack; a main stack by no stack.
+void GetOwner(KrExecContext &context, void *target, void *storage) {
+  __KrString *&r_text = *static_cast<__KrString **>(storage);
+  r_text = nullptr;
+  KrStack *stack = StackOf(target);
+  KrStack *main = stack->getMainStack();
+  if (main != stack && !main->formatName(kKrNameFormLongId, 0, r_text)) Fail(context);
+}
+
+void SetMainStack(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setMainStackProp(context, *static_cast<__KrString **>(storage));
+}
+
+// Commands (1) or functions (2) of the loaded externals, or the externals
+// themselves (0).
+template <uint32_t kKind>
+void GetExternalNames(KrExecContext &context, void *target, void *storage) {
+  __KrString *&r_names = *static_cast<__KrString **>(storage);
+  r_names = nullptr;
+  KrStack *stack = StackOf(target);
+  const bool listed = kKind == 0 ? stack->listExternalPackages(r_names) : stack->listExternalHandlers(kKind, r_names);
+  if (!listed) Fail(context);
+}
+
 void GetPassword(KrExecContext &, void *, void *storage) {
   *static_cast<__KrValue **>(storage) = KrValueRetain(kKrEmptyData);
 }
 void GetPasskey(KrExecContext &, void *target, void *storage) {
   __KrValue *&r_value = *static_cast<__KrValue **>(storage);
   r_value = KrValueRetain(StackOf(target)->isUnlocked() ? kKrTrue : kKrFalse);
+}
+void SetPassword(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setPasswordProp(context, *static_cast<__KrValue **>(storage));
+}
+void SetPasskey(KrExecContext &context, void *target, void *storage) {
+  StackOf(target)->setPasskeyProp(context, *static_cast<__KrValue **>(storage));
 }
 
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
@@ -481,15 +602,26 @@ constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter 
                              KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
 }
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
-  return {id, 0, kind, nullptr, getter, setter, 1, 0, kObject};
+constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+                               const void *type_info = nullptr) {
+  return {id, 0, kind, type_info, getter, setter, 1, 0, kObject};
 }
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyGetter getter) {
-  return {id, 1, kind, nullptr, getter, nullptr, 1, 0, kObject};
+constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+                                   const void *type_info = nullptr) {
+  return {id, 1, kind, type_info, getter, nullptr, 1, 0, kObject};
 }
 template <uint32_t kFlag>
 constexpr KrPropertyInfo FlagRow(uint32_t id) {
   return Row(id, kKrPropertyTypeBool, GetFlag<kFlag>, SetFlag<kFlag>);
+}
+template <uint32_t kWhich>
+constexpr KrPropertyInfo LinkColorRow(uint32_t id) {
+  return Plain(id, kKrPropertyTypeCustom, GetLinkColor<kWhich, false>, SetLinkColor<kWhich>,
+               &kKrInterfaceNamedColorTypeInfo);
+}
+template <uint32_t kWhich>
+constexpr KrPropertyInfo EffectiveLinkColorRow(uint32_t id) {
+  return Effective(id, kKrPropertyTypeCustom, GetLinkColor<kWhich, true>, &kKrInterfaceNamedColorTypeInfo);
 }
 template <uint16_t kBit>
 constexpr KrPropertyInfo DecorationRow(uint32_t id) {
@@ -499,6 +631,8 @@ constexpr KrPropertyInfo DecorationRow(uint32_t id) {
 constexpr uint32_t kCantAbort = 0x10000;
 
 const KrPropertyInfo kStackRows[] = {
+    Row(kKrPropertyFullscreen, kKrPropertyTypeBool, GetStackFlag<kKrStackFlagsFullscreen>,
+        SetBool<&KrStack::setFullscreenProp>),
     Row(kKrPropertyNum, kKrPropertyTypeUInt16, GetNumber),
     Row(kKrPropertyLayer, kKrPropertyTypeInt16, GetLayer),
     Plain(kKrPropertyFilename, kKrPropertyTypeString, GetFileName, SetFileName),
@@ -507,6 +641,8 @@ const KrPropertyInfo kStackRows[] = {
     FlagRow<kCantAbort>(kKrPropertyCantabort),
     FlagRow<kKrStackFlagCantDelete>(kKrPropertyCantdelete),
     Row(kKrPropertyStyle, kKrPropertyTypeEnum, GetStyle, SetStyle, &kStyleType),
+    Row(kKrPropertyCantmodify, kKrPropertyTypeBool, GetFlag<kKrStackFlagCantModify>,
+        SetBool<&KrStack::setCantModifyProp>),
     FlagRow<kKrStackFlagDestroyStack>(kKrPropertyDestroystack),
     FlagRow<kKrStackFlagDestroyWindow>(kKrPropertyDestroywindow),
     FlagRow<kKrStackFlagDynamicPaths>(kKrPropertyDynamicpaths),
@@ -528,9 +664,14 @@ const KrPropertyInfo kStackRows[] = {
     Row(kKrPropertyMaxwidth, kKrPropertyTypeUInt16, GetSizeLimit<false, true>, SetSizeLimit<false, true>),
     Row(kKrPropertyMinheight, kKrPropertyTypeUInt16, GetSizeLimit<true, false>, SetSizeLimit<true, false>),
     Row(kKrPropertyMaxheight, kKrPropertyTypeUInt16, GetSizeLimit<true, true>, SetSizeLimit<true, true>),
-    FlagRow<kKrStackFlagStartUpIconic>(kKrPropertyStartupiconic),
+    Row(kKrPropertyBacklist, kKrPropertyTypeString, GetRecentCards<kKrNameFormShortName>),
+    Row(kKrPropertyRecentcards, kKrPropertyTypeString, GetRecentCards<kKrNameFormLongId>),
+    Row(kKrPropertyIconic, kKrPropertyTypeBool, GetIconic, SetBool<&KrStack::setIconicProp>),
+    Row(kKrPropertyStartupiconic, kKrPropertyTypeBool, GetFlag<kKrStackFlagStartUpIconic>,
+        SetBool<&KrStack::setStartUpIconicProp>),
     Row(kKrPropertyIcon, kKrPropertyTypeUInt16, GetIcon, SetIcon),
-    Row(kKrPropertyMainstack, kKrPropertyTypeString, GetMainStack),
+    Row(kKrPropertyOwner, kKrPropertyTypeString, GetOwner),
+    Row(kKrPropertyMainstack, kKrPropertyTypeString, GetMainStack, SetMainStack),
     Row(kKrPropertySubstacks, kKrPropertyTypeString, GetSubstacks, SetSubstacks),
     Row(kKrPropertyBackgroundnames, kKrPropertyTypeString, GetGroups<false, false>),
     Row(kKrPropertyBackgroundids, kKrPropertyTypeString, GetGroups<false, true>),
@@ -538,10 +679,14 @@ const KrPropertyInfo kStackRows[] = {
     Row(kKrPropertySharedgroupids, kKrPropertyTypeString, GetGroups<true, true>),
     Row(kKrPropertyCardids, kKrPropertyTypeString, GetCards<true>),
     Row(kKrPropertyCardnames, kKrPropertyTypeString, GetCards<false>),
-    Row(kKrPropertyEditbackground, kKrPropertyTypeBool, GetEditBackground),
+    Row(kKrPropertyEditbackground, kKrPropertyTypeBool, GetEditBackground, SetBool<&KrStack::setEditBackgroundProp>),
     Row(kKrPropertyExternals, kKrPropertyTypeString, GetExternals, SetExternals),
+    Row(kKrPropertyExternalcommands, kKrPropertyTypeString, GetExternalNames<1>),
+    Row(kKrPropertyExternalfunctions, kKrPropertyTypeString, GetExternalNames<2>),
+    Row(kKrPropertyExternalpackages, kKrPropertyTypeString, GetExternalNames<0>),
     Row(kKrPropertyMode, kKrPropertyTypeInt16, GetMode),
     FlagRow<kKrStackFlagWindowManagerPlace>(kKrPropertyWindowmanagerplace),
+    Row(kKrPropertyWindowid, kKrPropertyTypeUInt16, GetWindowId),
     Row(kKrPropertyPixmapid, kKrPropertyTypeUInt16, GetConstant<0>),
     FlagRow<kKrStackFlagHCAddressing>(kKrPropertyHcaddressing),
     Row(kKrPropertyHcstack, kKrPropertyTypeBool, GetFlag<kKrStackFlagHCStack>),
@@ -554,6 +699,16 @@ const KrPropertyInfo kStackRows[] = {
     Row(kKrPropertyScroll, kKrPropertyTypeInt32, GetScroll),
     Row(kKrPropertyCharset, kKrPropertyTypeEnum, GetCharset, nullptr, &kCharsetType),
     FlagRow<kKrStackFlagFormatForPrinting>(kKrPropertyFormatforprinting),
+    LinkColorRow<0>(kKrPropertyLinkcolor),
+    EffectiveLinkColorRow<0>(kKrPropertyLinkcolor),
+    LinkColorRow<1>(kKrPropertyLinkhilitecolor),
+    EffectiveLinkColorRow<1>(kKrPropertyLinkhilitecolor),
+    LinkColorRow<2>(kKrPropertyLinkvisitedcolor),
+    EffectiveLinkColorRow<2>(kKrPropertyLinkvisitedcolor),
+    Plain(kKrPropertyShowgroups, kKrPropertyTypeOptionalBool, GetUnderlineLinks, SetUnderlineLinks),
+    Effective(kKrPropertyShowgroups, kKrPropertyTypeBool, GetEffectiveUnderlineLinks),
+    Row(kKrPropertyWindowshape, kKrPropertyTypeUInt32, GetWindowShape, SetWindowShape),
+    Row(kKrPropertyScreen, kKrPropertyTypeInt16, GetScreen),
     Row(kKrPropertyCurrentcard, kKrPropertyTypeString, GetCurrentCard, SetCurrentCard),
     Row(kKrPropertyModifiedmark, kKrPropertyTypeBool, GetStackFlag<kKrStackFlagsModifiedMark>,
         SetStackFlag<kKrStackFlagsModifiedMark>),
@@ -563,8 +718,10 @@ const KrPropertyInfo kStackRows[] = {
         SetCompositorCacheLimit),
     Row(kKrPropertyCompositortilesize, kKrPropertyTypeOptionalUInt32, GetCompositorSetting<true>,
         SetCompositorTileSize),
+    Plain(kKrPropertyDeferscreenupdates, kKrPropertyTypeBool, GetDeferScreenUpdates<false>, SetDeferScreenUpdates),
+    Effective(kKrPropertyDeferscreenupdates, kKrPropertyTypeBool, GetDeferScreenUpdates<true>),
     Row(kKrPropertyIgnoremouseevents, kKrPropertyTypeBool, GetStackFlag<kKrStackFlagsIgnoreMouseEvents>,
-        SetStackFlag<kKrStackFlagsIgnoreMouseEvents>),
+        SetBool<&KrStack::setIgnoreMouseEventsProp>),
     Row(kKrPropertyDecorations, kKrPropertyTypeCustom, GetDecorations, SetDecorations, &kDecorationType),
     // Object properties a stack does not have.
     Row(kKrPropertyShowborder, kKrPropertyTypeAny),
@@ -575,10 +732,12 @@ const KrPropertyInfo kStackRows[] = {
     Row(kKrPropertyLocked, kKrPropertyTypeAny),
     Row(kKrPropertyTooltip, kKrPropertyTypeAny),
     Row(kKrPropertyUnicodetooltip, kKrPropertyTypeAny),
-    Row(kKrPropertyPasskey, kKrPropertyTypeAny, GetPasskey),
-    Row(kKrPropertyPassword, kKrPropertyTypeAny, GetPassword),
+    Row(kKrPropertyFullscreenmode, kKrPropertyTypeEnum, GetFullscreenMode, SetFullscreenMode, &kFullscreenModeType),
+    Row(kKrPropertyPasskey, kKrPropertyTypeAny, GetPasskey, SetPasskey),
+    Row(kKrPropertyPassword, kKrPropertyTypeAny, GetPassword, SetPassword),
     Row(kKrPropertyScalefactor, kKrPropertyTypeDouble, GetScaleFactor, SetScaleFactor),
     Row(kKrPropertyScriptonly, kKrPropertyTypeBool, GetScriptOnly, SetScriptOnly),
+    Row(kKrPropertyDocumentfilename, kKrPropertyTypeString, GetDocumentFilename, SetDocumentFilename),
     Plain(kKrPropertyShowinvisibles, kKrPropertyTypeOptionalBool, GetShowInvisibles, SetShowInvisibles),
     Effective(kKrPropertyShowinvisibles, kKrPropertyTypeBool, GetEffectiveShowInvisibles),
     Row(kKrPropertyMinstackfileversion, kKrPropertyTypeString, GetMinStackFileVersion),

@@ -85,7 +85,8 @@ KrStack::KrStack(const KrStack &other)
       m_file_name(KrValueRetain(kKrEmptyString)),
       m_menubar(KrValueRetain(other.m_menubar)),
       m_script_only(other.m_script_only),
-      m_document_filename(KrValueRetain(kKrEmptyString)) {
+      m_document_filename(KrValueRetain(kKrEmptyString)),
+      m_password(other.m_password) {
   m_id = other.m_id;
   // The copy has no window: only what its file keeps of the run-time state
   // comes along.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/card.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack-list.h"
 #include "engine/runtime/interface.h"
@@ -133,6 +134,19 @@ struct KrStackMnemonic {
   KrControl *control;
 };
 
+// A stack's password, never kept in the clear: a random salt and the key
+// derived from the salt and the password.
+struct KrStackPassword {
+  uint8_t salt[16] = {};
+  uint8_t key[32] = {};
+  uint8_t is_set = 0;
+  uint8_t unlocked = 0;
+};
+// PBKDF2 with HMAC-SHA-256: the first 32-byte block of the key derived from
+// the secret and the salt in the rounds.
+void KrStackPasswordDeriveKey(const uint8_t *secret, uint32_t secret_length, const uint8_t *salt,
+                              uint32_t salt_length, uint32_t rounds, uint8_t (&r_key)[32]);
+
 struct KrStackFileEntry {
   __KrString *name;
   __KrString *path;
@@ -231,8 +245,10 @@ class KrStack : public KrObject {
   // Draws the stack's current card into the dirty rectangle, the context
   // set to plain copying at full opacity first.
   virtual void render(KrDrawingContext *context, KrRectangle dirty);
-  virtual bool isPasswordProtected() { return false; }
-  virtual bool isUnlocked() { return true; }
+  // A stack with a password is locked until its passkey is given; the one
+  // who sets the password keeps it unlocked.
+  virtual bool isPasswordProtected() { return m_password.is_set != 0; }
+  virtual bool isUnlocked() { return m_password.is_set == 0 || m_password.unlocked != 0; }
   virtual void endScriptAccess() {}
   virtual void beginScriptAccess() {}
   // The script as UTF-16 with a two-byte terminator (2 × length + 2 bytes),
@@ -533,6 +549,68 @@ class KrStack : public KrObject {
   // The card of the name or number becomes current; nothing when none is.
   void setCurrentCardProp(KrExecContext &context, __KrString *card);
   void setScriptOnlyProp(KrExecContext &context, bool value);
+  // The password as text or data: empty removes it; any other sets it, the
+  // stack staying unlocked. A passkey that matches unlocks the stack, any
+  // other locks it.
+  void setPasswordProp(KrExecContext &context, __KrValue *password);
+  void setPasskeyProp(KrExecContext &context, __KrValue *passkey);
+  // Window properties. Full screen keeps the rectangle it had to come back
+  // to; a mode or full-screen change that changes the ideal layout of an
+  // open stack lays it out again. An iconic or start-up iconic change of an
+  // open stack reaches its window; a window shape switches the stack to its
+  // own decorations, keeping only noshadow. A cantModify change the stack
+  // refuses (isUnlocked) is put back with execution error 564.
+  void setFullscreenProp(KrExecContext &context, bool on);
+  void setFullscreenModeProp(KrExecContext &context, uint32_t mode);
+  void setIconicProp(KrExecContext &context, bool iconic);
+  void setStartUpIconicProp(KrExecContext &context, bool value);
+  void setWindowShapeProp(KrExecContext &context, uint32_t id);
+  void setIgnoreMouseEventsProp(KrExecContext &context, bool value);
+  void setCantModifyProp(KrExecContext &context, bool value);
+  // The screen's id of the stack's window, 0 without one; 1 + the index of
+  // the display nearest the stack, 0 when none is known.
+  uint32_t getWindowIdProp() const;
+  uint32_t getScreenProp() const;
+  bool getDeferScreenUpdates() const { return m_defer_screen_updates != 0; }
+  void setDeferScreenUpdates(bool defer) { m_defer_screen_updates = defer ? 1 : 0; }
+  // The document file: a path made absolute (882 when it cannot be), or
+  // empty.
+  __KrString *getDocumentFilename() const { return m_document_filename; }
+  void setDocumentFilenameProp(KrExecContext &context, __KrString *path);
+  // Link colours: 0 link, 1 hilite, 2 visited. Without its own record the
+  // stack reads empty, and effectively the engine's; setting one makes the
+  // record from the engine's, setting empty drops the whole record.
+  void getLinkColorProp(KrExecContext &context, uint32_t which, bool effective, KrInterfaceNamedColor &r_color);
+  void setLinkColorProp(KrExecContext &context, uint32_t which, const KrInterfaceNamedColor &color);
+  // 0 follows the engine, 1 underlined, 2 not; setting 0 drops the record.
+  uint32_t getUnderlineLinksSetting() const;
+  bool getEffectiveUnderlineLinks() const;
+  void setUnderlineLinksProp(KrExecContext &context, uint32_t setting);
+  // Structure. A closed stack does not edit a background (status error).
+  // A stack moves under the main stack named (or becomes a main stack when
+  // it names itself): 565 for no such stack, 566 for a substack, 560 for
+  // the home stack, a stack without parent, or one with substacks.
+  void setEditBackgroundProp(KrExecContext &context, bool edit);
+  void setMainStackProp(KrExecContext &context, __KrString *name);
+  // Marks or unmarks every card, or with a condition the cards where it
+  // holds.
+  void markCards(KrExecContext &context, KrExpression *condition, bool mark);
+  // The stack, or a substack, whose window has the screen's id; null for 0
+  // or none.
+  KrStack *findStackByWindowId(uint32_t id);
+  // A stack's colours, patterns and text attributes reach every open
+  // stack; its visibility shows or hides its window; its blend level
+  // becomes the window's opacity at the next update.
+  void setVisibleProp(KrExecContext &context, uint32_t part, bool visible) override;
+  void setBlendLevelProp(KrExecContext &context, uint32_t level) override;
+  void setTextHeightProp(KrExecContext &context, uint32_t height) override;
+  void setTextFontProp(KrExecContext &context, __KrString *font) override;
+  void setTextSizeProp(KrExecContext &context, uint32_t size) override;
+  void setTextStyleProp(KrExecContext &context, uint16_t style) override;
+  void setThemeProp(KrExecContext &context, uint32_t theme) override;
+#define KR_DECLARE_STACK_COLOR_SETTER(name, type) void name(KrExecContext &context, type value) override;
+  KR_CARD_COLOR_SETTERS(KR_DECLARE_STACK_COLOR_SETTER)
+#undef KR_DECLARE_STACK_COLOR_SETTER
 
   // The window. openWindow shows the stack in a mode (16 asks for its own)
   // at a rectangle to place it by, attached to an owner stack or not, with
@@ -950,6 +1028,7 @@ class KrStack : public KrObject {
   __KrString *m_document_filename;
   int32_t m_show_invisibles = 0;
   uint8_t m_cursor_taken_over = 0;
+  KrStackPassword m_password;
 
   // The view's fields (stack-view.cpp).
   void copyView(const KrStack &other);

@@ -877,6 +877,13 @@ enum KrExecError : uint16_t {
   kKrExecErrorStackCompositorType = 746,
   kKrExecErrorStackScaleFactor = 802,
   kKrExecErrorStackScriptOnlyProtected = 887,
+  // A main stack the stack cannot move under (the home stack, a stack
+  // without parent or with substacks), cantModify refused, no stack of the
+  // name, a document file that cannot be resolved.
+  kKrExecErrorStackMainStackRefused = 560,
+  kKrExecErrorStackCantModify = 564,
+  kKrExecErrorStackNoSuchMainStack = 565,
+  kKrExecErrorStackDocumentFilename = 882,
 
   // An object's script and behaviour: editing scripts is not allowed, a
   // behaviour reference that names no button or stack, one that would make
