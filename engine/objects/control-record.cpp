@@ -54,14 +54,23 @@ KrIOStatus LoadBody(KrObject *object, KrStream *stream, uint32_t version) {
   return object->loadCustomPropertySets(stream, version);
 }
 
+// The children are stored at their unscrolled places, so that a group read
+// back unscrolled shows them where they belong.
 KrIOStatus SaveChildren(KrGroup *group, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  const int16_t saved_x = KrObjectSaveOffsetX;
+  const int16_t saved_y = KrObjectSaveOffsetY;
+  KrObjectSaveOffsetX = int16_t(saved_x + group->getHScroll());
+  KrObjectSaveOffsetY = int16_t(saved_y + group->getVScroll());
+  KrIOStatus status = kKrIOStatusSuccess;
   if (KrControl *child = group->getControls()) {
     do {
-      KrIOStatus status = KrControlRecordSave(child, stream, part, force_extended, version);
-      if (status != kKrIOStatusSuccess) return status;
+      status = KrControlRecordSave(child, stream, part, force_extended, version);
       child = static_cast<KrControl *>(child->nextNode());
-    } while (child != group->getControls());
+    } while (status == kKrIOStatusSuccess && child != group->getControls());
   }
+  KrObjectSaveOffsetX = saved_x;
+  KrObjectSaveOffsetY = saved_y;
+  if (status != kKrIOStatusSuccess) return status;
   return KrIOWriteUInt8(kGroupEndTag, stream);
 }
 

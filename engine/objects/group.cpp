@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/objects/card.h"
+#include "engine/objects/io.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/interface.h"
@@ -494,4 +495,59 @@ bool KrGroup::mouseDoubleUp(uint16_t button) {
   KrControl *child = m_mouse_control.getObject();
   m_mouse_pressed = 0;
   return child == nullptr || child->mouseDoubleUp(button);
+}
+
+// Before 7.0 a label is counted text, UTF-16 when the group's font asks for
+// Unicode.
+KrIOStatus KrGroup::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  KR_TRY(KrControl::save(stream, part, force_extended, version));
+  if (getFlag(kKrGroupFlagHasLabel)) {
+    __KrString *label = m_label != nullptr ? m_label : kKrEmptyString;
+    if (version >= kKrFileVersionUnicode)
+      KR_TRY(KrIOWriteString(label, stream, true, 2));
+    else
+      KR_TRY(KrIOWriteLegacyStringEncoded(label, stream, wantsUnicodeFont(), 2));
+  }
+  if (getFlag(kKrGroupFlagMarginsDiffer)) {
+    for (int16_t margin : {m_left_margin, m_right_margin, m_top_margin, m_bottom_margin})
+      KR_TRY(KrIOWriteUInt16(uint16_t(margin), stream));
+  }
+  if (getFlag(kKrGroupFlagBoundingRectLocked)) {
+    KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.x + KrObjectSaveOffsetX + m_h_scroll), stream));
+    KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.y + KrObjectSaveOffsetY + m_v_scroll), stream));
+    KR_TRY(KrIOWriteUInt16(m_bounding_rect.width, stream));
+    KR_TRY(KrIOWriteUInt16(m_bounding_rect.height, stream));
+  }
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrGroup::load(KrStream *stream, uint32_t version) {
+  KR_TRY(KrControl::load(stream, version));
+  if (getFlag(kKrGroupFlagHasLabel)) {
+    __KrString *label = nullptr;
+    const KrIOStatus status = version >= kKrFileVersionUnicode
+                                  ? KrIOReadString(label, stream, true, 2)
+                                  : KrIOReadLegacyStringEncoded(label, stream, wantsUnicodeFont(), 2);
+    if (status != kKrIOStatusSuccess) return status;
+    KrValueRelease(m_label);
+    m_label = label;
+  }
+  if (getFlag(kKrGroupFlagMarginsDiffer)) {
+    for (int16_t *margin : {&m_left_margin, &m_right_margin, &m_top_margin, &m_bottom_margin}) {
+      uint16_t value;
+      KR_TRY(KrIOReadUInt16(value, stream));
+      *margin = int16_t(value);
+    }
+    const int16_t standard = int16_t(KrDefaultMargin);
+    if (m_left_margin == standard && m_right_margin == standard && m_top_margin == standard &&
+        m_bottom_margin == standard)
+      setFlag(false, kKrGroupFlagMarginsDiffer);
+  }
+  if (getFlag(kKrGroupFlagBoundingRectLocked)) {
+    KR_TRY(KrIOReadInt16(m_bounding_rect.x, stream));
+    KR_TRY(KrIOReadInt16(m_bounding_rect.y, stream));
+    KR_TRY(KrIOReadUInt16(m_bounding_rect.width, stream));
+    KR_TRY(KrIOReadUInt16(m_bounding_rect.height, stream));
+  }
+  return kKrIOStatusSuccess;
 }

@@ -50,6 +50,11 @@ class KrGroup : public KrControl {
   const char *getTypeName() const override { return "group"; }
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onGroup(this); }
   bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
+  // The group record after the control's: the label, the margins and the
+  // locked bounding rectangle, each while its flag says the group has one;
+  // the bounding rectangle is stored unscrolled, as the children are.
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
   // Open and close pass on to every child.
   uint32_t open() override;
   uint32_t close() override;
