@@ -1,7 +1,8 @@
 // Fill patterns: a reference-counted image to tile, with the transform that
-// places it and the filter that samples it. Objects share one pattern for
-// every use of the same image; drawing locks its image for the transform it
-// draws with.
+// places it and the filter that samples it. The image is a fixed one, or an
+// image representation whose frame is taken at the density the drawing
+// needs. Objects share one pattern for every use of the same image; drawing
+// locks its image for the transform it draws with.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,45 @@
 
 class KrPattern;
 
+// An image representation, kept by the image classes: its frames come at
+// the density asked for, with the x and y scale they were made at.
+struct KrImageRep;
+struct KrImageRepFrame {
+  KrGImage *image;
+  float x_scale;
+  float y_scale;
+};
+// The representation's operations, installed at start-up by the layer that
+// keeps the representations; without them a pattern over one draws nothing.
+struct KrImageRepHooks {
+  void (*retain)(KrImageRep *rep);
+  void (*release)(KrImageRep *rep);
+  bool (*get_geometry)(KrImageRep *rep, uint32_t &r_width, uint32_t &r_height);
+  bool (*lock_frame)(KrImageRep *rep, uint32_t index, float density, KrImageRepFrame &r_frame);
+  void (*unlock_frame)(KrImageRep *rep, uint32_t index, KrImageRepFrame &x_frame);
+};
+extern KrImageRepHooks KrTheImageRepHooks;
+KrImageRep *KrImageRepRetain(KrImageRep *rep);
+void KrImageRepRelease(KrImageRep *rep);
+
 // A pattern over a copy of the raster, placed by scale(scale, scale).
 [[nodiscard]] bool KrPatternCreateWithImage(const KrGRaster &raster, float scale, uint32_t filter,
                                             KrPattern *&r_pattern);
+// A pattern over the representation, which it retains, placed by the
+// transform.
+[[nodiscard]] bool KrPatternCreateWithImageRep(KrImageRep *rep, KrGAffineTransform transform, uint32_t filter,
+                                               KrPattern *&r_pattern);
+// The representation, null for a fixed image or no pattern.
+KrImageRep *KrPatternGetImageRep(const KrPattern *pattern);
 KrPattern *KrPatternRetain(KrPattern *pattern);
-// Null is allowed; the last release frees the image.
+// Null is allowed; the last release frees the images and releases the
+// representation.
 void KrPatternRelease(KrPattern *pattern);
 // The image to tile when drawing through the device transform, retained, and
-// the transform that places it; false for no pattern.
+// the transform that places it; false for no pattern or no frame. Over a
+// representation, the frame for the combined scale; a pattern that rotates
+// or skews resamples the frame once and keeps it while the frame's scale
+// stays the same.
 [[nodiscard]] bool KrPatternLockForTransform(KrPattern *pattern, KrGAffineTransform device_transform,
                                              KrGImage *&r_image, KrGAffineTransform &r_transform);
 void KrPatternUnlock(KrPattern *pattern, KrGImage *image);
@@ -25,9 +57,10 @@ void KrPatternUnlock(KrPattern *pattern, KrGImage *image);
 bool KrPatternGetFilter(const KrPattern *pattern, uint32_t &r_filter);
 // Identity for no pattern.
 KrGAffineTransform KrPatternGetTransform(const KrPattern *pattern);
-// A pattern that covers what it fills: its image has no alpha. False for no
-// pattern.
+// A pattern that covers what it fills: a fixed image without alpha. False
+// for no pattern and for a representation.
 bool KrPatternIsOpaque(const KrPattern *pattern);
-// The image's width and height mapped through the pattern's transform, each
-// rounded up to a whole number; false for no pattern.
+// The image's (or representation's) width and height mapped through the
+// pattern's transform, each rounded up to a whole number; false for no
+// pattern.
 bool KrPatternGetSize(const KrPattern *pattern, uint32_t &r_width, uint32_t &r_height);
