@@ -13,6 +13,7 @@ namespace {
 // Closes a group's children.
 constexpr uint8_t kGroupEndTag = 6;
 constexpr uint8_t kGroupTag = 5;
+constexpr uint8_t kScrollbarTag = 15;
 // Groups nest by recursion, so a damaged or hostile file must not nest them
 // deeper than the stack allows; no real file comes near.
 constexpr uint32_t kDeepestGroup = 256;
@@ -33,7 +34,7 @@ constexpr ControlClass kControlClasses[] = {
     {8, kKrObjectTypeButton, Create<KrButton>},
     {10, kKrObjectTypeField, Create<KrField>},
     {14, kKrObjectTypeImage, Create<KrImage>},
-    {15, kKrObjectTypeScrollbar, Create<KrScrollbar>},
+    {kScrollbarTag, kKrObjectTypeScrollbar, Create<KrScrollbar>},
     {16, kKrObjectTypeMagnifier, Create<KrMagnifier>},
     {17, kKrObjectTypeColorPalette, Create<KrColorPalette>},
     {18, kKrObjectTypeGraphic, Create<KrGraphic>},
@@ -62,7 +63,11 @@ KrIOStatus SaveChildren(KrGroup *group, KrStream *stream, uint32_t part, bool fo
   KrObjectSaveOffsetX = int16_t(saved_x + group->getHScroll());
   KrObjectSaveOffsetY = int16_t(saved_y + group->getVScroll());
   KrIOStatus status = kKrIOStatusSuccess;
-  if (KrControl *child = group->getControls()) {
+  for (KrControl *scrollbar : {group->getVScrollbar(), group->getHScrollbar()}) {
+    if (scrollbar != nullptr && status == kKrIOStatusSuccess)
+      status = KrControlRecordSave(scrollbar, stream, part, force_extended, version);
+  }
+  if (KrControl *child = group->getControls(); child != nullptr && status == kKrIOStatusSuccess) {
     do {
       status = KrControlRecordSave(child, stream, part, force_extended, version);
       child = static_cast<KrControl *>(child->nextNode());
@@ -100,6 +105,14 @@ KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version, uint
     if (status != kKrIOStatusSuccess) {
       delete child;
       break;
+    }
+    // A scrollbar is the group's own while the group has one to take.
+    if (tag == kScrollbarTag) {
+      const bool vertical = group->getFlag(kKrGroupFlagVScrollbar) && group->getVScrollbar() == nullptr;
+      if (vertical || (group->getFlag(kKrGroupFlagHScrollbar) && group->getHScrollbar() == nullptr)) {
+        group->adoptScrollbar(child, vertical);
+        continue;
+      }
     }
     if (tag == kGroupTag) {
       // A nested group is never a background.

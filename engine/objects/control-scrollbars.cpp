@@ -1,9 +1,13 @@
-// Pointer events for the own scrollbars of groups and fields: a press on
-// one tracks it until the release, moves go to the tracked one, and the
-// owner takes its scroll position from them after each step.
+// The own scrollbars of groups and fields: making and removing them, and
+// their pointer events: a press on one tracks it until the release, moves
+// go to the tracked one, and the owner takes its scroll position from them
+// after each step.
+#include <new>
+
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/object-classes.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
@@ -116,4 +120,80 @@ bool KrControl::scrollbarMouseUp(uint16_t button, KrControl *h_scrollbar, KrCont
 
 bool KrControl::scrollbarDoubleUp(uint16_t button, KrControl *h_scrollbar, KrControl *v_scrollbar) {
   return scrollbarRelease(button, true, h_scrollbar, v_scrollbar);
+}
+
+KrControl *KrTemplateScrollbar = nullptr;
+
+namespace {
+
+// A copy of the template scrollbar (a plain one without it), owned by the
+// control: not in the tab order, hearing no messages, three-D and enabled as
+// the control is.
+KrControl *MakeOwnScrollbar(KrControl *owner) {
+  KrScrollbar *made = KrTemplateScrollbar != nullptr && KrTemplateScrollbar->getType() == kKrObjectTypeScrollbar
+                          ? new (std::nothrow) KrScrollbar(*static_cast<KrScrollbar *>(KrTemplateScrollbar))
+                          : new (std::nothrow) KrScrollbar;
+  if (made == nullptr) return nullptr;
+  made->setParent(owner);
+  made->setFlag(false, kKrObjectFlagTraversalOn);
+  made->setFlag(owner->getFlag(kKrObjectFlagThreeD), kKrObjectFlagThreeD);
+  made->setFlag(owner->getFlag(kKrObjectFlagDisabled), kKrObjectFlagDisabled);
+  made->setMessagesAllowed(false);
+  return made;
+}
+
+}  // namespace
+
+// A horizontal scrollbar is wider than high: its width is made its height
+// plus one, which also tells it which way it runs.
+void KrControl::makeOwnScrollbar(KrExecStatus &r_status, bool vertical, KrControl *&x_scrollbar, uint16_t &x_width) {
+  r_status = kKrExecStatusNormal;
+  const uint32_t flag = vertical ? kKrControlFlagVScrollbar : kKrControlFlagHScrollbar;
+  if (getFlag(flag)) {
+    if (x_scrollbar == nullptr) x_scrollbar = MakeOwnScrollbar(this);
+    if (x_scrollbar == nullptr) {
+      r_status = kKrExecStatusError;
+      return;
+    }
+    if (isOpen()) {
+      if (vertical)
+        vScroll(0, true);
+      else
+        hScroll(0, true);
+      x_scrollbar->open();
+      KrRectangle rectangle = x_scrollbar->getRectangle();
+      // A scrollbar without a size takes the control's scrollbar width.
+      if (vertical) {
+        if (rectangle.width == 0) rectangle.width = x_width;
+        x_width = rectangle.width;
+      } else {
+        if (rectangle.height == 0) rectangle.height = x_width;
+        x_width = rectangle.height;
+        rectangle.width = uint16_t(rectangle.height + 1);
+      }
+      x_scrollbar->setRectangle(rectangle);
+      layoutScrollbars();
+    }
+  } else if (x_scrollbar != nullptr) {
+    KrControl *gone = x_scrollbar;
+    x_scrollbar = nullptr;
+    if (gone->isOpen()) gone->close();
+    delete gone;
+    if (isOpen()) layoutScrollbars();
+  }
+  m_layer_attrs_changed = 1;
+}
+
+void KrControl::makeHScrollbar(KrExecStatus &r_status, KrControl *&x_scrollbar, uint16_t &x_width) {
+  makeOwnScrollbar(r_status, false, x_scrollbar, x_width);
+}
+
+void KrControl::makeVScrollbar(KrExecStatus &r_status, KrControl *&x_scrollbar, uint16_t &x_width) {
+  makeOwnScrollbar(r_status, true, x_scrollbar, x_width);
+}
+
+void KrControl::setScrollbarWidth(uint16_t &x_width, uint16_t width) {
+  if (width == x_width) return;
+  x_width = width;
+  layoutScrollbars();
 }

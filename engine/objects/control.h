@@ -215,6 +215,16 @@ class KrControl : public KrObject {
   virtual void getThemeInfo(KrThemeDrawInfo &r_info);
   // An owner forgets one of its own scrollbars that goes away.
   virtual void unlinkControl(KrControl *control) {}
+  // The control's own scrollbars (groups and fields): while the flag is on,
+  // one made as a copy of the template scrollbar, outside the tab order,
+  // hearing no messages and three-D and enabled as the control is; while it
+  // is off, none. An open control first scrolls back into range, and takes
+  // its scrollbar width from the scrollbar (a horizontal one is made wider
+  // than high). The status is error when no scrollbar could be made.
+  void makeHScrollbar(KrExecStatus &r_status, KrControl *&x_scrollbar, uint16_t &x_width);
+  void makeVScrollbar(KrExecStatus &r_status, KrControl *&x_scrollbar, uint16_t &x_width);
+  // A new width lays the scrollbars out again.
+  void setScrollbarWidth(uint16_t &x_width, uint16_t width);
   // The object under the point: the control, one of its children, or null.
   virtual KrObject *findObjectAt(int16_t x, int16_t y);
   // The dashed frame and the eight handles of a selected control.
@@ -406,6 +416,7 @@ class KrControl : public KrObject {
   void restoreDeleted(KrUndoRecord *record);
   bool scrollbarPress(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
   bool scrollbarRelease(uint16_t button, bool twice, KrControl *h_scrollbar, KrControl *v_scrollbar);
+  void makeOwnScrollbar(KrExecStatus &r_status, bool vertical, KrControl *&x_scrollbar, uint16_t &x_width);
 };
 
 // The control property table, and the types of its margins and layer
@@ -416,6 +427,10 @@ extern const KrEnumTypeInfo kKrLayerModeTypeInfo;
 
 // The control the pointer is in.
 extern KrObjectHandleOf<KrControl> KrMouseControl;
+
+// The scrollbar own scrollbars are copied from, set by the layer that keeps
+// the templates; without one they start as plain scrollbars.
+extern KrControl *KrTemplateScrollbar;
 // The distance between the pointer and the edge or corner that a grab or a
 // resize keeps under it.
 extern int16_t KrGrabOffsetX;

@@ -236,16 +236,23 @@ void KrGroup::setUnboundedScrollProp(KrExecContext &, bool vertical, bool value)
   if (changed) redrawIfOpenControl();
 }
 
-void KrGroup::setScrollbarFlagProp(KrExecContext &, bool vertical, bool value) {
+void KrGroup::setScrollbarFlagProp(KrExecContext &context, bool vertical, bool value) {
   if (!changeFlag(value, vertical ? kKrGroupFlagVScrollbar : kKrGroupFlagHScrollbar)) return;
-  m_layer_attrs_changed = 1;
+  KrExecStatus status;
+  if (vertical)
+    makeVScrollbar(status, m_v_scrollbar, m_scrollbar_width);
+  else
+    makeHScrollbar(status, m_h_scrollbar, m_scrollbar_width);
+  if (status == kKrExecStatusError) {
+    changeFlag(!value, vertical ? kKrGroupFlagVScrollbar : kKrGroupFlagHScrollbar);
+    return Fail(context);
+  }
   redrawIfOpenControl();
 }
 
 void KrGroup::setScrollbarWidthProp(KrExecContext &, uint16_t width) {
   if (width == m_scrollbar_width) return;
-  m_scrollbar_width = width;
-  layoutScrollbars();
+  setScrollbarWidth(m_scrollbar_width, width);
   redrawIfOpenControl();
 }
 
@@ -335,6 +342,11 @@ void KrGroup::propagateDisabled(KrExecContext &context, uint32_t part, bool valu
     child->setDisabledProp(context, part, value);
     child->noteChange(value ? kKrPropertyDisabled : kKrPropertyEnabled);
   });
+  for (KrControl *scrollbar : {m_h_scrollbar, m_v_scrollbar}) {
+    if (scrollbar == nullptr) continue;
+    for (uint32_t flag : {uint32_t(kKrObjectFlagThreeD), uint32_t(kKrObjectFlagOpaque), uint32_t(kKrObjectFlagDisabled)})
+      scrollbar->setFlag(getFlag(flag), flag);
+  }
   if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/objects/card.h"
 #include "engine/objects/io.h"
+#include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/interface.h"
@@ -27,6 +28,13 @@ KrGroup::KrGroup(const KrGroup &other, bool copy_ids)
       m_h_scroll(other.m_h_scroll),
       m_v_scroll(other.m_v_scroll),
       m_scrollbar_width(other.m_scrollbar_width) {
+  for (KrControl *const *side : {&other.m_h_scrollbar, &other.m_v_scrollbar}) {
+    if (*side == nullptr) continue;
+    KrScrollbar *copy = new (std::nothrow) KrScrollbar(*static_cast<KrScrollbar *>(*side));
+    if (copy == nullptr) continue;
+    copy->setMessagesAllowed(false);
+    adoptScrollbar(copy, side == &other.m_v_scrollbar);
+  }
   KrControl *child = other.m_controls;
   if (child == nullptr) return;
   do {
@@ -44,6 +52,8 @@ KrGroup::KrGroup(const KrGroup &other, bool copy_ids)
 
 KrGroup::~KrGroup() {
   while (m_controls != nullptr) delete m_controls->removeFrom(m_controls);
+  delete m_h_scrollbar;
+  delete m_v_scrollbar;
   KrValueRelease(m_label);
 }
 
@@ -60,6 +70,9 @@ bool KrGroup::visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *vi
 uint32_t KrGroup::open() {
   const uint32_t count = KrControl::open();
   forEachChild([](KrControl *child) { child->open(); });
+  for (KrControl *scrollbar : {m_h_scrollbar, m_v_scrollbar}) {
+    if (scrollbar != nullptr) scrollbar->open();
+  }
   if (count == 1) {
     m_mouse_pressed = 0;
     m_focused_control.clear();
@@ -73,6 +86,9 @@ uint32_t KrGroup::open() {
 uint32_t KrGroup::close() {
   if (!isOpen()) return 0;
   forEachChild([](KrControl *child) { child->close(); });
+  for (KrControl *scrollbar : {m_h_scrollbar, m_v_scrollbar}) {
+    if (scrollbar != nullptr && scrollbar->isOpen()) scrollbar->close();
+  }
   return KrControl::close();
 }
 
@@ -82,6 +98,25 @@ KrGroup *KrGroup::cloneGroup(bool attach, uint32_t placement, bool copy_ids, boo
 
 KrControl *KrGroup::clone(bool attach, uint32_t placement, bool invisible) {
   return cloneGroup(attach, placement, false, invisible);
+}
+
+// The own scrollbars.
+
+void KrGroup::adoptScrollbar(KrControl *scrollbar, bool vertical) {
+  KrControl *&slot = vertical ? m_v_scrollbar : m_h_scrollbar;
+  delete slot;
+  slot = scrollbar;
+  scrollbar->setParent(this);
+  scrollbar->setMessagesAllowed(false);
+  scrollbar->setFlag(getFlag(kKrObjectFlagDisabled), kKrObjectFlagDisabled);
+  const KrRectangle rectangle = scrollbar->getRectangle();
+  const uint16_t width = vertical ? rectangle.width : rectangle.height;
+  if (width != 0) m_scrollbar_width = width;
+}
+
+void KrGroup::unlinkControl(KrControl *control) {
+  if (control == m_h_scrollbar) m_h_scrollbar = nullptr;
+  if (control == m_v_scrollbar) m_v_scrollbar = nullptr;
 }
 
 // The children ring.

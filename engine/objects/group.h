@@ -200,6 +200,12 @@ class KrGroup : public KrControl {
   bool claimsEditingPoint(int16_t x, int16_t y) const {
     return getExtraFlag(kKrControlStateSelected) && KrRectContainsPoint(m_rectangle, x, y);
   }
+  // The group's own scrollbars, null while their flags are off; a scrollbar
+  // read with the group becomes one (the group takes its width from it).
+  KrControl *getHScrollbar() const { return m_h_scrollbar; }
+  KrControl *getVScrollbar() const { return m_v_scrollbar; }
+  void adoptScrollbar(KrControl *scrollbar, bool vertical);
+  void unlinkControl(KrControl *control) override;
   KrControl *getMouseControl() const { return m_mouse_control.getObject(); }
   void clearMouseControl() { m_mouse_control.clear(); }
   KrControl *getFocusedControl() const { return m_focused_control.getObject(); }
@@ -234,6 +240,8 @@ class KrGroup : public KrControl {
   int32_t m_h_scroll = 0;
   int32_t m_v_scroll = 0;
   uint16_t m_scrollbar_width = 16;
+  KrControl *m_h_scrollbar = nullptr;
+  KrControl *m_v_scrollbar = nullptr;
 
  private:
   // The scroll offset's range on an axis; a change of it that is a scroll.

@@ -1,12 +1,13 @@
 // A group written to a stack file and read back in every version: its
-// label, its own margins and its locked bounding rectangle come back, and
-// its children and bounding rectangle are stored where they are when the
-// group is not scrolled.
+// label, its own margins and its locked bounding rectangle come back, its
+// own scrollbars come back as its own, and its children and bounding
+// rectangle are stored where they are when the group is not scrolled.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/objects/card.h"
+#include "engine/objects/object-classes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 
 namespace {
@@ -112,6 +113,26 @@ TEST_F(GroupRecordTest, DefaultMarginsAndNoLabelAddNothing) {
   ASSERT_NE(read, nullptr);
   EXPECT_FALSE(read->getFlag(kKrGroupFlagMarginsDiffer)) << "cleared when every margin is the default";
   EXPECT_EQ(read->getLabel(), nullptr);
+  root->destroyStack(loaded, true);
+}
+
+TEST_F(GroupRecordTest, OwnScrollbarsComeBackAsTheGroupsOwn) {
+  group->setFlag(true, kKrGroupFlagHScrollbar);
+  group->setFlag(true, kKrGroupFlagVScrollbar);
+  for (bool vertical : {false, true}) {
+    KrScrollbar *scrollbar = new KrScrollbar;
+    scrollbar->setRectangle({0, 0, uint16_t(vertical ? 18 : 100), uint16_t(vertical ? 100 : 18)});
+    group->adoptScrollbar(scrollbar, vertical);
+  }
+  KrGroup *read = readBack(7000);
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->getHScrollbar(), nullptr);
+  ASSERT_NE(read->getVScrollbar(), nullptr);
+  EXPECT_EQ(read->getVScrollbar()->getRectangle().width, 18);
+  EXPECT_EQ(read->getScrollbarWidth(), 18);
+  EXPECT_FALSE(read->getHScrollbar()->getMessagesAllowed());
+  ASSERT_NE(read->getControls(), nullptr);
+  EXPECT_EQ(read->getControls()->nextNode(), read->getControls()) << "the button is the only child";
   root->destroyStack(loaded, true);
 }
 
