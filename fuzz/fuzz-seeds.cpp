@@ -334,8 +334,8 @@ KrIOStatus SaveStackRecords(void *context, KrStream *stream, uint32_t version) {
 }
 
 // Stack files of each version written, of a stack with a script and a
-// custom property, two cards, and a button with a script placed on the
-// first.
+// custom property, two cards, and a button with a script and a group with
+// its own fields placed on the first.
 void StackFileSeeds() {
   KrSwapByteOrder = 1;
   Check(KrDeletionPoolsInitialize(), "the deletion pools");
@@ -375,6 +375,20 @@ void StackFileSeeds() {
   KrValueRelease(script);
   stack->appendControl(button);
   first->appendControl(button);
+  // A group with a label, its own margins, locked bounds and an own
+  // scrollbar, holding a button.
+  KrGroup *group = new KrGroup;
+  Check(group->setNameFromCString("Box"), "a group name");
+  group->setId(stack->newObjectId());
+  group->setFlag(true, kKrGroupFlagHasLabel | kKrGroupFlagMarginsDiffer | kKrGroupFlagBoundingRectLocked |
+                           kKrGroupFlagHScrollbar);
+  group->adoptScrollbar(new KrScrollbar, false);
+  KrButton *inside = new KrButton;
+  Check(inside->setNameFromCString("In"), "a button name");
+  inside->setId(stack->newObjectId());
+  group->appendControl(inside);
+  stack->appendControl(group);
+  first->appendControl(group);
   const struct {
     uint32_t version;
     const char *name;
