@@ -5,13 +5,7 @@
 // certificate names and the server name taken from a socket's name.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +15,7 @@
 #include "engine/exec/security-library.h"
 #include "engine/exec/security-tls.h"
 #include "engine/exec/tests/security-fixture.h"
+#include "engine/exec/tests/security-tls-fixture.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/posix-files.h"
 
@@ -58,83 +53,18 @@ struct TestSocket {
 
 class SecurityTlsTest : public KrSecurityTest {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/kr-security-tls-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    pki_ = folder;
-    const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    const std::string script =
-        "cd " + pki_ + " && exec 2>/dev/null && " +
-        // Two authorities; only the first signs.
-        "openssl req -x509" + key + " -keyout ca.key -out ca.pem -subj /CN=Test\\ CA -days 2 && " +
-        "openssl req -x509" + key + " -keyout other-ca.key -out other-ca.pem -subj /CN=Other\\ CA -days 2 && " +
-        // A server named localhost, and one that names only another host and
-        // has no common name.
-        "openssl req" + key + " -keyout server.key -out server.csr -subj /CN=localhost && " +
-        "printf 'subjectAltName=DNS:localhost\\n' > server.ext && " +
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile server.ext "
-        "-out server.pem && " +
-        "openssl req" + key + " -keyout elsewhere.key -out elsewhere.csr -subj /O=Elsewhere && " +
-        "printf 'subjectAltName=DNS:elsewhere.example\\n' > elsewhere.ext && " +
-        "openssl x509 -req -in elsewhere.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
-        "-extfile elsewhere.ext -out elsewhere.pem && " +
-        // Folders of authorities: the signing one under a ".PEM" name beside
-        // a file of another kind, and the signing one under another kind.
-        "mkdir good bad && cp ca.pem good/trusted.PEM && cp other-ca.pem good/other.pem && echo junk > good/notes.txt "
-        "&& cp ca.pem bad/ca.crt && cp other-ca.pem bad/other.pem";
-    ASSERT_EQ(std::system(script.c_str()), 0);
-  }
-  static void TearDownTestSuite() { std::filesystem::remove_all(pki_); }
-
   void SetUp() override {
     KrSecurityTest::SetUp();
+    ASSERT_FALSE(pki_.folder.empty());
     KrTheSystem = &system_;
     KrTlsErrorReport.reset();
   }
   void TearDown() override {
-    stopServer();
+    server_.stop();
     KrValueRelease(KrSslCertificates);
     KrSslCertificates = nullptr;
     KrTheSystem = nullptr;
     KrSecurityTest::TearDown();
-  }
-
-  static void setCertificates(const std::string &text) {
-    KrValueRelease(KrSslCertificates);
-    KrSslCertificates = native(text);
-  }
-
-  // Starts the test server with a certificate on a free port; it answers
-  // each line reversed.
-  void startServer(const std::string &name) {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length), 0);
-    port_ = ntohs(address.sin_port);
-    close(probe);
-    const std::string accept = "127.0.0.1:" + std::to_string(port_);
-    const std::string certificate = pki_ + "/" + name + ".pem", key = pki_ + "/" + name + ".key";
-    server_ = fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", certificate.c_str(), "-key",
-             key.c_str(), "-rev", "-quiet", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-  }
-  void stopServer() {
-    if (server_ <= 0) return;
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-    server_ = 0;
   }
 
   // Connects the plain socket, trying while the server starts.
@@ -142,7 +72,7 @@ class SecurityTlsTest : public KrSecurityTest {
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port_);
+    address.sin_port = htons(server_.port);
     for (int attempt = 0; attempt < 100; ++attempt) {
       socket.descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
       if (::connect(socket.descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
@@ -194,20 +124,17 @@ class SecurityTlsTest : public KrSecurityTest {
     return answer;
   }
 
-  static std::string pki_;
+  const KrTlsTestPki &pki_ = KrTlsTestPki::Get();
   KrPosixSystem system_;
-  pid_t server_ = 0;
-  uint16_t port_ = 0;
+  KrTlsTestServer server_;
 };
 
-std::string SecurityTlsTest::pki_;
-
 TEST_F(SecurityTlsTest, AVerifiedConnectionCarriesDataBothWays) {
-  setCertificates(pki_ + "/ca.pem");
-  startServer("server");
+  KrTlsTestSetCertificates(pki_ / "ca.pem");
+  server_.start("server");
   TestSocket socket;
   connectSocket(socket);
-  KrTlsEndpoint endpoint = socket.endpoint(true, KrTlsServerName("", "localhost:" + std::to_string(port_)));
+  KrTlsEndpoint endpoint = socket.endpoint(true, KrTlsServerName("", "localhost:" + std::to_string(server_.port)));
   ASSERT_EQ(handshake(socket, endpoint), "");
   EXPECT_NE(socket.events & kKrTlsEventRead, 0u);
   EXPECT_EQ(exchange(socket, endpoint, "hello, secure world\n"), "dlrow eruces ,olleh\n");
@@ -232,7 +159,7 @@ TEST_F(SecurityTlsTest, VerificationRefusesWhatItCannotTrust) {
     const char *host;
     const char *expected;  // the start of the handshake's answer
   };
-  const std::string ca = pki_ + "/ca.pem", other = pki_ + "/other-ca.pem";
+  const std::string ca = pki_ / "ca.pem", other = pki_ / "other-ca.pem";
   const Case kCases[] = {
       {"server", other, true, "localhost",
        "1:-Error with certificate at depth: 0\n  issuer   = /CN=Test CA\n  subject  = /CN=localhost\n  err 20:"},
@@ -243,13 +170,13 @@ TEST_F(SecurityTlsTest, VerificationRefusesWhatItCannotTrust) {
       // of this one, common name or not.
       {"elsewhere", ca, true, "localhost", "32:application verification failure"},
       {"elsewhere", ca, true, "elsewhere.example", ""},
-      {"server", pki_ + "/good", true, "localhost", ""},
-      {"server", pki_ + "/bad", true, "localhost", "1:-Error with certificate at depth: 0"},
+      {"server", pki_ / "good", true, "localhost", ""},
+      {"server", pki_ / "bad", true, "localhost", "1:-Error with certificate at depth: 0"},
       {"server", other + "\n" + ca + "\n", true, "localhost", ""},
   };
   for (const Case &c : kCases) {
-    setCertificates(c.certificates);
-    startServer(c.server);
+    KrTlsTestSetCertificates(c.certificates);
+    server_.start(c.server);
     TestSocket socket;
     connectSocket(socket);
     KrTlsEndpoint endpoint = socket.endpoint(c.verify, c.host);
@@ -261,13 +188,13 @@ TEST_F(SecurityTlsTest, VerificationRefusesWhatItCannotTrust) {
     }
     KrTlsClose(endpoint);
     close(socket.descriptor);
-    stopServer();
+    server_.stop();
   }
 }
 
 TEST_F(SecurityTlsTest, AuthoritiesThatCannotBeLoadedStopTheContext) {
-  for (const std::string &path : {std::string("/no/such/authorities.pem"), pki_ + "/server.csr"}) {
-    setCertificates(path);
+  for (const std::string &path : {std::string("/no/such/authorities.pem"), pki_ / "server.csr"}) {
+    KrTlsTestSetCertificates(path);
     TestSocket socket;
     KrTlsEndpoint endpoint = socket.endpoint(true, "localhost");
     int32_t error = -1;
