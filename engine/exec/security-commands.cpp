@@ -16,20 +16,6 @@
 
 namespace {
 
-// The native bytes of a text; false (with nothing pending) when they cannot
-// be made, which the caller reports as running out of memory.
-bool NativeBytes(__KrString *text, std::string &r_bytes) {
-  char *chars = nullptr;
-  uint32_t count = 0;
-  if (!KrStringConvertToNative(text, chars, count)) {
-    KrErrorReset();
-    return false;
-  }
-  r_bytes.assign(chars, count);
-  KrMemoryDeallocate(chars);
-  return true;
-}
-
 struct NativeArgument {
   bool ok = true;
   std::optional<std::string> bytes;
@@ -40,7 +26,7 @@ struct NativeArgument {
 
 NativeArgument Optional(__KrString *text) {
   NativeArgument argument;
-  if (text != nullptr) argument.ok = NativeBytes(text, argument.bytes.emplace());
+  if (text != nullptr) argument.ok = KrSecurityNativeBytes(text, argument.bytes.emplace());
   return argument;
 }
 
@@ -68,7 +54,7 @@ void RunCipher(KrExecContext &context, bool decrypt, bool password_mode, __KrStr
   context.setTheResultToEmpty();
   std::string data, name, secret;
   const NativeArgument salt_bytes = Optional(salt), iv_bytes = Optional(iv);
-  if (!NativeBytes(source, data) || !NativeBytes(KrNameGetString(cipher), name) || !NativeBytes(key, secret) ||
+  if (!KrSecurityNativeBytes(source, data) || !KrSecurityNativeBytes(KrNameGetString(cipher), name) || !KrSecurityNativeBytes(key, secret) ||
       !salt_bytes.ok || !iv_bytes.ok)
     return RaiseOutOfMemory(context);
   std::string output;
@@ -83,7 +69,7 @@ void RunRsa(KrExecContext &context, bool encrypt, __KrString *source, bool publi
   context.setTheResultToEmpty();
   std::string data, pem;
   const NativeArgument secret = Optional(passphrase);
-  if (!NativeBytes(source, data) || !NativeBytes(key, pem) || !secret.ok) return RaiseOutOfMemory(context);
+  if (!KrSecurityNativeBytes(source, data) || !KrSecurityNativeBytes(key, pem) || !secret.ok) return RaiseOutOfMemory(context);
   std::string output;
   KrSecurityFailure failure;
   const bool success = KrSecurityExecRsa(encrypt, public_key, data, pem, secret.view(), output, failure);
@@ -91,6 +77,18 @@ void RunRsa(KrExecContext &context, bool encrypt, __KrString *source, bool publi
 }
 
 }  // namespace
+
+bool KrSecurityNativeBytes(__KrString *text, std::string &r_bytes) {
+  char *chars = nullptr;
+  uint32_t count = 0;
+  if (!KrStringConvertToNative(text, chars, count)) {
+    KrErrorReset();
+    return false;
+  }
+  r_bytes.assign(chars, count);
+  KrMemoryDeallocate(chars);
+  return true;
+}
 
 void KrSecurityExecEncryptWithPassword(KrExecContext &context, __KrString *source, __KrName *cipher,
                                        __KrString *password, __KrString *salt, __KrString *iv, uint16_t key_size) {

@@ -8,9 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/script/exec-context.h"
 #include "foundation/foundation.h"
+
+// The native 8-bit bytes of a text; false (with nothing pending) when they
+// cannot be made.
+bool KrSecurityNativeBytes(__KrString *text, std::string &r_bytes);
 
 // Salt and IV may be null (not given); a key size of 0 keeps the cipher's.
 void KrSecurityExecEncryptWithPassword(KrExecContext &context, __KrString *source, __KrName *cipher,
@@ -34,3 +39,9 @@ bool KrSecurityEvalRandomBytes(KrExecContext &context, uint32_t count, __KrData 
 // The cipher names, one a line; an error text from the list becomes the
 // result.
 bool KrSecurityEvalCipherNames(KrExecContext &context, __KrString *&r_names);
+
+// The secure command: TLS on an open socket, verifying its peer against the
+// host name (the socket's own when none) when asked; the handshake starts
+// with the socket's next read or write. The result "socket is not open"
+// when there is no such socket, else empty.
+void KrNetworkExecSecureSocket(KrExecContext &context, __KrString *socket_name, bool verify, __KrName *host_name);

@@ -268,12 +268,14 @@ bool KrTlsConnect(KrTlsEndpoint &endpoint, int32_t &r_error) {
 }
 
 int64_t KrTlsSend(KrTlsEndpoint &endpoint, const uint8_t *bytes, uint32_t length, int32_t &r_error) {
+  // A read waiting for data holds no write back: the library takes writes
+  // between the retries of a read, and the peer may wait for this write
+  // before it sends anything.
   uint16_t &flags = *endpoint.flags;
   flags &= ~kKrTlsWriteRetry;
-  if ((flags & (kKrTlsHandshakePending | kKrTlsReadRetry)) != 0) {
+  if ((flags & kKrTlsHandshakePending) != 0) {
     int32_t error = 0;
-    const bool pending = (flags & kKrTlsHandshakePending) != 0;
-    r_error = pending && !KrTlsConnect(endpoint, error) ? kKrTlsErrorBroken : kKrTlsErrorTryAgain;
+    r_error = !KrTlsConnect(endpoint, error) ? kKrTlsErrorBroken : kKrTlsErrorTryAgain;
     return -1;
   }
   Connection *connection = ConnectionOf(endpoint);
@@ -287,11 +289,11 @@ int64_t KrTlsSend(KrTlsEndpoint &endpoint, const uint8_t *bytes, uint32_t length
 }
 
 int64_t KrTlsReceive(KrTlsEndpoint &endpoint, uint8_t *buffer, uint32_t size, int32_t &r_error) {
+  // Likewise a write waiting for room holds no read back.
   uint16_t &flags = *endpoint.flags;
   flags &= ~kKrTlsReadRetry;
-  if ((flags & (kKrTlsHandshakePending | kKrTlsWriteRetry)) != 0) {
-    if ((flags & kKrTlsHandshakePending) != 0 && !KrTlsConnect(endpoint, r_error)) return -1;
-    r_error = kKrTlsErrorTryAgain;
+  if ((flags & kKrTlsHandshakePending) != 0) {
+    if (KrTlsConnect(endpoint, r_error)) r_error = kKrTlsErrorTryAgain;
     return -1;
   }
   Connection *connection = ConnectionOf(endpoint);

@@ -96,6 +96,16 @@ class KrTlsTestServer {
              key.c_str(), "-rev", "-quiet", static_cast<char *>(nullptr));
       _exit(127);
     }
+    // Ready once it accepts; the probe's connection goes without a word.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const int probe_connection = socket(AF_INET, SOCK_STREAM, 0);
+      const bool accepted =
+          connect(probe_connection, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+      close(probe_connection);
+      if (accepted) return;
+      usleep(20000);
+    }
+    FAIL() << "the test server did not start";
   }
   void stop() {
     if (pid_ <= 0) return;

@@ -137,6 +137,12 @@ TEST_F(SecurityTlsTest, AVerifiedConnectionCarriesDataBothWays) {
   KrTlsEndpoint endpoint = socket.endpoint(true, KrTlsServerName("", "localhost:" + std::to_string(server_.port)));
   ASSERT_EQ(handshake(socket, endpoint), "");
   EXPECT_NE(socket.events & kKrTlsEventRead, 0u);
+  // A read that finds nothing yet holds no write back: the server answers
+  // only what it is sent.
+  uint8_t nothing[16];
+  int32_t error = 0;
+  EXPECT_EQ(KrTlsReceive(endpoint, nothing, sizeof nothing, error), -1);
+  EXPECT_EQ(error, kKrTlsErrorTryAgain);
   EXPECT_EQ(exchange(socket, endpoint, "hello, secure world\n"), "dlrow eruces ,olleh\n");
   // A long line goes out in pieces and comes back whole (the server turns
   // round each piece it reads by itself).

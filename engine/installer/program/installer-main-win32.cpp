@@ -11,6 +11,7 @@
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
+#include "engine/exec/security-tls.h"
 #include "engine/installer/image-section.h"
 #include "engine/installer/installer-commands.h"
 #include "engine/installer/mode.h"
@@ -44,6 +45,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
   KrTextInstallWin32();
+  KrSecurityInstallWin32();
   KrModeInstall();
   KrModeInstallConsole();
   KrProbeServicesInstall();
