@@ -52,10 +52,6 @@ void ChangeWithEffect(KrExecContext &context, const KrObjectPartRef &reference, 
   if (KrTheVisualEffectHooks.play(stack.getObject(), area)) context.throwError(kKrExecErrorAbortAtCall);
 }
 
-void RedrawAllStacks() {
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
-}
-
 // The "Message Box" stack as seen from the stack of the object being run.
 KrStack *FindMessageBox(KrExecContext &context) {
   KrObject *object = context.getObject();
@@ -101,12 +97,12 @@ void KrInterfaceExecHideObjectWithEffect(KrExecContext &context, const KrObjectP
 
 void KrInterfaceExecShowGroups(KrExecContext &) {
   KrShowGroups = 1;
-  RedrawAllStacks();
+  KrRedrawAllStacks();
 }
 
 void KrInterfaceExecHideGroups(KrExecContext &) {
   KrShowGroups = 0;
-  RedrawAllStacks();
+  KrRedrawAllStacks();
 }
 
 void KrInterfaceExecShowMenuBar(KrExecContext &) {

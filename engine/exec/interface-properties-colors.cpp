@@ -11,9 +11,6 @@
 namespace {
 
 void Nothing() {}
-void RedrawAllStacks() {
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
-}
 void RedrawSelection() {
   if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->redrawSelectedObjects();
 }

@@ -11,9 +11,9 @@ class KrExecContext;
 #define KR_INTERFACE_COLOR_SETTINGS(X)                                              \
   X(AccentColor, KrAccentColor, KrAccentColorName, Nothing)                         \
   X(HiliteColor, KrHiliteColor, KrHiliteColorName, Nothing)                         \
-  X(LinkColor, KrLinkColor, KrLinkColorName, RedrawAllStacks)                       \
-  X(LinkHiliteColor, KrLinkHiliteColor, KrLinkHiliteColorName, RedrawAllStacks)     \
-  X(LinkVisitedColor, KrLinkVisitedColor, KrLinkVisitedColorName, RedrawAllStacks)  \
+  X(LinkColor, KrLinkColor, KrLinkColorName, KrRedrawAllStacks)                       \
+  X(LinkHiliteColor, KrLinkHiliteColor, KrLinkHiliteColorName, KrRedrawAllStacks)     \
+  X(LinkVisitedColor, KrLinkVisitedColor, KrLinkVisitedColorName, KrRedrawAllStacks)  \
   X(SelectionHandleColor, KrSelectionHandleColor, KrSelectionHandleColorName, RedrawSelection)
 
 #define KR_INTERFACE_DECLARE_COLOR(stem, color, name, then)                              \

@@ -63,7 +63,7 @@ void KrInterfaceSetLookAndFeel(KrExecContext &, uint32_t value) {
   KrLookAndFeel = code;
   if (theme != previous || code != previous_code) {
     if (previous != nullptr && previous != theme) DestroyTheme(previous);
-    if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
+    KrRedrawAllStacks();
   }
   if (focused != nullptr) focused->focusIn();
 }

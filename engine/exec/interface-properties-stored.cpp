@@ -12,10 +12,6 @@
 
 namespace {
 
-void RedrawAllStacks() {
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
-}
-
 uint32_t Bounded(uint32_t value, uint32_t low, uint32_t high) {
   return value < low ? low : value > high ? high : value;
 }
@@ -47,13 +43,13 @@ KR_INTERFACE_STORED_UINT16S(KR_INTERFACE_DEFINE_UINT16)
 void KrInterfaceGetUnderlineLinks(KrExecContext &, bool &r_value) { r_value = KrUnderlineLinks != 0; }
 void KrInterfaceSetUnderlineLinks(KrExecContext &, bool value) {
   KrUnderlineLinks = value ? 1 : 0;
-  RedrawAllStacks();
+  KrRedrawAllStacks();
 }
 
 void KrInterfaceGetShowInvisibles(KrExecContext &, bool &r_value) { r_value = KrShowInvisibles != 0; }
 void KrInterfaceSetShowInvisibles(KrExecContext &, bool value) {
   KrShowInvisibles = value ? 1 : 0;
-  RedrawAllStacks();
+  KrRedrawAllStacks();
 }
 
 // A theme the engine draws as the platform's own keeps its thumbs.
@@ -61,7 +57,7 @@ void KrInterfaceGetProportionalThumbs(KrExecContext &, bool &r_value) { r_value 
 void KrInterfaceSetProportionalThumbs(KrExecContext &, bool value) {
   if (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == 7) return;
   KrProportionalThumbs = value ? 1 : 0;
-  RedrawAllStacks();
+  KrRedrawAllStacks();
 }
 
 void KrInterfaceGetRaiseWindows(KrExecContext &, bool &r_value) { r_value = KrRaiseWindows != 0; }

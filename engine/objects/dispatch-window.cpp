@@ -26,10 +26,6 @@ bool PassedOrNotHandled(KrExecStatus status) {
 
 bool OptionHeld() { return (KrModifierState & kKrModifierOption) != 0; }
 
-void RedrawAllStacks() {
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
-}
-
 KrStack *MouseStack() {
   return KrTheObjectServices != nullptr ? static_cast<KrStack *>(KrTheObjectServices->getMouseStack()) : nullptr;
 }
@@ -83,7 +79,7 @@ bool KrDispatch::windowKeyDown(KrWindow window, __KrString *text, uint32_t key) 
   if (stack == nullptr) return false;
   if (OptionHeld() && m_option_latch == 0) {
     m_option_latch = 1;
-    RedrawAllStacks();
+    KrRedrawAllStacks();
   }
   bool handled = eventTarget(stack)->keyDown(text, key);
   if (!handled && OptionHeld() && KrTheDispatchHooks.activate_mnemonic != nullptr)
@@ -96,7 +92,7 @@ void KrDispatch::windowKeyUp(KrWindow window, __KrString *text, uint32_t key) {
   if (stack == nullptr) return;
   if (!OptionHeld() && m_option_latch != 0) {
     m_option_latch = 0;
-    RedrawAllStacks();
+    KrRedrawAllStacks();
   }
   eventTarget(stack)->keyUp(text, key);
 }

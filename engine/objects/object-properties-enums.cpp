@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kTriStateMixed = 2;
 
-bool ParseTriState(KrExecContext &context, __KrString *text, void *r_storage) {
+bool KrInterfaceTriStateParse(KrExecContext &context, __KrString *text, void *r_storage) {
   uint32_t &state = *static_cast<uint32_t *>(r_storage);
   bool flag;
   if (KrStringIsEqualToCString(text, "mixed", kKrStringOptionCompareCaseless)) {
@@ -29,7 +29,7 @@ bool ParseTriState(KrExecContext &context, __KrString *text, void *r_storage) {
   return true;
 }
 
-bool FormatTriState(KrExecContext &context, void *storage, KrExecValue &r_value) {
+bool KrInterfaceTriStateFormat(KrExecContext &context, void *storage, KrExecValue &r_value) {
   const uint32_t state = *static_cast<const uint32_t *>(storage);
   if (state != kTriStateMixed) {
     r_value.boolean = state != 0;
@@ -74,8 +74,8 @@ const KrEnumTypeInfoRow kScrollbarStyleRows[] = {{"scrollbar", 0, 0}, {"scale", 
 
 }  // namespace
 
-const KrCustomTypeInfo kKrTriStateTypeInfo = {"Interface.TriState", sizeof(uint32_t), ParseTriState, FormatTriState,
-                                              FreeNothing};
+const KrCustomTypeInfo kKrTriStateTypeInfo = {"Interface.TriState", sizeof(uint32_t), KrInterfaceTriStateParse,
+                                              KrInterfaceTriStateFormat, FreeNothing};
 
 const KrEnumTypeInfo kKrListStyleTypeInfo = {"Interface.ListStyle", uint32_t(std::size(kListStyleRows)),
                                              kListStyleRows};

@@ -18,7 +18,7 @@ namespace {
 
 // "true" or "false" sets the flag; a number, taken to the nearest integer,
 // is an offset; a number beyond 16 bits is no shadow value either.
-bool ParseShadow(KrExecContext &context, __KrString *text, void *r_storage) {
+bool KrInterfaceShadowParse(KrExecContext &context, __KrString *text, void *r_storage) {
   KrShadowValue &value = *static_cast<KrShadowValue *>(r_storage);
   bool flag;
   if (KrStringToBoolean(text, flag)) {
@@ -37,7 +37,7 @@ bool ParseShadow(KrExecContext &context, __KrString *text, void *r_storage) {
   return false;
 }
 
-bool FormatShadow(KrExecContext &, void *storage, KrExecValue &r_value) {
+bool KrInterfaceShadowFormat(KrExecContext &, void *storage, KrExecValue &r_value) {
   const KrShadowValue &value = *static_cast<const KrShadowValue *>(storage);
   if (value.is_flag != 0) {
     r_value.boolean = value.payload != 0;
@@ -52,7 +52,7 @@ bool FormatShadow(KrExecContext &, void *storage, KrExecValue &r_value) {
 void FreeNothing(KrExecContext &, void *) {}
 
 // "top" and "bottom" name the ends of the card's layers.
-bool ParseLayer(KrExecContext &context, __KrString *text, void *r_storage) {
+bool KrInterfaceLayerParse(KrExecContext &context, __KrString *text, void *r_storage) {
   uint32_t &layer = *static_cast<uint32_t *>(r_storage);
   if (KrStringIsEqualToCString(text, "top", kKrStringOptionCompareCaseless)) {
     layer = 32767;
@@ -67,7 +67,7 @@ bool ParseLayer(KrExecContext &context, __KrString *text, void *r_storage) {
   return false;
 }
 
-bool FormatLayer(KrExecContext &, void *storage, KrExecValue &r_value) {
+bool KrInterfaceLayerFormat(KrExecContext &, void *storage, KrExecValue &r_value) {
   r_value.uint = *static_cast<const uint32_t *>(storage);
   r_value.type = kKrExecValueTypeUnsigned;
   return true;
@@ -105,7 +105,7 @@ int WordIndex(const char *const *words, uint32_t count, const char *chars, uint3
 
 // Comma-separated words, each after its leading blanks; "plain" (or
 // "mixed") starts again from plain.
-bool ParseTextStyle(KrExecContext &context, __KrString *text, void *r_storage) {
+bool KrInterfaceTextStyleParse(KrExecContext &context, __KrString *text, void *r_storage) {
   uint16_t &style = *static_cast<uint16_t *>(r_storage);
   uint32_t length;
   const char *chars = KrStringGetNativeCharPtrAndLength(text, length);
@@ -148,7 +148,7 @@ bool ParseTextStyle(KrExecContext &context, __KrString *text, void *r_storage) {
   return true;
 }
 
-bool FormatTextStyle(KrExecContext &context, void *storage, KrExecValue &r_value) {
+bool KrInterfaceTextStyleFormat(KrExecContext &context, void *storage, KrExecValue &r_value) {
   const uint16_t style = *static_cast<const uint16_t *>(storage);
   std::string text;
   if (style == kKrTextStylePlain) {
@@ -207,13 +207,14 @@ const KrEnumTypeInfoRow kInkRows[] = {
 
 }  // namespace
 
-const KrCustomTypeInfo kKrShadowTypeInfo = {"Interface.Shadow", sizeof(KrShadowValue), ParseShadow, FormatShadow,
-                                            FreeNothing};
+const KrCustomTypeInfo kKrShadowTypeInfo = {"Interface.Shadow", sizeof(KrShadowValue), KrInterfaceShadowParse,
+                                            KrInterfaceShadowFormat, FreeNothing};
 
-const KrCustomTypeInfo kKrLayerTypeInfo = {"Interface.Layer", sizeof(uint32_t), ParseLayer, FormatLayer, FreeNothing};
+const KrCustomTypeInfo kKrLayerTypeInfo = {"Interface.Layer", sizeof(uint32_t), KrInterfaceLayerParse,
+                                           KrInterfaceLayerFormat, FreeNothing};
 
-const KrCustomTypeInfo kKrTextStyleTypeInfo = {"Interface.TextStyle", sizeof(uint16_t), ParseTextStyle,
-                                               FormatTextStyle, FreeNothing};
+const KrCustomTypeInfo kKrTextStyleTypeInfo = {"Interface.TextStyle", sizeof(uint16_t), KrInterfaceTextStyleParse,
+                                               KrInterfaceTextStyleFormat, FreeNothing};
 
 const KrEnumTypeInfo kKrTextAlignTypeInfo = {"Interface.TextAlign", uint32_t(std::size(kTextAlignRows)),
                                              kTextAlignRows};

@@ -49,3 +49,7 @@ inline void KrRedrawLockScreen() {
 inline void KrRedrawUnlockScreen() {
   if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
 }
+// Marks every control of every open stack for a full redraw.
+inline void KrRedrawAllStacks() {
+  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
+}

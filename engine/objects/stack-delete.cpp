@@ -279,7 +279,7 @@ bool KrStack::setSubstacks(__KrString *names) {
   }
   if (!had_substacks && m_substacks != nullptr) realizeResources(false);
   if (had_substacks && m_substacks == nullptr) unrealizeResources(true);
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
+  KrRedrawAllStacks();
 
   if (!missing) return true;
   if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kKrExecErrorSubstackNotFound, 0, 0, missing.get());

@@ -19,10 +19,6 @@ namespace {
 constexpr int16_t kNoShadow = 0x80;
 constexpr int16_t kWindowShape = 0x20;
 
-void RedrawAllStacks() {
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
-}
-
 }  // namespace
 
 void KrStack::setFullscreenProp(KrExecContext &, bool on) {
@@ -168,7 +164,7 @@ void KrStack::setBlendLevelProp(KrExecContext &context, uint32_t level) {
 #define KR_DEFINE_STACK_REDRAWING_SETTER(name, type)  \
   void KrStack::name(KrExecContext &context, type value) { \
     KrObject::name(context, value);                         \
-    RedrawAllStacks();                                      \
+    KrRedrawAllStacks();                                      \
   }
 KR_CARD_COLOR_SETTERS(KR_DEFINE_STACK_REDRAWING_SETTER)
 KR_DEFINE_STACK_REDRAWING_SETTER(setTextHeightProp, uint32_t)
@@ -181,5 +177,5 @@ KR_DEFINE_STACK_REDRAWING_SETTER(setThemeProp, uint32_t)
 void KrStack::setTextFontProp(KrExecContext &context, __KrString *font) {
   KrObject::setTextFontProp(context, font);
   const KrExecStatus status = context.getStatus();
-  if (status != kKrExecStatusError && status != kKrExecStatusNotHandled) RedrawAllStacks();
+  if (status != kKrExecStatusError && status != kKrExecStatusNotHandled) KrRedrawAllStacks();
 }
