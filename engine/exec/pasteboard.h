@@ -1,8 +1,8 @@
-// The clipboard side of copy, cut and paste. The engine keeps no clipboard
-// of its own and reaches none of the system's, so nothing can be written
-// to it or read from it: writing leaves "unable to write to clipboard" in
-// the result (and cut then deletes nothing), and paste finds nothing to
-// paste.
+// The clipboard side of copy, cut and paste. The engine keeps a clipboard
+// of its own for objects, as the pickle of the last objects copied or cut,
+// and reaches none of the system's: writing text or an image to it leaves
+// "unable to write to clipboard" in the result (and cut then deletes
+// nothing), and paste finds only objects.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,11 @@
 #include "engine/exec/interface-objects.h"
 
 class KrExecContext;
+
+// Makes the engine's clipboard the one the selection copies to and pastes
+// from; releasing empties it.
+void KrPasteboardInstall();
+void KrPasteboardRelease();
 
 // The active field's selected text, else the active image's selection,
 // else the selected objects.

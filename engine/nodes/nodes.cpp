@@ -11,6 +11,7 @@
 #include "engine/exec/interface-objects.h"
 #include "engine/exec/interface-visual-effects.h"
 #include "engine/exec/net-urls.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/regex.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
@@ -28,6 +29,7 @@ void ReleaseDomainState() {
   KrOpenProcessesCloseAll();
   KrTextUnloadAllFonts();
   KrNetworkReleaseProxyScript();
+  KrPasteboardRelease();
 }
 
 }  // namespace
@@ -53,6 +55,8 @@ void KrNodesInstall() {
   // The debugger's hooks name handlers and behaviours and read object
   // references through the object model.
   KrDebuggingInstall();
+  // The selection copies to and pastes from the engine's own clipboard.
+  KrPasteboardInstall();
   // Compiled patterns and the proxy script go and open files close at
   // shutdown and when the globals are reset.
   KrTheDomainCachesRelease = ReleaseDomainState;

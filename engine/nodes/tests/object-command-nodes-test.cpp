@@ -1,6 +1,6 @@
 // The object commands run in a button's script on a small stack: the
 // errors of what they resolve before acting, chunks of variables deleted
-// through the engine, and the clipboard forms, which find no clipboard.
+// through the engine, and the clipboard forms.
 //
 // Stack "Work" (the default stack): cards a and b; card a holds button
 // "OK", field "F" (its text "one" and "two") and group "G" with button
@@ -9,6 +9,7 @@
 
 #include "engine/exec/tests/text-field.h"
 #include "engine/exec/interface-object-refs.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/nodes/tests/nodes-navigation-fixture.h"
 
 namespace {
@@ -150,16 +151,16 @@ TEST_F(ObjectCommandsTest, TheFileFormsGoToTheFilesDomain) {
   }
 }
 
-// Without a clipboard a copy or cut reports that it could not write one and
-// leaves the objects where they were; paste finds nothing.
-TEST_F(ObjectCommandsTest, TheClipboardFormsFindNoClipboard) {
+// The engine's clipboard keeps objects but no text: copying a button is
+// written and leaves the button where it was, while a text run or an empty
+// selection writes nothing, and paste on an empty clipboard finds nothing.
+TEST_F(ObjectCommandsTest, TheClipboardKeepsObjectsButNoText) {
   const Case kCases[] = {
+      {"paste", "can't paste (empty clipboard or locked destination)"},
       {"copy", "unable to write to clipboard"},
       {"cut", "unable to write to clipboard"},
-      {"copy button \"OK\"", "unable to write to clipboard"},
-      {"cut button \"OK\"", "unable to write to clipboard"},
       {"copy char 1 of field \"F\" to card 1", "unable to write to clipboard"},
-      {"paste", "can't paste (empty clipboard or locked destination)"},
+      {"copy button \"OK\"", ""},
   };
   for (const Case &test : kCases) {
     EXPECT_EQ(click(test.lines), "") << test.lines;
@@ -167,6 +168,7 @@ TEST_F(ObjectCommandsTest, TheClipboardFormsFindNoClipboard) {
     EXPECT_EQ(box->getControls(), inner) << test.lines;
     EXPECT_EQ(ok->getParent(), cardNamed(work, 'a')) << test.lines;
   }
+  KrPasteboardRelease();
 }
 
 }  // namespace
