@@ -7,11 +7,12 @@
 
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/nodes/tests/parsed-statement.h"
 #include "engine/script/tests/handler-fixture.h"
 
 namespace {
 
-class ObjectCommandParseTest : public KrNodesScriptTest {
+class ObjectCommandParseTest : public KrNodesScriptTest, protected KrParsedStatement {
  protected:
   // The numbers of the parse errors of the lines as a handler's body, one
   // after another; empty when the handler compiles.
@@ -24,24 +25,6 @@ class ObjectCommandParseTest : public KrNodesScriptTest {
       codes += (codes.empty() ? "" : " ") + line.substr(0, line.find(','));
     return codes;
   }
-  // The node of the statement, parsed on its own; null when the parse fails.
-  template <typename Class>
-  Class *parsed(const char *statement) {
-    KrAutoValue<__KrString> text(KrTestString(statement));
-    KrScriptPoint reader;
-    EXPECT_TRUE(reader.initWithText(text.get()));
-    KrCharClass token_class;
-    EXPECT_EQ(reader.next(token_class), kKrParseStatusNormal);
-    const KrKeywordEntry *entry;
-    EXPECT_EQ(reader.lookup(kKrKeywordTableCommands, entry), kKrParseStatusNormal);
-    KrStatement *node = KrNewStatement(entry->id);
-    m_node.reset(node);
-    if (node == nullptr || node->parse(reader) != kKrParseStatusNormal) return nullptr;
-    return dynamic_cast<Class *>(node);
-  }
-
- private:
-  std::unique_ptr<KrStatement> m_node;
 };
 
 struct ParseCase {

@@ -5,12 +5,13 @@
 
 #include "engine/exec/pasteboard.h"
 #include "engine/exec/system-operations.h"
+#include "engine/nodes/tests/parsed-statement.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/nodes/window-nodes.h"
 
 namespace {
 
-class WindowNodesTest : public KrStackNodesTest {
+class WindowNodesTest : public KrStackNodesTest, protected KrParsedStatement {
  protected:
   void TearDown() override {
     KrClipboardLocks = 0;
@@ -20,23 +21,7 @@ class WindowNodesTest : public KrStackNodesTest {
     KrStackNodesTest::TearDown();
   }
 
-  // The node of one statement, parsed alone; null when it fails.
-  template <typename Class>
-  Class *parsed(const char *statement) {
-    KrAutoValue<__KrString> text(KrTestString(statement));
-    KrScriptPoint reader;
-    EXPECT_TRUE(reader.initWithText(text.get()));
-    KrCharClass token_class;
-    EXPECT_EQ(reader.next(token_class), kKrParseStatusNormal);
-    const KrKeywordEntry *entry;
-    EXPECT_EQ(reader.lookup(kKrKeywordTableCommands, entry), kKrParseStatusNormal);
-    node.reset(KrNewStatement(entry->id));
-    if (node == nullptr || node->parse(reader) != kKrParseStatusNormal) return nullptr;
-    return dynamic_cast<Class *>(node.get());
-  }
   std::string current() const { return nameOf(work->getCurrentCard()); }
-
-  std::unique_ptr<KrStatement> node;
 };
 
 TEST_F(WindowNodesTest, EveryFormCompiles) {
