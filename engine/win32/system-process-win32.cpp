@@ -15,6 +15,7 @@
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/win32/elevation-helper.h"
+#include "engine/win32/handle-io-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 #include "foundation/data.h"
@@ -154,11 +155,12 @@ class PipeHandle final : public KrFileHandle {
     r_count = 0;
     const DWORD waiting = waitingBytes();
     if (waiting == 0 || count == 0) return true;
+    // Through a stack buffer, as ReadWaiting does.
     char bytes[kReadSize];
     DWORD want = waiting < count ? waiting : count;
     if (want > kReadSize) want = kReadSize;
-    DWORD got = 0;
-    if (!ReadFile(m_handle, bytes, want, &got, nullptr)) return GetLastError() == ERROR_BROKEN_PIPE;
+    uint32_t got = 0;
+    if (!KrWin32HandleRead(m_handle, bytes, want, true, got)) return false;
     std::memcpy(buffer, bytes, got);
     m_position += got;
     r_count = got;
@@ -166,10 +168,7 @@ class PipeHandle final : public KrFileHandle {
   }
 
   bool write(const void *buffer, uint32_t count, uint32_t &r_count) override {
-    DWORD written = 0;
-    bool ok = WriteFile(m_handle, buffer, count, &written, nullptr);
-    r_count = written;
-    return ok;
+    return KrWin32HandleWrite(m_handle, buffer, count, r_count);
   }
 
   bool seek(int64_t, int32_t) override { return false; }

@@ -8,6 +8,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
+#include "engine/win32/handle-io-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 
@@ -36,21 +37,11 @@ class Win32FileHandle final : public KrFileHandle {
       : m_handle(handle), m_owned(owned), m_pipe(pipe || GetFileType(handle) != FILE_TYPE_DISK) {}
 
   bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
-    DWORD got = 0;
-    if (!ReadFile(m_handle, buffer, count, &got, nullptr)) {
-      r_count = 0;
-      // A pipe whose writer has gone has simply ended.
-      return m_pipe && GetLastError() == ERROR_BROKEN_PIPE;
-    }
-    r_count = got;
-    return true;
+    return KrWin32HandleRead(m_handle, buffer, count, m_pipe, r_count);
   }
 
   bool write(const void *buffer, uint32_t count, uint32_t &r_count) override {
-    DWORD written = 0;
-    bool ok = WriteFile(m_handle, buffer, count, &written, nullptr);
-    r_count = written;
-    return ok;
+    return KrWin32HandleWrite(m_handle, buffer, count, r_count);
   }
 
   bool seek(int64_t offset, int32_t origin) override {
@@ -162,6 +153,23 @@ KrStream *StreamOver(HANDLE handle, bool owned) {
 }
 
 }  // namespace
+
+bool KrWin32HandleRead(void *handle, void *buffer, uint32_t count, bool pipe, uint32_t &r_count) {
+  DWORD got = 0;
+  if (!ReadFile(handle, buffer, count, &got, nullptr)) {
+    r_count = 0;
+    return pipe && GetLastError() == ERROR_BROKEN_PIPE;
+  }
+  r_count = got;
+  return true;
+}
+
+bool KrWin32HandleWrite(void *handle, const void *buffer, uint32_t count, uint32_t &r_count) {
+  DWORD written = 0;
+  bool ok = WriteFile(handle, buffer, count, &written, nullptr);
+  r_count = written;
+  return ok;
+}
 
 KrStream *KrWin32SystemInterface::openFile(__KrString *path, uint32_t mode) {
   return openFileOrDevice(path, mode, false);
