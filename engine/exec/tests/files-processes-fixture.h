@@ -11,8 +11,7 @@
 
 #include "engine/exec/files-processes.h"
 #include "engine/exec/files.h"
-#include "engine/exec/tests/it-scope.h"
-#include "engine/exec/tests/strings-fixture.h"
+#include "engine/exec/tests/it-result-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-services.h"
@@ -21,17 +20,13 @@
 #include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
 
-class KrProcessesTest : public KrStringsTest {
+class KrProcessesTest : public KrItResultTest {
  protected:
   // The system and screen are the test's own and outlive it.
   void SetUp(KrSystemInterface *system, KrScreen *screen) {
-    KrStringsTest::SetUp();
+    KrItResultTest::SetUp();
     KrTheSystem = system;
-    ASSERT_TRUE(KrVariableCreate(Krresult));
     KrScriptInstallRuntimeServices();
-    saved_scope_ = KrTheExecHandlerScope;
-    KrTheExecHandlerScope = &scope_;
-    context.setHandler(reinterpret_cast<KrScriptHandler *>(&scope_));
     KrTheScreen = screen;
     KrSystemResultHook = StoreResult;
   }
@@ -39,15 +34,12 @@ class KrProcessesTest : public KrStringsTest {
     KrOpenProcessesCloseAll();
     KrSystemResultHook = nullptr;
     KrTheScreen = nullptr;
-    KrTheExecHandlerScope = saved_scope_;
     names_.clear();
     strings_.clear();
-    KrVariableDestroy(Krresult);
-    Krresult = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
     KrSecurityRestrictions = 0;
     KrTheSystem = nullptr;
-    KrStringsTest::TearDown();
+    KrItResultTest::TearDown();
   }
 
   static void StoreResult(__KrString *text) { ASSERT_TRUE(Krresult->setValue(text != nullptr ? text : kKrEmptyString)); }
@@ -89,8 +81,6 @@ class KrProcessesTest : public KrStringsTest {
     return KrTestText(names.get());
   }
 
-  KrItScope scope_;
-  KrExecHandlerScope *saved_scope_ = nullptr;
   std::deque<KrAutoValue<__KrName>> names_;
   std::deque<KrAutoValue<__KrString>> strings_;
 };

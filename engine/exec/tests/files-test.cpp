@@ -14,7 +14,7 @@
 
 #include "engine/exec/files.h"
 #include "engine/exec/files-folders.h"
-#include "engine/exec/tests/it-scope.h"
+#include "engine/exec/tests/it-result-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/program.h"
@@ -26,7 +26,6 @@
 #include "engine/script/runtime-services.h"
 #include "engine/script/var-ref.h"
 #include "engine/script/variable.h"
-#include "strings-fixture.h"
 
 namespace {
 
@@ -90,15 +89,10 @@ std::string Python(const std::string &program) {
   return output;
 }
 
-class FilesTest : public KrStringsTest {
+class FilesTest : public KrItResultTest {
  protected:
   void SetUp() override {
-    KrStringsTest::SetUp();
-    ASSERT_TRUE(KrVariableCreate(Krresult));
-    saved_scope_ = KrTheExecHandlerScope;
-    KrTheExecHandlerScope = &scope_;
-    // The scope answers for any handler; the context only needs one to run.
-    context.setHandler(reinterpret_cast<KrScriptHandler *>(&scope_));
+    KrItResultTest::SetUp();
     KrTheSystem = &system_;
     KrTheScreen = &screen_;
     char folder[] = "/tmp/kr-files-test-XXXXXX";
@@ -109,12 +103,9 @@ class FilesTest : public KrStringsTest {
     KrOpenFilesCloseAll();
     KrTheScreen = nullptr;
     KrTheSystem = nullptr;
-    KrTheExecHandlerScope = saved_scope_;
-    KrVariableDestroy(Krresult);
-    Krresult = nullptr;
     KrSecurityRestrictions = 0;
     std::filesystem::remove_all(folder_);
-    KrStringsTest::TearDown();
+    KrItResultTest::TearDown();
   }
 
   std::string path(const char *leaf) const { return folder_ + "/" + leaf; }
@@ -169,8 +160,6 @@ class FilesTest : public KrStringsTest {
 
   FilesSystem system_;
   CountingScreen screen_;
-  KrItScope scope_;
-  KrExecHandlerScope *saved_scope_ = nullptr;
   std::string folder_;
   std::deque<KrAutoValue<__KrName>> names_;
   std::deque<KrAutoValue<__KrString>> strings_;

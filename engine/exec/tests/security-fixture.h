@@ -15,31 +15,23 @@
 #include <iterator>
 #include <string>
 
-#include "engine/exec/tests/it-scope.h"
-#include "engine/exec/tests/strings-fixture.h"
+#include "engine/exec/tests/it-result-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/variable.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
 
-class KrSecurityTest : public KrStringsTest {
+class KrSecurityTest : public KrItResultTest {
  protected:
   void SetUp() override {
-    KrStringsTest::SetUp();
-    ASSERT_TRUE(KrVariableCreate(Krresult));
-    saved_scope_ = KrTheExecHandlerScope;
-    KrTheExecHandlerScope = &scope_;
-    context.setHandler(reinterpret_cast<KrScriptHandler *>(&scope_));
+    KrItResultTest::SetUp();
     char folder[] = "/tmp/kr-security-test-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
   }
   void TearDown() override {
-    KrTheExecHandlerScope = saved_scope_;
-    KrVariableDestroy(Krresult);
-    Krresult = nullptr;
     std::filesystem::remove_all(folder_);
-    KrStringsTest::TearDown();
+    KrItResultTest::TearDown();
   }
 
   std::string path(const std::string &leaf) const { return folder_ + "/" + leaf; }
@@ -96,8 +88,6 @@ class KrSecurityTest : public KrStringsTest {
   static std::string result() { return bytesOf(Krresult->getExecValue()); }
 
   std::string folder_;
-  KrItScope scope_;
-  KrExecHandlerScope *saved_scope_ = nullptr;
 };
 
 // The system's generator, as the engine's own source gives it.
