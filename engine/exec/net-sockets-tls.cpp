@@ -56,11 +56,6 @@ int64_t Answer(int64_t answer, int32_t error) {
 }
 
 int64_t Send(KrSocket &socket, const uint8_t *bytes, uint32_t length) {
-  // A read that waits for the peer's next record (the session tickets a
-  // server sends after the handshake leave one waiting) holds up no write:
-  // the library takes a write then, and a client that must speak first
-  // would otherwise wait for a peer that waits for it.
-  if ((socket.tls_flags & kKrTlsHandshakeComplete) != 0) socket.tls_flags &= ~kKrTlsReadRetry;
   KrTlsEndpoint endpoint = EndpointOf(socket);
   int32_t error = 0;
   const int64_t answer = KrTlsSend(endpoint, bytes, length, error);
