@@ -19,6 +19,9 @@ class KrTheme {
   virtual uint32_t getThemeKind() = 0;
   // The look-and-feel code the theme stands for (5 "Windows 95").
   virtual uint16_t getLookAndFeel() = 0;
+  // How many bytes of a theme drawing record the theme reads, so that
+  // recorders of drawing can keep a copy; 0 keeps none.
+  virtual uint32_t getDrawingRecordSize() { return 0; }
 };
 
 // The loaded theme, or none.
