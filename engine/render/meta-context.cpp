@@ -418,9 +418,10 @@ void KrMetaContext::drawText(float x, int16_t y, __KrString *string, KrFont *fon
   drawTextSubstring(x, y, string, {0, KrStringGetLength(string)}, font, opaque, segmented, direction);
 }
 
-// The range is limited to the string. The characters are kept one byte each
-// when the string is stored that way, else as UTF-16; the direction is kept
-// so that right-to-left runs print as they show.
+// The range is limited to the string and x to the 16 bits of engine units.
+// The characters are kept one byte each when the string is stored that way,
+// else as UTF-16; the direction is kept so that right-to-left runs print as
+// they show.
 void KrMetaContext::drawTextSubstring(float x, int16_t y, __KrString *string, KrRange range, KrFont *font,
                                       bool opaque, uint32_t, uint32_t direction) {
   if (string == nullptr) return;
@@ -442,7 +443,7 @@ void KrMetaContext::drawTextSubstring(float x, int16_t y, __KrString *string, Kr
     m_background_shared = true;
   }
   mark->font = font;
-  mark->x = int16_t(x);
+  mark->x = int16_t(std::clamp(x, -32768.0f, 32767.0f));
   mark->y = y;
   mark->chars = chars;
   mark->length = range.length;

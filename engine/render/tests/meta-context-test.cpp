@@ -275,8 +275,10 @@ TEST_F(MetaContextTest, TextKeepsItsCharactersOnlyWhenThereAreAny) {
   page.setBackground({0, 0xFFFF, 0});
   page.drawTextSubstring(7.9f, 12, native, {3, 100}, nullptr, true, 1, 0);
   page.drawText(2, 3, wide, nullptr, false, 1, 1);
+  page.drawText(1e9f, 3, native, nullptr, false, 1, 0);
   const std::vector<const KrMark *> marks = Children(page.getRoot());
-  ASSERT_EQ(marks.size(), 2u);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(static_cast<const KrMarkText *>(marks[2])->x, 32767) << "far positions stay far";
   const KrMarkText *first = static_cast<const KrMarkText *>(marks[0]);
   EXPECT_EQ(first->x, 7);
   EXPECT_EQ(first->y, 12);
