@@ -14,6 +14,7 @@
 
 class KrDrawingContext;
 class KrExecContext;
+struct KrTileCache;
 
 // Bits of the object flags word with a card meaning.
 enum : uint32_t {
@@ -326,6 +327,20 @@ class KrCard : public KrObject {
   // Marks a rectangle of the card for redraw, grown by the selection
   // handles' reach: in the stack's window and in the card's overlay layer.
   void invalidateRect(KrRectangle rectangle);
+
+  // The card's side of the layer redraw, kept by the rendering layer (its
+  // layer-redraw and stack-render sources define these). A stack rectangle
+  // dirtied in the window; the layers kept consistent as controls enter and
+  // leave the card's list and as the card grows; one frame of the card's
+  // layers fed to the stack's tile cache, front to back.
+  void layerDirtyRect(KrRectangle rectangle);
+  void layerAdded(KrControl *control, KrControl *below, KrControl *above);
+  void layerRemoved(KrControl *control, KrControl *below, KrControl *above);
+  void layerResize(uint16_t width, uint16_t height);
+  void layerResetControl(KrControl *control);
+  void renderLayers();
+  void renderControlLayer(KrTileCache *cache, KrControl *control, KrRectangle parent_clip,
+                          const KrGAffineTransform &device, bool layered);
 
  protected:
   KrCardControlRef *m_controls = nullptr;

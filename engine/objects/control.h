@@ -348,6 +348,27 @@ class KrControl : public KrObject {
   // took while it showed.
   void layerRedrawVisibility(KrRectangle old_visible_rectangle);
 
+  // The layer redraw itself, kept by the rendering layer (its layer-redraw
+  // and stack-render sources define these, and only it calls them). The
+  // effective mode worked out from the requested one, stored with commit
+  // when the attributes changed; the content rectangle of a scrolling
+  // group; content changes within a rectangle, the old and new effective
+  // rectangle of a move, and the neighbours in drawing order.
+  KrLayerMode layerComputeAttrs(bool commit);
+  KrRectangle layerGetContentRect();
+  void layerRedrawRect(KrRectangle rectangle);
+  void layerRectChanged(KrRectangle old_rectangle, bool content_changed);
+  void layerEffectiveRectChanged(KrRectangle old_visible_rectangle);
+  void layerVisibilityChanged(KrRectangle old_visible_rectangle);
+  void layerContentScrolled();
+  void layerContentOriginChanged(int32_t dx, int32_t dy);
+  void layerDirtyContentRect(KrRectangle rectangle, bool visible);
+  void layerDirtyScrollingRect(KrRectangle rectangle, bool visible);
+  void layerChangeEffectiveRect(KrRectangle old_rectangle, bool content_changed, bool visible);
+  KrControl *layerGetBelow();
+  KrControl *layerGetAbove();
+  KrControl *layerGetTopmost();
+
   // This control, or a control inside this group.
   bool isOrContains(KrControl *other);
 

@@ -72,6 +72,8 @@ class KrStackList {
   // Drops the stack's node, if it has one, and recomputes the top stack.
   void remove(KrStack *stack);
   bool isEmpty() const { return m_nodes == nullptr; }
+  // The front node of the ring, null when the list is empty.
+  KrStackListNode *getFirstNode() const { return m_nodes; }
   bool contains(KrStack *stack) const { return findNode(stack) != nullptr; }
   uint32_t getCount() const;
   KrStack *getFront() const;

@@ -1,8 +1,10 @@
 // The rendering side of the stack view: a stack drawn into a graphics-library
 // context through a drawing context over it, and the stack's tile cache,
-// whose scene ends with the stack's opaque black base layer below the card.
+// whose scene is the current card's layers above the stack's opaque black
+// base layer.
 #include "engine/render/stack-view-hooks.h"
 
+#include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/render/graphics-context.h"
 #include "engine/render/tile-cache.h"
@@ -36,13 +38,23 @@ bool PaintBlack(void *, KrGContext *context, const KrRectangle32 &rect) {
   return true;
 }
 
+// A cache that ran out of memory is flushed, which makes it valid again;
+// the card's layers then come front to back above the base layer.
 uint32_t BuildScene(KrStack *stack, KrTileCache *cache, uint32_t base_layer_id) {
+  if (!KrTileCacheIsValid(cache)) KrTileCacheFlush(cache);
   KrTileCacheStartFrame(cache);
+  if (KrCard *card = stack->getCurrentCard()) card->renderLayers();
   const KrRectangle32 area = {0, 0, kBaseLayerSide, kBaseLayerSide};
   KrTileCacheLayer base = {base_layer_id, area, true, area, 255, kBaseLayerInk, PaintBlack, nullptr};
   KrTileCacheAddSceneryLayer(cache, base);
   KrTileCacheFinishFrame(cache);
   return base.id;
+}
+
+// What the window shows changed: the cached tiles go, and with them every
+// control's layer, which the next frame works out again.
+void ResetLayers(KrStack *stack) {
+  if (KrTileCache *cache = stack->getTileCache()) KrTileCacheFlush(cache);
 }
 
 bool Snapshot(KrTileCache *cache, KrRectangle area, KrGImage *&r_image) {
@@ -53,6 +65,7 @@ bool Snapshot(KrTileCache *cache, KrRectangle area, KrGImage *&r_image) {
 
 void KrRenderInstallStackView() {
   KrTheStackHooks.render_to_gcontext = RenderToGContext;
+  KrTheStackHooks.reset_layers = ResetLayers;
   KrTheStackHooks.tile_cache_create = KrTileCacheCreate;
   KrTheStackHooks.tile_cache_destroy = KrTileCacheDestroy;
   KrTheStackHooks.tile_cache_is_type_supported = KrTileCacheIsTypeSupported;

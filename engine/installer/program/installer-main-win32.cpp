@@ -22,6 +22,7 @@
 #include "engine/objects/script-services.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
@@ -41,6 +42,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrRenderInstallCardDrawing();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
+  KrRenderInstallLayerRedraw();
   KrNodesInstall();
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
