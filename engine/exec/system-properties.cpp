@@ -8,7 +8,6 @@ int32_t KrQivRuntimeBehaviour = 0;
 uint8_t KrScreenNoPixmaps = 0;
 uint8_t KrScreenVcSharedMemory = 0;
 uint8_t KrLockColormap = 0;
-__KrString *KrHcImportStat = nullptr;
 __KrString *KrVcPlayer = nullptr;
 
 void KrEngineGetBufferMode(KrExecContext &, __KrString *&r_value) { r_value = KrValueRetain(KrSTR("millions")); }
