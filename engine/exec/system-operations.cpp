@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/exec/hypercard-import.h"
 #include "engine/objects/button.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
@@ -204,7 +205,13 @@ void KrInterfaceExecImportHyperCardStack(KrExecContext &context, __KrString *pat
   if (!context.ensureDiskAccess()) return;
   KrStream *stream = OpenImport(context, path);
   if (stream == nullptr) return;
-  // No reader of HyperCard stacks is built in.
+  KrStack *stack = nullptr;
+  const KrIOStatus status = KrHyperCardImportStack(path, stream, stack);
   KrStreamClose(stream);
-  context.throwError(kKrExecErrorImportRead);
+  if (status != kKrIOStatusSuccess || stack == nullptr) {
+    context.throwError(kKrExecErrorImportRead);
+    return;
+  }
+  if (stack->openWindow(stack->getRectangle(), kKrStackModeOwn, nullptr, 0, 0) == kKrExecStatusError)
+    context.setStatus(kKrExecStatusError);
 }

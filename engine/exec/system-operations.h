@@ -58,7 +58,7 @@ void KrEngineExecDoAsUnsupported(KrExecContext &context, __KrString *script);
 void KrInterfaceExecCompactStack(KrExecContext &context, KrObject *object);
 // Imports need the disk (679); an EPS import into a stack that cannot be
 // changed raises 264, a file that cannot be opened 262, one that cannot be
-// read 263.
+// read 263. A HyperCard stack that imports opens in its own mode.
 void KrInterfaceExecImportEps(KrExecContext &context, __KrString *path);
 void KrInterfaceExecImportHyperCardStack(KrExecContext &context, __KrString *path);
 

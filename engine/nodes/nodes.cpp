@@ -6,6 +6,7 @@
 #include "engine/exec/files.h"
 #include "engine/exec/files-processes.h"
 #include "engine/exec/fonts.h"
+#include "engine/exec/hypercard-import.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
 #include "engine/exec/interface-objects.h"
@@ -57,6 +58,8 @@ void KrNodesInstall() {
   KrDebuggingInstall();
   // The selection copies to and pastes from the engine's own clipboard.
   KrPasteboardInstall();
+  // Files that are no stack of the engine's own may be HyperCard stacks.
+  KrHyperCardImportInstall();
   // Compiled patterns and the proxy script go and open files close at
   // shutdown and when the globals are reset.
   KrTheDomainCachesRelease = ReleaseDomainState;

@@ -39,8 +39,9 @@ bool KrButton::getHiliteForCard(uint32_t card_id) const {
   return std::find(m_hilited_cards.begin(), m_hilited_cards.end(), card_id) != m_hilited_cards.end();
 }
 
-void KrButton::setHiliteForCard(KrCard *card, bool hilited) {
-  const uint32_t card_id = card->getId();
+void KrButton::setHiliteForCard(KrCard *card, bool hilited) { setHiliteForCardId(card->getId(), hilited); }
+
+void KrButton::setHiliteForCardId(uint32_t card_id, bool hilited) {
   if (getHiliteForCard(card_id) == hilited) return;
   if (hilited) {
     m_hilited_cards.push_back(card_id);

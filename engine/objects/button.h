@@ -42,6 +42,8 @@ class KrButton : public KrControl {
   // redraws an open button that changed.
   bool getHiliteForCard(uint32_t card_id) const;
   void setHiliteForCard(KrCard *card, bool hilited);
+  // The same by card id (0 holds the one hilite of a shared hilite).
+  void setHiliteForCardId(uint32_t card_id, bool hilited);
   // Shows or hides the frame of the card's default button.
   void setDefault(bool shown) { m_shows_default = shown; }
   bool showsDefault() const { return m_shows_default; }

@@ -327,6 +327,12 @@ void KrStack::appendControl(KrControl *control) {
 
 void KrStack::removeControl(KrControl *control) { control->removeFrom(m_controls); }
 
+void KrStack::appendCard(KrCard *card) {
+  card->setParent(this);
+  card->appendTo(m_cards);
+  if (m_current_card.getObject() == nullptr) m_current_card.setObject(card);
+}
+
 KrExecStatus KrStack::appendAudioClip(KrAudioClip *clip) {
   clip->appendTo(m_audio_clips);
   clip->setId(newObjectId());

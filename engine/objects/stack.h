@@ -387,6 +387,9 @@ class KrStack : public KrObject {
   // Links the card after the current one and goes to it (the only card of
   // an empty stack), then sends "newCard"; its status.
   KrExecStatus insertCard(KrCard *card);
+  // Links the card at the end with no message, as a stack being built
+  // takes its cards; the first card becomes the current one.
+  void appendCard(KrCard *card);
   // Takes the card out, going to the next first when it is current; a stack
   // left without cards gets a new empty one. The recent and pushed cards
   // forget it.
