@@ -3,10 +3,13 @@
 // An entry left null is skipped: without a renderer nothing is redrawn.
 #pragma once
 
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/geometry.h"
 
 class KrCard;
 class KrControl;
+class KrStack;
 
 struct KrRedrawHooks {
   // The control's whole area, grown by its bitmap effects, when it is or
@@ -35,6 +38,10 @@ struct KrRedrawHooks {
   void (*force_unlock_screen)();
   // Marks every control of every open stack for a full redraw.
   void (*redraw_all_stacks)();
+  // Something of the stack needs repainting: the next repaint pass does it.
+  void (*schedule_update)(KrStack *stack);
+  // The repaint pass the main loop runs for a requested redraw.
+  void (*update_screen)();
 };
 extern KrRedrawHooks KrTheRedrawHooks;
 
@@ -52,4 +59,12 @@ inline void KrRedrawUnlockScreen() {
 // Marks every control of every open stack for a full redraw.
 inline void KrRedrawAllStacks() {
   if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
+}
+// Something of the stack needs repainting. Without the hooks the main
+// loop's redraw bit is set, for whoever runs the pass.
+inline void KrRedrawScheduleUpdate(KrStack *stack) {
+  if (KrTheRedrawHooks.schedule_update != nullptr)
+    KrTheRedrawHooks.schedule_update(stack);
+  else
+    KrPendingUpdates |= kKrPendingUpdateRedraw;
 }

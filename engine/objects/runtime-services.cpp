@@ -15,6 +15,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/recent-cards.h"
+#include "engine/objects/redraw-hooks.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
@@ -144,6 +145,8 @@ class ObjectModelServices final : public KrObjectServices {
   void waitHook() override { KrModeWaitHook(); }
   void runPendingUpdates(uint32_t which) override {
     if ((which & kKrPendingUpdateDeletionPool) != 0) KrDeletionPoolDrain();
+    if ((which & kKrPendingUpdateRedraw) != 0 && KrTheRedrawHooks.update_screen != nullptr)
+      KrTheRedrawHooks.update_screen();
   }
   void destroyQueuedStacks() override { KrStacksToDestroy.destroyQueued(); }
 

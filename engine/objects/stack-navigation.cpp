@@ -47,11 +47,22 @@ void ClearFoundText() {
 void KrStack::setBackgroundFilter(KrGroup *group) { m_background_filter = group != nullptr ? group->getId() : 0; }
 
 void KrStack::snapshotForEffect(KrRectangle rectangle) {
-  if (m_effect_snapshot != nullptr && KrTheVisualEffectHooks.release_snapshot != nullptr)
-    KrTheVisualEffectHooks.release_snapshot(m_effect_snapshot);
-  m_effect_snapshot = nullptr;
+  freeEffectSnapshot();
   if (!isOpen() || !getFlag(kKrObjectFlagVisible) || m_window == nullptr) return;
   if (KrTheVisualEffectHooks.snapshot != nullptr) m_effect_snapshot = KrTheVisualEffectHooks.snapshot(this, rectangle);
+}
+
+void KrStack::setEffectSnapshot(KrStackSnapshot *snapshot) {
+  if (snapshot == m_effect_snapshot) return;
+  freeEffectSnapshot();
+  m_effect_snapshot = snapshot;
+}
+
+void KrStack::freeEffectSnapshot() {
+  KrStackSnapshot *snapshot = m_effect_snapshot;
+  m_effect_snapshot = nullptr;
+  if (snapshot != nullptr && KrTheVisualEffectHooks.release_snapshot != nullptr)
+    KrTheVisualEffectHooks.release_snapshot(snapshot);
 }
 
 // The closing messages answer error at the first failing one; a card change

@@ -158,7 +158,7 @@ void KrStack::setVisibleProp(KrExecContext &context, uint32_t part, bool visible
 void KrStack::setBlendLevelProp(KrExecContext &context, uint32_t level) {
   m_window_opacity = m_blend_level;
   KrObject::setBlendLevelProp(context, level);
-  KrPendingUpdates |= kKrPendingUpdateRedraw;
+  KrRedrawScheduleUpdate(this);
 }
 
 #define KR_DEFINE_STACK_REDRAWING_SETTER(name, type)  \

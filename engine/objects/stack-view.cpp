@@ -68,8 +68,6 @@ KrRectangle RoundEdges(KrGRectangle rectangle) {
 
 bool ScreenLocked() { return KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked(); }
 
-void ScheduleScreenUpdate() { KrPendingUpdates |= kKrPendingUpdateRedraw; }
-
 bool TypeSupported(uint32_t type) {
   return type == kKrStackCompositorNone ||
          (KrTheStackHooks.tile_cache_is_type_supported != nullptr && KrTheStackHooks.tile_cache_is_type_supported(type));
@@ -223,7 +221,7 @@ void KrStack::setWindowRect(KrRectangle rectangle) {
   if (m_window != nullptr) {
     if (ScreenLocked() && isOpen() && getFlag(kKrObjectFlagVisible)) {
       m_reshape_pending = 1;
-      ScheduleScreenUpdate();
+      KrRedrawScheduleUpdate(this);
     } else {
       updateControlLayers();
       if (KrTheScreen != nullptr) KrTheScreen->setWindowRect(m_window, rectangle);
@@ -352,7 +350,7 @@ void KrStack::addDirtyRect(KrRectangle rectangle) {
   }
   if (!KrGRegionAddRect(m_dirty_region, {dirty.x, dirty.y, dirty.width, dirty.height})) return;
   m_dirty_pending = 1;
-  ScheduleScreenUpdate();
+  KrRedrawScheduleUpdate(this);
 }
 
 void KrStack::applyPendingViewUpdates() {

@@ -86,8 +86,6 @@ void UnlockScreen() {
 
 bool ScreenLocked() { return KrTheStackHooks.is_screen_locked != nullptr && KrTheStackHooks.is_screen_locked(); }
 
-void ScheduleScreenUpdate() { KrPendingUpdates |= kKrPendingUpdateRedraw; }
-
 bool Failed(KrExecStatus status) { return status == kKrExecStatusError; }
 
 
@@ -134,7 +132,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
         KrOpenStacks.top(this);
       } else if (ScreenLocked()) {
         setExtraFlag(true, kKrStackStateReshapePending);
-        ScheduleScreenUpdate();
+        KrRedrawScheduleUpdate(this);
         KrOpenStacks.top(this);
       } else {
         KrOpenStacks.top(this);
@@ -545,7 +543,7 @@ void KrStack::applyRect(KrRectangle rectangle) {
     }
     if (ScreenLocked()) {
       setExtraFlag(true, kKrStackStateReshapePending);
-      ScheduleScreenUpdate();
+      KrRedrawScheduleUpdate(this);
     } else {
       applyWindowRect();
     }
@@ -563,6 +561,15 @@ void KrStack::applyWindowRect() {
   const KrRectangle old = m_rectangle;
   m_rectangle = setRequestedRect(m_rectangle);
   if (m_rectangle.width != old.width || m_rectangle.height != old.height) resizeCurrentCard();
+}
+
+void KrStack::applyDeferredWindowUpdate() {
+  if (!hasDeferredWindowUpdate()) return;
+  setExtraFlag(false, kKrStackStateReshapePending);
+  // A stack closed since is not shown again.
+  if (!isOpen()) return;
+  if (m_window != nullptr) applyWindowRect();
+  openWindow(m_rectangle, kKrStackModeOwn, nullptr, 0, 0);
 }
 
 KrRectangle KrStack::getCardRect() const {
@@ -642,7 +649,7 @@ void KrStack::setWindowTitleText(__KrString *text) {
 void KrStack::invalidateTitle() {
   setExtraFlag(true, kKrStackStateTitleChanged);
   setWindowTitleText(kKrEmptyString);
-  ScheduleScreenUpdate();
+  KrRedrawScheduleUpdate(this);
 }
 
 bool KrStack::composeTitle(__KrString *&r_title) {
@@ -873,4 +880,3 @@ void KrStack::invalidateRect(KrRectangle rectangle) {
   addDirtyRect(KrRectangleTransform(shown, m_view_transform));
 }
 
-void KrStack::freeEffectSnapshot() {}

@@ -162,6 +162,7 @@ KrStack::~KrStack() {
   setExtraFlag(true, kKrStackStateBeingDeleted);
   setExtraFlag(false, kKrStackStateClosing);
   while (m_open_count != 0) close();
+  freeEffectSnapshot();
   KrOpenStacks.remove(this);
   KrStacksToDestroy.remove(this);
   if ((m_stack_flags & kKrStackFlagsRealised) != 0 || m_substacks != nullptr) unrealizeResources(true);

@@ -97,6 +97,8 @@ enum : uint32_t {
   kKrStackFlagsFullscreen = 0x1000000,
   // Set on the default stack while "startUp" goes to it.
   kKrStackFlagsStartingUp = 0x4000000,
+  // Set while the stack plays visual effects.
+  kKrStackFlagsPlayingEffect = 0x8000000,
 };
 
 // Window modes.
@@ -288,6 +290,8 @@ class KrStack : public KrObject {
   int32_t getVScroll() const { return m_v_scroll; }
   void setVScroll(int32_t scroll) { m_v_scroll = scroll; }
   uint8_t getWindowOpacity() const { return m_window_opacity; }
+  // The opacity (a percentage) last given to the window.
+  void setWindowOpacity(uint8_t opacity) { m_window_opacity = opacity; }
   __KrString *getTitle() const { return m_title; }
   // The label when it is not empty, else the name; the printing of a stack
   // names it so. A new reference; true.
@@ -416,6 +420,10 @@ class KrStack : public KrObject {
   // Keeps the card area within the rectangle as the before-image of the
   // visual effects.
   void snapshotForEffect(KrRectangle rectangle);
+  // The before-image kept, or null; a new one (or null) replaces it and
+  // the old one is released.
+  KrStackSnapshot *getEffectSnapshot() const { return m_effect_snapshot; }
+  void setEffectSnapshot(KrStackSnapshot *snapshot);
   // The card filters of card lookups: marked cards only, and cards holding
   // a background.
   void setMarkedFilter() { setExtraFlag(true, kKrStackStateMarkedCardsOnly); }
@@ -641,6 +649,11 @@ class KrStack : public KrObject {
   bool takeOverWindow(KrStack *other);
   // What the screen update applies: the title, the opacity.
   void applyPendingUpdates();
+  // Whether a new rectangle or a re-show waits for the screen to be
+  // unlocked; applying it puts the rectangle on the window and shows the
+  // window again in the mode the stack is open in.
+  bool hasDeferredWindowUpdate() const { return getExtraFlag(kKrStackStateReshapePending); }
+  void applyDeferredWindowUpdate();
   void updateWindowShape();
   void setWindowMask(KrStackWindowMask *mask);
   void showWindow(bool popup);

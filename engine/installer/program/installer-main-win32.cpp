@@ -24,6 +24,7 @@
 #include "engine/render/control-drawing.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
+#include "engine/render/screen-lock.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/program-services.h"
@@ -43,6 +44,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
   KrRenderInstallLayerRedraw();
+  KrRenderInstallScreenLock();
   KrNodesInstall();
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
