@@ -9,8 +9,6 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/property-row.h"
 
-std::vector<KrVisualEffect> KrVisualEffectQueue;
-
 namespace {
 
 void FreeArgumentStorage(KrExecContext &, void *storage) {
@@ -19,19 +17,6 @@ void FreeArgumentStorage(KrExecContext &, void *storage) {
 
 void FreeEffectStorage(KrExecContext &, void *storage) {
   KrInterfaceVisualEffectFree(*static_cast<KrInterfaceVisualEffect *>(storage));
-}
-
-void ReleaseParameters(std::vector<KrInterfaceVisualEffectArgument> &x_parameters) {
-  for (KrInterfaceVisualEffectArgument &parameter : x_parameters) KrInterfaceVisualEffectArgumentFree(parameter);
-  x_parameters.clear();
-}
-
-bool QueueHasEffects() { return !KrVisualEffectQueue.empty(); }
-
-bool PlayQueued(KrStack *stack, KrRectangle area) {
-  bool aborted = false;
-  KrInterfacePlayVisualEffects(stack, area, aborted);
-  return aborted;
 }
 
 }  // namespace
@@ -95,43 +80,6 @@ void KrInterfaceVisualEffectFree(KrInterfaceVisualEffect &x_effect) {
   x_effect = {};
 }
 
-KrVisualEffect::KrVisualEffect(KrVisualEffect &&other) noexcept
-    : kind(other.kind),
-      direction(other.direction),
-      speed(other.speed),
-      destination(other.destination),
-      name(other.name),
-      sound(other.sound),
-      parameters(std::move(other.parameters)) {
-  other.name = nullptr;
-  other.sound = nullptr;
-  other.parameters.clear();
-}
-
-KrVisualEffect &KrVisualEffect::operator=(KrVisualEffect &&other) noexcept {
-  if (this == &other) return *this;
-  KrValueRelease(name);
-  KrValueRelease(sound);
-  ReleaseParameters(parameters);
-  kind = other.kind;
-  direction = other.direction;
-  speed = other.speed;
-  destination = other.destination;
-  name = other.name;
-  sound = other.sound;
-  parameters = std::move(other.parameters);
-  other.name = nullptr;
-  other.sound = nullptr;
-  other.parameters.clear();
-  return *this;
-}
-
-KrVisualEffect::~KrVisualEffect() {
-  KrValueRelease(name);
-  KrValueRelease(sound);
-  ReleaseParameters(parameters);
-}
-
 void KrInterfaceExecQueueVisualEffect(KrExecContext &context, const KrInterfaceVisualEffect &effect) {
   try {
     KrVisualEffect queued;
@@ -152,15 +100,11 @@ void KrInterfaceExecQueueVisualEffect(KrExecContext &context, const KrInterfaceV
   }
 }
 
-void KrInterfacePlayVisualEffects(KrStack *, KrRectangle, bool &r_aborted) {
+void KrInterfacePlayVisualEffects(KrStack *stack, KrRectangle area, bool &r_aborted) {
   r_aborted = false;
-  KrInterfaceDropVisualEffects();
+  KrStackPlayVisualEffects(stack, area, r_aborted);
 }
 
-void KrInterfaceDropVisualEffects() { KrVisualEffectQueue.clear(); }
+void KrInterfaceDropVisualEffects() { KrVisualEffectsDrop(); }
 
-void KrInterfaceInstallVisualEffects() {
-  KrTheVisualEffectHooks.effects_queued = QueueHasEffects;
-  KrTheVisualEffectHooks.play = PlayQueued;
-  KrTheVisualEffectHooks.drop = KrInterfaceDropVisualEffects;
-}
+void KrInterfaceInstallVisualEffects() { KrRenderInstallVisualEffects(); }

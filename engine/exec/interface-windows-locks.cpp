@@ -10,8 +10,6 @@
 #include "engine/runtime/script-errors.h"
 #include "engine/script/expression.h"
 
-KrRectangle KrEffectArea = {0, 0, 0, 0};
-
 void KrInterfaceExecLockCursor(KrExecContext &) { KrLockCursor = 1; }
 
 void KrInterfaceExecUnlockCursor(KrExecContext &) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/render/visual-effects.h"
 #include "engine/runtime/geometry.h"
 #include "foundation/foundation.h"
 
@@ -17,9 +18,6 @@ class KrStack;
 class KrStatement;
 class KrWidget;
 
-// The rectangle that locking the screen for a visual effect kept, over which
-// the effects play when the screen is unlocked.
-extern KrRectangle KrEffectArea;
 
 // What popping up widgets and button menus, and navigating inside widgets,
 // ask of the controls and widget modules that provide them, installed by

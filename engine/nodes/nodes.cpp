@@ -31,6 +31,7 @@ void ReleaseDomainState() {
   KrTextUnloadAllFonts();
   KrNetworkReleaseProxyScript();
   KrPasteboardRelease();
+  KrInterfaceDropVisualEffects();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/screen-lock.h"
 
 #include "engine/objects/stack.h"
+#include "engine/render/visual-effects.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 
@@ -41,6 +42,17 @@ void ScheduleUpdate(KrStack *) {
 
 void KrRedrawForceUnlockScreen() {
   KrScreenLockCount = 0;
+  RequestUpdateIfDue();
+}
+
+void KrRedrawUnlockScreenWithEffect() {
+  if (KrScreenLockCount == 0) return;
+  KrScreenLockCount -= 1;
+  if (KrScreenLockCount != 0) return;
+  if (!KrVisualEffectQueue.empty()) {
+    bool aborted = false;
+    KrStackPlayVisualEffects(KrDefaultStack.getObject(), KrEffectArea, aborted);
+  }
   RequestUpdateIfDue();
 }
 

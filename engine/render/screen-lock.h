@@ -25,6 +25,10 @@ extern bool KrUpdatesDisabled;
 
 // Sets the count to 0 and requests the pending update.
 void KrRedrawForceUnlockScreen();
+// Takes one lock off; when that was the last, plays the queued visual
+// effects on the default stack over KrEffectArea first, then requests the
+// pending update unless playing left the screen locked.
+void KrRedrawUnlockScreenWithEffect();
 // A pair around code that may lock and unlock: the count is put back as it
 // was, and a count put back to 0 requests what that code scheduled.
 void KrRedrawSaveLockScreen(uint16_t &r_count);
