@@ -9,7 +9,6 @@
 // positions scaled from the normalised height 256 to the point size asked.
 #include <climits>
 #include <limits>
-#include <new>
 #include <cstring>
 
 #include "engine/win32/printed-text-win32.h"
@@ -29,19 +28,9 @@ struct Array {
   uint32_t capacity = 0;
 };
 
-// One run under construction: glyphs in visual order, characters in logical
-// order.
-struct GlyphRun {
-  Array<char16_t> characters;
-  Array<uint16_t> clusters;
-  uint32_t character_count = 0;
-  Array<WORD> glyphs;
-  Array<int> advances;
-  Array<GOFFSET> offsets;
-  uint32_t glyph_count = 0;
-  uint8_t level = 0;
-  KrPrintFontEntry *entry = nullptr;
-};
+static_assert(sizeof(GOFFSET) == sizeof(KrPrintGlyphOffset) && sizeof(WORD) == sizeof(uint16_t) &&
+                  sizeof(int) == sizeof(int32_t),
+              "Uniscribe's glyph records are the runs' own");
 
 // A piece of an item that the metafile says one font drew.
 struct Piece {
@@ -59,7 +48,7 @@ class Layout {
   Layout(const Layout &) = delete;
   Layout &operator=(const Layout &) = delete;
   ~Layout() {
-    for (uint32_t i = 0; i < m_run_count; ++i) m_runs.items[i].~GlyphRun();
+    for (uint32_t i = 0; i < m_run_count; ++i) KrPrintGlyphRunFree(m_runs.items[i]);
     if (m_context != nullptr) DeleteDC(m_context);
   }
 
@@ -93,7 +82,7 @@ class Layout {
   Array<SCRIPT_ITEM> m_items;
   int m_item_count = 0;
   const SCRIPT_ITEM *m_item = nullptr;
-  Array<GlyphRun> m_runs;
+  Array<KrPrintGlyphRun> m_runs;
   uint32_t m_run_count = 0;
   // The metafile walk of one item.
   KrPrintFontEntry *m_current = nullptr;
@@ -320,11 +309,7 @@ bool Layout::shape(const char16_t *characters, uint32_t count, KrPrintFontEntry 
                static_cast<uint32_t>(glyph_count));
 }
 
-// Glyphs join the last run when it has the same font and level. A run's
-// glyphs stay in visual order: at an even level the new ones follow those
-// already there; at an odd one the text runs right to left, so they are
-// reversed and go in front, and the clusters already there move up by their
-// count.
+// Glyphs join the last run when it has the same font and level.
 bool Layout::place(const char16_t *characters, uint32_t count, const SCRIPT_ANALYSIS &analysis,
                    KrPrintFontEntry *entry, const WORD *glyphs, const WORD *clusters,
                    const SCRIPT_VISATTR *attributes, uint32_t glyph_count) {
@@ -337,48 +322,16 @@ bool Layout::place(const char16_t *characters, uint32_t count, const SCRIPT_ANAL
       ScriptPlace(m_context, &entry->cache, glyphs, static_cast<int>(glyph_count), attributes,
                   const_cast<SCRIPT_ANALYSIS *>(&analysis), advances.items, offsets.items, &abc) != S_OK)
     return false;
-
   uint8_t level = static_cast<uint8_t>(m_item->a.s.uBidiLevel);
-  GlyphRun *run = m_run_count == 0 ? nullptr : &m_runs.items[m_run_count - 1];
+  KrPrintGlyphRun *run = m_run_count == 0 ? nullptr : &m_runs.items[m_run_count - 1];
   if (run == nullptr || run->entry != entry || run->level != level) {
     if (m_run_count == m_runs.capacity && !m_runs.resize(m_runs.capacity + 8)) return false;
-    run = new (&m_runs.items[m_run_count++]) GlyphRun;
+    run = &m_runs.items[m_run_count++];
     run->entry = entry;
     run->level = level;
   }
-  uint32_t old_glyphs = run->glyph_count, old_characters = run->character_count;
-  uint32_t total_glyphs = old_glyphs + glyph_count, total_characters = old_characters + count;
-  if (total_glyphs > UINT16_MAX) return false;
-  if ((total_glyphs > run->glyphs.capacity &&
-       (!run->glyphs.resize(total_glyphs) || !run->advances.resize(total_glyphs) ||
-        !run->offsets.resize(total_glyphs))) ||
-      (total_characters > run->characters.capacity &&
-       (!run->characters.resize(total_characters) || !run->clusters.resize(total_characters))))
-    return false;
-
-  std::memcpy(run->characters.items + old_characters, characters, count * sizeof(char16_t));
-  bool reverse = (level & 1) != 0;
-  uint32_t at = old_glyphs;
-  if (reverse) {
-    std::memmove(run->glyphs.items + glyph_count, run->glyphs.items, old_glyphs * sizeof(WORD));
-    std::memmove(run->advances.items + glyph_count, run->advances.items, old_glyphs * sizeof(int));
-    std::memmove(run->offsets.items + glyph_count, run->offsets.items, old_glyphs * sizeof(GOFFSET));
-    for (uint32_t i = 0; i < old_characters; ++i) run->clusters.items[i] += glyph_count;
-    at = 0;
-  }
-  for (uint32_t i = 0; i < glyph_count; ++i) {
-    uint32_t from = reverse ? glyph_count - i - 1 : i;
-    run->glyphs.items[at + i] = glyphs[from];
-    run->advances.items[at + i] = advances.items[from];
-    run->offsets.items[at + i] = offsets.items[from];
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t cluster = reverse ? glyph_count - clusters[i] - 1 : clusters[i];
-    run->clusters.items[old_characters + i] = static_cast<uint16_t>(cluster + at);
-  }
-  run->glyph_count = total_glyphs;
-  run->character_count = total_characters;
-  return true;
+  return KrPrintGlyphRunAppend(*run, characters, count, clusters, glyphs, advances.items,
+                               reinterpret_cast<const KrPrintGlyphOffset *>(offsets.items), glyph_count);
 }
 
 bool Layout::deliver(KrPrintRunCallback callback, void *data) {
@@ -388,21 +341,10 @@ bool Layout::deliver(KrPrintRunCallback callback, void *data) {
   if (!levels.resize(m_run_count) || !order.resize(m_run_count)) return false;
   for (uint32_t i = 0; i < m_run_count; ++i) levels.items[i] = m_runs.items[i].level;
   if (ScriptLayout(static_cast<int>(m_run_count), levels.items, order.items, nullptr) != S_OK) return false;
-  double scale = m_font.size / 256.0;
   for (uint32_t v = 0; v < m_run_count; ++v) {
-    const GlyphRun &run = m_runs.items[order.items[v]];
-    Array<KrPrintGlyph> glyphs;
-    if (!glyphs.resize(run.glyph_count + 1)) return false;
-    int64_t x = 0;
-    for (uint32_t i = 0; i < run.glyph_count; ++i) {
-      glyphs.items[i].id = run.glyphs.items[i];
-      glyphs.items[i].x = static_cast<double>(x + run.offsets.items[i].du) * scale;
-      glyphs.items[i].y = run.offsets.items[i].dv * scale;
-      x += run.advances.items[i];
-    }
-    KrPrintRun delivered = {run.characters.items, run.clusters.items, run.character_count,
-                            glyphs.items,         run.glyph_count,    run.entry->font};
-    if (!callback(data, delivered)) return false;
+    const KrPrintGlyphRun &run = m_runs.items[order.items[v]];
+    if (!KrPrintGlyphRunDeliver(run, m_font.size, static_cast<KrPrintFontEntry *>(run.entry)->font, callback, data))
+      return false;
   }
   return true;
 }

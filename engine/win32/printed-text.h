@@ -43,6 +43,41 @@ void KrPrintFontCachesFree();
 bool KrPrintTextLayout(const char16_t *characters, uint32_t count, const KrPrintFont &font,
                        KrPrintRunCallback callback, void *data);
 
+// A run under construction: glyphs, their advances and offsets in visual
+// order, characters in logical order, each with the index of the first glyph
+// of its cluster. Zeroed, it is empty; its arrays are the C heap's.
+struct KrPrintGlyphOffset {
+  int32_t du;
+  int32_t dv;
+};
+struct KrPrintGlyphRun {
+  char16_t *characters;
+  uint16_t *clusters;
+  uint32_t character_count;
+  uint32_t character_capacity;
+  uint16_t *glyphs;
+  int32_t *advances;
+  KrPrintGlyphOffset *offsets;
+  uint32_t glyph_count;
+  uint32_t glyph_capacity;
+  uint8_t level;  // bidi level: odd runs right to left
+  void *entry;    // the font it is shaped in
+};
+
+// Adds a shaped piece, given in logical order with clusters as the shaper
+// gives them. At an odd level the piece reads right to left, so its glyphs
+// are reversed and go in front of those already there, whose clusters move
+// up by its glyph count. False when memory runs out or the run would pass
+// 65535 glyphs; the run is then as it was.
+bool KrPrintGlyphRunAppend(KrPrintGlyphRun &x_run, const char16_t *characters, uint32_t count,
+                           const uint16_t *clusters, const uint16_t *glyphs, const int32_t *advances,
+                           const KrPrintGlyphOffset *offsets, uint32_t glyph_count);
+void KrPrintGlyphRunFree(KrPrintGlyphRun &x_run);
+// Hands the run to the callback, its positions scaled from the height 256
+// its font was made at to the point size.
+bool KrPrintGlyphRunDeliver(const KrPrintGlyphRun &run, uint16_t size, void *font, KrPrintRunCallback callback,
+                            void *data);
+
 // One value of the font-link table: a face and, in order, the faces that
 // fill the characters it lacks.
 struct KrPrintFontLink {

@@ -53,7 +53,10 @@ std::string DevMode(uint32_t own_size, uint32_t extra, uint32_t length) {
 
 class PrinterDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(KrInitialize()); }
+  void SetUp() override {
+    static const bool s_started = KrInitialize();
+    ASSERT_TRUE(s_started);
+  }
 };
 
 TEST_F(PrinterDataTest, SettingsAreTheDeviceModeThenTheName) {
