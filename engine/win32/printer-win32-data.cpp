@@ -64,6 +64,38 @@ bool KrWin32PrinterSettingsUnpack(const void *block, uint32_t size, char *&r_nam
   return true;
 }
 
+bool KrWin32DialogBlocksJoin(const KrWin32DialogBlock *blocks, uint32_t count, void *&r_bytes, uint32_t &r_size) {
+  uint64_t size = 0;
+  for (uint32_t i = 0; i < count; ++i) size += 4 + uint64_t{blocks[i].length};
+  if (size > UINT32_MAX) return false;
+  void *bytes;
+  if (!KrMemoryAllocate(size == 0 ? 1 : size_t(size), bytes)) return false;
+  char *at = static_cast<char *>(bytes);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::memcpy(at, &blocks[i].length, 4);
+    if (blocks[i].length != 0) std::memcpy(at + 4, blocks[i].data, blocks[i].length);
+    at += 4 + blocks[i].length;
+  }
+  r_bytes = bytes;
+  r_size = uint32_t(size);
+  return true;
+}
+
+bool KrWin32DialogBlocksSplit(const void *bytes, uint32_t size, KrWin32DialogBlock *r_blocks, uint32_t count) {
+  const char *at = static_cast<const char *>(bytes);
+  uint32_t remaining = size;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t length;
+    if (remaining < 4) return false;
+    std::memcpy(&length, at, 4);
+    if (length > remaining - 4) return false;
+    r_blocks[i] = {at + 4, length};
+    at += 4 + length;
+    remaining -= 4 + length;
+  }
+  return true;
+}
+
 bool KrWin32PenStyleFromDashes(uint16_t phase, const uint8_t *lengths, uint16_t count, uint32_t *&r_style,
                                uint32_t &r_count) {
   uint32_t total = 0;

@@ -27,6 +27,20 @@ bool KrWin32PrinterSettingsPack(const char *name, const void *dev_mode, uint32_t
 bool KrWin32PrinterSettingsUnpack(const void *block, uint32_t size, char *&r_name, void *&r_dev_mode,
                                   uint32_t &r_dev_mode_size);
 
+// The print and page-setup dialogs answered elsewhere: requests and answers
+// are blocks, each a 32-bit length in the machine's byte order and its
+// bytes.
+struct KrWin32DialogBlock {
+  const void *data;
+  uint32_t length;
+};
+// Joins the blocks into one KrMemoryAllocate buffer; false when memory runs
+// out.
+bool KrWin32DialogBlocksJoin(const KrWin32DialogBlock *blocks, uint32_t count, void *&r_bytes, uint32_t &r_size);
+// Views of the first count blocks of the bytes; false when a length word or
+// a block's bytes are missing.
+bool KrWin32DialogBlocksSplit(const void *bytes, uint32_t size, KrWin32DialogBlock *r_blocks, uint32_t count);
+
 // The user style of a dashed pen: the dashes started at the phase, with an
 // empty first dash when the phase ends inside a gap and the part the phase
 // cut off at the end, and an empty gap after them when just one of the two

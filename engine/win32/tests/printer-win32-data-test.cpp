@@ -111,6 +111,28 @@ TEST_F(PrinterDataTest, RefusesSettingsThatCannotDescribeAPrinter) {
   }
 }
 
+TEST_F(PrinterDataTest, DialogBlocksSplitWhereTheyWereJoined) {
+  const std::string kParts[] = {"structure", "", "device mode"};
+  KrWin32DialogBlock blocks[3];
+  for (int i = 0; i < 3; ++i) blocks[i] = {kParts[i].data(), uint32_t(kParts[i].size())};
+  void *bytes;
+  uint32_t size;
+  ASSERT_TRUE(KrWin32DialogBlocksJoin(blocks, 3, bytes, size));
+  std::string joined(static_cast<char *>(bytes), size);
+  KrMemoryDeallocate(bytes);
+  ASSERT_EQ(joined.size(), 12u + 9 + 11);
+  KrWin32DialogBlock split[3];
+  ASSERT_TRUE(KrWin32DialogBlocksSplit(joined.data(), uint32_t(joined.size()), split, 3));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::string(static_cast<const char *>(split[i].data), split[i].length), kParts[i]);
+  // Every cut short of the last block's end is refused, and so is a fourth
+  // block that is not there.
+  for (size_t cut = 0; cut < joined.size(); ++cut)
+    EXPECT_FALSE(KrWin32DialogBlocksSplit(joined.data(), uint32_t(cut), split, 3)) << cut;
+  KrWin32DialogBlock four[4];
+  EXPECT_FALSE(KrWin32DialogBlocksSplit(joined.data(), uint32_t(joined.size()), four, 4));
+}
+
 TEST_F(PrinterDataTest, DashesBecomePenStylesStartedAtTheirPhase) {
   struct Case {
     std::vector<uint8_t> dashes;
