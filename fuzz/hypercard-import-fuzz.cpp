@@ -2,7 +2,7 @@
 // the input after its first byte is the file; with bit 0 of that byte a
 // short input is padded with zeros to the 2048 bytes a file must hold, so
 // that small inputs reach the block reader. Every input is read or refused
-// without touching bytes outside it.
+// without touching bytes outside it, and the pictures of a stack read decode.
 #include <vector>
 
 #include "engine/objects/hypercard-log.h"
@@ -23,7 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   KrHyperCardImportLogClear();
   {
     KrHyperCardFile file;
-    KrHyperCardReadFile(bytes.data(), static_cast<uint32_t>(bytes.size()), file);
+    if (KrHyperCardReadFile(bytes.data(), static_cast<uint32_t>(bytes.size()), file)) {
+      KrHyperCardResetPatterns();
+      for (const KrHyperCardPicture &picture : file.pictures) {
+        KrHyperCardBitmap mask, image;
+        if (!KrHyperCardDecodePicture(picture, mask, image)) continue;
+        KrHyperCardBitmapFree(mask);
+        KrHyperCardBitmapFree(image);
+      }
+    }
   }
   KrFuzzDropError();
   return 0;

@@ -7,7 +7,10 @@
 // to.
 #include "engine/exec/hypercard-build.h"
 
+#include <deque>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/exec/hypercard-import.h"
 #include "engine/exec/interface-general-commands.h"
@@ -92,10 +95,13 @@ class StackBuilder {
 
   void build() {
     const KrHyperCardFile &file = m_build.file;
+    decodePictures();
+    for (const KrHyperCardPicture &picture : file.pictures) m_pictures.emplace(picture.id, &picture);
     for (const KrHyperCardLayer &record : file.backgrounds) makeBackground(record);
+    makeCardPictures();
     for (const KrHyperCardLayer *record : cardOrder()) makeCard(*record);
     for (const Background &background : m_backgrounds) m_build.stack->appendControl(background.group);
-    for (KrImage *picture : m_card_pictures) m_build.stack->appendControl(picture);
+    for (KrImage *picture : m_card_picture_list) m_build.stack->appendControl(picture);
     makeIconGroups();
     // Clips take their ids from the stack, after every imported id.
     m_build.stack->setId(m_build.next_id);
@@ -124,29 +130,43 @@ class StackBuilder {
       for (const KrHyperCardLayer &card : file.cards) order.push_back(&card);
       return order;
     }
-    std::vector<bool> taken(file.cards.size(), false);
+    // Each id takes the records of that id in file order, each once.
+    std::unordered_map<uint32_t, std::deque<const KrHyperCardLayer *>> by_id;
+    for (const KrHyperCardLayer &card : file.cards) by_id[card.id].push_back(&card);
     for (const KrHyperCardPageEntry &entry : file.pages) {
-      for (size_t index = 0; index < file.cards.size(); ++index) {
-        if (taken[index] || file.cards[index].id != entry.card_id) continue;
-        taken[index] = true;
-        order.push_back(&file.cards[index]);
-        m_marked.push_back(entry.marked);
-        break;
-      }
+      auto found = by_id.find(entry.card_id);
+      if (found == by_id.end() || found->second.empty()) continue;
+      order.push_back(found->second.front());
+      found->second.pop_front();
+      m_marked.push_back(entry.marked);
     }
     return order;
   }
 
+  // The pictures decode in file order, which their shared pattern table
+  // follows, from a fresh table whatever was imported before; damage is
+  // logged. Images hold no pixels yet, so the rows go again.
+  void decodePictures() {
+    KrHyperCardResetPatterns();
+    for (const KrHyperCardPicture &picture : m_build.file.pictures) {
+      KrHyperCardBitmap mask, image;
+      if (!KrHyperCardDecodePicture(picture, mask, image)) {
+        KrErrorReset();
+        continue;
+      }
+      KrHyperCardBitmapFree(mask);
+      KrHyperCardBitmapFree(image);
+    }
+  }
+
   const KrHyperCardPicture *findPicture(uint32_t id) {
-    for (const KrHyperCardPicture &picture : m_build.file.pictures)
-      if (picture.id == id) return &picture;
-    return nullptr;
+    auto found = m_pictures.find(id);
+    return found != m_pictures.end() ? found->second : nullptr;
   }
 
   KrGroup *findBackground(uint32_t id) {
-    for (const Background &background : m_backgrounds)
-      if (background.record->id == id) return background.group;
-    return nullptr;
+    auto found = m_background_ids.find(id);
+    return found != m_background_ids.end() ? found->second : nullptr;
   }
 
   void makeBackground(const KrHyperCardLayer &record) {
@@ -157,7 +177,7 @@ class StackBuilder {
     SetLayerFlags(group, record.flags);
     KrControl *children = nullptr;
     if (const KrHyperCardPicture *picture = findPicture(record.bitmap_id)) {
-      m_background_pictures.push_back(picture->id);
+      m_background_pictures.insert(picture->id);
       if (KrImage *image = MakePicture(*picture, (record.flags & 0x20) != 0)) image->appendTo(children);
     }
     for (const KrHyperCardPart &part : record.parts) {
@@ -173,19 +193,28 @@ class StackBuilder {
       if (KrControl *control = FindInGroup(group, static_cast<uint16_t>(content.part_id)))
         KrHyperCardApplyContent(control, content, 0);
     m_backgrounds.push_back({&record, group});
+    m_background_ids.emplace(record.id, group);
   }
 
-  // The picture of a card, made once for all the cards that show it.
+  // Every picture no background took is a card picture, shown by the cards
+  // that name it (hidden by the first card record that names it hidden).
+  void makeCardPictures() {
+    std::unordered_map<uint32_t, bool> hidden;
+    for (const KrHyperCardLayer &card : m_build.file.cards)
+      hidden.emplace(card.bitmap_id, (card.flags & 0x20) != 0);
+    for (const KrHyperCardPicture &picture : m_build.file.pictures) {
+      if (m_background_pictures.count(picture.id) != 0 || m_card_pictures.count(picture.id) != 0) continue;
+      auto found = hidden.find(picture.id);
+      KrImage *image = MakePicture(picture, found != hidden.end() && found->second);
+      if (image == nullptr) continue;
+      m_card_pictures.emplace(picture.id, image);
+      m_card_picture_list.push_back(image);
+    }
+  }
+
   KrImage *cardPicture(const KrHyperCardLayer &record) {
-    const KrHyperCardPicture *picture = findPicture(record.bitmap_id);
-    if (picture == nullptr) return nullptr;
-    for (uint32_t used : m_background_pictures)
-      if (used == picture->id) return nullptr;
-    for (KrImage *image : m_card_pictures)
-      if (image->getId() == picture->id) return image;
-    KrImage *image = MakePicture(*picture, (record.flags & 0x20) != 0);
-    if (image != nullptr) m_card_pictures.push_back(image);
-    return image;
+    auto found = m_card_pictures.find(record.bitmap_id);
+    return found != m_card_pictures.end() ? found->second : nullptr;
   }
 
   void makeCard(const KrHyperCardLayer &record) {
@@ -273,8 +302,11 @@ class StackBuilder {
 
   KrHyperCardBuild &m_build;
   std::vector<Background> m_backgrounds;
-  std::vector<uint32_t> m_background_pictures;
-  std::vector<KrImage *> m_card_pictures;
+  std::unordered_map<uint32_t, KrGroup *> m_background_ids;
+  std::unordered_map<uint32_t, const KrHyperCardPicture *> m_pictures;
+  std::unordered_set<uint32_t> m_background_pictures;
+  std::unordered_map<uint32_t, KrImage *> m_card_pictures;
+  std::vector<KrImage *> m_card_picture_list;
   std::vector<bool> m_marked;
   size_t m_cards_made = 0;
 };

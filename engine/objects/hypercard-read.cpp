@@ -12,7 +12,6 @@
 #include "engine/objects/hypercard-bytes.h"
 #include "engine/objects/hypercard-log.h"
 #include "engine/objects/hypercard-resources.h"
-#include "foundation/error.h"
 
 namespace {
 
@@ -273,14 +272,8 @@ KrHyperCardRect RectAt(KrHyperCardBytes block, uint32_t at) {
   return {block.s16(at), block.s16(at + 2), block.s16(at + 4), block.s16(at + 6)};
 }
 
-bool DecodeInto(KrHyperCardBytes data, const KrHyperCardRect &rect, KrHyperCardBitmap &r_bitmap) {
-  uint32_t width, height;
-  FrameOf(rect, width, height);
-  if (width == 0 || height == 0) return true;
-  return KrHyperCardDecodeBitmap(data.bytes, data.length, width, height, r_bitmap);
-}
-
-// A picture whose pixels cannot be had keeps its place without them.
+// The picture's rectangles and its mask and image data, copied: a mask
+// size past the block leaves all of the data to the mask.
 void ReadPicture(KrHyperCardBytes block, uint32_t format, KrHyperCardPicture &r_picture) {
   const PictureOffsets &offsets = kPictureOffsets[format == 1 ? 0 : 1];
   r_picture.id = block.u32(8);
@@ -289,8 +282,16 @@ void ReadPicture(KrHyperCardBytes block, uint32_t format, KrHyperCardPicture &r_
   const uint32_t mask_size = block.u32(offsets.mask_size);
   const KrHyperCardBytes data = block.from(offsets.data);
   const KrHyperCardBytes mask = data.has(0, mask_size) ? data.sub(0, mask_size) : data;
-  if (mask_size != 0 && !DecodeInto(mask, r_picture.mask_rect, r_picture.mask)) KrErrorReset();
-  if (!DecodeInto(data.from(mask.length), r_picture.image_rect, r_picture.image)) KrErrorReset();
+  const KrHyperCardBytes image = data.from(mask.length);
+  r_picture.mask_data.assign(mask.bytes, mask.bytes + mask.length);
+  r_picture.image_data.assign(image.bytes, image.bytes + image.length);
+}
+
+bool DecodeInto(const std::vector<uint8_t> &data, const KrHyperCardRect &rect, KrHyperCardBitmap &r_bitmap) {
+  uint32_t width, height;
+  FrameOf(rect, width, height);
+  if (width == 0 || height == 0) return true;
+  return KrHyperCardDecodeBitmap(data.data(), static_cast<uint32_t>(data.size()), width, height, r_bitmap);
 }
 
 // FTBL: a count, then {id, zero-terminated name} entries each padded to an
@@ -423,11 +424,16 @@ bool ReadDataFork(KrHyperCardBytes fork, KrHyperCardFile &r_file) {
 
 }  // namespace
 
-KrHyperCardFile::~KrHyperCardFile() {
-  for (KrHyperCardPicture &picture : pictures) {
-    KrHyperCardBitmapFree(picture.mask);
-    KrHyperCardBitmapFree(picture.image);
+bool KrHyperCardDecodePicture(const KrHyperCardPicture &picture, KrHyperCardBitmap &r_mask,
+                              KrHyperCardBitmap &r_image) {
+  r_mask = {};
+  r_image = {};
+  if (!picture.mask_data.empty() && !DecodeInto(picture.mask_data, picture.mask_rect, r_mask)) return false;
+  if (!DecodeInto(picture.image_data, picture.image_rect, r_image)) {
+    KrHyperCardBitmapFree(r_mask);
+    return false;
   }
+  return true;
 }
 
 bool KrHyperCardReadFile(const uint8_t *data, uint32_t length, KrHyperCardFile &r_file) {
@@ -443,8 +449,6 @@ bool KrHyperCardReadFile(const uint8_t *data, uint32_t length, KrHyperCardFile &
     r_file.binhex = true;
     if (!ReadBinHex(bytes, decoded, forks, r_file.name)) return false;
   }
-  // The picture decoder's pattern table starts over for every stack.
-  KrHyperCardResetPatterns();
   if (!ReadDataFork(forks.data, r_file)) return false;
   if (forks.resources.length != 0 && !KrHyperCardReadResources(forks.resources, r_file)) return false;
   return true;

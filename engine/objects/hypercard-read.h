@@ -74,14 +74,14 @@ struct KrHyperCardLayer {
   std::string script;
 };
 
-// A BMAP block with its decoded mask and image; a bitmap not decoded is
-// left empty (null rows).
+// A BMAP block: its rectangles and its compressed mask and image, which
+// KrHyperCardDecodePicture turns into one-bit rows.
 struct KrHyperCardPicture {
   uint32_t id = 0;
   KrHyperCardRect mask_rect;
   KrHyperCardRect image_rect;
-  KrHyperCardBitmap mask;
-  KrHyperCardBitmap image;
+  std::vector<uint8_t> mask_data;
+  std::vector<uint8_t> image_data;
 };
 
 struct KrHyperCardPageEntry {
@@ -148,10 +148,6 @@ struct KrHyperCardFile {
   // The highest card, background, picture and sound id.
   uint32_t highest_id = 0;
 
-  KrHyperCardFile() = default;
-  KrHyperCardFile(const KrHyperCardFile &) = delete;
-  KrHyperCardFile &operator=(const KrHyperCardFile &) = delete;
-  ~KrHyperCardFile();
 };
 
 // The first bytes a file must hold to be looked at.
@@ -164,6 +160,15 @@ constexpr uint32_t kKrHyperCardProbeSize = 2048;
 bool KrHyperCardReadFile(const uint8_t *bytes, uint32_t length, KrHyperCardFile &r_file);
 // The same from the stream's bytes from its position to its end.
 bool KrHyperCardReadStream(KrStream *stream, KrHyperCardFile &r_file);
+
+// Decodes a picture's mask (when it has mask data) and image (when its
+// rectangle is not empty), each framed as its left edge rounded down and its
+// width rounded up to 32 pixels; a bitmap not decoded is left empty. False,
+// with the error pending and nothing made, when a buffer cannot be had.
+// Pictures share the decoder's pattern table: an import decodes them in
+// file order after KrHyperCardResetPatterns. The caller frees both.
+bool KrHyperCardDecodePicture(const KrHyperCardPicture &picture, KrHyperCardBitmap &r_mask,
+                              KrHyperCardBitmap &r_image);
 
 // Macintosh text to a native string: carriage returns become line feeds,
 // and with script also 0xAD "<>", 0xB2 "<=", 0xB3 ">=" and 0xC2 a backslash;

@@ -117,6 +117,7 @@ Bytes SampleStack() {
        hc::Page({{200, 0}, {200, 0}, {201, 0x10}}, 8), hc::LayerBytes(background, false, 2),
        hc::LayerBytes(first, true, 2), hc::LayerBytes(second, true, 2), hc::LayerBytes(dropped, true, 2),
        hc::Bmap(2, 900, {}, {0, 0, 300, 400}, {}, white), hc::Bmap(2, 901, {}, {10, 10, 20, 42}, {}, {0xAA, 0x82}),
+       hc::Bmap(2, 50, {}, {0, 0, 1, 32}, {}, {0x81}),
        hc::Ftbl({{21, "Times"}}), hc::Tail()});
   const Bytes icon(128, 0);
   const Bytes cursor(68, 0);
@@ -179,6 +180,10 @@ TEST_F(HyperCardImportTest, BuildsTheStackWithItsCardsAndBackgrounds) {
   EXPECT_EQ(first_layers[1], 901u);
   EXPECT_EQ(first_layers[2], go->getId());
   EXPECT_EQ(layerIds(list[1]).size(), 2u);
+  // A picture no card or background names is kept as an image too.
+  KrObject *unused = imported->getObjectById(kKrObjectTypeImage, 50);
+  ASSERT_NE(unused, nullptr);
+  EXPECT_EQ(unused->getParent(), imported);
 
   // Ids: groups, buttons and fields count on from the highest id read; the
   // clip takes the stack's next id after them.

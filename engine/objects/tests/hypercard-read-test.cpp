@@ -97,14 +97,16 @@ void ExpectSample(const KrHyperCardFile &file) {
   EXPECT_EQ(first.name, "One");
   EXPECT_EQ(file.cards[1].name, "Two");
   ASSERT_EQ(file.pictures.size(), 1u);
-  const KrHyperCardPicture &picture = file.pictures[0];
-  EXPECT_EQ(picture.mask.rows, nullptr);
-  ASSERT_NE(picture.image.rows, nullptr);
+  KrHyperCardBitmap mask, image;
+  ASSERT_TRUE(KrHyperCardDecodePicture(file.pictures[0], mask, image));
+  EXPECT_EQ(mask.rows, nullptr);
+  ASSERT_NE(image.rows, nullptr);
   // Left 3 rounds down to 0 and the width up to 64: two black rows.
-  EXPECT_EQ(picture.image.width, 64u);
-  EXPECT_EQ(picture.image.height, 2u);
-  EXPECT_EQ(picture.image.rows[0], 0xFF);
-  EXPECT_EQ(picture.image.rows[15], 0xFF);
+  EXPECT_EQ(image.width, 64u);
+  EXPECT_EQ(image.height, 2u);
+  EXPECT_EQ(image.rows[0], 0xFF);
+  EXPECT_EQ(image.rows[15], 0xFF);
+  KrHyperCardBitmapFree(image);
   ASSERT_EQ(file.fonts.size(), 2u);
   EXPECT_EQ(file.fonts[1].id, 21);
   EXPECT_EQ(file.fonts[1].name, "Times");
@@ -212,6 +214,31 @@ TEST_F(HyperCardReadTest, UnknownBlocksAreLoggedAndSkipped) {
                    file));
   EXPECT_EQ(file.cards.size(), 1u);
   EXPECT_EQ(log(), "Error: unknown section type -> 57484154");
+}
+
+// A mask and an image from one block, each in its own frame; a picture
+// with an empty rectangle or no mask data leaves that bitmap empty.
+TEST_F(HyperCardReadTest, PicturesDecodeTheirMaskAndImage) {
+  KrHyperCardFile file;
+  ASSERT_TRUE(read(hc::DataFork({hc::Stak(1, 0, 0, ""),
+                                 hc::Bmap(1, 7, {0, 40, 1, 70}, {0, 0, 2, 64}, {0x82}, {0x80, 1, 2, 3, 4, 5, 6, 7, 8, 0x81}),
+                                 hc::Bmap(1, 8, {}, {5, 5, 5, 9}, {}, {0x82}), hc::Tail()}),
+                   file));
+  ASSERT_EQ(file.pictures.size(), 2u);
+  KrHyperCardBitmap mask, image;
+  ASSERT_TRUE(KrHyperCardDecodePicture(file.pictures[0], mask, image));
+  // The mask's left 40 rounds down to 32; its width 70 - 32 up to 64.
+  EXPECT_EQ(mask.width, 64u);
+  EXPECT_EQ(mask.height, 1u);
+  EXPECT_EQ(mask.rows[0], 0xFF);
+  EXPECT_EQ(image.rows[7], 8);
+  EXPECT_EQ(image.rows[8], 0);
+  KrHyperCardBitmapFree(mask);
+  KrHyperCardBitmapFree(image);
+  ASSERT_TRUE(KrHyperCardDecodePicture(file.pictures[1], mask, image));
+  EXPECT_EQ(mask.rows, nullptr);
+  EXPECT_EQ(image.rows, nullptr);
+  EXPECT_EQ(log(), "");
 }
 
 TEST_F(HyperCardReadTest, SoundRateFollowsTheBaseNote) {
