@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/exec/hypercard-build.h"
 #include "engine/exec/interface-general-commands.h"
+#include "engine/exec/system-operations.h"
 #include "engine/objects/hypercard-log.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/property-table.h"
@@ -289,6 +291,60 @@ TEST_F(HyperCardImportTest, IconsAndCursorsBecomeImagesInTheirGroups) {
   ASSERT_EQ(pointers.size(), 1u);
   EXPECT_EQ(nameOf(pointers[0]), "Hand");
   EXPECT_EQ(pointers[0]->getRectangle().width, 16);
+}
+
+// The stack is whole: saved as a stack file and read back, it keeps its
+// cards, their layers, its shared background and the controls' flags.
+TEST_F(HyperCardImportTest, AnImportedStackSavesAndReadsBack) {
+  KrStack *imported = import(SampleStack());
+  ASSERT_NE(imported, nullptr);
+  const uint32_t next_flags = named(imported, kKrObjectTypeButton, "Next")->getFlags();
+  const std::string saved = folder + "/saved.kr";
+  ASSERT_EQ(save(imported, saved, -1), kKrIOStatusSuccess) << result();
+  root->destroyStack(imported, true);
+  KrStack *loaded = nullptr;
+  ASSERT_EQ(load(saved, loaded), kKrIOStatusSuccess) << result();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(nameOf(loaded), "Sample Stack");
+  EXPECT_TRUE(loaded->isHCStack());
+  const std::vector<KrCard *> list = cards(loaded);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->getId(), 200u);
+  EXPECT_EQ(layerIds(list[0]).size(), 3u);
+  EXPECT_EQ(layerIds(list[0])[0], 100u);
+  auto *background = KrAsGroup(loaded->getObjectById(kKrObjectTypeGroup, 100));
+  ASSERT_NE(background, nullptr);
+  EXPECT_TRUE(background->isShared());
+  EXPECT_EQ(children(background).size(), 3u);
+  KrControl *next = named(loaded, kKrObjectTypeButton, "Next");
+  ASSERT_NE(next, nullptr);
+  // Only the bits saying what the record carries may differ.
+  const uint32_t record_bits = kKrObjectFlagScriptRecord | kKrObjectFlagFontRecord;
+  EXPECT_EQ(next->getFlags() & ~record_bits, next_flags & ~record_bits);
+  EXPECT_EQ(script(next), "on mouseUp\n  go next\nend mouseUp");
+  root->destroyStack(loaded, true);
+  std::remove(saved.c_str());
+}
+
+// The import command opens the stack it made in its own mode.
+TEST_F(HyperCardImportTest, TheImportCommandOpensTheNewStack) {
+  KrTestWriteFile(path, [] {
+    const Bytes bytes = SampleStack();
+    return std::string(bytes.begin(), bytes.end());
+  }());
+  KrExecContext context(stack, nullptr, nullptr);
+  KrAutoValue<__KrString> file(KrTestString(path.c_str()));
+  const uint32_t before = mainStackCount();
+  KrInterfaceExecImportHyperCardStack(context, file.get());
+  EXPECT_NE(context.getStatus(), kKrExecStatusError);
+  ASSERT_EQ(mainStackCount(), before + 1);
+  KrAutoValue<__KrString> name(KrTestString("Sample Stack"));
+  KrStack *imported = stack->findStackByString(name.get());
+  ASSERT_NE(imported, nullptr);
+  EXPECT_TRUE(imported->isOpen());
+  EXPECT_NE(imported->getMode(), 0u);
+  imported->close();
+  root->destroyStack(imported, true);
 }
 
 TEST_F(HyperCardImportTest, TakesTheNameAskedForWhenTheFileHasNone) {
