@@ -1,7 +1,8 @@
 // A stack window's messages as the root dispatcher's window events. Keys
 // arrive as their characters when the pump translated them; a single press
 // is a move to the press point and then the press, a double click is its
-// own event, and a move far enough with a button held starts a drag.
+// own event, and a move far enough with a button held starts a drag. A
+// paint draws the stack into the window.
 #include "engine/win32/window-events-win32.h"
 
 #include <windowsx.h>
@@ -13,6 +14,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/win32/stack-paint-win32.h"
 #include "foundation/string.h"
 
 KrWin32PumpState *KrWin32CurrentPumpState = nullptr;
@@ -271,6 +273,13 @@ bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lp
         dispatcher->windowFocusIn(AsWindow(focus != nullptr ? focus : window));
       }
       return true;
+    case WM_PAINT:
+      if (KrStack *stack = dispatcher->findStackByWindow(AsWindow(window))) {
+        KrWin32PaintStackWindow(window, stack);
+        State().handled = true;
+        return true;
+      }
+      return false;
     case WM_CLOSE:
       dispatcher->closeRequest(AsWindow(window));
       State().handled = true;

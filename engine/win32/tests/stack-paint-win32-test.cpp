@@ -1,0 +1,118 @@
+// A stack's pixels handed to Windows: painted into a device context through
+// a DIB section, drawn directly or composited from the tile cache, and into
+// a real window when it asks for a paint, against the same stack drawn
+// directly into memory.
+// The fixture first: the Windows headers make "interface" a keyword.
+#include "engine/render/tests/layer-fixture.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "engine/win32/stack-paint-win32.h"
+
+namespace {
+
+// The stack the test window shows.
+KrStack *s_shown = nullptr;
+
+LRESULT CALLBACK PaintWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_PAINT || s_shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  KrWin32PaintStackWindow(window, s_shown);
+  return 0;
+}
+
+// A 0x00RRGGBB word of a COLORREF.
+uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+
+class StackPaintTest : public KrLayerTest {
+ protected:
+  void SetUp() override {
+    KrLayerTest::SetUp();
+    auto *panel = add<KrPaintedControl>({4, 4, 30, 20});
+    panel->outlined = true;
+    auto *veil = add<KrPaintedControl>({24, 14, 24, 18});
+    veil->colour = {0xCCCC, 0x2020, 0x2020};
+    veil->setLayerModeHint(kKrLayerModeDynamic);
+    KrTestSetBlendLevel(veil, 50);
+    card->open();
+    KrGraphicsContext drawn(kWidth, kHeight, true);
+    render(stack, drawn);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) expected.push_back(KrTestPixel(drawn.getGContext(), x, y) & 0xFFFFFF);
+  }
+
+  // The first pixel of the area whose colour is not the stack's, and the
+  // first outside it that is not the fill, as "x,y" ("" for none).
+  template <typename Read>
+  std::string firstWrong(const RECT &area, uint32_t fill, Read read) {
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        const uint32_t wanted = inside ? expected[size_t(y) * kWidth + x] : fill;
+        if (read(x, y) != wanted) return std::to_string(x) + "," + std::to_string(y);
+      }
+    return "";
+  }
+
+  std::vector<uint32_t> expected;
+};
+
+TEST_F(StackPaintTest, ThePaintedAreaHoldsTheStacksPixelsDrawnOrComposited) {
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached);
+    if (cached) {
+      useTileCache();
+      stack->buildTileCacheScene();
+    }
+    HDC screen_dc = GetDC(nullptr);
+    HDC target = CreateCompatibleDC(screen_dc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(info.bmiHeader), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    HGDIOBJ previous = SelectObject(target, bitmap);
+    std::memset(bits, 0x11, size_t(kWidth) * kHeight * 4);
+    const RECT area = {8, 4, 48, 34};
+    EXPECT_TRUE(KrWin32PaintStack(stack, target, area));
+    GdiFlush();
+    const uint32_t *pixels = static_cast<const uint32_t *>(bits);
+    EXPECT_EQ(firstWrong(area, 0x111111, [&](int32_t x, int32_t y) { return pixels[y * kWidth + x] & 0xFFFFFF; }),
+              "");
+    // An empty area paints nothing and says so.
+    EXPECT_FALSE(KrWin32PaintStack(stack, target, {10, 10, 10, 20}));
+    SelectObject(target, previous);
+    DeleteObject(bitmap);
+    DeleteDC(target);
+    ReleaseDC(nullptr, screen_dc);
+  }
+}
+
+TEST_F(StackPaintTest, AStackWindowPaintsItsStackWhenAsked) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = PaintWindowProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"KrTestPaintWindow";
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(0, L"KrTestPaintWindow", L"stack", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  s_shown = stack;
+  useTileCache();
+  stack->buildTileCacheScene();
+  ShowWindow(window, SW_SHOWNA);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  EXPECT_EQ(firstWrong({0, 0, kWidth, kHeight}, 0, [&](int32_t x, int32_t y) { return Rgb(GetPixel(dc, x, y)); }),
+            "");
+  // Nothing is left to paint.
+  RECT left = {};
+  EXPECT_FALSE(GetUpdateRect(window, &left, FALSE));
+  ReleaseDC(window, dc);
+  DestroyWindow(window);
+  s_shown = nullptr;
+}
+
+}  // namespace
