@@ -390,3 +390,20 @@ TEST_F(VisualEffectPlayTest, TheLastUnlockPlaysTheQueueOnTheDefaultStack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The before-image goes with the stack's next update, with its close and
+// with a new one taken in its place.
+TEST_F(VisualEffectPlayTest, AStackLetsItsBeforeImageGo) {
+  ASSERT_NE(stack->getEffectSnapshot(), nullptr);
+  stack->snapshotForEffect({0, 0, 160, 130});
+  EXPECT_NE(stack->getEffectSnapshot(), nullptr);
+  stack->applyPendingUpdates();
+  EXPECT_EQ(stack->getEffectSnapshot(), nullptr);
+  stack->setEffectSnapshot(new KrStackSnapshot{Solid(160, 130, kRed)});
+  stack->close();
+  EXPECT_EQ(stack->getEffectSnapshot(), nullptr);
+}
+
+}  // namespace
