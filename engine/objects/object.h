@@ -224,12 +224,24 @@ struct KrObjectFontAttributes {
   uint16_t size;
 };
 
-// The outline of an object for hit tests and snapshots; the base object's is
-// its rectangle (kind 3).
+// The outline of an object for hit tests and snapshots: nothing (kind 0); a
+// solid area, the rectangle within the clip (kind 1); a mask bitmap placed
+// at the origin, scale of its pixels to a unit (0 counts as 1), covering its
+// size divided by the scale rounded down (kind 2); or the rectangle, whose
+// pixels rendering finds (kind 3, the base object's).
+constexpr uint32_t kKrObjectShapeNone = 0;
+constexpr uint32_t kKrObjectShapeSolid = 1;
+constexpr uint32_t kKrObjectShapeMask = 2;
 constexpr uint32_t kKrObjectShapeRectangle = 3;
+struct KrImageBitmap;
 struct KrObjectShape {
   uint32_t kind;
   KrRectangle rectangle;
+  KrRectangle clip = {0, 0, 0, 0};
+  KrPoint origin = {0, 0};
+  // Belongs to the object; unlockShape gives it back.
+  KrImageBitmap *mask = nullptr;
+  float scale = 0;
 };
 
 // What a property getter or setter of an object row is applied to: the
@@ -933,6 +945,22 @@ class KrObject : public KrListNode {
   const KrObjectPattern *getPatterns() const { return m_patterns; }
   __KrString *getTooltip() const { return m_tooltip; }
   KrNativeLayer *getNativeLayer() const { return m_native_layer; }
+
+  // Snapshots and overlap tests (object-snapshot.cpp, object-overlap.cpp).
+  // The object drawn, with or without its bitmap effects, into a new bitmap
+  // (freed by KrImageFreeBitmap) of the area (stack coordinates) within its
+  // region, at the size when one is given, its pixels scale times as many;
+  // null for a stack, an empty region or when memory runs out.
+  KrImageBitmap *snapshot(const KrRectangle *area, const KrPoint *size, double scale, bool with_effects);
+  // Whether the two objects overlap on the screen: by their rectangles for
+  // threshold 0, else where both show pixels whose alpha reaches past the
+  // threshold (256 and above: never).
+  bool intersects(KrObject *other, uint32_t threshold);
+  // The shape's pixels: a mask shape's own bitmap as it is, else the object
+  // drawn into a new bitmap of the area within its card (scale 1, origin at
+  // the area's corner). The caller frees a bitmap that is not the shape's.
+  bool renderShapeMask(const KrObjectShape &shape, KrRectangle area, KrImageBitmap *&r_bitmap, float &r_scale,
+                       KrPoint &r_origin);
 
   // Deletion pools.
   KrDeletionPool *getDeletionPool() const { return m_deletion_pool; }

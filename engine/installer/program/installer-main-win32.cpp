@@ -25,6 +25,7 @@
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/screen-lock.h"
+#include "engine/render/object-snapshot-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/program-services.h"
@@ -45,6 +46,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrRenderInstallStackView();
   KrRenderInstallLayerRedraw();
   KrRenderInstallScreenLock();
+  KrRenderInstallObjectSnapshots();
   KrNodesInstall();
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();

@@ -1,0 +1,131 @@
+// Snapshots of objects: the region an object shows, a bitmap of that region
+// at the asked scale and size, and the object and its closed containers
+// opened for the drawing and closed again after. Also the bitmap itself and
+// the opening that rendered shape masks share.
+#include "engine/objects/object-snapshot.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/objects/card.h"
+#include "engine/objects/control.h"
+#include "engine/objects/object-snapshot-open.h"
+#include "engine/objects/stack.h"
+#include "foundation/memory.h"
+
+KrObjectSnapshotHooks KrTheObjectSnapshotHooks;
+
+namespace {
+
+// The largest pixel block a bitmap takes: beyond it the size is refused
+// before anything is allocated.
+constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 31;
+
+// The graphics library draws premultiplied pixels; a snapshot's are plain,
+// with the transparency summary worked out.
+void Unpremultiply(KrImageBitmap &x_bitmap) {
+  x_bitmap.has_transparency = false;
+  x_bitmap.has_translucency = false;
+  uint32_t *pixel = x_bitmap.pixels;
+  for (uint64_t count = uint64_t(x_bitmap.width) * x_bitmap.height; count != 0; --count, ++pixel) {
+    const uint32_t alpha = *pixel >> 24;
+    if (alpha == 255) continue;
+    x_bitmap.has_transparency = true;
+    if (alpha == 0) {
+      *pixel = 0;
+      continue;
+    }
+    x_bitmap.has_translucency = true;
+    uint32_t plain = alpha << 24;
+    for (uint32_t shift = 0; shift < 24; shift += 8) {
+      const uint32_t channel = (*pixel >> shift) & 0xFF;
+      plain |= std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha) << shift;
+    }
+    *pixel = plain;
+  }
+}
+
+}  // namespace
+
+bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap) {
+  const uint64_t bytes = uint64_t(width) * height * 4;
+  if (bytes > kMaxPixelBytes) {
+    KrErrorThrowOutOfMemory();
+    return false;
+  }
+  KrImageBitmap *bitmap;
+  if (!KrMemoryNew(bitmap)) return false;
+  void *pixels = nullptr;
+  if (bytes != 0 && !KrMemoryAllocate(size_t(bytes), pixels)) {
+    KrMemoryDelete(bitmap);
+    return false;
+  }
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->stride = width * 4;
+  bitmap->pixels = static_cast<uint32_t *>(pixels);
+  r_bitmap = bitmap;
+  return true;
+}
+
+void KrImageFreeBitmap(KrImageBitmap *bitmap) {
+  if (bitmap == nullptr) return;
+  KrMemoryDeallocate(bitmap->pixels);
+  KrMemoryDelete(bitmap);
+}
+
+KrObjectOpening::KrObjectOpening(KrObject *object) {
+  if (object->getParent() == nullptr) {
+    KrStack *stack = KrDefaultStack.getObject();
+    KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+    if (card != nullptr) {
+      object->setParent(card);
+      m_parented.setObject(object);
+      m_parent.setObject(card);
+    }
+  }
+  // Cards and groups open for the drawing; a stack would open its window.
+  std::vector<KrObject *> chain;
+  for (KrObject *level = object; level != nullptr && !level->isOpen(); level = level->getParent()) {
+    if (level != object && level->getType() != kKrObjectTypeCard && level->getType() != kKrObjectTypeGroup) break;
+    chain.push_back(level);
+  }
+  for (KrObject *level : chain) {
+    level->open();
+    m_opened.emplace_back(level);
+  }
+}
+
+KrObjectOpening::~KrObjectOpening() {
+  for (auto level = m_opened.rbegin(); level != m_opened.rend(); ++level)
+    if (level->isValid()) level->getObject()->close();
+  KrObject *parented = m_parented.getObject();
+  if (parented != nullptr && parented->getParent() == m_parent.getObject()) parented->setParent(nullptr);
+}
+
+KrImageBitmap *KrObject::snapshot(const KrRectangle *area, const KrPoint *size, double scale, bool with_effects) {
+  const uint32_t type = getType();
+  if (type == kKrObjectTypeStack || KrTheObjectSnapshotHooks.draw_snapshot == nullptr) return nullptr;
+  if (type != kKrObjectTypeCard && type <= kKrObjectTypeCardMax) return nullptr;
+  KrRectangle region = m_rectangle;
+  if (type != kKrObjectTypeCard) {
+    region = getEffectiveRect(true);
+    auto *control = static_cast<KrControl *>(this);
+    if (with_effects && control->getBitmapEffects() != nullptr && KrTheControlHooks.grow_by_effects != nullptr)
+      region = KrTheControlHooks.grow_by_effects(control->getBitmapEffects(), region);
+  }
+  if (area != nullptr) region = KrRectIntersect(region, *area);
+  if (region.width == 0 || region.height == 0 || !(scale > 0)) return nullptr;
+
+  const double out_width = size != nullptr ? size->x : region.width;
+  const double out_height = size != nullptr ? size->y : region.height;
+  const double width = std::floor(out_width * scale), height = std::floor(out_height * scale);
+  if (!(width >= 1 && height >= 1 && width <= UINT32_MAX && height <= UINT32_MAX)) return nullptr;
+  const float x_scale = float(scale * out_width / region.width), y_scale = float(scale * out_height / region.height);
+  KrImageBitmap *bitmap = KrObjectDrawNewBitmap(this, uint32_t(width), uint32_t(height), [&](KrImageBitmap *target) {
+    return KrTheObjectSnapshotHooks.draw_snapshot(this, target, region, x_scale, y_scale, with_effects);
+  });
+  if (bitmap == nullptr) return nullptr;
+  Unpremultiply(*bitmap);
+  return bitmap;
+}

@@ -1,0 +1,42 @@
+// Objects drawn outside their windows: the 32-bit bitmap that snapshots and
+// shape masks are drawn into, the drawing the rendering layer lends them,
+// and the tests of shape pixels that overlap tests are made of. The entry
+// points are KrObject::snapshot and KrObject::intersects.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/object.h"
+
+// Pixels are native words 0xAARRGGBB, rows top first, stride width × 4.
+// Snapshots are not premultiplied; a rendered shape mask keeps the drawn
+// (premultiplied) pixels, of which only the alpha is read.
+struct KrImageBitmap {
+  uint32_t width;
+  uint32_t height;
+  uint32_t stride;
+  uint32_t *pixels;
+  // Some pixel has alpha below 255; some has alpha strictly between 0 and 255.
+  bool has_transparency;
+  bool has_translucency;
+};
+
+// A bitmap whose pixels are not cleared; false, with the error pending, when
+// memory runs out or the size cannot be held.
+[[nodiscard]] bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap);
+void KrImageFreeBitmap(KrImageBitmap *bitmap);
+
+// What snapshots and overlap tests ask of the rendering layer, installed at
+// start-up; without them nothing is drawn (no snapshot, no pixel found).
+// The object is open when either is called.
+struct KrObjectSnapshotHooks {
+  // Draws the object into the bitmap, cleared by the caller: the region's
+  // corner at the bitmap's, each stack unit x_scale by y_scale pixels,
+  // clipped to the region, with the bitmap effects when asked.
+  bool (*draw_snapshot)(KrObject *object, KrImageBitmap *bitmap, KrRectangle region, float x_scale, float y_scale,
+                        bool with_effects);
+  // Draws the object's pixels of the area (stack coordinates) into the
+  // bitmap, cleared by the caller and as large as the area, at scale 1.
+  bool (*draw_shape)(KrObject *object, KrImageBitmap *bitmap, KrRectangle area);
+};
+extern KrObjectSnapshotHooks KrTheObjectSnapshotHooks;
