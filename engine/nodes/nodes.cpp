@@ -16,6 +16,7 @@
 #include "engine/exec/regex.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
+#include "engine/nodes/shutdown-steps.h"
 #include "engine/runtime/display.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
@@ -64,4 +65,6 @@ void KrNodesInstall() {
   // Compiled patterns and the proxy script go and open files close at
   // shutdown and when the globals are reset.
   KrTheDomainCachesRelease = ReleaseDomainState;
+  // Shutdown closes the stacks and lets go of what the domains hold.
+  KrNodesInstallShutdownSteps();
 }

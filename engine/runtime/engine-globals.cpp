@@ -2,6 +2,7 @@
 #include "engine/runtime/engine-globals.h"
 
 #include "engine/runtime/cstring.h"
+#include "engine/runtime/engine-shutdown.h"
 
 uint32_t KrIdleRate = 200;
 uint32_t KrMoveInterval = 20;
@@ -39,6 +40,7 @@ __KrString *KrStartupFailureReason = nullptr;
 __KrName *KrLogMessage = nullptr;
 uint32_t KrErrorLock = 0;
 void (*KrTheDomainCachesRelease)() = nullptr;
+KrEngineShutdownHooks KrTheEngineShutdownHooks = {};
 uint8_t KrExitAllRequested = 0;
 uint8_t KrMessagesBlocked = 0;
 KrExecContext *KrDispatchContext = nullptr;

@@ -1,15 +1,18 @@
 // The engine's long-lived state: made once start-up has read the command
-// line, taken down again when the main loop has ended. The engine has no
-// object model, fonts, theme or printer of its own yet, so open makes what
-// exists: the error lists, the result variables, the random generator, the
-// environment globals, the display and the queues; then the installer opens
-// its project.
+// line, taken down again when the main loop has ended. Open makes the error
+// lists, the result variables, the random generator, the environment
+// globals, the object model, the display, the theme and the queues; then
+// the installer opens its project. Shutdown closes the stacks while scripts
+// may still run, then locks messages and takes everything down in an order
+// where nothing goes before what still uses it: children and sockets before
+// the files and libraries they use, objects before the display.
 #include <initializer_list>
 #include <new>
 
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/engine-shutdown.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
@@ -20,6 +23,7 @@
 #include "engine/runtime/program.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
 #include "foundation/array.h"
 #include "foundation/string.h"
@@ -70,25 +74,46 @@ bool KeepCommandArguments(int32_t argument_count, __KrString **arguments) {
   return true;
 }
 
-// What open makes and shutdown takes down; an open after an earlier one
-// without shutdown (start-up run again) starts from nothing.
-void ReleaseOpenState() {
-  // Objects still waiting for deletion go before the display they may have
-  // pending messages in.
+// The object model's end: its stacks and the dispatcher go, and objects
+// still waiting for deletion, before the display they may have windows and
+// pending messages in.
+void FinalizeObjects() {
   if (KrTheObjectServices != nullptr) KrTheObjectServices->finalize();
+}
+
+void DeleteScreen() {
   delete KrTheScreen;
   KrTheScreen = nullptr;
+}
+
+void ReleaseResults() {
   for (KrVariable **result : {&Krresult, &Krurlresult, &Krdialogdata}) {
     KrTheScriptServices.destroyVariable(*result);
     *result = nullptr;
   }
-  KrTheScriptServices.deleteErrorLists();
+}
+
+void ReleaseEnvironment() {
   KrValueRelease(KrEnvironment);
   KrValueRelease(KrCommandName);
   KrValueRelease(KrCommandArguments);
   KrEnvironment = nullptr;
   KrCommandName = nullptr;
   KrCommandArguments = nullptr;
+}
+
+// What open makes and shutdown takes down; an open after an earlier one
+// without shutdown (start-up run again) starts from nothing.
+void ReleaseOpenState() {
+  FinalizeObjects();
+  DeleteScreen();
+  ReleaseResults();
+  KrTheScriptServices.deleteErrorLists();
+  ReleaseEnvironment();
+}
+
+void Run(void (*step)()) {
+  if (step != nullptr) step();
 }
 
 }  // namespace
@@ -176,22 +201,40 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
 }
 
 int32_t KrEngineShutdown() {
-  if (KrTheScreen != nullptr) {
-    KrTheScreen->runRunloopActions();
-    // No message reaches a script from here on.
-    KrLockMessages = 1;
-    if (!KrNoUserInterface) KrTheScreen->close();
-  }
-  KrModeFinalize();
-  if (KrTheSocketHooks != nullptr) KrTheSocketHooks->finalize();
-  ReleaseOpenState();
-  KrThemeClose();
-  KrNotifyFinalize();
-  KrInterfaceFinalize();
-  KrTheScriptServices.closeDebugger();
+  const KrEngineShutdownHooks &hooks = KrTheEngineShutdownHooks;
+  Run(hooks.unload_script_fonts);
+  const bool windowed = KrTheScreen != nullptr && !KrNoUserInterface;
+  if (windowed) KrTheScreen->disableBackdrop();
+  // The close messages of the stacks are the last that scripts hear.
+  Run(hooks.close_open_stacks);
+  if (KrTheScreen != nullptr) KrTheScreen->runRunloopActions();
+  Run(hooks.clear_selection_and_undo);
+  KrSoundStop();
+  KrLockMessages = 1;
+  // A child that reads from or writes to the engine would wait on its pipe
+  // for ever once the engine has gone.
+  if (KrTheSystem != nullptr) KrSystemKillAllProcesses();
+  // Open files are written out, then closed with the process table; the
+  // sockets go without messages.
   if (KrTheDomainCachesRelease != nullptr) KrTheDomainCachesRelease();
+  if (KrTheSocketHooks != nullptr) KrTheSocketHooks->finalize();
+  Run(hooks.destroy_kept_objects);
+  FinalizeObjects();
+  if (windowed) KrTheScreen->close();
+  KrModeFinalize();
+  ReleaseResults();
+  KrTheScriptServices.closeDebugger();
   KrTheScriptServices.destroyGlobals();
   KrMessageBoxVariable = KrEachVariable = nullptr;
+  KrTheScriptServices.deleteErrorLists();
+  Run(hooks.release_printer);
+  Run(hooks.finalize_security);
+  KrNotifyFinalize();
+  Run(hooks.drop_visual_effects);
+  KrThemeClose();
+  ReleaseEnvironment();
+  KrInterfaceFinalize();
+  DeleteScreen();
   for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);
   KrMemoryDeleteArray(KrCommandLineArgs);
   KrCommandLineArgs = nullptr;

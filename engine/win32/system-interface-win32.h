@@ -57,6 +57,7 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   void checkProcesses() override;
   void closeProcess(uint16_t index) override;
   void killProcess(int32_t process_id, int32_t signal) override;
+  void killAllProcesses() override;
   uint32_t convertCharset(const void *source, uint32_t source_size, void *target, uint32_t target_size,
                           uint32_t from_charset, uint32_t to_charset) override;
   bool multibyteToUnicode(uint32_t encoding, const void *bytes, uint32_t count, void *target, uint32_t capacity,

@@ -338,20 +338,46 @@ void KrWin32SystemInterface::closeProcess(uint16_t index) {
   entry.mode = kKrProcessModeNeither;
 }
 
+namespace {
+
+// Ends the entry's process, keeps its exit code and lets go of its handle.
+void Terminate(KrOpenProcess &x_entry) {
+  HANDLE process = static_cast<HANDLE>(x_entry.process_handle);
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 1000);
+  DWORD code = 0;
+  if (GetExitCodeProcess(process, &code)) x_entry.exit_code = code;
+  CloseHandle(process);
+  x_entry.process_handle = nullptr;
+  x_entry.process_id = 0;
+}
+
+}  // namespace
+
 // Only the table's own processes are ended, whatever the signal.
 void KrWin32SystemInterface::killProcess(int32_t process_id, int32_t) {
   if (process_id == 0) return;
   for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
     KrOpenProcess &entry = KrOpenProcesses[i];
     if (entry.process_id != static_cast<uint32_t>(process_id) || entry.process_handle == nullptr) continue;
-    HANDLE process = static_cast<HANDLE>(entry.process_handle);
-    TerminateProcess(process, 1);
-    WaitForSingleObject(process, 1000);
-    DWORD code = 0;
-    if (GetExitCodeProcess(process, &code)) entry.exit_code = code;
-    CloseHandle(process);
+    Terminate(entry);
+    return;
+  }
+}
+
+// At shutdown a child still joined to the engine by a pipe is ended, as it
+// would wait on that pipe for ever; the others go on running, their handles
+// let go.
+void KrWin32SystemInterface::killAllProcesses() {
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
+    KrOpenProcess &entry = KrOpenProcesses[i];
+    if (entry.process_handle == nullptr) continue;
+    if (entry.read_stream != nullptr || entry.write_stream != nullptr) {
+      Terminate(entry);
+      continue;
+    }
+    CloseHandle(static_cast<HANDLE>(entry.process_handle));
     entry.process_handle = nullptr;
     entry.process_id = 0;
-    return;
   }
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/exec/interface-visual-effects.h"
+#include "engine/exec/security-library.h"
 #include "engine/installer/mode.h"
 #include "engine/installer/project.h"
 #include "engine/nodes/nodes.h"
@@ -374,6 +376,23 @@ TEST_F(ProjectTest, QuittingAtStartUpLeavesTheMainStackClosed) {
     close();
     KrQuitting = 0;
   }
+}
+
+// Shutdown closes the main stack while its scripts still run, then lets go
+// of the effects still queued and of the security library.
+TEST_F(ProjectTest, ShutdownClosesTheStacksBeforeItLetsGoOfFilesAndLibraries) {
+  const std::string closed = folder + "/closed.txt";
+  const std::string script = "script \"Setup\"\non startUp\n  visual effect dissolve\nend startUp\n"
+                             "on closeStack\n  put \"closed\" into URL \"file:" + closed + "\"\nend closeStack\n";
+  write("setup.exe.dat", capsule({{"script-only", script}, {"startup", kStartupScript}}));
+  ASSERT_TRUE(open()) << result();
+  EXPECT_EQ(KrVisualEffectQueue.size(), 1u);
+  const bool secure = KrSecurityEnsureLoaded();
+  close();
+  EXPECT_EQ(KrTestReadFile(closed), "closed");
+  EXPECT_TRUE(KrVisualEffectQueue.empty());
+  EXPECT_TRUE(secure) << "the security library did not load";
+  EXPECT_FALSE(KrSecurityLoaded);
 }
 
 // A project whose main stack has a relaunch handler offers its name to a

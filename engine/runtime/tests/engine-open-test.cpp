@@ -6,7 +6,9 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/engine-shutdown.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
@@ -208,6 +210,45 @@ TEST_F(EngineOpenTest, AProjectThatDoesNotOpenFailsOpenWithItsReasonInTheResult)
   ASSERT_NE(Krresult, nullptr);
   EXPECT_EQ(Text(Krresult->getExecValue().valueref), "no project in this program");
   KrEngineShutdown();
+}
+
+// Shutdown's steps as the layers above see them: each is noted with whether
+// messages still reached scripts when it ran.
+std::vector<std::string> s_steps;
+void Note(const char *step) { s_steps.push_back(std::string(step) + (KrLockMessages != 0 ? " (locked)" : "")); }
+
+class StepsSystem : public KrFakeClock {
+ public:
+  void killAllProcesses() override { Note("kill processes"); }
+};
+
+const KrSocketHooks kNotedSockets = {
+    nullptr, nullptr, nullptr, [] { return uint32_t(0); }, [] { Note("sockets"); },
+};
+
+TEST_F(EngineOpenTest, ShutdownClosesTheStacksWhileScriptsRunThenTakesTheRestDown) {
+  StepsSystem steps_system;
+  KrTheSystem = &steps_system;
+  KrTheSocketHooks = &kNotedSockets;
+  KrTheDomainCachesRelease = [] { Note("files"); };
+  KrTheEngineShutdownHooks = {
+      [] { Note("fonts"); },    [] { Note("stacks"); },   [] { Note("selection"); }, [] { Note("kept objects"); },
+      [] { Note("printer"); }, [] { Note("security"); }, [] { Note("effects"); },
+  };
+  s_steps.clear();
+  KrLockMessages = 0;
+  ASSERT_TRUE(Open({}));
+  KrEngineShutdown();
+  KrTheEngineShutdownHooks = {};
+  KrTheDomainCachesRelease = nullptr;
+  KrTheSocketHooks = nullptr;
+  KrLockMessages = 0;
+  const std::vector<std::string> expected = {
+      "fonts",          "stacks",           "selection",          "kill processes (locked)",
+      "files (locked)", "sockets (locked)", "kept objects (locked)", "printer (locked)",
+      "security (locked)", "effects (locked)",
+  };
+  EXPECT_EQ(s_steps, expected);
 }
 
 }  // namespace
