@@ -7,11 +7,13 @@
 #include <iterator>
 
 #include "engine/exec/math.h"
+#include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/exec/net-urls.h"
 #include "engine/exec/files-processes.h"
 #include "engine/exec/system-operations.h"
+#include "engine/objects/audio-clip.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/keyword-table.h"
 
@@ -80,12 +82,24 @@ const KrPropertyInfo kRows[] = {
     KrGlobalAccessorRow<&KrFilesGetShellCommand, &KrFilesSetShellCommand>(kKrPropertyShellcommand,
                                                                           kKrPropertyTypeString),
     // Multimedia.
-    Setting<&KrRecordSampleSize>(kKrPropertyRecordsamplesize, kKrPropertyTypeUInt16),
-    Setting<&KrRecordRate>(kKrPropertyRecordrate, kKrPropertyTypeDouble),
-    Setting<&KrRecordChannels>(kKrPropertyRecordchannels, kKrPropertyTypeUInt16),
+    KrGlobalAccessorRow<&KrMultimediaGetRecordSampleSize, &KrMultimediaSetRecordSampleSize>(
+        kKrPropertyRecordsamplesize, kKrPropertyTypeUInt16),
+    KrGlobalAccessorRow<&KrMultimediaGetRecordRate, &KrMultimediaSetRecordRate>(kKrPropertyRecordrate,
+                                                                                kKrPropertyTypeDouble),
+    KrGlobalAccessorRow<&KrMultimediaGetRecordChannels, &KrMultimediaSetRecordChannels>(kKrPropertyRecordchannels,
+                                                                                        kKrPropertyTypeUInt16),
+    KrGlobalAccessorRow<&KrMultimediaGetRecordFormat, &KrMultimediaSetRecordFormat>(kKrPropertyRecordformat,
+                                                                                    kKrPropertyTypeUInt32),
+    KrGlobalAccessorRow<&KrMultimediaGetRecording, &KrMultimediaSetRecording>(kKrPropertyRecording,
+                                                                              kKrPropertyTypeBool),
     Setting<&KrRecordCompression>(kKrPropertyRecordcompression, kKrPropertyTypeString),
     Setting<&KrRecordInput>(kKrPropertyRecordinput, kKrPropertyTypeString),
-    Setting<&KrQtIdleRate>(kKrPropertyQtidlerate, kKrPropertyTypeUInt16),
+    KrGlobalAccessorRow<&KrMultimediaGetQTIdleRate, &KrMultimediaSetQTIdleRate>(kKrPropertyQtidlerate,
+                                                                                kKrPropertyTypeUInt16),
+    KrGlobalAccessorRow<&KrMultimediaGetPlayLoudness, &KrMultimediaSetPlayLoudness>(kKrPropertyPlayloudness,
+                                                                                    kKrPropertyTypeInt32),
+    KrGlobalAccessorRow<&KrMultimediaGetPlayDestination, &KrMultimediaSetPlayDestination>(
+        kKrPropertyPlaydestination, kKrPropertyTypeEnum, &kKrPlayDestinationTypeInfo),
     Setting<&KrDontUseQt>(kKrPropertyDontuseqt, kKrPropertyTypeBool),
     Setting<&KrDontUseQtEffects>(kKrPropertyDontuseqteffects, kKrPropertyTypeBool),
     // Network.

@@ -11,6 +11,7 @@
 #include "engine/exec/interface-object-text.h"
 #include "engine/exec/interface-objects.h"
 #include "engine/exec/interface-visual-effects.h"
+#include "engine/exec/multimedia.h"
 #include "engine/exec/net-urls.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/exec/regex.h"
@@ -33,6 +34,7 @@ void ReleaseDomainState() {
   KrNetworkReleaseProxyScript();
   KrPasteboardRelease();
   KrInterfaceDropVisualEffects();
+  KrMultimediaRelease();
 }
 
 }  // namespace

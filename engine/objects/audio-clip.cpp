@@ -1,10 +1,26 @@
-// The audio clip's samples and its property table, chained to the object
-// table: size (read-only), playDestination and playLoudness.
+// The audio clip's samples, its playing through the audio output, and its
+// property table, chained to the object table: size (read-only),
+// playDestination and playLoudness.
 #include "engine/objects/audio-clip.h"
 
+#include <utility>
+
 #include "engine/objects/property-table.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/script/exec-context.h"
 #include "foundation/memory.h"
+
+KrAudioOutput *KrTheAudioOutput = nullptr;
+
+namespace {
+
+// How often a playing clip looks for its end.
+constexpr uint32_t kPlayCheckMilliseconds = 250;
+
+}  // namespace
 
 KrAudioClip::KrAudioClip(const KrAudioClip &other)
     : KrObject(other),
@@ -17,7 +33,11 @@ KrAudioClip::KrAudioClip(const KrAudioClip &other)
   if (!setSamples(other.m_data, other.m_size)) KrErrorReset();
 }
 
-KrAudioClip::~KrAudioClip() { KrMemoryDeallocate(m_data); }
+KrAudioClip::~KrAudioClip() {
+  // The output may still sound the clip; nothing is to point at it after.
+  if (KrTheAudioOutput != nullptr) KrTheAudioOutput->stop(this);
+  KrMemoryDeallocate(m_data);
+}
 
 bool KrAudioClip::setSamples(const uint8_t *bytes, uint32_t count) {
   void *copy = nullptr;
@@ -38,6 +58,62 @@ void KrAudioClip::setFormat(uint16_t format, uint16_t channels, uint16_t sample_
 void KrAudioClip::setLoudness(int32_t loudness) {
   m_loudness = uint16_t(loudness < 0 ? 0 : loudness > 100 ? 100 : loudness);
   setFlag(m_loudness != 100, kKrAudioClipFlagLoudness);
+}
+
+bool KrAudioClip::getPlaybackSamples(std::vector<uint8_t> &r_samples, uint16_t &r_sample_size) const {
+  const uint8_t *in = m_data;
+  r_samples.clear();
+  switch (m_format) {
+    case kKrAudioFormatMuLaw:
+      r_sample_size = 2;
+      r_samples.reserve(size_t(m_size) * 2);
+      for (uint32_t i = 0; i < m_size; ++i) {
+        const int16_t sample = KrAudioMuLawToLinear(in[i]);
+        r_samples.push_back(uint8_t(sample & 0xFF));
+        r_samples.push_back(uint8_t((sample >> 8) & 0xFF));
+      }
+      return true;
+    case kKrAudioFormatSignedLinear:
+      r_sample_size = m_sample_size == 2 ? 2 : 1;
+      r_samples.assign(in, in + (m_size / r_sample_size) * r_sample_size);
+      for (size_t i = 0; i < r_samples.size(); i += r_sample_size) {
+        if (r_sample_size == 1)
+          r_samples[i] ^= 0x80;
+        else
+          std::swap(r_samples[i], r_samples[i + 1]);
+      }
+      return true;
+    default:
+      r_sample_size = m_sample_size == 2 ? 2 : 1;
+      r_samples.assign(in, in + m_size);
+      return true;
+  }
+}
+
+bool KrAudioClip::startPlaying(bool looping) {
+  if (KrTheAudioOutput == nullptr || m_size == 0) return false;
+  KrPlayingAudioClip.set(this);
+  if (!KrTheAudioOutput->play(this, looping)) {
+    KrPlayingAudioClip.clear();
+    return false;
+  }
+  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameInternal, kPlayCheckMilliseconds))
+    KrErrorReset();
+  return true;
+}
+
+void KrAudioClip::timer(__KrName *name, KrParameter *parameters) {
+  if (!KrNameIsEqualToCaseless(name, KrNameInternal)) {
+    KrObject::timer(name, parameters);
+    return;
+  }
+  if (KrPlayingAudioClip.get() != this) return;
+  if (KrTheAudioOutput != nullptr && KrTheAudioOutput->isPlaying(this)) {
+    if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameInternal, kPlayCheckMilliseconds))
+      KrErrorReset();
+    return;
+  }
+  KrSoundFinish();
 }
 
 namespace {

@@ -1,10 +1,11 @@
 // The audio clip: a block of sample bytes with its format, kept in a stack's
 // list of clips, and the properties it adds to the object's (its size, the
-// play destination and its loudness). Importing and playing live with the
-// sound layers above the object model.
+// play destination and its loudness); reading it from a sound file, and
+// playing it through the audio output the platform installs.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/objects/object.h"
 
@@ -18,6 +19,38 @@ enum : uint32_t {
 
 // "Interface.PlayDestination": "external" 0, "internal" 1.
 extern const KrEnumTypeInfo kKrPlayDestinationTypeInfo;
+
+// Sample formats of a clip.
+enum : uint16_t {
+  // Signed linear samples, 16-bit ones big-endian.
+  kKrAudioFormatSignedLinear = 0,
+  kKrAudioFormatMuLaw = 1,
+  // What the audio output plays: unsigned 8-bit or signed little-endian
+  // 16-bit samples, channels interleaved.
+  kKrAudioFormatPlayback = 2,
+};
+
+class KrAudioClip;
+
+// The platform's audio output; none (null) when the platform has none.
+class KrAudioOutput {
+ public:
+  // Starts the clip's samples in the playback form, stopping what played;
+  // false when the device refuses them.
+  virtual bool play(KrAudioClip *clip, bool looping) = 0;
+  // Whether the clip started last still sounds.
+  virtual bool isPlaying(KrAudioClip *clip) = 0;
+  virtual void stop(KrAudioClip *clip) = 0;
+  // 0 to 100.
+  virtual void setLoudness(uint16_t loudness) = 0;
+
+ protected:
+  ~KrAudioOutput() = default;
+};
+extern KrAudioOutput *KrTheAudioOutput;
+
+// The G.711 mu-law byte as a 16-bit linear sample.
+int16_t KrAudioMuLawToLinear(uint8_t byte);
 
 class KrAudioClip : public KrObject {
  public:
@@ -46,6 +79,24 @@ class KrAudioClip : public KrObject {
   uint16_t getLoudness() const { return m_loudness; }
   // Clamped to 0..100; a loudness other than 100 sets the loudness flag.
   void setLoudness(int32_t loudness);
+
+  // Reads a Sun ".snd", AIFF (or uncompressed, byte-swapped or mu-law
+  // AIFF-C) or WAVE (PCM or mu-law) sound into the clip, named after the
+  // file's last path component; false, the clip unchanged, when the bytes
+  // are none of these or do not hold what their headers say.
+  bool importFromFile(__KrString *path, KrStream *stream);
+  bool importFromBytes(const uint8_t *bytes, uint32_t count);
+  // The samples in the playback form, with their size in bytes (1 or 2);
+  // false when memory runs out.
+  bool getPlaybackSamples(std::vector<uint8_t> &r_samples, uint16_t &r_sample_size) const;
+
+  // Makes the clip the one being played (KrPlayingAudioClip) and starts
+  // it; while it plays an "internal" timer every 250 milliseconds notices
+  // its end. False, nothing playing, when there is no audio output or it
+  // refuses the clip.
+  bool startPlaying(bool looping);
+  // "internal" of the clip being played: its end lets it go.
+  void timer(__KrName *name, KrParameter *parameters) override;
 
  private:
   uint32_t m_size = 0;

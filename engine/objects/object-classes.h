@@ -11,6 +11,7 @@
 #include "engine/objects/field.h"
 #include "engine/objects/group.h"
 #include "engine/objects/object.h"
+#include "engine/objects/player.h"
 #include "engine/objects/stack.h"
 
 // The classes that are no more than their type so far, as rows of (class,
@@ -19,7 +20,6 @@
   X(KrVideoClip, KrObject, kKrObjectTypeVideoClip, "videoclip", onVideoClip)        \
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
   X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \
-  X(KrPlayer, KrControl, kKrObjectTypePlayer, "player", onPlayer)                   \
   X(KrImage, KrControl, kKrObjectTypeImage, "image", onImage)                       \
   X(KrGraphic, KrControl, kKrObjectTypeGraphic, "graphic", onGraphic)               \
   X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)                               \

@@ -130,7 +130,7 @@ class KrVariable;
   X(uint8_t, KrDontUseNS, 0)                                                \
   X(uint8_t, KrRelayerGroupedControls, 0)                                   \
   X(uint8_t, KrSelectGroupedControls, 0)                                    \
-  X(uint16_t, KrRecordFormat, 0)                                            \
+  X(uint32_t, KrRecordFormat, 0)                                            \
   X(uint8_t, KrAcceptDrop, 0)                                               \
   X(uint32_t, KrDragAction, 0)                                              \
   X(uint32_t, KrAllowableDragActions, 0)                                    \

@@ -942,4 +942,7 @@ enum KrExecError : uint16_t {
   kKrExecErrorSelectedButtonFamily = 526,
   kKrExecErrorSelectedButtonObject = 527,
   kKrExecErrorSendToProgramEventId = 529,
+
+  // Playing: a clip, stack or video id that is not what it must be.
+  kKrExecErrorPlayClip = 391,
 };

@@ -1,6 +1,7 @@
 // The Windows system object: its making and start-up, and the small services
 // (versions, environment, errors, the message box).
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cerrno>
 #include <clocale>
@@ -130,4 +131,23 @@ void KrWin32SystemInterface::showMessageBox(__KrString *title, __KrString *messa
   KrWideText wide_title, wide_message;
   if (wide_title.make(title) && wide_message.make(message))
     MessageBoxW(nullptr, wide_message.wide(), wide_title.wide(), MB_OK);
+}
+
+// The reply of a media-control command string, or the device's error text.
+// A command holding a zero character would be cut short: it is refused.
+bool KrWin32SystemInterface::sendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error) {
+  KrWideText wide_command;
+  WCHAR reply[4096] = {};
+  MCIERROR error = MCIERR_UNRECOGNIZED_COMMAND;
+  if (wide_command.make(command))
+    error = mciSendStringW(wide_command.wide(), reply, sizeof reply / sizeof reply[0] - 1, nullptr);
+  if (error == 0) {
+    r_error = KrValueRetain(kKrEmptyString);
+    return KrStringCreateWithChars(reinterpret_cast<const char16_t *>(reply), uint32_t(lstrlenW(reply)), r_result);
+  }
+  r_result = KrValueRetain(kKrEmptyString);
+  WCHAR text[256] = {};
+  if (mciGetErrorStringW(error, text, sizeof text / sizeof text[0]) && text[0] != 0)
+    return KrStringCreateWithChars(reinterpret_cast<const char16_t *>(text), uint32_t(lstrlenW(text)), r_error);
+  return KrStringFormat(r_error, "media-control error %d", int(error));
 }

@@ -71,6 +71,7 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   void showMessageBox(__KrString *title, __KrString *message) override;
   bool resolveNativePath(__KrString *path, __KrString *&r_path) override;
 
+  bool sendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error) override;
   bool queryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type, __KrString *&r_error) override;
   bool setRegistry(__KrString *key, __KrValue *value, __KrString *type, __KrString *&r_error) override;
   bool deleteRegistry(__KrString *key, __KrString *&r_error) override;

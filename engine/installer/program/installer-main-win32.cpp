@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "engine/exec/fonts-system.h"
+#include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/exec/security-tls.h"
@@ -51,6 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
   KrTextInstallWin32();
+  KrMultimediaInstallWin32();
   KrSecurityInstallWin32();
   KrModeInstall();
   KrModeInstallConsole();

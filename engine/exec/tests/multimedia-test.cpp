@@ -1,0 +1,410 @@
+// The multimedia domain on a stack built in code, with an audio output and
+// a player platform that note what they are asked: sounds from clips and
+// from files written by python's wave module, what the sound and movie
+// functions answer, videos and player controls driven by the actions, the
+// failures each reports, recording, and the settings' bounds.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/exec/interface-general-commands.h"
+#include "engine/exec/multimedia.h"
+#include "engine/exec/tests/it-scope.h"
+#include "engine/objects/object-classes.h"
+#include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/runtime/script-services.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/tests/disk-system-fake.h"
+#include "engine/script/error-list.h"
+#include "engine/script/runtime-services.h"
+
+namespace {
+
+std::vector<std::string> s_calls;
+
+std::string NameOf(KrObject *object) { return KrTestText(KrNameGetString(object->getName())); }
+
+class NotingOutput final : public KrAudioOutput {
+ public:
+  bool play(KrAudioClip *clip, bool looping) override {
+    s_calls.push_back((looping ? "loop " : "play ") + NameOf(clip) + " " + std::to_string(clip->getSize()));
+    playing = accepts ? clip : nullptr;
+    return accepts;
+  }
+  bool isPlaying(KrAudioClip *clip) override { return clip == playing; }
+  void stop(KrAudioClip *clip) override {
+    if (clip == playing) playing = nullptr;
+  }
+  void setLoudness(uint16_t value) override { loudness = value; }
+
+  bool accepts = true;
+  KrAudioClip *playing = nullptr;
+  uint16_t loudness = 0;
+};
+
+bool s_player_opens = true;
+class NotingBackend final : public KrPlayerBackend {
+ public:
+  bool open(__KrString *path) override {
+    s_calls.push_back("open " + KrTestText(path));
+    return s_player_opens;
+  }
+  bool play(bool looping, __KrString *options) override {
+    s_calls.push_back(std::string(looping ? "loop" : "play") + " [" + KrTestText(options) + "]");
+    m_playing = true;
+    return true;
+  }
+  bool pause() override { return note("pause"); }
+  bool resume() override { return note("resume"); }
+  bool step(int32_t frames) override { return note("step " + std::to_string(frames)); }
+  bool stop() override {
+    m_playing = false;
+    return note("stop");
+  }
+  bool isPlaying() override { return m_playing; }
+
+ private:
+  static bool note(const std::string &call) {
+    s_calls.push_back(call);
+    return true;
+  }
+  bool m_playing = false;
+};
+KrPlayerBackend *CreateBackend() { return new NotingBackend; }
+const KrPlayerPlatform kPlatform = {CreateBackend, nullptr};
+
+// The sound being played is a real clip: stopping it notes nothing, and no
+// clip is the engine's to dispose of.
+class ClipServices final : public FrontScriptServices {
+ public:
+  void stopAudioClip(KrObject *) override {}
+  bool isDisposable(KrObject *) override { return false; }
+};
+
+// Real files for the existence test and the temporary file.
+class FileSystem final : public KrDiskSystem {
+ public:
+  bool fileExists(__KrString *path) override {
+    struct stat info;
+    return stat(std::string(KrStringGetCString(path)).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+  bool getTemporaryFileName(__KrString *&r_path) override {
+    return KrStringFormat(r_path, "%s/multimedia-temporary", testing::TempDir().c_str());
+  }
+  bool deleteFile(__KrString *path) override {
+    deleted += 1;
+    return unlink(std::string(KrStringGetCString(path)).c_str()) == 0;
+  }
+  int deleted = 0;
+};
+
+class MultimediaTest : public KrCardTest {
+ protected:
+  static void SetUpTestSuite() {
+    KrCardTest::SetUpTestSuite();
+    s_folder = testing::TempDir() + "multimedia";
+    const std::string command = "mkdir -p '" + s_folder + "' && python3 '" KR_SOUND_MAKER "' '" + s_folder + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  void SetUp() override {
+    KrCardTest::SetUp();
+    KrTheSystem = &files;
+    KrTheInterfaceServices = &services;
+    KrScriptInstallRuntimeServices();
+    KrTheDispatcher = root;
+    KrTheExecHandlerScope = &scope;
+    context.setHandler(reinterpret_cast<KrScriptHandler *>(&scope));
+    home = makeStack("Home");
+    home->setRectangle({0, 0, 400, 300});
+    page = makeCard(home);
+    home->setCard(page);
+    KrDefaultStack.setObject(home);
+    KrTheAudioOutput = &output;
+    KrThePlayerPlatform = &kPlatform;
+    s_calls.clear();
+    s_player_opens = true;
+  }
+  void TearDown() override {
+    KrMultimediaRelease();
+    KrTheAudioOutput = nullptr;
+    KrThePlayerPlatform = nullptr;
+    KrInterfaceDeleteTemplates();
+    KrSecurityRestrictions = 0;
+    KrTheScriptServices = kKrNoScriptServices;
+    KrTheExecHandlerScope = nullptr;
+    KrTheDispatcher = nullptr;
+    KrCardTest::TearDown();
+  }
+
+  KrAudioClip *addClip(const char *clip_name) {
+    auto *clip = new KrAudioClip;
+    EXPECT_TRUE(clip->setNameFromCString(clip_name));
+    const uint8_t samples[] = {1, 2, 3, 4};
+    EXPECT_TRUE(clip->setSamples(samples, 4));
+    home->appendAudioClip(clip);
+    return clip;
+  }
+  std::string sound() {
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(KrMultimediaEvalSound(context, text.out()));
+    return KrTestText(text.get());
+  }
+  std::string movie() {
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(KrMultimediaEvalMovie(context, text.out()));
+    return KrTestText(text.get());
+  }
+  std::string result() {
+    KrAutoValue<__KrString> text;
+    KrExecValue copy = Krresult->getExecValue();
+    EXPECT_TRUE(context.convertToString(KrExecValueGetValueInPlace(copy), text.out()));
+    return KrTestText(text.get());
+  }
+  static std::string calls() {
+    std::string text;
+    for (const std::string &call : s_calls) text += (text.empty() ? "" : ", ") + call;
+    return text;
+  }
+  static bool raised(uint16_t code) {
+    const std::string lines = "\n" + KrTestErrorListText(KrExecErrors);
+    return lines.find("\n" + std::to_string(code) + ",") != std::string::npos;
+  }
+  static __KrString *path(const std::string &name) { return KrTestString((s_folder + "/" + name).c_str()); }
+
+  inline static std::string s_folder;
+  FileSystem files;
+  ClipServices services;
+  NotingOutput output;
+  KrItScope scope;
+  KrExecContext context{nullptr, nullptr, nullptr};
+  KrTestStack *home = nullptr;
+  KrCard *page = nullptr;
+};
+
+TEST_F(MultimediaTest, PlaysAClipOfTheStackUntilItEnds) {
+  KrAudioClip *clip = addClip("Chime");
+  KrAutoValue<__KrString> name(KrTestString("chime"));
+  KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, name.get(), true);
+  EXPECT_EQ(calls(), "loop Chime 4");
+  EXPECT_EQ(sound(), "Chime");
+  output.playing = nullptr;
+  EXPECT_EQ(sound(), "done");
+  EXPECT_EQ(KrPlayingAudioClip.get(), nullptr);
+  KrAutoValue<__KrString> id;
+  ASSERT_TRUE(KrStringFormat(id.out(), "%d", int(clip->getId())));
+  KrMultimediaExecPlayAudioClip(context, home, kKrMultimediaById, id.get(), false);
+  EXPECT_EQ(sound(), "Chime");
+  KrMultimediaExecStopPlaying(context);
+  EXPECT_EQ(output.playing, nullptr);
+  EXPECT_EQ(sound(), "done");
+}
+
+// A name that is no clip but a file plays the file's samples.
+TEST_F(MultimediaTest, PlaysASoundFile) {
+  KrAutoValue<__KrString> file(path("pcm16-stereo.wav"));
+  KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, file.get(), false);
+  EXPECT_EQ(calls(), "play pcm16-stereo.wav 1028");
+  EXPECT_EQ(sound(), "pcm16-stereo.wav");
+  EXPECT_EQ(result(), "");
+  // The next sound stops this one first.
+  KrAutoValue<__KrString> other(path("ulaw.au"));
+  KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, other.get(), false);
+  EXPECT_EQ(sound(), "ulaw.au");
+}
+
+TEST_F(MultimediaTest, ReportsSoundsItCannotPlay) {
+  const std::string text_file = s_folder + "/not-a-sound.txt";
+  KrTestWriteFile(text_file, "just some text\n");
+  struct Case {
+    std::string name;
+    const char *result;
+    KrExecStatus status;
+  };
+  const Case kCases[] = {
+      {"nothing by this name", "no data in audioClip", kKrExecStatusNormal},
+      {text_file, "error reading audioClip", kKrExecStatusError},
+  };
+  for (const Case &test : kCases) {
+    context.setStatus(kKrExecStatusNormal);
+    KrAutoValue<__KrString> name(KrTestString(test.name.c_str()));
+    KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, name.get(), false);
+    EXPECT_EQ(result(), test.result) << test.name;
+    EXPECT_EQ(context.getStatus(), test.status) << test.name;
+    EXPECT_EQ(sound(), "done");
+  }
+  // A device that refuses the clip says so.
+  addClip("Chime");
+  output.accepts = false;
+  KrAutoValue<__KrString> chime(KrTestString("Chime"));
+  KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);
+  EXPECT_EQ(result(), "error playing audioClip");
+  EXPECT_EQ(sound(), "done");
+  // Without an audio output nothing is tried at all.
+  KrTheAudioOutput = nullptr;
+  context.setTheResultToEmpty();
+  s_calls.clear();
+  KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);
+  EXPECT_EQ(calls(), "");
+  EXPECT_EQ(result(), "");
+}
+
+TEST_F(MultimediaTest, PlaysAndControlsVideos) {
+  KrAutoValue<__KrString> file(path("pcm8.wav"));
+  const KrExecPoint at = {100, 50};
+  KrAutoValue<__KrString> options(KrTestString("fast"));
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), false, &at, options.get());
+  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.wav, play [fast]");
+  EXPECT_NE(movie().find("pcm8.wav"), std::string::npos);
+  s_calls.clear();
+  const uint32_t kActions[] = {kKrMultimediaActionPause,       kKrMultimediaActionStepForward,
+                               kKrMultimediaActionStepBack,    kKrMultimediaActionResume,
+                               kKrMultimediaActionPause,       kKrMultimediaActionPlay};
+  for (uint32_t action : kActions) KrMultimediaExecPlayLastVideoOperation(context, action);
+  EXPECT_EQ(calls(), "pause, step 1, step -1, resume, pause, resume");
+  // Playing it again by name while it plays starts it again.
+  s_calls.clear();
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), false, nullptr, nullptr);
+  EXPECT_EQ(calls(), "play []");
+  KrMultimediaExecPlayVideoOperation(context, nullptr, kKrMultimediaByName, file.get(), kKrMultimediaActionStop);
+  EXPECT_EQ(movie(), "done");
+  KrMultimediaExecPlayLastVideoOperation(context, kKrMultimediaActionPause);
+  EXPECT_EQ(result(), "videoClip is not playing");
+}
+
+TEST_F(MultimediaTest, PreparedVideosWaitAndFailedStartsLeaveNoPlayer) {
+  KrAutoValue<__KrString> file(path("pcm8.au"));
+  KrMultimediaExecPrepareVideoClip(context, nullptr, kKrMultimediaByName, file.get(), true, nullptr, nullptr);
+  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.au");
+  EXPECT_NE(movie(), "done");
+  s_calls.clear();
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), true, nullptr, nullptr);
+  EXPECT_EQ(calls(), "loop []");
+  KrMultimediaRelease();
+  s_player_opens = false;
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), false, nullptr, nullptr);
+  EXPECT_EQ(result(), "error playing videoClip");
+  EXPECT_EQ(movie(), "done");
+}
+
+TEST_F(MultimediaTest, ReportsVideosItCannotPlay) {
+  KrAutoValue<__KrString> missing(KrTestString("missing"));
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, missing.get(), false, nullptr, nullptr);
+  EXPECT_EQ(result(), "no data in videoClip");
+  // Text too long for a URL is the video itself, which is not played.
+  KrAutoValue<__KrString> data(KrTestString(std::string(5000, 'v').c_str()));
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, data.get(), false, nullptr, nullptr);
+  EXPECT_EQ(result(), "error writing videoClip");
+  EXPECT_EQ(files.deleted, 1);
+  EXPECT_EQ(movie(), "done");
+  KrAutoValue<__KrString> id(KrTestString("seven"));
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaById, id.get(), false, nullptr, nullptr);
+  EXPECT_TRUE(raised(kKrExecErrorPlayClip));
+}
+
+TEST_F(MultimediaTest, DrivesThePlayerControlsOfTheCard) {
+  auto *player = makeControl<KrPlayer>(home, "Intro");
+  page->appendControl(player);
+  KrAutoValue<__KrString> file(path("pcm8.wav"));
+  player->setFileName(file.get());
+  KrMultimediaExecStartPlayer(context, player);
+  EXPECT_TRUE(player->isPlaying());
+  KrAutoValue<__KrString> name(KrTestString("intro"));
+  KrMultimediaExecPlayPlayerOperation(context, nullptr, kKrMultimediaByName, name.get(), kKrObjectTypeCard,
+                                      kKrMultimediaActionPause);
+  EXPECT_TRUE(player->isPaused());
+  KrMultimediaExecStopPlayingObject(context, player);
+  EXPECT_TRUE(player->isPaused());
+  KrMultimediaExecPlayPlayerOperation(context, nullptr, kKrMultimediaByName, name.get(), kKrObjectTypeCard,
+                                      kKrMultimediaActionPlay);
+  KrMultimediaExecStopPlayingObject(context, player);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.wav, play [], pause, resume, stop");
+  KrAutoValue<__KrString> other(KrTestString("outro"));
+  KrMultimediaExecPlayPlayerOperation(context, nullptr, kKrMultimediaByName, other.get(), kKrObjectTypeCard,
+                                      kKrMultimediaActionPlay);
+  EXPECT_EQ(result(), "videoClip is not playing");
+}
+
+TEST_F(MultimediaTest, RecordingIsNotSupported) {
+  KrAutoValue<__KrString> file(KrTestString("/tmp/take.wav"));
+  KrMultimediaExecRecord(context, file.get());
+  EXPECT_EQ(result(), "not supported");
+  int32_t loudness = 7;
+  ASSERT_TRUE(KrMultimediaEvalRecordLoudness(context, loudness));
+  EXPECT_EQ(loudness, 0);
+  KrAutoValue<__KrString> formats;
+  context.setTheResultToEmpty();
+  ASSERT_TRUE(KrMultimediaEvalRecordFormats(context, formats.out()));
+  EXPECT_EQ(KrTestText(formats.get()), "");
+  EXPECT_EQ(result(), "not supported");
+  KrSecurityRestrictions = kKrSecurityPrivacy;
+  KrMultimediaExecRecord(context, file.get());
+  EXPECT_TRUE(raised(kKrExecErrorSecurePrivacy));
+  KrAutoValue<__KrString> version;
+  KrAutoValue<__KrString> reply;
+  KrAutoValue<__KrString> command(KrTestString("status cdaudio mode"));
+  ASSERT_TRUE(KrMultimediaEvalQTVersion(context, version.out()));
+  EXPECT_EQ(KrTestText(version.get()), "0.0");
+  ASSERT_TRUE(KrMultimediaEvalMciSendString(context, command.get(), reply.out()));
+  EXPECT_EQ(KrTestText(reply.get()), "not supported");
+}
+
+TEST_F(MultimediaTest, SettingsKeepTheirBounds) {
+  struct Rate {
+    double set, got;
+  };
+  const Rate kRates[] = {{0, 8},      {9.5125, 8}, {10, 11.025},   {16.5885, 12}, {20, 22.05}, {27.12, 24},
+                         {27.1275, 32}, {30, 32},  {46.05, 44.1}, {46.06, 48},   {100, 48}};
+  for (const Rate &rate : kRates) {
+    KrMultimediaSetRecordRate(context, rate.set);
+    double got = 0;
+    KrMultimediaGetRecordRate(context, got);
+    EXPECT_EQ(got, rate.got) << rate.set;
+  }
+  struct Bounded {
+    void (*set)(KrExecContext &, uint32_t);
+    void (*get)(KrExecContext &, uint32_t &);
+    uint32_t value, kept;
+  };
+  const Bounded kBounded[] = {
+      {KrMultimediaSetRecordSampleSize, KrMultimediaGetRecordSampleSize, 12, 16},
+      {KrMultimediaSetRecordSampleSize, KrMultimediaGetRecordSampleSize, 8, 8},
+      {KrMultimediaSetRecordChannels, KrMultimediaGetRecordChannels, 0, 1},
+      {KrMultimediaSetRecordChannels, KrMultimediaGetRecordChannels, 5, 2},
+      {KrMultimediaSetQTIdleRate, KrMultimediaGetQTIdleRate, 0, 1},
+      {KrMultimediaSetQTIdleRate, KrMultimediaGetQTIdleRate, 40, 40},
+      {KrMultimediaSetRecordFormat, KrMultimediaGetRecordFormat, 0x41494646, 0x41494646},
+  };
+  for (const Bounded &test : kBounded) {
+    test.set(context, test.value);
+    uint32_t got = 0;
+    test.get(context, got);
+    EXPECT_EQ(got, test.kept) << test.value;
+  }
+  KrMultimediaSetPlayLoudness(context, 150);
+  int32_t loudness = 0;
+  KrMultimediaGetPlayLoudness(context, loudness);
+  EXPECT_EQ(loudness, 100);
+  EXPECT_EQ(output.loudness, 100);
+  KrMultimediaSetPlayLoudness(context, 40);
+  KrMultimediaGetPlayLoudness(context, loudness);
+  EXPECT_EQ(loudness, 40);
+  uint32_t destination = 9;
+  KrMultimediaSetPlayDestination(context, 0);
+  KrMultimediaGetPlayDestination(context, destination);
+  EXPECT_EQ(destination, 0u);
+  KrRecordRate = 22.05;
+  KrRecordSampleSize = 8;
+  KrRecordChannels = 1;
+  KrQtIdleRate = 50;
+  KrRecordFormat = 0;
+}
+
+}  // namespace

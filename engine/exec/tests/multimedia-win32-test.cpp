@@ -1,0 +1,97 @@
+// The multimedia domain over Windows' own media services: media-control
+// command strings answered by the system (a reply, or the system's error
+// text), the wave-out output, and players that refuse what they cannot open.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/exec/multimedia.h"
+#include "engine/exec/tests/strings-fixture.h"
+#include "engine/objects/audio-clip.h"
+#include "engine/objects/player.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/system.h"
+#include "engine/script/variable.h"
+#include "engine/win32/system-interface-win32.h"
+
+namespace {
+
+class MultimediaWin32Test : public KrStringsTest {
+ protected:
+  void SetUp() override {
+    KrStringsTest::SetUp();
+    static KrSystemInterface *const s_system = KrSystemInterfaceCreate();
+    KrTheSystem = s_system;
+    ASSERT_TRUE(KrTheSystem->initialize());
+    ASSERT_TRUE(KrVariableCreate(Krresult));
+    KrMultimediaInstallWin32();
+  }
+  void TearDown() override {
+    KrTheAudioOutput = nullptr;
+    KrThePlayerPlatform = nullptr;
+    KrVariableDestroy(Krresult);
+    Krresult = nullptr;
+    KrTheSystem = nullptr;
+    KrStringsTest::TearDown();
+  }
+  std::string result() {
+    __KrValue *value = Krresult->getValue();
+    if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "";
+    return KrTestText(reinterpret_cast<__KrString *>(value));
+  }
+  std::string send(const char *command) {
+    KrAutoValue<__KrString> text(KrTestString(command));
+    KrAutoValue<__KrString> reply;
+    EXPECT_TRUE(KrMultimediaEvalMciSendString(context, text.get(), reply.out())) << command;
+    return KrTestText(reply.get());
+  }
+};
+
+TEST_F(MultimediaWin32Test, MediaControlStringsAnswerOrReportTheSystemsError) {
+  // The number of devices: digits, and an emptied result.
+  const std::string count = send("sysinfo all quantity");
+  EXPECT_FALSE(count.empty());
+  EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
+  EXPECT_EQ(result(), "");
+  struct Case {
+    const char *command;
+  };
+  const Case kCases[] = {{"frobnicate the speakers"}, {"open C:\\no\\such\\file.wav alias nothing"}, {""}};
+  for (const Case &test : kCases) {
+    EXPECT_EQ(send(test.command), "") << test.command;
+    EXPECT_NE(result(), "") << test.command;
+  }
+}
+
+// Without a device there is no output; with one a clip plays until stopped.
+TEST_F(MultimediaWin32Test, WaveOutputPlaysClipsWhenThereIsADevice) {
+  if (waveOutGetNumDevs() == 0) {
+    EXPECT_EQ(KrTheAudioOutput, nullptr);
+    return;
+  }
+  ASSERT_NE(KrTheAudioOutput, nullptr);
+  KrAudioClip clip;
+  std::string silence(16000, '\x80');
+  ASSERT_TRUE(clip.setSamples(reinterpret_cast<const uint8_t *>(silence.data()), uint32_t(silence.size())));
+  clip.setFormat(kKrAudioFormatPlayback, 1, 1, 8000);
+  if (!KrTheAudioOutput->play(&clip, true)) return;
+  EXPECT_TRUE(KrTheAudioOutput->isPlaying(&clip));
+  KrTheAudioOutput->stop(&clip);
+  EXPECT_FALSE(KrTheAudioOutput->isPlaying(&clip));
+}
+
+TEST_F(MultimediaWin32Test, PlayersRefuseFilesTheyCannotOpen) {
+  KrPlayer player;
+  KrAutoValue<__KrString> missing(KrTestString("C:/no/such/movie.avi"));
+  player.setFileName(missing.get());
+  EXPECT_FALSE(player.prepare());
+  EXPECT_FALSE(player.playStart(kKrEmptyString));
+  KrAutoValue<__KrString> version;
+  ASSERT_TRUE(KrMultimediaEvalQTVersion(context, version.out()));
+  EXPECT_EQ(KrTestText(version.get()), "0.0");
+}
+
+}  // namespace
