@@ -7,6 +7,7 @@
 #include "engine/nodes/engine-function-nodes.h"
 #include "engine/nodes/function-nodes.h"
 #include "engine/nodes/math-function-nodes.h"
+#include "engine/nodes/multimedia-function-nodes.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/operator-nodes.h"
 #include "engine/runtime/mode-hooks.h"

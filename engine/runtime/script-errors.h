@@ -374,6 +374,9 @@ enum KrParseError : uint16_t {
   kKrParseErrorVisualEffect = 448,
   kKrParseErrorVisualDirection = 444,
   kKrParseErrorVisualOption = 471,
+
+  // mciSendString without its command.
+  kKrParseErrorMciSendString = 240,
 };
 
 enum KrExecError : uint16_t {
@@ -945,4 +948,6 @@ enum KrExecError : uint16_t {
 
   // Playing: a clip, stack or video id that is not what it must be.
   kKrExecErrorPlayClip = 391,
+  // mciSendString's command that is no text.
+  kKrExecErrorMciSendStringCommand = 307,
 };

@@ -13,6 +13,7 @@
 #include "engine/nodes/engine-function-nodes.h"
 #include "engine/nodes/function-nodes.h"
 #include "engine/nodes/math-function-nodes.h"
+#include "engine/nodes/multimedia-function-nodes.h"
 #include "engine/nodes/operator-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 #include "engine/script/expression-nodes.h"

@@ -1,17 +1,29 @@
-// The sound and recording global properties read and set by scripts: the
-// standard rates, sizes and channel counts that settings snap to, the play
-// loudness's bound and the play destination's names.
+// The multimedia functions and the sound and recording global properties
+// read and set by scripts: what the functions answer with nothing playing
+// and no platform, the standard rates, sizes and channel counts that
+// settings snap to, the play loudness's bound and the play destination's
+// names.
 #include <string>
 
 #include "engine/exec/interface-general-commands.h"
 #include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/system-interface.h"
+#include "engine/runtime/system.h"
 
 namespace {
 
-class MultimediaPropertiesTest : public KrNodesScriptTest {
+// A system without the platform's media-control strings.
+class PlainSystem final : public KrSystemInterface {};
+
+class MultimediaNodesTest : public KrNodesScriptTest {
  protected:
+  void SetUp() override {
+    KrNodesScriptTest::SetUp();
+    KrTheSystem = &m_system;
+  }
   void TearDown() override {
+    KrTheSystem = nullptr;
     KrRecordRate = 22.05;
     KrRecordSampleSize = 8;
     KrRecordChannels = 1;
@@ -21,9 +33,11 @@ class MultimediaPropertiesTest : public KrNodesScriptTest {
     KrInterfaceDeleteTemplates();
     KrNodesScriptTest::TearDown();
   }
+
+  PlainSystem m_system;
 };
 
-TEST_F(MultimediaPropertiesTest, SettingsSnapToWhatTheyCanHold) {
+TEST_F(MultimediaNodesTest, SettingsSnapToWhatTheyCanHold) {
   struct Case {
     const char *lines;
     const char *value;
@@ -45,6 +59,26 @@ TEST_F(MultimediaPropertiesTest, SettingsSnapToWhatTheyCanHold) {
       {"  set the playdestination to \"external\"\n  return the playdestination", "external"},
   };
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+}
+
+TEST_F(MultimediaNodesTest, FunctionsAnswerWithNothingPlaying) {
+  struct Case {
+    const char *lines;
+    const char *value;
+  };
+  const Case kCases[] = {
+      {"  return the sound", "done"},
+      {"  return sound()", "done"},
+      {"  return the movies", "done"},
+      {"  return the qtversion", "0.0"},
+      {"  return the qteffects", ""},
+      {"  return the recordloudness && the result", "0 not supported"},
+      {"  return the recordformats && the result", " not supported"},
+      {"  return the recordcompressiontypes", ""},
+      {"  return mcisendstring(\"status cdaudio mode\")", "not supported"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+  EXPECT_NE(run("  return mcisendstring()").find("parse: 240,"), std::string::npos);
 }
 
 }  // namespace
