@@ -160,6 +160,8 @@ bool KrScreen::listPrinters(__KrString *&r_printers) {
   r_printers = KrValueRetain(kKrEmptyString);
   return true;
 }
+
+KrPrinter *KrScreen::createPrinter() { return nullptr; }
 KrScriptEnvironment *KrScreen::createScriptEnvironment(const char *language) { return nullptr; }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }

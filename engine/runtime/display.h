@@ -18,6 +18,7 @@ class KrObjectProxy;
 struct KrGRegion;
 class KrParameter;
 class KrPattern;
+class KrPrinter;
 class KrScriptEnvironment;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
@@ -210,6 +211,9 @@ class KrScreen {
   virtual void enactRaiseWindows();
   // A new reference.
   virtual bool listPrinters(__KrString *&r_printers);
+  // A new printer for the platform's print system, or null when it has
+  // none; the engine then prints through a printer on which every job fails.
+  virtual KrPrinter *createPrinter();
   // An environment for the scripting language of the name, with one
   // reference; the plain display has none.
   virtual KrScriptEnvironment *createScriptEnvironment(const char *language);

@@ -20,6 +20,7 @@
 #include "engine/runtime/notify.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/printer-hooks.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
@@ -82,6 +83,8 @@ void FinalizeObjects() {
 }
 
 void DeleteScreen() {
+  // The screen made the printers.
+  if (KrThePrinterHooks.close != nullptr) KrThePrinterHooks.close();
   delete KrTheScreen;
   KrTheScreen = nullptr;
 }
@@ -193,6 +196,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   KrSystemColorSelector = KrTheScreen->hasFeature(2);
   KrSystemPrintSelector = KrTheScreen->hasFeature(3);
   KrThemeOpen();
+  if (KrThePrinterHooks.open != nullptr && !KrThePrinterHooks.open()) return false;
   if (!KrNotifyInitialize()) return false;
   KrTheScriptServices.setVariable(Krresult, nullptr);
   // A project that does not open has put its reason into the result, which

@@ -1,0 +1,4 @@
+// The printer hooks; empty until the rendering layer installs them.
+#include "engine/runtime/printer-hooks.h"
+
+KrPrinterHooks KrThePrinterHooks = {};
