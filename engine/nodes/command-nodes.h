@@ -213,4 +213,3 @@ class KrKindStatement : public KrStatement {
 };
 // close: an object or window until a word of table 18 names another kind.
 class KrCloseStatement final : public KrKindStatement<4> {};
-class KrPrintStatement final : public KrKindStatement<3> {};

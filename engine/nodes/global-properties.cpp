@@ -131,6 +131,7 @@ KrPropertyTable g_interface_part;
 KrPropertyTable g_engine_part;
 // Debugging part: between the engine's and the other rows.
 KrPropertyTable g_debugging_part;
+KrPropertyTable g_printing_part;
 
 }  // namespace
 
@@ -139,8 +140,10 @@ const KrPropertyTable kKrGlobalPropertiesOther = {nullptr, uint32_t(std::size(kR
 void KrGlobalPropertiesInstall() {
   // The parts are constant; the chain links copies of their headers.
   // Debugging part.
+  g_printing_part = kKrGlobalPropertiesPrinting;
+  g_printing_part.parent = &kKrGlobalPropertiesOther;
   g_debugging_part = kKrGlobalPropertiesDebugging;
-  g_debugging_part.parent = &kKrGlobalPropertiesOther;
+  g_debugging_part.parent = &g_printing_part;
   g_engine_part = kKrGlobalPropertiesEngine;
   g_engine_part.parent = &g_debugging_part;
   g_interface_part = kKrGlobalPropertiesInterface;

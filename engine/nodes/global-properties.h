@@ -13,6 +13,7 @@
 extern const KrPropertyTable kKrGlobalPropertiesInterface;
 extern const KrPropertyTable kKrGlobalPropertiesEngine;
 extern const KrPropertyTable kKrGlobalPropertiesDebugging;
+extern const KrPropertyTable kKrGlobalPropertiesPrinting;
 extern const KrPropertyTable kKrGlobalPropertiesOther;
 
 // Chains the parts and makes them the script core's global table; fills in

@@ -14,6 +14,7 @@
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-urls.h"
 #include "engine/exec/pasteboard.h"
+#include "engine/exec/printing.h"
 #include "engine/exec/regex.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
@@ -64,6 +65,8 @@ void KrNodesInstall() {
   KrPasteboardInstall();
   // Files that are no stack of the engine's own may be HyperCard stacks.
   KrHyperCardImportInstall();
+  // answer printer and answer page setup show the printer's own dialogs.
+  KrPrintingInstall();
   // Compiled patterns and the proxy script go and open files close at
   // shutdown and when the globals are reset.
   KrTheDomainCachesRelease = ReleaseDomainState;

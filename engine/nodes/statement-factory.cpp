@@ -8,6 +8,7 @@
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/object-command-nodes.h"
+#include "engine/nodes/print-node.h"
 #include "engine/nodes/window-nodes.h"
 #include "engine/runtime/mode-hooks.h"
 
@@ -102,7 +103,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandPopup, Make<KrSubwindowCommand, kKrWindowModePopup>},
     {kKrCommandPost, Make<KrPostStatement>},
     {kKrCommandPrepare, Make<KrPlayStatement, true>},
-    {kKrCommandPrint, Make<KrPrintStatement>},
+    {kKrCommandPrint, Make<KrPrintCommand>},
     {kKrCommandPulldown, Make<KrSubwindowCommand, kKrWindowModePulldown>},
     {kKrCommandPush, Make<KrPushCommand>},
     {kKrCommandPut, Make<KrPutStatement>},

@@ -271,6 +271,8 @@ class KrPrinter {
   void clearSettingsChanged() { m_settings_changed = false; }
 
  private:
+  // The owned texts and ranges.
+  void freeSettings();
   bool isJobRunning() const { return m_job_nesting > 0 && m_job_status == kKrPrinterJobRunning; }
   bool isPagePrinted() const;
   void setStatus(int32_t answer);

@@ -377,6 +377,29 @@ enum KrParseError : uint16_t {
 
   // mciSendString without its command.
   kKrParseErrorMciSendString = 240,
+  // print: "cards" after all or marked, or no object; the from point, the
+  // into rectangle, "to" and the to point. The anchor's name, "at" and
+  // point; the link's "to", target, "with rect" clause and rectangle; the
+  // bookmark's title, "level" after "with", the level, the point, unicode
+  // without bookmark, and the initial state.
+  kKrParseErrorPrintCards = 285,
+  kKrParseErrorPrintFrom = 286,
+  kKrParseErrorPrintInto = 287,
+  kKrParseErrorPrintTo = 288,
+  kKrParseErrorPrintToPoint = 289,
+  kKrParseErrorPrintAnchorName = 486,
+  kKrParseErrorPrintAnchorAt = 487,
+  kKrParseErrorPrintAnchorPoint = 488,
+  kKrParseErrorPrintLinkTo = 489,
+  kKrParseErrorPrintLinkTarget = 490,
+  kKrParseErrorPrintLinkWith = 491,
+  kKrParseErrorPrintLinkRect = 492,
+  kKrParseErrorPrintBookmarkTitle = 499,
+  kKrParseErrorPrintBookmarkLevelWord = 500,
+  kKrParseErrorPrintBookmarkLevel = 501,
+  kKrParseErrorPrintBookmarkPoint = 502,
+  kKrParseErrorPrintUnicode = 503,
+  kKrParseErrorPrintBookmarkState = 504,
 };
 
 enum KrExecError : uint16_t {
@@ -950,4 +973,28 @@ enum KrExecError : uint16_t {
   kKrExecErrorPlayClip = 391,
   // mciSendString's command that is no text.
   kKrExecErrorMciSendStringCommand = 307,
+  // print and the printer: the from and to points, the count, the into
+  // rectangle, an object that is no card or stack, a stack without an open
+  // window, an object that does not resolve; a printerOutput or printRanges
+  // text that does not read; no printer for the document format; the
+  // anchor's point, the link's target and rectangle, the bookmark's title,
+  // level, point and initial state. The anchor's name shares do's 163.
+  kKrExecErrorPrintPoints = 403,
+  kKrExecErrorPrintCount = 404,
+  kKrExecErrorPrintRect = 405,
+  kKrExecErrorPrintNotCardOrStack = 410,
+  kKrExecErrorPrintingStackNotOpen = 411,
+  kKrExecErrorPrintObject = 412,
+  kKrExecErrorPrintingBadValue = 438,
+  kKrExecErrorPrintingNoCustomPrinter = 709,
+  kKrExecErrorPrintAnchorPoint = 712,
+  kKrExecErrorPrintLinkTarget = 714,
+  kKrExecErrorPrintLinkRect = 715,
+  kKrExecErrorPrintBookmarkTitle = 724,
+  kKrExecErrorPrintBookmarkLevel = 725,
+  kKrExecErrorPrintBookmarkPoint = 726,
+  kKrExecErrorPrintBookmarkState = 727,
 };
+
+// The same number as do's script.
+constexpr KrExecError kKrExecErrorPrintAnchorName = kKrExecErrorDoScript;

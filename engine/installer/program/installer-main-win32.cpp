@@ -25,6 +25,7 @@
 #include "engine/render/control-drawing.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
+#include "engine/render/printer.h"
 #include "engine/render/screen-lock.h"
 #include "engine/render/object-snapshot-drawing.h"
 #include "engine/render/stack-drawing.h"
@@ -48,6 +49,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrRenderInstallLayerRedraw();
   KrRenderInstallScreenLock();
   KrRenderInstallObjectSnapshots();
+  KrRenderInstallPrinter();
   KrNodesInstall();
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();

@@ -12,6 +12,7 @@
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/object-command-nodes.h"
+#include "engine/nodes/print-node.h"
 #include "engine/nodes/window-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 
@@ -124,7 +125,7 @@ const ClassCase kClassCases[] = {
     {"popup", &typeid(KrSubwindowCommand)},
     {"post", &typeid(KrPostStatement)},
     {"prepare", &typeid(KrPlayStatement)},
-    {"print", &typeid(KrPrintStatement)},
+    {"print", &typeid(KrPrintCommand)},
     {"private", &typeid(KrHandlerWordStatement)},
     {"pulldown", &typeid(KrSubwindowCommand)},
     {"push", &typeid(KrPushCommand)},
@@ -379,7 +380,7 @@ const DefaultCase kDefaultCases[] = {
     {"hide", [](const KrStatement *node) { EXPECT_EQ(As<KrHideCommand>(node).getForm(), 2); }},
     {"show", [](const KrStatement *node) { EXPECT_EQ(As<KrShowCommand>(node).getForm(), 2); }},
     {"select", [](const KrStatement *node) { EXPECT_EQ(As<KrSelectCommand>(node).getPreposition(), 3); }},
-    {"print", [](const KrStatement *node) { EXPECT_EQ(As<KrPrintStatement>(node).getKind(), 3); }},
+    {"print", [](const KrStatement *node) { EXPECT_EQ(As<KrPrintCommand>(node).getForm(), 3); }},
 };
 
 TEST_F(StatementFactoryTest, ConstructorsFixTheirValues) {
