@@ -4,7 +4,7 @@
 // the syntax nodes' factories, the network's WinSock platforms, the
 // installer build's hooks and commands, the probe commands' Windows services
 // and the project loader's platform, and the platform layer's system object,
-// elevation helper and theme), then
+// elevation helper, theme and printers), then
 // everything happens in the program entry of the engine runtime.
 #include <windows.h>
 
@@ -33,8 +33,10 @@
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 #include "engine/script/runtime-services.h"
+#include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
 #include "engine/win32/native-theme.h"
+#include "engine/win32/printer-win32.h"
 #include "engine/win32/system-interface-win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
@@ -64,5 +66,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrTheElevationHelperMain = KrElevationHelperMain;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
+  KrThePlatformPrinterCreate = KrWin32PrinterCreate;
+  KrCustomPrinterInstall();
   return KrProgramMain(instance, previous_instance, command_line, show);
 }
