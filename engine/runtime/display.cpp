@@ -161,7 +161,11 @@ bool KrScreen::listPrinters(__KrString *&r_printers) {
   return true;
 }
 
-KrPrinter *KrScreen::createPrinter() { return nullptr; }
+KrPrinter *(*KrThePlatformPrinterCreate)() = nullptr;
+
+KrPrinter *KrScreen::createPrinter() {
+  return KrThePlatformPrinterCreate != nullptr ? KrThePlatformPrinterCreate() : nullptr;
+}
 KrScriptEnvironment *KrScreen::createScriptEnvironment(const char *language) { return nullptr; }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }

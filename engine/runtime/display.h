@@ -328,6 +328,11 @@ class KrScreen {
   bool m_displays_working_area = false;
 };
 
+// The printer of the platform's print system for a screen that makes none of
+// its own: the platform layer installs it at start-up, and the base screen's
+// createPrinter answers it (null when unset).
+extern KrPrinter *(*KrThePlatformPrinterCreate)();
+
 // Folds upper-case letters to lower case, for 8-bit codes and for character
 // codes marked with 0x1000000; other codes are unchanged.
 uint32_t KrKeysymFoldCase(uint32_t key_code);
