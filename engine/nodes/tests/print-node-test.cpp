@@ -157,8 +157,8 @@ TEST_F(PrintNodeTest, EveryStatementParsesIntoItsForm) {
       {"print link to url \"http://x\" with rect \"0,0,5,5\"", KrPrintCommand::kLinkToUrl},
       {"print bookmark \"t\"", KrPrintCommand::kBookmark},
       {"print bookmark \"t\" with level 2 at 3,4 initially closed", KrPrintCommand::kBookmark},
-      {"print bookmark \"t\" initially s", KrPrintCommand::kBookmark},
-      {"print unicode bookmark u initially open", KrPrintCommand::kUnicodeBookmark},
+      {"print bookmark \"t\" initially (\"open\")", KrPrintCommand::kBookmark},
+      {"print unicode bookmark \"t\" initially open", KrPrintCommand::kUnicodeBookmark},
   };
   for (const Case &c : kCases) {
     const KrPrintCommand *node = parsed<KrPrintCommand>(c.statement);
