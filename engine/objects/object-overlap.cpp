@@ -145,7 +145,8 @@ void KrObjectShapeSampleRow(const uint32_t *row, uint32_t width, uint32_t thresh
                             uint32_t count, uint32_t *r_bits) {
   std::memset(r_bits, 0, size_t((count + 31) / 32) * sizeof(uint32_t));
   for (uint32_t index = 0; index < count; ++index) {
-    const float column = std::floor(start + float(index) * step);
+    // Truncation is the floor here: columns left of the row are passed over.
+    const float column = start + float(index) * step;
     if (!(column >= 0 && column < float(width))) continue;
     if ((row[size_t(column)] >> 24) >= threshold) r_bits[index / 32] |= 1u << (index % 32);
   }
