@@ -49,6 +49,8 @@ class EngineOpenTest : public KrFoundationTest {
     KrSecurityRestrictions = 0;
   }
   void TearDown() override {
+    // A test that did not shut the engine down leaves the names made.
+    KrNamesFinalize();
     KrTheModeHooks = kKrDefaultModeHooks;
     KrSecureMode = 0;
     KrSecurityRestrictions = 0;
