@@ -4,6 +4,8 @@
 // stored clips of every format come out in the playback form.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,11 +29,16 @@ class AudioClipImportTest : public KrObjectTest {
  protected:
   static void SetUpTestSuite() {
     KrNamesInitialize();
-    s_folder = testing::TempDir() + "audio-clip-import";
+    // Each test runs in a process of its own, possibly beside the others:
+    // each writes its own files, so none reads one another is rewriting.
+    s_folder = testing::TempDir() + "audio-clip-import-" + std::to_string(getpid());
     const std::string command = "mkdir -p '" + s_folder + "' && python3 '" KR_SOUND_MAKER "' '" + s_folder + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
-  static void TearDownTestSuite() { KrNamesFinalize(); }
+  static void TearDownTestSuite() {
+    std::system(("rm -rf '" + s_folder + "'").c_str());
+    KrNamesFinalize();
+  }
 
   static std::vector<uint8_t> file(const std::string &name) { return ReadBytes(s_folder + "/" + name); }
 
