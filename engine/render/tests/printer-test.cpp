@@ -132,6 +132,8 @@ class PrinterTest : public KrNavigationTest {
   std::string result() {
     KrAutoValue<> value;
     if (!Krresult->copyValue(value.out()) || value.get() == nullptr) return "";
+    // An emptied result holds the empty value, which is no string.
+    if (KrValueGetTypeCode(value.get()) != kKrValueTypeCodeString) return "";
     return KrTestText(static_cast<__KrString *>(value.get()));
   }
   // The calls of kind (a prefix), in order.
