@@ -1,11 +1,13 @@
 // Reading a value in a date form, writing a moment in one, and convert,
-// which does both. Every form uses the English table: this build reads no
-// names or pictures from the user's locale, so the system forms are the
-// English ones too.
+// which does both. The internet and date-items pictures are always read and
+// written with the English table; the other forms take the table that the
+// form or useSystemDate chooses.
 #include <cmath>
 
 #include "engine/exec/dates.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/chunk.h"
 #include "engine/script/variable.h"
 
 namespace {
@@ -13,36 +15,9 @@ namespace {
 // The largest moment the platform's time functions take.
 constexpr double kLargestSeconds = 32535244799.0;
 
-const KrDateLocale &Locale() { return kKrDatesEnglishLocale; }
-
 uint32_t PlainForm(uint32_t form) { return form >= kKrDateFormEnglish ? form % 1000 : form; }
 
 bool IsTimeForm(uint32_t form) { return form >= kKrDateFormTime && form <= kKrDateFormLongTime; }
-
-// The picture of a date or time form.
-const char *Picture(uint32_t form) {
-  const char *const *entries = Locale().entries;
-  const bool twelve = KrTwelveHourTime != 0;
-  switch (PlainForm(form)) {
-    case 4:
-    case kKrDateFormInternetDate:
-      return kKrDatesInternetPicture;
-    case kKrDateFormDateItems:
-      return kKrDatesDateItemsPicture;
-    case 7:
-    case 8:
-    case 9:
-      return entries[twelve ? kKrDateShortTime12Picture : kKrDateShortTime24Picture];
-    case kKrDateFormLongTime:
-      return entries[twelve ? kKrDateLongTime12Picture : kKrDateLongTime24Picture];
-    case kKrDateFormAbbrevDate:
-      return entries[kKrDateAbbrevDatePicture];
-    case kKrDateFormLongDate:
-      return entries[kKrDateLongDatePicture];
-    default:
-      return entries[kKrDateShortDatePicture];
-  }
-}
 
 std::u16string Units(__KrString *text) {
   std::u16string units(KrStringGetLength(text), u'\0');
@@ -54,22 +29,33 @@ void SkipSpaces(const std::u16string &text, uint32_t &x_position) {
   while (x_position < text.size() && (text[x_position] == u' ' || text[x_position] == u'\t')) ++x_position;
 }
 
-// The time pictures, longest first, in lenient reading.
-bool ParseTime(const std::u16string &text, uint32_t cutoff, uint32_t &x_position, KrDateTime &x_date,
-               uint32_t &x_found) {
+// The time pictures, longest first, in lenient reading; the system table's
+// are tried after the English ones.
+bool ParseTimeWith(const KrDateLocale &table, const std::u16string &text, uint32_t cutoff, uint32_t &x_position,
+                   KrDateTime &x_date, uint32_t &x_found) {
   for (KrDateLocaleEntry entry : {kKrDateLongTime12Picture, kKrDateShortTime12Picture, kKrDateLongTime24Picture,
                                   kKrDateShortTime24Picture}) {
-    if (KrDatesParseWithPicture(Locale(), cutoff, true, Locale().entries[entry], text, x_position, x_date, x_found))
+    if (KrDatesParseWithPicture(table, cutoff, true, table.entries[entry], text, x_position, x_date, x_found))
       return true;
   }
   return false;
 }
 
+bool ParseTime(const KrDateLocale &table, const std::u16string &text, uint32_t cutoff, uint32_t &x_position,
+               KrDateTime &x_date, uint32_t &x_found) {
+  if (&table != &kKrDatesEnglishLocale &&
+      ParseTimeWith(kKrDatesEnglishLocale, text, cutoff, x_position, x_date, x_found))
+    return true;
+  return ParseTimeWith(table, text, cutoff, x_position, x_date, x_found);
+}
+
 // One form's part of the text.
-bool ParsePart(const std::u16string &text, uint32_t cutoff, uint32_t form, uint32_t &x_position, KrDateTime &x_date,
-               uint32_t &x_found) {
-  if (IsTimeForm(PlainForm(form))) return ParseTime(text, cutoff, x_position, x_date, x_found);
-  return KrDatesParseWithPicture(Locale(), cutoff, true, Picture(form), text, x_position, x_date, x_found);
+bool ParsePart(KrExecContext &context, const std::u16string &text, uint32_t cutoff, uint32_t form,
+               uint32_t &x_position, KrDateTime &x_date, uint32_t &x_found) {
+  const KrDateLocale *table;
+  const char16_t *picture = KrDatesGetPicture(context, form, table);
+  if (IsTimeForm(PlainForm(form))) return ParseTime(*table, text, cutoff, x_position, x_date, x_found);
+  return KrDatesParseWithPicture(*table, cutoff, true, picture, text, x_position, x_date, x_found);
 }
 
 // What the text did not give comes from today, at midnight; the record
@@ -90,7 +76,7 @@ bool Complete(KrDateTime &x_date, uint32_t found, KrDateTime &r_universal) {
 bool ParseDateItems(const std::u16string &text, uint32_t cutoff, uint32_t &x_position, KrDateTime &r_universal) {
   KrDateTime date = {};
   uint32_t found = 0;
-  if (!KrDatesParseWithPicture(Locale(), cutoff, false, kKrDatesDateItemsPicture, text, x_position, date, found))
+  if (!KrDatesParseWithPicture(kKrDatesEnglishLocale, cutoff, false, kKrDatesDateItemsPicture, text, x_position, date, found))
     return false;
   date.normalize();
   return date.localToUniversal(r_universal);
@@ -99,7 +85,7 @@ bool ParseDateItems(const std::u16string &text, uint32_t cutoff, uint32_t &x_pos
 bool ParseInternet(const std::u16string &text, uint32_t cutoff, uint32_t &x_position, KrDateTime &r_universal) {
   KrDateTime date = {};
   uint32_t found = 0;
-  if (!KrDatesParseWithPicture(Locale(), cutoff, false, kKrDatesInternetPicture, text, x_position, date, found) ||
+  if (!KrDatesParseWithPicture(kKrDatesEnglishLocale, cutoff, false, kKrDatesInternetPicture, text, x_position, date, found) ||
       !date.isValid())
     return false;
   date.minute -= date.bias;
@@ -125,23 +111,52 @@ bool ParseAnyForm(KrExecContext &context, __KrString *value, const std::u16strin
   uint32_t found = 0;
   position = 0;
   bool have_date = false, have_time = false;
+  const KrDateLocale *table;
+  KrDatesGetPicture(context, kKrDateFormDate, table);
   for (SkipSpaces(text, position); position < text.size(); SkipSpaces(text, position)) {
     bool read = false;
     if (!have_date) {
-      for (uint32_t form : {kKrDateFormLongDate, kKrDateFormAbbrevDate, kKrDateFormShortDate}) {
-        if (KrDatesParseWithPicture(Locale(), cutoff, true, Picture(form), text, position, date, found)) {
+      for (KrDateLocaleEntry entry : {kKrDateLongDatePicture, kKrDateAbbrevDatePicture, kKrDateShortDatePicture}) {
+        if (KrDatesParseWithPicture(*table, cutoff, true, table->entries[entry], text, position, date, found)) {
           read = have_date = true;
           break;
         }
       }
     }
-    if (!read && !have_time && ParseTime(text, cutoff, position, date, found)) read = have_time = true;
+    if (!read && !have_time && ParseTime(*table, text, cutoff, position, date, found)) read = have_time = true;
     if (!read) return false;
   }
   return (have_date || have_time) && Complete(date, found, r_universal);
 }
 
 }  // namespace
+
+const char16_t *KrDatesGetPicture(KrExecContext &context, uint32_t form, const KrDateLocale *&r_table) {
+  const bool system = form >= kKrDateFormSystem || (form < kKrDateFormEnglish && context.getUseSystemDate());
+  r_table = system ? &KrDatesGetSystemLocale() : &kKrDatesEnglishLocale;
+  const char16_t *const *entries = r_table->entries;
+  const bool twelve = KrTwelveHourTime != 0;
+  switch (PlainForm(form)) {
+    case 4:
+    case kKrDateFormInternetDate:
+      r_table = &kKrDatesEnglishLocale;
+      return kKrDatesInternetPicture;
+    case kKrDateFormDateItems:
+      return kKrDatesDateItemsPicture;
+    case 7:
+    case 8:
+    case 9:
+      return entries[twelve ? kKrDateShortTime12Picture : kKrDateShortTime24Picture];
+    case kKrDateFormLongTime:
+      return entries[twelve ? kKrDateLongTime12Picture : kKrDateLongTime24Picture];
+    case kKrDateFormAbbrevDate:
+      return entries[kKrDateAbbrevDatePicture];
+    case kKrDateFormLongDate:
+      return entries[kKrDateLongDatePicture];
+    default:
+      return entries[kKrDateShortDatePicture];
+  }
+}
 
 bool KrDatesParse(KrExecContext &context, __KrString *value, uint32_t form, uint32_t second_form,
                   KrDateTime &r_universal) {
@@ -153,8 +168,10 @@ bool KrDatesParse(KrExecContext &context, __KrString *value, uint32_t form, uint
     case kKrDateFormNone:
       return ParseAnyForm(context, value, text, r_universal);
     case kKrDateFormSeconds: {
+      bool converted;
       double seconds;
-      return context.convertToReal(value, seconds) && KrDatesFromSeconds(seconds, r_universal);
+      return context.tryConvertToReal(value, converted, seconds) && converted &&
+             KrDatesFromSeconds(seconds, r_universal);
     }
     case kKrDateFormDateItems:
       return ParseDateItems(text, cutoff, position, r_universal) && position == text.size();
@@ -166,10 +183,10 @@ bool KrDatesParse(KrExecContext &context, __KrString *value, uint32_t form, uint
   }
   KrDateTime date = {};
   uint32_t found = 0;
-  if (!ParsePart(text, cutoff, form, position, date, found)) return false;
+  if (!ParsePart(context, text, cutoff, form, position, date, found)) return false;
   if (second_form != 0) {
     SkipSpaces(text, position);
-    if (!ParsePart(text, cutoff, second_form, position, date, found)) return false;
+    if (!ParsePart(context, text, cutoff, second_form, position, date, found)) return false;
   }
   SkipSpaces(text, position);
   return position == text.size() && Complete(date, found, r_universal);
@@ -186,13 +203,16 @@ bool KrDatesFormat(KrExecContext &context, const KrDateTime &universal, uint32_t
   if (PlainForm(form) == kKrDateFormInternetDate || PlainForm(second_form) == kKrDateFormDateItems) second_form = 0;
   KrDateTime local;
   if (!universal.universalToLocal(local)) return false;
-  std::string text;
-  KrDatesFormatPicture(Locale(), Picture(form), local, text);
+  std::u16string text;
+  const KrDateLocale *table;
+  const char16_t *picture = KrDatesGetPicture(context, form, table);
+  table->format(picture, local, text);
   if (second_form != 0) {
-    text += ' ';
-    KrDatesFormatPicture(Locale(), Picture(second_form), local, text);
+    text += u' ';
+    picture = KrDatesGetPicture(context, second_form, table);
+    table->format(picture, local, text);
   }
-  return KrStringCreateWithNativeChars(text.data(), uint32_t(text.size()), r_text);
+  return KrStringCreateWithChars(text.data(), uint32_t(text.size()), r_text);
 }
 
 bool KrDatesExecConvert(KrExecContext &context, __KrString *text, const uint32_t from[2], const uint32_t to[2],
@@ -226,4 +246,17 @@ bool KrDatesSortKey(KrExecContext &context, __KrValue *value, double &r_seconds)
   KrErrorReset();
   context.setStatus(kKrExecStatusNormal);
   return false;
+}
+
+void KrDatesExecConvertContainer(KrExecContext &context, KrChunk *container, __KrString *text,
+                                 const uint32_t from[2], const uint32_t to[2]) {
+  KrAutoValue<__KrString> converted;
+  KrDatesExecConvert(context, text, from, to, converted.out());
+  if (!context.hasError() && !container->set(context, kKrChunkPutModeInto, *converted, false))
+    context.throwError(kKrExecErrorConvertPut, text);
+}
+
+void KrDatesExecConvertExpression(KrExecContext &context, __KrString *text, const uint32_t from[2],
+                                  const uint32_t to[2]) {
+  KrDatesExecConvertIntoIt(context, text, from, to);
 }

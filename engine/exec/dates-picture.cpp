@@ -8,44 +8,64 @@
 // optional); and unmarked, where in lenient reading a directive or literal
 // that does not match is passed over.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "engine/exec/dates.h"
 
 const KrDateLocale kKrDatesEnglishLocale = {{
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-    "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
-    "January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
-    "December",
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
-    "^%#m/%#d/%y", "%a, %b %#d, %#Y", "%A, %B %#d, %#Y",
-    "!%#I:%M %p", "!%#I:%M:%S %p", "!%H:%M", "!%H:%M:%S",
-    "AM", "PM",
+    u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday",
+    u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat",
+    u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September", u"October", u"November",
+    u"December",
+    u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec",
+    u"^%#m/%#d/%y", u"%a, %b %#d, %#Y", u"%A, %B %#d, %#Y",
+    u"!%#I:%M %p", u"!%#I:%M:%S %p", u"!%H:%M", u"!%H:%M:%S",
+    u"AM", u"PM",
 }};
-const char kKrDatesInternetPicture[] = "!%a, %#d %b %Y %H:%M:%S %z";
-const char kKrDatesDateItemsPicture[] = "!%#Y,%#m,%#d,%#H,%#M,%#S,%#w";
+const char16_t kKrDatesInternetPicture[] = u"!%a, %#d %b %Y %H:%M:%S %z";
+const char16_t kKrDatesDateItemsPicture[] = u"!%#Y,%#m,%#d,%#H,%#M,%#S,%#w";
 
 namespace {
 
 enum Found : uint32_t { kYear = 1, kMonth = 2, kDay = 4, kHour = 8, kMinute = 16, kSecond = 32 };
 
-void AppendNumber(std::string &x_text, const char *format, int32_t value) {
+void AppendNumber(std::u16string &x_text, const char *format, int32_t value) {
   char buffer[16];
-  snprintf(buffer, sizeof buffer, format, value);
-  x_text += buffer;
+  const int length = snprintf(buffer, sizeof buffer, format, value);
+  for (int i = 0; i < length && i < int(sizeof buffer) - 1; ++i) x_text += char16_t(buffer[i]);
 }
 
 bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
 
-char16_t Fold(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; }
+char16_t FoldAscii(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; }
+
+uint32_t Length(const char16_t *text) { return uint32_t(std::char_traits<char16_t>::length(text)); }
+
+// Beyond ASCII the names of the user's locale are compared as the
+// foundation compares caseless text.
+bool SameCaseless(const char16_t *a, const char16_t *b, uint32_t length) {
+  KrAutoValue<__KrString> first, second;
+  if (!KrStringCreateWithChars(a, length, first.out()) || !KrStringCreateWithChars(b, length, second.out())) {
+    KrErrorReset();
+    return false;
+  }
+  return KrStringIsEqualTo(*first, *second, kKrStringOptionCompareCaseless);
+}
 
 // The name at the position, caselessly; its length, or 0.
-uint32_t MatchName(const std::u16string &text, uint32_t position, const char *name) {
-  const uint32_t length = uint32_t(strlen(name));
+uint32_t MatchName(const std::u16string &text, uint32_t position, const char16_t *name) {
+  const uint32_t length = Length(name);
   if (length == 0 || text.size() - position < length) return 0;
-  for (uint32_t i = 0; i < length; ++i)
-    if (Fold(text[position + i]) != Fold(char16_t(static_cast<unsigned char>(name[i])))) return 0;
-  return length;
+  bool ascii = true;
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t a = text[position + i], b = name[i];
+    if (a >= 0x80 || b >= 0x80) {
+      ascii = false;
+      continue;
+    }
+    if (FoldAscii(a) != FoldAscii(b)) return 0;
+  }
+  return ascii || SameCaseless(text.data() + position, name, length) ? length : 0;
 }
 
 // The first of count names from first that matches: its index, or -1.
@@ -60,14 +80,18 @@ int32_t MatchNames(const KrDateLocale &locale, uint32_t first, uint32_t count, c
   return -1;
 }
 
-// An optional sign and at least one digit.
+// An optional sign and at least one digit; digits beyond what a field can
+// hold are read but no longer counted.
 bool ReadNumber(const std::u16string &text, uint32_t &x_position, int32_t &r_value) {
   uint32_t at = x_position;
   bool negative = false;
   if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) negative = text[at++] == u'-';
   const uint32_t digits = at;
   int64_t value = 0;
-  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9' && value < 100000000) value = value * 10 + (text[at++] - u'0');
+  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+    if (value < 100000000) value = value * 10 + (text[at] - u'0');
+    ++at;
+  }
   if (at == digits) return false;
   x_position = at;
   r_value = int32_t(negative ? -value : value);
@@ -79,95 +103,95 @@ void SkipSpaces(const std::u16string &text, uint32_t &x_position) {
 }
 
 // The picture moves to its next directive.
-const char *NextDirective(const char *picture) {
-  const char *next = strchr(picture, '%');
-  return next != nullptr ? next : picture + strlen(picture);
+const char16_t *NextDirective(const char16_t *picture) {
+  while (*picture != 0 && *picture != u'%') ++picture;
+  return picture;
 }
 
 }  // namespace
 
-bool KrDatesFormatPicture(const KrDateLocale &locale, const char *picture, const KrDateTime &date,
-                          std::string &x_text) {
-  if (*picture == '!' || *picture == '^') ++picture;
+void KrDateLocale::format(const char16_t *picture, const KrDateTime &date, std::u16string &x_text) const {
+  if (*picture == u'!' || *picture == u'^') ++picture;
+  const int32_t weekday = date.getWeekday() - 1;
+  const int32_t month = date.month >= 1 && date.month <= 12 ? date.month - 1 : 0;
   while (*picture != 0) {
-    if (*picture != '%') {
+    if (*picture != u'%') {
       x_text += *picture++;
       continue;
     }
     ++picture;
-    const bool unpadded = *picture == '#';
+    const bool unpadded = *picture == u'#';
     if (unpadded) ++picture;
-    const char letter = *picture;
+    const char16_t letter = *picture;
     if (letter == 0) break;
     ++picture;
     const char *two = unpadded ? "%d" : "%02d";
     switch (letter) {
-      case '%':
-        x_text += '%';
+      case u'%':
+        x_text += u'%';
         break;
-      case 'A':
-        x_text += locale.entries[kKrDateWeekdayNames + date.getWeekday() - 1];
+      case u'A':
+        x_text += entries[kKrDateWeekdayNames + weekday];
         break;
-      case 'a':
-        x_text += locale.entries[kKrDateAbbrevWeekdayNames + date.getWeekday() - 1];
+      case u'a':
+        x_text += entries[kKrDateAbbrevWeekdayNames + weekday];
         break;
-      case 'B':
-        x_text += locale.entries[kKrDateMonthNames + date.month - 1];
+      case u'B':
+        x_text += entries[kKrDateMonthNames + month];
         break;
-      case 'b':
-        x_text += locale.entries[kKrDateAbbrevMonthNames + date.month - 1];
+      case u'b':
+        x_text += entries[kKrDateAbbrevMonthNames + month];
         break;
-      case 'd':
+      case u'd':
         AppendNumber(x_text, two, date.day);
         break;
-      case 'm':
+      case u'm':
         AppendNumber(x_text, two, date.month);
         break;
-      case 'y':
+      case u'y':
         AppendNumber(x_text, two, date.year % 100);
         break;
-      case 'Y':
+      case u'Y':
         AppendNumber(x_text, unpadded ? "%d" : "%04d", date.year);
         break;
-      case 'H':
+      case u'H':
         AppendNumber(x_text, two, date.hour);
         break;
-      case 'I':
+      case u'I':
         AppendNumber(x_text, two, date.hour % 12 == 0 ? 12 : date.hour % 12);
         break;
-      case 'J':
+      case u'J':
         AppendNumber(x_text, two, date.hour % 12);
         break;
-      case 'M':
+      case u'M':
         AppendNumber(x_text, two, date.minute);
         break;
-      case 'S':
+      case u'S':
         AppendNumber(x_text, two, date.second);
         break;
-      case 'p':
-        x_text += locale.entries[date.hour > 11 ? kKrDatePmDesignator : kKrDateAmDesignator];
+      case u'p':
+        x_text += entries[date.hour > 11 ? kKrDatePmDesignator : kKrDateAmDesignator];
         break;
-      case 'w':
-        AppendNumber(x_text, "%d", date.getWeekday());
+      case u'w':
+        AppendNumber(x_text, "%d", weekday + 1);
         break;
-      case 'z':
+      case u'z':
         AppendNumber(x_text, "%+05d", date.bias + (date.bias / 60) * 40);
         break;
       default:
         break;
     }
   }
-  return true;
 }
 
-bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff, bool lenient, const char *picture,
+bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff, bool lenient, const char16_t *picture,
                              const std::u16string &text, uint32_t &x_position, KrDateTime &x_date,
                              uint32_t &x_found) {
   bool caret = false;
-  if (*picture == '!') {
+  if (*picture == u'!') {
     lenient = false;
     ++picture;
-  } else if (*picture == '^' && lenient) {
+  } else if (*picture == u'^' && lenient) {
     caret = true;
     ++picture;
   }
@@ -177,35 +201,35 @@ bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff
   bool afternoon = false;
   uint32_t at = x_position;
   // A directive that does not match in lenient reading: on to the next.
-  auto pass_over = [&](const char *&x_picture) {
+  auto pass_over = [&](const char16_t *&x_picture) {
     x_picture = NextDirective(x_picture);
     SkipSpaces(text, at);
   };
   while (*picture != 0) {
-    const char c = *picture;
-    if (c == '%') {
+    const char16_t c = *picture;
+    if (c == u'%') {
       const uint32_t began = at;
       SkipSpaces(text, at);
       ++picture;
-      if (*picture == '#') ++picture;
-      const char letter = *picture;
+      if (*picture == u'#') ++picture;
+      const char16_t letter = *picture;
       if (letter == 0) return false;
       ++picture;
       switch (letter) {
-        case 'A':
-        case 'a': {
-          const uint32_t first = letter == 'A' ? kKrDateWeekdayNames : kKrDateAbbrevWeekdayNames;
-          const uint32_t other = letter == 'A' ? kKrDateAbbrevWeekdayNames : kKrDateWeekdayNames;
+        case u'A':
+        case u'a': {
+          const uint32_t first = letter == u'A' ? kKrDateWeekdayNames : kKrDateAbbrevWeekdayNames;
+          const uint32_t other = letter == u'A' ? kKrDateAbbrevWeekdayNames : kKrDateWeekdayNames;
           if (MatchNames(locale, first, 7, text, at) < 0 && (!lenient || MatchNames(locale, other, 7, text, at) < 0)) {
             if (!lenient) return false;
             pass_over(picture);
           }
           break;
         }
-        case 'B':
-        case 'b': {
-          const uint32_t first = letter == 'B' ? kKrDateMonthNames : kKrDateAbbrevMonthNames;
-          const uint32_t other = letter == 'B' ? kKrDateAbbrevMonthNames : kKrDateMonthNames;
+        case u'B':
+        case u'b': {
+          const uint32_t first = letter == u'B' ? kKrDateMonthNames : kKrDateAbbrevMonthNames;
+          const uint32_t other = letter == u'B' ? kKrDateAbbrevMonthNames : kKrDateMonthNames;
           int32_t month = MatchNames(locale, first, 12, text, at);
           if (month < 0 && lenient) month = MatchNames(locale, other, 12, text, at);
           if (month < 0) return false;
@@ -213,8 +237,8 @@ bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff
           found |= kMonth;
           break;
         }
-        case 'p': {
-          const char *pm = locale.entries[kKrDatePmDesignator];
+        case u'p': {
+          const char16_t *pm = locale.entries[kKrDatePmDesignator];
           if (uint32_t length = MatchName(text, at, pm)) {
             at += length;
             afternoon = true;
@@ -225,50 +249,50 @@ bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff
           }
           break;
         }
-        case 'd':
-        case 'm':
-        case 'H':
-        case 'J':
-        case 'I':
-        case 'M':
-        case 'S':
-        case 'w':
-        case 'y':
-        case 'Y':
-        case 'z': {
+        case u'd':
+        case u'm':
+        case u'H':
+        case u'J':
+        case u'I':
+        case u'M':
+        case u'S':
+        case u'w':
+        case u'y':
+        case u'Y':
+        case u'z': {
           int32_t value;
           if (!ReadNumber(text, at, value)) {
-            if (lenient && (letter == 'y' || letter == 'Y')) {
+            if (lenient && (letter == u'y' || letter == u'Y')) {
               pass_over(picture);
               break;
             }
             return false;
           }
           switch (letter) {
-            case 'd':
+            case u'd':
               date.day = value, found |= kDay;
               break;
-            case 'm':
+            case u'm':
               date.month = value, found |= kMonth;
               break;
-            case 'H':
-            case 'J':
+            case u'H':
+            case u'J':
               date.hour = value, found |= kHour;
               break;
-            case 'I':
+            case u'I':
               date.hour = value == 12 ? 0 : value, found |= kHour;
               break;
-            case 'M':
+            case u'M':
               date.minute = value, found |= kMinute;
               break;
-            case 'S':
+            case u'S':
               date.second = value, found |= kSecond;
               break;
-            case 'z':
+            case u'z':
               date.bias = value - (value / 100) * 40;
               break;
-            case 'y':
-            case 'Y':
+            case u'y':
+            case u'Y':
               if (value < 100 && at - began <= 2) value += 1900 + (uint32_t(value) < century_cutoff ? 100 : 0);
               date.year = value, found |= kYear;
               break;
@@ -282,18 +306,18 @@ bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff
       }
       continue;
     }
-    if (c == ' ' || c == '\t') {
+    if (c == u' ' || c == '\t') {
       SkipSpaces(text, at);
-      while (*picture == ' ' || *picture == '\t') ++picture;
+      while (*picture == u' ' || *picture == '\t') ++picture;
       continue;
     }
-    if (at < text.size() && text[at] == char16_t(static_cast<unsigned char>(c))) {
+    if (at < text.size() && text[at] == c) {
       ++at;
       ++picture;
       continue;
     }
     if (caret) {
-      const size_t rest = strlen(NextDirective(picture));
+      const uint32_t rest = Length(NextDirective(picture));
       if (rest == 0 || rest == 2 || rest == 3) break;
       return false;
     }

@@ -41,6 +41,11 @@ void KrEngineFunctionSetValue(KrExecValue &r_value, bool flag) {
   r_value.type = kKrExecValueTypeBool;
 }
 
+void KrEngineFunctionSetValue(KrExecValue &r_value, double number) {
+  r_value.real = number;
+  r_value.type = kKrExecValueTypeDouble;
+}
+
 namespace {
 
 // The next token is of the class; otherwise nothing of it is taken.

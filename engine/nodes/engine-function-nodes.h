@@ -8,7 +8,7 @@
 
 // The slot of each kind of answer: a string (3), a name (4), any value (by
 // its kind), an array (6), a signed (9) or unsigned (8) integer, a boolean
-// (10). References are taken over.
+// (10), a double (11). References are taken over.
 void KrEngineFunctionSetValue(KrExecValue &r_value, __KrString *string);
 void KrEngineFunctionSetValue(KrExecValue &r_value, __KrName *name);
 void KrEngineFunctionSetValue(KrExecValue &r_value, __KrValue *value);
@@ -16,6 +16,7 @@ void KrEngineFunctionSetValue(KrExecValue &r_value, __KrArray *array);
 void KrEngineFunctionSetValue(KrExecValue &r_value, int32_t integer);
 void KrEngineFunctionSetValue(KrExecValue &r_value, uint32_t integer);
 void KrEngineFunctionSetValue(KrExecValue &r_value, bool flag);
+void KrEngineFunctionSetValue(KrExecValue &r_value, double number);
 
 // A function without parameters (the bare word after "the", else "(" ")")
 // whose value is the answer of one operation; a failed operation hands back

@@ -4,6 +4,7 @@
 // classes live here, with their ranks.
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/array-function-nodes.h"
+#include "engine/nodes/date-function-nodes.h"
 #include "engine/nodes/engine-function-nodes.h"
 #include "engine/nodes/function-nodes.h"
 #include "engine/nodes/math-function-nodes.h"

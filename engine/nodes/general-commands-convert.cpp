@@ -104,13 +104,9 @@ KrExecStatus KrConvertStatement::exec(KrExecContext &context) {
   if (!context.evalExprAsString(m_container != nullptr ? m_container : m_expression, kKrExecErrorConvertValue,
                                 text.out()))
     return context.getStatus();
-  if (m_container == nullptr) {
-    KrDatesExecConvertIntoIt(context, *text, m_from, m_to);
-    return context.getStatus();
-  }
-  KrAutoValue<__KrString> converted;
-  KrDatesExecConvert(context, *text, m_from, m_to, converted.out());
-  if (!context.hasError() && !m_container->set(context, kKrChunkPutModeInto, *converted, false))
-    context.throwError(kKrExecErrorConvertPut, *text);
+  if (m_container == nullptr)
+    KrDatesExecConvertExpression(context, *text, m_from, m_to);
+  else
+    KrDatesExecConvertContainer(context, m_container, *text, m_from, m_to);
   return context.getStatus();
 }

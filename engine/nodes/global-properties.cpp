@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/exec/math.h"
+#include "engine/exec/dates.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
@@ -120,7 +121,8 @@ const KrPropertyInfo kRows[] = {
     // Files and processes, and the certificates of secure sockets.
     Setting<&KrFileType>(kKrPropertyFiletype, kKrPropertyTypeString),
     Setting<&KrHideConsoleWindows>(kKrPropertyHideconsolewindows, kKrPropertyTypeBool),
-    Setting<&KrTwelveHourTime>(kKrPropertyTwelvehourtime, kKrPropertyTypeBool),
+    KrGlobalAccessorRow<&KrDatesGetTwelveHourTime, &KrDatesSetTwelveHourTime>(kKrPropertyTwelvehourtime,
+                                                                              kKrPropertyTypeBool),
     Setting<&KrSslCertificates>(kKrPropertySslcertificates, kKrPropertyTypeString),
     // Drag and drop.
     Setting<&KrAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),

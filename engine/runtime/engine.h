@@ -43,5 +43,8 @@ void KrFontsInitialize();
 void KrStackFileFontTableInitialize();
 // Finds and loads a stack file named on the command line and opens its stack.
 bool KrEngineOpenCommandLineStack(__KrString *argument);
-// The locale of the user's default locale identifier.
+// The locale of the user's default locale identifier, which the platform
+// layer's hook gives (the default locale without it, or when the identifier
+// names no locale).
 bool KrSystemLocaleCreate(KrLocale *&r_locale);
+extern uint32_t (*KrSystemUserLocaleIdHook)();

@@ -12,14 +12,20 @@
 
 namespace {
 
+std::string Narrow(const std::u16string &text) {
+  KrAutoValue<__KrString> string;
+  EXPECT_TRUE(KrStringCreateWithChars(text.data(), uint32_t(text.size()), string.out()));
+  return KrTestText(*string);
+}
+
 // In universal time unless a test picks another zone.
 class DatesTest : public KrFoundationTest {
  protected:
   static void useZone(const char *zone) { KrTestTimeZone::use(zone); }
-  static std::string format(const char *picture, const KrDateTime &date) {
-    std::string text;
-    EXPECT_TRUE(KrDatesFormatPicture(kKrDatesEnglishLocale, picture, date, text));
-    return text;
+  static std::string format(const char16_t *picture, const KrDateTime &date) {
+    std::u16string text;
+    kKrDatesEnglishLocale.format(picture, date, text);
+    return Narrow(text);
   }
   static std::string convert(const char *text, uint32_t from, uint32_t to, uint32_t to_second = 0) {
     KrExecContext context(nullptr, nullptr, nullptr);
@@ -70,7 +76,7 @@ TEST_F(DatesTest, NormalisingCarriesAndBorrows) {
   for (const Case &test : kCases) {
     KrDateTime date = test.in;
     date.normalize();
-    EXPECT_EQ(format("%Y-%m-%d %H:%M:%S", date), format("%Y-%m-%d %H:%M:%S", test.out));
+    EXPECT_EQ(format(u"%Y-%m-%d %H:%M:%S", date), format(u"%Y-%m-%d %H:%M:%S", test.out));
     EXPECT_EQ(date.bias, test.out.bias);
     EXPECT_TRUE(date.isValid());
   }
@@ -81,24 +87,24 @@ TEST_F(DatesTest, NormalisingCarriesAndBorrows) {
 TEST_F(DatesTest, PicturesFormatTheFields) {
   const KrDateTime morning = {2024, 1, 1, 8, 5, 9, 0};
   struct Case {
-    const char *picture;
+    const char16_t *picture;
     const char *text;
   };
   const Case kCases[] = {
       {kKrDatesEnglishLocale.entries[kKrDateLongDatePicture], "Monday, January 1, 2024"},
       {kKrDatesEnglishLocale.entries[kKrDateAbbrevDatePicture], "Mon, Jan 1, 2024"},
       {kKrDatesEnglishLocale.entries[kKrDateShortDatePicture], "1/1/24"},
-      {"%d/%m/%y", "01/01/24"},
+      {u"%d/%m/%y", "01/01/24"},
       {kKrDatesEnglishLocale.entries[kKrDateShortTime12Picture], "8:05 AM"},
       {kKrDatesEnglishLocale.entries[kKrDateLongTime24Picture], "08:05:09"},
-      {"%w", "2"},
-      {"%J %I %%", "08 08 %"},
+      {u"%w", "2"},
+      {u"%J %I %%", "08 08 %"},
   };
-  for (const Case &test : kCases) EXPECT_EQ(format(test.picture, morning), test.text) << test.picture;
-  EXPECT_EQ(format("%z", {2024, 1, 1, 0, 0, 0, 60}), "+0100");
-  EXPECT_EQ(format("%z", {2024, 1, 1, 0, 0, 0, -300}), "-0500");
-  EXPECT_EQ(format("%I %p", {2024, 1, 1, 0, 0, 0, 0}), "12 AM");
-  EXPECT_EQ(format("%I %p", {2024, 1, 1, 12, 0, 0, 0}), "12 PM");
+  for (const Case &test : kCases) EXPECT_EQ(format(test.picture, morning), test.text) << Narrow(test.picture);
+  EXPECT_EQ(format(u"%z", {2024, 1, 1, 0, 0, 0, 60}), "+0100");
+  EXPECT_EQ(format(u"%z", {2024, 1, 1, 0, 0, 0, -300}), "-0500");
+  EXPECT_EQ(format(u"%I %p", {2024, 1, 1, 0, 0, 0, 0}), "12 AM");
+  EXPECT_EQ(format(u"%I %p", {2024, 1, 1, 12, 0, 0, 0}), "12 PM");
 }
 
 TEST_F(DatesTest, ValuesConvertBetweenForms) {

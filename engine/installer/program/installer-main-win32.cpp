@@ -8,6 +8,7 @@
 // everything happens in the program entry of the engine runtime.
 #include <windows.h>
 
+#include "engine/exec/dates.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
@@ -56,6 +57,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR comman
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
   KrTextInstallWin32();
+  KrDatesInstallWin32();
   KrMultimediaInstallWin32();
   KrSecurityInstallWin32();
   KrModeInstall();

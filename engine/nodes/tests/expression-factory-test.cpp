@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/nodes/array-function-nodes.h"
+#include "engine/nodes/date-function-nodes.h"
 #include "engine/nodes/engine-function-nodes.h"
 #include "engine/nodes/function-nodes.h"
 #include "engine/nodes/math-function-nodes.h"
