@@ -11,6 +11,7 @@
 #include "engine/script/statement-nodes.h"
 #include "engine/nodes/general-commands.h"
 #include "engine/nodes/general-interface-commands.h"
+#include "engine/nodes/filter-node.h"
 #include "engine/nodes/visual-effect-node.h"
 
 // Window modes of stacks, as go accepts them after "as" and the window-mode
@@ -40,7 +41,6 @@ class KrCompactStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
 class KrDispatchStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
-class KrFilterStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
 class KrFocusStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};

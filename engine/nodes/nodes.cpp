@@ -19,6 +19,7 @@
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/nodes/shutdown-steps.h"
+#include "engine/nodes/text-operator-nodes.h"
 #include "engine/runtime/display.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
@@ -47,6 +48,8 @@ void KrNodesInstall() {
   // The dateTime sort reads every date form of the dates domain.
   KrTheSortDateConverter = KrDatesSortKey;
   KrGlobalPropertiesInstall();
+  // The forms of "is" that test through the domains.
+  KrTextOperatorsInstall();
   // Object references in chunks resolve through the object model.
   KrInterfaceObjectRefsInstall();
   // Chunks reach the objects they name through the interface domain.

@@ -62,7 +62,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandEncrypt, Make<KrEncryptStatement, false>},
     {kKrCommandExit, Core},
     {kKrCommandExport, Make<KrExportStatement>},
-    {kKrCommandFilter, Make<KrFilterStatement>},
+    {kKrCommandFilter, Make<KrFilterCommand>},
     {kKrCommandFind, Make<KrFindStatement>},
     {kKrCommandFlip, Make<KrFlipStatement>},
     {kKrCommandFocus, Make<KrFocusStatement>},

@@ -94,6 +94,16 @@ enum KrParseError : uint16_t {
   kKrParseErrorIsTypeWord = 204,
   kKrParseErrorIsNoWord = 205,
   kKrParseErrorIsOtherTypeWord = 206,
+  // is and filter: "among" without a chunk word, "strictly" without "a",
+  // "binary" without "string", an unknown strict type; filter's source or
+  // destination, its pattern and a word that is no mode.
+  kKrParseErrorIsAmongChunk = 203,
+  kKrParseErrorIsStrictlyA = 562,
+  kKrParseErrorIsStrictlyBinaryString = 563,
+  kKrParseErrorIsStrictlyType = 564,
+  kKrParseErrorFilterSource = 127,
+  kKrParseErrorFilterPattern = 128,
+  kKrParseErrorFilterMode = 129,
   kKrParseErrorLocalValue = 218,
   // A local, constant or catch variable name that is missing, reserved or cannot be recorded.
   kKrParseErrorVariableName = 219,
@@ -495,6 +505,10 @@ enum KrExecError : uint16_t {
   kKrExecErrorIdInUse = 257,
   kKrExecErrorIsLeft = 268,
   kKrExecErrorIsRight = 269,
+  // filter: the source, the pattern, storing the filtered value.
+  kKrExecErrorFilterSource = 206,
+  kKrExecErrorFilterPattern = 207,
+  kKrExecErrorFilterStore = 208,
   kKrExecErrorMarkCard = 297,
   kKrExecErrorMarkText = 298,
   kKrExecErrorMinusArrays = 311,

@@ -184,12 +184,18 @@ class KrGreaterOrEqualOperator final : public KrComparisonOperator {
   KrGreaterOrEqualOperator() : KrComparisonOperator(kKrComparisonGreaterOrEqual) {}
 };
 
-// The forms of "is" built so far: value equality, "is in" (the left text
-// found in the right one) and "is a" with a type word; each may be negated.
+// The forms of "is", each also negated: value equality; the left text in
+// the right one; among the keys, bytes or chunks of the right operand, or
+// among the keys of the clipboard or drag data; a point within a rectangle;
+// "is a" with a type word and "is strictly" with a kind of value.
 enum KrIsForm : uint32_t {
   kKrIsFormEqual,
   kKrIsFormIn,
+  kKrIsFormAmong,
+  kKrIsFormAmongDataKeys,
+  kKrIsFormWithin,
   kKrIsFormType,
+  kKrIsFormStrictly,
 };
 
 class KrIsOperator final : public KrComparisonOperator {
@@ -199,12 +205,21 @@ class KrIsOperator final : public KrComparisonOperator {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 
  private:
-  bool testType(KrExecContext &context, __KrValue *value, bool &r_result);
+  KrParseStatus parseStrictly(KrScriptPoint &reader);
+  KrParseStatus parseTypeWord(KrScriptPoint &reader);
+  KrParseStatus parseAmong(KrScriptPoint &reader);
+  bool evalAmong(KrExecContext &context, bool &r_result);
+  bool evalWithin(KrExecContext &context, bool &r_result);
+  bool evalTest(KrExecContext &context, bool &r_result);
+  // After a test that could not be made: the left operand's error.
+  bool failTest(KrExecContext &context);
 
   KrIsForm m_form = kKrIsFormEqual;
   bool m_negated = false;
-  // The type word's id of table 31 for "is a".
-  uint16_t m_type = 0;
+  // The type word's id of table 31 for "is a", the kind for "is strictly",
+  // the chunk type for "is among" (0 for keys) or the property id of the
+  // clipboard or drag data.
+  uint32_t m_type = 0;
 };
 
 class KrLogicalOperator : public KrOperator {

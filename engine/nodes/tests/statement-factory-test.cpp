@@ -81,7 +81,7 @@ const ClassCase kClassCases[] = {
     {"encrypt", &typeid(KrEncryptStatement)},
     {"exit", &typeid(KrExitStatement)},
     {"export", &typeid(KrExportStatement)},
-    {"filter", &typeid(KrFilterStatement)},
+    {"filter", &typeid(KrFilterCommand)},
     {"find", &typeid(KrFindStatement)},
     {"flip", &typeid(KrFlipStatement)},
     {"focus", &typeid(KrFocusStatement)},

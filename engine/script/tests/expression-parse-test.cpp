@@ -234,7 +234,8 @@ const ErrorCase kErrors[] = {
     {"1 is a", "204,1,3"},
     {"1 is a word", "204,1,6"},
     {"1 is an ascii", "204,1,6"},
-    {"1 is number", "206,1,3"},
+    // A type word that is no word of the expression table.
+    {"1 is point", "206,1,3"},
 };
 
 TEST_F(ExpressionParseTest, MalformedExpressionsRecordTheirErrorAtTheirPosition) {

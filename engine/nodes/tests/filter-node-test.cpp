@@ -1,0 +1,87 @@
+// The filter command run from scripts: lines and items of text, keys and
+// elements of arrays, by wildcard, regular expression and where-expression,
+// kept or dropped, back into the source, into a destination or into it, and
+// each parse and execution error.
+#include "engine/nodes/tests/text-nodes-fixture.h"
+#include "engine/runtime/engine-globals.h"
+
+namespace {
+
+// Where-expressions see each line, item, key or element in "each".
+class FilterNodeTest : public KrTextNodesTest {
+ protected:
+  void SetUp() override {
+    KrTextNodesTest::SetUp();
+    ASSERT_TRUE(KrVariableCreate(KrEachVariable));
+  }
+  void TearDown() override {
+    KrVariableDestroy(KrEachVariable);
+    KrEachVariable = nullptr;
+    KrTextNodesTest::TearDown();
+  }
+};
+
+constexpr char kFruit[] = "put \"apple\" & return & \"banana\" & return & \"cherry\" into v\n";
+
+TEST_F(FilterNodeTest, LinesAndItemsOfText) {
+  const Case kCases[] = {
+      {"filter v with \"*an*\"\nreturn v", "banana"},
+      {"filter lines of v without \"*an*\"\nreturn v", "apple\ncherry"},
+      {"filter v not matching \"a*\"\nreturn v", "banana\ncherry"},
+      {"filter v matching wildcard pattern \"[!a-b]*\"\nreturn v", "cherry"},
+      {"filter v with regex pattern \"^c\"\nreturn v", "cherry"},
+      {"filter v with regex \"^C\"\nreturn v", "cherry"},
+      {"set the caseSensitive to true\nfilter v with \"A*\"\nreturn v", ""},
+      {"filter v with \"A*\"\nreturn v", "apple"},
+      {"filter v where each contains \"e\"\nreturn v", "apple\ncherry"},
+      {"filter v with \"b*\" into w\nreturn v & \"|\" & w", "apple\nbanana\ncherry|banana"},
+      {"put \"a1,b2,a3\" into v\nfilter items of v with \"a*\"\nreturn v", "a1,a3"},
+      {"put \"a1;b2;a3\" into v\nset the itemDelimiter to \";\"\nfilter items on v without \"a*\"\nreturn v", "b2"},
+      // A text ending in its delimiter keeps the empty last line.
+      {"put \"a\" & return into v\nfilter v with \"*\"\nreturn v", "a\n"},
+      {"filter v with \"z*\"\nreturn v", ""},
+  };
+  expectAll(kCases, kFruit);
+}
+
+TEST_F(FilterNodeTest, KeysAndElementsOfArrays) {
+  const Case kCases[] = {
+      {"filter keys of tA with \"a*\"\nreturn keys(tA)", "ab"},
+      {"filter keys of tA without \"a*\"\nreturn keys(tA)", "cd"},
+      {"filter elements of tA with \"y\"\nreturn keys(tA)", "cd"},
+      {"filter elements of tA with regex \"^X$\"\nreturn keys(tA)", "ab"},
+      {"filter elements of tA where each is \"x\" into tB\nreturn keys(tB) & \"|\" & the number of elements of tA",
+       "ab|2"},
+      {"filter keys of tA where each ends with \"d\"\nreturn keys(tA)", "cd"},
+  };
+  expectAll(kCases, "put \"x\" into tA[\"ab\"]\nput \"y\" into tA[\"cd\"]\n");
+}
+
+// A source that is no container leaves its filtered value in it.
+TEST_F(FilterNodeTest, SourceThatIsNoContainer) {
+  const Case kCases[] = {
+      {"filter (\"x\" & return & \"y\") with \"x\"\nreturn it", "x"},
+      {"filter \"a,b,ab\" & empty with \"*b\"\nreturn it", "a,b,ab"},
+      {"filter items of (\"a,b,ab\") with \"*b\"\nreturn it", "b,ab"},
+  };
+  expectAll(kCases);
+}
+
+TEST_F(FilterNodeTest, Errors) {
+  const Case kCases[] = {
+      {"filter lines v with \"a\"", "parse 127"},
+      {"filter v using \"a\"", "parse 129"},
+      {"filter v not \"a\"", "parse 129"},
+      {"filter v with", "parse 114 128"},
+      {"filter v with \"a\" into", "parse 41 127"},
+      {"filter", "parse 114 127"},
+      {"filter (1 / 0) with \"a\"", "error 153 239 206"},
+      {"filter v with (1 / 0)", "error 153 239 207"},
+      {"filter v with regex \"(\"", "error 301 208"},
+      // The failed regular expression leaves the source as it was.
+      {"try\nfilter v with regex \"(\"\ncatch e\nend try\nreturn v", "apple\nbanana\ncherry"},
+  };
+  expectAll(kCases, kFruit);
+}
+
+}  // namespace

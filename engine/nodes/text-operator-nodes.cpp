@@ -1,0 +1,67 @@
+// The "is" operator's hooks filled with the domains' tests.
+#include "engine/nodes/text-operator-nodes.h"
+
+#include "engine/exec/arrays.h"
+#include "engine/exec/engine-functions.h"
+#include "engine/exec/math.h"
+#include "engine/exec/strings-search.h"
+#include "engine/script/operator-is-hooks.h"
+
+namespace {
+
+// The type words of table 31 that "is a" tests.
+enum TypeWord : uint16_t {
+  kTypeWordColor = 2,
+  kTypeWordInteger = 4,
+  kTypeWordBoolean = 5,
+  kTypeWordNumber = 6,
+  kTypeWordPoint = 7,
+  kTypeWordRect = 8,
+  kTypeWordArray = 9,
+  kTypeWordAscii = 10,
+};
+
+static_assert(uint32_t(kKrIsStrictNothing) == kKrEngineStrictNothing &&
+              uint32_t(kKrIsStrictBoolean) == kKrEngineStrictBoolean &&
+              uint32_t(kKrIsStrictInteger) == kKrEngineStrictInteger &&
+              uint32_t(kKrIsStrictReal) == kKrEngineStrictReal &&
+              uint32_t(kKrIsStrictString) == kKrEngineStrictString &&
+              uint32_t(kKrIsStrictBinaryString) == kKrEngineStrictBinaryString &&
+              uint32_t(kKrIsStrictArray) == kKrEngineStrictArray);
+
+bool IsStrictly(KrExecContext &context, __KrValue *value, KrIsStrictKind kind, bool &r_result) {
+  return KrEngineEvalIsStrictly(context, value, KrEngineStrictKind(kind), r_result);
+}
+
+bool IsAnArray(KrExecContext &, __KrValue *value, bool &r_result) {
+  KrArraysEvalIsAnArray(value, r_result);
+  return true;
+}
+
+// The engine reaches no system clipboard and keeps no drag board, so their
+// data has no keys to test, as the keys function answers too.
+bool IsAmongDataKeys(KrExecContext &context, uint16_t, __KrName *, bool &r_result) {
+  context.setTheResultToCString("unable to query clipboard");
+  r_result = false;
+  return true;
+}
+
+}  // namespace
+
+void KrTextOperatorsInstall() {
+  KrIsOperatorHooks &hooks = KrTheIsOperatorHooks;
+  hooks.among_keys = KrArraysEvalIsAmongTheKeysOf;
+  hooks.among_bytes = KrStringsEvalIsAmongTheBytesOf;
+  hooks.among_chunks = KrStringsEvalIsAmongTheChunksOf;
+  hooks.among_data_keys = IsAmongDataKeys;
+  hooks.within = KrEngineEvalIsWithin;
+  hooks.strictly = IsStrictly;
+  hooks.type_tests[kTypeWordColor] = KrEngineEvalIsAColor;
+  hooks.type_tests[kTypeWordInteger] = KrMathEvalIsInteger;
+  hooks.type_tests[kTypeWordBoolean] = KrMathEvalIsBoolean;
+  hooks.type_tests[kTypeWordNumber] = KrMathEvalIsNumber;
+  hooks.type_tests[kTypeWordPoint] = KrEngineEvalIsAPoint;
+  hooks.type_tests[kTypeWordRect] = KrEngineEvalIsARectangle;
+  hooks.type_tests[kTypeWordArray] = IsAnArray;
+  hooks.type_tests[kTypeWordAscii] = KrStringsEvalIsAsciiString;
+}
