@@ -2,6 +2,7 @@
 #include "engine/nodes/text-operator-nodes.h"
 
 #include "engine/exec/arrays.h"
+#include "engine/exec/dates.h"
 #include "engine/exec/engine-functions.h"
 #include "engine/exec/math.h"
 #include "engine/exec/strings-search.h"
@@ -12,6 +13,7 @@ namespace {
 // The type words of table 31 that "is a" tests.
 enum TypeWord : uint16_t {
   kTypeWordColor = 2,
+  kTypeWordDate = 3,
   kTypeWordInteger = 4,
   kTypeWordBoolean = 5,
   kTypeWordNumber = 6,
@@ -57,6 +59,7 @@ void KrTextOperatorsInstall() {
   hooks.within = KrEngineEvalIsWithin;
   hooks.strictly = IsStrictly;
   hooks.type_tests[kTypeWordColor] = KrEngineEvalIsAColor;
+  hooks.type_tests[kTypeWordDate] = KrDatesEvalIsADate;
   hooks.type_tests[kTypeWordInteger] = KrMathEvalIsInteger;
   hooks.type_tests[kTypeWordBoolean] = KrMathEvalIsBoolean;
   hooks.type_tests[kTypeWordNumber] = KrMathEvalIsNumber;
