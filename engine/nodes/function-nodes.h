@@ -115,17 +115,9 @@ class KrWaitdepthFunction final : public KrFunctionNode<0> {};
 
 // The functions of one argument, or of one argument list.
 class KrAliasreferenceFunction final : public KrFunctionNode<1> {};
-class KrBase64decodeFunction final : public KrFunctionNode<1> {};
-class KrBase64encodeFunction final : public KrFunctionNode<1> {};
-class KrBididirectionFunction final : public KrFunctionNode<1> {};
 class KrBinarydecodeFunction final : public KrFunctionNode<1> {};
 class KrBinaryencodeFunction final : public KrFunctionNode<1> {};
-class KrBytetonumFunction final : public KrFunctionNode<1> {};
-class KrChartonumFunction final : public KrFunctionNode<1> {};
-class KrCodepointtonumFunction final : public KrFunctionNode<1> {};
-class KrCompressFunction final : public KrFunctionNode<1> {};
 class KrCurrentwindowFunction final : public KrFunctionNode<1> {};
-class KrDecompressFunction final : public KrFunctionNode<1> {};
 class KrDeleteregistryFunction final : public KrFunctionNode<1> {};
 class KrDrivernamesFunction final : public KrFunctionNode<1> {};
 class KrDrivesFunction final : public KrFunctionNode<1> {};
@@ -141,21 +133,11 @@ class KrHilitedtextFunction final : public KrFunctionNode<1> {};
 class KrHostaddressFunction final : public KrFunctionNode<1> {};
 class KrHostaddresstonameFunction final : public KrFunctionNode<1> {};
 class KrIsnumberFunction final : public KrFunctionNode<1> {};
-class KrIsotomacFunction final : public KrFunctionNode<1> {};
-class KrLenFunction final : public KrFunctionNode<1> {};
 class KrListregistryFunction final : public KrFunctionNode<1> {};
 class KrLocallocFunction final : public KrFunctionNode<1> {};
 class KrLongfilepathFunction final : public KrFunctionNode<1> {};
-class KrLowerFunction final : public KrFunctionNode<1> {};
-class KrMactoisoFunction final : public KrFunctionNode<1> {};
 class KrMd5digestFunction final : public KrFunctionNode<1> {};
-class KrMergeFunction final : public KrFunctionNode<1> {};
 class KrMouseFunction final : public KrFunctionNode<1> {};
-class KrNativechartonumFunction final : public KrFunctionNode<1> {};
-class KrNumtobyteFunction final : public KrFunctionNode<1> {};
-class KrNumtocharFunction final : public KrFunctionNode<1> {};
-class KrNumtocodepointFunction final : public KrFunctionNode<1> {};
-class KrNumtonativecharFunction final : public KrFunctionNode<1> {};
 class KrPeeraddressFunction final : public KrFunctionNode<1> {};
 class KrRandombytesFunction final : public KrFunctionNode<1> {};
 class KrSelectedchunkFunction final : public KrFunctionNode<1> {};
@@ -166,23 +148,14 @@ class KrShellFunction final : public KrFunctionNode<1> {};
 class KrShortfilepathFunction final : public KrFunctionNode<1> {};
 class KrSpecialfolderpathFunction final : public KrFunctionNode<1> {};
 class KrTextheightsumFunction final : public KrFunctionNode<1> {};
-class KrToupperFunction final : public KrFunctionNode<1> {};
-class KrUrldecodeFunction final : public KrFunctionNode<1> {};
-class KrUrlencodeFunction final : public KrFunctionNode<1> {};
 class KrUrlstatusFunction final : public KrFunctionNode<1> {};
 
 // The functions of two arguments.
-class KrCodepointpropertyFunction final : public KrFunctionNode<2> {};
 class KrFontstylesFunction final : public KrFunctionNode<2> {};
 class KrGetresourcesFunction final : public KrFunctionNode<2> {};
 class KrHostnametoaddressFunction final : public KrFunctionNode<2> {};
 class KrMessagedigestFunction final : public KrFunctionNode<2> {};
-class KrNormalizetextFunction final : public KrFunctionNode<2> {};
 class KrQueryregistryFunction final : public KrFunctionNode<2> {};
-class KrTextdecodeFunction final : public KrFunctionNode<2> {};
-class KrTextencodeFunction final : public KrFunctionNode<2> {};
-class KrUnidecodeFunction final : public KrFunctionNode<2> {};
-class KrUniencodeFunction final : public KrFunctionNode<2> {};
 class KrWithinFunction final : public KrFunctionNode<2> {};
 
 // The functions of three arguments.
@@ -190,7 +163,6 @@ class KrDeleteresourceFunction final : public KrFunctionNode<3> {};
 class KrGetresourceFunction final : public KrFunctionNode<3> {};
 class KrHttpproxyforurlFunction final : public KrFunctionNode<3> {};
 class KrIntersectFunction final : public KrFunctionNode<3> {};
-class KrReplacetextFunction final : public KrFunctionNode<3> {};
 class KrSetregistryFunction final : public KrFunctionNode<3> {};
 
 // The function of five arguments.
@@ -205,17 +177,6 @@ class KrSelectedbuttonFunction final : public KrFunctionNode<1> {
 
  private:
   bool m_of_object = false;
-};
-
-// The offset functions of every chunk type (offset itself for chars):
-// the text looked for, the text looked in and the chunks to skip.
-class KrChunkOffsetFunction final : public KrFunctionNode<3> {
- public:
-  explicit KrChunkOffsetFunction(KrChunkId chunk_type) : m_chunk_type(chunk_type) {}
-  KrChunkId getChunkType() const { return m_chunk_type; }
-
- private:
-  KrChunkId m_chunk_type;
 };
 
 // files, and folders (directories).

@@ -7,30 +7,7 @@
 
 namespace {
 
-class MathNodesTest : public KrNodesScriptTest {
- protected:
-  // The error numbers of a failed run ("error: " or "parse: " and one
-  // "code,line,column" a line), separated by spaces; the value otherwise.
-  std::string codes(const std::string &lines) {
-    const std::string got = run(lines);
-    const bool failed = got.rfind("error: ", 0) == 0 || got.rfind("parse: ", 0) == 0;
-    if (!failed) return got;
-    std::string codes;
-    for (size_t start = 7; start < got.size();) {
-      size_t end = got.find('\n', start);
-      if (end == std::string::npos) end = got.size();
-      const std::string line = got.substr(start, end - start);
-      if (!line.empty()) codes += (codes.empty() ? "" : " ") + line.substr(0, line.find(','));
-      start = end + 1;
-    }
-    return got.substr(0, 7) + codes;
-  }
-  // The failure's codes begin with the expected ones.
-  void expectCodes(const std::string &lines, const std::string &expected) {
-    const std::string got = codes(lines);
-    EXPECT_EQ(got.substr(0, expected.size()), expected) << lines << "\n  gave " << got;
-  }
-};
+class MathNodesTest : public KrNodesScriptTest {};
 
 struct Case {
   const char *script;
