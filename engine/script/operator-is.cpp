@@ -58,7 +58,8 @@ bool IsBoolean(KrExecContext &context, __KrValue *value, bool &r_result) {
 
 // An array counts only with an element in it.
 bool IsArray(KrExecContext &, __KrValue *value, bool &r_result) {
-  r_result = KrValueGetTypeCode(value) == kKrValueTypeCodeArray && KrArrayGetCount(static_cast<__KrArray *>(value)) != 0;
+  r_result =
+      KrValueGetTypeCode(value) == kKrValueTypeCodeArray && KrArrayGetCount(static_cast<__KrArray *>(value)) != 0;
   return true;
 }
 
@@ -131,7 +132,8 @@ KrParseStatus KrIsOperator::parseTypeWord(KrScriptPoint &reader) {
   bool read;
   const KrKeywordEntry *entry = NextWord(reader, kKrKeywordTableTypeWords, read);
   if (entry == nullptr || entry->id < kTypeWordColor ||
-      (entry->id == kTypeWordAscii && !SkipWord(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kOptionWordString)))
+      (entry->id == kTypeWordAscii &&
+       !SkipWord(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kOptionWordString)))
     return Fail(reader, kKrParseErrorIsTypeWord);
   m_form = kKrIsFormType;
   m_type = entry->id;

@@ -4,6 +4,7 @@
 // each parse and execution error.
 #include "engine/nodes/tests/text-nodes-fixture.h"
 #include "engine/runtime/engine-globals.h"
+#include "foundation/tests/script-lines.h"
 
 namespace {
 
@@ -42,6 +43,31 @@ TEST_F(FilterNodeTest, LinesAndItemsOfText) {
       {"filter v with \"z*\"\nreturn v", ""},
   };
   expectAll(kCases, kFruit);
+}
+
+// The lines kept of a list of words, by case and caselessly, against what
+// python3's fnmatch and re keep of it.
+TEST_F(FilterNodeTest, KeepsWhatPythonsMatchersKeep) {
+  std::vector<std::string> lines;
+  KrTestScriptLines(__FILE__, "filter-python-cases.py", [&](const std::string &line) { lines.push_back(line); });
+  ASSERT_GT(lines.size(), 1u);
+  std::string put = "put empty";
+  std::istringstream words(lines[0]);
+  for (std::string word; std::getline(words, word, '|');)
+    put += (put == "put empty" ? " & \"" : " & return & \"") + word + "\"";
+  for (size_t index = 1; index < lines.size(); ++index) {
+    std::istringstream fields(lines[index]);
+    std::string kind, flag, pattern, kept;
+    std::getline(fields, kind, '\t');
+    std::getline(fields, flag, '\t');
+    std::getline(fields, pattern, '\t');
+    std::getline(fields, kept);
+    std::string got = outcome(put + " into v\nset the caseSensitive to " + (flag == "case" ? "true" : "false") +
+                              "\nfilter v with " + (kind == "regex" ? "regex \"" : "\"") + pattern + "\"\nreturn v");
+    for (char &c : got)
+      if (c == '\n') c = '|';
+    EXPECT_EQ(got, kept) << kind << " " << flag << " " << pattern;
+  }
 }
 
 TEST_F(FilterNodeTest, KeysAndElementsOfArrays) {

@@ -20,7 +20,8 @@ class KrTextNodesTest : public KrNodesScriptTest {
     KrExecErrors->clear();
     const std::string text = "function f\n" + lines + "\nend f";
     KrAutoValue<__KrString> script;
-    EXPECT_TRUE(KrStringCreateWithBytes(text.data(), uint32_t(text.size()), kKrStringEncodingUTF8, false, script.out()));
+    EXPECT_TRUE(
+        KrStringCreateWithBytes(text.data(), uint32_t(text.size()), kKrStringEncodingUTF8, false, script.out()));
     delete m_list;
     m_list = new (std::nothrow) KrScriptHandlerList;
     if (!m_list->parseString(KrTestObjectOf(m_list), script.get())) return "parse: " + parseErrors();
