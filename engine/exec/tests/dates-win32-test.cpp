@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/exec/dates.h"
 #include "engine/runtime/engine.h"
@@ -88,6 +89,18 @@ TEST_F(DatesWin32Test, MomentsFormatAsWindowsFormatsThem) {
       table.format(table.entries[test.entry], moment, ours);
       EXPECT_EQ(ours, Windows(test.call, system)) << moment.year << "-" << moment.month << " " << test.entry;
     }
+    // Windows' long date and time read back as the same moment through the
+    // system forms.
+    const std::u16string text = Windows(kCases[1].call, system) + u" " + Windows(kCases[2].call, system);
+    KrAutoValue<__KrString> value;
+    ASSERT_TRUE(KrStringCreateWithChars(text.data(), uint32_t(text.size()), value.out()));
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrDateTime universal, local;
+    ASSERT_TRUE(KrDatesParse(context, *value, 2000 + kKrDateFormLongDate, 2000 + kKrDateFormLongTime, universal))
+        << moment.year << "-" << moment.month;
+    ASSERT_TRUE(universal.universalToLocal(local));
+    EXPECT_EQ((std::vector<int32_t>{local.year, local.month, local.day, local.hour, local.minute, local.second}),
+              (std::vector<int32_t>{moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second}));
   }
 }
 

@@ -132,4 +132,29 @@ TEST_F(DateFunctionNodesTest, ConvertContainersAndExpressions) {
   for (const Case &test : kCases) EXPECT_EQ(run(test.script), test.expected) << test.script;
 }
 
+// is a date reads as convert does to seconds, and leaves the result alone.
+TEST_F(DateFunctionNodesTest, IsADateReadsAnyFormAndKeepsTheResult) {
+  struct Case {
+    const char *text;
+    bool date;
+  };
+  const Case kCases[] = {
+      {"3/14/24", true},  {"Thursday, March 14, 2024", true}, {"1710374400", true}, {"0", true},
+      {"2024,3,14,9,30,0,5", true}, {"Thu, 14 Mar 2024 01:00:00 +0100", true}, {"9:30 PM", true},
+      {"soon", false},    {"", false},  {"-1", false},  {"3/14/24 soon", false}, {"2/30/24", false},
+  };
+  KrExecContext context(nullptr, nullptr, nullptr);
+  for (const Case &test : kCases) {
+    context.setTheResultToCString("kept");
+    KrAutoValue<__KrString> value(KrTestString(test.text));
+    bool is = !test.date, is_not = test.date;
+    ASSERT_TRUE(KrDatesEvalIsADate(context, *value, is)) << test.text;
+    ASSERT_TRUE(KrDatesEvalIsNotADate(context, *value, is_not)) << test.text;
+    EXPECT_EQ(is, test.date) << test.text;
+    EXPECT_EQ(is_not, !test.date) << test.text;
+    EXPECT_EQ(result(), "kept") << test.text;
+    EXPECT_EQ(context.getStatus(), kKrExecStatusNormal) << test.text;
+  }
+}
+
 }  // namespace
