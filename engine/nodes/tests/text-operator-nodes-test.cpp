@@ -61,6 +61,7 @@ TEST_F(TextOperatorNodesTest, IsAmongKeysBytesAndChunks) {
       {"set the caseSensitive to true\nreturn \"K\" is among the keys of tA", "false"},
       {"return \"k\" is among the keys of \"k\"", "false"},
       {"return \"k\" is among keys tA", "true"},
+      {"put 2 into tA[1]\nreturn 1 is among the keys of tA", "true"},
       {"return \"b\" is among the bytes of \"abc\"", "true"},
       {"return empty is among the bytes of \"abc\"", "false"},
       {"return \"b\" is among the items of \"a,b,c\"", "true"},
@@ -89,6 +90,8 @@ TEST_F(TextOperatorNodesTest, IsAmongTheKeysOfTheClipboardData) {
       {"return \"text\" is not among the keys of the dragData", "true"},
       {"get \"text\" is among the keys of the fullDragData\nreturn the result", "unable to query clipboard"},
       {"put 1 into tA[\"k\"]\nreturn \"k\" is among the keys of tA", "true"},
+      // "the" before no data word starts the right operand.
+      {"put 1 into tA[\"k\"]\nreturn \"k\" is among the keys of the keys of tA", "false"},
   };
   expectAll(kCases);
 }
