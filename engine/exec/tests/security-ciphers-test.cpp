@@ -104,7 +104,9 @@ TEST_F(SecurityCiphersTest, FailuresComeBackAsTexts) {
     uint16_t key_size;
     const char *expected;  // the start of the answer
   };
-  const std::string salted = cipher(false, "aes-128-cbc", kPlain, "right", true);
+  // A fixed salt: with a random one the wrong key's last block carries a
+  // valid padding about once in 256 runs, and the decryption then succeeds.
+  const std::string salted = cipher(false, "aes-128-cbc", kPlain, "right", true, "\x01\x23\x45\x67\x89\xab\xcd\xef");
   const Case kCases[] = {
       {false, "no-such-cipher", kPlain, "pw", true, 0, "failed:invalid cipher name"},
       {false, "aes-128-cbc", kPlain, "short", false, 0, "failed:invalid keystring for specified keysize"},
