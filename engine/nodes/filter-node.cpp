@@ -157,7 +157,11 @@ void KrFilterCommand::filter(KrExecContext &context, __KrValue *source, __KrStri
   }
   KrAutoValue<__KrArray> array;
   __KrArray *result = nullptr;
-  if (!context.convertToArray(source, array.out())) {
+  // Text reads as an empty array; filtered back into the container that
+  // holds it, that would replace the text by an empty array without a word.
+  // Such a source is refused and left as it was.
+  const bool back_into_source = m_destination == nullptr && m_container != nullptr;
+  if (!context.convertToArray(source, array.out(), back_into_source)) {
     context.throwError(kKrExecErrorFilterSource);
     return;
   }

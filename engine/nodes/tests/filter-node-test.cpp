@@ -104,6 +104,13 @@ TEST_F(FilterNodeTest, Errors) {
       {"filter (1 / 0) with \"a\"", "error 153 239 206"},
       {"filter v with (1 / 0)", "error 153 239 207"},
       {"filter v with regex \"(\"", "error 301 208"},
+      // Text filtered as keys or elements back into its own variable would
+      // be lost; into another container or it, it reads as an empty array.
+      {"filter keys of v with \"*\"", "error 206"},
+      {"try\nfilter elements of v with \"*\"\ncatch e\nend try\nreturn v", "apple\nbanana\ncherry"},
+      {"filter keys of v with \"*\" into w\nreturn the number of elements of w & \"|\" & v",
+       "0|apple\nbanana\ncherry"},
+      {"put empty into u\nfilter keys of u with \"*\"\nreturn the number of elements of u", "0"},
       // The failed regular expression leaves the source as it was.
       {"try\nfilter v with regex \"(\"\ncatch e\nend try\nreturn v", "apple\nbanana\ncherry"},
   };
