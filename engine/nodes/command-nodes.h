@@ -61,7 +61,6 @@ class KrRequestStatement final : public KrStatement {};
 class KrRevertStatement final : public KrStatement {};
 class KrRotateStatement final : public KrStatement {};
 class KrSaveStatement final : public KrStatement {};
-class KrSeekStatement final : public KrStatement {};
 class KrTypeStatement final : public KrStatement {};
 class KrUndoStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
@@ -165,34 +164,6 @@ class KrMouseStatement : public KrStatement {
 class KrClickStatement final : public KrMouseStatement {};
 class KrDragStatement final : public KrMouseStatement {};
 
-// read and write count in characters (table 30) unless a unit is read.
-enum KrFileUnit : uint16_t {
-  kKrFileUnitCharacters = 2,
-};
-class KrFileStatement : public KrStatement {
- public:
-  KrFileUnit getUnit() const { return m_unit; }
-
- private:
-  KrFileUnit m_unit = kKrFileUnitCharacters;
-};
-class KrReadStatement final : public KrFileStatement {};
-class KrWriteStatement final : public KrFileStatement {};
-
-// open: files are opened for update (table 16) and as text.
-enum KrOpenMode : uint16_t {
-  kKrOpenModeUpdate = 5,
-};
-class KrOpenStatement final : public KrStatement {
- public:
-  KrOpenMode getMode() const { return m_mode; }
-  bool isText() const { return m_text; }
-
- private:
-  KrOpenMode m_mode = kKrOpenModeUpdate;
-  bool m_text = true;
-};
-
 class KrSecureStatement final : public KrStatement {
  public:
   bool verifies() const { return m_with_verification; }
@@ -200,16 +171,3 @@ class KrSecureStatement final : public KrStatement {
  private:
   bool m_with_verification = true;
 };
-
-// A command acting on a kind of thing that its parse may name, starting
-// with the kind it takes when none is named.
-template <uint16_t kStartKind>
-class KrKindStatement : public KrStatement {
- public:
-  uint16_t getKind() const { return m_kind; }
-
- private:
-  uint16_t m_kind = kStartKind;
-};
-// close: an object or window until a word of table 18 names another kind.
-class KrCloseStatement final : public KrKindStatement<4> {};

@@ -6,6 +6,7 @@
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/factory-private.h"
+#include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
@@ -35,7 +36,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandClear, Make<KrClearCommand>},
     {kKrCommandClick, Make<KrClickStatement>},
     {kKrCommandClone, Make<KrCloneCommand>},
-    {kKrCommandClose, Make<KrCloseStatement>},
+    {kKrCommandClose, Make<KrCloseCommand>},
     {kKrCommandCombine, Make<KrCombineCommand, true>},
     {kKrCommandCommand, Core},
     {kKrCommandCompact, Make<KrCompactStatement>},
@@ -92,7 +93,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandMove, Make<KrMoveCommand>},
     {kKrCommandMultiply, Make<KrMultiplyCommand>},
     {kKrCommandNext, Core},
-    {kKrCommandOpen, Make<KrOpenStatement>},
+    {kKrCommandOpen, Make<KrOpenCommand>},
     {kKrCommandOption, Make<KrSubwindowCommand, kKrWindowModeOption>},
     {kKrCommandPalette, Make<KrSubwindowCommand, kKrWindowModePalette>},
     {kKrCommandPass, Core},
@@ -108,7 +109,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandPush, Make<KrPushCommand>},
     {kKrCommandPut, Make<KrPutStatement>},
     {kKrCommandQuit, Make<KrQuitStatement>},
-    {kKrCommandRead, Make<KrReadStatement>},
+    {kKrCommandRead, Make<KrReadCommand>},
     {kKrCommandRecord, Make<KrRecordStatement>},
     {kKrCommandRedo, Make<KrRedoStatement>},
     {kKrCommandRelayer, Make<KrRelayerStatement>},
@@ -127,7 +128,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandRotate, Make<KrRotateStatement>},
     {kKrCommandSave, Make<KrSaveStatement>},
     {kKrCommandSecure, Make<KrSecureStatement>},
-    {kKrCommandSeek, Make<KrSeekStatement>},
+    {kKrCommandSeek, Make<KrSeekCommand>},
     {kKrCommandSelect, Make<KrSelectCommand>},
     {kKrCommandSend, Make<KrSendStatement, true>},
     {kKrCommandSet, Make<KrSetStatement>},
@@ -152,7 +153,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandUnmark, Make<KrMarkStatement, false>},
     {kKrCommandVisual, Make<KrVisualCommand>},
     {kKrCommandWait, Make<KrWaitStatement>},
-    {kKrCommandWrite, Make<KrWriteStatement>},
+    {kKrCommandWrite, Make<KrWriteCommand>},
 };
 
 constexpr auto kMakers = KrNodeMakersById<KrStatement, kKrCommandWrite + 1>(kRows);

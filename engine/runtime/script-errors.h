@@ -436,6 +436,49 @@ enum KrParseError : uint16_t {
   kKrParseErrorPrintBookmarkPoint = 502,
   kKrParseErrorPrintUnicode = 503,
   kKrParseErrorPrintBookmarkState = 504,
+  // open, close, read, write and seek: each clause that is missing or does
+  // not parse, a word that is no kind, mode or direction, an encoding with
+  // "binary".
+  kKrParseErrorOpenNothing = 264,
+  kKrParseErrorOpenObject = 262,
+  kKrParseErrorOpenPrintingTo = 483,
+  kKrParseErrorOpenPrintingPath = 484,
+  kKrParseErrorOpenPrintingOptions = 485,
+  kKrParseErrorOpenSocketFrom = 577,
+  kKrParseErrorOpenName = 261,
+  kKrParseErrorOpenModeMissing = 263,
+  kKrParseErrorOpenEncoding = 546,
+  kKrParseErrorOpenMode = 260,
+  kKrParseErrorOpenEncodingBinary = 547,
+  kKrParseErrorOpenMessage = 259,
+  kKrParseErrorOpenHostWord = 551,
+  kKrParseErrorOpenHost = 550,
+  kKrParseErrorCloseNothing = 52,
+  kKrParseErrorCloseName = 51,
+  kKrParseErrorCloseObject = 50,
+  kKrParseErrorReadFrom = 311,
+  kKrParseErrorReadSource = 313,
+  kKrParseErrorReadKind = 309,
+  kKrParseErrorReadName = 308,
+  kKrParseErrorReadAt = 305,
+  kKrParseErrorReadNothing = 310,
+  kKrParseErrorReadForm = 312,
+  kKrParseErrorReadCount = 306,
+  kKrParseErrorReadMessage = 307,
+  kKrParseErrorReadTimeout = 449,
+  kKrParseErrorWriteData = 454,
+  kKrParseErrorWriteTo = 457,
+  kKrParseErrorWriteNothing = 458,
+  kKrParseErrorWriteKind = 456,
+  kKrParseErrorWriteName = 455,
+  kKrParseErrorWriteAt = 453,
+  kKrParseErrorSeekNothing = 362,
+  kKrParseErrorSeekDirection = 357,
+  kKrParseErrorSeekPosition = 360,
+  kKrParseErrorSeekIn = 361,
+  kKrParseErrorSeekInNothing = 363,
+  kKrParseErrorSeekFile = 359,
+  kKrParseErrorSeekName = 358,
 };
 
 enum KrExecError : uint16_t {
@@ -1064,6 +1107,28 @@ enum KrExecError : uint16_t {
   kKrExecErrorPrintBookmarkLevel = 725,
   kKrExecErrorPrintBookmarkPoint = 726,
   kKrExecErrorPrintBookmarkState = 727,
+  // open, close, read, write and seek: the stream's name, an encoding that
+  // is not known or not Unicode, a socket's message, local address and
+  // host, the printing options; the object of close that is no stack; the
+  // read's time-out, position, count and sentinel and a form the kind
+  // cannot take; the message slot and data of write; the seek's name and
+  // position.
+  kKrExecErrorStreamName = 368,
+  kKrExecErrorOpenEncoding = 842,
+  kKrExecErrorOpenEncodingNotUnicode = 843,
+  kKrExecErrorOpenMessage = 367,
+  kKrExecErrorOpenFrom = 900,
+  kKrExecErrorOpenHost = 809,
+  kKrExecErrorOpenOptions = 707,
+  kKrExecErrorCloseName = 107,
+  kKrExecErrorCloseNotStack = 108,
+  kKrExecErrorReadTimeout = 473,
+  kKrExecErrorReadAt = 471,
+  kKrExecErrorStreamMessage = 629,
+  kKrExecErrorReadCount = 478,
+  kKrExecErrorReadSentinel = 476,
+  kKrExecErrorReadForm = 472,
+  kKrExecErrorSeekName = 521,
 };
 
 // The same number as do's script.

@@ -248,4 +248,27 @@ TEST_F(PrintNodeTest, MarksReachTheDeviceAndBadPartsStopTheRun) {
   }
 }
 
+TEST_F(PrintNodeTest, PrintsBetweenOpenAndClosePrintingJoinOneJob) {
+  const std::string card = "card 0,0,100,50 to 72,72,172,122";
+  EXPECT_EQ(printed("print this card\nprint this card"), "start; " + card + "; end; start; " + card + "; end");
+  EXPECT_EQ(printed("open printing\nprint this card\nprint break\nprint this card\nclose printing"),
+            "start; " + card + "; page; " + card + "; end");
+  // Without the system's dialog the dialog form is cancelled and opens no
+  // job: the print is a job of its own.
+  for (const char *opening : {"open printing with dialog", "open printing with dialog as sheet"})
+    EXPECT_EQ(printed(std::string(opening) + "\nif the result is \"Cancel\" then print this card"),
+              "start; " + card + "; end")
+        << opening;
+  EXPECT_EQ(printer.getJobNesting(), 0u);
+  // No printer for a document format: the job is not opened.
+  const KrCustomPrinterFactory factory = KrTheCustomPrinterFactory;
+  KrTheCustomPrinterFactory = nullptr;
+  EXPECT_EQ(printed("open printing to pdf \"/tmp/x.pdf\" with options \"\""), "");
+  EXPECT_EQ(reported().substr(0, 4), "709,");
+  EXPECT_EQ(printed("put 1 into o[\"a\"]\nopen printing to pdf \"/tmp/x.pdf\" with options o"), "");
+  EXPECT_EQ(reported().substr(0, 4), "709,");
+  KrTheCustomPrinterFactory = factory;
+  EXPECT_EQ(printer.getJobNesting(), 0u);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/nodes/array-command-nodes.h"
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/dialog-nodes.h"
+#include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
@@ -53,7 +54,7 @@ const ClassCase kClassCases[] = {
     {"clear", &typeid(KrClearCommand)},
     {"click", &typeid(KrClickStatement)},
     {"clone", &typeid(KrCloneCommand)},
-    {"close", &typeid(KrCloseStatement)},
+    {"close", &typeid(KrCloseCommand)},
     {"combine", &typeid(KrCombineCommand)},
     {"command", &typeid(KrHandlerWordStatement)},
     {"compact", &typeid(KrCompactStatement)},
@@ -114,7 +115,7 @@ const ClassCase kClassCases[] = {
     {"new", &typeid(KrCreateCommand)},
     {"next", &typeid(KrNextRepeatStatement)},
     {"on", &typeid(KrHandlerWordStatement)},
-    {"open", &typeid(KrOpenStatement)},
+    {"open", &typeid(KrOpenCommand)},
     {"option", &typeid(KrSubwindowCommand)},
     {"palette", &typeid(KrSubwindowCommand)},
     {"pass", &typeid(KrPassStatement)},
@@ -131,7 +132,7 @@ const ClassCase kClassCases[] = {
     {"push", &typeid(KrPushCommand)},
     {"put", &typeid(KrPutStatement)},
     {"quit", &typeid(KrQuitStatement)},
-    {"read", &typeid(KrReadStatement)},
+    {"read", &typeid(KrReadCommand)},
     {"record", &typeid(KrRecordStatement)},
     {"redo", &typeid(KrRedoStatement)},
     {"relayer", &typeid(KrRelayerStatement)},
@@ -150,7 +151,7 @@ const ClassCase kClassCases[] = {
     {"rotate", &typeid(KrRotateStatement)},
     {"save", &typeid(KrSaveStatement)},
     {"secure", &typeid(KrSecureStatement)},
-    {"seek", &typeid(KrSeekStatement)},
+    {"seek", &typeid(KrSeekCommand)},
     {"select", &typeid(KrSelectCommand)},
     {"send", &typeid(KrSendStatement)},
     {"set", &typeid(KrSetStatement)},
@@ -178,7 +179,7 @@ const ClassCase kClassCases[] = {
     {"unmark", &typeid(KrMarkStatement)},
     {"visual", &typeid(KrVisualCommand)},
     {"wait", &typeid(KrWaitStatement)},
-    {"write", &typeid(KrWriteStatement)},
+    {"write", &typeid(KrWriteCommand)},
 };
 
 TEST_F(StatementFactoryTest, EveryCommandWordMakesItsClass) {
@@ -367,16 +368,16 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_EQ(As<KrVisualCommand>(node).getFinalImage(), 38);
      }},
     {"find", [](const KrStatement *node) { EXPECT_EQ(As<KrFindStatement>(node).getFindMode(), 1); }},
-    {"read", [](const KrStatement *node) { EXPECT_EQ(As<KrReadStatement>(node).getUnit(), 2); }},
-    {"write", [](const KrStatement *node) { EXPECT_EQ(As<KrWriteStatement>(node).getUnit(), 2); }},
+    {"read", [](const KrStatement *node) { EXPECT_EQ(As<KrReadCommand>(node).getUnit(), 2); }},
+    {"write", [](const KrStatement *node) { EXPECT_EQ(As<KrWriteCommand>(node).getUnit(), 2); }},
     {"go", [](const KrStatement *node) { EXPECT_EQ(As<KrGoCommand>(node).getMode(), 16); }},
     {"open", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrOpenStatement>(node).getMode(), 5);
-       EXPECT_TRUE(As<KrOpenStatement>(node).isText());
+       EXPECT_EQ(As<KrOpenCommand>(node).getMode(), 5);
+       EXPECT_TRUE(As<KrOpenCommand>(node).isText());
      }},
     {"clone", [](const KrStatement *node) { EXPECT_TRUE(As<KrCloneCommand>(node).isVisible()); }},
     {"secure", [](const KrStatement *node) { EXPECT_TRUE(As<KrSecureStatement>(node).verifies()); }},
-    {"close", [](const KrStatement *node) { EXPECT_EQ(As<KrCloseStatement>(node).getKind(), 4); }},
+    {"close", [](const KrStatement *node) { EXPECT_EQ(As<KrCloseCommand>(node).getKind(), 4); }},
     {"hide", [](const KrStatement *node) { EXPECT_EQ(As<KrHideCommand>(node).getForm(), 2); }},
     {"show", [](const KrStatement *node) { EXPECT_EQ(As<KrShowCommand>(node).getForm(), 2); }},
     {"select", [](const KrStatement *node) { EXPECT_EQ(As<KrSelectCommand>(node).getPreposition(), 3); }},
