@@ -8,18 +8,10 @@
 #include <string>
 
 #include "engine/exec/tests/files-processes-fixture.h"
+#include "engine/exec/tests/sleeping-screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 
 namespace {
-
-// Waits really pass, so that children get to run while a read waits.
-class SleepingScreen : public KrScreen {
- public:
-  bool wait(double seconds, bool, bool) override {
-    Sleep(static_cast<DWORD>(seconds * 1000));
-    return false;
-  }
-};
 
 bool ProcessRuns(uint32_t id) {
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
@@ -44,7 +36,7 @@ class FilesProcessesWin32Test : public KrProcessesTest {
     KrProcessesTest::TearDown();
   }
 
-  SleepingScreen screen_;
+  KrSleepingScreen screen_;
 };
 
 TEST_F(FilesProcessesWin32Test, AChildsOutputIsReadToItsEndAndTheEntryThenGoes) {

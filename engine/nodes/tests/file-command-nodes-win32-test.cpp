@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/exec/files-processes.h"
+#include "engine/exec/tests/sleeping-screen-win32.h"
 #include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/program.h"
@@ -14,15 +15,6 @@
 #include "engine/win32/system-interface-win32.h"
 
 namespace {
-
-// Waits really pass, so that children get to run while a read waits.
-class SleepingScreen : public KrScreen {
- public:
-  bool wait(double seconds, bool, bool) override {
-    Sleep(static_cast<DWORD>(seconds * 1000));
-    return false;
-  }
-};
 
 class FileCommandsWin32Test : public KrNodesScriptTest {
  protected:
@@ -48,7 +40,7 @@ class FileCommandsWin32Test : public KrNodesScriptTest {
     KrNodesScriptTest::TearDown();
   }
 
-  SleepingScreen screen_;
+  KrSleepingScreen screen_;
 };
 
 TEST_F(FileCommandsWin32Test, AChildsOutputIsReadAndItsInputCopiedBack) {
