@@ -16,15 +16,18 @@ class FileCommandsSocketsTest : public KrSocketTest {
     KrTheExecHandlerScope = saved_scope;
   }
   // Runs the lines as the button's handler "t", every "S" in a quoted text
-  // the peer's endpoint; answers what the lines noted.
-  std::string runIn(const std::string &lines) {
+  // the peer's TCP endpoint and every "U" its UDP one; answers what the
+  // lines noted.
+  std::string runIn(const std::string &lines, KrExecStatus status = kKrExecStatusNormal) {
     std::string text = "on t\n" + lines + "\nend t\n";
-    const std::string socket = "\"" + endpoint(tcp_port) + "\"";
-    for (size_t at = text.find("\"S\""); at != std::string::npos; at = text.find("\"S\"", at))
-      text.replace(at, 3, socket);
+    for (const auto &[placeholder, port] : {std::pair{"\"S\"", tcp_port}, std::pair{"\"U\"", udp_port}}) {
+      const std::string socket = "\"" + endpoint(port) + "\"";
+      for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+        text.replace(at, 3, socket);
+    }
     setScript(button, text.c_str());
     s_log.clear();
-    EXPECT_EQ(send(button, "t"), kKrExecStatusNormal) << lines << KrTestErrorListText(KrParseErrors);
+    EXPECT_EQ(send(button, "t"), status) << lines << KrTestErrorListText(KrParseErrors);
     return log();
   }
 };
@@ -56,6 +59,19 @@ TEST_F(FileCommandsSocketsTest, ScriptsTalkToThePeerThroughTheStatements) {
                   "read from socket \"S\" for 1\nnote the result"),
             "[] socket is not open socket is not open");
   EXPECT_TRUE(KrSockets.empty());
+}
+
+TEST_F(FileCommandsSocketsTest, DatagramsComeBackThroughTheReadsMessage) {
+  // A datagram read needs a message.
+  runIn("open datagram socket to \"U\"\nread from socket \"U\" for 1", kKrExecStatusError);
+  EXPECT_EQ(runIn("read from socket \"U\" for 1 with message \"datagram\"\n"
+                  "write \"ping\" to socket \"U\" with message \"sent\"\nnote \"[\" & the result & \"]\""),
+            "[]");
+  const int arrived = waitFor("datagram");
+  ASSERT_GE(arrived, 0);
+  EXPECT_EQ(sockets_screen.queued[size_t(arrived)].parameters,
+            (std::vector<std::string>{endpoint(udp_port), "ping", endpoint(udp_port)}));
+  EXPECT_GE(waitFor("sent"), 0);
 }
 
 }  // namespace

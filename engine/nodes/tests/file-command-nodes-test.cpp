@@ -25,6 +25,25 @@
 
 namespace {
 
+// Real files, and the device "silent:", which has nothing to give yet.
+class SilentDeviceSystem : public KrPosixSystem {
+ public:
+  KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool map) override {
+    if (KrTestText(path) == "silent:") return KrMemoryStreamCreateWithData("", 0);
+    return KrPosixSystem::openFileOrDevice(path, mode, map);
+  }
+};
+
+// Adds up the time waited without waiting.
+class WaitingScreen : public KrScreen {
+ public:
+  bool wait(double seconds, bool, bool) override {
+    waited += seconds;
+    return false;
+  }
+  double waited = 0;
+};
+
 class FileCommandsTest : public KrNodesScriptTest, protected KrParsedStatement {
  protected:
   void SetUp() override {
@@ -81,8 +100,8 @@ class FileCommandsTest : public KrNodesScriptTest, protected KrParsedStatement {
     return codes;
   }
 
-  KrPosixSystem system_;
-  KrScreen screen_;
+  SilentDeviceSystem system_;
+  WaitingScreen screen_;
   std::string folder_;
 };
 
@@ -311,6 +330,10 @@ TEST_F(FileCommandsTest, EncodingsAndFormsTheKindCannotTake) {
   EXPECT_EQ(script("open file \"P\" for \"UTF-8\" text read\nread from file \"P\" until return\nclose file \"P\""),
             "\xe9t\xe9\n|");
   EXPECT_EQ(script("open file \"P\" for \"binary\" read\nread from file \"P\" for 2\nclose file \"P\""), "\xc3\xa9|");
+  // Without "for" a file is opened for update as text, its encoding found
+  // from its byte-order mark; its CR LF line endings are read as line feeds.
+  pythonWrites("\"h\\u00e9\\r\\nx\".encode(\"utf-16\")");
+  EXPECT_EQ(script("open file \"P\"\nread from file \"P\" for 10"), "h\xe9\nx|eof");
   struct Case {
     const char *lines;
     const char *error;
@@ -334,6 +357,29 @@ TEST_F(FileCommandsTest, EncodingsAndFormsTheKindCannotTake) {
   EXPECT_EQ(KrOpenFileCount, 0u);
   // A file is looked for by the name as written.
   EXPECT_EQ(script("close file \"P/\""), "|file is not open");
+}
+
+TEST_F(FileCommandsTest, AReadOfADeviceWaitsAsLongAsItsTimeClauseSays) {
+  struct Case {
+    const char *clause;
+    double seconds;
+  };
+  const Case kCases[] = {
+      {"in 2 seconds", 2.0}, {"in 1 sec", 1.0}, {"in 500 milliseconds", 0.5}, {"in 30 ticks", 0.5}, {"in 30", 0.5},
+  };
+  for (const Case &c : kCases) {
+    screen_.waited = 0;
+    EXPECT_EQ(script(std::string("open driver \"silent:\" for binary read\n"
+                                 "read from driver \"silent:\" for 1 ") +
+                     c.clause + "\nput the result into r\nclose driver \"silent:\"\nput r into it"),
+              "timed out|")
+        << c.clause;
+    EXPECT_NEAR(screen_.waited, c.seconds, 0.26) << c.clause;
+  }
+  screen_.waited = 0;
+  EXPECT_EQ(script("open driver \"silent:\" for binary read\nread from driver \"silent:\" until \"x\" in 1 second"),
+            "|timed out");
+  EXPECT_NEAR(screen_.waited, 1.0, 0.26);
 }
 
 }  // namespace
