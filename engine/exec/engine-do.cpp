@@ -3,6 +3,7 @@
 // browser. The running context is on the execution-context stack meanwhile,
 // so that "in caller" and the debugger find it.
 #include "engine/exec/engine-commands.h"
+#include "engine/exec/interface-editing.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/mode-hooks.h"
@@ -82,14 +83,9 @@ void KrEngineExecDoAsAlternateLanguage(KrExecContext &context, __KrString *scrip
   if (KrTheSystem != nullptr) KrSystemDoAlternateLanguage(script, language);
 }
 
+// The widget's side of the request is the interface's.
 void KrEngineExecDoInWidget(KrExecContext &context, __KrString *script, KrObject *widget) {
-  KrAutoValue<__KrName> message;
-  if (!KrNameCreateWithNativeChars("OnDo", 4, message.out())) {
-    KrErrorReset();
-    context.throwError(kKrExecErrorOutOfMemory);
-    return;
-  }
-  if (widget->messageWithString(*message, script) == kKrExecStatusError) context.setStatus(kKrExecStatusError);
+  KrInterfaceExecDoInWidget(context, script, widget);
 }
 
 void KrInterfaceExecDoInBrowser(KrExecContext &context, __KrString *) { context.setStatus(kKrExecStatusError); }

@@ -15,6 +15,7 @@ void KrObjectRangeRef::swap(KrObjectRangeRef &other) noexcept {
   std::swap(text, other.text);
   std::swap(start, other.start);
   std::swap(finish, other.finish);
+  std::swap(padding, other.padding);
 }
 
 void KrInterfaceSetItToLongId(KrExecContext &context, KrObject *object) {

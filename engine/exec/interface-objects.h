@@ -26,7 +26,9 @@ class KrStatement;
 // An object with a run of its text: the card the object was named through
 // (0 for none), the innermost chunk type (0 when the whole object is meant),
 // the text the chunk resolved to (owned; null when none) and the offsets of
-// the run; finish is 0x7fffffff for a whole object.
+// the run; finish is 0x7fffffff for a whole object. The padding counts the
+// delimiter units just before the run that the text holds and the object
+// does not: they were added to reach a line or item beyond its end.
 class KrObjectRangeRef {
  public:
   static constexpr uint32_t kWholeObject = 0x7fffffff;
@@ -49,6 +51,7 @@ class KrObjectRangeRef {
   __KrValue *text = nullptr;
   uint32_t start = 0;
   uint32_t finish = kWholeObject;
+  uint32_t padding = 0;
 };
 
 // The object kinds create takes (those of KrObject::getType, with the two

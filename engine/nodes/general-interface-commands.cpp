@@ -2,12 +2,12 @@
 // resolve: each reads its words and expressions, and at run time evaluates
 // them and hands them to its interface operation.
 #include "engine/exec/engine-scripts.h"
+#include "engine/exec/interface-editing.h"
 #include "engine/exec/printing-reset.h"
 #include "engine/nodes/general-interface-commands.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-errors.h"
 
 namespace {
@@ -124,7 +124,7 @@ KrParseStatus KrResetStatement::parse(KrScriptPoint &reader) {
 KrExecStatus KrResetStatement::exec(KrExecContext &context) {
   switch (m_which) {
     case kKrResetCursors:
-      KrModeResetCursors();
+      KrInterfaceExecResetCursors(context);
       break;
     case kKrResetPaint:
       KrInterfaceExecResetPaint(context);

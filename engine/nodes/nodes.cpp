@@ -7,6 +7,7 @@
 #include "engine/exec/files-processes.h"
 #include "engine/exec/fonts.h"
 #include "engine/exec/hypercard-import.h"
+#include "engine/exec/interface-editing.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/interface-object-text.h"
 #include "engine/exec/interface-objects.h"
@@ -54,6 +55,8 @@ void KrNodesInstall() {
   KrInterfaceObjectRefsInstall();
   // Chunks reach the objects they name through the interface domain.
   KrInterfaceInstallChunkObjectHooks();
+  // Puts into chunks of buttons, images, clips and fields change their text.
+  KrInterfaceInstallObjectPut();
   // New groups are copies of the group template.
   KrInterfaceInstallGrouping();
   // Card changes play the effects that visual commands queued.

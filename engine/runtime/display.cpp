@@ -2,6 +2,7 @@
 // windows gives to every platform question, and key-code case folding.
 #include "engine/runtime/display.h"
 
+#include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -144,7 +145,7 @@ void KrScreen::platformBoundRect(KrRectangle &x_rectangle, bool title_bar, uint3
 void KrScreen::setWindowOpacity(KrWindow window, uint8_t opacity) {}
 void KrScreen::enableWindow(KrWindow window, bool enable) {}
 void KrScreen::windowClosed(KrWindow window, bool modal) {}
-uint16_t KrScreen::queryModifiers() { return 0; }
+uint16_t KrScreen::queryModifiers() { return m_simulating_input ? KrModifierState : 0; }
 bool KrScreen::getMouseButtonState(uint16_t button) { return false; }
 bool KrScreen::getMouseClick(uint16_t button) { return false; }
 void KrScreen::pingWait() { KrNotifyWake(); }

@@ -293,6 +293,11 @@ class KrScreen {
   bool getLockMoves() const { return m_lock_moves; }
   void setLockMoves(bool lock);
 
+  // Set while a script's click, drag or type is being simulated: the
+  // modifiers then read as KrModifierState, which the script gave.
+  bool isSimulatingInput() const { return m_simulating_input; }
+  void setSimulatingInput(bool simulating) { m_simulating_input = simulating; }
+
   // Actions run on every pass of a wait.
   bool addRunloopAction(KrRunloopCallback callback, void *context, KrRunloopAction *&r_action);
   void removeRunloopAction(KrRunloopAction *action);
@@ -319,6 +324,7 @@ class KrScreen {
   uint32_t m_last_message_id = 0;
   KrMove *m_moves = nullptr;
   bool m_lock_moves = false;
+  bool m_simulating_input = false;
   double m_lock_time = 0.0;
   KrRunloopAction *m_runloop_actions = nullptr;
   uint32_t m_runloop_depth = 0;

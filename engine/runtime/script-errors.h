@@ -1129,7 +1129,21 @@ enum KrExecError : uint16_t {
   kKrExecErrorReadSentinel = 476,
   kKrExecErrorReadForm = 472,
   kKrExecErrorSeekName = 521,
+
+  // Simulated input, editing and saving (click, drag, type, focus, revert):
+  // a click whose wait the user aborted or with the default stack not open
+  // in a window, an aborted drag or typing, focus on a control that takes
+  // no traversal, a revert of the first main stack or of no stack.
+  kKrExecErrorClickAborted = 98,
+  kKrExecErrorClickNoWindow = 102,
+  kKrExecErrorDragAborted = 171,
+  kKrExecErrorFocusNotTraversable = 213,
+  kKrExecErrorRevertHomeStack = 512,
+  kKrExecErrorTypeAborted = 604,
+  kKrExecErrorRevertNotStack = 888,
 };
 
+// beep: aborted between two beeps, as an aborted wait.
+constexpr KrExecError kKrExecErrorBeepAborted = kKrExecErrorWaitAborted;
 // The same number as do's script.
 constexpr KrExecError kKrExecErrorPrintAnchorName = kKrExecErrorDoScript;

@@ -60,6 +60,15 @@ struct KrChunkObjectHooks {
 
 extern KrChunkObjectHooks KrTheChunkObjectHooks;
 
+// A put into, after or before the run of an object's text that a chunk
+// marked (type 0 and no marked value for the whole object), the unicode
+// flag saying the value is UTF-16 data: the interface domain installs it
+// at start-up. True when the text was stored; until it is installed a put
+// into an object is error 97 (766 with the unicode flag).
+using KrChunkObjectPut = bool (*)(KrExecContext &context, const KrChunkObjectRef &object, KrChunkType type,
+                                  KrTextMark &x_mark, KrChunkPutMode mode, __KrValue *value, bool unicode);
+extern KrChunkObjectPut KrTheChunkObjectPut;
+
 // True when the hooks are installed; otherwise error 92 is raised at the
 // context's position.
 bool KrChunkObjectHooksReady(KrExecContext &context);

@@ -29,6 +29,8 @@ KrRange TargetRange(KrChunkPutMode mode, const KrTextMark &mark) {
 
 }  // namespace
 
+KrChunkObjectPut KrTheChunkObjectPut = nullptr;
+
 bool KrChunkReplaceMarkedRun(KrExecContext &context, __KrValue *value, KrChunkPutMode mode, const KrTextMark &mark,
                              __KrValue *&r_changed) {
   const KrRange target = TargetRange(mode, mark);
@@ -83,6 +85,7 @@ bool KrChunk::set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value,
   KrTextMark mark;
   if (!markObjectText(context, false, true, object, type, mark)) return false;
   // Changing an object's text is the interface's, per class.
+  if (KrTheChunkObjectPut != nullptr) return KrTheChunkObjectPut(context, object, type, mark, mode, value, bytes);
   context.throwError(bytes ? kKrExecErrorChunkPutData : kKrExecErrorChunkPutTarget);
   return false;
 }

@@ -9,6 +9,7 @@
 #include "engine/exec/interface-general-commands.h"
 #include "engine/exec/interface-objects.h"
 #include "engine/exec/tests/it-scope.h"
+#include "engine/exec/tests/text-holding.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
@@ -23,38 +24,8 @@
 
 namespace {
 
-// A control whose text property is a text it holds.
-template <typename Base>
-class TextHolding : public KrProbe<Base> {
- public:
-  explicit TextHolding(int *alive) : KrProbe<Base>(alive), m_table{Base::getPropertyTable(), 1, kRows} {}
-  ~TextHolding() override { KrValueRelease(m_text); }
-  const KrPropertyTable *getPropertyTable() override { return &m_table; }
-  void setText(const char *text) {
-    KrValueRelease(m_text);
-    m_text = KrTestString(text);
-  }
-  std::string text() const { return KrTestText(m_text); }
-
- private:
-  static TextHolding *Of(void *target) {
-    return static_cast<TextHolding *>(static_cast<KrPropertyTarget *>(target)->object);
-  }
-  static void Get(KrExecContext &, void *target, void *storage) {
-    *static_cast<__KrString **>(storage) = KrValueRetain(Of(target)->m_text);
-  }
-  static void Set(KrExecContext &, void *target, void *storage) {
-    KrValueAssign(Of(target)->m_text, *static_cast<__KrString **>(storage));
-  }
-  static constexpr KrPropertyInfo kRows[] = {
-      {kKrPropertyText, 0, kKrPropertyTypeString, nullptr, Get, Set, 0, 0, kKrPropertyChunkModeObject},
-  };
-
-  KrPropertyTable m_table;
-  __KrString *m_text = KrTestString("");
-};
-using TextButton = TextHolding<KrButton>;
-using TextField = TextHolding<KrField>;
+using TextButton = KrTextHolding<KrButton>;
+using TextField = KrTextHolding<KrField>;
 
 // A stack whose scripts cannot be read, or that cannot be changed.
 class LockedStack : public KrTestStack {

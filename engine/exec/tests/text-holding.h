@@ -1,0 +1,59 @@
+// Controls whose text property is a text they hold, for the tests of the
+// operations that read and change an object's text: "text" reads and sets
+// it, "unicodetext" sets it from UTF-16 in host order, and each set is
+// counted.
+#pragma once
+
+#include <string>
+
+#include "engine/objects/object-classes.h"
+#include "engine/objects/property-table.h"
+#include "engine/objects/tests/object-fixture.h"
+#include "foundation/string.h"
+
+template <typename Base>
+class KrTextHolding : public KrProbe<Base> {
+ public:
+  explicit KrTextHolding(int *alive)
+      : KrProbe<Base>(alive), m_table{Base::getPropertyTable(), sizeof(kRows) / sizeof(kRows[0]), kRows} {}
+  ~KrTextHolding() override { KrValueRelease(m_text); }
+  const KrPropertyTable *getPropertyTable() override { return &m_table; }
+  void setText(const char *text) {
+    KrValueRelease(m_text);
+    m_text = KrTestString(text);
+  }
+  std::string text() const { return KrTestText(m_text); }
+
+  int text_sets = 0;
+  int unicode_sets = 0;
+
+ private:
+  static KrTextHolding *Of(void *target) {
+    return static_cast<KrTextHolding *>(static_cast<KrPropertyTarget *>(target)->object);
+  }
+  static void Get(KrExecContext &, void *target, void *storage) {
+    *static_cast<__KrString **>(storage) = KrValueRetain(Of(target)->m_text);
+  }
+  static void Set(KrExecContext &, void *target, void *storage) {
+    KrValueAssign(Of(target)->m_text, *static_cast<__KrString **>(storage));
+    Of(target)->text_sets += 1;
+  }
+  static void SetUnicode(KrExecContext &context, void *target, void *storage) {
+    __KrString *text;
+    if (!KrStringDecode(*static_cast<__KrData **>(storage), kKrStringEncodingUTF16, false, text)) {
+      context.setStatus(kKrExecStatusError);
+      return;
+    }
+    KrValueRelease(Of(target)->m_text);
+    Of(target)->m_text = text;
+    Of(target)->unicode_sets += 1;
+  }
+  static constexpr KrPropertyInfo kRows[] = {
+      {kKrPropertyText, 0, kKrPropertyTypeString, nullptr, Get, Set, 0, 0, kKrPropertyChunkModeObject},
+      {kKrPropertyUnicodetext, 0, kKrPropertyTypeBinaryString, nullptr, nullptr, SetUnicode, 0, 0,
+       kKrPropertyChunkModeObject},
+  };
+
+  KrPropertyTable m_table;
+  __KrString *m_text = KrTestString("");
+};
