@@ -12,6 +12,7 @@
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/operator-nodes.h"
 #include "engine/nodes/text-function-nodes.h"
+#include "engine/nodes/text-list-nodes.h"
 #include "engine/runtime/mode-hooks.h"
 
 namespace {
@@ -38,8 +39,8 @@ constexpr KrNodeRow<KrExpression> kFunctionRows[] = {
     {kKrFunctionBase64encode, Make<KrBase64EncodeFunction>},
     {kKrFunctionBaseconvert, Make<KrBaseConvertFunction>},
     {kKrFunctionBididirection, Make<KrBidiDirectionFunction>},
-    {kKrFunctionBinarydecode, Make<KrBinarydecodeFunction>},
-    {kKrFunctionBinaryencode, Make<KrBinaryencodeFunction>},
+    {kKrFunctionBinarydecode, Make<KrBinaryDecodeFunction>},
+    {kKrFunctionBinaryencode, Make<KrBinaryEncodeFunction>},
     {kKrFunctionBuildnumber, Make<KrBuildnumberFunction>},
     {kKrFunctionByteoffset, Make<KrByteOffsetFunction, kKrChunkByte>},
     {kKrFunctionBytetonum, Make<KrByteToNumFunction>},
@@ -154,8 +155,8 @@ constexpr KrNodeRow<KrExpression> kFunctionRows[] = {
     {kKrFunctionMachine, Make<KrMachineFunction>},
     {kKrFunctionMactoiso, Make<KrMacToIsoFunction>},
     {kKrFunctionMainstacks, Make<KrMainstacksFunction>},
-    {kKrFunctionMatchchunk, Make<KrMatchTextFunction, true>},
-    {kKrFunctionMatchtext, Make<KrMatchTextFunction, false>},
+    {kKrFunctionMatchchunk, Make<KrMatchChunkFunction, true>},
+    {kKrFunctionMatchtext, Make<KrMatchChunkFunction, false>},
     {kKrFunctionMatrixmultiply, Make<KrMatrixMultiplyFunction>},
     {kKrFunctionMax, Make<KrMaxFunction>},
     {kKrFunctionMcisendstring, Make<KrMcisendstringFunction>},

@@ -115,8 +115,6 @@ class KrWaitdepthFunction final : public KrFunctionNode<0> {};
 
 // The functions of one argument, or of one argument list.
 class KrAliasreferenceFunction final : public KrFunctionNode<1> {};
-class KrBinarydecodeFunction final : public KrFunctionNode<1> {};
-class KrBinaryencodeFunction final : public KrFunctionNode<1> {};
 class KrCurrentwindowFunction final : public KrFunctionNode<1> {};
 class KrDeleteregistryFunction final : public KrFunctionNode<1> {};
 class KrDrivernamesFunction final : public KrFunctionNode<1> {};
@@ -126,7 +124,6 @@ class KrFlusheventsFunction final : public KrFunctionNode<1> {};
 class KrFontlanguageFunction final : public KrFunctionNode<1> {};
 class KrFontnamesFunction final : public KrFunctionNode<1> {};
 class KrFontsizesFunction final : public KrFunctionNode<1> {};
-class KrFormatFunction final : public KrFunctionNode<1> {};
 class KrGloballocFunction final : public KrFunctionNode<1> {};
 class KrHasmemoryFunction final : public KrFunctionNode<1> {};
 class KrHilitedtextFunction final : public KrFunctionNode<1> {};
@@ -219,12 +216,3 @@ class KrMeasureTextFunction final : public KrFunctionNode<3> {
   bool m_unicode;
 };
 
-// matchtext, and matchchunk, which answers positions.
-class KrMatchTextFunction final : public KrFunctionNode<1> {
- public:
-  explicit KrMatchTextFunction(bool chunk) : m_chunk(chunk) {}
-  bool isChunk() const { return m_chunk; }
-
- private:
-  bool m_chunk;
-};

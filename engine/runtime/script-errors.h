@@ -479,6 +479,12 @@ enum KrParseError : uint16_t {
   kKrParseErrorSeekInNothing = 363,
   kKrParseErrorSeekFile = 359,
   kKrParseErrorSeekName = 358,
+  // binaryDecode, binaryEncode, format, matchText and matchChunk: a
+  // parameter list that does not parse or is too short.
+  kKrParseErrorBinaryDecode = 28,
+  kKrParseErrorBinaryEncode = 29,
+  kKrParseErrorFormat = 140,
+  kKrParseErrorMatchText = 237,
 };
 
 enum KrExecError : uint16_t {
@@ -1141,6 +1147,20 @@ enum KrExecError : uint16_t {
   kKrExecErrorRevertHomeStack = 512,
   kKrExecErrorTypeAborted = 604,
   kKrExecErrorRevertNotStack = 888,
+  // binaryDecode: no variable left, a letter of no field, no data (or too
+  // few variables for a repeated number), the format; binaryEncode: a
+  // letter of no field or a value that does not fit it, no value left, the
+  // format. matchText and matchChunk: a parameter that is no container, the
+  // text.
+  kKrExecErrorBinaryDecodeNoVariable = 45,
+  kKrExecErrorBinaryDecodeLetter = 46,
+  kKrExecErrorBinaryDecodeData = 47,
+  kKrExecErrorBinaryDecodeFormat = 48,
+  kKrExecErrorBinaryEncodeValue = 49,
+  kKrExecErrorBinaryEncodeNoValue = 50,
+  kKrExecErrorBinaryEncodeFormat = 51,
+  kKrExecErrorMatchContainer = 299,
+  kKrExecErrorMatchText = 300,
 };
 
 // beep: aborted between two beeps, as an aborted wait.

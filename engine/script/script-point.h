@@ -185,6 +185,7 @@ class KrScriptPoint {
 
   // Options for texts that need them; off after every constructor.
   void setEscapes(bool escapes) { m_escapes = escapes; }
+  bool getEscapes() const { return m_escapes; }
   void setTagMode(bool tag_mode) { m_tag_mode = tag_mode; }
 
  private:

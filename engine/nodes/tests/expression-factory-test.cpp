@@ -17,6 +17,7 @@
 #include "engine/nodes/multimedia-function-nodes.h"
 #include "engine/nodes/operator-nodes.h"
 #include "engine/nodes/text-function-nodes.h"
+#include "engine/nodes/text-list-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/operator-private.h"
@@ -73,8 +74,8 @@ const FunctionCase kFunctionCases[] = {
     {"base64encode", &typeid(KrBase64EncodeFunction), 1},
     {"baseconvert", &typeid(KrBaseConvertFunction), 3},
     {"bididirection", &typeid(KrBidiDirectionFunction), 1},
-    {"binarydecode", &typeid(KrBinarydecodeFunction), 1},
-    {"binaryencode", &typeid(KrBinaryencodeFunction), 1},
+    {"binarydecode", &typeid(KrBinaryDecodeFunction), 0},
+    {"binaryencode", &typeid(KrBinaryEncodeFunction), 0},
     {"buildnumber", &typeid(KrBuildnumberFunction), 0},
     {"byteoffset", &typeid(KrByteOffsetFunction), 3},
     {"bytetonum", &typeid(KrByteToNumFunction), 1},
@@ -154,7 +155,7 @@ const FunctionCase kFunctionCases[] = {
     {"fontnames", &typeid(KrFontnamesFunction), 1},
     {"fontsizes", &typeid(KrFontsizesFunction), 1},
     {"fontstyles", &typeid(KrFontstylesFunction), 2},
-    {"format", &typeid(KrFormatFunction), 1},
+    {"format", &typeid(KrFormatFunction), 0},
     {"foundchunk", &typeid(KrFoundchunkFunction), 0},
     {"foundfield", &typeid(KrFoundfieldFunction), 0},
     {"foundline", &typeid(KrFoundlineFunction), 0},
@@ -200,8 +201,8 @@ const FunctionCase kFunctionCases[] = {
     {"machine", &typeid(KrMachineFunction), 0},
     {"mactoiso", &typeid(KrMacToIsoFunction), 1},
     {"mainstacks", &typeid(KrMainstacksFunction), 0},
-    {"matchchunk", &typeid(KrMatchTextFunction), 1},
-    {"matchtext", &typeid(KrMatchTextFunction), 1},
+    {"matchchunk", &typeid(KrMatchChunkFunction), 0},
+    {"matchtext", &typeid(KrMatchChunkFunction), 0},
     {"matrixmultiply", &typeid(KrMatrixMultiplyFunction), 2},
     {"max", &typeid(KrMaxFunction), 0},
     {"mcisendstring", &typeid(KrMcisendstringFunction), 1},
@@ -431,8 +432,8 @@ TEST_F(ExpressionFactoryTest, SharedClassesTakeTheirValueFromTheWord) {
       {"measuretext", [](KrFunction *f) { return dynamic_cast<KrMeasureTextFunction &>(*f).isUnicode(); }, false},
       {"measureunicodetext", [](KrFunction *f) { return dynamic_cast<KrMeasureTextFunction &>(*f).isUnicode(); },
        true},
-      {"matchchunk", [](KrFunction *f) { return dynamic_cast<KrMatchTextFunction &>(*f).isChunk(); }, true},
-      {"matchtext", [](KrFunction *f) { return dynamic_cast<KrMatchTextFunction &>(*f).isChunk(); }, false},
+      {"matchchunk", [](KrFunction *f) { return dynamic_cast<KrMatchChunkFunction &>(*f).isChunk(); }, true},
+      {"matchtext", [](KrFunction *f) { return dynamic_cast<KrMatchChunkFunction &>(*f).isChunk(); }, false},
       {"selectedbutton", [](KrFunction *f) { return dynamic_cast<KrSelectedbuttonFunction &>(*f).isOfObject(); },
        false},
       {"target", [](KrFunction *f) { return dynamic_cast<KrTargetFunction &>(*f).isPlain(); }, false},
