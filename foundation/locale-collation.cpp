@@ -2,6 +2,7 @@
 // collation flags, comparisons and sort keys.
 #include <unicode/coll.h>
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -84,21 +85,27 @@ int32_t KrCollatorCompare(KrCollator *collator, const char16_t *a, uint32_t coun
   return U_SUCCESS(status) ? order : 0;
 }
 
-bool KrCollatorCreateSortKey(KrCollator *collator, const char16_t *units, uint32_t count, unsigned char *&r_key,
-                             uint32_t &r_count) {
+// Most keys fit a small buffer, which saves ICU the second pass of measuring
+// first and writing after.
+bool KrLocaleCreateCollationKey(KrCollator *collator, const char16_t *units, uint32_t count, unsigned char *&r_key,
+                                uint32_t &r_count) {
   icu::Collator *icu = IcuCollator(collator);
-  int32_t length = icu->getSortKey(units, static_cast<int32_t>(count), nullptr, 0);
+  unsigned char buffer[256];
+  const int32_t length = icu->getSortKey(units, static_cast<int32_t>(count), buffer, sizeof buffer);
   if (length <= 0) return KrUnicodeThrowIcuError(U_INTERNAL_PROGRAM_ERROR);
   unsigned char *key;
   if (!KrMemoryNewArray(static_cast<uint32_t>(length), key)) return false;
-  icu->getSortKey(units, static_cast<int32_t>(count), key, length);
+  if (static_cast<size_t>(length) <= sizeof buffer)
+    std::memcpy(key, buffer, static_cast<size_t>(length));
+  else
+    icu->getSortKey(units, static_cast<int32_t>(count), key, length);
   r_key = key;
   r_count = static_cast<uint32_t>(length);
   return true;
 }
 
-int32_t KrLocaleCollate(KrLocale *locale, uint32_t flags, const char16_t *a, uint32_t count_a, const char16_t *b,
-                        uint32_t count_b) {
+int32_t KrLocaleCompareChars(KrLocale *locale, uint32_t flags, const char16_t *a, uint32_t count_a,
+                             const char16_t *b, uint32_t count_b) {
   bool was_pending = KrErrorIsPending();
   OwnedCollator collator;
   if (!MakeCollator(locale, flags, collator)) {
@@ -113,5 +120,6 @@ int32_t KrLocaleCollate(KrLocale *locale, uint32_t flags, const char16_t *a, uin
 bool KrLocaleCreateSortKey(KrLocale *locale, uint32_t flags, const char16_t *units, uint32_t count,
                            unsigned char *&r_key, uint32_t &r_count) {
   OwnedCollator collator;
-  return MakeCollator(locale, flags, collator) && KrCollatorCreateSortKey(collator.get(), units, count, r_key, r_count);
+  return MakeCollator(locale, flags, collator) &&
+         KrLocaleCreateCollationKey(collator.get(), units, count, r_key, r_count);
 }

@@ -115,12 +115,12 @@ int32_t KrCollatorCompare(KrCollator *collator, const char16_t *a, uint32_t coun
 // A sort key whose byte order is the collation order: r_count bytes (ICU's
 // terminating zero included) in an array of KrMemoryNewArray that the caller
 // frees with KrMemoryDeleteArray.
-[[nodiscard]] bool KrCollatorCreateSortKey(KrCollator *collator, const char16_t *units, uint32_t count,
-                                           unsigned char *&r_key, uint32_t &r_count);
-// The same, each with a collator made for the call. Collate answers 0 when no
-// collator can be made.
-int32_t KrLocaleCollate(KrLocale *locale, uint32_t flags, const char16_t *a, uint32_t count_a, const char16_t *b,
-                        uint32_t count_b);
+[[nodiscard]] bool KrLocaleCreateCollationKey(KrCollator *collator, const char16_t *units, uint32_t count,
+                                              unsigned char *&r_key, uint32_t &r_count);
+// The same, each with a collator made for the call. The comparison answers 0
+// when no collator can be made.
+int32_t KrLocaleCompareChars(KrLocale *locale, uint32_t flags, const char16_t *a, uint32_t count_a,
+                             const char16_t *b, uint32_t count_b);
 [[nodiscard]] bool KrLocaleCreateSortKey(KrLocale *locale, uint32_t flags, const char16_t *units, uint32_t count,
                                          unsigned char *&r_key, uint32_t &r_count);
 

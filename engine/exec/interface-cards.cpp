@@ -66,10 +66,3 @@ void KrInterfaceExecUnmarkCardsByFinding(KrExecContext &context, uint32_t mode, 
   MarkByFinding(context, mode, text, field, false);
 }
 
-// The stack's sort needs a key: without one the cards cannot be sorted.
-void KrInterfaceExecSortCards(KrExecContext &context, KrStack *stack, bool ascending, uint32_t sort_type,
-                              KrExpression *by, bool marked_only) {
-  if (stack == nullptr) stack = KrDefaultStack.getObject();
-  if (stack == nullptr || !stack->sortCards(context, !ascending, sort_type, by, marked_only))
-    context.throwError(kKrExecErrorSortFailed);
-}

@@ -76,11 +76,6 @@ void KrInterfaceExecUnmarkCardsWhere(KrExecContext &context, KrExpression *condi
 void KrInterfaceExecMarkCardsByFinding(KrExecContext &context, uint32_t mode, __KrString *text, KrChunk *field);
 void KrInterfaceExecUnmarkCardsByFinding(KrExecContext &context, uint32_t mode, __KrString *text, KrChunk *field);
 
-// Sorts the stack's cards (the marked ones only, unmarked cards keeping to
-// one end) by the key; error 551 when it cannot.
-void KrInterfaceExecSortCards(KrExecContext &context, KrStack *stack, bool ascending, uint32_t sort_type,
-                              KrExpression *by, bool marked_only);
-
 // The paint settings back to their defaults; forgets the image last
 // painted in.
 void KrInterfaceExecResetPaint(KrExecContext &context);

@@ -2,7 +2,7 @@
 // up to the line end, "by" and its key last; what is sorted is found at run
 // time: the cards of a stack, the text of a field, or the text of any other
 // container, sorted and put back.
-#include "engine/exec/text-sort.h"
+#include "engine/exec/interface-sort.h"
 #include "engine/nodes/general-interface-commands.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/objects/object-classes.h"
@@ -104,15 +104,16 @@ void KrSortStatement::sortObject(KrExecContext &context, const KrChunkObjectRef 
       context.throwError(kKrExecErrorSortFailed);
       return;
     }
-    KrInterfaceExecSortCards(context, static_cast<KrStack *>(ref.object), ascending, m_sort_type, m_by,
-                             chunk_type == kKrChunkMarked);
+    KrInterfaceExecSortCardsOfStack(context, static_cast<KrStack *>(ref.object), ascending, m_sort_type, m_by,
+                                    chunk_type == kKrChunkMarked);
     return;
   }
   if (type != kKrObjectTypeField || m_container == nullptr || m_container->hasTextComponents()) {
     context.throwError(kKrExecErrorSortFailed);
     return;
   }
-  KrTextExecSortField(context, static_cast<KrField *>(ref.object), ref.part, chunk_type, ascending, m_sort_type, m_by);
+  KrInterfaceExecSortField(context, static_cast<KrField *>(ref.object), ref.part, chunk_type, ascending, m_sort_type,
+                           m_by);
 }
 
 void KrSortStatement::sortText(KrExecContext &context) {
@@ -120,11 +121,9 @@ void KrSortStatement::sortText(KrExecContext &context) {
     context.throwError(kKrExecErrorSortFailed);
     return;
   }
-  KrAutoValue<__KrString> text, sorted;
+  KrAutoValue<__KrString> text;
   if (!context.evalExprAsString(m_container, kKrExecErrorSortContainer, text.out())) return;
   const uint32_t chunk_type = m_chunk_type == kKrChunkItem ? kKrChunkItem : kKrChunkLine;
-  if (!KrTextExecSortContainer(context, text.get(), chunk_type, m_direction != kKrSortDescending, m_sort_type, m_by,
-                               sorted.out()))
-    return;
-  m_container->set(context, kKrChunkPutModeInto, sorted.get(), false);
+  KrInterfaceExecSortContainer(context, m_container, text.get(), chunk_type, m_direction != kKrSortDescending,
+                               m_sort_type, m_by);
 }

@@ -7,6 +7,7 @@
 #include "engine/objects/control.h"
 
 class KrExecContext;
+class KrExpression;
 
 // Bits of the object flags word with a field meaning.
 enum : uint32_t {
@@ -51,6 +52,11 @@ class KrField : public KrControl {
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
   // The selected text goes; the selection is left empty at its start.
   bool deleteSelection(KrExecContext &context);
+  // The lines (chunk type 61) or items (64) of the text of the part sorted
+  // by the key (each line or item itself without one); false when the text
+  // cannot be read, sorted or set.
+  bool sort(KrExecContext &context, uint32_t part, uint32_t chunk_type, bool descending, uint32_t sort_type,
+            KrExpression *key);
 
  private:
   uint32_t m_selection_start = 0;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/foundation.h"
 #include "foundation/string.h"
 
 class KrExecContext;
+class KrExpression;
 
 // The sort types and directions, as keyword table 24 numbers them.
 enum : uint32_t {
@@ -43,3 +45,21 @@ extern KrSortDateConverter KrTheSortDateConverter;
 // binary ones as bytes, numeric and date keys as numbers.
 void KrStringsSortItems(KrSortPair *pairs, uint32_t count, bool descending, uint32_t sort_type,
                         KrStringOptions options);
+
+// The values in sorted order, stably in both directions, borrowed from the
+// input, which is left as it is. Each key is made once: the "by"
+// expression's value with "each" set to the value (the value itself where
+// the expression fails, nothing recorded), or the value itself; then in the
+// form the sort type compares. Keys that cannot be made fall back (empty
+// text or data, the lowest real), so every value takes part.
+void KrStringsSortValues(KrExecContext &context, bool descending, uint32_t sort_type, __KrValue *const *values,
+                         uint32_t count, KrExpression *by, std::vector<__KrValue *> &r_sorted);
+
+// The lines (chunk type 61) or items (64) of the text sorted into a new
+// text, split and joined at the context's line or item delimiter. An empty
+// text stays empty; a text that ends with the line delimiter keeps it after
+// the sorted lines, while an empty last item sorts with the others. False,
+// with nothing recorded, when the delimiter is empty or memory runs out.
+[[nodiscard]] bool KrInterfaceSortText(KrExecContext &context, __KrString *text, uint32_t chunk_type,
+                                       bool descending, uint32_t sort_type, KrExpression *by,
+                                       __KrString *&r_sorted);

@@ -82,7 +82,7 @@ TEST_F(LocaleCollationTest, EveryPairOrdersAsIcuDoes) {
         for (const char16_t *b : kWords) {
           SCOPED_TRACE(std::string(name) + " flags " + std::to_string(flags.flags));
           int expected = ucol_strcoll(reference, a, Count(a), b, Count(b));
-          EXPECT_EQ(KrLocaleCollate(locale, flags.flags, a, Count(a), b, Count(b)), expected);
+          EXPECT_EQ(KrLocaleCompareChars(locale, flags.flags, a, Count(a), b, Count(b)), expected);
           EXPECT_EQ(KrCollatorCompare(collator, a, Count(a), b, Count(b)), expected);
         }
       }
@@ -110,11 +110,28 @@ TEST_F(LocaleCollationTest, SortKeysAreIcusAndOrderAsTheCollation) {
           const char16_t *a = kWords[i];
           const char16_t *b = kWords[j];
           int key_order = (keys[j] < keys[i]) - (keys[i] < keys[j]);
-          EXPECT_EQ(key_order, KrLocaleCollate(locale, flags.flags, a, Count(a), b, Count(b)));
+          EXPECT_EQ(key_order, KrLocaleCompareChars(locale, flags.flags, a, Count(a), b, Count(b)));
         }
       }
       ucol_close(reference);
     }
+  }
+}
+
+// Keys longer than a small buffer are written whole.
+TEST_F(LocaleCollationTest, LongTextsGetTheirWholeKey) {
+  std::u16string text;
+  for (int repeat = 0; repeat < 120; ++repeat) text += u"\u00C5b\u00E7-";
+  KrTestLocale locale("sv");
+  for (const Flags &flags : kFlags) {
+    SCOPED_TRACE(flags.flags);
+    UCollator *reference = ReferenceCollator("sv", flags);
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::vector<uint8_t> expected(ucol_getSortKey(reference, text.data(), length, nullptr, 0));
+    ucol_getSortKey(reference, text.data(), length, expected.data(), static_cast<int32_t>(expected.size()));
+    EXPECT_GT(expected.size(), 256u);
+    EXPECT_EQ(SortKey(locale, flags.flags, text.c_str()), expected);
+    ucol_close(reference);
   }
 }
 
@@ -135,8 +152,8 @@ TEST_F(LocaleCollationTest, LanguagesOrderTheirOwnLetters) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.locale);
     KrTestLocale locale(c.locale);
-    EXPECT_EQ(KrLocaleCollate(locale, c.flags, c.before, Count(c.before), c.after, Count(c.after)), -1);
-    EXPECT_EQ(KrLocaleCollate(locale, c.flags, c.after, Count(c.after), c.before, Count(c.before)), 1);
+    EXPECT_EQ(KrLocaleCompareChars(locale, c.flags, c.before, Count(c.before), c.after, Count(c.after)), -1);
+    EXPECT_EQ(KrLocaleCompareChars(locale, c.flags, c.after, Count(c.after), c.before, Count(c.before)), 1);
   }
 }
 
@@ -156,7 +173,7 @@ TEST_F(LocaleCollationTest, StrengthDecidesWhatIsEqual) {
   KrTestLocale locale("en_US");
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.flags);
-    EXPECT_EQ(KrLocaleCollate(locale, c.flags, c.a, Count(c.a), c.b, Count(c.b)), c.order);
+    EXPECT_EQ(KrLocaleCompareChars(locale, c.flags, c.a, Count(c.a), c.b, Count(c.b)), c.order);
   }
 }
 

@@ -1,0 +1,144 @@
+// The sort command's interface operations: a field's lines or items sorted
+// in the text of the card it was reached through, error 551 where nothing
+// can be sorted, and date keys through the dates domain.
+#include <map>
+#include <string>
+
+#include "engine/exec/dates.h"
+#include "engine/exec/interface-sort.h"
+#include "engine/exec/tests/time-zone.h"
+#include "engine/objects/object-classes.h"
+#include "engine/objects/property-table.h"
+#include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/script-errors.h"
+#include "engine/script/error-list.h"
+#include "engine/script/keyword-table.h"
+#include "engine/script/sort.h"
+
+namespace {
+
+// A field whose text property keeps one text for each card id.
+class CardTextField : public KrField {
+ public:
+  CardTextField() : m_table{KrField::getPropertyTable(), 1, kRows} {}
+  const KrPropertyTable *getPropertyTable() override { return &m_table; }
+
+  std::map<uint32_t, std::string> texts;
+
+ private:
+  static CardTextField *FieldOf(void *target) {
+    return static_cast<CardTextField *>(static_cast<KrPropertyTarget *>(target)->object);
+  }
+  static uint32_t PartOf(void *target) { return static_cast<KrPropertyTarget *>(target)->part; }
+  static void GetText(KrExecContext &, void *target, void *storage) {
+    *static_cast<__KrString **>(storage) = KrTestString(FieldOf(target)->texts[PartOf(target)].c_str());
+  }
+  static void SetText(KrExecContext &, void *target, void *storage) {
+    FieldOf(target)->texts[PartOf(target)] = KrTestText(*static_cast<__KrString **>(storage));
+  }
+  static constexpr KrPropertyInfo kRows[] = {
+      {kKrPropertyText, 0, kKrPropertyTypeString, nullptr, GetText, SetText, 0, 0, kKrPropertyChunkModeObject},
+  };
+
+  KrPropertyTable m_table;
+};
+
+class InterfaceSortTest : public KrCardTest {
+ protected:
+  void SetUp() override {
+    KrCardTest::SetUp();
+    KrExecErrors->clear();
+  }
+  void TearDown() override {
+    KrTheSortDateConverter = nullptr;
+    KrCardTest::TearDown();
+  }
+  // The numbers of the execution errors recorded, innermost first, emptied
+  // with the status for the next step.
+  std::string takeErrors(KrExecContext &context) {
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(KrExecErrors->copyAsString(text.out()));
+    KrExecErrors->clear();
+    context.setStatus(kKrExecStatusNormal);
+    const std::string errors = KrTestText(text.get());
+    std::string numbers;
+    for (size_t start = 0; start < errors.size(); start = errors.find('\n', start) + 1) {
+      numbers += (numbers.empty() ? "" : " ") + errors.substr(start, errors.find(',', start) - start);
+      if (errors.find('\n', start) == std::string::npos) break;
+    }
+    return numbers;
+  }
+};
+
+TEST_F(InterfaceSortTest, AFieldSortsTheTextOfTheCardItWasReachedThrough) {
+  KrTestStack *home = makeStack("Home");
+  auto *field = makeControl<CardTextField>(home, "List");
+  struct Case {
+    uint32_t chunk;
+    bool ascending;
+    uint32_t type;
+    const char *text;
+    const char *sorted;
+  };
+  const Case kCases[] = {
+      {kKrChunkLine, true, kKrSortTypeText, "pear\nApple\nfig\n", "Apple\nfig\npear\n"},
+      {kKrChunkLine, false, kKrSortTypeNumeric, "10\nabc\n2", "10\n2\nabc"},
+      {kKrChunkItem, true, kKrSortTypeNumeric, "3,1,2", "1,2,3"},
+  };
+  for (const Case &c : kCases) {
+    KrExecContext context(nullptr, nullptr, nullptr);
+    field->texts = {{7, c.text}, {8, "b\na"}};
+    KrInterfaceExecSortField(context, field, 7, c.chunk, c.ascending, c.type, nullptr);
+    EXPECT_EQ(context.getStatus(), kKrExecStatusNormal) << c.text;
+    EXPECT_EQ(field->texts[7], c.sorted);
+    EXPECT_EQ(field->texts[8], "b\na");
+  }
+}
+
+TEST_F(InterfaceSortTest, WhatCannotBeSortedRaisesError551) {
+  KrTestStack *home = makeStack("Home");
+  auto *textless = makeControl<KrField>(home, "Plain");
+  KrExecContext context(nullptr, nullptr, nullptr);
+  // The text property's own error comes first.
+  KrInterfaceExecSortField(context, textless, 0, kKrChunkLine, true, kKrSortTypeText, nullptr);
+  EXPECT_EQ(takeErrors(context), "348 551");
+
+  // Without a stack, and with the default stack gone.
+  KrDefaultStack.clear();
+  KrInterfaceExecSortCardsOfStack(context, nullptr, true, kKrSortTypeText, nullptr, false);
+  EXPECT_EQ(takeErrors(context), "551");
+
+  auto *field = makeControl<CardTextField>(home, "List");
+  field->texts[0] = "b\na";
+  KrAutoValue<__KrString> empty(KrTestString(""));
+  context.setLineDelimiter(empty.get());
+  KrInterfaceExecSortField(context, field, 0, kKrChunkLine, true, kKrSortTypeText, nullptr);
+  EXPECT_EQ(takeErrors(context), "551");
+  EXPECT_EQ(field->texts[0], "b\na");
+}
+
+// Date keys come from any form the dates domain reads; what is no date is
+// first when ascending, last when descending.
+TEST_F(InterfaceSortTest, DateKeysComeFromAnyDateForm) {
+  KrTestTimeZone zone("UTC");
+  KrTheSortDateConverter = KrDatesSortKey;
+  KrTestStack *home = makeStack("Home");
+  auto *field = makeControl<CardTextField>(home, "List");
+  struct Case {
+    bool ascending;
+    const char *sorted;
+  };
+  const Case kCases[] = {
+      {true, "soon\n3/13/24\nThu, 14 Mar 2024 01:00:00 +0100\n1710460800"},
+      {false, "1710460800\nThu, 14 Mar 2024 01:00:00 +0100\n3/13/24\nsoon"},
+  };
+  for (const Case &c : kCases) {
+    KrExecContext context(nullptr, nullptr, nullptr);
+    field->texts[0] = "1710460800\n3/13/24\nsoon\nThu, 14 Mar 2024 01:00:00 +0100";
+    KrInterfaceExecSortField(context, field, 0, kKrChunkLine, c.ascending, kKrSortTypeDateTime, nullptr);
+    EXPECT_EQ(field->texts[0], c.sorted);
+  }
+}
+
+}  // namespace
