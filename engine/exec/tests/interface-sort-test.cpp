@@ -1,14 +1,13 @@
 // The sort command's interface operations: a field's lines or items sorted
 // in the text of the card it was reached through, error 551 where nothing
 // can be sorted, and date keys through the dates domain.
-#include <map>
 #include <string>
 
 #include "engine/exec/dates.h"
 #include "engine/exec/interface-sort.h"
+#include "engine/exec/tests/card-text-field.h"
 #include "engine/exec/tests/time-zone.h"
 #include "engine/objects/object-classes.h"
-#include "engine/objects/property-table.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-errors.h"
@@ -18,31 +17,7 @@
 
 namespace {
 
-// A field whose text property keeps one text for each card id.
-class CardTextField : public KrField {
- public:
-  CardTextField() : m_table{KrField::getPropertyTable(), 1, kRows} {}
-  const KrPropertyTable *getPropertyTable() override { return &m_table; }
-
-  std::map<uint32_t, std::string> texts;
-
- private:
-  static CardTextField *FieldOf(void *target) {
-    return static_cast<CardTextField *>(static_cast<KrPropertyTarget *>(target)->object);
-  }
-  static uint32_t PartOf(void *target) { return static_cast<KrPropertyTarget *>(target)->part; }
-  static void GetText(KrExecContext &, void *target, void *storage) {
-    *static_cast<__KrString **>(storage) = KrTestString(FieldOf(target)->texts[PartOf(target)].c_str());
-  }
-  static void SetText(KrExecContext &, void *target, void *storage) {
-    FieldOf(target)->texts[PartOf(target)] = KrTestText(*static_cast<__KrString **>(storage));
-  }
-  static constexpr KrPropertyInfo kRows[] = {
-      {kKrPropertyText, 0, kKrPropertyTypeString, nullptr, GetText, SetText, 0, 0, kKrPropertyChunkModeObject},
-  };
-
-  KrPropertyTable m_table;
-};
+using CardTextField = KrTestCardTextField;
 
 class InterfaceSortTest : public KrCardTest {
  protected:
