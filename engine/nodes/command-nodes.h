@@ -35,25 +35,19 @@ enum KrWindowMode : uint16_t {
 // The commands with nothing fixed at construction.
 class KrAcceptStatement final : public KrStatement {};
 class KrBeepStatement final : public KrStatement {};
-class KrBreakpointStatement final : public KrStatement {};
-class KrCancelStatement final : public KrStatement {};
 class KrCompactStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
-class KrDispatchStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
 class KrFocusStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
-class KrInsertStatement final : public KrStatement {};
 class KrKillStatement final : public KrStatement {};
 class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
-class KrLogStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
 class KrRecordStatement final : public KrStatement {};
 class KrRedoStatement final : public KrStatement {};
 class KrRelayerStatement final : public KrStatement {};
-class KrRemoveStatement final : public KrStatement {};
 class KrRenameStatement final : public KrStatement {};
 class KrReplaceStatement final : public KrStatement {};
 class KrReplyStatement final : public KrStatement {};
@@ -78,23 +72,6 @@ class KrInternalStatement final : public KrStatement {
   KrStatement *m_command = nullptr;
 };
 
-// call and send: the delay of an "in" clause counts in ticks until the
-// clause names its unit, and only send takes a script expression.
-class KrSendStatement final : public KrStatement {
- public:
-  explicit KrSendStatement(bool send) : m_send(send) {}
-  KrDelayUnit getDelayUnit() const { return m_delay_unit; }
-  bool waitsForReply() const { return m_wait_for_reply; }
-  bool isToProgram() const { return m_to_program; }
-  bool isSend() const { return m_send; }
-
- private:
-  KrDelayUnit m_delay_unit = kKrDelayUnitTicks;
-  bool m_wait_for_reply = true;
-  bool m_to_program = false;
-  bool m_send;
-};
-
 // encrypt and decrypt.
 class KrEncryptStatement final : public KrStatement {
  public:
@@ -113,21 +90,6 @@ class KrDefineStatement final : public KrStatement {
 
  private:
   bool m_define;
-};
-
-// start and library: what to start, an id of table 26 (library and using
-// share one); start leaves it to its parse.
-enum KrStartTarget : uint16_t {
-  kKrStartNone = 0,
-  kKrStartLibrary = 8,
-};
-class KrStartStatement final : public KrStatement {
- public:
-  explicit KrStartStatement(KrStartTarget target) : m_target(target) {}
-  KrStartTarget getTarget() const { return m_target; }
-
- private:
-  KrStartTarget m_target;
 };
 
 // play and prepare: a player is looked up on the card (the background

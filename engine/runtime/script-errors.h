@@ -194,6 +194,31 @@ enum KrParseError : uint16_t {
   kKrParseErrorSetProperty = 373,
   kKrParseErrorSetThe = 374,
   kKrParseErrorSetTo = 375,
+  // The message and script commands: send and call (the message, the
+  // event class, the program or target, a time after a send script),
+  // dispatch (the message, its arguments, its target), start and library
+  // (the object, path or name, an unknown start word, none), insert script
+  // (the object, "into", front or back, "script of"), remove (the object,
+  // "from", front or back) and cancel (the id).
+  kKrParseErrorSendMessage = 369,
+  kKrParseErrorSendEventClass = 370,
+  kKrParseErrorSendTarget = 371,
+  kKrParseErrorSendScriptDelay = 582,
+  kKrParseErrorDispatchMessage = 478,
+  kKrParseErrorDispatchArguments = 479,
+  kKrParseErrorDispatchTarget = 480,
+  kKrParseErrorStartObject = 388,
+  kKrParseErrorStartWord = 389,
+  kKrParseErrorStartNothing = 390,
+  kKrParseErrorInsertObject = 198,
+  kKrParseErrorInsertInto = 199,
+  kKrParseErrorInsertFrontBack = 200,
+  kKrParseErrorInsertScriptOf = 201,
+  kKrParseErrorRemoveObject = 315,
+  kKrParseErrorRemoveFrom = 316,
+  kKrParseErrorRemoveFrontBack = 317,
+  kKrParseErrorCancelId = 30,
+
   // sort: the by expression, the container and nothing to sort.
   kKrParseErrorSortBy = 383,
   kKrParseErrorSortContainer = 384,
@@ -778,6 +803,26 @@ enum KrExecError : uint16_t {
   kKrExecErrorValueFailed = 618,
   kKrExecErrorDispatchFailed = 675,
   kKrExecErrorSendTooManyPending = 807,
+
+  // The message and script commands: send and call (the message, the
+  // delay, the program, the target), dispatch (the message, the target),
+  // start (a player or group neither, a session, the font path), remove
+  // (the object, no group, no card), cancel (the id); and starting to edit
+  // a group as the background of a stack that cannot be changed.
+  kKrExecErrorSendMessage = 529,
+  kKrExecErrorSendDelay = 530,
+  kKrExecErrorSendProgram = 531,
+  kKrExecErrorSendTarget = 532,
+  kKrExecErrorDispatchMessage = 674,
+  kKrExecErrorDispatchTarget = 676,
+  kKrExecErrorStartNotPlayerOrGroup = 570,
+  kKrExecErrorStartSession = 749,
+  kKrExecErrorStartFontPath = 798,
+  kKrExecErrorRemoveObject = 483,
+  kKrExecErrorRemoveNotGroup = 484,
+  kKrExecErrorRemoveNotCard = 485,
+  kKrExecErrorCancelId = 58,
+  kKrExecErrorEditGroupCantModify = 569,
 
   // The scripts in use: a script inserted into the front or back that does
   // not compile, a library stack that cannot be found or whose script does

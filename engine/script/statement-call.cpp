@@ -233,12 +233,9 @@ KrParseStatus KrCommandCallStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-namespace {
-
-// A handler that returned for value leaves the value in it; one that
-// returned for error leaves it empty. Kept out of line, so that a call
-// that returned nothing saves no registers for it.
-[[gnu::noinline]] void TakeReturnedValue(KrExecContext &context) {
+// Kept out of line, so that a call that returned nothing saves no
+// registers for it.
+[[gnu::noinline]] void KrStatementTakeReturnedValue(KrExecContext &context) {
   if (KrReturnMode == 1) {
     KrAutoValue<> value;
     if (Krresult == nullptr || !Krresult->copyValue(value.out())) value.reset(KrValueRetain(kKrEmptyString));
@@ -250,11 +247,9 @@ namespace {
   }
 }
 
-}  // namespace
-
 KrExecStatus KrCommandCallStatement::exec(KrExecContext &context) {
   m_call.exec(context, m_line, m_column, false);
-  if (KrReturnMode != 0 && !context.hasError()) TakeReturnedValue(context);
+  if (KrReturnMode != 0 && !context.hasError()) KrStatementTakeReturnedValue(context);
   return context.getStatus();
 }
 

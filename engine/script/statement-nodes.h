@@ -145,6 +145,10 @@ class KrScriptHandlerCall {
   uint8_t m_flags = 0;
 };
 
+// After a command call: a handler that returned for value leaves the value
+// in it and the result empty; one that returned for error leaves it empty.
+void KrStatementTakeReturnedValue(KrExecContext &context);
+
 // Evaluates the arguments of a call: those naming a variable or element are
 // bound to the next container, the others evaluated (errors 220 for a
 // function, 572 for a command). False at the first failure.

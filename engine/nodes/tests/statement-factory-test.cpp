@@ -12,6 +12,7 @@
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
+#include "engine/nodes/message-command-nodes.h"
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
 #include "engine/nodes/window-nodes.h"
@@ -47,9 +48,9 @@ const ClassCase kClassCases[] = {
     {"assert", &typeid(KrAssertStatement)},
     {"beep", &typeid(KrBeepStatement)},
     {"break", &typeid(KrBreakStatement)},
-    {"breakpoint", &typeid(KrBreakpointStatement)},
-    {"call", &typeid(KrSendStatement)},
-    {"cancel", &typeid(KrCancelStatement)},
+    {"breakpoint", &typeid(KrBreakpointCommand)},
+    {"call", &typeid(KrCallCommand)},
+    {"cancel", &typeid(KrCancelCommand)},
     {"choose", &typeid(KrChooseStatement)},
     {"clear", &typeid(KrClearCommand)},
     {"click", &typeid(KrClickStatement)},
@@ -71,7 +72,7 @@ const ClassCase kClassCases[] = {
     {"delete", &typeid(KrClearCommand)},
     {"difference", &typeid(KrDifferenceCommand)},
     {"disable", &typeid(KrDisableCommand)},
-    {"dispatch", &typeid(KrDispatchStatement)},
+    {"dispatch", &typeid(KrDispatchCommand)},
     {"divide", &typeid(KrDivideCommand)},
     {"do", &typeid(KrDoStatement)},
     {"domenu", &typeid(KrDomenuStatement)},
@@ -98,15 +99,15 @@ const ClassCase kClassCases[] = {
     {"if", &typeid(KrIfStatement)},
     {"import", &typeid(KrImportStatement)},
     {"include", &typeid(KrIncludeStatement)},
-    {"insert", &typeid(KrInsertStatement)},
+    {"insert", &typeid(KrInsertCommand)},
     {"intersect", &typeid(KrDifferenceCommand)},
     {"kill", &typeid(KrKillStatement)},
     {"launch", &typeid(KrLaunchStatement)},
-    {"library", &typeid(KrStartStatement)},
+    {"library", &typeid(KrLibraryCommand)},
     {"load", &typeid(KrLoadStatement)},
     {"local", &typeid(KrLocalStatement)},
     {"lock", &typeid(KrLockCommand)},
-    {"log", &typeid(KrLogStatement)},
+    {"log", &typeid(KrLogCommand)},
     {"mark", &typeid(KrMarkStatement)},
     {"modal", &typeid(KrSubwindowCommand)},
     {"modeless", &typeid(KrSubwindowCommand)},
@@ -137,7 +138,7 @@ const ClassCase kClassCases[] = {
     {"redo", &typeid(KrRedoStatement)},
     {"relayer", &typeid(KrRelayerStatement)},
     {"release", &typeid(KrStopStatement)},
-    {"remove", &typeid(KrRemoveStatement)},
+    {"remove", &typeid(KrRemoveCommand)},
     {"rename", &typeid(KrRenameStatement)},
     {"repeat", &typeid(KrRepeatStatement)},
     {"replace", &typeid(KrReplaceStatement)},
@@ -153,14 +154,14 @@ const ClassCase kClassCases[] = {
     {"secure", &typeid(KrSecureStatement)},
     {"seek", &typeid(KrSeekCommand)},
     {"select", &typeid(KrSelectCommand)},
-    {"send", &typeid(KrSendStatement)},
+    {"send", &typeid(KrCallCommand)},
     {"set", &typeid(KrSetStatement)},
     {"setprop", &typeid(KrHandlerWordStatement)},
     {"sheet", &typeid(KrSubwindowCommand)},
     {"show", &typeid(KrShowCommand)},
     {"sort", &typeid(KrSortStatement)},
     {"split", &typeid(KrCombineCommand)},
-    {"start", &typeid(KrStartStatement)},
+    {"start", &typeid(KrLibraryCommand)},
     {"stop", &typeid(KrStopStatement)},
     {"subtract", &typeid(KrSubtractCommand)},
     {"switch", &typeid(KrSwitchStatement)},
@@ -262,14 +263,14 @@ struct DefaultCase {
 // word, and the defaults that are not zero.
 const DefaultCase kDefaultCases[] = {
     {"call", [](const KrStatement *node) {
-       const auto &send = As<KrSendStatement>(node);
+       const auto &send = As<KrCallCommand>(node);
        EXPECT_EQ(send.getDelayUnit(), kKrDelayUnitTicks);
        EXPECT_TRUE(send.waitsForReply());
        EXPECT_FALSE(send.isToProgram());
        EXPECT_FALSE(send.isSend());
      }},
     {"send", [](const KrStatement *node) {
-       const auto &send = As<KrSendStatement>(node);
+       const auto &send = As<KrCallCommand>(node);
        EXPECT_EQ(send.getDelayUnit(), 237);
        EXPECT_TRUE(send.waitsForReply());
        EXPECT_FALSE(send.isToProgram());
@@ -321,8 +322,8 @@ const DefaultCase kDefaultCases[] = {
     {"toplevel", [](const KrStatement *node) { EXPECT_EQ(As<KrSubwindowCommand>(node).getMode(), 1); }},
     {"include", [](const KrStatement *node) { EXPECT_FALSE(As<KrIncludeStatement>(node).isRequire()); }},
     {"require", [](const KrStatement *node) { EXPECT_TRUE(As<KrIncludeStatement>(node).isRequire()); }},
-    {"library", [](const KrStatement *node) { EXPECT_EQ(As<KrStartStatement>(node).getTarget(), 8); }},
-    {"start", [](const KrStatement *node) { EXPECT_EQ(As<KrStartStatement>(node).getTarget(), 0); }},
+    {"library", [](const KrStatement *node) { EXPECT_EQ(As<KrLibraryCommand>(node).getMode(), 8); }},
+    {"start", [](const KrStatement *node) { EXPECT_EQ(As<KrLibraryCommand>(node).getMode(), 0); }},
     {"mark", [](const KrStatement *node) {
        EXPECT_TRUE(As<KrMarkStatement>(node).isMark());
        EXPECT_EQ(As<KrMarkStatement>(node).getFindMode(), 1);
