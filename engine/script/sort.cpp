@@ -282,12 +282,42 @@ void Gather(const std::vector<Entry<K>> &entries, __KrValue *const *values, std:
   for (size_t index = 0; index < entries.size(); ++index) r_sorted[index] = values[entries[index].index];
 }
 
+// A text key with its native characters at hand, when it has them, so that
+// two native keys compare without looking their storage up again: by the
+// code points of the first bytes that differ, as the exact comparison does.
+struct NativeTextKey {
+  __KrString *string;
+  const char *native;
+  uint32_t length;
+};
+
+class NativeOrder {
+ public:
+  NativeOrder() {
+    for (uint32_t byte = 0; byte < 256; ++byte) m_points[byte] = KrNativeCharToUnicode(static_cast<char>(byte));
+  }
+  int32_t compare(const NativeTextKey &a, const NativeTextKey &b) const {
+    if (a.native == nullptr || b.native == nullptr)
+      return KrStringCompareTo(a.string, b.string, kKrStringOptionCompareExact);
+    const uint32_t common = a.length < b.length ? a.length : b.length;
+    for (uint32_t index = 0; index < common; ++index) {
+      const unsigned char x = static_cast<unsigned char>(a.native[index]);
+      const unsigned char y = static_cast<unsigned char>(b.native[index]);
+      if (x != y) return static_cast<int32_t>(m_points[x]) - static_cast<int32_t>(m_points[y]);
+    }
+    return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+  }
+
+ private:
+  char16_t m_points[256];
+};
+
 void SortByText(KrExecContext &context, bool descending, const std::vector<__KrValue *> &keys, bool all_strings,
                 __KrValue *const *values, std::vector<__KrValue *> &r_sorted) {
   const KrStringOptions options = context.getStringOptions();
   const bool exact = options == kKrStringOptionCompareExact;
   OwnedValues owned;
-  std::vector<Entry<__KrString *>> entries(keys.size());
+  std::vector<Entry<NativeTextKey>> entries(keys.size());
   for (uint32_t index = 0; index < keys.size(); ++index) {
     __KrString *key = static_cast<__KrString *>(keys[index]);
     if (!exact) {
@@ -301,11 +331,11 @@ void SortByText(KrExecContext &context, bool descending, const std::vector<__KrV
     } else if (!all_strings) {
       key = StringForm(context, owned, keys[index]);
     }
-    entries[index] = {key, index};
+    entries[index] = {{key, KrStringGetNativeCharPtr(key), KrStringGetLength(key)}, index};
   }
-  StableSort(entries, descending, [](const Entry<__KrString *> &a, const Entry<__KrString *> &b) {
-    return KrStringCompareTo(a.key, b.key, kKrStringOptionCompareExact);
-  });
+  const NativeOrder order;
+  StableSort(entries, descending,
+             [&](const Entry<NativeTextKey> &a, const Entry<NativeTextKey> &b) { return order.compare(a.key, b.key); });
   Gather(entries, values, r_sorted);
 }
 
