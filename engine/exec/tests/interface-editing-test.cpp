@@ -33,11 +33,9 @@ class InterfaceEditingTest : public KrCardTest {
     home = makeStack("Home");
     page = makeCard(home);
     home->setCard(page);
-    field = place<TextField>("Notes");
-    label = place<TextButton>("Label");
+    field = KrTestPlaceTextHolding<KrField>(&alive, home, page, "Notes");
+    label = KrTestPlaceTextHolding<KrButton>(&alive, home, page, "Label");
     bar = makeControl<KrScrollbar>(home, "Bar");
-    page->appendControl(field);
-    page->appendControl(label);
     page->appendControl(bar);
   }
   void TearDown() override {
@@ -46,14 +44,6 @@ class InterfaceEditingTest : public KrCardTest {
     KrCardTest::TearDown();
   }
 
-  template <typename T>
-  T *place(const char *control_name) {
-    auto *made = new T(&alive);
-    EXPECT_TRUE(made->setNameFromCString(control_name));
-    made->setId(home->newObjectId());
-    home->appendControl(made);
-    return made;
-  }
   // The chunk parsed as in the object's script, so that "me" is the object.
   std::unique_ptr<KrChunk> parse(const char *text, KrObject *object) {
     KrScriptPoint reader;

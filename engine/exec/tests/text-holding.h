@@ -4,6 +4,8 @@
 // counted.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "engine/objects/object-classes.h"
@@ -57,3 +59,15 @@ class KrTextHolding : public KrProbe<Base> {
   KrPropertyTable m_table;
   __KrString *m_text = KrTestString("");
 };
+
+// A text-holding control of the class, with an id of the stack, on the
+// card; the stack owns it.
+template <typename Base>
+KrTextHolding<Base> *KrTestPlaceTextHolding(int *alive, KrStack *stack, KrCard *card, const char *control_name) {
+  auto *made = new KrTextHolding<Base>(alive);
+  EXPECT_TRUE(made->setNameFromCString(control_name));
+  made->setId(stack->newObjectId());
+  stack->appendControl(made);
+  card->appendControl(made);
+  return made;
+}
