@@ -26,13 +26,13 @@ constexpr AssertWord kAssertWords[] = {
 
 }  // namespace
 
-KrDoStatement::~KrDoStatement() {
+KrDebugdoCommand::~KrDebugdoCommand() {
   delete m_script;
   delete m_language;
   delete m_target;
 }
 
-KrParseStatus KrDoStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrDebugdoCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, true, m_script) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorDoScript);
@@ -66,7 +66,7 @@ KrParseStatus KrDoStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrDoStatement::exec(KrExecContext &context) {
+KrExecStatus KrDebugdoCommand::exec(KrExecContext &context) {
   KrAutoValue<__KrString> script;
   if (!context.evalExprAsString(m_script, kKrExecErrorDoScript, script.out())) return context.getStatus();
   const uint16_t line = uint16_t(m_line);
@@ -93,12 +93,12 @@ KrExecStatus KrDoStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrAssertStatement::~KrAssertStatement() { delete m_expression; }
+KrAssertCommand::~KrAssertCommand() { delete m_expression; }
 
 // After a form word the expression is read speculatively: "assert true"
 // alone is the plain assertion of the constant true, read again from the
 // form word.
-KrParseStatus KrAssertStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrAssertCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrScriptPoint before;
   before.initCopy(reader);
@@ -124,7 +124,7 @@ KrParseStatus KrAssertStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrAssertStatement::exec(KrExecContext &context) {
+KrExecStatus KrAssertCommand::exec(KrExecContext &context) {
   // Forms that expect the evaluation to fail record nothing of it.
   const bool quiet = m_form == kKrAssertFormSuccess || m_form == kKrAssertFormFailure;
   if (quiet) KrErrorLock += 1;

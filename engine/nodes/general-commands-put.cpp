@@ -42,7 +42,7 @@ bool ParseValue(KrScriptPoint &reader, KrExpression *&r_slot) {
 
 }  // namespace
 
-KrPutStatement::~KrPutStatement() {
+KrPutCommand::~KrPutCommand() {
   delete m_value;
   delete m_destination;
   delete m_cookie_name;
@@ -51,7 +51,7 @@ KrPutStatement::~KrPutStatement() {
   delete m_cookie_expiry;
 }
 
-KrParseStatus KrPutStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrPutCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   KrParseStatus status;
@@ -92,7 +92,7 @@ KrParseStatus KrPutStatement::parse(KrScriptPoint &reader) {
 
 // What may follow the value: nothing, the else of a one-line if, or a
 // preposition and the message box or a destination.
-KrParseStatus KrPutStatement::parseDestination(KrScriptPoint &reader) {
+KrParseStatus KrPutCommand::parseDestination(KrScriptPoint &reader) {
   KrCharClass token_class;
   KrParseStatus status = reader.next(token_class);
   if (IsLineEnd(status)) return kKrParseStatusNormal;
@@ -125,7 +125,7 @@ KrParseStatus KrPutStatement::parseDestination(KrScriptPoint &reader) {
 }
 
 // cookie name [for path] [on domain] [with] value [until expiry].
-KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
+KrParseStatus KrPutCommand::parseCookie(KrScriptPoint &reader) {
   m_form = kKrPutFormCookie;
   if (!ParseValue(reader, m_cookie_name)) return kKrParseStatusError;
   if (KrNodeSkipWord(reader, "for") && !ParseValue(reader, m_cookie_path)) return kKrParseStatusError;
@@ -136,7 +136,7 @@ KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrPutStatement::exec(KrExecContext &context) {
+KrExecStatus KrPutCommand::exec(KrExecContext &context) {
   // A number put into a whole variable is stored as it came, without being
   // made a value first.
   if (m_into_variable) {
@@ -203,7 +203,7 @@ KrExecStatus KrPutStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-void KrPutStatement::execCookie(KrExecContext &context, __KrString *value) {
+void KrPutCommand::execCookie(KrExecContext &context, __KrString *value) {
   KrAutoValue<__KrString> name, path, domain;
   int32_t expiry;
   if (!context.evalOptionalExprAsString(m_cookie_name, kKrEmptyString, kKrExecErrorPutOutput, name.out()) ||

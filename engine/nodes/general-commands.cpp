@@ -15,16 +15,16 @@ bool IsLineEnd(KrParseStatus status) {
 
 }  // namespace
 
-KrGetStatement::~KrGetStatement() { delete m_expression; }
+KrGetCommand::~KrGetCommand() { delete m_expression; }
 
-KrParseStatus KrGetStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrGetCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, true, m_expression) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorGetExpression);
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrGetStatement::exec(KrExecContext &context) {
+KrExecStatus KrGetCommand::exec(KrExecContext &context) {
   KrExecValue value = {};
   if (!context.evalExprAsTyped(m_expression, kKrExecErrorGetValue, kKrExecValueTypeAny, value))
     return context.getStatus();
@@ -64,11 +64,11 @@ KrExecStatus KrSetStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrQuitStatement::~KrQuitStatement() { delete m_exit_code; }
+KrQuitCommand::~KrQuitCommand() { delete m_exit_code; }
 
 // The exit code is optional and nothing after quit is an error: what does
 // not parse as an expression is passed over to the end of the line.
-KrParseStatus KrQuitStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrQuitCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   const KrParseStatus status = reader.next(token_class);
@@ -87,7 +87,7 @@ KrParseStatus KrQuitStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrQuitStatement::exec(KrExecContext &context) {
+KrExecStatus KrQuitCommand::exec(KrExecContext &context) {
   // The expression's own errors say why an exit code is not a number.
   KrExecValue exit_code = {};
   exit_code.type = kKrExecValueTypeInteger;
@@ -97,9 +97,9 @@ KrExecStatus KrQuitStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrWaitStatement::~KrWaitStatement() { delete m_expression; }
+KrWaitCommand::~KrWaitCommand() { delete m_expression; }
 
-KrParseStatus KrWaitStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrWaitCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorWaitToken);
@@ -132,7 +132,7 @@ KrParseStatus KrWaitStatement::parse(KrScriptPoint &reader) {
   return status == kKrParseStatusError ? kKrParseStatusError : kKrParseStatusNormal;
 }
 
-KrExecStatus KrWaitStatement::exec(KrExecContext &context) {
+KrExecStatus KrWaitCommand::exec(KrExecContext &context) {
   if (m_expression == nullptr) {
     KrEngineExecWaitFor(context, KrMaxWait, 0, m_with_messages);
     return context.getStatus();

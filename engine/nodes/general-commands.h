@@ -18,9 +18,9 @@ enum KrAssertForm : uint32_t {
   kKrAssertFormFailure = 4,
 };
 
-class KrAssertStatement final : public KrStatement {
+class KrAssertCommand final : public KrStatement {
  public:
-  ~KrAssertStatement() override;
+  ~KrAssertCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -44,9 +44,9 @@ class KrConvertStatement final : public KrStatement {
   uint32_t m_to[2] = {0, 0};
 };
 
-class KrGetStatement final : public KrStatement {
+class KrGetCommand final : public KrStatement {
  public:
-  ~KrGetStatement() override;
+  ~KrGetCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -69,9 +69,9 @@ enum KrPutForm : uint8_t {
   kKrPutFormCookie = 20,
 };
 
-class KrPutStatement final : public KrStatement {
+class KrPutCommand final : public KrStatement {
  public:
-  ~KrPutStatement() override;
+  ~KrPutCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -96,9 +96,9 @@ class KrPutStatement final : public KrStatement {
   bool m_http_only = false;
 };
 
-class KrQuitStatement final : public KrStatement {
+class KrQuitCommand final : public KrStatement {
  public:
-  ~KrQuitStatement() override;
+  ~KrQuitCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -119,9 +119,9 @@ class KrSetStatement final : public KrStatement {
 
 // wait [for] n [units] [with messages], wait until/while condition, wait
 // [for] messages; the form is a repeat word's id.
-class KrWaitStatement final : public KrStatement {
+class KrWaitCommand final : public KrStatement {
  public:
-  ~KrWaitStatement() override;
+  ~KrWaitCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -134,10 +134,10 @@ class KrWaitStatement final : public KrStatement {
 
 // do and debugdo: the script runs here, in the caller, in the debugger's
 // chosen context, as another language, in a widget or in a browser.
-class KrDoStatement final : public KrStatement {
+class KrDebugdoCommand final : public KrStatement {
  public:
-  explicit KrDoStatement(bool debug) : m_flags(debug ? kDebug : 0) {}
-  ~KrDoStatement() override;
+  explicit KrDebugdoCommand(bool debug) : m_flags(debug ? kDebug : 0) {}
+  ~KrDebugdoCommand() override;
   bool isDebug() const { return (m_flags & kDebug) != 0; }
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;

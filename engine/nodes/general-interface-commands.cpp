@@ -97,14 +97,14 @@ KrExecStatus KrEditStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrParseStatus KrIncludeStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrIncludeCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, false, m_file) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorIncludeExpression);
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrIncludeStatement::exec(KrExecContext &context) {
+KrExecStatus KrIncludeCommand::exec(KrExecContext &context) {
   KrAutoValue<__KrString> file;
   if (!context.evalExprAsString(m_file, kKrExecErrorIncludeFile, file.out())) return context.getStatus();
   KrEngineExecInclude(context, file.get(), m_require);

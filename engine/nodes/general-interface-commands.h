@@ -45,10 +45,10 @@ class KrEditStatement final : public KrStatement {
 };
 
 // include and require.
-class KrIncludeStatement final : public KrStatement {
+class KrIncludeCommand final : public KrStatement {
  public:
-  explicit KrIncludeStatement(bool require) : m_require(require) {}
-  ~KrIncludeStatement() override { delete m_file; }
+  explicit KrIncludeCommand(bool require) : m_require(require) {}
+  ~KrIncludeCommand() override { delete m_file; }
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   bool isRequire() const { return m_require; }

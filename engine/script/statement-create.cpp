@@ -33,7 +33,7 @@ KrStatement *KrControlStatementCreate(uint16_t command_id) {
     case kKrCommandConstant:
       return new (std::nothrow) KrLocalStatement(true);
     case kKrCommandReturn:
-      return new (std::nothrow) KrReturnStatement;
+      return new (std::nothrow) KrReturnCommand;
     case kKrCommandCommand:
       return new (std::nothrow) KrHandlerWordStatement;
     default:

@@ -112,12 +112,12 @@ KrExecStatus KrBreakStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrReturnStatement::~KrReturnStatement() {
+KrReturnCommand::~KrReturnCommand() {
   delete m_value;
   delete m_url_result;
 }
 
-KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrReturnCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   KrParseStatus status = reader.next(token_class);
@@ -155,7 +155,7 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
   return KrParseFail(reader, kKrParseErrorReturnValue);
 }
 
-KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
+KrExecStatus KrReturnCommand::exec(KrExecContext &context) {
   if (m_mode == 0 && m_value != nullptr) {
     // A plain return of a number keeps it unboxed in the result.
     KrExecValue returned;

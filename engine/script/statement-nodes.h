@@ -316,9 +316,9 @@ class KrLocalStatement final : public KrStatement {
 };
 
 // "return" value, with "for value" or "for error", or "with urlresult".
-class KrReturnStatement final : public KrStatement {
+class KrReturnCommand final : public KrStatement {
  public:
-  ~KrReturnStatement() override;
+  ~KrReturnCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   uint32_t countStatements() override { return 0; }
