@@ -1,10 +1,12 @@
 // The Windows-only services, through the system object's extension; where the
-// platform has none they answer "not supported".
+// platform has none, or no system object is installed yet, they answer "not
+// supported".
 #include "engine/runtime/system.h"
 
 namespace {
 
 KrWin32SystemExtension *Extension() {
+  if (KrTheSystem == nullptr) return nullptr;
   return static_cast<KrWin32SystemExtension *>(KrTheSystem->getExtension(kKrSystemWin32Extension));
 }
 
@@ -37,5 +39,7 @@ bool KrSystemListRegistry(__KrString *key, __KrString *&r_list, __KrString *&r_e
 
 bool KrSystemSendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error) {
   KrWin32SystemExtension *extension = Extension();
-  return extension != nullptr ? extension->sendMciString(command, r_result, r_error) : NotSupported(r_result);
+  if (extension != nullptr) return extension->sendMciString(command, r_result, r_error);
+  r_error = nullptr;
+  return NotSupported(r_result);
 }

@@ -236,6 +236,26 @@ TEST_F(SystemTest, WindowsServicesWithoutTheExtensionAreNotSupported) {
   KrValueRelease(key);
 }
 
+// Before the program installs its system object (and in tools that never
+// do) the Windows services answer as a platform without them does.
+TEST_F(SystemTest, WindowsServicesWithoutASystemObjectAreNotSupported) {
+  KrTheSystem = nullptr;
+  KrAutoValue<__KrString> key(KrTestString("HKEY_CURRENT_USER\\x"));
+  KrAutoValue<__KrString> error, list, type, result, mci_error;
+  KrAutoValue<> value;
+  EXPECT_TRUE(KrSystemQueryRegistry(key.get(), value.out(), type.out(), error.out()));
+  EXPECT_EQ(KrTestText(error.get()), "not supported");
+  EXPECT_TRUE(KrSystemSetRegistry(key.get(), key.get(), key.get(), error.out()));
+  EXPECT_EQ(KrTestText(error.get()), "not supported");
+  EXPECT_TRUE(KrSystemDeleteRegistry(key.get(), error.out()));
+  EXPECT_EQ(KrTestText(error.get()), "not supported");
+  EXPECT_TRUE(KrSystemListRegistry(key.get(), list.out(), error.out()));
+  EXPECT_EQ(KrTestText(error.get()), "not supported");
+  EXPECT_TRUE(KrSystemSendMciString(key.get(), result.out(), mci_error.out()));
+  EXPECT_EQ(KrTestText(result.get()), "not supported");
+  EXPECT_EQ(mci_error.get(), nullptr);
+}
+
 // A system whose extension answers the registry from one fixed value.
 class ExtendedSystem : public FakeSystem, public KrWin32SystemExtension {
  public:
