@@ -230,4 +230,23 @@ TEST_F(MessagePathTest, SendIfHandledSendsOnlyWhatTheScriptOrABehaviourHandles) 
   EXPECT_EQ(log(), "open");
 }
 
+// The interface stand-in logs real objects by their long names: a busy
+// cursor on a stack and a stopped clip reach it with objects of this model.
+TEST_F(MessagePathTest, TheInterfaceStandInNamesRealObjects) {
+  interface.calls.clear();
+  KrCursorSetBusy(stack, true);
+  KrBusyCursorOn = 0;
+  KrPlayingAudioClip.set(button);
+  KrSoundStop();
+  EXPECT_FALSE(KrPlayingAudioClip.isValid());
+  std::string cursor, stop;
+  for (const std::string &call : interface.calls) {
+    if (call.rfind("cursor ", 0) == 0) cursor = call;
+    if (call.rfind("stop ", 0) == 0) stop = call;
+  }
+  EXPECT_NE(cursor.find("\"Main\""), std::string::npos) << cursor;
+  EXPECT_EQ(cursor.substr(cursor.size() - 6), " force") << cursor;
+  EXPECT_NE(stop.find("\"OK\""), std::string::npos) << stop;
+}
+
 }  // namespace

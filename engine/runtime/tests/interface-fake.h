@@ -44,8 +44,15 @@ class KrFakeInterfaceServices : public KrInterfaceServices {
   bool disposable = false;
   uint16_t lock_screen = 0;
 
+  // A recording object by its fake name; an object of a real object model
+  // (the object tests install one) by the long name that model gives it.
   static std::string NameOf(KrObject *object) {
-    return object == nullptr ? "<none>" : KrRecordingServices::Fake(object).name;
+    if (object == nullptr) return "<none>";
+    if (dynamic_cast<KrRecordingServices *>(KrTheObjectServices) != nullptr)
+      return KrRecordingServices::Fake(object).name;
+    KrAutoValue<__KrString> name;
+    if (KrTheObjectServices == nullptr || !KrTheObjectServices->getLongName(object, name.out())) return "<object>";
+    return KrTestText(name.get());
   }
 
   KrExecStatus send(KrObject *object, __KrName *message, __KrValue *const *arguments, uint32_t count) override {
