@@ -14,13 +14,17 @@ KrGroup *KrUngroupedGroupsTakeFirst() {
   return KrUngroupedGroups->removeFrom(KrUngroupedGroups);
 }
 
+// A kept group can still be named elsewhere: a front or back script, a
+// breakpoint, a timer, a behaviour binding; those mentions go before it does.
 void KrUngroupedGroupsDelete(KrStack *stack) {
   KrGroup *kept = nullptr;
   while (KrGroup *group = KrUngroupedGroupsTakeFirst()) {
-    if (stack == nullptr || group->getParent() == stack)
+    if (stack == nullptr || group->getParent() == stack) {
+      group->removeReferences();
       delete group;
-    else
+    } else {
       group->appendTo(kept);
+    }
   }
   KrUngroupedGroups = kept;
 }

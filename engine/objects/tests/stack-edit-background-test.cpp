@@ -158,6 +158,21 @@ TEST_F(StackEditingTest, UngroupedChildrenTakeTheGroupsPlaceAndAreSelected) {
   delete group;
 }
 
+// A kept group that a front script still names is marked out of the list
+// before it is freed, as deleting any object does.
+TEST_F(StackEditingTest, DeletingKeptGroupsTakesThemOutOfTheFrontScripts) {
+  KrStack *work = openStackWithGroup("a");
+  work->ungroup(group);
+  ASSERT_EQ(KrUngroupedGroups, group);
+  ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, group));
+  KrUngroupedGroupsDelete(nullptr);
+  EXPECT_EQ(KrUngroupedGroups, nullptr);
+  ASSERT_NE(KrFrontScripts, nullptr);
+  EXPECT_EQ(KrFrontScripts->marked, 1);
+  EXPECT_TRUE(KrScriptListRemoveMarked(KrFrontScripts));
+  EXPECT_EQ(KrFrontScripts, nullptr);
+}
+
 TEST_F(StackEditingTest, AFirstGroupLeavesItsChildrenFirstInTheRing) {
   KrStack *work = stackOf("Work", "a");
   KrCard *a = cardNamed(work, 'a');
