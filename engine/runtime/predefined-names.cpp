@@ -20,8 +20,10 @@ const Row kRows[] = {KR_PREDEFINED_NAMES(KR_PREDEFINED_NAME_ROW)};
 
 }  // namespace
 
+// A name already made is kept, so that a second call changes nothing.
 void KrNamesInitialize() {
   for (const Row &row : kRows) {
+    if (*row.global != nullptr) continue;
     if (!KrNameCreateWithNativeChars(row.text, static_cast<uint32_t>(std::strlen(row.text)), *row.global)) {
       *row.global = nullptr;
       KrErrorReset();

@@ -5,6 +5,8 @@
 // run.
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/nodes.h"
+#include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/runtime/system.h"
 #include "engine/script/tests/handler-fixture.h"
 
 namespace {
@@ -93,6 +95,20 @@ TEST_F(NodesScriptTest, AHandlerWordInsideABodyDoesNotCompile) {
   for (const char *word : {"on", "function", "command", "getprop", "setprop", "private"}) {
     const std::string script = std::string("on mouseUp\n  ") + word + " x\nend mouseUp";
     EXPECT_FALSE(compile(script.c_str())) << word;
+  }
+}
+
+// The harness makes the predefined names, so a language one of them names
+// converts; a charset that only the system object converts fails as an
+// error of the script when there is no system object.
+TEST_F(KrNodesScriptTest, LanguageCodingsKnowTheirNamesAndFailCleanlyWithoutASystem) {
+  ASSERT_EQ(KrTheSystem, nullptr);
+  EXPECT_EQ(run("return uniDecode(uniEncode(\"abc\", \"utf8\"))"), "abc");
+  EXPECT_EQ(run("return uniDecode(uniEncode(\"abc\", \"UTF8\"))"), "abc");
+  for (const char *language : {"japanese", "russian", "ansi"}) {
+    const std::string lines = std::string("return uniEncode(\"abc\", \"") + language + "\")";
+    EXPECT_EQ(codes(lines).rfind("error: ", 0), 0u) << lines;
+    EXPECT_EQ(codes("return uniDecode(uniEncode(\"abc\"), \"" + std::string(language) + "\")").rfind("error: ", 0), 0u);
   }
 }
 

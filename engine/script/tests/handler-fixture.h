@@ -1,6 +1,6 @@
 // Shared by the handler tests: the foundation, the error lists, the result
-// and message-box variables and the stand-in object model for the whole
-// program; and stand-ins of put, get and log, which scripts use to show
+// and message-box variables, the predefined names and the stand-in object
+// model for the whole program; and stand-ins of put, get and log, which scripts use to show
 // what they did. Include in exactly one file of a test program.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -110,6 +111,7 @@ class KrHandlerEnvironment : public ::testing::Environment {
     KrTheStatementFactory.createCommand = KrTestCreateCommand;
   }
   void TearDown() override {
+    KrNamesFinalize();
     KrTheStatementFactory.createCommand = nullptr;
     KrTheScriptObjectServices = nullptr;
     KrVariableDestroy(Krresult);
@@ -129,6 +131,9 @@ inline ::testing::Environment *const kKrHandlerEnvironment =
 class KrHandlerTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    // The predefined names: message names, and the language and encoding
+    // names that conversions look up. Made again when a test let them go.
+    KrNamesInitialize();
     KrParseErrors->clear();
     KrExecErrors->clear();
     KrReturnMode = 0;
