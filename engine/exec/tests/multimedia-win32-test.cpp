@@ -9,39 +9,24 @@
 #include <string>
 
 #include "engine/exec/multimedia.h"
-#include "engine/exec/tests/strings-fixture.h"
+#include "engine/exec/tests/system-win32-fixture.h"
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/player.h"
-#include "engine/runtime/engine-globals.h"
-#include "engine/runtime/system.h"
-#include "engine/script/variable.h"
-#include "engine/win32/system-interface-win32.h"
 
 namespace {
 
-class MultimediaWin32Test : public KrStringsTest {
+class MultimediaWin32Test : public KrWin32SystemTest {
  protected:
   void SetUp() override {
-    KrStringsTest::SetUp();
-    static KrSystemInterface *const s_system = KrSystemInterfaceCreate();
-    KrTheSystem = s_system;
-    ASSERT_TRUE(KrTheSystem->initialize());
-    ASSERT_TRUE(KrVariableCreate(Krresult));
+    KrWin32SystemTest::SetUp();
     KrMultimediaInstallWin32();
   }
   void TearDown() override {
     KrTheAudioOutput = nullptr;
     KrThePlayerPlatform = nullptr;
-    KrVariableDestroy(Krresult);
-    Krresult = nullptr;
-    KrTheSystem = nullptr;
-    KrStringsTest::TearDown();
+    KrWin32SystemTest::TearDown();
   }
-  std::string result() {
-    __KrValue *value = Krresult->getValue();
-    if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "";
-    return KrTestText(reinterpret_cast<__KrString *>(value));
-  }
+  static std::string result() { return resultOr(""); }
   std::string send(const char *command) {
     KrAutoValue<__KrString> text(KrTestString(command));
     KrAutoValue<__KrString> reply;

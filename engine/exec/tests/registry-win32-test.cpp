@@ -10,15 +10,11 @@
 #include <string>
 
 #include "engine/exec/registry.h"
-#include "engine/exec/tests/strings-fixture.h"
-#include "engine/runtime/engine-globals.h"
+#include "engine/exec/tests/system-win32-fixture.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
-#include "engine/runtime/system.h"
 #include "engine/script/runtime-services.h"
-#include "engine/script/variable.h"
-#include "engine/win32/system-interface-win32.h"
 
 namespace {
 
@@ -27,26 +23,19 @@ const std::string kPath = "HKEY_CURRENT_USER\\" + kKey;
 
 std::u16string Units(const std::string &text) { return std::u16string(text.begin(), text.end()); }
 
-class RegistryWin32Test : public KrStringsTest {
+class RegistryWin32Test : public KrWin32SystemTest {
  protected:
   void SetUp() override {
-    KrStringsTest::SetUp();
-    static KrSystemInterface *const s_system = KrSystemInterfaceCreate();
-    KrTheSystem = s_system;
-    ASSERT_TRUE(KrTheSystem->initialize());
+    KrWin32SystemTest::SetUp();
     KrScriptInstallRuntimeServices();
-    ASSERT_TRUE(KrVariableCreate(Krresult));
     KrHideConsoleWindows = 1;
   }
   void TearDown() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(Units(kKey).c_str()));
     KrHideConsoleWindows = 0;
     KrSecurityRestrictions = 0;
-    KrVariableDestroy(Krresult);
-    Krresult = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
-    KrTheSystem = nullptr;
-    KrStringsTest::TearDown();
+    KrWin32SystemTest::TearDown();
   }
 
   __KrString *text(const std::string &chars) {
@@ -55,11 +44,7 @@ class RegistryWin32Test : public KrStringsTest {
     held_.emplace_back(made);
     return made;
   }
-  std::string result() {
-    __KrValue *value = Krresult->getValue();
-    if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "<none>";
-    return KrTestText(reinterpret_cast<__KrString *>(value));
-  }
+  static std::string result() { return resultOr("<none>"); }
   // reg.exe's output for a command line, and whether it succeeded.
   bool reg(const std::string &arguments, std::string *r_output = nullptr) {
     KrAutoValue<__KrData> output;
