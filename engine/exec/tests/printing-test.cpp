@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/objects/tests/stack-navigation-fixture.h"
+#include "engine/render/tests/accepting-printer.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/variable.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Every job of it starts and finishes, and the pages it is given are
 // counted; a device hands out no context, so nothing is drawn.
-class CountingPrinter final : public KrPrinter {
+class CountingPrinter final : public KrAcceptingTestPrinter {
  public:
   explicit CountingPrinter(int *alive = nullptr) : m_alive(alive) {
     if (m_alive != nullptr) *m_alive += 1;
@@ -29,21 +30,10 @@ class CountingPrinter final : public KrPrinter {
   int finished = 0;
   int pages = 0;
 
-  void platformInitialize() override {}
-  void platformFinalize() override {}
-  bool platformSelectPrinter(__KrString *) override { return true; }
-  bool platformLoadSettings(const uint8_t *, uint32_t) override { return true; }
   bool platformGetPrinterName(__KrString *&r_name) override {
     r_name = KrTestString(m_alive != nullptr ? "pdf" : "system");
     return true;
   }
-  bool platformSaveSettings(__KrData *&r_data) override {
-    r_data = KrValueRetain(kKrEmptyData);
-    return true;
-  }
-  void platformApplySettings() override { clearSettingsChanged(); }
-  int32_t platformPrintDialog(bool, KrStack *) override { return kKrPrinterDialogAccepted; }
-  int32_t platformPageSetupDialog(bool, KrStack *) override { return kKrPrinterDialogAccepted; }
   int32_t platformStartJob(__KrString *, KrPrinterDevice *&r_device) override;
   int32_t platformFinishJob(KrPrinterDevice *device) override {
     finished += 1;

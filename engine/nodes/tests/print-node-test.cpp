@@ -10,30 +10,19 @@
 
 #include "engine/nodes/tests/parsed-statement.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
-#include "engine/render/printer.h"
+#include "engine/render/tests/accepting-printer.h"
 #include "engine/script/variable.h"
 
 namespace {
 
 // Logs the card areas and marks it is given, as the device would get them.
-class NotingPrinter final : public KrPrinter {
+class NotingPrinter final : public KrAcceptingTestPrinter {
  public:
   std::vector<std::string> log;
-  void platformInitialize() override {}
-  void platformFinalize() override {}
-  bool platformSelectPrinter(__KrString *) override { return true; }
-  bool platformLoadSettings(const uint8_t *, uint32_t) override { return true; }
   bool platformGetPrinterName(__KrString *&r_name) override {
     r_name = KrValueRetain(kKrEmptyString);
     return true;
   }
-  bool platformSaveSettings(__KrData *&r_data) override {
-    r_data = KrValueRetain(kKrEmptyData);
-    return true;
-  }
-  void platformApplySettings() override { clearSettingsChanged(); }
-  int32_t platformPrintDialog(bool, KrStack *) override { return kKrPrinterDialogAccepted; }
-  int32_t platformPageSetupDialog(bool, KrStack *) override { return kKrPrinterDialogAccepted; }
   int32_t platformStartJob(__KrString *, KrPrinterDevice *&r_device) override;
   int32_t platformFinishJob(KrPrinterDevice *device) override {
     log.push_back("end");
