@@ -108,9 +108,15 @@ class MultimediaTest : public KrCardTest {
  protected:
   static void SetUpTestSuite() {
     KrCardTest::SetUpTestSuite();
-    s_folder = testing::TempDir() + "multimedia";
+    // Each test runs in a process of its own, possibly beside the others:
+    // each writes its own files, so none reads one another is rewriting.
+    s_folder = testing::TempDir() + "multimedia-" + std::to_string(getpid());
     const std::string command = "mkdir -p '" + s_folder + "' && python3 '" KR_SOUND_MAKER "' '" + s_folder + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  static void TearDownTestSuite() {
+    std::system(("rm -rf '" + s_folder + "'").c_str());
+    KrCardTest::TearDownTestSuite();
   }
 
   void SetUp() override {
