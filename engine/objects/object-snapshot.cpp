@@ -1,7 +1,7 @@
 // Snapshots of objects: the region an object shows, a bitmap of that region
 // at the asked scale and size, and the object and its closed containers
-// opened for the drawing and closed again after. Also the bitmap itself and
-// the opening that rendered shape masks share.
+// opened for the drawing and closed again after. Also the opening that
+// rendered shape masks share.
 #include "engine/objects/object-snapshot.h"
 
 #include <cmath>
@@ -16,10 +16,6 @@
 KrObjectSnapshotHooks KrTheObjectSnapshotHooks;
 
 namespace {
-
-// The largest pixel block a bitmap takes: beyond it the size is refused
-// before anything is allocated.
-constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 31;
 
 // The graphics library draws premultiplied pixels; a snapshot's are plain,
 // with the transparency summary worked out.
@@ -46,33 +42,6 @@ void Unpremultiply(KrImageBitmap &x_bitmap) {
 }
 
 }  // namespace
-
-bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap) {
-  const uint64_t bytes = uint64_t(width) * height * 4;
-  if (bytes > kMaxPixelBytes) {
-    KrErrorThrowOutOfMemory();
-    return false;
-  }
-  KrImageBitmap *bitmap;
-  if (!KrMemoryNew(bitmap)) return false;
-  void *pixels = nullptr;
-  if (bytes != 0 && !KrMemoryAllocate(size_t(bytes), pixels)) {
-    KrMemoryDelete(bitmap);
-    return false;
-  }
-  bitmap->width = width;
-  bitmap->height = height;
-  bitmap->stride = width * 4;
-  bitmap->pixels = static_cast<uint32_t *>(pixels);
-  r_bitmap = bitmap;
-  return true;
-}
-
-void KrImageFreeBitmap(KrImageBitmap *bitmap) {
-  if (bitmap == nullptr) return;
-  KrMemoryDeallocate(bitmap->pixels);
-  KrMemoryDelete(bitmap);
-}
 
 KrObjectOpening::KrObjectOpening(KrObject *object) {
   if (object->getParent() == nullptr) {

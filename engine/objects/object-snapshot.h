@@ -1,30 +1,12 @@
-// Objects drawn outside their windows: the 32-bit bitmap that snapshots and
-// shape masks are drawn into, the drawing the rendering layer lends them,
-// and the tests of shape pixels that overlap tests are made of. The entry
-// points are KrObject::snapshot and KrObject::intersects.
+// Objects drawn outside their windows: the drawing the rendering layer lends
+// them, and the tests of shape pixels that overlap tests are made of. The
+// entry points are KrObject::snapshot and KrObject::intersects.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/images/image-bitmap.h"
 #include "engine/objects/object.h"
-
-// Pixels are native words 0xAARRGGBB, rows top first, stride width × 4.
-// Snapshots are not premultiplied; a rendered shape mask keeps the drawn
-// (premultiplied) pixels, of which only the alpha is read.
-struct KrImageBitmap {
-  uint32_t width;
-  uint32_t height;
-  uint32_t stride;
-  uint32_t *pixels;
-  // Some pixel has alpha below 255; some has alpha strictly between 0 and 255.
-  bool has_transparency;
-  bool has_translucency;
-};
-
-// A bitmap whose pixels are not cleared; false, with the error pending, when
-// memory runs out or the size cannot be held.
-[[nodiscard]] bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap);
-void KrImageFreeBitmap(KrImageBitmap *bitmap);
 
 // What snapshots and overlap tests ask of the rendering layer, installed at
 // start-up; without them nothing is drawn (no snapshot, no pixel found).

@@ -1,0 +1,184 @@
+// The decoder base, format recognition and the decoding of whole streams.
+#include "engine/images/image-loader.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "engine/runtime/stream.h"
+#include "foundation/memory.h"
+
+KrImageLoader::~KrImageLoader() {
+  KrImageFreeFrames(m_frames, m_frame_count);
+  KrValueRelease(m_name);
+}
+
+bool KrImageLoader::getFrameCount(uint32_t &r_count) {
+  if (!ensureHeader()) return false;
+  r_count = m_frame_count;
+  return true;
+}
+
+bool KrImageLoader::ensureHeader() {
+  if (m_header_loaded) return true;
+  if (!m_valid) return false;
+  __KrString *name = nullptr;
+  m_valid = loadHeader(m_width, m_height, m_x_hot, m_y_hot, name, m_frame_count, m_metadata);
+  if (m_valid && name != nullptr) {
+    KrValueRelease(m_name);
+    m_name = name;
+  } else {
+    KrValueRelease(name);
+  }
+  m_header_loaded = m_valid;
+  return m_valid;
+}
+
+bool KrImageLoader::ensureFrames() {
+  if (m_frames_loaded) return true;
+  if (!ensureHeader()) return false;
+  KrImageFrame *frames = nullptr;
+  uint32_t count = 0;
+  m_valid = loadFrames(frames, count);
+  if (m_valid) {
+    m_frames = frames;
+    m_frame_count = count;
+  }
+  m_frames_loaded = m_valid;
+  return m_valid;
+}
+
+bool KrImageLoader::getGeometry(uint32_t &r_width, uint32_t &r_height) {
+  if (!ensureHeader()) return false;
+  r_width = m_width;
+  r_height = m_height;
+  return true;
+}
+
+bool KrImageLoader::getHotSpot(int32_t &r_x, int32_t &r_y) {
+  if (!ensureHeader()) return false;
+  r_x = m_x_hot;
+  r_y = m_y_hot;
+  return true;
+}
+
+bool KrImageLoader::getName(__KrString *&r_name) {
+  if (!ensureHeader()) return false;
+  r_name = KrValueRetain(m_name != nullptr ? m_name : kKrEmptyString);
+  return true;
+}
+
+bool KrImageLoader::getMetadata(KrImageMetadata &r_metadata) {
+  if (!ensureHeader()) return false;
+  r_metadata = m_metadata;
+  return true;
+}
+
+bool KrImageLoader::getFrames(KrImageFrame *&r_frames, uint32_t &r_count) {
+  if (!ensureFrames()) return false;
+  r_frames = m_frames;
+  r_count = m_frame_count;
+  return true;
+}
+
+bool KrImageLoader::takeFrames(KrImageFrame *&r_frames, uint32_t &r_count) {
+  if (!getFrames(r_frames, r_count)) return false;
+  m_frames = nullptr;
+  m_frame_count = 0;
+  return true;
+}
+
+void KrImageFreeFrames(KrImageFrame *frames, uint32_t count) {
+  if (frames == nullptr) return;
+  for (uint32_t index = 0; index < count; ++index) KrImageFreeBitmap(frames[index].bitmap);
+  KrMemoryDeleteArray(frames);
+}
+
+namespace {
+
+struct Signature {
+  uint32_t format;
+  uint32_t length;
+  const char *bytes;
+};
+
+// First match wins; drawings are tested between JPEG and BMP.
+const Signature kLeadingSignatures[] = {
+    {kKrImageFormatGIF, 6, "GIF87a"},
+    {kKrImageFormatGIF, 6, "GIF89a"},
+    {kKrImageFormatPNG, 4, "\x89PNG"},
+    {kKrImageFormatJPEG, 2, "\xFF\xD8"},
+};
+const Signature kTrailingSignatures[] = {
+    {kKrImageFormatBMP, 2, "BM"},
+    {kKrImageFormatXBM, 7, "#define"},
+    {kKrImageFormatXPM, 6, "/* XPM"},
+};
+
+uint32_t MatchSignature(const uint8_t *bytes, const Signature *table, size_t count) {
+  for (size_t index = 0; index < count; ++index) {
+    if (std::memcmp(bytes, table[index].bytes, table[index].length) == 0) return table[index].format;
+  }
+  return kKrImageFormatUnknown;
+}
+
+// The binary drawing format's magic and version 0.
+bool IsDrawingHeader(KrStream &stream) {
+  const uint64_t position = KrStreamGetPosition(&stream);
+  uint8_t header[12];
+  const bool read = KrStreamReadExact(header, sizeof header, &stream) == kKrIOStatusSuccess;
+  const bool back = KrStreamSeekTo(&stream, int64_t(position)) == kKrIOStatusSuccess;
+  return read && back && std::memcmp(header, "BXD", 4) == 0;
+}
+
+}  // namespace
+
+bool KrImageSniffFormat(KrStream &stream, uint32_t &r_format) {
+  uint8_t bytes[8];
+  if (KrStreamReadExact(bytes, sizeof bytes, &stream) != kKrIOStatusSuccess) return false;
+  if (KrStreamSeekBy(&stream, -8) != kKrIOStatusSuccess) return false;
+  uint32_t format = MatchSignature(bytes, kLeadingSignatures, std::size(kLeadingSignatures));
+  if (format == kKrImageFormatUnknown && IsDrawingHeader(stream)) format = kKrImageFormatDrawing;
+  if (format == kKrImageFormatUnknown)
+    format = MatchSignature(bytes, kTrailingSignatures, std::size(kTrailingSignatures));
+  if (format == kKrImageFormatUnknown && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
+    format = kKrImageFormatNetPBM;
+  r_format = format;
+  return true;
+}
+
+bool KrImageLoaderCreateForFormat(KrStream &stream, uint32_t format, KrImageLoader *&r_loader) {
+  return false;
+}
+
+bool KrImageLoaderCreateForStream(KrStream &stream, KrImageLoader *&r_loader) {
+  uint32_t format;
+  return KrImageSniffFormat(stream, format) && KrImageLoaderCreateForFormat(stream, format, r_loader);
+}
+
+bool KrImageDecodeStream(KrStream &stream, KrImageFrame *&r_frames, uint32_t &r_count) {
+  KrImageLoader *loader;
+  if (!KrImageLoaderCreateForStream(stream, loader)) return false;
+  const bool taken = loader->takeFrames(r_frames, r_count);
+  loader->destroy();
+  return taken;
+}
+
+bool KrImageDecodeBitmap(KrStream &stream, KrImageBitmap *&r_bitmap, KrImageMetadata *r_metadata_or_null) {
+  KrImageLoader *loader;
+  if (!KrImageLoaderCreateForStream(stream, loader)) return false;
+  KrImageMetadata metadata;
+  KrImageFrame *frames;
+  uint32_t count;
+  bool decoded = loader->getMetadata(metadata) && loader->takeFrames(frames, count);
+  loader->destroy();
+  if (!decoded) return false;
+  if (count == 0) {
+    KrImageFreeFrames(frames, count);
+    return false;
+  }
+  r_bitmap = frames[0].bitmap;
+  frames[0].bitmap = nullptr;
+  KrImageFreeFrames(frames, count);
+  if (r_metadata_or_null != nullptr) *r_metadata_or_null = metadata;
+  return true;
+}
