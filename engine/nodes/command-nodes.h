@@ -34,29 +34,21 @@ enum KrWindowMode : uint16_t {
 
 // The commands with nothing fixed at construction.
 class KrAcceptStatement final : public KrStatement {};
-class KrBeepStatement final : public KrStatement {};
 class KrCompactStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
-class KrFocusStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
 class KrKillStatement final : public KrStatement {};
 class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
 class KrRecordStatement final : public KrStatement {};
-class KrRedoStatement final : public KrStatement {};
 class KrRelayerStatement final : public KrStatement {};
 class KrRenameStatement final : public KrStatement {};
-class KrReplaceStatement final : public KrStatement {};
 class KrReplyStatement final : public KrStatement {};
 class KrRequestStatement final : public KrStatement {};
-class KrRevertStatement final : public KrStatement {};
 class KrRotateStatement final : public KrStatement {};
-class KrSaveStatement final : public KrStatement {};
-class KrTypeStatement final : public KrStatement {};
-class KrUndoStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
 class KrStopStatement final : public KrStatement {};  // release, stop
 
@@ -111,20 +103,6 @@ class KrPlayStatement final : public KrStatement {
   KrChunkId m_owner_type = kKrChunkCard;
   KrPlayerReferenceForm m_reference_form = kKrPlayerByNameOrNumber;
 };
-
-// click and drag: with the first mouse button and no modifier key unless
-// the parse reads others.
-class KrMouseStatement : public KrStatement {
- public:
-  uint16_t getButton() const { return m_button; }
-  uint16_t getModifiers() const { return m_modifiers; }
-
- private:
-  uint16_t m_button = 1;
-  uint16_t m_modifiers = 0;
-};
-class KrClickStatement final : public KrMouseStatement {};
-class KrDragStatement final : public KrMouseStatement {};
 
 class KrSecureStatement final : public KrStatement {
  public:

@@ -510,6 +510,31 @@ enum KrParseError : uint16_t {
   kKrParseErrorBinaryEncode = 29,
   kKrParseErrorFormat = 140,
   kKrParseErrorMatchText = 237,
+
+  // beep, click, drag, type, focus, save, revert, replace and relayer: the
+  // clause that is missing or does not parse, a "with" clause of save that
+  // is no format, "preserving" or "replacing" without "styles", "to"
+  // without "front" or "back".
+  kKrParseErrorClickButton = 45,
+  kKrParseErrorClickLocation = 46,
+  kKrParseErrorClickAt = 47,
+  kKrParseErrorDragButton = 86,
+  kKrParseErrorDragEnd = 87,
+  kKrParseErrorDragStart = 88,
+  kKrParseErrorDragFrom = 89,
+  kKrParseErrorDragTo = 90,
+  kKrParseErrorFocusObject = 136,
+  kKrParseErrorReplaceContainer = 340,
+  kKrParseErrorReplaceExpression = 341,
+  kKrParseErrorSaveStack = 355,
+  kKrParseErrorSavePath = 356,
+  kKrParseErrorTypeText = 429,
+  kKrParseErrorRelayerObject = 519,
+  kKrParseErrorRelayerTo = 520,
+  kKrParseErrorRelayerTarget = 521,
+  kKrParseErrorSaveWith = 569,
+  kKrParseErrorReplaceStyles = 570,
+  kKrParseErrorRevertStack = 571,
 };
 
 enum KrExecError : uint16_t {
@@ -1206,7 +1231,43 @@ enum KrExecError : uint16_t {
   kKrExecErrorBinaryEncodeFormat = 51,
   kKrExecErrorMatchContainer = 299,
   kKrExecErrorMatchText = 300,
+
+  // beep, click, drag, type, save, revert, replace and relayer: each
+  // clause's value; save or revert of no object, save of an object that is
+  // no stack; a replace with styles outside a field's text. Relayer: a
+  // target that is no card or group, no target (or no control at the
+  // layer), no object, an object that is no control, object and target
+  // on other cards, a target that is no control, the layer, a group moved
+  // into itself, an object or target deleted while moving.
+  kKrExecErrorBeepCount = 44,
+  kKrExecErrorClickButton = 99,
+  kKrExecErrorClickLocation = 100,
+  kKrExecErrorDragButton = 172,
+  kKrExecErrorDragEnd = 173,
+  kKrExecErrorDragStart = 175,
+  kKrExecErrorReplacePattern = 498,
+  kKrExecErrorReplaceReplacement = 499,
+  kKrExecErrorReplaceContainer = 500,
+  kKrExecErrorSavePath = 517,
+  kKrExecErrorSaveRevertNoObject = 519,
+  kKrExecErrorSaveNotStack = 520,
+  kKrExecErrorTypeText = 605,
+  kKrExecErrorRelayerNotContainer = 767,
+  kKrExecErrorRelayerNoTarget = 768,
+  kKrExecErrorRelayerNoObject = 769,
+  kKrExecErrorRelayerNotControl = 770,
+  kKrExecErrorRelayerOtherCard = 771,
+  kKrExecErrorRelayerLayer = 773,
+  kKrExecErrorRelayerTargetNotControl = 774,
+  kKrExecErrorRelayerIntoItself = 775,
+  kKrExecErrorRelayerGone = 776,
+  kKrExecErrorSaveVersion = 883,
+  kKrExecErrorReplaceNotField = 884,
 };
+
+// focus on an object that is no group or control: the number of a control
+// that takes no traversal.
+constexpr KrExecError kKrExecErrorFocusNotControl = kKrExecErrorFocusNotTraversable;
 
 // beep: aborted between two beeps, as an aborted wait.
 constexpr KrExecError kKrExecErrorBeepAborted = kKrExecErrorWaitAborted;

@@ -3,6 +3,8 @@
 // script core's nodes still, so such scripts run as before; a command
 // still lacking its parse and run compiles to its node and says so when
 // run.
+#include <new>
+
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/tests/nodes-script-fixture.h"
@@ -81,9 +83,13 @@ TEST_F(NodesScriptTest, ControlStructuresAndHandlerCallsStillRun) {
   EXPECT_EQ(answer, "42");
 }
 
-// A command word gets its own node, which parses as the base does and,
-// run, writes that its run is missing.
+// A command word gets its own node; one that parses as the base does (the
+// beep word made a bare node here) says, run, that its run is missing.
 TEST_F(NodesScriptTest, ACommandWithoutItsRunCompilesToItsNode) {
+  static KrStatement *(*const nodes)(uint16_t) = KrTheStatementFactory.createCommand;
+  KrTheStatementFactory.createCommand = [](uint16_t id) {
+    return id == kKrCommandBeep ? new (std::nothrow) KrStatement : nodes(id);
+  };
   ASSERT_TRUE(compile("on mouseUp\n  beep\nend mouseUp")) << parseErrors();
   testing::internal::CaptureStderr();
   call("mouseUp", {}, false);

@@ -11,6 +11,7 @@
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/file-command-nodes.h"
+#include "engine/nodes/input-command-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/message-command-nodes.h"
 #include "engine/nodes/object-command-nodes.h"
@@ -46,14 +47,14 @@ const ClassCase kClassCases[] = {
     {"answer", &typeid(KrAnswerCommand)},
     {"ask", &typeid(KrAskCommand)},
     {"assert", &typeid(KrAssertCommand)},
-    {"beep", &typeid(KrBeepStatement)},
+    {"beep", &typeid(KrBeepCommand)},
     {"break", &typeid(KrBreakStatement)},
     {"breakpoint", &typeid(KrBreakpointCommand)},
     {"call", &typeid(KrCallCommand)},
     {"cancel", &typeid(KrCancelCommand)},
     {"choose", &typeid(KrChooseStatement)},
     {"clear", &typeid(KrClearCommand)},
-    {"click", &typeid(KrClickStatement)},
+    {"click", &typeid(KrClickCommand)},
     {"clone", &typeid(KrCloneCommand)},
     {"close", &typeid(KrCloseCommand)},
     {"combine", &typeid(KrCombineCommand)},
@@ -76,7 +77,7 @@ const ClassCase kClassCases[] = {
     {"divide", &typeid(KrDivideCommand)},
     {"do", &typeid(KrDebugdoCommand)},
     {"domenu", &typeid(KrDomenuStatement)},
-    {"drag", &typeid(KrDragStatement)},
+    {"drag", &typeid(KrDragCommand)},
     {"drawer", &typeid(KrSubwindowCommand)},
     {"edit", &typeid(KrEditStatement)},
     {"enable", &typeid(KrDisableCommand)},
@@ -86,7 +87,7 @@ const ClassCase kClassCases[] = {
     {"filter", &typeid(KrFilterCommand)},
     {"find", &typeid(KrFindStatement)},
     {"flip", &typeid(KrFlipStatement)},
-    {"focus", &typeid(KrFocusStatement)},
+    {"focus", &typeid(KrFocusCommand)},
     {"function", &typeid(KrHandlerWordStatement)},
     {"get", &typeid(KrGetCommand)},
     {"getprop", &typeid(KrHandlerWordStatement)},
@@ -135,22 +136,22 @@ const ClassCase kClassCases[] = {
     {"quit", &typeid(KrQuitCommand)},
     {"read", &typeid(KrReadCommand)},
     {"record", &typeid(KrRecordStatement)},
-    {"redo", &typeid(KrRedoStatement)},
+    {"redo", &typeid(KrRedoCommand)},
     {"relayer", &typeid(KrRelayerStatement)},
     {"release", &typeid(KrStopStatement)},
     {"remove", &typeid(KrRemoveCommand)},
     {"rename", &typeid(KrRenameStatement)},
     {"repeat", &typeid(KrRepeatStatement)},
-    {"replace", &typeid(KrReplaceStatement)},
+    {"replace", &typeid(KrReplaceCommand)},
     {"reply", &typeid(KrReplyStatement)},
     {"request", &typeid(KrRequestStatement)},
     {"require", &typeid(KrIncludeCommand)},
     {"reset", &typeid(KrResetStatement)},
     {"resolve", &typeid(KrResolveStatement)},
     {"return", &typeid(KrReturnCommand)},
-    {"revert", &typeid(KrRevertStatement)},
+    {"revert", &typeid(KrRevertCommand)},
     {"rotate", &typeid(KrRotateStatement)},
-    {"save", &typeid(KrSaveStatement)},
+    {"save", &typeid(KrSaveCommand)},
     {"secure", &typeid(KrSecureStatement)},
     {"seek", &typeid(KrSeekCommand)},
     {"select", &typeid(KrSelectCommand)},
@@ -169,9 +170,9 @@ const ClassCase kClassCases[] = {
     {"throw", &typeid(KrThrowStatement)},
     {"toplevel", &typeid(KrSubwindowCommand)},
     {"try", &typeid(KrTryStatement)},
-    {"type", &typeid(KrTypeStatement)},
+    {"type", &typeid(KrTypeCommand)},
     {"undefine", &typeid(KrDefineStatement)},
-    {"undo", &typeid(KrUndoStatement)},
+    {"undo", &typeid(KrUndoCommand)},
     {"ungroup", &typeid(KrUngroupCommand)},
     {"unhilite", &typeid(KrDisableCommand)},
     {"union", &typeid(KrDifferenceCommand)},
@@ -231,7 +232,7 @@ std::vector<uint16_t> gFlavourAsked;
 KrStatement *FlavourStatement(uint16_t id) {
   gFlavourAsked.push_back(id);
   if (id != 500) return nullptr;
-  gFlavourNode = new (std::nothrow) KrBeepStatement;
+  gFlavourNode = new (std::nothrow) KrBeepCommand;
   return gFlavourNode;
 }
 
@@ -345,12 +346,12 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_EQ(play.getReferenceForm(), kKrPlayerByNameOrNumber);
      }},
     {"click", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrClickStatement>(node).getButton(), 1);
-       EXPECT_EQ(As<KrClickStatement>(node).getModifiers(), 0);
+       EXPECT_EQ(As<KrClickCommand>(node).getButton(), 1);
+       EXPECT_EQ(As<KrClickCommand>(node).getModifiers(), 0);
      }},
     {"drag", [](const KrStatement *node) {
-       EXPECT_EQ(As<KrDragStatement>(node).getButton(), 1);
-       EXPECT_EQ(As<KrDragStatement>(node).getModifiers(), 0);
+       EXPECT_EQ(As<KrDragCommand>(node).getButton(), 1);
+       EXPECT_EQ(As<KrDragCommand>(node).getModifiers(), 0);
      }},
     {"move", [](const KrStatement *node) {
        const auto &move = As<KrMoveCommand>(node);
