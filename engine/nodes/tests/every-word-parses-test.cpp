@@ -174,9 +174,8 @@ const CommandCase kCommandCases[] = {
 
 // Commands whose nodes are still being written.
 const std::set<std::string> kNotYetBuilt = {
-    "_internal", "accept", "beep", "crop", "decrypt", "define", "drag", "encrypt", "export", "flip",
-    "focus", "import", "launch", "load", "post", "record", "relayer", "rename", "replace", "reply",
-    "request", "rotate", "type", "undefine",
+    "_internal", "accept", "crop", "decrypt", "define", "encrypt", "export", "flip", "import", "launch",
+    "load", "post", "record", "relayer", "rename", "reply", "request", "rotate", "undefine",
 };
 
 // The words whose whole statement is a handler of the script.
