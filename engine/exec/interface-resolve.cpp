@@ -1,5 +1,6 @@
-// resolve image: the image an id or name means as seen from an object (its
-// stack, that stack's family, then every stack), as its long id in "it".
+// resolve image: the image an id or name means as seen from an object (the
+// stacks of the behaviours of the object and its containers, then its own
+// stack), as its long id in "it".
 #include "engine/exec/interface-general-commands.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/script-errors.h"
@@ -20,16 +21,12 @@ void SetItToImage(KrExecContext &context, KrObject *image) {
   context.setItToValue(id.get());
 }
 
-KrStack *StackOf(KrObject *object) { return object != nullptr ? object->getStack() : nullptr; }
-
 }  // namespace
 
 void KrInterfaceExecResolveImageById(KrExecContext &context, KrObject *object, uint32_t id) {
-  KrStack *stack = StackOf(object);
-  SetItToImage(context, stack != nullptr ? stack->getObjectById(kKrObjectTypeImage, id) : nullptr);
+  SetItToImage(context, object != nullptr ? object->findImageById(id) : nullptr);
 }
 
 void KrInterfaceExecResolveImageByName(KrExecContext &context, KrObject *object, __KrString *name) {
-  KrStack *stack = StackOf(object);
-  SetItToImage(context, stack != nullptr ? stack->getObjectByName(kKrObjectTypeImage, name) : nullptr);
+  SetItToImage(context, object != nullptr ? object->findImageByName(name) : nullptr);
 }

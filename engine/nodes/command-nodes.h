@@ -44,7 +44,6 @@ class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
 class KrRecordStatement final : public KrStatement {};
-class KrRelayerStatement final : public KrStatement {};
 class KrRenameStatement final : public KrStatement {};
 class KrReplyStatement final : public KrStatement {};
 class KrRequestStatement final : public KrStatement {};

@@ -12,6 +12,7 @@
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
+#include "engine/nodes/relayer-node.h"
 #include "engine/nodes/window-nodes.h"
 #include "engine/runtime/mode-hooks.h"
 
@@ -114,7 +115,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandRead, Make<KrReadCommand>},
     {kKrCommandRecord, Make<KrRecordStatement>},
     {kKrCommandRedo, Make<KrRedoCommand>},
-    {kKrCommandRelayer, Make<KrRelayerStatement>},
+    {kKrCommandRelayer, Make<KrRelayerCommand>},
     {kKrCommandRelease, Make<KrStopStatement>},
     {kKrCommandRemove, Make<KrRemoveCommand>},
     {kKrCommandRename, Make<KrRenameStatement>},

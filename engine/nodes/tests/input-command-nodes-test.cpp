@@ -1,22 +1,25 @@
 // The input, editing and saving statements: every parse error of beep,
 // click, drag, type, focus, save, revert and replace, what the parses keep,
-// and scripts whose statements reach the interface operations: beeps and
-// simulated drags and typing noted by the default stack, focus, replace in
-// a variable and in a field, undo, and save and revert of a stack file in
-// a fresh folder.
+// and scripts whose statements reach the interface operations: beeps,
+// simulated clicks, drags and typing noted by the default stack (open in a
+// window for the clicks), focus, replace in a variable and in a field,
+// undo, and save and revert of a stack file in a fresh folder.
 #include "engine/nodes/input-command-nodes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "engine/exec/tests/text-holding.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/tests/parsed-statement.h"
+#include "engine/nodes/tests/statement-cases.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
+#include "engine/objects/tests/stack-window-fixture.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/key-codes.h"
 #include "engine/runtime/script-errors.h"
@@ -55,13 +58,8 @@ class NotingStack : public KrProbe<KrStack> {
   }
 };
 
-struct ParseErrorCase {
-  const char *statement;
-  const char *codes;
-};
-
 // Each statement fails to parse with its command's number first.
-const ParseErrorCase kParseErrors[] = {
+const KrStatementCase kParseErrors[] = {
     {"click", "47"},
     {"click button at 1,1", "45"},
     {"click with button 2", "47"},
@@ -96,13 +94,8 @@ const ParseErrorCase kParseErrors[] = {
 
 using InputParseTest = KrStackNodesTest;
 
-// The command's own number closes the trace, after those of the
-// expressions and chunks inside it.
 TEST_F(InputParseTest, EachParseErrorHasItsNumber) {
-  for (const ParseErrorCase &test : kParseErrors) {
-    const std::string got = errors(test.statement);
-    EXPECT_EQ(got.substr(got.rfind(' ') + 1), test.codes) << test.statement << " gave " << got;
-  }
+  KrTestExpectEachParseEnds(kParseErrors, std::size(kParseErrors), [this](const std::string &s) { return errors(s); });
 }
 
 TEST_F(InputParseTest, EveryFormParses) {
@@ -199,23 +192,11 @@ class InputRunTest : public KrCardTest {
     beeping.queued.clear();
     setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
     KrDefaultStack.setObject(home);
-    if (send(page, "t") == kKrExecStatusError) return "error " + codes();
+    if (send(page, "t") == kKrExecStatusError) return KrTestReportedCodes(beeping);
     return log();
   }
-  // The numbers of the errors the run reported, innermost first.
-  std::string codes() const {
-    std::string listed;
-    for (const QueueScreen::Queued &queued : beeping.queued)
-      if (queued.message == "errorDialog") listed = queued.first;
-    std::string numbers;
-    for (size_t start = 0; start < listed.size();) {
-      size_t end = listed.find('\n', start);
-      if (end == std::string::npos) end = listed.size();
-      const std::string line = listed.substr(start, end - start);
-      if (!line.empty()) numbers += (numbers.empty() ? "" : " ") + line.substr(0, line.find(','));
-      start = end + 1;
-    }
-    return numbers;
+  void expectEach(const KrStatementCase *cases, size_t count) {
+    KrTestExpectEachBegins(cases, count, [this](const std::string &lines) { return run(lines); });
   }
 
   BeepingScreen beeping;
@@ -242,10 +223,7 @@ TEST_F(InputRunTest, DragAndTypeReachTheDefaultStack) {
 }
 
 TEST_F(InputRunTest, InputArgumentErrors) {
-  struct {
-    const char *lines;
-    const char *codes;
-  } const kCases[] = {
+  const KrStatementCase kCases[] = {
       {"click button \"x\" at 1,1", "error 99"},
       {"click at \"here\"", "error 100"},
       // The default stack is in no window: the click reaches the operation.
@@ -257,10 +235,7 @@ TEST_F(InputRunTest, InputArgumentErrors) {
       {"focus on card 1", "error 213"},
       {"focus on field \"Missing\"", "error"},
   };
-  for (const auto &test : kCases) {
-    const std::string got = run(test.lines);
-    EXPECT_EQ(got.substr(0, std::string(test.codes).size()), test.codes) << test.lines << " gave " << got;
-  }
+  expectEach(kCases, std::size(kCases));
   EXPECT_EQ(s_log.size(), 0u) << "nothing reached the stack";
 }
 
@@ -289,24 +264,83 @@ TEST_F(InputRunTest, ReplacesInAVariableAndInAField) {
 }
 
 TEST_F(InputRunTest, ReplaceErrors) {
-  struct {
-    const char *lines;
-    const char *codes;
-  } const kCases[] = {
+  const KrStatementCase kCases[] = {
       {"local v\nreplace \"\" with \"b\" in v", "error 498"},
       {"local v\nreplace empty with \"b\" in v", "error 498"},
       {"local v\nput \"abc\" into v\nreplace \"a\" with \"b\" in v preserving styles", "error 884"},
       {"replace \"a\" with \"b\" in button \"Label\" preserving styles", "error 884"},
       {"replace \"a\" with \"b\" in field \"Missing\" preserving styles", "error 884"},
   };
-  for (const auto &test : kCases) {
-    const std::string got = run(test.lines);
-    EXPECT_EQ(got.substr(0, std::string(test.codes).size()), test.codes) << test.lines << " gave " << got;
-  }
+  expectEach(kCases, std::size(kCases));
 }
 
 TEST_F(InputRunTest, UndoAndRedoRun) {
   EXPECT_EQ(run("undo\nredo\nnote \"ran\""), "ran");
+}
+
+// A screen whose windows the dispatcher finds by id and whose waits take
+// no time.
+class ClickScreen : public KrWindowNotingScreen {
+ public:
+  bool wait(double, bool, bool) override { return false; }
+  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+};
+
+// Scripts of the stack "Home" open in a window of the screen, which takes
+// click and focus as a user's.
+class InputWindowTest : public KrStackWindowTest {
+ protected:
+  void SetUp() override {
+    KrStackWindowTest::SetUp();
+    KrNodesInstall();
+    KrTheScreen = &clicks;
+    home = new NotingStack(&alive);
+    EXPECT_TRUE(home->setNameFromCString("Home"));
+    home->setParent(root);
+    objects.push_back(home);
+    root->addStack(home);
+    page = makeCard(home);
+    home->setCard(page);
+    label = makeButton(home, "Label");
+    page->appendControl(label);
+    ASSERT_EQ(openIn(home, kKrStackModeOwn), kKrExecStatusNormal);
+    KrDefaultStack.setObject(home);
+    KrModifierState = 0;
+  }
+  void TearDown() override {
+    KrModifierState = 0;
+    KrTheStatementFactory = {};
+    home->close();
+    root->removeStack(home);
+    KrStackWindowTest::TearDown();
+  }
+  std::string run(const std::string &lines) {
+    s_log.clear();
+    clicks.queued.clear();
+    setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
+    if (send(page, "t") == kKrExecStatusError) return KrTestReportedCodes(clicks);
+    return log();
+  }
+
+  ClickScreen clicks;
+  NotingStack *home;
+  KrCard *page;
+  KrTestButton *label;
+};
+
+TEST_F(InputWindowTest, ClickPressesAndReleasesInTheDefaultStack) {
+  EXPECT_EQ(run("click at 5,6 with shiftkey"), "move 5,6 m1 down 1 up 1");
+  // The pointer goes back to where the first click left it.
+  EXPECT_EQ(run("click button 3 at 7,8"), "move 7,8 m0 down 3 up 3 move 5,6 m0");
+  EXPECT_EQ(KrModifierState, 0);
+}
+
+TEST_F(InputWindowTest, FocusMovesToATraversingControlAndAway) {
+  label->setFlag(true, kKrObjectFlagTraversalOn);
+  EXPECT_EQ(run("focus on button \"Label\""), "focusIn Label");
+  KrFocusedStack.set(home);
+  EXPECT_EQ(run("focus nothing"), "focusOut Label");
+  KrFocusedStack.clear();
 }
 
 // save and revert of a real stack file, as scripts of the stack "Main".
@@ -335,17 +369,7 @@ class InputSaveTest : public KrStackFileIoTest {
     setScript(card, ("on t\n" + lines + "\nend t\n").c_str());
     screen.queued.clear();
     if (send(card, "t") != kKrExecStatusError) return "";
-    std::string codes = "error";
-    for (const QueueScreen::Queued &queued : screen.queued) {
-      if (queued.message != "errorDialog") continue;
-      for (size_t start = 0; start < queued.first.size();) {
-        size_t end = queued.first.find('\n', start);
-        if (end == std::string::npos) end = queued.first.size();
-        if (end > start) codes += " " + queued.first.substr(start, queued.first.find(',', start) - start);
-        start = end + 1;
-      }
-    }
-    return codes;
+    return KrTestReportedCodes(screen);
   }
   std::string header() { return KrTestReadFile(path).substr(0, 8); }
   std::string quoted() const { return "\"" + path + "\""; }
@@ -370,10 +394,7 @@ TEST_F(InputSaveTest, EachSaveFormWritesItsVersion) {
 }
 
 TEST_F(InputSaveTest, SaveAndRevertErrors) {
-  struct {
-    std::string lines;
-    const char *codes;
-  } const kCases[] = {
+  const KrStatementCase kCases[] = {
       // The chunk's own "no such stack" comes first.
       {"save stack \"Nowhere\"", "error 91 519"},
       {"save card 1 of stack \"Doc\"", "error 520"},
@@ -385,10 +406,7 @@ TEST_F(InputSaveTest, SaveAndRevertErrors) {
       {"revert card 1 of stack \"Doc\"", "error 888"},
       {"revert stack \"Main\"", "error 512"},
   };
-  for (const auto &test : kCases) {
-    const std::string got = run(test.lines);
-    EXPECT_EQ(got.substr(0, std::string(test.codes).size()), test.codes) << test.lines << " gave " << got;
-  }
+  KrTestExpectEachBegins(kCases, std::size(kCases), [this](const std::string &lines) { return run(lines); });
   EXPECT_FALSE(KrTestFileExists(path));
 }
 

@@ -16,6 +16,7 @@
 #include "engine/nodes/message-command-nodes.h"
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
+#include "engine/nodes/relayer-node.h"
 #include "engine/nodes/window-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 
@@ -137,7 +138,7 @@ const ClassCase kClassCases[] = {
     {"read", &typeid(KrReadCommand)},
     {"record", &typeid(KrRecordStatement)},
     {"redo", &typeid(KrRedoCommand)},
-    {"relayer", &typeid(KrRelayerStatement)},
+    {"relayer", &typeid(KrRelayerCommand)},
     {"release", &typeid(KrStopStatement)},
     {"remove", &typeid(KrRemoveCommand)},
     {"rename", &typeid(KrRenameStatement)},
