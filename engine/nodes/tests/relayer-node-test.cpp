@@ -13,6 +13,7 @@
 #include "engine/nodes/tests/statement-cases.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/event-queue.h"
 #include "engine/script/chunk-object-hooks.h"
 
 namespace {
@@ -123,6 +124,24 @@ TEST_F(RelayerRunTest, RefusalsMoveNothing) {
     EXPECT_EQ(layers(page), "A B C G[X Y]") << statement;
     return got;
   });
+}
+
+// Moving into another container, the card hears that the pointer left it
+// and, once the control is in its new place, a move at the pointer, which
+// finds the control now on top under it.
+TEST_F(RelayerRunTest, AMoveAcrossContainersMovesThePointerAgain) {
+  page->setExtraFlag(true, kKrCardStateMouseInside);
+  KrMouseX = 5;
+  KrMouseY = 5;
+  s_log.clear();
+  EXPECT_EQ(relayer("relayer button \"X\" to front of this card"), "A B C G[Y] X");
+  EXPECT_EQ(log().substr(0, 6), "move X");
+  // Without the pointer inside nothing moves.
+  page->setExtraFlag(false, kKrCardStateMouseInside);
+  s_log.clear();
+  EXPECT_EQ(relayer("relayer button \"X\" to back of group \"G\""), "A B C G[X Y]");
+  EXPECT_EQ(log(), "");
+  KrMouseX = KrMouseY = 0;
 }
 
 // resolve image sees an image as the object does: in the stacks of its
