@@ -14,6 +14,7 @@
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/object-services.h"
 #include "engine/script/chunk-object-hooks.h"
 
 namespace {
@@ -126,13 +127,24 @@ TEST_F(RelayerRunTest, RefusalsMoveNothing) {
   });
 }
 
-// Moving into another container, the card hears that the pointer left it
-// and, once the control is in its new place, a move at the pointer, which
-// finds the control now on top under it.
-TEST_F(RelayerRunTest, AMoveAcrossContainersMovesThePointerAgain) {
-  page->setExtraFlag(true, kKrCardStateMouseInside);
+// The pointer follows the new order: inside its container, when the
+// pointer is over the moved control on the card's stack, the card gets a
+// move there; into another container, the card hears that the pointer left
+// it and, once the control is in its new place, a move at the pointer,
+// which finds the control now on top under it.
+TEST_F(RelayerRunTest, ThePointerFollowsTheNewOrder) {
   KrMouseX = 5;
   KrMouseY = 5;
+  KrTheObjectServices->setMouseStack(home);
+  s_log.clear();
+  EXPECT_EQ(relayer("relayer button \"A\" to front of this card"), "B C G[X Y] A");
+  EXPECT_EQ(log().substr(0, 6), "move A");
+  KrTheObjectServices->setMouseStack(nullptr);
+  s_log.clear();
+  EXPECT_EQ(relayer("relayer button \"A\" to back of this card"), "A B C G[X Y]");
+  EXPECT_EQ(log(), "") << "the pointer is over another stack";
+
+  page->setExtraFlag(true, kKrCardStateMouseInside);
   s_log.clear();
   EXPECT_EQ(relayer("relayer button \"X\" to front of this card"), "A B C G[Y] X");
   EXPECT_EQ(log().substr(0, 6), "move X");
