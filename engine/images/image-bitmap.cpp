@@ -1,6 +1,9 @@
 // The bitmap's allocation and its primitives.
 #include "engine/images/image-bitmap.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "foundation/error.h"
 #include "foundation/memory.h"
 
@@ -9,6 +12,11 @@ namespace {
 // The largest pixel block a bitmap takes: beyond it the size is refused
 // before anything is allocated.
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 31;
+
+bool RectInside(const KrImageBitmap *bitmap, KrRectangle rectangle) {
+  return rectangle.x >= 0 && rectangle.y >= 0 && uint32_t(rectangle.x) + rectangle.width <= bitmap->width &&
+         uint32_t(rectangle.y) + rectangle.height <= bitmap->height;
+}
 
 }  // namespace
 
@@ -37,4 +45,183 @@ void KrImageFreeBitmap(KrImageBitmap *bitmap) {
   if (bitmap == nullptr) return;
   KrMemoryDeallocate(bitmap->pixels);
   KrMemoryDelete(bitmap);
+}
+
+bool KrImageBitmapCopy(const KrImageBitmap *bitmap, KrImageBitmap *&r_copy) {
+  if (bitmap == nullptr) return false;
+  KrImageBitmap *copy;
+  if (!KrImageBitmapCreate(bitmap->width, bitmap->height, copy)) return false;
+  for (uint32_t y = 0; y < bitmap->height && bitmap->width != 0; ++y)
+    std::memcpy(KrImageBitmapRow(copy, y), KrImageBitmapRow(bitmap, y), size_t(bitmap->width) * 4);
+  copy->has_transparency = bitmap->has_transparency;
+  copy->has_translucency = bitmap->has_translucency;
+  r_copy = copy;
+  return true;
+}
+
+bool KrImageBitmapCopyRect(const KrImageBitmap *bitmap, KrRectangle rectangle, KrImageBitmap *&r_copy) {
+  if (bitmap == nullptr) return false;
+  if (rectangle.x == 0 && rectangle.y == 0 && rectangle.width == bitmap->width && rectangle.height == bitmap->height)
+    return KrImageBitmapCopy(bitmap, r_copy);
+  KrImageBitmap *copy;
+  if (!KrImageBitmapCreate(rectangle.width, rectangle.height, copy)) return false;
+  // What the source does not cover stays transparent rather than undefined.
+  if (copy->pixels != nullptr) std::memset(copy->pixels, 0, size_t(copy->stride) * copy->height);
+  KrImageBitmapCopyArea(bitmap, copy, rectangle.x, rectangle.y, 0, 0, rectangle.width, rectangle.height);
+  if (bitmap->has_transparency) KrImageBitmapCheckTransparency(copy);
+  r_copy = copy;
+  return true;
+}
+
+void KrImageBitmapClear(KrImageBitmap *bitmap) {
+  if (bitmap->pixels != nullptr) std::memset(bitmap->pixels, 0, size_t(bitmap->stride) * bitmap->height);
+  bitmap->has_transparency = true;
+}
+
+void KrImageBitmapClearRect(KrImageBitmap *bitmap, KrRectangle rectangle) {
+  if (!RectInside(bitmap, rectangle)) return;
+  for (uint32_t y = 0; y < rectangle.height; ++y)
+    std::fill_n(KrImageBitmapRow(bitmap, rectangle.y + y) + rectangle.x, rectangle.width, 0u);
+  bitmap->has_transparency = true;
+}
+
+void KrImageBitmapFill(KrImageBitmap *bitmap, uint32_t pixel) {
+  for (uint32_t y = 0; y < bitmap->height; ++y) std::fill_n(KrImageBitmapRow(bitmap, y), bitmap->width, pixel);
+}
+
+void KrImageBitmapFillRect(KrImageBitmap *bitmap, KrRectangle rectangle, uint32_t pixel) {
+  if (!RectInside(bitmap, rectangle)) return;
+  for (uint32_t y = 0; y < rectangle.height; ++y)
+    std::fill_n(KrImageBitmapRow(bitmap, rectangle.y + y) + rectangle.x, rectangle.width, pixel);
+}
+
+void KrImageBitmapCopyArea(const KrImageBitmap *source, KrImageBitmap *destination, int32_t source_x,
+                           int32_t source_y, int32_t x, int32_t y, int32_t width, int32_t height) {
+  source_x = std::max(source_x, 0);
+  source_y = std::max(source_y, 0);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  int64_t columns = std::min<int64_t>(width, int64_t(source->width) - source_x);
+  columns = std::min<int64_t>(columns, int64_t(destination->width) - x);
+  int64_t rows = std::min<int64_t>(height, int64_t(source->height) - source_y);
+  rows = std::min<int64_t>(rows, int64_t(destination->height) - y);
+  if (columns > 0 && rows > 0) {
+    for (int64_t row = 0; row < rows; ++row) {
+      std::memmove(KrImageBitmapRow(destination, uint32_t(y + row)) + x,
+                   KrImageBitmapRow(source, uint32_t(source_y + row)) + source_x, size_t(columns) * 4);
+    }
+  }
+  if (source->has_transparency || destination->has_transparency) KrImageBitmapCheckTransparency(destination);
+}
+
+uint32_t KrImageBitmapGetPixel(const KrImageBitmap *bitmap, uint32_t x, uint32_t y) {
+  if (bitmap == nullptr || x >= bitmap->width || y >= bitmap->height) return 0;
+  return KrImageBitmapRow(bitmap, y)[x];
+}
+
+void KrImageBitmapCheckTransparency(KrImageBitmap *bitmap) {
+  if (bitmap == nullptr) return;
+  bitmap->has_transparency = false;
+  bitmap->has_translucency = false;
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    const uint32_t *row = KrImageBitmapRow(bitmap, y);
+    for (uint32_t x = 0; x < bitmap->width; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha == 255) continue;
+      bitmap->has_transparency = true;
+      // Nothing after a translucent pixel can change either flag.
+      if (alpha != 0) {
+        bitmap->has_translucency = true;
+        return;
+      }
+    }
+  }
+}
+
+bool KrImageBitmapHasTransparency(const KrImageBitmap *bitmap) { return bitmap != nullptr && bitmap->has_transparency; }
+
+bool KrImageBitmapGetTransparency(const KrImageBitmap *bitmap, bool &r_translucent) {
+  if (bitmap == nullptr) return false;
+  r_translucent = bitmap->has_translucency;
+  return bitmap->has_transparency;
+}
+
+uint32_t KrPixelPremultiply(uint32_t pixel) {
+  const uint32_t alpha = pixel >> 24;
+  if (alpha == 0) return 0;
+  if (alpha == 255) return pixel;
+  // Red and blue in one lane, green alone; (t + (t >> 8)) >> 8 divides by 255.
+  uint32_t red_blue = (pixel & 0x00FF00FF) * alpha + 0x00800080;
+  red_blue = ((red_blue + ((red_blue >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  uint32_t green = ((pixel >> 8) & 0xFF) * alpha + 0x80;
+  green = ((green + (green >> 8)) >> 8) & 0xFF;
+  return (alpha << 24) | red_blue | (green << 8);
+}
+
+void KrImageBitmapPremultiply(KrImageBitmap *bitmap) {
+  if (!bitmap->has_transparency) return;
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    for (uint32_t x = 0; x < bitmap->width; ++x) row[x] = KrPixelPremultiply(row[x]);
+  }
+}
+
+void KrImageBitmapUnpremultiply(KrImageBitmap *bitmap) {
+  if (!bitmap->has_transparency) return;
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    for (uint32_t x = 0; x < bitmap->width; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha == 255) continue;
+      if (alpha == 0) {
+        row[x] = 0;
+        continue;
+      }
+      uint32_t plain = alpha << 24;
+      for (uint32_t shift = 0; shift < 24; shift += 8)
+        plain |= (((row[x] >> shift) & 0xFF) * 255 / alpha & 0xFF) << shift;
+      row[x] = plain;
+    }
+  }
+}
+
+void KrImageBitmapSetAlpha(KrImageBitmap *bitmap, uint8_t alpha) {
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    for (uint32_t x = 0; x < bitmap->width; ++x) row[x] = (row[x] & 0x00FFFFFF) | (uint32_t(alpha) << 24);
+  }
+  bitmap->has_transparency = alpha < 255;
+  bitmap->has_translucency = alpha >= 1 && alpha <= 254;
+}
+
+void KrAlphaToMask(const KrImageBitmap *bitmap, uint8_t *mask, uint32_t row_step, uint8_t threshold) {
+  const uint32_t row_bytes = (bitmap->width + 7) / 8;
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    const uint32_t *row = KrImageBitmapRow(bitmap, y);
+    uint8_t *bits = mask + size_t(y) * row_step;
+    std::memset(bits, 0, row_bytes);
+    for (uint32_t x = 0; x < bitmap->width; ++x) {
+      if ((row[x] >> 24) > threshold) bits[x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+  }
+}
+
+void KrMaskToAlpha(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step) {
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    const uint8_t *bits = mask + size_t(y) * row_step;
+    for (uint32_t x = 0; x < bitmap->width; ++x)
+      row[x] = (bits[x / 8] & (0x80 >> (x % 8))) != 0 ? row[x] | 0xFF000000 : 0;
+  }
+}
+
+void KrUnpackPixels(uint8_t *bytes, const uint8_t *packed, uint32_t count, uint32_t bits,
+                    bool most_significant_first) {
+  const uint32_t per_byte = 8 / bits;
+  const uint32_t sample_mask = (1u << bits) - 1;
+  for (uint32_t index = count; index-- > 0;) {
+    const uint32_t slot = index % per_byte;
+    const uint32_t shift = most_significant_first ? 8 - bits * (slot + 1) : bits * slot;
+    bytes[index] = uint8_t((packed[index / per_byte] >> shift) & sample_mask);
+  }
 }

@@ -22,6 +22,10 @@ bool KrImageLoader::ensureHeader() {
   if (m_header_loaded) return true;
   if (!m_valid) return false;
   __KrString *name = nullptr;
+  // Formats without them have no hot spot and one frame.
+  m_x_hot = 0;
+  m_y_hot = 0;
+  m_frame_count = 1;
   m_valid = loadHeader(m_width, m_height, m_x_hot, m_y_hot, name, m_frame_count, m_metadata);
   if (m_valid && name != nullptr) {
     KrValueRelease(m_name);
@@ -87,6 +91,19 @@ bool KrImageLoader::takeFrames(KrImageFrame *&r_frames, uint32_t &r_count) {
   return true;
 }
 
+bool KrImageLoader::fitsInput(uint64_t bytes) {
+  const uint64_t position = KrStreamGetPosition(&m_stream);
+  const uint64_t length = KrStreamGetLength(&m_stream);
+  return position <= length && bytes <= length - position;
+}
+
+bool KrImageLoader::fitsInput(uint32_t width, uint32_t height, uint64_t pixels_per_byte) {
+  // A few pixels more than the bytes allow cover what headers alone describe.
+  constexpr uint64_t kSlack = 65536;
+  const uint64_t pixels = uint64_t(width) * height;
+  return pixels <= kSlack || fitsInput((pixels - kSlack + pixels_per_byte - 1) / pixels_per_byte);
+}
+
 void KrImageFreeFrames(KrImageFrame *frames, uint32_t count) {
   if (frames == nullptr) return;
   for (uint32_t index = 0; index < count; ++index) KrImageFreeBitmap(frames[index].bitmap);
@@ -147,7 +164,27 @@ bool KrImageSniffFormat(KrStream &stream, uint32_t &r_format) {
 }
 
 bool KrImageLoaderCreateForFormat(KrStream &stream, uint32_t format, KrImageLoader *&r_loader) {
-  return false;
+  switch (format) {
+    case kKrImageFormatGIF:
+      return KrImageLoaderCreateGIF(stream, r_loader);
+    case kKrImageFormatPNG:
+      return KrImageLoaderCreatePNG(stream, r_loader);
+    case kKrImageFormatJPEG:
+      return KrImageLoaderCreateJPEG(stream, r_loader);
+    case kKrImageFormatBMP:
+      return KrImageLoaderCreateBMP(stream, true, r_loader);
+    case kKrImageFormatXBM:
+      return KrImageLoaderCreateXBM(stream, r_loader);
+    case kKrImageFormatXPM:
+      return KrImageLoaderCreateXPM(stream, r_loader);
+    case kKrImageFormatNetPBM:
+      return KrImageLoaderCreateNetPBM(stream, r_loader);
+    case kKrImageFormatUnknown:
+    case kKrImageFormatXWD:
+      return KrImageLoaderCreateXWD(stream, r_loader);
+    default:
+      return false;
+  }
 }
 
 bool KrImageLoaderCreateForStream(KrStream &stream, KrImageLoader *&r_loader) {
@@ -163,13 +200,11 @@ bool KrImageDecodeStream(KrStream &stream, KrImageFrame *&r_frames, uint32_t &r_
   return taken;
 }
 
-bool KrImageDecodeBitmap(KrStream &stream, KrImageBitmap *&r_bitmap, KrImageMetadata *r_metadata_or_null) {
-  KrImageLoader *loader;
-  if (!KrImageLoaderCreateForStream(stream, loader)) return false;
+bool KrImageLoaderTakeFirstBitmap(KrImageLoader *loader, KrImageBitmap *&r_bitmap, KrImageMetadata *r_metadata_or_null) {
   KrImageMetadata metadata;
   KrImageFrame *frames;
   uint32_t count;
-  bool decoded = loader->getMetadata(metadata) && loader->takeFrames(frames, count);
+  const bool decoded = loader->getMetadata(metadata) && loader->takeFrames(frames, count);
   loader->destroy();
   if (!decoded) return false;
   if (count == 0) {
@@ -181,4 +216,9 @@ bool KrImageDecodeBitmap(KrStream &stream, KrImageBitmap *&r_bitmap, KrImageMeta
   KrImageFreeFrames(frames, count);
   if (r_metadata_or_null != nullptr) *r_metadata_or_null = metadata;
   return true;
+}
+
+bool KrImageDecodeBitmap(KrStream &stream, KrImageBitmap *&r_bitmap, KrImageMetadata *r_metadata_or_null) {
+  KrImageLoader *loader;
+  return KrImageLoaderCreateForStream(stream, loader) && KrImageLoaderTakeFirstBitmap(loader, r_bitmap, r_metadata_or_null);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/images/image-import.h"
+#include "foundation/memory.h"
 #include "foundation/string.h"
 
 class KrImageLoader {
@@ -39,6 +40,27 @@ class KrImageLoader {
   virtual ~KrImageLoader();
 
   KrStream &getStream() { return m_stream; }
+  // Whether the stream still holds this many bytes past its position, and
+  // whether a frame of the size can come from what it holds when each byte
+  // gives at most pixels_per_byte pixels: decoders ask before allocating.
+  bool fitsInput(uint64_t bytes);
+  bool fitsInput(uint32_t width, uint32_t height, uint64_t pixels_per_byte);
+
+  // One frame holding a new bitmap of the size that fill(bitmap) fills;
+  // nothing is left behind when either fails.
+  template <typename Fill>
+  static bool makeSingleFrame(uint32_t width, uint32_t height, KrImageFrame *&r_frames, uint32_t &r_count, Fill fill) {
+    KrImageFrame *frames;
+    if (!KrMemoryNewArray(1, frames)) return false;
+    if (!KrImageBitmapCreate(width, height, frames[0].bitmap) || !fill(frames[0].bitmap)) {
+      KrImageFreeFrames(frames, 1);
+      return false;
+    }
+    r_frames = frames;
+    r_count = 1;
+    return true;
+  }
+
 
   virtual bool loadHeader(uint32_t &r_width, uint32_t &r_height, int32_t &r_x_hot, int32_t &r_y_hot,
                           __KrString *&r_name, uint32_t &r_frame_count, KrImageMetadata &r_metadata) = 0;
@@ -58,6 +80,27 @@ class KrImageLoader {
   KrImageMetadata m_metadata = {};
   __KrString *m_name = nullptr;
 };
+
+// The decoders of each format.
+bool KrImageLoaderCreatePNG(KrStream &stream, KrImageLoader *&r_loader);
+bool KrImageLoaderCreateGIF(KrStream &stream, KrImageLoader *&r_loader);
+bool KrImageLoaderCreateJPEG(KrStream &stream, KrImageLoader *&r_loader);
+// With the 14-byte file header, or (a device-independent bitmap) without.
+bool KrImageLoaderCreateBMP(KrStream &stream, bool with_file_header, KrImageLoader *&r_loader);
+bool KrImageLoaderCreateXBM(KrStream &stream, KrImageLoader *&r_loader);
+bool KrImageLoaderCreateXPM(KrStream &stream, KrImageLoader *&r_loader);
+bool KrImageLoaderCreateNetPBM(KrStream &stream, KrImageLoader *&r_loader);
+bool KrImageLoaderCreateXWD(KrStream &stream, KrImageLoader *&r_loader);
+
+// A netpbm file's single frame, as the mask of an import reads it.
+bool KrNetPBMReadBitmap(KrStream &stream, KrImageBitmap *&r_bitmap);
+// The decoder's first frame as a bitmap, with its metadata when asked for;
+// the decoder is destroyed in every case.
+bool KrImageLoaderTakeFirstBitmap(KrImageLoader *loader, KrImageBitmap *&r_bitmap, KrImageMetadata *r_metadata_or_null);
+
+// Turns a bitmap upright by its EXIF orientation (1-8; others leave it);
+// false when the turned pixels cannot be allocated.
+bool KrImageBitmapApplyOrientation(uint32_t orientation, KrImageBitmap *bitmap);
 
 // The decoder of a format id: 1 GIF, 2 PNG, 3 JPEG, 5 BMP, 6 XBM, 7 XPM,
 // 8 netpbm, 0 and 9 XWD; false for any other id and for formats not built.

@@ -15,11 +15,6 @@ bool WriteHeader(const char *format, const KrImageBitmap *bitmap, KrStream &stre
   return true;
 }
 
-const uint32_t *Row(const KrImageBitmap *bitmap, uint32_t y) {
-  return reinterpret_cast<const uint32_t *>(reinterpret_cast<const uint8_t *>(bitmap->pixels) +
-                                            size_t(y) * bitmap->stride);
-}
-
 bool WriteRow(const std::vector<uint8_t> &row, KrStream &stream, uint32_t &x_byte_count) {
   if (row.empty()) return true;
   if (KrStreamWriteItems(row.data(), 1, uint32_t(row.size()), &stream) != kKrIOStatusSuccess) return false;
@@ -34,7 +29,7 @@ bool KrImageBitmapExportPPM(const KrImageBitmap *bitmap, KrStream &stream, uint3
   if (!WriteHeader("P6\n%u %u\n255\n", bitmap, stream, count)) return false;
   std::vector<uint8_t> row(size_t(bitmap->width) * 3);
   for (uint32_t y = 0; y < bitmap->height; ++y) {
-    const uint32_t *pixels = Row(bitmap, y);
+    const uint32_t *pixels = KrImageBitmapRow(bitmap, y);
     for (uint32_t x = 0; x < bitmap->width; ++x) {
       row[x * 3] = uint8_t(pixels[x] >> 16);
       row[x * 3 + 1] = uint8_t(pixels[x] >> 8);
@@ -51,7 +46,7 @@ bool KrImageBitmapExportPBM(const KrImageBitmap *bitmap, KrStream &stream, uint3
   if (!WriteHeader("P4\n%u %u\n", bitmap, stream, count)) return false;
   std::vector<uint8_t> row((size_t(bitmap->width) + 7) / 8);
   for (uint32_t y = 0; y < bitmap->height; ++y) {
-    const uint32_t *pixels = Row(bitmap, y);
+    const uint32_t *pixels = KrImageBitmapRow(bitmap, y);
     std::fill(row.begin(), row.end(), 0);
     for (uint32_t x = 0; x < bitmap->width; ++x) {
       if ((pixels[x] >> 24) != 0) row[x / 8] |= uint8_t(0x80 >> (x % 8));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/images/image-export.h"
+#include "engine/images/image-indexed.h"
 
 bool KrImageBitmapExportByFormat(const KrImageBitmap *bitmap, uint32_t format, bool dither,
                                  const KrImageMetadata *metadata_or_null, KrStream &stream, uint32_t &r_byte_count);
@@ -18,3 +19,24 @@ bool KrImageBitmapExportRaw(const KrImageBitmap *bitmap, uint32_t format, KrStre
 // whose alpha is above 0.
 bool KrImageBitmapExportPPM(const KrImageBitmap *bitmap, KrStream &stream, uint32_t &r_byte_count);
 bool KrImageBitmapExportPBM(const KrImageBitmap *bitmap, KrStream &stream, uint32_t &r_byte_count);
+
+// PNG: a palette when the bitmap's colours allow, else RGB or RGBA.
+bool KrImageBitmapExportPNG(const KrImageBitmap *bitmap, const KrImageMetadata *metadata_or_null, KrStream &stream,
+                            uint32_t &r_byte_count);
+bool KrImageIndexedExportPNG(const KrImageIndexed *indexed, const KrImageMetadata *metadata_or_null,
+                             KrStream &stream, uint32_t &r_byte_count);
+// GIF: one image, at most one transparent colour; bitmaps of more than 256
+// colours are reduced to the screen's colour table.
+bool KrImageBitmapExportGIF(const KrImageBitmap *bitmap, bool dither, KrStream &stream, uint32_t &r_byte_count);
+bool KrImageIndexedExportGIF(const KrImageIndexed *indexed, KrStream &stream, uint32_t &r_byte_count);
+// JPEG at the engine's quality setting; alpha is dropped.
+bool KrImageBitmapExportJPEG(const KrImageBitmap *bitmap, const KrImageMetadata *metadata_or_null, KrStream &stream,
+                             uint32_t &r_byte_count);
+// BMP: a palette when the bitmap's colours allow, else 24 bits.
+bool KrImageBitmapExportBMP(const KrImageBitmap *bitmap, KrStream &stream, uint32_t &r_byte_count);
+// Palette indexes packed at the fewest bits of 1, 2, 4 and 8 that hold the
+// colours, rows without padding, no header; bitmaps need an exact palette.
+bool KrImageBitmapExportRawIndexed(const KrImageBitmap *bitmap, KrStream &stream, uint32_t &r_byte_count);
+bool KrImageIndexedExportRaw(const KrImageIndexed *indexed, KrStream &stream, uint32_t &r_byte_count);
+bool KrImageIndexedExportByFormat(const KrImageIndexed *indexed, uint32_t format,
+                                  const KrImageMetadata *metadata_or_null, KrStream &stream, uint32_t &r_byte_count);
