@@ -34,22 +34,14 @@ enum KrWindowMode : uint16_t {
 
 // The commands with nothing fixed at construction.
 class KrAcceptStatement final : public KrStatement {};
-class KrCompactStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
-class KrKillStatement final : public KrStatement {};
-class KrLaunchStatement final : public KrStatement {};
 class KrLoadStatement final : public KrStatement {};
 class KrPostStatement final : public KrStatement {};
-class KrRecordStatement final : public KrStatement {};
-class KrRenameStatement final : public KrStatement {};
-class KrReplyStatement final : public KrStatement {};
-class KrRequestStatement final : public KrStatement {};
 class KrRotateStatement final : public KrStatement {};
 class KrUnloadStatement final : public KrStatement {};
-class KrStopStatement final : public KrStatement {};  // release, stop
 
 // _internal: the words after it choose a command of the build flavour's
 // table or the engine's own, which then parses and runs as the statement.
@@ -63,16 +55,6 @@ class KrInternalStatement final : public KrStatement {
   KrStatement *m_command = nullptr;
 };
 
-// encrypt and decrypt.
-class KrEncryptStatement final : public KrStatement {
- public:
-  explicit KrEncryptStatement(bool decrypt) : m_decrypt(decrypt) {}
-  bool isDecrypt() const { return m_decrypt; }
-
- private:
-  bool m_decrypt;
-};
-
 // define and undefine.
 class KrDefineStatement final : public KrStatement {
  public:
@@ -83,30 +65,3 @@ class KrDefineStatement final : public KrStatement {
   bool m_define;
 };
 
-// play and prepare: a player is looked up on the card (the background
-// when the parse reads "background"), by name or number unless "id" is
-// read.
-enum KrPlayerReferenceForm : uint16_t {
-  kKrPlayerById = 27,
-  kKrPlayerByNameOrNumber = 28,
-};
-class KrPlayStatement final : public KrStatement {
- public:
-  explicit KrPlayStatement(bool prepare) : m_prepare(prepare) {}
-  bool isPrepare() const { return m_prepare; }
-  KrChunkId getOwnerType() const { return m_owner_type; }
-  KrPlayerReferenceForm getReferenceForm() const { return m_reference_form; }
-
- private:
-  bool m_prepare;
-  KrChunkId m_owner_type = kKrChunkCard;
-  KrPlayerReferenceForm m_reference_form = kKrPlayerByNameOrNumber;
-};
-
-class KrSecureStatement final : public KrStatement {
- public:
-  bool verifies() const { return m_with_verification; }
-
- private:
-  bool m_with_verification = true;
-};

@@ -535,6 +535,52 @@ enum KrParseError : uint16_t {
   kKrParseErrorSaveWith = 569,
   kKrParseErrorReplaceStyles = 570,
   kKrParseErrorRevertStack = 571,
+  // The system and multimedia commands: kill (the process name, no
+  // "process"), launch (its expression, the widget after "in"), rename,
+  // compact (the object), secure ("socket", its name, "verification", the
+  // host, "host"), reply (the text, the keyword), request (the expression,
+  // the program, the event word missing or wrong), encrypt and decrypt
+  // ("using", "with", "bit", the source, cipher, key, salt, IV, key size, a
+  // missing word), play and prepare (the clip, position, options, tempo,
+  // stack or image), record (the file), stop (what follows using, the
+  // object, a word of no stop form, nothing).
+  kKrParseErrorKillProcess = 210,
+  kKrParseErrorKillNoProcess = 211,
+  kKrParseErrorLaunchExpression = 212,
+  kKrParseErrorLaunchWidget = 568,
+  kKrParseErrorRename = 318,
+  kKrParseErrorCompactObject = 53,
+  kKrParseErrorSecureSocket = 539,
+  kKrParseErrorSecureName = 540,
+  kKrParseErrorSecureVerification = 541,
+  kKrParseErrorSecureHost = 548,
+  kKrParseErrorSecureHostWord = 549,
+  kKrParseErrorReplyText = 343,
+  kKrParseErrorReplyKeyword = 344,
+  kKrParseErrorRequestExpression = 345,
+  kKrParseErrorRequestProgram = 346,
+  kKrParseErrorRequestEventMissing = 347,
+  kKrParseErrorRequestEventWord = 348,
+  kKrParseErrorEncryptUsing = 460,
+  kKrParseErrorEncryptWith = 461,
+  kKrParseErrorEncryptBit = 462,
+  kKrParseErrorEncryptSource = 463,
+  kKrParseErrorEncryptCipher = 464,
+  kKrParseErrorEncryptKey = 465,
+  kKrParseErrorEncryptSalt = 466,
+  kKrParseErrorEncryptIv = 467,
+  kKrParseErrorEncryptKeySize = 468,
+  kKrParseErrorEncryptWord = 469,
+  kKrParseErrorPlayClip = 274,
+  kKrParseErrorPlayPosition = 275,
+  kKrParseErrorPlayOptions = 276,
+  kKrParseErrorPlayTempo = 277,
+  kKrParseErrorPlayStack = 278,
+  kKrParseErrorRecordFile = 314,
+  kKrParseErrorStopUsing = 388,
+  kKrParseErrorStopObject = 401,
+  kKrParseErrorStopWord = 402,
+  kKrParseErrorStopNothing = 403,
 };
 
 enum KrExecError : uint16_t {
@@ -1263,6 +1309,34 @@ enum KrExecError : uint16_t {
   kKrExecErrorRelayerGone = 776,
   kKrExecErrorSaveVersion = 883,
   kKrExecErrorReplaceNotField = 884,
+  // The system and multimedia commands: kill's name and signal, launch's
+  // program or document and a target that is no widget, rename's two
+  // paths, secure's socket and host, reply's keyword and text, request's
+  // data, expression and program, encrypt's arguments and source, play's
+  // position and options, record's path, and stop's object that does not
+  // resolve, an editing target that is no group, a session, the font file.
+  kKrExecErrorKillName = 278,
+  kKrExecErrorKillSignal = 279,
+  kKrExecErrorLaunchArgument = 280,
+  kKrExecErrorLaunchNotWidget = 880,
+  kKrExecErrorRenameOld = 486,
+  kKrExecErrorRenameNew = 487,
+  kKrExecErrorSecureName = 805,
+  kKrExecErrorSecureHost = 808,
+  kKrExecErrorReplyKeyword = 503,
+  kKrExecErrorReplyText = 504,
+  kKrExecErrorRequestData = 505,
+  kKrExecErrorRequestExpression = 506,
+  kKrExecErrorRequestProgram = 507,
+  kKrExecErrorEncryptArgument = 368,
+  kKrExecErrorEncryptSource = 471,
+  kKrExecErrorPlayPosition = 392,
+  kKrExecErrorPlayOptions = 393,
+  kKrExecErrorRecordPath = 480,
+  kKrExecErrorStopObject = 575,
+  kKrExecErrorStopNotGroup = 576,
+  kKrExecErrorStopSession = 749,
+  kKrExecErrorStopFontPath = 798,
 };
 
 // focus on an object that is no group or control: the number of a control

@@ -17,6 +17,7 @@
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
 #include "engine/nodes/relayer-node.h"
+#include "engine/nodes/system-command-nodes.h"
 #include "engine/nodes/window-nodes.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 
@@ -60,7 +61,7 @@ const ClassCase kClassCases[] = {
     {"close", &typeid(KrCloseCommand)},
     {"combine", &typeid(KrCombineCommand)},
     {"command", &typeid(KrHandlerWordStatement)},
-    {"compact", &typeid(KrCompactStatement)},
+    {"compact", &typeid(KrCompactCommand)},
     {"constant", &typeid(KrLocalStatement)},
     {"convert", &typeid(KrConvertStatement)},
     {"copy", &typeid(KrCopyCommand)},
@@ -68,7 +69,7 @@ const ClassCase kClassCases[] = {
     {"crop", &typeid(KrCropStatement)},
     {"cut", &typeid(KrCutCommand)},
     {"debugdo", &typeid(KrDebugdoCommand)},
-    {"decrypt", &typeid(KrEncryptStatement)},
+    {"decrypt", &typeid(KrEncryptCommand)},
     {"define", &typeid(KrDefineStatement)},
     {"dehilite", &typeid(KrDisableCommand)},
     {"delete", &typeid(KrClearCommand)},
@@ -82,7 +83,7 @@ const ClassCase kClassCases[] = {
     {"drawer", &typeid(KrSubwindowCommand)},
     {"edit", &typeid(KrEditStatement)},
     {"enable", &typeid(KrDisableCommand)},
-    {"encrypt", &typeid(KrEncryptStatement)},
+    {"encrypt", &typeid(KrEncryptCommand)},
     {"exit", &typeid(KrExitStatement)},
     {"export", &typeid(KrExportStatement)},
     {"filter", &typeid(KrFilterCommand)},
@@ -103,8 +104,8 @@ const ClassCase kClassCases[] = {
     {"include", &typeid(KrIncludeCommand)},
     {"insert", &typeid(KrInsertCommand)},
     {"intersect", &typeid(KrDifferenceCommand)},
-    {"kill", &typeid(KrKillStatement)},
-    {"launch", &typeid(KrLaunchStatement)},
+    {"kill", &typeid(KrKillCommand)},
+    {"launch", &typeid(KrLaunchCommand)},
     {"library", &typeid(KrLibraryCommand)},
     {"load", &typeid(KrLoadStatement)},
     {"local", &typeid(KrLocalStatement)},
@@ -124,11 +125,11 @@ const ClassCase kClassCases[] = {
     {"pass", &typeid(KrPassStatement)},
     {"paste", &typeid(KrPasteCommand)},
     {"place", &typeid(KrPlaceCommand)},
-    {"play", &typeid(KrPlayStatement)},
+    {"play", &typeid(KrPlayCommand)},
     {"pop", &typeid(KrPopCommand)},
     {"popup", &typeid(KrSubwindowCommand)},
     {"post", &typeid(KrPostStatement)},
-    {"prepare", &typeid(KrPlayStatement)},
+    {"prepare", &typeid(KrPlayCommand)},
     {"print", &typeid(KrPrintCommand)},
     {"private", &typeid(KrHandlerWordStatement)},
     {"pulldown", &typeid(KrSubwindowCommand)},
@@ -136,16 +137,16 @@ const ClassCase kClassCases[] = {
     {"put", &typeid(KrPutCommand)},
     {"quit", &typeid(KrQuitCommand)},
     {"read", &typeid(KrReadCommand)},
-    {"record", &typeid(KrRecordStatement)},
+    {"record", &typeid(KrRecordCommand)},
     {"redo", &typeid(KrRedoCommand)},
     {"relayer", &typeid(KrRelayerCommand)},
-    {"release", &typeid(KrStopStatement)},
+    {"release", &typeid(KrReleaseCommand)},
     {"remove", &typeid(KrRemoveCommand)},
-    {"rename", &typeid(KrRenameStatement)},
+    {"rename", &typeid(KrRenameCommand)},
     {"repeat", &typeid(KrRepeatStatement)},
     {"replace", &typeid(KrReplaceCommand)},
-    {"reply", &typeid(KrReplyStatement)},
-    {"request", &typeid(KrRequestStatement)},
+    {"reply", &typeid(KrReplyCommand)},
+    {"request", &typeid(KrRequestCommand)},
     {"require", &typeid(KrIncludeCommand)},
     {"reset", &typeid(KrResetStatement)},
     {"resolve", &typeid(KrResolveStatement)},
@@ -153,7 +154,7 @@ const ClassCase kClassCases[] = {
     {"revert", &typeid(KrRevertCommand)},
     {"rotate", &typeid(KrRotateStatement)},
     {"save", &typeid(KrSaveCommand)},
-    {"secure", &typeid(KrSecureStatement)},
+    {"secure", &typeid(KrSecureCommand)},
     {"seek", &typeid(KrSeekCommand)},
     {"select", &typeid(KrSelectCommand)},
     {"send", &typeid(KrCallCommand)},
@@ -164,7 +165,7 @@ const ClassCase kClassCases[] = {
     {"sort", &typeid(KrSortStatement)},
     {"split", &typeid(KrCombineCommand)},
     {"start", &typeid(KrLibraryCommand)},
-    {"stop", &typeid(KrStopStatement)},
+    {"stop", &typeid(KrReleaseCommand)},
     {"subtract", &typeid(KrSubtractCommand)},
     {"switch", &typeid(KrSwitchStatement)},
     {"symmetric", &typeid(KrDifferenceCommand)},
@@ -284,8 +285,8 @@ const DefaultCase kDefaultCases[] = {
     {"cut", [](const KrStatement *node) { EXPECT_TRUE(As<KrCutCommand>(node).isCut()); }},
     {"debugdo", [](const KrStatement *node) { EXPECT_TRUE(As<KrDebugdoCommand>(node).isDebug()); }},
     {"do", [](const KrStatement *node) { EXPECT_FALSE(As<KrDebugdoCommand>(node).isDebug()); }},
-    {"decrypt", [](const KrStatement *node) { EXPECT_TRUE(As<KrEncryptStatement>(node).isDecrypt()); }},
-    {"encrypt", [](const KrStatement *node) { EXPECT_FALSE(As<KrEncryptStatement>(node).isDecrypt()); }},
+    {"decrypt", [](const KrStatement *node) { EXPECT_TRUE(As<KrEncryptCommand>(node).isDecrypt()); }},
+    {"encrypt", [](const KrStatement *node) { EXPECT_FALSE(As<KrEncryptCommand>(node).isDecrypt()); }},
     {"define", [](const KrStatement *node) { EXPECT_TRUE(As<KrDefineStatement>(node).isDefine()); }},
     {"undefine", [](const KrStatement *node) { EXPECT_FALSE(As<KrDefineStatement>(node).isDefine()); }},
     {"create", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateCommand>(node).isVisible()); }},
@@ -335,16 +336,16 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_EQ(As<KrMarkStatement>(node).getFindMode(), 1);
      }},
     {"play", [](const KrStatement *node) {
-       const auto &play = As<KrPlayStatement>(node);
+       const auto &play = As<KrPlayCommand>(node);
        EXPECT_FALSE(play.isPrepare());
        EXPECT_EQ(play.getOwnerType(), kKrChunkCard);
-       EXPECT_EQ(play.getReferenceForm(), 28);
+       EXPECT_EQ(play.getNameKind(), 28u);
      }},
     {"prepare", [](const KrStatement *node) {
-       const auto &play = As<KrPlayStatement>(node);
+       const auto &play = As<KrPlayCommand>(node);
        EXPECT_TRUE(play.isPrepare());
        EXPECT_EQ(play.getOwnerType(), 46);
-       EXPECT_EQ(play.getReferenceForm(), kKrPlayerByNameOrNumber);
+       EXPECT_EQ(play.getNameKind(), 28u);
      }},
     {"click", [](const KrStatement *node) {
        EXPECT_EQ(As<KrClickCommand>(node).getButton(), 1);
@@ -379,7 +380,7 @@ const DefaultCase kDefaultCases[] = {
        EXPECT_TRUE(As<KrOpenCommand>(node).isText());
      }},
     {"clone", [](const KrStatement *node) { EXPECT_TRUE(As<KrCloneCommand>(node).isVisible()); }},
-    {"secure", [](const KrStatement *node) { EXPECT_TRUE(As<KrSecureStatement>(node).verifies()); }},
+    {"secure", [](const KrStatement *node) { EXPECT_TRUE(As<KrSecureCommand>(node).verifies()); }},
     {"close", [](const KrStatement *node) { EXPECT_EQ(As<KrCloseCommand>(node).getKind(), 4); }},
     {"hide", [](const KrStatement *node) { EXPECT_EQ(As<KrHideCommand>(node).getForm(), 2); }},
     {"show", [](const KrStatement *node) { EXPECT_EQ(As<KrShowCommand>(node).getForm(), 2); }},
