@@ -174,8 +174,7 @@ const CommandCase kCommandCases[] = {
 
 // Commands whose nodes are still being written.
 const std::set<std::string> kNotYetBuilt = {
-    "_internal", "accept", "crop", "decrypt", "define", "encrypt", "export", "flip", "import", "launch",
-    "load", "post", "record", "relayer", "rename", "reply", "request", "rotate", "undefine",
+    "_internal", "accept", "crop", "define", "export", "flip", "import", "load", "post", "rotate", "undefine",
 };
 
 // The words whose whole statement is a handler of the script.
