@@ -86,6 +86,7 @@ TEST_F(SystemCommandsStackTest, StopEditingEndsTheBackgroundAndRefusesWhatIsNoGr
       {"stop using stack \"None\"", "91 575"},
       {"compact button \"Go\"", "111"},
       {"compact stack \"None\"", "91 110"},
+      {"launch url \"http://x\" in button \"Go\"", "880"},
   };
   for (const Case &test : kCases) {
     EXPECT_EQ(runIn(test.statement), kKrExecStatusError) << test.statement;

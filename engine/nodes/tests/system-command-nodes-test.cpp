@@ -325,6 +325,8 @@ TEST_F(SystemCommandsTest, FormsWithoutAPlatformAnswerWhatTheyMust) {
       {"compact stack \"none\"", "error: 91 110 241"},
       {"reply \"t\" with keyword \"k\"\nreturn the result", "not supported"},
       {"request \"x\" from program \"p\"\nreturn it & \"|\" & the result", "|not supported"},
+      {"request appleevent sender\nreturn it & \"|\" & the result", "|not supported"},
+      {"secure socket \"localhost:1\" with verification for host \"h\"\nreturn the result", "socket is not open"},
   };
   for (const Case &test : kCases) expectCodes(test.lines, test.value);
 }
