@@ -28,11 +28,11 @@ constexpr uint16_t kRsaPrivateKey = 2;
 constexpr uint32_t kMostKeyBits = 65535;
 
 bool SkipWord(KrScriptPoint &reader, uint16_t id) {
-  return KrSystemSkip(reader, kKrKeywordTableEncryptWords, kKrTokenTypeWord, id);
+  return KrSystemNodeSkip(reader, kKrKeywordTableEncryptWords, kKrTokenTypeWord, id);
 }
 
 bool SkipAnd(KrScriptPoint &reader) {
-  return KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeBinaryOperator, kKrOperatorAnd);
+  return KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeBinaryOperator, kKrOperatorAnd);
 }
 
 KrParseStatus ParseFactor(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node) {
@@ -56,13 +56,13 @@ KrEncryptCommand::~KrEncryptCommand() {
 
 KrParseStatus KrEncryptCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (KrSystemParseExpression(reader, kKrParseErrorEncryptSource, m_source) != kKrParseStatusNormal)
+  if (KrSystemNodeParseExpression(reader, kKrParseErrorEncryptSource, m_source) != kKrParseStatusNormal)
     return kKrParseStatusError;
   if (!SkipWord(reader, kUsingWord)) return KrParseFail(reader, kKrParseErrorEncryptUsing);
   m_rsa = SkipWord(reader, kRsaWord);
-  if (!m_rsa && KrSystemParseExpression(reader, kKrParseErrorEncryptCipher, m_cipher) != kKrParseStatusNormal)
+  if (!m_rsa && KrSystemNodeParseExpression(reader, kKrParseErrorEncryptCipher, m_cipher) != kKrParseStatusNormal)
     return kKrParseStatusError;
-  if (!KrSystemSkipWith(reader)) return KrParseFail(reader, kKrParseErrorEncryptWith);
+  if (!KrSystemNodeSkipWith(reader)) return KrParseFail(reader, kKrParseErrorEncryptWith);
   return m_rsa ? parseRsa(reader) : parseCipher(reader);
 }
 
@@ -77,7 +77,7 @@ KrParseStatus KrEncryptCommand::parseRsa(KrScriptPoint &reader) {
   if (ParseFactor(reader, kKrParseErrorEncryptKey, m_rsa_key) != kKrParseStatusNormal) return kKrParseStatusError;
   if (!SkipAnd(reader)) return kKrParseStatusNormal;
   if (!SkipWord(reader, kPassphraseWord)) return KrParseFail(reader, kKrParseErrorEncryptWord);
-  return KrSystemParseExpression(reader, kKrParseErrorEncryptKey, m_passphrase);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorEncryptKey, m_passphrase);
 }
 
 KrParseStatus KrEncryptCommand::parseCipher(KrScriptPoint &reader) {
@@ -97,7 +97,7 @@ KrParseStatus KrEncryptCommand::parseCipher(KrScriptPoint &reader) {
     }
   }
   // The key size may follow "at" or stand on its own before "bit".
-  const bool at = KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypePreposition, kKrPrepositionAt);
+  const bool at = KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypePreposition, kKrPrepositionAt);
   if (!at && KrNodeEndsLine(reader)) return kKrParseStatusNormal;
   if (ParseFactor(reader, kKrParseErrorEncryptKeySize, m_key_size) != kKrParseStatusNormal) return kKrParseStatusError;
   if (!SkipWord(reader, kBitWord)) return KrParseFail(reader, kKrParseErrorEncryptBit);

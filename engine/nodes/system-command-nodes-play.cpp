@@ -30,11 +30,11 @@ enum PlayWord : uint16_t {
 };
 
 bool SkipPlayWord(KrScriptPoint &reader, PlayWord word) {
-  return KrSystemSkip(reader, kKrKeywordTablePlayWords, kKrTokenTypeWord, word);
+  return KrSystemNodeSkip(reader, kKrKeywordTablePlayWords, kKrTokenTypeWord, word);
 }
 
 bool SkipChunkWord(KrScriptPoint &reader, uint16_t id) {
-  return KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, id);
+  return KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, id);
 }
 
 // An expression tried with errors unrecorded; when it does not parse, the
@@ -75,7 +75,7 @@ KrParseStatus KrPlayCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (SkipPlayWord(reader, kVideoWord)) {
     m_video_clip = true;
-    return KrSystemParseExpression(reader, kKrParseErrorPlayClip, m_clip);
+    return KrSystemNodeParseExpression(reader, kKrParseErrorPlayClip, m_clip);
   }
   if (parseWords(reader) != kKrParseStatusNormal) return kKrParseStatusError;
   // stop alone stops the sound.
@@ -101,7 +101,7 @@ KrParseStatus KrPlayCommand::parseWords(KrScriptPoint &reader) {
   else if (SkipChunkWord(reader, kKrChunkCard))
     m_owner_type = kKrChunkCard;
   if (SkipPlayWord(reader, kPlayerWord)) m_player = true;
-  if (KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeProperty, kKrPropertyId))
+  if (KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeProperty, kKrPropertyId))
     m_name_kind = kKrMultimediaById;
   return kKrParseStatusNormal;
 }
@@ -112,21 +112,21 @@ KrParseStatus KrPlayCommand::parseClauses(KrScriptPoint &reader) {
     if (m_step_forward || m_step_back || m_stop) return kKrParseStatusNormal;
     return KrParseFail(reader, kKrParseErrorPlayClip);
   }
-  if (KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeOf, 0) &&
+  if (KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeOf, 0) &&
       !KrNodeParseChunk(reader, false, m_stack))
     return KrParseFail(reader, kKrParseErrorPlayStack);
   m_looping = SkipPlayWord(reader, kLoopingWord);
   if (m_video_clip) {
-    if (KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypePreposition, kKrPrepositionAt) &&
-        KrSystemParseExpression(reader, kKrParseErrorPlayPosition, m_position) != kKrParseStatusNormal)
+    if (KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypePreposition, kKrPrepositionAt) &&
+        KrSystemNodeParseExpression(reader, kKrParseErrorPlayPosition, m_position) != kKrParseStatusNormal)
       return kKrParseStatusError;
     if (SkipPlayWord(reader, kOptionsWord) &&
-        KrSystemParseExpression(reader, kKrParseErrorPlayOptions, m_options) != kKrParseStatusNormal)
+        KrSystemNodeParseExpression(reader, kKrParseErrorPlayOptions, m_options) != kKrParseStatusNormal)
       return kKrParseStatusError;
     return kKrParseStatusNormal;
   }
   if (SkipPlayWord(reader, kTempoWord) &&
-      KrSystemParseExpression(reader, kKrParseErrorPlayTempo, m_tempo) != kKrParseStatusNormal)
+      KrSystemNodeParseExpression(reader, kKrParseErrorPlayTempo, m_tempo) != kKrParseStatusNormal)
     return kKrParseStatusError;
   if (!KrNodeEndsLine(reader)) TryExpression(reader, m_position);
   return kKrParseStatusNormal;

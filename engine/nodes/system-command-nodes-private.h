@@ -9,12 +9,12 @@
 #include "engine/script/script-point.h"
 
 // "with" of the repeat forms (table 21); "without" of the option words (27).
-constexpr uint16_t kKrSystemWithWord = 7;
-constexpr uint16_t kKrSystemWithoutWord = 12;
+constexpr uint16_t kKrSystemNodeWithWord = 7;
+constexpr uint16_t kKrSystemNodeWithoutWord = 12;
 
 // The next token is the row of the table with the type and id (any id for
 // 0); otherwise nothing is taken.
-bool KrSystemSkip(KrScriptPoint &reader, uint32_t table, KrTokenType type, uint16_t id);
-bool KrSystemSkipWith(KrScriptPoint &reader);
+bool KrSystemNodeSkip(KrScriptPoint &reader, uint32_t table, KrTokenType type, uint16_t id);
+bool KrSystemNodeSkipWith(KrScriptPoint &reader);
 // A whole expression into r_node, or the code recorded at the reader.
-KrParseStatus KrSystemParseExpression(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node);
+KrParseStatus KrSystemNodeParseExpression(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node);

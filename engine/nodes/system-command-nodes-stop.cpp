@@ -71,18 +71,18 @@ KrParseStatus KrReleaseCommand::parseUsing(KrScriptPoint &reader) {
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorStopUsing);
   reader.backup();
-  if (KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkStack) ||
-      KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkThis)) {
+  if (KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkStack) ||
+      KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkThis)) {
     reader.backup();
     if (!KrNodeParseChunk(reader, false, m_object)) return KrParseFail(reader, kKrParseErrorStopUsing);
     return kKrParseStatusNormal;
   }
-  if (KrSystemSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kFontWord)) {
-    if (!KrSystemSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kFileWord))
+  if (KrSystemNodeSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kFontWord)) {
+    if (!KrSystemNodeSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kFileWord))
       return KrParseFail(reader, kKrParseErrorStopUsing);
-    return KrSystemParseExpression(reader, kKrParseErrorStopUsing, m_font_file);
+    return KrSystemNodeParseExpression(reader, kKrParseErrorStopUsing, m_font_file);
   }
-  return KrSystemParseExpression(reader, kKrParseErrorStopUsing, m_library);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorStopUsing, m_library);
 }
 
 KrExecStatus KrReleaseCommand::exec(KrExecContext &context) {

@@ -43,22 +43,22 @@ constexpr uint16_t kRecordSound = 6;
 // "with", an optional option word of type 13 (such as "keyword"), then the
 // expression; nothing is taken when "with" does not follow.
 KrParseStatus ParseWithClause(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node) {
-  if (!KrSystemSkipWith(reader)) return kKrParseStatusNormal;
+  if (!KrSystemNodeSkipWith(reader)) return kKrParseStatusNormal;
   reader.skipToken(kKrKeywordTableOptionWords, kKrTokenTypeChunk);
-  return KrSystemParseExpression(reader, code, r_node);
+  return KrSystemNodeParseExpression(reader, code, r_node);
 }
 
 }  // namespace
 
-bool KrSystemSkip(KrScriptPoint &reader, uint32_t table, KrTokenType type, uint16_t id) {
+bool KrSystemNodeSkip(KrScriptPoint &reader, uint32_t table, KrTokenType type, uint16_t id) {
   return reader.skipToken(table, type, id) == kKrParseStatusNormal;
 }
 
-bool KrSystemSkipWith(KrScriptPoint &reader) {
-  return KrSystemSkip(reader, kKrKeywordTableRepeatForms, kKrTokenTypeWord, kKrSystemWithWord);
+bool KrSystemNodeSkipWith(KrScriptPoint &reader) {
+  return KrSystemNodeSkip(reader, kKrKeywordTableRepeatForms, kKrTokenTypeWord, kKrSystemNodeWithWord);
 }
 
-KrParseStatus KrSystemParseExpression(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node) {
+KrParseStatus KrSystemNodeParseExpression(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node) {
   if (reader.parseExpression(false, true, r_node) != kKrParseStatusNormal || r_node == nullptr)
     return KrParseFail(reader, code);
   return kKrParseStatusNormal;
@@ -71,12 +71,12 @@ KrKillCommand::~KrKillCommand() {
 
 KrParseStatus KrKillCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (!KrSystemSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kProcessWord)) {
+  if (!KrSystemNodeSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kProcessWord)) {
     if (reader.parseExpression(false, true, m_signal) != kKrParseStatusNormal || m_signal == nullptr ||
-        !KrSystemSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kProcessWord))
+        !KrSystemNodeSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kProcessWord))
       return KrParseFail(reader, kKrParseErrorKillNoProcess);
   }
-  return KrSystemParseExpression(reader, kKrParseErrorKillProcess, m_name);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorKillProcess, m_name);
 }
 
 KrExecStatus KrKillCommand::exec(KrExecContext &context) {
@@ -96,24 +96,24 @@ KrLaunchCommand::~KrLaunchCommand() {
 
 KrParseStatus KrLaunchCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  const bool document = KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkDocument);
-  if (!document) m_url = KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkUrl);
+  const bool document = KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkDocument);
+  if (!document) m_url = KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeChunk, kKrChunkUrl);
   KrExpression *first = nullptr;
-  if (KrSystemParseExpression(reader, kKrParseErrorLaunchExpression, first) != kKrParseStatusNormal)
+  if (KrSystemNodeParseExpression(reader, kKrParseErrorLaunchExpression, first) != kKrParseStatusNormal)
     return kKrParseStatusError;
   if (document || m_url) {
     m_document = first;
-    if (m_url && KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeIn, kKrPrepositionIn) &&
+    if (m_url && KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeIn, kKrPrepositionIn) &&
         !KrNodeParseChunk(reader, false, m_widget))
       return KrParseFail(reader, kKrParseErrorLaunchWidget);
     return kKrParseStatusNormal;
   }
-  if (!KrSystemSkipWith(reader)) {
+  if (!KrSystemNodeSkipWith(reader)) {
     m_program = first;
     return kKrParseStatusNormal;
   }
   m_document = first;
-  return KrSystemParseExpression(reader, kKrParseErrorLaunchExpression, m_program);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorLaunchExpression, m_program);
 }
 
 KrExecStatus KrLaunchCommand::exec(KrExecContext &context) {
@@ -147,12 +147,12 @@ KrRenameCommand::~KrRenameCommand() {
 
 KrParseStatus KrRenameCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  KrSystemSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kFileWord);
-  KrSystemSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kFolderWord);
-  if (KrSystemParseExpression(reader, kKrParseErrorRename, m_old_path) != kKrParseStatusNormal)
+  KrSystemNodeSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kFileWord);
+  KrSystemNodeSkip(reader, kKrKeywordTableKillTargets, kKrTokenTypeWord, kFolderWord);
+  if (KrSystemNodeParseExpression(reader, kKrParseErrorRename, m_old_path) != kKrParseStatusNormal)
     return kKrParseStatusError;
-  KrSystemSkip(reader, kKrKeywordTableExitTargets, kKrTokenTypeWord, kToWord);
-  return KrSystemParseExpression(reader, kKrParseErrorRename, m_new_path);
+  KrSystemNodeSkip(reader, kKrKeywordTableExitTargets, kKrTokenTypeWord, kToWord);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorRename, m_new_path);
 }
 
 KrExecStatus KrRenameCommand::exec(KrExecContext &context) {
@@ -190,24 +190,24 @@ KrSecureCommand::~KrSecureCommand() {
 
 KrParseStatus KrSecureCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (!KrSystemSkip(reader, kKrKeywordTableOpenTargets, kKrTokenTypeWord, kSocketWord))
+  if (!KrSystemNodeSkip(reader, kKrKeywordTableOpenTargets, kKrTokenTypeWord, kSocketWord))
     return KrParseFail(reader, kKrParseErrorSecureSocket);
-  if (KrSystemParseExpression(reader, kKrParseErrorSecureName, m_socket) != kKrParseStatusNormal)
+  if (KrSystemNodeParseExpression(reader, kKrParseErrorSecureName, m_socket) != kKrParseStatusNormal)
     return kKrParseStatusError;
-  if (KrSystemSkipWith(reader)) {
-    if (!KrSystemSkip(reader, kKrKeywordTableSecureWords, kKrTokenTypeWord, kVerificationWord))
+  if (KrSystemNodeSkipWith(reader)) {
+    if (!KrSystemNodeSkip(reader, kKrKeywordTableSecureWords, kKrTokenTypeWord, kVerificationWord))
       return KrParseFail(reader, kKrParseErrorSecureVerification);
     m_verification = true;
-    const bool for_word = KrSystemSkip(reader, kKrKeywordTableRepeatForms, kKrTokenTypeWord, kForWord);
-    if (KrSystemSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kHostWord)) {
-      if (KrSystemParseExpression(reader, kKrParseErrorSecureHost, m_host) != kKrParseStatusNormal)
+    const bool for_word = KrSystemNodeSkip(reader, kKrKeywordTableRepeatForms, kKrTokenTypeWord, kForWord);
+    if (KrSystemNodeSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypeWord, kHostWord)) {
+      if (KrSystemNodeParseExpression(reader, kKrParseErrorSecureHost, m_host) != kKrParseStatusNormal)
         return kKrParseStatusError;
     } else if (for_word) {
       return KrParseFail(reader, kKrParseErrorSecureHostWord);
     }
   }
-  if (KrSystemSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypePreposition, kKrSystemWithoutWord)) {
-    if (!KrSystemSkip(reader, kKrKeywordTableSecureWords, kKrTokenTypeWord, kVerificationWord))
+  if (KrSystemNodeSkip(reader, kKrKeywordTableOptionWords, kKrTokenTypePreposition, kKrSystemNodeWithoutWord)) {
+    if (!KrSystemNodeSkip(reader, kKrKeywordTableSecureWords, kKrTokenTypeWord, kVerificationWord))
       return KrParseFail(reader, kKrParseErrorSecureVerification);
     m_verification = false;
   }
@@ -230,8 +230,8 @@ KrReplyCommand::~KrReplyCommand() {
 
 KrParseStatus KrReplyCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  m_error = KrSystemSkip(reader, kKrKeywordTableLockTargets, kKrTokenTypeWord, kErrorWord);
-  if (KrSystemParseExpression(reader, kKrParseErrorReplyText, m_text) != kKrParseStatusNormal)
+  m_error = KrSystemNodeSkip(reader, kKrKeywordTableLockTargets, kKrTokenTypeWord, kErrorWord);
+  if (KrSystemNodeParseExpression(reader, kKrParseErrorReplyText, m_text) != kKrParseStatusNormal)
     return kKrParseStatusError;
   return ParseWithClause(reader, kKrParseErrorReplyKeyword, m_keyword);
 }
@@ -256,7 +256,7 @@ KrRequestCommand::~KrRequestCommand() {
 
 KrParseStatus KrRequestCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (KrSystemSkip(reader, kKrKeywordTableAppleEvent, kKrTokenTypeWord, kAppleEventWord)) {
+  if (KrSystemNodeSkip(reader, kKrKeywordTableAppleEvent, kKrTokenTypeWord, kAppleEventWord)) {
     KrCharClass token_class;
     if (reader.next(token_class) != kKrParseStatusNormal)
       return KrParseFail(reader, kKrParseErrorRequestEventMissing);
@@ -267,12 +267,12 @@ KrParseStatus KrRequestCommand::parse(KrScriptPoint &reader) {
     m_event_kind = entry->id;
     return ParseWithClause(reader, kKrParseErrorRequestExpression, m_program);
   }
-  if (KrSystemParseExpression(reader, kKrParseErrorRequestExpression, m_expression) != kKrParseStatusNormal)
+  if (KrSystemNodeParseExpression(reader, kKrParseErrorRequestExpression, m_expression) != kKrParseStatusNormal)
     return kKrParseStatusError;
-  KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeFrom, kKrPrepositionFrom);
-  KrSystemSkip(reader, kKrKeywordTableExpression, kKrTokenTypeOf, kKrPrepositionOf);
-  KrSystemSkip(reader, kKrKeywordTableDialogKinds, kKrTokenTypeWord, kProgramWord);
-  return KrSystemParseExpression(reader, kKrParseErrorRequestProgram, m_program);
+  KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeFrom, kKrPrepositionFrom);
+  KrSystemNodeSkip(reader, kKrKeywordTableExpression, kKrTokenTypeOf, kKrPrepositionOf);
+  KrSystemNodeSkip(reader, kKrKeywordTableDialogKinds, kKrTokenTypeWord, kProgramWord);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorRequestProgram, m_program);
 }
 
 KrExecStatus KrRequestCommand::exec(KrExecContext &context) {
@@ -294,14 +294,15 @@ KrRecordCommand::~KrRecordCommand() { delete m_path; }
 
 KrParseStatus KrRecordCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (KrSystemSkip(reader, kKrKeywordTableRecordWords, kKrTokenTypeWord, kRecordPause)) {
+  if (KrSystemNodeSkip(reader, kKrKeywordTableRecordWords, kKrTokenTypeWord, kRecordPause)) {
     m_pause = true;
     return kKrParseStatusNormal;
   }
-  if (KrSystemSkip(reader, kKrKeywordTableRecordWords, kKrTokenTypeWord, kRecordResume)) return kKrParseStatusNormal;
-  KrSystemSkip(reader, kKrKeywordTableRecordWords, kKrTokenTypeWord, kRecordSound);
+  if (KrSystemNodeSkip(reader, kKrKeywordTableRecordWords, kKrTokenTypeWord, kRecordResume))
+    return kKrParseStatusNormal;
+  KrSystemNodeSkip(reader, kKrKeywordTableRecordWords, kKrTokenTypeWord, kRecordSound);
   KrNodeSkipWord(reader, "file");
-  return KrSystemParseExpression(reader, kKrParseErrorRecordFile, m_path);
+  return KrSystemNodeParseExpression(reader, kKrParseErrorRecordFile, m_path);
 }
 
 KrExecStatus KrRecordCommand::exec(KrExecContext &context) {
