@@ -173,6 +173,7 @@ bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }
 void KrScreen::activateTextInput(KrObject *stack, uint32_t control_id) {}
 void KrScreen::deactivateTextInput(KrObject *stack, uint32_t control_id) {}
 void KrScreen::pickColor(KrWindow window, int16_t x, int16_t y) {}
+KrImageBitmap *KrScreen::snapshot(KrRectangle &, uint32_t, __KrString *, const KrPoint *) { return nullptr; }
 uint32_t KrScreen::getSystemAppearance() { return 0; }
 bool KrScreen::platformCanSetPixelScale() { return false; }
 bool KrScreen::platformCanChangePixelScaling() { return false; }

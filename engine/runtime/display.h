@@ -20,6 +20,7 @@ class KrParameter;
 class KrPattern;
 class KrPrinter;
 class KrScriptEnvironment;
+struct KrImageBitmap;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
 // other id a message a script sent in a time.
@@ -227,6 +228,14 @@ class KrScreen {
   // brush or pen colour as the modifier keys ask; the plain display reads
   // no pixels.
   virtual void pickColor(KrWindow window, int16_t x, int16_t y);
+  // A new bitmap (freed with KrImageFreeBitmap) of the screen's pixels in
+  // the rectangle, of the window with the id (0 for the whole screen), on
+  // the named display (none for the main one), scaled to the size when one
+  // is given; a rectangle whose x is -32768 stands for none. The rectangle
+  // becomes the area taken. Null when nothing was taken; the plain display
+  // takes nothing.
+  virtual KrImageBitmap *snapshot(KrRectangle &x_rectangle, uint32_t window_id, __KrString *display,
+                                  const KrPoint *size);
   virtual uint32_t getSystemAppearance();
   // Whether scripts may set the pixel scale, and switch pixel scaling on
   // and off; neither where the platform follows the system's scale.

@@ -581,6 +581,29 @@ enum KrParseError : uint16_t {
   kKrParseErrorStopObject = 401,
   kKrParseErrorStopWord = 402,
   kKrParseErrorStopNothing = 403,
+
+  // import and export: what follows the kind (a source, a path, an array,
+  // a rectangle, window, display, object or size), the mask path, the
+  // kind word, the source word after "from", "from", the mask's kind word
+  // and nothing at all; export's path, mask path, object, kind or format,
+  // container, mask kind word, "to", nothing, palette and array container.
+  kKrParseErrorImportSource = 191,
+  kKrParseErrorImportMask = 192,
+  kKrParseErrorImportKind = 193,
+  kKrParseErrorImportSourceWord = 194,
+  kKrParseErrorImportFrom = 195,
+  kKrParseErrorImportMaskKind = 196,
+  kKrParseErrorImportNothing = 197,
+  kKrParseErrorImportArray = 565,
+  kKrParseErrorExportPath = 102,
+  kKrParseErrorExportMask = 103,
+  kKrParseErrorExportObject = 104,
+  kKrParseErrorExportContainer = 105,
+  kKrParseErrorExportMaskKind = 106,
+  kKrParseErrorExportTo = 107,
+  kKrParseErrorExportNothing = 108,
+  kKrParseErrorExportPalette = 482,
+  kKrParseErrorExportArray = 566,
 };
 
 enum KrExecError : uint16_t {
@@ -1337,6 +1360,25 @@ enum KrExecError : uint16_t {
   kKrExecErrorStopNotGroup = 576,
   kKrExecErrorStopSession = 749,
   kKrExecErrorStopFontPath = 798,
+
+  // import and export: a path or mask path that is no text, a file that
+  // cannot be written, an image writer that failed, no image (or a
+  // snapshot, window id or object that failed), an object that is not an
+  // image; import's window id, rectangle or path, its size, a widget's
+  // description that is no array or lacks its kind or state; the object
+  // snapshots of export and import and the screen snapshot of import.
+  kKrExecErrorExportPath = 188,
+  kKrExecErrorExportOpen = 189,
+  kKrExecErrorExportWrite = 190,
+  kKrExecErrorExportNoImage = 191,
+  kKrExecErrorExportNotImage = 192,
+  kKrExecErrorImportArgument = 261,
+  kKrExecErrorImportSize = 812,
+  kKrExecErrorImportWidgetArray = 872,
+  kKrExecErrorImportWidgetDescription = 873,
+  kKrExecErrorExportObjectSnapshot = 635,
+  kKrExecErrorImportObjectSnapshot = 636,
+  kKrExecErrorImportScreenSnapshot = 903,
 };
 
 // focus on an object that is no group or control: the number of a control
@@ -1347,3 +1389,10 @@ constexpr KrExecError kKrExecErrorFocusNotControl = kKrExecErrorFocusNotTraversa
 constexpr KrExecError kKrExecErrorBeepAborted = kKrExecErrorWaitAborted;
 // The same number as do's script.
 constexpr KrExecError kKrExecErrorPrintAnchorName = kKrExecErrorDoScript;
+
+// import: a container that is neither a group nor a card, and a widget
+// imported into a stack that cannot be changed, as create's numbers.
+constexpr KrExecError kKrExecErrorImportContainer = kKrExecErrorCreateMainStack;
+constexpr KrExecError kKrExecErrorImportWidgetCantModify = kKrExecErrorCreateCantModify;
+// import: the container after "in", as create's.
+constexpr KrParseError kKrParseErrorImportContainer = kKrParseErrorCreateContainer;
