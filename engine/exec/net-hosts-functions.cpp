@@ -25,9 +25,18 @@ bool EmptyAnswer(__KrString *&r_text) {
 
 bool ListToString(__KrList *list, __KrString *&r_text) { return KrListCopyAsString(list, r_text); }
 
+// The adapters' addresses as they are listed; an address that cannot be
+// added fails the whole list rather than leaving it short.
+struct AddressSink {
+  __KrList *list;
+  bool failed = false;
+};
+
 void AppendAddress(void *sink, const char *address) {
-  if (!KrListAppendNativeChars(static_cast<__KrList *>(sink), address, static_cast<uint32_t>(std::strlen(address))))
-    KrErrorReset();
+  AddressSink &addresses = *static_cast<AddressSink *>(sink);
+  if (!addresses.failed &&
+      !KrListAppendNativeChars(addresses.list, address, static_cast<uint32_t>(std::strlen(address))))
+    addresses.failed = true;
 }
 
 // Adds the dotted text of each address found to the list.
@@ -99,7 +108,9 @@ bool KrNetworkLocalIPv4Address(__KrString *&r_address) {
 bool KrNetworkListInterfaceAddresses(__KrString *&r_list) {
   KrAutoValue<__KrList> list;
   if (!KrListCreateMutable('\n', list.out())) return false;
-  if (!KrTheNetworkPlatform->listAdapterAddresses(AppendAddress, list.get())) return EmptyAnswer(r_list);
+  AddressSink sink{list.get()};
+  if (!KrTheNetworkPlatform->listAdapterAddresses(AppendAddress, &sink)) return EmptyAnswer(r_list);
+  if (sink.failed) return false;
   return ListToString(list.get(), r_list);
 }
 

@@ -9,16 +9,6 @@
 
 namespace {
 
-// The one-parameter form, or "the ... of"; a word that ends its line is 123
-// without trying the form, and a form that fails adds the node's number.
-KrParseStatus ParseOne(KrExpression &node, KrScriptPoint &reader, bool the_read, KrExpression *&r_argument,
-                       uint16_t code) {
-  node.initPosition(reader);
-  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
-  if (node.parseOneArgument(reader, r_argument, the_read) != kKrParseStatusNormal) return KrParseFail(reader, code);
-  return kKrParseStatusNormal;
-}
-
 KrParseStatus ParseTwo(KrExpression &node, KrScriptPoint &reader, KrExpression *(&r_arguments)[2], uint16_t code) {
   if (node.parseTwoArguments(reader, r_arguments) != kKrParseStatusNormal) return KrParseFail(reader, code);
   return kKrParseStatusNormal;
@@ -102,7 +92,7 @@ void KrKeysFunction::eval(KrExecContext &context, KrExecValue &r_value) {
 }
 
 KrParseStatus KrExtentsFunction::parse(KrScriptPoint &reader, bool the_read) {
-  return ParseOne(*this, reader, the_read, m_arguments[0], kKrParseErrorExtents);
+  return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kKrParseErrorExtents);
 }
 
 void KrExtentsFunction::eval(KrExecContext &context, KrExecValue &r_value) {
@@ -114,7 +104,7 @@ void KrExtentsFunction::eval(KrExecContext &context, KrExecValue &r_value) {
 }
 
 KrParseStatus KrTransposeFunction::parse(KrScriptPoint &reader, bool the_read) {
-  return ParseOne(*this, reader, the_read, m_arguments[0], kKrParseErrorTranspose);
+  return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kKrParseErrorTranspose);
 }
 
 void KrTransposeFunction::eval(KrExecContext &context, KrExecValue &r_value) {
@@ -125,7 +115,7 @@ void KrTransposeFunction::eval(KrExecContext &context, KrExecValue &r_value) {
 }
 
 KrParseStatus KrArrayDecodeFunction::parse(KrScriptPoint &reader, bool the_read) {
-  return ParseOne(*this, reader, the_read, m_arguments[0], kKrParseErrorArrayDecode);
+  return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kKrParseErrorArrayDecode);
 }
 
 void KrArrayDecodeFunction::eval(KrExecContext &context, KrExecValue &r_value) {

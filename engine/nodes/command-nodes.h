@@ -33,35 +33,8 @@ enum KrWindowMode : uint16_t {
 };
 
 // The commands with nothing fixed at construction.
-class KrAcceptStatement final : public KrStatement {};
 class KrCropStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
 class KrFlipStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
-class KrLoadStatement final : public KrStatement {};
-class KrPostStatement final : public KrStatement {};
 class KrRotateStatement final : public KrStatement {};
-class KrUnloadStatement final : public KrStatement {};
-
-// _internal: the words after it choose a command of the build flavour's
-// table or the engine's own, which then parses and runs as the statement.
-class KrInternalStatement final : public KrStatement {
- public:
-  ~KrInternalStatement() override;
-  KrParseStatus parse(KrScriptPoint &reader) override;
-  KrExecStatus exec(KrExecContext &context) override;
-
- private:
-  KrStatement *m_command = nullptr;
-};
-
-// define and undefine.
-class KrDefineStatement final : public KrStatement {
- public:
-  explicit KrDefineStatement(bool define) : m_define(define) {}
-  bool isDefine() const { return m_define; }
-
- private:
-  bool m_define;
-};
-

@@ -40,7 +40,6 @@ class KrFunctionNode<0> : public KrFunction {
 // The functions without arguments.
 class KrAlternatelanguagesFunction final : public KrFunctionNode<0> {};
 class KrAltkeyFunction final : public KrFunctionNode<0> {};
-class KrCachedurlFunction final : public KrFunctionNode<0> {};
 class KrCapslockkeyFunction final : public KrFunctionNode<0> {};
 class KrCiphernamesFunction final : public KrFunctionNode<0> {};
 class KrClickcharFunction final : public KrFunctionNode<0> {};
@@ -58,7 +57,6 @@ class KrCmdkeyFunction final : public KrFunctionNode<0> {};
 class KrColornamesFunction final : public KrFunctionNode<0> {};
 class KrControlkeyFunction final : public KrFunctionNode<0> {};
 class KrDiskspaceFunction final : public KrFunctionNode<0> {};
-class KrDnsserversFunction final : public KrFunctionNode<0> {};
 class KrDragdestinationFunction final : public KrFunctionNode<0> {};
 class KrDragsourceFunction final : public KrFunctionNode<0> {};
 class KrDropchunkFunction final : public KrFunctionNode<0> {};
@@ -74,7 +72,6 @@ class KrFoundlineFunction final : public KrFunctionNode<0> {};
 class KrFoundlocFunction final : public KrFunctionNode<0> {};
 class KrFoundtextFunction final : public KrFunctionNode<0> {};
 class KrHeapspaceFunction final : public KrFunctionNode<0> {};
-class KrHostnameFunction final : public KrFunctionNode<0> {};
 class KrKeysdownFunction final : public KrFunctionNode<0> {};
 class KrMainstacksFunction final : public KrFunctionNode<0> {};
 class KrMenubuttonFunction final : public KrFunctionNode<0> {};
@@ -95,7 +92,6 @@ class KrMovingcontrolsFunction final : public KrFunctionNode<0> {};
 class KrOpenfilesFunction final : public KrFunctionNode<0> {};
 class KrOpenprocessesFunction final : public KrFunctionNode<0> {};
 class KrOpenprocessidsFunction final : public KrFunctionNode<0> {};
-class KrOpensocketsFunction final : public KrFunctionNode<0> {};
 class KrOpenstacksFunction final : public KrFunctionNode<0> {};
 class KrProcessidFunction final : public KrFunctionNode<0> {};
 class KrScreencolorsFunction final : public KrFunctionNode<0> {};
@@ -127,38 +123,29 @@ class KrFontsizesFunction final : public KrFunctionNode<1> {};
 class KrGloballocFunction final : public KrFunctionNode<1> {};
 class KrHasmemoryFunction final : public KrFunctionNode<1> {};
 class KrHilitedtextFunction final : public KrFunctionNode<1> {};
-class KrHostaddressFunction final : public KrFunctionNode<1> {};
-class KrHostaddresstonameFunction final : public KrFunctionNode<1> {};
 class KrIsnumberFunction final : public KrFunctionNode<1> {};
 class KrListregistryFunction final : public KrFunctionNode<1> {};
 class KrLocallocFunction final : public KrFunctionNode<1> {};
 class KrLongfilepathFunction final : public KrFunctionNode<1> {};
-class KrMd5digestFunction final : public KrFunctionNode<1> {};
 class KrMouseFunction final : public KrFunctionNode<1> {};
-class KrPeeraddressFunction final : public KrFunctionNode<1> {};
 class KrRandombytesFunction final : public KrFunctionNode<1> {};
 class KrSelectedchunkFunction final : public KrFunctionNode<1> {};
 class KrSelectedlineFunction final : public KrFunctionNode<1> {};
 class KrSelectedlocFunction final : public KrFunctionNode<1> {};
-class KrSha1digestFunction final : public KrFunctionNode<1> {};
 class KrShellFunction final : public KrFunctionNode<1> {};
 class KrShortfilepathFunction final : public KrFunctionNode<1> {};
 class KrSpecialfolderpathFunction final : public KrFunctionNode<1> {};
 class KrTextheightsumFunction final : public KrFunctionNode<1> {};
-class KrUrlstatusFunction final : public KrFunctionNode<1> {};
 
 // The functions of two arguments.
 class KrFontstylesFunction final : public KrFunctionNode<2> {};
 class KrGetresourcesFunction final : public KrFunctionNode<2> {};
-class KrHostnametoaddressFunction final : public KrFunctionNode<2> {};
-class KrMessagedigestFunction final : public KrFunctionNode<2> {};
 class KrQueryregistryFunction final : public KrFunctionNode<2> {};
 class KrWithinFunction final : public KrFunctionNode<2> {};
 
 // The functions of three arguments.
 class KrDeleteresourceFunction final : public KrFunctionNode<3> {};
 class KrGetresourceFunction final : public KrFunctionNode<3> {};
-class KrHttpproxyforurlFunction final : public KrFunctionNode<3> {};
 class KrIntersectFunction final : public KrFunctionNode<3> {};
 class KrSetregistryFunction final : public KrFunctionNode<3> {};
 

@@ -2,8 +2,8 @@
 // the build flavour's table and then in the engine's own; the command found
 // parses the rest of the line, which must end right after it.
 #include <cstring>
+#include <new>
 
-#include "engine/nodes/command-nodes.h"
 #include "engine/nodes/internal-commands.h"
 #include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
@@ -11,8 +11,14 @@
 
 const KrInternalCommandRow *KrTheFlavourInternalCommands = nullptr;
 
-// Empty until the engine has internal commands of its own.
+namespace {
+
+KrStatement *CreateVectorPathGetBBox() { return new (std::nothrow) KrVectorPathGetBBoxCommand; }
+
+}  // namespace
+
 const KrInternalCommandRow KrEngineInternalCommands[] = {
+    {"vectorpath", "getbbox", CreateVectorPathGetBBox},
     {nullptr, nullptr, nullptr},
 };
 
@@ -63,9 +69,9 @@ const KrInternalCommandRow *Lookup(KrScriptPoint &reader, const KeptWord &first,
 
 }  // namespace
 
-KrInternalStatement::~KrInternalStatement() { delete m_command; }
+KrInternalCommand::~KrInternalCommand() { delete m_command; }
 
-KrParseStatus KrInternalStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrInternalCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || token_class != kKrCharClassWord)
@@ -84,7 +90,7 @@ KrParseStatus KrInternalStatement::parse(KrScriptPoint &reader) {
 }
 
 // Whatever the command leaves but normal is this statement's failure.
-KrExecStatus KrInternalStatement::exec(KrExecContext &context) {
+KrExecStatus KrInternalCommand::exec(KrExecContext &context) {
   const KrExecStatus status = m_command->exec(context);
   if (status == kKrExecStatusNormal && !context.hasError()) return status;
   context.setStatus(kKrExecStatusError);

@@ -1,7 +1,9 @@
-// Reading the object and chunk references of commands.
+// Reading the object and chunk references of commands, and the one-argument
+// call form of functions.
 #include <new>
 
 #include "engine/nodes/node-parse.h"
+#include "engine/runtime/script-errors.h"
 
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk) {
   KrChunk *chunk = new (std::nothrow) KrChunk(destination);
@@ -12,4 +14,12 @@ bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk
   }
   r_chunk = chunk;
   return true;
+}
+
+KrParseStatus KrNodeParseOneArgumentOnLine(KrExpression &node, KrScriptPoint &reader, bool the_read,
+                                           KrExpression *&r_argument, uint16_t code) {
+  node.initPosition(reader);
+  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
+  if (node.parseOneArgument(reader, r_argument, the_read) != kKrParseStatusNormal) return KrParseFail(reader, code);
+  return kKrParseStatusNormal;
 }

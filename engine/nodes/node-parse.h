@@ -36,6 +36,12 @@ inline bool KrNodeEndsLine(KrScriptPoint &reader) {
   return status == kKrParseStatusEndOfLine || status == kKrParseStatusEndOfText;
 }
 
+// The one-argument call form of a function node, or "the ... of" its
+// argument, into the slot: a word that ends its line is 123 without trying
+// the form, and a form that fails adds the node's own code.
+KrParseStatus KrNodeParseOneArgumentOnLine(KrExpression &node, KrScriptPoint &reader, bool the_read,
+                                           KrExpression *&r_argument, uint16_t code);
+
 // A new chunk parsed from the reader's next token into r_chunk, which owns
 // it; false, with nothing left in r_chunk, when it does not parse.
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk);

@@ -9,6 +9,8 @@
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/input-command-nodes.h"
+#include "engine/nodes/internal-commands.h"
+#include "engine/nodes/network-nodes.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/object-command-nodes.h"
 #include "engine/nodes/print-node.h"
@@ -26,7 +28,7 @@ constexpr KrNodeMaker<KrStatement> Make = KrNodeMake<KrStatement, Class, kValues
 constexpr KrNodeMaker<KrStatement> Core = KrControlStatementCreate;
 
 constexpr KrNodeRow<KrStatement> kRows[] = {
-    {kKrCommandAccept, Make<KrAcceptStatement>},
+    {kKrCommandAccept, Make<KrAcceptCommand>},
     {kKrCommandAdd, Make<KrAddCommand>},
     {kKrCommandAnswer, Make<KrAnswerCommand>},
     {kKrCommandAsk, Make<KrAskCommand>},
@@ -52,7 +54,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandCut, Make<KrCutCommand>},
     {kKrCommandDebugdo, Make<KrDebugdoCommand, true>},
     {kKrCommandDecrypt, Make<KrEncryptCommand, true>},
-    {kKrCommandDefine, Make<KrDefineStatement, true>},
+    {kKrCommandDefine, Make<KrDefineCommand, true>},
     {kKrCommandDehilite, Make<KrDisableCommand, kKrCommandDehilite>},
     {kKrCommandDifference, Make<KrDifferenceCommand, kKrSetOperationDifference>},
     {kKrCommandDisable, Make<KrDisableCommand, kKrCommandDisable>},
@@ -82,12 +84,12 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandImport, Make<KrImportStatement>},
     {kKrCommandInclude, Make<KrIncludeCommand, false>},
     {kKrCommandInsert, Make<KrInsertCommand>},
-    {kKrCommandInternal, Make<KrInternalStatement>},
+    {kKrCommandInternal, Make<KrInternalCommand>},
     {kKrCommandIntersect, Make<KrDifferenceCommand, kKrSetOperationIntersect>},
     {kKrCommandKill, Make<KrKillCommand>},
     {kKrCommandLaunch, Make<KrLaunchCommand>},
     {kKrCommandLibrary, Make<KrLibraryCommand, kKrStartModeLibrary>},
-    {kKrCommandLoad, Make<KrLoadStatement>},
+    {kKrCommandLoad, Make<KrLoadCommand>},
     {kKrCommandLocal, Core},
     {kKrCommandLock, Make<KrLockCommand>},
     {kKrCommandLog, Make<KrLogCommand>},
@@ -106,7 +108,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandPlay, Make<KrPlayCommand, false>},
     {kKrCommandPop, Make<KrPopCommand>},
     {kKrCommandPopup, Make<KrSubwindowCommand, kKrWindowModePopup>},
-    {kKrCommandPost, Make<KrPostStatement>},
+    {kKrCommandPost, Make<KrPostCommand>},
     {kKrCommandPrepare, Make<KrPlayCommand, true>},
     {kKrCommandPrint, Make<KrPrintCommand>},
     {kKrCommandPulldown, Make<KrSubwindowCommand, kKrWindowModePulldown>},
@@ -148,11 +150,11 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandToplevel, Make<KrSubwindowCommand, kKrWindowModeTopLevel>},
     {kKrCommandTry, Core},
     {kKrCommandType, Make<KrTypeCommand>},
-    {kKrCommandUndefine, Make<KrDefineStatement, false>},
+    {kKrCommandUndefine, Make<KrDefineCommand, false>},
     {kKrCommandUndo, Make<KrUndoCommand>},
     {kKrCommandUngroup, Make<KrUngroupCommand>},
     {kKrCommandUnion, Make<KrDifferenceCommand, kKrSetOperationUnion>},
-    {kKrCommandUnload, Make<KrUnloadStatement>},
+    {kKrCommandUnload, Make<KrUnloadCommand>},
     {kKrCommandUnlock, Make<KrUnlockCommand>},
     {kKrCommandUnmark, Make<KrMarkStatement, false>},
     {kKrCommandVisual, Make<KrVisualCommand>},

@@ -12,6 +12,8 @@
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/input-command-nodes.h"
+#include "engine/nodes/internal-commands.h"
+#include "engine/nodes/network-nodes.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/nodes/message-command-nodes.h"
 #include "engine/nodes/object-command-nodes.h"
@@ -43,8 +45,8 @@ struct ClassCase {
 // Every command word with the class its id makes; synonyms are rows of
 // their own, so words sharing an id are seen to share a class.
 const ClassCase kClassCases[] = {
-    {"_internal", &typeid(KrInternalStatement)},
-    {"accept", &typeid(KrAcceptStatement)},
+    {"_internal", &typeid(KrInternalCommand)},
+    {"accept", &typeid(KrAcceptCommand)},
     {"add", &typeid(KrAddCommand)},
     {"answer", &typeid(KrAnswerCommand)},
     {"ask", &typeid(KrAskCommand)},
@@ -70,7 +72,7 @@ const ClassCase kClassCases[] = {
     {"cut", &typeid(KrCutCommand)},
     {"debugdo", &typeid(KrDebugdoCommand)},
     {"decrypt", &typeid(KrEncryptCommand)},
-    {"define", &typeid(KrDefineStatement)},
+    {"define", &typeid(KrDefineCommand)},
     {"dehilite", &typeid(KrDisableCommand)},
     {"delete", &typeid(KrClearCommand)},
     {"difference", &typeid(KrDifferenceCommand)},
@@ -107,7 +109,7 @@ const ClassCase kClassCases[] = {
     {"kill", &typeid(KrKillCommand)},
     {"launch", &typeid(KrLaunchCommand)},
     {"library", &typeid(KrLibraryCommand)},
-    {"load", &typeid(KrLoadStatement)},
+    {"load", &typeid(KrLoadCommand)},
     {"local", &typeid(KrLocalStatement)},
     {"lock", &typeid(KrLockCommand)},
     {"log", &typeid(KrLogCommand)},
@@ -128,7 +130,7 @@ const ClassCase kClassCases[] = {
     {"play", &typeid(KrPlayCommand)},
     {"pop", &typeid(KrPopCommand)},
     {"popup", &typeid(KrSubwindowCommand)},
-    {"post", &typeid(KrPostStatement)},
+    {"post", &typeid(KrPostCommand)},
     {"prepare", &typeid(KrPlayCommand)},
     {"print", &typeid(KrPrintCommand)},
     {"private", &typeid(KrHandlerWordStatement)},
@@ -173,12 +175,12 @@ const ClassCase kClassCases[] = {
     {"toplevel", &typeid(KrSubwindowCommand)},
     {"try", &typeid(KrTryStatement)},
     {"type", &typeid(KrTypeCommand)},
-    {"undefine", &typeid(KrDefineStatement)},
+    {"undefine", &typeid(KrDefineCommand)},
     {"undo", &typeid(KrUndoCommand)},
     {"ungroup", &typeid(KrUngroupCommand)},
     {"unhilite", &typeid(KrDisableCommand)},
     {"union", &typeid(KrDifferenceCommand)},
-    {"unload", &typeid(KrUnloadStatement)},
+    {"unload", &typeid(KrUnloadCommand)},
     {"unlock", &typeid(KrUnlockCommand)},
     {"unmark", &typeid(KrMarkStatement)},
     {"visual", &typeid(KrVisualCommand)},
@@ -287,8 +289,8 @@ const DefaultCase kDefaultCases[] = {
     {"do", [](const KrStatement *node) { EXPECT_FALSE(As<KrDebugdoCommand>(node).isDebug()); }},
     {"decrypt", [](const KrStatement *node) { EXPECT_TRUE(As<KrEncryptCommand>(node).isDecrypt()); }},
     {"encrypt", [](const KrStatement *node) { EXPECT_FALSE(As<KrEncryptCommand>(node).isDecrypt()); }},
-    {"define", [](const KrStatement *node) { EXPECT_TRUE(As<KrDefineStatement>(node).isDefine()); }},
-    {"undefine", [](const KrStatement *node) { EXPECT_FALSE(As<KrDefineStatement>(node).isDefine()); }},
+    {"define", [](const KrStatement *node) { EXPECT_TRUE(As<KrDefineCommand>(node).isDefine()); }},
+    {"undefine", [](const KrStatement *node) { EXPECT_FALSE(As<KrDefineCommand>(node).isDefine()); }},
     {"create", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateCommand>(node).isVisible()); }},
     {"new", [](const KrStatement *node) { EXPECT_TRUE(As<KrCreateCommand>(node).isVisible()); }},
     {"difference", [](const KrStatement *node) { EXPECT_EQ(As<KrDifferenceCommand>(node).getOperation(), 5); }},

@@ -1,0 +1,71 @@
+// The script side of extension modules: loads read the file or take the
+// data and hand it to the module reader, unloads look the module up among
+// those loaded. Without the virtual machine there is no module reader and
+// no module is ever loaded.
+#include "engine/exec/extension-loading.h"
+
+#include "engine/runtime/path.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/system.h"
+#include "engine/script/exec-context.h"
+#include "foundation/error.h"
+#include "foundation/name.h"
+
+namespace {
+
+// The modules held in the data, when there is a reader to make them; false,
+// with nothing pending, while there is none.
+bool CreateModulesFromData(__KrData *) { return false; }
+
+// The message of a pending error, else the fallback text, into the result.
+void ReportFailure(KrExecContext &context, const char *fallback) {
+  __KrError *error = nullptr;
+  if (KrErrorIsPending() && KrErrorCatch(error) && error != nullptr) {
+    context.setTheResultToValue(KrErrorGetMessage(error));
+    KrValueRelease(error);
+    return;
+  }
+  context.setTheResultToCString(fallback);
+}
+
+}  // namespace
+
+void KrExtensionLoadFromFile(KrExecContext &context, __KrString *path, __KrString *resource_path) {
+  context.setTheResultToEmpty();
+  KrAutoValue<__KrString> resolved;
+  if (!KrPathResolve(path, resolved.out())) {
+    context.setTheResultToCString("can't open file");
+    return;
+  }
+  if (!KrSecurityAllowsDisk()) {
+    context.setTheResultToCString("can't open file");
+    return;
+  }
+  KrAutoValue<__KrData> data;
+  if (!KrFileLoadBinary(resolved.get(), data.out())) {
+    // The loader has said why through the system's result; without that
+    // hook the text is put here.
+    if (KrSystemResultHook == nullptr) context.setTheResultToCString("can't open file");
+    return;
+  }
+  KrExtensionLoadFromData(context, data.get(), resource_path);
+}
+
+void KrExtensionLoadFromData(KrExecContext &context, __KrData *data, __KrString *) {
+  if (!KrSecurityAllowsExtension()) {
+    context.setTheResultToCString("no permission to load module");
+    return;
+  }
+  if (!CreateModulesFromData(data)) ReportFailure(context, "failed to load module");
+}
+
+void KrExtensionUnload(KrExecContext &context, __KrString *name) {
+  KrAutoValue<__KrName> module_name;
+  if (!KrNameCreate(name, module_name.out())) {
+    KrErrorReset();
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
+  // No module is loaded while nothing can read one.
+  context.setTheResultToCString("module not loaded");
+}
