@@ -2,7 +2,8 @@
 // connects to and writes through, a datagram listener on the port the
 // system chose, a port out of range; load, unload and post handing their
 // URLs to the script's URL handlers; the socket functions on what is open;
-// load extension from a file, which reads it but finds no module in it.
+// host names resolved at once and as a message; load extension from a
+// file, which reads it but finds no module in it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -107,6 +108,16 @@ TEST_F(NetworkNodesSocketsTest, UrlCommandsReachTheScriptsUrlHandlers) {
   ASSERT_TRUE(Krurlresult->setValue(answer.get()));
   EXPECT_EQ(runIn("post \"a=1\" to url \"http://example.invalid/form\"\nnote it"),
             "post a=1 http://example.invalid/form the answer");
+}
+
+TEST_F(NetworkNodesSocketsTest, HostNamesResolveAtOnceOrLaterAsAMessage) {
+  EXPECT_EQ(runIn("note hostnametoaddress(\"127.0.0.1\")"), "127.0.0.1");
+  EXPECT_EQ(runIn("note \"[\" & hostnametoaddress(\"127.0.0.1\", \"resolved\") & \"]\""), "[]");
+  const int resolved = waitFor("resolved");
+  ASSERT_GE(resolved, 0);
+  EXPECT_EQ(sockets_screen.queued[size_t(resolved)].parameters,
+            (std::vector<std::string>{"127.0.0.1", "127.0.0.1"}));
+  EXPECT_EQ(runIn("note the hostname is not empty"), "true");
 }
 
 TEST_F(NetworkNodesSocketsTest, ExtensionFilesAreReadButHoldNoModule) {
