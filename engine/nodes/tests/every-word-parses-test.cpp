@@ -174,7 +174,7 @@ const CommandCase kCommandCases[] = {
 
 // Commands whose nodes are still being written.
 const std::set<std::string> kNotYetBuilt = {
-    "_internal", "accept", "crop", "define", "export", "flip", "import", "load", "post", "rotate", "undefine",
+    "crop", "export", "flip", "import", "rotate",
 };
 
 // The words whose whole statement is a handler of the script.
