@@ -10,6 +10,7 @@
 #include "engine/script/exec-context.h"
 #include "foundation/error.h"
 #include "foundation/name.h"
+#include "foundation/proper-list.h"
 
 namespace {
 
@@ -69,3 +70,5 @@ void KrExtensionUnload(KrExecContext &context, __KrString *name) {
   // No module is loaded while nothing can read one.
   context.setTheResultToCString("module not loaded");
 }
+
+void KrExtensionListLoaded(KrExecContext &, __KrProperList *&r_list) { r_list = KrValueRetain(kKrEmptyProperList); }

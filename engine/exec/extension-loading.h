@@ -21,3 +21,6 @@ void KrExtensionLoadFromData(KrExecContext &context, __KrData *data, __KrString 
 // "module not loaded" when no loaded module has the name (caselessly); the
 // status becomes error when the name cannot be made.
 void KrExtensionUnload(KrExecContext &context, __KrString *name);
+// The "loadedextensions" property: the names of the loaded modules, newest
+// first, as a proper list (a new reference).
+void KrExtensionListLoaded(KrExecContext &context, __KrProperList *&r_list);

@@ -8,6 +8,7 @@
 
 #include "engine/exec/math.h"
 #include "engine/exec/dates.h"
+#include "engine/exec/extension-loading.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
@@ -103,6 +104,8 @@ const KrPropertyInfo kRows[] = {
         kKrPropertyPlaydestination, kKrPropertyTypeEnum, &kKrPlayDestinationTypeInfo),
     Setting<&KrDontUseQt>(kKrPropertyDontuseqt, kKrPropertyTypeBool),
     Setting<&KrDontUseQtEffects>(kKrPropertyDontuseqteffects, kKrPropertyTypeBool),
+    // Extensions.
+    KrGlobalReadOnlyRow<&KrExtensionListLoaded>(kKrPropertyLoadedextensions, kKrPropertyTypeProperLinesReadOnly),
     // Network.
     KrGlobalReadOnlyRow<&KrNetworkGetUrlResponse>(kKrPropertyUrlresponse, kKrPropertyTypeString),
     KrGlobalAccessorRow<&KrNetworkGetFtpProxy, &KrNetworkSetFtpProxy>(kKrPropertyFtpproxy, kKrPropertyTypeString),

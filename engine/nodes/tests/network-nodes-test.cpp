@@ -156,6 +156,9 @@ TEST_F(NetworkNodesTest, ExtensionsFindNoModuleToLoadOrUnload) {
       {"unload extension \"com.example.nothing\"", "module not loaded"},
   };
   for (const Case &c : kCases) EXPECT_EQ(run(std::string(c.lines) + "\nreturn the result"), c.result) << c.lines;
+  // Nothing loaded is listed.
+  EXPECT_EQ(run("load extension from data \"x\"\nreturn \"[\" & the loadedextensions & \"]\""), "[]");
+  expectCodes("set the loadedextensions to \"x\"", "error: ");
 
   const uint32_t saved = KrSecurityRestrictions;
   KrSecurityRestrictions |= kKrSecurityExtension;
