@@ -5,7 +5,11 @@
 #include <cstdint>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/images/image-compressed.h"
 #include "engine/images/image-export.h"
+#include "engine/runtime/geometry.h"
+#include "foundation/data.h"
+#include "foundation/string.h"
 
 class KrStream;
 
@@ -47,3 +51,28 @@ bool KrImageDecodeStream(KrStream &stream, KrImageFrame *&r_frames, uint32_t &r_
 // for; false on data that no decoder reads. Nothing is raised as a script
 // error.
 bool KrImageDecodeBitmap(KrStream &stream, KrImageBitmap *&r_bitmap, KrImageMetadata *r_metadata_or_null);
+
+// A binary drawing's size from its header at the stream's position, each
+// side rounded up; the stream is moved back.
+bool KrImageReadDrawingHeader(KrStream &stream, uint32_t &r_width, uint32_t &r_height);
+// The stored compression of a format: GIF, PNG, JPEG and drawings stay as
+// their file bytes; false for the formats that are decoded.
+bool KrImageFormatToCompression(uint32_t format, uint32_t &r_compression);
+// The bytes from the stream's position to its end, in a new block of the
+// foundation's allocator.
+bool KrStreamReadRest(KrStream &stream, uint8_t *&r_bytes, uint32_t &r_length);
+// Every pixel whose mask pixel is not opaque white becomes transparent,
+// keeping its colour; false when the sizes differ.
+bool KrImageBitmapApplyMaskBitmap(KrImageBitmap *bitmap, const KrImageBitmap *mask);
+
+// Reads image data as the image control keeps it: GIF, PNG, JPEG and
+// drawings as a compressed bitmap of their whole bytes (r_hot_spot and
+// r_name left as they were), any other format decoded to its first frame,
+// with the file's hot spot and name (the name empty on failure) and, for
+// netpbm, the netpbm mask stream applied. Exactly one of r_compressed and
+// r_bitmap is set on success.
+bool KrImageReadData(KrStream &stream, KrStream *mask_stream_or_null, KrPoint &r_hot_spot, __KrString *&r_name,
+                     KrCompressedBitmap *&r_compressed, KrImageBitmap *&r_bitmap);
+
+// The bitmap as PNG file bytes in a new data value.
+bool KrImageBitmapToPNGData(const KrImageBitmap *bitmap, __KrData *&r_data);

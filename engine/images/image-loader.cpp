@@ -138,15 +138,6 @@ uint32_t MatchSignature(const uint8_t *bytes, const Signature *table, size_t cou
   return kKrImageFormatUnknown;
 }
 
-// The binary drawing format's magic and version 0.
-bool IsDrawingHeader(KrStream &stream) {
-  const uint64_t position = KrStreamGetPosition(&stream);
-  uint8_t header[12];
-  const bool read = KrStreamReadExact(header, sizeof header, &stream) == kKrIOStatusSuccess;
-  const bool back = KrStreamSeekTo(&stream, int64_t(position)) == kKrIOStatusSuccess;
-  return read && back && std::memcmp(header, "BXD", 4) == 0;
-}
-
 }  // namespace
 
 bool KrImageSniffFormat(KrStream &stream, uint32_t &r_format) {
@@ -154,7 +145,8 @@ bool KrImageSniffFormat(KrStream &stream, uint32_t &r_format) {
   if (KrStreamReadExact(bytes, sizeof bytes, &stream) != kKrIOStatusSuccess) return false;
   if (KrStreamSeekBy(&stream, -8) != kKrIOStatusSuccess) return false;
   uint32_t format = MatchSignature(bytes, kLeadingSignatures, std::size(kLeadingSignatures));
-  if (format == kKrImageFormatUnknown && IsDrawingHeader(stream)) format = kKrImageFormatDrawing;
+  uint32_t width, height;
+  if (format == kKrImageFormatUnknown && KrImageReadDrawingHeader(stream, width, height)) format = kKrImageFormatDrawing;
   if (format == kKrImageFormatUnknown)
     format = MatchSignature(bytes, kTrailingSignatures, std::size(kTrailingSignatures));
   if (format == kKrImageFormatUnknown && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
