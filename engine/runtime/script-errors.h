@@ -633,6 +633,37 @@ enum KrParseError : uint16_t {
   kKrParseErrorExportNothing = 108,
   kKrParseErrorExportPalette = 482,
   kKrParseErrorExportArray = 566,
+
+
+  // The system functions (files, registry, resources, fonts, shell, memory,
+  // selectedButton, measureText) and "there is".
+  kKrParseErrorAliasReference = 9,
+  kKrParseErrorDriverNames = 91,
+  kKrParseErrorDrives = 92,
+  kKrParseErrorFontNames = 137,
+  kKrParseErrorFontSizes = 138,
+  kKrParseErrorFontStyles = 139,
+  kKrParseErrorHasMemory = 177,
+  kKrParseErrorIsNumber = 207,
+  kKrParseErrorLongFilePath = 226,
+  kKrParseErrorQueryRegistry = 303,
+  kKrParseErrorResource = 350,
+  kKrParseErrorSelectedButtonFamily = 367,
+  kKrParseErrorSelectedButtonObject = 368,
+  kKrParseErrorRegistry = 376,
+  kKrParseErrorShell = 377,
+  kKrParseErrorShortFilePath = 378,
+  kKrParseErrorSpecialFolderPath = 386,
+  kKrParseErrorThereOperand = 416,
+  kKrParseErrorThereIs = 417,
+  kKrParseErrorThereSubject = 418,
+  kKrParseErrorRandomBytes = 497,
+  kKrParseErrorMeasureTextComma = 531,
+  kKrParseErrorMeasureTextText = 532,
+  kKrParseErrorMeasureTextMode = 533,
+  kKrParseErrorFiles = 575,
+  kKrParseErrorFolders = 576,
+  kKrParseErrorFontLanguage = 583,
 };
 
 enum KrExecError : uint16_t {
@@ -1428,6 +1459,30 @@ enum KrExecError : uint16_t {
   kKrExecErrorExportObjectSnapshot = 635,
   kKrExecErrorImportObjectSnapshot = 636,
   kKrExecErrorImportScreenSnapshot = 903,
+
+
+  // The system functions' arguments (files, registry, resources, fonts,
+  // shell, memory, textHeightSum, measureText) and the operand of "there is".
+  kKrExecErrorAliasReferencePath = 13,
+  kKrExecErrorMeasureTextText = 73,
+  kKrExecErrorFontNamesType = 214,
+  kKrExecErrorFontSizesFont = 215,
+  kKrExecErrorFontStylesFont = 216,
+  kKrExecErrorFontStylesSize = 217,
+  kKrExecErrorHasMemoryCount = 244,
+  kKrExecErrorIsNumberText = 273,
+  kKrExecErrorLongFilePathPath = 295,
+  kKrExecErrorQueryRegistryPath = 468,
+  kKrExecErrorResourceArgument = 509,
+  kKrExecErrorRegistryArgument = 537,
+  kKrExecErrorShellCommand = 540,
+  kKrExecErrorShortFilePathPath = 542,
+  kKrExecErrorSpecialFolderPathName = 553,
+  kKrExecErrorTextHeightSumObject = 590,
+  kKrExecErrorThereOperand = 591,
+  kKrExecErrorRandomBytesCount = 717,
+  kKrExecErrorMeasureTextObject = 797,
+  kKrExecErrorFontLanguageFont = 908,
 };
 
 // focus on an object that is no group or control: the number of a control
