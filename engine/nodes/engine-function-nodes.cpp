@@ -48,15 +48,6 @@ void KrEngineFunctionSetValue(KrExecValue &r_value, double number) {
 
 namespace {
 
-// The next token is of the class; otherwise nothing of it is taken.
-bool SkipToken(KrScriptPoint &reader, KrCharClass wanted) {
-  KrCharClass token_class;
-  const KrParseStatus status = reader.next(token_class);
-  if (status == kKrParseStatusNormal && token_class == wanted) return true;
-  if (status == kKrParseStatusNormal) reader.backup();
-  return false;
-}
-
 template <typename Result>
 void Store(bool evaluated, const Result &result, KrExecValue &r_value) {
   if (evaluated) KrEngineFunctionSetValue(r_value, result);
@@ -80,8 +71,8 @@ void KrMeFunction::eval(KrExecContext &context, KrExecValue &r_value) {
 KrParseStatus KrTargetFunction::parse(KrScriptPoint &reader, bool the_read) {
   initPosition(reader);
   if (the_read) return kKrParseStatusNormal;
-  if (SkipToken(reader, kKrCharClassOpenParen)) {
-    if (!SkipToken(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
+  if (KrNodeSkipClass(reader, kKrCharClassOpenParen)) {
+    if (!KrNodeSkipClass(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
     return kKrParseStatusNormal;
   }
   m_plain = true;
@@ -224,17 +215,17 @@ KrParseStatus KrValueFunction::parse(KrScriptPoint &reader, bool the_read) {
     return kKrParseStatusNormal;
   }
   initPosition(reader);
-  if (!SkipToken(reader, kKrCharClassOpenParen)) return KrParseFail(reader, kKrParseErrorArgumentOpen);
+  if (!KrNodeSkipClass(reader, kKrCharClassOpenParen)) return KrParseFail(reader, kKrParseErrorArgumentOpen);
   // A failed parse may leave part of the text in the slot, which the node
   // releases.
   if (reader.parseExpression(false, false, m_arguments[0]) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorValueExpression);
-  if (SkipToken(reader, kKrCharClassCloseParen)) return kKrParseStatusNormal;
-  if (!SkipToken(reader, kKrCharClassComma)) return KrParseFail(reader, kKrParseErrorArgumentClose);
+  if (KrNodeSkipClass(reader, kKrCharClassCloseParen)) return kKrParseStatusNormal;
+  if (!KrNodeSkipClass(reader, kKrCharClassComma)) return KrParseFail(reader, kKrParseErrorArgumentClose);
   KrChunk *object = nullptr;
   if (!KrNodeParseChunk(reader, false, object)) return KrParseFail(reader, kKrParseErrorValueObject);
   m_arguments[1] = object;
-  if (!SkipToken(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
+  if (!KrNodeSkipClass(reader, kKrCharClassCloseParen)) return KrParseFail(reader, kKrParseErrorArgumentClose);
   return kKrParseStatusNormal;
 }
 

@@ -12,8 +12,10 @@
 #include "engine/nodes/network-nodes.h"
 #include "engine/nodes/nodes.h"
 #include "engine/nodes/operator-nodes.h"
+#include "engine/nodes/system-function-nodes.h"
 #include "engine/nodes/text-function-nodes.h"
 #include "engine/nodes/text-list-nodes.h"
+#include "engine/nodes/there-operator.h"
 #include "engine/runtime/mode-hooks.h"
 
 namespace {
@@ -298,7 +300,7 @@ struct OperatorRow {
 
 const OperatorRow kOperatorRows[] = {
     {kKrOperatorBitNot, kKrRankUnary, Make<KrBitNotOperator>},
-    {kKrOperatorThere, kKrRankUnary, Make<KrThereIsOperator>},
+    {kKrOperatorThere, kKrRankUnary, Make<KrThereOperator>},
     {kKrOperatorBitAnd, kKrRankBitAnd, Make<KrBitAndOperator>},
     {kKrOperatorBitXor, kKrRankBitXor, Make<KrBitXorOperator>},
     {kKrOperatorBitOr, kKrRankBitOr, Make<KrBitOrOperator>},

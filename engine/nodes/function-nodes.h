@@ -38,10 +38,8 @@ class KrFunctionNode<0> : public KrFunction {
 };
 
 // The functions without arguments.
-class KrAlternatelanguagesFunction final : public KrFunctionNode<0> {};
 class KrAltkeyFunction final : public KrFunctionNode<0> {};
 class KrCapslockkeyFunction final : public KrFunctionNode<0> {};
-class KrCiphernamesFunction final : public KrFunctionNode<0> {};
 class KrClickcharFunction final : public KrFunctionNode<0> {};
 class KrClickcharchunkFunction final : public KrFunctionNode<0> {};
 class KrClickchunkFunction final : public KrFunctionNode<0> {};
@@ -56,7 +54,6 @@ class KrClipboardFunction final : public KrFunctionNode<0> {};
 class KrCmdkeyFunction final : public KrFunctionNode<0> {};
 class KrColornamesFunction final : public KrFunctionNode<0> {};
 class KrControlkeyFunction final : public KrFunctionNode<0> {};
-class KrDiskspaceFunction final : public KrFunctionNode<0> {};
 class KrDragdestinationFunction final : public KrFunctionNode<0> {};
 class KrDragsourceFunction final : public KrFunctionNode<0> {};
 class KrDropchunkFunction final : public KrFunctionNode<0> {};
@@ -71,11 +68,8 @@ class KrFoundfieldFunction final : public KrFunctionNode<0> {};
 class KrFoundlineFunction final : public KrFunctionNode<0> {};
 class KrFoundlocFunction final : public KrFunctionNode<0> {};
 class KrFoundtextFunction final : public KrFunctionNode<0> {};
-class KrHeapspaceFunction final : public KrFunctionNode<0> {};
 class KrKeysdownFunction final : public KrFunctionNode<0> {};
 class KrMainstacksFunction final : public KrFunctionNode<0> {};
-class KrMenubuttonFunction final : public KrFunctionNode<0> {};
-class KrMenusFunction final : public KrFunctionNode<0> {};
 class KrMousecharFunction final : public KrFunctionNode<0> {};
 class KrMousecharchunkFunction final : public KrFunctionNode<0> {};
 class KrMousechunkFunction final : public KrFunctionNode<0> {};
@@ -89,89 +83,35 @@ class KrMousestackFunction final : public KrFunctionNode<0> {};
 class KrMousetextFunction final : public KrFunctionNode<0> {};
 class KrMousevFunction final : public KrFunctionNode<0> {};
 class KrMovingcontrolsFunction final : public KrFunctionNode<0> {};
-class KrOpenfilesFunction final : public KrFunctionNode<0> {};
-class KrOpenprocessesFunction final : public KrFunctionNode<0> {};
-class KrOpenprocessidsFunction final : public KrFunctionNode<0> {};
 class KrOpenstacksFunction final : public KrFunctionNode<0> {};
-class KrProcessidFunction final : public KrFunctionNode<0> {};
 class KrScreencolorsFunction final : public KrFunctionNode<0> {};
 class KrScreendepthFunction final : public KrFunctionNode<0> {};
 class KrScreenlocFunction final : public KrFunctionNode<0> {};
 class KrScreennameFunction final : public KrFunctionNode<0> {};
-class KrScreentypeFunction final : public KrFunctionNode<0> {};
-class KrScreenvendorFunction final : public KrFunctionNode<0> {};
 class KrSelectedfieldFunction final : public KrFunctionNode<0> {};
 class KrSelectedgraphicFunction final : public KrFunctionNode<0> {};
 class KrSelectedimageFunction final : public KrFunctionNode<0> {};
 class KrShiftkeyFunction final : public KrFunctionNode<0> {};
 class KrStacksFunction final : public KrFunctionNode<0> {};
-class KrStackspaceFunction final : public KrFunctionNode<0> {};
-class KrTempnameFunction final : public KrFunctionNode<0> {};
 class KrWaitdepthFunction final : public KrFunctionNode<0> {};
 
 // The functions of one argument, or of one argument list.
-class KrAliasreferenceFunction final : public KrFunctionNode<1> {};
 class KrCurrentwindowFunction final : public KrFunctionNode<1> {};
-class KrDeleteregistryFunction final : public KrFunctionNode<1> {};
-class KrDrivernamesFunction final : public KrFunctionNode<1> {};
-class KrDrivesFunction final : public KrFunctionNode<1> {};
 class KrExistenceFunction final : public KrFunctionNode<1> {};
 class KrFlusheventsFunction final : public KrFunctionNode<1> {};
-class KrFontlanguageFunction final : public KrFunctionNode<1> {};
-class KrFontnamesFunction final : public KrFunctionNode<1> {};
-class KrFontsizesFunction final : public KrFunctionNode<1> {};
 class KrGloballocFunction final : public KrFunctionNode<1> {};
-class KrHasmemoryFunction final : public KrFunctionNode<1> {};
 class KrHilitedtextFunction final : public KrFunctionNode<1> {};
-class KrIsnumberFunction final : public KrFunctionNode<1> {};
-class KrListregistryFunction final : public KrFunctionNode<1> {};
 class KrLocallocFunction final : public KrFunctionNode<1> {};
-class KrLongfilepathFunction final : public KrFunctionNode<1> {};
 class KrMouseFunction final : public KrFunctionNode<1> {};
-class KrRandombytesFunction final : public KrFunctionNode<1> {};
 class KrSelectedchunkFunction final : public KrFunctionNode<1> {};
 class KrSelectedlineFunction final : public KrFunctionNode<1> {};
 class KrSelectedlocFunction final : public KrFunctionNode<1> {};
-class KrShellFunction final : public KrFunctionNode<1> {};
-class KrShortfilepathFunction final : public KrFunctionNode<1> {};
-class KrSpecialfolderpathFunction final : public KrFunctionNode<1> {};
-class KrTextheightsumFunction final : public KrFunctionNode<1> {};
 
 // The functions of two arguments.
-class KrFontstylesFunction final : public KrFunctionNode<2> {};
-class KrGetresourcesFunction final : public KrFunctionNode<2> {};
-class KrQueryregistryFunction final : public KrFunctionNode<2> {};
 class KrWithinFunction final : public KrFunctionNode<2> {};
 
 // The functions of three arguments.
-class KrDeleteresourceFunction final : public KrFunctionNode<3> {};
-class KrGetresourceFunction final : public KrFunctionNode<3> {};
 class KrIntersectFunction final : public KrFunctionNode<3> {};
-class KrSetregistryFunction final : public KrFunctionNode<3> {};
-
-// The function of five arguments.
-class KrCopyresourceFunction final : public KrFunctionNode<5> {};
-
-// The function of six arguments.
-class KrSetresourceFunction final : public KrFunctionNode<6> {};
-
-class KrSelectedbuttonFunction final : public KrFunctionNode<1> {
- public:
-  bool isOfObject() const { return m_of_object; }
-
- private:
-  bool m_of_object = false;
-};
-
-// files, and folders (directories).
-class KrFilesFunction final : public KrFunctionNode<2> {
- public:
-  explicit KrFilesFunction(bool files) : m_files(files) {}
-  bool listsFiles() const { return m_files; }
-
- private:
-  bool m_files;
-};
 
 // screenrect, and screenrects for every display.
 class KrScreenRectFunction final : public KrFunctionNode<0> {
@@ -191,15 +131,5 @@ class KrControlAtLocFunction final : public KrFunctionNode<1> {
 
  private:
   bool m_screen;
-};
-
-// measuretext, and measureunicodetext.
-class KrMeasureTextFunction final : public KrFunctionNode<3> {
- public:
-  explicit KrMeasureTextFunction(bool unicode) : m_unicode(unicode) {}
-  bool isUnicode() const { return m_unicode; }
-
- private:
-  bool m_unicode;
 };
 

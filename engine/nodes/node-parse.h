@@ -27,6 +27,15 @@ inline bool KrNodeSkipWord(KrScriptPoint &reader, const char *word) {
   return false;
 }
 
+// The next token is of the class; otherwise nothing of it is taken.
+inline bool KrNodeSkipClass(KrScriptPoint &reader, KrCharClass wanted) {
+  KrCharClass token_class;
+  const KrParseStatus status = reader.next(token_class);
+  if (status == kKrParseStatusNormal && token_class == wanted) return true;
+  if (status == kKrParseStatusNormal) reader.backup();
+  return false;
+}
+
 // Whether the line ends after the word just read; nothing of the line is
 // taken.
 inline bool KrNodeEndsLine(KrScriptPoint &reader) {

@@ -1,7 +1,5 @@
-// The operator nodes of table 8 that the script core does not make itself:
-// the bitwise operators and "there is". Until "there is" has its own parse
-// and evaluation it parses as the base does and its evaluation reports that
-// it is missing.
+// The bitwise operators of table 8, which the script core does not make
+// itself ("there is" has its own header).
 #pragma once
 
 #include "engine/script/expression.h"
@@ -41,27 +39,4 @@ class KrBitOrOperator final : public KrBitwiseOperator {
 class KrBitNotOperator final : public KrOperator {
  public:
   void eval(KrExecContext &context, KrExecValue &r_value) override;
-};
-
-// "there is" and "there is not": what is asked about (an object or a file,
-// folder or process) is one owned expression.
-enum KrThereIsForm : uint32_t {
-  kKrThereIsFormIs = 3,
-  kKrThereIsFormIsNot = 5,
-};
-
-class KrThereIsOperator final : public KrExpression {
- public:
-  ~KrThereIsOperator() override { delete m_subject; }
-  KrThereIsForm getForm() const { return m_form; }
-  KrExpression *getSubject() const { return m_subject; }
-  // Takes the expression over, freeing the one held before.
-  void setSubject(KrExpression *subject) {
-    delete m_subject;
-    m_subject = subject;
-  }
-
- private:
-  KrThereIsForm m_form = kKrThereIsFormIs;
-  KrExpression *m_subject = nullptr;
 };

@@ -17,8 +17,10 @@
 #include "engine/nodes/multimedia-function-nodes.h"
 #include "engine/nodes/network-nodes.h"
 #include "engine/nodes/operator-nodes.h"
+#include "engine/nodes/system-function-nodes.h"
 #include "engine/nodes/text-function-nodes.h"
 #include "engine/nodes/text-list-nodes.h"
+#include "engine/nodes/there-operator.h"
 #include "engine/nodes/tests/nodes-fixture.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/operator-private.h"
@@ -295,7 +297,7 @@ const FunctionCase kFunctionCases[] = {
     {"seconds", &typeid(KrSecFunction), 0},
     {"secs", &typeid(KrSecFunction), 0},
     {"segmentoffset", &typeid(KrByteOffsetFunction), 3},
-    {"selectedbutton", &typeid(KrSelectedbuttonFunction), 1},
+    {"selectedbutton", &typeid(KrSelectedbuttonFunction), 2},
     {"selectedchunk", &typeid(KrSelectedchunkFunction), 1},
     {"selectedfield", &typeid(KrSelectedfieldFunction), 0},
     {"selectedgraphic", &typeid(KrSelectedgraphicFunction), 0},
@@ -507,7 +509,7 @@ const OperatorCase kOperatorCases[] = {
     {"no", &typeid(KrNotOperator), 13},
     {"bitnot", &typeid(KrBitNotOperator), 13},
     {"^", &typeid(KrPowOperator), 12},
-    {"there", &typeid(KrThereIsOperator), 13},
+    {"there", &typeid(KrThereOperator), 13},
     {"*", &typeid(KrTimesOperator), 11},
     {"/", &typeid(KrOverOperator), 11},
     {"div", &typeid(KrDivOperator), 11},
@@ -569,29 +571,27 @@ TEST_F(ExpressionFactoryTest, PlusAndMinusAloneAreAdditive) {
   }
 }
 
-TEST_F(ExpressionFactoryTest, ThereIsStartsPlainAndFreesWhatItAsksAbout) {
+TEST_F(ExpressionFactoryTest, ThereIsStartsPlain) {
   KrExpression *node = KrNewOperator(kKrOperatorThere);
-  auto *there = dynamic_cast<KrThereIsOperator *>(node);
+  auto *there = dynamic_cast<KrThereOperator *>(node);
   ASSERT_NE(there, nullptr);
   EXPECT_EQ(there->getForm(), 3u);
-  EXPECT_EQ(there->getSubject(), nullptr);
-  there->setSubject(new (std::nothrow) KrLiteral(KrSTR("a")));
-  there->setSubject(new (std::nothrow) KrLiteral(KrSTR("b")));
+  EXPECT_EQ(there->getKind(), kKrThereKindObject);
   delete node;
 }
 
-// Nodes still lacking an evaluation say so and fail the evaluation.
+// A node still lacking an evaluation (the base's) says so and fails the
+// evaluation.
 TEST_F(ExpressionFactoryTest, AMissingEvaluationSaysSo) {
-  for (KrExpression *node : {KrNewFunction(kKrFunctionFontnames), KrNewOperator(kKrOperatorThere)}) {
-    ASSERT_NE(node, nullptr);
-    KrExecContext context(nullptr, nullptr, nullptr);
-    KrExecValue value = {};
-    testing::internal::CaptureStderr();
-    node->eval(context, value);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: eval method for expression not implemented properly\n");
-    EXPECT_TRUE(context.hasError());
-    delete node;
-  }
+  KrExpression *node = new (std::nothrow) KrExpression;
+  ASSERT_NE(node, nullptr);
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrExecValue value = {};
+  testing::internal::CaptureStderr();
+  node->eval(context, value);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: eval method for expression not implemented properly\n");
+  EXPECT_TRUE(context.hasError());
+  delete node;
 }
 
 }  // namespace

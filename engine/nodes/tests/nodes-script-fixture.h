@@ -33,15 +33,19 @@ class KrNodesScriptTest : public KrHandlerTest {
     const std::string got = run(lines);
     const bool failed = got.rfind("error: ", 0) == 0 || got.rfind("parse: ", 0) == 0;
     if (!failed) return got;
+    return got.substr(0, 7) + codesOf(got.substr(7));
+  }
+  // The numbers of an error list's lines, separated by spaces.
+  static std::string codesOf(const std::string &errors) {
     std::string codes;
-    for (size_t start = 7; start < got.size();) {
-      size_t end = got.find('\n', start);
-      if (end == std::string::npos) end = got.size();
-      const std::string line = got.substr(start, end - start);
+    for (size_t start = 0; start < errors.size();) {
+      size_t end = errors.find('\n', start);
+      if (end == std::string::npos) end = errors.size();
+      const std::string line = errors.substr(start, end - start);
       if (!line.empty()) codes += (codes.empty() ? "" : " ") + line.substr(0, line.find(','));
       start = end + 1;
     }
-    return got.substr(0, 7) + codes;
+    return codes;
   }
   // The failure's codes begin with the expected ones.
   void expectCodes(const std::string &lines, const std::string &expected) {
