@@ -11,6 +11,7 @@
 #include "engine/exec/multimedia.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/objects/audio-clip.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/group.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/stack.h"
@@ -95,6 +96,16 @@ TEST_F(SystemCommandsStackTest, StopEditingEndsTheBackgroundAndRefusesWhatIsNoGr
   EXPECT_EQ(runIn("stop moving button \"Go\""), kKrExecStatusNormal) << reported();
   EXPECT_EQ(runIn("compact stack \"Work\""), kKrExecStatusNormal) << reported();
   EXPECT_EQ(runIn("stop drag"), kKrExecStatusNormal) << reported();
+}
+
+TEST_F(SystemCommandsStackTest, StopUsingTakesALibraryStackOutOfUse) {
+  stackOf("Lib", "a");
+  for (const char *stop : {"stop using stack \"Lib\"", "release using \"Lib\"", "stop library \"Lib\""}) {
+    EXPECT_EQ(runIn("start using stack \"Lib\""), kKrExecStatusNormal) << reported();
+    ASSERT_EQ(KrStacksInUseCount, 1u);
+    EXPECT_EQ(runIn(stop), kKrExecStatusNormal) << reported();
+    EXPECT_EQ(KrStacksInUseCount, 0u) << stop;
+  }
 }
 
 TEST_F(SystemCommandsStackTest, AnAudioClipPlaysLoopsAndStops) {
