@@ -166,8 +166,11 @@ void KrImageBitmapPremultiply(KrImageBitmap *bitmap) {
   }
 }
 
-void KrImageBitmapUnpremultiply(KrImageBitmap *bitmap) {
-  if (!bitmap->has_transparency) return;
+namespace {
+
+// Each colour channel times 255 over alpha; with clamp, a channel above its
+// alpha (not a premultiplied colour) becomes 255.
+void UnpremultiplyPixels(KrImageBitmap *bitmap, bool clamp) {
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     uint32_t *row = KrImageBitmapRow(bitmap, y);
     for (uint32_t x = 0; x < bitmap->width; ++x) {
@@ -178,12 +181,64 @@ void KrImageBitmapUnpremultiply(KrImageBitmap *bitmap) {
         continue;
       }
       uint32_t plain = alpha << 24;
-      for (uint32_t shift = 0; shift < 24; shift += 8)
-        plain |= (((row[x] >> shift) & 0xFF) * 255 / alpha & 0xFF) << shift;
+      for (uint32_t shift = 0; shift < 24; shift += 8) {
+        const uint32_t channel = (row[x] >> shift) & 0xFF;
+        plain |= (clamp && channel > alpha ? 255 : channel * 255 / alpha & 0xFF) << shift;
+      }
       row[x] = plain;
     }
   }
 }
+
+}  // namespace
+
+void KrImageBitmapUnpremultiply(KrImageBitmap *bitmap) {
+  if (bitmap->has_transparency) UnpremultiplyPixels(bitmap, false);
+}
+
+void KrImageBitmapUnpremultiplyClamped(KrImageBitmap *bitmap) { UnpremultiplyPixels(bitmap, true); }
+
+void KrImageBitmapClampToAlpha(KrImageBitmap *bitmap) {
+  if (!bitmap->has_transparency) return;
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    for (uint32_t x = 0; x < bitmap->width; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      uint32_t clamped = alpha << 24;
+      for (uint32_t shift = 0; shift < 24; shift += 8) clamped |= std::min((row[x] >> shift) & 0xFF, alpha) << shift;
+      row[x] = alpha == 0 ? 0 : clamped;
+    }
+  }
+}
+
+void KrImageBitmapApplyMask(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step) {
+  bool any_clear = false;
+  for (uint32_t y = 0; y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    const uint8_t *bits = mask + size_t(y) * row_step;
+    for (uint32_t x = 0; x < bitmap->width; ++x) {
+      const bool set = (bits[x / 8] & (0x80 >> (x % 8))) != 0;
+      row[x] = set ? row[x] | 0xFF000000 : row[x] & 0x00FFFFFF;
+      any_clear = any_clear || !set;
+    }
+  }
+  bitmap->has_transparency = any_clear;
+  bitmap->has_translucency = false;
+}
+
+bool KrImageDataIsPNG(const uint8_t *bytes, uint32_t length) {
+  return length > 7 && std::memcmp(bytes, "\x89PNG\r\n\x1A\n", 8) == 0;
+}
+
+bool KrImageDataIsGIF(const uint8_t *bytes, uint32_t length) {
+  return length > 5 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0);
+}
+
+bool KrImageDataIsJPEG(const uint8_t *bytes, uint32_t length) {
+  return length > 8 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF && (bytes[3] == 0xDB || bytes[3] == 0xE0);
+}
+
+bool KrImageDataIsBMP(const uint8_t *bytes, uint32_t length) { return length > 1 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
 void KrImageBitmapSetAlpha(KrImageBitmap *bitmap, uint8_t alpha) {
   for (uint32_t y = 0; y < bitmap->height; ++y) {

@@ -81,6 +81,22 @@ void KrAlphaToMask(const KrImageBitmap *bitmap, uint8_t *mask, uint32_t row_step
 // Set bits keep the colour with alpha 255, clear bits make the pixel 0.
 void KrMaskToAlpha(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step);
 
+// Premultiplied colours back to plain on every bitmap whatever its flags,
+// a channel above its alpha becoming 255; and, on bitmaps with
+// transparency, channels above alpha lowered to it, alpha-0 pixels 0.
+void KrImageBitmapUnpremultiplyClamped(KrImageBitmap *bitmap);
+void KrImageBitmapClampToAlpha(KrImageBitmap *bitmap);
+
+// 1-bit rows, most significant bit first: set bits make alpha 255, clear
+// bits alpha 0, the colour bytes kept; the flags follow.
+void KrImageBitmapApplyMask(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step);
+
+// The byte signatures that name the format of image bytes.
+bool KrImageDataIsPNG(const uint8_t *bytes, uint32_t length);
+bool KrImageDataIsGIF(const uint8_t *bytes, uint32_t length);
+bool KrImageDataIsJPEG(const uint8_t *bytes, uint32_t length);
+bool KrImageDataIsBMP(const uint8_t *bytes, uint32_t length);
+
 // Expands count samples of bits (1, 2 or 4) per sample into one byte each,
 // from the last sample to the first so that the destination may be the
 // source; with most_significant_first the first sample of a byte is in its

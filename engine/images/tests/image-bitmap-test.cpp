@@ -116,3 +116,62 @@ TEST(ImageBitmapTest, FindsAnExactPaletteOfAtMost256Entries) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kr_image_test;
+
+TEST(ImageBitmapTest, AppliesOneBitMasksAndClampsPremultipliedColours) {
+  BitmapHolder holder{MakeBitmap(9, 1, std::vector<uint32_t>(9, 0xFF102030))};
+  const uint8_t mask[] = {0xFE, 0x80};
+  KrImageBitmapApplyMask(holder.bitmap, mask, 2);
+  EXPECT_EQ(holder.bitmap->pixels[6], 0xFF102030u);
+  EXPECT_EQ(holder.bitmap->pixels[7], 0x00102030u);
+  EXPECT_EQ(holder.bitmap->pixels[8], 0xFF102030u);
+  EXPECT_TRUE(holder.bitmap->has_transparency);
+  EXPECT_FALSE(holder.bitmap->has_translucency);
+  struct Case {
+    uint32_t pixel, unpremultiplied, clamped;
+  };
+  const Case kCases[] = {{0x80900000, 0x80FF0000, 0x80800000},
+                         {0x80400000, 0x807F0000, 0x80400000},
+                         {0x00123456, 0, 0},
+                         {0xFF123456, 0xFF123456, 0xFF123456}};
+  for (const Case &c : kCases) {
+    BitmapHolder one{MakeBitmap(1, 1, {c.pixel})};
+    one.bitmap->has_transparency = true;
+    KrImageBitmapClampToAlpha(one.bitmap);
+    EXPECT_EQ(one.bitmap->pixels[0], c.clamped) << std::hex << c.pixel;
+    one.bitmap->pixels[0] = c.pixel;
+    KrImageBitmapUnpremultiplyClamped(one.bitmap);
+    EXPECT_EQ(one.bitmap->pixels[0], c.unpremultiplied) << std::hex << c.pixel;
+  }
+}
+
+TEST(ImageBitmapTest, NamesImageBytesByTheirSignatures) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    bool png, gif, jpeg, bmp;
+  };
+  const Case kCases[] = {
+      {"\x89PNG\r\n\x1A\n"s, true, false, false, false},
+      {"\x89PNG\r\n\x1A"s, false, false, false, false},
+      {"GIF89a"s, false, true, false, false},
+      {"GIF87"s, false, false, false, false},
+      {"\xFF\xD8\xFF\xE0\x00\x10JFIF"s, false, false, true, false},
+      {"\xFF\xD8\xFF\xE1\x00\x10JFIF"s, false, false, false, false},
+      {"BM"s, false, false, false, true},
+      {"B"s, false, false, false, false},
+  };
+  for (const Case &c : kCases) {
+    const auto *bytes = reinterpret_cast<const uint8_t *>(c.bytes.data());
+    const uint32_t length = uint32_t(c.bytes.size());
+    EXPECT_EQ(KrImageDataIsPNG(bytes, length), c.png) << c.bytes;
+    EXPECT_EQ(KrImageDataIsGIF(bytes, length), c.gif) << c.bytes;
+    EXPECT_EQ(KrImageDataIsJPEG(bytes, length), c.jpeg) << c.bytes;
+    EXPECT_EQ(KrImageDataIsBMP(bytes, length), c.bmp) << c.bytes;
+  }
+}
+
+}  // namespace
