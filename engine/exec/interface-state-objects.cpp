@@ -165,11 +165,15 @@ bool KrInterfaceEvalIntersectWithThreshold(KrExecContext &context, KrObject *fir
                                            __KrString *threshold, bool &r_intersect) {
   uint32_t alpha = 0;
   double number = 0;
+  // A threshold word is no number: its failed conversion must not leave the
+  // statement failing.
+  const KrExecStatus status = context.getStatus();
   bool known = context.convertToReal(threshold, number) && number >= 0 && number == std::floor(number);
   if (known) {
     alpha = number < kThresholdNone ? uint32_t(number) : kThresholdNone;
   } else {
     KrErrorReset();
+    context.setStatus(status);
     for (const ThresholdWord &word : kThresholdWords)
       if (KrStringIsEqualToCString(threshold, word.word, kKrStringOptionCompareCaseless)) {
         alpha = word.threshold;

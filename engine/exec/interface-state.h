@@ -54,6 +54,9 @@ bool KrInterfaceEvalMouse(KrExecContext &context, int32_t button, __KrName *&r_s
 // Whether a press and release wait; both are then taken and the release
 // becomes the last click.
 bool KrInterfaceEvalMouseClick(KrExecContext &context, bool &r_click);
+// The colour of the screen pixel under the pointer; black where the screen
+// cannot be read.
+bool KrInterfaceEvalMouseColor(KrExecContext &context, KrColor &r_color);
 
 // The modifier keys, as "down" or "up": the present state from the screen,
 // and the event forms from the last event's modifiers.
@@ -67,6 +70,8 @@ bool KrInterfaceEvalEventOptionKey(KrExecContext &context, __KrName *&r_state);
 bool KrInterfaceEvalEventControlKey(KrExecContext &context, __KrName *&r_state);
 bool KrInterfaceEvalEventCommandKey(KrExecContext &context, __KrName *&r_state);
 bool KrInterfaceEvalEventCapsLockKey(KrExecContext &context, __KrName *&r_state);
+// The keys held down now, as key codes separated by commas.
+bool KrInterfaceEvalKeysDown(KrExecContext &context, __KrString *&r_keys);
 
 // The text the last find found in its field: the text, its chunk, its line
 // or lines, where it begins and the field; empty when nothing is found.

@@ -189,6 +189,12 @@ class KrScreen {
   virtual uint16_t queryModifiers();
   virtual bool getMouseButtonState(uint16_t button);
   virtual bool getMouseClick(uint16_t button);
+  // The keys held down now, as engine key codes in the platform's key order
+  // separated by commas; the plain display holds none down.
+  virtual bool getKeysDown(__KrString *&r_list) { return KrStringCopy(kKrEmptyString, r_list); }
+  // The colour of the screen pixel at a screen point; false when the screen
+  // cannot be read, as the plain display's cannot.
+  virtual bool readScreenPixel(int16_t x, int16_t y, KrColor &r_color) { return false; }
 
   // Timed work: messages sent to objects at a due time.
   virtual bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters);

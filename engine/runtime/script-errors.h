@@ -97,6 +97,18 @@ enum KrParseError : uint16_t {
   kKrParseErrorNoParameterFunction = 141,
   kKrParseErrorObjectArgument = 142,
   kKrParseErrorFunctionArguments = 143,
+  // The interface state functions: flushEvents, globalLoc, localLoc, mouse,
+  // topStack, controlAtLoc, intersect (its objects) and within (the object,
+  // the point).
+  kKrParseErrorFlushEvents = 135,
+  kKrParseErrorGlobalLoc = 149,
+  kKrParseErrorLocalLoc = 221,
+  kKrParseErrorMouse = 246,
+  kKrParseErrorTopStack = 421,
+  kKrParseErrorControlAtLoc = 522,
+  kKrParseErrorIntersectObjects = 202,
+  kKrParseErrorWithinObject = 451,
+  kKrParseErrorWithinPoint = 452,
   kKrParseErrorGetExpression = 147,
   kKrParseErrorGlobalName = 148,
   kKrParseErrorScriptReader = 163,
@@ -1228,6 +1240,20 @@ enum KrExecError : uint16_t {
   kKrExecErrorPaletteNoColors = 705,
   kKrExecErrorPaletteColorCount = 706,
   kKrExecErrorIntersectThreshold = 748,
+  // The interface state function nodes: flushEvents' kind, the points of
+  // globalLoc and localLoc, the button of mouse, the stack number of
+  // topStack, the point of controlAtLoc, intersect's objects and threshold,
+  // within's object and point.
+  kKrExecErrorFlushEventsKind = 212,
+  kKrExecErrorGlobalLocPoint = 225,
+  kKrExecErrorLocalLocPoint = 290,
+  kKrExecErrorMouseButton = 323,
+  kKrExecErrorTopStackNumber = 598,
+  kKrExecErrorControlAtLocPoint = 777,
+  kKrExecErrorIntersectObject = 267,
+  kKrExecErrorIntersectThresholdText = 747,
+  kKrExecErrorWithinObject = 627,
+  kKrExecErrorWithinPoint = 628,
 
   // Stack properties: an empty compositor setting, a decoration word that
   // is none, an id below the stack's, a file name or substacks of a

@@ -1,0 +1,68 @@
+// The clipboard and drag-and-drop functions. The engine's clipboard holds
+// only objects (see pasteboard.h), so its contents are objects or empty;
+// the drag state is what dispatch keeps while a drag is over a window.
+#include "engine/exec/pasteboard-eval.h"
+
+#include <cstring>
+
+#include "engine/exec/interface-state-private.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/field.h"
+#include "engine/objects/object.h"
+#include "engine/objects/selected-objects.h"
+#include "engine/script/exec-context.h"
+
+namespace {
+
+struct ContentKindName {
+  uint32_t kind;
+  const char *name;
+};
+constexpr ContentKindName kContentKindNames[] = {
+    {kKrClipboardContentObjects, "objects"}, {kKrClipboardContentFiles, "files"},
+    {kKrClipboardContentText, "text"},       {kKrClipboardContentImage, "image"},
+    {kKrClipboardContentPrivate, "private"},
+};
+
+bool LongId(KrExecContext &context, KrObject *object, __KrString *&r_text) {
+  return KrInterfaceStateName(context, object, kKrNameFormLongId, r_text);
+}
+
+}  // namespace
+
+const char *KrClipboardContentKindName(uint32_t kind) {
+  for (const ContentKindName &row : kContentKindNames)
+    if (row.kind == kind) return row.name;
+  return "empty";
+}
+
+bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind) {
+  __KrData *objects = nullptr;
+  if (KrTheSelectionClipboardHooks.read_objects == nullptr || !KrTheSelectionClipboardHooks.read_objects(objects)) {
+    KrErrorReset();
+    context.setTheResultToCString("unable to access clipboard");
+    r_kind = KrValueRetain(kKrEmptyName);
+    return true;
+  }
+  const uint32_t kind = objects != nullptr ? kKrClipboardContentObjects : kKrClipboardContentEmpty;
+  KrValueRelease(objects);
+  const char *name = KrClipboardContentKindName(kind);
+  return KrNameCreateWithNativeChars(name, uint32_t(strlen(name)), r_kind) || KrInterfaceStateFail(context);
+}
+
+bool KrPasteboardEvalDragSource(KrExecContext &context, __KrString *&r_object) {
+  return LongId(context, KrDragSource.getObject(), r_object);
+}
+
+bool KrPasteboardEvalDragDestination(KrExecContext &context, __KrString *&r_object) {
+  return LongId(context, KrDragTarget.getObject(), r_object);
+}
+
+bool KrPasteboardEvalDropChunk(KrExecContext &context, __KrString *&r_chunk) {
+  KrObject *object = KrDropField.getObject();
+  if (object == nullptr || object->getType() != kKrObjectTypeField) return KrInterfaceStateEmpty(r_chunk);
+  KrAutoValue<__KrString> field;
+  if (!KrInterfaceStateFieldName(context, static_cast<KrField *>(object), true, field.out())) return false;
+  return KrInterfaceStateFormat(context, r_chunk, "char %u to %u of %@", unsigned(KrDropIndex + 1),
+                                unsigned(KrDropIndex), field.get());
+}

@@ -1,0 +1,38 @@
+// What scripts ask of the clipboard and of drag and drop: the kind of the
+// clipboard's contents, the objects a drag goes from and to, and where a
+// drop goes in a field. Each takes the context first and answers whether
+// it succeeded; results are new references owned by the caller.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/foundation.h"
+
+class KrExecContext;
+
+// The kinds of clipboard contents, tested in this order: objects, files,
+// text, image, private data; none is empty.
+enum KrClipboardContentKind : uint32_t {
+  kKrClipboardContentEmpty = 0,
+  kKrClipboardContentText = 1,
+  kKrClipboardContentImage = 7,
+  kKrClipboardContentFiles = 8,
+  kKrClipboardContentPrivate = 9,
+  kKrClipboardContentObjects = 10,
+};
+// The name of a kind: "objects", "files", "text", "image", "private", or
+// "empty" for none and any other number.
+const char *KrClipboardContentKindName(uint32_t kind);
+
+// The kind of the clipboard's contents as a name; a clipboard that cannot
+// be reached answers the empty name with "unable to access clipboard" in
+// the result.
+bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind);
+// The long id of the object a drag started from, and of the object under
+// it; empty when there is none.
+bool KrPasteboardEvalDragSource(KrExecContext &context, __KrString *&r_object);
+bool KrPasteboardEvalDragDestination(KrExecContext &context, __KrString *&r_object);
+// The insertion point of a drop into a field as a chunk ("char 5 to 4 of
+// field 1" for a drop after the fourth character), empty when no field is
+// the drop's.
+bool KrPasteboardEvalDropChunk(KrExecContext &context, __KrString *&r_chunk);

@@ -1,0 +1,106 @@
+// The clipboard and drag-and-drop functions over a stack built in code: the
+// kind of what the engine's clipboard holds, the drag's objects and the
+// chunk a drop into a field goes to.
+#include "engine/exec/pasteboard-eval.h"
+
+#include "engine/exec/pasteboard.h"
+#include "engine/objects/field.h"
+#include "engine/objects/tests/control-edit-fixture.h"
+#include "engine/script/exec-context.h"
+
+namespace {
+
+class PasteboardEvalTest : public KrEditTest {
+ protected:
+  void TearDown() override {
+    KrPasteboardRelease();
+    KrTheSelectionClipboardHooks = {};
+    KrDragSource.clear();
+    KrDragTarget.clear();
+    KrDropField.clear();
+    KrDropIndex = 0;
+    KrEditTest::TearDown();
+  }
+  static std::string result() {
+    __KrValue *value = Krresult->getValue();
+    if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeString) return "";
+    return KrTestText(reinterpret_cast<__KrString *>(value));
+  }
+  std::string clipboard() {
+    KrAutoValue<__KrName> kind;
+    if (!KrPasteboardEvalClipboard(context, kind.out())) return "fail";
+    return KrTestText(KrNameGetString(*kind));
+  }
+  template <typename Operation>
+  std::string text(Operation operation) {
+    KrAutoValue<__KrString> answer;
+    if (!operation(context, answer.out())) return "fail";
+    return KrTestText(*answer);
+  }
+  static std::string longId(KrObject *object) {
+    KrAutoValue<__KrString> id;
+    EXPECT_TRUE(object->formatName(kKrNameFormLongId, 0, id.out()));
+    return KrTestText(*id);
+  }
+
+  KrExecContext context{nullptr, nullptr, nullptr};
+};
+
+TEST_F(PasteboardEvalTest, TheClipboardNamesWhatItHolds) {
+  // No clipboard at all: nothing to name, and the result says why.
+  EXPECT_EQ(clipboard(), "");
+  EXPECT_EQ(result(), "unable to access clipboard");
+  Krresult->clear();
+  KrPasteboardInstall();
+  EXPECT_EQ(clipboard(), "empty");
+  KrTestButton *button = makeButton(home, "b", {10, 10, 40, 20});
+  page->appendControl(button);
+  const KrObjectPartRef refs[] = {{button, 0}};
+  KrPasteboardExecCopyObjects(context, refs, 1);
+  EXPECT_EQ(clipboard(), "objects");
+  EXPECT_EQ(result(), "");
+}
+
+TEST_F(PasteboardEvalTest, TheContentKindsByName) {
+  const struct {
+    uint32_t kind;
+    const char *name;
+  } kCases[] = {{0, "empty"}, {1, "text"}, {7, "image"}, {8, "files"}, {9, "private"}, {10, "objects"}, {3, "empty"}};
+  for (const auto &test : kCases) EXPECT_STREQ(KrClipboardContentKindName(test.kind), test.name) << test.kind;
+}
+
+TEST_F(PasteboardEvalTest, TheDragsObjects) {
+  EXPECT_EQ(text(KrPasteboardEvalDragSource), "");
+  EXPECT_EQ(text(KrPasteboardEvalDragDestination), "");
+  KrTestButton *source = makeButton(home, "from");
+  KrField *target = makeControl<KrField>(home, "to");
+  page->appendControl(source);
+  page->appendControl(target);
+  KrDragSource.setObject(source);
+  KrDragTarget.setObject(target);
+  EXPECT_EQ(text(KrPasteboardEvalDragSource), longId(source));
+  EXPECT_EQ(text(KrPasteboardEvalDragDestination), longId(target));
+}
+
+// The insertion point at the drop index: after the fourth character is
+// char 5 to 4; on a card of an hcAddressing stack the field is a card field.
+TEST_F(PasteboardEvalTest, TheDropChunkIsTheInsertionPoint) {
+  EXPECT_EQ(text(KrPasteboardEvalDropChunk), "");
+  KrTestButton *button = makeButton(home, "b");
+  KrField *first = makeControl<KrField>(home, "one");
+  KrField *second = makeControl<KrField>(home, "two");
+  for (KrControl *control : {static_cast<KrControl *>(button), static_cast<KrControl *>(first),
+                             static_cast<KrControl *>(second)})
+    page->appendControl(control);
+  KrDropField.setObject(second);
+  KrDropIndex = 4;
+  EXPECT_EQ(text(KrPasteboardEvalDropChunk), "char 5 to 4 of field 2");
+  KrDropIndex = 0;
+  home->setFlag(true, kKrStackFlagHCAddressing);
+  EXPECT_EQ(text(KrPasteboardEvalDropChunk), "char 1 to 0 of card field 2");
+  // A drop on anything but a field has no chunk.
+  KrDropField.setObject(button);
+  EXPECT_EQ(text(KrPasteboardEvalDropChunk), "");
+}
+
+}  // namespace
