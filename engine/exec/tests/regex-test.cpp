@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/exec/regex.h"
 #include "engine/runtime/engine-globals.h"
@@ -29,7 +30,7 @@ std::string LastError() {
 
 // pcre2test's groups for the subject, read from its output.
 Groups Pcre2testGroups(const std::string &pattern, bool caseless, const std::string &subject) {
-  const std::string path = ::testing::TempDir() + "regex-test-input.txt";
+  const std::string path = ::testing::TempDir() + "regex-test-input-" + std::to_string(getpid()) + ".txt";
   {
     std::ofstream input(path);
     input << "/" << pattern << "/" << (caseless ? "i" : "") << "\n    " << subject << "\n";

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/exec/regex.h"
 #include "engine/exec/strings-match.h"
@@ -250,12 +251,12 @@ TEST(WildcardMatchNativeTest, AgreesWithPythonFnmatch) {
     std::string pattern = draw("ab*?[]!", 7);
     if (!HasUnclosedSet(pattern)) cases.emplace_back(draw("ab]!", 6), pattern);
   }
-  const std::string path = ::testing::TempDir() + "wildcard-cases.txt";
+  const std::string path = ::testing::TempDir() + "wildcard-cases-" + std::to_string(getpid()) + ".txt";
   {
     std::ofstream out(path);
     for (const auto &[text, pattern] : cases) out << text << '\t' << pattern << '\n';
   }
-  const std::string script = ::testing::TempDir() + "wildcard-cases.py";
+  const std::string script = ::testing::TempDir() + "wildcard-cases-" + std::to_string(getpid()) + ".py";
   {
     std::ofstream out(script);
     out << "import fnmatch, sys\n"

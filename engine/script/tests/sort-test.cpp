@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 #include <vector>
+#include <string>
+#include <unistd.h>
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/exec-context.h"
@@ -253,7 +255,7 @@ TEST_F(SortValuesTest, RandomLinesSortAsPythonSortsThem) {
       {"text", &texts, kKrSortTypeText, kKrStringOptionCompareExact},
       {"caseless", &texts, kKrSortTypeText, kKrStringOptionCompareCaseless},
   };
-  const std::string path = ::testing::TempDir() + "sort-lines.txt";
+  const std::string path = ::testing::TempDir() + "sort-lines-" + std::to_string(getpid()) + ".txt";
   for (const Case &c : kCases) {
     for (bool descending : {false, true}) {
       SCOPED_TRACE(std::string(c.key) + (descending ? " descending" : ""));
