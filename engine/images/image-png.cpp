@@ -4,8 +4,10 @@
 // answers false; nothing with a destructor lives across those jumps.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdlib>
 
 #include "engine/images/image-indexed.h"
 #include "engine/images/image-loader.h"
@@ -40,6 +42,16 @@ void PngWrite(png_structp png, png_bytep bytes, size_t count) {
 
 void PngFlush(png_structp) {}
 
+// The library's memory, refused past the reader's limit: a chunk's length
+// field alone would otherwise have it allocate up to 2 GiB before it reads
+// a byte of the chunk.
+png_voidp PngAllocate(png_structp png, png_alloc_size_t size) {
+  const auto *limit = static_cast<const png_alloc_size_t *>(png_get_mem_ptr(png));
+  return limit != nullptr && size > *limit ? nullptr : malloc(size);
+}
+
+void PngFree(png_structp, png_voidp block) { free(block); }
+
 // Fully transparent pixels become 0. A transparency chunk can give a palette
 // entry any alpha, so those pixels are scanned for the flags; an alpha
 // channel leaves both flags set.
@@ -55,6 +67,8 @@ void ClearTransparentPixels(KrImageBitmap *bitmap, bool scan) {
 
 // Deflate expands a byte to at most 1032; a pixel takes at least one bit.
 constexpr uint32_t kPngPixelsPerByte = 8 * 1032;
+// The most any one chunk (a text, a colour profile) may take once inflated.
+constexpr uint64_t kMaxChunkBytes = uint64_t(64) << 20;
 
 class KrPNGImageLoader final : public KrImageLoader {
  public:
@@ -66,13 +80,19 @@ class KrPNGImageLoader final : public KrImageLoader {
 
   bool loadHeader(uint32_t &r_width, uint32_t &r_height, int32_t &r_x_hot, int32_t &r_y_hot, __KrString *&r_name,
                   uint32_t &r_frame_count, KrImageMetadata &r_metadata) override {
-    m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    // No allocation may be larger than the input can hold, inflated at
+    // deflate's greatest ratio, nor than the most a chunk may take.
+    const uint64_t input = KrStreamGetLength(&getStream());
+    m_allocation_limit = png_alloc_size_t(std::min<uint64_t>(input * kPngPixelsPerByte + 65536, kMaxChunkBytes));
+    m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, &m_allocation_limit,
+                                     PngAllocate, PngFree);
     if (m_png == nullptr) return false;
     m_info = png_create_info_struct(m_png);
     m_end_info = png_create_info_struct(m_png);
     if (m_info == nullptr || m_end_info == nullptr) return false;
     if (setjmp(png_jmpbuf(m_png)) != 0) return false;
     png_set_read_fn(m_png, &getStream(), PngRead);
+    png_set_chunk_malloc_max(m_png, m_allocation_limit);
     png_read_info(m_png, m_info);
     png_uint_32 width, height;
     png_get_IHDR(m_png, m_info, &width, &height, &m_bit_depth, &m_color_type, nullptr, nullptr, nullptr);
@@ -129,6 +149,7 @@ class KrPNGImageLoader final : public KrImageLoader {
     return true;
   }
 
+  png_alloc_size_t m_allocation_limit = 0;
   png_structp m_png = nullptr;
   png_infop m_info = nullptr;
   png_infop m_end_info = nullptr;

@@ -155,3 +155,18 @@ TEST(ImageUnixFormatsTest, RefusesWhatNothingRecognises) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header of no columns and sixteen million rows holds no pixels: it is
+// refused at once instead of having every empty row walked.
+TEST(ImageUnixFormatsTest, RefusesAnXWDWithoutPixels) {
+  const uint32_t kFields[25] = {100, 7, 2, 8, 0, 0x01000000, 0, 0, 8, 0, 8, 8, 0, 3, 0, 0, 0, 8, 0, 0};
+  std::string bytes;
+  for (uint32_t field : kFields)
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += char((field >> shift) & 0xFF);
+  Decoded decoded;
+  EXPECT_FALSE(Decode(bytes, decoded, KrImageLoaderCreateXWD));
+}
+
+}  // namespace
