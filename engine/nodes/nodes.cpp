@@ -21,6 +21,7 @@
 #include "engine/nodes/global-properties.h"
 #include "engine/nodes/shutdown-steps.h"
 #include "engine/nodes/text-operator-nodes.h"
+#include "engine/objects/image-rep.h"
 #include "engine/runtime/display.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/sort.h"
@@ -78,4 +79,6 @@ void KrNodesInstall() {
   KrTheDomainCachesRelease = ReleaseDomainState;
   // Shutdown closes the stacks and lets go of what the domains hold.
   KrNodesInstallShutdownSteps();
+  // Fill patterns of images reach the images' pixels.
+  KrImageRepInstallHooks();
 }

@@ -10,6 +10,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
 #include "engine/objects/group.h"
+#include "engine/objects/image.h"
 #include "engine/objects/object.h"
 #include "engine/objects/player.h"
 #include "engine/objects/stack.h"
@@ -20,7 +21,6 @@
   X(KrVideoClip, KrObject, kKrObjectTypeVideoClip, "videoclip", onVideoClip)        \
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
   X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \
-  X(KrImage, KrControl, kKrObjectTypeImage, "image", onImage)                       \
   X(KrGraphic, KrControl, kKrObjectTypeGraphic, "graphic", onGraphic)               \
   X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)                               \
   X(KrMagnifier, KrControl, kKrObjectTypeMagnifier, "control", onControl)           \

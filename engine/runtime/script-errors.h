@@ -676,6 +676,14 @@ enum KrParseError : uint16_t {
   kKrParseErrorFiles = 575,
   kKrParseErrorFolders = 576,
   kKrParseErrorFontLanguage = 583,
+  // crop, flip and rotate: the image chunk, the rectangle, the direction,
+  // the angle.
+  kKrParseErrorCropImage = 72,
+  kKrParseErrorCropRectangle = 73,
+  kKrParseErrorFlipImage = 133,
+  kKrParseErrorFlipDirection = 134,
+  kKrParseErrorRotateImage = 352,
+  kKrParseErrorRotateAngle = 353,
 };
 
 enum KrExecError : uint16_t {
@@ -1509,6 +1517,15 @@ enum KrExecError : uint16_t {
   kKrExecErrorRandomBytesCount = 717,
   kKrExecErrorMeasureTextObject = 797,
   kKrExecErrorFontLanguageFont = 908,
+  // crop, flip and rotate: no image (or one that shows a file), the
+  // rectangle; no object, no image (or one drawn mirrored); no image (or
+  // one that shows a file), the angle.
+  kKrExecErrorCropImage = 136,
+  kKrExecErrorCropRectangle = 137,
+  kKrExecErrorFlipObject = 210,
+  kKrExecErrorFlipImage = 211,
+  kKrExecErrorRotateImage = 514,
+  kKrExecErrorRotateAngle = 515,
 };
 
 // focus on an object that is no group or control: the number of a control

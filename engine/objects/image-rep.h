@@ -1,0 +1,64 @@
+// Image representations: the reference-counted sources of an image's
+// pixels. An image control holds one; a representation of a file is shared
+// by every image and every prepare that names the same file, so the file is
+// decoded once and its first frame stays cached while anyone holds it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/pattern.h"
+#include "foundation/value.h"
+
+class KrStack;
+struct KrImageBitmap;
+
+// The kinds of representation.
+enum : uint32_t {
+  kKrImageRepTypeEditable = 1,
+  kKrImageRepTypeFile = 2,
+  kKrImageRepTypeEncoded = 3,
+  kKrImageRepTypeVector = 4,
+  kKrImageRepTypeCompressed = 5,
+  kKrImageRepTypeRaster = 6,
+};
+
+struct KrImageRep {
+ public:
+  KrImageRep() = default;
+  KrImageRep(const KrImageRep &) = delete;
+  KrImageRep &operator=(const KrImageRep &) = delete;
+  virtual ~KrImageRep() = default;
+
+  virtual uint32_t getType() const = 0;
+  // The stored data's compression code: 0 rle, 0x20000 gif, 0x40000 jpeg,
+  // 0x60000 png.
+  virtual uint32_t getCompression() { return 0; }
+  virtual uint32_t getFrameCount() = 0;
+  // The logical size; false when it cannot be read.
+  virtual bool getGeometry(uint32_t &r_width, uint32_t &r_height) = 0;
+  // The frame's pixels, not premultiplied and owned by the representation,
+  // which stays alive until the bitmap is given back.
+  virtual bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) = 0;
+  virtual void unlockBitmapFrame(uint32_t index, KrImageBitmap *bitmap) = 0;
+  // The name it is shared under (null for none).
+  virtual __KrString *getSearchKey() const { return nullptr; }
+  // True while a paint operation holds the pixels.
+  virtual bool isLocked() const { return false; }
+
+  // A new representation comes with one reference; the last release
+  // deletes it. KrImageRepRetain and KrImageRepRelease reach these through
+  // the hooks KrImageRepInstallHooks installs.
+  void retain() { ++m_references; }
+  void release();
+
+ private:
+  uint32_t m_references = 1;
+};
+
+// Gives fill patterns and the other users of pattern.h the representations
+// of this file: their references, size and drawn frames.
+void KrImageRepInstallHooks();
+
+// A representation over its own copy of the pixels; false when memory runs
+// out.
+[[nodiscard]] bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep);
