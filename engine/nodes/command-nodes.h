@@ -33,8 +33,5 @@ enum KrWindowMode : uint16_t {
 };
 
 // The commands with nothing fixed at construction.
-class KrCropStatement final : public KrStatement {};
 class KrExportStatement final : public KrStatement {};
-class KrFlipStatement final : public KrStatement {};
 class KrImportStatement final : public KrStatement {};
-class KrRotateStatement final : public KrStatement {};

@@ -8,6 +8,7 @@
 #include "engine/nodes/message-command-nodes.h"
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/file-command-nodes.h"
+#include "engine/nodes/image-command-nodes.h"
 #include "engine/nodes/input-command-nodes.h"
 #include "engine/nodes/internal-commands.h"
 #include "engine/nodes/network-nodes.h"
@@ -50,7 +51,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandConvert, Make<KrConvertStatement>},
     {kKrCommandCopy, Make<KrCopyCommand>},
     {kKrCommandCreate, Make<KrCreateCommand>},
-    {kKrCommandCrop, Make<KrCropStatement>},
+    {kKrCommandCrop, Make<KrCropCommand>},
     {kKrCommandCut, Make<KrCutCommand>},
     {kKrCommandDebugdo, Make<KrDebugdoCommand, true>},
     {kKrCommandDecrypt, Make<KrEncryptCommand, true>},
@@ -71,7 +72,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandExport, Make<KrExportStatement>},
     {kKrCommandFilter, Make<KrFilterCommand>},
     {kKrCommandFind, Make<KrFindStatement>},
-    {kKrCommandFlip, Make<KrFlipStatement>},
+    {kKrCommandFlip, Make<KrFlipCommand>},
     {kKrCommandFocus, Make<KrFocusCommand>},
     {kKrCommandGet, Make<KrGetCommand>},
     {kKrCommandGlobal, Core},
@@ -131,7 +132,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandResolve, Make<KrResolveStatement>},
     {kKrCommandReturn, Core},
     {kKrCommandRevert, Make<KrRevertCommand>},
-    {kKrCommandRotate, Make<KrRotateStatement>},
+    {kKrCommandRotate, Make<KrRotateCommand>},
     {kKrCommandSave, Make<KrSaveCommand>},
     {kKrCommandSecure, Make<KrSecureCommand>},
     {kKrCommandSeek, Make<KrSeekCommand>},

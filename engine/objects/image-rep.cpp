@@ -1,11 +1,22 @@
-// The representation that holds its own copy of a bitmap's pixels, and the
-// hooks through which fill patterns reach representations.
+// The representations of images: a bitmap's own pixels, the bytes of an
+// image file, and an image file shared by every image that names it. Files
+// and bytes are decoded when their pixels are first asked for, and the
+// first frame stays decoded (counted in the image cache's usage) while the
+// representation lives.
 #include "engine/objects/image-rep.h"
 
 #include <cstring>
 #include <new>
+#include <vector>
 
-#include "engine/objects/object-snapshot.h"
+#include "engine/images/image-import.h"
+#include "engine/images/image-bitmap.h"
+#include "engine/objects/stack.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/path.h"
+#include "engine/runtime/secure-mode.h"
+#include "engine/runtime/stream.h"
+#include "foundation/string.h"
 
 void KrImageRep::release() {
   if (--m_references == 0) delete this;
@@ -39,6 +50,151 @@ class KrRasterImageRep final : public KrImageRep {
   KrImageBitmap *m_bitmap;
 };
 
+// Frames decoded from an image file's bytes on demand. A failed decode is
+// not tried again.
+class KrDecodedImageRep : public KrImageRep {
+ public:
+  ~KrDecodedImageRep() override {
+    if (m_frame != nullptr) KrImageCacheUsage -= FrameBytes(m_frame);
+    KrImageFreeBitmap(m_frame);
+  }
+
+  uint32_t getFrameCount() override { return decode() ? 1 : 0; }
+  bool getGeometry(uint32_t &r_width, uint32_t &r_height) override {
+    if (!decode()) return false;
+    r_width = m_frame->width;
+    r_height = m_frame->height;
+    return true;
+  }
+  bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) override {
+    if (index != 0 || !decode()) return false;
+    retain();
+    r_bitmap = m_frame;
+    return true;
+  }
+  void unlockBitmapFrame(uint32_t index, KrImageBitmap *bitmap) override {
+    if (index == 0 && bitmap != nullptr && bitmap == m_frame) release();
+  }
+
+ protected:
+  // The file's bytes; false when there are none.
+  virtual bool getBytes(const uint8_t *&r_bytes, uint32_t &r_length) = 0;
+
+ private:
+  static uint32_t FrameBytes(const KrImageBitmap *frame) { return frame->stride * frame->height + 40; }
+
+  bool decode() {
+    if (m_frame != nullptr) return true;
+    if (m_failed) return false;
+    const uint8_t *bytes;
+    uint32_t length;
+    m_failed = true;
+    if (!getBytes(bytes, length)) return false;
+    KrMemoryStream stream(const_cast<uint8_t *>(bytes), length);
+    KrImageBitmap *frame;
+    if (!KrImageDecodeBitmap(stream, frame, nullptr)) return false;
+    m_frame = frame;
+    m_failed = false;
+    KrImageCacheUsage += FrameBytes(m_frame);
+    return true;
+  }
+
+  KrImageBitmap *m_frame = nullptr;
+  bool m_failed = false;
+};
+
+class KrEncodedImageRep final : public KrDecodedImageRep {
+ public:
+  KrEncodedImageRep(std::vector<uint8_t> &&bytes, uint32_t compression)
+      : m_bytes(std::move(bytes)), m_compression(compression) {}
+
+  uint32_t getType() const override { return kKrImageRepTypeEncoded; }
+  uint32_t getCompression() override { return m_compression; }
+
+ protected:
+  bool getBytes(const uint8_t *&r_bytes, uint32_t &r_length) override {
+    r_bytes = m_bytes.data();
+    r_length = uint32_t(m_bytes.size());
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  uint32_t m_compression;
+};
+
+// The representations of files, each shared under its path.
+class KrFileImageRep;
+std::vector<KrFileImageRep *> s_file_reps;
+
+class KrFileImageRep final : public KrDecodedImageRep {
+ public:
+  explicit KrFileImageRep(__KrString *path) : m_path(KrValueRetain(path)) { s_file_reps.push_back(this); }
+  ~KrFileImageRep() override {
+    std::erase(s_file_reps, this);
+    KrValueRelease(m_path);
+  }
+
+  uint32_t getType() const override { return kKrImageRepTypeFile; }
+  uint32_t getCompression() override {
+    const uint8_t *bytes;
+    uint32_t length;
+    return getBytes(bytes, length) ? m_compression : 0;
+  }
+  __KrString *getSearchKey() const override { return m_path; }
+
+ protected:
+  // The file is read once, when disk access is allowed.
+  bool getBytes(const uint8_t *&r_bytes, uint32_t &r_length) override {
+    if (!m_read) {
+      m_read = true;
+      KrStream *stream = KrSecurityAllowsDisk() ? KrFileOpen(m_path, 0, false, false, 0) : nullptr;
+      if (stream == nullptr) return false;
+      m_found = KrImageReadRest(*stream, m_bytes);
+      KrStreamClose(stream);
+      if (m_found) {
+        KrMemoryStream bytes(m_bytes.data(), m_bytes.size());
+        uint32_t format;
+        if (KrImageSniffFormat(bytes, format)) m_compression = KrImageFormatCompression(format);
+      }
+    }
+    r_bytes = m_bytes.data();
+    r_length = uint32_t(m_bytes.size());
+    return m_found;
+  }
+
+ private:
+  __KrString *m_path;
+  std::vector<uint8_t> m_bytes;
+  uint32_t m_compression = 0;
+  bool m_read = false;
+  bool m_found = false;
+};
+
+bool FileExists(__KrString *path) {
+  KrStream *stream = KrFileOpen(path, 0, false, false, 0);
+  if (stream == nullptr) return false;
+  KrStreamClose(stream);
+  return true;
+}
+
+// The shared representation of a file that exists.
+bool GetForFile(__KrString *path, KrImageRep *&r_rep) {
+  for (KrFileImageRep *rep : s_file_reps) {
+    if (KrStringIsEqualTo(rep->getSearchKey(), path, kKrStringOptionCompareExact)) {
+      rep->retain();
+      r_rep = rep;
+      return true;
+    }
+  }
+  return FileExists(path) && KrImageRepCreateWithPath(path, r_rep);
+}
+
+bool IsAbsolute(__KrString *path) {
+  return KrStringGetLength(path) > 0 &&
+         (KrStringGetCharAtIndex(path, 0) == u'/' || (KrStringGetLength(path) > 1 && KrStringGetCharAtIndex(path, 1) == u':'));
+}
+
 }  // namespace
 
 bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep) {
@@ -56,6 +212,83 @@ bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep) {
   }
   r_rep = rep;
   return true;
+}
+
+uint32_t KrImageFormatCompression(uint32_t format) {
+  switch (format) {
+    case kKrImageFormatGIF:
+      return 0x20000;
+    case kKrImageFormatJPEG:
+      return 0x40000;
+    case kKrImageFormatPNG:
+      return 0x60000;
+    default:
+      return 0;
+  }
+}
+
+bool KrImageReadRest(KrStream &stream, std::vector<uint8_t> &r_bytes) {
+  uint8_t buffer[65536];
+  for (;;) {
+    uint32_t count = 0;
+    const bool read = stream.read(buffer, sizeof buffer, count);
+    if (uint64_t(r_bytes.size()) + count > UINT32_MAX) return false;
+    r_bytes.insert(r_bytes.end(), buffer, buffer + count);
+    if (!read) return stream.isEOF();
+    if (count < sizeof buffer) return true;
+  }
+}
+
+bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression, KrImageRep *&r_rep) {
+  KrImageRep *rep = new (std::nothrow) KrEncodedImageRep(std::vector<uint8_t>(bytes, bytes + length), compression);
+  if (rep == nullptr) return false;
+  r_rep = rep;
+  return true;
+}
+
+bool KrImageRepCreateWithPath(__KrString *path, KrImageRep *&r_rep) {
+  for (KrFileImageRep *rep : s_file_reps) {
+    if (KrStringIsEqualTo(rep->getSearchKey(), path, kKrStringOptionCompareExact)) {
+      rep->retain();
+      r_rep = rep;
+      return true;
+    }
+  }
+  KrImageRep *rep = new (std::nothrow) KrFileImageRep(path);
+  if (rep == nullptr) return false;
+  r_rep = rep;
+  return true;
+}
+
+bool KrImageRepGetForFilename(__KrString *name, KrStack *stack, KrImageRep *&r_rep) {
+  uint32_t start = 0;
+  if (KrStringBeginsWithCString(name, "file:", kKrStringOptionCompareCaseless))
+    start = 5;
+  else if (KrStringBeginsWithCString(name, "binfile:", kKrStringOptionCompareCaseless))
+    start = 8;
+  __KrString *path;
+  if (!KrStringCopySubstring(name, {start, KrStringGetLength(name) - start}, path)) return false;
+  bool found = false;
+  if (KrStringBeginsWithCString(path, "http://", kKrStringOptionCompareCaseless) ||
+      KrStringBeginsWithCString(path, "https://", kKrStringOptionCompareCaseless) ||
+      KrStringBeginsWithCString(path, "ftp://", kKrStringOptionCompareCaseless)) {
+    found = KrImageRepCreateWithPath(path, r_rep);
+  } else if (IsAbsolute(path)) {
+    found = GetForFile(path, r_rep);
+  } else {
+    // An image of no stack has no stack folder: the current folder alone.
+    __KrString *relative = nullptr;
+    const bool beside_stack = stack == nullptr || stack->resolveRelativePath(path, relative);
+    if (relative != nullptr) found = GetForFile(relative, r_rep);
+    KrValueRelease(relative);
+    __KrString *resolved;
+    if (beside_stack && !found && KrPathResolve(path, resolved)) {
+      found = GetForFile(resolved, r_rep);
+      KrValueRelease(resolved);
+    }
+  }
+  KrValueRelease(path);
+  return found;
 }
 
 namespace {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/objects/pattern.h"
 #include "foundation/value.h"
 
 class KrStack;
+class KrStream;
 struct KrImageBitmap;
 
 // The kinds of representation.
@@ -62,3 +64,26 @@ void KrImageRepInstallHooks();
 // A representation over its own copy of the pixels; false when memory runs
 // out.
 [[nodiscard]] bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep);
+// The compression code of stored data in a file format (the formats of
+// image-import.h): 0x20000 GIF, 0x40000 JPEG, 0x60000 PNG, 0 for the others,
+// which are stored decoded.
+uint32_t KrImageFormatCompression(uint32_t format);
+// Every byte from the stream's position to its end; false on a read error
+// or past 4 GiB.
+[[nodiscard]] bool KrImageReadRest(KrStream &stream, std::vector<uint8_t> &r_bytes);
+
+// A representation over its own copy of an image file's bytes, decoded when
+// its pixels are first asked for; the compression code is the format's.
+[[nodiscard]] bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression,
+                                           KrImageRep *&r_rep);
+// The representation of the file at the path: the one shared under that
+// name (exact comparison) with one more reference, else a new one, which
+// reads the file when its pixels are first asked for.
+[[nodiscard]] bool KrImageRepCreateWithPath(__KrString *path, KrImageRep *&r_rep);
+// The representation of an image file name as an image shows it: a leading
+// "file:" or "binfile:" (in any case) is dropped; an absolute path is taken
+// as it is; a relative one is taken relative to the stack's file when there
+// is a stack and a file is there, else relative to the current folder; a
+// stack without a file to take the path beside finds nothing. False when no
+// file is there.
+[[nodiscard]] bool KrImageRepGetForFilename(__KrString *name, KrStack *stack, KrImageRep *&r_rep);

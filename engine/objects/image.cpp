@@ -1,9 +1,15 @@
-// The image control's life, its representation and the lending of its
-// pixels.
+// The image control's life, its representation, the lending of its pixels
+// and the reading of image files into it.
 #include "engine/objects/image.h"
 
+#include <vector>
+
+#include "engine/images/image-import.h"
+#include "engine/images/image-loader.h"
+#include "engine/images/image-transform.h"
 #include "engine/objects/image-rep.h"
-#include "engine/objects/object-snapshot.h"
+#include "engine/runtime/stream.h"
+#include "foundation/name.h"
 #include "foundation/string.h"
 
 KrHeldObject &KrActiveImage = KrEditedImage;
@@ -21,7 +27,8 @@ KrImage::KrImage(const KrImage &other)
       m_x_hot(other.m_x_hot),
       m_y_hot(other.m_y_hot),
       m_angle(other.m_angle),
-      m_mirror(other.m_mirror) {
+      m_mirror(other.m_mirror),
+      m_resize_quality(other.m_resize_quality) {
   if (m_rep != nullptr) m_rep->retain();
 }
 
@@ -50,15 +57,19 @@ bool KrImage::getRepGeometry(uint32_t &r_width, uint32_t &r_height) const {
   return m_rep != nullptr && m_rep->getGeometry(r_width, r_height);
 }
 
+void KrImage::installRep(KrImageRep *rep, bool shows_file) {
+  setRep(rep);
+  setFlag(false, shows_file ? kKrImageFlagsDataButFile : kKrImageFlagsData);
+  setFlag(shows_file, kKrImageFlagShowsFile);
+  if (!shows_file) KrValueAssign(m_file_name, kKrEmptyString);
+}
+
 bool KrImage::setBitmap(const KrImageBitmap *bitmap, bool resize) {
   KrImageRep *rep;
   if (!KrRasterImageRepCreate(bitmap, rep)) return false;
-  setRep(rep);
+  installRep(rep, false);
   rep->release();
-  setFlag(false, kKrImageFlagsData);
-  KrValueAssign(m_file_name, kKrEmptyString);
-  m_angle = 0;
-  setFlag(false, kKrImageFlagAngleStored);
+  setAngle(0);
   if (resize && !getFlag(kKrControlFlagLockLoc)) {
     KrRectangle rectangle = getRectangle();
     rectangle.width = uint16_t(bitmap->width);
@@ -69,12 +80,34 @@ bool KrImage::setBitmap(const KrImageBitmap *bitmap, bool resize) {
 }
 
 bool KrImage::lockBitmap(KrImageBitmap *&r_bitmap) {
-  if (m_rep == nullptr || m_locked_rep != nullptr || m_locked_bitmap != nullptr) return false;
-  KrImageBitmap *bitmap;
-  if (!m_rep->lockBitmapFrame(0, bitmap)) return false;
-  m_locked_rep = m_rep;
-  m_locked_bitmap = bitmap;
-  r_bitmap = bitmap;
+  if (m_rep == nullptr || m_locked_bitmap != nullptr) return false;
+  KrImageBitmap *frame;
+  if (!m_rep->lockBitmapFrame(0, frame)) return false;
+  const KrRectangle rectangle = getRectangle();
+  if (m_angle == 0 && m_mirror == 0 && frame->width == rectangle.width && frame->height == rectangle.height) {
+    m_locked_rep = m_rep;
+    m_locked_bitmap = r_bitmap = frame;
+    return true;
+  }
+  // Drawn turned, mirrored or at another size: the pixels as they show.
+  KrImageBitmap *shown = nullptr;
+  bool done = m_angle == 0 ? KrImageBitmapCopy(frame, shown)
+                           : KrImageBitmapRotateUnpremultiplied(frame, m_angle, m_resize_quality != 0, shown);
+  m_rep->unlockBitmapFrame(0, frame);
+  if (done && m_mirror != 0)
+    KrImageBitmapFlipInPlace(shown, isMirrored(true), isMirrored(false));
+  if (done && (shown->width != rectangle.width || shown->height != rectangle.height)) {
+    KrImageBitmap *scaled;
+    done = KrImageBitmapScale(shown, rectangle.width, rectangle.height, m_resize_quality, scaled);
+    KrImageFreeBitmap(shown);
+    shown = done ? scaled : nullptr;
+  }
+  if (!done) {
+    KrImageFreeBitmap(shown);
+    return false;
+  }
+  m_locked_bitmap = r_bitmap = shown;
+  m_locked_owned = true;
   return true;
 }
 
@@ -93,13 +126,116 @@ void KrImage::releaseLock() {
   m_locked_owned = false;
 }
 
-bool KrImage::copyBitmap(KrImageBitmap *&r_bitmap) { return false; }
+bool KrImage::copyBitmap(KrImageBitmap *&r_bitmap) {
+  KrImageBitmap *locked;
+  if (!lockBitmap(locked)) return false;
+  if (m_locked_owned) {
+    // The lock made the pixels for it: they pass to the caller.
+    m_locked_bitmap = nullptr;
+    m_locked_owned = false;
+    r_bitmap = locked;
+    return true;
+  }
+  const bool copied = KrImageBitmapCopy(locked, r_bitmap);
+  unlockBitmap(locked);
+  return copied;
+}
 
-uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *mask_stream) { return 2; }
+namespace {
+
+// The part of the path after its last slash.
+bool LeafName(__KrString *path, __KrName *&r_name) {
+  uint32_t slash = 0;
+  const uint32_t length = KrStringGetLength(path);
+  for (uint32_t index = 0; index < length; ++index)
+    if (KrStringGetCharAtIndex(path, index) == u'/') slash = index + 1;
+  __KrString *leaf;
+  return KrStringCopySubstring(path, {slash, length - slash}, leaf) && KrNameCreateAndRelease(leaf, r_name);
+}
+
+// The netpbm mask's opaque (black) pixels keep the image's, the others
+// become transparent.
+bool ApplyMask(KrStream &mask_stream, KrImageBitmap *bitmap) {
+  KrImageBitmap *mask;
+  if (!KrNetPBMReadBitmap(mask_stream, mask)) return false;
+  const bool fits = mask->width >= bitmap->width && mask->height >= bitmap->height;
+  for (uint32_t y = 0; fits && y < bitmap->height; ++y) {
+    uint32_t *row = KrImageBitmapRow(bitmap, y);
+    const uint32_t *mask_row = KrImageBitmapRow(mask, y);
+    for (uint32_t x = 0; x < bitmap->width; ++x)
+      if ((mask_row[x] & 0x00FFFFFF) != 0) row[x] = 0;
+  }
+  KrImageFreeBitmap(mask);
+  if (fits) KrImageBitmapCheckTransparency(bitmap);
+  return fits;
+}
+
+}  // namespace
+
+// GIF, PNG and JPEG files stay as they are and decode when shown; the
+// other formats are decoded now, a netpbm file with its mask.
+uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *mask_stream) {
+  constexpr uint32_t kFailed = 2;
+  uint32_t format = kKrImageFormatUnknown;
+  if (!KrImageSniffFormat(stream, format) || format == kKrImageFormatUnknown) return kFailed;
+  int32_t x_hot = 1, y_hot = 1;
+  KrAutoValue<__KrName> decoded_name;
+  KrImageRep *rep = nullptr;
+  if (const uint32_t compression = KrImageFormatCompression(format); compression != 0) {
+    std::vector<uint8_t> bytes;
+    if (!KrImageReadRest(stream, bytes) ||
+        !KrEncodedImageRepCreate(bytes.data(), uint32_t(bytes.size()), compression, rep))
+      return kFailed;
+  } else {
+    KrImageLoader *loader;
+    if (!KrImageLoaderCreateForFormat(stream, format, loader)) return kFailed;
+    KrAutoValue<__KrString> name;
+    if (loader->getHotSpot(x_hot, y_hot) && loader->getName(name.out()) && KrStringGetLength(name.get()) != 0 &&
+        !KrNameCreate(name.get(), decoded_name.out()))
+      decoded_name.reset();
+    KrImageBitmap *bitmap;
+    if (!KrImageLoaderTakeFirstBitmap(loader, bitmap, nullptr)) return kFailed;
+    const bool made = (mask_stream == nullptr || format != kKrImageFormatNetPBM || ApplyMask(*mask_stream, bitmap)) &&
+                      KrRasterImageRepCreate(bitmap, rep);
+    KrImageFreeBitmap(bitmap);
+    if (!made) return kFailed;
+  }
+  uint32_t width, height;
+  if (!rep->getGeometry(width, height)) {
+    rep->release();
+    return kFailed;
+  }
+  installRep(rep, false);
+  rep->release();
+  setAngle(0);
+  setHotSpot(int16_t(x_hot), int16_t(y_hot));
+  if (!getFlag(kKrControlFlagLockLoc)) {
+    KrRectangle rectangle = getRectangle();
+    rectangle.width = uint16_t(width);
+    rectangle.height = uint16_t(height);
+    setRectangle(rectangle);
+  }
+  if (KrStringIsEmpty(KrNameGetString(getName()))) {
+    if (!decoded_name && path != nullptr && !LeafName(path, decoded_name.out())) decoded_name.reset();
+    if (decoded_name) setName(decoded_name.get());
+  }
+  return 0;
+}
 
 __KrString *KrImage::getFileName() const { return showsFile() ? m_file_name : kKrEmptyString; }
 
-bool KrImage::setFilename(__KrString *name) { return false; }
+bool KrImage::setFilename(__KrString *name) {
+  if (KrStringIsEmpty(name)) {
+    installRep(nullptr, false);
+    return true;
+  }
+  KrImageRep *rep = nullptr;
+  const bool found = KrImageRepGetForFilename(name, getStack(), rep);
+  installRep(found ? rep : nullptr, true);
+  if (rep != nullptr) rep->release();
+  KrValueAssign(m_file_name, name);
+  return found;
+}
 
 void KrImage::setAngle(int32_t angle) {
   m_angle = uint16_t(angle < 0 ? 359 - (-(angle + 1)) % 360 : angle % 360);
@@ -116,9 +252,7 @@ void KrImage::setHotSpot(int16_t x, int16_t y) {
   m_y_hot = y;
 }
 
-bool KrImage::crop(KrRectangle rectangle) { return false; }
-bool KrImage::flip(bool horizontal) { return false; }
-bool KrImage::rotate(uint32_t angle) { return false; }
-void KrImage::finishEditing() {}
-void KrImage::prepareFirstFrame() {}
-
+void KrImage::prepareFirstFrame() {
+  KrImageBitmap *frame;
+  if (m_rep != nullptr && m_rep->lockBitmapFrame(0, frame)) m_rep->unlockBitmapFrame(0, frame);
+}

@@ -116,6 +116,8 @@ class KrImage : public KrControl {
   bool rotate(uint32_t angle);
   // Ends a pixel edit: nothing is left floating over the image.
   void finishEditing();
+  // Stores the rectangle, redrawing the old and new areas when open.
+  void moveRect(KrRectangle rectangle);
 
   // Decodes the first frame now, so that drawing finds it cached.
   void prepareFirstFrame();
@@ -123,6 +125,9 @@ class KrImage : public KrControl {
  private:
   // Drops the lock of lockBitmap, if any.
   void releaseLock();
+  // Installs the representation (null for none) as the image's data, or as
+  // the file it shows.
+  void installRep(KrImageRep *rep, bool shows_file);
 
   KrImageRep *m_rep = nullptr;
   KrImageRep *m_locked_rep = nullptr;
@@ -133,6 +138,8 @@ class KrImage : public KrControl {
   int16_t m_y_hot = 1;
   uint16_t m_angle = 0;
   uint8_t m_mirror = 0;
+  // 0 normal, 1 good, 2 best: how turned and resized pixels are sampled.
+  uint8_t m_resize_quality = 0;
 };
 
 // The image being edited with the paint tools (a weak handle; it reads as

@@ -174,7 +174,7 @@ const CommandCase kCommandCases[] = {
 
 // Commands whose nodes are still being written.
 const std::set<std::string> kNotYetBuilt = {
-    "crop", "export", "flip", "import", "rotate",
+    "export", "import",
 };
 
 // The words whose whole statement is a handler of the script.

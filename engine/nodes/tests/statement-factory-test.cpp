@@ -11,6 +11,7 @@
 #include "engine/nodes/command-nodes.h"
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/file-command-nodes.h"
+#include "engine/nodes/image-command-nodes.h"
 #include "engine/nodes/input-command-nodes.h"
 #include "engine/nodes/internal-commands.h"
 #include "engine/nodes/network-nodes.h"
@@ -68,7 +69,7 @@ const ClassCase kClassCases[] = {
     {"convert", &typeid(KrConvertStatement)},
     {"copy", &typeid(KrCopyCommand)},
     {"create", &typeid(KrCreateCommand)},
-    {"crop", &typeid(KrCropStatement)},
+    {"crop", &typeid(KrCropCommand)},
     {"cut", &typeid(KrCutCommand)},
     {"debugdo", &typeid(KrDebugdoCommand)},
     {"decrypt", &typeid(KrEncryptCommand)},
@@ -90,7 +91,7 @@ const ClassCase kClassCases[] = {
     {"export", &typeid(KrExportStatement)},
     {"filter", &typeid(KrFilterCommand)},
     {"find", &typeid(KrFindStatement)},
-    {"flip", &typeid(KrFlipStatement)},
+    {"flip", &typeid(KrFlipCommand)},
     {"focus", &typeid(KrFocusCommand)},
     {"function", &typeid(KrHandlerWordStatement)},
     {"get", &typeid(KrGetCommand)},
@@ -154,7 +155,7 @@ const ClassCase kClassCases[] = {
     {"resolve", &typeid(KrResolveStatement)},
     {"return", &typeid(KrReturnCommand)},
     {"revert", &typeid(KrRevertCommand)},
-    {"rotate", &typeid(KrRotateStatement)},
+    {"rotate", &typeid(KrRotateCommand)},
     {"save", &typeid(KrSaveCommand)},
     {"secure", &typeid(KrSecureCommand)},
     {"seek", &typeid(KrSeekCommand)},
