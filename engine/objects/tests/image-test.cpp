@@ -1,0 +1,250 @@
+// The image control over real files: imports of files ImageMagick wrote,
+// the pixel edits checked against ImageMagick's crop, flip, flop and rotate
+// of the same pixels, the pixels lent at the control's size, and image
+// files shared by name.
+#include "engine/objects/image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/images/tests/image-test-support.h"
+#include "engine/objects/image-rep.h"
+#include "engine/runtime/stream.h"
+#include "engine/runtime/tests/posix-files.h"
+#include "foundation/name.h"
+
+namespace {
+
+using kr_image_test::BitmapHolder;
+using kr_image_test::CommandOutput;
+using kr_image_test::MakeBitmap;
+using kr_image_test::RGBA;
+using kr_image_test::TempPath;
+using kr_image_test::WriteFile;
+
+// A 3 x 2 picture of distinct opaque colours.
+const std::vector<uint32_t> kPixels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0, 0xFF0A0B0C};
+
+class ImageTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrTheSystem = &system; }
+  void TearDown() override {
+    for (const std::string &path : files) std::remove(path.c_str());
+    KrTheSystem = nullptr;
+    KrFoundationTest::TearDown();
+  }
+
+  // A file ImageMagick wrote from the 3 x 2 pixels, in the format of the
+  // name's extension, after the operation when one is given.
+  std::string magickFile(const std::string &name, const std::string &operation = "") {
+    BitmapHolder source{MakeBitmap(3, 2, kPixels)};
+    const std::string raw = TempPath("image.rgba"), path = TempPath(name);
+    WriteFile(raw, RGBA(source.bitmap));
+    CommandOutput("convert -size 3x2 -depth 8 rgba:'" + raw + "' " + operation + " '" + path + "' && echo ok");
+    std::remove(raw.c_str());
+    files.push_back(path);
+    return path;
+  }
+  // ImageMagick's pixels of the 3 x 2 picture after the operation.
+  std::string magickPixels(const std::string &operation) {
+    BitmapHolder source{MakeBitmap(3, 2, kPixels)};
+    const std::string raw = TempPath("edit.rgba");
+    WriteFile(raw, RGBA(source.bitmap));
+    const std::string out = CommandOutput("convert -size 3x2 -depth 8 rgba:'" + raw + "' " + operation + " -depth 8 rgba:-");
+    std::remove(raw.c_str());
+    return out;
+  }
+  // The image's pixels as it lends them, as RGBA.
+  static std::string Shown(KrImage &image) {
+    KrImageBitmap *bitmap;
+    if (!image.lockBitmap(bitmap)) return "none";
+    const std::string pixels = RGBA(bitmap);
+    image.unlockBitmap(bitmap);
+    return pixels;
+  }
+  // An image at (10, 20) showing the 3 x 2 picture.
+  static void Fill(KrImage &image) {
+    BitmapHolder source{MakeBitmap(3, 2, kPixels)};
+    image.setRectangle({10, 20, 0, 0});
+    ASSERT_TRUE(image.setBitmap(source.bitmap, true));
+  }
+  static uint32_t Import(KrImage &image, const std::string &path) {
+    KrAutoValue<__KrString> name(KrTestString(path.c_str()));
+    KrStream *stream = KrFileOpen(name.get(), 0, false, false, 0);
+    if (stream == nullptr) return 99;
+    const uint32_t status = image.importFromFiles(name.get(), *stream, nullptr);
+    KrStreamClose(stream);
+    return status;
+  }
+
+  KrPosixSystem system;
+  std::vector<std::string> files;
+};
+
+// PNG, GIF and JPEG stay encoded and decode when shown; BMP and netpbm are
+// decoded at once. Either way the control takes the picture's size and an
+// unnamed image the file's name.
+TEST_F(ImageTest, ImportedFilesShowTheirPixelsAtTheirSize) {
+  struct Case {
+    const char *name;
+    uint32_t rep_type;
+    uint32_t compression;
+  };
+  const Case kCases[] = {
+      {"pic.png", kKrImageRepTypeEncoded, 0x60000},
+      {"pic.gif", kKrImageRepTypeEncoded, 0x20000},
+      {"pic.bmp", kKrImageRepTypeRaster, 0},
+      {"pic.ppm", kKrImageRepTypeRaster, 0},
+  };
+  BitmapHolder source{MakeBitmap(3, 2, kPixels)};
+  for (const Case &c : kCases) {
+    KrImage image;
+    const std::string path = magickFile(c.name);
+    ASSERT_EQ(Import(image, path), 0u) << c.name;
+    ASSERT_NE(image.getRep(), nullptr);
+    EXPECT_EQ(image.getRep()->getType(), c.rep_type) << c.name;
+    EXPECT_EQ(image.getRep()->getCompression(), c.compression) << c.name;
+    EXPECT_EQ(image.getRectangle().width, 3) << c.name;
+    EXPECT_EQ(image.getRectangle().height, 2) << c.name;
+    EXPECT_EQ(Shown(image), RGBA(source.bitmap)) << c.name;
+    EXPECT_EQ(KrTestText(KrNameGetString(image.getName())), path.substr(path.rfind('/') + 1));
+  }
+}
+
+TEST_F(ImageTest, AFileOfNoImageLeavesTheImageAsItWas) {
+  KrImage image;
+  Fill(image);
+  const std::string path = TempPath("not-an-image.png");
+  WriteFile(path, "this is text, not pixels");
+  files.push_back(path);
+  EXPECT_NE(Import(image, path), 0u);
+  EXPECT_EQ(image.getRep()->getType(), kKrImageRepTypeRaster);
+  EXPECT_EQ(image.getRectangle().width, 3);
+}
+
+// Turns are counter-clockwise; ImageMagick turns clockwise. The control
+// takes the turned size around its centre, and a crop moves it to the
+// rectangle.
+TEST_F(ImageTest, EditsMatchImageMagick) {
+  struct Case {
+    const char *edit;
+    const char *magick;
+    KrRectangle rectangle;
+  };
+  const Case kCases[] = {
+      {"flop", "-flop", {10, 20, 3, 2}},
+      {"flip", "-flip", {10, 20, 3, 2}},
+      {"rotate 90", "-rotate 270", {10, 20, 2, 3}},
+      {"rotate 180", "-rotate 180", {10, 20, 3, 2}},
+      {"rotate 270", "-rotate 90", {10, 20, 2, 3}},
+      {"crop right", "-crop 2x2+1+0 +repage", {11, 20, 2, 2}},
+      {"crop bottom", "-crop 3x1+0+1 +repage", {10, 21, 3, 1}},
+      // Left of the old edge the new column is transparent.
+      {"crop wider", "-background none -gravity east -extent 4x2", {9, 20, 4, 2}},
+  };
+  for (const Case &c : kCases) {
+    KrImage image;
+    Fill(image);
+    const std::string edit = c.edit;
+    bool done = false;
+    if (edit == "flop" || edit == "flip")
+      done = image.flip(edit == "flop");
+    else if (edit.rfind("rotate", 0) == 0)
+      done = image.rotate(uint32_t(std::stoi(edit.substr(7))));
+    else
+      done = image.crop(c.rectangle);
+    EXPECT_TRUE(done) << c.edit;
+    std::string expected = magickPixels(c.magick);
+    for (size_t at = 0; at + 3 < expected.size(); at += 4)
+      if (expected[at + 3] == 0) expected.replace(at, 4, 4, '\0');
+    EXPECT_EQ(Shown(image), expected) << c.edit;
+    const KrRectangle got = image.getRectangle();
+    EXPECT_EQ(got.x, c.rectangle.x) << c.edit;
+    EXPECT_EQ(got.y, c.rectangle.y) << c.edit;
+    EXPECT_EQ(got.width, c.rectangle.width) << c.edit;
+    EXPECT_EQ(got.height, c.rectangle.height) << c.edit;
+  }
+}
+
+// A locked location keeps the size: the turned pixels are centred in it.
+// Turning pixels that are all transparent leaves them cleared. An image
+// without pixels has nothing to edit, though a crop still sizes it.
+TEST_F(ImageTest, EditsOfLockedEmptyAndBlankImages) {
+  KrImage locked;
+  Fill(locked);
+  locked.setFlag(true, kKrControlFlagLockLoc);
+  ASSERT_TRUE(locked.rotate(90));
+  EXPECT_EQ(locked.getRectangle().width, 3);
+  EXPECT_EQ(locked.getRectangle().height, 2);
+
+  KrImage blank;
+  BitmapHolder clear{MakeBitmap(4, 4, std::vector<uint32_t>(16, 0))};
+  ASSERT_TRUE(blank.setBitmap(clear.bitmap, true));
+  ASSERT_TRUE(blank.rotate(45));
+  EXPECT_EQ(blank.getRectangle().width, 4);
+  EXPECT_EQ(Shown(blank), std::string(64, '\0'));
+
+  KrImage empty;
+  EXPECT_FALSE(empty.flip(true));
+  EXPECT_FALSE(empty.rotate(90));
+  EXPECT_FALSE(empty.crop({5, 5, 0, 7}));
+  EXPECT_EQ(empty.getRectangle().width, 1);
+  EXPECT_EQ(empty.getRectangle().height, 7);
+  EXPECT_EQ(Shown(empty), "none");
+}
+
+// Lent pixels are those shown: scaled to the control, mirrored, turned.
+TEST_F(ImageTest, LentPixelsAreThoseShownAtTheControlsSize) {
+  KrImage image;
+  Fill(image);
+  image.setRectangle({10, 20, 6, 4});
+  KrImageBitmap *bitmap;
+  ASSERT_TRUE(image.lockBitmap(bitmap));
+  EXPECT_EQ(bitmap->width, 6u);
+  EXPECT_EQ(KrImageBitmapRow(bitmap, 3)[5], kPixels[5]);
+  KrImageBitmap *second;
+  EXPECT_FALSE(image.lockBitmap(second)) << "one lock at a time";
+  image.unlockBitmap(bitmap);
+
+  image.setRectangle({10, 20, 3, 2});
+  image.toggleMirror(true);
+  EXPECT_EQ(Shown(image), magickPixels("-flop"));
+  image.toggleMirror(true);
+  KrImageBitmap *copy;
+  ASSERT_TRUE(image.copyBitmap(copy));
+  EXPECT_EQ(RGBA(copy), magickPixels(""));
+  KrImageFreeBitmap(copy);
+  ASSERT_TRUE(image.lockBitmap(bitmap)) << "a copy leaves no lock behind";
+  image.unlockBitmap(bitmap);
+}
+
+// One representation serves every name of a file; a missing file leaves
+// the image without pixels but keeps the name.
+TEST_F(ImageTest, FilesAreSharedByName) {
+  const std::string path = magickFile("shared.png");
+  KrAutoValue<__KrString> plain(KrTestString(path.c_str())), prefixed(KrTestString(("FILE:" + path).c_str()));
+  KrImageRep *first = nullptr, *second = nullptr;
+  ASSERT_TRUE(KrImageRepGetForFilename(plain.get(), nullptr, first));
+  ASSERT_TRUE(KrImageRepGetForFilename(prefixed.get(), nullptr, second));
+  EXPECT_EQ(first, second);
+  uint32_t width = 0, height = 0;
+  EXPECT_TRUE(first->getGeometry(width, height));
+  EXPECT_EQ(width, 3u);
+  first->release();
+  second->release();
+
+  KrImage shows, missing;
+  EXPECT_TRUE(shows.setFilename(plain.get()));
+  EXPECT_TRUE(shows.showsFile());
+  EXPECT_EQ(shows.getRep()->getType(), kKrImageRepTypeFile);
+  KrAutoValue<__KrString> nowhere(KrTestString((path + ".missing").c_str()));
+  EXPECT_FALSE(missing.setFilename(nowhere.get()));
+  EXPECT_TRUE(missing.showsFile());
+  EXPECT_EQ(missing.getRep(), nullptr);
+  EXPECT_EQ(KrTestText(missing.getFileName()), path + ".missing");
+  EXPECT_TRUE(missing.setFilename(kKrEmptyString));
+  EXPECT_FALSE(missing.showsFile());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The image control's import of a file's bytes, then its pixel edits: an
+// image that imports lends pixels at its own size, and its flips, turns and
+// crops keep their sizes within what the pixels allow.
+#include "engine/images/image-bitmap.h"
+#include "engine/objects/deletion-pool.h"
+#include "engine/objects/image-rep.h"
+#include "engine/objects/image.h"
+#include "engine/runtime/stream.h"
+#include "fuzz/fuzz-support.h"
+
+namespace {
+
+const KrFuzzFoundation s_started;
+
+struct Started {
+  Started() {
+    if (!KrDeletionPoolsInitialize()) __builtin_trap();
+  }
+} s_objects;
+
+// Edits are tried on small pictures only, so that each input stays quick.
+constexpr uint32_t kMaxEditedPixels = 4096;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size > UINT32_MAX) return 0;
+  KrImage image;
+  KrMemoryStream stream(const_cast<uint8_t *>(data), size);
+  if (image.importFromFiles(nullptr, stream, nullptr) == 0) {
+    const KrRectangle rectangle = image.getRectangle();
+    KrImageBitmap *bitmap;
+    if (image.lockBitmap(bitmap)) {
+      if (bitmap->width != rectangle.width || bitmap->height != rectangle.height) __builtin_trap();
+      image.unlockBitmap(bitmap);
+    }
+    if (uint32_t(rectangle.width) * rectangle.height <= kMaxEditedPixels) {
+      image.flip(data[0] & 1);
+      image.rotate(1 + data[size - 1] % 359);
+      const KrRectangle turned = image.getRectangle();
+      if (image.crop({int16_t(turned.x + 1), turned.y, 3, 2}) &&
+          (image.getRectangle().width != 3 || image.getRectangle().height != 2))
+        __builtin_trap();
+    }
+  }
+  KrFuzzDropError();
+  return 0;
+}
