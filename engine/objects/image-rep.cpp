@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "foundation/memory.h"
+
 #include "engine/images/image-import.h"
 #include "engine/images/image-bitmap.h"
 #include "engine/objects/stack.h"
@@ -133,6 +135,7 @@ class KrFileImageRep final : public KrDecodedImageRep {
   ~KrFileImageRep() override {
     std::erase(s_file_reps, this);
     KrValueRelease(m_path);
+    KrMemoryDeallocate(m_bytes);
   }
 
   uint32_t getType() const override { return kKrImageRepTypeFile; }
@@ -150,22 +153,22 @@ class KrFileImageRep final : public KrDecodedImageRep {
       m_read = true;
       KrStream *stream = KrSecurityAllowsDisk() ? KrFileOpen(m_path, 0, false, false, 0) : nullptr;
       if (stream == nullptr) return false;
-      m_found = KrImageReadRest(*stream, m_bytes);
+      m_found = KrStreamReadRest(*stream, m_bytes, m_length);
       KrStreamClose(stream);
-      if (m_found) {
-        KrMemoryStream bytes(m_bytes.data(), m_bytes.size());
-        uint32_t format;
-        if (KrImageSniffFormat(bytes, format)) m_compression = KrImageFormatCompression(format);
-      }
+      uint32_t format;
+      KrMemoryStream bytes(m_bytes, m_length);
+      if (m_found && KrImageSniffFormat(bytes, format) && !KrImageFormatToCompression(format, m_compression))
+        m_compression = 0;
     }
-    r_bytes = m_bytes.data();
-    r_length = uint32_t(m_bytes.size());
+    r_bytes = m_bytes;
+    r_length = m_length;
     return m_found;
   }
 
  private:
   __KrString *m_path;
-  std::vector<uint8_t> m_bytes;
+  uint8_t *m_bytes = nullptr;
+  uint32_t m_length = 0;
   uint32_t m_compression = 0;
   bool m_read = false;
   bool m_found = false;
@@ -212,31 +215,6 @@ bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep) {
   }
   r_rep = rep;
   return true;
-}
-
-uint32_t KrImageFormatCompression(uint32_t format) {
-  switch (format) {
-    case kKrImageFormatGIF:
-      return 0x20000;
-    case kKrImageFormatJPEG:
-      return 0x40000;
-    case kKrImageFormatPNG:
-      return 0x60000;
-    default:
-      return 0;
-  }
-}
-
-bool KrImageReadRest(KrStream &stream, std::vector<uint8_t> &r_bytes) {
-  uint8_t buffer[65536];
-  for (;;) {
-    uint32_t count = 0;
-    const bool read = stream.read(buffer, sizeof buffer, count);
-    if (uint64_t(r_bytes.size()) + count > UINT32_MAX) return false;
-    r_bytes.insert(r_bytes.end(), buffer, buffer + count);
-    if (!read) return stream.isEOF();
-    if (count < sizeof buffer) return true;
-  }
 }
 
 bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression, KrImageRep *&r_rep) {

@@ -5,13 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/objects/pattern.h"
 #include "foundation/value.h"
 
 class KrStack;
-class KrStream;
 struct KrImageBitmap;
 
 // The kinds of representation.
@@ -64,14 +62,6 @@ void KrImageRepInstallHooks();
 // A representation over its own copy of the pixels; false when memory runs
 // out.
 [[nodiscard]] bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep);
-// The compression code of stored data in a file format (the formats of
-// image-import.h): 0x20000 GIF, 0x40000 JPEG, 0x60000 PNG, 0 for the others,
-// which are stored decoded.
-uint32_t KrImageFormatCompression(uint32_t format);
-// Every byte from the stream's position to its end; false on a read error
-// or past 4 GiB.
-[[nodiscard]] bool KrImageReadRest(KrStream &stream, std::vector<uint8_t> &r_bytes);
-
 // A representation over its own copy of an image file's bytes, decoded when
 // its pixels are first asked for; the compression code is the format's.
 [[nodiscard]] bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression,

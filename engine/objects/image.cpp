@@ -2,10 +2,7 @@
 // and the reading of image files into it.
 #include "engine/objects/image.h"
 
-#include <vector>
-
 #include "engine/images/image-import.h"
-#include "engine/images/image-loader.h"
 #include "engine/images/image-transform.h"
 #include "engine/objects/image-rep.h"
 #include "engine/runtime/stream.h"
@@ -153,62 +150,32 @@ bool LeafName(__KrString *path, __KrName *&r_name) {
   return KrStringCopySubstring(path, {slash, length - slash}, leaf) && KrNameCreateAndRelease(leaf, r_name);
 }
 
-// The netpbm mask's opaque (black) pixels keep the image's, the others
-// become transparent.
-bool ApplyMask(KrStream &mask_stream, KrImageBitmap *bitmap) {
-  KrImageBitmap *mask;
-  if (!KrNetPBMReadBitmap(mask_stream, mask)) return false;
-  const bool fits = mask->width >= bitmap->width && mask->height >= bitmap->height;
-  for (uint32_t y = 0; fits && y < bitmap->height; ++y) {
-    uint32_t *row = KrImageBitmapRow(bitmap, y);
-    const uint32_t *mask_row = KrImageBitmapRow(mask, y);
-    for (uint32_t x = 0; x < bitmap->width; ++x)
-      if ((mask_row[x] & 0x00FFFFFF) != 0) row[x] = 0;
-  }
-  KrImageFreeBitmap(mask);
-  if (fits) KrImageBitmapCheckTransparency(bitmap);
-  return fits;
-}
-
 }  // namespace
 
 // GIF, PNG and JPEG files stay as they are and decode when shown; the
 // other formats are decoded now, a netpbm file with its mask.
 uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *mask_stream) {
   constexpr uint32_t kFailed = 2;
-  uint32_t format = kKrImageFormatUnknown;
-  if (!KrImageSniffFormat(stream, format) || format == kKrImageFormatUnknown) return kFailed;
-  int32_t x_hot = 1, y_hot = 1;
-  KrAutoValue<__KrName> decoded_name;
+  KrPoint hot_spot = {1, 1};
+  KrAutoValue<__KrString> decoded_name;
+  KrCompressedBitmap *compressed = nullptr;
+  KrImageBitmap *bitmap = nullptr;
+  if (!KrImageReadData(stream, mask_stream, hot_spot, decoded_name.out(), compressed, bitmap)) return kFailed;
   KrImageRep *rep = nullptr;
-  if (const uint32_t compression = KrImageFormatCompression(format); compression != 0) {
-    std::vector<uint8_t> bytes;
-    if (!KrImageReadRest(stream, bytes) ||
-        !KrEncodedImageRepCreate(bytes.data(), uint32_t(bytes.size()), compression, rep))
-      return kFailed;
-  } else {
-    KrImageLoader *loader;
-    if (!KrImageLoaderCreateForFormat(stream, format, loader)) return kFailed;
-    KrAutoValue<__KrString> name;
-    if (loader->getHotSpot(x_hot, y_hot) && loader->getName(name.out()) && KrStringGetLength(name.get()) != 0 &&
-        !KrNameCreate(name.get(), decoded_name.out()))
-      decoded_name.reset();
-    KrImageBitmap *bitmap;
-    if (!KrImageLoaderTakeFirstBitmap(loader, bitmap, nullptr)) return kFailed;
-    const bool made = (mask_stream == nullptr || format != kKrImageFormatNetPBM || ApplyMask(*mask_stream, bitmap)) &&
-                      KrRasterImageRepCreate(bitmap, rep);
-    KrImageFreeBitmap(bitmap);
-    if (!made) return kFailed;
-  }
+  const bool made = compressed != nullptr
+                        ? KrEncodedImageRepCreate(compressed->data, compressed->data_size, compressed->compression, rep)
+                        : KrRasterImageRepCreate(bitmap, rep);
+  KrCompressedBitmapFree(compressed);
+  KrImageFreeBitmap(bitmap);
   uint32_t width, height;
-  if (!rep->getGeometry(width, height)) {
-    rep->release();
+  if (!made || !rep->getGeometry(width, height)) {
+    if (made) rep->release();
     return kFailed;
   }
   installRep(rep, false);
   rep->release();
   setAngle(0);
-  setHotSpot(int16_t(x_hot), int16_t(y_hot));
+  setHotSpot(hot_spot.x, hot_spot.y);
   if (!getFlag(kKrControlFlagLockLoc)) {
     KrRectangle rectangle = getRectangle();
     rectangle.width = uint16_t(width);
@@ -216,8 +183,13 @@ uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *
     setRectangle(rectangle);
   }
   if (KrStringIsEmpty(KrNameGetString(getName()))) {
-    if (!decoded_name && path != nullptr && !LeafName(path, decoded_name.out())) decoded_name.reset();
-    if (decoded_name) setName(decoded_name.get());
+    KrAutoValue<__KrName> name;
+    if (decoded_name && KrStringGetLength(decoded_name.get()) != 0) {
+      if (!KrNameCreate(decoded_name.get(), name.out())) name.reset();
+    } else if (path != nullptr && !LeafName(path, name.out())) {
+      name.reset();
+    }
+    if (name) setName(name.get());
   }
   return 0;
 }
