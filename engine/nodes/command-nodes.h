@@ -31,7 +31,3 @@ enum KrWindowMode : uint16_t {
   // None given: the stack's own mode.
   kKrWindowModeOwn = 16,
 };
-
-// The commands with nothing fixed at construction.
-class KrExportStatement final : public KrStatement {};
-class KrImportStatement final : public KrStatement {};

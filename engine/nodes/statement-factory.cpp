@@ -9,6 +9,7 @@
 #include "engine/nodes/factory-private.h"
 #include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/image-command-nodes.h"
+#include "engine/nodes/import-export-nodes.h"
 #include "engine/nodes/input-command-nodes.h"
 #include "engine/nodes/internal-commands.h"
 #include "engine/nodes/network-nodes.h"
@@ -69,7 +70,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandEnable, Make<KrDisableCommand, kKrCommandEnable>},
     {kKrCommandEncrypt, Make<KrEncryptCommand, false>},
     {kKrCommandExit, Core},
-    {kKrCommandExport, Make<KrExportStatement>},
+    {kKrCommandExport, Make<KrExportCommand>},
     {kKrCommandFilter, Make<KrFilterCommand>},
     {kKrCommandFind, Make<KrFindStatement>},
     {kKrCommandFlip, Make<KrFlipCommand>},
@@ -82,7 +83,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandHide, Make<KrHideCommand>},
     {kKrCommandHilite, Make<KrDisableCommand, kKrCommandHilite>},
     {kKrCommandIf, Core},
-    {kKrCommandImport, Make<KrImportStatement>},
+    {kKrCommandImport, Make<KrImportCommand>},
     {kKrCommandInclude, Make<KrIncludeCommand, false>},
     {kKrCommandInsert, Make<KrInsertCommand>},
     {kKrCommandInternal, Make<KrInternalCommand>},

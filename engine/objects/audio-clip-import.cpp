@@ -196,8 +196,9 @@ bool ReadWave(const uint8_t *bytes, uint32_t count, Layout &r_layout) {
   return true;
 }
 
-// The file's base name without its folders.
-bool BaseName(__KrString *path, __KrName *&r_name) {
+}  // namespace
+
+bool KrObjectNameFromPath(__KrString *path, __KrName *&r_name) {
   uint32_t slash;
   const uint32_t length = KrStringGetLength(path);
   KrAutoValue<__KrString> base;
@@ -205,8 +206,6 @@ bool BaseName(__KrString *path, __KrName *&r_name) {
   return KrStringCopySubstring(path, KrRange{slash + 1, length - (slash + 1)}, base.out()) &&
          KrNameCreate(base.get(), r_name);
 }
-
-}  // namespace
 
 int16_t KrAudioMuLawToLinear(uint8_t byte) {
   const uint8_t value = uint8_t(~byte);
@@ -239,7 +238,7 @@ bool KrAudioClip::importFromFile(__KrString *path, KrStream *stream) {
     return false;
   KrAutoValue<__KrName> name;
   if (path == nullptr) return true;
-  if (BaseName(path, name.out()))
+  if (KrObjectNameFromPath(path, name.out()))
     setName(name.get());
   else
     KrErrorReset();

@@ -49,6 +49,9 @@ class KrAudioOutput {
 };
 extern KrAudioOutput *KrTheAudioOutput;
 
+// The name of an object read from a file: the last component of its path.
+bool KrObjectNameFromPath(__KrString *path, __KrName *&r_name);
+
 // The G.711 mu-law byte as a 16-bit linear sample.
 int16_t KrAudioMuLawToLinear(uint8_t byte);
 

@@ -14,11 +14,12 @@
 #include "engine/objects/object.h"
 #include "engine/objects/player.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/video-clip.h"
+#include "engine/objects/widget.h"
 
 // The classes that are no more than their type so far, as rows of (class,
 // base, type code, type name, visitor operation).
 #define KR_PLAIN_OBJECT_CLASSES(X)                                                  \
-  X(KrVideoClip, KrObject, kKrObjectTypeVideoClip, "videoclip", onVideoClip)        \
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
   X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \
   X(KrGraphic, KrControl, kKrObjectTypeGraphic, "graphic", onGraphic)               \
@@ -35,11 +36,3 @@
   };
 KR_PLAIN_OBJECT_CLASSES(KR_DECLARE_PLAIN_OBJECT_CLASS)
 #undef KR_DECLARE_PLAIN_OBJECT_CLASS
-
-class KrWidget : public KrControl {
- public:
-  uint32_t getType() const override { return kKrObjectTypeWidget; }
-  const char *getTypeName() const override { return "widget"; }
-  bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onWidget(this); }
-  uint32_t getMinimumFileVersion() override { return kKrFileVersionWidgets; }
-};

@@ -173,9 +173,7 @@ const CommandCase kCommandCases[] = {
 };
 
 // Commands whose nodes are still being written.
-const std::set<std::string> kNotYetBuilt = {
-    "export", "import",
-};
+const std::set<std::string> kNotYetBuilt = {};
 
 // The words whose whole statement is a handler of the script.
 const std::set<std::string> kHandlerWords = {"command", "function", "getprop", "on", "private", "setprop"};

@@ -12,6 +12,7 @@
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/file-command-nodes.h"
 #include "engine/nodes/image-command-nodes.h"
+#include "engine/nodes/import-export-nodes.h"
 #include "engine/nodes/input-command-nodes.h"
 #include "engine/nodes/internal-commands.h"
 #include "engine/nodes/network-nodes.h"
@@ -88,7 +89,7 @@ const ClassCase kClassCases[] = {
     {"enable", &typeid(KrDisableCommand)},
     {"encrypt", &typeid(KrEncryptCommand)},
     {"exit", &typeid(KrExitStatement)},
-    {"export", &typeid(KrExportStatement)},
+    {"export", &typeid(KrExportCommand)},
     {"filter", &typeid(KrFilterCommand)},
     {"find", &typeid(KrFindStatement)},
     {"flip", &typeid(KrFlipCommand)},
@@ -103,7 +104,7 @@ const ClassCase kClassCases[] = {
     {"hide", &typeid(KrHideCommand)},
     {"hilite", &typeid(KrDisableCommand)},
     {"if", &typeid(KrIfStatement)},
-    {"import", &typeid(KrImportStatement)},
+    {"import", &typeid(KrImportCommand)},
     {"include", &typeid(KrIncludeCommand)},
     {"insert", &typeid(KrInsertCommand)},
     {"intersect", &typeid(KrDifferenceCommand)},
