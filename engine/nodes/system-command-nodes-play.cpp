@@ -4,8 +4,11 @@
 // position and options for a video, a tempo and notes for a sound (read
 // but not used). A name that does not parse is no error for the step and
 // stop forms, which then act on the sound or the last video played.
+// prepare also readies an image or an image file for drawing.
+#include "engine/exec/multimedia-images.h"
 #include "engine/exec/multimedia.h"
 #include "engine/nodes/system-command-nodes-private.h"
+#include "engine/objects/image.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-errors.h"
@@ -60,6 +63,8 @@ KrPlayCommand::~KrPlayCommand() {
   delete m_position;
   delete m_options;
   delete m_stack;
+  delete m_image_reference;
+  delete m_image_file;
 }
 
 uint32_t KrPlayCommand::getAction() const {
@@ -73,6 +78,11 @@ uint32_t KrPlayCommand::getAction() const {
 
 KrParseStatus KrPlayCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
+  if (m_prepare) {
+    bool done = false;
+    if (parseImage(reader, done) != kKrParseStatusNormal) return kKrParseStatusError;
+    if (done) return kKrParseStatusNormal;
+  }
   if (SkipPlayWord(reader, kVideoWord)) {
     m_video_clip = true;
     return KrSystemNodeParseExpression(reader, kKrParseErrorPlayClip, m_clip);
@@ -82,6 +92,21 @@ KrParseStatus KrPlayCommand::parse(KrScriptPoint &reader) {
   if (m_stop && !m_video_clip && !m_player) return kKrParseStatusNormal;
   if (!m_video_clip && !m_player) m_audio_clip = true;
   return parseClauses(reader);
+}
+
+// prepare image ref, prepare image file path; r_done when one was read.
+KrParseStatus KrPlayCommand::parseImage(KrScriptPoint &reader, bool &r_done) {
+  r_done = SkipChunkWord(reader, kKrChunkImage);
+  if (!r_done) return kKrParseStatusNormal;
+  if (KrNodeSkipWord(reader, "file")) {
+    if (reader.parseExpression(false, true, m_image_file) != kKrParseStatusNormal || m_image_file == nullptr)
+      return KrParseFail(reader, kKrParseErrorPlayStack);
+    return kKrParseStatusNormal;
+  }
+  // The word begins the image's own reference.
+  reader.backup();
+  if (!KrNodeParseChunk(reader, false, m_image_reference)) return KrParseFail(reader, kKrParseErrorPlayStack);
+  return kKrParseStatusNormal;
 }
 
 KrParseStatus KrPlayCommand::parseWords(KrScriptPoint &reader) {
@@ -133,6 +158,10 @@ KrParseStatus KrPlayCommand::parseClauses(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrPlayCommand::exec(KrExecContext &context) {
+  if (preparesImage()) {
+    execImage(context);
+    return context.getStatus();
+  }
   context.setTheResultToEmpty();
   if (m_clip != nullptr)
     execClip(context);
@@ -141,6 +170,22 @@ KrExecStatus KrPlayCommand::exec(KrExecContext &context) {
   else
     KrMultimediaExecStopPlaying(context);
   return context.getStatus();
+}
+
+void KrPlayCommand::execImage(KrExecContext &context) {
+  if (m_image_file != nullptr) {
+    KrAutoValue<__KrString> path;
+    if (context.evalExprAsString(m_image_file, kKrExecErrorPlayClip, path.out()))
+      KrMultimediaExecPrepareImageFile(context, *path);
+    return;
+  }
+  KrChunkObjectRef ref = {nullptr, 0};
+  if (!m_image_reference->resolveObject(context, ref, true) || ref.object == nullptr ||
+      ref.object->getType() != kKrObjectTypeImage) {
+    context.throwError(kKrExecErrorPlayClip);
+    return;
+  }
+  KrMultimediaExecPrepareImage(context, static_cast<KrImage *>(ref.object));
 }
 
 void KrPlayCommand::execClip(KrExecContext &context) {

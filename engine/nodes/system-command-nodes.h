@@ -1,7 +1,7 @@
 // The statements that reach the system and the media: kill and launch
 // processes, rename files, compact stacks, secure sockets, exchange events
 // with other programs (reply, request), encrypt and decrypt, play and
-// prepare sounds, videos and players, record sound, and stop what
+// prepare sounds, videos, players and images, record sound, and stop what
 // start began. Each node owns what it parsed and hands the work to one
 // operation of the files, network, security, engine, interface or
 // multimedia domain.
@@ -155,7 +155,7 @@ class KrEncryptCommand final : public KrStatement {
 
 // play and prepare: an audio clip (the default), a video clip or a player,
 // by name or id, with the controls of a video or player (pause, resume,
-// step, stop).
+// step, stop); prepare also takes an image or an image file.
 class KrPlayCommand final : public KrStatement {
  public:
   explicit KrPlayCommand(bool prepare) : m_prepare(prepare) {}
@@ -174,12 +174,15 @@ class KrPlayCommand final : public KrStatement {
   bool isLooping() const { return m_looping; }
   bool hasClip() const { return m_clip != nullptr; }
   bool hasStack() const { return m_stack != nullptr; }
+  bool preparesImage() const { return m_image_reference != nullptr || m_image_file != nullptr; }
   // The action on a video or player, as the multimedia domain numbers them.
   uint32_t getAction() const;
 
  private:
+  KrParseStatus parseImage(KrScriptPoint &reader, bool &r_done);
   KrParseStatus parseWords(KrScriptPoint &reader);
   KrParseStatus parseClauses(KrScriptPoint &reader);
+  void execImage(KrExecContext &context);
   void execClip(KrExecContext &context);
 
   KrExpression *m_clip = nullptr;
@@ -188,6 +191,8 @@ class KrPlayCommand final : public KrStatement {
   KrExpression *m_position = nullptr;
   KrExpression *m_options = nullptr;
   KrChunk *m_stack = nullptr;
+  KrChunk *m_image_reference = nullptr;
+  KrExpression *m_image_file = nullptr;
   uint32_t m_name_kind = 28;
   uint16_t m_owner_type = 46;
   bool m_audio_clip = false;

@@ -88,6 +88,7 @@ TEST_F(SystemCommandsStackTest, StopEditingEndsTheBackgroundAndRefusesWhatIsNoGr
       {"compact button \"Go\"", "111"},
       {"compact stack \"None\"", "91 110"},
       {"launch url \"http://x\" in button \"Go\"", "880"},
+      {"prepare image \"Go\"", "89 391"},
   };
   for (const Case &test : kCases) {
     EXPECT_EQ(runIn(test.statement), kKrExecStatusError) << test.statement;

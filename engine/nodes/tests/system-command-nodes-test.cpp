@@ -107,6 +107,8 @@ TEST_F(SystemCommandsTest, BadFormsFailWithTheirNumbers) {
       {"play videoclip \"v\" at", "parse: 114 275"},
       {"play videoclip \"v\" options", "parse: 114 276"},
       {"play \"a\" tempo", "parse: 114 277"},
+      {"prepare image", "parse: 41 278"},
+      {"prepare img file", "parse: 114 278"},
       {"record", "parse: 114 314"},
       {"record sound file", "parse: 114 314"},
       {"stop", "parse: 403"},
@@ -248,6 +250,9 @@ TEST_F(SystemCommandsTest, FormsParseIntoTheirFields) {
          EXPECT_TRUE(play(n)->isPrepare());
          EXPECT_TRUE(play(n)->isAudioClip());
        }},
+      {"prepare image \"logo\"", [&](KrStatement *n) { EXPECT_TRUE(play(n)->preparesImage()); }},
+      {"prepare img file \"logo.png\"", [&](KrStatement *n) { EXPECT_TRUE(play(n)->preparesImage()); }},
+      {"prepare audioclip \"image\"", [&](KrStatement *n) { EXPECT_FALSE(play(n)->preparesImage()); }},
       {"record pause", [](KrStatement *n) { EXPECT_TRUE(dynamic_cast<KrRecordCommand *>(n)->isPause()); }},
       {"record resume", [](KrStatement *n) { EXPECT_TRUE(dynamic_cast<KrRecordCommand *>(n)->isResume()); }},
       {"record sound file \"x.wav\"",
