@@ -172,9 +172,6 @@ const CommandCase kCommandCases[] = {
     {"write", "write \"x\" to file \"y\""},
 };
 
-// Commands whose nodes are still being written.
-const std::set<std::string> kNotYetBuilt = {};
-
 // The words whose whole statement is a handler of the script.
 const std::set<std::string> kHandlerWords = {"command", "function", "getprop", "on", "private", "setprop"};
 
@@ -182,7 +179,6 @@ TEST_F(EveryWordParsesTest, EveryCommandWordHasAStatementThatCompiles) {
   std::set<std::string> sampled;
   for (const CommandCase &c : kCommandCases) {
     sampled.insert(c.word);
-    if (kNotYetBuilt.count(c.word)) continue;
     EXPECT_EQ(errorsOf(c.lines, kHandlerWords.count(c.word) != 0), "") << c.word << ": " << c.lines;
   }
   const KrKeywordEntry *rows = KrKeywordTables[kKrKeywordTableCommands];

@@ -107,7 +107,7 @@ TEST_F(SystemCommandsTest, BadFormsFailWithTheirNumbers) {
       {"play videoclip \"v\" at", "parse: 114 275"},
       {"play videoclip \"v\" options", "parse: 114 276"},
       {"play \"a\" tempo", "parse: 114 277"},
-      {"prepare image", "parse: 41 278"},
+      {"prepare image", "parse: 114 43 278"},
       {"prepare img file", "parse: 114 278"},
       {"record", "parse: 114 314"},
       {"record sound file", "parse: 114 314"},
