@@ -33,12 +33,12 @@ KrExecStatus KrGetCommand::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrSetStatement::~KrSetStatement() {
+KrSetCommand::~KrSetCommand() {
   delete m_property;
   delete m_value;
 }
 
-KrParseStatus KrSetStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrSetCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   const KrParseStatus the = reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeThe);
   if (the == kKrParseStatusError) return KrParseFail(reader, kKrParseErrorSetThe);
@@ -56,7 +56,7 @@ KrParseStatus KrSetStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrSetStatement::exec(KrExecContext &context) {
+KrExecStatus KrSetCommand::exec(KrExecContext &context) {
   KrAutoValue<> value;
   if (!context.evalExprAsValue(m_value, kKrExecErrorSetValue, value.out())) return context.getStatus();
   context.setTheResultToEmpty();

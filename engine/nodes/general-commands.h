@@ -106,9 +106,9 @@ class KrQuitCommand final : public KrStatement {
   KrExpression *m_exit_code = nullptr;
 };
 
-class KrSetStatement final : public KrStatement {
+class KrSetCommand final : public KrStatement {
  public:
-  ~KrSetStatement() override;
+  ~KrSetCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 

@@ -60,14 +60,14 @@ KrExecStatus KrFindStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrMarkStatement::~KrMarkStatement() {
+KrMarkCommand::~KrMarkCommand() {
   delete m_condition;
   delete m_text;
   delete m_field;
   delete m_card;
 }
 
-KrParseStatus KrMarkStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrMarkCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorMarkForm);
@@ -89,7 +89,7 @@ KrParseStatus KrMarkStatement::parse(KrScriptPoint &reader) {
 }
 
 // After "cards": "where" and a condition, or "by finding" and a find.
-KrParseStatus KrMarkStatement::parseCards(KrScriptPoint &reader) {
+KrParseStatus KrMarkCommand::parseCards(KrScriptPoint &reader) {
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorMarkNothingAfterCards);
@@ -106,7 +106,7 @@ KrParseStatus KrMarkStatement::parseCards(KrScriptPoint &reader) {
   return ParseFind(reader, kKrParseErrorMarkText, kKrParseErrorMarkField, m_find_mode, m_text, m_field);
 }
 
-KrExecStatus KrMarkStatement::exec(KrExecContext &context) {
+KrExecStatus KrMarkCommand::exec(KrExecContext &context) {
   if (m_card != nullptr) {
     KrChunkObjectRef ref;
     if (!m_card->resolveObject(context, ref, true)) return context.getStatus();

@@ -139,12 +139,12 @@ KrExecStatus KrResetStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrResolveStatement::~KrResolveStatement() {
+KrResolveCommand::~KrResolveCommand() {
   delete m_object;
   delete m_image;
 }
 
-KrParseStatus KrResolveStatement::parse(KrScriptPoint &reader) {
+KrParseStatus KrResolveCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || !(reader.tokenIs("image") || reader.tokenIs("img")))
@@ -162,7 +162,7 @@ KrParseStatus KrResolveStatement::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrResolveStatement::exec(KrExecContext &context) {
+KrExecStatus KrResolveCommand::exec(KrExecContext &context) {
   KrChunkObjectRef ref;
   if (!m_object->resolveObject(context, ref, true)) return context.getStatus();
   if (ref.object == nullptr) {

@@ -73,10 +73,10 @@ class KrFindStatement final : public KrStatement {
 
 // mark and unmark: a card, all cards, cards where a condition holds, or
 // cards by finding a text.
-class KrMarkStatement final : public KrStatement {
+class KrMarkCommand final : public KrStatement {
  public:
-  explicit KrMarkStatement(bool mark) : m_mark(mark) {}
-  ~KrMarkStatement() override;
+  explicit KrMarkCommand(bool mark) : m_mark(mark) {}
+  ~KrMarkCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   bool isMark() const { return m_mark; }
@@ -103,9 +103,9 @@ class KrResetStatement final : public KrStatement {
 };
 
 // resolve image [id] expression relative to object.
-class KrResolveStatement final : public KrStatement {
+class KrResolveCommand final : public KrStatement {
  public:
-  ~KrResolveStatement() override;
+  ~KrResolveCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 

@@ -115,7 +115,7 @@ const ClassCase kClassCases[] = {
     {"local", &typeid(KrLocalStatement)},
     {"lock", &typeid(KrLockCommand)},
     {"log", &typeid(KrLogCommand)},
-    {"mark", &typeid(KrMarkStatement)},
+    {"mark", &typeid(KrMarkCommand)},
     {"modal", &typeid(KrSubwindowCommand)},
     {"modeless", &typeid(KrSubwindowCommand)},
     {"move", &typeid(KrMoveCommand)},
@@ -153,7 +153,7 @@ const ClassCase kClassCases[] = {
     {"request", &typeid(KrRequestCommand)},
     {"require", &typeid(KrIncludeCommand)},
     {"reset", &typeid(KrResetStatement)},
-    {"resolve", &typeid(KrResolveStatement)},
+    {"resolve", &typeid(KrResolveCommand)},
     {"return", &typeid(KrReturnCommand)},
     {"revert", &typeid(KrRevertCommand)},
     {"rotate", &typeid(KrRotateCommand)},
@@ -162,7 +162,7 @@ const ClassCase kClassCases[] = {
     {"seek", &typeid(KrSeekCommand)},
     {"select", &typeid(KrSelectCommand)},
     {"send", &typeid(KrCallCommand)},
-    {"set", &typeid(KrSetStatement)},
+    {"set", &typeid(KrSetCommand)},
     {"setprop", &typeid(KrHandlerWordStatement)},
     {"sheet", &typeid(KrSubwindowCommand)},
     {"show", &typeid(KrShowCommand)},
@@ -184,7 +184,7 @@ const ClassCase kClassCases[] = {
     {"union", &typeid(KrDifferenceCommand)},
     {"unload", &typeid(KrUnloadCommand)},
     {"unlock", &typeid(KrUnlockCommand)},
-    {"unmark", &typeid(KrMarkStatement)},
+    {"unmark", &typeid(KrMarkCommand)},
     {"visual", &typeid(KrVisualCommand)},
     {"wait", &typeid(KrWaitCommand)},
     {"write", &typeid(KrWriteCommand)},
@@ -332,12 +332,12 @@ const DefaultCase kDefaultCases[] = {
     {"library", [](const KrStatement *node) { EXPECT_EQ(As<KrLibraryCommand>(node).getMode(), 8); }},
     {"start", [](const KrStatement *node) { EXPECT_EQ(As<KrLibraryCommand>(node).getMode(), 0); }},
     {"mark", [](const KrStatement *node) {
-       EXPECT_TRUE(As<KrMarkStatement>(node).isMark());
-       EXPECT_EQ(As<KrMarkStatement>(node).getFindMode(), 1);
+       EXPECT_TRUE(As<KrMarkCommand>(node).isMark());
+       EXPECT_EQ(As<KrMarkCommand>(node).getFindMode(), 1);
      }},
     {"unmark", [](const KrStatement *node) {
-       EXPECT_FALSE(As<KrMarkStatement>(node).isMark());
-       EXPECT_EQ(As<KrMarkStatement>(node).getFindMode(), 1);
+       EXPECT_FALSE(As<KrMarkCommand>(node).isMark());
+       EXPECT_EQ(As<KrMarkCommand>(node).getFindMode(), 1);
      }},
     {"play", [](const KrStatement *node) {
        const auto &play = As<KrPlayCommand>(node);
