@@ -68,6 +68,12 @@ bool KrImage::flip(bool horizontal) {
 bool KrImage::rotate(uint32_t angle) {
   KrImageBitmap *shown;
   if (m_rep == nullptr || !lockBitmap(shown)) return false;
+  if (shown->width == 0 || shown->height == 0) {
+    // Nothing to turn; a line of no height would otherwise turn into a
+    // square as wide as the line.
+    unlockBitmap(shown);
+    return true;
+  }
   OwnedBitmap turned;
   const bool made = KrImageBitmapRotateUnpremultiplied(shown, angle, m_resize_quality != 0, turned.bitmap);
   unlockBitmap(shown);

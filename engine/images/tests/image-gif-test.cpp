@@ -115,7 +115,10 @@ TEST(ImageGIFTest, RefusesDamagedFiles) {
       WrittenBytes([&](KrStream &stream) { return KrImageBitmapExportGIF(holder.bitmap, true, stream, count); });
   std::string huge = bytes;
   huge[6] = huge[7] = huge[8] = huge[9] = '\xFF';
-  const std::string kDamaged[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, 12), huge};
+  // A screen 30 wide and no rows high holds no picture.
+  std::string flat = bytes;
+  flat[8] = flat[9] = '\0';
+  const std::string kDamaged[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, 12), huge, flat};
   for (const std::string &damaged : kDamaged) EXPECT_EQ(DecodeBytes(damaged), nullptr);
 }
 
