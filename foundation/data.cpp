@@ -138,12 +138,16 @@ bool KrDataResolveIndirect(DataCell *cell) {
 }
 
 // Opens a gap of n bytes at position in a mutable direct cell, growing the
-// buffer to a multiple of 64 bytes when it is too small.
+// buffer by half again (to a multiple of 64 bytes) when it is too small.
 bool KrDataMakeRoom(DataCell *cell, uint32_t position, uint32_t n) {
   if (n > UINT32_MAX - cell->length) return KrErrorThrowOutOfMemory();
   uint32_t new_length = cell->length + n;
   if (cell->capacity == 0 || cell->capacity < new_length) {
-    uint64_t capacity = (new_length + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+    // At least half as much again as before, so that many small appends
+    // copy the bytes a few times, not once for every 64 bytes added.
+    const uint64_t wanted = std::max<uint64_t>(new_length, uint64_t(cell->capacity) + cell->capacity / 2);
+    uint64_t capacity = (wanted + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+    if (capacity > UINT32_MAX && new_length <= UINT32_MAX - kGrowthStep) capacity = new_length;
     if (capacity > UINT32_MAX) return KrErrorThrowOutOfMemory();
     void *block;
     if (!KrMemoryReallocate(cell->bytes, capacity, block)) return false;

@@ -59,8 +59,13 @@ bool KrSystemNodeSkipWith(KrScriptPoint &reader) {
 }
 
 KrParseStatus KrSystemNodeParseExpression(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node) {
-  if (reader.parseExpression(false, true, r_node) != kKrParseStatusNormal || r_node == nullptr)
+  if (reader.parseExpression(false, true, r_node) != kKrParseStatusNormal || r_node == nullptr) {
+    // A failed parse leaves what it had built with the caller; none of the
+    // callers keeps it.
+    delete r_node;
+    r_node = nullptr;
     return KrParseFail(reader, code);
+  }
   return kKrParseStatusNormal;
 }
 
