@@ -3,6 +3,7 @@
 // header with a palette of the image's own colours, or 24-bit pixels, out.
 // Every multi-byte field is little-endian.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +111,8 @@ class KrBMPImageLoader : public KrImageLoader {
       m_masks[3] = 0;
     }
     if (height < 0 && !m_os2) {
+      // The most negative height has no positive twin and holds no image.
+      if (height == INT32_MIN) return false;
       m_top_down = true;
       height = -height;
     }
