@@ -88,8 +88,11 @@ TEST(ImageBMPTest, RefusesWhatItCannotRead) {
   huge[19] = '\x7F';
   huge[22] = '\xFF';
   huge[23] = '\x7F';
+  // The most negative height has no positive twin.
+  std::string most_negative_height = good;
+  most_negative_height.replace(22, 4, std::string("\x00\x00\x00\x80", 4));
   const std::string kBad[] = {good.substr(0, 40), good.substr(0, good.size() - 3), bad_header, bad_planes,
-                              jpeg_inside, huge};
+                              jpeg_inside, huge, most_negative_height};
   for (const std::string &bad : kBad) EXPECT_EQ(DecodeBytes(bad), nullptr);
 }
 
