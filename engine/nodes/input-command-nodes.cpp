@@ -32,11 +32,10 @@ KrParseStatus ParseOptionalModifiers(KrScriptPoint &reader, uint16_t &x_bits) {
 
 // The object a chunk names, or none; none also when the lookup failed, with
 // the status put back to normal so that the caller records its own error.
-KrObject *ResolvedObject(KrExecContext &context, KrChunk &chunk, uint32_t *r_part = nullptr) {
+KrObject *ResolvedObject(KrExecContext &context, KrChunk &chunk) {
   KrChunkObjectRef ref = {nullptr, 0};
   if (!chunk.resolveObject(context, ref, true)) ref.object = nullptr;
   if (ref.object == nullptr) context.setStatus(kKrExecStatusNormal);
-  if (r_part != nullptr) *r_part = ref.part;
   return ref.object;
 }
 
