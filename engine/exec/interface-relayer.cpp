@@ -51,11 +51,6 @@ KrControl *NextIn(KrObject *owner, KrControl *control) {
   return entry->next()->getControl();
 }
 
-bool Fail(KrExecContext &context, uint16_t code) {
-  context.throwError(code);
-  return false;
-}
-
 // The pointer, when it is over the card's stack inside the control, moves
 // over the card again so that what is under it follows the new order.
 void FollowPointer(KrCard *card, KrControl *control) {
@@ -68,7 +63,7 @@ void FollowPointer(KrCard *card, KrControl *control) {
 // Takes the control out of its owner and puts it into the container below
 // next, when all three are still there once the card has heard that the
 // pointer and the focus left.
-bool MoveAcross(KrExecContext &context, KrCard *card, KrControl *control, KrObject *container, KrControl *next) {
+void MoveAcross(KrExecContext &context, KrCard *card, KrControl *control, KrObject *container, KrControl *next) {
   KrObjectHandleOf<KrCard> held_card(card);
   KrObjectHandleOf<KrControl> held_control(control);
   KrObjectHandle held_container(container);
@@ -78,13 +73,11 @@ bool MoveAcross(KrExecContext &context, KrCard *card, KrControl *control, KrObje
   if (mouse_inside) card->mouseLeave();
   if (focused && held_card.isValid()) card->focusOut();
 
-  bool moved = false;
   if (held_card.isValid() && held_control.isValid() && held_container.isValid() &&
       (next == nullptr || (held_next.isValid() && OwnerOf(next, card) == container))) {
     OwnerOf(control, card)->extractControl(control);
     container->insertControl(control, next);
     control->noteChange(kKrPropertyLayer);
-    moved = true;
   } else {
     context.throwError(kKrExecErrorRelayerGone);
   }
@@ -92,7 +85,6 @@ bool MoveAcross(KrExecContext &context, KrCard *card, KrControl *control, KrObje
     if (focused) card->focusIn();
     if (mouse_inside && held_card.isValid()) card->mouseMove(KrMouseX, KrMouseY);
   }
-  return moved;
 }
 
 }  // namespace
@@ -101,7 +93,7 @@ void KrInterfaceExecRelayer(KrExecContext &context, KrRelayerRelation relation, 
                             const KrChunkObjectRef &target) {
   KrCard *card = CardOf(object);
   if (!IsControl(object.object)) {
-    Fail(context, kKrExecErrorRelayerNotControl);
+    context.throwError(kKrExecErrorRelayerNotControl);
     return;
   }
   auto *control = static_cast<KrControl *>(object.object);
@@ -109,11 +101,11 @@ void KrInterfaceExecRelayer(KrExecContext &context, KrRelayerRelation relation, 
   KrObject *aim = target.object;
   if (into ? aim == nullptr || (aim->getType() != kKrObjectTypeCard && KrAsGroup(aim) == nullptr)
            : !IsControl(aim)) {
-    Fail(context, into ? kKrExecErrorRelayerNotContainer : kKrExecErrorRelayerTargetNotControl);
+    context.throwError(into ? kKrExecErrorRelayerNotContainer : kKrExecErrorRelayerTargetNotControl);
     return;
   }
   if (card == nullptr || aim->getStack() != control->getStack() || CardOf(target) != card) {
-    Fail(context, kKrExecErrorRelayerOtherCard);
+    context.throwError(kKrExecErrorRelayerOtherCard);
     return;
   }
 
@@ -140,7 +132,7 @@ void KrInterfaceExecRelayer(KrExecContext &context, KrRelayerRelation relation, 
   // A group goes neither into itself nor into a group it holds.
   for (KrGroup *group = KrAsGroup(container); group != nullptr; group = KrAsGroup(group->getParent())) {
     if (group == control) {
-      Fail(context, kKrExecErrorRelayerIntoItself);
+      context.throwError(kKrExecErrorRelayerIntoItself);
       return;
     }
   }
@@ -159,7 +151,7 @@ void KrInterfaceExecRelayerRelativeToLayer(KrExecContext &context, KrRelayerRela
   KrCard *card = CardOf(object);
   KrControl *target = card != nullptr ? card->getControlAtLayer(layer) : nullptr;
   if (target == nullptr) {
-    Fail(context, kKrExecErrorRelayerNoTarget);
+    context.throwError(kKrExecErrorRelayerNoTarget);
     return;
   }
   KrInterfaceExecRelayer(context, relation, object, KrChunkObjectRef{target, object.part});
