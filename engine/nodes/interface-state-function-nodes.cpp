@@ -29,15 +29,8 @@ void KrScreenRectFunction::eval(KrExecContext &context, KrExecValue &r_value) {
   if (KrInterfaceEvalScreenRectOrRects(context, m_plural, rectangles)) KrEngineFunctionSetValue(r_value, rectangles);
 }
 
-KrParseStatus KrStateOneArgumentFunction::parseArgument(KrScriptPoint &reader, bool the_read, uint16_t code) {
-  initPosition(reader);
-  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
-  if (parseOneArgument(reader, m_arguments[0], the_read) != kKrParseStatusNormal) return KrParseFail(reader, code);
-  return kKrParseStatusNormal;
-}
-
 KrParseStatus KrFlushEventsFunction::parse(KrScriptPoint &reader, bool the_read) {
-  return parseArgument(reader, the_read, kKrParseErrorFlushEvents);
+  return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kKrParseErrorFlushEvents);
 }
 
 void KrFlushEventsFunction::eval(KrExecContext &context, KrExecValue &r_value) {

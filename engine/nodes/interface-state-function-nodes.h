@@ -7,6 +7,7 @@
 #include "engine/exec/interface-state.h"
 #include "engine/exec/pasteboard-eval.h"
 #include "engine/nodes/engine-function-nodes.h"
+#include "engine/nodes/node-parse.h"
 #include "engine/runtime/script-errors.h"
 
 template <bool (*kEval)(KrExecContext &, __KrString *&)>
@@ -106,16 +107,8 @@ class KrScreenRectFunction final : public KrFunctionNode<0> {
   bool m_plural;
 };
 
-// A function of one argument on its line: "the" word "of" factor, or
-// "(" argument ")"; the word ending its line is 123 alone, any other
-// failure the reader's error and then the node's own.
-class KrStateOneArgumentFunction : public KrFunctionNode<1> {
- protected:
-  KrParseStatus parseArgument(KrScriptPoint &reader, bool the_read, uint16_t code);
-};
-
 // flushEvents: the kind of events, as a name; the answer is empty.
-class KrFlushEventsFunction final : public KrStateOneArgumentFunction {
+class KrFlushEventsFunction final : public KrFunctionNode<1> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
   void eval(KrExecContext &context, KrExecValue &r_value) override;
@@ -125,10 +118,10 @@ class KrFlushEventsFunction final : public KrStateOneArgumentFunction {
 // coordinates and the screen's, with the parse and evaluation error of each.
 template <uint16_t kParseError, uint16_t kExecError,
           bool (*kEval)(KrExecContext &, KrExecPoint, KrExecPoint &)>
-class KrStatePointFunction : public KrStateOneArgumentFunction {
+class KrStatePointFunction : public KrFunctionNode<1> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
-    return parseArgument(reader, the_read, kParseError);
+    return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kParseError);
   }
   void eval(KrExecContext &context, KrExecValue &r_value) override {
     KrExecPoint point;
