@@ -24,12 +24,6 @@ void KrProcessidFunction::eval(KrExecContext &context, KrExecValue &r_value) {
   if (KrFilesEvalProcessId(context, id)) KrEngineFunctionSetValue(r_value, int32_t(id));
 }
 
-KrParseStatus KrSystemOneLineFunction::parseOnLine(KrScriptPoint &reader, bool the_read, uint16_t error) {
-  initPosition(reader);
-  if (KrNodeEndsLine(reader)) return KrParseFail(reader, kKrParseErrorArgumentOf);
-  return Failed(reader, parseOneArgument(reader, m_arguments[0], the_read), error);
-}
-
 void KrRandombytesFunction::eval(KrExecContext &context, KrExecValue &r_value) {
   uint32_t count;
   if (!context.evalExprAsUInt(m_arguments[0], kKrExecErrorRandomBytesCount, count)) return;

@@ -43,20 +43,14 @@ class KrProcessidFunction final : public KrFunctionNode<0> {
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
-// A function of one argument that must stand on the function word's line:
-// the word ending its line is 123, any other failure the node's own error.
-class KrSystemOneLineFunction : public KrFunctionNode<1> {
- protected:
-  KrParseStatus parseOnLine(KrScriptPoint &reader, bool the_read, uint16_t error);
-};
-
-// One text on the line, handed to one operation whose answer is the value.
+// One text on the function word's line, handed to one operation whose
+// answer is the value.
 template <uint16_t kParseError, uint16_t kEvalError, typename Result,
           bool (*kEval)(KrExecContext &, __KrString *, Result &)>
-class KrSystemTextFunction : public KrSystemOneLineFunction {
+class KrSystemTextFunction : public KrFunctionNode<1> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
-    return parseOnLine(reader, the_read, kParseError);
+    return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kParseError);
   }
   void eval(KrExecContext &context, KrExecValue &r_value) override {
     KrAutoValue<__KrString> text;
@@ -93,19 +87,19 @@ class KrSpecialfolderpathFunction final
                                   KrFilesEvalSpecialFolderPath> {};
 
 // randomBytes: a count of bytes on the line; the value is data.
-class KrRandombytesFunction final : public KrSystemOneLineFunction {
+class KrRandombytesFunction final : public KrFunctionNode<1> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
-    return parseOnLine(reader, the_read, kKrParseErrorRandomBytes);
+    return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kKrParseErrorRandomBytes);
   }
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
 
 // hasMemory: a count of bytes on the line.
-class KrHasmemoryFunction final : public KrSystemOneLineFunction {
+class KrHasmemoryFunction final : public KrFunctionNode<1> {
  public:
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override {
-    return parseOnLine(reader, the_read, kKrParseErrorHasMemory);
+    return KrNodeParseOneArgumentOnLine(*this, reader, the_read, m_arguments[0], kKrParseErrorHasMemory);
   }
   void eval(KrExecContext &context, KrExecValue &r_value) override;
 };
