@@ -179,25 +179,16 @@ void KrPlayCommand::execImage(KrExecContext &context) {
       KrMultimediaExecPrepareImageFile(context, *path);
     return;
   }
-  KrChunkObjectRef ref = {nullptr, 0};
-  if (!m_image_reference->resolveObject(context, ref, true) || ref.object == nullptr ||
-      ref.object->getType() != kKrObjectTypeImage) {
-    context.throwError(kKrExecErrorPlayClip);
-    return;
-  }
-  KrMultimediaExecPrepareImage(context, static_cast<KrImage *>(ref.object));
+  KrObject *image = KrSystemNodeResolveObject(context, *m_image_reference, kKrObjectTypeImage, kKrExecErrorPlayClip);
+  if (image != nullptr) KrMultimediaExecPrepareImage(context, static_cast<KrImage *>(image));
 }
 
 void KrPlayCommand::execClip(KrExecContext &context) {
   KrStack *stack = nullptr;
   if (m_stack != nullptr) {
-    KrChunkObjectRef ref = {nullptr, 0};
-    if (!m_stack->resolveObject(context, ref, true) || ref.object == nullptr ||
-        ref.object->getType() != kKrObjectTypeStack) {
-      context.throwError(kKrExecErrorPlayClip);
-      return;
-    }
-    stack = static_cast<KrStack *>(ref.object);
+    stack = static_cast<KrStack *>(
+        KrSystemNodeResolveObject(context, *m_stack, kKrObjectTypeStack, kKrExecErrorPlayClip));
+    if (stack == nullptr) return;
   }
   KrAutoValue<__KrString> name;
   if (!context.evalExprAsString(m_clip, kKrExecErrorPlayClip, name.out())) return;

@@ -18,3 +18,7 @@ bool KrSystemNodeSkip(KrScriptPoint &reader, uint32_t table, KrTokenType type, u
 bool KrSystemNodeSkipWith(KrScriptPoint &reader);
 // A whole expression into r_node, or the code recorded at the reader.
 KrParseStatus KrSystemNodeParseExpression(KrScriptPoint &reader, uint16_t code, KrExpression *&r_node);
+
+// The object the chunk names when it is of the type (any for
+// kKrObjectTypeNone); otherwise the code is thrown and the answer is null.
+KrObject *KrSystemNodeResolveObject(KrExecContext &context, KrChunk &chunk, uint32_t type, uint16_t code);

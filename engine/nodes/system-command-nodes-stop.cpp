@@ -101,12 +101,8 @@ KrExecStatus KrReleaseCommand::exec(KrExecContext &context) {
   }
   KrObject *object = nullptr;
   if (m_object != nullptr) {
-    KrChunkObjectRef ref = {nullptr, 0};
-    if (!m_object->resolveObject(context, ref, true) || ref.object == nullptr) {
-      context.throwError(kKrExecErrorStopObject);
-      return context.getStatus();
-    }
-    object = ref.object;
+    object = KrSystemNodeResolveObject(context, *m_object, kKrObjectTypeNone, kKrExecErrorStopObject);
+    if (object == nullptr) return context.getStatus();
   }
   switch (m_word) {
     case kEditing:
@@ -148,13 +144,8 @@ void KrReleaseCommand::execUsing(KrExecContext &context) {
     return;
   }
   if (m_object != nullptr) {
-    KrChunkObjectRef ref = {nullptr, 0};
-    if (!m_object->resolveObject(context, ref, true) || ref.object == nullptr ||
-        ref.object->getType() != kKrObjectTypeStack) {
-      context.throwError(kKrExecErrorStopObject);
-      return;
-    }
-    KrEngineExecStopUsingStack(context, static_cast<KrStack *>(ref.object));
+    KrObject *stack = KrSystemNodeResolveObject(context, *m_object, kKrObjectTypeStack, kKrExecErrorStopObject);
+    if (stack != nullptr) KrEngineExecStopUsingStack(context, static_cast<KrStack *>(stack));
     return;
   }
   KrAutoValue<__KrString> name;

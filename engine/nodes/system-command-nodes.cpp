@@ -69,6 +69,15 @@ KrParseStatus KrSystemNodeParseExpression(KrScriptPoint &reader, uint16_t code, 
   return kKrParseStatusNormal;
 }
 
+KrObject *KrSystemNodeResolveObject(KrExecContext &context, KrChunk &chunk, uint32_t type, uint16_t code) {
+  KrChunkObjectRef ref = {nullptr, 0};
+  if (chunk.resolveObject(context, ref, true) && ref.object != nullptr &&
+      (type == kKrObjectTypeNone || ref.object->getType() == type))
+    return ref.object;
+  context.throwError(code);
+  return nullptr;
+}
+
 KrKillCommand::~KrKillCommand() {
   delete m_signal;
   delete m_name;
@@ -134,13 +143,8 @@ KrExecStatus KrLaunchCommand::exec(KrExecContext &context) {
   } else if (m_widget == nullptr) {
     KrFilesExecLaunchUrl(context, *document);
   } else {
-    KrChunkObjectRef ref = {nullptr, 0};
-    if (!m_widget->resolveObject(context, ref, true) || ref.object == nullptr ||
-        ref.object->getType() != kKrObjectTypeWidget) {
-      context.throwError(kKrExecErrorLaunchNotWidget);
-      return context.getStatus();
-    }
-    KrInterfaceExecLaunchUrlInWidget(context, *document, ref.object);
+    KrObject *widget = KrSystemNodeResolveObject(context, *m_widget, kKrObjectTypeWidget, kKrExecErrorLaunchNotWidget);
+    if (widget != nullptr) KrInterfaceExecLaunchUrlInWidget(context, *document, widget);
   }
   return context.getStatus();
 }
