@@ -98,11 +98,7 @@ KrParseStatus KrPlayCommand::parse(KrScriptPoint &reader) {
 KrParseStatus KrPlayCommand::parseImage(KrScriptPoint &reader, bool &r_done) {
   r_done = SkipChunkWord(reader, kKrChunkImage);
   if (!r_done) return kKrParseStatusNormal;
-  if (KrNodeSkipWord(reader, "file")) {
-    if (reader.parseExpression(false, true, m_image_file) != kKrParseStatusNormal || m_image_file == nullptr)
-      return KrParseFail(reader, kKrParseErrorPlayStack);
-    return kKrParseStatusNormal;
-  }
+  if (KrNodeSkipWord(reader, "file")) return KrSystemNodeParseExpression(reader, kKrParseErrorPlayStack, m_image_file);
   // The word begins the image's own reference.
   reader.backup();
   if (!KrNodeParseChunk(reader, false, m_image_reference)) return KrParseFail(reader, kKrParseErrorPlayStack);
