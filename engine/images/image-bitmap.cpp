@@ -67,8 +67,8 @@ bool KrImageBitmapCopyRect(const KrImageBitmap *bitmap, KrRectangle rectangle, K
   if (!KrImageBitmapCreate(rectangle.width, rectangle.height, copy)) return false;
   // What the source does not cover stays transparent rather than undefined.
   if (copy->pixels != nullptr) std::memset(copy->pixels, 0, size_t(copy->stride) * copy->height);
+  // The area copy rescans the flags when the source has transparency.
   KrImageBitmapCopyArea(bitmap, copy, rectangle.x, rectangle.y, 0, 0, rectangle.width, rectangle.height);
-  if (bitmap->has_transparency) KrImageBitmapCheckTransparency(copy);
   r_copy = copy;
   return true;
 }

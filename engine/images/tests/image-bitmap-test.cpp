@@ -57,6 +57,25 @@ TEST(ImageBitmapTest, CopiesAreasClippedToBothBitmaps) {
   }
 }
 
+TEST(ImageBitmapTest, CopiedRectanglesSummariseTheirOwnPixels) {
+  BitmapHolder source{MakeBitmap(2, 2, {0x00000000, 0x80FFFFFF, 0xFF000000, 0xFF000000})};
+  struct Case {
+    KrRectangle rectangle;
+    bool transparency, translucency;
+  };
+  const Case kCases[] = {
+      {{0, 1, 2, 1}, false, false},
+      {{0, 0, 1, 2}, true, false},
+      {{1, 0, 1, 1}, true, true},
+  };
+  for (const Case &c : kCases) {
+    BitmapHolder copy;
+    ASSERT_TRUE(KrImageBitmapCopyRect(source.bitmap, c.rectangle, copy.bitmap));
+    EXPECT_EQ(copy.bitmap->has_transparency, c.transparency) << c.rectangle.x << "," << c.rectangle.y;
+    EXPECT_EQ(copy.bitmap->has_translucency, c.translucency) << c.rectangle.x << "," << c.rectangle.y;
+  }
+}
+
 TEST(ImageBitmapTest, UnpacksSamplesInPlaceInEitherBitOrder) {
   struct Case {
     uint32_t bits;
