@@ -20,9 +20,13 @@ bool RectInside(const KrImageBitmap *bitmap, KrRectangle rectangle) {
 
 }  // namespace
 
+bool KrImageBitmapSizeFits(uint32_t width, uint32_t height) {
+  return uint64_t(width) * height * 4 <= kMaxPixelBytes;
+}
+
 bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap) {
   const uint64_t bytes = uint64_t(width) * height * 4;
-  if (bytes > kMaxPixelBytes) {
+  if (!KrImageBitmapSizeFits(width, height)) {
     KrErrorThrowOutOfMemory();
     return false;
   }

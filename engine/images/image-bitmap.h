@@ -23,6 +23,8 @@ struct KrImageBitmap {
   bool has_translucency;
 };
 
+// Whether the pixels of a bitmap of the size are few enough to be held.
+bool KrImageBitmapSizeFits(uint32_t width, uint32_t height);
 // A bitmap with both flags clear whose pixels are not cleared; false, with
 // the error pending, when memory runs out or the size cannot be held.
 [[nodiscard]] bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap);

@@ -9,7 +9,7 @@
 bool KrImageIndexedCreate(uint32_t width, uint32_t height, KrImageIndexed *&r_indexed) {
   // The same bound as a bitmap of the size, so that any indexed image can be
   // expanded again.
-  if (uint64_t(width) * height * 4 > (uint64_t(1) << 31)) return false;
+  if (!KrImageBitmapSizeFits(width, height)) return false;
   KrImageIndexed *indexed;
   if (!KrMemoryNew(indexed)) return false;
   void *pixels = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/images/image-indexed.h"
 
 #include "engine/images/tests/image-test-support.h"
+#include "foundation/error.h"
 
 namespace {
 
@@ -94,6 +95,18 @@ TEST(ImageBitmapTest, UnpacksSamplesInPlaceInEitherBitOrder) {
     KrUnpackPixels(buffer.data(), buffer.data(), uint32_t(c.expected.size()), c.bits, c.most_significant_first);
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + c.expected.size()), c.expected) << c.bits;
   }
+}
+
+TEST(ImageBitmapTest, RefusesSizesNoBitmapCanHoldForIndexedImagesToo) {
+  KrImageBitmap *bitmap = nullptr;
+  EXPECT_FALSE(KrImageBitmapCreate(65536, 65536, bitmap));
+  EXPECT_TRUE(KrErrorIsPending());
+  KrErrorReset();
+  KrImageIndexed *indexed = nullptr;
+  EXPECT_FALSE(KrImageIndexedCreate(65536, 65536, indexed));
+  EXPECT_FALSE(KrErrorIsPending());
+  ASSERT_TRUE(KrImageIndexedCreate(256, 256, indexed));
+  KrImageFreeIndexed(indexed);
 }
 
 TEST(ImageBitmapTest, FindsAnExactPaletteOfAtMost256Entries) {
