@@ -33,13 +33,13 @@ bool KrCompressedBitmapCopy(const KrCompressedBitmap *bitmap, KrCompressedBitmap
   copy->data_size = bitmap->data_size;
   copy->mask_size = bitmap->mask_size;
   copy->plane_count = bitmap->plane_count;
-  void *data, *mask, *colors;
-  bool copied = CopyBlock(bitmap->data, bitmap->data_size, data);
+  void *data = nullptr, *mask = nullptr, *colors = nullptr;
+  bool copied = CopyBlock(bitmap->data, bitmap->data_size, data) &&
+                CopyBlock(bitmap->mask, bitmap->mask_size, mask) &&
+                CopyBlock(bitmap->colors, size_t(bitmap->color_count) * sizeof(KrColor), colors);
   copy->data = static_cast<uint8_t *>(data);
-  copied = copied && CopyBlock(bitmap->mask, bitmap->mask_size, mask);
-  copy->mask = copied ? static_cast<uint8_t *>(mask) : nullptr;
-  copied = copied && CopyBlock(bitmap->colors, size_t(bitmap->color_count) * sizeof(KrColor), colors);
-  copy->colors = copied ? static_cast<KrColor *>(colors) : nullptr;
+  copy->mask = static_cast<uint8_t *>(mask);
+  copy->colors = static_cast<KrColor *>(colors);
   if (copied && bitmap->planes != nullptr) {
     copied = KrMemoryNewArray(bitmap->plane_count, copy->planes) &&
              KrMemoryNewArray(bitmap->plane_count, copy->plane_sizes);
