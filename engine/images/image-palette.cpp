@@ -45,10 +45,10 @@ uint32_t NearestOf(int32_t red, int32_t green, int32_t blue, const KrColor *pale
 
 int32_t Clamp255(int32_t value) { return std::clamp(value, 0, 255); }
 
-// The serpentine Floyd-Steinberg walk shared by colour and alpha dithering:
-// visit(x, y, errors of this pixel) returns the errors to pass on.
+// The serpentine Floyd-Steinberg walk: visit(x, y, errors of this pixel)
+// turns the errors into those to pass on, or returns false to pass none.
 template <int Channels, typename Visit>
-bool Serpentine(uint32_t width, uint32_t height, Visit visit) {
+void Serpentine(uint32_t width, uint32_t height, Visit visit) {
   std::vector<int32_t> current(size_t(width) * Channels, 0);
   std::vector<int32_t> next(size_t(width) * Channels, 0);
   for (uint32_t y = 0; y < height; ++y) {
@@ -75,7 +75,6 @@ bool Serpentine(uint32_t width, uint32_t height, Visit visit) {
     current.swap(next);
     std::fill(next.begin(), next.end(), 0);
   }
-  return true;
 }
 
 }  // namespace
