@@ -134,9 +134,9 @@ KrGPoint Reflect(const Builder &builder) {
   return {2 * builder.current.x - builder.last_control.x, 2 * builder.current.y - builder.last_control.y};
 }
 
-// Adds one command with its numbers to the path; false once the path is no
-// longer valid.
-bool Build(Builder &builder, int command, float *numbers) {
+// Adds one command with its numbers to the path. The path's valid flag is
+// sticky, so it is tested once, after the whole text.
+void Build(Builder &builder, int command, float *numbers) {
   const bool relative = (command & 1) != 0 && command != kClose;
   const int base = command & ~1;
   auto point = [&](uint32_t index) {
@@ -220,7 +220,6 @@ bool Build(Builder &builder, int command, float *numbers) {
       break;
   }
   builder.last_command = command;
-  return KrGPathIsValid(builder.path);
 }
 
 bool ThrowParseError(const char *reason, size_t index) {
@@ -256,7 +255,7 @@ bool ReadNumbers(const std::string &text, size_t &x_index, uint32_t count, float
 }
 
 // Parses the whole text into the builder's path; false with the parse
-// error pending, or with nothing pending when the path became invalid.
+// error pending.
 bool Parse(const std::string &text, Builder &builder) {
   size_t index = 0;
   SkipSpace(text, index);
@@ -274,7 +273,7 @@ bool Parse(const std::string &text, Builder &builder) {
     }
     float numbers[7];
     if (!ReadNumbers(text, index, NumberCount(command), numbers)) return false;
-    if (!Build(builder, command, numbers)) return false;
+    Build(builder, command, numbers);
     SkipSpace(text, index);
   }
   return true;
@@ -332,13 +331,16 @@ bool KrCanvasPathMakeWithInstructionsAsString(__KrString *instructions, __KrValu
   if (!NativeText(instructions, text)) return false;
   Builder builder;
   if (!KrGPathCreateMutable(builder.path)) return false;
-  const bool parsed = Parse(text, builder) && KrGPathIsValid(builder.path);
-  KrGPath *immutable = nullptr;
-  if (parsed) KrGPathCopy(builder.path, immutable);
-  KrGPathRelease(builder.path);
-  if (!parsed) return false;
-  if (immutable == nullptr || !KrGPathIsValid(immutable)) {
-    KrGPathRelease(immutable);
+  if (!Parse(text, builder)) {
+    KrGPathRelease(builder.path);
+    return false;
+  }
+  // The builder holds the only reference, so the path itself becomes the
+  // immutable one; a path that ran out of memory while it was built is none.
+  KrGPath *immutable;
+  KrGPathCopyAndRelease(builder.path, immutable);
+  if (immutable == nullptr) {
+    KrGPathRelease(builder.path);
     return KrErrorThrowOutOfMemory();
   }
   return MakeValue(immutable, r_path);
