@@ -1,9 +1,6 @@
-// The statement nodes of the command words of table 3 that the script core
-// does not make itself: one class per command, and one class for the
-// commands that differ only in a value fixed at construction. A node's
-// fields start as its command's parse expects to find them; until a
-// command's own parse and run exist, its node parses as the base does and
-// its run reports that it is missing.
+// The window modes of stacks, which go and the window-mode commands share;
+// it brings in the general, interface, filter and visual effect commands'
+// headers for the statement factory.
 #pragma once
 
 #include "engine/script/expression.h"

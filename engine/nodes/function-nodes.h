@@ -1,9 +1,6 @@
-// The function nodes of the function words of table 8: one class per
-// function, and one class for the functions that differ only in a value
-// fixed at construction. A function node holds its arguments in slots,
-// each an owned expression or none until the parse fills it. Until a
-// function's own parse and evaluation exist, its node parses as the base
-// does and its evaluation reports that it is missing.
+// The bases of the function nodes of the function words of table 8. A
+// function node holds its arguments in slots, each an owned expression or
+// none until the parse fills it.
 #pragma once
 
 #include <span>
@@ -36,12 +33,3 @@ class KrFunctionNode<0> : public KrFunction {
  public:
   std::span<KrExpression *> getArguments() override { return {}; }
 };
-
-// The functions without arguments.
-
-// The functions of one argument, or of one argument list.
-
-// The functions of two arguments.
-
-// The functions of three arguments.
-
