@@ -38,14 +38,11 @@ void KrExtensionLoadFromFile(KrExecContext &context, __KrString *path, __KrStrin
     context.setTheResultToCString("can't open file");
     return;
   }
-  if (!KrSecurityAllowsDisk()) {
-    context.setTheResultToCString("can't open file");
-    return;
-  }
   KrAutoValue<__KrData> data;
   if (!KrFileLoadBinary(resolved.get(), data.out())) {
-    // The loader has said why through the system's result; without that
-    // hook the text is put here.
+    // The loader refuses the file when disk access is refused too, and says
+    // why through the system's result; without that hook the text is put
+    // here.
     if (KrSystemResultHook == nullptr) context.setTheResultToCString("can't open file");
     return;
   }
