@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "engine/images/image-loader.h"
+#include "engine/images/image-transform.h"
 #include "engine/images/image-writers.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
@@ -223,19 +224,6 @@ class KrJPEGImageLoader final : public KrImageLoader {
   uint32_t m_orientation = 0;
 };
 
-void MirrorRows(KrImageBitmap *bitmap) {
-  for (uint32_t y = 0; y < bitmap->height; ++y) {
-    uint32_t *row = KrImageBitmapRow(bitmap, y);
-    std::reverse(row, row + bitmap->width);
-  }
-}
-
-void FlipRows(KrImageBitmap *bitmap) {
-  for (uint32_t top = 0, bottom = bitmap->height; top + 1 < bottom; ++top, --bottom)
-    std::swap_ranges(KrImageBitmapRow(bitmap, top), KrImageBitmapRow(bitmap, top) + bitmap->width,
-                     KrImageBitmapRow(bitmap, bottom - 1));
-}
-
 bool Transpose(KrImageBitmap *bitmap) {
   void *block = nullptr;
   const size_t bytes = size_t(bitmap->width) * bitmap->height * 4;
@@ -263,8 +251,7 @@ bool KrImageBitmapApplyOrientation(uint32_t orientation, KrImageBitmap *bitmap) 
                                  {true, true, true},    {true, false, true}};
   if (orientation < 1 || orientation > 8) return true;
   const Steps &steps = kSteps[orientation - 1];
-  if (steps.mirror) MirrorRows(bitmap);
-  if (steps.flip) FlipRows(bitmap);
+  KrImageBitmapFlipInPlace(bitmap, steps.mirror, steps.flip);
   return !steps.transpose || Transpose(bitmap);
 }
 
