@@ -48,29 +48,9 @@ int KeyRank(const std::string &word) {
   return -1;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "#rrggbb", a colour text of the engine, or "none" (in any case, as the
-// writers of the format spell it either way) for transparent.
+// A colour text of the engine ("#rrggbb" among them), or "none" (in any
+// case, as the writers of the format spell it either way) for transparent.
 bool ParseColor(const std::string &text, uint32_t &r_pixel) {
-  if (text.size() == 7 && text[0] == '#') {
-    uint32_t value = 0;
-    bool hex = true;
-    for (size_t at = 1; at < 7; ++at) {
-      const int digit = HexDigit(text[at]);
-      hex = hex && digit >= 0;
-      value = value << 4 | uint32_t(digit & 0xF);
-    }
-    if (hex) {
-      r_pixel = 0xFF000000 | value;
-      return true;
-    }
-  }
   if (text.size() == 4 && strncasecmp(text.c_str(), "none", 4) == 0) {
     r_pixel = 0;
     return true;
