@@ -105,23 +105,16 @@ TEST(ImageBMPTest, WritesTheFewestBitsTheColoursNeedAndImageMagickReadsThem) {
     uint32_t colors;
     uint32_t row_bytes;
   };
-  std::vector<uint32_t> many;
-  for (uint32_t index = 0; index < 5; ++index) many.push_back(0xFF000000 | index * 0x030507);
+  const uint32_t dark = 0xFF102030;
   const Case kCases[] = {
       {"three", 5, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000, 0xFF00FF00}, 4, 3, 4},
-      {"two-transparent", 9, std::vector<uint32_t>(9, 0xFF102030), 1, 2, 4},
-      {"many", 5, many, 24, 0, 16},
+      {"two-transparent", 9, {dark, dark, dark, dark, 0, dark, dark, dark, dark}, 1, 2, 4},
+      // More than 256 colours: a gradient of 80 rows.
+      {"many", 5, {}, 24, 0, 16},
   };
   TempFolder folder;
-  for (Case c : kCases) {
-    if (c.name == std::string("two-transparent")) c.pixels[4] = 0;
-    BitmapHolder holder{MakeBitmap(c.width, 1, c.pixels)};
-    // More than 256 colours: the bitmap of "many" has only five, so it is
-    // widened by a second row of its own.
-    if (c.colors == 0) {
-      KrImageFreeBitmap(holder.bitmap);
-      holder.bitmap = Gradient(c.width, 80);
-    }
+  for (const Case &c : kCases) {
+    BitmapHolder holder{c.colors == 0 ? Gradient(c.width, 80) : MakeBitmap(c.width, 1, c.pixels)};
     uint32_t count = 0;
     const std::string bytes =
         WrittenBytes([&](KrStream &stream) { return KrImageBitmapExportBMP(holder.bitmap, stream, count); });
