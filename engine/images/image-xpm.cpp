@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/images/image-loader.h"
@@ -114,9 +115,9 @@ class KrXPMImageLoader final : public KrImageLoader {
     }
   }
 
-  uint32_t packCode(const std::string &text) const {
+  uint32_t packCode(const char *chars) const {
     uint32_t code = 0;
-    for (int32_t at = 0; at < m_chars_per_pixel; ++at) code = code << 8 | uint8_t(text[size_t(at)]);
+    for (int32_t at = 0; at < m_chars_per_pixel; ++at) code = code << 8 | uint8_t(chars[at]);
     return code;
   }
 
@@ -154,8 +155,7 @@ class KrXPMImageLoader final : public KrImageLoader {
       }
     }
     if (best < 0) return false;
-    m_codes.push_back(packCode(text));
-    m_colors.push_back(pixel);
+    m_colors.emplace(packCode(text.data()), pixel);
     return true;
   }
 
@@ -186,8 +186,7 @@ class KrXPMImageLoader final : public KrImageLoader {
       size_t at = 0;
       uint32_t pixel;
       if (!ParseColor(ValueAt(words, at), pixel)) return false;
-      m_codes.push_back(packCode(text));
-      m_colors.push_back(pixel);
+      m_colors.emplace(packCode(text.data()), pixel);
     }
     while (line.find(name + "_pixels[] = {") == std::string::npos) {
       if (!readLine(line)) return false;
@@ -202,14 +201,9 @@ class KrXPMImageLoader final : public KrImageLoader {
       if (!readContentLine(line, false) || !FirstQuoted(line, text) || text.size() < characters) return false;
       uint32_t *row = KrImageBitmapRow(bitmap, y);
       for (uint32_t x = 0; x < bitmap->width; ++x) {
-        const uint32_t code = packCode(text.substr(size_t(x) * uint32_t(m_chars_per_pixel)));
-        row[x] = 0xFF000000;
-        for (size_t index = 0; index < m_codes.size(); ++index) {
-          if (m_codes[index] != code) continue;
-          row[x] = m_colors[index];
-          if ((row[x] >> 24) == 0) bitmap->has_transparency = true;
-          break;
-        }
+        const auto found = m_colors.find(packCode(text.data() + size_t(x) * uint32_t(m_chars_per_pixel)));
+        row[x] = found != m_colors.end() ? found->second : 0xFF000000;
+        if ((row[x] >> 24) == 0) bitmap->has_transparency = true;
       }
     }
     return true;
@@ -218,8 +212,8 @@ class KrXPMImageLoader final : public KrImageLoader {
   int32_t m_width = 0;
   int32_t m_height = 0;
   int32_t m_chars_per_pixel = 0;
-  std::vector<uint32_t> m_codes;
-  std::vector<uint32_t> m_colors;
+  // The pixel of each code; the first entry of a code repeated wins.
+  std::unordered_map<uint32_t, uint32_t> m_colors;
 };
 
 }  // namespace

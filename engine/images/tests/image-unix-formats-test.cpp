@@ -128,6 +128,9 @@ TEST(ImageUnixFormatsTest, ReadsTheNamesAndHotSpotsOfTextFormats) {
        "\"a s background c #FF0000\",\n/* between */\n\"b c None\",\n\"c g4 white c blue\",\n\"abz\"};\n",
        true, "", 0, 0, {0xFFFF0000, 0, black}},
       {"/* XPM */\nstatic char *x[] = {\n\"1 1 1 1\",\n\"a s background\",\n\"a\"};\n", false, "", 0, 0, {}},
+      // A code given twice keeps its first colour.
+      {"/* XPM */\nstatic char *x[] = {\n\"3 1 2 1\",\n\"a c red\",\n\"a c blue\",\n\"aaz\"};\n", true, "", 0, 0,
+       {0xFFFF0000, 0xFFFF0000, black}},
       {"#define p_format 1\n#define p_width 2\n#define p_height 1\n#define p_ncolors 2\n"
        "#define p_chars_per_pixel 1\nstatic char *p_colors[] = {\n\" \" , \"#0000FF\",\n\"x\" , \"white\"\n};\n"
        "static char *p_pixels[] = {\n\"x \"\n};\n",
