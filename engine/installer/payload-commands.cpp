@@ -124,14 +124,7 @@ KrPayloadOpenCommand::~KrPayloadOpenCommand() { delete m_path; }
 // left for the line's end to refuse.
 KrParseStatus KrPayloadOpenCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (KrNodeEndsLine(reader)) return kKrParseStatusNormal;
-  KrScriptPoint before;
-  before.initCopy(reader);
-  KrErrorLockHold quiet;
-  if (reader.parseExpression(false, true, m_path) == kKrParseStatusNormal) return kKrParseStatusNormal;
-  delete m_path;
-  m_path = nullptr;
-  reader.assign(before);
+  if (!KrNodeEndsLine(reader)) KrNodeTryExpression(reader, m_path);
   return kKrParseStatusNormal;
 }
 

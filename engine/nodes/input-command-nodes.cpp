@@ -47,15 +47,7 @@ KrBeepCommand::~KrBeepCommand() { delete m_count; }
 // expression is left for the statement after it.
 KrParseStatus KrBeepCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (KrNodeEndsLine(reader)) return kKrParseStatusNormal;
-  KrScriptPoint before;
-  before.initCopy(reader);
-  KrErrorLockHold lock;
-  if (reader.parseExpression(false, true, m_count) != kKrParseStatusNormal) {
-    delete m_count;
-    m_count = nullptr;
-    reader.assign(before);
-  }
+  if (!KrNodeEndsLine(reader)) KrNodeTryExpression(reader, m_count);
   return kKrParseStatusNormal;
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/nodes/node-parse.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-errors.h"
 
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk) {
@@ -14,6 +15,17 @@ bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk
   }
   r_chunk = chunk;
   return true;
+}
+
+bool KrNodeTryExpression(KrScriptPoint &reader, KrExpression *&r_node) {
+  KrScriptPoint before;
+  before.initCopy(reader);
+  KrErrorLockHold quiet;
+  if (reader.parseExpression(false, true, r_node) == kKrParseStatusNormal) return true;
+  delete r_node;
+  r_node = nullptr;
+  reader.assign(before);
+  return false;
 }
 
 KrParseStatus KrNodeParseOneArgumentOnLine(KrExpression &node, KrScriptPoint &reader, bool the_read,

@@ -51,6 +51,11 @@ inline bool KrNodeEndsLine(KrScriptPoint &reader) {
 KrParseStatus KrNodeParseOneArgumentOnLine(KrExpression &node, KrScriptPoint &reader, bool the_read,
                                            KrExpression *&r_argument, uint16_t code);
 
+// An optional expression read with errors unrecorded: true with the node in
+// r_node when it parses; otherwise r_node is empty, the reader is back where
+// it was and what follows is left for the caller.
+bool KrNodeTryExpression(KrScriptPoint &reader, KrExpression *&r_node);
+
 // A new chunk parsed from the reader's next token into r_chunk, which owns
 // it; false, with nothing left in r_chunk, when it does not parse.
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk);

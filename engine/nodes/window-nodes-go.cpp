@@ -213,16 +213,7 @@ KrParseStatus KrGoCommand::parse(KrScriptPoint &reader) {
           }
           m_card = {form, kKrChunkCard, nullptr, nullptr};
           // A count may follow; nothing of a text that is none is kept.
-          KrScriptPoint start;
-          start.initCopy(reader);
-          KrErrorLock += 1;
-          const bool counted = reader.parseExpression(false, true, m_card.expression) == kKrParseStatusNormal;
-          KrErrorLock -= 1;
-          if (!counted) {
-            delete m_card.expression;
-            m_card.expression = nullptr;
-            reader.assign(start);
-          }
+          KrNodeTryExpression(reader, m_card.expression);
           return kKrParseStatusNormal;
         }
         default:  // home, help
