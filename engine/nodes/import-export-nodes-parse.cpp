@@ -4,6 +4,7 @@
 // Export then reads its metadata, its destination (a file, a container or,
 // for widgets, an array), the format after "as" and the palette that the
 // indexed formats may take.
+#include "engine/images/image-export.h"
 #include "engine/nodes/file-command-nodes-private.h"
 #include "engine/nodes/import-export-nodes.h"
 #include "engine/nodes/node-parse.h"
@@ -131,9 +132,10 @@ KrParseStatus ParseSnapshot(KrScriptPoint &reader, const SnapshotCodes &codes, b
   return ParseSnapshotSize(reader, x_clauses);
 }
 
-bool IsRawFormat(uint16_t format) {
-  return (format >= kKrImportExportRaw && format <= kKrImportExportBgra) || format == kKrImportExportRawIndexed;
-}
+// The export command hands its format word to the image export as it is.
+static_assert(uint32_t{kKrImportExportRaw} == kKrImageExportRaw &&
+              uint32_t{kKrImportExportBgra} == kKrImageExportRawBGRA &&
+              uint32_t{kKrImportExportRawIndexed} == kKrImageExportRawIndexed);
 
 }  // namespace
 
@@ -271,7 +273,7 @@ KrParseStatus KrExportCommand::parseFormat(KrScriptPoint &reader) {
 KrParseStatus KrExportCommand::parsePalette(KrScriptPoint &reader) {
   const bool plain_raw = m_format == kKrImportExportRaw;
   if (plain_raw) m_format = kKrImportExportArgb;
-  if (m_format != kKrImportExportGif && m_format != kKrImportExportPng && !IsRawFormat(m_format))
+  if (m_format != kKrImportExportGif && m_format != kKrImportExportPng && !KrExportFormatIsRaw(m_format))
     return kKrParseStatusNormal;
   if (!KrNodeSkipWord(reader, "with")) return kKrParseStatusNormal;
   if (KrNodeSkipWord(reader, "palette")) {
