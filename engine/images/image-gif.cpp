@@ -78,8 +78,6 @@ class KrGIFImageLoader final : public KrImageLoader {
   bool loadFrames(KrImageFrame *&r_frames, uint32_t &r_count) override {
     uint32_t width, height;
     if (!getGeometry(width, height) || !fitsInput(width, height, kGifPixelsPerByte)) return false;
-    // A screen without pixels is no picture, as for the other formats.
-    if (width == 0 || height == 0) return false;
     if (!KrImageBitmapCreate(width, height, m_canvas)) return false;
     KrImageBitmapClear(m_canvas);
     // Each frame is a canvas copy: together they stay within what the file

@@ -40,6 +40,13 @@ bool KrImageLoader::ensureHeader() {
 bool KrImageLoader::ensureFrames() {
   if (m_frames_loaded) return true;
   if (!ensureHeader()) return false;
+  // A picture without pixels is no picture; refusing it before any decoder
+  // runs also keeps a header of zero columns and billions of rows from
+  // being walked.
+  if (m_width == 0 || m_height == 0) {
+    m_valid = false;
+    return false;
+  }
   KrImageFrame *frames = nullptr;
   uint32_t count = 0;
   m_valid = loadFrames(frames, count);

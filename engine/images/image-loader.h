@@ -50,9 +50,6 @@ class KrImageLoader {
   // nothing is left behind when either fails.
   template <typename Fill>
   static bool makeSingleFrame(uint32_t width, uint32_t height, KrImageFrame *&r_frames, uint32_t &r_count, Fill fill) {
-    // A picture without pixels is no picture; refusing it also keeps a
-    // header of zero columns and billions of rows from being walked.
-    if (width == 0 || height == 0) return false;
     KrImageFrame *frames;
     if (!KrMemoryNewArray(1, frames)) return false;
     if (!KrImageBitmapCreate(width, height, frames[0].bitmap) || !fill(frames[0].bitmap)) {
