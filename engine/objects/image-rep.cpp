@@ -5,7 +5,6 @@
 // representation lives.
 #include "engine/objects/image-rep.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -202,12 +201,7 @@ bool IsAbsolute(__KrString *path) {
 
 bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep) {
   KrImageBitmap *copy;
-  if (!KrImageBitmapCreate(bitmap->width, bitmap->height, copy)) return false;
-  for (uint32_t y = 0; bitmap->width != 0 && y < bitmap->height; ++y)
-    std::memcpy(reinterpret_cast<uint8_t *>(copy->pixels) + size_t(y) * copy->stride,
-                reinterpret_cast<const uint8_t *>(bitmap->pixels) + size_t(y) * bitmap->stride, size_t(bitmap->width) * 4);
-  copy->has_transparency = bitmap->has_transparency;
-  copy->has_translucency = bitmap->has_translucency;
+  if (!KrImageBitmapCopy(bitmap, copy)) return false;
   KrImageRep *rep = new (std::nothrow) KrRasterImageRep(copy);
   if (rep == nullptr) {
     KrImageFreeBitmap(copy);
