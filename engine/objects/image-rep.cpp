@@ -192,11 +192,6 @@ bool GetForFile(__KrString *path, KrImageRep *&r_rep) {
   return FileExists(path) && KrImageRepCreateWithPath(path, r_rep);
 }
 
-bool IsAbsolute(__KrString *path) {
-  return KrStringGetLength(path) > 0 &&
-         (KrStringGetCharAtIndex(path, 0) == u'/' || (KrStringGetLength(path) > 1 && KrStringGetCharAtIndex(path, 1) == u':'));
-}
-
 }  // namespace
 
 bool KrRasterImageRepCreate(const KrImageBitmap *bitmap, KrImageRep *&r_rep) {
@@ -245,7 +240,7 @@ bool KrImageRepGetForFilename(__KrString *name, KrStack *stack, KrImageRep *&r_r
       KrStringBeginsWithCString(path, "https://", kKrStringOptionCompareCaseless) ||
       KrStringBeginsWithCString(path, "ftp://", kKrStringOptionCompareCaseless)) {
     found = KrImageRepCreateWithPath(path, r_rep);
-  } else if (IsAbsolute(path)) {
+  } else if (KrPathIsAbsolute(path)) {
     found = GetForFile(path, r_rep);
   } else {
     // An image of no stack has no stack folder: the current folder alone.
