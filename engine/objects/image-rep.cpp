@@ -180,8 +180,8 @@ bool FileExists(__KrString *path) {
   return true;
 }
 
-// The shared representation of a file that exists.
-bool GetForFile(__KrString *path, KrImageRep *&r_rep) {
+// The representation shared under the path, with one more reference.
+bool FindShared(__KrString *path, KrImageRep *&r_rep) {
   for (KrFileImageRep *rep : s_file_reps) {
     if (KrStringIsEqualTo(rep->getSearchKey(), path, kKrStringOptionCompareExact)) {
       rep->retain();
@@ -189,7 +189,20 @@ bool GetForFile(__KrString *path, KrImageRep *&r_rep) {
       return true;
     }
   }
-  return FileExists(path) && KrImageRepCreateWithPath(path, r_rep);
+  return false;
+}
+
+// A new representation of the file, shared under its path from now on.
+bool CreateForPath(__KrString *path, KrImageRep *&r_rep) {
+  KrImageRep *rep = new (std::nothrow) KrFileImageRep(path);
+  if (rep == nullptr) return false;
+  r_rep = rep;
+  return true;
+}
+
+// The shared representation of a file that exists.
+bool GetForFile(__KrString *path, KrImageRep *&r_rep) {
+  return FindShared(path, r_rep) || (FileExists(path) && CreateForPath(path, r_rep));
 }
 
 }  // namespace
@@ -214,17 +227,7 @@ bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t com
 }
 
 bool KrImageRepCreateWithPath(__KrString *path, KrImageRep *&r_rep) {
-  for (KrFileImageRep *rep : s_file_reps) {
-    if (KrStringIsEqualTo(rep->getSearchKey(), path, kKrStringOptionCompareExact)) {
-      rep->retain();
-      r_rep = rep;
-      return true;
-    }
-  }
-  KrImageRep *rep = new (std::nothrow) KrFileImageRep(path);
-  if (rep == nullptr) return false;
-  r_rep = rep;
-  return true;
+  return FindShared(path, r_rep) || CreateForPath(path, r_rep);
 }
 
 bool KrImageRepGetForFilename(__KrString *name, KrStack *stack, KrImageRep *&r_rep) {
