@@ -4,6 +4,7 @@
 
 #include "engine/images/image-import.h"
 #include "engine/images/image-transform.h"
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/image-rep.h"
 #include "engine/runtime/stream.h"
 #include "foundation/name.h"
@@ -138,20 +139,6 @@ bool KrImage::copyBitmap(KrImageBitmap *&r_bitmap) {
   return copied;
 }
 
-namespace {
-
-// The part of the path after its last slash.
-bool LeafName(__KrString *path, __KrName *&r_name) {
-  uint32_t slash = 0;
-  const uint32_t length = KrStringGetLength(path);
-  for (uint32_t index = 0; index < length; ++index)
-    if (KrStringGetCharAtIndex(path, index) == u'/') slash = index + 1;
-  __KrString *leaf;
-  return KrStringCopySubstring(path, {slash, length - slash}, leaf) && KrNameCreateAndRelease(leaf, r_name);
-}
-
-}  // namespace
-
 // GIF, PNG and JPEG files stay as they are and decode when shown; the
 // other formats are decoded now, a netpbm file with its mask.
 uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *mask_stream) {
@@ -186,7 +173,7 @@ uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *
     KrAutoValue<__KrName> name;
     if (decoded_name && KrStringGetLength(decoded_name.get()) != 0) {
       if (!KrNameCreate(decoded_name.get(), name.out())) name.reset();
-    } else if (path != nullptr && !LeafName(path, name.out())) {
+    } else if (path != nullptr && !KrObjectNameFromPath(path, name.out())) {
       name.reset();
     }
     if (name) setName(name.get());
