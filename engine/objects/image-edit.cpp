@@ -35,11 +35,11 @@ bool KrImage::crop(KrRectangle rectangle) {
   if (m_rep != nullptr && lockBitmap(shown)) {
     const bool made = KrImageBitmapCreate(rectangle.width, rectangle.height, cropped.bitmap);
     if (made) {
+      // Cleared, the bitmap has transparency: the copy works its flags out.
       KrImageBitmapClear(cropped.bitmap);
       const int32_t dx = int32_t(rectangle.x) - old_rectangle.x, dy = int32_t(rectangle.y) - old_rectangle.y;
       KrImageBitmapCopyArea(shown, cropped.bitmap, std::max(dx, 0), std::max(dy, 0), std::max(-dx, 0),
                             std::max(-dy, 0), rectangle.width, rectangle.height);
-      KrImageBitmapCheckTransparency(cropped.bitmap);
     }
     unlockBitmap(shown);
     if (!made || !setBitmap(cropped.bitmap)) return false;
@@ -85,12 +85,12 @@ bool KrImage::rotate(uint32_t angle) {
   const uint32_t height = keep_size ? rectangle.height : uint32_t(bounds.height) & 0xFFFF;
   OwnedBitmap result;
   if (!KrImageBitmapCreate(width, height, result.bitmap)) return false;
+  // Cleared, the bitmap has transparency: the copy works its flags out.
   KrImageBitmapClear(result.bitmap);
   const int32_t dx = (int32_t(width) - bounds.width) / 2, dy = (int32_t(height) - bounds.height) / 2;
   KrImageBitmapCopyArea(turned.bitmap, result.bitmap, bounds.x + std::max(-dx, 0), bounds.y + std::max(-dy, 0),
                         std::max(dx, 0), std::max(dy, 0), std::min<int32_t>(bounds.width, width),
                         std::min<int32_t>(bounds.height, height));
-  KrImageBitmapCheckTransparency(result.bitmap);
   if (!setBitmap(result.bitmap)) return false;
   rectangle.x = int16_t(rectangle.x + (int32_t(rectangle.width) - int32_t(width)) / 2);
   rectangle.y = int16_t(rectangle.y + (int32_t(rectangle.height) - int32_t(height)) / 2);
