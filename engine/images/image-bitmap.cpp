@@ -69,9 +69,10 @@ bool KrImageBitmapCopyRect(const KrImageBitmap *bitmap, KrRectangle rectangle, K
     return KrImageBitmapCopy(bitmap, r_copy);
   KrImageBitmap *copy;
   if (!KrImageBitmapCreate(rectangle.width, rectangle.height, copy)) return false;
-  // What the source does not cover stays transparent rather than undefined.
-  if (copy->pixels != nullptr) std::memset(copy->pixels, 0, size_t(copy->stride) * copy->height);
-  // The area copy rescans the flags when the source has transparency.
+  // What the source does not cover stays transparent rather than undefined;
+  // cleared, the copy has transparency, so the area copy rescans its flags
+  // even from an opaque source.
+  KrImageBitmapClear(copy);
   KrImageBitmapCopyArea(bitmap, copy, rectangle.x, rectangle.y, 0, 0, rectangle.width, rectangle.height);
   r_copy = copy;
   return true;

@@ -75,6 +75,12 @@ TEST(ImageBitmapTest, CopiedRectanglesSummariseTheirOwnPixels) {
     EXPECT_EQ(copy.bitmap->has_transparency, c.transparency) << c.rectangle.x << "," << c.rectangle.y;
     EXPECT_EQ(copy.bitmap->has_translucency, c.translucency) << c.rectangle.x << "," << c.rectangle.y;
   }
+  // What an opaque source does not cover is transparent, and the copy says so.
+  BitmapHolder opaque{MakeBitmap(2, 1, {0xFF000000, 0xFF000000})}, past;
+  ASSERT_TRUE(KrImageBitmapCopyRect(opaque.bitmap, {1, 0, 2, 1}, past.bitmap));
+  EXPECT_EQ(KrImageBitmapGetPixel(past.bitmap, 1, 0), 0u);
+  EXPECT_TRUE(past.bitmap->has_transparency);
+  EXPECT_FALSE(past.bitmap->has_translucency);
 }
 
 TEST(ImageBitmapTest, UnpacksSamplesInPlaceInEitherBitOrder) {
