@@ -5,7 +5,7 @@
 #include "engine/exec/arrays-private.h"
 #include "engine/exec/arrays.h"
 #include "engine/exec/text-matcher.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 bool KrArraysFilter(KrExecContext &context, __KrArray *array, KrTextMatcher &matcher, bool without, bool keys,
                     __KrArray *&r_array) {

@@ -6,7 +6,7 @@
 
 #include "engine/exec/arrays-private.h"
 #include "engine/exec/arrays.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/exec/dates.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/debug.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler.h"
 #include "foundation/name.h"
 

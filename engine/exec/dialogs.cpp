@@ -11,8 +11,8 @@
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 
 KrSystemDialogHooks KrTheSystemDialogs = {};

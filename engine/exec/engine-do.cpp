@@ -7,10 +7,10 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
 #include "engine/script/debug.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-list.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/objects/dispatch.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/program.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/message-box.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 
 void KrEngineExecGet(KrExecContext &context, const KrExecValue &value) { context.setItToExecValue(value); }
 

@@ -5,8 +5,8 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
 

@@ -6,8 +6,8 @@
 #include "engine/objects/object.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/list.h"
 
 namespace {

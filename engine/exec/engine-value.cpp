@@ -2,7 +2,7 @@
 // given an object, in that object's script environment.
 #include "engine/exec/engine-commands.h"
 #include "engine/objects/object.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

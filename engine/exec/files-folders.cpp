@@ -6,8 +6,8 @@
 
 #include "engine/exec/files.h"
 #include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/error.h"
 #include "foundation/list.h"
 #include "foundation/string.h"

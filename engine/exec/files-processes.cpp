@@ -11,11 +11,11 @@
 #include "engine/exec/files.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/list.h"
 #include "foundation/record.h"
 

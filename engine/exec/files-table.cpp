@@ -5,9 +5,9 @@
 #include <new>
 
 #include "engine/exec/files-private.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 KrOpenFile *KrOpenFiles = nullptr;

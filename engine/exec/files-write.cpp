@@ -7,8 +7,8 @@
 
 #include "engine/exec/files-private.h"
 #include "engine/runtime/file-encoding.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
 #include "foundation/record.h"

@@ -3,7 +3,6 @@
 // these settle what a missing stack or an empty text means.
 #include "engine/exec/interface-general-commands.h"
 #include "engine/objects/object-classes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
 
 namespace {

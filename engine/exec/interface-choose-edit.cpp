@@ -4,8 +4,8 @@
 #include "engine/exec/interface-general-commands.h"
 #include "engine/objects/object.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 void KrInterfaceExecChooseTool(KrExecContext &context, __KrString *name, uint32_t tool_id) {
   KrExecContextChooseTool(context, name, tool_id);

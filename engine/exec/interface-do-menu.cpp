@@ -1,8 +1,8 @@
 // The domenu command: the menu items of the classic card interface, each
 // run as the script its menu would run, in the object whose handler runs.
 #include "engine/exec/interface-general-commands.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

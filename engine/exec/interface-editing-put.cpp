@@ -5,9 +5,9 @@
 #include "engine/exec/interface-editing.h"
 #include "engine/exec/interface-objects.h"
 #include "engine/objects/object-classes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 

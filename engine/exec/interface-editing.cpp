@@ -9,8 +9,8 @@
 #include "engine/objects/undo.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 

@@ -5,8 +5,8 @@
 #include "engine/exec/interface-objects-private.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 void KrInterfaceExecStartEditingGroup(KrExecContext &context, KrGroup *group) {
   KrStack *stack = group->getStack();

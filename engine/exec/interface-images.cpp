@@ -2,8 +2,8 @@
 #include "engine/exec/interface-images.h"
 
 #include "engine/objects/image.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

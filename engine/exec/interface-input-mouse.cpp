@@ -8,9 +8,9 @@
 #include "engine/exec/interface-input.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

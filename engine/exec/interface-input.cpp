@@ -9,9 +9,9 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

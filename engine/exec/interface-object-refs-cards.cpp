@@ -6,6 +6,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/recent-cards.h"
 #include "engine/objects/stack-list.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/objects/selected-objects.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/object-services.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

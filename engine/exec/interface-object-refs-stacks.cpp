@@ -4,6 +4,7 @@
 #include "engine/exec/interface-object-refs-private.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/stream.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/exec/interface-object-refs-private.h"
 #include "engine/objects/object-classes.h"
 #include "engine/script/chunk-resolve-hooks.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/name.h"
 #include "foundation/string.h"

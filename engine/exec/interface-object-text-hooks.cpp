@@ -6,8 +6,8 @@
 #include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/objects/dispatch.h"
 #include "engine/objects/object.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/string.h"
 

@@ -8,9 +8,9 @@
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack-list.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/string.h"
 

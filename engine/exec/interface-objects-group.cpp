@@ -10,9 +10,9 @@
 #include "engine/objects/selected-objects.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

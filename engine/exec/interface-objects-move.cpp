@@ -6,8 +6,8 @@
 #include "engine/exec/interface-objects.h"
 #include "engine/objects/control.h"
 #include "engine/runtime/display.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

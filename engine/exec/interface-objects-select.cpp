@@ -4,8 +4,8 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/string.h"
 

@@ -6,8 +6,8 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/name.h"
 

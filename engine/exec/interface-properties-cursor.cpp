@@ -4,8 +4,8 @@
 #include "engine/exec/interface-properties.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

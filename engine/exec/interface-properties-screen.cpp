@@ -4,8 +4,8 @@
 #include "engine/exec/interface-properties.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/display.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/list.h"
 #include "foundation/string.h"
 

@@ -3,8 +3,8 @@
 // stack), as its long id in "it".
 #include "engine/exec/interface-general-commands.h"
 #include "engine/objects/object-classes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 

@@ -5,9 +5,9 @@
 
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/sort.h"
 
 void KrInterfaceExecSortCardsOfStack(KrExecContext &context, KrStack *stack, bool ascending, uint32_t sort_type,

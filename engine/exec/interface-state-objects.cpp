@@ -12,7 +12,7 @@
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/script-point.h"
 
 namespace {

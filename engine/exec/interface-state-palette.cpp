@@ -1,7 +1,7 @@
 // The palette settings of an image export: the standard palette, one
 // optimized for a number of colours, or colours of the script's own.
 #include "engine/exec/interface-state.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/property-row.h"
 #include "foundation/memory.h"
 

@@ -7,7 +7,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression.h"
 
 void KrInterfaceExecLockCursor(KrExecContext &) { KrLockCursor = 1; }

@@ -6,8 +6,8 @@
 #include "engine/exec/interface-windows.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/event-queue.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/error.h"
 
 KrPopupHooks KrThePopupHooks;

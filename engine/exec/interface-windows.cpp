@@ -6,7 +6,7 @@
 #include "engine/exec/interface-windows-private.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 #include "foundation/error.h"
 

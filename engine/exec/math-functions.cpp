@@ -5,8 +5,8 @@
 
 #include "engine/exec/math.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/arithmetic.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // language's number rule with its error recorded through the context.
 #include "engine/exec/math.h"
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/arithmetic.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

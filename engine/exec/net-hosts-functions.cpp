@@ -10,9 +10,9 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

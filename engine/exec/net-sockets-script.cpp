@@ -7,9 +7,9 @@
 #include "engine/exec/net-sockets-private.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 
 namespace {

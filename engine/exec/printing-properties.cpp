@@ -6,7 +6,7 @@
 #include "engine/exec/printing.h"
 #include "engine/objects/interface-value-types.h"
 #include "engine/runtime/display.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 namespace {

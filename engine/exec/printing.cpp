@@ -8,7 +8,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The registry and resource functions over the system object's extensions.
 #include "engine/exec/registry.h"
 
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system-registry.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/exec/security-library.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/memory.h"

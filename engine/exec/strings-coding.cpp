@@ -2,8 +2,8 @@
 // ISO 8859-1 and Mac Roman, and URL coding of native text.
 #include "engine/exec/strings-private.h"
 #include "engine/exec/strings.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/url.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data-filter.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"

@@ -1,7 +1,7 @@
 // Joining two texts or two data values into a new one.
 #include "engine/exec/strings-search.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/exec/strings-private.h"
 #include "engine/exec/strings.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/number.h"
 #include "foundation/string-index.h"

@@ -5,7 +5,7 @@
 #include "engine/exec/strings-private.h"
 #include "engine/exec/strings.h"
 #include "engine/runtime/charset.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 
 namespace {

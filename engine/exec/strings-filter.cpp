@@ -3,7 +3,7 @@
 #include "engine/exec/strings-private.h"
 #include "engine/exec/strings-match.h"
 #include "engine/exec/text-matcher.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/error.h"
 #include "foundation/list.h"
 #include "foundation/string.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/exec/strings-format.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/text-chunk.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/exec/regex.h"
 #include "engine/exec/strings-private.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string-index.h"
 #include "foundation/string.h"
 

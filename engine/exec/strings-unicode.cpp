@@ -3,7 +3,7 @@
 // a text.
 #include "engine/exec/strings-private.h"
 #include "engine/exec/strings.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/number.h"
 #include "foundation/string-index.h"
 #include "foundation/string.h"

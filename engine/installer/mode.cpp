@@ -6,9 +6,9 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 #include "foundation/string.h"
 

@@ -8,10 +8,11 @@
 #include "engine/installer/installer-commands.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
 

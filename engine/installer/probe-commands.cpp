@@ -4,7 +4,7 @@
 #include "engine/installer/probe-commands.h"
 
 #include "engine/installer/installer-commands.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/list.h"
 
 const KrProbeServices *KrTheProbeServices = nullptr;

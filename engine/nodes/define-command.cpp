@@ -3,8 +3,8 @@
 // an object, and do nothing when run.
 #include "engine/nodes/internal-commands.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 KrDefineCommand::~KrDefineCommand() { delete m_object; }
 

@@ -6,8 +6,9 @@
 
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/path.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/memory.h"
 
 namespace {

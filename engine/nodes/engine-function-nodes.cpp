@@ -7,7 +7,8 @@
 #include "engine/exec/engine-scripts.h"
 #include "engine/exec/engine-uuid.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 void KrEngineFunctionSetValue(KrExecValue &r_value, __KrString *string) {
   r_value.valueref = string;

@@ -17,8 +17,9 @@
 #include "engine/nodes/window-nodes.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

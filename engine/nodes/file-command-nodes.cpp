@@ -11,8 +11,9 @@
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/file-command-nodes-private.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "engine/exec/strings-match.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include "engine/exec/dates.h"
 #include "engine/nodes/general-commands.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

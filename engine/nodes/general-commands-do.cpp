@@ -3,9 +3,10 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/nodes/general-commands.h"
 #include "engine/objects/object.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

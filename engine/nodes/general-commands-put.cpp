@@ -6,9 +6,10 @@
 #include "engine/exec/server-cookie.h"
 #include "engine/nodes/general-commands.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include "engine/nodes/general-interface-commands.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/objects/card.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include "engine/exec/interface-images.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/objects/image.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/nodes/file-command-nodes-private.h"
 #include "engine/nodes/import-export-nodes.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

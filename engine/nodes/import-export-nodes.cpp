@@ -8,7 +8,7 @@
 #include "engine/nodes/import-export-nodes.h"
 #include "engine/objects/object.h"
 #include "engine/runtime/display.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include "engine/nodes/object-command-nodes-private.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include "engine/nodes/interface-state-function-nodes.h"
 
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

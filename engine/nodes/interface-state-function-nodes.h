@@ -8,7 +8,8 @@
 #include "engine/exec/pasteboard-eval.h"
 #include "engine/nodes/engine-function-nodes.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 template <bool (*kEval)(KrExecContext &, __KrString *&)>
 using KrStateTextFunction = KrEngineNoParameterFunction<__KrString *, kEval>;

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "engine/nodes/internal-commands.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 
 const KrInternalCommandRow *KrTheFlavourInternalCommands = nullptr;
 

@@ -5,10 +5,11 @@
 // evaluated once for the read and the store.
 #include "engine/exec/math.h"
 #include "engine/nodes/math-command-nodes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/operator-private.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/var-ref.h"
 
 struct KrArithmeticCommandRule {

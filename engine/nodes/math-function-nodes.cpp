@@ -5,10 +5,11 @@
 #include "engine/exec/math.h"
 #include "engine/nodes/math-function-nodes.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/parameter.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

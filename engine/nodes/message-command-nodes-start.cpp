@@ -11,8 +11,9 @@
 #include "engine/objects/group.h"
 #include "engine/objects/player.h"
 #include "engine/objects/stack.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 KrLibraryCommand::~KrLibraryCommand() {
   delete m_object;

@@ -14,9 +14,10 @@
 #include "engine/nodes/node-parse.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

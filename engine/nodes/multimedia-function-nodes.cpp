@@ -3,7 +3,8 @@
 #include "engine/nodes/multimedia-function-nodes.h"
 
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 KrParseStatus KrMcisendstringFunction::parse(KrScriptPoint &reader, bool the_read) {
   if (parseOneArgument(reader, m_arguments[0], the_read) != kKrParseStatusNormal)

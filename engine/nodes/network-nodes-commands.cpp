@@ -5,9 +5,10 @@
 #include "engine/exec/net-urls.h"
 #include "engine/nodes/network-nodes.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

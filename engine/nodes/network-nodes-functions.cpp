@@ -7,8 +7,9 @@
 #include "engine/exec/security-digests.h"
 #include "engine/nodes/network-nodes.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/name.h"
 
 namespace {

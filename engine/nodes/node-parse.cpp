@@ -4,7 +4,7 @@
 
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/parse-errors.h"
 
 bool KrNodeParseChunk(KrScriptPoint &reader, bool destination, KrChunk *&r_chunk) {
   KrChunk *chunk = new (std::nothrow) KrChunk(destination);

@@ -9,7 +9,8 @@
 #include "engine/exec/pasteboard.h"
 #include "engine/nodes/object-command-nodes-private.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "engine/runtime/containers.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/geometry.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // words their parses test for.
 #include "engine/nodes/object-command-nodes-private.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 void KrObjectNodesParseOptionalTargets(KrScriptPoint &reader, bool destination, KrChunk *&r_first) {
   KrScriptPoint before;

@@ -3,7 +3,7 @@
 // a failure records the operator's own number at its position.
 #include "engine/exec/math.h"
 #include "engine/nodes/operator-nodes.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

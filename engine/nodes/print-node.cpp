@@ -13,9 +13,10 @@
 #include "engine/nodes/node-parse.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/exec/dates.h"
 #include "engine/exec/interface-properties.h"
 #include "engine/nodes/global-properties.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/property-function-hooks.h"
 

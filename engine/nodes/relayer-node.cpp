@@ -3,7 +3,8 @@
 #include "engine/nodes/relayer-node.h"
 
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 KrRelayerCommand::~KrRelayerCommand() {
   delete m_object;

@@ -5,7 +5,8 @@
 // next clause rather than joining the two in one expression.
 #include "engine/exec/security-commands.h"
 #include "engine/nodes/system-command-nodes-private.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

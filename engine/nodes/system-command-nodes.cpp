@@ -11,8 +11,9 @@
 #include "engine/nodes/node-parse.h"
 #include "engine/nodes/system-command-nodes-private.h"
 #include "engine/objects/object.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

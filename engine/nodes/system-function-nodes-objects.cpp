@@ -6,6 +6,8 @@
 
 #include "engine/nodes/system-function-nodes.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // resources. Each evaluates its arguments in order, stops at the first that
 // fails with its own error, then asks one operation.
 #include "engine/nodes/system-function-nodes.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

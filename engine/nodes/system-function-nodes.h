@@ -16,7 +16,8 @@
 #include "engine/exec/system-operations.h"
 #include "engine/nodes/engine-function-nodes.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 // The functions without parameters.
 class KrAlternatelanguagesFunction final

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/nodes/text-function-nodes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
 
 bool KrTextEvalArgument(KrExecContext &context, KrExpression *argument, uint16_t code,

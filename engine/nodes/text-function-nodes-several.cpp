@@ -8,6 +8,8 @@
 #include "engine/exec/strings.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/nodes/text-function-nodes-private.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

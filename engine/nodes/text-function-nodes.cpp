@@ -7,6 +7,8 @@
 #include "engine/exec/strings-format.h"
 #include "engine/exec/strings.h"
 #include "engine/nodes/node-parse.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include "engine/exec/strings-binary.h"
 #include "engine/exec/strings-format.h"
 #include "engine/exec/strings-match.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/parameter.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 #include "foundation/data.h"
 

@@ -9,7 +9,8 @@
 #include "engine/exec/files-processes.h"
 #include "engine/exec/interface-state.h"
 #include "engine/nodes/node-parse.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

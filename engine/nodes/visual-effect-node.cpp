@@ -13,9 +13,10 @@
 
 #include "engine/nodes/node-parse.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression-nodes.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

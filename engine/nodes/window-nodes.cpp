@@ -15,8 +15,9 @@
 #include "engine/nodes/visual-effect-node.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 

@@ -9,8 +9,8 @@
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 
 namespace {

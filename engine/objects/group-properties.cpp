@@ -12,8 +12,8 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 

@@ -9,7 +9,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

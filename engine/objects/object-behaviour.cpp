@@ -5,8 +5,8 @@
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-reference.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

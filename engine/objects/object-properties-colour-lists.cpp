@@ -3,8 +3,8 @@
 // lines, each line its slot's.
 #include "engine/objects/interface-value-types.h"
 #include "engine/objects/object.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/objects/interface-value-types.h"
 #include "engine/objects/property-table.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 

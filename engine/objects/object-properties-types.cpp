@@ -11,7 +11,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/string.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // code that reads or writes one property without a script.
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 

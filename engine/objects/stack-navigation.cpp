@@ -17,8 +17,8 @@
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 KrVisualEffectHooks KrTheVisualEffectHooks;
 

@@ -4,8 +4,8 @@
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 

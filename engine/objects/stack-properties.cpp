@@ -10,8 +10,8 @@
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/array.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"

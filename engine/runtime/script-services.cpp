@@ -7,6 +7,7 @@ namespace {
 bool Made() { return true; }
 void Nothing() {}
 void DropError(uint16_t, uint16_t, uint16_t) {}
+void DropSecurityError(uint32_t, uint16_t, uint16_t) {}
 bool NoVariable(__KrName *, KrVariable *&r_variable) {
   r_variable = nullptr;
   return true;
@@ -21,6 +22,7 @@ const KrScriptServices kKrNoScriptServices = {
     .createErrorLists = Made,
     .deleteErrorLists = Nothing,
     .addExecError = DropError,
+    .addSecurityError = DropSecurityError,
     .clearExecErrors = Nothing,
     .createVariable = NoVariable,
     .setVariable = SetNothing,

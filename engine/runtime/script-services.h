@@ -17,6 +17,9 @@ struct KrScriptServices {
   void (*deleteErrorLists)();
   // Records an execution error at a position, and empties the list.
   void (*addExecError)(uint16_t error, uint16_t line, uint16_t column);
+  // Records the execution error of a secure-mode category (one bit of
+  // KrSecurityCategory) that a statement was refused.
+  void (*addSecurityError)(uint32_t category, uint16_t line, uint16_t column);
   void (*clearExecErrors)();
   // A variable of the name (none for null), its value (null empties it) and
   // its end. Setting or destroying none does nothing.

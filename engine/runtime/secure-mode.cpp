@@ -1,7 +1,6 @@
 // Secure-mode checks over the restriction bits.
 #include "engine/runtime/secure-mode.h"
 
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/script-services.h"
 
 const char *const kKrSecurityCategoryNames[11] = {
@@ -16,32 +15,32 @@ namespace {
 
 bool Allows(uint32_t category) { return (KrSecurityRestrictions & category) == 0; }
 
-bool Require(uint32_t category, uint16_t error, uint16_t line, uint16_t column) {
+bool Require(uint32_t category, uint16_t line, uint16_t column) {
   if (Allows(category)) return true;
-  KrTheScriptServices.addExecError(error, line, column);
+  KrTheScriptServices.addSecurityError(category, line, column);
   return false;
 }
 
 }  // namespace
 
-bool KrSecurityRequireDisk(uint16_t line, uint16_t column) { return Require(kKrSecurityDisk, kKrExecErrorSecureDisk, line, column); }
+bool KrSecurityRequireDisk(uint16_t line, uint16_t column) { return Require(kKrSecurityDisk, line, column); }
 bool KrSecurityRequireNetwork(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityNetwork, kKrExecErrorSecureNetwork, line, column);
+  return Require(kKrSecurityNetwork, line, column);
 }
 bool KrSecurityRequireProcess(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityProcess, kKrExecErrorSecureProcess, line, column);
+  return Require(kKrSecurityProcess, line, column);
 }
 bool KrSecurityRequirePrinting(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityPrinting, kKrExecErrorSecurePrinting, line, column);
+  return Require(kKrSecurityPrinting, line, column);
 }
 bool KrSecurityRequirePrivacy(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityPrivacy, kKrExecErrorSecurePrivacy, line, column);
+  return Require(kKrSecurityPrivacy, line, column);
 }
 bool KrSecurityRequireApplescript(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityApplescript, kKrExecErrorSecureAppleScript, line, column);
+  return Require(kKrSecurityApplescript, line, column);
 }
 bool KrSecurityRequireDoAlternate(uint16_t line, uint16_t column) {
-  return Require(kKrSecurityDoAlternate, kKrExecErrorSecureDoAlternate, line, column);
+  return Require(kKrSecurityDoAlternate, line, column);
 }
 
 bool KrSecurityAllowsDisk() { return Allows(kKrSecurityDisk); }

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

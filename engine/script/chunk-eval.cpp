@@ -2,10 +2,10 @@
 // (a variable, an expression, an object's text), and the narrowing of a
 // mark by its text components. An object's text comes through
 // KrTheChunkObjectHooks.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/var-ref.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-extents-private.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

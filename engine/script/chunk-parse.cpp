@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/var-ref.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // (through the rows of the object's class for character ranges or whole
 // lines), of whole objects, and custom properties of the object a chunk
 // names. The objects themselves are reached through KrTheChunkObjectHooks.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/property-table.h"
 #include "foundation/name.h"
 #include "foundation/proper-list.h"

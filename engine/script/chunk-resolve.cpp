@@ -1,10 +1,10 @@
 // Resolving the object a chunk names: where the walk starts (me, a
 // variable holding a reference, the owner of another chunk) and the steps
 // through its stack, card, group and control components.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-resolve-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/var-ref.h"
 
 KrChunkResolveHooks KrTheChunkResolveHooks;

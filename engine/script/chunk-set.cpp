@@ -1,9 +1,9 @@
 // Changing what a chunk names: puts into, before and after it and deletes,
 // counting the chunks or objects inside it, and the keys its element
 // components name.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/var-ref.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // into a marked run of it written back to the URL.
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/url-access.h"
 #include "engine/script/variable.h"
 

@@ -4,9 +4,9 @@
 // marks through which it is read, put into and deleted.
 #pragma once
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-extents.h"
 #include "engine/script/expression.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/text-chunk.h"
 
 class KrObject;

@@ -1,7 +1,7 @@
 // The comma operator's evaluation.
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/comma-operator.h"
+#include "engine/script/exec-errors.h"
 
 void KrCommaOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   KrAutoValue<__KrString> left;

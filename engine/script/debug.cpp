@@ -8,9 +8,9 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/system.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 KrDebugServices *KrTheDebugServices = nullptr;

@@ -2,9 +2,9 @@
 // run in a copy of it, so that the settings they change last only for them.
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression.h"
 #include "engine/script/statement-nodes.h"
 

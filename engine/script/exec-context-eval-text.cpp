@@ -1,7 +1,7 @@
 // Expression text evaluated at run time in the context's scope: exactly one
 // expression, with nothing after it, not even a line end.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/number-format.h"
 #include "engine/script/chunk.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/exec-private.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/exec-private.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 bool KrExecDebuggerTakesErrors() { return KrExecDebuggerActive() && KrTryDepth <= 0 && KrLockErrorDialogs == 0; }

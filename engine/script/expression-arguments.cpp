@@ -3,9 +3,9 @@
 // for the list after "the", the parameterless form and the form of one
 // object. Each reader records its own error line and leaves the node to add
 // its number after it.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // back into it, and that nesting is bounded.
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/comma-operator.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/script-point.h"
 #include "engine/script/var-ref.h"
 

@@ -8,9 +8,9 @@
 #include "engine/script/debug.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/expression-nodes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 KrScriptObjectServices *KrTheScriptObjectServices = nullptr;

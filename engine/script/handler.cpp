@@ -7,10 +7,11 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/exec-private.h"
 #include "engine/script/expression-nodes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 uint8_t KrMessagePassed = 0;

@@ -3,7 +3,7 @@
 // result that is no finite number into error 7, 152 or 153.
 #include <cmath>
 
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/operator-private.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The comparison operators (= <> < <= > >= and is): equality and ordering
 // of two plain values, numerically within a relative tolerance when both
 // read as numbers, else as texts under the context's comparison options.
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/operator-private.h"
 
 bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right,

@@ -4,10 +4,11 @@
 // the syntax nodes install.
 #include <iterator>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/operator-is-hooks.h"
 #include "engine/script/operator-private.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/string-index.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The logical operators and, or and not. An operand is true exactly when its
 // text is "true" in any case; anything else is false, never an error. "and"
 // and "or" leave the right operand unevaluated when the left decides.
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/operator-private.h"
 
 // The operand's truth; false when its evaluation failed (the code recorded).

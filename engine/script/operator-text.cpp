@@ -1,9 +1,10 @@
 // The text operators: & and && join, contains, begins with and ends with
 // test, under the context's comparison options.
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/operator-private.h"
+#include "engine/script/parse-errors.h"
 #include "foundation/string-index.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // evaluation that every operator shares.
 #include <iterator>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/operator-private.h"
 

@@ -1,9 +1,10 @@
 // Parameter lists of function calls: reading "(" parameters ")" into a chain
 // of records, for built-in list functions and the script's own functions,
 // and evaluating a statistics function's chain to numbers.
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/parameter.h"
+#include "engine/script/parse-errors.h"
 
 KrParseStatus KrExpression::parseParameterList(KrScriptPoint &reader, KrParameter *&r_chain) {
   initPosition(reader);

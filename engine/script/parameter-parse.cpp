@@ -1,7 +1,7 @@
 // Parsing one call argument: its position, then one expression.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
 #include "engine/script/parameter.h"
+#include "engine/script/parse-errors.h"
 
 KrParseStatus KrParameter::parse(KrScriptPoint &reader) {
   m_line = reader.getLine();

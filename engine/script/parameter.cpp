@@ -2,7 +2,7 @@
 // expression or the container it names.
 #include "engine/script/parameter.h"
 
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 void *KrParameter::operator new(size_t size, const std::nothrow_t &) noexcept {

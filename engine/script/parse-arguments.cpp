@@ -2,8 +2,8 @@
 // end, object and chunk lists, modifier keys and delays.
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

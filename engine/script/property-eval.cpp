@@ -3,9 +3,9 @@
 // again, since any of them may have changed since the last.
 #include <cstdio>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/property-function-hooks.h"
 #include "engine/script/property-table.h"

@@ -1,8 +1,8 @@
 // Enumerations and sets of property rows: names against stored values.
 #include <cstring>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-convert-private.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/property-row.h"
 
 bool KrExecContext::formatEnum(const KrEnumTypeInfo &type, uint32_t value, KrExecValue &r_value) {

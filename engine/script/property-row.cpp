@@ -9,8 +9,8 @@
 #include "engine/runtime/containers.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/number-format.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/exec-convert-private.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

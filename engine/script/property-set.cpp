@@ -1,9 +1,9 @@
 // Setting a property through its node: a global one through its row, an
 // object's through the chunk that names the object, a variable directly.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/property-table.h"
 #include "engine/script/var-ref.h"

@@ -10,11 +10,11 @@
 #include <new>
 
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/property-private.h"
 #include "engine/script/var-ref.h"
 

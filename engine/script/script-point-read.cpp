@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/script-point.h"
 #include "foundation/unicode.h"
 

@@ -9,10 +9,11 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/program.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression-nodes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
+#include "engine/script/parse-errors.h"
 
 KrHandlerProviders KrTheHandlerProviders = {nullptr, nullptr};
 KrExecContext *KrCallerContext = nullptr;

@@ -2,7 +2,6 @@
 // user handler, the text of tag-mode scripts; and the argument lists that
 // commands and user function calls share.
 #include "engine/script/error-list.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/statement-nodes.h"
 

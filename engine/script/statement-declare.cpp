@@ -2,9 +2,9 @@
 // "constant". They register their names while parsing, into the handler
 // being read or, at script level, into the handler list.
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

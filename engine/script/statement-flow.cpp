@@ -1,9 +1,10 @@
 // The flow commands: throw, exit, next repeat, pass, break and return, the
 // text of tag-mode scripts, and the handler word met inside a body.
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

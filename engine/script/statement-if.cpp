@@ -4,8 +4,8 @@
 // multi-line parts closed by "end if", a multi-line then-part followed by a
 // one-statement "else" and chains of "else if" all read as one statement,
 // and a one-line if ends before the command on its next line.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 namespace {

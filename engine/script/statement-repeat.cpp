@@ -3,8 +3,8 @@
 // a body up to "end repeat".
 #include <cstdio>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 KrRepeatStatement::~KrRepeatStatement() {

@@ -1,8 +1,8 @@
 // The switch and try statements: a switch body is one statement list in
 // which each case marks where it starts; a try has its try, catch and
 // finally lists and the variable the caught error trace goes into.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
 KrSwitchStatement::~KrSwitchStatement() {

@@ -1,6 +1,6 @@
 // Parsing the bracketed keys that follow a variable's name.
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/var-ref.h"
 #include "foundation/memory.h"
 

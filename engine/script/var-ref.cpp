@@ -2,8 +2,8 @@
 // commands make through them.
 #include "engine/script/var-ref.h"
 
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler.h"
 #include "foundation/memory.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/exec/engine-uuid.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/error.h"
 #include "foundation/system.h"
 #include "strings-fixture.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/exec/tests/files-processes-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/stream.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

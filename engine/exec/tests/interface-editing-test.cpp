@@ -15,8 +15,8 @@
 #include "engine/exec/tests/text-holding.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/tests/card-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/data.h"
 
 namespace {

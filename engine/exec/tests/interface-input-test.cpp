@@ -16,6 +16,7 @@
 #include "engine/exec/tests/interface-windows-fixture.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/key-codes.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

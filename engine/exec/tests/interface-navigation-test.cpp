@@ -12,6 +12,7 @@
 #include "engine/exec/tests/interface-windows-fixture.h"
 #include "engine/script/chunk-resolve-hooks.h"
 #include "engine/script/debug.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "engine/exec/tests/text-field.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/tests/card-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 
 namespace {

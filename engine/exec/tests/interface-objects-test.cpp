@@ -17,8 +17,8 @@
 #include "engine/objects/undo.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/tests/card-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression.h"
 #include "foundation/string.h"
 

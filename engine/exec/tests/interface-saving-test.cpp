@@ -11,8 +11,8 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/io.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/sort.h"
 

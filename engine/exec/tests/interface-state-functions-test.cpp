@@ -15,8 +15,8 @@
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/key-codes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/objects/recent-cards.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/stack-window-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 
 class KrInterfaceWindowsTest : public KrStackWindowTest {

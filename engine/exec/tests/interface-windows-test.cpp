@@ -10,6 +10,7 @@
 
 #include "engine/exec/tests/interface-windows-fixture.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/expression.h"
 
 namespace {

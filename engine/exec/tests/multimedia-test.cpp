@@ -17,11 +17,11 @@
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/tests/disk-system-fake.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/runtime-services.h"
 
 namespace {

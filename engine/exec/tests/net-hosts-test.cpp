@@ -17,10 +17,10 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/notify.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/display-fake.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
 

@@ -10,8 +10,8 @@
 
 #include "engine/objects/tests/stack-navigation-fixture.h"
 #include "engine/render/tests/accepting-printer.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 
 namespace {

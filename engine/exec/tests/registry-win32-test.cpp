@@ -11,9 +11,9 @@
 
 #include "engine/exec/registry.h"
 #include "engine/exec/tests/system-win32-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/runtime-services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/exec/strings-binary.h"
 #include "engine/exec/tests/strings-fixture.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/number.h"
 #include "foundation/tests/script-lines.h"
 

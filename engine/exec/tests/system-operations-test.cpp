@@ -8,9 +8,9 @@
 
 #include "engine/exec/system-operations.h"
 #include "engine/exec/tests/files-processes-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/tests/disk-system-fake.h"
 #include "engine/runtime/tests/posix-files.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/proper-list.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/tests/property-table-walk.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-resolve-hooks.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

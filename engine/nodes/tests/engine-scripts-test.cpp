@@ -7,7 +7,7 @@
 #include "engine/nodes/nodes.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "engine/objects/tests/stack-window-fixture.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/key-codes.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk-object-hooks.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -13,10 +13,11 @@
 #include "engine/objects/group.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
+#include "engine/script/exec-errors.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/runtime-services.h"
 #include "foundation/memory.h"
 

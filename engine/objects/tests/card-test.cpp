@@ -6,7 +6,7 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/property-row.h"
 #include "engine/script/property-table.h"

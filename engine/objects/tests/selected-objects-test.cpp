@@ -3,8 +3,8 @@
 // that notes what it was given, the pickle read back to check it.
 #include "engine/objects/object-pickle.h"
 #include "engine/objects/tests/control-edit-fixture.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/objects/tests/stack-navigation-fixture.h"
 
 #include "engine/objects/redraw-hooks.h"
-#include "engine/runtime/script-errors.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/runtime/script-errors.h"
 #include "engine/script/chunk.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/operator-private.h"
 #include "engine/script/parameter.h"
+#include "engine/script/parse-errors.h"
 #include "engine/script/tests/expression-fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/runtime/program.h"
-#include "engine/runtime/script-errors.h"
 #include "engine/script/error-list.h"
+#include "engine/script/exec-errors.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
 
