@@ -29,7 +29,7 @@ bool ChooseAppearanceManager(KrTheme *previous, uint16_t previous_code, KrTheme 
     r_code = previous_code;
     return true;
   }
-  KrTheme *theme = KrThePlatformThemeCreate != nullptr ? KrThePlatformThemeCreate() : nullptr;
+  KrTheme *theme = KrThePlatformThemeCreate();
   if (theme == nullptr) return false;
   if (!theme->load()) {
     delete theme;

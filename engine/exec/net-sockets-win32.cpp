@@ -185,7 +185,4 @@ const KrSocketPlatform kWin32SocketPlatform = {
 
 }  // namespace
 
-void KrSocketsInstallWin32() {
-  KrTheSocketPlatform = &kWin32SocketPlatform;
-  KrSocketsInstall();
-}
+void KrSocketsInstallWin32() { KrTheSocketPlatform = &kWin32SocketPlatform; }

@@ -535,10 +535,9 @@ namespace {
 
 uint32_t OpenSocketCount() { return static_cast<uint32_t>(KrSockets.size()); }
 
-const KrSocketHooks kSocketHooks = {
-    KrOpenSocketsPoll, KrOpenSocketsCheckTimeouts, KrOpenSocketsCloseForObject, OpenSocketCount, KrOpenSocketsClear,
-};
-
 }  // namespace
 
-void KrSocketsInstall() { KrTheSocketHooks = &kSocketHooks; }
+void KrSocketsInstall() {
+  KrTheSocketHooks = {KrOpenSocketsPoll, KrOpenSocketsCheckTimeouts, KrOpenSocketsCloseForObject, OpenSocketCount,
+                      KrOpenSocketsClear};
+}

@@ -80,8 +80,7 @@ struct KrSocketPlatform {
 extern const KrSocketPlatform *KrTheSocketPlatform;
 // The platform over the C library's sockets and poll.
 extern const KrSocketPlatform kKrPortableSocketPlatform;
-// Installs the WinSock platform and the sockets' engine hooks
-// (net-sockets-win32.cpp).
+// Installs the WinSock platform (net-sockets-win32.cpp).
 void KrSocketsInstallWin32();
 // Installs the sockets' engine hooks: the wait's poll, the time-out sweep,
 // an object's sockets closed when it goes, and the table keeping the engine

@@ -276,7 +276,7 @@ void KrObject::removeReferences() {
   if ((m_edit_tracking & kKrObjectEditInIdCache) != 0) {
     if (KrStack *stack = getStack()) stack->uncacheObject(this);
   }
-  if (KrTheSocketHooks != nullptr) KrTheSocketHooks->closeForObject(this);
+  KrTheSocketHooks.closeForObject(this);
   if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, nullptr, nullptr);
   KrScriptListMarkRemoved(this, KrFrontScripts);
   KrScriptListMarkRemoved(this, KrBackScripts);

@@ -140,7 +140,7 @@ class ObjectModelServices final : public KrObjectServices {
     delete state;
   }
   double checkSocketTimeouts(double now) override {
-    return KrTheSocketHooks != nullptr ? KrTheSocketHooks->checkTimeouts(now) : INFINITY;
+    return KrTheSocketHooks.checkTimeouts(now);
   }
   void waitHook() override { KrModeWaitHook(); }
   void runPendingUpdates(uint32_t which) override {

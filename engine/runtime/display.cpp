@@ -162,11 +162,12 @@ bool KrScreen::listPrinters(__KrString *&r_printers) {
   return true;
 }
 
-KrPrinter *(*KrThePlatformPrinterCreate)() = nullptr;
+KrHook<KrPrinter *()> KrThePlatformPrinterCreate;
+KR_WIRING_SLOT(KrThePlatformPrinterCreate);
 
-KrPrinter *KrScreen::createPrinter() {
-  return KrThePlatformPrinterCreate != nullptr ? KrThePlatformPrinterCreate() : nullptr;
-}
+KrPrinter *KrPrinterCreateNone() { return nullptr; }
+
+KrPrinter *KrScreen::createPrinter() { return KrThePlatformPrinterCreate(); }
 KrScriptEnvironment *KrScreen::createScriptEnvironment(const char *language) { return nullptr; }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }

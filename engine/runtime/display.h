@@ -351,8 +351,10 @@ class KrScreen {
 
 // The printer of the platform's print system for a screen that makes none of
 // its own: the platform layer installs it at start-up, and the base screen's
-// createPrinter answers it (null when unset).
-extern KrPrinter *(*KrThePlatformPrinterCreate)();
+// createPrinter answers it. Without a print system KrPrinterCreateNone
+// answers none.
+extern KrHook<KrPrinter *()> KrThePlatformPrinterCreate;
+KrPrinter *KrPrinterCreateNone();
 
 // Folds upper-case letters to lower case, for 8-bit codes and for character
 // codes marked with 0x1000000; other codes are unchanged.

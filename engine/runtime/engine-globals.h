@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
+
 class KrScreen;
 
 // A colour of the engine: three 16-bit channels.
@@ -294,8 +296,8 @@ extern KrExecContext *KrDispatchContext;
 
 // Lets go of what the domains keep between operations (the compiled
 // regular expressions); run at shutdown and whenever the globals are reset.
-// The domains install it with the syntax nodes; none keeps nothing.
-extern void (*KrTheDomainCachesRelease)();
+// The domains install it with the syntax nodes.
+extern KrHook<void()> KrTheDomainCachesRelease;
 
 // Puts every global above to its default, releasing what the globals held.
 // Answers false, with the error pending, when a default cannot be made.

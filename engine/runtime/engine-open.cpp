@@ -83,8 +83,6 @@ void FinalizeObjects() {
 }
 
 void DeleteScreen() {
-  // The screen made the printers.
-  if (KrThePrinterHooks.close != nullptr) KrThePrinterHooks.close();
   delete KrTheScreen;
   KrTheScreen = nullptr;
 }
@@ -109,14 +107,12 @@ void ReleaseEnvironment() {
 // without shutdown (start-up run again) starts from nothing.
 void ReleaseOpenState() {
   FinalizeObjects();
+  // The screen made the printers.
+  KrThePrinterHooks.close();
   DeleteScreen();
   ReleaseResults();
   KrTheScriptServices.deleteErrorLists();
   ReleaseEnvironment();
-}
-
-void Run(void (*step)()) {
-  if (step != nullptr) step();
 }
 
 }  // namespace
@@ -196,7 +192,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   KrSystemColorSelector = KrTheScreen->hasFeature(2);
   KrSystemPrintSelector = KrTheScreen->hasFeature(3);
   KrThemeOpen();
-  if (KrThePrinterHooks.open != nullptr && !KrThePrinterHooks.open()) return false;
+  if (!KrThePrinterHooks.open()) return false;
   if (!KrNotifyInitialize()) return false;
   KrTheScriptServices.setVariable(Krresult, nullptr);
   // A project that does not open has put its reason into the result, which
@@ -206,13 +202,13 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
 
 int32_t KrEngineShutdown() {
   const KrEngineShutdownHooks &hooks = KrTheEngineShutdownHooks;
-  Run(hooks.unload_script_fonts);
+  hooks.unload_script_fonts();
   const bool windowed = KrTheScreen != nullptr && !KrNoUserInterface;
   if (windowed) KrTheScreen->disableBackdrop();
   // The close messages of the stacks are the last that scripts hear.
-  Run(hooks.close_open_stacks);
+  hooks.close_open_stacks();
   if (KrTheScreen != nullptr) KrTheScreen->runRunloopActions();
-  Run(hooks.clear_selection_and_undo);
+  hooks.clear_selection_and_undo();
   KrSoundStop();
   KrLockMessages = 1;
   // A child that reads from or writes to the engine would wait on its pipe
@@ -220,9 +216,9 @@ int32_t KrEngineShutdown() {
   if (KrTheSystem != nullptr) KrSystemKillAllProcesses();
   // Open files are written out, then closed with the process table; the
   // sockets go without messages.
-  if (KrTheDomainCachesRelease != nullptr) KrTheDomainCachesRelease();
-  if (KrTheSocketHooks != nullptr) KrTheSocketHooks->finalize();
-  Run(hooks.destroy_kept_objects);
+  KrTheDomainCachesRelease();
+  KrTheSocketHooks.finalize();
+  hooks.destroy_kept_objects();
   FinalizeObjects();
   if (windowed) KrTheScreen->close();
   KrModeFinalize();
@@ -231,10 +227,10 @@ int32_t KrEngineShutdown() {
   KrTheScriptServices.destroyGlobals();
   KrMessageBoxVariable = KrEachVariable = nullptr;
   KrTheScriptServices.deleteErrorLists();
-  Run(hooks.release_printer);
-  Run(hooks.finalize_security);
+  KrThePrinterHooks.close();
+  hooks.finalize_security();
   KrNotifyFinalize();
-  Run(hooks.drop_visual_effects);
+  hooks.drop_visual_effects();
   KrThemeClose();
   ReleaseEnvironment();
   KrInterfaceFinalize();

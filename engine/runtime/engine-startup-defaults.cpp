@@ -84,7 +84,7 @@ void ReleaseHandles() {
 }  // namespace
 
 bool KrEngineResetGlobals() {
-  if (KrTheDomainCachesRelease != nullptr) KrTheDomainCachesRelease();
+  KrTheDomainCachesRelease();
   ResetValueGlobals();
   ResetOtherGlobals();
   ReleaseHandles();

@@ -21,7 +21,7 @@ constexpr uint32_t kUpdateOrder[] = {kKrPendingUpdateDeletionPool, kKrPendingUpd
 // the engine has no open stacks yet that could.
 bool NothingKeepsEngineAlive() {
   return KrIconifiedStackCount == 0 && (KrTheScreen == nullptr || KrTheScreen->getPendingMessageCount() == 0) &&
-         (KrTheSocketHooks == nullptr || KrTheSocketHooks->count() == 0);
+         KrTheSocketHooks.count() == 0;
 }
 
 void SendShutDown() {

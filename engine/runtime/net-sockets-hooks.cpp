@@ -1,4 +1,5 @@
 // The engine's one reference to the open sockets' hooks.
 #include "engine/runtime/net-sockets-hooks.h"
 
-const KrSocketHooks *KrTheSocketHooks = nullptr;
+KrSocketHooks KrTheSocketHooks;
+KR_WIRING_TABLE(KrTheSocketHooks, KrSocketHooks);

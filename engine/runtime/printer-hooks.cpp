@@ -1,4 +1,5 @@
 // The printer hooks; empty until the rendering layer installs them.
 #include "engine/runtime/printer-hooks.h"
 
-KrPrinterHooks KrThePrinterHooks = {};
+KrPrinterHooks KrThePrinterHooks;
+KR_WIRING_TABLE(KrThePrinterHooks, KrPrinterHooks);

@@ -1,12 +1,14 @@
 // The engine's printers at open and shutdown. The rendering layer, which
-// owns the printers, installs the entries at start-up; without them the
-// engine runs with no printer.
+// owns the printers, installs the entries at start-up.
 #pragma once
+
+#include "engine/runtime/wiring.h"
 
 struct KrPrinterHooks {
   // After the screen opens: makes the system printer; false fails the open.
-  bool (*open)();
+  KrHook<bool()> open;
   // Before the screen goes; also when nothing was opened.
-  void (*close)();
+  KrHook<void()> close;
 };
+KR_HOOK_TABLE_MEMBERS(KrPrinterHooks, "open", "close");
 extern KrPrinterHooks KrThePrinterHooks;

@@ -18,7 +18,9 @@
 #include "engine/runtime/program.h"
 #include "foundation/system.h"
 
-KrElevationHelperEntry KrTheElevationHelperMain = nullptr;
+KrHook<int32_t(void *instance, void *previous_instance, const char *command_line, int32_t show)>
+    KrTheElevationHelperMain;
+KR_WIRING_SLOT(KrTheElevationHelperMain);
 
 namespace {
 
@@ -120,8 +122,7 @@ void *CreateMainLoopFiber() {
 
 int32_t KrProgramMain(void *instance, void *previous_instance, const char *command_line, int32_t show) {
   if (KrProgramIsElevationHelperCommandLine(command_line))
-    return KrTheElevationHelperMain != nullptr ? KrTheElevationHelperMain(instance, previous_instance, command_line, show)
-                                               : -1;
+    return KrTheElevationHelperMain(instance, previous_instance, command_line, show);
 
   KrTheModeHooks.attachConsole();
   SetErrorMode(SEM_FAILCRITICALERRORS);

@@ -67,7 +67,7 @@ void KrSystemInterface::closeProcess(uint16_t index) {}
 void KrSystemInterface::killProcess(int32_t process_id, int32_t signal) {}
 void KrSystemInterface::killAllProcesses() {}
 bool KrSystemInterface::pollSockets(double timeout, int32_t descriptor) {
-  return KrTheSocketHooks != nullptr && KrTheSocketHooks->poll(timeout);
+  return KrTheSocketHooks.poll(timeout);
 }
 bool KrSystemInterface::isInteractive(int32_t descriptor) { return false; }
 int32_t KrSystemInterface::getErrno() { return 0; }

@@ -4,6 +4,7 @@
 // wrappers of system.h. Shared with the Win32 side: fixed-width types only.
 #pragma once
 
+#include "engine/runtime/wiring.h"
 #include "foundation/data.h"
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
@@ -181,7 +182,8 @@ class KrResourceSystemExtension {
 };
 
 // The maker of the platform's system object, installed by the program before
-// start-up; the object is made once and never deleted. With none installed
-// there is no system object and start-up fails.
-using KrSystemInterfaceFactory = KrSystemInterface *(*)();
-extern KrSystemInterfaceFactory KrTheSystemInterfaceFactory;
+// start-up; the object is made once and never deleted. Where it makes none
+// (KrSystemInterfaceCreateNone, without a platform layer) there is no system
+// object and start-up fails.
+extern KrHook<KrSystemInterface *()> KrTheSystemInterfaceFactory;
+KrSystemInterface *KrSystemInterfaceCreateNone();

@@ -6,7 +6,10 @@
 
 #include "engine/runtime/mode-hooks.h"
 
-KrSystemInterfaceFactory KrTheSystemInterfaceFactory = nullptr;
+KrHook<KrSystemInterface *()> KrTheSystemInterfaceFactory;
+KR_WIRING_SLOT(KrTheSystemInterfaceFactory);
+
+KrSystemInterface *KrSystemInterfaceCreateNone() { return nullptr; }
 
 namespace {
 
@@ -21,7 +24,7 @@ bool Start() {
 }  // namespace
 
 bool KrSystemCreate() {
-  if (KrTheSystem == nullptr && KrTheSystemInterfaceFactory != nullptr) KrTheSystem = KrTheSystemInterfaceFactory();
+  if (KrTheSystem == nullptr) KrTheSystem = KrTheSystemInterfaceFactory();
   return KrTheSystem != nullptr;
 }
 

@@ -6,11 +6,13 @@
 #include "engine/runtime/interface.h"
 
 KrTheme *KrCurrentTheme = nullptr;
-KrTheme *(*KrThePlatformThemeCreate)() = nullptr;
+KrHook<KrTheme *()> KrThePlatformThemeCreate;
+KR_WIRING_SLOT(KrThePlatformThemeCreate);
+
+KrTheme *KrThemeCreateNone() { return nullptr; }
 
 void KrThemeOpen() {
   KrThemeClose();
-  if (KrThePlatformThemeCreate == nullptr) return;
   KrTheme *theme = KrThePlatformThemeCreate();
   if (theme == nullptr) return;
   if (theme->load()) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
+
 // Kinds of theme: 6 the platform's native theme; 7 and 8 themes drawn by
 // the engine itself.
 constexpr uint32_t kKrThemeKindNative = 6;
@@ -27,8 +29,10 @@ class KrTheme {
 // The loaded theme, or none.
 extern KrTheme *KrCurrentTheme;
 // Makes the platform's theme, not yet loaded, or none; installed at start-up
-// by the platform layer, null where there is no native theme.
-extern KrTheme *(*KrThePlatformThemeCreate)();
+// by the platform layer. Where there is no native theme, KrThemeCreateNone
+// answers none.
+extern KrHook<KrTheme *()> KrThePlatformThemeCreate;
+KrTheme *KrThemeCreateNone();
 
 // The open step: the platform's theme becomes current when it loads, and
 // the look and feel becomes its code; one that does not load still gives

@@ -51,6 +51,16 @@ bool KrWiringCheck(FILE *stream) {
   return complete;
 }
 
+bool KrWiringCheckAtStartUp() {
+  if (KrWiringCheck(stderr)) return true;
+  std::fflush(stderr);
+#ifdef NDEBUG
+  return true;
+#else
+  return false;
+#endif
+}
+
 void KrWiringMissing(const void *slot) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(slot);
   for (const KrWiringTable *table = s_tables; table != nullptr; table = table->next) {

@@ -91,6 +91,10 @@ class KrWiringRegistration {
 // Writes "NAME.member is not installed" on the stream for every empty slot of
 // every registered table, in the order of the names; true when none is empty.
 bool KrWiringCheck(FILE *stream);
+// The check a program runs once it has installed everything: the report goes
+// to standard error, and a build with assertions refuses to start with a gap
+// (false), since the first call through it would stop the program anyway.
+bool KrWiringCheckAtStartUp();
 // The registered tables, for the check's own tests.
 const KrWiringTable *KrWiringTables();
 

@@ -86,7 +86,6 @@ class KrSocketTest : public KrScriptedTreeTest {
     KrOpenSocketsClear();
     if (peer_pid > 0) kill(peer_pid, SIGKILL);
     if (peer != nullptr) pclose(peer);
-    KrTheSocketHooks = nullptr;
     KrTheExecHandlerScope = saved_scope;
     KrSystemResultHook = nullptr;
     KrNotifyFinalize();

@@ -1,74 +1,15 @@
-// The installer program's Windows entry: it installs what the engine runtime
-// asks of the layers above it (the script core's and the object model's
-// services, the rendering layer's object, control, card and stack drawing,
-// the syntax nodes' factories, the network's WinSock platforms, the
-// installer build's hooks and commands, the probe commands' Windows services
-// and the project loader's platform, and the platform layer's system object,
-// elevation helper, theme and printers), then
-// everything happens in the program entry of the engine runtime.
+// The installer program's Windows entry: it fills in every hook table and
+// service of the engine's layers (installer-wiring-win32.cpp), checks that
+// none was left empty, and then everything happens in the program entry of
+// the engine runtime.
 #include <windows.h>
 
-#include "engine/exec/dates.h"
-#include "engine/exec/fonts-system.h"
-#include "engine/exec/multimedia.h"
-#include "engine/exec/net-hosts.h"
-#include "engine/exec/net-sockets.h"
-#include "engine/exec/security-tls.h"
-#include "engine/installer/image-section.h"
-#include "engine/installer/installer-commands.h"
-#include "engine/installer/mode.h"
-#include "engine/installer/probe-commands-win32.h"
-#include "engine/installer/project.h"
-#include "engine/nodes/nodes.h"
-#include "engine/objects/runtime-services.h"
-#include "engine/objects/script-services.h"
-#include "engine/render/card-drawing.h"
-#include "engine/render/control-drawing.h"
-#include "engine/render/layer-redraw.h"
-#include "engine/render/object-drawing.h"
-#include "engine/render/printer.h"
-#include "engine/render/screen-lock.h"
-#include "engine/render/object-snapshot-drawing.h"
-#include "engine/render/stack-drawing.h"
-#include "engine/render/stack-view-hooks.h"
-#include "engine/runtime/program-services.h"
+#include "engine/installer/program/installer-wiring.h"
 #include "engine/runtime/program.h"
-#include "engine/script/runtime-services.h"
-#include "engine/win32/custom-printer-win32.h"
-#include "engine/win32/elevation-helper.h"
-#include "engine/win32/native-theme.h"
-#include "engine/win32/printer-win32.h"
-#include "engine/win32/system-interface-win32.h"
+#include "engine/runtime/wiring.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
-  KrScriptInstallRuntimeServices();
-  KrObjectsInstallRuntimeServices();
-  KrObjectsInstallScriptServices();
-  KrRenderInstallObjectDrawing();
-  KrRenderInstallControlDrawing();
-  KrRenderInstallCardDrawing();
-  KrRenderInstallStackDrawing();
-  KrRenderInstallStackView();
-  KrRenderInstallLayerRedraw();
-  KrRenderInstallScreenLock();
-  KrRenderInstallObjectSnapshots();
-  KrRenderInstallPrinter();
-  KrNodesInstall();
-  KrNetworkInstallWin32();
-  KrSocketsInstallWin32();
-  KrTextInstallWin32();
-  KrDatesInstallWin32();
-  KrMultimediaInstallWin32();
-  KrSecurityInstallWin32();
-  KrModeInstall();
-  KrModeInstallConsole();
-  KrProbeServicesInstall();
-  KrInstallerCommandsInstall(KrImageFindSection);
-  KrProjectInstallWin32();
-  KrTheElevationHelperMain = KrElevationHelperMain;
-  KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
-  KrThePlatformThemeCreate = KrWin32ThemeCreate;
-  KrThePlatformPrinterCreate = KrWin32PrinterCreate;
-  KrCustomPrinterInstall();
+  KrInstallerProgramInstall();
+  if (!KrWiringCheckAtStartUp()) return 255;
   return KrProgramMain(instance, previous_instance, command_line, show);
 }

@@ -10,6 +10,7 @@
 #include "engine/exec/files-processes.h"
 #include "engine/exec/files.h"
 #include "engine/installer/mode.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/runtime-services.h"
@@ -61,10 +62,7 @@ uint32_t Open(KrExecContext &context, const char *command, uint32_t mode) {
 class EngineShutdownWin32Test : public KrFoundationTest {
  protected:
   void SetUp() override {
-    KrScriptInstallRuntimeServices();
-    KrObjectsInstallRuntimeServices();
-    KrObjectsInstallScriptServices();
-    KrNodesInstall();
+    KrPlainEngineInstall();
     KrModeInstall();
     KrTheModeHooks.loadProject = LoadProject;
     static KrSystemInterface *const s_system = KrSystemInterfaceCreate();

@@ -18,6 +18,7 @@
 #include "engine/exec/security-library.h"
 #include "engine/installer/mode.h"
 #include "engine/installer/project.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatch.h"
@@ -60,10 +61,7 @@ class ProjectTest : public KrFoundationTest {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
     program = folder + "/setup.exe";
-    KrScriptInstallRuntimeServices();
-    KrObjectsInstallRuntimeServices();
-    KrObjectsInstallScriptServices();
-    KrNodesInstall();
+    KrPlainEngineInstall();
     KrModeInstall();
     KrProjectInstall({FindSection, nullptr});
     KrTheSystem = &disk;

@@ -11,6 +11,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -58,6 +59,7 @@ class KrObjectTest : public KrFoundationTest {
   int alive = 0;
 
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;

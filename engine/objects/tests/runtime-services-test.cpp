@@ -31,6 +31,7 @@ class ObjectServicesTest : public KrFoundationTest {
   int alive = 0;
 
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     KrScriptInstallRuntimeServices();
     KrObjectsInstallRuntimeServices();
     KrTheModeHooks.loadProject = [](KrDispatch *) { return int32_t(0); };

@@ -13,6 +13,7 @@
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -179,6 +180,7 @@ class KrDisplayTest : public ::testing::Test {
   static void TearDownTestSuite() { KrNamesFinalize(); }
 
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     KrTheSystem = &clock;
     KrTheObjectServices = &services;
     screen = new KrScreen;

@@ -18,6 +18,7 @@
 #include "engine/runtime/object-services.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/runtime-services.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/name.h"
@@ -129,6 +130,7 @@ int32_t LoadProject(KrDispatch *) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
+  KrTestInstallUpperLayerStandIns();
   KrScriptInstallRuntimeServices();
   KrModeInstall();
   KrTheModeHooks.loadProject = LoadProject;

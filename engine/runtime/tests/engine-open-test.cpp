@@ -16,6 +16,7 @@
 #include "engine/runtime/theme.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/runtime/tests/random-source-stub.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
@@ -40,6 +41,7 @@ class EngineOpenTest : public KrFoundationTest {
   KrFakeClock system;
 
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     KrScriptInstallRuntimeServices();
     KrTheModeHooks.loadProject = LoadProject;
     KrTheSystem = &system;
@@ -224,26 +226,21 @@ class StepsSystem : public KrFakeClock {
   void killAllProcesses() override { Note("kill processes"); }
 };
 
-const KrSocketHooks kNotedSockets = {
-    nullptr, nullptr, nullptr, [] { return uint32_t(0); }, [] { Note("sockets"); },
-};
 
 TEST_F(EngineOpenTest, ShutdownClosesTheStacksWhileScriptsRunThenTakesTheRestDown) {
   StepsSystem steps_system;
   KrTheSystem = &steps_system;
-  KrTheSocketHooks = &kNotedSockets;
+  KrTheSocketHooks.finalize = [] { Note("sockets"); };
   KrTheDomainCachesRelease = [] { Note("files"); };
+  KrThePrinterHooks.close = [] { Note("printer"); };
   KrTheEngineShutdownHooks = {
-      [] { Note("fonts"); },    [] { Note("stacks"); },   [] { Note("selection"); }, [] { Note("kept objects"); },
-      [] { Note("printer"); }, [] { Note("security"); }, [] { Note("effects"); },
+      [] { Note("fonts"); },        [] { Note("stacks"); },   [] { Note("selection"); },
+      [] { Note("kept objects"); }, [] { Note("security"); }, [] { Note("effects"); },
   };
-  s_steps.clear();
   KrLockMessages = 0;
   ASSERT_TRUE(Open({}));
+  s_steps.clear();
   KrEngineShutdown();
-  KrTheEngineShutdownHooks = {};
-  KrTheDomainCachesRelease = nullptr;
-  KrTheSocketHooks = nullptr;
   KrLockMessages = 0;
   const std::vector<std::string> expected = {
       "fonts",          "stacks",           "selection",          "kill processes (locked)",

@@ -18,6 +18,7 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/random-source-stub.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
 #include "foundation/system.h"
@@ -61,6 +62,7 @@ std::string Utf8(__KrString *string) {
 class EngineStartupTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     KrScriptInstallRuntimeServices();
     KrTheSystemInterfaceFactory = CreateEnvironmentSystem;
   }

@@ -1,0 +1,45 @@
+// The one list of what the plain engine installs: each layer's hook tables
+// and services, filled in by the layers above it, and the plain answers for
+// what a platform layer or a build flavour would give. A table or slot this
+// list leaves empty is named by the wiring check.
+#include "engine/plain/plain-engine.h"
+
+#include "engine/exec/net-sockets.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/runtime-services.h"
+#include "engine/objects/script-services.h"
+#include "engine/render/card-drawing.h"
+#include "engine/render/control-drawing.h"
+#include "engine/render/layer-redraw.h"
+#include "engine/render/object-drawing.h"
+#include "engine/render/object-snapshot-drawing.h"
+#include "engine/render/printer.h"
+#include "engine/render/screen-lock.h"
+#include "engine/render/stack-drawing.h"
+#include "engine/render/stack-view-hooks.h"
+#include "engine/runtime/display.h"
+#include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/system-interface.h"
+#include "engine/runtime/theme.h"
+#include "engine/script/runtime-services.h"
+
+void KrPlainEngineInstall() {
+  KrScriptInstallRuntimeServices();
+  KrObjectsInstallRuntimeServices();
+  KrObjectsInstallScriptServices();
+  KrRenderInstallObjectDrawing();
+  KrRenderInstallControlDrawing();
+  KrRenderInstallCardDrawing();
+  KrRenderInstallStackDrawing();
+  KrRenderInstallStackView();
+  KrRenderInstallLayerRedraw();
+  KrRenderInstallScreenLock();
+  KrRenderInstallObjectSnapshots();
+  KrRenderInstallPrinter();
+  KrNodesInstall();
+  KrSocketsInstall();
+  KrTheModeHooks = kKrDefaultModeHooks;
+  KrThePlatformThemeCreate = KrThemeCreateNone;
+  KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
+}
