@@ -22,10 +22,7 @@ KrObject *Make() {
   return new (std::nothrow) Class;
 }
 
-KrObject *MakeStack() {
-  if (KrTheModeHooks.createStack != nullptr) return KrTheModeHooks.createStack();
-  return new (std::nothrow) KrStack;
-}
+KrObject *MakeStack() { return KrTheModeHooks.createStack(); }
 
 // The makers by reset word, from the audio clip to the video clip.
 KrObject *(*const kMakers[])() = {

@@ -1,12 +1,8 @@
 // The installer's answers about stacks: the project's main stack may not be
 // saved, the relaunch hand-over is offered when the default stack hears
-// "relaunch", dialogs belong to the default or the top stack's window, and
-// stacks and their record streams are the engine's own classes.
-#include <new>
-
+// "relaunch" and dialogs belong to the default or the top stack's window.
 #include "engine/installer/mode-private.h"
 #include "engine/objects/dispatch.h"
-#include "engine/objects/object-stream.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
@@ -51,27 +47,10 @@ KrStack *GetDialogParentStack() {
   return HasOpenWindow(top) ? static_cast<KrStack *>(top) : nullptr;
 }
 
-KrStack *CreateStack() { return new (std::nothrow) KrStack; }
-KrStack *CopyStack(KrStack *source) { return new (std::nothrow) KrStack(*source); }
-
-bool CreateObjectInputStream(KrStream *stream, uint32_t length, bool unicode, KrObjectInputStream *&r_reader) {
-  r_reader = new (std::nothrow) KrObjectInputStream(stream, length, unicode);
-  return r_reader != nullptr;
-}
-
-bool CreateObjectOutputStream(KrStream *stream, KrObjectOutputStream *&r_writer) {
-  r_writer = new (std::nothrow) KrObjectOutputStream(stream);
-  return r_writer != nullptr;
-}
-
 }  // namespace
 
 void KrModeInstallStackAnswers(KrModeHooks &x_hooks) {
   x_hooks.checkStackSave = CheckStackSave;
   x_hooks.handleRelaunch = HandleRelaunch;
   x_hooks.getDialogParentStack = GetDialogParentStack;
-  x_hooks.createStack = CreateStack;
-  x_hooks.copyStack = CopyStack;
-  x_hooks.createObjectInputStream = CreateObjectInputStream;
-  x_hooks.createObjectOutputStream = CreateObjectOutputStream;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/installer/mode-private.h"
 #include "engine/installer/project.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program.h"
@@ -68,10 +69,12 @@ bool DoAsUnsupported(KrExecContext &context) {
 // beyond the engine's, no krEncrypt, no restricted name let through, no
 // window events fed to the random generator and no answers for dialogs.
 void KrModeInstall() {
-  KrTheModeHooks.getStartupErrorMessage = GetStartupErrorMessage;
-  KrTheModeHooks.loadProject = KrProjectLoad;
-  KrTheModeHooks.getEnvironment = GetEnvironment;
-  KrTheModeHooks.getResourcesFolder = GetResourcesFolder;
-  KrTheModeHooks.doAsUnsupported = DoAsUnsupported;
-  KrModeInstallStackAnswers(KrTheModeHooks);
+  KrModeHooks hooks = KrObjectsPlainModeHooks();
+  hooks.getStartupErrorMessage = GetStartupErrorMessage;
+  hooks.loadProject = KrProjectLoad;
+  hooks.getEnvironment = GetEnvironment;
+  hooks.getResourcesFolder = GetResourcesFolder;
+  hooks.doAsUnsupported = DoAsUnsupported;
+  KrModeInstallStackAnswers(hooks);
+  KrTheModeHooks = hooks;
 }

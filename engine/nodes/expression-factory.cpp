@@ -311,7 +311,7 @@ const OperatorRow kOperatorRows[] = {
 
 KrExpression *KrNodesCreateFunction(uint16_t function_id) {
   if (KrNodeMaker<KrExpression> make = KrNodeMakerOf(kFunctionMakers, function_id)) return make(function_id);
-  return KrTheModeHooks.createFunction != nullptr ? KrTheModeHooks.createFunction(function_id) : nullptr;
+  return KrTheModeHooks.createFunction(function_id);
 }
 
 KrExpression *KrNodesCreateOperator(uint16_t operator_id) {

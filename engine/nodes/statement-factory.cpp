@@ -170,5 +170,5 @@ constexpr auto kMakers = KrNodeMakersById<KrStatement, kKrCommandWrite + 1>(kRow
 
 KrStatement *KrNodesCreateStatement(uint16_t command_id) {
   if (KrNodeMaker<KrStatement> make = KrNodeMakerOf(kMakers, command_id)) return make(command_id);
-  return KrTheModeHooks.createStatement != nullptr ? KrTheModeHooks.createStatement(command_id) : nullptr;
+  return KrTheModeHooks.createStatement(command_id);
 }

@@ -93,10 +93,7 @@ KrIOStatus SaveStackRecords(void *context, KrStream *stream, uint32_t version) {
 
 }  // namespace
 
-KrStack *KrStackFileCreateStack() {
-  if (KrTheModeHooks.createStack != nullptr) return KrTheModeHooks.createStack();
-  return new (std::nothrow) KrStack;
-}
+KrStack *KrStackFileCreateStack() { return KrTheModeHooks.createStack(); }
 
 KrIOStatus KrDispatch::readStackFile(__KrString *file_name, KrStream *stream, KrObject *parent, KrStack *&r_stack,
                                      const char *&r_message) {

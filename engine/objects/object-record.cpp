@@ -5,7 +5,6 @@
 // extended block of tagged sub-blocks, the most derived class's first and
 // the base object's last.
 #include <memory>
-#include <new>
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/byte-order.h"
@@ -137,23 +136,17 @@ uint8_t LayerModeOf(KrObject *object) {
   return control != nullptr ? static_cast<uint8_t>(control->getLayerModeHint()) : 0;
 }
 
-// The block streams of a record, made the build flavour's way when it has
-// one; null when none could be made.
+// The block streams of a record, made the build flavour's way; null when
+// none could be made.
 std::unique_ptr<KrObjectInputStream> NewBlockReader(KrStream *stream, uint32_t length, bool unicode) {
   KrObjectInputStream *reader = nullptr;
-  if (KrTheModeHooks.createObjectInputStream == nullptr)
-    reader = new (std::nothrow) KrObjectInputStream(stream, length, unicode);
-  else if (!KrTheModeHooks.createObjectInputStream(stream, length, unicode, reader))
-    reader = nullptr;
+  if (!KrTheModeHooks.createObjectInputStream(stream, length, unicode, reader)) reader = nullptr;
   return std::unique_ptr<KrObjectInputStream>(reader);
 }
 
 std::unique_ptr<KrObjectOutputStream> NewBlockWriter(KrStream *stream) {
   KrObjectOutputStream *writer = nullptr;
-  if (KrTheModeHooks.createObjectOutputStream == nullptr)
-    writer = new (std::nothrow) KrObjectOutputStream(stream);
-  else if (!KrTheModeHooks.createObjectOutputStream(stream, writer))
-    writer = nullptr;
+  if (!KrTheModeHooks.createObjectOutputStream(stream, writer)) writer = nullptr;
   return std::unique_ptr<KrObjectOutputStream>(writer);
 }
 

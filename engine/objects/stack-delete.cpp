@@ -2,7 +2,6 @@
 // leaves, queueing main stacks for the main loop to delete, copies made by
 // the new-stack command and the substacks property, and the placing of a pasted
 // stack.
-#include <new>
 #include <utility>
 
 #include "engine/objects/behaviour-registry.h"
@@ -18,13 +17,6 @@
 #include "foundation/string.h"
 
 namespace {
-
-KrStack *CopyStack(KrStack *source) {
-  if (KrTheModeHooks.copyStack != nullptr) {
-    if (KrStack *copy = KrTheModeHooks.copyStack(source)) return copy;
-  }
-  return new (std::nothrow) KrStack(*source);
-}
 
 template <typename T>
 bool AllDeletable(T *ring, bool check) {
@@ -184,7 +176,7 @@ void KrStack::centreOnDefaultStack(int16_t offset) {
 }
 
 KrStack *KrStack::cloneAsNewStack() {
-  KrStack *copy = CopyStack(this);
+  KrStack *copy = KrTheModeHooks.copyStack(this);
   if (copy == nullptr) {
     KrErrorThrowOutOfMemory();
     return nullptr;
@@ -259,7 +251,7 @@ bool KrStack::setSubstacks(__KrString *names) {
     // The copy hears which main stack it came from: a substack's main
     // stack, else the stack itself.
     KrAutoValue<__KrName> old_main(KrValueRetain(found->getMainStack()->getName()));
-    KrStack *copy = CopyStack(found);
+    KrStack *copy = KrTheModeHooks.copyStack(found);
     if (copy == nullptr) {
       KrErrorReset();
       continue;

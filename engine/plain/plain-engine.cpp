@@ -6,6 +6,7 @@
 
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
 #include "engine/render/card-drawing.h"
@@ -18,7 +19,6 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/display.h"
-#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/runtime-services.h"
@@ -38,7 +38,7 @@ void KrPlainEngineInstall() {
   KrRenderInstallPrinter();
   KrNodesInstall();
   KrSocketsInstall();
-  KrTheModeHooks = kKrDefaultModeHooks;
+  KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;

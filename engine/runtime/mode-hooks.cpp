@@ -75,6 +75,7 @@ void GetStartupErrorMessage(__KrString *&r_title, __KrString *&r_text) {
 }
 
 bool NoRelaunch(__KrString *&) { return false; }
+KrStack *NoDialogParent() { return nullptr; }
 int32_t AllowSave(KrStack *, __KrString *) { return 0; }
 void NoteSystemReady() { KrModeSystemReady = true; }
 int32_t NoProject(KrDispatch *) { return 0; }
@@ -139,7 +140,7 @@ const KrModeHooks kKrDefaultModeHooks = {
     .notifyMenuClosed = NoteStack,
     .showTooltip = ShowNoTooltip,
     .hideTooltip = DoNothing,
-    .getDialogParentStack = nullptr,
+    .getDialogParentStack = NoDialogParent,
     .setTextInputActive = SetTextInputActive,
     .updateImeComposition = UpdateImeComposition,
     .resetCursors = ResetCursors,
@@ -191,4 +192,5 @@ const KrModeHooks kKrDefaultModeHooks = {
     .answerPageSetupDialog = NoDialogAnswer,
 };
 
-KrModeHooks KrTheModeHooks = kKrDefaultModeHooks;
+KrModeHooks KrTheModeHooks;
+KR_WIRING_TABLE(KrTheModeHooks, KrModeHooks);

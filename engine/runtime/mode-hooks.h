@@ -1,14 +1,14 @@
 // The build flavour's hooks: wherever the engine's behaviour differs between
 // builds it asks through this table instead of deciding itself, even where a
 // build's answer is a constant. The build's program installs its answers
-// before the engine starts (the installer's come from engine/installer/mode.h);
-// until then the plain engine's answers hold. Every entry is set, except the
-// few marked as the engine's own way when null.
+// before the engine starts (the installer's come from engine/installer/mode.h,
+// the plain engine's from engine/objects/plain-mode-hooks.h).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrCursor;
@@ -26,153 +26,167 @@ struct KrModeHooks {
   // Windows, stacks and the screen. Whether the engine shows its windows,
   // cursors, tooltips, dialogs and menus on the local display; without, the
   // tooltip and dialog entries below stand in.
-  bool (*hasLocalWindows)();
+  KrHook<bool()> hasLocalWindows;
   // The native handle of the stack's window (the parent of native views and
   // players), its screen rectangle, its keyboard focus and its cursor; the
   // sites pass the stack's window beside the stack.
-  void *(*getStackWindowHandle)(KrStack *stack, void *window);
-  bool (*getStackWindowRect)(KrStack *stack, void *window, KrRectangle &r_rectangle);
-  void (*focusStackWindow)(KrStack *stack, void *window);
-  void (*setStackCursor)(KrStack *stack, void *window, KrCursor *cursor);
+  KrHook<void *(KrStack *stack, void *window)> getStackWindowHandle;
+  KrHook<bool(KrStack *stack, void *window, KrRectangle &r_rectangle)> getStackWindowRect;
+  KrHook<void(KrStack *stack, void *window)> focusStackWindow;
+  KrHook<void(KrStack *stack, void *window, KrCursor *cursor)> setStackCursor;
   // A stack with a window is about to take the rectangle.
-  void (*adjustStackRect)(KrStack *stack, KrRectangle &x_rectangle);
+  KrHook<void(KrStack *stack, KrRectangle &x_rectangle)> adjustStackRect;
   // A stack's records are about to be read; a stack took over the window
   // and state of another; a window's geometry was synchronised and nothing
   // changed.
-  void (*notifyStackLoading)(KrStack *stack);
-  void (*notifyStackReplaced)(KrStack *stack, KrStack *old_stack);
-  void (*notifyStackWindowSynced)();
+  KrHook<void(KrStack *stack)> notifyStackLoading;
+  KrHook<void(KrStack *stack, KrStack *old_stack)> notifyStackReplaced;
+  KrHook<void()> notifyStackWindowSynced;
   // Whether a modal or sheet stack waits in a loop of its own until it
   // closes, and the end of that loop.
-  bool (*allowsModalLoop)(KrStack *stack);
-  void (*notifyModalLoopEnded)(KrStack *stack);
+  KrHook<bool(KrStack *stack)> allowsModalLoop;
+  KrHook<void(KrStack *stack)> notifyModalLoopEnded;
   // A button opened its menu stack as a popup or pulldown, or closes it.
-  void (*notifyMenuOpened)(KrStack *menu, KrObject *button);
-  void (*notifyMenuClosed)(KrStack *menu);
+  KrHook<void(KrStack *menu, KrObject *button)> notifyMenuOpened;
+  KrHook<void(KrStack *menu)> notifyMenuClosed;
   // Without local windows: a tooltip of the text at (x, y) in the font and
   // size on the background colour (0xRRGGBB), and its end.
-  void (*showTooltip)(int16_t x, int16_t y, uint16_t text_size, uint32_t background, __KrString *font_name,
-                      __KrString *text);
-  void (*hideTooltip)();
-  // The stack whose window owns the standard dialogs, or null for none;
-  // null as an entry answers none.
-  KrStack *(*getDialogParentStack)();
+  KrHook<void(int16_t x, int16_t y, uint16_t text_size, uint32_t background, __KrString *font_name,
+              __KrString *text)> showTooltip;
+  KrHook<void()> hideTooltip;
+  // The stack whose window owns the standard dialogs, or null for none.
+  KrHook<KrStack *()> getDialogParentStack;
   // The control of the stack's window gains or loses text input; the
   // input method's composition window moves to (x, y) of the stack's
   // window, or the composition is cancelled when there is no point.
-  void (*setTextInputActive)(KrObject *stack, uint32_t control_id, bool active);
-  void (*updateImeComposition)(KrStack *stack, void *window, bool has_point, int16_t x, int16_t y);
+  KrHook<void(KrObject *stack, uint32_t control_id, bool active)> setTextInputActive;
+  KrHook<void(KrStack *stack, void *window, bool has_point, int16_t x, int16_t y)> updateImeComposition;
   // The cursors form of reset.
-  void (*resetCursors)();
+  KrHook<void()> resetCursors;
   // Whether messages that main stacks pass go through the first main stack
   // (the home stack) instead of skipping it, keys included.
-  bool (*homeStackIntercepts)();
+  KrHook<bool()> homeStackIntercepts;
   // High-resolution pixel scaling, and declaring the process DPI aware at
   // start-up (together with pixel scaling).
-  bool (*usesPixelScaling)();
-  bool (*setsProcessDpiAware)();
+  KrHook<bool()> usesPixelScaling;
+  KrHook<bool()> setsProcessDpiAware;
 
   // Start-up, command line and shutdown. Attaches the process to its
   // parent's console; first thing at start-up.
-  void (*attachConsole)();
+  KrHook<void()> attachConsole;
   // Runs after the error mode is set.
-  void (*preStartup)();
+  KrHook<void()> preStartup;
   // Whether $0 is defined from the program path, the command name and
   // arguments are kept, the environment becomes "$name" globals, and the
   // files named on the command line are opened as stacks.
-  bool (*exposesArgumentZero)();
-  bool (*keepsCommandArguments)();
-  bool (*exposesEnvironment)();
-  bool (*opensCommandLineStacks)();
+  KrHook<bool()> exposesArgumentZero;
+  KrHook<bool()> keepsCommandArguments;
+  KrHook<bool()> exposesEnvironment;
+  KrHook<bool()> opensCommandLineStacks;
   // The title and text of the start-up failure report.
-  void (*getStartupErrorMessage)(__KrString *&r_title, __KrString *&r_text);
+  KrHook<void(__KrString *&r_title, __KrString *&r_text)> getStartupErrorMessage;
   // At start-up, before "startUp": true, with a copy of the default stack's
   // name, when the project wants a running instance offered the name.
-  bool (*handleRelaunch)(__KrString *&r_name);
+  KrHook<bool(__KrString *&r_name)> handleRelaunch;
   // Whether stack files of format byte 1 carry two further reserved texts
   // after the first, which readers then skip.
-  bool (*checksStackCorruption)();
+  KrHook<bool()> checksStackCorruption;
   // 0 lets a save of the stack to the file name (empty for its own) go on;
   // anything else refuses it, the hook leaving its reason in the result.
-  int32_t (*checkStackSave)(KrStack *stack, __KrString *file_name);
+  KrHook<int32_t(KrStack *stack, __KrString *file_name)> checkStackSave;
   // The system interface is up; shutdown has begun; a pass of the wait
   // loop; the dispatcher's pending message "internal".
-  void (*noteSystemReady)();
-  void (*finalize)();
-  void (*waitHook)();
-  void (*handleInternalMessage)();
+  KrHook<void()> noteSystemReady;
+  KrHook<void()> finalize;
+  KrHook<void()> waitHook;
+  KrHook<void()> handleInternalMessage;
   // Opens the project the build carries once the engine has made its
   // objects: 0 when it opened (or there is none), else non-zero with the
   // reason left in the result.
-  int32_t (*loadProject)(KrDispatch *dispatcher);
+  KrHook<int32_t(KrDispatch *dispatcher)> loadProject;
 
   // Script language and security. A node of the build flavour's own for a
   // command id of table 3, or a function id of table 8, that the engine has
   // no node for; none when the flavour has none either.
-  KrStatement *(*createStatement)(uint16_t command_id);
-  KrExpression *(*createFunction)(uint16_t function_id);
+  KrHook<KrStatement *(uint16_t command_id)> createStatement;
+  KrHook<KrExpression *(uint16_t function_id)> createFunction;
   // The environment function's answer.
-  void (*getEnvironment)(__KrString *&r_environment);
+  KrHook<void(__KrString *&r_environment)> getEnvironment;
   // The special folder "resources" as the build defines it; false when it
   // has none.
-  bool (*getResourcesFolder)(__KrString *&r_path);
+  KrHook<bool(__KrString *&r_path)> getResourcesFolder;
   // After a script was stored in the object of the id: true compiles it at
   // once and puts its parse errors into the result.
-  bool (*scriptSetCheck)(uint32_t object_id);
+  KrHook<bool(uint32_t object_id)> scriptSetCheck;
   // The as form of do: true lets the engine hand the script to the
   // system's other languages; false, with the error recorded in the
   // context, ends the statement with an error.
-  bool (*doAsUnsupported)(KrExecContext &context);
+  KrHook<bool(KrExecContext &context)> doAsUnsupported;
   // The krEncrypt function's work; false, with no error text, when the build
   // has none.
-  bool (*encryptValue)(__KrString *text, __KrString *&r_text);
+  KrHook<bool(__KrString *text, __KrString *&r_text)> encryptValue;
   // Whether a restricted network operation may still reach the name, and
   // whether window events feed the security library's random generator.
-  bool (*allowsRestrictedUrl)(__KrString *name);
-  bool (*seedsRandomFromEvents)();
+  KrHook<bool(__KrString *name)> allowsRestrictedUrl;
+  KrHook<bool()> seedsRandomFromEvents;
 
   // Objects and stack-file streams. A new empty stack made the build
-  // flavour's way, or null when it refuses; an entry left null lets the
-  // engine make a plain stack.
-  KrStack *(*createStack)();
-  // A copy of a stack made the build flavour's way; null, or an answer of
-  // null, leaves the stack's own copy to be made.
-  KrStack *(*copyStack)(KrStack *source);
+  // flavour's way, or null when it refuses.
+  KrHook<KrStack *()> createStack;
+  // A copy of a stack made the build flavour's way, or null.
+  KrHook<KrStack *(KrStack *source)> copyStack;
   // The readers and writers of the tag-and-length blocks of object records
-  // over the stream; false when none could be made. Entries left null let
-  // the engine make plain ones.
-  bool (*createObjectInputStream)(KrStream *stream, uint32_t length, bool unicode, KrObjectInputStream *&r_reader);
-  bool (*createObjectOutputStream)(KrStream *stream, KrObjectOutputStream *&r_writer);
+  // over the stream; false when none could be made.
+  KrHook<bool(KrStream *stream, uint32_t length, bool unicode, KrObjectInputStream *&r_reader)> createObjectInputStream;
+  KrHook<bool(KrStream *stream, KrObjectOutputStream *&r_writer)> createObjectOutputStream;
   // Every byte run written to and read from a stack file, and its texts
   // of count UTF-8 bytes: 0, or 2.
-  int32_t (*streamWrite)(const void *bytes, uint32_t count, KrStream *stream);
-  int32_t (*streamReadExact)(void *bytes, uint32_t count, KrStream *stream);
-  int32_t (*streamReadString)(__KrString *&r_string, uint32_t count, KrStream *stream);
+  KrHook<int32_t(const void *bytes, uint32_t count, KrStream *stream)> streamWrite;
+  KrHook<int32_t(void *bytes, uint32_t count, KrStream *stream)> streamReadExact;
+  KrHook<int32_t(__KrString *&r_string, uint32_t count, KrStream *stream)> streamReadString;
   // Whether arrays written in the legacy string form get bit 31 of their
   // header, and the decoding state saved and set around reading one.
-  bool (*arrayStreamFlag)();
-  bool (*getArrayStreamState)();
-  void (*setArrayStreamState)(bool state);
+  KrHook<bool()> arrayStreamFlag;
+  KrHook<bool()> getArrayStreamState;
+  KrHook<void(bool state)> setArrayStreamState;
   // Sees each newly read run of compressed project input before it is
   // inflated.
-  void (*processCapsuleBlock)(uint8_t *begin, uint8_t *end);
+  KrHook<void(uint8_t *begin, uint8_t *end)> processCapsuleBlock;
 
   // Dialogs without local windows. The outcome of an open or save file
   // dialog; a folder dialog that cannot be shown natively (true with the
   // folder chosen); the print and page-setup dialogs, with the request's
   // bytes, the answer's bytes (allocated with KrMemoryAllocate, the caller's)
   // and a result code, 0 when the dialog was answered.
-  void (*notifyFileDialogResult)(bool chosen, __KrString *path);
-  bool (*answerFolderDialog)(__KrString *prompt, __KrString *initial_folder, __KrString *&r_folder);
-  void (*answerPrintDialog)(const void *request, uint32_t request_size, void *&r_answer, uint32_t &r_answer_size,
-                            int32_t &r_result);
-  void (*answerPageSetupDialog)(const void *request, uint32_t request_size, void *&r_answer,
-                                uint32_t &r_answer_size, int32_t &r_result);
+  KrHook<void(bool chosen, __KrString *path)> notifyFileDialogResult;
+  KrHook<bool(__KrString *prompt, __KrString *initial_folder, __KrString *&r_folder)> answerFolderDialog;
+  KrHook<void(const void *request, uint32_t request_size, void *&r_answer, uint32_t &r_answer_size,
+              int32_t &r_result)> answerPrintDialog;
+  KrHook<void(const void *request, uint32_t request_size, void *&r_answer, uint32_t &r_answer_size,
+              int32_t &r_result)> answerPageSetupDialog;
 };
+KR_HOOK_TABLE_MEMBERS(KrModeHooks, "hasLocalWindows", "getStackWindowHandle", "getStackWindowRect", "focusStackWindow",
+                                   "setStackCursor", "adjustStackRect", "notifyStackLoading", "notifyStackReplaced",
+                                   "notifyStackWindowSynced", "allowsModalLoop", "notifyModalLoopEnded",
+                                   "notifyMenuOpened", "notifyMenuClosed", "showTooltip", "hideTooltip",
+                                   "getDialogParentStack", "setTextInputActive", "updateImeComposition", "resetCursors",
+                                   "homeStackIntercepts", "usesPixelScaling", "setsProcessDpiAware", "attachConsole",
+                                   "preStartup", "exposesArgumentZero", "keepsCommandArguments", "exposesEnvironment",
+                                   "opensCommandLineStacks", "getStartupErrorMessage", "handleRelaunch",
+                                   "checksStackCorruption", "checkStackSave", "noteSystemReady", "finalize", "waitHook",
+                                   "handleInternalMessage", "loadProject", "createStatement", "createFunction",
+                                   "getEnvironment", "getResourcesFolder", "scriptSetCheck", "doAsUnsupported",
+                                   "encryptValue", "allowsRestrictedUrl", "seedsRandomFromEvents", "createStack",
+                                   "copyStack", "createObjectInputStream", "createObjectOutputStream", "streamWrite",
+                                   "streamReadExact", "streamReadString", "arrayStreamFlag", "getArrayStreamState",
+                                   "setArrayStreamState", "processCapsuleBlock", "notifyFileDialogResult",
+                                   "answerFolderDialog", "answerPrintDialog", "answerPageSetupDialog");
 
 // The answers in force.
 extern KrModeHooks KrTheModeHooks;
-// The plain engine's answers, which tests and other builds start from.
+// The plain engine's answers, which other builds start from, but for the
+// four that make objects (createStack, copyStack and the two record
+// streams), which the object model gives.
 extern const KrModeHooks kKrDefaultModeHooks;
 // Set by the plain and the installer's answer to noteSystemReady.
 extern bool KrModeSystemReady;
@@ -206,9 +220,7 @@ inline void KrModeShowTooltip(int16_t x, int16_t y, uint16_t text_size, uint32_t
   KrTheModeHooks.showTooltip(x, y, text_size, background, font_name, text);
 }
 inline void KrModeHideTooltip() { KrTheModeHooks.hideTooltip(); }
-inline KrStack *KrModeGetDialogParentStack() {
-  return KrTheModeHooks.getDialogParentStack != nullptr ? KrTheModeHooks.getDialogParentStack() : nullptr;
-}
+inline KrStack *KrModeGetDialogParentStack() { return KrTheModeHooks.getDialogParentStack(); }
 inline void KrModeSetTextInputActive(KrObject *stack, uint32_t control_id, bool active) {
   KrTheModeHooks.setTextInputActive(stack, control_id, active);
 }

@@ -26,6 +26,14 @@ void Report(FILE *stream, const KrWiringTable &table, uint32_t index) {
     std::fprintf(stream, "%s.%s is not installed\n", table.name, table.members[index]);
 }
 
+// Ends the process at once with the code of an abort, but without raising
+// the signal: under wine that would start the debugger, which waits for
+// ever without a console.
+[[noreturn]] void Stop() {
+  std::fflush(stderr);
+  std::_Exit(134);
+}
+
 }  // namespace
 
 KrWiringRegistration::KrWiringRegistration(KrWiringTable &x_table) {
@@ -67,10 +75,8 @@ void KrWiringMissing(const void *slot) {
     const uintptr_t begin = reinterpret_cast<uintptr_t>(table->slots);
     if (address < begin || address >= begin + table->count * sizeof(void *)) continue;
     Report(stderr, *table, uint32_t((address - begin) / sizeof(void *)));
-    std::fflush(stderr);
-    std::abort();
+    Stop();
   }
   std::fputs("a hook that no table registered is not installed\n", stderr);
-  std::fflush(stderr);
-  std::abort();
+  Stop();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/exec/interface-general-commands.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/script/exec-context.h"
@@ -17,7 +18,7 @@ class InterfaceResetTest : public KrObjectTest {
  protected:
   void TearDown() override {
     KrInterfaceDeleteTemplates();
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrObjectTest::TearDown();
   }
 };

@@ -5,6 +5,7 @@
 
 #include "engine/installer/binary-patch.h"
 #include "engine/installer/tests/installer-test-support.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 class BinaryPatchTest : public KrFoundationTest {
  protected:
+  void SetUp() override { KrTheModeHooks = KrObjectsPlainModeHooks(); }
   KrTestFolder folder;
 };
 

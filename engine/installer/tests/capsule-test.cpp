@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/installer/tests/installer-test-support.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system-interface.h"
@@ -80,10 +81,13 @@ const FeedCase kFeeds[] = {
 
 class CapsuleTest : public KrFoundationTest {
  protected:
-  void SetUp() override { KrTheSystem = &files; }
+  void SetUp() override {
+    KrTheModeHooks = KrObjectsPlainModeHooks();
+    KrTheSystem = &files;
+  }
   void TearDown() override {
     KrTheSystem = nullptr;
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrCapsuleDestroy(capsule);
     KrFoundationTest::TearDown();
   }

@@ -10,6 +10,7 @@
 #include "engine/exec/files-processes.h"
 #include "engine/exec/files.h"
 #include "engine/installer/mode.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/dispatch.h"
@@ -72,7 +73,7 @@ class EngineShutdownWin32Test : public KrFoundationTest {
     KrNoUserInterface = 1;
   }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrTheObjectServices = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
     KrHideConsoleWindows = 0;

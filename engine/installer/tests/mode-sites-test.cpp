@@ -10,6 +10,7 @@
 #include "engine/exec/engine-functions.h"
 #include "engine/installer/mode.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-services.h"
@@ -26,7 +27,7 @@ class InstallerSitesTest : public KrNavigationTest {
     KrModeInstall();
   }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrDefaultStack.clear();
     KrTheScriptServices = kKrNoScriptServices;
     delete context;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program.h"
@@ -30,7 +31,7 @@ class StartupMessageTest : public KrFoundationTest {
  protected:
   void SetUp() override { KrModeInstall(); }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrVariableDestroy(Krresult);
     Krresult = nullptr;
     KrFoundationTest::TearDown();
@@ -86,7 +87,7 @@ class InstallerNodesTest : public KrFoundationTest {
  protected:
   void SetUp() override { KrModeInstall(); }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrFoundationTest::TearDown();
   }
 };
@@ -103,7 +104,7 @@ class InstallerAnswersTest : public KrFoundationTest {
  protected:
   void SetUp() override { KrModeInstall(); }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrNoUserInterface = 0;
     KrTheSystem = nullptr;
     KrFoundationTest::TearDown();

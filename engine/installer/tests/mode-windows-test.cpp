@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/installer/mode.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/stack-window-fixture.h"
 #include "engine/runtime/mode-hooks.h"
 
@@ -18,7 +19,7 @@ class InstallerWindowsTest : public KrStackWindowTest {
     s_ended_count = 0;
   }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrStackWindowTest::TearDown();
   }
 

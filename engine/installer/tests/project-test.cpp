@@ -18,6 +18,7 @@
 #include "engine/exec/security-library.h"
 #include "engine/installer/mode.h"
 #include "engine/installer/project.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/card.h"
@@ -72,7 +73,7 @@ class ProjectTest : public KrFoundationTest {
   }
   void TearDown() override {
     if (opened) KrEngineShutdown();
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrProjectInstall({});
     KrTheDispatchHooks.handle_relaunch = nullptr;
     KrTheObjectServices = nullptr;

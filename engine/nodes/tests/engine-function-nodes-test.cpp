@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
@@ -226,7 +227,7 @@ TEST_F(EngineFunctionsTest, KrencryptIsTheBuildFlavoursWork) {
     return KrStringCreateWithCString(("<" + KrTestText(text) + ">").c_str(), r_text);
   };
   EXPECT_EQ(run("  return krencrypt(\"sec\" & \"ret\")"), "<secret>");
-  KrTheModeHooks.encryptValue = kKrDefaultModeHooks.encryptValue;
+  KrTheModeHooks.encryptValue = KrObjectsPlainModeHooks().encryptValue;
 }
 
 TEST_F(EngineFunctionsTest, FailuresOfTheArguments) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "engine/nodes/nodes.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -30,10 +31,10 @@ class KrNodesTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrNodesInstall();
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
   }
   void TearDown() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrFoundationTest::TearDown();
   }
 };

@@ -8,6 +8,7 @@
 
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
@@ -21,7 +22,10 @@ namespace {
 class ArrayStreamTest : public KrFoundationTest {
  protected:
   // Stack files are big-endian.
-  void SetUp() override { KrSwapByteOrder = 1; }
+  void SetUp() override {
+    KrTheModeHooks = KrObjectsPlainModeHooks();
+    KrSwapByteOrder = 1;
+  }
 };
 
 TEST_F(ArrayStreamTest, TheLegacyFormSkipsNestedArraysAndWidensForLongValues) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/objects/dispatch.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/window-stack.h"
 #include "engine/runtime/engine.h"
@@ -506,7 +507,7 @@ TEST_F(DispatchEngineTest, TheEngineMakesAndDeletesTheRootObject) {
   EXPECT_EQ(KrTheDispatcher, nullptr);
   KrTheObjectServices = nullptr;
   KrTheScriptServices = kKrNoScriptServices;
-  KrTheModeHooks = kKrDefaultModeHooks;
+  KrTheModeHooks = KrObjectsPlainModeHooks();
   KrNoUserInterface = 0;
   KrTheSystem = nullptr;
 }

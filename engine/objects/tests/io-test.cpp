@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
@@ -25,6 +26,7 @@ namespace {
 class IOTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrSwapByteOrder = 1;
     KrReadingMacCharset = 0;
     KrAbortRequested = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
@@ -60,6 +61,7 @@ class KrObjectTest : public KrFoundationTest {
 
   void SetUp() override {
     KrTestInstallUpperLayerStandIns();
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;

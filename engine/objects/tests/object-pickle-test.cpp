@@ -10,6 +10,7 @@
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-pickle.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/runtime/mode-hooks.h"
@@ -32,7 +33,7 @@ class ObjectPickleTest : public KrCardTest {
   }
   void TearDown() override {
     KrStackFileFontTableClear();
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrCardTest::TearDown();
   }
 

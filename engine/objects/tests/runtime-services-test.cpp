@@ -2,6 +2,7 @@
 // up the deletion pools, pending updates and waits drain them, pending
 // messages hold their targets through handles, and shutdown destroys what is
 // still queued and lets go of every handle.
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ class ObjectServicesTest : public KrFoundationTest {
   void TearDown() override {
     KrTheObjectServices = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrNoUserInterface = 0;
     KrPendingUpdates = 0;
     KrTheSystem = nullptr;

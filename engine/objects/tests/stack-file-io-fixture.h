@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/objects/dispatch.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/objects/tests/stack-file-fixture.h"
@@ -38,7 +39,7 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
     }
     KrStaticDefaultStack.clear();
     KrTheStackFileHooks = {};
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     for (const std::string &name : {path, path + "~"}) std::remove(name.c_str());
     rmdir(folder.c_str());
     KrTheDispatcher = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/runtime/display.h"
@@ -440,7 +441,7 @@ TEST_F(StackFileIoTest, ARefusedOrFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(result(), "saving is not allowed");
   EXPECT_EQ(KrTestReadFile(path), "old stack");
 
-  KrTheModeHooks.checkStackSave = kKrDefaultModeHooks.checkStackSave;
+  KrTheModeHooks.checkStackSave = KrObjectsPlainModeHooks().checkStackSave;
   s_fail_save = true;
   EXPECT_EQ(save(saved, path, -1), kKrIOStatusError);
   EXPECT_EQ(result(), "Error writing stack (disk full?)");

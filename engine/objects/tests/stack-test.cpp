@@ -4,6 +4,7 @@
 // loop deletes, the substacks property and pasted stacks.
 #include <gtest/gtest.h>
 
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/runtime/mode-hooks.h"
@@ -90,7 +91,7 @@ class KrStackTest : public KrScriptedTreeTest {
     KrDeletionPoolDrain();
     delete dispatcher;
     KrTheDispatcher = nullptr;
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrStaticDefaultStack.clear();
     KrStacksInUseCount = 0;
     KrScriptedTreeTest::TearDown();

@@ -1,6 +1,7 @@
 // The stored form of variables' values: the bytes of each tag checked against
 // Python's struct packing, round trips of every kind that can be stored, and
 // the failures that leave the variable as it was.
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/variable-stream.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ class VariableEncodeTest : public KrFoundationTest {
  protected:
   // Stored forms are big-endian, as the engine sets up at start.
   void SetUp() override {
+    KrTheModeHooks = KrObjectsPlainModeHooks();
     KrSwapByteOrder = 1;
     ASSERT_TRUE(KrVariableCreate(variable));
   }

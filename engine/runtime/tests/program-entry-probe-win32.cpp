@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/program.h"
 
@@ -88,8 +89,9 @@ int32_t KrEngineShutdown() {
   return 7;
 }
 
-// The build-flavour hooks keep the plain engine's answers.
+// The build-flavour hooks are the plain engine's answers.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_line, int show) {
+  KrTheModeHooks = kKrDefaultModeHooks;
   KrTheElevationHelperMain = ElevationHelperMain;
   return KrProgramMain(instance, previous_instance, command_line, show);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
@@ -15,7 +16,10 @@
 
 class KrErrorListsEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { ASSERT_TRUE(KrErrorListsCreate()); }
+  void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
+    ASSERT_TRUE(KrErrorListsCreate());
+  }
   void TearDown() override { KrErrorListsDelete(); }
 };
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/printer-win32-data.h"
@@ -111,7 +112,7 @@ class Win32PrinterTest : public ::testing::Test {
   }
   void TearDown() override {
     printer.finalize();
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheModeHooks = KrObjectsPlainModeHooks();
   }
   // The output file of a job, engine path and Unix path.
   std::string Output(const char *name) {
@@ -346,7 +347,7 @@ TEST_F(Win32PrinterTest, ThePrintDialogAnsweredElsewhereSetsRangesAndCopies) {
   EXPECT_EQ(printer.getRangeCount(), kKrPrinterRangesAll);
   EXPECT_EQ(printer.getCopies(), 2);
   // A build that answers nothing cannot show the dialog.
-  KrTheModeHooks.answerPrintDialog = kKrDefaultModeHooks.answerPrintDialog;
+  KrTheModeHooks.answerPrintDialog = KrObjectsPlainModeHooks().answerPrintDialog;
   EXPECT_EQ(printer.platformPrintDialog(false, nullptr), kKrPrinterDialogUnavailable);
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/library.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
@@ -71,6 +72,7 @@ bool WriteFile(const std::u16string &path, const char *bytes, DWORD count) {
 class SystemTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
     KrTheSystem = KrSystemInterfaceCreate();
     char16_t temp[MAX_PATH];
     ASSERT_NE(GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp)), 0u);
@@ -546,7 +548,10 @@ namespace {
 
 class CharsetTest : public KrFoundationTest {
  protected:
-  void SetUp() override { KrTheSystem = KrSystemInterfaceCreate(); }
+  void SetUp() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTheSystem = KrSystemInterfaceCreate();
+  }
 };
 
 TEST_F(CharsetTest, ConvertsBetweenCharsetsAndUtf16) {
@@ -804,6 +809,7 @@ namespace {
 class ShellTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrTheModeHooks = kKrDefaultModeHooks;
     KrTheSystem = KrSystemInterfaceCreate();
     s_results.clear();
     KrSystemResultHook = RecordResult;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/installer/packer/pack.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -33,6 +34,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // The packer reads stack-file headers as the plain engine does, which is
+  // all of the engine it reaches: through the build-flavour hooks alone.
+  KrTheModeHooks = KrObjectsPlainModeHooks();
   if (argc != 6) return Usage();
   KrPackRequest request;
   request.project_folder = argv[1];

@@ -7,11 +7,18 @@
 #include "engine/installer/capsule.h"
 #include "engine/installer/packer/capsule-writer.h"
 #include "engine/installer/packer/tests/packer-test-support.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/stream.h"
 
 namespace {
 
-TEST(CapsuleWriterTest, HeadersTakeTheShortFormWhereKindAndLengthFit) {
+// The installer's reader reads stacks as the plain engine does.
+class CapsuleWriterTest : public testing::Test {
+ protected:
+  void SetUp() override { KrTheModeHooks = KrObjectsPlainModeHooks(); }
+};
+
+TEST_F(CapsuleWriterTest, HeadersTakeTheShortFormWhereKindAndLengthFit) {
   struct Case {
     uint32_t kind;
     uint32_t length;
@@ -35,7 +42,7 @@ TEST(CapsuleWriterTest, HeadersTakeTheShortFormWhereKindAndLengthFit) {
   }
 }
 
-TEST(CapsuleWriterTest, LaysOutAndCompressesAsTheReferenceWriterDoes) {
+TEST_F(CapsuleWriterTest, LaysOutAndCompressesAsTheReferenceWriterDoes) {
   KrTestFolder folder;
   const std::vector<KrCapsuleSectionBody> sections = {
       {kKrCapsuleSectionScriptOnlyStack, KrTestBytesOf("script \"Main\"\non startUp\nend startUp\n")},
@@ -94,7 +101,7 @@ bool Collect(void *user_data, const uint8_t digest[16], uint32_t kind, uint32_t 
 // The installer's own reader takes the capsule apart again, whether it gets
 // it whole or in pieces processed as they come; a stack over the reader's
 // buffered limit and one past the short header's length both come through.
-TEST(CapsuleWriterTest, TheInstallersReaderReadsWhatItWrites) {
+TEST_F(CapsuleWriterTest, TheInstallersReaderReadsWhatItWrites) {
   std::mt19937 random(3);
   KrPackBytes large(kKrCapsuleBufferedSectionLimit + 5), huge((1u << 24) + 3);
   for (uint8_t &byte : large) byte = static_cast<uint8_t>(random());

@@ -4,6 +4,7 @@
 #include "engine/installer/capsule.h"
 #include "engine/installer/packer/pack.h"
 #include "engine/installer/packer/tests/packer-test-support.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/stack-file.h"
 
 namespace {
@@ -25,7 +26,13 @@ const std::string kBinary = StackFile(8100);
 const std::string kOldest = StackFile(2400);
 const std::string kUtf16 = std::string("\xFF\xFEs\0c\0r\0i\0p\0t\0 \0\"\0M\0\"\0", 22);
 
-TEST(ProjectFolderTest, StacksAreToldApartByTheirBytesAndComeInOrder) {
+// Stack headers are read as the packer program reads them.
+class ProjectFolderTest : public testing::Test {
+ protected:
+  void SetUp() override { KrTheModeHooks = KrObjectsPlainModeHooks(); }
+};
+
+TEST_F(ProjectFolderTest, StacksAreToldApartByTheirBytesAndComeInOrder) {
   struct Case {
     const char *what;
     KrTestFiles files;
@@ -55,7 +62,7 @@ TEST(ProjectFolderTest, StacksAreToldApartByTheirBytesAndComeInOrder) {
   }
 }
 
-TEST(ProjectFolderTest, TextsThatAreNoStackAreRefused) {
+TEST_F(ProjectFolderTest, TextsThatAreNoStackAreRefused) {
   for (const std::string &text : {std::string(), std::string("scripts \"x\""), std::string("put 1"),
                                  std::string("QIVO81"), std::string("\xFF\xFE\x01\x02"),
                                  StackFile(2400).replace(12, 8, "Other 2.")}) {
