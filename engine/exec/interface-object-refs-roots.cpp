@@ -47,7 +47,7 @@ void KrInterfaceEvalTopStackAsObject(KrExecContext &context, KrChunkObjectRef &r
 }
 
 void KrInterfaceEvalClickStackAsObject(KrExecContext &context, KrChunkObjectRef &r_ref) {
-  Root(context, KrTheObjectServices != nullptr ? KrTheObjectServices->getClickStack() : nullptr, r_ref);
+  Root(context, KrTheObjectServices->getClickStack(), r_ref);
 }
 
 void KrInterfaceEvalMouseStackAsObject(KrExecContext &context, KrChunkObjectRef &r_ref) {

@@ -14,7 +14,7 @@
 namespace {
 
 KrStack *ClickStack() {
-  KrObject *stack = KrTheObjectServices != nullptr ? KrTheObjectServices->getClickStack() : nullptr;
+  KrObject *stack = KrTheObjectServices->getClickStack();
   return stack != nullptr && stack->getType() == kKrObjectTypeStack ? static_cast<KrStack *>(stack) : nullptr;
 }
 

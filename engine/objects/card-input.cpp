@@ -40,7 +40,7 @@ KrControl *KrCard::getMouseControl() {
 }
 
 KrControl *KrGetMouseControl() {
-  KrObject *mouse_stack = KrTheObjectServices != nullptr ? KrTheObjectServices->getMouseStack() : nullptr;
+  KrObject *mouse_stack = KrTheObjectServices->getMouseStack();
   if (mouse_stack == nullptr || mouse_stack->getType() != kKrObjectTypeStack) return nullptr;
   KrCard *card = static_cast<KrStack *>(mouse_stack)->getCurrentCard();
   return card != nullptr ? card->getMouseControl() : nullptr;

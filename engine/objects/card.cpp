@@ -700,7 +700,7 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
   KrObjectHandle self(this);
   control->layerChanged();
   if (!self.isValid()) return true;
-  KrObject *mouse_stack = KrTheObjectServices != nullptr ? KrTheObjectServices->getMouseStack() : nullptr;
+  KrObject *mouse_stack = KrTheObjectServices->getMouseStack();
   if (stack != nullptr && mouse_stack == stack) {
     if (KrRectContainsPoint(control->getRectangle(), KrMouseX, KrMouseY)) mouseMove(KrMouseX, KrMouseY);
   }

@@ -67,7 +67,7 @@ KrControl::KrControl(const KrControl &other)
 
 KrControl::~KrControl() {
   if (KrMouseControl.getObject() == this) KrMouseControl.clear();
-  if (KrTheScreen != nullptr && KrTheObjectServices != nullptr) KrTheScreen->stopMove(this, false);
+  if (KrTheScreen != nullptr) KrTheScreen->stopMove(this, false);
   setBitmapEffects(nullptr);
 }
 

@@ -26,13 +26,9 @@ bool PassedOrNotHandled(KrExecStatus status) {
 
 bool OptionHeld() { return (KrModifierState & kKrModifierOption) != 0; }
 
-KrStack *MouseStack() {
-  return KrTheObjectServices != nullptr ? static_cast<KrStack *>(KrTheObjectServices->getMouseStack()) : nullptr;
-}
+KrStack *MouseStack() { return static_cast<KrStack *>(KrTheObjectServices->getMouseStack()); }
 
-void SetMouseStack(KrStack *stack) {
-  if (KrTheObjectServices != nullptr) KrTheObjectServices->setMouseStack(stack);
-}
+void SetMouseStack(KrStack *stack) { KrTheObjectServices->setMouseStack(stack); }
 
 }  // namespace
 

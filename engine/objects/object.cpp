@@ -360,7 +360,7 @@ bool KrObject::isDeletable(bool check) {
 bool KrObject::refuseDeletion() {
   if (KrExecErrors == nullptr) return false;
   KrAutoValue<__KrString> name;
-  if (KrTheObjectServices == nullptr || !KrTheObjectServices->getLongName(this, name.out())) KrErrorReset();
+  if (!KrTheObjectServices->getLongName(this, name.out())) KrErrorReset();
   KrExecErrors->addWithValue(kKrExecErrorCantDelete, 0, 0, name.get());
   return false;
 }
@@ -450,7 +450,7 @@ void KrObject::sendHelp() {
   // The handler may delete the object.
   KrObjectHandle self;
   self.setObject(this);
-  if (KrTheObjectServices != nullptr) KrTheObjectServices->message(this, KrNameHelp);
+  KrTheObjectServices->message(this, KrNameHelp);
   if (KrOldTool != 0) KrInterfaceChooseTool(nullptr, nullptr, KrOldTool);
   KrObject *object = self.getObject();
   KrStack *stack = object != nullptr ? object->getStack() : nullptr;

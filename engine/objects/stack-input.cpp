@@ -102,7 +102,7 @@ bool IsArrowKey(uint32_t key) { return key >= kKrKeyLeft && key <= kKrKeyDown; }
 }  // namespace
 
 KrStack *KrStackGetMouseStack() {
-  KrObject *stack = KrTheObjectServices != nullptr ? KrTheObjectServices->getMouseStack() : nullptr;
+  KrObject *stack = KrTheObjectServices->getMouseStack();
   return stack != nullptr && stack->getType() == kKrObjectTypeStack ? static_cast<KrStack *>(stack) : nullptr;
 }
 

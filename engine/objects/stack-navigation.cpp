@@ -29,7 +29,7 @@ bool EffectsQueued() {
 }
 
 bool IsMouseStack(KrStack *stack) {
-  return KrTheObjectServices != nullptr && KrTheObjectServices->getMouseStack() == stack;
+  return KrTheObjectServices->getMouseStack() == stack;
 }
 
 // The card's area: the stack's size, taller by the scroll.

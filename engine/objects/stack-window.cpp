@@ -500,7 +500,7 @@ uint32_t KrStack::close() {
     KrLinkHoverCount = 0;
     KrTheObjectServices->setMouseStack(nullptr);
   }
-  if (KrTheObjectServices != nullptr && KrTheObjectServices->getClickStack() == this)
+  if (KrTheObjectServices->getClickStack() == this)
     KrTheObjectServices->setClickStack(nullptr);
   KrOpenStacks.remove(this);
   if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted) && KrTheScreen != nullptr) {

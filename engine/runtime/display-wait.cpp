@@ -9,7 +9,7 @@
 
 bool KrScreen::wait(double seconds, bool dispatch, bool return_on_any_event) {
   KrWaitDepth += 1;
-  if (KrTheObjectServices != nullptr) KrTheObjectServices->pushDeletionPool(dispatch);
+  KrTheObjectServices->pushDeletionPool(dispatch);
   double now = KrSystemGetCurrentTime();
   double deadline = (seconds > 0.0 ? seconds : 0.0) + now;
   bool socket_activity = false;
@@ -20,7 +20,7 @@ bool KrScreen::wait(double seconds, bool dispatch, bool return_on_any_event) {
     handled = handlePendingMessages(now, next, dispatch);
     if (!handled && dispatch) handled = KrEventQueueDispatch();
     deliverSignals();
-    if (KrTheObjectServices != nullptr) KrTheObjectServices->waitHook();
+    KrTheObjectServices->waitHook();
     bool notified = KrNotifyDispatch(dispatch);
     if ((notified || handled) && return_on_any_event) break;
     if (KrQuitting != 0) break;
@@ -29,7 +29,7 @@ bool KrScreen::wait(double seconds, bool dispatch, bool return_on_any_event) {
     // would spin against a clock that never moves.
     now = KrSystemGetCurrentTime();
   } while (now < deadline && !(return_on_any_event && (socket_activity || handled)));
-  if (KrTheObjectServices != nullptr) KrTheObjectServices->popDeletionPool(dispatch);
+  KrTheObjectServices->popDeletionPool(dispatch);
   KrWaitDepth -= 1;
   return KrQuitting != 0;
 }

@@ -8,7 +8,8 @@
 #include "foundation/string.h"
 #include "foundation/unicode.h"
 
-KrObjectServices *KrTheObjectServices = nullptr;
+KrServicePointer<KrObjectServices> KrTheObjectServices;
+KR_WIRING_SLOT(KrTheObjectServices);
 KrRectangle KrWindowBoundingRect = {0, 0, 0, 0};
 
 KrScreen::KrScreen()

@@ -79,7 +79,7 @@ bool KeepCommandArguments(int32_t argument_count, __KrString **arguments) {
 // still waiting for deletion, before the display they may have windows and
 // pending messages in.
 void FinalizeObjects() {
-  if (KrTheObjectServices != nullptr) KrTheObjectServices->finalize();
+  KrTheObjectServices->finalize();
 }
 
 void DeleteScreen() {
@@ -181,7 +181,7 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
     KrCommandName = KrValueRetain(kKrEmptyString);
     KrCommandArguments = KrValueRetain(kKrEmptyArray);
   }
-  if (KrTheObjectServices != nullptr && !KrTheObjectServices->initialize()) return false;
+  if (!KrTheObjectServices->initialize()) return false;
   // The plain display serves both with and without a user interface until
   // the Windows screen exists.
   KrTheScreen = new (std::nothrow) KrScreen;

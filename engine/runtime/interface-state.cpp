@@ -21,14 +21,14 @@ uint8_t KrSelectionRedrawPending = 0;
 uint32_t KrScriptClipboardLocks = 0;
 
 KrObject *KrHeldObject::get() const {
-  if (m_proxy == nullptr || KrTheObjectServices == nullptr) return nullptr;
+  if (m_proxy == nullptr) return nullptr;
   return KrTheObjectServices->getObject(m_proxy);
 }
 
 void KrHeldObject::set(KrObject *object) {
   KrObjectProxy *proxy = nullptr;
-  if (object != nullptr && KrTheObjectServices != nullptr) proxy = KrTheObjectServices->retainProxy(object);
-  if (m_proxy != nullptr && KrTheObjectServices != nullptr) KrTheObjectServices->releaseProxy(m_proxy);
+  if (object != nullptr) proxy = KrTheObjectServices->retainProxy(object);
+  if (m_proxy != nullptr) KrTheObjectServices->releaseProxy(m_proxy);
   m_proxy = proxy;
 }
 
@@ -36,7 +36,7 @@ namespace {
 
 // The mouse stack when there is one, else the default stack.
 KrObject *CursorStack() {
-  KrObject *stack = KrTheObjectServices != nullptr ? KrTheObjectServices->getMouseStack() : nullptr;
+  KrObject *stack = KrTheObjectServices->getMouseStack();
   return stack != nullptr ? stack : KrTheInterfaceServices->getDefaultStack();
 }
 

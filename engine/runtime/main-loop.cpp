@@ -25,7 +25,6 @@ bool NothingKeepsEngineAlive() {
 }
 
 void SendShutDown() {
-  if (KrTheObjectServices == nullptr) return;
   KrObject *card = KrTheObjectServices->getDefaultCard();
   if (card != nullptr) KrTheObjectServices->message(card, KrNameShutDown);
 }
@@ -34,7 +33,7 @@ void SendShutDown() {
 void SendTraceDone() {
   if (KrTraceDoneTarget.isEmpty()) return;
   KrObject *target = KrTraceDoneTarget.get();
-  if (target != nullptr && KrTheObjectServices != nullptr) KrTheObjectServices->message(target, KrNameTraceDone);
+  if (target != nullptr) KrTheObjectServices->message(target, KrNameTraceDone);
   KrTraceDoneTarget.clear();
 }
 
@@ -44,7 +43,7 @@ void KrRunPendingUpdates(uint32_t mask) {
   for (uint32_t bit : kUpdateOrder) {
     if ((mask & KrPendingUpdates & bit) == 0) continue;
     KrPendingUpdates &= ~bit;
-    if (KrTheObjectServices != nullptr) KrTheObjectServices->runPendingUpdates(bit);
+    KrTheObjectServices->runPendingUpdates(bit);
   }
 }
 
@@ -64,6 +63,6 @@ bool KrMainLoopStep() {
   KrFrontBackScriptsPurge();
   if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
   if (KrTheSystem != nullptr) KrTheSystem->setAlarm(0);
-  if (KrTheObjectServices != nullptr) KrTheObjectServices->destroyQueuedStacks();
+  KrTheObjectServices->destroyQueuedStacks();
   return true;
 }

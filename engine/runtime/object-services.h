@@ -1,10 +1,10 @@
 // What the display's timed work needs of the object model and of the engine
-// around it. The engine installs the one implementation at open; until then
-// the display delivers nothing and moves nothing.
+// around it. The object model installs the one implementation at start-up.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrObject;
@@ -76,5 +76,4 @@ class KrObjectServices {
   ~KrObjectServices() = default;
 };
 
-// The implementation in use; null until the engine installs one.
-extern KrObjectServices *KrTheObjectServices;
+extern KrServicePointer<KrObjectServices> KrTheObjectServices;

@@ -54,7 +54,6 @@ void KrScreen::freeMove(KrMove *move) {
 
 bool KrScreen::addMove(KrObject *object, const KrMovePoint *points, uint16_t count, double &x_duration,
                        bool no_message) {
-  if (KrTheObjectServices == nullptr) return false;
   stopMove(object, false);
   // A path needs two points to have a segment.
   if (count < 2) return true;

@@ -56,7 +56,7 @@ void KrScreen::deliverSignals() {
   for (uint32_t which = 0; which < 2; ++which) {
     while (KrSignalCounts[which] > 0) {
       KrSignalCounts[which] -= 1;
-      KrObject *card = KrTheObjectServices != nullptr ? KrTheObjectServices->getDefaultCard() : nullptr;
+      KrObject *card = KrTheObjectServices->getDefaultCard();
       __KrString *text;
       if (card == nullptr || !KrStringCreateWithCString(kSignalTexts[which], text)) continue;
       KrTheObjectServices->messageWithString(card, KrNameSignal, text);

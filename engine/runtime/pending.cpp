@@ -35,10 +35,8 @@ bool IsCancelled(const KrPendingMessage &pending, KrObject *target, __KrName *me
 // parameters through; only the message name goes.
 void KrScreen::removePendingMessage(uint32_t index) {
   KrPendingMessage &pending = m_pending[index];
-  if (KrTheObjectServices != nullptr) {
-    KrTheObjectServices->releaseProxy(pending.target);
-    if (pending.parameters != nullptr) KrTheObjectServices->freeParameters(pending.parameters);
-  }
+  KrTheObjectServices->releaseProxy(pending.target);
+  if (pending.parameters != nullptr) KrTheObjectServices->freeParameters(pending.parameters);
   KrValueRelease(pending.message);
   std::memmove(&m_pending[index], &m_pending[index + 1], (m_pending_count - index - 1) * sizeof(KrPendingMessage));
   m_pending_count -= 1;
@@ -46,7 +44,6 @@ void KrScreen::removePendingMessage(uint32_t index) {
 
 bool KrScreen::insertPendingMessage(KrObject *target, __KrName *message, double due_time, uint32_t id,
                                     KrParameter *parameters) {
-  if (KrTheObjectServices == nullptr) return false;
   if (m_pending_count == m_pending_capacity &&
       !KrMemoryResizeArray(m_pending_capacity == 0 ? 16 : m_pending_capacity * 2, m_pending, m_pending_capacity)) {
     if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
@@ -80,7 +77,6 @@ bool KrScreen::delayMessage(KrObject *target, __KrName *message, double due_time
 }
 
 bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) {
-  if (KrTheObjectServices == nullptr) return false;
   KrParameter *parameters = nullptr;
   if (second != nullptr && !KrTheObjectServices->createParameter(second, nullptr, parameters)) return false;
   if (first != nullptr) {
@@ -97,7 +93,7 @@ bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first,
 
 bool KrScreen::scheduleMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {
   if (m_pending_count > kKrMaxPendingMessages) {
-    if (parameters != nullptr && KrTheObjectServices != nullptr) KrTheObjectServices->freeParameters(parameters);
+    if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
     return false;
   }
   if (!delayMessage(target, message, due_time, parameters)) return false;
@@ -113,7 +109,6 @@ bool KrScreen::addTimer(KrObject *target, __KrName *message, uint32_t delay) {
 }
 
 bool KrScreen::addTimerWithParameter(KrObject *target, __KrValue *parameter, __KrName *message, uint32_t delay) {
-  if (KrTheObjectServices == nullptr) return false;
   cancelMessages(target, message, parameter);
   KrParameter *parameters;
   if (!KrTheObjectServices->createParameter(parameter, nullptr, parameters)) return false;
@@ -126,14 +121,12 @@ void KrScreen::cancelTimers(KrObject *target, __KrName *message, __KrValue *para
 
 // Without the object model no target can be resolved, so nothing matches.
 void KrScreen::cancelMessages(KrObject *target, __KrName *message, __KrValue *parameter) {
-  if (KrTheObjectServices == nullptr) return;
   for (uint32_t index = m_pending_count; index-- > 0;) {
     if (IsCancelled(m_pending[index], target, message, parameter)) removePendingMessage(index);
   }
 }
 
 void KrScreen::cancelMessageById(uint32_t id) {
-  if (KrTheObjectServices == nullptr) return;
   for (uint32_t index = 0; index < m_pending_count; ++index) {
     if (m_pending[index].id != id) continue;
     removePendingMessage(index);
@@ -142,7 +135,6 @@ void KrScreen::cancelMessageById(uint32_t id) {
 }
 
 bool KrScreen::listPendingMessages(uint16_t width, uint16_t precision, uint16_t required, __KrString *&r_list) {
-  if (KrTheObjectServices == nullptr) return KrStringCopy(kKrEmptyString, r_list);
   __KrString *list;
   if (!KrStringCreateMutable(0, list)) return false;
   KrAutoValue<__KrString> holder(list);
@@ -167,7 +159,6 @@ bool KrScreen::listPendingMessages(uint16_t width, uint16_t precision, uint16_t 
 }
 
 bool KrScreen::handlePendingMessages(double &x_now, double &x_next, bool dispatch) {
-  if (KrTheObjectServices == nullptr) return false;
   bool delivered = false;
   uint32_t index = 0;
   while (index < m_pending_count && m_pending[index].due_time <= x_now) {

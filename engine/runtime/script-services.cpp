@@ -1,5 +1,5 @@
-// The runtime's answers while no script core is installed: nothing is
-// recorded and every variable is none.
+// The runtime's answers without a script core: nothing is recorded and every
+// variable is none.
 #include "engine/runtime/script-services.h"
 
 namespace {
@@ -34,4 +34,5 @@ const KrScriptServices kKrNoScriptServices = {
     .closeDebugger = Nothing,
 };
 
-KrScriptServices KrTheScriptServices = kKrNoScriptServices;
+KrScriptServices KrTheScriptServices;
+KR_WIRING_TABLE(KrTheScriptServices, KrScriptServices);

@@ -1,41 +1,46 @@
 // What the runtime needs of the script core: the error lists, the variables
 // that start-up and open make (the results, "msg", "each", "$n" and the
 // environment's "$name" globals) and the debugger's hooks. The script core
-// installs its answers at start-up; until then no error is recorded and every
-// variable is none (null), so the runtime also runs without a script core.
+// installs its answers at start-up; the runtime run without one has the
+// answers of kKrNoScriptServices.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrVariable;
 
 struct KrScriptServices {
   // The parse and execution error lists, made and deleted together.
-  bool (*createErrorLists)();
-  void (*deleteErrorLists)();
+  KrHook<bool()> createErrorLists;
+  KrHook<void()> deleteErrorLists;
   // Records an execution error at a position, and empties the list.
-  void (*addExecError)(uint16_t error, uint16_t line, uint16_t column);
+  KrHook<void(uint16_t error, uint16_t line, uint16_t column)> addExecError;
   // Records the execution error of a secure-mode category (one bit of
   // KrSecurityCategory) that a statement was refused.
-  void (*addSecurityError)(uint32_t category, uint16_t line, uint16_t column);
-  void (*clearExecErrors)();
+  KrHook<void(uint32_t category, uint16_t line, uint16_t column)> addSecurityError;
+  KrHook<void()> clearExecErrors;
   // A variable of the name (none for null), its value (null empties it) and
   // its end. Setting or destroying none does nothing.
-  bool (*createVariable)(__KrName *name, KrVariable *&r_variable);
-  bool (*setVariable)(KrVariable *variable, __KrValue *value);
-  void (*destroyVariable)(KrVariable *variable);
+  KrHook<bool(__KrName *name, KrVariable *&r_variable)> createVariable;
+  KrHook<bool(KrVariable *variable, __KrValue *value)> setVariable;
+  KrHook<void(KrVariable *variable)> destroyVariable;
   // The global of the name, made when missing; and the end of every global.
-  bool (*ensureGlobal)(__KrName *name, KrVariable *&r_variable);
+  KrHook<bool(__KrName *name, KrVariable *&r_variable)> ensureGlobal;
   // Makes the variable the message box: its changes update the message box
   // (without a user interface, standard output). None is left alone.
-  void (*markMessageBox)(KrVariable *variable);
-  void (*destroyGlobals)();
+  KrHook<void(KrVariable *variable)> markMessageBox;
+  KrHook<void()> destroyGlobals;
   // The debugger's hooks, installed at open and removed at shutdown.
-  bool (*openDebugger)();
-  void (*closeDebugger)();
+  KrHook<bool()> openDebugger;
+  KrHook<void()> closeDebugger;
 };
+KR_HOOK_TABLE_MEMBERS(KrScriptServices, "createErrorLists", "deleteErrorLists", "addExecError", "addSecurityError",
+                                        "clearExecErrors", "createVariable", "setVariable", "destroyVariable",
+                                        "ensureGlobal", "markMessageBox", "destroyGlobals", "openDebugger",
+                                        "closeDebugger");
 
 extern KrScriptServices KrTheScriptServices;
 
@@ -44,5 +49,6 @@ inline bool KrScriptServicesSetGlobal(__KrName *name, __KrValue *value) {
   KrVariable *variable;
   return KrTheScriptServices.ensureGlobal(name, variable) && KrTheScriptServices.setVariable(variable, value);
 }
-// The answers without a script core.
+// The answers without a script core: no error is recorded and every variable
+// is none (null).
 extern const KrScriptServices kKrNoScriptServices;

@@ -100,8 +100,7 @@ bool ChooseTool(KrObject *object, __KrString *name, uint32_t index) {
     EndEditing(index);
     TellEveryone(object, index);
   }
-  if (object != nullptr && KrTheObjectServices != nullptr)
-    KrTheObjectServices->messageWithString(object, KrNameNewTool, *tool_name);
+  if (object != nullptr) KrTheObjectServices->messageWithString(object, KrNameNewTool, *tool_name);
   return true;
 }
 

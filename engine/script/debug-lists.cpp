@@ -125,7 +125,7 @@ bool AddWatch(KrExecContext &context, __KrString *line) {
 
 // The long name of the object, or empty for none.
 bool LongName(KrObject *object, __KrString *&r_name) {
-  if (object != nullptr && KrTheObjectServices != nullptr) return KrTheObjectServices->getLongName(object, r_name);
+  if (object != nullptr) return KrTheObjectServices->getLongName(object, r_name);
   r_name = KrValueRetain(kKrEmptyString);
   return true;
 }

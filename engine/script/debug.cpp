@@ -120,8 +120,7 @@ KrExecStatus SendDebugMessage(KrExecContext &context, __KrName *message, uint16_
   if (made && error != 0) {
     KrExecErrors->add(error, line, column);
     KrAutoValue<__KrString> long_name;
-    if (context.getObject() != nullptr && KrTheObjectServices != nullptr &&
-        KrTheObjectServices->getLongName(context.getObject(), long_name.out()))
+    if (context.getObject() != nullptr && KrTheObjectServices->getLongName(context.getObject(), long_name.out()))
       KrExecErrors->addWithValue(kKrExecErrorObjectName, line, column, *long_name);
     made = KrExecErrors->copyAsString(text.out());
   } else if (made) {
@@ -130,9 +129,9 @@ KrExecStatus SendDebugMessage(KrExecContext &context, __KrName *message, uint16_
   KrExecStatus status = kKrExecStatusNotHandled;
   if (made) {
     __KrValue *arguments[] = {KrNameGetString(HandlerName(context)), *line_number, *column_number, *text};
-    if (KrTheObjectServices != nullptr) KrTheObjectServices->pushDeletionPool(false);
+    KrTheObjectServices->pushDeletionPool(false);
     status = Deliver(context, message, arguments, 4);
-    if (KrTheObjectServices != nullptr) KrTheObjectServices->popDeletionPool(false);
+    KrTheObjectServices->popDeletionPool(false);
   } else {
     KrErrorReset();
   }
@@ -220,7 +219,7 @@ void KrDebugQuit() {
 
 void KrDebugMessageBoxChanged(KrExecContext &context, __KrString *text) {
   KrObject *target = context.getObject();
-  if (target == nullptr && KrTheObjectServices != nullptr) target = KrTheObjectServices->getDefaultCard();
+  if (target == nullptr) target = KrTheObjectServices->getDefaultCard();
   KrExecStatus status = kKrExecStatusNotHandled;
   KrAutoValue<__KrNumber> line;
   if (!KrNumberCreateWithInteger(context.getLine(), line.out())) {

@@ -90,10 +90,8 @@ class InterfaceStateFunctionsTest : public KrCardTest {
     KrTopStack.clear();
     KrModifierState = 0;
     KrClickX = KrClickY = 0;
-    if (KrTheObjectServices != nullptr) {
-      KrTheObjectServices->setClickStack(nullptr);
-      KrTheObjectServices->setMouseStack(nullptr);
-    }
+    KrTheObjectServices->setClickStack(nullptr);
+    KrTheObjectServices->setMouseStack(nullptr);
     state_screen.clearDisplays();
     KrTheScreen = &screen;
     KrCardTest::TearDown();

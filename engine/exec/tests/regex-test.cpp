@@ -12,6 +12,8 @@
 
 #include "engine/exec/regex.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/runtime-services.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -78,6 +80,11 @@ Groups OurGroups(KrRegex &regex, __KrString *subject) {
 
 class RegexTest : public KrFoundationTest {
  protected:
+  // Resetting the globals reaches the script core's variables.
+  void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
+    KrScriptInstallRuntimeServices();
+  }
   void TearDown() override {
     KrRegexCacheClear();
     KrFoundationTest::TearDown();
@@ -271,7 +278,6 @@ TEST_F(RegexTest, ResettingTheGlobalsLetsGoOfCompiledPatterns) {
   EXPECT_EQ(KrValueGetRetainCount(pattern.get()), base + 1);
   KrTheDomainCachesRelease = KrRegexCacheClear;
   EXPECT_TRUE(KrEngineResetGlobals());
-  KrTheDomainCachesRelease = nullptr;
   EXPECT_EQ(KrValueGetRetainCount(pattern.get()), base);
 }
 

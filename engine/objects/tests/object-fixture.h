@@ -11,6 +11,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/objects/runtime-services.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
@@ -61,6 +62,7 @@ class KrObjectTest : public KrFoundationTest {
 
   void SetUp() override {
     KrTestInstallUpperLayerStandIns();
+    KrObjectsInstallRuntimeServices();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());

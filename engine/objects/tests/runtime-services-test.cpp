@@ -69,7 +69,7 @@ class ObjectServicesTest : public KrFoundationTest {
 
 TEST_F(ObjectServicesTest, OpenSetsUpPoolsThatUpdatesAndWaitsDrainAndShutdownEmpties) {
   ASSERT_TRUE(Open());
-  ASSERT_NE(KrTheObjectServices, nullptr);
+  ASSERT_NE(KrTheObjectServices.get(), nullptr);
   ASSERT_NE(KrDeletionPoolGetCurrent(), nullptr);
 
   Make()->scheduleDeletion();

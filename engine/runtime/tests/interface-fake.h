@@ -48,10 +48,10 @@ class KrFakeInterfaceServices : public KrInterfaceServices {
   // (the object tests install one) by the long name that model gives it.
   static std::string NameOf(KrObject *object) {
     if (object == nullptr) return "<none>";
-    if (dynamic_cast<KrRecordingServices *>(KrTheObjectServices) != nullptr)
+    if (dynamic_cast<KrRecordingServices *>(KrTheObjectServices.get()) != nullptr)
       return KrRecordingServices::Fake(object).name;
     KrAutoValue<__KrString> name;
-    if (KrTheObjectServices == nullptr || !KrTheObjectServices->getLongName(object, name.out())) return "<object>";
+    if (!KrTheObjectServices->getLongName(object, name.out())) return "<object>";
     return KrTestText(name.get());
   }
 

@@ -30,12 +30,10 @@ TEST_F(KrMainLoopTest, NothingOpenQuitsAtOnceAfterShutDown) {
   EXPECT_TRUE(clock.polls.empty()) << "the quitting pass must not wait";
 }
 
-TEST_F(KrMainLoopTest, WithoutObjectModelTheLoopSimplyQuits) {
+TEST_F(KrMainLoopTest, WithoutObjectModelTheLoopStopsNamingIt) {
   KrTheObjectServices = nullptr;
-  EXPECT_FALSE(KrMainLoopStep());
-  EXPECT_EQ(KrQuitting, 1);
+  EXPECT_DEATH(KrMainLoopStep(), "KrTheObjectServices is not installed");
   KrTheObjectServices = &services;
-  EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(KrMainLoopTest, MessageDueLaterKeepsLoopAliveWaitingAtMostMaxWaitEachPass) {

@@ -219,30 +219,14 @@ TEST_F(PendingTest, ListsScriptMessagesOfLiveTargets) {
   EXPECT_EQ(KrTestText(list), "3,1001.5,sooner,button \"go\"\n1,1002.25,later,button \"go\"");
 }
 
-TEST_F(PendingTest, WorksWithoutAnObjectModel) {
-  KrTheObjectServices = nullptr;
-  KrFakeObject &button = Make("a");
-  EXPECT_FALSE(screen->addTimer(Object(button), Name("blink"), 0));
-  EXPECT_FALSE(Handle());
-  KrTheObjectServices = &services;
-}
-
-// Messages sent while the object model was there stay put, untouched, while
-// it is away: nothing can be resolved or released without it.
-TEST_F(PendingTest, CancellingWithoutAnObjectModelLeavesMessagesAlone) {
+// Pending messages live in the object model's handles: a display without
+// one is a wiring fault, named at the first step that needs it.
+TEST_F(PendingTest, WithoutAnObjectModelTheDisplayStopsNamingIt) {
   KrFakeObject &button = Make("a");
   ASSERT_TRUE(screen->addTimer(Object(button), Name("blink"), 0));
-  ASSERT_TRUE(screen->delayMessage(Object(button), Name("later"), clock.now + 1.0, nullptr));
   KrTheObjectServices = nullptr;
-  screen->cancelMessages(Object(button), nullptr, nullptr);
-  screen->cancelTimers(Object(button), Name("blink"), nullptr);
-  screen->cancelMessageById(1);
-  EXPECT_FALSE(screen->addTimer(Object(button), Name("blink"), 0));
-  __KrString *list;
-  ASSERT_TRUE(screen->listPendingMessages(0, 6, 0, list));
-  KrAutoValue<__KrString> holder(list);
-  EXPECT_EQ(KrTestText(list), "");
-  EXPECT_EQ(screen->getPendingMessageCount(), 2u);
+  EXPECT_DEATH(screen->addTimer(Object(button), Name("later"), 0), "^KrTheObjectServices is not installed\n");
+  EXPECT_DEATH(screen->cancelMessages(Object(button), nullptr, nullptr), "^KrTheObjectServices is not installed\n");
   KrTheObjectServices = &services;
   screen->cancelMessages(Object(button), nullptr, nullptr);
   EXPECT_EQ(screen->getPendingMessageCount(), 0u);

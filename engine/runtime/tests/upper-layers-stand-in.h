@@ -1,7 +1,7 @@
 // Stand-ins for what the layers above the runtime install, for tests that
-// run the runtime without them: the plain build's answers (no object maker
-// among them), no printer, no sockets, no native theme, no domain state to
-// let go of and nothing for shutdown to close. A test puts its own entries in
+// run the runtime without them: no script core, no objects, the plain
+// build's answers (no object maker among them), no printer, no sockets, no native theme, no
+// domain state to let go of and nothing for shutdown to close. A test puts its own entries in
 // afterwards.
 #pragma once
 
@@ -10,12 +10,55 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine-shutdown.h"
+#include "engine/runtime/exec-status.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/net-sockets-hooks.h"
+#include "engine/runtime/object-services.h"
 #include "engine/runtime/printer-hooks.h"
+#include "engine/runtime/script-services.h"
 #include "engine/runtime/theme.h"
 
+// An object model with no objects in it: nothing is found, named or sent to,
+// and no parameter record can be made.
+class KrNoObjectModel final : public KrObjectServices {
+ public:
+  KrObjectProxy *retainProxy(KrObject *) override { return nullptr; }
+  void releaseProxy(KrObjectProxy *) override {}
+  KrObject *getObject(KrObjectProxy *) override { return nullptr; }
+  uint32_t getType(KrObject *) override { return 0; }
+  bool getLongName(KrObject *, __KrString *&) override { return false; }
+  void getRectangle(KrObject *, int16_t &r_x, int16_t &r_y, uint16_t &r_width, uint16_t &r_height) override {
+    r_x = r_y = 0;
+    r_width = r_height = 0;
+  }
+  void setRectangle(KrObject *, int16_t, int16_t, uint16_t, uint16_t) override {}
+  void setControlRectangle(KrObject *, int16_t, int16_t, uint16_t, uint16_t) override {}
+  void timer(KrObject *, __KrName *, KrParameter *) override {}
+  int32_t message(KrObject *, __KrName *) override { return kKrExecStatusNotHandled; }
+  int32_t messageWithString(KrObject *, __KrName *, __KrString *) override { return kKrExecStatusNotHandled; }
+  KrObject *getDefaultCard() override { return nullptr; }
+  KrObject *getMouseStack() override { return nullptr; }
+  void setMouseStack(KrObject *) override {}
+  KrObject *getClickStack() override { return nullptr; }
+  void setClickStack(KrObject *) override {}
+  void windowToStackPoint(KrObject *, int16_t &, int16_t &) override {}
+  void stackToWindowPoint(KrObject *, int16_t &, int16_t &) override {}
+  bool createParameter(__KrValue *, KrParameter *, KrParameter *&) override { return false; }
+  __KrValue *getParameterValue(KrParameter *) override { return nullptr; }
+  void freeParameters(KrParameter *) override {}
+  void pushDeletionPool(bool) override {}
+  void popDeletionPool(bool) override {}
+  void *saveAndResetHandlerState() override { return nullptr; }
+  void restoreHandlerState(void *) override {}
+  double checkSocketTimeouts(double) override { return INFINITY; }
+  void waitHook() override {}
+  void runPendingUpdates(uint32_t) override {}
+};
+
 inline void KrTestInstallUpperLayerStandIns() {
+  static KrNoObjectModel s_no_objects;
+  KrTheObjectServices = &s_no_objects;
+  KrTheScriptServices = kKrNoScriptServices;
   KrTheModeHooks = kKrDefaultModeHooks;
   KrThePrinterHooks = {[] { return true; }, [] {}};
   KrTheEngineShutdownHooks = {[] {}, [] {}, [] {}, [] {}, [] {}, [] {}};
