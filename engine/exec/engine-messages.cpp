@@ -7,6 +7,7 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/engine-messages.h"
 #include "engine/objects/object.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"

@@ -4,6 +4,7 @@
 #include "engine/exec/engine-scripts.h"
 
 #include "engine/objects/object.h"
+#include "engine/objects/script-lists.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 #include "engine/script/exec-context.h"

@@ -11,9 +11,7 @@
 namespace {
 
 void Nothing() {}
-void RedrawSelection() {
-  if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->redrawSelectedObjects();
-}
+void RedrawSelection() { KrTheInterfaceServices->redrawSelectedObjects(); }
 
 }  // namespace
 

@@ -131,7 +131,7 @@ void KrInterfaceSetDefaultMenubar(KrExecContext &context, __KrName *value) {
     return;
   }
   KrDefaultMenubar.setObject(static_cast<KrGroup *>(group));
-  if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->updateMenubar();
+  KrTheInterfaceServices->updateMenubar();
 }
 
 // This platform has no process type of its own: every process is in the

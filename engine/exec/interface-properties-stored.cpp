@@ -86,7 +86,7 @@ void KrInterfaceSetLockErrorDialogs(KrExecContext &context, bool value) {
 void KrInterfaceGetLockMenus(KrExecContext &, bool &r_value) { r_value = KrLockMenus != 0; }
 void KrInterfaceSetLockMenus(KrExecContext &, bool value) {
   KrLockMenus = value ? 1 : 0;
-  if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->updateMenubar();
+  KrTheInterfaceServices->updateMenubar();
 }
 
 // A polygon has at least three sides, and no more points than the screen

@@ -99,10 +99,8 @@ void KrPasteboardExecPaste(KrExecContext &context) {
   if (last->formatName(kKrNameFormLongId, 0, id.out())) context.setItToValue(id.get());
 }
 
-uint32_t KrClipboardLocks = 0;
-
-void KrPasteboardExecLockClipboard(KrExecContext &) { KrClipboardLocks += 1; }
+void KrPasteboardExecLockClipboard(KrExecContext &) { KrScriptClipboardLocks += 1; }
 
 void KrPasteboardExecUnlockClipboard(KrExecContext &) {
-  if (KrClipboardLocks > 0) KrClipboardLocks -= 1;
+  if (KrScriptClipboardLocks > 0) KrScriptClipboardLocks -= 1;
 }

@@ -30,8 +30,8 @@ void KrPasteboardExecCutObjects(KrExecContext &context, const KrObjectPartRef *o
 // becomes the long id of the last object pasted.
 void KrPasteboardExecPaste(KrExecContext &context);
 
-// lock and unlock clipboard: while the count is above zero the clipboard's
-// changes wait; unlocking lowers it, never below zero.
-extern uint32_t KrClipboardLocks;
+// lock and unlock clipboard: while the count (KrScriptClipboardLocks) is
+// above zero the clipboard's changes wait; unlocking lowers it, never below
+// zero, and the end of a handler undoes the locks it left.
 void KrPasteboardExecLockClipboard(KrExecContext &context);
 void KrPasteboardExecUnlockClipboard(KrExecContext &context);

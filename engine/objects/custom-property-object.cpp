@@ -5,6 +5,7 @@
 
 #include "engine/objects/custom-property.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/script-lists.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/script/exec-context.h"

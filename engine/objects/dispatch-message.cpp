@@ -5,6 +5,7 @@
 #include "engine/objects/dispatch.h"
 
 #include "engine/objects/object-classes.h"
+#include "engine/objects/script-lists.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"

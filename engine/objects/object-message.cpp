@@ -14,6 +14,7 @@
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/standard-error.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
@@ -55,20 +56,6 @@ void FormatName(KrObject *object, uint32_t form, KrAutoValue<__KrString> &r_name
     KrErrorReset();
     r_name.reset(KrValueRetain(kKrEmptyString));
   }
-}
-
-// The engine's sends: default stack follows the object, not a script's
-// send, disabled objects skipped. Out of memory for the arguments the message
-// goes unsent and counts as not handled.
-KrExecStatus SendValues(KrObject *object, __KrName *name, __KrValue *const *values, uint32_t count) {
-  KrParameterChain parameters;
-  for (uint32_t index = 0; index < count; ++index) {
-    if (!parameters.append(values[index])) {
-      KrErrorReset();
-      return kKrExecStatusNotHandled;
-    }
-  }
-  return object->message(name, parameters.get(), true, false, false);
 }
 
 KrExecStatus SendIntegers(KrObject *object, __KrName *name, const int32_t *values, uint32_t count) {
@@ -206,26 +193,40 @@ void KrObject::reportUnhandledError() {
   KrErrorObject.clear();
 }
 
+// The engine's sends: default stack follows the object, not a script's
+// send, disabled objects skipped. Out of memory for the arguments the message
+// goes unsent and counts as not handled.
+KrExecStatus KrObject::messageWithValues(__KrName *name, __KrValue *const *values, uint32_t count) {
+  KrParameterChain parameters;
+  for (uint32_t index = 0; index < count; ++index) {
+    if (!parameters.append(values[index])) {
+      KrErrorReset();
+      return kKrExecStatusNotHandled;
+    }
+  }
+  return message(name, parameters.get(), true, false, false);
+}
+
 KrExecStatus KrObject::messageWithString(__KrName *name, __KrString *text) {
   __KrValue *values[] = {text};
-  return SendValues(this, name, values, 1);
+  return messageWithValues(name, values, 1);
 }
 
 KrExecStatus KrObject::messageWithTwoStrings(__KrName *name, __KrString *first, __KrString *second) {
   __KrValue *values[] = {first, second};
-  return SendValues(this, name, values, 2);
+  return messageWithValues(name, values, 2);
 }
 
 KrExecStatus KrObject::messageWithThreeStrings(__KrName *name, __KrString *first, __KrString *second,
                                                __KrString *third) {
   __KrValue *values[] = {first, second, third};
-  return SendValues(this, name, values, 3);
+  return messageWithValues(name, values, 3);
 }
 
 KrExecStatus KrObject::messageWithFourStrings(__KrName *name, __KrString *first, __KrString *second, __KrString *third,
                                               __KrString *fourth) {
   __KrValue *values[] = {first, second, third, fourth};
-  return SendValues(this, name, values, 4);
+  return messageWithValues(name, values, 4);
 }
 
 KrExecStatus KrObject::messageWithInteger(__KrName *name, int32_t value) { return SendIntegers(this, name, &value, 1); }

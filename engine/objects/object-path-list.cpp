@@ -6,6 +6,7 @@
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/object.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/interface.h"
 #include "foundation/memory.h"

@@ -9,6 +9,7 @@
 #include "engine/objects/custom-property.h"
 #include "engine/objects/native-layer.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/script-lists.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/net-sockets-hooks.h"
@@ -484,13 +485,4 @@ bool KrObject::setNativeLayer(void *view) {
   layer->onToolChanged(stack != nullptr ? stack->getTool(this) : KrCurrentTool);
   layer->onVisibilityChanged(getFlag(kKrObjectFlagVisible) && (!in_group || parent->isVisible(true)));
   return true;
-}
-
-void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *ring) {
-  if (ring == nullptr) return;
-  KrScriptListNode *node = ring;
-  do {
-    if (node->object == object) node->marked = 1;
-    node = node->next;
-  } while (node != ring);
 }

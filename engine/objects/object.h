@@ -44,7 +44,6 @@ class KrCustomPropertySet;
 class KrPattern;
 class KrFont;
 struct KrUndoRecord;
-struct KrScriptListNode;
 struct KrPropertyTable;
 struct KrExecValue;
 class KrScriptHandler;
@@ -518,8 +517,9 @@ class KrObject : public KrListNode {
   // A send may delete objects: whoever goes on using one holds a handle.
   KrExecStatus message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
                        bool to_disabled);
-  // The engine's sends with plain arguments: strings as text, integers as
-  // numbers; the default stack follows the object.
+  // The engine's sends with plain arguments: values as they are, strings as
+  // text, integers as numbers; the default stack follows the object.
+  KrExecStatus messageWithValues(__KrName *name, __KrValue *const *values, uint32_t count);
   KrExecStatus messageWithString(__KrName *name, __KrString *text);
   KrExecStatus messageWithTwoStrings(__KrName *name, __KrString *first, __KrString *second);
   KrExecStatus messageWithThreeStrings(__KrName *name, __KrString *first, __KrString *second, __KrString *third);
@@ -1044,9 +1044,6 @@ class KrObject : public KrListNode {
 // Whether the compiled script hears the message: a message handler that is
 // not private, or a before or after handler of that name.
 bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *name);
-
-// Marks the object's entry in the front-script or back-script ring removed.
-void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *ring);
 
 // What the object model asks of the layers above it; each is installed at
 // start-up by the layer that provides it, and an entry left null is skipped.

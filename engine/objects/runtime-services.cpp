@@ -4,8 +4,9 @@
 // coordinates and sockets answer as an engine without them does: stack
 // points are window points and no socket asks to be woken. The stacks'
 // lookups that behaviours resolve through come with them, and the end of
-// each main-loop pass deletes the stacks queued for it; the stacks' editing
-// keys edit the selection.
+// each main-loop pass deletes the stacks queued for it and unlinks the front
+// and back scripts removed during it; the stacks' editing keys edit the
+// selection.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/recent-cards.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
@@ -34,6 +36,7 @@ class ObjectModelServices final : public KrObjectServices {
   // The root object is made once the pools exist and goes, with every
   // stack it holds, before them.
   bool initialize() override {
+    KrFrontBackScriptsFree();
     if (!KrDeletionPoolsInitialize()) return false;
     KrThePatternHooks = KrImageListPatternHooks();
     delete KrTheDispatcher;
@@ -50,6 +53,7 @@ class ObjectModelServices final : public KrObjectServices {
     delete KrTheDispatcher;
     KrTheDispatcher = nullptr;
     KrTheImageList.clear();
+    KrFrontBackScriptsFree();
     KrDeletionPoolsFinalize();
   }
 
@@ -148,7 +152,10 @@ class ObjectModelServices final : public KrObjectServices {
     if ((which & kKrPendingUpdateRedraw) != 0 && KrTheRedrawHooks.update_screen != nullptr)
       KrTheRedrawHooks.update_screen();
   }
-  void destroyQueuedStacks() override { KrStacksToDestroy.destroyQueued(); }
+  void finishMainLoopPass() override {
+    KrStacksToDestroy.destroyQueued();
+    KrFrontBackScriptsPurge();
+  }
 
  private:
   KrObjectHandle m_mouse_stack;

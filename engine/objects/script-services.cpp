@@ -1,12 +1,14 @@
 // The script core's view of objects: a call by name looks up private handlers
 // in the running object's script, runs them as the object's own or a
-// behaviour's handler, and sends every other call along the message path; a
+// behaviour's handler, and sends every other call through the front scripts
+// and along the message path; a
 // compile of a behaviour's script renumbers or drops the copies of its script
 // locals that the objects using it hold.
 #include "engine/objects/script-services.h"
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object.h"
+#include "engine/objects/script-lists.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/handler-list.h"
 
@@ -28,10 +30,17 @@ class ObjectScriptServices final : public KrScriptObjectServices {
     return use != nullptr ? object->execBehaviorHandler(handler, arguments, use)
                           : object->execHandler(handler, arguments);
   }
-  KrExecStatus handleMessage(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                             KrParameter *arguments) override {
-    if (object == nullptr) return kKrExecStatusNotHandled;
-    return object->handleMessage(kind, name, arguments, object);
+  KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
+                        KrParameter *arguments) override {
+    const auto unhandled = [](KrExecStatus status) {
+      return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
+    };
+    KrExecStatus status = KrFrontScriptsHandle(kind, name, arguments);
+    if (status != kKrExecStatusPass && !unhandled(status)) return status;
+    const bool front_passed = status == kKrExecStatusPass;
+    status = object != nullptr ? object->handleMessage(kind, name, arguments, object) : kKrExecStatusNotHandled;
+    if (kind == kKrScriptHandlerKindFunction && front_passed && unhandled(status)) return kKrExecStatusPass;
+    return status;
   }
   bool getLongId(KrObject *object, __KrString *&r_id) override {
     return object->formatName(kKrNameFormLongId, 0, r_id);

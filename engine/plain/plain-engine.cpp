@@ -4,6 +4,7 @@
 // list leaves empty is named by the wiring check.
 #include "engine/plain/plain-engine.h"
 
+#include "engine/exec/interface-services.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/plain-mode-hooks.h"
@@ -27,6 +28,7 @@ void KrPlainEngineInstall() {
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
   KrObjectsInstallScriptServices();
+  KrInterfaceInstallServices();
   KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();

@@ -8,21 +8,21 @@ KrHeldObject KrPlayStoppedStack;
 
 void KrSoundPoll() {
   KrObject *clip = KrPlayingAudioClip.get();
-  if (clip != nullptr && KrTheInterfaceServices != nullptr && !KrTheInterfaceServices->playAudioClip(clip))
+  if (clip != nullptr && !KrTheInterfaceServices->playAudioClip(clip))
     KrSoundFinish();
 }
 
 void KrSoundStop() {
   KrObject *clip = KrPlayingAudioClip.get();
   if (clip == nullptr) return;
-  if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->stopAudioClip(clip);
+  KrTheInterfaceServices->stopAudioClip(clip);
   KrSoundFinish();
 }
 
 void KrSoundFinish() {
   KrObject *clip = KrPlayingAudioClip.get();
   KrPlayingAudioClip.clear();
-  if (clip == nullptr || KrTheInterfaceServices == nullptr) return;
+  if (clip == nullptr) return;
   KrInterfaceServices &services = *KrTheInterfaceServices;
   if (KrObject *stack = KrPlayStoppedStack.get()) {
     KrPlayStoppedStack.clear();

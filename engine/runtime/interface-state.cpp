@@ -3,7 +3,8 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
 
-KrInterfaceServices *KrTheInterfaceServices = nullptr;
+KrServicePointer<KrInterfaceServices> KrTheInterfaceServices;
+KR_WIRING_SLOT(KrTheInterfaceServices);
 
 uint8_t KrBusyCursorOn = 0;
 KrCursor *KrScriptCursor = nullptr;
@@ -43,7 +44,6 @@ KrObject *CursorStack() {
 void SetBusy(KrObject *stack, bool force, uint8_t busy) {
   if (KrLockCursor != 0) return;
   KrBusyCursorOn = busy;
-  if (KrTheInterfaceServices == nullptr) return;
   if (stack == nullptr) stack = CursorStack();
   if (stack != nullptr) KrTheInterfaceServices->resetCursor(stack, force);
 }
@@ -56,19 +56,17 @@ void ResetAfterHandler() {
   if (KrBusyCursorOn != 0 || KrScriptCursor != nullptr) {
     KrBusyCursorOn = 0;
     if (KrLockCursor == 0) KrScriptCursor = nullptr;
-    if (KrTheInterfaceServices != nullptr) {
-      KrObject *stack = CursorStack();
-      if (stack != nullptr) KrTheInterfaceServices->resetCursor(stack, true);
-    }
+    KrObject *stack = CursorStack();
+    if (stack != nullptr) KrTheInterfaceServices->resetCursor(stack, true);
   }
-  if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->forceUnlockScreen();
+  KrTheInterfaceServices->forceUnlockScreen();
   if (KrLockMenus != 0) {
-    if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->updateMenubar();
+    KrTheInterfaceServices->updateMenubar();
     KrLockMenus = 0;
   }
   if (KrSelectionRedrawPending != 0) {
     KrSelectionRedrawPending = 0;
-    if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->redrawSelectedObjects();
+    KrTheInterfaceServices->redrawSelectedObjects();
   }
 }
 
@@ -85,7 +83,7 @@ void KrCursorSetBusy(KrObject *stack, bool force) { SetBusy(stack, force, 1); }
 void KrCursorClearBusy(KrObject *stack, bool force) { SetBusy(stack, force, 0); }
 
 void KrHandlerStateSave(KrHandlerState &r_state) {
-  r_state.screen_lock_count = KrTheInterfaceServices != nullptr ? KrTheInterfaceServices->saveLockScreen() : 0;
+  r_state.screen_lock_count = KrTheInterfaceServices->saveLockScreen();
   r_state.error_lock = KrErrorLock;
   r_state.busy_cursor = KrBusyCursorOn;
   r_state.lock_error_dialogs = KrLockErrorDialogs;
@@ -103,7 +101,7 @@ void KrHandlerStateSave(KrHandlerState &r_state) {
 
 void KrHandlerStateRestore(KrHandlerState &x_state) {
   KrBusyCursorOn = x_state.busy_cursor;
-  if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->restoreLockScreen(x_state.screen_lock_count);
+  KrTheInterfaceServices->restoreLockScreen(x_state.screen_lock_count);
   KrErrorLock = x_state.error_lock;
   Restore(KrErrorDialogsLocker, x_state.error_dialogs_locker);
   KrLockErrorDialogs = x_state.lock_error_dialogs;
@@ -135,6 +133,6 @@ void KrHandlerStateReset(bool after_handler) {
   // clipboard contents reach the platform.
   while (KrScriptClipboardLocks > 0) {
     KrScriptClipboardLocks -= 1;
-    if (KrTheInterfaceServices != nullptr) KrTheInterfaceServices->unlockClipboard();
+    KrTheInterfaceServices->unlockClipboard();
   }
 }

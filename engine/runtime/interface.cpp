@@ -1,5 +1,5 @@
 // Start and end of the interface services: every global back to its default,
-// the handles and the script lists let go.
+// the handles let go.
 #include "engine/runtime/interface.h"
 
 namespace {
@@ -9,14 +9,6 @@ KrHeldObject *const kHandles[] = {
     &KrPaintedImage,       &KrTopStack,        &KrPlayingAudioClip, &KrPlayStoppedStack,
     &KrFocusedStack,       &KrMenuStack,          &KrActiveField,
 };
-
-// Every node goes, marked or not.
-void FreeList(KrScriptListNode *&x_list) {
-  while (x_list != nullptr) {
-    x_list->marked = 1;
-    KrScriptListRemoveMarked(x_list);
-  }
-}
 
 }  // namespace
 
@@ -28,8 +20,6 @@ bool KrInterfaceInitialize() {
   KrSelectionRedrawPending = 0;
   KrScriptClipboardLocks = 0;
   for (KrHeldObject *handle : kHandles) handle->clear();
-  FreeList(KrFrontScripts);
-  FreeList(KrBackScripts);
   return true;
 }
 

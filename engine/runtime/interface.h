@@ -1,7 +1,7 @@
 // The engine-wide interface state that lasts only while a handler runs (the
 // busy cursor, the locks, the drag speed), saved around nested runs and reset
-// after each handler; the current tool; the front and back script lists; the end of a played sound; and the matching of object
-// names written with a type word.
+// after each handler; the current tool; the end of a played sound; and the
+// matching of object names written with a type word.
 #pragma once
 
 #include <cstdint>
@@ -34,15 +34,12 @@ class KrHeldObject {
 };
 
 // What these services need of the object model, the stacks, the redraw layer
-// and the controls. The engine installs the one implementation at open; until
-// then every step that needs it is skipped and sends answer not handled.
+// and the controls. The interface domain installs the one implementation at
+// start-up.
 class KrInterfaceServices {
  public:
-  // Messages with a list of arguments, and a front script's handling of a
-  // message of a kind (command, function, ...).
+  // Messages with a list of arguments.
   virtual KrExecStatus send(KrObject *object, __KrName *message, __KrValue *const *arguments, uint32_t count) = 0;
-  virtual KrExecStatus handleMessage(KrObject *object, uint32_t kind, __KrName *message,
-                                     KrParameter *parameters) = 0;
 
   // Stacks and cursors.
   virtual KrObject *getDefaultStack() = 0;
@@ -88,7 +85,7 @@ class KrInterfaceServices {
   ~KrInterfaceServices() = default;
 };
 
-extern KrInterfaceServices *KrTheInterfaceServices;
+extern KrServicePointer<KrInterfaceServices> KrTheInterfaceServices;
 
 // Interface state. KrLockCursor, KrLockErrorDialogs, KrLockMessages,
 // KrLockMenus, KrLockRecent and KrDragSpeed are engine globals, KrErrorLock
@@ -180,26 +177,6 @@ extern KrHeldObject KrTraceDoneTarget;
 // and changes nothing. The object is the one whose handler runs (or null): it
 // gets "newTool". The name is released in every case.
 bool KrInterfaceChooseTool(KrObject *object, __KrString *name, uint32_t index);
-
-// The front and back scripts: circular lists whose nodes are only marked
-// while a message runs, and unlinked by the purge after each pass.
-struct KrScriptListNode {
-  KrScriptListNode *next;
-  KrScriptListNode *previous;
-  KrObject *object;
-  uint8_t marked;
-};
-extern KrScriptListNode *KrFrontScripts;
-extern KrScriptListNode *KrBackScripts;
-
-// Adds the object at the end of the list.
-bool KrScriptListAppend(KrScriptListNode *&x_list, KrObject *object);
-// Unlinks and frees the first marked node; false when there is none.
-bool KrScriptListRemoveMarked(KrScriptListNode *&x_list);
-void KrFrontBackScriptsPurge();
-// Offers the message to each front script in turn: the first answer other
-// than passed or not handled ends the walk; else passed when any passed.
-KrExecStatus KrFrontScriptsHandle(uint32_t kind, __KrName *message, KrParameter *parameters);
 
 // The clip being played and the stack that hears "playStopped".
 extern KrHeldObject KrPlayingAudioClip;

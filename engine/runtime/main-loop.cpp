@@ -60,9 +60,8 @@ bool KrMainLoopStep() {
   if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
   KrAbortRequested = 0;
   SendTraceDone();
-  KrFrontBackScriptsPurge();
   if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
   if (KrTheSystem != nullptr) KrTheSystem->setAlarm(0);
-  KrTheObjectServices->destroyQueuedStacks();
+  KrTheObjectServices->finishMainLoopPass();
   return true;
 }

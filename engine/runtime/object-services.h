@@ -69,8 +69,9 @@ class KrObjectServices {
   // The build flavour's hook, run on every pass of a wait.
   virtual void waitHook() = 0;
   virtual void runPendingUpdates(uint32_t which) = 0;
-  // The end of a main-loop pass: the stacks queued for deletion go.
-  virtual void destroyQueuedStacks() {}
+  // The end of a main-loop pass: the stacks queued for deletion go, and the
+  // front and back scripts removed during the pass are unlinked.
+  virtual void finishMainLoopPass() {}
 
  protected:
   ~KrObjectServices() = default;

@@ -67,7 +67,7 @@ void RearmIdleMessages() {
 
 void TellEveryone(KrObject *object, uint32_t tool) {
   KrInterfaceServices &services = *KrTheInterfaceServices;
-  KrObject *field = KrTheInterfaceServices->getActiveField();
+  KrObject *field = services.getActiveField();
   if (field != nullptr) {
     KrObject *stack = services.getStackOf(field);
     if (stack != nullptr && services.getStackTool(stack, field) != kKrToolBrowse) services.focusOut(stack);
@@ -94,12 +94,8 @@ bool ChooseTool(KrObject *object, __KrString *name, uint32_t index) {
     return false;
   }
   if (index == KrCurrentTool) return true;
-  if (KrTheInterfaceServices == nullptr) {
-    KrCurrentTool = uint16_t(index);
-  } else {
-    EndEditing(index);
-    TellEveryone(object, index);
-  }
+  EndEditing(index);
+  TellEveryone(object, index);
   if (object != nullptr) KrTheObjectServices->messageWithString(object, KrNameNewTool, *tool_name);
   return true;
 }

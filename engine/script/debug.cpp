@@ -70,8 +70,7 @@ KrExecStatus Deliver(KrExecContext &context, __KrName *message, __KrValue *const
   KrTracing = 0;
   KrObject *object = context.getObject();
   KrObject *stack = KrTraceStack.get();
-  if (stack == nullptr && object != nullptr && KrTheInterfaceServices != nullptr)
-    stack = KrTheInterfaceServices->getStackOf(object);
+  if (stack == nullptr && object != nullptr) stack = KrTheInterfaceServices->getStackOf(object);
   KrDebugObject = stack;
   const uint8_t check_recursion = KrCheckRecursion;
   bool aborted = false;
@@ -80,7 +79,7 @@ KrExecStatus Deliver(KrExecContext &context, __KrName *message, __KrValue *const
     DebugResult result;
     KrCheckRecursion = 0;
     KrTraceAbort = KrTraceReturn = 0;
-    if (object != nullptr && KrTheInterfaceServices != nullptr)
+    if (object != nullptr)
       status = KrTheInterfaceServices->send(object, message, arguments, count);
     if (status == kKrExecStatusNormal) {
       KrCheckRecursion = check_recursion;
@@ -224,7 +223,7 @@ void KrDebugMessageBoxChanged(KrExecContext &context, __KrString *text) {
   KrAutoValue<__KrNumber> line;
   if (!KrNumberCreateWithInteger(context.getLine(), line.out())) {
     KrErrorReset();
-  } else if (target != nullptr && KrTheInterfaceServices != nullptr) {
+  } else if (target != nullptr) {
     __KrValue *arguments[] = {KrNameGetString(HandlerName(context)), *line};
     const uint8_t locked = KrLockMessages;
     KrLockMessages = 0;

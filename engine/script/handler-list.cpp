@@ -13,7 +13,8 @@
 #include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
-KrScriptObjectServices *KrTheScriptObjectServices = nullptr;
+KrServicePointer<KrScriptObjectServices> KrTheScriptObjectServices;
+KR_WIRING_SLOT(KrTheScriptObjectServices);
 uint16_t KrDebugContextIndex = 0xFFFF;
 
 namespace {
@@ -88,8 +89,7 @@ bool KrScriptHandlerList::parse(KrObject *object, __KrData *text) {
   KrScriptPoint reader;
   if (!reader.initForScript(text, object, this)) return false;
 
-  const bool behaviour =
-      object != nullptr && KrTheScriptObjectServices != nullptr && KrTheScriptObjectServices->isUsedAsBehaviour(object);
+  const bool behaviour = object != nullptr && KrTheScriptObjectServices->isUsedAsBehaviour(object);
   // With preserved variables the old script locals wait to be taken over
   // by the new declarations of the same names.
   // (Without memory for the arrays they are simply not preserved.)
@@ -437,8 +437,7 @@ bool KrScriptHandlerList::listHandlers(bool include_private, bool with_object_id
       bool made;
       if (first && with_object_id) {
         KrAutoValue<__KrString> id;
-        if (m_object == nullptr || KrTheScriptObjectServices == nullptr ||
-            !KrTheScriptObjectServices->getLongId(m_object, id.out()))
+        if (m_object == nullptr || !KrTheScriptObjectServices->getLongId(m_object, id.out()))
           id.reset(KrValueRetain(kKrEmptyString));
         made = KrStringFormat(line.out(), "%s%s %@ %d %d %@", prefix, kKindLetters[kind],
                               KrNameGetString(handler->getName()), int(handler->getHeaderLine()),

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "engine/runtime/wiring.h"
 #include "engine/script/expression.h"
 #include "engine/script/variable.h"
 #include "foundation/foundation.h"
@@ -46,10 +47,11 @@ class KrScriptObjectServices {
   // Runs a handler of the context's object's script, or of the behaviour the
   // context is in use for, in a context of its own.
   virtual KrExecStatus execHandler(KrExecContext &context, KrScriptHandler *handler, KrParameter *arguments) = 0;
-  // Offers a call of the kind to the object and on along its message path,
-  // the object being the one that passes it.
-  virtual KrExecStatus handleMessage(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                                     KrParameter *arguments) = 0;
+  // Offers a call of the kind to the front scripts, then to the object and on
+  // along its message path, the object being the one that passes it. A
+  // function that a front script passed and nothing else handled is passed.
+  virtual KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
+                                KrParameter *arguments) = 0;
   // The object's long id, for handler listings.
   virtual bool getLongId(KrObject *object, __KrString *&r_id) = 0;
   // The behaviour registry: whether objects use this one's script, and the
@@ -65,7 +67,7 @@ class KrScriptObjectServices {
  protected:
   ~KrScriptObjectServices() = default;
 };
-extern KrScriptObjectServices *KrTheScriptObjectServices;
+extern KrServicePointer<KrScriptObjectServices> KrTheScriptObjectServices;
 
 // The kinds of names a script description lists, each as a proper list of
 // names in declaration order. A script has no parameters of its own.

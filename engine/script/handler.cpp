@@ -29,8 +29,7 @@ class HandlerFrames final : public KrVarRefFrames {
     return handler != nullptr ? handler->getParameterContainer(index) : nullptr;
   }
   KrVariable *getBehaviourVariable(KrParentScriptUse *use, uint16_t index) override {
-    return KrTheScriptObjectServices != nullptr ? KrTheScriptObjectServices->getBehaviourVariable(use, index)
-                                                : nullptr;
+    return KrTheScriptObjectServices->getBehaviourVariable(use, index);
   }
 };
 

@@ -99,7 +99,7 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
   bool found = false;
   if (m_handler_list != nullptr) {
     found = m_handler_list->findHandler(kind, name, handler);
-  } else if (KrTheScriptObjectServices != nullptr) {
+  } else {
     KrObject *object = m_parent_script_use != nullptr
                            ? KrTheScriptObjectServices->getBehaviourObject(m_parent_script_use)
                            : m_object;
@@ -137,14 +137,7 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
     const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
     const uint8_t path_card_active = KrMessagePathCardActive;
     KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
-    status = KrFrontScripts != nullptr ? KrFrontScriptsHandle(kind, name, arguments) : kKrExecStatusNotHandled;
-    if (status == kKrExecStatusPass || IsNotHandled(status)) {
-      const bool front_passed = status == kKrExecStatusPass;
-      status = KrTheScriptObjectServices != nullptr
-                   ? KrTheScriptObjectServices->handleMessage(m_object, kind, name, arguments)
-                   : kKrExecStatusNotHandled;
-      if (is_function && front_passed && IsNotHandled(status)) status = kKrExecStatusPass;
-    }
+    status = KrTheScriptObjectServices->sendCall(m_object, kind, name, arguments);
     KrMessagePathCardActive = path_card_active;
     // A handled call is done; the rest depends on who was called.
     if (status != kKrExecStatusNormal) status = settleCall(status, arguments, name, line, column, provider, is_function);
@@ -185,14 +178,7 @@ KrExecStatus KrExecContext::failCall(__KrName *name, int16_t line, uint16_t colu
 // A private handler of the running script runs on the context's object.
 KrExecStatus KrExecContext::callPrivateHandler(KrScriptHandler *handler, KrParameter *arguments, __KrName *name,
                                                int16_t line, uint16_t column, bool is_function) {
-  KrExecStatus status;
-  if (KrTheScriptObjectServices != nullptr) {
-    status = KrTheScriptObjectServices->execHandler(*this, handler, arguments);
-  } else {
-    KrExecContext context(m_object, handler->getHandlerList(), handler);
-    context.setParentScriptUse(m_parent_script_use);
-    status = handler->exec(context, arguments);
-  }
+  const KrExecStatus status = KrTheScriptObjectServices->execHandler(*this, handler, arguments);
   if (status == kKrExecStatusError || status == kKrExecStatusPass) {
     if (!KrErrorObject.isValid()) KrErrorObject.set(m_object);
     return failCall(name, line, column, is_function);

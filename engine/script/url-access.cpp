@@ -23,7 +23,7 @@ bool CopyPath(__KrString *url, uint32_t prefix, __KrString *&r_path) {
 void AskScripts(KrExecContext &context, __KrName *message, __KrValue *const *arguments, uint32_t count) {
   KrObject *object = context.getObject();
   KrExecStatus status = kKrExecStatusNotHandled;
-  if (object != nullptr && KrTheInterfaceServices != nullptr) {
+  if (object != nullptr) {
     const uint8_t locked = KrLockMessages;
     KrLockMessages = 0;
     status = KrTheInterfaceServices->send(object, message, arguments, count);

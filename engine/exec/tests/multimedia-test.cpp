@@ -81,7 +81,7 @@ const KrPlayerPlatform kPlatform = {CreateBackend, nullptr};
 
 // The sound being played is a real clip: stopping it notes nothing, and no
 // clip is the engine's to dispose of.
-class ClipServices final : public FrontScriptServices {
+class ClipServices final : public KrFakeInterfaceServices {
  public:
   void stopAudioClip(KrObject *) override {}
   bool isDisposable(KrObject *) override { return false; }

@@ -90,7 +90,7 @@ class ItScope final : public KrExecHandlerScope {
 };
 
 // Sends reach the real objects, as the engine's own services do.
-class SendingServices : public FrontScriptServices {
+class SendingServices : public KrFakeInterfaceServices {
  public:
   KrExecStatus send(KrObject *object, __KrName *message, __KrValue *const *arguments, uint32_t count) override {
     KrParameterChain parameters;

@@ -8,6 +8,7 @@
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
+#include "engine/exec/interface-services.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/exec/security-tls.h"
 #include "engine/installer/image-section.h"
@@ -39,6 +40,7 @@ void KrInstallerProgramInstall() {
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
   KrObjectsInstallScriptServices();
+  KrInterfaceInstallServices();
   KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();

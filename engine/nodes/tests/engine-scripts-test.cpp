@@ -6,7 +6,9 @@
 #include "engine/exec/engine-scripts.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
@@ -117,6 +119,36 @@ TEST_F(EngineScriptsTest, InsertedScriptsHearMessages) {
   EXPECT_EQ(send(card, "mouseUp", true), kKrExecStatusNormal) << errors();
   EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << errors();
   EXPECT_EQ(log(), "back button");
+}
+
+// Through the engine's own wiring, as the programs install it: a front
+// script inserted by a script hears a message sent to the button first,
+// handles it or passes it on along the button's path, hears the calls that
+// handlers make, and hears nothing once a script removed it.
+TEST_F(EngineScriptsTest, AFrontScriptHandlesOrPassesUntilItIsRemoved) {
+  KrPlainEngineInstall();
+  setScript(button, "on mouseUp\n  note \"button\"\n  note greeting()\nend mouseUp\n");
+  setScript(group, NOTE("group"));
+  setScript(front, NOTE("front") "function greeting\n  return \"front greets\"\nend greeting\n");
+  setScript(library, "on putInFront\n  insert script of the target into front\nend putInFront\n"
+                     "on takeOut\n  remove script of the target from front\nend takeOut\n");
+  const auto run = [&](KrObject *target, const char *message) {
+    s_log.clear();
+    EXPECT_EQ(send(target, message, true), kKrExecStatusNormal) << errors();
+    return log();
+  };
+  EXPECT_EQ(run(front, "putInFront"), "");
+  EXPECT_EQ(list(kKrScriptListFront), longId(front));
+  EXPECT_EQ(run(button, "mouseUp"), "front");
+
+  setScript(front, PASS("front") "function greeting\n  return \"front greets\"\nend greeting\n");
+  EXPECT_EQ(run(button, "mouseUp"), "front button front greets");
+
+  EXPECT_EQ(run(front, "takeOut"), "");
+  EXPECT_EQ(list(kKrScriptListFront), "");
+  s_log.clear();
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
+  EXPECT_EQ(log(), "button");
 }
 
 class LibraryStacksTest : public EngineScriptsTest {

@@ -202,7 +202,7 @@ TEST_F(DebuggingPropertiesTest, BreakpointsNameTheirObjects) {
 // nothing.
 TEST_F(DebuggingPropertiesTest, TheBreakpointCommandSendsTraceBreak) {
   // What the debugger's messages would go to, and what they say.
-  struct Heard : FrontScriptServices {
+  struct Heard : KrFakeInterfaceServices {
     std::vector<std::string> heard;
     KrExecStatus send(KrObject *object, __KrName *message, __KrValue *const *arguments, uint32_t count) override {
       std::string text = KrTestText(KrNameGetString(message));

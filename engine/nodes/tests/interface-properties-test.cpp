@@ -59,7 +59,7 @@ class PropertyScreen : public QueueScreen {
 };
 
 // Records nothing of the objects a tool change touches: they are real ones.
-class ToolServices : public FrontScriptServices {
+class ToolServices : public KrFakeInterfaceServices {
  public:
   void focusOut(KrObject *) override {}
   void updateStackMenuBar(KrObject *) override {}

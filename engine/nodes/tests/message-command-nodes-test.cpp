@@ -11,6 +11,7 @@
 #include "engine/nodes/tests/parsed-statement.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/group.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-services.h"

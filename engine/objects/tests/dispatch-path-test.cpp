@@ -3,6 +3,7 @@
 // card and the control under the pointer; a message no control handles
 // travels up through the card, its backgrounds and the stack to the root;
 // and a stack deleted while one of its handlers runs goes safely.
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/card-fixture.h"
 
 #include "engine/objects/tests/window-stack.h"

@@ -8,6 +8,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/window-stack.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
@@ -369,7 +370,7 @@ TEST_F(DispatchTest, ADragStartsOnlyWithSomethingToDrag) {
 
 // A URL that is no file is served by the scripts ("getURL").
 TEST_F(DispatchTest, AnImageAskedForTwiceByUrlIsFetchedOnce) {
-  struct UrlServices : FrontScriptServices {
+  struct UrlServices : KrFakeInterfaceServices {
     int fetches = 0;
     KrExecStatus send(KrObject *, __KrName *message, __KrValue *const *, uint32_t) override {
       if (KrTestText(KrNameGetString(message)) != "getURL") return kKrExecStatusNotHandled;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/objects/object-path-list.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/interface.h"
 #include "foundation/array.h"

@@ -3,6 +3,7 @@
 // behaviours' before and after handlers, a behaviour chain, pass, the
 // parents), what stops a message, and the one report of an error that no
 // handler caught.
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/scripted-tree.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/objects/native-layer.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"

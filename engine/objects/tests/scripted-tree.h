@@ -14,6 +14,7 @@
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/runtime-services.h"
+#include "engine/objects/script-lists.h"
 #include "engine/objects/script-services.h"
 #include "engine/objects/tests/behaviour-stacks.h"
 #include "engine/objects/tests/object-fixture.h"
@@ -62,14 +63,6 @@ inline bool HandleProvided(KrExecContext &context, __KrName *name, KrParameter *
   r_status = kKrExecStatusNormal;
   return true;
 }
-
-// Front scripts are offered the message without a path behind them.
-class FrontScriptServices : public KrFakeInterfaceServices {
- public:
-  KrExecStatus handleMessage(KrObject *object, uint32_t kind, __KrName *message, KrParameter *parameters) override {
-    return object->handleMessage(kind, message, parameters, nullptr);
-  }
-};
 
 // Records the messages queued for later, "errorDialog" among them.
 class QueueScreen : public KrScreen {
@@ -199,7 +192,7 @@ class KrScriptedTreeTest : public KrObjectTest {
   }
 
   KrFakeClock clock;
-  FrontScriptServices interface;
+  KrFakeInterfaceServices interface;
   QueueScreen screen;
   std::vector<KrObject *> objects;
   KrDispatch *root;

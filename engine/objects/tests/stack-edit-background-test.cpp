@@ -1,6 +1,7 @@
 // A stack's editing services: a background edited alone on its editing
 // card and put back in the card's layer order, ungrouping into the stack's
 // controls with clashing ids repaired, and the save a script may veto.
+#include "engine/objects/script-lists.h"
 #include "engine/objects/tests/stack-navigation-fixture.h"
 
 #include "engine/objects/selected-objects.h"

@@ -36,7 +36,7 @@ class KrFakeInterfaceServices : public KrInterfaceServices {
   // Every object's stack and current card; none unless set.
   std::function<KrObject *(KrObject *)> stack_of = [](KrObject *) { return nullptr; };
   std::function<KrObject *(KrObject *)> card_of = [](KrObject *) { return nullptr; };
-  // Answers to messages and front-script handling; not handled by default.
+  // Answers to messages; not handled by default.
   std::function<KrExecStatus(KrObject *, const std::string &, const std::vector<std::string> &)> on_send =
       [](KrObject *, const std::string &, const std::vector<std::string> &) { return kKrExecStatusNotHandled; };
   uint32_t stack_tool = 1;
@@ -64,11 +64,6 @@ class KrFakeInterfaceServices : public KrInterfaceServices {
     }
     calls.push_back(call);
     return on_send(object, KrTestText(KrNameGetString(message)), texts);
-  }
-  KrExecStatus handleMessage(KrObject *object, uint32_t kind, __KrName *message, KrParameter *) override {
-    calls.push_back("handle " + NameOf(object) + " " + std::to_string(kind) + " " +
-                    KrTestText(KrNameGetString(message)) + (KrMessagePathCardActive ? " card" : ""));
-    return on_send(object, KrTestText(KrNameGetString(message)), {});
   }
   KrObject *getDefaultStack() override { return default_stack; }
   KrObject *getStackOf(KrObject *object) override { return stack_of(object); }

@@ -1,6 +1,6 @@
 // The interface state around nested runs and after handlers, the busy
-// cursor, the change of tool, the front scripts, the end of a sound, and the
-// matching of object names and identifiers.
+// cursor, the change of tool, the end of a sound, and the matching of object
+// names and identifiers.
 #include <gtest/gtest.h>
 
 #include "engine/runtime/display.h"
@@ -234,71 +234,6 @@ TEST_F(ToolTest, BrowseRearmsTheIdleMessagesOfEachOpenStackAndItsCard) {
   Choose(context, "", 4);
   Choose(context, "", 1);
   EXPECT_EQ(screen->getPendingMessageCount(), 2u);
-}
-
-// Front scripts see the message in list order until one handles it.
-class FrontScriptTest : public InterfaceStateTest {
- protected:
-  __KrName *Message() { return KrNameMouseUp; }
-};
-
-TEST_F(FrontScriptTest, HandledStopsTheWalkAndPassedGoesOn) {
-  KrObject *first = Make("first");
-  KrObject *second = Make("second");
-  KrObject *third = Make("third");
-  for (KrObject *object : {first, second, third}) ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, object));
-  services.on_send = [&](KrObject *object, const std::string &, const std::vector<std::string> &) {
-    return object == first ? kKrExecStatusPass : kKrExecStatusNormal;
-  };
-  EXPECT_EQ(KrFrontScriptsHandle(1, Message(), nullptr), kKrExecStatusNormal);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"handle first 1 mouseUp", "handle second 1 mouseUp"}));
-
-  services.calls.clear();
-  services.on_send = [&](KrObject *object, const std::string &, const std::vector<std::string> &) {
-    return object == second ? kKrExecStatusPass : kKrExecStatusNotHandled;
-  };
-  EXPECT_EQ(KrFrontScriptsHandle(2, Message(), nullptr), kKrExecStatusPass);
-  EXPECT_EQ(services.calls.size(), 3u);
-  services.on_send = [](KrObject *, const std::string &, const std::vector<std::string> &) {
-    return kKrExecStatusNotHandled;
-  };
-  EXPECT_EQ(KrFrontScriptsHandle(2, Message(), nullptr), kKrExecStatusNotHandled);
-}
-
-TEST_F(FrontScriptTest, MarkedNodesAreSkippedAndPurgedAfterThePass) {
-  KrObject *first = Make("first");
-  KrObject *second = Make("second");
-  ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, first));
-  ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, second));
-  ASSERT_TRUE(KrScriptListAppend(KrBackScripts, second));
-  KrFrontScripts->marked = 1;
-  KrBackScripts->marked = 1;
-  EXPECT_EQ(KrFrontScriptsHandle(1, Message(), nullptr), kKrExecStatusNotHandled);
-  EXPECT_EQ(services.calls, std::vector<std::string>{"handle second 1 mouseUp"});
-  KrFrontBackScriptsPurge();
-  EXPECT_EQ(KrBackScripts, nullptr);
-  ASSERT_NE(KrFrontScripts, nullptr);
-  EXPECT_EQ(KrFrontScripts->object, second);
-  EXPECT_EQ(KrFrontScripts->next, KrFrontScripts);
-  EXPECT_EQ(KrFrontScripts->previous, KrFrontScripts);
-  EXPECT_FALSE(KrScriptListRemoveMarked(KrFrontScripts));
-}
-
-TEST_F(FrontScriptTest, MessagePathCardIsActiveOnlyDuringTheWalk) {
-  KrObject *front = Make("front");
-  KrObject *card = Make("card");
-  ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, front));
-  EXPECT_EQ(KrFrontScriptsHandle(1, Message(), nullptr), kKrExecStatusNotHandled);
-  KrMessagePathCard.set(card);
-  EXPECT_EQ(KrFrontScriptsHandle(1, Message(), nullptr), kKrExecStatusNotHandled);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"handle front 1 mouseUp", "handle front 1 mouseUp card"}));
-  EXPECT_EQ(KrMessagePathCardActive, 0);
-  EXPECT_EQ(KrFrontScriptsHandle(1, Message(), nullptr), kKrExecStatusNotHandled);
-}
-
-TEST_F(FrontScriptTest, NoFrontScriptsIsNotHandled) {
-  EXPECT_EQ(KrFrontScriptsHandle(1, Message(), nullptr), kKrExecStatusNotHandled);
-  EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(InterfaceStateTest, EndedSoundTellsTheWaitingStacksCardAndDeletesADisposableClip) {

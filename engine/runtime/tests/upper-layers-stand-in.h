@@ -1,6 +1,6 @@
 // Stand-ins for what the layers above the runtime install, for tests that
-// run the runtime without them: no script core, no objects, the plain
-// build's answers (no object maker among them), no printer, no sockets, no native theme, no
+// run the runtime without them: no script core, no objects or interface
+// behind them, the plain build's answers (no object maker among them), no printer, no sockets, no native theme, no
 // domain state to let go of and nothing for shutdown to close. A test puts its own entries in
 // afterwards.
 #pragma once
@@ -11,6 +11,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine-shutdown.h"
 #include "engine/runtime/exec-status.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/object-services.h"
@@ -55,9 +56,46 @@ class KrNoObjectModel final : public KrObjectServices {
   void runPendingUpdates(uint32_t) override {}
 };
 
+// Interface services with nothing behind them: no stacks, cursors, screen
+// lock, selection, images or sounds; a message is not handled.
+class KrNoInterface final : public KrInterfaceServices {
+ public:
+  KrExecStatus send(KrObject *, __KrName *, __KrValue *const *, uint32_t) override { return kKrExecStatusNotHandled; }
+  KrObject *getDefaultStack() override { return nullptr; }
+  KrObject *getStackOf(KrObject *) override { return nullptr; }
+  KrObject *getCurrentCard(KrObject *) override { return nullptr; }
+  void resetCursor(KrObject *, bool) override {}
+  uint32_t getOpenStackCount() override { return 0; }
+  KrObject *getOpenStack(uint32_t) override { return nullptr; }
+  uint16_t saveLockScreen() override { return 0; }
+  void restoreLockScreen(uint16_t) override {}
+  void forceUnlockScreen() override {}
+  void updateMenubar() override {}
+  void redrawSelectedObjects() override {}
+  void unlockClipboard() override {}
+  void endImageEdit(KrObject *) override {}
+  void finishImageEditing(KrObject *) override {}
+  void clearUndo() override {}
+  void deselectAll(bool) override {}
+  KrObject *getActiveField() override { return nullptr; }
+  uint32_t getStackTool(KrObject *, KrObject *) override { return kKrToolBrowse; }
+  void focusOut(KrObject *) override {}
+  void updateStackMenuBar(KrObject *) override {}
+  void toolChanged(KrObject *, uint32_t) override {}
+  void syncPlayersBuffering() override {}
+  void notifyToolChangeListeners() override {}
+  bool playAudioClip(KrObject *) override { return false; }
+  void stopAudioClip(KrObject *) override {}
+  bool isDisposable(KrObject *) override { return false; }
+  bool getShortName(KrObject *, __KrString *&) override { return false; }
+  void deleteObject(KrObject *) override {}
+};
+
 inline void KrTestInstallUpperLayerStandIns() {
   static KrNoObjectModel s_no_objects;
+  static KrNoInterface s_no_interface;
   KrTheObjectServices = &s_no_objects;
+  KrTheInterfaceServices = &s_no_interface;
   KrTheScriptServices = kKrNoScriptServices;
   KrTheModeHooks = kKrDefaultModeHooks;
   KrThePrinterHooks = {[] { return true; }, [] {}};

@@ -9,11 +9,13 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/runtime-services.h"
 #include "engine/script/tests/exec-test-text.h"
+#include "engine/script/tests/script-objects-stand-in.h"
 #include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -95,7 +97,9 @@ KrStatement *CreateHandlerCall(__KrName *name) { return new (std::nothrow) TestS
 class ExecContextTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     KrScriptInstallRuntimeServices();
+    KrTestInstallScriptObjects();
     ASSERT_TRUE(KrErrorListsCreate());
     ASSERT_TRUE(KrVariableCreate(Krresult));
   }

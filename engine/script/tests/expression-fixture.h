@@ -12,12 +12,14 @@
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
 #include "engine/script/tests/exec-test-text.h"
+#include "engine/script/tests/script-objects-stand-in.h"
 #include "foundation/tests/foundation-fixture.h"
 
 class KrErrorListsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptObjects();
     ASSERT_TRUE(KrErrorListsCreate());
   }
   void TearDown() override { KrErrorListsDelete(); }

@@ -24,8 +24,8 @@ class KrTestObjects final : public KrScriptObjectServices {
     KrExecContext inner(context.getObject(), handler->getHandlerList(), handler);
     return handler->exec(inner, arguments);
   }
-  KrExecStatus handleMessage(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                             KrParameter *arguments) override {
+  KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
+                        KrParameter *arguments) override {
     KrScriptHandler *handler;
     if (object == nullptr || !findHandler(object, kind, name, handler)) return kKrExecStatusNotHandled;
     if (TooDeep()) return kKrExecStatusError;
@@ -45,3 +45,10 @@ class KrTestObjects final : public KrScriptObjectServices {
     return true;
   }
 };
+
+// The stand-in as the script core's object model, for tests that need no
+// objects of their own.
+inline void KrTestInstallScriptObjects() {
+  static KrTestObjects s_objects;
+  KrTheScriptObjectServices = &s_objects;
+}

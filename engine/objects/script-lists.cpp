@@ -1,11 +1,25 @@
-// The front and back scripts: objects whose scripts see messages before (or
-// after) the message path. A node removed while a message runs is only
-// marked; the purge after each main-loop pass unlinks it.
+// The front and back script lists, and the front scripts' turn at a message
+// before its target's message path.
+#include "engine/objects/script-lists.h"
+
+#include "engine/objects/object.h"
 #include "engine/runtime/interface.h"
 #include "foundation/memory.h"
 
 KrScriptListNode *KrFrontScripts = nullptr;
 KrScriptListNode *KrBackScripts = nullptr;
+
+namespace {
+
+// Every node goes, marked or not.
+void FreeList(KrScriptListNode *&x_list) {
+  while (x_list != nullptr) {
+    x_list->marked = 1;
+    KrScriptListRemoveMarked(x_list);
+  }
+}
+
+}  // namespace
 
 bool KrScriptListAppend(KrScriptListNode *&x_list, KrObject *object) {
   KrScriptListNode *node;
@@ -21,6 +35,15 @@ bool KrScriptListAppend(KrScriptListNode *&x_list, KrObject *object) {
     x_list->previous = node;
   }
   return true;
+}
+
+void KrScriptListMarkRemoved(KrObject *object, KrScriptListNode *list) {
+  if (list == nullptr) return;
+  KrScriptListNode *node = list;
+  do {
+    if (node->object == object) node->marked = 1;
+    node = node->next;
+  } while (node != list);
 }
 
 bool KrScriptListRemoveMarked(KrScriptListNode *&x_list) {
@@ -48,15 +71,20 @@ void KrFrontBackScriptsPurge() {
   }
 }
 
+void KrFrontBackScriptsFree() {
+  FreeList(KrFrontScripts);
+  FreeList(KrBackScripts);
+}
+
 KrExecStatus KrFrontScriptsHandle(uint32_t kind, __KrName *message, KrParameter *parameters) {
-  if (KrFrontScripts == nullptr || KrTheInterfaceServices == nullptr) return kKrExecStatusNotHandled;
+  if (KrFrontScripts == nullptr) return kKrExecStatusNotHandled;
   const uint8_t active = KrMessagePathCardActive;
   bool passed = false;
   KrScriptListNode *node = KrFrontScripts;
   do {
     if (node->marked == 0) {
       KrMessagePathCardActive = KrMessagePathCard.isValid();
-      KrExecStatus status = KrTheInterfaceServices->handleMessage(node->object, kind, message, parameters);
+      KrExecStatus status = node->object->handleMessage(kind, message, parameters, nullptr);
       KrMessagePathCardActive = active;
       if (status == kKrExecStatusPass)
         passed = true;
