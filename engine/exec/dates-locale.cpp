@@ -5,7 +5,10 @@
 
 #include "engine/exec/dates.h"
 
-bool (*KrDatesReadPlatformLocaleHook)(KrDatesPlatformLocale &r_locale) = nullptr;
+KrHook<bool(KrDatesPlatformLocale &r_locale)> KrDatesReadPlatformLocaleHook;
+KR_WIRING_SLOT(KrDatesReadPlatformLocaleHook);
+
+bool KrDatesReadNoPlatformLocale(KrDatesPlatformLocale &) { return false; }
 
 namespace {
 
@@ -112,8 +115,7 @@ void KrDatesBuildLocale(const KrDatesPlatformLocale &platform, KrDatesOwnedLocal
 const KrDateLocale &KrDatesGetSystemLocale() {
   if (s_system != nullptr) return s_system->table;
   KrDatesPlatformLocale platform;
-  if (KrDatesReadPlatformLocaleHook == nullptr || !KrDatesReadPlatformLocaleHook(platform))
-    return kKrDatesEnglishLocale;
+  if (!KrDatesReadPlatformLocaleHook(platform)) return kKrDatesEnglishLocale;
   std::unique_ptr<KrDatesOwnedLocale> built(new (std::nothrow) KrDatesOwnedLocale);
   if (built == nullptr) return kKrDatesEnglishLocale;
   KrDatesBuildLocale(platform, *built);

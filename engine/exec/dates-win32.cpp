@@ -45,11 +45,13 @@ bool ReadLocale(KrDatesPlatformLocale &r_locale) {
   return true;
 }
 
-uint32_t UserLocaleId() { return uint32_t(GetUserDefaultLCID()); }
+bool UserLocaleId(uint32_t &r_id) {
+  r_id = uint32_t(GetUserDefaultLCID());
+  return true;
+}
 
 }  // namespace
 
-void KrDatesInstallWin32() {
-  KrDatesReadPlatformLocaleHook = ReadLocale;
-  KrSystemUserLocaleIdHook = UserLocaleId;
-}
+void KrDatesInstallWin32() { KrDatesReadPlatformLocaleHook = ReadLocale; }
+
+void KrLocaleInstallWin32() { KrSystemUserLocaleIdHook = UserLocaleId; }

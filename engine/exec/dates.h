@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/runtime/wiring.h"
 #include "engine/script/exec-context.h"
 
 class KrChunk;
@@ -102,8 +103,10 @@ struct KrDatesPlatformLocale {
   std::u16string pm;
 };
 // Installed by the platform layer (dates-win32.cpp); false when the user's
-// locale cannot be read at all.
-extern bool (*KrDatesReadPlatformLocaleHook)(KrDatesPlatformLocale &r_locale);
+// locale cannot be read at all, and always without a platform layer
+// (KrDatesReadNoPlatformLocale), which leaves the English table.
+extern KrHook<bool(KrDatesPlatformLocale &r_locale)> KrDatesReadPlatformLocaleHook;
+bool KrDatesReadNoPlatformLocale(KrDatesPlatformLocale &r_locale);
 // Builds a table from what the platform gave: the names as they are, the
 // pictures converted and marked.
 struct KrDatesOwnedLocale {
@@ -116,8 +119,10 @@ void KrDatesBuildLocale(const KrDatesPlatformLocale &platform, KrDatesOwnedLocal
 std::u16string KrDatesConvertDatePicture(const std::u16string &picture);
 std::u16string KrDatesConvertTimePicture(const std::u16string &picture);
 // Installs the platform's answers (dates-win32.cpp): the user's locale for
-// the system table and the system locale of the text operations.
+// the system table, and the user's locale identifier for the system locale
+// of the text operations.
 void KrDatesInstallWin32();
+void KrLocaleInstallWin32();
 
 // The date forms: a modifier (1 short, 2 abbreviated, 3 long, 4 internet)
 // plus 7 for a time or 11 for a date; 5 seconds and 6 date items; 1000

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "foundation/value.h"
 
-// The engine charset of a font by name; unset, every font is of set 0.
-extern uint8_t (*KrTextFontCharsetHook)(__KrString *font);
+// The engine charset of a font by name; without a platform layer every font
+// is of set 0 (KrTextFontCharsetNone).
+extern KrHook<uint8_t(__KrString *font)> KrTextFontCharsetHook;
+uint8_t KrTextFontCharsetNone(__KrString *font);
 
 // Installs the Windows answers (fonts-win32.cpp), through GDI.
 void KrTextInstallWin32();

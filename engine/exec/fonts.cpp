@@ -15,7 +15,10 @@
 #include "foundation/proper-list.h"
 #include "graphics/text.h"
 
-uint8_t (*KrTextFontCharsetHook)(__KrString *font) = nullptr;
+KrHook<uint8_t(__KrString *font)> KrTextFontCharsetHook;
+KR_WIRING_SLOT(KrTextFontCharsetHook);
+
+uint8_t KrTextFontCharsetNone(__KrString *) { return 0; }
 
 namespace {
 
@@ -116,7 +119,7 @@ bool KrTextEvalFontStyles(KrExecContext &context, __KrString *font, uint32_t siz
 bool KrTextEvalFontLanguage(KrExecContext &context, __KrString *font, __KrName *&r_language) {
   KrAutoValue<__KrString> name;
   if (!BaseName(font, name.out())) return false;
-  const uint8_t charset = KrTextFontCharsetHook != nullptr ? KrTextFontCharsetHook(name.get()) : 0;
+  const uint8_t charset = KrTextFontCharsetHook(name.get());
   r_language = KrValueRetain(KrCharsetToName(charset));
   return true;
 }

@@ -82,7 +82,7 @@ void ScheduleIdle(KrObject *object) {
 
 bool KrCard::mouseDown(uint16_t button) {
   if (getExtraFlag(kKrCardStateMenuOpen)) return KrObject::mouseDown(button);
-  if (KrTheTooltip != nullptr) KrTheTooltip->close();
+  KrTheTooltip->close();
   if (KrField *found = KrFoundField.getObject()) found->clearFound();
   m_mouse_is_down = 1;
   KrObjectHandleOf<KrControl> control(pressedControl());

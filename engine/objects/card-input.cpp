@@ -47,7 +47,7 @@ KrControl *KrGetMouseControl() {
 }
 
 bool KrCard::keyDown(__KrString *text, uint32_t key) {
-  if (KrTheTooltip != nullptr) KrTheTooltip->close();
+  KrTheTooltip->close();
   KrControl *control = ControlOf(m_key_focus);
   if (control != nullptr && getToolInEffect() == kKrToolBrowse) return control->keyDown(text, key);
   return KrObject::keyDown(text, key);
@@ -62,7 +62,7 @@ bool KrCard::keyUp(__KrString *text, uint32_t key) {
 bool KrCard::mouseMove(int16_t x, int16_t y) {
   if (getExtraFlag(kKrCardStateMenuOpen)) return KrObject::mouseMove(x, y);
   KrObjectHandle self(this);
-  if (m_mouse_is_down == 0 && KrTheTooltip != nullptr) KrTheTooltip->mouseMoved(x, y, this);
+  if (m_mouse_is_down == 0) KrTheTooltip->mouseMoved(x, y, this);
   setExtraFlag(m_mouse_is_down != 0 || KrRectContainsPoint(m_rectangle, x, y), kKrCardStateMouseInside);
   if (m_controls == nullptr) {
     m_mouse_control = nullptr;
@@ -97,7 +97,7 @@ bool KrCard::mouseMoveRest(int16_t x, int16_t y) {
   if (!self.isValid()) return false;
   if (findMouseControl(x, y, false)) return true;
   if (!self.isValid()) return false;
-  if (KrTheTooltip != nullptr) KrTheTooltip->clearTip();
+  KrTheTooltip->clearTip();
   messageWithTwoIntegers(IsDragging() ? KrNameDragMove : KrNameMouseMove, x, y);
   return false;
 }
@@ -188,7 +188,7 @@ void KrCard::setMouseControl(KrControl *control) {
 }
 
 void KrCard::mouseLeave() {
-  if (KrTheTooltip != nullptr) KrTheTooltip->clearTip();
+  KrTheTooltip->clearTip();
   setExtraFlag(false, kKrCardStateMouseInside);
   KrControl *control = pressedControl();
   if (control == nullptr || m_mouse_is_down != 0) {

@@ -190,7 +190,7 @@ uint32_t KrCard::close() {
   if (count == 0) releaseControls();
   m_default_button.clear();
   m_initial_default_button.clear();
-  if (KrTheTooltip != nullptr) KrTheTooltip->forgetCard(this);
+  KrTheTooltip->forgetCard(this);
   return count;
 }
 

@@ -4,3 +4,7 @@
 #pragma once
 
 void KrObjectsInstallRuntimeServices();
+// The runtime's path hooks: the root object's library mappings for paths
+// beside the engine, and the default stack's file for the resources folder.
+void KrObjectsInstallLibraryMappings();
+void KrObjectsInstallDefaultStackFile();

@@ -4,6 +4,8 @@
 // list leaves empty is named by the wiring check.
 #include "engine/plain/plain-engine.h"
 
+#include "engine/exec/dates.h"
+#include "engine/exec/fonts-system.h"
 #include "engine/exec/interface-services.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
@@ -20,15 +22,33 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/theme.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/script/runtime-services.h"
+
+// What only a platform layer or a build flavour would give: the plain
+// build's answers, no native theme, printer, system object, user locale or
+// font charsets.
+void KrPlainEngineInstallPlatform() {
+  KrTheModeHooks = KrObjectsPlainModeHooks();
+  KrThePlatformThemeCreate = KrThemeCreateNone;
+  KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
+  KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
+  KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;
+  KrTextFontCharsetHook = KrTextFontCharsetNone;
+}
 
 void KrPlainEngineInstall() {
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
+  KrObjectsInstallLibraryMappings();
+  KrObjectsInstallDefaultStackFile();
   KrObjectsInstallScriptServices();
   KrInterfaceInstallServices();
+  KrTheTooltip = KrTooltipNone();
   KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();
@@ -40,8 +60,5 @@ void KrPlainEngineInstall() {
   KrRenderInstallPrinter();
   KrNodesInstall();
   KrSocketsInstall();
-  KrTheModeHooks = KrObjectsPlainModeHooks();
-  KrThePlatformThemeCreate = KrThemeCreateNone;
-  KrThePlatformPrinterCreate = KrPrinterCreateNone;
-  KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
+  KrPlainEngineInstallPlatform();
 }

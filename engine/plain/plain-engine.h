@@ -7,3 +7,6 @@
 // or a build flavour would provide is answered as the engine answers without
 // one. A test puts its stand-ins in afterwards, through the same tables.
 void KrPlainEngineInstall();
+// Of those, only the answers for what a platform layer or a build flavour
+// would give, for tests that bring their own stand-ins for the layers.
+void KrPlainEngineInstallPlatform();

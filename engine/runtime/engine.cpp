@@ -9,11 +9,15 @@ void KrFontsInitialize() {}
 void KrStackFileFontTableInitialize() {}
 bool KrEngineOpenCommandLineStack(__KrString *) { return false; }
 
-uint32_t (*KrSystemUserLocaleIdHook)() = nullptr;
+KrHook<bool(uint32_t &r_id)> KrSystemUserLocaleIdHook;
+KR_WIRING_SLOT(KrSystemUserLocaleIdHook);
+
+bool KrSystemNoUserLocaleId(uint32_t &) { return false; }
 
 bool KrSystemLocaleCreate(KrLocale *&r_locale) {
-  if (KrSystemUserLocaleIdHook != nullptr) {
-    if (KrLocaleCreateWithWindowsLocaleId(KrSystemUserLocaleIdHook(), r_locale)) return true;
+  uint32_t id;
+  if (KrSystemUserLocaleIdHook(id)) {
+    if (KrLocaleCreateWithWindowsLocaleId(id, r_locale)) return true;
     KrErrorReset();
   }
   r_locale = KrLocaleRetain(kKrDefaultLocale);

@@ -3,6 +3,7 @@
 // whose answer is the process exit code.
 #pragma once
 
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 struct KrLocale;
@@ -44,7 +45,9 @@ void KrStackFileFontTableInitialize();
 // Finds and loads a stack file named on the command line and opens its stack.
 bool KrEngineOpenCommandLineStack(__KrString *argument);
 // The locale of the user's default locale identifier, which the platform
-// layer's hook gives (the default locale without it, or when the identifier
-// names no locale).
+// layer's hook gives (the default locale when it has none, or when the
+// identifier names no locale).
 bool KrSystemLocaleCreate(KrLocale *&r_locale);
-extern uint32_t (*KrSystemUserLocaleIdHook)();
+extern KrHook<bool(uint32_t &r_id)> KrSystemUserLocaleIdHook;
+// The answer without a platform layer: no identifier.
+bool KrSystemNoUserLocaleId(uint32_t &r_id);

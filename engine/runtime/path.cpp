@@ -5,7 +5,8 @@
 #include "foundation/memory.h"
 
 bool (*KrPathEngineFolderHook)(__KrString *&r_folder) = nullptr;
-bool (*KrPathLibraryMappingHook)(__KrString *name, __KrString *&r_path) = nullptr;
+KrHook<bool(__KrString *name, __KrString *&r_path)> KrPathLibraryMappingHook;
+KR_WIRING_SLOT(KrPathLibraryMappingHook);
 
 namespace {
 
@@ -224,7 +225,7 @@ bool KrPathResolveRelative(__KrString *path, __KrString *&r_path) {
   if (!KrStringBeginsWithCString(path, "./", kKrStringOptionCompareExact)) return KrStringCopy(path, r_path);
   __KrString *name, *mapped;
   if (!KrStringCopySubstring(path, {2, KrStringGetLength(path) - 2}, name)) return false;
-  bool is_mapped = KrPathLibraryMappingHook != nullptr && KrPathLibraryMappingHook(name, mapped);
+  bool is_mapped = KrPathLibraryMappingHook(name, mapped);
   KrValueRelease(name);
   if (is_mapped) {
     // A mapping that is itself "./" relative falls back to the engine folder.

@@ -3,6 +3,7 @@
 // form exists only at the system interface.
 #pragma once
 
+#include "engine/runtime/wiring.h"
 #include "foundation/string.h"
 
 // Makes the path absolute through the system interface and normalises it.
@@ -26,10 +27,11 @@ bool KrPathEndsWithSeparator(__KrString *path);
 // library mapping of the rest when there is one, else the engine's folder
 // joined to the path; any other path comes back as it is.
 bool KrPathResolveRelative(__KrString *path, __KrString *&r_path);
-// Where those come from: the engine's folder (false when it is not known) and
-// the dispatcher's library mappings (false when the name has none).
+// Where those come from: the engine's folder (false when it is not known),
+// which start-up sets, and the dispatcher's library mappings (false when the
+// name has none), which the object model installs.
 extern bool (*KrPathEngineFolderHook)(__KrString *&r_folder);
-extern bool (*KrPathLibraryMappingHook)(__KrString *name, __KrString *&r_path);
+extern KrHook<bool(__KrString *name, __KrString *&r_path)> KrPathLibraryMappingHook;
 
 // Every '/' becomes '\' and every '\' becomes '/'.
 bool KrPathSwapSlashes(__KrString *string, __KrString *&r_string);

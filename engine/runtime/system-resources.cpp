@@ -133,7 +133,8 @@ bool KrSystemRequestFromProgram(__KrString *text, __KrString *program, __KrStrin
   return ResultNotSupported(true);
 }
 
-bool (*KrSystemDefaultStackFileHook)(__KrString *&r_path) = nullptr;
+KrHook<bool(__KrString *&r_path)> KrSystemDefaultStackFileHook;
+KR_WIRING_SLOT(KrSystemDefaultStackFileHook);
 
 void KrSystemGetResourcesFolder(bool use_special_folder, __KrString *&r_path) {
   if (use_special_folder) {
@@ -141,7 +142,7 @@ void KrSystemGetResourcesFolder(bool use_special_folder, __KrString *&r_path) {
     return;
   }
   __KrString *file;
-  if (KrSystemDefaultStackFileHook == nullptr || !KrSystemDefaultStackFileHook(file)) {
+  if (!KrSystemDefaultStackFileHook(file)) {
     r_path = KrValueRetain(kKrEmptyString);
     return;
   }

@@ -127,9 +127,9 @@ bool KrSystemRequestFromProgram(__KrString *text, __KrString *program, __KrStrin
 // Where a program's resources are: with the flag the special folder
 // "resources", else the folder of the default stack's file, which the hook
 // gives (the file of the stack owning the default stack when the default
-// stack has none; false when there is no such file). The empty string when
-// it cannot be had.
-extern bool (*KrSystemDefaultStackFileHook)(__KrString *&r_path);
+// stack has none; false when there is no such file), which the object model
+// installs. The empty string when it cannot be had.
+extern KrHook<bool(__KrString *&r_path)> KrSystemDefaultStackFileHook;
 void KrSystemGetResourcesFolder(bool use_special_folder, __KrString *&r_path);
 
 // Text bytes from one encoding to another; the new bytes (zero-terminated,

@@ -1,9 +1,11 @@
 // The tooltip window, as the cards see it: it follows the pointer over a
 // card and shows the tip of the control under it after a delay. The
-// controls install it; without one no tooltip shows.
+// controls install it.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/runtime/wiring.h"
 
 class KrObject;
 
@@ -22,5 +24,7 @@ class KrTooltip {
   ~KrTooltip() = default;
 };
 
-// Null until the controls install theirs.
-extern KrTooltip *KrTheTooltip;
+extern KrServicePointer<KrTooltip> KrTheTooltip;
+// The tooltip of a build without the controls' tooltip stack: it never
+// shows, and whatever the cards tell it changes nothing.
+KrTooltip *KrTooltipNone();

@@ -34,10 +34,9 @@ class DatesWin32Test : public KrFoundationTest {
     KrFoundationTest::SetUp();
     KrDatesForgetSystemLocale();
     KrDatesInstallWin32();
+    KrLocaleInstallWin32();
   }
   void TearDown() override {
-    KrDatesReadPlatformLocaleHook = nullptr;
-    KrSystemUserLocaleIdHook = nullptr;
     KrDatesForgetSystemLocale();
     KrFoundationTest::TearDown();
   }

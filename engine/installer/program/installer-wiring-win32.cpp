@@ -29,6 +29,7 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/program-services.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/script/runtime-services.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
@@ -39,8 +40,11 @@
 void KrInstallerProgramInstall() {
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
+  KrObjectsInstallLibraryMappings();
+  KrObjectsInstallDefaultStackFile();
   KrObjectsInstallScriptServices();
   KrInterfaceInstallServices();
+  KrTheTooltip = KrTooltipNone();
   KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();
@@ -56,6 +60,7 @@ void KrInstallerProgramInstall() {
   KrSocketsInstallWin32();
   KrTextInstallWin32();
   KrDatesInstallWin32();
+  KrLocaleInstallWin32();
   KrMultimediaInstallWin32();
   KrSecurityInstallWin32();
   KrModeInstall();

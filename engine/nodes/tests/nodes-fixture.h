@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "engine/nodes/nodes.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/script/keyword-table.h"
@@ -30,8 +31,8 @@ inline const KrKeywordEntry *KrTestKeywordRow(KrKeywordTable table, const char *
 class KrNodesTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrPlainEngineInstallPlatform();
     KrNodesInstall();
-    KrTheModeHooks = KrObjectsPlainModeHooks();
   }
   void TearDown() override {
     KrTheModeHooks = KrObjectsPlainModeHooks();

@@ -1,16 +1,19 @@
-// Scripts compiled and run with the node factories installed: the body of
-// "function f" run, its value or the errors that stopped it.
+// Scripts compiled and run with the node factories installed, and the plain
+// engine's answers for the platform: the body of "function f" run, its value
+// or the errors that stopped it.
 #pragma once
 
 #include <string>
 
 #include "engine/nodes/nodes.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/script/tests/handler-fixture.h"
 
 class KrNodesScriptTest : public KrHandlerTest {
  protected:
   void SetUp() override {
     KrHandlerTest::SetUp();
+    KrPlainEngineInstallPlatform();
     KrNodesInstall();
   }
   void TearDown() override {

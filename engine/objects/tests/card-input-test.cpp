@@ -88,7 +88,7 @@ class CardInputTest : public KrCardTest {
     KrMouseX = 0;
     KrMouseY = 0;
     KrSelectionMode = 1;
-    KrTheTooltip = nullptr;
+    KrTheTooltip = KrTooltipNone();
     KrTheScreen = &screen;
     KrTheDispatcher = nullptr;
     KrCardTest::TearDown();

@@ -44,13 +44,7 @@ class ResourceSystem : public FakeSystem, public KrResourceSystemExtension {
   }
 };
 
-class ResourcesTest : public KrSystemResultTest<FakeSystem> {
- protected:
-  void TearDown() override {
-    KrSystemDefaultStackFileHook = nullptr;
-    KrSystemResultTest::TearDown();
-  }
-};
+class ResourcesTest : public KrSystemResultTest<FakeSystem> {};
 
 // Each error output and value output is set, and released here.
 TEST_F(ResourcesTest, ErrorOutputsSayNotSupported) {
@@ -130,6 +124,8 @@ TEST_F(ResourcesTest, TheExtensionGetsNativePaths) {
 
 const char *s_stack_file = nullptr;
 
+bool NoStackFile(__KrString *&) { return false; }
+
 bool AnswerStackFile(__KrString *&r_path) {
   return s_stack_file != nullptr && KrStringCreateWithCString(s_stack_file, r_path);
 }
@@ -142,8 +138,8 @@ TEST_F(ResourcesTest, ResourcesFolderIsTheSpecialFolderOrTheStacksFolder) {
     const char *folder;
   };
   const Case kCases[] = {
-      {true, nullptr, nullptr, "C:/app/res"},
-      {false, nullptr, nullptr, ""},
+      {true, NoStackFile, nullptr, "C:/app/res"},
+      {false, NoStackFile, nullptr, ""},
       {false, AnswerStackFile, nullptr, ""},
       {false, AnswerStackFile, "C:/stacks/main.kr", "C:/stacks"},
       {false, AnswerStackFile, "main.kr", "main.kr"},

@@ -1,8 +1,9 @@
 // Stand-ins for what the layers above the runtime install, for tests that
 // run the runtime without them: no script core, no objects or interface
-// behind them, the plain build's answers (no object maker among them), no printer, no sockets, no native theme, no
-// domain state to let go of and nothing for shutdown to close. A test puts its own entries in
-// afterwards.
+// behind them, the plain build's answers (no object maker among them), no
+// printer, tooltip, sockets, native theme or user locale, no library
+// mappings or default stack file, no domain state to let go of and nothing
+// for shutdown to close. A test puts its own entries in afterwards.
 #pragma once
 
 #include <cmath>
@@ -10,14 +11,18 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine-shutdown.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/exec-status.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/object-services.h"
+#include "engine/runtime/path.h"
 #include "engine/runtime/printer-hooks.h"
 #include "engine/runtime/script-services.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
+#include "engine/runtime/tooltip.h"
 
 // An object model with no objects in it: nothing is found, named or sent to,
 // and no parameter record can be made.
@@ -96,6 +101,7 @@ inline void KrTestInstallUpperLayerStandIns() {
   static KrNoInterface s_no_interface;
   KrTheObjectServices = &s_no_objects;
   KrTheInterfaceServices = &s_no_interface;
+  KrTheTooltip = KrTooltipNone();
   KrTheScriptServices = kKrNoScriptServices;
   KrTheModeHooks = kKrDefaultModeHooks;
   KrThePrinterHooks = {[] { return true; }, [] {}};
@@ -105,4 +111,7 @@ inline void KrTestInstallUpperLayerStandIns() {
   KrTheDomainCachesRelease = [] {};
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
+  KrPathLibraryMappingHook = [](__KrString *, __KrString *&) { return false; };
+  KrSystemDefaultStackFileHook = [](__KrString *&) { return false; };
 }

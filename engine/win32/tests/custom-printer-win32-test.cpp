@@ -11,6 +11,7 @@
 #include "engine/objects/font-cache.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/array.h"
@@ -109,6 +110,7 @@ __KrString *Text(const char *text) {
 class CustomPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KrTestInstallUpperLayerStandIns();
     // The system layer too: it loads libraries.
     static const bool s_started = KrInitialize() && KrSInitialize();
     ASSERT_TRUE(s_started);

@@ -15,12 +15,12 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/library.h"
-#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/data.h"
@@ -72,7 +72,7 @@ bool WriteFile(const std::u16string &path, const char *bytes, DWORD count) {
 class SystemTest : public KrFoundationTest {
  protected:
   void SetUp() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTestInstallUpperLayerStandIns();
     KrTheSystem = KrSystemInterfaceCreate();
     char16_t temp[MAX_PATH];
     ASSERT_NE(GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp)), 0u);
@@ -549,7 +549,7 @@ namespace {
 class CharsetTest : public KrFoundationTest {
  protected:
   void SetUp() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTestInstallUpperLayerStandIns();
     KrTheSystem = KrSystemInterfaceCreate();
   }
 };
@@ -809,7 +809,7 @@ namespace {
 class ShellTest : public KrFoundationTest {
  protected:
   void SetUp() override {
-    KrTheModeHooks = kKrDefaultModeHooks;
+    KrTestInstallUpperLayerStandIns();
     KrTheSystem = KrSystemInterfaceCreate();
     s_results.clear();
     KrSystemResultHook = RecordResult;
