@@ -59,8 +59,7 @@ bool ReadObjectAndLine(KrExecContext &context, __KrString *text, KrObject *&r_ob
     KrErrorReset();
     return false;
   }
-  return KrStringToInt32(*line, r_line) && KrTheDebugServices != nullptr &&
-         KrTheDebugServices->resolveObject(context, *reference, r_object);
+  return KrStringToInt32(*line, r_line) && KrTheDebugServices->resolveObject(context, *reference, r_object);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ void ReleaseDomainState() {
 }  // namespace
 
 void KrNodesInstall() {
-  KrTheStatementFactory.createCommand = KrNodesCreateStatement;
-  KrTheStatementFactory.createFunction = KrNodesCreateFunction;
-  KrTheStatementFactory.createOperator = KrNodesCreateOperator;
+  // A call of a handler by name is the script core's own node.
+  KrTheStatementFactory = {KrNodesCreateStatement, [](__KrName *) -> KrStatement * { return nullptr; },
+                           KrNodesCreateFunction, KrNodesCreateOperator};
   // The dateTime sort reads every date form of the dates domain.
   KrTheSortDateConverter = KrDatesSortKey;
   KrGlobalPropertiesInstall();

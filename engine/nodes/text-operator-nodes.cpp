@@ -51,7 +51,7 @@ bool IsAmongDataKeys(KrExecContext &context, uint16_t, __KrName *, bool &r_resul
 }  // namespace
 
 void KrTextOperatorsInstall() {
-  KrIsOperatorHooks &hooks = KrTheIsOperatorHooks;
+  KrIsOperatorHooks hooks = KrIsOperatorCoreHooks();
   hooks.among_keys = KrArraysEvalIsAmongTheKeysOf;
   hooks.among_bytes = KrStringsEvalIsAmongTheBytesOf;
   hooks.among_chunks = KrStringsEvalIsAmongTheChunksOf;
@@ -67,4 +67,5 @@ void KrTextOperatorsInstall() {
   hooks.type_tests[kTypeWordRect] = KrEngineEvalIsARectangle;
   hooks.type_tests[kTypeWordArray] = IsAnArray;
   hooks.type_tests[kTypeWordAscii] = KrStringsEvalIsAsciiString;
+  KrTheIsOperatorHooks = hooks;
 }

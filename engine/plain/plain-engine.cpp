@@ -27,6 +27,7 @@
 #include "engine/runtime/theme.h"
 #include "engine/runtime/tooltip.h"
 #include "engine/script/runtime-services.h"
+#include "engine/script/statement-nodes.h"
 
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme, printer, system object, user locale or
@@ -59,6 +60,8 @@ void KrPlainEngineInstall() {
   KrRenderInstallObjectSnapshots();
   KrRenderInstallPrinter();
   KrNodesInstall();
+  // No library of handlers is loaded: extension modules are not read yet.
+  KrTheHandlerProviders = kKrNoHandlerProviders;
   KrSocketsInstall();
   KrPlainEngineInstallPlatform();
 }

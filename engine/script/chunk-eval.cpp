@@ -90,7 +90,6 @@ bool KrChunk::evalBase(KrExecContext &context, KrExecValue &r_value) {
         context.throwError(kKrExecErrorChunkObject);
         return false;
       }
-      if (!KrChunkObjectHooksReady(context)) return false;
       if (KrTheChunkObjectHooks.get_prop(context, owned, kKrPropertyOwner, nullptr, false, r_value)) return true;
       if (!context.hasError()) context.setStatus(kKrExecStatusError);
       return false;
@@ -201,7 +200,6 @@ bool KrChunk::markTextComponents(KrExecContext &context, bool pad, bool delimite
 // text has none of: an error to read, the empty text to mark.
 bool KrChunk::markObjectBase(KrExecContext &context, const KrChunkObjectRef &object, bool reading,
                              KrTextMark &r_mark) {
-  if (!KrChunkObjectHooksReady(context)) return false;
   const KrChunkObjectHooks &hooks = KrTheChunkObjectHooks;
   if (isTextFunction() && hooks.get_type(object.object) == kObjectTypeField)
     return hooks.mark_function_text(context, object, m_function, r_mark);

@@ -10,7 +10,8 @@
 #include "foundation/name.h"
 #include "foundation/proper-list.h"
 
-KrChunkObjectHooks KrTheChunkObjectHooks = {};
+KrChunkObjectHooks KrTheChunkObjectHooks;
+KR_WIRING_TABLE(KrTheChunkObjectHooks, KrChunkObjectHooks);
 
 namespace {
 
@@ -29,12 +30,6 @@ bool Failed(KrExecContext &context) {
 }
 
 }  // namespace
-
-bool KrChunkObjectHooksReady(KrExecContext &context) {
-  if (KrTheChunkObjectHooks.get_type != nullptr) return true;
-  context.throwError(kKrExecErrorChunkNoLookup);
-  return false;
-}
 
 void KrChunk::throwErrorHere(KrExecContext &context, uint16_t code) {
   KrExecErrors->add(code, uint16_t(m_line), m_column);
@@ -73,7 +68,6 @@ bool KrChunk::getOrSetProperty(KrExecContext &context, uint32_t property, __KrNa
   KrChunkType type = 0;
   KrTextMark mark;
   if (!markObjectText(context, false, setting, object, type, mark)) return false;
-  if (!KrChunkObjectHooksReady(context)) return false;
   const KrChunkObjectHooks &hooks = KrTheChunkObjectHooks;
   if (type == 0) {
     const bool done = setting ? hooks.set_prop(context, object, property, key, effective, *value)
@@ -125,7 +119,6 @@ bool KrChunk::getOrSetCustomProperty(KrExecContext &context, __KrName *name, __K
     throwErrorHere(context, kKrExecErrorChunkTextNotObject);
     return false;
   }
-  if (!KrChunkObjectHooksReady(context)) return false;
   const KrChunkObjectHooks &hooks = KrTheChunkObjectHooks;
   // The elements give the index key; an object keeps one key a property.
   KrAutoValue<__KrName> index;

@@ -8,6 +8,7 @@
 #include "engine/script/var-ref.h"
 
 KrChunkResolveHooks KrTheChunkResolveHooks;
+KR_WIRING_TABLE(KrTheChunkResolveHooks, KrChunkResolveHooks);
 
 bool KrChunk::resolveTextSource(KrExecContext &context, KrChunkObjectRef &r_ref) {
   KrExpression *node = m_var_ref != nullptr ? m_var_ref : m_source;
@@ -56,21 +57,12 @@ bool KrChunk::resolveStart(KrExecContext &context, KrChunkObjectRef &r_ref, bool
         context.throwError(kKrExecErrorChunkObject);
         return false;
       }
-      if (KrTheChunkResolveHooks.resolve_owner != nullptr) return KrTheChunkResolveHooks.resolve_owner(context, r_ref);
-      break;
-    case kKrChunkSourceNone:
-    case kKrChunkSourceDestination:
-      // The walk starts at the default stack, which only the object model
-      // has: without it nothing is named.
-      if (KrTheChunkResolveHooks.resolve_root == nullptr) return true;
-      return KrTheChunkResolveHooks.resolve_root(context, *this, r_ref);
+      return KrTheChunkResolveHooks.resolve_owner(context, r_ref);
     default:
-      if (KrTheChunkResolveHooks.resolve_root != nullptr)
-        return KrTheChunkResolveHooks.resolve_root(context, *this, r_ref);
-      break;
+      // The walk starts at an object only the object model has: the default
+      // stack for none and the destination.
+      return KrTheChunkResolveHooks.resolve_root(context, *this, r_ref);
   }
-  context.throwError(kKrExecErrorChunkNoLookup);
-  return false;
 }
 
 // Every object found from a start, a control named by a function too, goes
@@ -82,12 +74,7 @@ bool KrChunk::resolveObject(KrExecContext &context, KrChunkObjectRef &r_ref, boo
     return true;
   bool found = resolveStart(context, r_ref, allow_text_parse);
   if (found && r_ref.object != nullptr) {
-    if (KrTheChunkResolveHooks.resolve_components != nullptr) {
-      found = KrTheChunkResolveHooks.resolve_components(context, *this, r_ref);
-    } else if (hasObjectComponents()) {
-      context.throwError(kKrExecErrorChunkNoLookup);
-      found = false;
-    }
+    found = KrTheChunkResolveHooks.resolve_components(context, *this, r_ref);
   }
   if (!found) r_ref = {nullptr, 0};
   return found;

@@ -29,7 +29,10 @@ KrRange TargetRange(KrChunkPutMode mode, const KrTextMark &mark) {
 
 }  // namespace
 
-KrChunkObjectPut KrTheChunkObjectPut = nullptr;
+KrHook<bool(KrExecContext &context, const KrChunkObjectRef &object, KrChunkType type, KrTextMark &x_mark,
+            KrChunkPutMode mode, __KrValue *value, bool unicode)>
+    KrTheChunkObjectPut;
+KR_WIRING_SLOT(KrTheChunkObjectPut);
 
 bool KrChunkReplaceMarkedRun(KrExecContext &context, __KrValue *value, KrChunkPutMode mode, const KrTextMark &mark,
                              __KrValue *&r_changed) {
@@ -85,9 +88,7 @@ bool KrChunk::set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value,
   KrTextMark mark;
   if (!markObjectText(context, false, true, object, type, mark)) return false;
   // Changing an object's text is the interface's, per class.
-  if (KrTheChunkObjectPut != nullptr) return KrTheChunkObjectPut(context, object, type, mark, mode, value, bytes);
-  context.throwError(bytes ? kKrExecErrorChunkPutData : kKrExecErrorChunkPutTarget);
-  return false;
+  return KrTheChunkObjectPut(context, object, type, mark, mode, value, bytes);
 }
 
 bool KrChunk::setTyped(KrExecContext &context, KrChunkPutMode mode, const KrExecValue &value, bool bytes) {
@@ -130,7 +131,6 @@ bool KrChunk::countChunks(KrExecContext &context, KrChunkType type, uint32_t con
       context.setStatus(kKrExecStatusError);
       return false;
     }
-    if (!KrChunkObjectHooksReady(context)) return false;
     return KrTheChunkObjectHooks.count_objects(context, object.object, type, container, r_count);
   }
   KrExecValue value;

@@ -41,7 +41,7 @@ class VariableDebugger final : public KrVariableDebugger {
     return {m_view, KrWatchCount};
   }
   __KrName *getHandlerName(KrScriptHandler *handler) override {
-    __KrName *name = KrTheDebugServices != nullptr ? KrTheDebugServices->getHandlerName(handler) : nullptr;
+    __KrName *name = KrTheDebugServices->getHandlerName(handler);
     return name != nullptr ? name : kKrEmptyName;
   }
   bool isConditionTrue(KrExecContext &context, __KrString *condition) override {

@@ -63,7 +63,6 @@ bool FindReferenceEnd(__KrString *line, uint32_t &r_index) {
 
 // A reference that names no object leaves the context as it was.
 KrObject *Resolve(KrExecContext &context, __KrString *reference) {
-  if (KrTheDebugServices == nullptr) return nullptr;
   KrExecStatus status = context.getStatus();
   KrObject *object = nullptr;
   if (!KrTheDebugServices->resolveObject(context, reference, object)) object = nullptr;

@@ -13,7 +13,8 @@
 #include "engine/script/exec-errors.h"
 #include "foundation/memory.h"
 
-KrDebugServices *KrTheDebugServices = nullptr;
+KrServicePointer<KrDebugServices> KrTheDebugServices;
+KR_WIRING_SLOT(KrTheDebugServices);
 
 KrExecContext *KrExecutionContexts[kKrMaxExecutionContexts];
 uint16_t KrExecutionContextCount = 0;
@@ -33,8 +34,7 @@ constexpr double kDebugWait = 10.0;
 
 __KrName *HandlerName(KrExecContext &context) {
   __KrName *name = nullptr;
-  if (KrTheDebugServices != nullptr && context.getHandler() != nullptr)
-    name = KrTheDebugServices->getHandlerName(context.getHandler());
+  if (context.getHandler() != nullptr) name = KrTheDebugServices->getHandlerName(context.getHandler());
   return name != nullptr ? name : kKrEmptyName;
 }
 
@@ -139,7 +139,7 @@ KrExecStatus SendDebugMessage(KrExecContext &context, __KrName *message, uint16_
 }
 
 void NotifyBreakListeners() {
-  if (KrTheDebugServices != nullptr) KrTheDebugServices->notifyBreakListeners();
+  KrTheDebugServices->notifyBreakListeners();
 }
 
 bool IsMessageHandler(KrExecContext &context) {
@@ -148,8 +148,7 @@ bool IsMessageHandler(KrExecContext &context) {
 
 // The object a breakpoint must name: the behaviour's when its script runs.
 KrObject *BreakpointObject(KrExecContext &context) {
-  if (context.getParentScriptUse() != nullptr && KrTheDebugServices != nullptr)
-    return KrTheDebugServices->getBehaviourObject(context.getParentScriptUse());
+  if (KrParentScriptUse *use = context.getParentScriptUse()) return KrTheDebugServices->getBehaviourObject(use);
   return context.getObject();
 }
 

@@ -29,7 +29,7 @@ class KrDebugServices {
   ~KrDebugServices() = default;
 };
 
-extern KrDebugServices *KrTheDebugServices;
+extern KrServicePointer<KrDebugServices> KrTheDebugServices;
 
 // The running contexts the debugger can see (the executioncontexts property).
 constexpr uint32_t kKrMaxExecutionContexts = 100;

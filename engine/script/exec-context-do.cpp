@@ -8,7 +8,14 @@
 #include "engine/script/expression.h"
 #include "engine/script/statement-nodes.h"
 
-KrStatementFactory KrTheStatementFactory = {nullptr, nullptr};
+KrStatementFactory KrTheStatementFactory;
+KR_WIRING_TABLE(KrTheStatementFactory, KrStatementFactory);
+const KrStatementFactory kKrScriptCoreFactory = {
+    [](uint16_t) -> KrStatement * { return nullptr; },
+    [](__KrName *) -> KrStatement * { return nullptr; },
+    [](uint16_t) -> KrExpression * { return nullptr; },
+    [](uint16_t) -> KrExpression * { return nullptr; },
+};
 
 namespace {
 

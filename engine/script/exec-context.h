@@ -8,6 +8,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/exec-status.h"
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 #include "engine/script/variable.h"
 #include "foundation/foundation.h"
 #include "foundation/text-chunk.h"
@@ -84,23 +85,25 @@ class KrExecDebugger {
 extern KrExecDebugger *KrTheExecDebugger;
 
 // The colour parser of the display, which colour conversions go through;
-// null until the display installs it (colours then fail to convert).
-using KrExecColorParser = bool (*)(__KrString *text, KrColor &r_color);
-extern KrExecColorParser KrTheExecColorParser;
+// the syntax nodes install it at start-up.
+extern KrHook<bool(__KrString *text, KrColor &r_color)> KrTheExecColorParser;
 
 // The node factories, installed with the syntax nodes: the node of a
 // command of keyword table 3, a call of the command handler of a name, and
-// the nodes of the function and operator words of table 8. Without one (or
-// for a null answer) the script core makes its own nodes for the control
-// structures, handler calls and operators (statement-nodes.h,
-// expression-nodes.h); any other command or function cannot be made.
+// the nodes of the function and operator words of table 8. For a null answer
+// the script core makes its own nodes for the control structures, handler
+// calls and operators (statement-nodes.h, expression-nodes.h); any other
+// command or function cannot be made.
 struct KrStatementFactory {
-  KrStatement *(*createCommand)(uint16_t command_id) = nullptr;
-  KrStatement *(*createHandlerCall)(__KrName *handler) = nullptr;
-  KrExpression *(*createFunction)(uint16_t function_id) = nullptr;
-  KrExpression *(*createOperator)(uint16_t operator_id) = nullptr;
+  KrHook<KrStatement *(uint16_t command_id)> createCommand;
+  KrHook<KrStatement *(__KrName *handler)> createHandlerCall;
+  KrHook<KrExpression *(uint16_t function_id)> createFunction;
+  KrHook<KrExpression *(uint16_t operator_id)> createOperator;
 };
+KR_HOOK_TABLE_MEMBERS(KrStatementFactory, "createCommand", "createHandlerCall", "createFunction", "createOperator");
 extern KrStatementFactory KrTheStatementFactory;
+// The factory that makes no node, leaving every one to the script core.
+extern const KrStatementFactory kKrScriptCoreFactory;
 
 // What the context reaches through the handler being run and its handler
 // list: the handlers' own by default; tests may install stand-ins (null:

@@ -263,7 +263,7 @@ bool KrExecContext::convertToRectangle(__KrValue *value, KrExecRectangle &r_rect
 bool KrExecContext::convertToColor(__KrValue *value, KrColor &r_color) {
   KrAutoValue<__KrString> text;
   if (!convertToString(value, text.out())) return false;
-  if (KrTheExecColorParser != nullptr && KrTheExecColorParser(text.get(), r_color)) return true;
+  if (KrTheExecColorParser(text.get(), r_color)) return true;
   m_status = kKrExecStatusError;
   return false;
 }

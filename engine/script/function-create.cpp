@@ -4,5 +4,5 @@
 #include "engine/script/expression-nodes.h"
 
 KrExpression *KrNewFunction(uint16_t id) {
-  return KrTheStatementFactory.createFunction != nullptr ? KrTheStatementFactory.createFunction(id) : nullptr;
+  return KrTheStatementFactory.createFunction(id);
 }

@@ -64,14 +64,29 @@ bool IsArray(KrExecContext &, __KrValue *value, bool &r_result) {
   return true;
 }
 
-KrIsOperatorHooks DefaultHooks() {
-  KrIsOperatorHooks hooks = {};
+bool Undecided(KrExecContext &, __KrValue *, bool &) { return false; }
+
+}  // namespace
+
+KrIsOperatorHooks KrIsOperatorCoreHooks() {
+  KrIsOperatorHooks hooks = {
+      [](KrExecContext &, __KrName *, __KrArray *, bool &) { return false; },
+      [](KrExecContext &, __KrData *, __KrData *, bool &) { return false; },
+      [](KrExecContext &, uint32_t, __KrString *, __KrString *, bool &) { return false; },
+      [](KrExecContext &, uint16_t, __KrName *, bool &) { return false; },
+      [](KrExecContext &, KrExecPoint, KrExecRectangle, bool &) { return false; },
+      [](KrExecContext &, __KrValue *, KrIsStrictKind, bool &) { return false; },
+      {},
+  };
+  for (auto &test : hooks.type_tests) test = Undecided;
   hooks.type_tests[kTypeWordInteger] = IsInteger;
   hooks.type_tests[kTypeWordBoolean] = IsBoolean;
   hooks.type_tests[kTypeWordNumber] = IsNumber;
   hooks.type_tests[kTypeWordArray] = IsArray;
   return hooks;
 }
+
+namespace {
 
 KrParseStatus Fail(KrScriptPoint &reader, uint16_t code) {
   KrParseErrors->addAtScriptPoint(code, reader);
@@ -94,7 +109,8 @@ bool SkipWord(KrScriptPoint &reader, uint32_t table, KrTokenType type, uint16_t 
 
 }  // namespace
 
-KrIsOperatorHooks KrTheIsOperatorHooks = DefaultHooks();
+KrIsOperatorHooks KrTheIsOperatorHooks;
+KR_WIRING_TABLE(KrTheIsOperatorHooks, KrIsOperatorHooks);
 
 KrParseStatus KrIsOperator::parse(KrScriptPoint &reader, bool) {
   initPosition(reader);
@@ -237,24 +253,21 @@ bool KrIsOperator::evalAmong(KrExecContext &context, bool &r_result) {
       r_result = false;
       return true;
     }
-    return (hooks.among_keys != nullptr &&
-            hooks.among_keys(context, static_cast<__KrName *>(left.slot.valueref), static_cast<__KrArray *>(array),
-                             r_result)) ||
+    return hooks.among_keys(context, static_cast<__KrName *>(left.slot.valueref), static_cast<__KrArray *>(array),
+                            r_result) ||
            failTest(context);
   }
   if (m_type == kKrChunkByte) {
     if (!evalOperands(context, kKrExecValueTypeData, kKrExecErrorIsLeft, kKrExecErrorIsRight, left.slot, right.slot))
       return false;
-    return (hooks.among_bytes != nullptr &&
-            hooks.among_bytes(context, static_cast<__KrData *>(left.slot.valueref),
-                              static_cast<__KrData *>(right.slot.valueref), r_result)) ||
+    return hooks.among_bytes(context, static_cast<__KrData *>(left.slot.valueref),
+                             static_cast<__KrData *>(right.slot.valueref), r_result) ||
            failTest(context);
   }
   if (!evalOperands(context, kKrExecValueTypeString, kKrExecErrorIsLeft, kKrExecErrorIsRight, left.slot, right.slot))
     return false;
-  return (hooks.among_chunks != nullptr &&
-          hooks.among_chunks(context, m_type, static_cast<__KrString *>(left.slot.valueref),
-                             static_cast<__KrString *>(right.slot.valueref), r_result)) ||
+  return hooks.among_chunks(context, m_type, static_cast<__KrString *>(left.slot.valueref),
+                            static_cast<__KrString *>(right.slot.valueref), r_result) ||
          failTest(context);
 }
 
@@ -265,8 +278,7 @@ bool KrIsOperator::evalWithin(KrExecContext &context, bool &r_result) {
       !evalOperand(m_right, context, kKrExecValueTypeRectangle, kKrExecErrorIsRight, rectangle))
     return false;
   const KrIsOperatorHooks &hooks = KrTheIsOperatorHooks;
-  return (hooks.within != nullptr && hooks.within(context, KrExecValueGetPoint(point),
-                                                  KrExecValueGetRectangle(rectangle), r_result)) ||
+  return hooks.within(context, KrExecValueGetPoint(point), KrExecValueGetRectangle(rectangle), r_result) ||
          failTest(context);
 }
 
@@ -276,18 +288,14 @@ bool KrIsOperator::evalTest(KrExecContext &context, bool &r_result) {
   KrExecValueHolder value;
   if (m_form == kKrIsFormAmongDataKeys) {
     if (!evalOperand(m_right, context, kKrExecValueTypeName, kKrExecErrorIsLeft, value.slot)) return false;
-    return (hooks.among_data_keys != nullptr &&
-            hooks.among_data_keys(context, uint16_t(m_type), static_cast<__KrName *>(value.slot.valueref),
-                                  r_result)) ||
+    return hooks.among_data_keys(context, uint16_t(m_type), static_cast<__KrName *>(value.slot.valueref), r_result) ||
            failTest(context);
   }
   if (!evalOperand(m_right, context, kKrExecValueTypeAny, kKrExecErrorIsLeft, value.slot)) return false;
   if (m_form == kKrIsFormStrictly)
-    return (hooks.strictly != nullptr &&
-            hooks.strictly(context, value.slot.valueref, KrIsStrictKind(m_type), r_result)) ||
-           failTest(context);
-  const auto test = m_type < std::size(hooks.type_tests) ? hooks.type_tests[m_type] : nullptr;
-  return (test != nullptr && test(context, value.slot.valueref, r_result)) || failTest(context);
+    return hooks.strictly(context, value.slot.valueref, KrIsStrictKind(m_type), r_result) || failTest(context);
+  return (m_type < std::size(hooks.type_tests) && hooks.type_tests[m_type](context, value.slot.valueref, r_result)) ||
+         failTest(context);
 }
 
 void KrIsOperator::eval(KrExecContext &context, KrExecValue &r_value) {

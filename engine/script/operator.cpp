@@ -58,7 +58,7 @@ const OperatorRow kOperatorRows[] = {
 }  // namespace
 
 KrExpression *KrNewOperator(uint16_t id) {
-  if (KrTheStatementFactory.createOperator != nullptr) {
+  {
     if (KrExpression *node = KrTheStatementFactory.createOperator(id)) return node;
   }
   if (id == 0 || id >= std::size(kOperatorRows)) return nullptr;

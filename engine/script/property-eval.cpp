@@ -12,7 +12,8 @@
 #include "engine/script/script-point.h"
 #include "engine/script/var-ref.h"
 
-KrPropertyFunctionHooks KrThePropertyFunctionHooks = {};
+KrPropertyFunctionHooks KrThePropertyFunctionHooks;
+KR_WIRING_TABLE(KrThePropertyFunctionHooks, KrPropertyFunctionHooks);
 
 namespace {
 
@@ -72,7 +73,7 @@ const KrPropertyInfo *KrProperty::findGlobalRow(KrExecContext &context, __KrName
       r_key = nullptr;
     }
   }
-  return KrPropertyTableLookup(KrTheGlobalPropertyTable, m_property, m_effective != 0, r_key != nullptr,
+  return KrPropertyTableLookup(&*KrTheGlobalPropertyTable, m_property, m_effective != 0, r_key != nullptr,
                                kKrPropertyChunkModeObject);
 }
 
@@ -156,18 +157,15 @@ void KrProperty::evalFunction(KrExecContext &context, KrExecValue &r_value) {
     case kKrFunctionDateformat:
     case kKrFunctionMonthnames:
     case kKrFunctionWeekdaynames:
-      if (hooks.evalDateForm == nullptr) return throwHere(context, kKrExecErrorPropertyCantGet);
       hooks.evalDateForm(context, m_function, m_property, text);
       break;
     case kKrFunctionFiles:
     case kKrFunctionDirectories:
-      if (hooks.evalListing == nullptr) return throwHere(context, kKrExecErrorPropertyCantGet);
       hooks.evalListing(context, m_function == kKrFunctionDirectories, long_form, text);
       break;
     case kKrFunctionMillisec:
     case kKrFunctionSec:
     case kKrFunctionTick: {
-      if (hooks.evalClock == nullptr) return throwHere(context, kKrExecErrorPropertyCantGet);
       double number = 0;
       hooks.evalClock(context, m_function, long_form, number);
       if (context.hasError()) return;
@@ -178,11 +176,9 @@ void KrProperty::evalFunction(KrExecContext &context, KrExecValue &r_value) {
     case kKrFunctionScreenrect: {
       const bool working = m_property >= kKrPropertyAdjectiveEnglishTable;
       if (m_property % kKrPropertyAdjectiveEnglishTable == kKrPropertyAdjectiveLong) {
-        if (hooks.evalScreenRects == nullptr) return throwHere(context, kKrExecErrorPropertyCantGet);
         hooks.evalScreenRects(context, working, m_effective != 0, text);
           break;
       }
-      if (hooks.evalScreenRect == nullptr) return throwHere(context, kKrExecErrorPropertyCantGet);
       KrExecRectangle rectangle = {};
       hooks.evalScreenRect(context, working, m_effective != 0, rectangle);
       if (!context.hasError()) KrExecValueSetRectangle(r_value, rectangle);

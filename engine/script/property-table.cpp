@@ -1,7 +1,8 @@
 // The lookup of property rows through a class's table and its parents.
 #include "engine/script/property-table.h"
 
-const KrPropertyTable *KrTheGlobalPropertyTable = nullptr;
+KrServicePointer<const KrPropertyTable> KrTheGlobalPropertyTable;
+KR_WIRING_SLOT(KrTheGlobalPropertyTable);
 
 const KrPropertyInfo *KrPropertyTableLookup(const KrPropertyTable *table, uint32_t id, bool effective,
                                           bool array_form, uint32_t chunk_mode) {

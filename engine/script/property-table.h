@@ -2,6 +2,7 @@
 // table of its base class, and the lookup that finds the row for a request.
 #pragma once
 
+#include "engine/runtime/wiring.h"
 #include "engine/script/property-row.h"
 
 struct KrPropertyTable {
@@ -29,6 +30,6 @@ const KrPropertyInfo *KrPropertyTableFindForText(const KrPropertyTable *table, u
                                                  bool array_form, bool line_only);
 
 // The global properties' rows, searched in order as one table with its
-// chained parts; installed by the syntax nodes at start-up, none before.
-// Global rows take the key name (or none) as their target.
-extern const KrPropertyTable *KrTheGlobalPropertyTable;
+// chained parts; installed by the syntax nodes at start-up. Global rows take
+// the key name (or none) as their target.
+extern KrServicePointer<const KrPropertyTable> KrTheGlobalPropertyTable;

@@ -24,7 +24,8 @@
 #include "foundation/proper-list.h"
 #include "foundation/unicode.h"
 
-KrSortDateConverter KrTheSortDateConverter = nullptr;
+KrHook<bool(KrExecContext &context, __KrValue *value, double &r_seconds)> KrTheSortDateConverter;
+KR_WIRING_SLOT(KrTheSortDateConverter);
 
 namespace {
 
@@ -113,8 +114,7 @@ bool NumericKey(KrExecContext &context, __KrValue *source, double &r_real) {
 }
 
 bool DateKey(KrExecContext &context, __KrValue *source, double &r_real) {
-  if (KrTheSortDateConverter != nullptr) return KrTheSortDateConverter(context, source, r_real);
-  return context.convertToReal(source, r_real);
+  return KrTheSortDateConverter(context, source, r_real);
 }
 
 // The key of a numeric or date sort; the lowest real when there is none.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 #include "foundation/string.h"
 
@@ -35,9 +36,8 @@ struct KrSortPair {
 };
 
 // Seconds from any date form the dates domain recognises, which installs
-// it; without it only numbers of seconds are dates.
-using KrSortDateConverter = bool (*)(KrExecContext &context, __KrValue *value, double &r_seconds);
-extern KrSortDateConverter KrTheSortDateConverter;
+// it.
+extern KrHook<bool(KrExecContext &context, __KrValue *value, double &r_seconds)> KrTheSortDateConverter;
 
 // Sorts the pairs in place, stably in both directions: equal keys keep their
 // order. Text keys compare exactly (the case was folded into the keys),

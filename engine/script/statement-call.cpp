@@ -15,7 +15,12 @@
 #include "engine/script/handler.h"
 #include "engine/script/parse-errors.h"
 
-KrHandlerProviders KrTheHandlerProviders = {nullptr, nullptr};
+KrHandlerProviders KrTheHandlerProviders;
+KR_WIRING_TABLE(KrTheHandlerProviders, KrHandlerProviders);
+const KrHandlerProviders kKrNoHandlerProviders = {
+    [](__KrName *) { return false; },
+    [](KrExecContext &, __KrName *, KrParameter *, KrExecStatus &) { return false; },
+};
 KrExecContext *KrCallerContext = nullptr;
 
 namespace {
@@ -52,7 +57,7 @@ void KrScriptHandlerCall::setArguments(KrParameter *first) {
   m_arguments = first;
   m_argument_count = uint16_t(KrParameterCountReferences(first));
   // A provider's name never names a private handler.
-  if (KrTheHandlerProviders.claim != nullptr && KrTheHandlerProviders.claim(m_name))
+  if (KrTheHandlerProviders.claim(m_name))
     m_flags |= kPrivateLookedUp | kProvider;
 }
 
@@ -153,8 +158,7 @@ KrExecStatus KrExecContext::settleCall(KrExecStatus status, KrParameter *argumen
                                        uint16_t column, bool provider, bool is_function) {
   if (provider) {
     KrExecStatus answer;
-    if (IsNotHandled(status) && KrTheHandlerProviders.handle != nullptr &&
-        KrTheHandlerProviders.handle(*this, name, arguments, answer))
+    if (IsNotHandled(status) && KrTheHandlerProviders.handle(*this, name, arguments, answer))
       return answer;
     return status;
   }

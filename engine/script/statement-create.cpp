@@ -41,14 +41,14 @@ KrStatement *KrControlStatementCreate(uint16_t command_id) {
 }
 
 KrStatement *KrNewStatement(uint16_t command_id) {
-  if (KrTheStatementFactory.createCommand != nullptr) {
+  {
     if (KrStatement *statement = KrTheStatementFactory.createCommand(command_id)) return statement;
   }
   return KrControlStatementCreate(command_id);
 }
 
 KrStatement *KrStatementCreateHandlerCall(__KrName *name) {
-  if (KrTheStatementFactory.createHandlerCall != nullptr) return KrTheStatementFactory.createHandlerCall(name);
+  if (KrStatement *call = KrTheStatementFactory.createHandlerCall(name)) return call;
   return new (std::nothrow) KrCommandCallStatement(name);
 }
 

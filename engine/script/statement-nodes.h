@@ -5,6 +5,7 @@
 // parsers. Their run-time bodies are the context's exec operations.
 #pragma once
 
+#include "engine/runtime/wiring.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/parameter.h"
@@ -159,15 +160,17 @@ void KrParameterListClear(KrParameter *first);
 
 // What the handler providers (the engine's libraries of handlers) answer:
 // whether one claims a name, and its handling of a call. Installed with the
-// providers; none by default.
+// providers; kKrNoHandlerProviders where no library of handlers is loaded.
 // The context that made the innermost handler call in progress.
 extern KrExecContext *KrCallerContext;
 
 struct KrHandlerProviders {
-  bool (*claim)(__KrName *name);
-  bool (*handle)(KrExecContext &context, __KrName *name, KrParameter *arguments, KrExecStatus &r_status);
+  KrHook<bool(__KrName *name)> claim;
+  KrHook<bool(KrExecContext &context, __KrName *name, KrParameter *arguments, KrExecStatus &r_status)> handle;
 };
+KR_HOOK_TABLE_MEMBERS(KrHandlerProviders, "claim", "handle");
 extern KrHandlerProviders KrTheHandlerProviders;
+extern const KrHandlerProviders kKrNoHandlerProviders;
 
 class KrIfStatement final : public KrStatement {
  public:

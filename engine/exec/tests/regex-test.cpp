@@ -12,7 +12,7 @@
 
 #include "engine/exec/regex.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/runtime-services.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -82,7 +82,7 @@ class RegexTest : public KrFoundationTest {
  protected:
   // Resetting the globals reaches the script core's variables.
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     KrScriptInstallRuntimeServices();
   }
   void TearDown() override {

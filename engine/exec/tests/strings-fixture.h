@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "foundation/data.h"
@@ -19,7 +19,7 @@ using KrTestBytes = std::vector<unsigned char>;
 class KrStringsTest : public KrFoundationTest {
  protected:
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     KrNamesInitialize();
     ASSERT_TRUE(KrErrorListsCreate());
   }

@@ -31,6 +31,7 @@
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/tooltip.h"
 #include "engine/script/runtime-services.h"
+#include "engine/script/statement-nodes.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
 #include "engine/win32/native-theme.h"
@@ -55,6 +56,8 @@ void KrInstallerProgramInstall() {
   KrRenderInstallObjectSnapshots();
   KrRenderInstallPrinter();
   KrNodesInstall();
+  // No library of handlers is loaded: extension modules are not read yet.
+  KrTheHandlerProviders = kKrNoHandlerProviders;
   KrNetworkInstallWin32();
   KrSocketsInstall();
   KrSocketsInstallWin32();

@@ -127,6 +127,7 @@ TEST_F(EngineScriptsTest, InsertedScriptsHearMessages) {
 // handlers make, and hears nothing once a script removed it.
 TEST_F(EngineScriptsTest, AFrontScriptHandlesOrPassesUntilItIsRemoved) {
   KrPlainEngineInstall();
+  KrTheHandlerProviders = {ClaimProvided, HandleProvided};
   setScript(button, "on mouseUp\n  note \"button\"\n  note greeting()\nend mouseUp\n");
   setScript(group, NOTE("group"));
   setScript(front, NOTE("front") "function greeting\n  return \"front greets\"\nend greeting\n");

@@ -105,6 +105,12 @@ class FileCommandsTest : public KrNodesScriptTest, protected KrParsedStatement {
   std::string folder_;
 };
 
+// The adjective forms of files and folders are read through the files
+// domain, as the functions are (this system stand-in lists no folder).
+TEST_F(FileCommandsTest, TheDetailedFilesAreTheFilesDomainsListing) {
+  EXPECT_EQ(run("  return the detailed files & \"|\" & the long folders & \"|\" & the files"), "||");
+}
+
 TEST_F(FileCommandsTest, OpenFormsParseIntoTheirFields) {
   struct Case {
     const char *statement;

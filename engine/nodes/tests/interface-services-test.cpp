@@ -15,6 +15,7 @@ class InterfaceServicesTest : public KrNavigationTest {
   void SetUp() override {
     KrNavigationTest::SetUp();
     KrPlainEngineInstall();
+    KrTheHandlerProviders = {ClaimProvided, HandleProvided};
   }
   void TearDown() override {
     KrTheSelection.clear(false);

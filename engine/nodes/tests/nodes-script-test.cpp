@@ -86,7 +86,7 @@ TEST_F(NodesScriptTest, ControlStructuresAndHandlerCallsStillRun) {
 // A command word gets its own node; one that parses as the base does (the
 // beep word made a bare node here) says, run, that its run is missing.
 TEST_F(NodesScriptTest, ACommandWithoutItsRunCompilesToItsNode) {
-  static KrStatement *(*const nodes)(uint16_t) = KrTheStatementFactory.createCommand;
+  static KrStatement *(*const nodes)(uint16_t) = KrTheStatementFactory.createCommand.get();
   KrTheStatementFactory.createCommand = [](uint16_t id) {
     return id == kKrCommandBeep ? new (std::nothrow) KrStatement : nodes(id);
   };

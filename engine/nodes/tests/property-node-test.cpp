@@ -109,7 +109,7 @@ class PropertyNodeTest : public KrNodesScriptTest {
  protected:
   void SetUp() override {
     KrNodesScriptTest::SetUp();
-    m_table = KrTheGlobalPropertyTable;
+    m_table = KrTheGlobalPropertyTable.get();
     m_hooks = KrThePropertyFunctionHooks;
     KrTheGlobalPropertyTable = &kTable;
     KrThePropertyFunctionHooks = {EvalDateForm, EvalListing, EvalClock, EvalScreenRect, EvalScreenRects};
@@ -257,9 +257,12 @@ TEST_F(PropertyNodeTest, OnlyTheLongFormListsInDetail) {
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
 }
 
-// An adjective form without a body installed cannot be read.
-TEST_F(PropertyNodeTest, AdjectiveFormsWithoutABodyCannotBeRead) {
-  KrThePropertyFunctionHooks = {};
+// An adjective form whose body cannot answer fails with the body's error,
+// and no adjective form can be set.
+TEST_F(PropertyNodeTest, AdjectiveFormsWhoseBodyFailsCannotBeRead) {
+  KrThePropertyFunctionHooks.evalDateForm = [](KrExecContext &context, uint32_t, uint32_t, __KrString *&) {
+    context.throwError(kKrExecErrorPropertyCantGet);
+  };
   EXPECT_EQ(first(run("  return the long date")), "456,2,14");
   EXPECT_EQ(first(run("  set the long date to 1")), "448,2,11");
 }

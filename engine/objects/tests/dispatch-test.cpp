@@ -15,7 +15,7 @@
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/tests/random-source-stub.h"
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/runtime-services.h"
 
 namespace {
@@ -483,7 +483,7 @@ using DispatchEngineTest = KrFoundationTest;
 
 TEST_F(DispatchEngineTest, TheEngineMakesAndDeletesTheRootObject) {
   KrFakeClock clock;
-  KrTestInstallUpperLayerStandIns();
+  KrTestInstallScriptHookStandIns();
   KrScriptInstallRuntimeServices();
   KrObjectsInstallRuntimeServices();
   KrDispatch *opened = nullptr;

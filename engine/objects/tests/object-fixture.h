@@ -13,7 +13,7 @@
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -61,7 +61,7 @@ class KrObjectTest : public KrFoundationTest {
   int alive = 0;
 
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     KrObjectsInstallRuntimeServices();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     ASSERT_TRUE(KrDeletionPoolsInitialize());

@@ -32,7 +32,7 @@ class ObjectServicesTest : public KrFoundationTest {
   int alive = 0;
 
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     KrScriptInstallRuntimeServices();
     KrObjectsInstallRuntimeServices();
     KrTheModeHooks.loadProject = [](KrDispatch *) { return int32_t(0); };

@@ -9,7 +9,7 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/secure-mode.h"
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/keyword-table.h"
@@ -97,7 +97,7 @@ KrStatement *CreateHandlerCall(__KrName *name) { return new (std::nothrow) TestS
 class ExecContextTest : public KrFoundationTest {
  protected:
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     KrScriptInstallRuntimeServices();
     KrTestInstallScriptObjects();
     ASSERT_TRUE(KrErrorListsCreate());
@@ -632,7 +632,7 @@ TEST_F(DoScriptTest, TextsThatDoNotParseRunNothing) {
 }
 
 TEST_F(DoScriptTest, WithoutAFactoryOnlyTheCoresOwnStatementsParse) {
-  KrTheStatementFactory = {nullptr, nullptr};
+  KrTheStatementFactory = kKrScriptCoreFactory;
   // A command without its node cannot be made.
   EXPECT_EQ(Do("put 1"), kKrExecStatusError);
   EXPECT_EQ(Errors(), "161,10,4,put 1");

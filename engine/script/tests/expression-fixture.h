@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
@@ -18,7 +18,7 @@
 class KrErrorListsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     KrTestInstallScriptObjects();
     ASSERT_TRUE(KrErrorListsCreate());
   }

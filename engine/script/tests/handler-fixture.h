@@ -11,7 +11,7 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -104,7 +104,7 @@ inline KrStatement *KrTestCreateCommand(uint16_t id) {
 class KrHandlerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    KrTestInstallUpperLayerStandIns();
+    KrTestInstallScriptHookStandIns();
     ASSERT_TRUE(KrErrorListsCreate());
     ASSERT_TRUE(KrVariableCreate(Krresult));
     ASSERT_TRUE(KrVariableCreate(KrMessageBoxVariable));

@@ -9,6 +9,7 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/parameter.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/tests/variable-test-text.h"
 #include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -23,7 +24,10 @@ class FailingNode final : public KrExpression {
 
 class ParameterTest : public KrFoundationTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(KrErrorListsCreate()); }
+  void SetUp() override {
+    KrTestInstallScriptHookStandIns();
+    ASSERT_TRUE(KrErrorListsCreate());
+  }
   void TearDown() override {
     KrErrorListsDelete();
     KrFoundationTest::TearDown();

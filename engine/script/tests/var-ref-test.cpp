@@ -11,6 +11,7 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/tests/variable-test-text.h"
 #include "engine/script/var-ref.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -38,6 +39,7 @@ class FakeFrames : public KrVarRefFrames {
 class VarRefTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    KrTestInstallScriptHookStandIns();
     ASSERT_TRUE(KrErrorListsCreate());
     ASSERT_TRUE(KrVariableCreateWithName(Name("v"), variable));
     handlers_frames = KrTheVarRefFrames;
