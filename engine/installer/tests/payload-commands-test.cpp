@@ -278,6 +278,90 @@ TEST_F(PayloadCommandsTest, OpenReportsEachWayOfFailing) {
   }
 }
 
+// The files under a folder, by their paths from it, sorted.
+std::vector<std::string> Tree(const std::string &folder) {
+  std::vector<std::string> paths;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::string Hex(const std::string &bytes) {
+  std::string hex;
+  for (unsigned char byte : bytes) hex += "0123456789abcdef"[byte >> 4] + std::string(1, "0123456789abcdef"[byte & 15]);
+  return hex;
+}
+
+// An archive whose member names climb out of the folder it is installed
+// into, or root themselves, does not open, so a script that writes each
+// listed member below its target, as the example does, writes nothing
+// anywhere. Ordinary names open, old ones with backslashes between folders
+// too.
+TEST_F(PayloadCommandsTest, ArchivesWithNamesThatLeaveTheTargetDoNotOpen) {
+  struct Case {
+    std::string name;
+    bool by_hand;  // written byte for byte, not by zipfile
+    bool opens;
+  };
+  const Case kCases[] = {
+      {"../../x", false, false},
+      {"..\\..\\x", false, false},
+      {"sub/../../../x", false, false},
+      {"sub\\..\\..\\x", false, false},
+      {"sub/..\\..\\x", false, false},
+      {folder / "rooted.txt", false, false},
+      {"\\Windows\\x", false, false},
+      {"C:x", false, false},
+      {"C:\\Windows\\x", false, false},
+      {"\\\\server\\share\\x", false, false},
+      {"../../x", true, false},
+      {"..\\x", true, false},
+      {"..", true, false},
+      {"../", true, false},
+      {"d:/x", true, false},
+      {std::string("a\0/../../x", 10), true, false},
+      {"sub/CONOUT$", true, false},
+      {"what?.txt", true, false},
+      // A name of a folder entry, and folders between backslashes.
+      {"sub/", false, true},
+      {"old\\folder\\file.txt", false, true},
+      {"old\\folder\\file.txt", true, true},
+      {"..data/x.y", true, true},
+  };
+  const std::string root = folder / "root";
+  const std::string target = root + "/program/target";
+  const std::string install =
+      "  _internal payload open " + quoted(folder / "climbing.zip") +
+      "\n  put the result into tOpened\n  _internal payload list\n  put it into tMembers\n"
+      "  set the itemDelimiter to EOF\n"
+      "  repeat for each item tMember in tMembers\n"
+      "    _internal payload extract tMember to " + quoted(target) + " & \"/\" & tMember\n"
+      "  end repeat\n  _internal payload close\n  note \"[\" & tOpened & \"]\"\n  note the number of items of tMembers";
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(Hex(test.name));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(target);
+    std::filesystem::remove(folder / "climbing.zip");
+    const std::string names = "'" + Hex("fine.txt") + "' '" + Hex(test.name) + "'";
+    if (test.by_hand) {
+      ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", "raw " + names + " '" + folder / "climbing.zip" + "'"));
+    } else {
+      ASSERT_TRUE(KrTestRun("python3 -c \"import sys, zipfile\n"
+                            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                            "    z.writestr('fine.txt', b'fine')\n"
+                            "    z.writestr(zipfile.ZipInfo(bytes.fromhex(sys.argv[2]).decode()), b'x')\" '" +
+                            folder / "climbing.zip" + "' " + Hex(test.name)));
+    }
+    KrPayloadArchiveSetError(kKrPayloadErrorNone);
+    EXPECT_EQ(click(install), test.opens ? "[] 2" : "[could not open payload] 0");
+    if (test.opens) continue;
+    EXPECT_EQ(KrPayloadArchiveGetError(), kKrPayloadErrorUnsafeName);
+    EXPECT_EQ(Tree(root), (std::vector<std::string>{"program", "program/target"}));
+    EXPECT_EQ(Listing(folder.path()), "climbing.zip root");
+  }
+}
+
 TEST_F(PayloadCommandsTest, OpenWithoutAPathReadsTheImageSectionThenTheSideFile) {
   const KrTestBytes zip = KrTestReadFile(zipArchive({{"in-section.txt", "s"}}));
   // A length word that counts itself, the archive, then padding.
