@@ -21,14 +21,23 @@ namespace {
 
 const KrFuzzFoundation s_started;
 
-// A folder of the run's own, emptied before each input.
+// A folder of the run's own, emptied before each input and removed when
+// the run ends.
+struct RunFolder {
+  std::string path;
+  RunFolder() {
+    path = (std::filesystem::temp_directory_path() / "kr-project-fuzz-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr) __builtin_trap();
+  }
+  ~RunFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+};
+
 const std::string &Folder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kr-project-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) __builtin_trap();
-    return pattern;
-  }();
-  return folder;
+  static const RunFolder folder;
+  return folder.path;
 }
 
 // Takes `count` bytes from the input, or none when fewer are left.
