@@ -3,6 +3,7 @@
 #include "engine/script/parameter.h"
 
 #include "engine/script/exec-errors.h"
+#include "engine/script/var-ref.h"
 #include "foundation/memory.h"
 
 void *KrParameter::operator new(size_t size, const std::nothrow_t &) noexcept {
@@ -105,10 +106,14 @@ void KrParameter::clear() {
   KrExecValueRelease(m_value);
 }
 
+bool KrParameterIsReference(KrExpression *argument) {
+  return argument != nullptr && argument->getVarRef() == argument;
+}
+
 uint32_t KrParameterCountReferences(KrParameter *first) {
   uint32_t count = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
-    if (parameter->getArgument() != nullptr && parameter->getArgument()->getVarRef() != nullptr) count += 1;
+    if (KrParameterIsReference(parameter->getArgument())) count += 1;
   }
   return count;
 }

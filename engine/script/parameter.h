@@ -71,6 +71,10 @@ class KrParameter {
   KrExecValue m_value{};
 };
 
+// Whether the argument travels by reference: a variable or an element is a
+// container; a chunk of one answers its variable's reference but is a value.
+bool KrParameterIsReference(KrExpression *argument);
+
 // How many arguments of the chain are variable references.
 uint32_t KrParameterCountReferences(KrParameter *first);
 

@@ -62,7 +62,7 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
   uint32_t next = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
     KrExpression *argument = parameter->getArgument();
-    if (argument != nullptr && argument->getVarRef() != nullptr) {
+    if (KrParameterIsReference(argument)) {
       // Variables and elements travel by reference; the handler decides
       // whether to copy them.
       KrContainer &container = containers[next++];

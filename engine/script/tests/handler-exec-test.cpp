@@ -128,6 +128,14 @@ const Case kCases[] = {
     {"function f\n  return p(4)\nend f\nprivate function p x\n  return x * x\nend p", {}, "16"},
     {"function f\n  g\n  return \"after\"\nend f\non g\n  exit g\n  return \"never\"\nend g", {}, "after"},
     {"function f\n  return g()\nend f\nfunction g\n  return \"e\" for error\nend g", {}, ""},
+    // A chunk of a variable is a value, which a reference parameter cannot take.
+    {"function f\n  put \"a,b,c\" into t\n  g item 2 of t\n  put it after r\n  g char 1 to 3 of t\n"
+     "  return r & it & h(item 1 to -2 of t) & t\nend f\non g y\n  put \"<\" & y & \">\" into y\n"
+     "  return y for value\nend g\nfunction h y\n  return y\nend h",
+     {},
+     "<b><a,b>a,ba,b,c"},
+    {"function f\n  put \"a,b\" into t\n  g item 2 of t\nend f\non g @y\nend g", {},
+     "error: 242,4,1,g\n573,3,3,g\n241,3,3,f\n219,0,0,f"},
 };
 
 TEST_F(HandlerExecTest, HandlersRunTheirControlStructures) {
