@@ -231,8 +231,7 @@ void RunPrintDialog(KrExecContext &context, bool (*system)(bool, __KrString *&),
   KrAutoValue<__KrString> reply;
   if (UsesSystemDialog(KrSystemPrintSelector, kPrintDialogs, system != nullptr)) {
     if (!system(sheet, reply.out()) || reply.get() == nullptr) {
-      KrErrorReset();
-      context.setStatus(kKrExecStatusError);
+      context.dropErrorAndFail();
       return;
     }
   } else if (!RunDialogStack(context, stack_name, false, kind, nullptr, 0, sheet, reply.out())) {

@@ -47,11 +47,6 @@ const StyleAttribute *FindAttribute(KrExecContext &context, __KrName *key) {
   return nullptr;
 }
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 }  // namespace
 
 void KrObject::removeFontAttribute(uint8_t which) {
@@ -88,7 +83,7 @@ void KrObject::setTextFontProp(KrExecContext &context, __KrString *font) {
     KrAutoValue<__KrName> name;
     if (!KrStringCopySubstring(font, KrRange{0, length}, family.out()) || !KrNameCreate(family.get(), name.out()) ||
         !setFontAttributes(kKrObjectFontOwnFont, name.get(), 0, 0)) {
-      Fail(context);
+      context.dropErrorAndFail();
       return;
     }
   }
@@ -98,8 +93,10 @@ void KrObject::setTextFontProp(KrExecContext &context, __KrString *font) {
 void KrObject::setTextSizeProp(KrExecContext &context, uint32_t size) {
   if (size == 0)
     removeFontAttribute(kKrObjectFontOwnSize);
-  else if (!setFontAttributes(kKrObjectFontOwnSize, nullptr, uint16_t(size), 0))
-    return Fail(context);
+  else if (!setFontAttributes(kKrObjectFontOwnSize, nullptr, uint16_t(size), 0)) {
+    context.dropErrorAndFail();
+    return;
+  }
   m_text_height = 0;
   refreshFonts(false);
 }
@@ -107,8 +104,10 @@ void KrObject::setTextSizeProp(KrExecContext &context, uint32_t size) {
 void KrObject::setTextStyleProp(KrExecContext &context, uint16_t style) {
   if (style == 0)
     removeFontAttribute(kKrObjectFontOwnStyle);
-  else if (!setFontAttributes(kKrObjectFontOwnStyle, nullptr, 0, style))
-    return Fail(context);
+  else if (!setFontAttributes(kKrObjectFontOwnStyle, nullptr, 0, style)) {
+    context.dropErrorAndFail();
+    return;
+  }
   refreshFonts(false);
 }
 

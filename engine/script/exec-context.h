@@ -153,6 +153,15 @@ class KrExecContext {
   KrExecStatus getStatus() const { return m_status; }
   void setStatus(KrExecStatus status) { m_status = status; }
   bool hasError() const { return KrExecStatusIsError(m_status); }
+  // A step failed (memory ran out, mostly) with nothing to add: the pending
+  // foundation error is dropped and the context left in the error state with
+  // no number of its own, for the node that asked to record one. Answers
+  // false, so that `return step() || context.dropErrorAndFail();` reads.
+  bool dropErrorAndFail() {
+    KrErrorReset();
+    m_status = kKrExecStatusError;
+    return false;
+  }
 
   // What runs.
   KrObject *getObject() const { return m_object; }

@@ -304,8 +304,7 @@ void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value
     if (KrReturnMode == 1) context.setTheResultToEmpty();
     return;
   } else if (!Krresult->copyValue(value.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   if (KrReturnMode == 1) context.setTheResultToEmpty();
