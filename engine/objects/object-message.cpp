@@ -83,12 +83,6 @@ KrExecStatus SendIntegers(KrObject *object, __KrName *name, const int32_t *value
   return object->message(name, parameters.get(), true, false, false);
 }
 
-// The tool in effect for the object: its stack's, else the engine's.
-uint32_t ToolFor(KrObject *object) {
-  KrStack *stack = object->getStack();
-  return stack != nullptr ? stack->getTool(object) : KrCurrentTool;
-}
-
 // A handler run stopped by the recursion guard: error 2, and the object is
 // where the error happened.
 void RecordRecursionTooDeep(KrObject *object) {
@@ -134,7 +128,7 @@ KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool cha
     return kKrExecStatusNotHandled;
   // A disabled control hears no clicks of the browse tool, but a script's
   // send still reaches it.
-  if (getFlag(kKrObjectFlagDisabled) && !sent_by_script && !to_disabled && ToolFor(this) == kKrToolBrowse)
+  if (getFlag(kKrObjectFlagDisabled) && !sent_by_script && !to_disabled && getToolInEffect() == kKrToolBrowse)
     return kKrExecStatusNotHandled;
 
   KrDeletionPool *saved_pool;
@@ -353,16 +347,30 @@ KrExecStatus KrObject::sendFromOutside(uint32_t kind, __KrName *name, KrParamete
   return status;
 }
 
+void KrObject::addTimer(__KrName *message, uint32_t delay) {
+  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, message, delay)) KrErrorReset();
+}
+
+void KrObject::scheduleIdle() { addTimer(KrNameIdle, KrIdleRate); }
+
+bool KrObject::takesIdle() { return isOpen() && getToolInEffect() == kKrToolBrowse; }
+
+bool KrObject::takeTimer(__KrName *own, __KrName *name, KrParameter *parameters) {
+  if (KrNameIsEqualToCaseless(name, own)) return true;
+  KrObject::timer(name, parameters);
+  return false;
+}
+
 void KrObject::timer(__KrName *name, KrParameter *parameters) {
   if (KrNameIsEqualToCaseless(name, KrNameIdle)) {
-    if (!isOpen() || (m_handler_bits & kKrObjectHandlesIdle) == 0 || ToolFor(this) != kKrToolBrowse) return;
+    if (!takesIdle() || (m_handler_bits & kKrObjectHandlesIdle) == 0) return;
     KrObjectHandle self(this);
     const KrExecStatus status = message(KrNameIdle, nullptr, true, true, false);
     if (!self.isValid()) return;
     if (status == kKrExecStatusError)
       reportUnhandledError();
-    else if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate))
-      KrErrorReset();
+    else
+      scheduleIdle();
     return;
   }
 

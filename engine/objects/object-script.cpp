@@ -91,9 +91,7 @@ bool KrObject::parseScript(bool report_errors, bool force) {
   for (const HandlerBit &row : kHandlerBits) {
     if (KrScriptHandlerListHasMessageHandler(m_handlers, *row.name)) m_handler_bits |= row.bit;
   }
-  if ((m_handler_bits & kKrObjectHandlesIdle) != 0 && isOpen() && KrTheScreen != nullptr &&
-      !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate))
-    KrErrorReset();
+  if ((m_handler_bits & kKrObjectHandlesIdle) != 0 && isOpen()) scheduleIdle();
   return true;
 }
 

@@ -547,6 +547,14 @@ class KrObject : public KrListNode {
   KrExecStatus sendFromOutside(uint32_t kind, __KrName *name, KrParameter *parameters);
   // A due pending message or idle.
   virtual void timer(__KrName *name, KrParameter *parameters);
+  // Asks the screen for the message after delay milliseconds, in place of
+  // any such timer pending; one the screen cannot take is dropped, as no
+  // script asked for it. scheduleIdle asks for "idle" after the idle rate.
+  void addTimer(__KrName *message, uint32_t delay);
+  void scheduleIdle();
+  // The opening of a class's own timer: true for the message `own`; any
+  // other is delivered as to every object (KrObject::timer) and gives false.
+  bool takeTimer(__KrName *own, __KrName *name, KrParameter *parameters);
   // Queues "errorDialog" with the pending errors to the object that locked
   // error dialogs, else to the error object, and empties them.
   void reportScriptError();
@@ -595,6 +603,8 @@ class KrObject : public KrListNode {
   bool showInvisibles();
   // The tool in effect for the object: its stack's, else the engine's.
   uint32_t getToolInEffect();
+  // Whether idle serves the object now: open, under the browse tool.
+  bool takesIdle();
   // Own only: not cantSelect; otherwise no container up to the card has it.
   bool isSelectable(bool own_only);
 

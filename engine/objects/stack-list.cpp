@@ -366,8 +366,8 @@ void KrStackList::restartIdleMessages() {
   if (node == nullptr || KrTheScreen == nullptr) return;
   do {
     KrStack *stack = node->getStack();
-    KrTheScreen->addTimer(stack, KrNameIdle, KrIdleRate);
-    if (KrCard *card = stack->getCurrentCard()) KrTheScreen->addTimer(card, KrNameIdle, KrIdleRate);
+    stack->scheduleIdle();
+    if (KrCard *card = stack->getCurrentCard()) card->scheduleIdle();
     node = node->next();
   } while (node != m_nodes);
 }
