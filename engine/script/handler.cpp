@@ -62,7 +62,7 @@ void FreeVariables(KrVariable **variables, uint16_t count) {
 
 // Frees the containers an activation made for its by-value parameters, with
 // their variables; by-reference ones belong to the caller.
-void KrScriptHandler::freeContainers(const Activation &activation) {
+void KrScriptHandler::freeContainers(const KrActivation &activation) {
   if (activation.containers == nullptr) return;
   for (uint16_t i = 0; i < activation.container_count; ++i) {
     if (activation.owned[i] == 0) continue;
@@ -93,7 +93,7 @@ void KrScriptHandler::operator delete(void *block) noexcept { KrMemoryDelete(blo
 KrScriptHandler::KrScriptHandler(KrScriptHandlerKind kind, bool is_private) : m_private(is_private), m_kind(kind) {}
 
 KrScriptHandler::~KrScriptHandler() {
-  for (uint16_t i = 0; i < m_spare_count && m_spare_locals != nullptr; ++i) KrMemoryDelete(m_spare_locals[i]);
+  for (uint32_t i = 0; i < m_spare_count; ++i) FreeVariables(m_spare_locals[i], m_spare_size);
   KrMemoryDeleteArray(m_spare_locals);
   delete m_statements;
   delete m_it;
@@ -289,14 +289,13 @@ bool KrScriptHandler::makeLocalVariable(uint16_t index, KrVariable *&r_variable)
 }
 
 // The records of the running activation's locals, all zero until each is
-// first reached: those of the last activation that ended when they fit,
-// else new ones.
+// first reached: those an activation that ended left, when they fit, else
+// new ones.
 bool KrScriptHandler::reachLocals(uint16_t index) {
   if (m_running == 0 || m_activation.locals != nullptr || index >= m_local_count) return false;
-  if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
-    m_activation.locals = m_spare_locals;
+  if (m_spare_count != 0 && m_spare_size == m_local_count) {
+    m_activation.locals = m_spare_locals[--m_spare_count];
     m_activation.local_count = m_local_count;
-    m_spare_locals = nullptr;
     return true;
   }
   if (!makeActivationLocals()) KrErrorReset();
@@ -312,23 +311,31 @@ bool KrScriptHandler::makeActivationLocals() {
   return true;
 }
 
-// Keeps the records for the next activation when they are all its own,
-// cleared; else frees them.
+// Keeps the records for a later activation when they are all its own,
+// cleared, so that calls (recursive ones too) make them once; else frees
+// them.
 void KrScriptHandler::freeActivationLocals(uint16_t declared) {
   KrVariable **locals = m_activation.locals;
   const uint16_t count = m_activation.local_count;
-  if (m_spare_locals == nullptr && count == declared && declared == m_local_count) {
-    for (uint16_t i = 0; i < count; ++i) {
-      // A local the activation never reached is still all zero.
-      if (locals[i]->name == nullptr) continue;
-      locals[i]->finalize();
-      *locals[i] = KrVariable{};
-    }
-    m_spare_locals = locals;
-    m_spare_count = count;
-  } else {
+  const bool fits = count == declared && declared == m_local_count && (m_spare_count == 0 || count == m_spare_size);
+  if (fits && m_spare_count == m_spare_capacity &&
+      !KrMemoryResizeArray(std::max(8u, m_spare_capacity * 2), m_spare_locals, m_spare_capacity)) {
+    KrErrorReset();
     FreeVariables(locals, count);
+    return;
   }
+  if (!fits) {
+    FreeVariables(locals, count);
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    // A local the activation never reached is still all zero.
+    if (locals[i]->name == nullptr) continue;
+    locals[i]->finalize();
+    *locals[i] = KrVariable{};
+  }
+  m_spare_size = count;
+  m_spare_locals[m_spare_count++] = locals;
 }
 
 bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
@@ -377,7 +384,7 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 // Running.
 
 bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, ArgumentFrame &frame,
-                                    Activation &x_activation) {
+                                    KrActivation &x_activation) {
   uint32_t argument_count = 0;
   for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
   x_activation.argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
@@ -498,13 +505,13 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
 
 KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
   // The outer activation (of a recursive call) waits here until this one ends.
-  const Activation saved = m_activation;
+  const KrActivation saved = m_activation;
   ArgumentFrame frame;
   if (arguments == nullptr && m_parameter_count == 0) {
     // Nothing to bind is the common call, and costs no allocation.
-    m_activation = Activation{};
+    m_activation = KrActivation{};
   } else {
-    Activation activation;
+    KrActivation activation;
     if (!bindArguments(context, arguments, frame, activation)) {
       KrErrorReset();
       freeContainers(activation);

@@ -38,12 +38,17 @@ bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue 
 }  // namespace
 
 KrVarRef::KrVarRef(KrVariable *variable)
-    : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment) {}
+    : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment),
+      m_access(kAccessBound) {}
 
 KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable), m_index(index), m_script_local(1) {}
 
 KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index)
-    : m_handler(handler), m_index(index), m_kind(kind) {}
+    : m_handler(handler),
+      m_activation(handler != nullptr ? handler->getActivation() : nullptr),
+      m_index(index),
+      m_kind(kind),
+      m_access(handler != nullptr && kind == kKrVarRefKindVariable ? kAccessLocal : kAccessResolved) {}
 
 KrVarRef::~KrVarRef() {
   if (m_key_count == 1) {
@@ -54,7 +59,7 @@ KrVarRef::~KrVarRef() {
   }
 }
 
-KrVariable *KrVarRef::findVariable(KrExecContext &context) {
+KrVariable *KrVarRef::findVariableAsResolved(KrExecContext &context) {
   if (m_script_local && context.getParentScriptUse() != nullptr)
     return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index)
                                         : nullptr;
@@ -99,17 +104,6 @@ bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
 
 bool KrVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
   return resolve(context, r_container);
-}
-
-// A reference without keys to a variable (not a parameter) names the whole
-// variable: reads and stores go to it without a container.
-KrVariable *KrVarRef::findWholeVariable(KrExecContext &context) {
-  if (m_key_count != 0) return nullptr;
-  if (m_kind == kKrVarRefKindVariable) return findVariable(context);
-  // A parameter bound to a whole variable (a by-value one's own, or the
-  // caller's variable without keys) names it as a whole too.
-  KrContainer *bound = getParameterContainer(context);
-  return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
 }
 
 void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {

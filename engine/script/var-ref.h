@@ -12,6 +12,25 @@ enum KrVarRefKind : uint8_t {
   kKrVarRefKindParameter = 1,  // the container bound to the handler's parameter number index
 };
 
+// The variables of a handler's innermost running activation, kept by the
+// handler (a recursive call sets the outer one aside until it returns), in
+// which its variable references find their locals and parameters by index.
+struct KrActivation {
+  KrContainer **containers = nullptr;
+  // Which of the containers the activation made (by-value parameters).
+  uint8_t *owned = nullptr;
+  // Each record is all zero until the local is first reached.
+  KrVariable **locals = nullptr;
+  uint16_t container_count = 0;
+  uint16_t local_count = 0;
+  uint16_t argument_count = 0;
+  // The handler's local declarations when the activation began; those
+  // made while it runs go with it.
+  uint16_t declared_locals = 0;
+  // The containers live in the call's frame on the machine stack.
+  bool in_frame = false;
+};
+
 // What references reach through the running handler call and the context's
 // behaviour use: the handlers' own by default; tests may install stand-ins
 // (null: references to locals and parameters fail to resolve).
@@ -84,14 +103,45 @@ class KrVarRef : public KrExpression {
   // The variable a keyless node names as a whole (a parameter's when it is
   // bound to one without keys), or null. A deferred variable's value may not
   // have been made yet.
-  KrVariable *findWholeVariable(KrExecContext &context);
+  KrVariable *findWholeVariable(KrExecContext &context) {
+    if (m_key_count != 0) return nullptr;
+    if (m_kind == kKrVarRefKindVariable) return findVariable(context);
+    return findWholeParameter(context);
+  }
 
  protected:
-  // The variable of a kind-0 node, by the rules of resolution.
-  KrVariable *findVariable(KrExecContext &context);
+  // The variable of a kind-0 node, by the rules of resolution. A bound
+  // variable, and a local the running activation has reached, are had
+  // without a call.
+  KrVariable *findVariable(KrExecContext &context) {
+    if (m_access == kAccessBound) return m_variable;
+    if (m_access == kAccessLocal && KrTheVarRefFrames == KrHandlerVarRefFrames && m_index < m_activation->local_count) {
+      KrVariable *local = m_activation->locals[m_index];
+      if (local->name != nullptr) return local;
+    }
+    return findVariableAsResolved(context);
+  }
+  KrVariable *findVariableAsResolved(KrExecContext &context);
+  // The same for a parameter bound to a whole variable.
+  KrVariable *findWholeParameter(KrExecContext &context) {
+    if (KrTheVarRefFrames == KrHandlerVarRefFrames && m_activation != nullptr &&
+        m_index < m_activation->container_count) {
+      KrContainer *bound = m_activation->containers[m_index];
+      return bound->hasPath() ? nullptr : bound->getVariable();
+    }
+    KrContainer *bound = getParameterContainer(context);
+    return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
+  }
+
+  // How a kind-0 node finds its variable: bound directly, the handler's
+  // local, or by the longer rules (script locals, which a behaviour's use
+  // replaces with the object's copies, and stand-in frames).
+  enum : uint8_t { kAccessBound, kAccessLocal, kAccessResolved };
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;
+  // The handler's activation record, fixed when the node is made.
+  KrActivation *m_activation = nullptr;
   union {
     KrExpression *m_key = nullptr;
     KrExpression **m_keys;
@@ -101,6 +151,7 @@ class KrVarRef : public KrExpression {
   uint8_t m_kind = kKrVarRefKindVariable;
   uint8_t m_script_local = 0;
   uint8_t m_plain = 1;
+  uint8_t m_access = kAccessResolved;
 };
 
 // A reference to a deferred variable: its value callback runs before the
