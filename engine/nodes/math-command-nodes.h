@@ -42,6 +42,8 @@ class KrArithmeticCommand : public KrStatement {
   // chunk that is nothing but a variable lends its own.
   KrVarRef *m_variable = nullptr;
   bool m_owns_variable = false;
+  // The variable is named without keys.
+  bool m_whole_variable = false;
   KrChunk *m_chunk = nullptr;
 };
 

@@ -117,6 +117,7 @@ KrParseStatus KrArithmeticCommand::parseDestination(KrScriptPoint &reader) {
     m_owns_variable = true;
     node->initPosition(reader);
     if (node->parseKeys(reader) != kKrParseStatusNormal) return KrParseFail(reader, m_rule.destination_parse_error);
+    m_whole_variable = node->getKeyCount() == 0;
     return kKrParseStatusNormal;
   }
   reader.backup();
@@ -125,6 +126,7 @@ KrParseStatus KrArithmeticCommand::parseDestination(KrScriptPoint &reader) {
   if (m_chunk->parse(reader, false) != kKrParseStatusNormal)
     return KrParseFail(reader, m_rule.destination_parse_error);
   if (m_chunk->isPlainVariable()) m_variable = m_chunk->getVarRef();
+  m_whole_variable = m_variable != nullptr && m_variable->getKeyCount() == 0;
   return kKrParseStatusNormal;
 }
 
@@ -162,10 +164,21 @@ KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
     operand.slot.type = kKrExecValueTypeDouble;
   } else {
     m_operand->evalForNumber(context, operand.slot);
-    if (context.hasError() || !context.convertToNumberOrArray(operand.slot)) {
+    if (context.hasError() ||
+        (operand.slot.type != kKrExecValueTypeDouble && !context.convertToNumberOrArray(operand.slot))) {
       context.throwError(m_rule.operand_error);
       return context.getStatus();
     }
+  }
+  // A number into a whole variable that holds one, the loop's common case,
+  // is computed and stored in place.
+  KrVariable *whole = m_whole_variable ? m_variable->findWholeVariable(context) : nullptr;
+  if (whole != nullptr && whole->value.type == kKrExecValueTypeDouble && operand.slot.type == kKrExecValueTypeDouble) {
+    const double left = m_rule.operand_on_left ? operand.slot.real : whole->value.real;
+    const double right = m_rule.operand_on_left ? whole->value.real : operand.slot.real;
+    double result;
+    if (m_rule.numbers(context, left, right, result)) whole->storeNumber(context, result);
+    return context.getStatus();
   }
   KrContainer container;
   KrExecValueHolder destination;

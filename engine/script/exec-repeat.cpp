@@ -176,8 +176,7 @@ void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrEx
     if (step_value > 0 ? !(current < last) : !(current > last)) return;
     value.real = current + step_value;
     if (whole != nullptr) {
-      whole->value.real = value.real;
-      whole->notifyChanged(*this, true);
+      whole->storeNumber(*this, value.real);
     } else if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) {
       return;
     }

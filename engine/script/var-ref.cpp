@@ -123,8 +123,15 @@ bool KrVarRef::set(KrExecContext &context, __KrValue *value, KrStoreMode mode) {
 }
 
 bool KrVarRef::setTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMode mode) {
-  if (KrVariable *variable = findWholeVariable(context))
+  if (KrVariable *variable = findWholeVariable(context)) {
+    // A number put into a whole variable goes in as it is.
+    if (mode == kKrStoreModeInto && x_value.type == kKrExecValueTypeDouble) {
+      variable->storeNumber(context, x_value.real);
+      x_value = KrExecValue{};
+      return true;
+    }
     return variable->setTypedWithModeAt(context, x_value, KrKeyPath(), mode);
+  }
   KrContainer container;
   if (!resolve(context, container)) {
     KrExecValueRelease(x_value);

@@ -126,6 +126,14 @@ class KrVariable {
   bool setNativeString(const char *chars, uint32_t length);
   bool takeNativeChars(char *chars, uint32_t length);
   void setNumber(double number);
+  // The same with the hooks: the store into a whole variable that add,
+  // put and the repeat counter make in place.
+  void storeNumber(KrExecContext &context, double number) {
+    if (value.type <= kKrExecValueTypeNumber) KrValueRelease(value.valueref);
+    value.real = number;
+    value.type = kKrExecValueTypeDouble;
+    notifyChanged(context, true);
+  }
   void endUnquotedLiteral();
 
   // Stores by mode, with the hooks. The typed forms take over the caller's
@@ -162,8 +170,10 @@ class KrVariable {
   bool ensureMutableArray();
 
   // The change hooks: the environment or the message box, then (with the
-  // watch flag) the debugger's watches.
+  // watch flag) the debugger's watches. Most stores meet none, and learn so
+  // without a call.
   void notifyChanged(KrExecContext &context, bool watch);
+  bool hasChangeHooks(bool watch) const;
 
   // A new reference node naming the variable directly.
   KrVarRef *newVarRef();
@@ -280,8 +290,24 @@ class KrVariableDebugger {
   // when it converts to the boolean true.
   virtual bool isConditionTrue(KrExecContext &context, __KrString *condition) = 0;
   virtual void updateVariable(KrExecContext &context, __KrName *name, const KrExecValue &value) = 0;
+  // Whether a store need look at the watches at all: a debugger that keeps
+  // count of its watches says so while it has none.
+  bool mayWatch() const { return m_may_watch; }
 
  protected:
   ~KrVariableDebugger() = default;
+  bool m_may_watch = true;
 };
 extern KrVariableDebugger *KrTheVariableDebugger;
+
+inline bool KrVariable::hasChangeHooks(bool watch) const {
+  return flags.environment != 0 || flags.messageBox != 0 ||
+         (watch && KrTheVariableDebugger != nullptr && KrTheVariableDebugger->mayWatch());
+}
+
+// The hooks' own run, for a variable that has some.
+void KrVariableRunChangeHooks(KrExecContext &context, KrVariable &variable, bool watch);
+
+inline void KrVariable::notifyChanged(KrExecContext &context, bool watch) {
+  if (hasChangeHooks(watch)) KrVariableRunChangeHooks(context, *this, watch);
+}
