@@ -3,17 +3,30 @@
 #include "engine/script/var-ref.h"
 
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-convert-private.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/handler.h"
 #include "foundation/memory.h"
 
 namespace {
 
-// Appends one evaluated key: a name as it is, a sequence array element by
-// element (nested sequences flattened the same way), anything else as a name.
+bool AppendIndex(KrExecContext &context, KrContainer &x_container, int32_t index) {
+  if (KrContainerAppendKey(x_container, KrArrayKeyOfIndex(index))) return true;
+  KrErrorReset();
+  context.throwError(kKrExecErrorBadKey);
+  return false;
+}
+
+// Appends one evaluated key: a whole number that an index can hold as that
+// index (the name of its text is never made), a name as it is, a sequence
+// array element by element (nested sequences flattened the same way),
+// anything else as a name.
 bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue *key) {
   KrValueTypeCode code = KrValueGetTypeCode(key);
   if (code == kKrValueTypeCodeName) return KrContainerAppendKey(x_container, static_cast<__KrName *>(key));
+  int32_t index;
+  if (code == kKrValueTypeCodeNumber && KrExecNumberIsIndex(static_cast<__KrNumber *>(key), index))
+    return AppendIndex(context, x_container, index);
   if (code == kKrValueTypeCodeArray && !KrArrayIsEmpty(static_cast<__KrArray *>(key))) {
     __KrArray *array = static_cast<__KrArray *>(key);
     if (!KrArrayIsSequence(array)) {
@@ -33,6 +46,19 @@ bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue 
   KrErrorReset();
   context.throwError(kKrExecErrorBadKey);
   return false;
+}
+
+// The same for a key expression's evaluation, whose number (a counter's,
+// a sum's) need not become a value first.
+bool AppendKey(KrExecContext &context, KrContainer &x_container, KrExpression *node) {
+  KrExecValue slot;
+  if (!context.evalExprAsNumberOrValue(node, kKrExecErrorBadKey, slot)) return false;
+  int32_t index;
+  if (slot.type == kKrExecValueTypeDouble && KrExecRealIsIndex(slot.real, index))
+    return AppendIndex(context, x_container, index);
+  KrAutoValue<> key(KrValueRetain(KrExecValueGetValueInPlace(slot)));
+  KrExecValueRelease(slot);
+  return AppendKeyValue(context, x_container, *key);
 }
 
 }  // namespace
@@ -79,8 +105,9 @@ bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
       context.setStatus(kKrExecStatusError);
       return false;
     }
-    for (__KrName *key : bound->getPath()) {
-      if (!KrContainerAppendKey(r_container, key)) {
+    const KrKeyPath path = bound->getPath();
+    for (size_t i = 0; i < path.size; ++i) {
+      if (!KrContainerAppendKey(r_container, path[i])) {
         context.setStatus(kKrExecStatusError);
         return false;
       }
@@ -94,9 +121,7 @@ bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
     return false;
   }
   for (uint32_t i = 0; i < m_key_count; ++i) {
-    KrAutoValue<> key;
-    if (!context.evalExprAsValue(getKey(i), kKrExecErrorBadKey, key.out()) || !AppendKeyValue(context, r_container, *key))
-      return false;
+    if (!AppendKey(context, r_container, getKey(i))) return false;
   }
   r_container.setVariable(variable);
   return true;

@@ -76,7 +76,7 @@ class KrScriptHandler;
 
 // The keys under which an array element is addressed; the empty path is the
 // whole variable.
-using KrKeyPath = KrSpan<__KrName *>;
+using KrKeyPath = KrArrayPath;
 
 // How a store meets the value already there.
 enum KrStoreMode : uint32_t {
@@ -224,7 +224,8 @@ bool KrVariableEnsureGlobal(__KrName *name, KrVariable *&r_variable);
 void KrVariableDestroyGlobals();
 
 // A variable with an evaluated key path: what a variable reference resolves
-// to. It retains its keys; the variable is borrowed and outlives it.
+// to. It retains its keys (integer keys hold nothing); the variable is
+// borrowed and outlives it.
 class KrContainer {
  public:
   KrContainer() = default;
@@ -254,21 +255,26 @@ class KrContainer {
   void clear();
 
  private:
-  friend bool KrContainerAppendKey(KrContainer &x_container, __KrName *key);
+  friend bool KrContainerAppendKey(KrContainer &x_container, KrArrayKey key);
   static constexpr uint32_t kInlineKeys = 6;
   static constexpr uint32_t kKeyStep = 8;
+
+  KrArrayKey *keys() { return m_capacity == 0 ? m_inline_keys : m_keys; }
 
   uint32_t m_path_length = 0;
   uint32_t m_capacity = 0;
   union {
-    __KrName *m_inline_keys[kInlineKeys] = {};
-    __KrName **m_keys;
+    KrArrayKey m_inline_keys[kInlineKeys] = {};
+    KrArrayKey *m_keys;
   };
   KrVariable *m_variable = nullptr;
 };
 
 // Appends a retained key: inline up to 6, then a heap array grown by 8.
-bool KrContainerAppendKey(KrContainer &x_container, __KrName *key);
+bool KrContainerAppendKey(KrContainer &x_container, KrArrayKey key);
+inline bool KrContainerAppendKey(KrContainer &x_container, __KrName *key) {
+  return KrContainerAppendKey(x_container, KrArrayKeyOfName(key));
+}
 
 // What the debugger sees of variables (installed by the debugger; none by
 // default). A watch entry names an object when its handle is not empty; its
