@@ -90,22 +90,26 @@ class KrScriptHandler {
     __KrName *name;
     uint8_t by_reference;
   };
-  // Room on the running call's stack for the arguments of a handler with a
-  // few of them, so that binding them allocates nothing.
-  static constexpr uint16_t kFrameArguments = 4;
-  // The records are made in place as arguments are bound.
-  struct ArgumentFrame {
-    KrContainer *containers[kFrameArguments];
-    uint8_t owned[kFrameArguments];
-    alignas(KrContainer) unsigned char by_value[kFrameArguments][sizeof(KrContainer)];
-    alignas(KrVariable) unsigned char variables[kFrameArguments][sizeof(KrVariable)];
+  // The records of one activation's arguments, made the first time the
+  // handler runs at a depth of recursion and kept for the activations at
+  // that depth: a by-value argument's container, bound to its variable once,
+  // and the variable, whose name the handler lends.
+  struct Frame {
+    KrContainer **containers;
+    uint8_t *owned;
+    KrContainer *by_value;
+    KrVariable *variables;
+    uint16_t capacity;
   };
 
   bool parseHeader(KrScriptPoint &reader);
   bool addParameter(KrScriptPoint &reader, __KrName *name);
   bool parseBody(KrScriptPoint &reader);
-  bool bindArguments(KrExecContext &context, KrParameter *arguments, ArgumentFrame &frame,
-                     KrActivation &x_activation);
+  bool bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation);
+  // The frame for the running depth with room for count arguments.
+  bool takeFrame(uint16_t count, Frame *&r_frame);
+  static bool makeFrame(uint16_t capacity, Frame *&r_frame);
+  static void freeFrame(Frame *frame);
   bool makeLocalVariable(uint16_t index, KrVariable *&r_variable);
   // Gives the local's name and starting value to a zeroed record.
   bool initLocalVariable(uint16_t index, KrVariable *variable);
@@ -113,7 +117,7 @@ class KrScriptHandler {
   bool makeActivationLocals();
   void freeActivationLocals(uint16_t declared);
   void dropDeclarations(uint16_t declared_locals, uint16_t declared_constants);
-  static void freeContainers(const KrActivation &activation);
+  static void releaseArguments(const KrActivation &activation);
 
   KrScriptHandlerList *m_handler_list = nullptr;
   KrStatement *m_statements = nullptr;
@@ -124,6 +128,10 @@ class KrScriptHandler {
   uint32_t m_spare_count = 0;
   uint32_t m_spare_capacity = 0;
   uint16_t m_spare_size = 0;
+  // The argument frames, one for each depth of recursion reached so far.
+  Frame **m_frames = nullptr;
+  uint32_t m_frame_count = 0;
+  uint32_t m_frame_capacity = 0;
   KrVariable **m_globals = nullptr;
   KrActivation m_activation;
   Declared *m_locals = nullptr;

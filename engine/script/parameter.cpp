@@ -20,6 +20,7 @@ KrParameter::~KrParameter() {
 void KrParameter::setArgument(KrExpression *argument) {
   delete m_argument;
   m_argument = argument;
+  m_names_variable = argument != nullptr && argument->getVarRef() != nullptr;
 }
 
 void KrParameter::setValue(__KrValue *value) {
@@ -100,6 +101,11 @@ bool KrParameter::evalContainer(KrExecContext &context, KrContainer &r_container
   return m_argument != nullptr && m_argument->evalContainer(context, r_container);
 }
 
+bool KrParameter::evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) {
+  KrExecValueRelease(m_value);
+  return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
+}
+
 void KrParameter::clear() {
   m_container = nullptr;
   KrExecValueRelease(m_value);
@@ -108,7 +114,7 @@ void KrParameter::clear() {
 uint32_t KrParameterCountReferences(KrParameter *first) {
   uint32_t count = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
-    if (parameter->getArgument() != nullptr && parameter->getArgument()->getVarRef() != nullptr) count += 1;
+    if (parameter->namesVariable()) count += 1;
   }
   return count;
 }

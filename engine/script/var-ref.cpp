@@ -90,11 +90,17 @@ KrVariable *KrVarRef::findVariableAsResolved(KrExecContext &context) {
     return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index)
                                         : nullptr;
   if (m_variable != nullptr) return m_variable;
-  // The handlers' own frames are asked directly, without the call through
-  // the table.
-  if (KrTheVarRefFrames == KrHandlerVarRefFrames)
-    return m_handler != nullptr ? m_handler->getLocalVariable(m_index) : nullptr;
-  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(m_handler, m_index) : nullptr;
+  return getLocal();
+}
+
+KrVariable *KrVarRef::getLocal() {
+  if (m_handler != nullptr) return m_handler->getLocalVariable(m_index);
+  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(nullptr, m_index) : nullptr;
+}
+
+KrContainer *KrVarRef::getBoundContainer() {
+  if (m_handler != nullptr) return m_handler->getParameterContainer(m_index);
+  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getParameterContainer(nullptr, m_index) : nullptr;
 }
 
 bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
@@ -185,10 +191,7 @@ KrVariable *KrVarRef::getVariable(KrExecContext &context) {
 }
 
 KrContainer *KrVarRef::getParameterContainer(KrExecContext &) {
-  if (m_kind != kKrVarRefKindParameter || KrTheVarRefFrames == nullptr) return nullptr;
-  if (KrTheVarRefFrames == KrHandlerVarRefFrames)
-    return m_handler != nullptr ? m_handler->getParameterContainer(m_index) : nullptr;
-  return KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
+  return m_kind == kKrVarRefKindParameter ? getBoundContainer() : nullptr;
 }
 
 KrKeyPath KrVarRef::getParameterPath(KrExecContext &context) {
@@ -196,34 +199,27 @@ KrKeyPath KrVarRef::getParameterPath(KrExecContext &context) {
   return container != nullptr ? container->getPath() : KrKeyPath();
 }
 
-namespace {
-
 // The bound variable or the handler's local, never a copy or a parameter.
-KrVariable *DirectVariable(KrVariable *variable, KrVarRefKind kind, KrScriptHandler *handler, uint16_t index) {
-  if (variable != nullptr) return variable;
-  if (kind != kKrVarRefKindVariable || KrTheVarRefFrames == nullptr) return nullptr;
-  return KrTheVarRefFrames->getLocal(handler, index);
+KrVariable *KrVarRef::getDirectVariable() {
+  if (m_variable != nullptr) return m_variable;
+  return m_kind == kKrVarRefKindVariable ? getLocal() : nullptr;
 }
 
-}  // namespace
-
 bool KrVarRef::setNativeString(const char *chars, uint32_t length) {
-  KrVariable *variable = DirectVariable(m_variable, getKind(), m_handler, m_index);
+  KrVariable *variable = getDirectVariable();
   return variable != nullptr && variable->setNativeString(chars, length);
 }
 
 void KrVarRef::clear() {
-  KrVariable *variable = DirectVariable(m_variable, getKind(), m_handler, m_index);
+  KrVariable *variable = getDirectVariable();
   if (variable != nullptr) variable->clear();
 }
 
 void KrVarRef::endUnquotedLiteral() {
-  KrVariable *variable = m_variable;
-  if (variable == nullptr && m_kind == kKrVarRefKindParameter && KrTheVarRefFrames != nullptr) {
-    KrContainer *bound = KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
+  KrVariable *variable = getDirectVariable();
+  if (variable == nullptr && m_kind == kKrVarRefKindParameter) {
+    KrContainer *bound = getBoundContainer();
     if (bound != nullptr) variable = bound->getVariable();
-  } else if (variable == nullptr) {
-    variable = DirectVariable(nullptr, getKind(), m_handler, m_index);
   }
   if (variable != nullptr) variable->endUnquotedLiteral();
 }

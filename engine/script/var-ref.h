@@ -27,13 +27,13 @@ struct KrActivation {
   // The handler's local declarations when the activation began; those
   // made while it runs go with it.
   uint16_t declared_locals = 0;
-  // The containers live in the call's frame on the machine stack.
-  bool in_frame = false;
 };
 
-// What references reach through the running handler call and the context's
-// behaviour use: the handlers' own by default; tests may install stand-ins
-// (null: references to locals and parameters fail to resolve).
+// What references reach through the frames: the copies of script locals
+// that the context's behaviour use gives, and the locals and parameters of
+// references made without a handler; a reference made by a handler reaches
+// that handler's running activation itself. The handlers' own by default;
+// tests may install stand-ins (null: no copy, local or parameter resolves).
 class KrVarRefFrames {
  public:
   virtual KrVariable *getLocal(KrScriptHandler *handler, uint16_t index) = 0;
@@ -115,7 +115,7 @@ class KrVarRef : public KrExpression {
   // without a call.
   KrVariable *findVariable(KrExecContext &context) {
     if (m_access == kAccessBound) return m_variable;
-    if (m_access == kAccessLocal && KrTheVarRefFrames == KrHandlerVarRefFrames && m_index < m_activation->local_count) {
+    if (m_access == kAccessLocal && m_index < m_activation->local_count) {
       KrVariable *local = m_activation->locals[m_index];
       if (local->name != nullptr) return local;
     }
@@ -124,14 +124,16 @@ class KrVarRef : public KrExpression {
   KrVariable *findVariableAsResolved(KrExecContext &context);
   // The same for a parameter bound to a whole variable.
   KrVariable *findWholeParameter(KrExecContext &context) {
-    if (KrTheVarRefFrames == KrHandlerVarRefFrames && m_activation != nullptr &&
-        m_index < m_activation->container_count) {
-      KrContainer *bound = m_activation->containers[m_index];
-      return bound->hasPath() ? nullptr : bound->getVariable();
-    }
-    KrContainer *bound = getParameterContainer(context);
+    KrContainer *bound = m_activation != nullptr && m_index < m_activation->container_count
+                             ? m_activation->containers[m_index]
+                             : getParameterContainer(context);
     return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
   }
+  // The handler's local or parameter, or the frames' for a node made
+  // without a handler.
+  KrVariable *getLocal();
+  KrContainer *getBoundContainer();
+  KrVariable *getDirectVariable();
 
   // How a kind-0 node finds its variable: bound directly, the handler's
   // local, or by the longer rules (script locals, which a behaviour's use
