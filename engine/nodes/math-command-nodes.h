@@ -38,6 +38,8 @@ class KrArithmeticCommand : public KrStatement {
 
   const KrArithmeticCommandRule &m_rule;
   KrExpression *m_operand = nullptr;
+  // The operand when it is a variable named without keys, borrowed.
+  KrVarRef *m_operand_variable = nullptr;
   // The variable is owned when the parse found it by name; a destination
   // chunk that is nothing but a variable lends its own.
   KrVarRef *m_variable = nullptr;

@@ -67,6 +67,24 @@ class KrVarRef : public KrExpression {
   bool addKey(KrExpression *key);
 
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // A number the whole variable holds inline is read as it is.
+  void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
+    if (peekWholeNumber(context, r_value.real)) {
+      r_value.type = kKrExecValueTypeDouble;
+      return;
+    }
+    eval(context, r_value);
+  }
+  bool findNumber(KrExecContext &context, double &r_number) override { return peekWholeNumber(context, r_number); }
+  // That number, without evaluation; false when the node has keys or its
+  // variable holds anything else (or has its value still to be made).
+  bool peekWholeNumber(KrExecContext &context, double &r_number) {
+    KrVariable *variable = findWholeVariable(context);
+    if (variable == nullptr || variable->flags.deferred != 0 || variable->value.type != kKrExecValueTypeDouble)
+      return false;
+    r_number = variable->value.real;
+    return true;
+  }
   bool evalContainer(KrExecContext &context, KrContainer &r_container) override;
   KrVarRef *getVarRef() override { return this; }
   // The container the node names now; r_container comes in empty and is

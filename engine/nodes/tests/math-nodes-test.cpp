@@ -282,6 +282,9 @@ TEST_F(MathNodesTest, ANumberChangedInPlaceGivesWhatItsTextGives) {
       {"divide v by 0", "error: 153 "},
       {"repeat 1100\n multiply v by 2\n end repeat", "error: 152 "},
       {"add \"x\" to v", "error: 10"},
+      // A chunk of a variable holding a number is the chunk's text.
+      {"put 10 + 2 into u\n add char 1 of u to v\n return v", "3"},
+      {"put 10 + 2 into u\n add u to v\n return v", "14"},
   };
   for (const Case &test : kCases) {
     for (const char *start : {"put \"2\" into v\n", "put 1 + 1 into v\n"}) {
