@@ -312,8 +312,8 @@ class WatchingDebugger final : public KrVariableDebugger {
   std::vector<double> heard;
 };
 
-// add, put and the repeat counter change a number in place, and a watch
-// still hears each change.
+// add, put and the repeat counter change a number in place, and put adds
+// text in place, and a watch still hears each change.
 TEST_F(MathNodesTest, AWatchedGlobalIsHeardForEveryChangeInPlace) {
   WatchingDebugger debugger;
   KrAutoValue<__KrName> name;
@@ -326,10 +326,12 @@ TEST_F(MathNodesTest, AWatchedGlobalIsHeardForEveryChangeInPlace) {
                                 " repeat with gWatched = 1 to 2\n"
                                 " end repeat\n"
                                 " multiply gWatched by 4\n"
+                                " put \"!\" after gWatched\n"
                                 " return gWatched");
   KrTheVariableDebugger = nullptr;
-  EXPECT_EQ(value, "8");
-  EXPECT_EQ(debugger.heard, (std::vector<double>{2, 5, 0, 1, 2, 8}));
+  EXPECT_EQ(value, "8!");
+  // The text is heard as the text it is, not a number.
+  EXPECT_EQ(debugger.heard, (std::vector<double>{2, 5, 0, 1, 2, 8, -1}));
 }
 
 // Every kind of variable takes the result: a parameter, it, a global and a
