@@ -39,6 +39,11 @@ constexpr uint32_t kFlagIndirect = 1u << 7;
 // The last usable size index; the next entry is the tables' end mark.
 constexpr uint32_t kLastSizeIndex = 39;
 constexpr uint32_t kNoSlot = ~uint32_t(0);
+// Past this many entries a growing table skips a size, so that building a
+// large array moves its entries fewer times; it then shrinks a size later
+// too, so that a count going up and down at a size's edge does not rebuild
+// it each time.
+constexpr uint64_t kLargeTable = 4096;
 
 __KrValue *const kTombstone = reinterpret_cast<__KrValue *>(~uintptr_t(0));
 
@@ -124,7 +129,8 @@ uint32_t FreeSlotOf(const ArrayCell *cell, uint32_t hash) {
   return slot;
 }
 
-// Rebuilds the table at the smallest size that holds the entries plus change.
+// Rebuilds the table at the smallest size that holds the entries plus change
+// (the size after it for a large table that grows).
 bool KrArrayRehash(ArrayCell *cell, int32_t change) {
   uint64_t needed = static_cast<uint64_t>(cell->count) + (change > 0 ? change : 0);
   uint32_t index = 0;
@@ -132,6 +138,7 @@ bool KrArrayRehash(ArrayCell *cell, int32_t change) {
     index = 1;
     while (index <= kLastSizeIndex && kKrHashTableCapacities[index] < needed) ++index;
     if (index > kLastSizeIndex) return KrErrorThrowOutOfMemory();
+    if (change > 0 && needed > kLargeTable && index < kLastSizeIndex) ++index;
   }
   Slot *slots = nullptr;
   if (index != 0 && !KrMemoryNewArray(kKrHashTableSizes[index], slots)) return false;
@@ -314,9 +321,11 @@ void RemoveSlot(ArrayCell *cell, uint32_t index) {
   __KrValue *value = slot.value;
   slot = {{0}, kTombstone, 0};
   cell->count -= 1;
-  uint32_t size_index = SizeIndexOf(cell);
+  const uint32_t size_index = SizeIndexOf(cell);
+  const uint32_t late = cell->count > kLargeTable ? 3 : 2;
   // The table is only a little larger than it needs to be when this fails.
-  if (size_index > 2 && cell->count < kKrHashTableCapacities[size_index - 2] && !KrArrayRehash(cell, -1)) ForgetError();
+  if (size_index > late && cell->count < kKrHashTableCapacities[size_index - late] && !KrArrayRehash(cell, -1))
+    ForgetError();
   KrArrayKeyRelease(key);
   KrValueRelease(value);
 }

@@ -125,6 +125,42 @@ TEST_F(ArrayTest, TableGrowsThroughTheSizesAndShrinksTwoSizesLate) {
   }
 }
 
+// A large table skips a size as it grows, so a long build moves its entries
+// fewer times, and shrinks a size later, so that a count going down and up
+// just after a growth does not rebuild the table each time.
+TEST_F(ArrayTest, LargeTablesGrowPastASizeAndShrinkASizeLate) {
+  KrAutoValue<__KrArray> array(Mutable());
+  KrAutoValue<> value(Number(1));
+  auto size_index = [&] { return KrValueGetFlags(array.get()) & 0x3F; };
+  uint32_t index = 0;
+  int32_t last_growth = 0;
+  for (int32_t i = 1; i <= 60000; ++i) {
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), i, value.get()));
+    if (size_index() == index) continue;
+    const uint32_t fitting = FittingSizeIndex(uint32_t(i));
+    ASSERT_EQ(size_index(), i > 4096 ? fitting + 1 : fitting) << i;
+    index = size_index();
+    last_growth = i;
+  }
+  for (int32_t round = 0; round < 50; ++round) {
+    ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), last_growth));
+    ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), last_growth - 1));
+    ASSERT_EQ(size_index(), index);
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), last_growth - 1, value.get()));
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), last_growth, value.get()));
+    ASSERT_EQ(size_index(), index);
+  }
+  for (int32_t i = 60000; i >= 1; --i) {
+    ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), i));
+    const uint32_t count = uint32_t(i - 1);
+    if (size_index() == index) continue;
+    EXPECT_LT(count, kKrHashTableCapacities[index - (count > 4096 ? 3 : 2)]) << count;
+    EXPECT_EQ(size_index(), FittingSizeIndex(count)) << count;
+    index = size_index();
+  }
+  EXPECT_TRUE(KrArrayIsEmpty(array.get()));
+}
+
 TEST_F(ArrayTest, FourthEntryGrowsThreeSlotsToSeven) {
   KrAutoValue<__KrArray> array(Mutable());
   EXPECT_EQ(SlotCount(array.get()), 0u);
