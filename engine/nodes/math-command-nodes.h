@@ -29,6 +29,9 @@ class KrArithmeticCommand : public KrStatement {
   KrParseStatus parseOperand(KrScriptPoint &reader);
   KrParseStatus parseWord(KrScriptPoint &reader);
   KrParseStatus parseDestination(KrScriptPoint &reader);
+  // The run with the operand evaluated (borrowed), as a number or not.
+  KrExecStatus execWithNumber(KrExecContext &context, double number);
+  KrExecStatus execWithOperand(KrExecContext &context, const KrExecValue &operand);
   // The destination's value as a double or an array; false after its error.
   bool readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value);
   // The operation of the rule over the operand and the destination's value;

@@ -169,13 +169,28 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
 
 KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
   // A number written in the script or held by a whole variable needs no
-  // evaluation; with a whole variable holding a number as the destination,
-  // the loop's common case, the result is computed and stored in place.
+  // evaluation, and needs no holder.
   double number;
   const double *known = m_operand->getKnownNumber();
-  const bool plain = known != nullptr || (m_operand_variable != nullptr && m_operand_variable->peekWholeNumber(context, number));
+  const bool plain =
+      known != nullptr || (m_operand_variable != nullptr && m_operand_variable->peekWholeNumber(context, number));
   if (known != nullptr) number = *known;
-  KrVariable *whole = plain && m_whole_variable ? m_variable->findWholeVariable(context) : nullptr;
+  if (plain) return execWithNumber(context, number);
+  KrExecValueHolder operand;
+  m_operand->evalForNumber(context, operand.slot);
+  if (context.hasError() ||
+      (operand.slot.type != kKrExecValueTypeDouble && !context.convertToNumberOrArray(operand.slot))) {
+    context.throwError(m_rule.operand_error);
+    return context.getStatus();
+  }
+  if (operand.slot.type == kKrExecValueTypeDouble) return execWithNumber(context, operand.slot.real);
+  return execWithOperand(context, operand.slot);
+}
+
+// With a whole variable holding a number as the destination, the loop's
+// common case, the result is computed and stored in place.
+KrExecStatus KrArithmeticCommand::execWithNumber(KrExecContext &context, double number) {
+  KrVariable *whole = m_whole_variable ? m_variable->findWholeVariable(context) : nullptr;
   if (whole != nullptr && whole->flags.deferred == 0 && whole->value.type == kKrExecValueTypeDouble) {
     const double left = m_rule.operand_on_left ? number : whole->value.real;
     const double right = m_rule.operand_on_left ? whole->value.real : number;
@@ -183,27 +198,22 @@ KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
     if (std::isfinite(result) || m_rule.numbers(context, left, right, result)) whole->storeNumber(context, result);
     return context.getStatus();
   }
-  KrExecValueHolder operand;
-  if (plain) {
-    operand.slot.real = number;
-    operand.slot.type = kKrExecValueTypeDouble;
-  } else {
-    m_operand->evalForNumber(context, operand.slot);
-    if (context.hasError() ||
-        (operand.slot.type != kKrExecValueTypeDouble && !context.convertToNumberOrArray(operand.slot))) {
-      context.throwError(m_rule.operand_error);
-      return context.getStatus();
-    }
-  }
+  KrExecValue operand{};
+  operand.real = number;
+  operand.type = kKrExecValueTypeDouble;
+  return execWithOperand(context, operand);
+}
+
+KrExecStatus KrArithmeticCommand::execWithOperand(KrExecContext &context, const KrExecValue &operand) {
   KrContainer container;
   KrExecValueHolder destination;
   if (!readDestination(context, container, destination.slot)) return context.getStatus();
-  if (IsArray(operand.slot) && !IsArray(destination.slot)) {
+  if (IsArray(operand) && !IsArray(destination.slot)) {
     context.throwError(m_rule.mismatch_error);
     return context.getStatus();
   }
   KrExecValueHolder result;
-  if (!compute(context, operand.slot, destination.slot, result.slot)) return context.getStatus();
+  if (!compute(context, operand, destination.slot, result.slot)) return context.getStatus();
   if (m_variable != nullptr) {
     if (!container.setTypedWithMode(context, result.slot, kKrStoreModeInto)) context.setStatus(kKrExecStatusError);
   } else if (!m_chunk->setTyped(context, kKrChunkPutModeInto, result.slot, false)) {

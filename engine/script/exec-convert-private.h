@@ -2,7 +2,6 @@
 // slots, the emptiness test of values and text results.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "engine/runtime/value-utilities.h"
@@ -29,8 +28,12 @@ inline uint32_t KrExecRealToUInt32(double real) {
 // A whole number in the range of an index: the index whose decimal text is
 // the number's text, which arrays take as a key without its name.
 inline bool KrExecRealIsIndex(double real, int32_t &r_index) {
-  if (!(real == std::floor(real) && real >= -2147483648.0 && real <= 2147483647.0)) return false;
-  r_index = static_cast<int32_t>(real);
+  // In range first (NaN is not), so that the conversion is defined; then
+  // whole when it converts back unchanged.
+  if (!(real >= -2147483648.0 && real <= 2147483647.0)) return false;
+  const int32_t index = static_cast<int32_t>(real);
+  if (static_cast<double>(index) != real) return false;
+  r_index = index;
   return true;
 }
 inline bool KrExecNumberIsIndex(__KrNumber *number, int32_t &r_index) {

@@ -7,6 +7,7 @@
 #include "engine/script/exec-errors.h"
 #include "engine/script/handler.h"
 #include "foundation/memory.h"
+#include "foundation/number.h"
 
 namespace {
 
@@ -137,17 +138,52 @@ bool KrVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
   return resolve(context, r_container);
 }
 
+bool KrVarRef::findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key) {
+  double number;
+  int32_t index;
+  if (m_key_variable == nullptr || m_kind != kKrVarRefKindVariable ||
+      !m_key_variable->peekWholeNumber(context, number) || !KrExecRealIsIndex(number, index))
+    return false;
+  r_variable = findVariable(context);
+  r_key = KrArrayKeyOfIndex(index);
+  return r_variable != nullptr;
+}
+
 void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
   if (KrVariable *variable = findWholeVariable(context)) {
     if (!variable->copyTyped(r_value)) context.setStatus(kKrExecStatusError);
+    return;
+  }
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key)) {
+    if (!variable->evalTypedAt(context, KrKeyPath(&key, 1), r_value)) context.setStatus(kKrExecStatusError);
     return;
   }
   KrContainer container;
   if (!resolve(context, container) || !container.evalTyped(context, r_value)) context.setStatus(kKrExecStatusError);
 }
 
+void KrVarRef::evalElementForNumber(KrExecContext &context, KrExecValue &r_value) {
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key)) {
+    __KrValue *element = variable->getValueAt(KrKeyPath(&key, 1), context.getCaseSensitive());
+    if (KrValueGetTypeCode(element) == kKrValueTypeCodeNumber) {
+      r_value.real = KrNumberFetchAsReal(static_cast<__KrNumber *>(element));
+      r_value.type = kKrExecValueTypeDouble;
+      return;
+    }
+  }
+  eval(context, r_value);
+}
+
 bool KrVarRef::set(KrExecContext &context, __KrValue *value, KrStoreMode mode) {
   if (KrVariable *variable = findWholeVariable(context)) return variable->setWithModeAt(context, value, KrKeyPath(), mode);
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key))
+    return variable->setWithModeAt(context, value, KrKeyPath(&key, 1), mode);
   KrContainer container;
   return resolve(context, container) &&
          container.getVariable()->setWithModeAt(context, value, container.getPath(), mode);
@@ -163,6 +199,10 @@ bool KrVarRef::setTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMod
     }
     return variable->setTypedWithModeAt(context, x_value, KrKeyPath(), mode);
   }
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key))
+    return variable->setTypedWithModeAt(context, x_value, KrKeyPath(&key, 1), mode);
   KrContainer container;
   if (!resolve(context, container)) {
     KrExecValueRelease(x_value);

@@ -67,13 +67,14 @@ class KrVarRef : public KrExpression {
   bool addKey(KrExpression *key);
 
   void eval(KrExecContext &context, KrExecValue &r_value) override;
-  // A number the whole variable holds inline is read as it is.
+  // A number the whole variable holds inline is read as it is, and so is
+  // an element that is a number under a key that a variable holds.
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
     if (peekWholeNumber(context, r_value.real)) {
       r_value.type = kKrExecValueTypeDouble;
       return;
     }
-    eval(context, r_value);
+    evalElementForNumber(context, r_value);
   }
   bool findNumber(KrExecContext &context, double &r_number) override { return peekWholeNumber(context, r_number); }
   // That number, without evaluation; false when the node has keys or its
@@ -152,6 +153,11 @@ class KrVarRef : public KrExpression {
   KrVariable *getLocal();
   KrContainer *getBoundContainer();
   KrVariable *getDirectVariable();
+  void evalElementForNumber(KrExecContext &context, KrExecValue &r_value);
+  // A node of one key that is a variable holding a whole number (the
+  // element under a counter): its variable and the key, had without
+  // evaluating or making anything; false for every other node and value.
+  bool findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key);
 
   // How a kind-0 node finds its variable: bound directly, the handler's
   // local, or by the longer rules (script locals, which a behaviour's use
@@ -166,6 +172,8 @@ class KrVarRef : public KrExpression {
     KrExpression *m_key = nullptr;
     KrExpression **m_keys;
   };
+  // The only key when it is a variable named without keys, borrowed.
+  KrVarRef *m_key_variable = nullptr;
   uint16_t m_index = 0;
   uint8_t m_key_count = 0;
   uint8_t m_kind = kKrVarRefKindVariable;

@@ -62,6 +62,12 @@ TEST_F(ArrayNodesTest, NumericKeysAreTheElementsOfTheirText) {
        "end repeat\nreturn r",
        "-2 -1 0 1 2 "},
       {"put 1 into v[2147483648]\nput 2 into v[-2147483648]\nreturn v[\"2147483648\"] & v[\"-2147483648\"]", "12"},
+      // A key held by a variable: a whole number, a fraction, text.
+      {"put 1 + 1 into i\nput \"a\" into v[i]\nput 1.5 + 0 into j\nput \"b\" into v[j]\nput \"2\" into k\n"
+       "put \"c\" after v[k]\nreturn v[2] & v[\"1.5\"] & v[i] & v[j] & the number of elements of v",
+       "acbacb2"},
+      {"put \"5\" into v[1]\nput 2.5 into v[2]\nrepeat with i = 1 to 2\nadd v[i] to t\nend repeat\nreturn t", "7.5"},
+      {"put 1 + 0 into i\nput 7 into v[i][2]\nput 1 into v[i][3]\nadd v[i][2] to v[i][3]\nreturn v[1][3]", "8"},
   };
   expectAll(kCases);
 }
