@@ -60,6 +60,10 @@ void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
     r_value.type = kKrExecValueTypeBool;
     return;
   }
+  compareEvaluated(context, r_value);
+}
+
+void KrComparisonOperator::compareEvaluated(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
   if (!evalPlain(m_left, context, kKrExecErrorCompareLeft, left.slot)) return;

@@ -106,11 +106,6 @@ bool KrParameter::evalArgumentWithRetry(KrExecContext &context, uint16_t line, u
   return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
 }
 
-void KrParameter::clear() {
-  m_container = nullptr;
-  KrExecValueRelease(m_value);
-}
-
 uint32_t KrParameterCountReferences(KrParameter *first) {
   uint32_t count = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {

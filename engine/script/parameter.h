@@ -55,7 +55,10 @@ class KrParameter {
   KrContainer *getContainer() const { return m_container; }
   void setContainer(KrContainer *container) { m_container = container; }
   // Forgets the container and releases the value.
-  void clear();
+  void clear() {
+    m_container = nullptr;
+    KrExecValueRelease(m_value);
+  }
 
   KrExpression *getArgument() const { return m_argument; }
   // The parameter owns the argument from now on.

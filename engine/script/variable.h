@@ -51,7 +51,11 @@ inline void KrExecValueRelease(KrExecValue &x_value) {
 // Takes over the reference and sets the type by the value's kind.
 void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value);
 // Releases the slot, which then holds the inline double.
-void KrExecValueSetDouble(KrExecValue &x_value, double number);
+inline void KrExecValueSetDouble(KrExecValue &x_value, double number) {
+  KrExecValueRelease(x_value);
+  x_value.real = number;
+  x_value.type = kKrExecValueTypeDouble;
+}
 // An independent copy: references (and a type-0 payload) by a value copy,
 // inline types bit for bit. False, with the error pending, when out of memory.
 bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy);
