@@ -94,30 +94,34 @@ const char kPythonFib[] =
     "python3 -c 'import time\ndef fib(n):\n if n < 2: return n\n return fib(n - 1) + fib(n - 2)\n"
     "t = time.process_time()\nfib(27)\nprint(time.process_time() - t)'";
 
-void BM_CountedLoopAdding(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "countLoop", kLuaLoop, kPythonLoop);
-}
-BENCHMARK(BM_CountedLoopAdding)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+// Each program: its benchmark's name, its handler and the two baselines.
+struct Program {
+  const char *name;
+  const char *handler;
+  const char *lua;
+  const char *python;
+};
+const Program kPrograms[] = {
+    {"BM_CountedLoopAdding", "countLoop", kLuaLoop, kPythonLoop},
+    {"BM_CountedLoopAddCommand", "addLoop", kLuaLoop, kPythonLoop},
+    {"BM_RecursiveFib27", "fibRun", kLuaFib, kPythonFib},
+    {"BM_ArrayNumericKeys", "arrayKeys", kLuaArray, kPythonArray},
+    {"BM_AppendOneChar", "appendChars", kLuaAppend, kPythonAppend},
+};
 
-void BM_CountedLoopAddCommand(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "addLoop", kLuaLoop, kPythonLoop);
-}
-BENCHMARK(BM_CountedLoopAddCommand)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
-
-void BM_RecursiveFib27(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "fibRun", kLuaFib, kPythonFib);
-}
-BENCHMARK(BM_RecursiveFib27)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
-
-void BM_ArrayNumericKeys(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "arrayKeys", kLuaArray, kPythonArray);
-}
-BENCHMARK(BM_ArrayNumericKeys)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
-
-void BM_AppendOneChar(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "appendChars", kLuaAppend, kPythonAppend);
-}
-BENCHMARK(BM_AppendOneChar)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+const bool s_registered = [] {
+  for (const Program &program : kPrograms) {
+    benchmark::RegisterBenchmark(program.name,
+                                 [&program](benchmark::State &state) {
+                                   KrBenchRunInScriptCore(state, kScript, program.handler, program.lua,
+                                                          program.python);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->MeasureProcessCPUTime();
+  }
+  return true;
+}();
 
 }  // namespace
 
