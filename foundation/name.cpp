@@ -206,6 +206,9 @@ bool Create(const KrNameText &text, __KrString *source, __KrName *&r_name) {
     r_name = KrValueRetain(static_cast<__KrName *>(match.name));
     return true;
   }
+  // Read before the copy: copying a mutable source may move its text.
+  int32_t index;
+  const uintptr_t tag = IsIndexText(text, index) ? kIndexTextTag : 0;
   __KrString *string;
   if (!MakeString(text, source, string)) return false;
   __KrValue *value;
@@ -214,8 +217,7 @@ bool Create(const KrNameText &text, __KrString *source, __KrName *&r_name) {
     return false;
   }
   NameCell *cell = CellOf(value);
-  int32_t index;
-  cell->string = reinterpret_cast<uintptr_t>(string) | (IsIndexText(text, index) ? kIndexTextTag : 0);
+  cell->string = reinterpret_cast<uintptr_t>(string) | tag;
   if (match.key != nullptr) {
     cell->key = Tagged(match.key, 0);
     cell->next = Tagged(NextOf(match.key), 0);

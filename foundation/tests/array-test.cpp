@@ -397,6 +397,17 @@ TEST_F(ArrayTest, IntegerKeysAndTheNamesOfTheirTextAreOneKey) {
       EXPECT_EQ(Fetch(array.get(), false, name.get()), c.same ? kAbsent : (by_name ? 1 : 2));
     }
   }
+  // A name made of a mutable text, which the name's copy moves, is a key
+  // like any other.
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(KrStringCreateMutable(0, text.out()));
+  ASSERT_TRUE(KrStringAppendNativeChars(text.get(), "77", 2));
+  KrAutoValue<__KrName> name;
+  ASSERT_TRUE(KrNameCreate(text.get(), name.out()));
+  KrAutoValue<__KrArray> array(Mutable());
+  KrAutoValue<> value(Number(7));
+  ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), 77, value.get()));
+  EXPECT_EQ(Fetch(array.get(), true, name.get()), 7);
 }
 
 // Integer keys cost no names while they are stored and fetched; a walk over
