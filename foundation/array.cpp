@@ -83,8 +83,8 @@ bool IndexOfKey(KrArrayKey key, int32_t &r_index) {
 // numeric keys fills a run of slots, as the name of its text does too; any
 // other name's is its caseless hash.
 uint32_t HashOfKey(KrArrayKey key) {
-  int32_t index;
-  return IndexOfKey(key, index) ? static_cast<uint32_t>(index) : KrValueHash(KrArrayKeyGetName(key));
+  return KrArrayKeyIsIndex(key) ? static_cast<uint32_t>(KrArrayKeyGetIndex(key))
+                                : KrNameGetKeyHash(KrArrayKeyGetName(key));
 }
 
 // Two keys of one hash: the same key, the same name caselessly when the case

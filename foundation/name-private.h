@@ -26,6 +26,9 @@ uint32_t KrNameTextHashCaseless(const KrNameText &text);
 // is an index's decimal text, and which index. A name knows it has no such
 // text without reading the text.
 [[nodiscard]] bool KrNameGetIndex(__KrName *name, int32_t &r_index);
+// The hash an array places a name key by: the index of an index's text,
+// else the name's caseless hash.
+uint32_t KrNameGetKeyHash(__KrName *name);
 
 // The name table's size, for tests of its growth.
 uint32_t KrNameTableGetBucketCount();

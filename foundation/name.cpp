@@ -331,6 +331,11 @@ bool KrNameGetIndex(__KrName *name, int32_t &r_index) {
   return (cell->string & kIndexTextTag) != 0 && IsIndexText(TextOf(cell), r_index);
 }
 
+uint32_t KrNameGetKeyHash(__KrName *name) {
+  int32_t index;
+  return KrNameGetIndex(name, index) ? static_cast<uint32_t>(index) : HashOf(CellOf(name));
+}
+
 __KrString *KrNameGetString(__KrName *name) { return StringOf(CellOf(name)); }
 
 uintptr_t KrNameGetCaselessSearchKey(__KrName *name) { return reinterpret_cast<uintptr_t>(KeyOf(CellOf(name))); }
