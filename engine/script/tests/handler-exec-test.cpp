@@ -154,6 +154,37 @@ TEST_F(HandlerExecTest, ARecursiveHandlerKeepsEachActivationsVariables) {
   EXPECT_EQ(value("f", {"3"}), "3,2,1,0,");
 }
 
+// Each depth of recursion keeps its records for the next activation at that
+// depth: none sees what an earlier one bound, whatever the count of its
+// arguments (more than the parameters, fewer, more than before), and a
+// by-reference parameter reaches its caller's variable at every depth.
+TEST_F(HandlerExecTest, ActivationsAtEveryDepthStartFromNothing) {
+  ASSERT_TRUE(compile(
+      "function f n, a, b, c, d, e\n"
+      "  local mine\n"
+      "  log\n"
+      "  put msg & \"/\" & a & e into mine\n"
+      "  if n > 0 then get f(n - 1, \"x\", , \"y\")\n"
+      "  return mine & \"|\" & it\n"
+      "end f\n"
+      "function total n\n"
+      "  put 0 into acc\n"
+      "  addUp acc, n\n"
+      "  return acc\n"
+      "end total\n"
+      "on addUp @acc, n\n"
+      "  put acc + n into acc\n"
+      "  if n > 0 then addUp acc, n - 1\n"
+      "end addUp")) << parseErrors();
+  EXPECT_EQ(value("f", {"2", "p", "q", "r", "s", "t", "u", "v"}),
+            "8:f,2,p,q,r,s,t,u,v,/pt|4:f,1,x,,y,/x|4:f,0,x,,y,/x|");
+  EXPECT_EQ(value("f", {"1"}), "1:f,1,/|4:f,0,x,,y,/x|");
+  EXPECT_EQ(value("f", {"3", "a", "b", "c", "d", "e", "f", "g", "h", "i"}),
+            "10:f,3,a,b,c,d,e,f,g,h,i,/ae|4:f,2,x,,y,/x|4:f,1,x,,y,/x|4:f,0,x,,y,/x|");
+  EXPECT_EQ(value("total", {"4"}), "10");
+  EXPECT_EQ(value("total", {"2"}), "3");
+}
+
 TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {
   struct ErrorCase {
     const char *script;
