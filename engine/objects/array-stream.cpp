@@ -3,6 +3,11 @@
 // that also carries nested arrays.
 #include "engine/objects/array-stream.h"
 
+#include <algorithm>
+#include <new>
+#include <string>
+#include <utility>
+
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "engine/runtime/mode-hooks.h"
@@ -83,8 +88,10 @@ KrIOStatus WriteElement(__KrName *key, __KrValue *value, KrObjectOutputStream &s
       text = *owned;
       break;
     case kKrValueTypeCodeArray:
-      type = KrArrayGetCount(static_cast<__KrArray *>(value)) == 0 ? kText : kNested;
-      if (type == kText) text = kKrEmptyString;
+      // Empty ones too, as their measure says: written as an empty text they
+      // would make the block one byte shorter than its length, and read
+      // back as no array.
+      type = kNested;
       break;
     default:
       return kKrIOStatusError;
@@ -108,7 +115,9 @@ KrIOStatus WriteElement(__KrName *key, __KrValue *value, KrObjectOutputStream &s
 KrIOStatus ReadElementValue(uint8_t type, KrObjectInputStream &stream, KrAutoValue<__KrValue> &r_value) {
   switch (type) {
     case kEmpty:
-      r_value.reset(KrValueRetain(kKrEmptyString));
+      // Written for null, which reads back as null, so that the array is
+      // written again as it was.
+      r_value.reset(KrValueRetain(kKrNull));
       return kKrIOStatusSuccess;
     case kText: {
       uint32_t count;
@@ -156,6 +165,29 @@ uint32_t s_read_depth = 0;
 
 }  // namespace
 
+bool KrArrayGetElementsInKeyOrder(__KrArray *array, std::vector<KrArrayElement> &r_elements) {
+  std::vector<std::pair<std::u16string, KrArrayElement>> keyed;
+  try {
+    keyed.reserve(KrArrayGetCount(array));
+    uintptr_t iterator = 0;
+    __KrName *key;
+    __KrValue *value;
+    while (KrArrayIterate(array, iterator, key, value)) {
+      __KrString *text = KrNameGetString(key);
+      std::u16string units(KrStringGetLength(text), u'\0');
+      KrStringGetChars(text, {0, static_cast<uint32_t>(units.size())}, units.data());
+      keyed.push_back({std::move(units), {key, value}});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    r_elements.clear();
+    r_elements.reserve(keyed.size());
+    for (const auto &entry : keyed) r_elements.push_back(entry.second);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return true;
+}
+
 uint32_t KrArrayMeasureElement(__KrName *key, __KrValue *value) {
   uint32_t k = KeyLength(key);
   switch (KrValueGetTypeCode(value)) {
@@ -199,12 +231,11 @@ uint32_t KrArrayMeasureObjectStream(__KrArray *array, bool arrays_only) {
 }
 
 KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream) {
+  std::vector<KrArrayElement> elements;
+  if (!KrArrayGetElementsInKeyOrder(array, elements)) return kKrIOStatusError;
   uint32_t count = 0;
   bool long_values = false;
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *value;
-  while (KrArrayIterate(array, iterator, key, value)) {
+  for (const auto &[key, value] : elements) {
     if (KrValueIsArray(value)) continue;
     ++count;
     if (ValueLength(value) > 65535) long_values = true;
@@ -213,8 +244,7 @@ KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream) {
   KrIOStatus status = KrIOWriteUInt32(header, stream);
   if (status != kKrIOStatusSuccess) return status;
   uint32_t value_kind = long_values ? 4 : 2;
-  iterator = 0;
-  while (KrArrayIterate(array, iterator, key, value)) {
+  for (const auto &[key, value] : elements) {
     if (KrValueIsArray(value)) continue;
     __KrString *key_text = KrNameGetString(key);
     KrIOStatus written = KrStringIsEmpty(key_text) ? KrIOWriteLegacyString(KrCStringView("", 1), stream, 1, false)
@@ -262,11 +292,11 @@ KrIOStatus KrArrayReadStringsFromStream(__KrArray *array, KrStream *stream) {
 }
 
 KrIOStatus KrArrayWriteToObjectStream(__KrArray *array, bool arrays_only, KrObjectOutputStream &stream) {
+  std::vector<KrArrayElement> elements;
+  if (!KrArrayGetElementsInKeyOrder(array, elements)) return kKrIOStatusError;
   KrIOStatus status = stream.writeUInt32(KrArrayGetCount(array));
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *value;
-  while (status == kKrIOStatusSuccess && KrArrayIterate(array, iterator, key, value)) {
+  for (const auto &[key, value] : elements) {
+    if (status != kKrIOStatusSuccess) break;
     if (arrays_only && !KrValueIsArray(value)) continue;
     status = WriteElement(key, value, stream);
   }

@@ -76,8 +76,10 @@ TEST_F(ArrayStreamTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
     ASSERT_EQ(KrArrayWriteToObjectStream(*array, false, output), kKrIOStatusSuccess);
     ASSERT_EQ(output.flush(true), kKrIOStatusSuccess);
   }
+  // The measure is what the block around the array counts, so it must be
+  // exact: an empty array is written as an array, as it is measured.
   std::vector<uint8_t> bytes = stream.bytes();
-  EXPECT_EQ(bytes.size(), KrArrayMeasureObjectStream(*array, false) - 1);
+  EXPECT_EQ(bytes.size(), KrArrayMeasureObjectStream(*array, false));
   KrTestStream input(bytes);
   KrObjectInputStream reader(input, uint32_t(bytes.size()), false);
   KrAutoValue<__KrArray> read;
@@ -86,8 +88,11 @@ TEST_F(ArrayStreamTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
   __KrValue *value = nullptr;
   ASSERT_TRUE(KrArrayFetchValue(*read, true, n, value));
   EXPECT_TRUE(KrValueIsEqualTo(value, *inner));
+  // Each element reads back as it was written.
   ASSERT_TRUE(KrArrayFetchValue(*read, true, e, value));
-  EXPECT_TRUE(KrValueIsEqualTo(value, kKrEmptyString));
+  EXPECT_TRUE(KrValueIsEqualTo(value, kKrEmptyArray));
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, z, value));
+  EXPECT_EQ(value, kKrNull);
   ASSERT_TRUE(KrArrayFetchValue(*read, true, a, value));
   EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(value)), 2.5);
 
