@@ -37,7 +37,8 @@ uint32_t ValueLength(__KrValue *value) {
   }
 }
 
-uint32_t KeyLength(__KrName *key) { return KrStringGetLength(KrNameGetString(key)); }
+// As the object stream writes it, without its terminator.
+uint32_t KeyLength(__KrName *key) { return KrObjectOutputStreamMeasureString(KrNameGetString(key), false) - 1; }
 
 // A value's native text, counted and not terminated.
 KrIOStatus WriteLegacyValueText(__KrString *text, KrStream *stream, uint32_t length_kind) {

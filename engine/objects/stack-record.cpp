@@ -152,7 +152,8 @@ void KrStack::markSharedGroups() {
 KrIOStatus KrStack::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   KrStackFileFontTableBuild(this, part);
   setFlag(m_link_colors != nullptr, kKrStackFlagLinkColorsRecord);
-  setFlag(!KrStringIsEmpty(m_title), kKrStackFlagTitleRecord);
+  const bool utf8_title = !Unicode(version) && version >= kUTF8TitleVersion;
+  setFlag(utf8_title ? KrIOLegacyStringUTF8HoldsText(m_title) : !KrStringIsEmpty(m_title), kKrStackFlagTitleRecord);
   setFlag(false, kKrStackFlagClearedOnWrite);
 
   // The stored height takes the scroll in, so a stack that shows a menu bar

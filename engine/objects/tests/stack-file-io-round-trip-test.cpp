@@ -153,6 +153,13 @@ TEST_F(StackFileRoundTripTest, EveryWritableVersionReadsBackFieldByField) {
   delete widget;
 }
 
+// A string of UTF-16 units, zero characters included.
+__KrString *Units(const std::u16string &units) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithChars(units.data(), uint32_t(units.size()), string));
+  return string;
+}
+
 std::vector<uint8_t> Written(KrStack *stack, uint32_t version) {
   KrTestStream stream;
   EXPECT_EQ(KrStackFileWrite(stream, version,
@@ -227,6 +234,17 @@ const SettlingCase kSettlingCases[] = {
          Store(array.get(), key.c_str(), value.get());
        }
        SetArray(to.stack, "many", array.get());
+     }},
+    {"a script holding a zero character",
+     [](const Settled &to) {
+       KrAutoValue<__KrString> script(Units(std::u16string(u"on openStack\0\n  beep\nend openStack\n", 34)));
+       to.stack->setScriptText(script.get());
+     }},
+    {"a title and a tooltip that begin with a zero character",
+     [](const Settled &to) {
+       KrAutoValue<__KrString> text(Units(std::u16string(u"\0tip", 4)));
+       to.stack->setTitle(text.get());
+       to.button->setToolTipProp(to.context, text.get());
      }},
 };
 
