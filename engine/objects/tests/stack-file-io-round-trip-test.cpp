@@ -246,6 +246,8 @@ const SettlingCase kSettlingCases[] = {
        to.stack->setTitle(text.get());
        to.button->setToolTipProp(to.context, text.get());
      }},
+    {"a card drawn with another old ink", [](const Settled &to) { to.card->setInkProp(to.context, 7); }},
+    {"a stack that is not opaque", [](const Settled &to) { to.stack->setFlag(false, kKrObjectFlagOpaque); }},
 };
 
 // Every writing reads back, and the stack read back writes the same bytes
