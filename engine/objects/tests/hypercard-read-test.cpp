@@ -50,7 +50,7 @@ Bytes SampleDataFork() {
                        hc::Page({{3001, 0x10}, {3000, 0}}, 12), hc::LayerBytes(background, false, 2),
                        hc::LayerBytes(first, true, 2), hc::LayerBytes(second, true, 2),
                        hc::Bmap(2, 3100, {0, 0, 0, 0}, {1, 3, 3, 35}, {}, {0xA2, 0x82}),
-                       hc::Ftbl({{3, "Geneva"}, {21, "Times"}}), hc::Stbl({{7, 21, 0x100, 18}}), hc::Tail()});
+                       hc::Ftbl({{3, "Geneva"}, {21, "Times,Roman"}}), hc::Stbl({{7, 21, 0x100, 18}}), hc::Tail()});
 }
 
 void ExpectSample(const KrHyperCardFile &file) {
@@ -109,6 +109,7 @@ void ExpectSample(const KrHyperCardFile &file) {
   KrHyperCardBitmapFree(image);
   ASSERT_EQ(file.fonts.size(), 2u);
   EXPECT_EQ(file.fonts[1].id, 21);
+  // The engine's font names end at a comma.
   EXPECT_EQ(file.fonts[1].name, "Times");
   ASSERT_EQ(file.styles.size(), 1u);
   EXPECT_EQ(file.styles[0].font_id, 21);
