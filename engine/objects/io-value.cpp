@@ -65,12 +65,12 @@ KrIOStatus WriteArray(__KrArray *array, KrStream *stream) {
     return status;
   }
   std::vector<KrArrayElement> elements;
-  if (!KrArrayGetElementsInKeyOrder(array, elements)) return kKrIOStatusError;
+  if (!KrArrayGetStoredElements(array, kKrArrayKeysUTF8, elements)) return kKrIOStatusError;
   KrIOStatus status = WriteTyped(kArray, stream);
-  if (status == kKrIOStatusSuccess) status = KrIOWriteUInt32(count, stream);
-  for (const auto &[key, value] : elements) {
-    if (status == kKrIOStatusSuccess) status = KrIOWriteString(KrNameGetString(key), stream, true, 0);
-    if (status == kKrIOStatusSuccess) status = KrIOWriteValue(value, stream);
+  if (status == kKrIOStatusSuccess) status = KrIOWriteUInt32(uint32_t(elements.size()), stream);
+  for (const KrArrayElement &element : elements) {
+    if (status == kKrIOStatusSuccess) status = KrIOWriteString(KrNameGetString(element.key), stream, true, 0);
+    if (status == kKrIOStatusSuccess) status = KrIOWriteValue(element.value, stream);
   }
   return status;
 }
