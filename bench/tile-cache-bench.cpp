@@ -2,7 +2,10 @@
 // has changed: the frame is built again from the same layers (every tile is
 // reused, none is rendered) and composited by the Software compositor into
 // window pixels in memory, beside a plain copy of as many pixels. The ratio
-// is the cost of a repaint from cached tiles over copying the window.
+// is the cost of a repaint from cached tiles over copying the window. The
+// sprite is a dialog seen through at opacity 200, or one at full opacity
+// that its layer does not say is opaque, whose tiles are found to be so and
+// then hide the card under it.
 #include <cstring>
 #include <vector>
 
@@ -41,7 +44,7 @@ bool DrawBands(void *context, KrGContext *gcontext, const KrRectangle32 &) {
   return true;
 }
 
-void BM_RepaintFromCachedTiles(benchmark::State &state) {
+void Repaint(benchmark::State &state, bool sprite_opaque, uint8_t sprite_opacity) {
   KrBenchCheck(KrGInitialize());
   KrTileCache *cache;
   KrBenchCheck(KrTileCacheCreate(32, 64 << 20, cache));
@@ -51,7 +54,8 @@ void BM_RepaintFromCachedTiles(benchmark::State &state) {
   // A translucent panel over the card, a sprite (a dialog, say) and the
   // card's opaque background.
   KrTileCacheLayer panel = {0, {100, 100, 800, 600}, false, {100, 100, 800, 600}, 255, 29, DrawBands, &translucent};
-  KrTileCacheLayer sprite = {0, {600, 300, 640, 480}, true, {600, 300, 640, 480}, 200, 29, DrawBands, &opaque};
+  KrTileCacheLayer sprite = {
+      0, {600, 300, 640, 480}, sprite_opaque, {600, 300, 640, 480}, sprite_opacity, 29, DrawBands, &opaque};
   KrTileCacheLayer background = {0, {0, 0, kWidth, kHeight}, true, {0, 0, kWidth, kHeight}, 255, 29, DrawBands,
                                  &opaque};
   auto frame = [&] {
@@ -85,7 +89,10 @@ void BM_RepaintFromCachedTiles(benchmark::State &state) {
   KrTileCacheDestroy(cache);
   KrGFinalize();
 }
+void BM_RepaintFromCachedTiles(benchmark::State &state) { Repaint(state, true, 200); }
+void BM_RepaintFromCachedTilesUnderASpriteFoundOpaque(benchmark::State &state) { Repaint(state, false, 255); }
 BENCHMARK(BM_RepaintFromCachedTiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintFromCachedTilesUnderASpriteFoundOpaque)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,9 +2,11 @@
 # while portable libraries stay on the plain compiler; tests of such programs run
 # under xvfb and wine with a prefix made once per test run in the build tree.
 
-# The runner's pass rule for GoogleTest programs needs no wine of its own.
+# The runner's pass rule for GoogleTest programs and its locale need no wine
+# of their own, nor does the test script's summary.
 add_test(NAME wine-run-pass-rule COMMAND "${CMAKE_SOURCE_DIR}/tools/tests/wine-run-test")
-set_tests_properties(wine-run-pass-rule PROPERTIES LABELS native)
+add_test(NAME test-script-summary COMMAND "${CMAKE_SOURCE_DIR}/tools/tests/test-script-test")
+set_tests_properties(wine-run-pass-rule test-script-summary PROPERTIES LABELS native)
 
 if(NOT KR_WITH_WINE)
   return()

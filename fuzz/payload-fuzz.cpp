@@ -1,6 +1,7 @@
 // The payload archive: open, list, describe, extract every member through a
-// chunk callback and whole into memory, and join every name to a folder; and
-// the same bytes as the image section that carries an archive.
+// chunk callback and whole into memory, and join every name to a folder,
+// which every name of an archive that opens must allow; and the same bytes
+// as the image section that carries an archive.
 #include <vector>
 
 #include "engine/installer/payload-archive.h"
@@ -54,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (length != info.uncompressed_size) __builtin_trap();
       KrMemoryDeallocate(bytes);
     }
+    // An archive holding a name that would leave the folder does not open.
     __KrString *path;
-    if (KrPayloadMemberPathJoin(folder, name, path)) KrValueRelease(path);
+    if (!KrPayloadMemberPathJoin(folder, name, path)) __builtin_trap();
+    KrValueRelease(path);
     KrFuzzDropError();
     KrValueRelease(name);
   }

@@ -36,7 +36,7 @@ bool AppendValue(KrExecContext &context, __KrString *text, __KrValue *value) {
 
 // The text made immutable for the caller.
 bool Deliver(KrExecContext &context, KrAutoValue<__KrString> &text, __KrString *&r_text) {
-  if (!KrStringCopyAndRelease(text.take(), r_text)) return KrArraysFail(context);
+  if (!KrStringCopyAndRelease(text.take(), r_text)) return context.dropErrorAndFail();
   return true;
 }
 
@@ -61,15 +61,15 @@ KrRange NextLine(__KrString *column, __KrString *row_delimiter, KrStringOptions 
 bool KrArraysExecCombine(KrExecContext &context, __KrArray *array, __KrString *delimiter,
                          __KrString *second_delimiter, __KrString *&r_text) {
   KrAutoValue<__KrString> text;
-  if (!KrStringCreateMutable(0, text.out())) return KrArraysFail(context);
+  if (!KrStringCreateMutable(0, text.out())) return context.dropErrorAndFail();
   bool first = true;
   for (const Entry &entry : SortedByKeyText(array)) {
-    if (!first && !KrStringAppend(*text, delimiter)) return KrArraysFail(context);
+    if (!first && !KrStringAppend(*text, delimiter)) return context.dropErrorAndFail();
     first = false;
     if (second_delimiter != nullptr &&
         (!KrStringAppend(*text, KrNameGetString(entry.key)) || !KrStringAppend(*text, second_delimiter)))
-      return KrArraysFail(context);
-    if (!AppendValue(context, *text, entry.value)) return KrArraysFail(context);
+      return context.dropErrorAndFail();
+    if (!AppendValue(context, *text, entry.value)) return context.dropErrorAndFail();
   }
   return Deliver(context, text, r_text);
 }
@@ -80,14 +80,14 @@ bool KrArraysExecCombineByRow(KrExecContext &context, __KrArray *array, __KrStri
 
 bool KrArraysExecCombineAsSet(KrExecContext &context, __KrArray *array, __KrString *delimiter, __KrString *&r_text) {
   KrAutoValue<__KrString> text;
-  if (!KrStringCreateMutable(0, text.out())) return KrArraysFail(context);
+  if (!KrStringCreateMutable(0, text.out())) return context.dropErrorAndFail();
   bool first = true;
   const bool joined = KrArraysEachEntry(array, [&](__KrName *key, __KrValue *) {
     if (!first && !KrStringAppend(*text, delimiter)) return false;
     first = false;
     return KrStringAppend(*text, KrNameGetString(key));
   });
-  if (!joined) return KrArraysFail(context);
+  if (!joined) return context.dropErrorAndFail();
   return Deliver(context, text, r_text);
 }
 
@@ -113,10 +113,10 @@ bool KrArraysExecCombineByColumn(KrExecContext &context, __KrArray *array, __KrS
     columns.push_back({index, KrArraysHeld<__KrString>(column), 0});
     return true;
   });
-  if (!read) return KrArraysFail(context);
+  if (!read) return context.dropErrorAndFail();
   std::sort(columns.begin(), columns.end(), [](const Column &a, const Column &b) { return a.index < b.index; });
   KrAutoValue<__KrString> text;
-  if (!KrStringCreateMutable(0, text.out())) return KrArraysFail(context);
+  if (!KrStringCreateMutable(0, text.out())) return context.dropErrorAndFail();
   for (size_t i = 1; i < columns.size(); ++i)
     if (columns[i].index != columns[i - 1].index + 1) return Deliver(context, text, r_text);
   __KrString *row_delimiter = context.getRowDelimiter();
@@ -126,11 +126,11 @@ bool KrArraysExecCombineByColumn(KrExecContext &context, __KrArray *array, __KrS
       return column.at < KrStringGetLength(column.text.get());
     });
     if (!any_left) break;
-    if (!first_row && !KrStringAppend(*text, row_delimiter)) return KrArraysFail(context);
+    if (!first_row && !KrStringAppend(*text, row_delimiter)) return context.dropErrorAndFail();
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (i != 0 && !KrStringAppend(*text, context.getColumnDelimiter())) return KrArraysFail(context);
+      if (i != 0 && !KrStringAppend(*text, context.getColumnDelimiter())) return context.dropErrorAndFail();
       const KrRange line = NextLine(columns[i].text.get(), row_delimiter, options, columns[i].at);
-      if (!KrStringAppendSubstring(*text, columns[i].text.get(), line)) return KrArraysFail(context);
+      if (!KrStringAppendSubstring(*text, columns[i].text.get(), line)) return context.dropErrorAndFail();
     }
   }
   return Deliver(context, text, r_text);

@@ -65,27 +65,27 @@ bool KrArraysEvalArrayEncode(KrExecContext &context, __KrArray *array, __KrStrin
   uint32_t number = kFirstValueVersion;
   if (version != nullptr && !KrInterfaceStackFileVersionParse(context, version, &number)) return false;
   KrStream *stream = KrMemoryStreamCreate();
-  if (stream == nullptr) return KrArraysFail(context);
+  if (stream == nullptr) return context.dropErrorAndFail();
   void *bytes;
   uint32_t length;
   if (WriteBody(array, number < kFirstValueVersion, stream) != kKrIOStatusSuccess) {
     KrStreamClose(stream);
-    return KrArraysFail(context);
+    return context.dropErrorAndFail();
   }
-  if (KrMemoryStreamTakeBuffer32(stream, bytes, length) != kKrIOStatusSuccess) return KrArraysFail(context);
+  if (KrMemoryStreamTakeBuffer32(stream, bytes, length) != kKrIOStatusSuccess) return context.dropErrorAndFail();
   const bool made = KrDataCreateWithBytes(bytes, length, r_data);
   std::free(bytes);
-  if (!made) return KrArraysFail(context);
+  if (!made) return context.dropErrorAndFail();
   return true;
 }
 
 bool KrArraysEvalArrayDecode(KrExecContext &context, __KrData *data, __KrArray *&r_array) {
   const uint32_t length = KrDataGetLength(data);
-  if (length == 0) return KrArraysFail(context);
+  if (length == 0) return context.dropErrorAndFail();
   KrStream *stream = KrMemoryStreamCreateWithData(KrDataGetBytePtr(data), length);
-  if (stream == nullptr) return KrArraysFail(context);
+  if (stream == nullptr) return context.dropErrorAndFail();
   const KrIOStatus status = ReadBody(stream, length, r_array);
   KrStreamClose(stream);
-  if (status != kKrIOStatusSuccess) return KrArraysFail(context);
+  if (status != kKrIOStatusSuccess) return context.dropErrorAndFail();
   return true;
 }

@@ -10,13 +10,13 @@
 bool KrArraysFilter(KrExecContext &context, __KrArray *array, KrTextMatcher &matcher, bool without, bool keys,
                     __KrArray *&r_array) {
   KrAutoValue<__KrArray> result;
-  if (!KrArrayMutableCopy(array, result.out())) return KrArraysFail(context);
+  if (!KrArrayMutableCopy(array, result.out())) return context.dropErrorAndFail();
   // The keys come from the array itself, so each is removed exactly.
   const bool filtered = KrArraysEachEntry(array, [&](__KrName *key, __KrValue *) {
     return matcher.matchElement(context, key, keys) != without || KrArrayRemoveValue(*result, true, key);
   });
-  if (!filtered || context.hasError()) return KrArraysFail(context);
-  if (!KrArrayCopyAndRelease(result.take(), r_array)) return KrArraysFail(context);
+  if (!filtered || context.hasError()) return context.dropErrorAndFail();
+  if (!KrArrayCopyAndRelease(result.take(), r_array)) return context.dropErrorAndFail();
   return true;
 }
 

@@ -118,12 +118,12 @@ bool ToMatrix(KrExecContext &context, __KrArray *array, KrMatrix &r_matrix) {
 bool KrArraysEvalExtents(KrExecContext &context, __KrArray *array, __KrString *&r_text) {
   std::vector<Extent> extents;
   KrAutoValue<__KrString> text;
-  if (!KrStringCreateMutable(0, text.out())) return KrArraysFail(context);
+  if (!KrStringCreateMutable(0, text.out())) return context.dropErrorAndFail();
   if (Extents(array, extents))
     for (size_t i = 0; i < extents.size(); ++i)
       if (!KrStringAppendFormat(*text, i == 0 ? "%d,%d" : "\n%d,%d", extents[i].first, extents[i].last))
-        return KrArraysFail(context);
-  if (!KrStringCopyAndRelease(text.take(), r_text)) return KrArraysFail(context);
+        return context.dropErrorAndFail();
+  if (!KrStringCopyAndRelease(text.take(), r_text)) return context.dropErrorAndFail();
   return true;
 }
 
@@ -131,17 +131,17 @@ bool KrArraysEvalTranspose(KrExecContext &context, __KrArray *array, __KrArray *
   Extent rows, columns;
   if (!Rectangle(array, rows, columns)) return KrArraysThrow(context, kKrExecErrorTransposeNotAMatrix);
   KrAutoValue<__KrArray> result;
-  if (!KrArrayCreateMutable(result.out())) return KrArraysFail(context);
+  if (!KrArrayCreateMutable(result.out())) return context.dropErrorAndFail();
   for (int64_t r = rows.first; r <= rows.last; ++r)
     for (int64_t c = columns.first; c <= columns.last; ++c) {
       KrAutoValue<__KrName> from, to;
       __KrValue *value;
       if (!CellKey(int32_t(r), int32_t(c), from.out()) || !CellKey(int32_t(c), int32_t(r), to.out()))
-        return KrArraysFail(context);
+        return context.dropErrorAndFail();
       if (!KrArrayFetchValue(array, true, *from, value)) return KrArraysThrow(context, kKrExecErrorTransposeNotAMatrix);
-      if (!KrArrayStoreValue(*result, true, *to, value)) return KrArraysFail(context);
+      if (!KrArrayStoreValue(*result, true, *to, value)) return context.dropErrorAndFail();
     }
-  if (!KrArrayCopyAndRelease(result.take(), r_array)) return KrArraysFail(context);
+  if (!KrArrayCopyAndRelease(result.take(), r_array)) return context.dropErrorAndFail();
   return true;
 }
 
@@ -156,7 +156,7 @@ bool KrArraysEvalMatrixMultiply(KrExecContext &context, __KrArray *first, __KrAr
       a.first_row != b.first_row || a.first_column != b.first_column)
     return KrArraysThrow(context, kKrExecErrorMatrixMultiply);
   KrAutoValue<__KrArray> result;
-  if (!KrArrayCreateMutable(result.out())) return KrArraysFail(context);
+  if (!KrArrayCreateMutable(result.out())) return context.dropErrorAndFail();
   for (uint32_t i = 0; i < a.rows; ++i)
     for (uint32_t j = 0; j < b.columns; ++j) {
       double sum = 0;
@@ -165,9 +165,9 @@ bool KrArraysEvalMatrixMultiply(KrExecContext &context, __KrArray *first, __KrAr
       KrAutoValue<__KrNumber> cell;
       if (!CellKey(a.first_row + int32_t(i), a.first_column + int32_t(j), key.out()) ||
           !KrNumberCreateWithReal(sum, cell.out()) || !KrArrayStoreValue(*result, true, *key, *cell))
-        return KrArraysFail(context);
+        return context.dropErrorAndFail();
     }
-  if (!KrArrayCopyAndRelease(result.take(), r_array)) return KrArraysFail(context);
+  if (!KrArrayCopyAndRelease(result.take(), r_array)) return context.dropErrorAndFail();
   return true;
 }
 

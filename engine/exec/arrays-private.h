@@ -1,5 +1,5 @@
-// What the arrays domain's files share: the two ways an operation fails,
-// and the walk over an array's entries.
+// What the arrays domain's files share: the operation's numbered error, and
+// the walk over an array's entries.
 #pragma once
 
 #include <memory>
@@ -18,9 +18,7 @@ struct KrArraysReleaser {
 template <typename T>
 using KrArraysHeld = std::unique_ptr<T, KrArraysReleaser>;
 
-// The two ways an operation fails are the strings domain's: the error state
-// with no number of the operation's own, or the operation's numbered error.
-inline bool KrArraysFail(KrExecContext &context) { return KrStringsFail(context); }
+// An operation's numbered error is the strings domain's.
 inline bool KrArraysThrow(KrExecContext &context, uint16_t code) { return KrStringsThrow(context, code); }
 
 // Calls visit(key, value) for each entry in iteration order, stopping at the

@@ -86,7 +86,7 @@ bool Combine(KrExecContext &context, Operation operation, bool recursive, __KrVa
 
 bool Run(KrExecContext &context, Operation operation, bool recursive, __KrValue *first, __KrValue *second,
          __KrValue *&r_value) {
-  if (!Combine(context, operation, recursive, first, second, r_value)) return KrArraysFail(context);
+  if (!Combine(context, operation, recursive, first, second, r_value)) return context.dropErrorAndFail();
   return true;
 }
 

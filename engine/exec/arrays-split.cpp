@@ -32,7 +32,7 @@ void RowCells(__KrString *text, KrRange row, __KrString *delimiter, KrStringOpti
 
 // The array made immutable for the caller.
 bool Deliver(KrExecContext &context, KrAutoValue<__KrArray> &array, __KrArray *&r_array) {
-  if (!KrArrayCopyAndRelease(array.take(), r_array)) return KrArraysFail(context);
+  if (!KrArrayCopyAndRelease(array.take(), r_array)) return context.dropErrorAndFail();
   return true;
 }
 
@@ -41,7 +41,7 @@ bool Deliver(KrExecContext &context, KrAutoValue<__KrArray> &array, __KrArray *&
 bool KrArraysExecSplit(KrExecContext &context, __KrString *text, __KrString *delimiter, __KrString *second_delimiter,
                        __KrArray *&r_array) {
   if (!KrStringSplit(text, delimiter, second_delimiter, context.getStringOptions(), r_array))
-    return KrArraysFail(context);
+    return context.dropErrorAndFail();
   return true;
 }
 
@@ -49,7 +49,7 @@ bool KrArraysExecSplitAsSet(KrExecContext &context, __KrString *text, __KrString
   KrAutoValue<__KrArray> pieces;
   if (!KrArraysExecSplit(context, text, delimiter, nullptr, pieces.out())) return false;
   KrAutoValue<__KrArray> set;
-  if (!KrArrayCreateMutable(set.out())) return KrArraysFail(context);
+  if (!KrArrayCreateMutable(set.out())) return context.dropErrorAndFail();
   const bool case_sensitive = context.getCaseSensitive();
   const bool stored = KrArraysEachEntry(*pieces, [&](__KrName *, __KrValue *piece) {
     KrAutoValue<__KrString> piece_text;
@@ -57,7 +57,7 @@ bool KrArraysExecSplitAsSet(KrExecContext &context, __KrString *text, __KrString
     return context.convertToString(piece, piece_text.out()) && KrNameCreate(*piece_text, key.out()) &&
            KrArrayStoreValue(*set, case_sensitive, *key, kKrTrue);
   });
-  if (!stored) return KrArraysFail(context);
+  if (!stored) return context.dropErrorAndFail();
   return Deliver(context, set, r_array);
 }
 
@@ -85,23 +85,23 @@ bool KrArraysExecSplitByColumn(KrExecContext &context, __KrString *text, __KrArr
     const size_t earlier = columns.size();
     while (columns.size() < cells.size()) {
       __KrString *column;
-      if (!KrStringCreateMutable(0, column)) return KrArraysFail(context);
+      if (!KrStringCreateMutable(0, column)) return context.dropErrorAndFail();
       columns.emplace_back(column);
       for (uint32_t k = 0; k < row_count; ++k)
-        if (!KrStringAppend(column, row_delimiter)) return KrArraysFail(context);
+        if (!KrStringAppend(column, row_delimiter)) return context.dropErrorAndFail();
     }
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (i < earlier && !KrStringAppend(columns[i].get(), row_delimiter)) return KrArraysFail(context);
-      if (i < cells.size() && !KrStringAppendSubstring(columns[i].get(), text, cells[i])) return KrArraysFail(context);
+      if (i < earlier && !KrStringAppend(columns[i].get(), row_delimiter)) return context.dropErrorAndFail();
+      if (i < cells.size() && !KrStringAppendSubstring(columns[i].get(), text, cells[i])) return context.dropErrorAndFail();
     }
   }
   KrAutoValue<__KrArray> array;
-  if (!KrArrayCreateMutable(array.out())) return KrArraysFail(context);
+  if (!KrArrayCreateMutable(array.out())) return context.dropErrorAndFail();
   for (size_t i = 0; i < columns.size(); ++i) {
     KrAutoValue<__KrString> column;
     if (!KrStringCopyAndRelease(columns[i].release(), column.out()) ||
         !KrArrayStoreValueAtIndex(*array, int32_t(i + 1), *column))
-      return KrArraysFail(context);
+      return context.dropErrorAndFail();
   }
   return Deliver(context, array, r_array);
 }

@@ -32,11 +32,6 @@ class DebugServices final : public KrDebugServices {
 
 DebugServices s_debug_services;
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 }  // namespace
 
 void KrDebuggingGetTraceAbort(KrExecContext &, bool &r_value) { r_value = KrTraceAbort != 0; }
@@ -55,7 +50,7 @@ void KrDebuggingGetTraceStack(KrExecContext &context, __KrString *&r_value) {
   KrObject *stack = KrTraceStack.get();
   if (stack != nullptr && !stack->formatName(kKrNameFormName, 0, r_value)) {
     r_value = nullptr;
-    Fail(context);
+    context.dropErrorAndFail();
   }
 }
 
@@ -76,7 +71,7 @@ void KrDebuggingSetTraceStack(KrExecContext &context, __KrString *value) {
 void KrDebuggingGetBreakpoints(KrExecContext &context, __KrString *&r_value) {
   if (!KrDebugGetBreakpoints(r_value)) {
     r_value = nullptr;
-    Fail(context);
+    context.dropErrorAndFail();
   }
 }
 
@@ -85,7 +80,7 @@ void KrDebuggingSetBreakpoints(KrExecContext &context, __KrString *value) { KrDe
 void KrDebuggingGetWatchedVariables(KrExecContext &context, __KrString *&r_value) {
   if (!KrDebugGetWatchedVariables(r_value)) {
     r_value = nullptr;
-    Fail(context);
+    context.dropErrorAndFail();
   }
 }
 
@@ -100,7 +95,7 @@ void KrDebuggingGetLogMessage(KrExecContext &, __KrString *&r_value) {
 void KrDebuggingSetLogMessage(KrExecContext &context, __KrString *value) {
   __KrName *name;
   if (!KrNameCreate(value, name)) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   KrValueRelease(KrLogMessage);

@@ -15,7 +15,7 @@ namespace {
 bool ScriptNames(KrExecContext &context, bool globals, __KrString *&r_names) {
   KrScriptHandlerList *list = context.getHandlerList();
   if (list == nullptr) return KrEngineFunctionsEmpty(r_names);
-  return (globals ? list->getGlobalNames(r_names) : list->getLocalNames(r_names)) || KrEngineFunctionsFail(context);
+  return (globals ? list->getGlobalNames(r_names) : list->getLocalNames(r_names)) || context.dropErrorAndFail();
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool KrEngineEvalParam(KrExecContext &context, int32_t index, __KrValue *&r_valu
     return true;
   }
   if (handler->getParam(context, uint32_t(index), r_value)) return true;
-  return KrEngineFunctionsFail(context);
+  return context.dropErrorAndFail();
 }
 
 // name, then "(" for a function or a space for a command, the values each
@@ -45,22 +45,22 @@ bool KrEngineEvalParams(KrExecContext &context, __KrString *&r_params) {
   KrAutoValue<__KrString> text;
   if (!KrStringCreateMutable(0, text.out()) ||
       !KrStringAppendFormat(text.get(), function ? "%@(" : "%@ ", KrNameGetString(handler->getName())))
-    return KrEngineFunctionsFail(context);
+    return context.dropErrorAndFail();
   for (uint16_t number = 1; number <= handler->getParamCount(); ++number) {
     KrAutoValue<> value;
     KrAutoValue<__KrString> value_text;
-    if (!handler->getParam(context, number, value.out())) return KrEngineFunctionsFail(context);
+    if (!handler->getParam(context, number, value.out())) return context.dropErrorAndFail();
     if (!context.convertToString(value.get(), value_text.out())) return false;
     if (!KrStringAppendFormat(text.get(), number == 1 ? "\"%@\"" : ",\"%@\"", value_text.get()))
-      return KrEngineFunctionsFail(context);
+      return context.dropErrorAndFail();
   }
-  if (function && !KrStringAppendFormat(text.get(), ")")) return KrEngineFunctionsFail(context);
-  return KrStringCopy(text.get(), r_params) || KrEngineFunctionsFail(context);
+  if (function && !KrStringAppendFormat(text.get(), ")")) return context.dropErrorAndFail();
+  return KrStringCopy(text.get(), r_params) || context.dropErrorAndFail();
 }
 
 bool KrEngineEvalGlobalNames(KrExecContext &context, __KrString *&r_names) {
   KrAutoValue<__KrString> names;
-  if (!KrStringCreateMutable(0, names.out())) return KrEngineFunctionsFail(context);
+  if (!KrStringCreateMutable(0, names.out())) return context.dropErrorAndFail();
   // The list keeps the newest global first; the names read oldest first.
   std::vector<KrVariable *> globals;
   for (KrVariable *variable = KrGlobalVariables; variable != nullptr; variable = variable->getNext()) {
@@ -68,21 +68,21 @@ bool KrEngineEvalGlobalNames(KrExecContext &context, __KrString *&r_names) {
   }
   for (auto it = globals.rbegin(); it != globals.rend(); ++it) {
     if (!KrStringAppendFormat(names.get(), it == globals.rbegin() ? "%@" : ",%@", KrNameGetString((*it)->getName())))
-      return KrEngineFunctionsFail(context);
+      return context.dropErrorAndFail();
   }
-  return KrStringCopy(names.get(), r_names) || KrEngineFunctionsFail(context);
+  return KrStringCopy(names.get(), r_names) || context.dropErrorAndFail();
 }
 
 bool KrEngineEvalLocalNames(KrExecContext &context, __KrString *&r_names) {
   if (KrScriptHandler *handler = context.getHandler())
-    return handler->getVariableNames(false, r_names) || KrEngineFunctionsFail(context);
+    return handler->getVariableNames(false, r_names) || context.dropErrorAndFail();
   return ScriptNames(context, false, r_names);
 }
 
 bool KrEngineEvalVariableNames(KrExecContext &context, __KrString *&r_names) {
   if (KrScriptHandler *handler = context.getHandler())
-    return handler->getVariableNames(true, r_names) || KrEngineFunctionsFail(context);
+    return handler->getVariableNames(true, r_names) || context.dropErrorAndFail();
   KrAutoValue<__KrString> locals, globals;
   if (!ScriptNames(context, false, locals.out()) || !ScriptNames(context, true, globals.out())) return false;
-  return KrStringFormat(r_names, "%@\n%@", locals.get(), globals.get()) || KrEngineFunctionsFail(context);
+  return KrStringFormat(r_names, "%@\n%@", locals.get(), globals.get()) || context.dropErrorAndFail();
 }

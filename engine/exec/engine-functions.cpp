@@ -23,14 +23,14 @@
 namespace {
 
 bool NameOf(KrExecContext &context, __KrName *name, __KrName *&r_name) {
-  if (name == nullptr) return KrEngineFunctionsFail(context);
+  if (name == nullptr) return context.dropErrorAndFail();
   r_name = KrValueRetain(name);
   return true;
 }
 
 bool StringOf(KrExecContext &context, const std::string &text, __KrString *&r_string) {
   return KrStringCreateWithNativeChars(text.data(), uint32_t(text.size()), r_string) ||
-         KrEngineFunctionsFail(context);
+         context.dropErrorAndFail();
 }
 
 // The words of a keyword table of one token type, one a line in the
@@ -59,8 +59,8 @@ bool KrEngineEvalPlatform(KrExecContext &context, __KrName *&r_platform) {
 bool KrEngineEvalEnvironment(KrExecContext &context, __KrName *&r_environment) {
   __KrString *text = nullptr;
   KrModeGetEnvironment(text);
-  if (text == nullptr) return KrEngineFunctionsFail(context);
-  return KrNameCreateAndRelease(text, r_environment) || KrEngineFunctionsFail(context);
+  if (text == nullptr) return context.dropErrorAndFail();
+  return KrNameCreateAndRelease(text, r_environment) || context.dropErrorAndFail();
 }
 
 bool KrEngineEvalKrEncrypt(KrExecContext &context, __KrString *text, __KrString *&r_text) {
@@ -75,7 +75,7 @@ bool KrEngineEvalBuildNumber(KrExecContext &, int32_t &r_number) {
 }
 
 bool KrEngineEvalMachine(KrExecContext &context, __KrString *&r_machine) {
-  return KrSInfoGetArchitecture(r_machine) || KrEngineFunctionsFail(context);
+  return KrSInfoGetArchitecture(r_machine) || context.dropErrorAndFail();
 }
 
 bool KrEngineEvalProcessor(KrExecContext &context, __KrString *&r_processor) {
@@ -119,14 +119,14 @@ bool KrEngineEvalResult(KrExecContext &context, __KrValue *&r_result) {
     r_result = KrValueRetain(kKrEmptyString);
     return true;
   }
-  return Krresult->copyValue(r_result) || KrEngineFunctionsFail(context);
+  return Krresult->copyValue(r_result) || context.dropErrorAndFail();
 }
 
 bool KrEngineEvalPendingMessages(KrExecContext &context, __KrString *&r_messages) {
   if (KrTheScreen == nullptr) return KrEngineFunctionsEmpty(r_messages);
   return KrTheScreen->listPendingMessages(context.getNumberFormatWidth(), context.getNumberFormatPrecision(),
                                           context.getNumberFormatTrailing(), r_messages) ||
-         KrEngineFunctionsFail(context);
+         context.dropErrorAndFail();
 }
 
 bool KrEngineEvalInterrupt(KrExecContext &, bool &r_interrupt) {
@@ -159,5 +159,5 @@ bool KrEngineEvalCommandArguments(KrExecContext &context, __KrArray *&r_argument
     r_arguments = KrValueRetain(KrCommandArguments);
     return true;
   }
-  return KrArrayCreateMutable(r_arguments) || KrEngineFunctionsFail(context);
+  return KrArrayCreateMutable(r_arguments) || context.dropErrorAndFail();
 }

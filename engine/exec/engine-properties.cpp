@@ -96,7 +96,6 @@ void KrEngineGetAddress(KrExecContext &context, __KrString *&r_value) {
   if (KrTheSystem != nullptr && KrSystemGetAddress(r_value)) return;
   KrErrorReset();
   if (!KrStringCreateWithCString("unknown", r_value)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
   }
 }

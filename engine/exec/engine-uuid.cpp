@@ -108,9 +108,7 @@ bool NameUuid(KrExecContext &context, KrUuidKind kind, __KrString *namespace_id,
 
   if (name == nullptr) name = kKrEmptyString;
   if (!KrStringConvertToNative(name, chars, count)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   unsigned char digest[kKrSha1DigestSize];
   if (kind == kKrUuidKindMd5) {
@@ -146,7 +144,5 @@ bool KrEngineEvalUuid(KrExecContext &context, KrUuidKind kind, __KrString *names
                 bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
   if (KrStringCreateWithNativeChars(text, kUuidTextLength, r_uuid)) return true;
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
+  return context.dropErrorAndFail();
 }

@@ -60,8 +60,7 @@ void KrExtensionLoadFromData(KrExecContext &context, __KrData *data, __KrString 
 void KrExtensionUnload(KrExecContext &context, __KrString *name) {
   KrAutoValue<__KrName> module_name;
   if (!KrNameCreate(name, module_name.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   // No module is loaded while nothing can read one.

@@ -14,8 +14,7 @@ void SpecialFolder(KrExecContext &context, const char *name, __KrString *&r_valu
   r_value = nullptr;
   KrAutoValue<__KrString> folder_name;
   if (!KrStringCreateWithCString(name, folder_name.out()) || !KrSystemGetSpecialFolder(folder_name.get(), r_value)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   context.setTheResultToEmpty();

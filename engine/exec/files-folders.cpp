@@ -17,10 +17,8 @@ namespace {
 // A value the system could not give becomes the empty string, and the
 // context's error state when the operation must stop.
 bool Fail(KrExecContext &context, __KrString *&r_value) {
-  KrErrorReset();
   r_value = nullptr;
-  context.setStatus(kKrExecStatusError);
-  return false;
+  return context.dropErrorAndFail();
 }
 
 bool Empty(__KrString *&r_value) {

@@ -190,8 +190,7 @@ void KrInterfaceExecPutUnicodeIntoField(KrExecContext &context, __KrData *value,
   // Half a code unit at the end is no UTF-16 text.
   KrAutoValue<__KrString> text;
   if (KrDataGetLength(value) % 2 != 0 || !KrStringDecode(value, kKrStringEncodingUTF16, false, text.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   PutTextIntoField(context, field, text.get(), preposition, range);

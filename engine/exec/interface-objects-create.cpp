@@ -37,8 +37,7 @@ void NameAsCopy(KrStack *source, KrStack *copy) {
 void CloneStack(KrExecContext &context, KrStack *source, __KrString *name, bool invisible) {
   KrStack *copy = source->cloneAsNewStack();
   if (copy == nullptr) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrObjectHandleOf<KrStack> held(copy);
@@ -95,8 +94,7 @@ void CreateStack(KrExecContext &context, KrStack *main_stack, KrGroup *group, __
   }
   KrStack *model = TemplateStack();
   if (model == nullptr) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrInterfaceDefaultStackKeeper keeper;
@@ -106,8 +104,7 @@ void CreateStack(KrExecContext &context, KrStack *main_stack, KrGroup *group, __
   KrStack *made = model->cloneAsNewStack();
   model->setFlag(was_visible, kKrObjectFlagVisible);
   if (made == nullptr) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrObjectHandleOf<KrStack> stack(made);
@@ -228,8 +225,7 @@ void KrInterfaceExecCreateScriptOnlyStack(KrExecContext &context, __KrString *na
   KrStack *made = KrStackFileCreateStack();
   if (root == nullptr || made == nullptr) {
     delete made;
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrStack *home = root->getStacks();
@@ -289,8 +285,7 @@ void KrInterfaceExecCreateWidget(KrExecContext &context, __KrString *name, __KrS
   if (stack == nullptr) return;
   auto *widget = new (std::nothrow) KrWidget;
   if (widget == nullptr) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   if (invisible) widget->setFlag(false, kKrObjectFlagVisible);

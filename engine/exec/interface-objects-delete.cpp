@@ -40,8 +40,7 @@ void DeleteButtonText(KrExecContext &context, const KrObjectRangeRef &range, KrO
   const uint32_t finish = range.finish < length ? range.finish : length;
   if (finish <= start) return;
   if (!KrStringMutableCopy(text.get(), edited.out()) || !KrStringRemove(edited.get(), {start, finish - start})) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   button->setStringProp(context, range.part, kKrPropertyText, false, edited.get());

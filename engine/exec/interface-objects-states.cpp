@@ -76,8 +76,7 @@ void EditMenuItem(KrExecContext &context, const KrObjectRangeRef &item, ItemEdit
   KrAutoValue<__KrString> edited;
   bool changed = false;
   if (!KrStringMutableCopy(text.get(), edited.out()) || !EditItem(edited.get(), item.start, edit, swap, changed)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   if (changed) button->setStringProp(context, item.part, kKrPropertyText, false, edited.get());

@@ -21,8 +21,7 @@ void KrObjectRangeRef::swap(KrObjectRangeRef &other) noexcept {
 void KrInterfaceSetItToLongId(KrExecContext &context, KrObject *object) {
   KrAutoValue<__KrString> id;
   if (!object->formatName(kKrNameFormLongId, 0, id.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   context.setItToValue(id.get());

@@ -48,8 +48,7 @@ void KrInterfaceGetDialogData(KrExecContext &, __KrValue *&r_value) {
 }
 void KrInterfaceSetDialogData(KrExecContext &context, __KrValue *value) {
   if (Krdialogdata == nullptr || !Krdialogdata->setValue(value)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
   }
 }
 
@@ -89,8 +88,7 @@ void KrInterfaceGetDefaultStack(KrExecContext &context, __KrString *&r_value) {
 void KrInterfaceSetDefaultStack(KrExecContext &context, __KrString *value) {
   KrAutoValue<__KrName> name;
   if (!KrNameCreate(value != nullptr ? value : kKrEmptyString, name.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrStack *from = KrDefaultStack.getObject();

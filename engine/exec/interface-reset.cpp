@@ -12,11 +12,6 @@
 
 namespace {
 
-// The paint shapes are stored as image ids: the built-in shape n is n + 100.
-constexpr uint32_t kBuiltInShapeBase = 100;
-// A pattern of 136 is none.
-constexpr uint32_t kNoPattern = 136;
-
 template <typename Class>
 KrObject *Make() {
   return new (std::nothrow) Class;
@@ -45,22 +40,9 @@ void ClearName(__KrString *&x_name) {
 
 void KrInterfaceExecResetPaint(KrExecContext &) {
   KrPaintedImage.clear();
-  KrBrush = kBuiltInShapeBase + 8;
-  KrSpray = kBuiltInShapeBase + 34;
-  KrEraser = kBuiltInShapeBase + 2;
-  KrCentered = 0;
-  KrLineSize = 1;
-  KrMultiSpace = 1;
-  KrPolySides = 4;
-  KrSlices = 16;
-  KrFilled = 0;
-  KrGrid = 0;
-  KrGridSize = 8;
-  KrMultiple = 0;
-  KrRoundEnds = 0;
-  KrMagnifyFactor = 8;
-  KrPenPattern = kNoPattern;
-  KrBrushPattern = kNoPattern;
+#define KR_RESET_PAINT_GLOBAL(type, global, start_up, reset) global = reset;
+  KR_ENGINE_PAINT_GLOBALS(KR_RESET_PAINT_GLOBAL)
+#undef KR_RESET_PAINT_GLOBAL
   KrPenColor = {0, 0, 0};
   KrBrushColor = {0xFFFF, 0xFFFF, 0xFFFF};
   // A colour's name goes with it: the new colours have none.

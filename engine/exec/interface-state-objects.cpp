@@ -138,7 +138,7 @@ bool KrInterfaceEvalSelectedImage(KrExecContext &context, __KrString *&r_image) 
 }
 
 bool KrInterfaceEvalSelectedObjects(KrExecContext &context, __KrString *&r_objects) {
-  if (!KrTheSelection.listLongIds(r_objects)) return KrInterfaceStateFail(context);
+  if (!KrTheSelection.listLongIds(r_objects)) return context.dropErrorAndFail();
   return true;
 }
 

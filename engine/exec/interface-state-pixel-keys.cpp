@@ -16,5 +16,5 @@ bool KrInterfaceEvalMouseColor(KrExecContext &, KrColor &r_color) {
 
 bool KrInterfaceEvalKeysDown(KrExecContext &context, __KrString *&r_keys) {
   if (KrTheScreen == nullptr) return KrInterfaceStateEmpty(r_keys);
-  return KrTheScreen->getKeysDown(r_keys) || KrInterfaceStateFail(context);
+  return KrTheScreen->getKeysDown(r_keys) || context.dropErrorAndFail();
 }

@@ -18,5 +18,3 @@ bool KrInterfaceStateName(KrExecContext &context, KrObject *object, uint32_t for
 bool KrInterfaceStateFieldName(KrExecContext &context, KrField *field, bool hc_rule, __KrString *&r_text);
 // The name "down" when down is set, else "up".
 bool KrInterfaceStateUpDown(KrExecContext &context, bool down, __KrName *&r_state);
-// Out of memory while building an answer.
-bool KrInterfaceStateFail(KrExecContext &context);

@@ -55,7 +55,7 @@ bool KrInterfaceEvalScreenName(KrExecContext &context, __KrName *&r_name) {
     r_name = KrValueRetain(kKrEmptyName);
     return true;
   }
-  return KrTheScreen->getScreenName(r_name) || KrInterfaceStateFail(context);
+  return KrTheScreen->getScreenName(r_name) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalScreenRectOrRects(KrExecContext &context, bool all_displays, __KrString *&r_rectangles) {
@@ -63,10 +63,10 @@ bool KrInterfaceEvalScreenRectOrRects(KrExecContext &context, bool all_displays,
   uint32_t count;
   if (!Displays(displays, count)) return KrInterfaceStateEmpty(r_rectangles);
   KrAutoValue<__KrList> list;
-  if (!KrListCreateMutable('\n', list.out())) return KrInterfaceStateFail(context);
+  if (!KrListCreateMutable('\n', list.out())) return context.dropErrorAndFail();
   for (uint32_t i = 0; i < (all_displays ? count : 1); ++i)
-    if (!AppendRectangle(*list, displays[i].viewport)) return KrInterfaceStateFail(context);
-  return KrListCopyAsString(*list, r_rectangles) || KrInterfaceStateFail(context);
+    if (!AppendRectangle(*list, displays[i].viewport)) return context.dropErrorAndFail();
+  return KrListCopyAsString(*list, r_rectangles) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalScreenLoc(KrExecContext &context, __KrString *&r_location) {
@@ -79,20 +79,20 @@ bool KrInterfaceEvalScreenLoc(KrExecContext &context, __KrString *&r_location) {
 }
 
 bool KrInterfaceEvalColorNames(KrExecContext &context, __KrString *&r_names) {
-  return KrScreen::listColorNames(r_names) || KrInterfaceStateFail(context);
+  return KrScreen::listColorNames(r_names) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalOpenStacks(KrExecContext &context, __KrString *&r_stacks) {
-  return KrOpenStacks.listProperty(context, kKrPropertyShortName, r_stacks) || KrInterfaceStateFail(context);
+  return KrOpenStacks.listProperty(context, kKrPropertyShortName, r_stacks) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalStacks(KrExecContext &context, __KrString *&r_stacks) {
-  return KrOpenStacks.listProperty(context, kKrPropertyFilename, r_stacks) || KrInterfaceStateFail(context);
+  return KrOpenStacks.listProperty(context, kKrPropertyFilename, r_stacks) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalMainStacks(KrExecContext &context, __KrString *&r_stacks) {
   if (KrTheDispatcher == nullptr) return KrInterfaceStateEmpty(r_stacks);
-  return KrTheDispatcher->getStackNames(r_stacks) || KrInterfaceStateFail(context);
+  return KrTheDispatcher->getStackNames(r_stacks) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalTopStack(KrExecContext &context, __KrString *&r_stack) {
@@ -114,7 +114,7 @@ bool KrInterfaceEvalFocusedObject(KrExecContext &context, __KrString *&r_object)
 
 bool KrInterfaceEvalMovingControls(KrExecContext &context, __KrString *&r_controls) {
   if (KrTheScreen == nullptr) return KrInterfaceStateEmpty(r_controls);
-  return KrTheScreen->listMovingObjects(r_controls) || KrInterfaceStateFail(context);
+  return KrTheScreen->listMovingObjects(r_controls) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceEvalWaitDepth(KrExecContext &, uint32_t &r_depth) {

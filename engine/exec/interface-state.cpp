@@ -5,12 +5,6 @@
 #include "engine/objects/field.h"
 #include "engine/objects/stack.h"
 
-bool KrInterfaceStateFail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
-}
-
 bool KrInterfaceStateEmpty(__KrString *&r_text) {
   r_text = KrValueRetain(kKrEmptyString);
   return true;
@@ -21,12 +15,12 @@ bool KrInterfaceStateFormat(KrExecContext &context, __KrString *&r_text, const c
   va_start(args, format);
   const bool made = KrStringFormatV(r_text, format, args);
   va_end(args);
-  return made || KrInterfaceStateFail(context);
+  return made || context.dropErrorAndFail();
 }
 
 bool KrInterfaceStateName(KrExecContext &context, KrObject *object, uint32_t form, __KrString *&r_text) {
   if (object == nullptr) return KrInterfaceStateEmpty(r_text);
-  return object->formatName(form, 0, r_text) || KrInterfaceStateFail(context);
+  return object->formatName(form, 0, r_text) || context.dropErrorAndFail();
 }
 
 bool KrInterfaceStateFieldName(KrExecContext &context, KrField *field, bool hc_rule, __KrString *&r_text) {
@@ -41,5 +35,5 @@ bool KrInterfaceStateFieldName(KrExecContext &context, KrField *field, bool hc_r
 }
 
 bool KrInterfaceStateUpDown(KrExecContext &context, bool down, __KrName *&r_state) {
-  return KrNameCreateWithNativeChars(down ? "down" : "up", down ? 4 : 2, r_state) || KrInterfaceStateFail(context);
+  return KrNameCreateWithNativeChars(down ? "down" : "up", down ? 4 : 2, r_state) || context.dropErrorAndFail();
 }

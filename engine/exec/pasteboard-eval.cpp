@@ -47,7 +47,7 @@ bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind) {
   const uint32_t kind = objects != nullptr ? kKrClipboardContentObjects : kKrClipboardContentEmpty;
   KrValueRelease(objects);
   const char *name = KrClipboardContentKindName(kind);
-  return KrNameCreateWithNativeChars(name, uint32_t(strlen(name)), r_kind) || KrInterfaceStateFail(context);
+  return KrNameCreateWithNativeChars(name, uint32_t(strlen(name)), r_kind) || context.dropErrorAndFail();
 }
 
 bool KrPasteboardEvalDragSource(KrExecContext &context, __KrString *&r_object) {

@@ -50,18 +50,10 @@ constexpr DigestAlgorithm kKrDigestAlgorithms[] = {
     {"sha3-512", 100 - kKrSha3_512Rate / 2, Hash<KrSha3Context, KrSha3Init, KrSha3Update, KrSha3Final, kKrSha3_512Rate>},
 };
 
-// The status of failure, with no number of its own; a foundation error left
-// pending by the failed step goes with it.
-bool Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
-}
-
 bool Digest(KrExecContext &context, const DigestAlgorithm &algorithm, __KrData *data, __KrData *&r_digest) {
   unsigned char digest[kKrDigestMaxSize];
   algorithm.digest(KrDataGetBytePtr(data), KrDataGetLength(data), digest);
-  return KrDataCreateWithBytes(digest, algorithm.size, r_digest) || Fail(context);
+  return KrDataCreateWithBytes(digest, algorithm.size, r_digest) || context.dropErrorAndFail();
 }
 
 const DigestAlgorithm *FindAlgorithm(__KrString *name) {
@@ -92,6 +84,6 @@ bool KrSecurityEvalSha1Digest(KrExecContext &context, __KrData *data, __KrData *
 
 bool KrSecurityEvalMessageDigest(KrExecContext &context, __KrData *data, __KrString *algorithm, __KrData *&r_digest) {
   const DigestAlgorithm *found = FindAlgorithm(algorithm);
-  if (found == nullptr) return Fail(context);
+  if (found == nullptr) return context.dropErrorAndFail();
   return Digest(context, *found, data, r_digest);
 }

@@ -145,7 +145,7 @@ class Encoder {
   Encoder(KrExecContext &context, __KrValue *const *values, uint32_t value_count)
       : m_context(context), m_values(values), m_value_count(value_count) {}
 
-  bool start() { return KrDataCreateMutable(0, m_data.out()) || KrStringsFail(m_context); }
+  bool start() { return KrDataCreateMutable(0, m_data.out()) || m_context.dropErrorAndFail(); }
   bool field(const KrBinaryFormatField &field);
   __KrData *take() { return m_data.take(); }
 
@@ -161,12 +161,12 @@ class Encoder {
     return false;
   }
   bool append(const void *bytes, uint64_t count) {
-    if (count > UINT32_MAX) return KrStringsFail(m_context);
-    return KrDataAppendBytes(*m_data, bytes, uint32_t(count)) || KrStringsFail(m_context);
+    if (count > UINT32_MAX) return m_context.dropErrorAndFail();
+    return KrDataAppendBytes(*m_data, bytes, uint32_t(count)) || m_context.dropErrorAndFail();
   }
   bool pad(unsigned char byte, uint64_t count) {
-    if (count > UINT32_MAX) return KrStringsFail(m_context);
-    return KrDataPad(*m_data, byte, uint32_t(count)) || KrStringsFail(m_context);
+    if (count > UINT32_MAX) return m_context.dropErrorAndFail();
+    return KrDataPad(*m_data, byte, uint32_t(count)) || m_context.dropErrorAndFail();
   }
   bool text(const Letter &letter, int32_t count, __KrValue *value);
   bool digits(const Letter &letter, int32_t count, const Bytes &text, __KrValue *value);
@@ -202,7 +202,7 @@ bool Encoder::text(const Letter &letter, int32_t count, __KrValue *value) {
   KrAutoValue<__KrString> string;
   if (!m_context.convertToString(value, string.out())) return fail(value);
   Bytes native;
-  if (!KrStringConvertToNative(*string, native.chars, native.count)) return KrStringsFail(m_context);
+  if (!KrStringConvertToNative(*string, native.chars, native.count)) return m_context.dropErrorAndFail();
   if (IsPacked(letter.kind)) return digits(letter, count, native, value);
   if (letter.kind == Kind::kFiller) return pad(0, native.count);
   const uint32_t wanted = count == kKrBinaryCountAll ? native.count : uint32_t(count);
@@ -253,7 +253,7 @@ bool Encoder::encoded(const Letter &letter, const KrBinaryFormatField &field, __
   if (!m_context.convertToString(value, string.out())) return fail(value);
   if (field.count == kKrBinaryCountAll) {
     Bytes whole;
-    return (Encode(*string, field.encoding, whole) || KrStringsFail(m_context)) && append(whole.chars, whole.count);
+    return (Encode(*string, field.encoding, whole) || m_context.dropErrorAndFail()) && append(whole.chars, whole.count);
   }
   const uint32_t count = uint32_t(field.count);
   uint32_t written = 0;
@@ -265,7 +265,7 @@ bool Encoder::encoded(const Letter &letter, const KrBinaryFormatField &field, __
     Bytes bytes;
     if (!KrStringCopySubstring(*string, KrRange{start, end - start}, cluster.out()) ||
         !Encode(*cluster, field.encoding, bytes))
-      return KrStringsFail(m_context);
+      return m_context.dropErrorAndFail();
     if (bytes.count > count - written) break;
     if (!append(bytes.chars, bytes.count)) return false;
     written += bytes.count;
@@ -273,7 +273,7 @@ bool Encoder::encoded(const Letter &letter, const KrBinaryFormatField &field, __
   }
   if (letter.kind == Kind::kEncodedSpace) {
     Bytes space;
-    if (!EncodedSpace(field.encoding, space)) return KrStringsFail(m_context);
+    if (!EncodedSpace(field.encoding, space)) return m_context.dropErrorAndFail();
     while (space.count != 0 && space.count <= count - written) {
       if (!append(space.chars, space.count)) return false;
       written += space.count;
@@ -346,7 +346,7 @@ bool Decoder::text(const Letter &letter, const KrBinaryFormatField &field) {
   const uint64_t size = (items + per_byte - 1) / per_byte;
   if (size > all) return true;
   __KrString *string;
-  if (!makeText(letter, field, uint32_t(items), uint32_t(size), string)) return KrStringsFail(m_context);
+  if (!makeText(letter, field, uint32_t(items), uint32_t(size), string)) return m_context.dropErrorAndFail();
   fill(string);
   m_position += uint32_t(size);
   return true;
@@ -405,7 +405,7 @@ bool Decoder::number(const Letter &letter, int32_t count) {
     }
     m_position += letter.width;
     __KrNumber *number;
-    if (!KrNumberCreateWithReal(NumberFromBits(letter, bits), number)) return KrStringsFail(m_context);
+    if (!KrNumberCreateWithReal(NumberFromBits(letter, bits), number)) return m_context.dropErrorAndFail();
     fill(number);
     if (repeat + 1 == repeats) return true;
     m_slot += 1;
@@ -452,7 +452,7 @@ bool KrStringsEvalBinaryEncode(KrExecContext &context, __KrString *format, __KrV
   const uint32_t length = KrStringGetLength(format);
   for (uint32_t index = 0; index < length;) {
     KrBinaryFormatField field;
-    if (!KrStringsBinaryFormatNext(format, index, field)) return KrStringsFail(context);
+    if (!KrStringsBinaryFormatNext(format, index, field)) return context.dropErrorAndFail();
     if (!encoder.field(field)) return false;
   }
   r_data = encoder.take();
@@ -466,7 +466,7 @@ bool KrStringsExecBinaryDecode(KrExecContext &context, __KrString *format, __KrD
   const uint32_t length = KrStringGetLength(format);
   for (uint32_t index = 0; index < length && decoder.more();) {
     KrBinaryFormatField field;
-    if (!KrStringsBinaryFormatNext(format, index, field)) return KrStringsFail(context);
+    if (!KrStringsBinaryFormatNext(format, index, field)) return context.dropErrorAndFail();
     if (!decoder.field(field)) return false;
   }
   r_count = decoder.decoded();

@@ -78,11 +78,11 @@ bool KrDataConvertIsoToMac(__KrData *data, __KrData *&r_data) { return MapBytes(
 bool KrDataConvertMacToIso(__KrData *data, __KrData *&r_data) { return MapBytes(data, kMacToIso, r_data); }
 
 bool KrStringsEvalBase64Encode(KrExecContext &context, __KrData *data, __KrString *&r_result) {
-  return KrFiltersBase64Encode(data, r_result) || KrStringsFail(context);
+  return KrFiltersBase64Encode(data, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalBase64Decode(KrExecContext &context, __KrString *string, __KrData *&r_result) {
-  return KrFiltersBase64Decode(string, r_result) || KrStringsFail(context);
+  return KrFiltersBase64Decode(string, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalCompress(KrExecContext &context, __KrData *data, __KrData *&r_result) {
@@ -97,17 +97,17 @@ bool KrStringsEvalDecompress(KrExecContext &context, __KrData *data, __KrData *&
 }
 
 bool KrStringsEvalIsoToMac(KrExecContext &context, __KrData *data, __KrData *&r_result) {
-  return KrDataConvertIsoToMac(data, r_result) || KrStringsFail(context);
+  return KrDataConvertIsoToMac(data, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalMacToIso(KrExecContext &context, __KrData *data, __KrData *&r_result) {
-  return KrDataConvertMacToIso(data, r_result) || KrStringsFail(context);
+  return KrDataConvertMacToIso(data, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalUrlEncode(KrExecContext &context, __KrString *string, __KrString *&r_result) {
-  return KrStringUrlEncode(string, false, r_result) || KrStringsFail(context);
+  return KrStringUrlEncode(string, false, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalUrlDecode(KrExecContext &context, __KrString *string, __KrString *&r_result) {
-  return KrStringUrlDecode(string, false, r_result) || KrStringsFail(context);
+  return KrStringUrlDecode(string, false, r_result) || context.dropErrorAndFail();
 }

@@ -10,16 +10,10 @@ namespace {
 
 using ClusterTest = bool (*)(__KrString *, __KrString *, KrStringOptions, bool &);
 
-bool Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
-}
-
 bool Test(KrExecContext &context, ClusterTest test, __KrString *text, __KrString *part, bool negate,
           bool &r_result) {
   bool result;
-  if (!test(text, part, context.getStringOptions(), result)) return Fail(context);
+  if (!test(text, part, context.getStringOptions(), result)) return context.dropErrorAndFail();
   r_result = result != negate;
   return true;
 }
@@ -27,7 +21,7 @@ bool Test(KrExecContext &context, ClusterTest test, __KrString *text, __KrString
 bool IsAmongTheChunksOf(KrExecContext &context, uint32_t chunk_type, __KrString *value, __KrString *text,
                         bool negate, bool &r_result) {
   std::unique_ptr<KrTextChunkIterator> iterator(context.createTextChunkIterator(text, chunk_type));
-  if (iterator == nullptr) return Fail(context);
+  if (iterator == nullptr) return context.dropErrorAndFail();
   r_result = (!KrStringIsEmpty(value) && iterator->isAmongTheChunks(value)) != negate;
   return true;
 }

@@ -17,7 +17,7 @@ constexpr uint32_t kReplacementCharacter = 0xFFFD;
 constexpr uint32_t kHalfUnit = 0xFFFFFFFFu;
 
 bool NativeCharString(KrExecContext &context, char native, __KrString *&r_result) {
-  return KrStringCreateWithNativeChars(&native, 1, r_result) || KrStringsFail(context);
+  return KrStringCreateWithNativeChars(&native, 1, r_result) || context.dropErrorAndFail();
 }
 
 // The native code of a string's only unit ('?' for a unit the code page
@@ -32,7 +32,7 @@ using CaseMapping = bool (*)(__KrString *, KrLocale *);
 
 bool Cased(KrExecContext &context, __KrString *string, CaseMapping mapping, __KrString *&r_result) {
   KrAutoValue<__KrString> copy;
-  if (!KrStringMutableCopy(string, copy.out()) || !mapping(copy.get(), KrSystemLocale)) return KrStringsFail(context);
+  if (!KrStringMutableCopy(string, copy.out()) || !mapping(copy.get(), KrSystemLocale)) return context.dropErrorAndFail();
   r_result = copy.take();
   return true;
 }
@@ -48,7 +48,7 @@ bool KrStringsEvalNumToChar(KrExecContext &context, uint32_t value, __KrValue *&
   }
   const unsigned char unit[2] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8)};
   __KrData *data;
-  if (!KrDataCreateWithBytes(unit, 2, data)) return KrStringsFail(context);
+  if (!KrDataCreateWithBytes(unit, 2, data)) return context.dropErrorAndFail();
   r_result = data;
   return true;
 }
@@ -60,17 +60,17 @@ bool KrStringsEvalNumToNativeChar(KrExecContext &context, uint32_t value, __KrSt
 bool KrStringsEvalNumToCodepoint(KrExecContext &context, uint32_t value, __KrString *&r_result) {
   char16_t units[2];
   uint32_t count = KrStringCodepointToSurrogates(value > kLastCodepoint ? kReplacementCharacter : value, units);
-  return KrStringCreateWithChars(units, count, r_result) || KrStringsFail(context);
+  return KrStringCreateWithChars(units, count, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalNumToByte(KrExecContext &context, int32_t value, __KrData *&r_result) {
   const unsigned char byte = static_cast<unsigned char>(value & 0xFF);
-  return KrDataCreateWithBytes(&byte, 1, r_result) || KrStringsFail(context);
+  return KrDataCreateWithBytes(&byte, 1, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalCharToNum(KrExecContext &context, __KrValue *value, __KrValue *&r_result) {
   KrAutoValue<__KrData> data;
-  if (!context.convertToData(value, data.out())) return KrStringsFail(context);
+  if (!context.convertToData(value, data.out())) return context.dropErrorAndFail();
   const uint32_t length = KrDataGetLength(data.get());
   if (length == 0) {
     r_result = KrValueRetain(kKrEmptyString);
@@ -80,14 +80,14 @@ bool KrStringsEvalCharToNum(KrExecContext &context, __KrValue *value, __KrValue 
   uint32_t number = bytes[0];
   if (context.getUseUnicode()) number = length == 1 ? kHalfUnit : bytes[0] | uint32_t{bytes[1]} << 8;
   __KrNumber *result;
-  if (!KrNumberCreateWithUnsignedInteger(number, result)) return KrStringsFail(context);
+  if (!KrNumberCreateWithUnsignedInteger(number, result)) return context.dropErrorAndFail();
   r_result = result;
   return true;
 }
 
 bool KrStringsEvalNativeCharToNum(KrExecContext &context, __KrString *string, uint32_t &r_result) {
   const uint32_t length = KrStringGetLength(string);
-  if (length > 1) return KrStringsFail(context);
+  if (length > 1) return context.dropErrorAndFail();
   r_result = length == 0 ? 0 : NativeCode(string);
   return true;
 }
@@ -102,7 +102,7 @@ bool KrStringsEvalCodepointToNum(KrExecContext &context, __KrString *string, uin
     r_result = KrStringGetCharAtIndex(string, 0);
     return true;
   }
-  if (length != 2 || !KrStringIsValidSurrogatePair(string, 0)) return KrStringsFail(context);
+  if (length != 2 || !KrStringIsValidSurrogatePair(string, 0)) return context.dropErrorAndFail();
   r_result = KrStringSurrogatesToCodepoint(KrStringGetCharAtIndex(string, 0), KrStringGetCharAtIndex(string, 1));
   return true;
 }
@@ -117,7 +117,7 @@ bool KrStringsEvalByteToNum(KrExecContext &context, __KrString *string, uint32_t
 bool KrStringsEvalLength(KrExecContext &context, __KrString *string, uint32_t &r_length) {
   KrRange chars;
   if (!KrStringUnmapIndices(string, kKrCharChunkTypeGrapheme, KrRange{0, KrStringGetLength(string)}, chars))
-    return KrStringsFail(context);
+    return context.dropErrorAndFail();
   r_length = chars.length;
   return true;
 }

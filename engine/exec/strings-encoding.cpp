@@ -53,10 +53,10 @@ std::string ReducedName(__KrString *name) {
 
 // UTF-16 is already what the language's bytes are converted to.
 bool ConvertLanguage(KrExecContext &context, __KrData *data, uint8_t charset, bool to_unicode, __KrData *&r_result) {
-  if (charset == kKrCharsetUnicode) return KrDataCopy(data, r_result) || KrStringsFail(context);
+  if (charset == kKrCharsetUnicode) return KrDataCopy(data, r_result) || context.dropErrorAndFail();
   const bool converted =
       to_unicode ? KrDataToUnicode(data, charset, r_result) : KrDataFromUnicode(data, charset, r_result);
-  return converted || KrStringsFail(context);
+  return converted || context.dropErrorAndFail();
 }
 
 }  // namespace
@@ -85,11 +85,11 @@ bool KrStringsEvalTextDecode(KrExecContext &context, __KrString *encoding, __KrD
 }
 
 bool KrStringsEvalUniEncode(KrExecContext &context, __KrString *string, __KrData *&r_result) {
-  return KrStringEncode(string, kKrStringEncodingUTF16, false, r_result) || KrStringsFail(context);
+  return KrStringEncode(string, kKrStringEncodingUTF16, false, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalUniDecode(KrExecContext &context, __KrData *data, __KrString *&r_result) {
-  return KrStringDecode(data, kKrStringEncodingUTF16, false, r_result) || KrStringsFail(context);
+  return KrStringDecode(data, kKrStringEncodingUTF16, false, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalUniEncodeLanguage(KrExecContext &context, __KrData *data, __KrName *language, __KrData *&r_result) {

@@ -51,7 +51,7 @@ class Formatter {
   bool run(__KrString *format, __KrString *&r_string) {
     m_text.resize(KrStringGetLength(format));
     KrStringGetChars(format, KrRange{0, uint32_t(m_text.size())}, m_text.data());
-    if (!KrStringCreateMutable(0, m_output.out())) return failAppend();
+    if (!KrStringCreateMutable(0, m_output.out())) return m_context.dropErrorAndFail();
     size_t index = 0;
     while (index < m_text.size()) {
       const char16_t unit = m_text[index];
@@ -70,17 +70,12 @@ class Formatter {
       }
       if (!done) return false;
     }
-    if (!KrStringCopy(m_output.get(), r_string)) return failAppend();
+    if (!KrStringCopy(m_output.get(), r_string)) return m_context.dropErrorAndFail();
     return true;
   }
 
  private:
-  bool append(bool appended) { return appended || failAppend(); }
-  bool failAppend() {
-    KrErrorReset();
-    m_context.setStatus(kKrExecStatusError);
-    return false;
-  }
+  bool append(bool appended) { return appended || m_context.dropErrorAndFail(); }
   bool failValue(__KrValue *hint) {
     KrErrorReset();
     m_context.throwError(kKrExecErrorFormat, hint);
@@ -230,7 +225,7 @@ class Formatter {
       const int64_t chars = KrChunkCountChars(text, nullptr);
       if (chars < width &&
           !KrStringAppendFormat(m_output.get(), zero && width_from_digits ? "%0*s" : "%*s", int(width - chars), ""))
-        return failAppend();
+        return m_context.dropErrorAndFail();
       return append(KrStringAppendFormat(m_output.get(), "%@", text));
     }
     if (zero) flags.pop_back();

@@ -42,7 +42,7 @@ bool FillSlots(KrExecContext &context, __KrString **r_slots, uint32_t slot_count
     r_slots[slot] = nullptr;
     if (!fill(slot, r_slots[slot])) {
       ReleaseSlots(r_slots, slot);
-      return KrStringsFail(context);
+      return context.dropErrorAndFail();
     }
   }
   return true;
@@ -109,7 +109,7 @@ bool KrStringsEvalReplaceText(KrExecContext &context, __KrString *text, __KrStri
   KrAutoValue<__KrString> subject;
   KrAutoValue<__KrString> output;
   if (!KrStringUnicodeCopy(text, subject.out()) || !KrStringCreateMutable(0, output.out()))
-    return KrStringsFail(context);
+    return context.dropErrorAndFail();
   const bool anchored = KrStringGetLength(pattern) != 0 && KrStringGetCharAtIndex(pattern, 0) == u'^';
   const uint32_t length = KrStringGetLength(text);
   uint32_t position = 0;
@@ -120,12 +120,12 @@ bool KrStringsEvalReplaceText(KrExecContext &context, __KrString *text, __KrStri
     if (match.end <= match.start) break;
     if (!KrStringAppendSubstring(output.get(), text, KrRange{position, static_cast<uint32_t>(match.start)}) ||
         !KrStringAppend(output.get(), replacement))
-      return KrStringsFail(context);
+      return context.dropErrorAndFail();
     position += static_cast<uint32_t>(match.end);
     if (anchored) break;
   }
   if (!KrStringAppendSubstring(output.get(), text, KrRange{position, length - position}) ||
       !KrStringCopy(output.get(), r_result))
-    return KrStringsFail(context);
+    return context.dropErrorAndFail();
   return true;
 }

@@ -59,17 +59,12 @@ bool EvaluateMarker(KrExecContext &context, Marker marker, __KrString *inner, __
 }  // namespace
 
 bool KrStringsMergeText(KrExecContext &context, __KrString *text, __KrString *&r_merged) {
-  auto fail = [&context]() {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
-  };
   if (KrStringIsEmpty(text)) {
     r_merged = KrValueRetain(kKrEmptyString);
     return true;
   }
   KrAutoValue<__KrString> merged;
-  if (!KrStringMutableCopy(text, merged.out())) return fail();
+  if (!KrStringMutableCopy(text, merged.out())) return context.dropErrorAndFail();
   uint32_t index = 0;
   while (index + 2 <= KrStringGetLength(merged.get())) {
     const char16_t first = KrStringGetCharAtIndex(merged.get(), index);
@@ -99,17 +94,17 @@ bool KrStringsMergeText(KrExecContext &context, __KrString *text, __KrString *&r
     } else {
       KrAutoValue<__KrString> inner;
       KrAutoValue<> value;
-      if (!KrStringCopySubstring(merged.get(), KrRange{index + 2, end - index - 2}, inner.out())) return fail();
+      if (!KrStringCopySubstring(merged.get(), KrRange{index + 2, end - index - 2}, inner.out())) return context.dropErrorAndFail();
       if (!EvaluateMarker(context, marker, inner.get(), value.out())) {
         index = whole.offset + whole.length;
         continue;
       }
-      if (!context.convertToString(value.get(), value_text.out())) return fail();
+      if (!context.convertToString(value.get(), value_text.out())) return context.dropErrorAndFail();
     }
-    if (!KrStringReplace(merged.get(), whole, value_text.get())) return fail();
+    if (!KrStringReplace(merged.get(), whole, value_text.get())) return context.dropErrorAndFail();
     index += KrStringGetLength(value_text.get());
   }
-  if (!KrStringCopy(merged.get(), r_merged)) return fail();
+  if (!KrStringCopy(merged.get(), r_merged)) return context.dropErrorAndFail();
   return true;
 }
 

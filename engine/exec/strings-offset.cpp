@@ -10,12 +10,6 @@
 
 namespace {
 
-bool Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
-}
-
 // With wholeMatches an occurrence counts only when it fills its chunk; the
 // search then goes on after the delimiter that ends the chunk, numbering on
 // from there.
@@ -57,12 +51,12 @@ bool KrStringsEvalOffset(KrExecContext &context, __KrString *needle, __KrString 
     r_offset = 0;
     return true;
   }
-  if (!KrStringMapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, skip}, skipped)) return Fail(context);
+  if (!KrStringMapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, skip}, skipped)) return context.dropErrorAndFail();
   if (!KrStringFirstIndexOf(haystack, needle, skipped.length, context.getStringOptions(), index)) {
     r_offset = 0;
     return true;
   }
-  if (!KrStringUnmapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, index}, chars)) return Fail(context);
+  if (!KrStringUnmapIndices(haystack, kKrCharChunkTypeGrapheme, KrRange{0, index}, chars)) return context.dropErrorAndFail();
   r_offset = chars.length - skip + 1;
   return true;
 }
@@ -103,7 +97,7 @@ bool KrStringsEvalItemOffset(KrExecContext &context, __KrString *needle, __KrStr
 bool KrStringsEvalChunkOffset(KrExecContext &context, __KrString *needle, __KrString *haystack, uint32_t skip,
                               uint32_t chunk_type, uint32_t &r_offset) {
   std::unique_ptr<KrTextChunkIterator> iterator(context.createTextChunkIterator(haystack, chunk_type));
-  if (iterator == nullptr) return Fail(context);
+  if (iterator == nullptr) return context.dropErrorAndFail();
   r_offset = iterator->chunkOffset(needle, int32_t(std::min<uint32_t>(skip, 0x7FFFFFFF)), nullptr,
                                    context.getWholeMatches());
   return true;

@@ -31,9 +31,7 @@ bool Split(__KrString *string, __KrString *delimiter, __KrArray *&r_array) {
 
 bool KrStringsExecReplace(KrExecContext &context, __KrString *pattern, __KrString *replacement, __KrString *x_text) {
   if (KrStringFindAndReplace(x_text, pattern, replacement, context.getStringOptions())) return true;
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
+  return context.dropErrorAndFail();
 }
 
 bool KrStringsSplitByChar(__KrString *string, char16_t character, __KrArray *&r_array) {

@@ -188,7 +188,7 @@ bool PropertyValue(uint32_t codepoint, KrUnicodeProperty property, __KrValue *&r
 bool KrStringsEvalNormalizeText(KrExecContext &context, __KrString *string, __KrString *form, __KrString *&r_result) {
   for (const NormalForm &row : kNormalForms)
     if (KrStringIsEqualToCString(form, row.name, kKrStringOptionCompareCaseless))
-      return row.normalize(string, r_result) || KrStringsFail(context);
+      return row.normalize(string, r_result) || context.dropErrorAndFail();
   return KrStringsThrow(context, kKrExecErrorNormalizeTextForm);
 }
 
@@ -198,10 +198,10 @@ bool KrStringsEvalCodepointProperty(KrExecContext &context, __KrString *string, 
   if (!OneCodepoint(string, codepoint)) return KrStringsThrow(context, kKrExecErrorCodepointPropertyChar);
   KrUnicodeProperty number;
   if (!FindProperty(property, number)) return KrStringsThrow(context, kKrExecErrorCodepointPropertyName);
-  return PropertyValue(codepoint, number, r_result) || KrStringsFail(context);
+  return PropertyValue(codepoint, number, r_result) || context.dropErrorAndFail();
 }
 
 bool KrStringsEvalBidiDirection(KrExecContext &context, __KrString *string, __KrString *&r_result) {
   const char *direction = KrStringResolvesLeftToRight(string) ? "ltr" : "rtl";
-  return KrStringCreateWithCString(direction, r_result) || KrStringsFail(context);
+  return KrStringCreateWithCString(direction, r_result) || context.dropErrorAndFail();
 }

@@ -19,6 +19,8 @@ constexpr uint32_t kHeldBack = 4;
 // Below this many unconsumed input bytes the consumed front of the input
 // buffer is dropped before refilling.
 constexpr uint32_t kRefillSlack = 16;
+// A writer pads the deflate stream with 4 to 7 zero bytes.
+constexpr uint64_t kMostPadding = 7;
 
 uint32_t ReadBigEndian32(const uint8_t *bytes) {
   return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
@@ -107,6 +109,15 @@ Step ProcessSection(KrCapsule &capsule) {
   return done ? Step::kNext : Step::kFail;
 }
 
+// The compressed bytes after the end of the deflate stream: those the
+// inflater was given and did not use, those held back from it, and those
+// still queued. How many of them were read into the input buffer depends
+// on how the input was cut into blocks, so all of them count.
+uint64_t BytesAfterStream(const KrCapsule &capsule) {
+  const uint32_t used = uint32_t(capsule.inflater.next_in - capsule.input_buffer);
+  return uint64_t{capsule.input_fill - used} + capsule.queued;
+}
+
 }  // namespace
 
 bool KrCapsuleRead(KrCapsule &capsule, uint8_t *destination, uint32_t n, uint32_t &r_produced) {
@@ -154,8 +165,10 @@ bool KrCapsuleProcess(KrCapsule *capsule) {
     step = ProcessSection(*capsule);
   while (step == Step::kNext);
   // Once all input is queued, the deflate stream must have ended, and
-  // nothing may be left over before or after that end.
-  if (capsule->final && (capsule->buffered != 0 || capsule->queue != nullptr || !capsule->stream_ended))
+  // nothing may be left over before that end, nor after it beyond the
+  // padding.
+  if (capsule->final && (capsule->buffered != 0 || capsule->queue != nullptr || !capsule->stream_ended ||
+                         BytesAfterStream(*capsule) > kMostPadding))
     return false;
   return step != Step::kFail;
 }

@@ -2,6 +2,7 @@
 #include "engine/installer/mode.h"
 
 #include "engine/installer/mode-private.h"
+#include "engine/installer/payload-commands.h"
 #include "engine/installer/project.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/engine-globals.h"
@@ -62,12 +63,13 @@ bool DoAsUnsupported(KrExecContext &context) {
 
 }  // namespace
 
-// Every other answer is the plain engine's: windows on the local display
-// reached through the screen, nothing to prepare before start-up, $0, the
-// command arguments and the environment globals kept, no stacks opened from
-// the command line, no array-stream state, no command or function nodes
-// beyond the engine's, no krEncrypt, no restricted name let through, no
-// window events fed to the random generator and no answers for dialogs.
+// At shutdown the payload's staging folder goes. Every other answer is the
+// plain engine's: windows on the local display reached through the screen,
+// nothing to prepare before start-up, $0, the command arguments and the
+// environment globals kept, no stacks opened from the command line, no
+// array-stream state, no command or function nodes beyond the engine's, no
+// krEncrypt, no restricted name let through, no window events fed to the
+// random generator and no answers for dialogs.
 void KrModeInstall() {
   KrModeHooks hooks = KrObjectsPlainModeHooks();
   hooks.getStartupErrorMessage = GetStartupErrorMessage;
@@ -75,6 +77,7 @@ void KrModeInstall() {
   hooks.getEnvironment = GetEnvironment;
   hooks.getResourcesFolder = GetResourcesFolder;
   hooks.doAsUnsupported = DoAsUnsupported;
+  hooks.finalize = KrPayloadStateFinalize;
   KrModeInstallStackAnswers(hooks);
   KrTheModeHooks = hooks;
 }

@@ -83,13 +83,18 @@ bool KrPayloadArchiveExtract(KrPayloadArchive *archive, __KrString *name, KrPayl
 // with KrMemoryDeallocate.
 bool KrPayloadArchiveReadMember(KrPayloadArchive *archive, __KrString *name, uint8_t *&r_bytes, uint32_t &r_length);
 
+// Whether the member `name` can be written inside a folder and only there,
+// slashes and backslashes both read as separators. Refuses (code 19) a name
+// that is empty, rooted (a slash, a backslash or a drive), holds a character
+// Windows allows in no file name (a colon, a control character, * ? " < > |),
+// or has a component that Windows would not keep as written: one ending in a
+// dot or a space (so "..", "..." and ".. " too) or a device name (CON, PRN,
+// AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$, CONOUT$, with or without an
+// extension). An archive holding such a name does not open.
+bool KrPayloadMemberNameIsSafe(__KrString *name);
 // The path inside `folder` where the member `name` is to be written, with
 // backslashes made forward slashes. Refuses (code 19) an empty folder and a
-// name that is empty, rooted (a slash, a backslash or a drive), holds a colon
-// or a control character, or has a component that Windows would not keep as
-// written: one ending in a dot or a space (so "..", "..." and ".. " too) or
-// a device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without
-// an extension).
+// name that KrPayloadMemberNameIsSafe refuses.
 bool KrPayloadMemberPathJoin(__KrString *folder, __KrString *name, __KrString *&r_path);
 
 // Every failing operation records its reason; success never clears it.

@@ -1,6 +1,7 @@
 // Opening a payload archive: finding and checking its end record, walking the
-// central directory into the entry table, and indexing the names for the
-// caseless lookup that every member operation starts with.
+// central directory into the entry table, refusing names that could not be
+// written inside a folder, and indexing the names for the caseless lookup
+// that every member operation starts with.
 #include <algorithm>
 
 #include "engine/installer/payload-private.h"
@@ -93,7 +94,9 @@ bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offse
   entry.local_header_offset = fields[kCentralLocalOffset];
   archive.count += 1;
   x_offset = next;
-  return true;
+  // A script that writes each listed member below its folder would follow
+  // a climbing name out of it.
+  return KrPayloadMemberNameIsSafe(entry.name);
 }
 
 bool SlotPrecedes(const KrPayloadIndexSlot &a, const KrPayloadIndexSlot &b) {

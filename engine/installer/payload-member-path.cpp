@@ -1,5 +1,7 @@
 // Where a member may be written: inside the folder the caller chose and
 // nowhere else, whatever the member's name says.
+#include <cstring>
+
 #include "engine/installer/payload-private.h"
 #include "foundation/memory.h"
 
@@ -13,10 +15,20 @@ bool ComponentEndsBadly(const char16_t *units, uint32_t count) {
   return count > 0 && (units[count - 1] == '.' || units[count - 1] == ' ');
 }
 
-// Windows opens these as devices, whatever extension follows them.
-const char *const kDeviceNames[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
-                                    "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
-                                    "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+// Windows opens these as devices, whatever extension follows them; the
+// console's own two among them.
+const char *const kDeviceNames[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3",   "com4",
+                                    "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2",   "lpt3",
+                                    "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9", "conin$", "conout$"};
+
+// Windows creates no file whose name holds one of these or a control
+// character: a colon would also name a drive or a stream, and the rest are
+// wildcards, redirections and quotes to its shell.
+constexpr char kForbidden[] = ":*?\"<>|";
+
+bool IsForbidden(char16_t unit) {
+  return unit < 0x20 || (unit < 0x80 && std::strchr(kForbidden, static_cast<char>(unit)) != nullptr);
+}
 
 char16_t AsciiLower(char16_t unit) { return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit; }
 
@@ -38,7 +50,7 @@ bool NameIsSafe(const char16_t *units, uint32_t count) {
   if (count == 0 || IsSeparator(units[0])) return false;
   uint32_t start = 0;
   for (uint32_t i = 0; i <= count; ++i) {
-    if (i < count && (units[i] < 0x20 || units[i] == ':')) return false;
+    if (i < count && IsForbidden(units[i])) return false;
     if (i == count || IsSeparator(units[i])) {
       if (ComponentEndsBadly(units + start, i - start) || ComponentIsDevice(units + start, i - start))
         return false;
@@ -49,6 +61,16 @@ bool NameIsSafe(const char16_t *units, uint32_t count) {
 }
 
 }  // namespace
+
+bool KrPayloadMemberNameIsSafe(__KrString *name) {
+  const uint32_t count = KrStringGetLength(name);
+  char16_t *units;
+  if (!KrMemoryNewArray(count, units)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  KrStringGetChars(name, {0, count}, units);
+  const bool safe = NameIsSafe(units, count);
+  KrMemoryDeleteArray(units);
+  return safe || KrPayloadFail(kKrPayloadErrorUnsafeName);
+}
 
 bool KrPayloadMemberPathJoin(__KrString *folder, __KrString *name, __KrString *&r_path) {
   uint32_t folder_length = KrStringGetLength(folder);

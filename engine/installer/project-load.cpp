@@ -31,13 +31,6 @@ namespace {
 // A carrier word of 16 or less, read as unsigned, holds no capsule.
 constexpr uint32_t kMinimumCarrierLength = 17;
 
-// Where the compressed bytes are: a run of memory, or a whole file.
-struct CapsuleSource {
-  const uint8_t *bytes = nullptr;
-  uint32_t length = 0;
-  __KrString *file = nullptr;
-};
-
 void SetResult(const char *message) {
   if (Krresult != nullptr) Krresult->setNativeString(message, static_cast<uint32_t>(std::strlen(message)));
 }
@@ -76,20 +69,19 @@ bool HandOverRelaunch() {
   return taken;
 }
 
-bool FeedCapsule(KrCapsule *capsule, const CapsuleSource &source) {
-  if (source.file != nullptr) return KrCapsuleFillFromFile(capsule, source.file, 0, true);
-  return KrCapsuleFillFromMemory(capsule, source.bytes, source.length, true);
+bool Corrupted() {
+  SetResult("installer corrupted");
+  return false;
 }
 
 // Reads the capsule and starts the project it holds. Nothing loaded is
 // undone on failure: start-up ends with the error report anyway.
-int32_t LoadCapsule(KrDispatch *dispatcher, const CapsuleSource &source, const char *unreadable_message) {
+int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t size, __KrString *side_file) {
   KrProjectLoadState state;
   state.dispatcher = dispatcher;
   KrCapsule *capsule = nullptr;
   if (!KrCapsuleCreate(KrProjectSectionHandler, &state, capsule)) return 2;
-  if (!FeedCapsule(capsule, source)) {
-    if (unreadable_message != nullptr) SetResult(unreadable_message);
+  if (!KrProjectQueueCapsule(capsule, section, size, side_file)) {
     KrCapsuleDestroy(capsule);
     return 2;
   }
@@ -135,31 +127,20 @@ int32_t KrProjectLoad(KrDispatch *dispatcher) {
   uint32_t size = 0;
   const uint8_t *section =
       KrTheProjectPlatform.find_section != nullptr ? KrTheProjectPlatform.find_section(".project", size) : nullptr;
-  CapsuleSource source;
-  if (section == nullptr) {
-    // A build whose image carries no section keeps the capsule beside the
-    // program; when that is missing too there is no project at all.
-    source.file = side_file.get();
-    return LoadCapsule(dispatcher, source, "installer corrupted");
-  }
+  return LoadCapsule(dispatcher, section, size, *side_file);
+}
+
+bool KrProjectQueueCapsule(KrCapsule *capsule, const uint8_t *section, uint32_t size, __KrString *side_file) {
+  // A build whose image carries no section keeps the capsule beside the
+  // program; when that is missing too there is no project at all.
+  if (section == nullptr) return KrCapsuleFillFromFile(capsule, side_file, 0, true) || Corrupted();
   const uint32_t length = size >= 4 ? uint32_t(section[0]) | uint32_t(section[1]) << 8 |
                                           uint32_t(section[2]) << 16 | uint32_t(section[3]) << 24
                                     : 0;
-  if (length < kMinimumCarrierLength) {
-    SetResult("installer corrupted");
-    return 2;
-  }
-  if (static_cast<int32_t>(length) < 0) {
-    source.file = side_file.get();
-  } else {
-    // A word claiming more than the section holds would send the reader
-    // past its end.
-    if (length > size) {
-      SetResult("installer corrupted");
-      return 2;
-    }
-    source.bytes = section + 4;
-    source.length = length - 4;
-  }
-  return LoadCapsule(dispatcher, source, nullptr);
+  if (length < kMinimumCarrierLength) return Corrupted();
+  if (static_cast<int32_t>(length) < 0) return KrCapsuleFillFromFile(capsule, side_file, 0, true);
+  // A word claiming more than the section holds would send the reader past
+  // its end.
+  if (length > size) return Corrupted();
+  return KrCapsuleFillFromMemory(capsule, section + 4, length - 4, true);
 }

@@ -10,6 +10,7 @@
 
 class KrDispatch;
 class KrStack;
+struct KrCapsule;
 class KrStream;
 struct __KrString;
 
@@ -35,6 +36,14 @@ void KrProjectInstallWin32();
 // Answers 0 when the project opened; otherwise puts the reason into the
 // result variable and answers 2.
 int32_t KrProjectLoad(KrDispatch *dispatcher);
+
+// Queues, as the final input of the capsule reader, the capsule the running
+// image carries: the bytes after the length word of its ".project" section
+// (`section`, of `size` bytes, null when the image has none), or, when there
+// is no section or its word is negative, the whole side file. False when
+// there is none to queue, with "installer corrupted" in the result when the
+// section says so.
+bool KrProjectQueueCapsule(KrCapsule *capsule, const uint8_t *section, uint32_t size, __KrString *side_file);
 
 // The section handler's state for one load.
 struct KrProjectLoadState {

@@ -30,8 +30,7 @@ KrExecStatus KrVectorPathGetBBoxCommand::exec(KrExecContext &context) {
   if (!KrCanvasPathMakeWithInstructionsAsString(instructions.get(), path.out()) ||
       !KrGPathGetBoundingBox(KrCanvasPathGetGPath(path.get()), bounds)) {
     // The path's own error says no more than the failed statement does.
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return kKrExecStatusError;
   }
   char text[4 * 64];

@@ -51,14 +51,12 @@ void EvalClock(KrExecContext &context, uint32_t function, bool long_form, double
   }
 }
 
-// The files or folders of the default folder, detailed ones with native
-// names.
+// The files or the folders of the default folder, plain or detailed.
 void EvalListing(KrExecContext &context, bool folders, bool detailed, __KrString *&r_text) {
-  r_text = nullptr;
-  if (folders)
-    detailed ? KrFilesGetDetailedFolders(context, r_text) : KrFilesGetFolders(context, r_text);
-  else
-    detailed ? KrFilesGetDetailedFiles(context, r_text) : KrFilesGetFiles(context, r_text);
+  using Listing = void (*)(KrExecContext &, __KrString *&);
+  static constexpr Listing kListings[2][2] = {{KrFilesGetFiles, KrFilesGetDetailedFiles},
+                                              {KrFilesGetFolders, KrFilesGetDetailedFolders}};
+  kListings[folders ? 1 : 0][detailed ? 1 : 0](context, r_text);
 }
 
 }  // namespace

@@ -99,20 +99,14 @@ bool KrAudioClip::startPlaying(bool looping) {
     KrPlayingAudioClip.clear();
     return false;
   }
-  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameInternal, kPlayCheckMilliseconds))
-    KrErrorReset();
+  addTimer(KrNameInternal, kPlayCheckMilliseconds);
   return true;
 }
 
 void KrAudioClip::timer(__KrName *name, KrParameter *parameters) {
-  if (!KrNameIsEqualToCaseless(name, KrNameInternal)) {
-    KrObject::timer(name, parameters);
-    return;
-  }
-  if (KrPlayingAudioClip.get() != this) return;
+  if (!takeTimer(KrNameInternal, name, parameters) || KrPlayingAudioClip.get() != this) return;
   if (KrTheAudioOutput != nullptr && KrTheAudioOutput->isPlaying(this)) {
-    if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameInternal, kPlayCheckMilliseconds))
-      KrErrorReset();
+    addTimer(KrNameInternal, kPlayCheckMilliseconds);
     return;
   }
   KrSoundFinish();

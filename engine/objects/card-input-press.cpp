@@ -74,10 +74,6 @@ bool ButtonHeld(uint16_t button) {
   return button >= 1 && button <= 16 && (KrButtonState & (1u << (button - 1))) != 0;
 }
 
-void ScheduleIdle(KrObject *object) {
-  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(object, KrNameIdle, KrIdleRate)) KrErrorReset();
-}
-
 }  // namespace
 
 bool KrCard::mouseDown(uint16_t button) {
@@ -90,7 +86,7 @@ bool KrCard::mouseDown(uint16_t button) {
 
   KrObjectHandle self(this);
   KrControl *under = getMouseControl();
-  if (under != nullptr && under->hasHandler(KrNameMouseStillDown)) ScheduleIdle(under);
+  if (under != nullptr && under->hasHandler(KrNameMouseStillDown)) under->scheduleIdle();
   const uint32_t tool = getToolInEffect();
   // A press the control does not take is the card's, as a press of button
   // 1, under the browse tool.
@@ -100,7 +96,7 @@ bool KrCard::mouseDown(uint16_t button) {
 }
 
 bool KrCard::pressBackground(uint16_t button) {
-  if (hasHandler(KrNameMouseStillDown)) ScheduleIdle(this);
+  if (hasHandler(KrNameMouseStillDown)) scheduleIdle();
   if (button == 1) return pressWithTool(getToolInEffect());
   if (button == 2 || button == 3) messageWithInteger(KrNameMouseDown, button);
   return false;

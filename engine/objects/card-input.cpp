@@ -208,11 +208,7 @@ bool KrCard::beginDrag(uint16_t button) {
 }
 
 void KrCard::timer(__KrName *name, KrParameter *parameters) {
-  if (!KrNameIsEqualToCaseless(name, KrNameIdle)) {
-    KrObject::timer(name, parameters);
-    return;
-  }
-  if (!isOpen() || getToolInEffect() != kKrToolBrowse) return;
+  if (!takeTimer(KrNameIdle, name, parameters) || !takesIdle()) return;
   KrObjectHandle self(this);
   bool again = false;
   auto send = [&](__KrName *message_name) {
@@ -226,5 +222,5 @@ void KrCard::timer(__KrName *name, KrParameter *parameters) {
   const bool control_pressed = m_mouse_is_down != 0 && pressedControl() != nullptr;
   if (!control_pressed && KrButtonState != 0 && !send(KrNameMouseStillDown)) return;
   if (hasHandler(KrNameIdle) && !send(KrNameIdle)) return;
-  if (again && KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate)) KrErrorReset();
+  if (again) scheduleIdle();
 }

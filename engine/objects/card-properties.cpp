@@ -26,8 +26,7 @@ void KrCard::listControls(KrExecContext &context, ListKind kind, bool ids, __KrS
   });
   if (!isOpen()) releaseControls();
   if (!made) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   r_list = list.take();

@@ -46,8 +46,7 @@ void KrCard::getDefaultButton(KrExecContext &context, __KrString *&r_id) {
   if (button == nullptr) button = getInitialDefaultButton();
   if (button == nullptr) return;
   if (!button->formatName(kKrNameFormLongId, 0, r_id)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
   }
 }
 

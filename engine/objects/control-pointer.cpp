@@ -42,10 +42,6 @@ bool IsCreationTool(uint32_t tool) {
 
 }  // namespace
 
-void KrControl::scheduleIdle() {
-  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate)) KrErrorReset();
-}
-
 bool KrControl::mouseMove(int16_t x, int16_t y) {
   if (getExtraFlag(kKrControlStateMenuOpen)) return KrObject::mouseMove(x, y);
   if (!isReachable()) return false;
@@ -178,11 +174,7 @@ bool KrControl::mouseDoubleUp(uint16_t button) {
 }
 
 void KrControl::timer(__KrName *name, KrParameter *parameters) {
-  if (!KrNameIsEqualToCaseless(name, KrNameIdle)) {
-    KrObject::timer(name, parameters);
-    return;
-  }
-  if (!isOpen() || getToolInEffect() != kKrToolBrowse) return;
+  if (!takeTimer(KrNameIdle, name, parameters) || !takesIdle()) return;
 
   KrObjectHandle self(this);
   // The engine's sends report their own errors, once; a message that ended

@@ -64,9 +64,7 @@ void KrControl::setToolTipProp(KrExecContext &context, __KrString *text) {
 
 bool KrPropertyTextToUtf16(KrExecContext &context, __KrString *text, __KrData *&r_data) {
   if (KrStringEncode(text != nullptr ? text : kKrEmptyString, kKrStringEncodingUTF16, false, r_data)) return true;
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
+  return context.dropErrorAndFail();
 }
 
 // Data of an odd length holds no whole UTF-16 text.
@@ -130,8 +128,7 @@ void KrControl::setBitmapEffectProp(KrExecContext &context, uint32_t effect, __K
   KrExecValue copy;
   __KrValue *payload = nullptr;
   if (!KrExecValueCopy(value, copy) || !context.execValueToValue(copy.type, copy, payload)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrAutoValue<__KrValue> held(payload);
@@ -210,9 +207,7 @@ bool FormatMargins(KrExecContext &context, void *storage, KrExecValue &r_value) 
                                       : KrStringFormat(text, "%d,%d,%d,%d", margins.left, margins.top,
                                                        margins.right, margins.bottom);
   if (!made) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   KrExecValueSetFromValue(r_value, text);
   return true;

@@ -416,8 +416,6 @@ class KrControl : public KrObject {
   // what the pointer and the hit test see.
   bool isReachable();
   bool isUnderPoint(int16_t x, int16_t y) { return intersectsRect({x, y, 1, 1}); }
-  // Schedules "idle" after the idle rate, in place of any pending one.
-  void scheduleIdle();
 
   int16_t m_mouse_x = 0;
   int16_t m_mouse_y = 0;

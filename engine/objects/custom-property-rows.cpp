@@ -15,12 +15,6 @@ namespace {
 
 KrPropertyTarget &TargetOf(void *target) { return *static_cast<KrPropertyTarget *>(target); }
 
-// Memory ran out: the property fails like any other.
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 // The set a keyed row names, the current one for a plain row.
 __KrName *SetNameOf(const KrPropertyTarget &target) {
   return target.key != nullptr ? target.key : kKrEmptyName;
@@ -37,7 +31,7 @@ void KrObjectSetCustomPropertySet(KrExecContext &context, void *target, void *st
   KrAutoValue<__KrName> name;
   if (!KrNameCreate(*static_cast<__KrString **>(storage), name.out()) ||
       !TargetOf(target).object->setCurrentCustomPropertySet(*name))
-    Fail(context);
+    context.dropErrorAndFail();
 }
 
 void KrObjectGetCustomPropertySets(KrExecContext &context, void *target, void *storage) {
@@ -50,7 +44,7 @@ void KrObjectGetCustomPropertySets(KrExecContext &context, void *target, void *s
   list.elements = nullptr;
   if (count == 0) return;
   if (!KrMemoryNewArray(count, list.elements)) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   for (KrCustomPropertySet *set = TargetOf(target).object->getCustomPropertySets(); set != nullptr;
@@ -62,7 +56,7 @@ void KrObjectSetCustomPropertySets(KrExecContext &context, void *target, void *s
   const auto &list = *static_cast<KrPropertyList<__KrString *> *>(storage);
   __KrName **names = nullptr;
   if (list.count != 0 && !KrMemoryNewArray(list.count, names)) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   bool made = true;
@@ -73,7 +67,7 @@ void KrObjectSetCustomPropertySets(KrExecContext &context, void *target, void *s
   if (made) made = TargetOf(target).object->setCustomPropertySetNames(names, list.count);
   for (uint32_t index = 0; index < named; ++index) KrValueRelease(names[index]);
   KrMemoryDeleteArray(names);
-  if (!made) Fail(context);
+  if (!made) context.dropErrorAndFail();
 }
 
 void KrObjectGetCustomKeys(KrExecContext &context, void *target, void *storage) {
@@ -83,7 +77,7 @@ void KrObjectGetCustomKeys(KrExecContext &context, void *target, void *storage) 
     keys = KrValueRetain(kKrEmptyString);
     return;
   }
-  if (!set->getKeys(keys)) Fail(context);
+  if (!set->getKeys(keys)) context.dropErrorAndFail();
 }
 
 void KrObjectSetCustomKeys(KrExecContext &context, void *target, void *storage) {
@@ -95,7 +89,7 @@ void KrObjectSetCustomKeys(KrExecContext &context, void *target, void *storage) 
     if (object->findCustomPropertySet(set_name, true, set)) set->clear();
     return;
   }
-  if (!object->ensureCustomPropertySet(set_name, true, set) || !set->setKeys(context, keys)) Fail(context);
+  if (!object->ensureCustomPropertySet(set_name, true, set) || !set->setKeys(context, keys)) context.dropErrorAndFail();
 }
 
 void KrObjectGetCustomProperties(KrExecContext &context, void *target, void *storage) {
@@ -107,7 +101,7 @@ void KrObjectGetCustomProperties(KrExecContext &context, void *target, void *sto
     return;
   }
   if (!set->copyArray(array)) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   value = array;
@@ -123,5 +117,5 @@ void KrObjectSetCustomProperties(KrExecContext &context, void *target, void *sto
     return;
   }
   if (!object->ensureCustomPropertySet(set_name, true, set) || !set->setArray(static_cast<__KrArray *>(value)))
-    Fail(context);
+    context.dropErrorAndFail();
 }

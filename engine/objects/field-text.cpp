@@ -31,9 +31,7 @@ bool KrField::replaceRange(KrExecContext &context, uint32_t part, uint32_t start
   if (finish < start) finish = start;
   if (!KrStringMutableCopy(text.get(), edited.out()) ||
       !KrStringReplace(edited.get(), {start, finish - start}, replacement)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   return setStringProp(context, part, kKrPropertyText, false, edited.get());
 }

@@ -19,12 +19,6 @@
 
 namespace {
 
-// Memory ran out building a value: the property fails like any other.
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 bool AppendLine(__KrString *list, __KrString *line) {
   if (KrStringGetLength(list) != 0 && !KrStringAppendNativeChars(list, "\n", 1)) return false;
   return KrStringAppend(list, line);
@@ -60,14 +54,20 @@ void KrGroup::listControls(KrExecContext &context, uint32_t property, uint32_t, 
   forEachChild([&](KrControl *child) {
     if (made) made = KrAppendControlLines(child, ids, nested, list.get());
   });
-  if (!made) return Fail(context);
+  if (!made) {
+    context.dropErrorAndFail();
+    return;
+  }
   r_list = list.take();
 }
 
 void KrGroup::listCards(KrExecContext &context, bool ids, __KrString *&r_list) {
   r_list = nullptr;
   KrAutoValue<__KrString> list;
-  if (!KrStringCreateMutable(0, list.out())) return Fail(context);
+  if (!KrStringCreateMutable(0, list.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   KrStack *stack = getStack();
   KrCard *card = stack != nullptr ? stack->getCards() : nullptr;
   if (card != nullptr) {
@@ -76,7 +76,10 @@ void KrGroup::listCards(KrExecContext &context, bool ids, __KrString *&r_list) {
         KrAutoValue<__KrString> line;
         const bool made = ids ? KrStringFormat(line.out(), "%u", card->getId())
                               : card->formatName(kKrNameFormShortName, 0, line.out());
-        if (!made || !AppendLine(list.get(), line.get())) return Fail(context);
+        if (!made || !AppendLine(list.get(), line.get())) {
+          context.dropErrorAndFail();
+          return;
+        }
       }
       card = static_cast<KrCard *>(card->nextNode());
     } while (card != stack->getCards());
@@ -150,7 +153,7 @@ void KrGroup::getHilitedButtonName(KrExecContext &context, uint32_t part, __KrSt
   r_name = nullptr;
   uint32_t number;
   KrButton *button = hilitedButton(part, number);
-  if (button != nullptr && !button->formatName(kKrNameFormShortName, 0, r_name)) Fail(context);
+  if (button != nullptr && !button->formatName(kKrNameFormShortName, 0, r_name)) context.dropErrorAndFail();
 }
 
 void KrGroup::setHilitedButtonName(KrExecContext &, uint32_t part, __KrString *name) {
@@ -245,7 +248,8 @@ void KrGroup::setScrollbarFlagProp(KrExecContext &context, bool vertical, bool v
     makeHScrollbar(status, m_h_scrollbar, m_scrollbar_width);
   if (status == kKrExecStatusError) {
     changeFlag(!value, vertical ? kKrGroupFlagVScrollbar : kKrGroupFlagHScrollbar);
-    return Fail(context);
+    context.dropErrorAndFail();
+    return;
   }
   redrawIfOpenControl();
 }

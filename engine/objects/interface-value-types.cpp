@@ -27,9 +27,7 @@ __KrString *RetainOrNull(__KrString *name) { return name == nullptr ? nullptr : 
 
 bool KrInterfaceFormatText(KrExecContext &context, bool made, __KrString *text, KrExecValue &r_value) {
   if (!made) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   r_value.valueref = text;
   r_value.type = kKrExecValueTypeString;

@@ -41,11 +41,6 @@ bool WouldFormCycle(KrObject *object, KrParentScript *reference, KrObject *candi
 
 bool IsRunning(KrObject *object) { return object != nullptr && object->getRunningHandlerCount() > 0; }
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 }  // namespace
 
 KrParentScript *KrObject::getParentScript() const {
@@ -106,7 +101,10 @@ void KrObject::setBehaviorProperty(KrExecContext &context, __KrString *text) {
   KrStack *holder = behaviour->getStack();
   const uint32_t id = behaviour->getType() == kKrObjectTypeStack ? 0 : behaviour->getId();
   KrParentScriptUse *use = holder != nullptr ? KrParentScriptAcquire(this, id, holder->getName()) : nullptr;
-  if (use == nullptr) return Fail(context);
+  if (use == nullptr) {
+    context.dropErrorAndFail();
+    return;
+  }
   if (WouldFormCycle(this, use->getParentScript(), behaviour)) {
     use->release();
     context.throwError(kKrExecErrorBehaviorCycle);
@@ -115,12 +113,13 @@ void KrObject::setBehaviorProperty(KrExecContext &context, __KrString *text) {
   use->getParentScript()->bind(behaviour);
   if (!use->rebuildChain()) {
     use->release();
-    return Fail(context);
+    context.dropErrorAndFail();
+    return;
   }
   if (m_behaviour != nullptr) m_behaviour->release();
   m_behaviour = use;
   if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) {
     KrParentScript *reference = KrParentScriptFindByObject(this);
-    if (reference != nullptr && !reference->rebuildUses()) Fail(context);
+    if (reference != nullptr && !reference->rebuildUses()) context.dropErrorAndFail();
   }
 }

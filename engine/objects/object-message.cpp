@@ -70,12 +70,6 @@ KrExecStatus SendIntegers(KrObject *object, __KrName *name, const int32_t *value
   return object->message(name, parameters.get(), true, false, false);
 }
 
-// The tool in effect for the object: its stack's, else the engine's.
-uint32_t ToolFor(KrObject *object) {
-  KrStack *stack = object->getStack();
-  return stack != nullptr ? stack->getTool(object) : KrCurrentTool;
-}
-
 // A handler run stopped by the recursion guard: error 2, and the object is
 // where the error happened.
 void RecordRecursionTooDeep(KrObject *object) {
@@ -114,6 +108,20 @@ void RecordFailedHandler(KrObject *owner) {
 
 }  // namespace
 
+void KrReportScriptErrorOnStandardError(const char *kind, uint16_t line, uint16_t column, KrObject *object,
+                                        __KrString *errors) {
+  KrAutoValue<__KrString> name;
+  FormatName(object, kKrNameFormLongName, name);
+  // The error list's lines are joined by line feeds, with none after the last.
+  if (KrStringIsEmpty(errors))
+    KrWriteEngineLineToStandardError("%@: Script %s error at line %d, column %d in %@\n", kind, int(line),
+                                     int(column), name.get());
+  else
+    KrWriteEngineLineToStandardError("%@: Script %s error at line %d, column %d in %@\n%@\n", kind, int(line),
+                                     int(column), name.get(), errors);
+  KrProgramNoteScriptFailure();
+}
+
 KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
                                bool to_disabled) {
   if (KrLockMessages != 0 || KrMessagesBlocked != 0 || KrExitAllRequested != 0 || getExtraFlag(kKrObjectStateMessagesBlocked) ||
@@ -121,7 +129,7 @@ KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool cha
     return kKrExecStatusNotHandled;
   // A disabled control hears no clicks of the browse tool, but a script's
   // send still reaches it.
-  if (getFlag(kKrObjectFlagDisabled) && !sent_by_script && !to_disabled && ToolFor(this) == kKrToolBrowse)
+  if (getFlag(kKrObjectFlagDisabled) && !sent_by_script && !to_disabled && getToolInEffect() == kKrToolBrowse)
     return kKrExecStatusNotHandled;
 
   KrDeletionPool *saved_pool;
@@ -176,19 +184,22 @@ KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool cha
 }
 
 // The outermost send that no script made reports what went wrong: without a
-// user interface one line on standard error, else "errorDialog". Either way
-// the errors are then gone, so that the next report is of the next error.
+// user interface on standard error, naming the object whose handler failed,
+// else "errorDialog". Either way the errors are then gone, so that the next
+// report is of the next error.
 void KrObject::reportUnhandledError() {
   if (!KrNoUserInterface) {
     reportScriptError();
     return;
   }
   uint16_t line = 0, column = 0;
-  if (KrExecErrors != nullptr) KrExecErrors->getFirstPosition(line, column);
-  KrAutoValue<__KrString> name;
-  FormatName(this, kKrNameFormAbbreviatedName, name);
-  KrWriteEngineLineToStandardError("%@: Script execution error at line %d, column %d in %@\n", int(line), int(column),
-                                   name.get());
+  KrAutoValue<__KrString> errors;
+  if (KrExecErrors != nullptr) {
+    KrExecErrors->getFirstPosition(line, column);
+    if (!KrExecErrors->copyAsString(errors.out())) KrErrorReset();
+  }
+  KrReportScriptErrorOnStandardError("execution", line, column, KrErrorObject.isValid() ? KrErrorObject.get() : this,
+                                     errors.get());
   if (KrExecErrors != nullptr) KrExecErrors->clear();
   KrErrorObject.clear();
 }
@@ -354,16 +365,30 @@ KrExecStatus KrObject::sendFromOutside(uint32_t kind, __KrName *name, KrParamete
   return status;
 }
 
+void KrObject::addTimer(__KrName *message, uint32_t delay) {
+  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, message, delay)) KrErrorReset();
+}
+
+void KrObject::scheduleIdle() { addTimer(KrNameIdle, KrIdleRate); }
+
+bool KrObject::takesIdle() { return isOpen() && getToolInEffect() == kKrToolBrowse; }
+
+bool KrObject::takeTimer(__KrName *own, __KrName *name, KrParameter *parameters) {
+  if (KrNameIsEqualToCaseless(name, own)) return true;
+  KrObject::timer(name, parameters);
+  return false;
+}
+
 void KrObject::timer(__KrName *name, KrParameter *parameters) {
   if (KrNameIsEqualToCaseless(name, KrNameIdle)) {
-    if (!isOpen() || (m_handler_bits & kKrObjectHandlesIdle) == 0 || ToolFor(this) != kKrToolBrowse) return;
+    if (!takesIdle() || (m_handler_bits & kKrObjectHandlesIdle) == 0) return;
     KrObjectHandle self(this);
     const KrExecStatus status = message(KrNameIdle, nullptr, true, true, false);
     if (!self.isValid()) return;
     if (status == kKrExecStatusError)
       reportUnhandledError();
-    else if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate))
-      KrErrorReset();
+    else
+      scheduleIdle();
     return;
   }
 

@@ -119,9 +119,7 @@ bool KrObject::getPropertiesArray(KrExecContext &context, uint32_t part, bool ef
   if (!KrObjectPropertiesKeys(getType(), keys, count)) return true;
   KrAutoValue<__KrArray> array;
   if (!KrArrayCreateMutable(array.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   KrErrorLockHold lock;
   const KrExecStatus status = context.getStatus();
@@ -144,15 +142,11 @@ bool KrObject::getPropertiesArray(KrExecContext &context, uint32_t part, bool ef
     if (!KrNameCreateWithNativeChars(keys[index], uint32_t(std::char_traits<char>::length(keys[index])),
                                      key.out()) ||
         !KrArrayStoreValue(array.get(), false, key.get(), value.get())) {
-      KrErrorReset();
-      context.setStatus(kKrExecStatusError);
-      return false;
+      return context.dropErrorAndFail();
     }
   }
   if (!KrArrayCopy(array.get(), r_array)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   return true;
 }

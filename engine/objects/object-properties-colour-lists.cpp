@@ -9,11 +9,6 @@
 
 namespace {
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 // Calls each(index, line) for the first eight lines of the text, in order,
 // while it answers true; false when it stopped one or a line could not be
 // made.
@@ -37,12 +32,12 @@ template <typename Line>
 bool MakeLines(KrExecContext &context, __KrString *&r_text, Line line) {
   KrAutoValue<__KrString> text;
   if (!KrStringCreateMutable(0, text.out())) {
-    Fail(context);
+    context.dropErrorAndFail();
     return false;
   }
   for (uint32_t index = 0; index < kKrColorSlotCount; ++index) {
     if (index != 0 && !KrStringAppendNativeChar(text.get(), '\n')) {
-      Fail(context);
+      context.dropErrorAndFail();
       return false;
     }
     if (!line(index, text.get())) return false;
@@ -63,7 +58,7 @@ bool KrObject::getColorsText(KrExecContext &context, bool effective, __KrString 
     if (!made) return false;
     const bool appended = KrStringAppend(text, static_cast<__KrString *>(shown.valueref));
     KrExecValueRelease(shown);
-    if (!appended) Fail(context);
+    if (!appended) context.dropErrorAndFail();
     return appended;
   });
 }
@@ -78,7 +73,7 @@ bool KrObject::setColorsText(KrExecContext &context, __KrString *text) {
     KrInterfaceNamedColorFree(context, &color);
     return set;
   });
-  if (!done && !context.hasError()) Fail(context);
+  if (!done && !context.hasError()) context.dropErrorAndFail();
   redrawIfOpenControl();
   return done;
 }
@@ -88,7 +83,7 @@ bool KrObject::getPatternsText(KrExecContext &context, bool effective, __KrStrin
     uint32_t id;
     if (!getPatternValue(context, index, effective, id)) return true;
     if (KrStringAppendFormat(text, "%u", id)) return true;
-    Fail(context);
+    context.dropErrorAndFail();
     return false;
   });
 }
@@ -108,7 +103,7 @@ bool KrObject::setPatternsText(KrExecContext &context, __KrString *text) {
     }
     return setPatternValue(index, id);
   });
-  if (!done) Fail(context);
+  if (!done) context.dropErrorAndFail();
   if (done && refused) context.throwError(kKrExecErrorPatternNotANumber, refused.get());
   redrawIfOpenControl();
   return done && !refused;

@@ -25,11 +25,6 @@ uint32_t PixelOf(const KrColor &color) {
   return uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 | uint32_t(color.blue >> 8);
 }
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 // The owner asked for what an object does not set: none once the owner is
 // gone.
 KrObject *OwnerOf(KrObject *object) { return object->hasLiveParent() ? object->getParent() : nullptr; }
@@ -63,7 +58,7 @@ bool KrObject::getColorValue(KrExecContext &context, uint32_t index, bool effect
   const bool white = IsWhiteByDefault(index);
   __KrString *name;
   if (!KrStringCreateWithCString(white ? "white" : "black", name)) {
-    Fail(context);
+    context.dropErrorAndFail();
     return false;
   }
   r_color = {name, white ? kWhite : kBlack};
@@ -80,12 +75,12 @@ bool KrObject::setColorValue(KrExecContext &context, uint32_t index, const KrInt
   if (m_color_names == nullptr && m_color_count != 0) {
     // Colours read from a file may come without names: make room for them.
     if (!KrMemoryNewArray(m_color_count, m_color_names)) {
-      Fail(context);
+      context.dropErrorAndFail();
       return false;
     }
   }
   if (!insertColorSlot(index)) {
-    Fail(context);
+    context.dropErrorAndFail();
     return false;
   }
   getColorSlot(index, position);
@@ -127,7 +122,7 @@ bool KrObject::setPixelValue(uint32_t index, uint32_t pixel) {
     if (setPixelValue(index, pixel))                                         \
       redrawIfOpenControl();                                                                 \
     else                                                                                     \
-      Fail(context);                                                                         \
+      context.dropErrorAndFail();                                                                         \
   }
 KR_COLOR_SLOT_SETTERS(Fore, kKrColorFore)
 KR_COLOR_SLOT_SETTERS(Back, kKrColorBack)

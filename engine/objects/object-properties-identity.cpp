@@ -74,8 +74,7 @@ void KrObject::setNameProp(KrExecContext &context, __KrString *text) {
   if (!KrStringMutableCopy(text != nullptr ? text : kKrEmptyString, copy.out()) ||
       !KrStringFindAndReplaceChar(copy.get(), '\n', '_', kKrStringOptionCompareExact) ||
       !KrNameCreate(copy.get(), name.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   if (!KrNameIsEqualTo(name.get(), m_name, kKrStringOptionCompareExact)) {

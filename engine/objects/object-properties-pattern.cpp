@@ -53,12 +53,10 @@ bool KrObject::setPatternValue(uint32_t index, uint32_t id) {
 
 #define KR_PATTERN_SLOT_SETTER(stem, index)                                   \
   void KrObject::set##stem##PatternProp(KrExecContext &context, uint32_t id) { \
-    if (setPatternValue(index, id)) {                                         \
+    if (setPatternValue(index, id))                                           \
       redrawIfOpenControl();                                                  \
-    } else {                                                                  \
-      KrErrorReset();                                                         \
-      context.setStatus(kKrExecStatusError);                                  \
-    }                                                                         \
+    else                                                                      \
+      context.dropErrorAndFail();                                             \
   }
 KR_PATTERN_SLOT_SETTER(Fore, kKrColorFore)
 KR_PATTERN_SLOT_SETTER(Back, kKrColorBack)

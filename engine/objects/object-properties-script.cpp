@@ -30,11 +30,6 @@ KrStack *LockedStack(KrObject *object) {
   return stack != nullptr && !stack->isUnlocked() ? stack : nullptr;
 }
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 // Scripts are read and written only where editing is allowed, and not in a
 // stack whose scripts are locked.
 bool MayAccessScript(KrExecContext &context, KrObject *object) {
@@ -80,7 +75,7 @@ void KrObject::setScriptProperty(KrExecContext &context, __KrString *text) {
       (KrStringGetCharAtIndex(text, KrStringGetLength(text) - 1) != u'\n' &&
        !KrStringAppendNativeChars(edited.get(), "\n", 1)) ||
       !KrStringCopy(edited.get(), script.out())) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   setScriptText(script.get());
@@ -95,7 +90,7 @@ void KrObject::setScriptProperty(KrExecContext &context, __KrString *text) {
   }
   KrAutoValue<__KrString> errors;
   if (!KrParseErrors->copyAsString(errors.out())) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   context.setTheResultToValue(errors.get());
@@ -110,13 +105,13 @@ void KrObject::getBehaviorProperty(KrExecContext &context, __KrString *&r_text) 
                         ? KrStringFormat(r_text, "stack \"%@\"", reference->getStackName())
                         : KrStringFormat(r_text, "button id %d of stack \"%@\"", int(reference->getId()),
                                          reference->getStackName());
-  if (!made) Fail(context);
+  if (!made) context.dropErrorAndFail();
 }
 
 void KrObject::listHandlers(KrExecContext &context, __KrProperList *&r_lines) {
   r_lines = nullptr;
   if (!parseScript(false, false) || m_handlers == nullptr) return;
-  if (!m_handlers->listHandlers(true, false, r_lines)) Fail(context);
+  if (!m_handlers->listHandlers(true, false, r_lines)) context.dropErrorAndFail();
 }
 
 // Objects of locked stacks keep their handlers to themselves; only the
@@ -125,19 +120,27 @@ void KrObject::listHandlers(KrExecContext &context, __KrProperList *&r_lines) {
 void KrObject::listMessagePathHandlers(KrExecContext &context, __KrProperList *&r_lines) {
   r_lines = nullptr;
   KrObjectPathList *collected = nullptr;
-  if (!KrObjectCollectMessagePath(this, collected)) return Fail(context);
+  if (!KrObjectCollectMessagePath(this, collected)) {
+    context.dropErrorAndFail();
+    return;
+  }
   std::unique_ptr<KrObjectPathList> path(collected);
   KrAutoValue<__KrProperList> lines;
-  if (!KrProperListCreateMutable(lines.out())) return Fail(context);
+  if (!KrProperListCreateMutable(lines.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   for (uint32_t index = 0; index < path->getCount(); ++index) {
     KrObject *object = path->get(index);
     if (LockedStack(object) != nullptr || object->m_handlers == nullptr) continue;
     KrAutoValue<__KrProperList> listed;
     if (!object->m_handlers->listHandlers(object == this, true, listed.out()) ||
-        !KrProperListAppendList(lines.get(), listed.get()))
-      return Fail(context);
+        !KrProperListAppendList(lines.get(), listed.get())) {
+      context.dropErrorAndFail();
+      return;
+    }
   }
-  if (!KrProperListCopy(lines.get(), r_lines)) Fail(context);
+  if (!KrProperListCopy(lines.get(), r_lines)) context.dropErrorAndFail();
 }
 
 void KrObject::describeScript(KrExecContext &context, __KrValue *&r_value) {
@@ -147,7 +150,10 @@ void KrObject::describeScript(KrExecContext &context, __KrValue *&r_value) {
     return;
   }
   __KrArray *description = nullptr;
-  if (!KrObjectDescribeScript(this, true, description)) return Fail(context);
+  if (!KrObjectDescribeScript(this, true, description)) {
+    context.dropErrorAndFail();
+    return;
+  }
   r_value = description;
 }
 
@@ -157,10 +163,16 @@ void KrObject::describeScript(KrExecContext &context, __KrValue *&r_value) {
 void KrObject::describeMessagePathScripts(KrExecContext &context, __KrValue *&r_value) {
   r_value = nullptr;
   KrObjectPathList *collected = nullptr;
-  if (!KrObjectCollectMessagePath(this, collected)) return Fail(context);
+  if (!KrObjectCollectMessagePath(this, collected)) {
+    context.dropErrorAndFail();
+    return;
+  }
   std::unique_ptr<KrObjectPathList> path(collected);
   KrAutoValue<__KrArray> answer;
-  if (!KrArrayCreateMutable(answer.out())) return Fail(context);
+  if (!KrArrayCreateMutable(answer.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   int32_t next = 1;
   for (uint32_t index = 0; index < path->getCount(); ++index) {
     KrObject *object = path->get(index);
@@ -171,8 +183,10 @@ void KrObject::describeMessagePathScripts(KrExecContext &context, __KrValue *&r_
         !KrObjectDescribeScript(object, object == this, description.out()) || !KrArrayCreateMutable(entry.out()) ||
         !KrArrayStoreValue(entry.get(), false, KrNAME("object"), long_id.get()) ||
         !KrArrayStoreValue(entry.get(), false, KrNAME("description"), description.get()) ||
-        !KrArrayStoreValueAtIndex(answer.get(), next++, entry.get()))
-      return Fail(context);
+        !KrArrayStoreValueAtIndex(answer.get(), next++, entry.get())) {
+      context.dropErrorAndFail();
+      return;
+    }
   }
   r_value = answer.take();
 }
@@ -204,7 +218,7 @@ void KrObject::listVariables(KrExecContext &context, __KrName *key, __KrString *
     KrAutoValue<__KrString> locals, globals;
     if (!m_handlers->getLocalNames(locals.out()) || !m_handlers->getGlobalNames(globals.out()) ||
         !KrStringFormat(r_names, "%@\n%@", locals.get(), globals.get()))
-      Fail(context);
+      context.dropErrorAndFail();
     return;
   }
   __KrString *text = KrNameGetString(key);
@@ -218,18 +232,18 @@ void KrObject::listVariables(KrExecContext &context, __KrName *key, __KrString *
   KrScriptHandler *handler = nullptr;
   if (!KrStringCopySubstring(text, KrRange{2, length - 2}, handler_text.out()) ||
       !KrNameCreate(handler_text.get(), handler_name.out())) {
-    Fail(context);
+    context.dropErrorAndFail();
     return;
   }
   if (!m_handlers->findHandler(KindOfLetter(KrStringGetCharAtIndex(text, 0)), handler_name.get(), handler) ||
       handler == nullptr)
     return;
-  if (!handler->getVariableNames(true, r_names)) Fail(context);
+  if (!handler->getVariableNames(true, r_names)) context.dropErrorAndFail();
 }
 
 void KrObject::listBehaviorUses(KrExecContext &context, __KrArray *&r_uses) {
   r_uses = nullptr;
   KrParentScript *reference = KrParentScriptFindByObject(this);
   const bool made = reference != nullptr ? reference->listUses(r_uses) : KrArrayCreateMutable(r_uses);
-  if (!made) Fail(context);
+  if (!made) context.dropErrorAndFail();
 }

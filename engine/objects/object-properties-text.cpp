@@ -47,11 +47,6 @@ const StyleAttribute *FindAttribute(KrExecContext &context, __KrName *key) {
   return nullptr;
 }
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 }  // namespace
 
 void KrObject::removeFontAttribute(uint8_t which) {
@@ -88,7 +83,7 @@ void KrObject::setTextFontProp(KrExecContext &context, __KrString *font) {
     KrAutoValue<__KrName> name;
     if (!KrStringCopySubstring(font, KrRange{0, length}, family.out()) || !KrNameCreate(family.get(), name.out()) ||
         !setFontAttributes(kKrObjectFontOwnFont, name.get(), 0, 0)) {
-      Fail(context);
+      context.dropErrorAndFail();
       return;
     }
   }
@@ -98,8 +93,10 @@ void KrObject::setTextFontProp(KrExecContext &context, __KrString *font) {
 void KrObject::setTextSizeProp(KrExecContext &context, uint32_t size) {
   if (size == 0)
     removeFontAttribute(kKrObjectFontOwnSize);
-  else if (!setFontAttributes(kKrObjectFontOwnSize, nullptr, uint16_t(size), 0))
-    return Fail(context);
+  else if (!setFontAttributes(kKrObjectFontOwnSize, nullptr, uint16_t(size), 0)) {
+    context.dropErrorAndFail();
+    return;
+  }
   m_text_height = 0;
   refreshFonts(false);
 }
@@ -107,8 +104,10 @@ void KrObject::setTextSizeProp(KrExecContext &context, uint32_t size) {
 void KrObject::setTextStyleProp(KrExecContext &context, uint16_t style) {
   if (style == 0)
     removeFontAttribute(kKrObjectFontOwnStyle);
-  else if (!setFontAttributes(kKrObjectFontOwnStyle, nullptr, 0, style))
-    return Fail(context);
+  else if (!setFontAttributes(kKrObjectFontOwnStyle, nullptr, 0, style)) {
+    context.dropErrorAndFail();
+    return;
+  }
   refreshFonts(false);
 }
 
@@ -129,14 +128,14 @@ void KrObject::getTextStyleAttribute(KrExecContext &context, __KrName *key, bool
   r_set = false;
   const StyleAttribute *attribute = FindAttribute(context, key);
   if (attribute == nullptr) return;
-  const uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : kKrTextStylePlain;
+  const uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : uint16_t(kKrTextStylePlain);
   r_set = (style & attribute->mask) == attribute->on;
 }
 
 void KrObject::setTextStyleAttribute(KrExecContext &context, __KrName *key, bool set) {
   const StyleAttribute *attribute = FindAttribute(context, key);
   if (attribute == nullptr) return;
-  uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : kKrTextStylePlain;
+  uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : uint16_t(kKrTextStylePlain);
   style = uint16_t((style & ~attribute->mask) | (set ? attribute->on : attribute->off));
   setTextStyleProp(context, style);
 }

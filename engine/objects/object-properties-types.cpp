@@ -174,9 +174,7 @@ bool KrInterfaceTextStyleFormat(KrExecContext &context, void *storage, KrExecVal
   }
   __KrString *made = nullptr;
   if (!KrStringCreateWithNativeChars(text.data(), uint32_t(text.size()), made)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   r_value.valueref = made;
   r_value.type = kKrExecValueTypeString;

@@ -45,12 +45,6 @@ void SetOnPart(KrExecContext &context, void *target, void *storage) {
   (ObjectOf(target)->*kSetter)(context, TargetOf(target).part, *static_cast<T *>(storage));
 }
 
-// Memory ran out: the property fails like any other.
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 void GetId(KrExecContext &, void *target, void *storage) {
   *static_cast<uint32_t *>(storage) = ObjectOf(target)->getId();
 }
@@ -60,7 +54,7 @@ void GetId(KrExecContext &, void *target, void *storage) {
 template <uint32_t kForm>
 void GetNameForm(KrExecContext &context, void *target, void *storage) {
   const uint32_t part = kForm == kKrNameFormLongName || kForm == kKrNameFormLongId ? TargetOf(target).part : 0;
-  if (!ObjectOf(target)->formatName(kForm, part, *static_cast<__KrString **>(storage))) Fail(context);
+  if (!ObjectOf(target)->formatName(kForm, part, *static_cast<__KrString **>(storage))) context.dropErrorAndFail();
 }
 
 // The owner's name in a form; nothing once the owner is gone.
@@ -70,7 +64,7 @@ void GetOwner(KrExecContext &context, void *target, void *storage) {
   r_text = nullptr;
   KrObject *owner = ObjectOf(target)->getParent();
   const uint32_t part = kForm == kKrNameFormLongName ? TargetOf(target).part : 0;
-  if (owner != nullptr && !owner->formatName(kForm, part, r_text)) Fail(context);
+  if (owner != nullptr && !owner->formatName(kForm, part, r_text)) context.dropErrorAndFail();
 }
 
 void GetAltId(KrExecContext &, void *target, void *storage) {
@@ -144,7 +138,7 @@ void GetEffectiveTextStyle(KrExecContext &, void *target, void *storage) {
   __KrName *name;
   uint16_t size, style;
   const uint8_t found = ObjectOf(target)->getFontAttributes(name, size, style);
-  *static_cast<uint16_t *>(storage) = (found & kKrObjectFontOwnStyle) != 0 ? style : kKrTextStylePlain;
+  *static_cast<uint16_t *>(storage) = (found & kKrObjectFontOwnStyle) != 0 ? style : uint16_t(kKrTextStylePlain);
 }
 
 void GetTextStyleKeyed(KrExecContext &context, void *target, void *storage) {

@@ -153,6 +153,8 @@ enum : uint8_t {
   kKrObjectInternalScriptState = 0x1,
   kKrObjectInternalBehaviourTarget = 0x2,
   kKrObjectInternalPoolLifted = 0x4,
+  // The last compilation failed where no report was asked for.
+  kKrObjectInternalScriptFailureUnreported = 0x8,
 };
 
 // The handler bits: frequently sent messages the compiled script handles,
@@ -547,9 +549,20 @@ class KrObject : public KrListNode {
   KrExecStatus sendFromOutside(uint32_t kind, __KrName *name, KrParameter *parameters);
   // A due pending message or idle.
   virtual void timer(__KrName *name, KrParameter *parameters);
+  // Asks the screen for the message after delay milliseconds, in place of
+  // any such timer pending; one the screen cannot take is dropped, as no
+  // script asked for it. scheduleIdle asks for "idle" after the idle rate.
+  void addTimer(__KrName *message, uint32_t delay);
+  void scheduleIdle();
+  // The opening of a class's own timer: true for the message `own`; any
+  // other is delivered as to every object (KrObject::timer) and gives false.
+  bool takeTimer(__KrName *own, __KrName *name, KrParameter *parameters);
   // Queues "errorDialog" with the pending errors to the object that locked
   // error dialogs, else to the error object, and empties them.
   void reportScriptError();
+  // An error that no handler caught: reportScriptError, or without a user
+  // interface the report on standard error.
+  void reportUnhandledError();
   // "messageHandled" or "messageNotHandled" to the object, for message trace.
   void reportMessageTrace(uint32_t kind, __KrName *name, bool handled);
 
@@ -595,6 +608,8 @@ class KrObject : public KrListNode {
   bool showInvisibles();
   // The tool in effect for the object: its stack's, else the engine's.
   uint32_t getToolInEffect();
+  // Whether idle serves the object now: open, under the browse tool.
+  bool takesIdle();
   // Own only: not cantSelect; otherwise no container up to the card has it.
   bool isSelectable(bool own_only);
 
@@ -1035,7 +1050,6 @@ class KrObject : public KrListNode {
   KrIOStatus loadExtendedBlock(KrStream *stream, uint32_t version);
   KrIOStatus loadColors(KrStream *stream, bool unicode);
   KrIOStatus loadPatterns(KrStream *stream, uint16_t count);
-  void reportUnhandledError();
   bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
   // A key no handler took while the object's menu is showing.
   bool menuKeyDown(__KrString *text, uint32_t key);

@@ -44,7 +44,7 @@ void KrStack::unloadExternals() {
 void KrStack::requestExternalIdle(void (*callback)(void *stack)) {
   m_handler_bits |= kKrObjectHandlesIdle;
   m_external_idle_callback = callback;
-  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, KrNameIdle, KrIdleRate)) KrErrorReset();
+  scheduleIdle();
 }
 
 void KrStack::callExternalIdle() {

@@ -24,10 +24,6 @@ bool HasIdleHandler(KrObject *object) {
   return (object->getHandlerBits() & kKrObjectHandlesIdle) != 0;
 }
 
-void ScheduleIdle(KrObject *object) {
-  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(object, KrNameIdle, KrIdleRate)) KrErrorReset();
-}
-
 
 bool Held(uint16_t modifiers) { return (KrModifierState & modifiers) != 0; }
 
@@ -137,9 +133,9 @@ void KrStack::focusIn() {
     if (!self.isValid()) return;
   }
   updateMenubar();
-  if (HasIdleHandler(this)) ScheduleIdle(this);
+  if (HasIdleHandler(this)) scheduleIdle();
   KrCard *card = shownCard();
-  if (card != nullptr && HasIdleHandler(card)) ScheduleIdle(card);
+  if (card != nullptr && HasIdleHandler(card)) card->scheduleIdle();
 }
 
 void KrStack::focusOut() {
@@ -365,19 +361,15 @@ void KrStack::timer(__KrName *name, KrParameter *parameters) {
     if (takesInput()) scrollMenuStep();
     return;
   }
-  if (!KrNameIsEqualToCaseless(name, KrNameIdle)) {
-    KrObject::timer(name, parameters);
-    return;
-  }
   // An external's idle hook keeps the idles coming without a handler of
   // the script's.
-  if (!takesInput() || !getExtraFlag(kKrStackStateFocused) ||
-      (m_external_idle_callback == nullptr && !HasIdleHandler(this)) || getTool(this) != kKrToolBrowse)
+  if (!takeTimer(KrNameIdle, name, parameters) || !takesIdle() || getExtraFlag(kKrStackStateClosing) ||
+      !getExtraFlag(kKrStackStateFocused) || (m_external_idle_callback == nullptr && !HasIdleHandler(this)))
     return;
   KrObjectHandleOf<KrStack> self(this);
   callExternalIdle();
   if (!self.isValid()) return;
   // The send reports a script error itself; a failed idle is not repeated.
   const KrExecStatus status = message(KrNameIdle, nullptr, true, false, false);
-  if (self.isValid() && status != kKrExecStatusError) ScheduleIdle(this);
+  if (self.isValid() && status != kKrExecStatusError) scheduleIdle();
 }

@@ -25,7 +25,6 @@ KrStackList KrStacksToDestroy(false);
 
 namespace {
 
-constexpr uint32_t kModifierShift = 0x1;
 constexpr uint32_t kModifiersWithShift = 7;
 constexpr uint32_t kModifiersWithoutShift = 6;
 constexpr uint32_t kKeyCodeCharacter = 0x1000000;
@@ -366,8 +365,8 @@ void KrStackList::restartIdleMessages() {
   if (node == nullptr || KrTheScreen == nullptr) return;
   do {
     KrStack *stack = node->getStack();
-    KrTheScreen->addTimer(stack, KrNameIdle, KrIdleRate);
-    if (KrCard *card = stack->getCurrentCard()) KrTheScreen->addTimer(card, KrNameIdle, KrIdleRate);
+    stack->scheduleIdle();
+    if (KrCard *card = stack->getCurrentCard()) card->scheduleIdle();
     node = node->next();
   } while (node != m_nodes);
 }

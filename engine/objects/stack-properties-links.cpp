@@ -10,11 +10,6 @@
 
 namespace {
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 // The engine's link colour and its name (null for none).
 void EngineLinkColor(uint32_t which, KrColor &r_color, __KrString *&r_name) {
   const KrColor *colors[] = {&KrLinkColor, &KrLinkHiliteColor, &KrLinkVisitedColor};
@@ -73,7 +68,10 @@ void KrStack::setLinkColorProp(KrExecContext &context, uint32_t which, const KrI
   if (value.name != nullptr && KrStringIsEmpty(value.name)) {
     setLinkColors(nullptr);
   } else {
-    if (!EnsureLinkColors(this)) return Fail(context);
+    if (!EnsureLinkColors(this)) {
+      context.dropErrorAndFail();
+      return;
+    }
     KrObjectColor *slot;
     __KrString **name;
     RecordSlots(*m_link_colors, which, slot, name);
@@ -97,7 +95,10 @@ void KrStack::setUnderlineLinksProp(KrExecContext &context, uint32_t setting) {
   if (setting == 0) {
     setLinkColors(nullptr);
   } else {
-    if (!EnsureLinkColors(this)) return Fail(context);
+    if (!EnsureLinkColors(this)) {
+      context.dropErrorAndFail();
+      return;
+    }
     m_link_colors->underline_links = setting == 1 ? 1 : 0;
   }
   updateControlLayers();

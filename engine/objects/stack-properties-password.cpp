@@ -86,8 +86,7 @@ void KrStackPasswordDeriveKey(const uint8_t *secret, uint32_t secret_length, con
 void KrStack::setPasswordProp(KrExecContext &context, __KrValue *password) {
   KrAutoValue<__KrData> secret;
   if (!SecretOf(context, password, secret)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   const uint32_t length = KrDataGetLength(secret.get());
@@ -97,8 +96,7 @@ void KrStack::setPasswordProp(KrExecContext &context, __KrValue *password) {
   }
   KrAutoValue<__KrData> salt;
   if (!KrSRandomData(sizeof m_password.salt, salt.out()) || KrDataGetLength(salt.get()) != sizeof m_password.salt) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrStackPassword made;
@@ -113,8 +111,7 @@ void KrStack::setPasskeyProp(KrExecContext &context, __KrValue *passkey) {
   if (m_password.is_set == 0) return;
   KrAutoValue<__KrData> secret;
   if (!SecretOf(context, passkey, secret)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   uint8_t key[32];

@@ -44,8 +44,7 @@ void KrStack::setEditBackgroundProp(KrExecContext &context, bool edit) {
 void KrStack::setMainStackProp(KrExecContext &context, __KrString *text) {
   KrAutoValue<__KrName> name;
   if (!KrNameCreate(text != nullptr ? text : kKrEmptyString, name.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   KrDispatch *root = KrTheDispatcher;
@@ -60,8 +59,7 @@ void KrStack::setMainStackProp(KrExecContext &context, __KrString *text) {
   KrAutoValue<__KrString> new_name;
   if (!old_main->formatName(kKrNameFormShortName, 0, old_name.out()) ||
       !target->formatName(kKrNameFormShortName, 0, new_name.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   if (old_main == this) {

@@ -58,9 +58,7 @@ bool ParseDecorations(KrExecContext &context, __KrString *text, void *r_storage)
   char *chars = nullptr;
   uint32_t count = 0;
   if (!KrStringConvertToNative(text, chars, count)) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   uint16_t bits = 0;
   bool known = true;
@@ -104,9 +102,7 @@ bool FormatDecorations(KrExecContext &context, void *storage, KrExecValue &r_val
   }
   if (!made) {
     KrValueRelease(text);
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
-    return false;
+    return context.dropErrorAndFail();
   }
   KrExecValueSetFromValue(r_value, text);
   return true;
@@ -146,11 +142,6 @@ const KrEnumTypeInfo kFullscreenModeType = {"Interface.StackFullscreenMode", uin
 
 KrPropertyTarget &TargetOf(void *target) { return *static_cast<KrPropertyTarget *>(target); }
 KrStack *StackOf(void *target) { return static_cast<KrStack *>(TargetOf(target).object); }
-
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
 
 // Flags of the object flags word that change and read alone.
 template <uint32_t kFlag>
@@ -296,7 +287,10 @@ void GetMenubar(KrExecContext &, void *target, void *storage) {
 void SetMenubar(KrExecContext &context, void *target, void *storage) {
   __KrString *text = *static_cast<__KrString **>(storage);
   KrAutoValue<__KrName> name;
-  if (!KrNameCreate(text != nullptr ? text : kKrEmptyString, name.out())) return Fail(context);
+  if (!KrNameCreate(text != nullptr ? text : kKrEmptyString, name.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   KrStack *stack = StackOf(target);
   __KrName *old = stack->getMenubar();
   if (old != nullptr && KrNameIsEqualToCaseless(old, name.get())) return;
@@ -304,30 +298,35 @@ void SetMenubar(KrExecContext &context, void *target, void *storage) {
 }
 
 void GetStackFiles(KrExecContext &context, void *target, void *storage) {
-  if (!StackOf(target)->getStackFiles(*static_cast<__KrString **>(storage))) Fail(context);
+  if (!StackOf(target)->getStackFiles(*static_cast<__KrString **>(storage))) context.dropErrorAndFail();
 }
 void SetStackFiles(KrExecContext &context, void *target, void *storage) {
   __KrString *text = *static_cast<__KrString **>(storage);
-  if (!StackOf(target)->setStackFiles(text != nullptr ? text : kKrEmptyString)) Fail(context);
+  if (!StackOf(target)->setStackFiles(text != nullptr ? text : kKrEmptyString)) context.dropErrorAndFail();
 }
 
 void GetMainStack(KrExecContext &context, void *target, void *storage) {
   if (!StackOf(target)->getMainStack()->formatName(kKrNameFormShortName, 0, *static_cast<__KrString **>(storage)))
-    Fail(context);
+    context.dropErrorAndFail();
 }
 
 void GetSubstacks(KrExecContext &context, void *target, void *storage) {
   KrStack *stack = StackOf(target);
   KrAutoValue<__KrString> list;
-  if (!KrStringCreateMutable(0, list.out())) return Fail(context);
+  if (!KrStringCreateMutable(0, list.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   KrStack *substack = stack->getSubstacks();
   if (substack != nullptr) {
     do {
       KrAutoValue<__KrString> name;
       if (!substack->formatName(kKrNameFormShortName, 0, name.out()) ||
           (KrStringGetLength(list.get()) != 0 && !KrStringAppendNativeChars(list.get(), "\n", 1)) ||
-          !KrStringAppend(list.get(), name.get()))
-        return Fail(context);
+          !KrStringAppend(list.get(), name.get())) {
+        context.dropErrorAndFail();
+        return;
+      }
       substack = static_cast<KrStack *>(substack->nextNode());
     } while (substack != stack->getSubstacks());
   }
@@ -356,7 +355,7 @@ void GetCurrentCard(KrExecContext &context, void *target, void *storage) {
   __KrString *&r_name = *static_cast<__KrString **>(storage);
   r_name = nullptr;
   KrCard *card = StackOf(target)->getCurrentCard();
-  if (card != nullptr && !card->formatName(kKrNameFormShortName, 0, r_name)) Fail(context);
+  if (card != nullptr && !card->formatName(kKrNameFormShortName, 0, r_name)) context.dropErrorAndFail();
 }
 void SetCurrentCard(KrExecContext &context, void *target, void *storage) {
   StackOf(target)->setCurrentCardProp(context, *static_cast<__KrString **>(storage));
@@ -555,7 +554,7 @@ void SetUnderlineLinks(KrExecContext &context, void *target, void *storage) {
 // Structure.
 template <uint32_t kForm>
 void GetRecentCards(KrExecContext &context, void *target, void *storage) {
-  if (!KrRecentCards.getList(context, StackOf(target), kForm, *static_cast<__KrString **>(storage))) Fail(context);
+  if (!KrRecentCards.getList(context, StackOf(target), kForm, *static_cast<__KrString **>(storage))) context.dropErrorAndFail();
 }
 
 // A substack is owned by its main stack; a main stack by no stack.
@@ -564,7 +563,7 @@ void GetOwner(KrExecContext &context, void *target, void *storage) {
   r_text = nullptr;
   KrStack *stack = StackOf(target);
   KrStack *main = stack->getMainStack();
-  if (main != stack && !main->formatName(kKrNameFormLongId, 0, r_text)) Fail(context);
+  if (main != stack && !main->formatName(kKrNameFormLongId, 0, r_text)) context.dropErrorAndFail();
 }
 
 void SetMainStack(KrExecContext &context, void *target, void *storage) {
@@ -579,7 +578,7 @@ void GetExternalNames(KrExecContext &context, void *target, void *storage) {
   r_names = nullptr;
   KrStack *stack = StackOf(target);
   const bool listed = kKind == 0 ? stack->listExternalPackages(r_names) : stack->listExternalHandlers(kKind, r_names);
-  if (!listed) Fail(context);
+  if (!listed) context.dropErrorAndFail();
 }
 
 void GetPassword(KrExecContext &, void *, void *storage) {

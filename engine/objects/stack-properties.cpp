@@ -21,11 +21,6 @@ namespace {
 // menu, minimise, maximise and close.
 constexpr uint16_t kFirstOwnDecorations = 0x1F;
 
-void Fail(KrExecContext &context) {
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-}
-
 bool AppendLine(__KrString *list, __KrString *line) {
   if (KrStringGetLength(list) != 0 && !KrStringAppendNativeChars(list, "\n", 1)) return false;
   return KrStringAppend(list, line);
@@ -45,11 +40,16 @@ bool AppendObjectLine(__KrString *list, KrObject *object, bool ids) {
 void KrStack::setNameProp(KrExecContext &context, __KrString *name) {
   KrAutoValue<__KrString> fixed;
   if (name == nullptr || KrStringGetLength(name) == 0) {
-    if (!KrStringCreateWithCString("Untitled", fixed.out())) return Fail(context);
+    if (!KrStringCreateWithCString("Untitled", fixed.out())) {
+      context.dropErrorAndFail();
+      return;
+    }
   } else {
     if (!KrStringMutableCopy(name, fixed.out()) ||
-        !KrStringFindAndReplaceChar(fixed.get(), ',', '_', kKrStringOptionCompareExact))
-      return Fail(context);
+        !KrStringFindAndReplaceChar(fixed.get(), ',', '_', kKrStringOptionCompareExact)) {
+      context.dropErrorAndFail();
+      return;
+    }
   }
   KrObject::setNameProp(context, fixed.get());
   if (context.getStatus() != kKrExecStatusError) invalidateTitle();
@@ -147,17 +147,23 @@ void KrStack::getMinStackFileVersionProp(KrExecContext &context, __KrString *&r_
   const bool made = version % 100 == 0
                         ? KrStringFormat(r_text, "%u.%u", version / 1000, version % 1000 / 100)
                         : KrStringFormat(r_text, "%u.%u.%u", version / 1000, version % 1000 / 100, version % 100 / 10);
-  if (!made) Fail(context);
+  if (!made) context.dropErrorAndFail();
 }
 
 void KrStack::listCards(KrExecContext &context, bool ids, __KrString *&r_list) {
   r_list = nullptr;
   KrAutoValue<__KrString> list;
-  if (!KrStringCreateMutable(0, list.out())) return Fail(context);
+  if (!KrStringCreateMutable(0, list.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   KrCard *card = m_cards;
   if (card != nullptr) {
     do {
-      if (!AppendObjectLine(list.get(), card, ids)) return Fail(context);
+      if (!AppendObjectLine(list.get(), card, ids)) {
+        context.dropErrorAndFail();
+        return;
+      }
       card = static_cast<KrCard *>(card->nextNode());
     } while (card != m_cards);
   }
@@ -168,14 +174,20 @@ void KrStack::listCards(KrExecContext &context, bool ids, __KrString *&r_list) {
 void KrStack::listGroups(KrExecContext &context, bool shared, bool ids, __KrString *&r_list) {
   r_list = nullptr;
   KrAutoValue<__KrString> list;
-  if (!KrStringCreateMutable(0, list.out())) return Fail(context);
+  if (!KrStringCreateMutable(0, list.out())) {
+    context.dropErrorAndFail();
+    return;
+  }
   KrControl *controls = m_edited_background != nullptr ? m_saved_controls : m_controls;
   KrControl *control = controls;
   if (control != nullptr) {
     do {
       KrGroup *group = KrAsGroup(control);
       const bool take = group != nullptr && (shared ? group->isShared() : group->isBackground());
-      if (take && !AppendObjectLine(list.get(), group, ids)) return Fail(context);
+      if (take && !AppendObjectLine(list.get(), group, ids)) {
+        context.dropErrorAndFail();
+        return;
+      }
       control = static_cast<KrControl *>(control->nextNode());
     } while (control != controls);
   }

@@ -42,7 +42,5 @@ bool KrWidget::getState(KrExecContext &context, __KrArray *&r_state) {
                         ? KrArrayCopy(static_cast<__KrArray *>(m_stored_state), r_state)
                         : KrArrayCreateMutable(r_state);
   if (made) return true;
-  KrErrorReset();
-  context.setStatus(kKrExecStatusError);
-  return false;
+  return context.dropErrorAndFail();
 }

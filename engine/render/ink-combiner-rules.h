@@ -50,24 +50,26 @@ inline Lanes Div255(Lanes x) { return MulHigh(x + 128, Splat(257)); }
 
 // a <= b as a lane mask, unsigned.
 inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); }
-// a < b for lanes below 32768.
+// a < b as signed lanes: for lanes below 32768 the unsigned order.
 inline Lanes Below(Lanes a, Lanes b) { return (Lanes)((SignedLanes)a < (SignedLanes)b); }
 inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 
-// floor(n / d) for quotients below 256, and the remainder, one bit at a
-// time: the remainder r loses d << k where it holds that much, the lesser of
-// r and r - (d << k) as the subtraction wraps, so that each step waits on a
-// subtraction and a minimum only (a lane with d = 0 gives 0).
+// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, a bit
+// a step in one register that holds the remainder in its high byte and takes
+// the quotient in at its low one: each step doubles it, less d << 8 and plus
+// one where it held d << 7 or more. The register is kept biased by 0x8000,
+// which doubling keeps, so that the test is a signed comparison and a step
+// is that, a selection and two additions. (A lane with d = 0 gives values
+// that no caller uses.)
 inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
-  Lanes q{}, r = n;
+  const Lanes bias = Splat(0x8000);
+  const Lanes half = (d << 7) ^ bias, taken = bias + 1 - (d << 8);
+  Lanes r = n ^ bias;
 #pragma GCC unroll 8
-  for (int k = 7; k >= 0; --k) {
-    Lanes less = Min(r, r - (d << k));
-    q |= ~Equal(less, r) & Splat(1u << k);
-    r = less;
-  }
-  rest = r;
-  return q;
+  for (int step = 0; step < 8; ++step) r = r + r + Select(Below(r, half), bias, taken);
+  r ^= bias;
+  rest = r >> 8;
+  return r & 255;
 }
 inline Lanes DivideSmall(Lanes n, Lanes d) {
   Lanes rest;
@@ -291,20 +293,41 @@ struct PorterDuff {
 // and alpha Sa + Da - Div255(Sa Da); the opaque bank takes Da as 255 and
 // leaves the alpha at 255.
 
-// A transparent source leaves the destination's colours (and alpha).
+// The rule with the alphas known to be 255 where kOpaqueSource or
+// kOpaqueDestination says so, so that the arithmetic they take part in is
+// folded away, or with both, a mode's own form for opaque pixels where it
+// has one; an opaque destination gives an opaque result.
+template <typename Mode, bool kOpaqueSource, bool kOpaqueDestination>
+struct SeparableWith {
+  static constexpr bool kOwnsOpacity = false;
+  static Lanes Apply(Lanes s, Lanes d) {
+    if constexpr (kOpaqueSource && kOpaqueDestination && requires { Mode::Opaque(s, d); })
+      return WithAlpha(Mode::Opaque(s, d), Splat(255));
+    Lanes sa = kOpaqueSource ? Splat(255) : Alpha(s), da = kOpaqueDestination ? Splat(255) : Alpha(d);
+    Lanes alpha = kOpaqueDestination ? Splat(255) : sa + da - Div255(sa * da);
+    return WithAlpha(Mode::Colour(s, d, sa, da), alpha);
+  }
+};
+
+// A transparent source leaves the destination's colours (and alpha). Rendered
+// pixels come in runs of opaque ones, so a register of opaque sources, or of
+// opaque destinations, takes the rule with that alpha known.
 template <typename Mode, bool kOpaque>
 struct Separable {
   static constexpr bool kReadsSource = true, kOwnsOpacity = false;
-  static Lanes Apply(Lanes s, Lanes d) {
-    Lanes sa = Alpha(s), da = kOpaque ? Splat(255) : Alpha(d);
-    Lanes alpha = kOpaque ? Splat(255) : sa + da - Div255(sa * da);
-    return WithAlpha(Mode::Colour(s, d, sa, da), alpha);
-  }
+  static Lanes Apply(Lanes s, Lanes d) { return SeparableWith<Mode, false, kOpaque>::Apply(s, d); }
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
-    if (!All(ClearWords(s))) return ByLanes<Separable, kFull>(s, d, opacity);
-    Words r = kOpaque ? Or(d, AlphaBytes()) : d;
-    return kFull ? r : Fade(d, r, opacity);
+    if (All(ClearWords(s))) {
+      Words r = kOpaque ? Or(d, AlphaBytes()) : d;
+      return kFull ? r : Fade(d, r, opacity);
+    }
+    const bool opaque_source = All(OpaqueWords(s)), opaque_destination = kOpaque || All(OpaqueWords(d));
+    if (opaque_source)
+      return opaque_destination ? ByLanes<SeparableWith<Mode, true, true>, kFull>(s, d, opacity)
+                                : ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
+    return opaque_destination ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
+                              : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
   }
 };
 
@@ -348,6 +371,12 @@ struct ModeDodge {
     Lanes n = d * sa, m = sa - s;
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, n, m, AtMost(da * m, n), da);
   }
+  // Sa = Da = 255: 255 from the line Sc + Dc = 255 on, below it 255 Dc / m
+  // with m = 255 - Sc, one more where the remainder makes 128/255 of m.
+  static Lanes Opaque(Lanes s, Lanes d) {
+    Lanes m = 255 - s, rest, whole = DivideSmall((d << 8) - d, m, rest);
+    return Select(Below(d, m), whole - AtMost(m << 7, (rest << 8) - rest), Splat(255));
+  }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
 // Sa Da) / Sc (and there Sc > 0); on and below it 0.
@@ -355,6 +384,12 @@ struct ModeBurn {
   static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
     Lanes over = s * da, under = sa * (da - d);
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, over - under, s, AtMost(over, under), Lanes{});
+  }
+  // Sa = Da = 255: 0 up to the line Sc + Dc = 255, above it 255 (Sc + Dc -
+  // 255) / Sc, one more where the remainder makes 128/255 of Sc.
+  static Lanes Opaque(Lanes s, Lanes d) {
+    Lanes over = s + d - 255, rest, whole = DivideSmall((over << 8) - over, s, rest);
+    return Select(AtMost(s + d, Splat(255)), Lanes{}, whole - AtMost(s << 7, (rest << 8) - rest));
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the

@@ -3,6 +3,11 @@
 // full opacity within the frame, a sprite's tiles by the combiner of its ink
 // at its opacity within its clip. Solid tiles have no pixels of their own:
 // one row of their colour is kept and combined row by row.
+//
+// Source over at full opacity gives an opaque source pixel as it is, so the
+// rows of a tile that are opaque throughout are copied, without reading the
+// window's pixels under them: a tile carries a bit a row, after its pixels,
+// that says which rows are.
 #include "engine/render/software-compositor.h"
 
 #include <algorithm>
@@ -47,6 +52,17 @@ uint32_t *Destination(const KrSoftwareCompositor &state, int32_t x, int32_t y) {
                                       size_t(y - state.frame.y) * state.raster.stride);
 }
 
+// The opaque-row bits of a tile of size x size pixels, 32 rows a word.
+size_t RowWords(int32_t size) { return (size_t(size) + 31) / 32; }
+uint32_t *OpaqueRows(void *tile, int32_t size) { return static_cast<uint32_t *>(tile) + size_t(size) * size_t(size); }
+bool IsOpaqueRow(const uint32_t *bits, uint32_t row) { return (bits[row / 32] >> (row % 32) & 1) != 0; }
+
+// Whether what is combined now replaces the window's pixels wherever the
+// source is opaque.
+bool CopiesOpaqueSource(const KrSoftwareCompositor &state) {
+  return state.opacity == 255 && state.combiner == SourceOver();
+}
+
 }  // namespace
 
 bool KrSoftwareCompositorCreate(KrTileCache *cache, KrTileCacheCompositor &x_compositor) {
@@ -74,10 +90,16 @@ void KrSoftwareCompositorDestroy(void *context) {
 bool KrSoftwareCompositorCreateTile(void *, int32_t size, const void *pixels, uint32_t stride, void *&r_tile) {
   const size_t row_bytes = size_t(size) * 4;
   void *tile;
-  if (!KrMemoryAllocate(row_bytes * size_t(size), tile)) return false;
-  for (int32_t y = 0; y < size; ++y)
-    std::memcpy(static_cast<uint8_t *>(tile) + y * row_bytes, static_cast<const uint8_t *>(pixels) + size_t(y) * stride,
-                row_bytes);
+  if (!KrMemoryAllocate(row_bytes * size_t(size) + RowWords(size) * 4, tile)) return false;
+  uint32_t *bits = OpaqueRows(tile, size);
+  std::fill(bits, bits + RowWords(size), 0u);
+  for (int32_t y = 0; y < size; ++y) {
+    uint32_t *row = static_cast<uint32_t *>(tile) + size_t(y) * size_t(size);
+    std::memcpy(row, static_cast<const uint8_t *>(pixels) + size_t(y) * stride, row_bytes);
+    uint32_t all = ~0u;
+    for (int32_t x = 0; x < size; ++x) all &= row[x];
+    if (all >> 24 == 0xff) bits[y / 32] |= 1u << (y % 32);
+  }
   r_tile = tile;
   return true;
 }
@@ -128,10 +150,32 @@ bool KrSoftwareCompositorCompositeTile(void *context, int32_t x, int32_t y, void
   const KrRectangle area = TileArea(state, x, y);
   if (area.width == 0 || area.height == 0) return true;
   const KrRectangle offset = KrRectOffset(area, int16_t(-x), int16_t(-y));
-  const uint32_t *source =
-      static_cast<const uint32_t *>(tile) + size_t(state.tile_size) * uint16_t(offset.y) + uint16_t(offset.x);
-  state.combiner(Destination(state, area.x, area.y), int32_t(state.raster.stride), source,
-                 uint32_t(state.tile_size) * 4, area.width, area.height, uint8_t(state.opacity));
+  const size_t tile_size = size_t(state.tile_size);
+  const uint32_t *source = static_cast<const uint32_t *>(tile) + tile_size * uint16_t(offset.y) + uint16_t(offset.x);
+  uint32_t *destination = Destination(state, area.x, area.y);
+  const size_t stride = state.raster.stride;
+  auto combine = [&](uint16_t first, uint16_t count) {
+    state.combiner(reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(destination) + first * stride),
+                   int32_t(stride), source + first * tile_size, uint32_t(tile_size) * 4, area.width, count,
+                   uint8_t(state.opacity));
+  };
+  if (!CopiesOpaqueSource(state)) {
+    combine(0, area.height);
+    return true;
+  }
+  // Runs of opaque rows are copied, each run of other rows combined at once.
+  const uint32_t *bits = OpaqueRows(tile, state.tile_size);
+  for (uint16_t first = 0, end; first < area.height; first = end) {
+    const bool opaque = IsOpaqueRow(bits, uint16_t(offset.y) + first);
+    for (end = first + 1; end < area.height && IsOpaqueRow(bits, uint16_t(offset.y) + end) == opaque; ++end) {
+    }
+    if (!opaque) {
+      combine(first, uint16_t(end - first));
+      continue;
+    }
+    for (uint16_t r = first; r < end; ++r)
+      std::memcpy(reinterpret_cast<uint8_t *>(destination) + r * stride, source + r * tile_size, size_t(area.width) * 4);
+  }
   return true;
 }
 
@@ -149,8 +193,12 @@ bool KrSoftwareCompositorCompositeRect(void *context, int32_t x, int32_t y, uint
   }
   const KrRectangle area = TileArea(state, x, y);
   if (area.width == 0 || area.height == 0) return true;
+  const bool copy = colour >> 24 == 0xff && CopiesOpaqueSource(state);
   for (uint16_t r = 0; r < area.height; ++r)
-    state.combiner(Destination(state, area.x, area.y + r), int32_t(state.raster.stride), state.row,
+    if (copy)
+      std::memcpy(Destination(state, area.x, area.y + r), state.row, size_t(area.width) * 4);
+    else
+      state.combiner(Destination(state, area.x, area.y + r), int32_t(state.raster.stride), state.row,
                    uint32_t(state.tile_size) * 4, area.width, 1, uint8_t(state.opacity));
   return true;
 }

@@ -6,9 +6,13 @@
 // back to front; a cell resolved by a tile with no transparent pixels is
 // closed and nothing behind it is looked at again. Sprites append their
 // visible grid tiles between markers with a header giving their position,
-// clip, opacity and ink.
+// clip, opacity and ink; at full opacity a sprite closes the cells that it,
+// or its tiles found opaque, cover. A layer's cells and a sprite's tiles are
+// visited from the last to the first, so that the walk backwards puts them
+// on the window row after row, in the order memory is written fastest.
 #include <algorithm>
 
+#include "engine/render/ink-combiners.h"
 #include "engine/render/tile-cache-private.h"
 
 namespace {
@@ -165,6 +169,14 @@ bool SpriteTileShows(const KrTileCache *cache, int64_t x, int64_t y) {
   return false;
 }
 
+// Nothing given later shows in the cells the rectangle covers whole.
+void CloseCoveredCells(KrTileCache *cache, KrRectangle32 rect) {
+  const KrTileCacheCellRange covered = KrTileCacheInnerRange(cache, rect);
+  for (int32_t row = covered.top; row < covered.bottom; ++row)
+    for (int32_t column = covered.left; column < covered.right; ++column)
+      cache->active_cells[row * cache->columns + column] = {0, kKrTileCacheClosed, 0, 0};
+}
+
 bool PushHeader(KrTileCache *cache, const KrTileCacheLayer &layer, const KrTileCacheSprite &sprite) {
   const int32_t origin_x = int32_t(int64_t{layer.region.x} - sprite.origin_x);
   const int32_t origin_y = int32_t(int64_t{layer.region.y} - sprite.origin_y);
@@ -179,8 +191,8 @@ bool PushHeader(KrTileCache *cache, const KrTileCacheLayer &layer, const KrTileC
 // making the missing ones.
 bool AddSpriteTiles(KrTileCache *cache, const KrTileCacheLayer &layer, uint32_t id, KrRectangle32 visible) {
   const KrTileCacheCellRange cells = KrTileCacheOuterRange(cache, visible);
-  for (int32_t row = cells.top; row < cells.bottom; ++row)
-    for (int32_t column = cells.left; column < cells.right; ++column) {
+  for (int32_t row = cells.bottom; row-- > cells.top;)
+    for (int32_t column = cells.right; column-- > cells.left;) {
       const uint32_t cell = uint32_t(row * cache->columns + column);
       const KrTileCacheActiveCell &active = cache->active_cells[cell];
       if (!IsEmpty(active) && !IsClosed(active) && !Resolve(cache, cell, false)) return false;
@@ -197,8 +209,8 @@ bool AddSpriteTiles(KrTileCache *cache, const KrTileCacheLayer &layer, uint32_t 
            std::min<int64_t>(range.right, sprite.right), std::min<int64_t>(range.bottom, sprite.bottom)};
 
   bool shown = false;
-  for (int64_t row = range.top; row < range.bottom; ++row)
-    for (int64_t column = range.left; column < range.right; ++column) {
+  for (int64_t row = range.bottom; row-- > range.top;)
+    for (int64_t column = range.right; column-- > range.left;) {
       if (!SpriteTileShows(cache, column * ts + layer.region.x - sprite.origin_x,
                            row * ts + layer.region.y - sprite.origin_y))
         continue;
@@ -221,12 +233,22 @@ bool AddSpriteTiles(KrTileCache *cache, const KrTileCacheLayer &layer, uint32_t 
     }
   if (shown && !PushHeader(cache, layer, sprite)) return false;
 
-  if (layer.opaque && layer.opacity == 255) {
-    const KrTileCacheCellRange covered = KrTileCacheInnerRange(cache, visible);
-    for (int32_t row = covered.top; row < covered.bottom; ++row)
-      for (int32_t column = covered.left; column < covered.right; ++column)
-        cache->active_cells[row * cache->columns + column] = {0, kKrTileCacheClosed, 0, 0};
+  if (layer.opacity != 255) return true;
+  if (layer.opaque) {
+    CloseCoveredCells(cache, visible);
+    return true;
   }
+  // Tiles found opaque when they were made hide what lies behind them too,
+  // under an ink that puts an opaque source pixel in place of what is there.
+  if (layer.ink != kKrInkSrcCopy && layer.ink != kKrInkBlendSrcOver) return true;
+  for (int64_t row = range.top; row < range.bottom; ++row)
+    for (int64_t column = range.left; column < range.right; ++column) {
+      const uint16_t index = KrTileCacheSpriteEntry(sprite, uint32_t(column), uint32_t(row));
+      if (index == 0 || KrTileCacheGetTile(cache, index).opacity != kKrTileOpaque) continue;
+      const KrRectangle32 tile = {int32_t(column * ts + layer.region.x - sprite.origin_x),
+                                  int32_t(row * ts + layer.region.y - sprite.origin_y), int32_t(ts), int32_t(ts)};
+      CloseCoveredCells(cache, Intersect(tile, visible));
+    }
   return true;
 }
 
@@ -327,8 +349,8 @@ void KrTileCacheAddSceneryLayer(KrTileCache *cache, KrTileCacheLayer &x_layer) {
   const KrTileCacheCellRange touched = KrTileCacheOuterRange(cache, x_layer.region);
   const KrTileCacheCellRange covered = KrTileCacheInnerRange(cache, x_layer.region);
   const bool closes = x_layer.opaque && x_layer.opacity == 255;
-  for (int32_t row = touched.top; row < touched.bottom; ++row)
-    for (int32_t column = touched.left; column < touched.right; ++column) {
+  for (int32_t row = touched.bottom; row-- > touched.top;)
+    for (int32_t column = touched.right; column-- > touched.left;) {
       const uint32_t cell = uint32_t(row * cache->columns + column);
       KrTileCacheActiveCell &active = cache->active_cells[cell];
       if (IsClosed(active)) continue;

@@ -79,8 +79,6 @@ class KrVariable;
   X(double, KrSocketTimeout, 10.0) /* seconds */                            \
   X(uint16_t, KrExtendKey, 5)                                               \
   X(double, KrScreenGamma, 2.2)                                             \
-  X(uint32_t, KrPenPattern, 136)                                            \
-  X(uint32_t, KrBrushPattern, 136)                                          \
   X(uint16_t, KrUserLevel, 8)                                               \
   X(uint16_t, KrSelectionMode, 1)                                           \
   X(uint16_t, KrJpegQuality, 100)                                           \
@@ -92,14 +90,7 @@ class KrVariable;
   X(uint16_t, KrLookAndFeel, 2) /* Motif */                                 \
   X(uint16_t, KrRoundRadius, 15)                                            \
   X(uint16_t, KrArcAngle, 360)                                              \
-  X(uint16_t, KrSlices, 16)                                                 \
   X(uint16_t, KrTool, 1) /* browse */                                       \
-  X(uint32_t, KrBrush, 108)                                                 \
-  X(uint32_t, KrSpray, 134)                                                 \
-  X(uint32_t, KrEraser, 102)                                                \
-  X(uint16_t, KrGridSize, 4)                                                \
-  X(uint16_t, KrMultiSpace, 1)                                              \
-  X(uint16_t, KrPolySides, 4)                                               \
   X(KrColor, KrLinkColor, (KrColor{0, 0, 0xEFBE}))                          \
   X(KrColor, KrLinkHiliteColor, (KrColor{0xFFFF, 0, 0}))                    \
   X(KrColor, KrLinkVisitedColor, (KrColor{0x5144, 0x1861, 0x8038}))         \
@@ -117,7 +108,6 @@ class KrVariable;
   X(uint8_t, KrSystemColorSelector, 1)                                      \
   X(uint8_t, KrSystemPrintSelector, 1)                                      \
   X(uint8_t, KrTwelveHourTime, 1)                                           \
-  X(uint8_t, KrGrid, 1)                                                     \
   X(uint8_t, KrBlindTyping, 1)                                              \
   X(uint8_t, KrPowerKeys, 1)                                                \
   X(uint8_t, KrNavigationArrows, 1)                                         \
@@ -151,13 +141,10 @@ class KrVariable;
   X(uint8_t, KrLockErrorDialogs, 0)                                         \
   X(uint8_t, KrLockMenus, 0)                                                \
   X(uint8_t, KrLockRecent, 0)                                               \
-  X(uint8_t, KrCentered, 0)                                                 \
-  X(uint8_t, KrFilled, 0)                                                   \
-  X(uint16_t, KrLineSize, 0)                                                \
   X(uint16_t, KrStartAngle, 0)                                              \
-  X(uint8_t, KrMultiple, 0)                                                 \
-  X(uint8_t, KrRoundEnds, 0)                                                \
   X(uint8_t, KrLongWindowTitles, 0)                                         \
+  /* Set when the platform could not have 1 ms timers. */                   \
+  X(uint8_t, KrLowResolutionTimers, 0)                                      \
   X(uint8_t, KrHideBackdrop, 0)                                             \
   X(uint8_t, KrRaiseWindows, 0)                                             \
   X(uint8_t, KrScreenSharedMemory, 0)                                       \
@@ -177,7 +164,6 @@ class KrVariable;
   X(uint16_t, KrMinStackHeight, 32)                                         \
   X(uint32_t, KrTooltipDuration, 5000)                                      \
   X(uint16_t, KrTooltipFontSize, 12)                                        \
-  X(uint16_t, KrMagnifyFactor, 8)                                           \
   X(uint16_t, KrOldTool, 1) /* restored after a help request */             \
   /* A long menu scrolls this often with the pointer outside it, and on */ \
   /* the strip at its edge. */                                              \
@@ -236,9 +222,36 @@ class KrVariable;
   X(KrFileType, "ttxtTEXT")                    \
   X(KrStackFileType, "QivoRSTK")
 
+// The paint settings, as rows of (type, global, start-up value, value after
+// "reset paint"): the definitions, KrEngineResetGlobals and the reset paint
+// command all walk it. The reset draws without the grid, with 8-pixel grid
+// steps and one-pixel lines. Paint shapes are image ids, the built-in shape
+// n being n + 100; a pattern of 136 is none. The pen and brush colours are
+// the display's (KrScreen) until a reset makes them black and white again.
+#define KR_ENGINE_PAINT_GLOBALS(X)        \
+  X(uint32_t, KrBrush, 108, 108)          \
+  X(uint32_t, KrSpray, 134, 134)          \
+  X(uint32_t, KrEraser, 102, 102)         \
+  X(uint8_t, KrCentered, 0, 0)            \
+  X(uint16_t, KrLineSize, 0, 1)           \
+  X(uint16_t, KrMultiSpace, 1, 1)         \
+  X(uint16_t, KrPolySides, 4, 4)          \
+  X(uint16_t, KrSlices, 16, 16)           \
+  X(uint8_t, KrFilled, 0, 0)              \
+  X(uint8_t, KrGrid, 1, 0)                \
+  X(uint16_t, KrGridSize, 4, 8)           \
+  X(uint8_t, KrMultiple, 0, 0)            \
+  X(uint8_t, KrRoundEnds, 0, 0)           \
+  X(uint16_t, KrMagnifyFactor, 8, 8)      \
+  X(uint32_t, KrPenPattern, 136, 136)     \
+  X(uint32_t, KrBrushPattern, 136, 136)
+
 #define KR_DECLARE_ENGINE_VALUE_GLOBAL(type, global, value) extern type global;
 KR_ENGINE_VALUE_GLOBALS(KR_DECLARE_ENGINE_VALUE_GLOBAL)
 #undef KR_DECLARE_ENGINE_VALUE_GLOBAL
+#define KR_DECLARE_ENGINE_PAINT_GLOBAL(type, global, start_up, reset) extern type global;
+KR_ENGINE_PAINT_GLOBALS(KR_DECLARE_ENGINE_PAINT_GLOBAL)
+#undef KR_DECLARE_ENGINE_PAINT_GLOBAL
 #define KR_DECLARE_ENGINE_STRING_GLOBAL(global, text) extern __KrString *global;
 KR_ENGINE_STRING_GLOBALS(KR_DECLARE_ENGINE_STRING_GLOBAL)
 #undef KR_DECLARE_ENGINE_STRING_GLOBAL

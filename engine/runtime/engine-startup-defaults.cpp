@@ -17,6 +17,9 @@ void ResetValueGlobals() {
 #define KR_RESET_ENGINE_VALUE_GLOBAL(type, global, value) global = value;
   KR_ENGINE_VALUE_GLOBALS(KR_RESET_ENGINE_VALUE_GLOBAL)
 #undef KR_RESET_ENGINE_VALUE_GLOBAL
+#define KR_RESET_ENGINE_PAINT_GLOBAL(type, global, start_up, reset) global = start_up;
+  KR_ENGINE_PAINT_GLOBALS(KR_RESET_ENGINE_PAINT_GLOBAL)
+#undef KR_RESET_ENGINE_PAINT_GLOBAL
 }
 
 // The globals defined with the display and the pending messages, the event

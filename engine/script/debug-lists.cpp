@@ -187,6 +187,7 @@ void KrDebugSetWatchedVariables(KrExecContext &context, __KrString *text) {
   KrDebugClearWatchedVariables();
   ForEachLine(text, [&](__KrString *line) { return AddWatch(context, line); });
   KrErrorReset();
+  KrDebugWatchesChanged();
 }
 
 bool KrDebugGetWatchedVariables(__KrString *&r_text) {
@@ -209,4 +210,5 @@ void KrDebugClearWatchedVariables() {
   }
   KrWatchCount = 0;
   Shrink(KrWatches, KrWatchCount);
+  KrDebugWatchesChanged();
 }

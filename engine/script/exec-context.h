@@ -156,6 +156,15 @@ class KrExecContext {
   KrExecStatus getStatus() const { return m_status; }
   void setStatus(KrExecStatus status) { m_status = status; }
   bool hasError() const { return KrExecStatusIsError(m_status); }
+  // A step failed (memory ran out, mostly) with nothing to add: the pending
+  // foundation error is dropped and the context left in the error state with
+  // no number of its own, for the node that asked to record one. Answers
+  // false, so that `return step() || context.dropErrorAndFail();` reads.
+  bool dropErrorAndFail() {
+    KrErrorReset();
+    m_status = kKrExecStatusError;
+    return false;
+  }
 
   // What runs.
   KrObject *getObject() const { return m_object; }
@@ -226,11 +235,17 @@ class KrExecContext {
   // The result (KrReturnMode 0; ForValue 1, ForError 2). Values are copied.
   // Every handler empties the result as it starts, and mostly finds it so.
   void setTheResultToEmpty() {
-    if (Krresult != nullptr && !(KrExecValueIsReference(Krresult->getExecValue()) &&
-                                 Krresult->getExecValue().valueref == kKrEmptyString))
-      storeResult(kKrEmptyString, 0);
-    else
-      KrReturnMode = 0;
+    KrExecValue *held = Krresult != nullptr ? &Krresult->value : nullptr;
+    if (held != nullptr && !(KrExecValueIsReference(*held) && held->valueref == kKrEmptyString)) {
+      if (held->type <= kKrExecValueTypeNumber) {
+        storeResult(kKrEmptyString, 0);
+        return;
+      }
+      // A number a handler returned, the common case, is replaced as it is.
+      held->valueref = KrValueRetain(kKrEmptyString);
+      held->type = kKrExecValueTypeString;
+    }
+    KrReturnMode = 0;
   }
   void setTheResultToValue(__KrValue *value);
   void setTheResultToCString(const char *text);

@@ -3,6 +3,7 @@
 #include "engine/script/parameter.h"
 
 #include "engine/script/exec-errors.h"
+#include "engine/script/var-ref.h"
 #include "foundation/memory.h"
 
 void *KrParameter::operator new(size_t size, const std::nothrow_t &) noexcept {
@@ -20,6 +21,9 @@ KrParameter::~KrParameter() {
 void KrParameter::setArgument(KrExpression *argument) {
   delete m_argument;
   m_argument = argument;
+  // A chunk of a variable answers the variable's reference but is a value:
+  // only the reference node itself is a container.
+  m_names_variable = argument != nullptr && argument->getVarRef() == argument;
 }
 
 void KrParameter::setValue(__KrValue *value) {
@@ -100,15 +104,15 @@ bool KrParameter::evalContainer(KrExecContext &context, KrContainer &r_container
   return m_argument != nullptr && m_argument->evalContainer(context, r_container);
 }
 
-void KrParameter::clear() {
-  m_container = nullptr;
+bool KrParameter::evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) {
   KrExecValueRelease(m_value);
+  return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
 }
 
 uint32_t KrParameterCountReferences(KrParameter *first) {
   uint32_t count = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
-    if (parameter->getArgument() != nullptr && parameter->getArgument()->getVarRef() != nullptr) count += 1;
+    if (parameter->namesVariable()) count += 1;
   }
   return count;
 }

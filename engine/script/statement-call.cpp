@@ -67,7 +67,7 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
   uint32_t next = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
     KrExpression *argument = parameter->getArgument();
-    if (argument != nullptr && argument->getVarRef() != nullptr) {
+    if (parameter->namesVariable()) {
       // Variables and elements travel by reference; the handler decides
       // whether to copy them.
       KrContainer &container = containers[next++];
@@ -84,10 +84,8 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
       parameter->setValue(kKrEmptyString);
       continue;
     }
-    KrExecValue value = {};
     context.setLineAndColumn(line, column);
-    if (!context.evalTypedWithRetry(argument, uint16_t(line), column, code, value)) return false;
-    parameter->setExecValue(value);
+    if (!parameter->evalArgumentWithRetry(context, uint16_t(line), column, code)) return false;
   }
   return true;
 }
@@ -294,8 +292,7 @@ void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value
     if (KrReturnMode == 1) context.setTheResultToEmpty();
     return;
   } else if (!Krresult->copyValue(value.out())) {
-    KrErrorReset();
-    context.setStatus(kKrExecStatusError);
+    context.dropErrorAndFail();
     return;
   }
   if (KrReturnMode == 1) context.setTheResultToEmpty();

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Packs the example installer with kr-pack for the Winelib build, runs it
-headless under wine into a fresh folder and checks what it installed: every
-payload member byte for byte, the patched release notes, its progress lines
-and its exit code. Then it breaks the packed project three ways (a wrong
-digest, a truncated capsule, a section of a kind no project has) and checks
-that each run ends at start-up with the error text on standard error, a
-nonzero exit code and nothing installed.
+headless under wine into a fresh folder, in an environment without a locale,
+and checks what it installed: the payload's tree of folders, every member
+byte for byte, the patched release notes, its progress lines and its exit
+code. It installs again from a payload that zip -r made of the same tree and
+an empty folder, which holds an entry for each folder. Then it breaks the
+packed project four ways (a wrong digest, a truncated capsule, a section of a
+kind no project has, bytes after the capsule) and checks that each run ends
+at start-up with the error text on standard error, a nonzero exit code and
+nothing installed.
 
     install-test.py KR-PACK INSTALLER.exe.so WINE-RUN EXAMPLE-FOLDER WORK-FOLDER
 
@@ -40,8 +43,12 @@ capsule_writer = load_capsule_writer()
 def fail(message, run=None):
     if run is not None:
         message += "\n--- exit code %d\n--- standard output\n%s--- standard error\n%s" % (
-            run.returncode, run.stdout, run.stderr)
+            run.returncode, text(run.stdout), text(run.stderr))
     sys.exit("install-test: " + message)
+
+
+def text(output):
+    return output if isinstance(output, str) else output.decode("utf-8", "replace")
 
 
 def parse_sections(data):
@@ -93,48 +100,66 @@ def unknown_section(capsule):
     return capsule_writer.capsule(parts)
 
 
+def junk_after(capsule):
+    return capsule + b"junk" * 25
+
+
 # Each broken capsule, and what start-up says about it.
 BROKEN = [
     ("wrong-digest", wrong_digest, r"^ERROR: Initialization Error: project checksum mismatch$"),
     ("truncated", truncated, r"^ERROR: Initialization Error: \S.*$"),
     ("unknown-section", unknown_section, r"^ERROR: Initialization Error: unrecognized section encountered$"),
+    ("junk-after", junk_after, r"^ERROR: Initialization Error: \S.*$"),
 ]
 
+LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE")
 
-def run_installer(wine_run, program, target):
-    return subprocess.run([wine_run, program, "-ui", target], capture_output=True, text=True,
-                          errors="replace", timeout=300)
+
+def run_installer(wine_run, program, target, without_locale=False):
+    environment = dict(os.environ)
+    if without_locale:
+        for name in LOCALE_VARIABLES:
+            environment.pop(name, None)
+    return subprocess.run([wine_run, program, "-ui", target], capture_output=True, env=environment, timeout=300)
 
 
 def tree(folder):
-    """The files under the folder, by their paths relative to it."""
-    found = set()
-    for root, _, files in os.walk(folder):
-        for name in files:
-            found.add(os.path.relpath(os.path.join(root, name), folder))
-    return found
+    """The files and the folders under the folder, by their paths relative
+    to it."""
+    files, folders = set(), set()
+    for root, subfolders, names in os.walk(folder):
+        folders.update(os.path.relpath(os.path.join(root, name), folder) for name in subfolders)
+        files.update(os.path.relpath(os.path.join(root, name), folder) for name in names)
+    return files, folders
+
+
+def progress_line(name, size):
+    """What the engine prints as 8-bit native text, in which a character
+    beyond Latin-1 becomes a question mark."""
+    return ("copying %s %d/%d" % (name, size, size)).encode("latin-1", "replace")
 
 
 def check_install(run, payload, expected, target):
     if run.returncode != 0:
         fail("the installer did not end with exit code 0", run)
-    members = tree(payload)
-    installed = tree(target)
-    if installed != members | {PATCHED}:
-        fail("installed %s, not the payload's %s and %s" % (sorted(installed), sorted(members), PATCHED), run)
+    members, folders = tree(payload)
+    installed, made = tree(target)
+    if installed != members | {PATCHED} or made != folders:
+        fail("installed %s in %s, not the payload's %s and %s in %s" % (
+            sorted(installed), sorted(made), sorted(members), PATCHED, sorted(folders)), run)
     for name in sorted(members):
         if not filecmp.cmp(os.path.join(payload, name), os.path.join(target, name), shallow=False):
             fail("%s differs from the payload's" % name, run)
     if not filecmp.cmp(os.path.join(expected, PATCHED), os.path.join(target, PATCHED), shallow=False):
         fail("the patched %s is not the expected one" % PATCHED, run)
     lines = run.stdout.splitlines()
-    if "Example installer starting" not in lines:
+    if b"Example installer starting" not in lines:
         fail("the start-up script printed nothing", run)
     for name in sorted(members):
         size = os.path.getsize(os.path.join(payload, name))
-        if "copying %s %d/%d" % (name, size, size) not in lines:
+        if progress_line(name, size) not in lines:
             fail("no progress line says all of %s was copied" % name, run)
-    if not any(re.fullmatch(r"installed %d files into .+" % len(members), line) for line in lines):
+    if not any(re.fullmatch(rb"installed %d files into .+" % len(members), line) for line in lines):
         fail("the installer did not say it was done", run)
 
 
@@ -157,7 +182,26 @@ def main(pack, installer, wine_run, example, work):
 
     target = os.path.join(work, "target")
     os.makedirs(target)
-    check_install(run_installer(wine_run, program, target), payload, expected, target)
+    check_install(run_installer(wine_run, program, target, without_locale=True), payload, expected, target)
+
+    # zip -r writes an entry for each folder, which the installer makes as a
+    # folder, an empty one too. Debian's zip marks no name as UTF-8, so that
+    # the installer would read a name beyond ASCII as 8-bit text: the copy
+    # zipped leaves such names out.
+    zipped = os.path.join(work, "zipped")
+    tree_copy = os.path.join(zipped, "payload")
+    shutil.copytree(payload, tree_copy, ignore=lambda _, names: [name for name in names if not name.isascii()])
+    os.makedirs(os.path.join(tree_copy, "docs", "empty"))
+    zipping = subprocess.run(["zip", "-q", "-r", "-X", "../installer.exe.payload", "."], cwd=tree_copy,
+                             capture_output=True)
+    if zipping.returncode != 0:
+        fail("zip failed", zipping)
+    shutil.copy(program, os.path.join(zipped, "installer.exe.so"))
+    shutil.copy(packed + ".exe.dat", os.path.join(zipped, "installer.exe.dat"))
+    zipped_target = os.path.join(zipped, "target")
+    os.makedirs(zipped_target)
+    check_install(run_installer(wine_run, os.path.join(zipped, "installer.exe.so"), zipped_target), tree_copy,
+                  expected, zipped_target)
 
     with open(packed + ".exe.dat", "rb") as f:
         capsule = f.read()
@@ -177,7 +221,7 @@ def main(pack, installer, wine_run, example, work):
         run = run_installer(wine_run, broken + ".exe.so", broken_target)
         if run.returncode == 0:
             fail("the %s capsule started" % name, run)
-        if not re.search(reason, run.stderr, re.M):
+        if not re.search(reason, text(run.stderr), re.M):
             fail("the %s capsule's start-up error does not match %s" % (name, reason), run)
         if os.listdir(broken_target):
             fail("the %s capsule installed %s" % (name, sorted(os.listdir(broken_target))), run)

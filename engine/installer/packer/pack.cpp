@@ -11,6 +11,7 @@
 #include "engine/installer/packer/pack-files.h"
 #include "engine/installer/packer/pack.h"
 #include "engine/installer/packer/pe-writer.h"
+#include "engine/installer/packer/project-scripts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool EndsWith(const std::string &text, const char *end) {
 
 bool MakeCapsule(const std::string &folder, KrPackBytes &r_capsule, std::string &r_message) {
   std::vector<KrCapsuleSectionBody> sections;
-  return KrPackReadProject(folder, sections, r_message) &&
+  return KrPackReadProject(folder, sections, r_message) && KrPackCompileScripts(folder, r_message) &&
          KrCapsuleCompress(KrCapsuleLayOut(sections), r_capsule, r_message);
 }
 
@@ -67,7 +68,7 @@ std::vector<std::string> KrPackOutputNames(const KrPackRequest &request) {
   return {base + ".exe.so", base + ".exe.dat", base + ".exe.payload"};
 }
 
-bool KrPack(const KrPackRequest &request, std::string &r_message) {
+bool KrPack(const KrPackRequest &request, KrPackWarnings &x_warnings, std::string &r_message) {
   if (IsInside(request.output, request.payload_folder)) {
     r_message = "the output " + request.output + " lies inside the payload folder " + request.payload_folder;
     return false;
@@ -89,7 +90,8 @@ bool KrPack(const KrPackRequest &request, std::string &r_message) {
     KrPackTemporary payload(request.output + ".payload");
     uint64_t payload_size;
     if (!payload.open(r_message) ||
-        !KrPackWritePayload(request.payload_folder, payload.file(), "the payload", payload_size, r_message))
+        !KrPackWritePayload(request.payload_folder, payload.file(), "the payload", payload_size, x_warnings,
+                            r_message))
       return false;
     const std::vector<KrPeSectionSource> sources = {
         {".project", &capsule, nullptr, capsule.size()},
@@ -111,7 +113,8 @@ bool KrPack(const KrPackRequest &request, std::string &r_message) {
   uint64_t payload_size;
   if (!WriteAll(outputs[0]->file(), program, names[0], r_message) || !outputs[0]->close(kProgramMode, r_message) ||
       !WriteAll(outputs[1]->file(), capsule, names[1], r_message) || !outputs[1]->close(kDataMode, r_message) ||
-      !KrPackWritePayload(request.payload_folder, outputs[2]->file(), names[2], payload_size, r_message) ||
+      !KrPackWritePayload(request.payload_folder, outputs[2]->file(), names[2], payload_size, x_warnings,
+                          r_message) ||
       !outputs[2]->close(kDataMode, r_message))
     return false;
   return CommitAll(outputs, r_message);

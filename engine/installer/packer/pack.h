@@ -12,6 +12,9 @@
 
 #include "engine/installer/packer/capsule-writer.h"
 
+// Installs what the packer reaches of the engine, before anything else runs.
+void KrPackInstall();
+
 // The project folder: "main.kr", the main stack (or, without it, the
 // folder's only ".kr" file), every other ".kr" file as an auxiliary stack in
 // the order of their names, and "startup.txt", the optional start-up
@@ -21,13 +24,19 @@
 bool KrPackReadProject(const std::string &folder, std::vector<KrCapsuleSectionBody> &r_sections,
                        std::string &r_message);
 
+// What a packing reports without failing, one line each, for people.
+using KrPackWarnings = std::vector<std::string>;
+
 // Every file under the payload folder, named by its path from the folder
 // with "/" between folders, into a ZIP archive written to `file` (named
 // `label` in messages). Folders themselves are not members. A name the
-// installer would refuse to write (see KrPayloadMemberPathJoin) or one that
-// is not UTF-8 fails the whole archive.
+// installer would refuse to write (see KrPayloadMemberNameIsSafe), one that
+// is not UTF-8, and two names that differ only in case (or a file's and a
+// folder's) fail the whole archive, the message naming every such file, one
+// a line. A name so long that its path under an install folder may pass
+// Windows's path limit is added to the warnings.
 bool KrPackWritePayload(const std::string &folder, std::FILE *file, const std::string &label, uint64_t &r_size,
-                        std::string &r_message);
+                        KrPackWarnings &x_warnings, std::string &r_message);
 
 enum class KrPackTarget { kImage, kWinelib };
 
@@ -49,5 +58,6 @@ std::vector<std::string> KrPackOutputNames(const KrPackRequest &request);
 // outputs first and is renamed into place only once all of it is whole, so
 // a failure leaves no output behind. An output inside the payload folder is
 // refused, since the payload would take in the outputs themselves. False
-// with the reason for people.
-bool KrPack(const KrPackRequest &request, std::string &r_message);
+// with the reason for people (a line for each thing wrong); what deserves
+// a word without failing goes to the warnings.
+bool KrPack(const KrPackRequest &request, KrPackWarnings &x_warnings, std::string &r_message);

@@ -179,6 +179,20 @@ TEST_P(CapsuleFeedTest, EverySectionArrivesWithItsBodyAndTheDigestCoversWhatPrec
   EXPECT_EQ(got[6].length, 0u);
 }
 
+// However the bytes arrive, whole or in pieces, from memory or a file,
+// bytes after the padding of the deflate stream are no part of the capsule.
+TEST_P(CapsuleFeedTest, BytesAfterThePaddingAreRefused) {
+  const KrTestBytes good = make("script-only='script \"main\"' aux:'" + file("stack", RandomBytes(3000, 6)) + "'");
+  ASSERT_TRUE(load(good, GetParam().feed)) << GetParam().name;
+  for (size_t count : {4, 8, 100, 1000, 4096, 5000}) {
+    for (const KrTestBytes &junk : {KrTestBytes(count, 0), RandomBytes(count, uint32_t(count))}) {
+      KrTestBytes longer = good;
+      longer.insert(longer.end(), junk.begin(), junk.end());
+      EXPECT_FALSE(load(longer, GetParam().feed)) << GetParam().name << ", " << count << " bytes";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Feeds, CapsuleFeedTest, ::testing::ValuesIn(kFeeds));
 
 TEST_F(CapsuleTest, AFlippedDigestBitIsHandedOnForTheLoaderToRefuse) {
@@ -203,16 +217,17 @@ TEST_F(CapsuleTest, ShortAndExtendedHeadersGiveTheirKindsAndLengths) {
   EXPECT_EQ(collector.sections[2].digest, collector.sections[2].body) << "the padding of 2 bytes counts in the digest";
 }
 
-// The reader holds the last 4 bytes back from the inflater and never reads
-// a final run of 1 to 3 bytes.
+// The reader holds the last 4 bytes back from the inflater, never reads a
+// final run of 1 to 3 bytes and takes no more than the 7 bytes a writer
+// pads with.
 TEST_F(CapsuleTest, TheDeflateStreamMustBePaddedToAMultipleOfFourWithFourBytesOrMore) {
   struct Case {
     int remainder;
     int pad;
     bool loads;
   };
-  const Case kCases[] = {{1, 7, true}, {0, 4, true}, {3, 5, true}, {1, 0, false},
-                         {1, 6, false}, {0, 0, false}, {2, 2, false}, {3, 1, false}};
+  const Case kCases[] = {{1, 7, true},  {0, 4, true},  {3, 5, true},  {1, 0, false}, {1, 6, false},
+                         {0, 0, false}, {2, 2, false}, {3, 1, false}, {0, 8, false}, {1, 11, false}};
   for (const Case &c : kCases) {
     std::string arguments = "--remainder " + std::to_string(c.remainder) + " --pad " + std::to_string(c.pad) +
                             " script-only='script \"main\"' startup='go'";

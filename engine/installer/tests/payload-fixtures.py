@@ -64,6 +64,24 @@ def make_names(*names_then_path):
             archive.writestr(name, name.encode() * 3, zipfile.ZIP_DEFLATED)
 
 
+def make_raw(*hex_names_then_path):
+    """Stored members written by hand under names given in hex, whatever
+    bytes they hold, without the cleaning zipfile does (it cuts a name at a
+    NUL); each member holds its own name."""
+    *hex_names, path = hex_names_then_path
+    body, directory = b"", b""
+    for name in (bytes.fromhex(text) for text in hex_names):
+        crc = zlib.crc32(name)
+        directory += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0, crc, len(name), len(name),
+                                 len(name), 0, 0, 0, 0, 0, len(body)) + name
+        body += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0, crc, len(name), len(name), len(name),
+                            0) + name + name
+    count = len(hex_names)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(directory), len(body), 0)
+    with open(path, "wb") as file:
+        file.write(body + directory + end)
+
+
 def raw_name(info):
     return info.filename.encode("utf-8" if info.flag_bits & 0x800 else "cp437")
 
@@ -235,6 +253,8 @@ def main(command, *arguments):
         make_big(int(arguments[0]), arguments[1])
     elif command == "names":
         make_names(*arguments)
+    elif command == "raw":
+        make_raw(*arguments)
     elif command == "manifest":
         manifest(*arguments)
     elif command == "corrupt":

@@ -30,6 +30,7 @@ TEST_F(PayloadMemberPathTest, SafeNamesJoinInsideTheFolder) {
       {"/target", "COM10/LPT0.txt", "/target/COM10/LPT0.txt"},
       {"/target", "console.txt", "/target/console.txt"},
       {"/target", "nul_/com/x.con", "/target/nul_/com/x.con"},
+      {"/target", "conin/conout$x/$CONIN", "/target/conin/conout$x/$CONIN"},
   };
   for (const Case &test : kCases) {
     KrAutoValue<__KrString> folder(KrTestString(test.folder));
@@ -47,7 +48,9 @@ TEST_F(PayloadMemberPathTest, NamesThatLeaveTheFolderAreRefused) {
       "a\x01" "b", "tab\tname",
       // Windows would drop the trailing dot or space, or open a device.
       ".", "./here", "x.", "dir./x", "x ", "a /b", "CON", "con.txt", "Nul", "aux.tar.gz", "sub/PRN/x", "COM1",
-      "lpt9.log", "CON .txt", "folder/com5",
+      "lpt9.log", "CON .txt", "folder/com5", "CONIN$", "sub/conout$", "CONOUT$.log",
+      // Characters that no Windows file name holds.
+      "what?.txt", "a*b", "say \"x\"", "<in", "out>", "pipe|", "sub/?/x",
   };
   KrAutoValue<__KrString> folder(KrTestString("/target"));
   for (const char *text : kNames) {

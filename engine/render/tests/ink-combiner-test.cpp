@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <set>
@@ -93,6 +94,14 @@ Px LogicalX(int ink, Px s, Px d) {
   return x;
 }
 
+// floor(sqrt(n)).
+int IntegerRoot(int n) {
+  int root = int(std::sqrt(double(n)));
+  while (root * root > n) --root;
+  while ((root + 1) * (root + 1) <= n) ++root;
+  return root;
+}
+
 // T of the separable modes, in units of 255 x 255.
 int Term(int ink, int sc, int dc, int sa, int da) {
   switch (ink) {
@@ -111,8 +120,7 @@ int Term(int ink, int sc, int dc, int sa, int da) {
       // d as the unpremultiplied destination m, and lightening
       // d + (2s - 1)(g(d) - d) with g the square root from d = 1/8, else 3d.
       if (2 * sc < sa) return 2 * sc * dc + D255((sa - 2 * sc) * (da == 0 ? 0 : dc * 255 / da)) * dc;
-      int root = 0;
-      while ((root + 1) * (root + 1) <= dc * da) ++root;
+      const int root = IntegerRoot(dc * da);
       return sa * dc + (2 * sc - sa) * (8 * dc >= da ? root - dc : 2 * dc);
     }
     case kKrInkBlendExclusion: return sc * (da - dc) + dc * (sa - sc);
@@ -273,6 +281,77 @@ TEST(InkCombinerTest, CompanionsMatchTheirFormulas) {
         uint32_t expected_over = opacity == 0 || Split(s).c[A] == 0 ? d : Join(o);
         EXPECT_EQ(Hex(over), Hex(expected_over)) << "straight over S " << Hex(s) << " D " << Hex(d) << " opacity " << int(opacity);
         EXPECT_EQ(Hex(copy), Hex(opacity == 0 ? d : Join(c))) << "opaque copy S " << Hex(s) << " D " << Hex(d) << " opacity " << int(opacity);
+      }
+    }
+  }
+}
+
+// The modes that divide ("blendDodge", "blendBurn", and "blendSoftLight"
+// unpremultiplying the destination) against the formula over every input
+// that matters, in both lane widths and at full opacity, where no fade can
+// hide a wrong quotient: in the opaque bank every premultiplied source
+// channel under its alpha over every destination channel; in the alpha bank
+// every pair of alphas, with channels at both ends, the middle and beside
+// them, and at random.
+TEST(InkCombinerTest, DividingModesMatchTheFormulaOverEveryInput) {
+  struct Pairs {
+    std::vector<uint32_t> sources, destinations;
+    // Three channel pairs a pixel pair, under the alphas given.
+    void add(int sa, int da, const std::vector<std::pair<int, int>> &channels) {
+      for (size_t i = 0; i < channels.size(); i += 3) {
+        Px s{{0, 0, 0, sa}}, d{{0, 0, 0, da}};
+        for (size_t c = 0; c < 3 && i + c < channels.size(); ++c) {
+          s.c[c] = channels[i + c].first;
+          d.c[c] = channels[i + c].second;
+        }
+        sources.push_back(Join(s));
+        destinations.push_back(Join(d));
+      }
+    }
+  };
+  Pairs opaque, alpha;
+  std::vector<std::pair<int, int>> channels;
+  for (int sa = 0; sa < 256; ++sa) {
+    channels.clear();
+    for (int sc = 0; sc <= sa; ++sc)
+      for (int dc = 0; dc < 256; ++dc) channels.push_back({sc, dc});
+    opaque.add(sa, 255, channels);
+  }
+  std::mt19937 random(17);
+  for (int sa = 0; sa < 256; ++sa)
+    for (int da = 0; da < 256; ++da) {
+      auto levels = [](int a) {
+        std::vector<int> at = {0, 1, a / 3, a / 2, a - 1, a};
+        std::erase_if(at, [a](int v) { return v < 0 || v > a; });
+        return at;
+      };
+      channels.clear();
+      for (int sc : levels(sa))
+        for (int dc : levels(da)) channels.push_back({sc, dc});
+      for (int n = 0; n < 6; ++n) channels.push_back({int(random() % (sa + 1)), int(random() % (da + 1))});
+      alpha.add(sa, da, channels);
+    }
+
+  struct Restore {
+    ~Restore() { KrInkCombinersUseWideLanes(true); }
+  } restore;
+  for (int ink : {kKrInkBlendDodge, kKrInkBlendBurn, kKrInkBlendSoftLight}) {
+    for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque}) {
+      const Pairs &pairs = bank == kKrInkBankOpaque ? opaque : alpha;
+      const int entry = bank * kKrInkCount + ink;
+      const uint32_t count = uint32_t(pairs.sources.size());
+      std::vector<uint32_t> expected(count);
+      for (uint32_t i = 0; i < count; ++i) expected[i] = Reference(entry, pairs.sources[i], pairs.destinations[i], 255);
+      for (bool wide : {false, true}) {
+        if (!KrInkCombinersUseWideLanes(wide)) continue;
+        std::vector<uint32_t> row = pairs.destinations;
+        KrInkCombiners[entry](row.data(), int32_t(4 * count), pairs.sources.data(), 4 * count, count, 1, 255);
+        int failures = 0;
+        for (uint32_t i = 0; i < count && failures < 5; ++i)
+          if (row[i] != expected[i])
+            ADD_FAILURE() << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << ": S " << Hex(pairs.sources[i])
+                          << " D " << Hex(pairs.destinations[i]) << " gave " << Hex(row[i]) << ", expected "
+                          << Hex(expected[i]) << (++failures, "");
       }
     }
   }

@@ -125,6 +125,81 @@ TEST_F(SoftwareCompositorTest, AFrameCompositedMatchesItsLayersDrawnDirectly) {
   }
 }
 
+// Rows opaque throughout are copied rather than combined, which must give the
+// very bytes of the combiner: a tile of opaque rows, translucent rows and
+// rows with one translucent pixel, over an uneven window, against the
+// combiner run over every row, as scenery and as sprites whose clip cuts the
+// tile, with the copying inks at full opacity and below.
+TEST_F(SoftwareCompositorTest, OpaqueRowsGiveTheCombinersBytes) {
+  struct Case {
+    const char *name;
+    bool sprite;
+    uint32_t ink, opacity;
+    KrRectangle clip;
+  };
+  const Case kCases[] = {
+      {"scenery", false, kKrInkSrcCopy, 255, {}},
+      {"copy sprite", true, kKrInkSrcCopy, 255, {5, 3, 9, 12}},
+      {"source over sprite", true, kKrInkBlendSrcOver, 255, {0, 0, 32, 32}},
+      {"faded copy sprite", true, kKrInkSrcCopy, 200, {0, 0, 32, 32}},
+      {"multiplying sprite", true, kKrInkBlendMultiply, 255, {2, 0, 20, 30}},
+  };
+  auto source = [](uint32_t x, uint32_t y) -> uint32_t {
+    const uint32_t alpha = y % 3 == 1 || (y % 3 == 2 && x == 7) ? 0x80 : 0xff;
+    return alpha << 24 | (alpha * x / 16) << 16 | (alpha * y / 16) << 8 | alpha / 2;
+  };
+  auto window = [](int32_t x, int32_t y) { return 0xff000000u | uint32_t(x * 7) << 16 | uint32_t(y * 5) << 8 | 0x33; };
+  MakeAlone();
+  void *tile = Tile(source);
+  for (const Case &c : kCases) {
+    MemorySurface surface(0, 0, 32, 32, 0), expected(0, 0, 32, 32, 0);
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 32; ++x) surface.at(x, y) = expected.at(x, y) = window(x, y);
+    ASSERT_TRUE(Begin(surface, {0, 0, 32, 32}));
+    if (c.sprite) {
+      ASSERT_TRUE(compositor.beginSprite(compositor.context, c.clip, c.opacity, c.ink));
+    }
+    ASSERT_TRUE(compositor.compositeTile(compositor.context, 4, 2, tile));
+    ASSERT_TRUE(compositor.endFrame(compositor.context, &surface));
+
+    const KrRectangle area = KrRectIntersect({4, 2, 16, 16}, c.sprite ? c.clip : KrRectangle{0, 0, 32, 32});
+    std::vector<uint32_t> pixels(16 * 16);
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x) pixels[y * 16 + x] = source(x, y);
+    KrInkCombinerFor(kKrInkBankOpaque, int32_t(c.ink))(
+        &expected.at(area.x, area.y), 32 * 4, &pixels[size_t(area.y - 2) * 16 + (area.x - 4)], 16 * 4, area.width,
+        area.height, uint8_t(c.opacity));
+    EXPECT_TRUE(surface.pixels == expected.pixels) << c.name;
+  }
+  compositor.destroyTile(compositor.context, tile);
+}
+
+// A sprite found opaque hides the scenery behind it from the next frame on,
+// under an ink that puts its pixels in place of the window's: what lies
+// under it is then no longer composited, and the window is the same; under
+// any other ink the scenery stays.
+TEST_F(SoftwareCompositorTest, SceneryHiddenByAnOpaqueSpriteIsLeftOutWithTheSamePixels) {
+  for (uint32_t ink : {uint32_t(kKrInkBlendSrcOver), uint32_t(kKrInkSrcCopy), uint32_t(kKrInkBlendMultiply)}) {
+    KrTileCacheDestroy(cache);
+    MakeSoftware(64, 48);
+    TestPaint picture = StripedPaint({0, 0, 32, 16}, 0xff20c040, 0xff0000ff);
+    TestPaint back = StripedPaint({0, 0, 64, 48}, 0xffff8000);
+    KrTileCacheLayer sprite = TestLayer(picture, {16, 16, 32, 16}, false);
+    sprite.ink = ink;
+    KrTileCacheLayer background = TestLayer(back, {0, 0, 64, 48}, true);
+    TestRegion region({0, 0, 64, 48});
+    MemorySurface first(0, 0, 64, 48, 0), second(0, 0, 64, 48, 0xff123456);
+    Frame({{&sprite, true}, {&background}});
+    KrTileCacheComposite(cache, &first, region.region);
+    // The window starts as another colour, which shows wherever something
+    // needed is left out.
+    Frame({{&sprite, true}, {&background}});
+    KrTileCacheComposite(cache, &second, region.region);
+    EXPECT_TRUE(second.pixels == first.pixels) << "ink " << ink;
+    EXPECT_EQ(picture.calls + back.calls, 2) << "ink " << ink;
+  }
+}
+
 TEST_F(SoftwareCompositorTest, ARefusedLockCompositesNothing) {
   MakeSoftware(32, 16);
   TestPaint back = StripedPaint({0, 0, 32, 16}, 0xffff0000);

@@ -184,8 +184,9 @@ TEST_F(TileCacheFrameTest, TheFrameIsCompositedBackToFront) {
   Frame({{&scene.front}, {&sprite, true}, {&scene.background}});
   EXPECT_EQ(scene.square.calls + picture.calls + scene.back.calls, 3);
   const std::vector<std::string> calls = recorder.Composite(cache);
-  ASSERT_EQ(calls, (std::vector<std::string>{"frame", "tile 16,0", "tile 0,0", "sprite 0,0,32,16 200 40",
-                                             "tile 16,0", "tile 0,0", "end sprite", "tile 0,0", "end frame"}));
+  // Each layer's tiles go on along the window's rows.
+  ASSERT_EQ(calls, (std::vector<std::string>{"frame", "tile 0,0", "tile 16,0", "sprite 0,0,32,16 200 40",
+                                             "tile 0,0", "tile 16,0", "end sprite", "tile 0,0", "end frame"}));
   // The front tile holds the square alone: the layers behind it were drawn
   // into the shared bitmap before its area was cleared.
   EXPECT_EQ(recorder.Pixel(4, 0, 0), 0u);
@@ -202,12 +203,16 @@ TEST_F(TileCacheFrameTest, SolidTilesAreCompositedAsRectanglesAndTransparentOnes
   KrTileCacheLayer empty = TestLayer(nothing, {0, 0, 32, 16}, false);
   KrTileCacheLayer sprite = TestLayer(picture, {0, 0, 16, 16}, false);
   KrTileCacheLayer background = TestLayer(back, {0, 0, 32, 16}, true);
-  const std::vector<std::string> expected = {"frame",     "rect 16,0 ffff0000", "rect 0,0 ffff0000",
-                                             "sprite 0,0,16,16 255 29", "tile 0,0",
-                                             "end sprite", "end frame"};
+  // Once the sprite's tile is known to be opaque, the background's under it
+  // is hidden and left out.
+  const std::vector<std::string> expected[] = {
+      {"frame", "rect 0,0 ffff0000", "rect 16,0 ffff0000", "sprite 0,0,16,16 255 29", "tile 0,0", "end sprite",
+       "end frame"},
+      {"frame", "rect 16,0 ffff0000", "sprite 0,0,16,16 255 29", "tile 0,0", "end sprite", "end frame"},
+  };
   for (int frame = 0; frame < 2; ++frame) {
     Frame({{&empty}, {&sprite, true}, {&background}});
-    EXPECT_EQ(recorder.Composite(cache), expected) << frame;
+    EXPECT_EQ(recorder.Composite(cache), expected[frame]) << frame;
   }
   EXPECT_EQ(recorder.created, 1u);
   EXPECT_EQ(nothing.calls + picture.calls + back.calls, 3);

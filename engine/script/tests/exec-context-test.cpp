@@ -568,11 +568,13 @@ class DoScriptTest : public ExecContextTest {
  protected:
   void SetUp() override {
     ExecContextTest::SetUp();
-    KrTheStatementFactory = {CreateCommand, CreateHandlerCall};
+    KrTheStatementFactory = kKrScriptCoreFactory;
+    KrTheStatementFactory.createCommand = CreateCommand;
+    KrTheStatementFactory.createHandlerCall = CreateHandlerCall;
     g_log.clear();
   }
   void TearDown() override {
-    KrTheStatementFactory = {nullptr, nullptr};
+    KrTheStatementFactory = kKrScriptCoreFactory;
     ExecContextTest::TearDown();
   }
   // Runs the text at line 10, column 4; answers the caller's status.

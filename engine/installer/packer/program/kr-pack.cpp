@@ -3,14 +3,15 @@
 //   kr-pack PROJECT-FOLDER PAYLOAD-FOLDER OUTPUT --image PROGRAM.exe
 //   kr-pack PROJECT-FOLDER PAYLOAD-FOLDER OUTPUT --winelib PROGRAM.exe.so
 //
-// Exits 0 once every output is whole, 1 (saying why, and writing nothing)
-// when the input is bad, 2 on a wrong command line.
+// Exits 0 once every output is whole (with a warning on standard error for
+// what may still fail on Windows), 1 (saying why, and writing nothing) when
+// the input is bad, 2 on a wrong command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/installer/packer/pack.h"
-#include "engine/objects/plain-mode-hooks.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -34,9 +35,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The packer reads stack-file headers as the plain engine does, which is
-  // all of the engine it reaches: through the build-flavour hooks alone.
-  KrTheModeHooks = KrObjectsPlainModeHooks();
+  KrPackInstall();
   if (argc != 6) return Usage();
   KrPackRequest request;
   request.project_folder = argv[1];
@@ -55,10 +54,17 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::string message;
-  const bool packed = KrPack(request, message);
+  KrPackWarnings warnings;
+  const bool packed = KrPack(request, warnings, message);
   KrFinalize();
+  for (const std::string &warning : warnings) std::fprintf(stderr, "kr-pack: warning: %s\n", warning.c_str());
   if (!packed) {
-    std::fprintf(stderr, "kr-pack: %s\n", message.c_str());
+    // Each line of the reason is a thing wrong of its own.
+    for (size_t start = 0; start <= message.size();) {
+      const size_t end = std::min(message.find('\n', start), message.size());
+      std::fprintf(stderr, "kr-pack: %s\n", message.substr(start, end - start).c_str());
+      start = end + 1;
+    }
     return 1;
   }
   return 0;

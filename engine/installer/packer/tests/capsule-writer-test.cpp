@@ -6,8 +6,8 @@
 
 #include "engine/installer/capsule.h"
 #include "engine/installer/packer/capsule-writer.h"
+#include "engine/installer/packer/pack.h"
 #include "engine/installer/packer/tests/packer-test-support.h"
-#include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/stream.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // The installer's reader reads stacks as the plain engine does.
 class CapsuleWriterTest : public testing::Test {
  protected:
-  void SetUp() override { KrTheModeHooks = KrObjectsPlainModeHooks(); }
+  void SetUp() override { KrPackInstall(); }
 };
 
 TEST_F(CapsuleWriterTest, HeadersTakeTheShortFormWhereKindAndLengthFit) {

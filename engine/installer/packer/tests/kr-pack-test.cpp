@@ -3,6 +3,8 @@
 // output at all, not even a temporary, with an earlier output left as it
 // was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -113,8 +115,18 @@ TEST(KrPackTest, BadInputSaysWhyAndWritesNothing) {
        [](PackSetting &t) { KrTestWriteFile(t.project / "notes.doc", KrTestBytesOf("x")); }, "notes.doc is neither"},
       {"a zero byte in the start-up script",
        [](PackSetting &t) { KrTestWriteFile(t.project / "startup.txt", KrTestBytes{'p', 0, 'q'}); }, "zero byte"},
+      {"a script that does not compile",
+       [](PackSetting &t) {
+         KrTestWriteFile(t.project / "library.kr", KrTestBytesOf("script \"Library\"\non a\n  if then quit\nend a\n"));
+       },
+       "library.kr:3:3: parse error 184 at \"then\"\n"},
       {"a name the payload cannot hold",
        [](PackSetting &t) { KrTestWriteFile(t.payload / "aux.txt", KrTestBytesOf("device")); }, "cannot hold the name"},
+      {"names that differ only in case",
+       [](PackSetting &t) { KrTestWriteFile(t.payload / "A.TXT", KrTestBytesOf("twin")); }, "cannot hold both"},
+      {"a wildcard in a name",
+       [](PackSetting &t) { KrTestWriteFile(t.payload / "folder/which?", KrTestBytesOf("x")); },
+       "cannot hold the name"},
       {"a missing payload folder", [](PackSetting &t) { std::filesystem::remove_all(t.payload.path()); },
        "is not a folder"},
       {"a payload folder without files",
@@ -143,6 +155,53 @@ TEST(KrPackTest, BadInputSaysWhyAndWritesNothing) {
       EXPECT_EQ(KrTestReadFile(fresh.out / "setup.exe"), KrTestBytesOf("earlier")) << item.what;
     }
   }
+}
+
+// Each thing wrong is a line of its own, and a warning leaves the packing
+// whole.
+TEST(KrPackTest, EveryRefusedFileHasALineAndWarningsDoNotFail) {
+  PackSetting t;
+  KrTestWriteFiles(t.payload.path(), {{"Folder/B.txt", "twin"}, {"nul.txt", "device"}});
+  const std::string setup = "'" + t.out / "setup" + "' --winelib '" + t.scratch / "winelib.exe.so" + "'";
+  std::string output;
+  EXPECT_EQ(t.pack(t.folders() + setup, output), 1);
+  EXPECT_EQ(output, "kr-pack: " + t.payload / "nul.txt" +
+                        ": the payload cannot hold the name \"nul.txt\" (the installer would refuse to write it)\n"
+                        "kr-pack: " + t.payload / "Folder/B.txt" + " and " + t.payload / "folder/b.txt" +
+                        ": the payload cannot hold both, as their names differ only in case (the installer takes "
+                        "them for one)\n");
+  EXPECT_TRUE(KrTestListFolder(t.out.path()).empty());
+
+  std::filesystem::remove_all(t.payload / "Folder");
+  std::filesystem::remove(t.payload / "nul.txt");
+  const std::string long_name = std::string(150, 'f') + "/" + std::string(60, 'n');
+  KrTestWriteFiles(t.payload.path(), {{long_name, "deep"}});
+  EXPECT_EQ(t.pack(t.folders() + setup, output), 0) << output;
+  EXPECT_EQ(output.rfind("kr-pack: warning: " + t.payload / long_name + ": the member name is 211 characters long", 0),
+            0u)
+      << output;
+  EXPECT_EQ(KrTestListFolder(t.out.path()),
+            (std::vector<std::string>{"setup.exe.dat", "setup.exe.payload", "setup.exe.so"}));
+}
+
+// A subfolder that cannot be read is the one named. The packing runs as
+// nobody when the test runs as root, whom no permission stops.
+TEST(KrPackTest, AnUnreadableSubfolderIsNamed) {
+  PackSetting t;
+  KrTestWriteFiles(t.payload.path(), {{"folder/locked/x", "hidden"}});
+  for (const std::string &folder : {t.project.path(), t.payload.path(), t.payload / "folder", t.scratch.path()})
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(t.out.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod((t.payload / "folder/locked").c_str(), 0), 0);
+  const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  std::string output;
+  EXPECT_EQ(KrTestRunCapturing(as_user + KR_PACK + " " + t.folders() + "'" + t.out / "setup" + "' --winelib '" +
+                                   t.scratch / "winelib.exe.so" + "'",
+                               t.scratch / "output.txt", output),
+            1);
+  EXPECT_EQ(output.rfind("kr-pack: cannot read the folder " + t.payload / "folder/locked" + ": ", 0), 0u) << output;
+  chmod((t.payload / "folder/locked").c_str(), 0755);
+  EXPECT_TRUE(KrTestListFolder(t.out.path()).empty());
 }
 
 TEST(KrPackTest, ProgramsOfTheWrongKindAndWrongCommandLinesAreRefused) {

@@ -15,7 +15,8 @@ class PayloadFolderTest : public KrFoundationTest {
   bool pack(const std::string &payload, std::string &r_message) {
     std::FILE *file = std::fopen((m_scratch / "payload.zip").c_str(), "w+b");
     uint64_t size = 0;
-    const bool packed = KrPackWritePayload(payload, file, "payload.zip", size, r_message);
+    warnings.clear();
+    const bool packed = KrPackWritePayload(payload, file, "payload.zip", size, warnings, r_message);
     std::fclose(file);
     if (packed) {
       EXPECT_EQ(size, KrTestReadFile(m_scratch / "payload.zip").size());
@@ -25,6 +26,7 @@ class PayloadFolderTest : public KrFoundationTest {
 
   KrTestFolder m_folder;
   KrTestFolder m_scratch;
+  KrPackWarnings warnings;
 };
 
 std::string RandomBytes(size_t count) {
@@ -97,7 +99,8 @@ TEST_F(PayloadFolderTest, AFolderWithoutFilesIsRefused) {
 
 TEST_F(PayloadFolderTest, NamesTheInstallerWouldNotWriteAreRefused) {
   const char *const kNames[] = {"a:b.txt", "con.txt", "sub/NUL", "trailing.", "trailing ", "back\\slash",
-                                "control\x01", "not-utf8-\xFF.txt", "sub./file"};
+                                "control\x01", "not-utf8-\xFF.txt", "sub./file", "what?.txt", "any*", "<in",
+                                "out>", "pipe|", "say \"x\"", "CONIN$", "sub/conout$", "CONOUT$.txt"};
   for (const char *name : kNames) {
     KrTestFolder folder;
     KrTestWriteFiles(folder.path(), {{"fine.txt", "fine"}, {name, "refused"}});
@@ -105,6 +108,62 @@ TEST_F(PayloadFolderTest, NamesTheInstallerWouldNotWriteAreRefused) {
     EXPECT_FALSE(pack(folder.path(), message)) << name;
     EXPECT_NE(message.find("cannot hold the name"), std::string::npos) << message;
   }
+}
+
+// Each refused name is named, and both files of a pair that the installer
+// would take for one.
+TEST_F(PayloadFolderTest, EveryRefusedNameIsNamed) {
+  KrTestWriteFiles(m_folder.path(), {{"fine.txt", "fine"},
+                                     {"Index.html", "upper"},
+                                     {"index.html", "lower"},
+                                     {"sub/CAF\xC3\x89", "upper"},
+                                     {"sub/caf\xC3\xA9", "lower"},
+                                     {"readme", "a file"},
+                                     {"README/part.txt", "a folder of the same name"},
+                                     {"what?.txt", "a wildcard"},
+                                     {"deep/CONOUT$", "a device"}});
+  std::string message;
+  ASSERT_FALSE(pack(m_folder.path(), message));
+  const std::string kNamed[] = {
+      m_folder / "Index.html and " + m_folder / "index.html: the payload cannot hold both",
+      m_folder / "sub/CAF\xC3\x89 and " + m_folder / "sub/caf\xC3\xA9: the payload cannot hold both",
+      m_folder / "readme and " + m_folder / "README: the payload cannot hold both",
+      m_folder / "what?.txt: the payload cannot hold the name \"what?.txt\"",
+      m_folder / "deep/CONOUT$: the payload cannot hold the name \"deep/CONOUT$\"",
+  };
+  for (const std::string &named : kNamed) EXPECT_NE(message.find(named), std::string::npos) << named << "\n" << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 4) << message;
+  EXPECT_EQ(message.find("fine.txt"), std::string::npos) << message;
+}
+
+// Folders whose names differ only in case are one folder on Windows, which
+// holds the files of both.
+TEST_F(PayloadFolderTest, FoldersDifferingOnlyInCaseShareTheirFiles) {
+  KrTestWriteFiles(m_folder.path(), {{"Doc/a.txt", "a"}, {"doc/b.txt", "b"}});
+  std::string message;
+  ASSERT_TRUE(pack(m_folder.path(), message)) << message;
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(m_scratch / "payload.zip"));
+  EXPECT_EQ(archive.get()->count, 2u);
+}
+
+// Windows counts a path in UTF-16 units, so a name of 200 of them packs
+// quietly whatever its UTF-8 length, and one more unit draws a warning
+// naming the file; a warning does not stop the packing.
+TEST_F(PayloadFolderTest, NamesThatMayPassThePathLimitDrawAWarning) {
+  std::string accented;
+  for (int i = 0; i < 120; ++i) accented += "\xC3\xA9";
+  const std::string quiet = accented + "/" + std::string(79, 'q');
+  const std::string loud = accented + "/" + std::string(80, 'l');
+  KrTestWriteFiles(m_folder.path(), {{quiet, "200 units"}, {loud, "201 units"}});
+  std::string message;
+  ASSERT_TRUE(pack(m_folder.path(), message)) << message;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind(m_folder / loud + ": ", 0), 0u) << warnings[0];
+  EXPECT_NE(warnings[0].find("201 characters"), std::string::npos) << warnings[0];
+  KrTestArchive archive;
+  ASSERT_TRUE(archive.open(m_scratch / "payload.zip"));
+  EXPECT_EQ(archive.get()->count, 2u);
 }
 
 TEST_F(PayloadFolderTest, WhatIsNoFileOrNoFolderIsRefused) {

@@ -4,7 +4,6 @@
 #include "engine/installer/capsule.h"
 #include "engine/installer/packer/pack.h"
 #include "engine/installer/packer/tests/packer-test-support.h"
-#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/stack-file.h"
 
 namespace {
@@ -29,7 +28,7 @@ const std::string kUtf16 = std::string("\xFF\xFEs\0c\0r\0i\0p\0t\0 \0\"\0M\0\"\0
 // Stack headers are read as the packer program reads them.
 class ProjectFolderTest : public testing::Test {
  protected:
-  void SetUp() override { KrTheModeHooks = KrObjectsPlainModeHooks(); }
+  void SetUp() override { KrPackInstall(); }
 };
 
 TEST_F(ProjectFolderTest, StacksAreToldApartByTheirBytesAndComeInOrder) {

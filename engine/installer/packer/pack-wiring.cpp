@@ -1,0 +1,12 @@
+// The one list of what the packer installs: it reads stack-file headers as
+// the plain engine does and compiles scripts with no library of handlers;
+// the compile step adds the installer build's own nodes for its run.
+#include "engine/installer/packer/pack.h"
+#include "engine/objects/plain-mode-hooks.h"
+#include "engine/runtime/mode-hooks.h"
+#include "engine/script/statement-nodes.h"
+
+void KrPackInstall() {
+  KrTheModeHooks = KrObjectsPlainModeHooks();
+  KrTheHandlerProviders = kKrNoHandlerProviders;
+}
