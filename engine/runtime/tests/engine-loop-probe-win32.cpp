@@ -45,10 +45,10 @@ bool IsNamed(__KrName *name, const char *text) {
   return KrStringIsEqualToCString(KrNameGetString(name), text, kKrStringOptionCompareCaseless);
 }
 
-class CardServices final : public KrObjectServices {
+// The stand-in's answers, but for the one card the probe runs.
+class CardServices final : public KrNoObjectModel {
  public:
   KrObjectProxy *retainProxy(KrObject *object) override { return reinterpret_cast<KrObjectProxy *>(object); }
-  void releaseProxy(KrObjectProxy *) override {}
   KrObject *getObject(KrObjectProxy *proxy) override { return reinterpret_cast<KrObject *>(proxy); }
   uint32_t getType(KrObject *) override { return 2; }
   bool getLongName(KrObject *, __KrString *&r_name) override {
@@ -58,8 +58,6 @@ class CardServices final : public KrObjectServices {
     r_x = r_y = 0;
     r_width = r_height = 100;
   }
-  void setRectangle(KrObject *, int16_t, int16_t, uint16_t, uint16_t) override {}
-  void setControlRectangle(KrObject *, int16_t, int16_t, uint16_t, uint16_t) override {}
 
   void timer(KrObject *object, __KrName *message, KrParameter *) override {
     if (object != Card() || !IsNamed(message, "probeTick")) return Print("unexpected timer");
@@ -76,25 +74,7 @@ class CardServices final : public KrObjectServices {
   int32_t messageWithString(KrObject *, __KrName *, __KrString *) override { return 1; }
   KrObject *getDefaultCard() override { return Card(); }
 
-  KrObject *getMouseStack() override { return nullptr; }
-  void setMouseStack(KrObject *) override {}
-  KrObject *getClickStack() override { return nullptr; }
-  void setClickStack(KrObject *) override {}
-  void windowToStackPoint(KrObject *, int16_t &, int16_t &) override {}
-  void stackToWindowPoint(KrObject *, int16_t &, int16_t &) override {}
-
-  // The probe's messages carry no parameters.
-  bool createParameter(__KrValue *, KrParameter *, KrParameter *&) override { return false; }
-  __KrValue *getParameterValue(KrParameter *) override { return nullptr; }
-  void freeParameters(KrParameter *) override {}
-
-  void pushDeletionPool(bool) override {}
-  void popDeletionPool(bool) override {}
-  void *saveAndResetHandlerState() override { return nullptr; }
-  void restoreHandlerState(void *) override {}
   double checkSocketTimeouts(double) override { return 1.0e9; }
-  void waitHook() override {}
-  void runPendingUpdates(uint32_t) override {}
 };
 
 CardServices s_services;

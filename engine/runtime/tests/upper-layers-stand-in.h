@@ -26,7 +26,7 @@
 
 // An object model with no objects in it: nothing is found, named or sent to,
 // and no parameter record can be made.
-class KrNoObjectModel final : public KrObjectServices {
+class KrNoObjectModel : public KrObjectServices {
  public:
   KrObjectProxy *retainProxy(KrObject *) override { return nullptr; }
   void releaseProxy(KrObjectProxy *) override {}
