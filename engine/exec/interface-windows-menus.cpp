@@ -11,6 +11,20 @@
 #include "foundation/error.h"
 
 KrPopupHooks KrThePopupHooks;
+KR_WIRING_TABLE(KrThePopupHooks, KrPopupHooks);
+
+KrPopupHooks KrInterfaceNoPopups() {
+  return {[](__KrName *, KrPoint, __KrArray *, __KrValue *&r_value) {
+            r_value = nullptr;
+            return false;
+          },
+          [](KrWidget *, const char *) {},
+          [](KrButton *, KrStack *&r_menu) {
+            r_menu = nullptr;
+            return false;
+          },
+          [](KrButton *, KrStack *) {}};
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrButton;
@@ -21,9 +22,7 @@ class KrWidget;
 
 // What popping up widgets and button menus, and navigating inside widgets,
 // ask of the controls and widget modules that provide them, installed by
-// those at start-up. An entry left null means the platform has no such
-// thing: a popup widget answers "Cancel", a button without a menu pops up
-// nothing, and widget navigation does nothing.
+// those at start-up.
 struct KrPopupHooks {
   // Shows a widget of the kind at the screen point with the properties and
   // runs the event loop until it closes; its value, or false when it could
@@ -38,7 +37,12 @@ struct KrPopupHooks {
   // Shows the menu the button found, at the mouse position.
   void (*open_menu)(KrButton *button, KrStack *menu);
 };
+KR_HOOK_TABLE_MEMBERS(KrPopupHooks, "popup_widget", "post_widget_message", "find_popup_menu", "open_menu");
 extern KrPopupHooks KrThePopupHooks;
+// The answers while no widget module or button menu is built: a popup
+// widget is not shown (it answers "Cancel"), a button has no menu to pop
+// up, and widget navigation does nothing.
+KrPopupHooks KrInterfaceNoPopups();
 
 // The stack a stack opens over: the default stack when it is open and
 // visible, else the top stack when it is visible, else the stack itself.

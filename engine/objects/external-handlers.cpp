@@ -6,6 +6,13 @@
 #include "foundation/string.h"
 
 KrExternalHooks KrTheExternalHooks = {};
+KR_WIRING_TABLE(KrTheExternalHooks, KrExternalHooks);
+
+KrExternalHooks KrObjectsNoExternals() {
+  return {[](__KrString *) -> void * { return nullptr; }, [](void *) {},
+          [](void *, KrObject *, uint32_t, __KrName *, KrParameter *) { return kKrExecStatusNotHandled; },
+          [](void *, uint32_t, __KrString *&) { return false; }};
+}
 
 namespace {
 

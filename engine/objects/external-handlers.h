@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "engine/runtime/exec-status.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrObject;
 class KrParameter;
 
-// The platform's loader of external libraries. Without one no library loads.
+// The platform's loader of external libraries, installed at start-up.
 struct KrExternalHooks {
   // The library at the path, as an opaque handle; null when it cannot be
   // loaded or is no external.
@@ -26,7 +27,10 @@ struct KrExternalHooks {
   // tell.
   bool (*list)(void *library, uint32_t kind, __KrString *&r_names);
 };
+KR_HOOK_TABLE_MEMBERS(KrExternalHooks, "load", "unload", "handle", "list");
 extern KrExternalHooks KrTheExternalHooks;
+// The answers of a platform that loads no external libraries: none loads.
+KrExternalHooks KrObjectsNoExternals();
 
 class KrExternalHandlerList {
  public:

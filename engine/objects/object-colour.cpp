@@ -18,7 +18,14 @@
 #include "foundation/string.h"
 
 KrThemeHooks KrTheThemeHooks;
+KR_WIRING_TABLE(KrTheThemeHooks, KrThemeHooks);
 KrPatternHooks KrThePatternHooks;
+KR_WIRING_TABLE(KrThePatternHooks, KrPatternHooks);
+
+KrThemeHooks KrObjectsThemeHooksNone() {
+  return {[](uint32_t, uint32_t, uint32_t, uint32_t, bool, KrColor &) { return false; },
+          [](uint32_t, uint32_t, uint32_t, __KrName *&, uint16_t &, uint16_t &) { return false; }};
+}
 
 namespace {
 

@@ -14,6 +14,11 @@
 #include "engine/runtime/predefined-names.h"
 
 KrObjectMenuHooks KrTheObjectMenuHooks = {};
+KR_WIRING_TABLE(KrTheObjectMenuHooks, KrObjectMenuHooks);
+
+KrObjectMenuHooks KrObjectsNoCascadeMenus() {
+  return {[](KrControl *) -> KrStack * { return nullptr; }};
+}
 
 namespace {
 

@@ -24,6 +24,14 @@
 #include "foundation/string.h"
 
 KrObjectModelHooks KrTheObjectModelHooks = {};
+KR_WIRING_TABLE(KrTheObjectModelHooks, KrObjectModelHooks);
+
+KrObjectModelHooks KrObjectsNoNativeLayers() {
+  return {[](KrObject *, void *, KrNativeLayer *&r_layer) {
+    r_layer = nullptr;
+    return false;
+  }};
+}
 
 KrObjectHandleOf<KrStack> KrDefaultStack;
 KrObjectPartRef KrTarget;
@@ -104,7 +112,6 @@ KrObject::~KrObject() {
   m_behaviour = nullptr;
   KrObject *error_object = KrErrorObject.get();
   if (error_object == this || error_object == nullptr) KrErrorObject.clear();
-  if (KrTheObjectModelHooks.close_sockets_for_object != nullptr) KrTheObjectModelHooks.close_sockets_for_object(this);
   freeCompiledScript();
   freeColors();
   freePatterns();

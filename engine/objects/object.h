@@ -14,6 +14,7 @@
 #include "engine/runtime/exec-status.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/stream-status.h"
+#include "engine/runtime/wiring.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/foundation.h"
 #include "graphics/geometry.h"
@@ -1059,24 +1060,29 @@ class KrObject : public KrListNode {
 // not private, or a before or after handler of that name.
 bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *name);
 
-// What the object model asks of the layers above it; each is installed at
-// start-up by the layer that provides it, and an entry left null is skipped.
+// What the object model asks of the platform layer, installed at start-up.
+// (An object that goes has its sockets closed through the runtime's socket
+// hooks, when its references are removed.)
 struct KrObjectModelHooks {
-  // Closes the open sockets that report to an object being destroyed.
-  void (*close_sockets_for_object)(KrObject *object);
   // The platform's layer hosting a view for an object; false when it cannot
-  // host it. Without one no view can be hosted.
+  // host it.
   bool (*create_native_layer)(KrObject *object, void *view, KrNativeLayer *&r_layer);
 };
+KR_HOOK_TABLE_MEMBERS(KrObjectModelHooks, "create_native_layer");
 extern KrObjectModelHooks KrTheObjectModelHooks;
+// The answers of a platform that hosts no native views: no view can be
+// hosted.
+KrObjectModelHooks KrObjectsNoNativeLayers();
 
-// What an open menu asks of the buttons, which install it at start-up; an
-// entry left null answers none.
+// What an open menu asks of the buttons, which install it at start-up.
 struct KrObjectMenuHooks {
   // The submenu a cascading menu button shows; null for any other control.
   KrStack *(*cascade_menu)(KrControl *control);
 };
+KR_HOOK_TABLE_MEMBERS(KrObjectMenuHooks, "cascade_menu");
 extern KrObjectMenuHooks KrTheObjectMenuHooks;
+// The answers while buttons build no submenus: no control shows one.
+KrObjectMenuHooks KrObjectsNoCascadeMenus();
 
 // The colour indexes: the eight slots, then drawing's pseudo indexes.
 enum : uint32_t {
@@ -1134,8 +1140,7 @@ enum : uint32_t {
   kKrThemeInfoKindSize = 2,
 };
 
-// What objects ask of the platform theme, installed by the platform layer;
-// an entry left null answers that the theme has nothing.
+// What objects ask of the platform theme, installed by the platform layer.
 struct KrThemeHooks {
   // The colour of a colour id (239-246) for a theme class, part and state.
   bool (*get_system_color)(uint32_t control_type, uint32_t part, uint32_t state, uint32_t color_id, bool selected,
@@ -1144,7 +1149,10 @@ struct KrThemeHooks {
   bool (*get_font)(uint32_t control_type, uint32_t part, uint32_t state, __KrName *&r_name, uint16_t &r_size,
                    uint16_t &r_style);
 };
+KR_HOOK_TABLE_MEMBERS(KrThemeHooks, "get_system_color", "get_font");
 extern KrThemeHooks KrTheThemeHooks;
+// The answers of a platform whose theme gives objects no colours or fonts.
+KrThemeHooks KrObjectsThemeHooksNone();
 
 // The shared patterns of the images objects name, kept by the image list:
 // one taken for an open object's pattern slot (null when the image is not
@@ -1153,6 +1161,7 @@ struct KrPatternHooks {
   KrPattern *(*alloc_pattern)(uint32_t image_id, KrObject *object);
   void (*free_pattern)(KrPattern *pattern);
 };
+KR_HOOK_TABLE_MEMBERS(KrPatternHooks, "alloc_pattern", "free_pattern");
 extern KrPatternHooks KrThePatternHooks;
 
 // Engine-wide object state.

@@ -9,6 +9,14 @@
 #include "engine/objects/pattern.h"
 
 KrImagePatternHooks KrTheImagePatternHooks;
+KR_WIRING_TABLE(KrTheImagePatternHooks, KrImagePatternHooks);
+
+KrImagePatternHooks KrObjectsNoImagePatterns() {
+  return {[](KrImage *, KrPattern *&r_pattern) {
+    r_pattern = nullptr;
+    return false;
+  }};
+}
 KrImageList KrTheImageList;
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "engine/objects/list-node.h"
 #include "engine/objects/object-handle.h"
+#include "engine/runtime/wiring.h"
 
 class KrImage;
 class KrObject;
@@ -15,11 +16,15 @@ class KrPattern;
 struct KrPatternHooks;
 
 // How an image object makes a pattern of its current contents, installed by
-// the images layer; without it no image gives a pattern.
+// the images layer.
 struct KrImagePatternHooks {
   bool (*create_pattern)(KrImage *image, KrPattern *&r_pattern);
 };
+KR_HOOK_TABLE_MEMBERS(KrImagePatternHooks, "create_pattern");
 extern KrImagePatternHooks KrTheImagePatternHooks;
+// The answer while images make no patterns of their contents: no image
+// gives one.
+KrImagePatternHooks KrObjectsNoImagePatterns();
 
 class KrImageListNode : public KrListNode {
  public:

@@ -38,7 +38,6 @@ class ObjectModelServices final : public KrObjectServices {
   bool initialize() override {
     KrFrontBackScriptsFree();
     if (!KrDeletionPoolsInitialize()) return false;
-    KrThePatternHooks = KrImageListPatternHooks();
     delete KrTheDispatcher;
     KrTheDispatcher = new (std::nothrow) KrDispatch;
     return KrTheDispatcher != nullptr || KrErrorThrowOutOfMemory();
@@ -171,4 +170,5 @@ void KrObjectsInstallRuntimeServices() {
   KrStacksInstallBehaviourLookups();
   KrStacksInstallScriptOnlyFiles();
   KrSelectionInstallEditKeys();
+  KrThePatternHooks = KrImageListPatternHooks();
 }

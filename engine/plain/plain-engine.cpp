@@ -6,32 +6,20 @@
 
 #include "engine/exec/dates.h"
 #include "engine/exec/fonts-system.h"
-#include "engine/exec/interface-services.h"
-#include "engine/exec/net-sockets.h"
-#include "engine/nodes/nodes.h"
+#include "engine/nodes/engine-wiring.h"
+#include "engine/objects/external-handlers.h"
+#include "engine/objects/object.h"
 #include "engine/objects/plain-mode-hooks.h"
-#include "engine/objects/runtime-services.h"
-#include "engine/objects/script-services.h"
-#include "engine/render/card-drawing.h"
-#include "engine/render/control-drawing.h"
-#include "engine/render/layer-redraw.h"
-#include "engine/render/object-drawing.h"
-#include "engine/render/object-snapshot-drawing.h"
 #include "engine/render/printer.h"
-#include "engine/render/screen-lock.h"
-#include "engine/render/stack-drawing.h"
-#include "engine/render/stack-view-hooks.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/theme.h"
-#include "engine/runtime/tooltip.h"
-#include "engine/script/runtime-services.h"
-#include "engine/script/statement-nodes.h"
 
 // What only a platform layer or a build flavour would give: the plain
-// build's answers, no native theme, printer, system object, user locale or
-// font charsets.
+// build's answers, no native theme (nor theme colours and fonts), printer,
+// system object, user locale, font charsets, native views or external
+// libraries.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
@@ -40,28 +28,12 @@ void KrPlainEngineInstallPlatform() {
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;
   KrTextFontCharsetHook = KrTextFontCharsetNone;
+  KrTheThemeHooks = KrObjectsThemeHooksNone();
+  KrTheObjectModelHooks = KrObjectsNoNativeLayers();
+  KrTheExternalHooks = KrObjectsNoExternals();
 }
 
 void KrPlainEngineInstall() {
-  KrScriptInstallRuntimeServices();
-  KrObjectsInstallRuntimeServices();
-  KrObjectsInstallLibraryMappings();
-  KrObjectsInstallDefaultStackFile();
-  KrObjectsInstallScriptServices();
-  KrInterfaceInstallServices();
-  KrTheTooltip = KrTooltipNone();
-  KrRenderInstallObjectDrawing();
-  KrRenderInstallControlDrawing();
-  KrRenderInstallCardDrawing();
-  KrRenderInstallStackDrawing();
-  KrRenderInstallStackView();
-  KrRenderInstallLayerRedraw();
-  KrRenderInstallScreenLock();
-  KrRenderInstallObjectSnapshots();
-  KrRenderInstallPrinter();
-  KrNodesInstall();
-  // No library of handlers is loaded: extension modules are not read yet.
-  KrTheHandlerProviders = kKrNoHandlerProviders;
-  KrSocketsInstall();
+  KrEngineInstallLayers();
   KrPlainEngineInstallPlatform();
 }

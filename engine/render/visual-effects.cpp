@@ -21,6 +21,11 @@
 std::vector<KrVisualEffect> KrVisualEffectQueue;
 KrRectangle KrEffectArea = {0, 0, 0, 0};
 KrStackWindowUpdateHooks KrTheStackWindowUpdateHooks;
+KR_WIRING_TABLE(KrTheStackWindowUpdateHooks, KrStackWindowUpdateHooks);
+
+KrStackWindowUpdateHooks KrRenderNoWindowUpdates() {
+  return {[](KrStack *, const KrGRegion *, void (*)(KrStackSurface *, void *), void *) {}};
+}
 
 namespace {
 

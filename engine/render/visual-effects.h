@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 #include "graphics/image.h"
 #include "graphics/region.h"
@@ -155,13 +156,16 @@ struct KrStackSnapshot {
 // What playing asks of the platform layer's windows, installed by it: an
 // update of the stack's window over the region (window coordinates, scaled
 // to device pixels by the window) in which the callback draws on the
-// window surface in place of the normal redraw. Left null, the effects
-// run their course with nothing shown.
+// window surface in place of the normal redraw.
 struct KrStackWindowUpdateHooks {
   void (*update_window_with_callback)(KrStack *stack, const KrGRegion *region,
                                       void (*callback)(KrStackSurface *surface, void *context), void *context);
 };
+KR_HOOK_TABLE_MEMBERS(KrStackWindowUpdateHooks, "update_window_with_callback");
 extern KrStackWindowUpdateHooks KrTheStackWindowUpdateHooks;
+// The answer of a platform whose windows cannot be drawn on in place: the
+// effects run their course with nothing shown.
+KrStackWindowUpdateHooks KrRenderNoWindowUpdates();
 
 // Plays and empties the queue on the stack over the rectangle (stack
 // coordinates). r_aborted is set when the user broke a wait off, and left as

@@ -52,7 +52,7 @@ class KrInterfaceWindowsTest : public KrStackWindowTest {
     KrTheRedrawHooks = {};
     KrTheStackHooks = {};
     KrTheVisualEffectHooks = {};
-    KrThePopupHooks = {};
+    KrThePopupHooks = KrInterfaceNoPopups();
     KrEffectArea = {0, 0, 0, 0};
     KrLockCursor = KrLockMenus = KrLockRecent = 0;
     KrStackWindowTest::TearDown();

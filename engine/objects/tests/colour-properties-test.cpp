@@ -32,7 +32,7 @@ class ColourPropertiesTest : public KrCardTest {
   }
   void TearDown() override {
     KrTheRedrawHooks = saved_redraw_hooks;
-    KrTheThemeHooks = {};
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrCardTest::TearDown();
   }
   std::string get(KrObject *object, const char *word, bool effective = false) {

@@ -51,7 +51,7 @@ class DispatchTest : public KrScriptedTreeTest {
       KrScriptListRemoveMarked(KrBackScripts);
     }
     KrTheDispatchHooks = {};
-    KrTheExternalHooks = {};
+    KrTheExternalHooks = KrObjectsNoExternals();
     KrMessageTrace = 0;
     KrModifierState = 0;
     KrScriptedTreeTest::TearDown();

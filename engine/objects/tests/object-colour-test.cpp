@@ -56,7 +56,7 @@ class ObjectColourTest : public KrScriptedTreeTest {
  protected:
   void TearDown() override {
     KrThePatternHooks = {};
-    KrTheThemeHooks = {};
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrLookAndFeel = kKrLookAndFeelMotif;
     KrScriptedTreeTest::TearDown();
   }
@@ -206,7 +206,7 @@ TEST_F(ObjectColourTest, TheMotifRuleGivesOpaqueEnabledObjectsAWhiteBack) {
   // The theme's back colour where it has one.
   KrTheThemeHooks.get_system_color = ThemeBack;
   EXPECT_EQ(colorOf(button, kKrColorBack, true), kGreen);
-  KrTheThemeHooks = {};
+  KrTheThemeHooks = KrObjectsThemeHooksNone();
   // A transparent or disabled object, or another look, follows its owners.
   button->setFlag(false, kKrObjectFlagOpaque);
   EXPECT_EQ(colorOf(button, kKrColorBack, true), kRed);

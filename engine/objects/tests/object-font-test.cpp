@@ -21,7 +21,7 @@ bool ThemeFont(uint32_t, uint32_t, uint32_t, __KrName *&r_name, uint16_t &r_size
 class ObjectFontTest : public KrScriptedTreeTest {
  protected:
   void TearDown() override {
-    KrTheThemeHooks = {};
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrTheDispatcher = nullptr;
     KrValueRelease(s_theme_font);
     s_theme_font = nullptr;

@@ -576,7 +576,7 @@ class NativeLayerTest : public ObjectTest {
     KrTheObjectModelHooks.create_native_layer = CreateRecordingLayer;
   }
   void TearDown() override {
-    KrTheObjectModelHooks.create_native_layer = nullptr;
+    KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     ObjectTest::TearDown();
   }
 };
@@ -621,7 +621,7 @@ TEST_F(NativeLayerTest, AViewThatCannotBeHostedKeepsTheOldLayerAndNoneRemovesIt)
   calls.clear();
   EXPECT_FALSE(button->setNativeLayer(&refused));
   EXPECT_EQ(button->getNativeLayer(), layer);
-  KrTheObjectModelHooks.create_native_layer = nullptr;
+  KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   EXPECT_FALSE(button->setNativeLayer(&view));
   EXPECT_EQ(button->getNativeLayer(), layer);
   EXPECT_TRUE(calls.empty());

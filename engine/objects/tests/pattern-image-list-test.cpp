@@ -43,7 +43,7 @@ class PatternImageListTest : public KrCardTest {
     page->close();
     KrTheImageList.clear();
     KrThePatternHooks = saved_pattern_hooks;
-    KrTheImagePatternHooks = {};
+    KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     KrCardTest::TearDown();
   }
   static KrPattern *patternOf(KrObject *object) {
@@ -95,7 +95,7 @@ TEST_F(PatternImageListTest, WithoutAnImageOrItsPatternTheIdStaysAlone) {
   EXPECT_EQ(walker.set(first, "backPattern", "9999"), "");
   EXPECT_EQ(walker.get(first, "backPattern"), "9999");
   EXPECT_EQ(patternOf(first), nullptr);
-  KrTheImagePatternHooks.create_pattern = nullptr;
+  KrTheImagePatternHooks = KrObjectsNoImagePatterns();
   EXPECT_EQ(walker.set(first, "backPattern", id.c_str()), "");
   EXPECT_EQ(walker.get(first, "backPattern"), id);
   EXPECT_EQ(patternOf(first), nullptr);

@@ -41,7 +41,7 @@ class StackExternalsTest : public KrInputTest {
   }
   void TearDown() override {
     stack->unloadExternals();
-    KrTheExternalHooks = {};
+    KrTheExternalHooks = KrObjectsNoExternals();
     KrSecurityRestrictions = 0;
     KrInputTest::TearDown();
   }

@@ -88,7 +88,7 @@ class StackMenuTest : public KrInputTest {
     for (__KrString *made : s_made) KrValueRelease(made);
     s_made.clear();
     KrTheStackMenuHooks = {};
-    KrTheObjectMenuHooks = {};
+    KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectDrawingHooks = {};
     KrCurrentTheme = nullptr;
     KrLockMenus = 0;

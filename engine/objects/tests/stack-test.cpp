@@ -356,7 +356,7 @@ TEST_F(KrStackTest, TheStacksExternalsHearWhatItLeavesBeforeTheRoot) {
   EXPECT_EQ(send(card, "mouseUp"), kKrExecStatusNormal);
   EXPECT_EQ(log(), "card main");
   main->setExternalHandlers(nullptr);
-  KrTheExternalHooks = {};
+  KrTheExternalHooks = KrObjectsNoExternals();
   s_external_answer = kKrExecStatusNotHandled;
 }
 

@@ -278,7 +278,7 @@ class VisualEffectPlayTest : public KrStackWindowTest {
     KrVisualEffectsDrop();
     KrEffectRate = saved_rate;
     KrMoveInterval = saved_sync;
-    KrTheStackWindowUpdateHooks = {};
+    KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
     stack->setEffectSnapshot(nullptr);
     KrStackWindowTest::TearDown();
     KrRenderRemoveVisualEffects();

@@ -1,0 +1,55 @@
+// The list of what the engine's layers give those below them.
+#include "engine/nodes/engine-wiring.h"
+
+#include "engine/exec/interface-services.h"
+#include "engine/exec/interface-windows.h"
+#include "engine/exec/net-sockets.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/object.h"
+#include "engine/objects/pattern-image-list.h"
+#include "engine/objects/runtime-services.h"
+#include "engine/objects/script-services.h"
+#include "engine/render/card-drawing.h"
+#include "engine/render/control-drawing.h"
+#include "engine/render/layer-redraw.h"
+#include "engine/render/object-drawing.h"
+#include "engine/render/object-snapshot-drawing.h"
+#include "engine/render/printer.h"
+#include "engine/render/screen-lock.h"
+#include "engine/render/stack-drawing.h"
+#include "engine/render/stack-view-hooks.h"
+#include "engine/render/visual-effects.h"
+#include "engine/runtime/tooltip.h"
+#include "engine/script/runtime-services.h"
+#include "engine/script/statement-nodes.h"
+
+void KrEngineInstallLayers() {
+  KrScriptInstallRuntimeServices();
+  KrObjectsInstallRuntimeServices();
+  KrObjectsInstallLibraryMappings();
+  KrObjectsInstallDefaultStackFile();
+  KrObjectsInstallScriptServices();
+  KrInterfaceInstallServices();
+  KrTheTooltip = KrTooltipNone();
+  KrRenderInstallObjectDrawing();
+  KrRenderInstallControlDrawing();
+  KrRenderInstallCardDrawing();
+  KrRenderInstallStackDrawing();
+  KrRenderInstallStackView();
+  KrRenderInstallLayerRedraw();
+  KrRenderInstallScreenLock();
+  KrRenderInstallObjectSnapshots();
+  KrRenderInstallPrinter();
+  KrNodesInstall();
+  KrSocketsInstall();
+  // No library of handlers is loaded: extension modules are not read yet.
+  KrTheHandlerProviders = kKrNoHandlerProviders;
+  // Parts not built yet, each answering as the engine does without it: no
+  // submenus of cascading buttons, no popup widgets or button menus, no
+  // patterns made of images' contents and no drawing in place on a window
+  // for visual effects.
+  KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
+  KrThePopupHooks = KrInterfaceNoPopups();
+  KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+  KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
+}
