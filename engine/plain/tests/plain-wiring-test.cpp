@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/exec/interface-windows.h"
+#include "engine/objects/external-handlers.h"
+#include "engine/objects/object.h"
+#include "engine/objects/pattern-image-list.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/wiring.h"
+#include "foundation/tests/foundation-fixture.h"
 
 namespace {
 
@@ -23,6 +28,40 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
   EXPECT_TRUE(complete);
   EXPECT_EQ(report, "");
   EXPECT_NE(KrWiringTables(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the engine has no part for yet answers as the engine does without
+// it, rather than stopping at an empty slot: no external library loads, no
+// control shows a submenu, no button pops up a menu, no image gives a
+// pattern, no view is hosted and the theme has no colour or font.
+class PlainEngineAnswersTest : public KrFoundationTest {};
+
+TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
+  KrPlainEngineInstall();
+  KrExternalHandlerList externals;
+  KrAutoValue<__KrString> path(KrTestString("/nowhere/external.so"));
+  EXPECT_FALSE(externals.loadExternal(path.get()));
+  EXPECT_TRUE(externals.isEmpty());
+  EXPECT_EQ(KrTheObjectMenuHooks.cascade_menu(nullptr), nullptr);
+
+  KrStack *menu = reinterpret_cast<KrStack *>(&externals);
+  EXPECT_FALSE(KrThePopupHooks.find_popup_menu(nullptr, menu));
+  EXPECT_EQ(menu, nullptr);
+  KrPattern *pattern = reinterpret_cast<KrPattern *>(&externals);
+  EXPECT_FALSE(KrTheImagePatternHooks.create_pattern(nullptr, pattern));
+  EXPECT_EQ(pattern, nullptr);
+  KrNativeLayer *layer = reinterpret_cast<KrNativeLayer *>(&externals);
+  EXPECT_FALSE(KrTheObjectModelHooks.create_native_layer(nullptr, &externals, layer));
+  EXPECT_EQ(layer, nullptr);
+  KrColor color{};
+  EXPECT_FALSE(KrTheThemeHooks.get_system_color(0, 0, 0, 239, false, color));
+  __KrName *font = nullptr;
+  uint16_t size = 0, style = 0;
+  EXPECT_FALSE(KrTheThemeHooks.get_font(0, 0, 0, font, size, style));
 }
 
 }  // namespace
