@@ -9,6 +9,7 @@
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/layer-redraw.h"
@@ -17,6 +18,7 @@
 #include "engine/render/printer.h"
 #include "engine/render/screen-lock.h"
 #include "engine/render/stack-drawing.h"
+#include "engine/render/stack-menu-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/tooltip.h"
@@ -40,6 +42,10 @@ void KrEngineInstallLayers() {
   KrRenderInstallScreenLock();
   KrRenderInstallObjectSnapshots();
   KrRenderInstallPrinter();
+  // Menus fill their scroll strips through the rendering layer; their items'
+  // labels, accelerators and the theme's menu look are not built yet.
+  KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
+  KrRenderInstallStackMenuFills();
   KrNodesInstall();
   KrSocketsInstall();
   // No library of handlers is loaded: extension modules are not read yet.

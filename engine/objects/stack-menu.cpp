@@ -16,6 +16,25 @@
 #include "foundation/string.h"
 
 KrStackMenuHooks KrTheStackMenuHooks = {};
+KR_WIRING_TABLE(KrTheStackMenuHooks, KrStackMenuHooks);
+
+KrStackMenuHooks KrObjectsStackMenuHooksNone() {
+  return {[](KrButton *) -> __KrString * { return nullptr; },
+          [](KrButton *) { return false; },
+          [](KrButton *, uint32_t &r_key, uint16_t &r_modifiers) {
+            r_key = 0;
+            r_modifiers = 0;
+          },
+          [](KrField *, __KrString *&r_text, uint16_t &r_line) {
+            r_text = nullptr;
+            r_line = 0;
+            return false;
+          },
+          [](uint32_t, uint32_t &) { return false; },
+          [](KrStack *, KrDrawingContext *, KrRectangle, bool) { return false; },
+          [](KrDrawingContext *, KrRectangle) {},
+          [](KrDrawingContext *, const KrPoint *, uint16_t) {}};
+}
 KrObjectHandleOf<KrGroup> KrDefaultMenubar;
 KrObjectHandleOf<KrGroup> KrCurrentMenubar;
 

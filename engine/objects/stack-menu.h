@@ -1,14 +1,14 @@
 // What a stack serving as a menu asks of the layers above it: the buttons'
 // and fields' menu attributes, the native theme's menu look and the
 // rendering layer's fills. Each entry is installed at start-up by the layer
-// that provides it; one left null answers none (no label, no accelerator,
-// no selection, no theme colour) or draws nothing.
+// that provides it.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/objects/object-handle.h"
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 
 class KrButton;
 class KrControl;
@@ -39,7 +39,15 @@ struct KrStackMenuHooks {
   void (*fill_rect)(KrDrawingContext *context, KrRectangle rectangle);
   void (*fill_polygon)(KrDrawingContext *context, const KrPoint *points, uint16_t count);
 };
+KR_HOOK_TABLE_MEMBERS(KrStackMenuHooks, "button_label", "button_reports_name", "button_accelerator",
+                      "field_selection", "theme_menu_color", "theme_draw_scroll_strip", "fill_rect",
+                      "fill_polygon");
 extern KrStackMenuHooks KrTheStackMenuHooks;
+// The answers while buttons carry no menu label, name flag or accelerator,
+// fields give a menu no selection and no theme has a menu look: items show
+// their names. Its fills draw nothing; the rendering layer installs its own
+// over them.
+KrStackMenuHooks KrObjectsStackMenuHooksNone();
 
 // The defaultMenubar property's group, shown while a stack has no menu bar
 // of its own; and the group the screen shows as the menu bar (none while

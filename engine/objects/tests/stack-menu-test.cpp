@@ -50,6 +50,7 @@ class StackMenuTest : public KrInputTest {
   void SetUp() override {
     KrInputTest::SetUp();
     KrTheScreen = &menu_screen;
+    KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
     KrTheStackMenuHooks.button_label = [](KrButton *button) -> __KrString * {
       auto found = s_labels.find(button);
       if (found == s_labels.end()) return nullptr;
@@ -87,7 +88,7 @@ class StackMenuTest : public KrInputTest {
     s_drawn.clear();
     for (__KrString *made : s_made) KrValueRelease(made);
     s_made.clear();
-    KrTheStackMenuHooks = {};
+    KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectDrawingHooks = {};
     KrCurrentTheme = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/wiring.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -30,14 +31,11 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
   EXPECT_NE(KrWiringTables(), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // What the engine has no part for yet answers as the engine does without
 // it, rather than stopping at an empty slot: no external library loads, no
-// control shows a submenu, no button pops up a menu, no image gives a
-// pattern, no view is hosted and the theme has no colour or font.
+// control shows a submenu, no menu item has a label or an accelerator, no
+// button pops up a menu, no image gives a pattern, no view is hosted and
+// the theme has no colour or font.
 class PlainEngineAnswersTest : public KrFoundationTest {};
 
 TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
@@ -47,6 +45,12 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_FALSE(externals.loadExternal(path.get()));
   EXPECT_TRUE(externals.isEmpty());
   EXPECT_EQ(KrTheObjectMenuHooks.cascade_menu(nullptr), nullptr);
+  EXPECT_EQ(KrTheStackMenuHooks.button_label(nullptr), nullptr);
+  uint32_t key = 1;
+  uint16_t modifiers = 1;
+  KrTheStackMenuHooks.button_accelerator(nullptr, key, modifiers);
+  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(modifiers, 0);
 
   KrStack *menu = reinterpret_cast<KrStack *>(&externals);
   EXPECT_FALSE(KrThePopupHooks.find_popup_menu(nullptr, menu));
