@@ -229,13 +229,11 @@ void KrInterfaceExecGoRecent(KrExecContext &, bool forth, double count) {
 void KrInterfaceExecGoRecentEnd(KrExecContext &, bool start) { KrRecentCards.goToEnd(start); }
 
 void KrInterfaceExecGoBackInWidget(KrExecContext &, KrWidget *widget) {
-  if (widget != nullptr && KrThePopupHooks.post_widget_message != nullptr)
-    KrThePopupHooks.post_widget_message(widget, "OnGoBack");
+  if (widget != nullptr) KrThePopupHooks.post_widget_message(widget, "OnGoBack");
 }
 
 void KrInterfaceExecGoForwardInWidget(KrExecContext &, KrWidget *widget) {
-  if (widget != nullptr && KrThePopupHooks.post_widget_message != nullptr)
-    KrThePopupHooks.post_widget_message(widget, "OnGoForward");
+  if (widget != nullptr) KrThePopupHooks.post_widget_message(widget, "OnGoForward");
 }
 
 void KrInterfaceExecPushRecentCard(KrExecContext &context) { KrInterfaceExecPushCard(context, KrRecentCards.peek(-1)); }

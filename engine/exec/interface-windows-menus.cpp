@@ -78,15 +78,13 @@ void KrInterfaceExecPopupButton(KrExecContext &context, KrButton *button, const 
     KrMouseY = at->y;
   }
   KrStack *menu = nullptr;
-  if (button == nullptr || KrThePopupHooks.find_popup_menu == nullptr ||
-      !KrThePopupHooks.find_popup_menu(button, menu) || menu == nullptr)
-    return;
+  if (button == nullptr || !KrThePopupHooks.find_popup_menu(button, menu) || menu == nullptr) return;
   KrObjectHandleOf<KrButton> held(button);
   for (uint16_t bit = 0; bit < 16; ++bit) {
     if ((KrButtonState & (1u << bit)) == 0) continue;
     if (KrControl *pressed = KrGetMouseControl()) pressed->mouseUp(uint16_t(bit + 1), false);
   }
-  if (held.isValid() && KrThePopupHooks.open_menu != nullptr) KrThePopupHooks.open_menu(button, menu);
+  if (held.isValid()) KrThePopupHooks.open_menu(button, menu);
 }
 
 void KrInterfaceExecPopupWidget(KrExecContext &context, __KrName *kind, const KrPoint *at, __KrArray *properties) {
@@ -110,8 +108,7 @@ void KrInterfaceExecPopupWidget(KrExecContext &context, __KrName *kind, const Kr
     stack->stackToScreenPoint(place.x, place.y);
   }
   KrAutoValue<> value;
-  const bool shown = KrThePopupHooks.popup_widget != nullptr &&
-                     KrThePopupHooks.popup_widget(kind, place, properties, value.out()) && value.get() != nullptr;
+  const bool shown = KrThePopupHooks.popup_widget(kind, place, properties, value.out()) && value.get() != nullptr;
   if (!shown || KrValueIsEmpty(value.get())) {
     // What the widget reported has no number of its own to be listed by.
     KrErrorReset();

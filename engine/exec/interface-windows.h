@@ -27,15 +27,15 @@ struct KrPopupHooks {
   // Shows a widget of the kind at the screen point with the properties and
   // runs the event loop until it closes; its value, or false when it could
   // not be shown (an extension error may be pending then).
-  bool (*popup_widget)(__KrName *kind, KrPoint at, __KrArray *properties, __KrValue *&r_value);
+  KrHook<bool(__KrName *kind, KrPoint at, __KrArray *properties, __KrValue *&r_value)> popup_widget;
   // Sends the message ("OnGoBack", "OnGoForward") to the widget's module
   // instance with no parameters.
-  void (*post_widget_message)(KrWidget *widget, const char *message);
+  KrHook<void(KrWidget *widget, const char *message)> post_widget_message;
   // The button's menu mode becomes popup and its menu stack is found or
   // built from its text; false when it has none.
-  bool (*find_popup_menu)(KrButton *button, KrStack *&r_menu);
+  KrHook<bool(KrButton *button, KrStack *&r_menu)> find_popup_menu;
   // Shows the menu the button found, at the mouse position.
-  void (*open_menu)(KrButton *button, KrStack *menu);
+  KrHook<void(KrButton *button, KrStack *menu)> open_menu;
 };
 KR_HOOK_TABLE_MEMBERS(KrPopupHooks, "popup_widget", "post_widget_message", "find_popup_menu", "open_menu");
 extern KrPopupHooks KrThePopupHooks;

@@ -36,7 +36,7 @@ bool AppendLine(__KrString *text, __KrString *line) {
 
 KrExternalHandlerList::~KrExternalHandlerList() {
   for (uint32_t index = 0; index < m_count; ++index) {
-    if (KrTheExternalHooks.unload != nullptr) KrTheExternalHooks.unload(m_libraries[index]);
+    KrTheExternalHooks.unload(m_libraries[index]);
     KrValueRelease(m_paths[index]);
   }
   KrMemoryDeleteArray(m_libraries);
@@ -44,12 +44,11 @@ KrExternalHandlerList::~KrExternalHandlerList() {
 }
 
 bool KrExternalHandlerList::loadExternal(__KrString *path) {
-  if (KrTheExternalHooks.load == nullptr) return false;
   void *library = KrTheExternalHooks.load(path);
   if (library == nullptr) return false;
   // Both arrays grow before either takes the library, so they stay alike.
   if (!Grow(m_libraries, m_count) || !Grow(m_paths, m_count)) {
-    if (KrTheExternalHooks.unload != nullptr) KrTheExternalHooks.unload(library);
+    KrTheExternalHooks.unload(library);
     return false;
   }
   m_libraries[m_count] = library;
@@ -59,7 +58,6 @@ bool KrExternalHandlerList::loadExternal(__KrString *path) {
 }
 
 KrExecStatus KrExternalHandlerList::handle(KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters) {
-  if (KrTheExternalHooks.handle == nullptr) return kKrExecStatusNotHandled;
   bool passed = false;
   for (uint32_t index = 0; index < m_count; ++index) {
     const KrExecStatus status = KrTheExternalHooks.handle(m_libraries[index], object, kind, name, parameters);
@@ -74,7 +72,7 @@ KrExecStatus KrExternalHandlerList::handle(KrObject *object, uint32_t kind, __Kr
 bool KrExternalHandlerList::listHandlers(uint32_t kind, __KrString *&r_names) {
   __KrString *text;
   if (!KrStringCreateMutable(0, text)) return false;
-  for (uint32_t index = 0; index < m_count && KrTheExternalHooks.list != nullptr; ++index) {
+  for (uint32_t index = 0; index < m_count; ++index) {
     __KrString *names;
     if (!KrTheExternalHooks.list(m_libraries[index], kind, names)) continue;
     const bool appended = AppendLine(text, names);

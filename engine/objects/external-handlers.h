@@ -17,15 +17,15 @@ class KrParameter;
 struct KrExternalHooks {
   // The library at the path, as an opaque handle; null when it cannot be
   // loaded or is no external.
-  void *(*load)(__KrString *path);
-  void (*unload)(void *library);
+  KrHook<void *(__KrString *path)> load;
+  KrHook<void(void *library)> unload;
   // The library's handler of the kind and name, run for the object: 10 when
   // the library declares none.
-  KrExecStatus (*handle)(void *library, KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters);
+  KrHook<KrExecStatus(void *library, KrObject *object, uint32_t kind, __KrName *name, KrParameter *parameters)> handle;
   // The names of the library's handlers of the kind (1 commands, 2
   // functions), one a line, as a new string; false when it has none to
   // tell.
-  bool (*list)(void *library, uint32_t kind, __KrString *&r_names);
+  KrHook<bool(void *library, uint32_t kind, __KrString *&r_names)> list;
 };
 KR_HOOK_TABLE_MEMBERS(KrExternalHooks, "load", "unload", "handle", "list");
 extern KrExternalHooks KrTheExternalHooks;

@@ -137,7 +137,7 @@ void DrawOnSurface(KrStackSurface *surface, void *context) {
 }
 
 void ShowFrame(KrStack *stack, const KrGRegion *region, const KrVisualEffectFrame &frame, bool first) {
-  if (region == nullptr || KrTheStackWindowUpdateHooks.update_window_with_callback == nullptr) return;
+  if (region == nullptr) return;
   FrameDrawing drawing = {&frame, first};
   KrTheStackWindowUpdateHooks.update_window_with_callback(stack, region, DrawOnSurface, &drawing);
 }

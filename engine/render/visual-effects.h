@@ -158,8 +158,9 @@ struct KrStackSnapshot {
 // to device pixels by the window) in which the callback draws on the
 // window surface in place of the normal redraw.
 struct KrStackWindowUpdateHooks {
-  void (*update_window_with_callback)(KrStack *stack, const KrGRegion *region,
-                                      void (*callback)(KrStackSurface *surface, void *context), void *context);
+  KrHook<void(KrStack *stack, const KrGRegion *region, void (*callback)(KrStackSurface *surface, void *context),
+              void *context)>
+      update_window_with_callback;
 };
 KR_HOOK_TABLE_MEMBERS(KrStackWindowUpdateHooks, "update_window_with_callback");
 extern KrStackWindowUpdateHooks KrTheStackWindowUpdateHooks;

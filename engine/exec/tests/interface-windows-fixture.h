@@ -36,6 +36,7 @@ class KrInterfaceWindowsTest : public KrStackWindowTest {
       s_self->queued_effects = 0;
       return false;
     };
+    KrThePopupHooks = KrInterfaceNoPopups();
     KrTheVisualEffectHooks.drop = [] { s_self->queued_effects = 0; };
     KrTheVisualEffectHooks.snapshot = [](KrStack *stack, KrRectangle area) {
       s_self->snapshots.push_back(nameOfObject(stack) + " " + rect(area));

@@ -36,7 +36,11 @@ class StackExternalsTest : public KrInputTest {
  protected:
   void SetUp() override {
     KrInputTest::SetUp();
-    KrTheExternalHooks = {Load, Unload, nullptr, List};
+    // The libraries declare no handler: the plain answer, not handled.
+    KrTheExternalHooks = KrObjectsNoExternals();
+    KrTheExternalHooks.load = Load;
+    KrTheExternalHooks.unload = Unload;
+    KrTheExternalHooks.list = List;
     s_libraries.clear();
   }
   void TearDown() override {
