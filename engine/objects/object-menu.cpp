@@ -30,7 +30,7 @@ KrStack *MenuStack() {
 
 // The submenu a cascading menu button shows; null for any other control.
 KrStack *CascadeMenu(KrControl *control) {
-  if (control == nullptr || KrTheObjectMenuHooks.cascade_menu == nullptr) return nullptr;
+  if (control == nullptr) return nullptr;
   return KrTheObjectMenuHooks.cascade_menu(control);
 }
 

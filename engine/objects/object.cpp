@@ -475,8 +475,7 @@ constexpr KrRectangle kUnlimitedViewport = {INT16_MIN, INT16_MIN, UINT16_MAX, UI
 
 bool KrObject::setNativeLayer(void *view) {
   KrNativeLayer *layer = nullptr;
-  if (view != nullptr && (KrTheObjectModelHooks.create_native_layer == nullptr ||
-                          !KrTheObjectModelHooks.create_native_layer(this, view, layer) || layer == nullptr))
+  if (view != nullptr && (!KrTheObjectModelHooks.create_native_layer(this, view, layer) || layer == nullptr))
     return false;
   delete m_native_layer;
   m_native_layer = layer;

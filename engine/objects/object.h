@@ -1066,7 +1066,7 @@ bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *n
 struct KrObjectModelHooks {
   // The platform's layer hosting a view for an object; false when it cannot
   // host it.
-  bool (*create_native_layer)(KrObject *object, void *view, KrNativeLayer *&r_layer);
+  KrHook<bool(KrObject *object, void *view, KrNativeLayer *&r_layer)> create_native_layer;
 };
 KR_HOOK_TABLE_MEMBERS(KrObjectModelHooks, "create_native_layer");
 extern KrObjectModelHooks KrTheObjectModelHooks;
@@ -1077,7 +1077,7 @@ KrObjectModelHooks KrObjectsNoNativeLayers();
 // What an open menu asks of the buttons, which install it at start-up.
 struct KrObjectMenuHooks {
   // The submenu a cascading menu button shows; null for any other control.
-  KrStack *(*cascade_menu)(KrControl *control);
+  KrHook<KrStack *(KrControl *control)> cascade_menu;
 };
 KR_HOOK_TABLE_MEMBERS(KrObjectMenuHooks, "cascade_menu");
 extern KrObjectMenuHooks KrTheObjectMenuHooks;

@@ -52,9 +52,7 @@ KrPattern *KrImageList::allocPattern(uint32_t image_id, KrObject *object) {
     node->appendTo(m_nodes);
   }
   if (node->uses == 0) {
-    if (KrTheImagePatternHooks.create_pattern == nullptr ||
-        !KrTheImagePatternHooks.create_pattern(image, node->pattern))
-      node->pattern = nullptr;
+    if (!KrTheImagePatternHooks.create_pattern(image, node->pattern)) node->pattern = nullptr;
     if (node->pattern == nullptr) {
       delete node->removeFrom(m_nodes);
       return nullptr;

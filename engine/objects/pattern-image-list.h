@@ -18,7 +18,7 @@ struct KrPatternHooks;
 // How an image object makes a pattern of its current contents, installed by
 // the images layer.
 struct KrImagePatternHooks {
-  bool (*create_pattern)(KrImage *image, KrPattern *&r_pattern);
+  KrHook<bool(KrImage *image, KrPattern *&r_pattern)> create_pattern;
 };
 KR_HOOK_TABLE_MEMBERS(KrImagePatternHooks, "create_pattern");
 extern KrImagePatternHooks KrTheImagePatternHooks;

@@ -144,7 +144,7 @@ void KrStack::menuFocusReport(uint16_t button, __KrString *&r_text, uint16_t &r_
       r_number = line;
     }
   } else if (item != nullptr && item->getType() == kKrObjectTypeButton &&
-             (KrTheObjectMenuHooks.cascade_menu == nullptr || KrTheObjectMenuHooks.cascade_menu(item) == nullptr)) {
+             KrTheObjectMenuHooks.cascade_menu(item) == nullptr) {
     KrValueRelease(r_text);
     r_text = KrStackMenuItemText(item, KrStackMenuItemReportsName(item));
     r_number = ItemNumber(card, item);

@@ -216,7 +216,7 @@ void KrStack::findAccelerator(uint32_t key, __KrString *&r_text, bool &r_disable
       r_disabled = item->getFlag(kKrObjectFlagDisabled);
       return;
     }
-    KrStack *submenu = KrTheObjectMenuHooks.cascade_menu != nullptr ? KrTheObjectMenuHooks.cascade_menu(item) : nullptr;
+    KrStack *submenu = KrTheObjectMenuHooks.cascade_menu(item);
     if (submenu == nullptr || submenu == this) continue;
     KrAutoValue<__KrString> found;
     bool disabled = false;

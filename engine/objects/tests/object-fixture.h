@@ -10,6 +10,7 @@
 
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/pattern-image-list.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/runtime/engine-globals.h"
@@ -64,6 +65,11 @@ class KrObjectTest : public KrFoundationTest {
     KrTestInstallScriptHookStandIns();
     KrObjectsInstallRuntimeServices();
     KrTheModeHooks = KrObjectsPlainModeHooks();
+    // What the layers above would give, as the engine answers without them;
+    // a test puts its own stand-ins in over these.
+    KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
+    KrTheObjectModelHooks = KrObjectsNoNativeLayers();
+    KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;
