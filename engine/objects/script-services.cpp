@@ -6,6 +6,7 @@
 #include "engine/objects/script-services.h"
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/message-path-cache.h"
 #include "engine/objects/object.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/handler-list.h"
@@ -28,10 +29,10 @@ class ObjectScriptServices final : public KrScriptObjectServices {
     return use != nullptr ? object->execBehaviorHandler(handler, arguments, use)
                           : object->execHandler(handler, arguments);
   }
-  KrExecStatus handleMessage(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                             KrParameter *arguments) override {
+  KrExecStatus handleMessage(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
+                             KrCallPathCache *&x_cache) override {
     if (object == nullptr) return kKrExecStatusNotHandled;
-    return object->handleMessage(kind, name, arguments, object);
+    return KrMessagePathCache::handleCall(object, kind, name, arguments, x_cache);
   }
   bool getLongId(KrObject *object, __KrString *&r_id) override {
     return object->formatName(kKrNameFormLongId, 0, r_id);

@@ -45,6 +45,7 @@ class CallContainers {
 KrScriptHandlerCall::~KrScriptHandlerCall() {
   KrParameterListDelete(m_arguments);
   KrValueRelease(m_name);
+  delete m_path;
 }
 
 void KrScriptHandlerCall::setArguments(KrParameter *first) {
@@ -109,7 +110,8 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
 }
 
 KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
-                                        int16_t line, uint16_t column, bool provider, bool is_function) {
+                                        int16_t line, uint16_t column, bool provider, bool is_function,
+                                        KrCallPathCache **x_path) {
   if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
@@ -138,8 +140,10 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
     status = KrFrontScripts != nullptr ? KrFrontScriptsHandle(kind, name, arguments) : kKrExecStatusNotHandled;
     if (status == kKrExecStatusPass || IsNotHandled(status)) {
       const bool front_passed = status == kKrExecStatusPass;
+      KrCallPathCache *no_path = nullptr;
       status = KrTheScriptObjectServices != nullptr
-                   ? KrTheScriptObjectServices->handleMessage(m_object, kind, name, arguments)
+                   ? KrTheScriptObjectServices->handleMessage(m_object, kind, name, arguments,
+                                                              x_path != nullptr ? *x_path : no_path)
                    : kKrExecStatusNotHandled;
       if (is_function && front_passed && IsNotHandled(status)) status = kKrExecStatusPass;
     }
@@ -205,7 +209,8 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
     m_flags |= kPrivateLookedUp;
   }
   if (m_arguments == nullptr) {
-    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function);
+    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                        &m_path);
     return;
   }
   CallContainers containers;
@@ -217,7 +222,7 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
   }
   if (KrParameterListEvaluate(context, m_arguments, containers.get(), line, column, is_function))
     context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
-                        is_function);
+                        is_function, &m_path);
   KrParameterListClear(m_arguments);
 }
 
