@@ -160,6 +160,8 @@ KrExecStatus KrPutCommand::exec(KrExecContext &context) {
   KrVariable *whole = known != nullptr ? m_destination->getVarRef()->findWholeVariable(context) : nullptr;
   if (whole != nullptr && whole->flags.deferred == 0) {
     const KrStoreMode mode = m_form == kKrPutFormAfter ? kKrStoreModeAfter : kKrStoreModeBefore;
+    // A variable still holding its own name is empty to what is put beside it.
+    whole->endUnquotedLiteral();
     if (whole->appendOrPrependTextAt(context, known, KrKeyPath(), mode)) whole->notifyChanged(context, true);
     return context.getStatus();
   }

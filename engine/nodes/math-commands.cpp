@@ -141,6 +141,8 @@ KrParseStatus KrArithmeticCommand::parseDestination(KrScriptPoint &reader) {
 }
 
 bool KrArithmeticCommand::readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value) {
+  // A declared local not yet assigned counts from empty, as put starts it.
+  if (m_variable != nullptr) m_variable->endUnquotedLiteral();
   const bool read = m_variable != nullptr
                         ? m_variable->evalContainer(context, r_container) && r_container.evalTyped(context, r_value)
                         : (m_chunk->eval(context, r_value), !context.hasError());

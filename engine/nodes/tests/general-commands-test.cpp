@@ -181,7 +181,7 @@ TEST_F(GeneralCommandsTest, SetFailsWithAPropertyOrValueItCannotTake) {
   const ScriptCase kCases[] = {
       {"function f\n  set the casesensitive to \"maybe\"\nend f", "error: 535,2,3\n241"},
       // A global property without a row: the property's own error first.
-      {"function f\n  set the lowresolutiontimers to 1\nend f", "error: 448,2,11\n535,2,3"},
+      {"function f\n  set the privatecolors to 1\nend f", "error: 448,2,11\n535,2,3"},
   };
   for (const ScriptCase &test : kCases) {
     const std::string got = run(test.script);

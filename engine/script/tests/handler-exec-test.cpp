@@ -21,7 +21,9 @@ const Case kCases[] = {
     {"function f a\n  log\n  return msg\nend f", {"1", "2", "3"}, "3:f,1,2,3,"},
     {"function f\n  return undeclared\nend f", {}, "undeclared"},
     {"function f\n  put 5 into x\n  return x\nend f", {}, "5"},
-    {"function f\n  local x\n  return \"[\" & x & \"]\"\nend f", {}, "[]"},
+    // A local declared without a value holds its own name until assigned.
+    {"function f\n  local x\n  return \"[\" & x & \"]\"\nend f", {}, "[x]"},
+    {"function f\n  local x, y = 2\n  put y after x\n  return x & y\nend f", {}, "22"},
     {"function f it\n  get 7\n  return it\nend f", {"1"}, "7"},
     {"function f\n  constant k = 3\n  return k\nend f", {}, "3"},
     {"local sCount = 4\nfunction f\n  put sCount + 1 into sCount\n  return sCount\nend f", {}, "5"},
