@@ -64,24 +64,41 @@ void KrMessagePathCache::recordEvent() {
   recording.generation = s_generation;
 }
 
+namespace {
+
+// From the recorded hop on, with the error object the passed objects would
+// have set.
+[[gnu::noinline]] KrExecStatus WalkFromFrame(PathCache *cache, uint32_t kind, __KrName *name,
+                                             KrParameter *arguments) {
+  cache->busy += 1;
+  const KrExecStatus status = cache->frame->handleMessage(kind, name, arguments, cache->passing);
+  if (status == kKrExecStatusError) {
+    for (uint32_t index = 0; index < cache->passed_count && !KrErrorObject.isValid(); ++index) {
+      if (KrObject *passed = cache->passed[index].getObject()) KrErrorObject.set(passed);
+    }
+  }
+  cache->busy -= 1;
+  return status;
+}
+
+}  // namespace
+
+// The common call finds its cache current and starts where it says, with
+// nothing to keep on the way; the rest is out of line.
 KrExecStatus KrMessagePathCache::handleCall(KrObject *object, uint32_t kind, __KrName *name, KrParameter *arguments,
                                             KrCallPathCache *&x_cache) {
+  auto *cache = static_cast<PathCache *>(x_cache);
   // A dynamic path changes the walk at every stack; it is walked in full.
   if (KrMessagePathCardActive != 0) return object->handleMessage(kind, name, arguments, object);
-  auto *cache = static_cast<PathCache *>(x_cache);
-  if (cache != nullptr && cache->start == object && cache->generation == s_generation) {
+  if (cache != nullptr && cache->generation == s_generation && cache->start == object) {
     if (cache->frame == object) return object->handleMessage(kind, name, arguments, object);
-    cache->busy += 1;
-    const KrExecStatus status = cache->frame->handleMessage(kind, name, arguments, cache->passing);
-    if (status == kKrExecStatusError) {
-      for (uint32_t index = 0; index < cache->passed_count && !KrErrorObject.isValid(); ++index) {
-        if (KrObject *passed = cache->passed[index].getObject()) KrErrorObject.set(passed);
-      }
-    }
-    cache->busy -= 1;
-    return status;
+    return WalkFromFrame(cache, kind, name, arguments);
   }
+  return walkAndRecord(object, kind, name, arguments, x_cache);
+}
 
+KrExecStatus KrMessagePathCache::walkAndRecord(KrObject *object, uint32_t kind, __KrName *name, KrParameter *arguments,
+                                               KrCallPathCache *&x_cache) {
   Recording recording{object, object, {}, 0, 0, false};
   Recording *outer = s_recording;
   s_recording = &recording;
@@ -91,7 +108,7 @@ KrExecStatus KrMessagePathCache::handleCall(KrObject *object, uint32_t kind, __K
 
   // A call of the same node during the walk may have made the cache.
   if (x_cache == nullptr) x_cache = new (std::nothrow) PathCache;
-  cache = static_cast<PathCache *>(x_cache);
+  auto *cache = static_cast<PathCache *>(x_cache);
   if (cache == nullptr || cache->busy != 0) return status;
   cache->generation = recording.generation;
   cache->start = object;

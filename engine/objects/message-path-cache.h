@@ -42,6 +42,8 @@ class KrMessagePathCache {
 
  private:
   struct Recording;
+  [[gnu::noinline]] static KrExecStatus walkAndRecord(KrObject *object, uint32_t kind, __KrName *name,
+                                                      KrParameter *arguments, KrCallPathCache *&x_cache);
   static void recordHop(KrObject *next, KrObject *passing);
   static void recordEvent();
 
