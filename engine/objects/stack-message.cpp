@@ -32,9 +32,12 @@ KrObject *KrStack::getNextInPath() {
 }
 
 KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
-  // Externals, to be loaded or offered, and a dynamic path make the stack's
-  // hop more than a look at its script.
-  if (!KrStringIsEmpty(m_externals) || m_external_handlers != nullptr || KrMessagePathCardActive != 0)
+  // Externals, to be loaded or offered, a dynamic path, and a stack inside
+  // another (where the message goes next is the dispatcher's and the mode's
+  // to say, each time) make the stack's hop more than a look at its script.
+  const KrObject *parent = getParent();
+  if (!KrStringIsEmpty(m_externals) || m_external_handlers != nullptr || KrMessagePathCardActive != 0 ||
+      (parent != nullptr && parent->getType() == kKrObjectTypeStack))
     KrMessagePathCache::event();
   // Externals load with the window, so a closed stack that has them gets
   // one before they are offered the message.
