@@ -372,10 +372,12 @@ struct ModeDodge {
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, n, m, AtMost(da * m, n), da);
   }
   // Sa = Da = 255: 255 from the line Sc + Dc = 255 on, below it 255 Dc / m
-  // with m = 255 - Sc, one more where the remainder makes 128/255 of m.
+  // with m = 255 - Sc rounded half down, which with m below 256 is one more
+  // wherever the remainder makes 128/255 of m: a quotient with (m - 1) / 2
+  // added to its dividend.
   static Lanes Opaque(Lanes s, Lanes d) {
-    Lanes m = 255 - s, rest, whole = DivideSmall((d << 8) - d, m, rest);
-    return Select(Below(d, m), whole - AtMost(m << 7, (rest << 8) - rest), Splat(255));
+    Lanes m = 255 - s;
+    return Select(Below(d, m), DivideSmall((d << 8) - d + ((m - 1) >> 1), m), Splat(255));
   }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
@@ -386,10 +388,10 @@ struct ModeBurn {
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, over - under, s, AtMost(over, under), Lanes{});
   }
   // Sa = Da = 255: 0 up to the line Sc + Dc = 255, above it 255 (Sc + Dc -
-  // 255) / Sc, one more where the remainder makes 128/255 of Sc.
+  // 255) / Sc rounded half down, as for dodge.
   static Lanes Opaque(Lanes s, Lanes d) {
-    Lanes over = s + d - 255, rest, whole = DivideSmall((over << 8) - over, s, rest);
-    return Select(AtMost(s + d, Splat(255)), Lanes{}, whole - AtMost(s << 7, (rest << 8) - rest));
+    Lanes over = s + d - 255;
+    return Select(AtMost(s + d, Splat(255)), Lanes{}, DivideSmall((over << 8) - over + ((s - 1) >> 1), s));
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
@@ -433,12 +435,18 @@ struct StraightOver {
   }
 };
 
+// The source with its alpha bytes set; at full strength a plain copy of the
+// words, which the compositor runs over the opaque rows of its tiles.
 struct OpaqueCopy {
   static constexpr bool kReadsSource = true, kOwnsOpacity = true;
   template <bool kFull>
   static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
     s |= AlphaLanes() & 255;
     return kFull ? s : Div255(d * (255 - opacity)) + Div255(s * opacity);
+  }
+  template <bool kFull>
+  static Words Four(Words s, Words d, Lanes opacity) {
+    return kFull ? Or(s, AlphaBytes()) : ByLanes<OpaqueCopy, false>(s, d, opacity);
   }
 };
 
