@@ -8,6 +8,7 @@
 //   Lanes        a vector of 16-bit lanes holding half a Words, each pixel
 //                widened to four lanes (blue, green, red, alpha);
 //   SignedLanes  the same lanes, signed;
+//   kMinIsOneInstruction  whether Min of unsigned lanes is one instruction;
 //   the lane helpers MulHigh, SubSaturate, Min, Max, Select, TakeBit, Alpha,
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; and the word
 //   helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor, EqualWords, All, the
@@ -54,14 +55,15 @@ inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); 
 inline Lanes Below(Lanes a, Lanes b) { return (Lanes)((SignedLanes)a < (SignedLanes)b); }
 inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 
-// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, a bit
-// a step in one register that holds the remainder in its high byte and takes
-// the quotient in at its low one: each step doubles it, less d << 8 and plus
+// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, in
+// one of two ways, both a bit at a time; each lane width takes the faster.
+//
+// By selection: a register holds the remainder in its high byte and takes
+// the quotient in at its low one; each step doubles it, less d << 8 and plus
 // one where it held d << 7 or more. The register is kept biased by 0x8000,
 // which doubling keeps, so that the test is a signed comparison and a step
-// is that, a selection and two additions. (A lane with d = 0 gives values
-// that no caller uses.)
-inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
+// is that, a selection and two additions.
+inline Lanes DivideSmallBySelection(Lanes n, Lanes d, Lanes &rest) {
   const Lanes bias = Splat(0x8000);
   const Lanes half = (d << 7) ^ bias, taken = bias + 1 - (d << 8);
   Lanes r = n ^ bias;
@@ -70,6 +72,33 @@ inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
   r ^= bias;
   rest = r >> 8;
   return r & 255;
+}
+// By minimum, where that of unsigned lanes is one instruction: the two top
+// bits come first, each where what is left reaches 128 d, then 64 d, which is
+// then taken off. What is left, below 64 d, is a register holding the
+// remainder from bit 6 up and taking the quotient in at its two low bits:
+// each step multiplies it by 4 and takes off the largest k 64 d - k, k up to
+// 3, that it reaches. Multiplied, the register is a multiple of 4, so each
+// k 64 d - k it does not reach wraps to above it and the smallest of the four
+// is the next register: a step is a shift, three subtractions and three
+// minimums, two bits in four instructions' latency, which is what the loops
+// wait on. The top bits' subtractions wrap the same way.
+inline Lanes DivideSmallByMinimum(Lanes n, Lanes d, Lanes &rest) {
+  const Lanes seven = Min(n, n - (d << 7)), six = Min(seven, seven - (d << 6));
+  const Lanes high = Min(n - seven, Splat(128)) + Min(seven - six, Splat(64));
+  const Lanes one = (d << 6) - 1, two = one + one, three = two + one;
+  Lanes r = six;
+#pragma GCC unroll 3
+  for (int digit = 0; digit < 3; ++digit) {
+    const Lanes times4 = r << 2;
+    r = Min(Min(times4, times4 - one), Min(times4 - two, times4 - three));
+  }
+  rest = r >> 6;
+  return high + (r & 63);
+}
+// (A lane with d = 0 gives values that no caller uses.)
+inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
+  return kMinIsOneInstruction ? DivideSmallByMinimum(n, d, rest) : DivideSmallBySelection(n, d, rest);
 }
 inline Lanes DivideSmall(Lanes n, Lanes d) {
   Lanes rest;
