@@ -1,6 +1,7 @@
 // Arrays keyed by names beside std::unordered_map keyed by the same name
 // pointers: filling a fresh array, and fetching existing keys exactly and
-// caselessly.
+// caselessly; and arrays keyed by integers, which make no names, beside
+// std::unordered_map keyed by the same integers.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,6 +69,31 @@ void BM_ArrayFetch(benchmark::State &state) {
 }
 BENCHMARK_TEMPLATE(BM_ArrayFetch, true)->Arg(16)->Arg(1000);
 BENCHMARK_TEMPLATE(BM_ArrayFetch, false)->Arg(16)->Arg(1000);
+
+// Storing the integer keys 1 to count into a fresh array and reading each
+// back, as a script's loop over a counter does.
+void BM_ArrayIndexKeys(benchmark::State &state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  KrBenchBesideBaseline(
+      state,
+      [&] {
+        __KrArray *array;
+        KrBenchCheck(KrArrayCreateMutable(array));
+        for (int32_t i = 1; i <= count; ++i) KrBenchCheck(KrArrayStoreValueAtIndex(array, i, kKrTrue));
+        __KrValue *value = nullptr;
+        for (int32_t i = 1; i <= count; ++i) KrBenchCheck(KrArrayFetchValueAtIndex(array, i, value));
+        benchmark::DoNotOptimize(value);
+        KrValueRelease(array);
+      },
+      [&] {
+        std::unordered_map<int32_t, const void *> map;
+        for (int32_t i = 1; i <= count; ++i) map[i] = kKrTrue;
+        const void *value = nullptr;
+        for (int32_t i = 1; i <= count; ++i) value = map.find(i)->second;
+        benchmark::DoNotOptimize(value);
+      });
+}
+BENCHMARK(BM_ArrayIndexKeys)->Arg(1000)->Arg(100000);
 
 }  // namespace
 

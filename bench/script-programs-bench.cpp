@@ -1,9 +1,10 @@
 // Whole programs through the interpreter: a counted loop of ten million
-// passes adding the counter to a variable, and the recursive fib(27), each
-// read from script text and run as a handler in the script core with the
-// node library's commands, beside the
-// same programs in Lua 5.4 and python3 in the same run, with the ratios ours
-// over theirs.
+// passes adding the counter to a variable (by put and by add), the recursive
+// fib(27), a keyed array storing and reading a million numeric keys and a
+// variable a million single characters long made one append at a time. Each
+// is read from script text and run as a handler in the script core with the
+// node library's commands, beside the same program in Lua 5.4 and python3 in
+// the same run, with the ratios ours over theirs.
 #include <benchmark/benchmark.h>
 
 #include "bench/script-bench.h"
@@ -28,6 +29,30 @@ const char kScript[] =
     "  end repeat\n"
     "  if total is not 50000005000000 then throw \"wrong total\"\n"
     "end countLoop\n"
+    "on addLoop\n"
+    "  put 0 into tSum\n"
+    "  repeat with i = 1 to 10000000\n"
+    "    add i to tSum\n"
+    "  end repeat\n"
+    "  if tSum is not 50000005000000 then throw \"wrong sum\"\n"
+    "end addLoop\n"
+    "on arrayKeys\n"
+    "  repeat with i = 1 to 1000000\n"
+    "    put i into tArray[i]\n"
+    "  end repeat\n"
+    "  put 0 into tSum\n"
+    "  repeat with i = 1 to 1000000\n"
+    "    add tArray[i] to tSum\n"
+    "  end repeat\n"
+    "  if tSum is not 500000500000 then throw \"wrong array sum\"\n"
+    "end arrayKeys\n"
+    "on appendChars\n"
+    "  put empty into tText\n"
+    "  repeat 1000000\n"
+    "    put \"x\" after tText\n"
+    "  end repeat\n"
+    "  if the number of chars of tText is not 1000000 then throw \"wrong length\"\n"
+    "end appendChars\n"
     "function fib n\n"
     "  if n < 2 then return n\n"
     "  return fib(n - 1) + fib(n - 2)\n"
@@ -45,6 +70,23 @@ const char kPythonLoop[] =
     "python3 -c 'import time\ndef run():\n total = 0\n for i in range(1, 10000001):\n  total = total + i\n"
     " return total\nt = time.process_time()\nrun()\nprint(time.process_time() - t)'";
 
+const char kLuaArray[] =
+    "lua5.4 -e 'local function run() local t = {} for i = 1, 1000000 do t[i] = i end local s = 0 "
+    "for i = 1, 1000000 do s = s + t[i] end return s end local c = os.clock() run() print(os.clock() - c)'";
+const char kPythonArray[] =
+    "python3 -c 'import time\ndef run():\n t = {}\n for i in range(1, 1000001):\n  t[i] = i\n s = 0\n"
+    " for i in range(1, 1000001):\n  s = s + t[i]\n return s\nc = time.process_time()\nrun()\n"
+    "print(time.process_time() - c)'";
+
+// Lua's strings are immutable, so its own way of building one is a buffer
+// joined at the end; python3 appends to a string held once in place.
+const char kLuaAppend[] =
+    "lua5.4 -e 'local function run() local t = {} for i = 1, 1000000 do t[#t + 1] = \"x\" end "
+    "return table.concat(t) end local c = os.clock() run() print(os.clock() - c)'";
+const char kPythonAppend[] =
+    "python3 -c 'import time\ndef run():\n s = \"\"\n for i in range(1000000):\n  s += \"x\"\n return s\n"
+    "c = time.process_time()\nrun()\nprint(time.process_time() - c)'";
+
 const char kLuaFib[] =
     "lua5.4 -e 'local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
     "local t = os.clock() fib(27) print(os.clock() - t)'";
@@ -52,15 +94,34 @@ const char kPythonFib[] =
     "python3 -c 'import time\ndef fib(n):\n if n < 2: return n\n return fib(n - 1) + fib(n - 2)\n"
     "t = time.process_time()\nfib(27)\nprint(time.process_time() - t)'";
 
-void BM_CountedLoopAdding(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "countLoop", kLuaLoop, kPythonLoop);
-}
-BENCHMARK(BM_CountedLoopAdding)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+// Each program: its benchmark's name, its handler and the two baselines.
+struct Program {
+  const char *name;
+  const char *handler;
+  const char *lua;
+  const char *python;
+};
+const Program kPrograms[] = {
+    {"BM_CountedLoopAdding", "countLoop", kLuaLoop, kPythonLoop},
+    {"BM_CountedLoopAddCommand", "addLoop", kLuaLoop, kPythonLoop},
+    {"BM_RecursiveFib27", "fibRun", kLuaFib, kPythonFib},
+    {"BM_ArrayNumericKeys", "arrayKeys", kLuaArray, kPythonArray},
+    {"BM_AppendOneChar", "appendChars", kLuaAppend, kPythonAppend},
+};
 
-void BM_RecursiveFib27(benchmark::State &state) {
-  KrBenchRunInScriptCore(state, kScript, "fibRun", kLuaFib, kPythonFib);
-}
-BENCHMARK(BM_RecursiveFib27)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+const bool s_registered = [] {
+  for (const Program &program : kPrograms) {
+    benchmark::RegisterBenchmark(program.name,
+                                 [&program](benchmark::State &state) {
+                                   KrBenchRunInScriptCore(state, kScript, program.handler, program.lua,
+                                                          program.python);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->MeasureProcessCPUTime();
+  }
+  return true;
+}();
 
 }  // namespace
 

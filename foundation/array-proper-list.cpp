@@ -1,7 +1,6 @@
 // Reading an array as a sequence: the values of the keys 1 to count, in order,
 // as a proper list; an array that is not such a sequence gives none.
 #include "foundation/array.h"
-#include "foundation/name.h"
 #include "foundation/proper-list.h"
 
 bool KrArrayConvertToProperList(__KrArray *array, __KrProperList *&r_list) {
@@ -9,9 +8,8 @@ bool KrArrayConvertToProperList(__KrArray *array, __KrProperList *&r_list) {
   if (!KrProperListCreateMutable(list.out())) return false;
   const uint32_t count = KrArrayGetCount(array);
   for (uint32_t index = 1; index <= count; ++index) {
-    __KrName *key = KrNameLookupIndex(static_cast<int32_t>(index));
     __KrValue *value;
-    if (key == nullptr || !KrArrayFetchValue(array, true, key, value)) {
+    if (!KrArrayFetchValueAtIndex(array, static_cast<int32_t>(index), value)) {
       r_list = nullptr;
       return true;
     }

@@ -1,11 +1,16 @@
-// Arrays: an open-addressing table of {key name, value} slots over the shared
+// Arrays: an open-addressing table of {key, value, hash} slots over the shared
 // prime sizes, probed linearly from the key's caseless hash so that exact and
-// caseless lookups walk the same slots. Copies share an immutable table; a
-// mutable array that shares one is indirect until its first change.
+// caseless lookups walk the same slots. A key is a name or an integer; an
+// integer and the name of its decimal text hash alike (as the integer), so
+// that either form of a key finds the other's entry, and the slot keeps the
+// hash, so that a probe compares keys only where the hashes agree. Copies
+// share an immutable table; a mutable array that shares one is indirect
+// until its first change.
 #include "foundation/array.h"
 
 #include "foundation/error.h"
 #include "foundation/memory.h"
+#include "foundation/name-private.h"
 #include "foundation/value-private.h"
 
 __KrArray *kKrEmptyArray = nullptr;
@@ -13,8 +18,9 @@ __KrArray *kKrEmptyArray = nullptr;
 namespace {
 
 struct Slot {
-  __KrName *key;
+  KrArrayKey key;
   __KrValue *value;
+  uint32_t hash;
 };
 
 // A direct array owns slots; an indirect one holds a reference to the
@@ -33,6 +39,11 @@ constexpr uint32_t kFlagIndirect = 1u << 7;
 // The last usable size index; the next entry is the tables' end mark.
 constexpr uint32_t kLastSizeIndex = 39;
 constexpr uint32_t kNoSlot = ~uint32_t(0);
+// Past this many entries a growing table skips a size, so that building a
+// large array moves its entries fewer times; it then shrinks a size later
+// too, so that a count going up and down at a size's edge does not rebuild
+// it each time.
+constexpr uint64_t kLargeTable = 4096;
 
 __KrValue *const kTombstone = reinterpret_cast<__KrValue *>(~uintptr_t(0));
 
@@ -60,16 +71,43 @@ void ForgetError() {
   if (KrErrorCatch(error)) KrValueRelease(error);
 }
 
+// The index a key stands for: its own, or that of a name whose text is an
+// index's decimal text.
+bool IndexOfKey(KrArrayKey key, int32_t &r_index) {
+  if (!KrArrayKeyIsIndex(key)) return KrNameGetIndex(KrArrayKeyGetName(key), r_index);
+  r_index = KrArrayKeyGetIndex(key);
+  return true;
+}
+
+// The hash of a key: an index's is the index itself, so that a run of
+// numeric keys fills a run of slots, as the name of its text does too; any
+// other name's is its caseless hash.
+uint32_t HashOfKey(KrArrayKey key) {
+  return KrArrayKeyIsIndex(key) ? static_cast<uint32_t>(KrArrayKeyGetIndex(key))
+                                : KrNameGetKeyHash(KrArrayKeyGetName(key));
+}
+
+// Two keys of one hash: the same key, the same name caselessly when the case
+// does not count, or an integer and the name of its text.
+bool KeysMatch(KrArrayKey held, KrArrayKey key, bool case_sensitive) {
+  if (held.bits == key.bits) return true;
+  if (KrArrayKeyIsIndex(held) || KrArrayKeyIsIndex(key)) {
+    int32_t held_index, key_index;
+    return IndexOfKey(held, held_index) && IndexOfKey(key, key_index) && held_index == key_index;
+  }
+  return !case_sensitive && KrNameIsEqualToCaseless(KrArrayKeyGetName(held), KrArrayKeyGetName(key));
+}
+
 struct Search {
   bool found;
   uint32_t slot;  // the key's slot; when not found, where it may go, or kNoSlot
 };
 
-Search KrArrayFindSlot(const ArrayCell *cell, bool case_sensitive, __KrName *key) {
+Search KrArrayFindSlot(const ArrayCell *cell, bool case_sensitive, KrArrayKey key, uint32_t hash) {
   uint32_t n = SlotCountOf(cell);
   if (n == 0 || cell->slots == nullptr) return {false, kNoSlot};
   uint32_t reusable = kNoSlot;
-  uint32_t slot = KrValueHash(key) % n;
+  uint32_t slot = hash % n;
   for (uint32_t visited = 0; visited < n; ++visited, slot = (slot + 1 == n) ? 0 : slot + 1) {
     const Slot &entry = cell->slots[slot];
     if (entry.value == nullptr) return {false, reusable != kNoSlot ? reusable : slot};
@@ -77,12 +115,22 @@ Search KrArrayFindSlot(const ArrayCell *cell, bool case_sensitive, __KrName *key
       if (reusable == kNoSlot) reusable = slot;
       continue;
     }
-    if (entry.key == key || (!case_sensitive && KrNameIsEqualToCaseless(entry.key, key))) return {true, slot};
+    if (entry.hash == hash && KeysMatch(entry.key, key, case_sensitive)) return {true, slot};
   }
   return {false, reusable};
 }
 
-// Rebuilds the table at the smallest size that holds the entries plus change.
+// The first free slot on the probe of a hash, in a table that has one and
+// holds no entry of that key.
+uint32_t FreeSlotOf(const ArrayCell *cell, uint32_t hash) {
+  uint32_t n = SlotCountOf(cell);
+  uint32_t slot = hash % n;
+  while (IsLive(cell->slots[slot])) slot = (slot + 1 == n) ? 0 : slot + 1;
+  return slot;
+}
+
+// Rebuilds the table at the smallest size that holds the entries plus change
+// (the size after it for a large table that grows).
 bool KrArrayRehash(ArrayCell *cell, int32_t change) {
   uint64_t needed = static_cast<uint64_t>(cell->count) + (change > 0 ? change : 0);
   uint32_t index = 0;
@@ -90,6 +138,7 @@ bool KrArrayRehash(ArrayCell *cell, int32_t change) {
     index = 1;
     while (index <= kLastSizeIndex && kKrHashTableCapacities[index] < needed) ++index;
     if (index > kLastSizeIndex) return KrErrorThrowOutOfMemory();
+    if (change > 0 && needed > kLargeTable && index < kLastSizeIndex) ++index;
   }
   Slot *slots = nullptr;
   if (index != 0 && !KrMemoryNewArray(kKrHashTableSizes[index], slots)) return false;
@@ -98,7 +147,7 @@ bool KrArrayRehash(ArrayCell *cell, int32_t change) {
   cell->slots = slots;
   SetSizeIndex(cell, index);
   for (uint32_t i = 0; i < old_n; ++i)
-    if (IsLive(old_slots[i])) cell->slots[KrArrayFindSlot(cell, true, old_slots[i].key).slot] = old_slots[i];
+    if (IsLive(old_slots[i])) cell->slots[FreeSlotOf(cell, old_slots[i].hash)] = old_slots[i];
   KrMemoryDeleteArray(old_slots);
   return true;
 }
@@ -142,7 +191,7 @@ bool KrArrayResolveIndirect(ArrayCell *cell) {
     slots = static_cast<Slot *>(copy);
     for (uint32_t i = 0; i < n; ++i) {
       if (!IsLive(slots[i])) continue;
-      KrValueRetain(slots[i].key);
+      KrArrayKeyRetain(slots[i].key);
       KrValueRetain(slots[i].value);
     }
   }
@@ -187,12 +236,12 @@ bool KrArrayPublish(ArrayCell *cell, ArrayCell *&r_target) {
 bool CreateMutable(ArrayCell *&r_cell) { return CreateCell(kFlagMutable, r_cell); }
 
 // The slot of a key in a direct array, with room made for it when it is absent.
-bool Locate(ArrayCell *cell, bool case_sensitive, __KrName *key, Search &r_search) {
-  r_search = KrArrayFindSlot(cell, case_sensitive, key);
+bool Locate(ArrayCell *cell, bool case_sensitive, KrArrayKey key, uint32_t hash, Search &r_search) {
+  r_search = KrArrayFindSlot(cell, case_sensitive, key, hash);
   if (r_search.found) return true;
   if (r_search.slot == kNoSlot || cell->count >= kKrHashTableCapacities[SizeIndexOf(cell)]) {
     if (!KrArrayRehash(cell, 1)) return false;
-    r_search = KrArrayFindSlot(cell, case_sensitive, key);
+    r_search = KrArrayFindSlot(cell, case_sensitive, key, hash);
   }
   return true;
 }
@@ -216,14 +265,13 @@ bool Unshare(Slot &slot, ArrayCell *&r_nested) {
   return true;
 }
 
-bool StoreOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value);
+bool StoreOnPath(ArrayCell *cell, bool case_sensitive, KrArrayPath path, uint32_t level, __KrValue *value);
 
 // A new mutable array holding the value under the rest of a path.
-bool CreateNested(bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value,
-                  __KrValue *&r_nested) {
+bool CreateNested(bool case_sensitive, KrArrayPath path, uint32_t level, __KrValue *value, __KrValue *&r_nested) {
   ArrayCell *nested;
   if (!CreateMutable(nested)) return false;
-  if (!StoreOnPath(nested, case_sensitive, keys, key_count, value)) {
+  if (!StoreOnPath(nested, case_sensitive, path, level, value)) {
     KrValueRelease(static_cast<__KrArray *>(nested));
     return false;
   }
@@ -231,19 +279,21 @@ bool CreateNested(bool case_sensitive, __KrName *const *keys, uint32_t key_count
   return true;
 }
 
-bool StoreOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count, __KrValue *value) {
+bool StoreOnPath(ArrayCell *cell, bool case_sensitive, KrArrayPath path, uint32_t level, __KrValue *value) {
   if (!KrArrayResolveIndirect(cell)) return false;
+  const KrArrayKey key = path[level];
+  const uint32_t hash = HashOfKey(key);
   Search search;
-  if (!Locate(cell, case_sensitive, keys[0], search)) return false;
+  if (!Locate(cell, case_sensitive, key, hash, search)) return false;
   Slot &slot = cell->slots[search.slot];
-  bool last = key_count == 1;
+  bool last = level + 1 == path.size;
   if (!search.found) {
     __KrValue *stored;
     if (last)
       stored = KrValueRetain(value);
-    else if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
+    else if (!CreateNested(case_sensitive, path, level + 1, value, stored))
       return false;
-    slot = {KrValueRetain(keys[0]), stored};
+    slot = {KrArrayKeyRetain(key), stored, hash};
     cell->count += 1;
     return true;
   }
@@ -253,35 +303,38 @@ bool StoreOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, ui
   }
   if (!IsArray(slot.value)) {
     __KrValue *nested;
-    if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, nested)) return false;
+    if (!CreateNested(case_sensitive, path, level + 1, value, nested)) return false;
     KrValueRelease(slot.value);
     slot.value = nested;
     return true;
   }
   ArrayCell *nested;
   if (!Unshare(slot, nested)) return false;
-  return StoreOnPath(nested, case_sensitive, keys + 1, key_count - 1, value);
+  return StoreOnPath(nested, case_sensitive, path, level + 1, value);
 }
 
 // Empties a live slot of a direct array, then shrinks the table once the count
 // falls below the capacity two sizes down.
 void RemoveSlot(ArrayCell *cell, uint32_t index) {
   Slot &slot = cell->slots[index];
-  __KrName *key = slot.key;
+  const KrArrayKey key = slot.key;
   __KrValue *value = slot.value;
-  slot = {nullptr, kTombstone};
+  slot = {{0}, kTombstone, 0};
   cell->count -= 1;
-  uint32_t size_index = SizeIndexOf(cell);
+  const uint32_t size_index = SizeIndexOf(cell);
+  const uint32_t late = cell->count > kLargeTable ? 3 : 2;
   // The table is only a little larger than it needs to be when this fails.
-  if (size_index > 2 && cell->count < kKrHashTableCapacities[size_index - 2] && !KrArrayRehash(cell, -1)) ForgetError();
-  KrValueRelease(key);
+  if (size_index > late && cell->count < kKrHashTableCapacities[size_index - late] && !KrArrayRehash(cell, -1))
+    ForgetError();
+  KrArrayKeyRelease(key);
   KrValueRelease(value);
 }
 
-bool RemoveOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, uint32_t key_count) {
-  Search search = KrArrayFindSlot(ContentOf(cell), case_sensitive, keys[0]);
+bool RemoveOnPath(ArrayCell *cell, bool case_sensitive, KrArrayPath path, uint32_t level) {
+  const KrArrayKey key = path[level];
+  Search search = KrArrayFindSlot(ContentOf(cell), case_sensitive, key, HashOfKey(key));
   if (!search.found) return true;
-  bool last = key_count == 1;
+  bool last = level + 1 == path.size;
   if (!last && !IsArray(ContentOf(cell)->slots[search.slot].value)) return true;
   // A resolved table keeps the shared one's layout, so the slot stays valid.
   if (!KrArrayResolveIndirect(cell)) return false;
@@ -291,7 +344,18 @@ bool RemoveOnPath(ArrayCell *cell, bool case_sensitive, __KrName *const *keys, u
   }
   ArrayCell *nested;
   if (!Unshare(cell->slots[search.slot], nested)) return false;
-  return RemoveOnPath(nested, case_sensitive, keys + 1, key_count - 1);
+  return RemoveOnPath(nested, case_sensitive, path, level + 1);
+}
+
+// Gives a slot's integer key its name, which the slot then holds in its
+// place: the same key, of the same hash, so that a shared table may change
+// so too. False, the error pending, when the name cannot be made.
+bool NameKey(Slot &slot) {
+  if (!KrArrayKeyIsIndex(slot.key)) return true;
+  __KrName *name;
+  if (!KrNameCreateWithIndex(KrArrayKeyGetIndex(slot.key), name)) return false;
+  slot.key = KrArrayKeyOfName(name);
+  return true;
 }
 
 void KrArrayDestroy(__KrValue *value) {
@@ -303,7 +367,7 @@ void KrArrayDestroy(__KrValue *value) {
   uint32_t n = SlotCountOf(cell);
   for (uint32_t i = 0; i < n; ++i) {
     if (!IsLive(cell->slots[i])) continue;
-    KrValueRelease(cell->slots[i].key);
+    KrArrayKeyRelease(cell->slots[i].key);
     KrValueRelease(cell->slots[i].value);
   }
   KrMemoryDeleteArray(cell->slots);
@@ -326,7 +390,7 @@ bool IsEqualArray(__KrValue *value, __KrValue *other) {
   for (uint32_t i = 0; i < n; ++i) {
     const Slot &slot = a->slots[i];
     if (!IsLive(slot)) continue;
-    Search search = KrArrayFindSlot(b, true, slot.key);
+    Search search = KrArrayFindSlot(b, true, slot.key, slot.hash);
     if (!search.found || !KrValueIsEqualTo(slot.value, b->slots[search.slot].value)) return false;
   }
   return true;
@@ -342,7 +406,7 @@ bool DescribeArray(__KrValue *value, __KrString *&r_description) {
   if (!KrStringCreateMutable(0, text)) return false;
   KrAutoValue<__KrString> holder(text);
   if (!KrStringAppendNativeChars(text, "{", 1)) return false;
-  const char *format = "%@: %@";
+  const char *separator = "";
   uint32_t n = SlotCountOf(cell);
   for (uint32_t i = 0; i < n; ++i) {
     const Slot &slot = cell->slots[i];
@@ -350,8 +414,12 @@ bool DescribeArray(__KrValue *value, __KrString *&r_description) {
     __KrString *description;
     if (!KrValueCopyDescription(slot.value, description)) return false;
     KrAutoValue<__KrString> description_holder(description);
-    if (!KrStringAppendFormat(text, format, slot.key, description)) return false;
-    format = ", %@: %@";
+    const bool appended =
+        KrArrayKeyIsIndex(slot.key)
+            ? KrStringAppendFormat(text, "%s%d: %@", separator, int(KrArrayKeyGetIndex(slot.key)), description)
+            : KrStringAppendFormat(text, "%s%@: %@", separator, KrArrayKeyGetName(slot.key), description);
+    if (!appended) return false;
+    separator = ", ";
   }
   if (!KrStringAppendNativeChars(text, "}", 1) || !KrStringCopyAndRelease(text, r_description)) return false;
   holder.take();
@@ -362,6 +430,12 @@ bool DescribeArray(__KrValue *value, __KrString *&r_description) {
 
 const KrValueKind kKrArrayValueKind = {KrArrayDestroy, CopyArray, IsEqualArray, HashArray, DescribeArray};
 
+bool KrArrayKeyCopyName(KrArrayKey key, __KrName *&r_name) {
+  if (KrArrayKeyIsIndex(key)) return KrNameCreateWithIndex(KrArrayKeyGetIndex(key), r_name);
+  r_name = KrValueRetain(KrArrayKeyGetName(key));
+  return true;
+}
+
 bool KrArrayCreate(bool case_sensitive, __KrName *const *keys, __KrValue *const *values, uint32_t count,
                    __KrArray *&r_array) {
   if (count == 0) {
@@ -371,7 +445,7 @@ bool KrArrayCreate(bool case_sensitive, __KrName *const *keys, __KrValue *const 
   ArrayCell *cell;
   if (!CreateMutable(cell)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!StoreOnPath(cell, case_sensitive, keys + i, 1, values[i])) {
+    if (!StoreOnPath(cell, case_sensitive, KrArrayPath(keys + i, 1), 0, values[i])) {
       KrValueRelease(static_cast<__KrArray *>(cell));
       return false;
     }
@@ -453,43 +527,55 @@ uint32_t KrArrayGetCount(__KrArray *array) { return ContentOf(array)->count; }
 bool KrArrayIsEmpty(__KrArray *array) { return KrArrayGetCount(array) == 0; }
 
 bool KrArrayFetchValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *&r_value) {
-  return KrArrayFetchValueOnPath(array, case_sensitive, &key, 1, r_value);
+  return KrArrayFetchValueOnPath(array, case_sensitive, KrArrayPath(&key, 1), r_value);
 }
 
 bool KrArrayStoreValue(__KrArray *array, bool case_sensitive, __KrName *key, __KrValue *value) {
-  return KrArrayStoreValueOnPath(array, case_sensitive, &key, 1, value);
+  return KrArrayStoreValueOnPath(array, case_sensitive, KrArrayPath(&key, 1), value);
 }
 
 bool KrArrayRemoveValue(__KrArray *array, bool case_sensitive, __KrName *key) {
-  return KrArrayRemoveValueOnPath(array, case_sensitive, &key, 1);
+  return KrArrayRemoveValueOnPath(array, case_sensitive, KrArrayPath(&key, 1));
 }
 
 bool KrArrayFetchValueAtIndex(__KrArray *array, int32_t index, __KrValue *&r_value) {
-  __KrName *key = KrNameLookupIndex(index);
-  return key != nullptr && KrArrayFetchValue(array, true, key, r_value);
+  const KrArrayKey key = KrArrayKeyOfIndex(index);
+  return KrArrayFetchValueOnPath(array, true, KrArrayPath(&key, 1), r_value);
 }
 
 bool KrArrayStoreValueAtIndex(__KrArray *array, int32_t index, __KrValue *value) {
-  __KrName *key;
-  if (!KrNameCreateWithIndex(index, key)) return false;
-  KrAutoValue<__KrName> holder(key);
-  return KrArrayStoreValue(array, true, key, value);
+  const KrArrayKey key = KrArrayKeyOfIndex(index);
+  return KrArrayStoreValueOnPath(array, true, KrArrayPath(&key, 1), value);
 }
 
 bool KrArrayRemoveValueAtIndex(__KrArray *array, int32_t index) {
-  __KrName *key = KrNameLookupIndex(index);
-  return key == nullptr || KrArrayRemoveValue(array, true, key);
+  const KrArrayKey key = KrArrayKeyOfIndex(index);
+  return KrArrayRemoveValueOnPath(array, true, KrArrayPath(&key, 1));
 }
 
 bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
                              __KrValue *&r_value) {
-  if (key_count == 0) return false;
+  return KrArrayFetchValueOnPath(array, case_sensitive, KrArrayPath(keys, key_count), r_value);
+}
+
+bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
+                             __KrValue *value) {
+  return KrArrayStoreValueOnPath(array, case_sensitive, KrArrayPath(keys, key_count), value);
+}
+
+bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count) {
+  return KrArrayRemoveValueOnPath(array, case_sensitive, KrArrayPath(keys, key_count));
+}
+
+bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, KrArrayPath path, __KrValue *&r_value) {
+  if (path.empty()) return false;
   ArrayCell *cell = ContentOf(array);
   for (uint32_t level = 0;; ++level) {
-    Search search = KrArrayFindSlot(cell, case_sensitive, keys[level]);
+    const KrArrayKey key = path[level];
+    Search search = KrArrayFindSlot(cell, case_sensitive, key, HashOfKey(key));
     if (!search.found) return false;
     __KrValue *value = cell->slots[search.slot].value;
-    if (level + 1 == key_count) {
+    if (level + 1 == path.size) {
       r_value = value;
       return true;
     }
@@ -498,34 +584,22 @@ bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, __KrName *co
   }
 }
 
-bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count,
-                             __KrValue *value) {
-  if (key_count == 0) return KrErrorThrowGeneric(KrSTR("an array path needs at least one key"));
-  return StoreOnPath(CellOf(array), case_sensitive, keys, key_count, value);
+bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, KrArrayPath path, __KrValue *value) {
+  if (path.empty()) return KrErrorThrowGeneric(KrSTR("an array path needs at least one key"));
+  return StoreOnPath(CellOf(array), case_sensitive, path, 0, value);
 }
 
-bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, __KrName *const *keys, uint32_t key_count) {
-  return key_count == 0 || RemoveOnPath(CellOf(array), case_sensitive, keys, key_count);
-}
-
-bool KrArrayFetchValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys, __KrValue *&r_value) {
-  return KrArrayFetchValueOnPath(array, case_sensitive, keys.data, static_cast<uint32_t>(keys.size), r_value);
-}
-
-bool KrArrayStoreValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys, __KrValue *value) {
-  return KrArrayStoreValueOnPath(array, case_sensitive, keys.data, static_cast<uint32_t>(keys.size), value);
-}
-
-bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, KrSpan<__KrName *> keys) {
-  return KrArrayRemoveValueOnPath(array, case_sensitive, keys.data, static_cast<uint32_t>(keys.size));
+bool KrArrayRemoveValueOnPath(__KrArray *array, bool case_sensitive, KrArrayPath path) {
+  return path.empty() || RemoveOnPath(CellOf(array), case_sensitive, path, 0);
 }
 
 bool KrArrayApply(__KrArray *array, KrArrayApplyCallback callback, void *context) {
   ArrayCell *cell = ContentOf(array);
   uint32_t n = SlotCountOf(cell);
   for (uint32_t i = 0; i < n; ++i) {
-    const Slot &slot = cell->slots[i];
-    if (IsLive(slot) && !callback(context, array, slot.key, slot.value)) return false;
+    Slot &slot = cell->slots[i];
+    if (IsLive(slot) && (!NameKey(slot) || !callback(context, array, KrArrayKeyGetName(slot.key), slot.value)))
+      return false;
   }
   return true;
 }
@@ -534,10 +608,11 @@ bool KrArrayIterate(__KrArray *array, uintptr_t &x_iterator, __KrName *&r_key, _
   ArrayCell *cell = ContentOf(array);
   uint32_t n = SlotCountOf(cell);
   for (uintptr_t i = x_iterator; i < n; ++i) {
-    const Slot &slot = cell->slots[i];
+    Slot &slot = cell->slots[i];
     if (!IsLive(slot)) continue;
+    if (!NameKey(slot)) return false;
     x_iterator = i + 1;
-    r_key = slot.key;
+    r_key = KrArrayKeyGetName(slot.key);
     r_value = slot.value;
     return true;
   }

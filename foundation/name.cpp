@@ -21,10 +21,12 @@ namespace {
 struct NameCell : __KrName {
   uintptr_t next;
   uintptr_t key;
-  __KrString *string;
+  // The string, its low bit set when the text is an index's decimal text.
+  uintptr_t string;
 };
 
 constexpr uintptr_t kTagMask = 3;
+constexpr uintptr_t kIndexTextTag = 1;
 constexpr uint32_t kFlagsHashMask = 0x0FFFFFFFu;
 constexpr uint32_t kMinimumBucketCount = 1024;
 // The longest decimal text of an i32: a sign and ten digits.
@@ -59,7 +61,32 @@ void SetHash(NameCell *cell, uint32_t hash) {
   cell->key = (cell->key & ~kTagMask) | (hash >> 30);
 }
 
-KrNameText TextOf(const NameCell *cell) { return KrNameTextOfString(cell->string); }
+__KrString *StringOf(const NameCell *cell) { return reinterpret_cast<__KrString *>(cell->string & ~kIndexTextTag); }
+
+KrNameText TextOf(const NameCell *cell) { return KrNameTextOfString(StringOf(cell)); }
+
+// Whether the text is an index's decimal text exactly as KrNameFormatIndex
+// writes it (no sign but "-", no leading zero, within the 32-bit range), and
+// which index.
+bool IsIndexText(const KrNameText &text, int32_t &r_index) {
+  if (text.length == 0 || text.length > kIndexTextLength) return false;
+  auto unit = [&text](uint32_t at) -> uint32_t {
+    return text.native ? static_cast<const unsigned char *>(text.chars)[at] : static_cast<const char16_t *>(text.chars)[at];
+  };
+  const bool negative = unit(0) == '-';
+  const uint32_t first = negative ? 1 : 0;
+  if (first == text.length || (unit(first) == '0' && (text.length != first + 1 || negative))) return false;
+  int64_t magnitude = 0;
+  for (uint32_t at = first; at < text.length; ++at) {
+    const uint32_t digit = unit(at) - '0';
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  const int64_t value = negative ? -magnitude : magnitude;
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  r_index = static_cast<int32_t>(value);
+  return true;
+}
 
 uint32_t BucketOf(uint32_t hash) { return hash & (s_bucket_count - 1); }
 
@@ -179,6 +206,9 @@ bool Create(const KrNameText &text, __KrString *source, __KrName *&r_name) {
     r_name = KrValueRetain(static_cast<__KrName *>(match.name));
     return true;
   }
+  // Read before the copy: copying a mutable source may move its text.
+  int32_t index;
+  const uintptr_t tag = IsIndexText(text, index) ? kIndexTextTag : 0;
   __KrString *string;
   if (!MakeString(text, source, string)) return false;
   __KrValue *value;
@@ -187,7 +217,7 @@ bool Create(const KrNameText &text, __KrString *source, __KrName *&r_name) {
     return false;
   }
   NameCell *cell = CellOf(value);
-  cell->string = string;
+  cell->string = reinterpret_cast<uintptr_t>(string) | tag;
   if (match.key != nullptr) {
     cell->key = Tagged(match.key, 0);
     cell->next = Tagged(NextOf(match.key), 0);
@@ -249,13 +279,13 @@ void KrNameDestroy(__KrValue *value) {
     s_group_count -= 1;
     ShrinkIfSparse();
   }
-  KrValueRelease(cell->string);
+  KrValueRelease(StringOf(cell));
 }
 
 uint32_t HashName(__KrValue *value) { return HashOf(CellOf(value)); }
 
 bool DescribeName(__KrValue *value, __KrString *&r_description) {
-  return KrStringCopy(CellOf(value)->string, r_description);
+  return KrStringCopy(StringOf(CellOf(value)), r_description);
 }
 
 }  // namespace
@@ -296,7 +326,17 @@ __KrName *KrNameLookupIndex(int32_t index) {
   return Find(view, KrNameTextHashCaseless(view)).name;
 }
 
-__KrString *KrNameGetString(__KrName *name) { return CellOf(name)->string; }
+bool KrNameGetIndex(__KrName *name, int32_t &r_index) {
+  const NameCell *cell = CellOf(name);
+  return (cell->string & kIndexTextTag) != 0 && IsIndexText(TextOf(cell), r_index);
+}
+
+uint32_t KrNameGetKeyHash(__KrName *name) {
+  int32_t index;
+  return KrNameGetIndex(name, index) ? static_cast<uint32_t>(index) : HashOf(CellOf(name));
+}
+
+__KrString *KrNameGetString(__KrName *name) { return StringOf(CellOf(name)); }
 
 uintptr_t KrNameGetCaselessSearchKey(__KrName *name) { return reinterpret_cast<uintptr_t>(KeyOf(CellOf(name))); }
 
@@ -310,7 +350,7 @@ bool KrNameIsEqualTo(__KrName *name, __KrName *other, KrStringOptions options) {
     case kKrStringOptionCompareCaselessNonliteral:
       return KrNameIsEqualToCaseless(name, other);
     default:
-      return KrStringIsEqualTo(CellOf(name)->string, CellOf(other)->string, options);
+      return KrStringIsEqualTo(StringOf(CellOf(name)), StringOf(CellOf(other)), options);
   }
 }
 

@@ -1,6 +1,7 @@
 // The string record: its storage routines (growth, indirection, widening and
 // narrowing, the hints), its row in the value core, the string constants and
 // the interned literals of KrSTR.
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/error.h"
@@ -25,11 +26,16 @@ size_t UnitSize(const KrStringCell *cell) { return KrStringCellIsNative(cell) ? 
 uint32_t BufferUnits(const KrStringCell *cell) { return (cell->capacity != 0 ? cell->capacity : cell->length) + 1; }
 
 // Makes the buffer of a direct string hold at least `needed` units and the
-// zero: (needed + 64) rounded down to 64 units, so 1 to 64 units of slack.
+// zero: (needed + 64) rounded down to 64 units, so 1 to 64 units of slack,
+// and at least half as much again as the buffer held, so that a text built
+// by appending moves a bounded number of times over rather than once every
+// 64 units.
 bool Grow(KrStringCell *cell, uint32_t needed) {
   if (needed > kKrStringMaximumLength) return KrErrorThrowOutOfMemory();
   if (cell->capacity != 0 && needed <= cell->capacity) return true;
-  uint32_t units = (needed + 64) & ~uint32_t(63);
+  const uint64_t held = cell->capacity != 0 ? uint64_t(cell->capacity) + 1 : 0;
+  const uint64_t wanted = std::max<uint64_t>((uint64_t(needed) + 64) & ~uint64_t(63), held + held / 2);
+  const uint32_t units = uint32_t(std::min<uint64_t>(wanted, (uint64_t(kKrStringMaximumLength) + 64) & ~uint64_t(63)));
   void *buffer;
   if (!KrMemoryReallocate(cell->native, static_cast<size_t>(units) * UnitSize(cell), buffer)) return false;
   cell->native = static_cast<char *>(buffer);

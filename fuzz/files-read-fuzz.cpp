@@ -2,8 +2,11 @@
 // contents: counted reads of every unit and encoding, reads until a
 // sentinel, of lines, items and words, repeated until the data ends. Each
 // read that does not end the data must take at least one byte, so the reads
-// stop within the input's length.
+// stop within the input's length. A text gives one answer however it is
+// read: in lines or at once, from a source that gives it whole or a few
+// bytes at a time.
 #include <iterator>
+#include <string>
 
 #include "engine/exec/files.h"
 #include "engine/script/exec-context.h"
@@ -28,6 +31,55 @@ constexpr uint32_t kUnits[] = {
 
 const char *const kSentinels[] = {"\n", "end", "\xE9", ""};
 
+// Bytes given at most a few a read, as a pipe gives what has come so far.
+class PieceStream : public KrMemoryStream {
+ public:
+  PieceStream(const uint8_t *bytes, uint32_t length, uint32_t piece)
+      : KrMemoryStream(const_cast<uint8_t *>(bytes), length), piece_(piece) {}
+  bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
+    return KrMemoryStream::read(buffer, count < piece_ ? count : piece_, r_count);
+  }
+
+ private:
+  uint32_t piece_;
+};
+
+// The text of reads until the sentinel from the start to the end of the
+// data, each with its line ends made line feeds as the script sees it.
+std::u16string ReadText(KrExecContext &context, KrStream *stream, __KrString *sentinel, uint32_t encoding) {
+  std::u16string text;
+  for (KrFilesReadStatus status = kKrFilesReadOk; status == kKrFilesReadOk;) {
+    __KrValue *value = nullptr;
+    status = KrFilesReadUntil(context, stream, kKrFilesNoProcess, sentinel, 0, 0, encoding, value);
+    __KrString *normal;
+    if (value == nullptr) break;
+    if (!KrStringNormalizeLineEndings(reinterpret_cast<__KrString *>(value), kKrStringLineEndingLF,
+                                      kKrStringSeparatorParagraph | kKrStringSeparatorLine, normal, nullptr))
+      __builtin_trap();
+    for (uint32_t i = 0; i < KrStringGetLength(normal); ++i) text += KrStringGetCharAtIndex(normal, i);
+    KrValueRelease(normal);
+    KrValueRelease(value);
+  }
+  return text;
+}
+
+void CheckOneAnswer(KrExecContext &context, const uint8_t *bytes, uint32_t length, uint32_t encoding,
+                    uint32_t piece) {
+  __KrString *line_feed, *nothing;
+  if (!KrStringCreateWithCString("\n", line_feed)) __builtin_trap();
+  if (!KrStringCreateWithCString("", nothing)) __builtin_trap();
+  std::u16string answers[4];
+  for (int way = 0; way < 4; ++way) {
+    KrStream *stream = new PieceStream(bytes, length, way < 2 ? length + 1 : piece);
+    answers[way] = ReadText(context, stream, way % 2 == 0 ? line_feed : nothing, encoding);
+    KrStreamClose(stream);
+  }
+  for (const std::u16string &answer : answers)
+    if (answer != answers[1]) __builtin_trap();
+  KrValueRelease(nothing);
+  KrValueRelease(line_feed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -38,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint32_t encoding = kEncodings[input.choice % std::size(kEncodings)];
   const bool until = (input.choice / std::size(kEncodings)) % 2 == 1;
   const uint8_t detail = input.data[0];
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data + 1, static_cast<uint32_t>(input.size - 1));
+  const uint32_t length = static_cast<uint32_t>(input.size - 1);
+  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data + 1, length);
   if (stream == nullptr) return 0;
   KrExecContext context(nullptr, nullptr, nullptr);
   __KrString *sentinel = nullptr;
@@ -60,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   KrValueRelease(sentinel);
   KrStreamClose(stream);
+  if (encoding != kKrFileEncodingBinary) CheckOneAnswer(context, input.data + 1, length, encoding, 1 + detail % 7);
   KrFuzzDropError();
   return 0;
 }

@@ -151,8 +151,8 @@ void PickleSeeds() {
   record.variants[1] = labelled;
 
   __KrStream *stream;
-  void *bytes;
-  size_t length;
+  void *bytes = nullptr;
+  size_t length = 0;
   Check(KrMemoryOutputStreamCreate(stream) && KrPickleWrite(stream, &kSampleInfo, &record) &&
             KrMemoryOutputStreamFinish(stream, bytes, length),
         "the pickle");

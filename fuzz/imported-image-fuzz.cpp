@@ -1,6 +1,8 @@
 // The image control's import of a file's bytes, then its pixel edits: an
 // image that imports lends pixels at its own size, and its flips, turns and
-// crops keep their sizes within what the pixels allow.
+// crops keep their sizes within what the pixels allow. The bytes are also
+// imported as a picture (their first half) with a mask (the second half),
+// which a netpbm picture is read with.
 #include "engine/images/image-bitmap.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/image-rep.h"
@@ -21,6 +23,16 @@ struct Started {
 // Edits are tried on small pictures only, so that each input stays quick.
 constexpr uint32_t kMaxEditedPixels = 4096;
 
+// An image that imported lends pixels at its own size.
+void CheckPixels(KrImage &image) {
+  const KrRectangle rectangle = image.getRectangle();
+  KrImageBitmap *bitmap;
+  if (image.lockBitmap(bitmap)) {
+    if (bitmap->width != rectangle.width || bitmap->height != rectangle.height) __builtin_trap();
+    image.unlockBitmap(bitmap);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -28,12 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   KrImage image;
   KrMemoryStream stream(const_cast<uint8_t *>(data), size);
   if (image.importFromFiles(nullptr, stream, nullptr) == 0) {
+    CheckPixels(image);
     const KrRectangle rectangle = image.getRectangle();
-    KrImageBitmap *bitmap;
-    if (image.lockBitmap(bitmap)) {
-      if (bitmap->width != rectangle.width || bitmap->height != rectangle.height) __builtin_trap();
-      image.unlockBitmap(bitmap);
-    }
     if (uint32_t(rectangle.width) * rectangle.height <= kMaxEditedPixels) {
       image.flip(data[0] & 1);
       image.rotate(1 + data[size - 1] % 359);
@@ -43,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         __builtin_trap();
     }
   }
+  KrFuzzDropError();
+  const size_t half = size / 2;
+  KrImage masked;
+  KrMemoryStream picture(const_cast<uint8_t *>(data), half);
+  KrMemoryStream mask(const_cast<uint8_t *>(data) + half, size - half);
+  if (masked.importFromFiles(nullptr, picture, &mask) == 0) CheckPixels(masked);
   KrFuzzDropError();
   return 0;
 }

@@ -2,21 +2,12 @@
 // with the salted header, and PEM keys for RSA (public in both forms, or
 // private under a passphrase). The first byte picks the way; a plain output
 // is never longer than what it came from.
-#include <sys/random.h>
-
 #include <string>
 #include <string_view>
 
 #include "engine/exec/security-library.h"
-#include "foundation/data.h"
-#include "foundation/system.h"
 #include "fuzz/fuzz-support.h"
-
-bool KrSRandomData(uint32_t count, __KrData *&r_data) {
-  std::string bytes(count, '\0');
-  if (count != 0 && getrandom(bytes.data(), count, 0) != static_cast<ssize_t>(count)) return false;
-  return KrDataCreateWithBytes(bytes.data(), count, r_data);
-}
+#include "fuzz/random-data.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
 # target for a bounded time over its seeds. Each stage runs whatever became
 # of the one before, and the last line says how each of them ended; the exit
-# code is 0 only when all three passed.
+# code is 0 only when all three passed. The presets make every compiler
+# warning an error, so a warning in any of the three trees fails its stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh

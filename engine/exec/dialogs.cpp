@@ -269,20 +269,20 @@ void KrInterfaceExecAnswer(KrExecContext &context, uint32_t kind, __KrString *pr
 
 void KrInterfaceExecAnswerFile(KrExecContext &context, bool several, __KrString *prompt, __KrString *initial,
                                __KrString *title, bool sheet) {
-  RunFileDialog(context, false, several ? "files" : "file", several ? kKrSystemDialogSeveralFiles : 0, kPlainForm,
+  RunFileDialog(context, false, several ? "files" : "file", several ? uint32_t(kKrSystemDialogSeveralFiles) : 0u, kPlainForm,
                 prompt, initial, nullptr, nullptr, 0, title, sheet);
 }
 
 void KrInterfaceExecAnswerFileWithFilter(KrExecContext &context, bool several, __KrString *prompt,
                                          __KrString *initial, __KrString *filter, __KrString *title, bool sheet) {
-  RunFileDialog(context, false, several ? "files" : "file", several ? kKrSystemDialogSeveralFiles : 0, kFilterForm,
+  RunFileDialog(context, false, several ? "files" : "file", several ? uint32_t(kKrSystemDialogSeveralFiles) : 0u, kFilterForm,
                 prompt, initial, filter, nullptr, 0, title, sheet);
 }
 
 void KrInterfaceExecAnswerFileWithTypes(KrExecContext &context, bool several, __KrString *prompt,
                                         __KrString *initial, __KrString *const *types, uint32_t type_count,
                                         __KrString *title, bool sheet) {
-  RunFileDialog(context, false, several ? "files" : "file", several ? kKrSystemDialogSeveralFiles : 0, kTypesForm,
+  RunFileDialog(context, false, several ? "files" : "file", several ? uint32_t(kKrSystemDialogSeveralFiles) : 0u, kTypesForm,
                 prompt, initial, nullptr, types, type_count, title, sheet);
 }
 

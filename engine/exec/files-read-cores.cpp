@@ -120,9 +120,11 @@ KrFilesReadStatus WaitOrStop(KrExecContext &context, int32_t process, double &x_
   return kKrFilesReadOk;
 }
 
-// Exactly count bytes, waiting for them unless no_wait, or fewer with the
-// status that ended the read; with no_wait a source that has nothing yet
-// answers ok with fewer bytes.
+// Exactly count bytes, or fewer with the status that ended the read. Only a
+// read that gives nothing waits: a source that gives its bytes in pieces is
+// read on at once, so that where its pieces end changes nothing. With
+// no_wait a source that has nothing yet answers at once with no bytes; once
+// a byte has come the rest of the unit is waited for like any read.
 KrFilesReadStatus ReadBytes(KrExecContext &context, KrStream *stream, int32_t process, bool no_wait,
                             double &x_timeout, uint8_t *bytes, uint32_t count, uint32_t &r_got) {
   r_got = 0;
@@ -131,7 +133,8 @@ KrFilesReadStatus ReadBytes(KrExecContext &context, KrStream *stream, int32_t pr
     KrFilesReadStatus status = ReadStatusOf(KrStreamReadSome(bytes + r_got, count - r_got, stream, got));
     r_got += got;
     if (r_got == count) return kKrFilesReadOk;
-    if (no_wait) return status;
+    if (got > 0) continue;
+    if (no_wait && r_got == 0) return status;
     status = WaitOrStop(context, process, x_timeout, status, false, false);
     if (status != kKrFilesReadOk) return status;
   }
@@ -170,20 +173,24 @@ uint32_t ContinuationCount(uint8_t lead) {
   return 5;
 }
 
+// Stray continuation bytes and the two bytes UTF-8 never uses begin no
+// character: where one is read as a lead byte it is skipped.
+bool IsSkippedUtf8Lead(uint8_t byte) { return (byte >= 0x80 && byte <= 0xBF) || byte >= 0xFE; }
+
 KrFilesReadStatus ReadUtf8Character(KrExecContext &context, KrStream *stream, int32_t process, bool no_wait,
                                     double &x_timeout, std::u16string &x_text, uint32_t &r_bytes) {
   uint8_t bytes[6];
   uint32_t got;
   KrFilesReadStatus status;
-  // Stray continuation bytes and the two bytes UTF-8 never uses are skipped.
   do {
     status = ReadBytes(context, stream, process, no_wait, x_timeout, bytes, 1, got);
     if (got == 0) return status;
     r_bytes += 1;
-  } while ((bytes[0] >= 0x80 && bytes[0] <= 0xBF) || bytes[0] >= 0xFE);
+  } while (IsSkippedUtf8Lead(bytes[0]));
   uint32_t count = ContinuationCount(bytes[0]) + 1;
+  // The rest of a sequence begun is waited for.
   for (uint32_t i = 1; i < count; ++i) {
-    status = ReadBytes(context, stream, process, no_wait, x_timeout, bytes + i, 1, got);
+    status = ReadBytes(context, stream, process, false, x_timeout, bytes + i, 1, got);
     // Only a continuation byte continues the sequence; anything else begins
     // the next character and is read again.
     if (got == 0 || bytes[i] < 0x80 || bytes[i] > 0xBF) {
@@ -415,7 +422,10 @@ bool EndsWith(const std::u16string &text, const std::u16string &tail) {
 }
 
 // After a carriage return that ended a line read: a line feed that follows
-// at once belongs to the same line end.
+// at once belongs to the same line end. What follows is taken as the next
+// read would decode it, so that a text read in lines has the line ends of
+// the same text read at once: bytes UTF-8 skips are skipped here too, and
+// a lone last byte of UTF-16 is a unit of its own.
 void TakeLineFeedAfterReturn(KrExecContext &context, KrStream *stream, int32_t process, uint32_t encoding,
                              double &x_timeout, std::u16string &x_text, size_t index) {
   if (index + 1 < x_text.size()) {
@@ -426,11 +436,14 @@ void TakeLineFeedAfterReturn(KrExecContext &context, KrStream *stream, int32_t p
   const bool big_endian = encoding == kKrFileEncodingUtf16BE || encoding == kKrFileEncodingUtf32BE;
   uint8_t bytes[4];
   uint32_t got;
-  ReadBytes(context, stream, process, true, x_timeout, bytes, size, got);
-  if (got == 0) return;
+  do {
+    ReadBytes(context, stream, process, true, x_timeout, bytes, size, got);
+    if (got == 0) return;
+  } while (encoding == kKrFileEncodingUtf8 && IsSkippedUtf8Lead(bytes[0]));
   uint8_t line_feed[4] = {};
   line_feed[big_endian ? size - 1 : 0] = '\n';
-  if (got == size && std::memcmp(bytes, line_feed, size) == 0)
+  const bool lone_unit = size == 2 && got == 1;
+  if ((got == size && std::memcmp(bytes, line_feed, size) == 0) || (lone_unit && bytes[0] == '\n'))
     x_text[index] = u'\n';
   else
     KrFilesGiveBack(stream, bytes, got);
@@ -494,7 +507,8 @@ KrFilesReadStatus KrFilesReadBinaryFor(KrExecContext &context, KrStream *stream,
       status = kKrFilesReadOk;
       break;
     }
-    if (got < want) {
+    // Only a read that gives nothing waits, as in ReadBytes.
+    if (got == 0) {
       status = WaitOrStop(context, process, x_timeout, status, false, false);
       if (status != kKrFilesReadOk) break;
     }

@@ -43,7 +43,7 @@ bool ChooseAppearanceManager(KrTheme *previous, uint16_t previous_code, KrTheme 
 }  // namespace
 
 void KrInterfaceGetLookAndFeel(KrExecContext &, uint32_t &r_value) {
-  r_value = KrCurrentTheme != nullptr ? kKrLookAndFeelAppearanceManager : KrLookAndFeel;
+  r_value = KrCurrentTheme != nullptr ? uint16_t(kKrLookAndFeelAppearanceManager) : KrLookAndFeel;
 }
 
 // The focused stack hears that it lost the focus before the change and that

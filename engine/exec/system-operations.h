@@ -77,6 +77,9 @@ void KrEngineGetBufferMode(KrExecContext &context, __KrString *&r_value);
 void KrEngineGetColormap(KrExecContext &context, __KrString *&r_value);
 void KrEngineGetMultiEffect(KrExecContext &context, bool &r_value);
 void KrEngineGetEditMenus(KrExecContext &context, bool &r_value);
+// The global menubar: the long name of the menu bar group in force, else
+// empty; setting it does nothing.
+void KrEngineGetMenubar(KrExecContext &context, __KrString *&r_value);
 void KrEngineGetEmptyText(KrExecContext &context, __KrString *&r_value);
 void KrEngineSetIgnoredText(KrExecContext &context, __KrString *value);
 void KrEngineSetIgnoredBoolean(KrExecContext &context, bool value);

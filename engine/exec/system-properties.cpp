@@ -2,7 +2,10 @@
 // answers whose setting does nothing.
 #include "engine/exec/system-operations.h"
 
+#include "engine/objects/group.h"
+#include "engine/objects/stack-list.h"
 #include "engine/runtime/engine-globals.h"
+#include "foundation/error.h"
 
 int32_t KrQivRuntimeBehaviour = 0;
 uint8_t KrScreenNoPixmaps = 0;
@@ -17,6 +20,14 @@ void KrEngineGetColormap(KrExecContext &, __KrString *&r_value) { r_value = KrVa
 void KrEngineGetMultiEffect(KrExecContext &, bool &r_value) { r_value = false; }
 
 void KrEngineGetEditMenus(KrExecContext &, bool &r_value) { r_value = true; }
+
+void KrEngineGetMenubar(KrExecContext &, __KrString *&r_value) {
+  KrGroup *menubar =
+      KrTheStackListHooks.get_menubar_group != nullptr ? KrTheStackListHooks.get_menubar_group() : nullptr;
+  if (menubar != nullptr && menubar->formatName(kKrNameFormLongName, 0, r_value)) return;
+  KrErrorReset();
+  r_value = KrValueRetain(kKrEmptyString);
+}
 
 void KrEngineGetEmptyText(KrExecContext &, __KrString *&r_value) { r_value = KrValueRetain(kKrEmptyString); }
 

@@ -11,7 +11,8 @@ void AttachConsole() {
   using AttachConsoleFunction = BOOL(WINAPI *)(DWORD);
   HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
   if (kernel == nullptr) return;
-  auto attach = reinterpret_cast<AttachConsoleFunction>(GetProcAddress(kernel, "AttachConsole"));
+  FARPROC found = GetProcAddress(kernel, "AttachConsole");
+  auto attach = reinterpret_cast<AttachConsoleFunction>(reinterpret_cast<void *>(found));
   if (attach != nullptr) attach(ATTACH_PARENT_PROCESS);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/installer/mode.h"
 
 #include "engine/installer/mode-private.h"
+#include "engine/installer/payload-commands.h"
 #include "engine/installer/project.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/mode-hooks.h"
@@ -61,17 +62,19 @@ bool DoAsUnsupported(KrExecContext &context) {
 
 }  // namespace
 
-// Every other answer is the plain engine's: windows on the local display
-// reached through the screen, nothing to prepare before start-up, $0, the
-// command arguments and the environment globals kept, no stacks opened from
-// the command line, no array-stream state, no command or function nodes
-// beyond the engine's, no krEncrypt, no restricted name let through, no
-// window events fed to the random generator and no answers for dialogs.
+// At shutdown the payload's staging folder goes. Every other answer is the
+// plain engine's: windows on the local display reached through the screen,
+// nothing to prepare before start-up, $0, the command arguments and the
+// environment globals kept, no stacks opened from the command line, no
+// array-stream state, no command or function nodes beyond the engine's, no
+// krEncrypt, no restricted name let through, no window events fed to the
+// random generator and no answers for dialogs.
 void KrModeInstall() {
   KrTheModeHooks.getStartupErrorMessage = GetStartupErrorMessage;
   KrTheModeHooks.loadProject = KrProjectLoad;
   KrTheModeHooks.getEnvironment = GetEnvironment;
   KrTheModeHooks.getResourcesFolder = GetResourcesFolder;
   KrTheModeHooks.doAsUnsupported = DoAsUnsupported;
+  KrTheModeHooks.finalize = KrPayloadStateFinalize;
   KrModeInstallStackAnswers(KrTheModeHooks);
 }

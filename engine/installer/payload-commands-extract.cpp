@@ -3,6 +3,7 @@
 
 #include "engine/installer/binary-patch.h"
 #include "engine/installer/payload-commands.h"
+#include "engine/installer/payload-staging.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/objects/object.h"
 #include "engine/runtime/stream.h"
@@ -16,9 +17,6 @@
 #include "foundation/memory.h"
 
 namespace {
-
-// Names tried for a temporary file beside a path before giving up.
-constexpr uint32_t kTemporaryNameTries = 64;
 
 // What one extraction carries from chunk to chunk.
 struct Extraction {
@@ -55,57 +53,23 @@ bool DeliverChunk(void *context, const uint8_t *bytes, uint32_t length, uint32_t
   return true;
 }
 
-// A path beside the given one that names no file yet.
-bool FreePathBeside(__KrString *path, const char *tag, __KrString *&r_free) {
-  for (uint32_t n = 1; n <= kTemporaryNameTries; ++n) {
-    __KrString *candidate;
-    if (!KrStringFormat(candidate, "%@.%s%u~", path, tag, n)) return false;
-    if (!KrSystemPathExists(candidate, true)) {
-      r_free = candidate;
-      return true;
-    }
-    KrValueRelease(candidate);
-  }
-  return false;
-}
-
-// Puts the finished temporary file in the place of the path. A file already
-// there steps aside first (renaming does not replace a file everywhere) and
-// comes back when the temporary one cannot take its place.
-bool ReplaceWith(__KrString *temporary, __KrString *path) {
-  if (!KrSystemPathExists(path, true)) return KrSystemRenameFile(temporary, path);
-  KrAutoValue<__KrString> aside;
-  if (!FreePathBeside(path, "old", aside.out()) || !KrSystemRenameFile(path, *aside)) return false;
-  if (!KrSystemRenameFile(temporary, path)) {
-    KrSystemRenameFile(*aside, path);
-    return false;
-  }
-  KrSystemDeleteFile(*aside);
-  return true;
-}
-
-// What could not be opened for writing is not replaced either: a folder, or
-// a file that is read-only.
-bool CanReplace(__KrString *path) {
-  if (KrSystemPathExists(path, false) && !KrSystemPathExists(path, true)) return false;
-  return !(KrSystemPathExists(path, true) && KrSystemIsReadOnly(path));
-}
-
-// The member into a temporary file beside the path, which takes the path's
-// place only once the reader has checked the member's size and CRC-32; on
-// any failure the temporary file goes and whatever was at the path stays.
+// The member into a file that takes the path only once the reader has
+// checked the member's size and CRC-32; on any failure that file goes and
+// whatever was at the path stays.
 const char *ExtractToFile(Extraction &run, __KrString *path) {
-  if (!CanReplace(path)) return "could not open file";
-  KrAutoValue<__KrString> temporary;
-  if (!FreePathBeside(path, "part", temporary.out())) return "could not open file";
-  run.file = KrFileOpen(*temporary, kKrSystemFileWrite, false, false, 0);
-  if (run.file == nullptr) return "could not open file";
-  bool extracted = KrPayloadArchiveExtract(KrThePayloadState.archive, run.name, DeliverChunk, &run);
-  extracted = KrStreamFlush(run.file) == kKrIOStatusSuccess && extracted;
-  KrStreamClose(run.file);
+  KrStagedFile file(KrThePayloadState.staging);
+  if (!file.open(path)) return "could not open file";
+  run.file = file.stream();
+  const bool extracted = KrPayloadArchiveExtract(KrThePayloadState.archive, run.name, DeliverChunk, &run);
   run.file = nullptr;
-  if (extracted && ReplaceWith(*temporary, path)) return nullptr;
-  KrSystemDeleteFile(*temporary);
+  switch (file.finish(extracted)) {
+    case KrStagedOutcome::kPlaced:
+      return nullptr;
+    case KrStagedOutcome::kRefused:
+      return "could not open file";
+    case KrStagedOutcome::kFailed:
+      break;
+  }
   return "extract failed";
 }
 
@@ -140,28 +104,30 @@ struct MemberBlock {
   bool read(__KrString *name) { return KrPayloadArchiveReadMember(KrThePayloadState.archive, name, bytes, length); }
 };
 
-bool ApplyPatch(__KrString *patch_name, __KrString *base_name, __KrString *output_path) {
+bool PatchFile(__KrString *patch_name, __KrString *base_name, __KrString *output_path) {
   MemberBlock patch, base;
-  if (!patch.read(patch_name) || !base.read(base_name) || !CanReplace(output_path)) return false;
-  // The new file is built beside the output and takes its place only when
-  // it is whole, so a patch that fails cannot destroy a file already there.
-  const bool existed = KrSystemPathExists(output_path, true);
-  KrAutoValue<__KrString> temporary;
-  if (!FreePathBeside(output_path, "part", temporary.out())) return false;
-  KrStream *output = KrFileOpen(*temporary, kKrSystemFileWrite, false, false, 0);
-  if (output == nullptr) return false;
+  if (!patch.read(patch_name) || !base.read(base_name)) return false;
+  // The new file takes the output's place only when it is whole, so a patch
+  // that fails cannot destroy a file already there.
+  KrStagedFile output(KrThePayloadState.staging);
+  if (!output.open(output_path)) return false;
   KrPatchReader patch_reader(patch.bytes, patch.length);
   KrPatchReader base_reader(base.bytes, base.length);
-  KrPatchStreamWriter writer(output);
-  bool applied = KrBinaryPatchApply(patch_reader, base_reader, writer);
-  applied = KrStreamFlush(output) == kKrIOStatusSuccess && applied;
-  KrStreamClose(output);
-  if (applied && ReplaceWith(*temporary, output_path)) return true;
-  KrSystemDeleteFile(*temporary);
+  KrPatchStreamWriter writer(output.stream());
+  if (output.finish(KrBinaryPatchApply(patch_reader, base_reader, writer)) == KrStagedOutcome::kPlaced) return true;
   // Where there was no file, a failed patch leaves an empty one, as scripts
   // that test for the output expect.
-  if (!existed) KrStreamClose(KrFileOpen(output_path, kKrSystemFileWrite, false, false, 0));
+  if (!KrSystemPathExists(output_path, true))
+    KrStreamClose(KrFileOpen(output_path, kKrSystemFileWrite, false, false, 0));
   return false;
+}
+
+// A patch comes alone, not in a run of files to one folder as extractions
+// do, so its staging folder goes with it rather than wait for the close.
+bool ApplyPatch(__KrString *patch_name, __KrString *base_name, __KrString *output_path) {
+  const bool applied = PatchFile(patch_name, base_name, output_path);
+  if (KrThePayloadState.users == 0) KrPayloadStagingEnd(KrThePayloadState.staging);
+  return applied;
 }
 
 }  // namespace

@@ -113,10 +113,15 @@ void KrPayloadStateClose() {
     state.close_requested = true;
     return;
   }
+  KrPayloadStagingClose(state.staging);
   KrPayloadArchiveClose(state.archive);
   PayloadBytes bytes = {state.mapping, state.stream};
   bytes.release();
   state = {};
+}
+
+void KrPayloadStateFinalize() {
+  if (KrThePayloadState.users == 0) KrPayloadStagingClose(KrThePayloadState.staging);
 }
 
 KrPayloadOpenCommand::~KrPayloadOpenCommand() { delete m_path; }
@@ -151,7 +156,7 @@ KrExecStatus KrPayloadOpenCommand::exec(KrExecContext &context) {
     context.setTheResultToChars("could not open payload");
     return context.getStatus();
   }
-  KrThePayloadState = {archive, bytes.mapping, bytes.stream, 0, false};
+  KrThePayloadState = {archive, bytes.mapping, bytes.stream, 0, false, {}};
   context.setTheResultToEmpty();
   return context.getStatus();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/installer/payload-archive.h"
+#include "engine/installer/payload-staging.h"
 #include "engine/script/expression.h"
 
 struct KrFileMapping;
@@ -20,6 +21,9 @@ struct KrPayloadState {
   // (or extract again) meanwhile, so a close waits for the last to end.
   uint32_t users;
   bool close_requested;
+  // What extracted and patched files leave on the disk until they are
+  // whole; it goes when the archive closes.
+  KrPayloadStaging staging;
 };
 extern KrPayloadState KrThePayloadState;
 
@@ -30,6 +34,10 @@ extern const uint8_t *(*KrThePayloadSectionFinder)(const char *name, uint32_t &r
 // Closes the open archive and releases its bytes, unless an extraction is
 // using it, in which case the last one to end does.
 void KrPayloadStateClose();
+
+// At shutdown: the payload's staging folder goes even when the script never
+// closed the archive.
+void KrPayloadStateFinalize();
 
 class KrPayloadOpenCommand final : public KrStatement {
  public:
@@ -61,9 +69,9 @@ class KrPayloadDescribeCommand final : public KrStatement {
   KrExpression *m_name = nullptr;
 };
 
-// Without a path the member's bytes go into it; with one they go to a
-// temporary file beside the path, which replaces the file at the path only
-// once the whole member has arrived and checked out.
+// Without a path the member's bytes go into it; with one they go to a file
+// that takes the path only once the whole member has arrived and checked
+// out (see payload-staging.h).
 class KrPayloadExtractCommand final : public KrStatement {
  public:
   ~KrPayloadExtractCommand() override;

@@ -92,7 +92,8 @@ bool ReadAuxiliaryScriptOnlyStack(KrProjectLoadState &state, const uint8_t *, ui
 // The script is 8-bit text ended by a NUL, which a writer always adds; a
 // body without one is all text. It runs in the main stack, so a script
 // before any main stack has nowhere to run. What the script does, errors
-// included, does not stop the load.
+// included, does not stop the load; an error that stopped it is reported as
+// any that no handler caught.
 bool RunStartupScript(KrProjectLoadState &state, const uint8_t *, uint32_t length, KrStream *stream) {
   KrStack *stack = state.main_stack.getObject();
   if (stack == nullptr) return Refuse("failed to read startup script");
@@ -108,7 +109,7 @@ bool RunStartupScript(KrProjectLoadState &state, const uint8_t *, uint32_t lengt
   const bool made = KrStringCreateWithNativeChars(length > 0 ? text : "", text_length, script.out());
   KrMemoryDeallocate(body);
   if (!made) return Refuse("failed to read startup script");
-  stack->executeStatements(script.get(), nullptr, false);
+  if (stack->executeStatements(script.get(), nullptr, false) == kKrExecStatusError) stack->reportUnhandledError();
   return true;
 }
 

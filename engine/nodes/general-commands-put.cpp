@@ -121,7 +121,10 @@ KrParseStatus KrPutCommand::parseDestination(KrScriptPoint &reader) {
   if (m_destination == nullptr) return KrParseFail(reader, kKrParseErrorOutOfMemory);
   if (m_destination->parse(reader, false) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorPutDestination);
-  m_into_variable = m_form == kKrPutFormInto && !m_unicode && m_destination->isPlainVariable();
+  const bool plain = !m_unicode && m_destination->isPlainVariable();
+  m_into_variable = plain && m_form == kKrPutFormInto;
+  m_beside_variable = plain && (m_form == kKrPutFormAfter || m_form == kKrPutFormBefore) &&
+                      m_destination->getVarRef()->getKeyCount() == 0;
   return kKrParseStatusNormal;
 }
 
@@ -149,6 +152,17 @@ KrExecStatus KrPutCommand::exec(KrExecContext &context) {
     }
     KrAutoValue<> value(number.valueref);
     m_destination->set(context, KrChunkPutMode(m_form), *value, m_unicode);
+    return context.getStatus();
+  }
+  // Text written in the script, put after or before a whole variable, is
+  // added to the variable where it is, as the text way of a chunk does.
+  __KrString *known = m_beside_variable ? m_value->getKnownText() : nullptr;
+  KrVariable *whole = known != nullptr ? m_destination->getVarRef()->findWholeVariable(context) : nullptr;
+  if (whole != nullptr && whole->flags.deferred == 0) {
+    const KrStoreMode mode = m_form == kKrPutFormAfter ? kKrStoreModeAfter : kKrStoreModeBefore;
+    // A variable still holding its own name is empty to what is put beside it.
+    whole->endUnquotedLiteral();
+    if (whole->appendOrPrependTextAt(context, known, KrKeyPath(), mode)) whole->notifyChanged(context, true);
     return context.getStatus();
   }
   KrAutoValue<> value;

@@ -3,6 +3,7 @@
 #include "engine/exec/engine-commands.h"
 #include "engine/nodes/general-commands.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/program.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
@@ -90,8 +91,11 @@ KrParseStatus KrQuitCommand::parse(KrScriptPoint &reader) {
 
 KrExecStatus KrQuitCommand::exec(KrExecContext &context) {
   // The expression's own errors say why an exit code is not a number.
+  // Without one the code stays as it is: 0, or the failure of a script
+  // error that was reported.
   KrExecValue exit_code = {};
   exit_code.type = kKrExecValueTypeInteger;
+  exit_code.sint = KrExitCode;
   if (m_exit_code != nullptr && !KrExpressionEvalAs(m_exit_code, context, kKrExecValueTypeInteger, exit_code))
     return context.getStatus();
   KrEngineExecQuit(context, exit_code.sint);

@@ -86,8 +86,10 @@ class KrPutCommand final : public KrStatement {
   // Put into, after or before the message box rather than a destination.
   bool m_message_box = false;
   bool m_unicode = false;
-  // Put into a whole variable, known once the destination is read.
+  // Put into a variable (with keys or without), or after or before a whole
+  // one, known once the destination is read.
   bool m_into_variable = false;
+  bool m_beside_variable = false;
   KrExpression *m_cookie_name = nullptr;
   KrExpression *m_cookie_path = nullptr;
   KrExpression *m_cookie_domain = nullptr;

@@ -99,7 +99,7 @@ KrExecStatus KrSortStatement::exec(KrExecContext &context) {
 void KrSortStatement::sortObject(KrExecContext &context, const KrChunkObjectRef &ref) {
   const uint32_t type = ref.object->getType();
   const bool ascending = m_direction != kKrSortDescending;
-  const uint32_t chunk_type = IsCards(m_chunk_type) && KrObjectTypeIsControl(type) ? kKrChunkLine : m_chunk_type;
+  const uint32_t chunk_type = IsCards(m_chunk_type) && KrObjectTypeIsControl(type) ? uint32_t(kKrChunkLine) : m_chunk_type;
   if (IsCards(chunk_type)) {
     if (type != kKrObjectTypeStack) {
       context.throwError(kKrExecErrorSortFailed);

@@ -1,7 +1,7 @@
 // The global property table's chain, and the rows of the domains that have
 // no part of their own: the settings kept for older stacks, multimedia,
-// network, math, files and processes, and drag and drop, each
-// where the engine already keeps the setting.
+// network, math, files and processes, and the clipboard and drag and drop,
+// each where the engine already keeps the setting.
 #include "engine/nodes/global-properties.h"
 
 #include <iterator>
@@ -9,6 +9,8 @@
 #include "engine/exec/math.h"
 #include "engine/exec/dates.h"
 #include "engine/exec/extension-loading.h"
+#include "engine/exec/files-folders.h"
+#include "engine/exec/fonts.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
 #include "engine/exec/net-sockets.h"
@@ -16,6 +18,8 @@
 #include "engine/exec/files-processes.h"
 #include "engine/exec/system-operations.h"
 #include "engine/objects/audio-clip.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/interface-value-types.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/keyword-table.h"
 
@@ -28,12 +32,43 @@ void SetSocketTimeoutInterval(KrExecContext &, double milliseconds) {
   KrSocketTimeout = milliseconds < 1 ? 0.001 : milliseconds / 1000;
 }
 
+// The drag image's offset, none while no drag image is set; setting none
+// leaves it as it is.
+void GetDragImageOffset(KrExecContext &, KrExecPoint *&r_offset) {
+  if (KrDragImage == 0) {
+    r_offset = nullptr;
+    return;
+  }
+  *r_offset = {KrDragImageOffsetX, KrDragImageOffsetY};
+}
+void SetDragImageOffset(KrExecContext &, const KrExecPoint *offset) {
+  if (offset == nullptr) return;
+  KrDragImageOffsetX = offset->x;
+  KrDragImageOffsetY = offset->y;
+}
+
+// This build reaches no system clipboard and keeps no drag board: their
+// data, in every flavour and with or without a key, reads as empty and
+// takes nothing, each time saying so in the result.
+void GetUnreachableData(KrExecContext &context, void *, void *storage) {
+  context.setTheResultToCString("unable to query clipboard");
+  *static_cast<__KrValue **>(storage) = KrValueRetain(kKrEmptyString);
+}
+void SetUnreachableData(KrExecContext &context, void *, void *) {
+  context.setTheResultToCString("unable to write to clipboard");
+}
+
 constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
   return KrGlobalRow(id, kind, nullptr, getter, setter);
 }
 template <auto *kSetting>
-constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind) {
-  return Row(id, kind, KrGlobalSettingGet<kSetting>, KrGlobalSettingSet<kSetting>);
+constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+  return KrGlobalRow(id, kind, type, KrGlobalSettingGet<kSetting>, KrGlobalSettingSet<kSetting>);
+}
+// The plain and the keyed row of a clipboard or drag data property.
+constexpr KrPropertyInfo UnreachableData(uint32_t id, bool keyed) {
+  return {id, 0, kKrPropertyTypeAny, nullptr, GetUnreachableData, SetUnreachableData, 0, uint8_t(keyed ? 1 : 0),
+          kKrPropertyChunkModeObject};
 }
 // A text that reads as empty and ignores being set.
 constexpr KrPropertyInfo EmptyText(uint32_t id) {
@@ -81,6 +116,8 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrHcImportStat>(kKrPropertyHcimportstat, kKrPropertyTypeString),
     Setting<&KrVcPlayer>(kKrPropertyVcplayer, kKrPropertyTypeString),
     Setting<&KrLockColormap>(kKrPropertyLockcolormap, kKrPropertyTypeBool),
+    Setting<&KrLowResolutionTimers>(kKrPropertyLowresolutiontimers, kKrPropertyTypeBool),
+    KrGlobalAccessorRow<&KrEngineGetMenubar, &KrEngineSetIgnoredText>(kKrPropertyMenubar, kKrPropertyTypeString),
     KrGlobalAccessorRow<&KrFilesGetShellCommand, &KrFilesSetShellCommand>(kKrPropertyShellcommand,
                                                                           kKrPropertyTypeString),
     // Multimedia.
@@ -122,14 +159,43 @@ const KrPropertyInfo kRows[] = {
     Row(kKrPropertyRandomseed, kKrPropertyTypeInt32, KrGlobalGet<&KrMathGetRandomSeed>,
         KrGlobalSet<&KrMathSetRandomSeed>),
     // Files and processes, and the certificates of secure sockets.
+    KrGlobalAccessorRow<&KrFilesGetUmask, &KrFilesSetUmask>(kKrPropertyUmask, kKrPropertyTypeUInt16),
     Setting<&KrFileType>(kKrPropertyFiletype, kKrPropertyTypeString),
+    KrGlobalAccessorRow<&KrFilesGetSerialControlString, &KrFilesSetSerialControlString>(
+        kKrPropertySerialcontrolstring, kKrPropertyTypeString),
+    KrGlobalAccessorRow<&KrFilesGetDefaultFolder, &KrFilesSetDefaultFolder>(kKrPropertyDefaultfolder,
+                                                                            kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrFilesGetEngineFolder>(kKrPropertyEngine, kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrFilesGetHomeFolder>(kKrPropertyHome, kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrFilesGetDocumentsFolder>(kKrPropertyDocuments, kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrFilesGetDesktopFolder>(kKrPropertyDesktop, kKrPropertyTypeString),
+    KrGlobalReadOnlyRow<&KrFilesGetTemporaryFolder>(kKrPropertyTemporary, kKrPropertyTypeString),
+    // The font files loaded, one a line.
+    KrGlobalReadOnlyRow<&KrTextGetFontFilesInUse>(kKrPropertyFontfilesinuse, kKrPropertyTypeString),
     Setting<&KrHideConsoleWindows>(kKrPropertyHideconsolewindows, kKrPropertyTypeBool),
     KrGlobalAccessorRow<&KrDatesGetTwelveHourTime, &KrDatesSetTwelveHourTime>(kKrPropertyTwelvehourtime,
                                                                               kKrPropertyTypeBool),
     Setting<&KrSslCertificates>(kKrPropertySslcertificates, kKrPropertyTypeString),
-    // Drag and drop.
+    // Drag and drop, and the clipboard.
+    Setting<&KrDragAction>(kKrPropertyDragaction, kKrPropertyTypeEnum, &kKrPasteboardDragActionTypeInfo),
     Setting<&KrAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),
     Setting<&KrDragImage>(kKrPropertyDragimage, kKrPropertyTypeUInt32),
+    Row(kKrPropertyDragimageoffset, kKrPropertyTypeOptionalPoint, KrGlobalGet<&GetDragImageOffset>,
+        KrGlobalSetOptional<&SetDragImageOffset>),
+    Setting<&KrAllowableDragActions>(kKrPropertyAllowabledragactions, kKrPropertyTypeSet,
+                                     &kKrPasteboardAllowableDragActionsTypeInfo),
+    UnreachableData(kKrPropertyClipboarddata, true),
+    UnreachableData(kKrPropertyClipboarddata, false),
+    UnreachableData(kKrPropertyDragdata, true),
+    UnreachableData(kKrPropertyDragdata, false),
+    UnreachableData(kKrPropertyRawclipboarddata, true),
+    UnreachableData(kKrPropertyRawclipboarddata, false),
+    UnreachableData(kKrPropertyRawdragdata, true),
+    UnreachableData(kKrPropertyRawdragdata, false),
+    UnreachableData(kKrPropertyFullclipboarddata, true),
+    UnreachableData(kKrPropertyFullclipboarddata, false),
+    UnreachableData(kKrPropertyFulldragdata, true),
+    UnreachableData(kKrPropertyFulldragdata, false),
 };
 
 KrPropertyTable g_interface_part;

@@ -29,6 +29,9 @@ class KrArithmeticCommand : public KrStatement {
   KrParseStatus parseOperand(KrScriptPoint &reader);
   KrParseStatus parseWord(KrScriptPoint &reader);
   KrParseStatus parseDestination(KrScriptPoint &reader);
+  // The run with the operand evaluated (borrowed), as a number or not.
+  KrExecStatus execWithNumber(KrExecContext &context, double number);
+  KrExecStatus execWithOperand(KrExecContext &context, const KrExecValue &operand);
   // The destination's value as a double or an array; false after its error.
   bool readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value);
   // The operation of the rule over the operand and the destination's value;
@@ -38,10 +41,14 @@ class KrArithmeticCommand : public KrStatement {
 
   const KrArithmeticCommandRule &m_rule;
   KrExpression *m_operand = nullptr;
+  // The operand when it is a variable named without keys, borrowed.
+  KrVarRef *m_operand_variable = nullptr;
   // The variable is owned when the parse found it by name; a destination
   // chunk that is nothing but a variable lends its own.
   KrVarRef *m_variable = nullptr;
   bool m_owns_variable = false;
+  // The variable is named without keys.
+  bool m_whole_variable = false;
   KrChunk *m_chunk = nullptr;
 };
 

@@ -3,6 +3,8 @@
 // operand through the math domain and stores the result where it was read.
 // A destination that is a variable is resolved once, so that its keys are
 // evaluated once for the read and the store.
+#include <cmath>
+
 #include "engine/exec/math.h"
 #include "engine/nodes/math-command-nodes.h"
 #include "engine/script/chunk.h"
@@ -27,6 +29,8 @@ struct KrArithmeticCommandRule {
   // add takes the operand as the left side: with two arrays the result
   // has the operand's keys.
   bool operand_on_left;
+  // The operation itself, for two numbers whose result needs no check.
+  const KrArithmetic &operation;
   bool (*numbers)(KrExecContext &context, double left, double right, double &r_result);
   bool (*array_by_number)(KrExecContext &context, __KrArray *array, double number, __KrArray *&r_result);
   bool (*array_by_array)(KrExecContext &context, __KrArray *left, __KrArray *right, __KrArray *&r_result);
@@ -38,29 +42,29 @@ constexpr KrArithmeticCommandRule kAdd = {
     kKrParseErrorAddDestination, kKrParseErrorAddTo,      kKrParseErrorAddExpression,
     kKrExecErrorAddOperand,      kKrExecErrorAddDestination, kKrExecErrorAddMismatch,
     kKrExecErrorAddStore,        kKrTokenTypeTo,          false,
-    true,                        KrMathEvalAdd,           KrMathEvalAddArrayByNumber,
-    KrMathEvalAddArrayByArray,
+    true,                        kKrArithmeticAdd,        KrMathEvalAdd,
+    KrMathEvalAddArrayByNumber,  KrMathEvalAddArrayByArray,
 };
 constexpr KrArithmeticCommandRule kSubtract = {
     kKrParseErrorSubtractDestination, kKrParseErrorSubtractFrom,       kKrParseErrorSubtractExpression,
     kKrExecErrorSubtractOperand,      kKrExecErrorSubtractDestination, kKrExecErrorSubtractMismatch,
     kKrExecErrorSubtractStore,        kKrTokenTypeFrom,                false,
-    false,                            KrMathEvalSubtract,              KrMathEvalSubtractArrayByNumber,
-    KrMathEvalSubtractArrayByArray,
+    false,                            kKrArithmeticSubtract,           KrMathEvalSubtract,
+    KrMathEvalSubtractArrayByNumber,  KrMathEvalSubtractArrayByArray,
 };
 constexpr KrArithmeticCommandRule kMultiply = {
     kKrParseErrorMultiplyDestination, kKrParseErrorMultiplyBy,         kKrParseErrorMultiplyExpression,
     kKrExecErrorMultiplyOperand,      kKrExecErrorMultiplyDestination, kKrExecErrorMultiplyMismatch,
     kKrExecErrorMultiplyStore,        kKrTokenTypePreposition,         true,
-    false,                            KrMathEvalMultiply,              KrMathEvalMultiplyArrayByNumber,
-    KrMathEvalMultiplyArrayByArray,
+    false,                            kKrArithmeticMultiply,           KrMathEvalMultiply,
+    KrMathEvalMultiplyArrayByNumber,  KrMathEvalMultiplyArrayByArray,
 };
 constexpr KrArithmeticCommandRule kDivide = {
     kKrParseErrorDivideDestination, kKrParseErrorDivideBy,         kKrParseErrorDivideExpression,
     kKrExecErrorDivideOperand,      kKrExecErrorDivideDestination, kKrExecErrorDivideMismatch,
     kKrExecErrorDivideStore,        kKrTokenTypePreposition,       true,
-    false,                          KrMathEvalDivide,              KrMathEvalDivideArrayByNumber,
-    KrMathEvalDivideArrayByArray,
+    false,                          kKrArithmeticDivide,           KrMathEvalDivide,
+    KrMathEvalDivideArrayByNumber,  KrMathEvalDivideArrayByArray,
 };
 
 bool IsArray(const KrExecValue &value) { return value.type == kKrExecValueTypeArray; }
@@ -92,8 +96,14 @@ KrParseStatus KrArithmeticCommand::parse(KrScriptPoint &reader) {
 }
 
 KrParseStatus KrArithmeticCommand::parseOperand(KrScriptPoint &reader) {
-  if (reader.parseExpression(false, false, m_operand) == kKrParseStatusNormal) return kKrParseStatusNormal;
-  return KrParseFail(reader, m_rule.expression_parse_error);
+  if (reader.parseExpression(false, false, m_operand) != kKrParseStatusNormal)
+    return KrParseFail(reader, m_rule.expression_parse_error);
+  // A chunk of a variable answers its variable too; only the variable
+  // itself will do.
+  KrVarRef *variable = m_operand->getVarRef();
+  if (variable != nullptr && static_cast<KrExpression *>(variable) == m_operand && variable->getKeyCount() == 0)
+    m_operand_variable = variable;
+  return kKrParseStatusNormal;
 }
 
 KrParseStatus KrArithmeticCommand::parseWord(KrScriptPoint &reader) {
@@ -117,6 +127,7 @@ KrParseStatus KrArithmeticCommand::parseDestination(KrScriptPoint &reader) {
     m_owns_variable = true;
     node->initPosition(reader);
     if (node->parseKeys(reader) != kKrParseStatusNormal) return KrParseFail(reader, m_rule.destination_parse_error);
+    m_whole_variable = node->getKeyCount() == 0;
     return kKrParseStatusNormal;
   }
   reader.backup();
@@ -125,10 +136,13 @@ KrParseStatus KrArithmeticCommand::parseDestination(KrScriptPoint &reader) {
   if (m_chunk->parse(reader, false) != kKrParseStatusNormal)
     return KrParseFail(reader, m_rule.destination_parse_error);
   if (m_chunk->isPlainVariable()) m_variable = m_chunk->getVarRef();
+  m_whole_variable = m_variable != nullptr && m_variable->getKeyCount() == 0;
   return kKrParseStatusNormal;
 }
 
 bool KrArithmeticCommand::readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value) {
+  // A declared local not yet assigned counts from empty, as put starts it.
+  if (m_variable != nullptr) m_variable->endUnquotedLiteral();
   const bool read = m_variable != nullptr
                         ? m_variable->evalContainer(context, r_container) && r_container.evalTyped(context, r_value)
                         : (m_chunk->eval(context, r_value), !context.hasError());
@@ -156,26 +170,52 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
 }
 
 KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
+  // A number written in the script or held by a whole variable needs no
+  // evaluation, and needs no holder.
+  double number;
+  const double *known = m_operand->getKnownNumber();
+  const bool plain =
+      known != nullptr || (m_operand_variable != nullptr && m_operand_variable->peekWholeNumber(context, number));
+  if (known != nullptr) number = *known;
+  if (plain) return execWithNumber(context, number);
   KrExecValueHolder operand;
-  if (const double *known = m_operand->getKnownNumber()) {
-    operand.slot.real = *known;
-    operand.slot.type = kKrExecValueTypeDouble;
-  } else {
-    m_operand->evalForNumber(context, operand.slot);
-    if (context.hasError() || !context.convertToNumberOrArray(operand.slot)) {
-      context.throwError(m_rule.operand_error);
-      return context.getStatus();
-    }
+  m_operand->evalForNumber(context, operand.slot);
+  if (context.hasError() ||
+      (operand.slot.type != kKrExecValueTypeDouble && !context.convertToNumberOrArray(operand.slot))) {
+    context.throwError(m_rule.operand_error);
+    return context.getStatus();
   }
+  if (operand.slot.type == kKrExecValueTypeDouble) return execWithNumber(context, operand.slot.real);
+  return execWithOperand(context, operand.slot);
+}
+
+// With a whole variable holding a number as the destination, the loop's
+// common case, the result is computed and stored in place.
+KrExecStatus KrArithmeticCommand::execWithNumber(KrExecContext &context, double number) {
+  KrVariable *whole = m_whole_variable ? m_variable->findWholeVariable(context) : nullptr;
+  if (whole != nullptr && whole->flags.deferred == 0 && whole->value.type == kKrExecValueTypeDouble) {
+    const double left = m_rule.operand_on_left ? number : whole->value.real;
+    const double right = m_rule.operand_on_left ? whole->value.real : number;
+    double result = m_rule.operation.compute(left, right);
+    if (std::isfinite(result) || m_rule.numbers(context, left, right, result)) whole->storeNumber(context, result);
+    return context.getStatus();
+  }
+  KrExecValue operand{};
+  operand.real = number;
+  operand.type = kKrExecValueTypeDouble;
+  return execWithOperand(context, operand);
+}
+
+KrExecStatus KrArithmeticCommand::execWithOperand(KrExecContext &context, const KrExecValue &operand) {
   KrContainer container;
   KrExecValueHolder destination;
   if (!readDestination(context, container, destination.slot)) return context.getStatus();
-  if (IsArray(operand.slot) && !IsArray(destination.slot)) {
+  if (IsArray(operand) && !IsArray(destination.slot)) {
     context.throwError(m_rule.mismatch_error);
     return context.getStatus();
   }
   KrExecValueHolder result;
-  if (!compute(context, operand.slot, destination.slot, result.slot)) return context.getStatus();
+  if (!compute(context, operand, destination.slot, result.slot)) return context.getStatus();
   if (m_variable != nullptr) {
     if (!container.setTypedWithMode(context, result.slot, kKrStoreModeInto)) context.setStatus(kKrExecStatusError);
   } else if (!m_chunk->setTyped(context, kKrChunkPutModeInto, result.slot, false)) {

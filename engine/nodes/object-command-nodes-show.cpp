@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kWithWord = 7;        // table 21
 constexpr uint16_t kMessagesWord = 1;    // table 17
 constexpr uint16_t kWaitingWord = 2;     // table 17
 constexpr uint16_t kWithoutWord = 12;    // table 27

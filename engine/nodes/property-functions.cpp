@@ -1,9 +1,10 @@
 // The bodies of the adjective forms that property references name: the
-// clock, the date and time forms through the dates domain, and the screen
-// rectangles through the interface domain. The files listings have no body
-// in this build, so those forms cannot be read.
+// clock, the date and time forms through the dates domain, the listings of
+// the default folder through the files domain, and the screen rectangles
+// through the interface domain.
 
 #include "engine/exec/dates.h"
+#include "engine/exec/files-folders.h"
 #include "engine/exec/interface-properties.h"
 #include "engine/nodes/global-properties.h"
 #include "engine/script/exec-errors.h"
@@ -50,9 +51,17 @@ void EvalClock(KrExecContext &context, uint32_t function, bool long_form, double
   }
 }
 
+// The files or the folders of the default folder, plain or detailed.
+void EvalListing(KrExecContext &context, bool folders, bool detailed, __KrString *&r_text) {
+  using Listing = void (*)(KrExecContext &, __KrString *&);
+  static constexpr Listing kListings[2][2] = {{KrFilesGetFiles, KrFilesGetDetailedFiles},
+                                              {KrFilesGetFolders, KrFilesGetDetailedFolders}};
+  kListings[folders ? 1 : 0][detailed ? 1 : 0](context, r_text);
+}
+
 }  // namespace
 
 void KrPropertyFunctionsInstall() {
-  KrThePropertyFunctionHooks = {EvalDateForm, nullptr, EvalClock, KrInterfaceEvalScreenRect,
+  KrThePropertyFunctionHooks = {EvalDateForm, EvalListing, EvalClock, KrInterfaceEvalScreenRect,
                                 KrInterfaceEvalScreenRects};
 }

@@ -3,6 +3,9 @@
 // that also carries nested arrays.
 #include "engine/objects/array-stream.h"
 
+#include <algorithm>
+#include <new>
+
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "engine/runtime/mode-hooks.h"
@@ -32,7 +35,26 @@ uint32_t ValueLength(__KrValue *value) {
   }
 }
 
-uint32_t KeyLength(__KrName *key) { return KrStringGetLength(KrNameGetString(key)); }
+// The most of a key the legacy records' one-byte count holds.
+constexpr uint32_t kLongestLegacyKey = 254;
+
+// The key's bytes as the form stores them: UTF-8, or native text that a
+// zero byte ends in the typed records and the legacy records' count cuts.
+bool StoredKey(__KrName *key, __KrValue *value, KrArrayKeyForm form, std::string &r_key) {
+  __KrString *text = KrNameGetString(key);
+  char *bytes = nullptr;
+  uint32_t count = 0;
+  const bool utf8 = form == kKrArrayKeysUTF8;
+  if (!(utf8 ? KrStringConvertToUTF8(text, bytes, count) : KrStringConvertToNative(text, bytes, count))) return false;
+  r_key.assign(bytes != nullptr ? bytes : "", count);
+  KrMemoryDeallocate(bytes);
+  if (form == kKrArrayKeysPropertySet && !KrValueIsArray(value)) {
+    if (r_key.size() > kLongestLegacyKey) r_key.resize(kLongestLegacyKey);
+  } else if (!utf8) {
+    r_key.resize(std::min(r_key.find('\0'), r_key.size()));
+  }
+  return true;
+}
 
 // A value's native text, counted and not terminated.
 KrIOStatus WriteLegacyValueText(__KrString *text, KrStream *stream, uint32_t length_kind) {
@@ -54,7 +76,8 @@ KrIOStatus WriteText(__KrString *text, KrObjectOutputStream &stream) {
   return status;
 }
 
-KrIOStatus WriteElement(__KrName *key, __KrValue *value, KrObjectOutputStream &stream) {
+KrIOStatus WriteElement(const KrArrayElement &element, KrObjectOutputStream &stream) {
+  __KrValue *value = element.value;
   uint8_t type;
   __KrString *text = nullptr;
   KrAutoValue<__KrString> owned;
@@ -83,15 +106,19 @@ KrIOStatus WriteElement(__KrName *key, __KrValue *value, KrObjectOutputStream &s
       text = *owned;
       break;
     case kKrValueTypeCodeArray:
-      type = KrArrayGetCount(static_cast<__KrArray *>(value)) == 0 ? kText : kNested;
-      if (type == kText) text = kKrEmptyString;
+      // Empty ones too, as their measure says: written as an empty text they
+      // would make the block one byte shorter than its length, and read
+      // back as no array.
+      type = kNested;
       break;
     default:
       return kKrIOStatusError;
   }
   KrIOStatus status = stream.writeUInt8(type);
-  if (status == kKrIOStatusSuccess) status = stream.writeUInt32(KrArrayMeasureElement(key, value) - 1);
-  if (status == kKrIOStatusSuccess) status = stream.writeString(KrNameGetString(key), false);
+  if (status == kKrIOStatusSuccess) status = stream.writeUInt32(KrArrayMeasureElement(element) - 1);
+  if (status == kKrIOStatusSuccess)
+    status = stream.writeBytes(element.stored_key.data(), uint32_t(element.stored_key.size()));
+  if (status == kKrIOStatusSuccess) status = stream.writeUInt8(0);
   if (status != kKrIOStatusSuccess) return status;
   switch (type) {
     case kText:
@@ -108,7 +135,9 @@ KrIOStatus WriteElement(__KrName *key, __KrValue *value, KrObjectOutputStream &s
 KrIOStatus ReadElementValue(uint8_t type, KrObjectInputStream &stream, KrAutoValue<__KrValue> &r_value) {
   switch (type) {
     case kEmpty:
-      r_value.reset(KrValueRetain(kKrEmptyString));
+      // Written for null, which reads back as null, so that the array is
+      // written again as it was.
+      r_value.reset(KrValueRetain(kKrNull));
       return kKrIOStatusSuccess;
     case kText: {
       uint32_t count;
@@ -156,8 +185,38 @@ uint32_t s_read_depth = 0;
 
 }  // namespace
 
-uint32_t KrArrayMeasureElement(__KrName *key, __KrValue *value) {
-  uint32_t k = KeyLength(key);
+bool KrArrayGetStoredElements(__KrArray *array, KrArrayKeyForm form, std::vector<KrArrayElement> &r_elements) {
+  r_elements.clear();
+  try {
+    r_elements.reserve(KrArrayGetCount(array));
+    uintptr_t iterator = 0;
+    __KrName *key;
+    __KrValue *value;
+    while (KrArrayIterate(array, iterator, key, value)) {
+      KrArrayElement element = {{}, key, value};
+      if (!StoredKey(key, value, form, element.stored_key)) return false;
+      r_elements.push_back(std::move(element));
+    }
+    // Keys stored alike are ordered by their own texts, so that the one
+    // kept does not depend on the array's order.
+    std::sort(r_elements.begin(), r_elements.end(), [](const KrArrayElement &a, const KrArrayElement &b) {
+      if (a.stored_key != b.stored_key) return a.stored_key < b.stored_key;
+      return KrStringCompareTo(KrNameGetString(a.key), KrNameGetString(b.key), kKrStringOptionCompareExact) < 0;
+    });
+    r_elements.erase(std::unique(r_elements.begin(), r_elements.end(),
+                                 [](const KrArrayElement &a, const KrArrayElement &b) {
+                                   return a.stored_key == b.stored_key;
+                                 }),
+                     r_elements.end());
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return true;
+}
+
+uint32_t KrArrayMeasureElement(const KrArrayElement &element) {
+  const uint32_t k = uint32_t(element.stored_key.size());
+  __KrValue *value = element.value;
   switch (KrValueGetTypeCode(value)) {
     case kKrValueTypeCodeBoolean:
       return k + 14 + (value == kKrTrue ? 0 : 1);
@@ -170,11 +229,10 @@ uint32_t KrArrayMeasureElement(__KrName *key, __KrValue *value) {
       return k + 10 + ValueLength(value);
     case kKrValueTypeCodeArray: {
       uint32_t size = k + 11;
-      uintptr_t iterator = 0;
-      __KrName *element_key;
-      __KrValue *element;
-      while (KrArrayIterate(static_cast<__KrArray *>(value), iterator, element_key, element))
-        size += KrArrayMeasureElement(element_key, element);
+      std::vector<KrArrayElement> elements;
+      // Without memory the write fails too.
+      if (KrArrayGetStoredElements(static_cast<__KrArray *>(value), kKrArrayKeysTyped, elements))
+        for (const KrArrayElement &nested : elements) size += KrArrayMeasureElement(nested);
       return size;
     }
     default:
@@ -183,14 +241,13 @@ uint32_t KrArrayMeasureElement(__KrName *key, __KrValue *value) {
 }
 
 uint32_t KrArrayMeasureObjectStream(__KrArray *array, bool arrays_only) {
+  std::vector<KrArrayElement> elements;
+  if (!KrArrayGetStoredElements(array, arrays_only ? kKrArrayKeysPropertySet : kKrArrayKeysTyped, elements)) return 0;
   uint32_t size = 0;
   bool any = false;
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *value;
-  while (KrArrayIterate(array, iterator, key, value)) {
-    if (arrays_only && !KrValueIsArray(value)) continue;
-    size += KrArrayMeasureElement(key, value);
+  for (const KrArrayElement &element : elements) {
+    if (arrays_only && !KrValueIsArray(element.value)) continue;
+    size += KrArrayMeasureElement(element);
     any = true;
   }
   // With arrays only and nothing nested, nothing is written at all.
@@ -199,28 +256,27 @@ uint32_t KrArrayMeasureObjectStream(__KrArray *array, bool arrays_only) {
 }
 
 KrIOStatus KrArrayWriteStringsToStream(__KrArray *array, KrStream *stream) {
+  std::vector<KrArrayElement> elements;
+  if (!KrArrayGetStoredElements(array, kKrArrayKeysPropertySet, elements)) return kKrIOStatusError;
   uint32_t count = 0;
   bool long_values = false;
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *value;
-  while (KrArrayIterate(array, iterator, key, value)) {
-    if (KrValueIsArray(value)) continue;
+  for (const KrArrayElement &element : elements) {
+    if (KrValueIsArray(element.value)) continue;
     ++count;
-    if (ValueLength(value) > 65535) long_values = true;
+    if (ValueLength(element.value) > 65535) long_values = true;
   }
   uint32_t header = count | (long_values ? kLongValuesFlag : 0) | (KrTheModeHooks.arrayStreamFlag() ? kModeFlag : 0);
   KrIOStatus status = KrIOWriteUInt32(header, stream);
   if (status != kKrIOStatusSuccess) return status;
   uint32_t value_kind = long_values ? 4 : 2;
-  iterator = 0;
-  while (KrArrayIterate(array, iterator, key, value)) {
-    if (KrValueIsArray(value)) continue;
-    __KrString *key_text = KrNameGetString(key);
-    KrIOStatus written = KrStringIsEmpty(key_text) ? KrIOWriteLegacyString(KrCStringView("", 1), stream, 1, false)
-                                                   : KrIOWriteLegacyStringEncoded(key_text, stream, false, 1);
+  for (const KrArrayElement &element : elements) {
+    if (KrValueIsArray(element.value)) continue;
+    const std::string &key = element.stored_key;
+    KrIOStatus written = key.empty() ? KrIOWriteLegacyString(KrCStringView("", 1), stream, 1, false)
+                                     : KrIOWriteLegacyString(KrCStringView(key.data(), uint32_t(key.size())), stream, 1, true);
     KrAutoValue<__KrString> text;
-    if (written == kKrIOStatusSuccess && !KrValueCopyAsLegacyString(value, text.out())) written = kKrIOStatusError;
+    if (written == kKrIOStatusSuccess && !KrValueCopyAsLegacyString(element.value, text.out()))
+      written = kKrIOStatusError;
     if (written == kKrIOStatusSuccess)
       written = WriteLegacyValueText(*text != nullptr ? *text : kKrEmptyString, stream, value_kind);
     if (written != kKrIOStatusSuccess) return kKrIOStatusError;
@@ -262,13 +318,16 @@ KrIOStatus KrArrayReadStringsFromStream(__KrArray *array, KrStream *stream) {
 }
 
 KrIOStatus KrArrayWriteToObjectStream(__KrArray *array, bool arrays_only, KrObjectOutputStream &stream) {
-  KrIOStatus status = stream.writeUInt32(KrArrayGetCount(array));
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *value;
-  while (status == kKrIOStatusSuccess && KrArrayIterate(array, iterator, key, value)) {
-    if (arrays_only && !KrValueIsArray(value)) continue;
-    status = WriteElement(key, value, stream);
+  std::vector<KrArrayElement> elements;
+  if (!KrArrayGetStoredElements(array, arrays_only ? kKrArrayKeysPropertySet : kKrArrayKeysTyped, elements))
+    return kKrIOStatusError;
+  // The count of every element the array reads back with, the legacy
+  // records' included.
+  KrIOStatus status = stream.writeUInt32(uint32_t(elements.size()));
+  for (const KrArrayElement &element : elements) {
+    if (status != kKrIOStatusSuccess) break;
+    if (arrays_only && !KrValueIsArray(element.value)) continue;
+    status = WriteElement(element, stream);
   }
   if (status != kKrIOStatusSuccess) return status;
   return stream.writeUInt8(0);

@@ -19,11 +19,15 @@ constexpr uint8_t kInkSourceCopy = 3;
 KrIOStatus KrCard::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   KrIOStatus status = KrIOWriteUInt8(kCardRecordTag, stream);
   if (status != kKrIOStatusSuccess) return status;
+  // Such files know cards only as opaque and copying their pixels: the card
+  // is written so, as readers take it, and keeps the ink from then on.
   uint32_t flags = m_flags;
-  if (version < kLegacyCardVersion) m_flags |= kKrObjectFlagOpaque;
+  if (version < kLegacyCardVersion) {
+    m_flags |= kKrObjectFlagOpaque;
+    m_ink = kInkSourceCopy;
+  }
   status = KrObject::save(stream, part, force_extended, version);
   m_flags = flags;
-  if (version < kLegacyCardVersion) m_ink = kInkSourceCopy;
   if (status != kKrIOStatusSuccess) return status;
   status = saveCustomPropertySets(stream, version);
   if (status != kKrIOStatusSuccess) return status;

@@ -106,15 +106,9 @@ bool KrCustomPropertySet::store(KrExecContext &context, __KrName *key, __KrValue
   return ensureArray() && KrArrayStoreValue(m_array, context.getCaseSensitive(), key, value);
 }
 
-bool KrCustomPropertySet::hasNestedArrays() const {
-  if (m_array == nullptr) return false;
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *value;
-  while (KrArrayIterate(m_array, iterator, key, value))
-    if (KrValueIsArray(value)) return true;
-  return false;
-}
+// Whether the typed part holds anything, as it is measured and written: one
+// element for keys the set's forms store alike.
+bool KrCustomPropertySet::hasNestedArrays() const { return measureTyped() != 0; }
 
 KrIOStatus KrCustomPropertySet::readLegacy(KrStream *stream) {
   if (!ensureArray()) return kKrIOStatusError;

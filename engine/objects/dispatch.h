@@ -149,8 +149,10 @@ class KrDispatch : public KrObject {
   void setMenuStack(KrStack *stack);
   void setMenuOwner(KrObject *object) { m_menu_object.setObject(object); }
   void clearMenuStack() { m_menu_object.clear(); }
-  // Closes the menu of the menu stack or owner and forgets the stack.
+  // Closes the menu of the menu stack or owner and forgets the stack. The
+  // object's own closeMenu stays visible beside it.
   void closeMenu(KrStack *stack);
+  using KrObject::closeMenu;
 
   // Lookups. A loaded stack by name: the main stacks and their substacks,
   // caselessly, by name or file name, alone or after the word stack in

@@ -304,6 +304,9 @@ void ReadFonts(KrHyperCardBytes block, std::vector<KrHyperCardFont> &r_fonts) {
     font.id = block.u16(at);
     uint64_t next;
     if (!block.text(at + 2, font.name, next)) return;
+    // The engine's font names end at a comma (what follows names a
+    // language), so that a stack made of this one saves as it was made.
+    font.name = font.name.substr(0, font.name.find(','));
     r_fonts.push_back(std::move(font));
     at = next + ((next - at) & 1);
   }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "engine/objects/hypercard-log.h"
 
@@ -51,9 +53,14 @@ std::string NameAt(KrHyperCardBytes names, uint32_t offset) {
   return std::string(reinterpret_cast<const char *>(text.bytes), text.length);
 }
 
-void Convert(uint32_t type, uint16_t id, std::string name, KrHyperCardBytes data, KrHyperCardFile &x_file) {
+void LogNotConverted(uint32_t type, uint16_t id, const std::string &name) {
   const char type_text[5] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16),
                              static_cast<char>(type >> 8), static_cast<char>(type), 0};
+  KrHyperCardImportLog("Not converting %4.4s id %5d \"%s\"", type_text, id, name.c_str());
+}
+
+// Whether the resource became a record.
+bool Convert(uint32_t type, uint16_t id, std::string name, KrHyperCardBytes data, KrHyperCardFile &x_file) {
   bool converted = false;
   if (type == KrHyperCardCode("ICON") && data.has(0, kIconSize)) {
     KrHyperCardIcon icon;
@@ -82,8 +89,37 @@ void Convert(uint32_t type, uint16_t id, std::string name, KrHyperCardBytes data
       converted = true;
     }
   }
-  if (!converted) KrHyperCardImportLog("Not converting %4.4s id %5d \"%s\"", type_text, id, name.c_str());
+  if (!converted) LogNotConverted(type, id, name);
+  return converted;
 }
+
+// The bytes of the resources converted so far, each from its length word to
+// its end, with its type. In a resource fork no two resources share bytes:
+// references naming the same data are one resource, converted once, and data
+// overlapping another's is damage. Without this a map whose references all
+// name one large resource would copy it once per reference.
+class TakenData {
+ public:
+  enum Use { kFree, kSame, kOverlapping };
+
+  Use use(uint64_t start, uint64_t end, uint32_t type) const {
+    auto next = m_ranges.upper_bound(start);
+    if (next != m_ranges.begin()) {
+      auto previous = std::prev(next);
+      if (previous->first == start && previous->second.end == end && previous->second.type == type) return kSame;
+      if (previous->second.end > start) return kOverlapping;
+    }
+    return next != m_ranges.end() && next->first < end ? kOverlapping : kFree;
+  }
+  void take(uint64_t start, uint64_t end, uint32_t type) { m_ranges[start] = {end, type}; }
+
+ private:
+  struct Range {
+    uint64_t end;
+    uint32_t type;
+  };
+  std::map<uint64_t, Range> m_ranges;
+};
 
 }  // namespace
 
@@ -100,6 +136,7 @@ bool KrHyperCardReadResources(KrHyperCardBytes fork, KrHyperCardFile &x_file) {
   const uint32_t type_count = (fork.u16(map + 28) + 1u) & 0xFFFF;
   if (!fork.has(map + 30, 8ull * type_count)) return false;
   uint64_t reference = map + 30 + 8ull * type_count;
+  TakenData taken;
   for (uint32_t type_index = 0; type_index < type_count; ++type_index) {
     const uint64_t entry = map + 30 + 8ull * type_index;
     const uint32_t type = fork.u32(entry);
@@ -110,7 +147,18 @@ bool KrHyperCardReadResources(KrHyperCardBytes fork, KrHyperCardFile &x_file) {
       const uint64_t at = data_offset + (fork.u32(reference + 4) & 0xFFFFFF);
       const uint32_t length = fork.u32(at);
       const KrHyperCardBytes data = fork.has(at, 4ull + length) ? fork.sub(at + 4, length) : KrHyperCardBytes{};
-      Convert(type, id, NameAt(names, fork.u16(reference + 2)), data, x_file);
+      std::string name = NameAt(names, fork.u16(reference + 2));
+      const uint64_t end = at + 4 + data.length;
+      switch (taken.use(at, end, type)) {
+        case TakenData::kSame:
+          break;
+        case TakenData::kOverlapping:
+          LogNotConverted(type, id, name);
+          break;
+        case TakenData::kFree:
+          if (Convert(type, id, std::move(name), data, x_file)) taken.take(at, end, type);
+          break;
+      }
     }
   }
   return true;

@@ -1,5 +1,7 @@
 // The text primitives: legacy counted bytes (native, UTF-8, UTF-16 big-endian)
 // and the versioned form with its compact length.
+#include <cstring>
+
 #include "engine/objects/io.h"
 #include "engine/runtime/mode-hooks.h"
 #include "foundation/memory.h"
@@ -146,8 +148,28 @@ KrIOStatus KrIOReadLegacyStringUTF8(__KrString *&r_string, KrStream *stream, uin
   return MakeString(bytes, kKrStringEncodingUTF8, r_string);
 }
 
+bool KrIOLegacyStringUTF8HoldsText(__KrString *string) {
+  return string != nullptr && KrStringGetLength(string) != 0 && KrStringGetCharAtIndex(string, 0) != 0;
+}
+
+// The bytes written stop where a reader stops, so that the text reads back
+// as it was written.
 KrIOStatus KrIOWriteLegacyStringUTF8(__KrString *string, KrStream *stream, uint32_t length_kind) {
-  return WriteEncoded(string, kKrStringEncodingUTF8, stream, length_kind);
+  unsigned char *bytes = nullptr;
+  uint32_t length = 0;
+  if (string != nullptr && !KrStringConvertToBytes(string, kKrStringEncodingUTF8, false, bytes, length))
+    return kKrIOStatusError;
+  if (const void *zero = length != 0 ? std::memchr(bytes, 0, length) : nullptr)
+    length = static_cast<uint32_t>(static_cast<const unsigned char *>(zero) - bytes);
+  const uint32_t room = length_kind == 1 ? 254 : length_kind == 2 ? 65534 : length;
+  if (length > room) {
+    length = room;
+    while (length > 0 && (bytes[length] & 0xC0) == 0x80) --length;
+  }
+  KrIOStatus status =
+      KrIOWriteLegacyString(KrCStringView(reinterpret_cast<const char *>(bytes), length), stream, length_kind, true);
+  KrMemoryDeallocate(bytes);
+  return status;
 }
 
 KrIOStatus KrIOReadLegacyStringEncoded(__KrString *&r_string, KrStream *stream, bool unicode, uint32_t length_kind) {

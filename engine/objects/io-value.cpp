@@ -1,5 +1,8 @@
 // The typed value encoding of custom properties and arrays: one type byte,
 // then a payload whose form the type decides; containers nest.
+#include <vector>
+
+#include "engine/objects/array-stream.h"
 #include "engine/objects/io.h"
 #include "engine/runtime/value-utilities.h"
 #include "foundation/array.h"
@@ -61,14 +64,13 @@ KrIOStatus WriteArray(__KrArray *array, KrStream *stream) {
     }
     return status;
   }
+  std::vector<KrArrayElement> elements;
+  if (!KrArrayGetStoredElements(array, kKrArrayKeysUTF8, elements)) return kKrIOStatusError;
   KrIOStatus status = WriteTyped(kArray, stream);
-  if (status == kKrIOStatusSuccess) status = KrIOWriteUInt32(count, stream);
-  uintptr_t iterator = 0;
-  __KrName *key;
-  __KrValue *element;
-  while (status == kKrIOStatusSuccess && KrArrayIterate(array, iterator, key, element)) {
-    status = KrIOWriteString(KrNameGetString(key), stream, true, 0);
-    if (status == kKrIOStatusSuccess) status = KrIOWriteValue(element, stream);
+  if (status == kKrIOStatusSuccess) status = KrIOWriteUInt32(uint32_t(elements.size()), stream);
+  for (const KrArrayElement &element : elements) {
+    if (status == kKrIOStatusSuccess) status = KrIOWriteString(KrNameGetString(element.key), stream, true, 0);
+    if (status == kKrIOStatusSuccess) status = KrIOWriteValue(element.value, stream);
   }
   return status;
 }

@@ -62,8 +62,13 @@ KrIOStatus KrIOWriteLegacyString(KrCStringView bytes, KrStream *stream, uint32_t
 KrIOStatus KrIOReadCString(char *&r_text, KrStream *stream, uint32_t length_kind);
 KrIOStatus KrIOWriteCString(const char *text, KrStream *stream, uint32_t length_kind);
 KrIOStatus KrIOSkipCString(KrStream *stream, uint32_t length_kind);
+// The legacy UTF-8 form ends its text at the first zero character (and cuts
+// a text too long for the count field at its last whole character).
 KrIOStatus KrIOReadLegacyStringUTF8(__KrString *&r_string, KrStream *stream, uint32_t length_kind);
 KrIOStatus KrIOWriteLegacyStringUTF8(__KrString *string, KrStream *stream, uint32_t length_kind);
+// Whether the legacy UTF-8 form of the text holds anything, for records
+// that write such a field only when it does.
+bool KrIOLegacyStringUTF8HoldsText(__KrString *string);
 // UTF-16 big-endian with unicode, else native (translated on reading).
 KrIOStatus KrIOReadLegacyStringEncoded(__KrString *&r_string, KrStream *stream, bool unicode, uint32_t length_kind);
 KrIOStatus KrIOWriteLegacyStringEncoded(__KrString *string, KrStream *stream, bool unicode, uint32_t length_kind);

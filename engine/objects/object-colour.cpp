@@ -23,7 +23,6 @@ KrPatternHooks KrThePatternHooks;
 namespace {
 
 constexpr uint32_t kColorIndexLast = kKrColorSelectedBack;
-constexpr uint32_t kThemeColorFirst = 239;
 constexpr KrColor kBlack = {0, 0, 0};
 constexpr KrColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
 constexpr KrColor kGrey = {0x8080, 0x8080, 0x8080};

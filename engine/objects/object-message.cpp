@@ -121,6 +121,20 @@ void RecordFailedHandler(KrObject *owner) {
 
 }  // namespace
 
+void KrReportScriptErrorOnStandardError(const char *kind, uint16_t line, uint16_t column, KrObject *object,
+                                        __KrString *errors) {
+  KrAutoValue<__KrString> name;
+  FormatName(object, kKrNameFormLongName, name);
+  // The error list's lines are joined by line feeds, with none after the last.
+  if (KrStringIsEmpty(errors))
+    KrWriteEngineLineToStandardError("%@: Script %s error at line %d, column %d in %@\n", kind, int(line),
+                                     int(column), name.get());
+  else
+    KrWriteEngineLineToStandardError("%@: Script %s error at line %d, column %d in %@\n%@\n", kind, int(line),
+                                     int(column), name.get(), errors);
+  KrProgramNoteScriptFailure();
+}
+
 KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool change_default_stack, bool sent_by_script,
                                bool to_disabled) {
   if (KrLockMessages != 0 || KrMessagesBlocked != 0 || KrExitAllRequested != 0 || getExtraFlag(kKrObjectStateMessagesBlocked) ||
@@ -183,19 +197,22 @@ KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool cha
 }
 
 // The outermost send that no script made reports what went wrong: without a
-// user interface one line on standard error, else "errorDialog". Either way
-// the errors are then gone, so that the next report is of the next error.
+// user interface on standard error, naming the object whose handler failed,
+// else "errorDialog". Either way the errors are then gone, so that the next
+// report is of the next error.
 void KrObject::reportUnhandledError() {
   if (!KrNoUserInterface) {
     reportScriptError();
     return;
   }
   uint16_t line = 0, column = 0;
-  if (KrExecErrors != nullptr) KrExecErrors->getFirstPosition(line, column);
-  KrAutoValue<__KrString> name;
-  FormatName(this, kKrNameFormAbbreviatedName, name);
-  KrWriteEngineLineToStandardError("%@: Script execution error at line %d, column %d in %@\n", int(line), int(column),
-                                   name.get());
+  KrAutoValue<__KrString> errors;
+  if (KrExecErrors != nullptr) {
+    KrExecErrors->getFirstPosition(line, column);
+    if (!KrExecErrors->copyAsString(errors.out())) KrErrorReset();
+  }
+  KrReportScriptErrorOnStandardError("execution", line, column, KrErrorObject.isValid() ? KrErrorObject.get() : this,
+                                     errors.get());
   if (KrExecErrors != nullptr) KrExecErrors->clear();
   KrErrorObject.clear();
 }

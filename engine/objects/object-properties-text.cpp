@@ -128,14 +128,14 @@ void KrObject::getTextStyleAttribute(KrExecContext &context, __KrName *key, bool
   r_set = false;
   const StyleAttribute *attribute = FindAttribute(context, key);
   if (attribute == nullptr) return;
-  const uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : kKrTextStylePlain;
+  const uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : uint16_t(kKrTextStylePlain);
   r_set = (style & attribute->mask) == attribute->on;
 }
 
 void KrObject::setTextStyleAttribute(KrExecContext &context, __KrName *key, bool set) {
   const StyleAttribute *attribute = FindAttribute(context, key);
   if (attribute == nullptr) return;
-  uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : kKrTextStylePlain;
+  uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : uint16_t(kKrTextStylePlain);
   style = uint16_t((style & ~attribute->mask) | (set ? attribute->on : attribute->off));
   setTextStyleProp(context, style);
 }

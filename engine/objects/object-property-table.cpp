@@ -138,7 +138,7 @@ void GetEffectiveTextStyle(KrExecContext &, void *target, void *storage) {
   __KrName *name;
   uint16_t size, style;
   const uint8_t found = ObjectOf(target)->getFontAttributes(name, size, style);
-  *static_cast<uint16_t *>(storage) = (found & kKrObjectFontOwnStyle) != 0 ? style : kKrTextStylePlain;
+  *static_cast<uint16_t *>(storage) = (found & kKrObjectFontOwnStyle) != 0 ? style : uint16_t(kKrTextStylePlain);
 }
 
 void GetTextStyleKeyed(KrExecContext &context, void *target, void *storage) {

@@ -7,6 +7,7 @@
 #include "engine/objects/stack.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
+#include "foundation/string.h"
 
 void KrObject::setWantsUnicodeFont(bool unicode) {
   m_font_flags = unicode ? uint8_t(m_font_flags | kKrObjectFontWantsUnicode)
@@ -41,7 +42,17 @@ bool KrObject::setFontFromTable(uint16_t index) {
   return true;
 }
 
+// A font name ends at a comma, as the font table and the textFont property
+// take it (what follows names a language or the unicode mark): a name
+// holding one could not be written back as it was read.
 bool KrObject::setLegacyFont(__KrName *name, uint16_t height, uint16_t size, uint16_t style) {
   m_text_height = height;
-  return setFontAttributes(kKrObjectFontOwnAttributes, name, size, style);
+  __KrString *text = KrNameGetString(name);
+  uint32_t comma;
+  if (!KrStringFirstIndexOfChar(text, ',', 0, kKrStringOptionCompareExact, comma))
+    return setFontAttributes(kKrObjectFontOwnAttributes, name, size, style);
+  KrAutoValue<__KrString> family;
+  KrAutoValue<__KrName> family_name;
+  return KrStringCopySubstring(text, {0, comma}, family.out()) && KrNameCreate(family.get(), family_name.out()) &&
+         setFontAttributes(kKrObjectFontOwnAttributes, family_name.get(), size, style);
 }

@@ -64,6 +64,11 @@ constexpr uint32_t kLongestShortScript = 65534;
 
 bool IsEmpty(__KrString *string) { return string == nullptr || KrStringGetLength(string) == 0; }
 
+bool HoldsZero(__KrString *string) {
+  uint32_t zero;
+  return KrStringFirstIndexOfChar(string, 0, 0, kKrStringOptionCompareExact, zero);
+}
+
 // Any fixed rule serves: readers ignore the byte.
 uint8_t CheckByte(uint32_t id, uint32_t flags) {
   uint32_t mixed = id ^ (flags * 0x9E3779B1u);
@@ -175,8 +180,11 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   bool extended = needsExtendedBlock(force_extended, version);
   bool has_script = !IsEmpty(m_script);
   setFlag(has_script, kKrObjectFlagScriptRecord);
-  bool script_elsewhere =
-      !unicode && has_script && (extended || KrStringGetLength(m_script) > kLongestShortScript);
+  // The extended block's native text ends at its first zero byte: a script
+  // holding a zero character stays in the record, where its length is
+  // counted.
+  bool script_elsewhere = !unicode && has_script &&
+                          (extended ? !HoldsZero(m_script) : KrStringGetLength(m_script) > kLongestShortScript);
   bool font_record = needsFontRecord();
   ScriptAccess access(this, has_script);
 
@@ -213,7 +221,8 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   if ((m_option_flags & kKrObjectOptionCantSelect) != 0) extra |= kExtraCantSelect;
   if (ink != kDefaultInk) extra |= kExtraInk;
   if (m_alt_id != 0) extra |= kExtraAltId;
-  if (!IsEmpty(m_tooltip)) extra |= kExtraTooltip;
+  const bool utf8_tooltip = !unicode && version >= kKrFileVersionUTF8Tooltip;
+  if (utf8_tooltip ? KrIOLegacyStringUTF8HoldsText(m_tooltip) : !IsEmpty(m_tooltip)) extra |= kExtraTooltip;
   if (m_shadow_offset != kDefaultShadowOffset) extra |= kExtraShadowOffset;
   if (m_border_width != kDefaultBorderWidth) extra |= kExtraBorderWidth;
   if (hasCustomPropertySets()) extra |= kExtraPropertySets;
@@ -230,7 +239,7 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   if ((extra & kExtraShadowOffset) != 0) KR_TRY(KrIOWriteInt8(m_shadow_offset, stream));
   if ((extra & kExtraTooltip) != 0) {
     if (unicode) KR_TRY(KrIOWriteString(m_tooltip, stream, true, 2));
-    else if (version >= kKrFileVersionUTF8Tooltip) KR_TRY(KrIOWriteLegacyStringUTF8(m_tooltip, stream, 2));
+    else if (utf8_tooltip) KR_TRY(KrIOWriteLegacyStringUTF8(m_tooltip, stream, 2));
     else KR_TRY(KrIOWriteLegacyStringEncoded(m_tooltip, stream, false, 2));
   }
   if ((extra & kExtraAltId) != 0) KR_TRY(KrIOWriteUInt16(m_alt_id, stream));

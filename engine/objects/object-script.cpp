@@ -6,10 +6,12 @@
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/standard-error.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
@@ -58,7 +60,15 @@ bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *n
 }
 
 bool KrObject::parseScript(bool report_errors, bool force) {
-  if (!force && (m_handler_bits & kKrObjectScriptFailed) != 0) return false;
+  if (!force && (m_handler_bits & kKrObjectScriptFailed) != 0) {
+    // A failure that a quiet compilation found (looking for a handler, say)
+    // is compiled once more the first time a report is asked for, so that
+    // it is reported at all.
+    if (!report_errors || (m_internal_flags & kKrObjectInternalScriptFailureUnreported) == 0) return false;
+    force = true;
+    // Its errors may still be in the list; they come again.
+    if (KrParseErrors != nullptr) KrParseErrors->clear();
+  }
   if (KrStringIsEmpty(m_script) || !hasLiveParent()) {
     m_handler_bits = 0;
     return true;
@@ -75,14 +85,23 @@ bool KrObject::parseScript(bool report_errors, bool force) {
     // The partial script goes before the report, so that the message finds
     // none of its handlers.
     freeCompiledScript();
+    if (!report_errors) m_internal_flags |= kKrObjectInternalScriptFailureUnreported;
     if (report_errors && hasLiveParent() && KrParseErrors != nullptr) {
+      m_internal_flags &= ~kKrObjectInternalScriptFailureUnreported;
       KrAutoValue<__KrString> id, text;
       if (!formatName(kKrNameFormLongId, 0, id.out())) KrErrorReset();
       KrParseErrors->addWithValue(kKrParseErrorOutOfMemory, 0, 0, id.get());
-      if (KrParseErrors->copyAsString(text.out()))
-        messageWithString(KrNameScriptParsingError, text.get());
-      else
+      uint16_t line, column;
+      KrParseErrors->getFirstPosition(line, column);
+      if (KrParseErrors->copyAsString(text.out())) {
+        // Without a user interface a script that does not compile, and that
+        // no handler of the message took up, would otherwise pass unseen.
+        const KrExecStatus status = messageWithString(KrNameScriptParsingError, text.get());
+        if (KrNoUserInterface && status != kKrExecStatusNormal)
+          KrReportScriptErrorOnStandardError("parsing", line, column, this, text.get());
+      } else {
         KrErrorReset();
+      }
       KrParseErrors->clear();
     }
     return false;
@@ -97,7 +116,7 @@ bool KrObject::parseScript(bool report_errors, bool force) {
 
 void KrObject::setScriptText(__KrString *text) {
   KrValueAssign(m_script, text != nullptr ? text : kKrEmptyString);
-  m_internal_flags &= ~kKrObjectInternalScriptState;
+  m_internal_flags &= ~(kKrObjectInternalScriptState | kKrObjectInternalScriptFailureUnreported);
   m_handler_bits &= ~kKrObjectScriptFailed;
   // The handlers of a running script are still in use: a forced compilation
   // replaces them once they have ended.

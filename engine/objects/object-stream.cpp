@@ -14,6 +14,15 @@ namespace {
 
 constexpr uint32_t kBufferSize = 16384;
 
+// A native string ends at its first zero byte: what a text holds from a
+// zero character on could not be read back, so it is not written, and the
+// measure of the string agrees.
+uint32_t NativeLength(__KrString *string) {
+  uint32_t zero;
+  if (KrStringFirstIndexOfChar(string, 0, 0, kKrStringOptionCompareExact, zero)) return zero;
+  return KrStringGetLength(string);
+}
+
 }  // namespace
 
 KrObjectInputStream::KrObjectInputStream(KrStream *stream, uint32_t available, bool unicode)
@@ -289,6 +298,8 @@ KrIOStatus KrObjectOutputStream::writeString(__KrString *string, bool unicode) {
   char *chars = nullptr;
   uint32_t count = 0;
   if (string != nullptr && !KrStringConvertToNative(string, chars, count)) return kKrIOStatusError;
+  if (const void *zero = count != 0 ? std::memchr(chars, 0, count) : nullptr)
+    count = static_cast<uint32_t>(static_cast<const char *>(zero) - chars);
   KrIOStatus status = writeBytes(chars, count);
   if (status == kKrIOStatusSuccess) status = writeUInt8(0);
   KrMemoryDeallocate(chars);
@@ -308,7 +319,7 @@ KrIOStatus KrObjectOutputStream::writeColor(const KrColor &color) {
 
 uint32_t KrObjectOutputStreamMeasureString(__KrString *string, bool unicode) {
   if (string == nullptr) return unicode ? 4 : 1;
-  if (!unicode) return KrStringGetLength(string) + 1;
+  if (!unicode) return NativeLength(string) + 1;
   char *bytes = nullptr;
   uint32_t count = 0;
   if (!KrStringConvertToUTF8(string, bytes, count)) return 4;

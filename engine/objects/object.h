@@ -154,6 +154,8 @@ enum : uint8_t {
   kKrObjectInternalScriptState = 0x1,
   kKrObjectInternalBehaviourTarget = 0x2,
   kKrObjectInternalPoolLifted = 0x4,
+  // The last compilation failed where no report was asked for.
+  kKrObjectInternalScriptFailureUnreported = 0x8,
 };
 
 // The handler bits: frequently sent messages the compiled script handles,
@@ -558,6 +560,9 @@ class KrObject : public KrListNode {
   // Queues "errorDialog" with the pending errors to the object that locked
   // error dialogs, else to the error object, and empties them.
   void reportScriptError();
+  // An error that no handler caught: reportScriptError, or without a user
+  // interface the report on standard error.
+  void reportUnhandledError();
   // "messageHandled" or "messageNotHandled" to the object, for message trace.
   void reportMessageTrace(uint32_t kind, __KrName *name, bool handled);
 
@@ -1045,7 +1050,6 @@ class KrObject : public KrListNode {
   KrIOStatus loadExtendedBlock(KrStream *stream, uint32_t version);
   KrIOStatus loadColors(KrStream *stream, bool unicode);
   KrIOStatus loadPatterns(KrStream *stream, uint16_t count);
-  void reportUnhandledError();
   bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
   // A key no handler took while the object's menu is showing.
   bool menuKeyDown(__KrString *text, uint32_t key);

@@ -25,7 +25,6 @@ KrStackList KrStacksToDestroy(false);
 
 namespace {
 
-constexpr uint32_t kModifierShift = 0x1;
 constexpr uint32_t kModifiersWithShift = 7;
 constexpr uint32_t kModifiersWithoutShift = 6;
 constexpr uint32_t kKeyCodeCharacter = 0x1000000;

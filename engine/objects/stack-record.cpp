@@ -152,7 +152,8 @@ void KrStack::markSharedGroups() {
 KrIOStatus KrStack::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   KrStackFileFontTableBuild(this, part);
   setFlag(m_link_colors != nullptr, kKrStackFlagLinkColorsRecord);
-  setFlag(!KrStringIsEmpty(m_title), kKrStackFlagTitleRecord);
+  const bool utf8_title = !Unicode(version) && version >= kUTF8TitleVersion;
+  setFlag(utf8_title ? KrIOLegacyStringUTF8HoldsText(m_title) : !KrStringIsEmpty(m_title), kKrStackFlagTitleRecord);
   setFlag(false, kKrStackFlagClearedOnWrite);
 
   // The stored height takes the scroll in, so a stack that shows a menu bar
@@ -162,9 +163,14 @@ KrIOStatus KrStack::save(KrStream *stream, uint32_t part, bool force_extended, u
   const int32_t height = int32_t(written.height) + m_v_scroll;
   written.height = uint16_t(height < 0 ? 0 : height > UINT16_MAX ? UINT16_MAX : height);
   KR_TRY(KrIOWriteUInt8(kStackTag, stream));
+  // Readers take every stack of a file before 2700 as opaque; it is written
+  // so, as cards are, so that the file reads back as it was written.
+  const bool opaque = getFlag(kKrObjectFlagOpaque);
+  if (version < kKrFileVersionExtended) setFlag(true, kKrObjectFlagOpaque);
   m_rectangle = written;
   KrIOStatus status = KrObject::save(stream, part, true, version);
   m_rectangle = own;
+  setFlag(opaque, kKrObjectFlagOpaque);
   KR_TRY(status);
   // Two empty legacy strings.
   KR_TRY(KrIOWriteUInt16(0, stream));

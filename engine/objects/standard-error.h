@@ -2,6 +2,7 @@
 // report through: the engine's path, then the formatted rest.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/runtime/engine-globals.h"
@@ -24,3 +25,12 @@ void KrWriteEngineLineToStandardError(const char *format, Arguments... arguments
   }
   KrMemoryDeleteArray(bytes);
 }
+
+class KrObject;
+
+// A script error that nothing else reports, without a user interface: one
+// line naming the kind ("execution" or "parsing"), the line and column and
+// the object (its long name), then the error list's lines. The program then
+// ends with kKrExitCodeScriptFailed unless its script quits with a code.
+void KrReportScriptErrorOnStandardError(const char *kind, uint16_t line, uint16_t column, KrObject *object,
+                                        __KrString *errors);

@@ -141,6 +141,8 @@ class KrVariable;
   X(uint8_t, KrLockRecent, 0)                                               \
   X(uint16_t, KrStartAngle, 0)                                              \
   X(uint8_t, KrLongWindowTitles, 0)                                         \
+  /* Set when the platform could not have 1 ms timers. */                   \
+  X(uint8_t, KrLowResolutionTimers, 0)                                      \
   X(uint8_t, KrHideBackdrop, 0)                                             \
   X(uint8_t, KrRaiseWindows, 0)                                             \
   X(uint8_t, KrScreenSharedMemory, 0)                                       \

@@ -26,6 +26,10 @@ bool IsWhiteSpace(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 
 }  // namespace
 
+void KrProgramNoteScriptFailure() {
+  if (KrExitCode == 0) KrExitCode = kKrExitCodeScriptFailed;
+}
+
 const char16_t *KrProgramSkipProgramName(const char16_t *command_line) {
   const char16_t *p = command_line;
   if (*p == u'"') {

@@ -48,6 +48,14 @@ extern int32_t KrQuitting;
 extern int32_t KrExitCode;
 extern uint8_t KrNoUserInterface;
 
+// The exit code of a program whose script failed (an execution error no
+// handler caught, or a script that did not compile) with nothing to show it
+// but standard error, unless the script quits with a code of its own.
+constexpr int32_t kKrExitCodeScriptFailed = 1;
+// Such a failure: the exit code becomes kKrExitCodeScriptFailed unless one
+// is set already. A quit without a code keeps it.
+void KrProgramNoteScriptFailure();
+
 // The entry proper: decides between the elevation helper and the engine, runs
 // the engine on its fibres and answers the exit code.
 int32_t KrProgramMain(void *instance, void *previous_instance, const char *command_line, int32_t show);

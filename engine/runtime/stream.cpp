@@ -37,6 +37,11 @@ void KrStreamClose(KrStream *stream) {
   if (stream != nullptr) stream->close();
 }
 
+bool KrStreamKeepFile(KrStream *stream) {
+  auto *file = dynamic_cast<KrFileStream *>(stream);
+  return file != nullptr && file->keep();
+}
+
 KrIOStatus KrStreamReadExact(void *buffer, uint32_t count, KrStream *stream) {
   if (KrAbortRequested || buffer == nullptr || stream == nullptr) return kKrIOStatusError;
   uint32_t got;

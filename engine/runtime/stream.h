@@ -130,6 +130,9 @@ class KrFileHandle {
   virtual void *getNative() = 0;
   // Closes the handle and deletes this object.
   virtual void close() = 0;
+  // Has a provisional file stay once closed; other files have nothing to
+  // keep.
+  virtual bool keep() { return false; }
 
  protected:
   virtual ~KrFileHandle() = default;
@@ -155,6 +158,7 @@ class KrFileStream : public KrStream {
   void *getFilePointer() override;
   uint64_t getFileSize() override;
   bool takeBuffer(void *&r_buffer, uint64_t &r_length) override;
+  bool keep() { return handle_->keep(); }
 
  private:
   bool settle();
@@ -185,10 +189,14 @@ KrIOStatus KrMemoryStreamTakeBuffer(KrStream *&x_stream, void *&r_buffer, uint64
 // The same, refusing (and freeing) contents of 4 GiB or more.
 KrIOStatus KrMemoryStreamTakeBuffer32(KrStream *&x_stream, void *&r_buffer, uint32_t &r_length);
 void KrStreamClose(KrStream *stream);
+// Has the provisional file the stream writes stay once it is closed; false
+// for any other stream.
+bool KrStreamKeepFile(KrStream *stream);
 
 // File modes of the system interface: 0 read an existing file, 1 write
 // (create or empty), 2 read and write (open or create), 3 append (open or
-// create), 4 read and write (create or empty). The path is an engine path.
+// create), 4 read and write (create or empty), 5 provisional (see
+// kKrSystemFileProvisional). The path is an engine path.
 KrStream *KrFileOpen(__KrString *path, uint32_t mode, bool map_if_enabled, bool always_map, uint32_t offset);
 KrStream *KrFileOpenNative(__KrString *native_path, uint32_t mode);
 

@@ -58,6 +58,30 @@ bool Write(KrStream *stream, bool made, const void *bytes, uint32_t count) {
   return ok;
 }
 
+// The text with CR LF line endings as native bytes. Native bytes that begin
+// like a byte-order mark (FE FF, FF FE, EF BB BF) would load in the mark's
+// encoding, so such a text is written as UTF-8 after the UTF-8 mark
+// instead, which loads back as it was.
+bool EncodeText(__KrString *string, __KrData *&r_data) {
+  static const uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+  KrAutoValue<__KrString> text;
+  if (!KrStringNormalizeLineEndings(string, kKrStringLineEndingCRLF, 0, text.out(), nullptr)) return false;
+  KrAutoValue<__KrData> native;
+  if (!KrStringEncode(text.get(), kKrStringEncodingNative, false, native.out())) return false;
+  uint32_t mark;
+  if (KrFileEncodingDetect(KrDataGetBytePtr(native.get()), KrDataGetLength(native.get()), mark) ==
+      kKrFileEncodingNative) {
+    r_data = native.take();
+    return true;
+  }
+  KrAutoValue<__KrData> utf8, marked;
+  if (!KrStringEncode(text.get(), kKrStringEncodingUTF8, false, utf8.out()) ||
+      !KrDataMutableCopy(utf8.get(), marked.out()) || !KrDataInsertBytes(marked.get(), 0, kUtf8Mark, 3))
+    return false;
+  r_data = marked.take();
+  return true;
+}
+
 }  // namespace
 
 bool KrFileLoadBinary(__KrString *path, __KrData *&r_data) {
@@ -93,17 +117,12 @@ bool KrFileSaveBinary(__KrString *path, __KrData *data) {
   return stream != nullptr && Write(stream, true, KrDataGetBytePtr(data), KrDataGetLength(data));
 }
 
-// Native bytes with CR LF line endings, no byte-order mark.
+// Native bytes with CR LF line endings, no byte-order mark (but see
+// EncodeText).
 bool KrFileSaveText(__KrString *path, __KrString *string) {
   KrStream *stream = Open(path, kKrSystemFileWrite);
   if (stream == nullptr) return false;
-  __KrString *text;
-  __KrData *data = nullptr;
-  if (KrStringNormalizeLineEndings(string, kKrStringLineEndingCRLF, 0, text, nullptr) &&
-      !KrStringEncodeAndRelease(text, kKrStringEncodingNative, false, data))
-    KrValueRelease(text);
-  if (data == nullptr) return Write(stream, false, nullptr, 0);
-  bool ok = Write(stream, true, KrDataGetBytePtr(data), KrDataGetLength(data));
-  KrValueRelease(data);
-  return ok;
+  KrAutoValue<__KrData> data;
+  if (!EncodeText(string, data.out())) return Write(stream, false, nullptr, 0);
+  return Write(stream, true, KrDataGetBytePtr(data.get()), KrDataGetLength(data.get()));
 }

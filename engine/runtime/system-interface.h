@@ -44,6 +44,10 @@ enum KrSystemFileMode : uint32_t {
   kKrSystemFileUpdate = 2,
   kKrSystemFileAppend = 3,
   kKrSystemFileNew = 4,
+  // Writes a file where there is none yet, which no one else may open while
+  // it is written and which goes again when it is closed, or when the
+  // process dies, unless it was kept first (KrStreamKeepFile).
+  kKrSystemFileProvisional = 5,
 };
 
 // The extension kinds getExtension answers.

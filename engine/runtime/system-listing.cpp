@@ -1,6 +1,5 @@
 // Folder listings in the script's forms: one name a line, or eleven
 // comma-separated fields a line with the name URL-encoded.
-#include "engine/runtime/path.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/url.h"
 #include "foundation/list.h"
@@ -51,19 +50,10 @@ bool KrFolderListingAddEntry(void *data, const KrSystemFolderEntry &entry) {
 }  // namespace
 
 bool KrSystemListFolder(__KrString *folder, bool files, bool detailed, bool utf8_names, __KrString *&r_text) {
-  __KrString *native = nullptr;
-  if (folder != nullptr) {
-    __KrString *resolved;
-    if (!KrPathResolve(folder, resolved)) return false;
-    bool ok = KrTheSystem->pathToNative(resolved, native);
-    KrValueRelease(resolved);
-    if (!ok) return false;
-  }
   KrFolderListingContext context = {files, detailed, utf8_names, nullptr, true};
   bool ok = KrListCreateMutable('\n', context.list) &&
             (files || KrListAppendNativeChars(context.list, "..", 2)) &&
-            KrTheSystem->listFolderEntries(native, KrFolderListingAddEntry, &context) && context.ok;
-  if (native != nullptr) KrValueRelease(native);
+            KrSystemListFolderEntries(folder, KrFolderListingAddEntry, &context) && context.ok;
   if (context.list == nullptr) return false;
   if (!ok) {
     KrValueRelease(context.list);

@@ -175,6 +175,12 @@ bool KrSystemPathExists(__KrString *path, bool as_file) {
   return as_file ? KrTheSystem->fileExists(native.get()) : KrTheSystem->folderExists(native.get());
 }
 
+bool KrSystemListFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context) {
+  KrSystemNativePath native;
+  if (folder != nullptr && !native.make(folder)) return false;
+  return KrTheSystem->listFolderEntries(native.get(), callback, context);
+}
+
 uint16_t KrSystemGetUmask() {
   uint16_t mask = KrTheSystem->setUmask(0);
   KrTheSystem->setUmask(mask);

@@ -80,6 +80,9 @@ void KrSystemGetCurrentFolder(__KrString *&r_path);
 bool KrSystemPathExists(__KrString *path, bool as_file);
 uint16_t KrSystemGetUmask();
 bool KrSystemGetSpecialFolder(__KrString *name, __KrString *&r_path);
+// Each entry of a folder (engine form), or of the current folder when it is
+// null, to the callback; false when the folder cannot be read.
+bool KrSystemListFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context);
 // The files (or the folders, ".." first) of a folder, or of the current folder
 // when it is null, one a line; detailed lines are "name,size,,created,
 // modified,accessed,,,,permissions," with the name URL-encoded (UTF-8 bytes

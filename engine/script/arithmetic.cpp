@@ -167,16 +167,12 @@ bool KrArithmeticArrayByArray(KrExecContext &context, const KrArithmetic &operat
   return true;
 }
 
-bool KrArithmeticNumbersAreEqual(double a, double b) {
+bool KrArithmeticNumbersAreWithinTolerance(double a, double b) {
   if (a == b) return true;
   const double smaller = std::fmin(std::fabs(a), std::fabs(b));
   const double difference = std::fabs(a - b);
   return smaller < kKrArithmeticTolerance ? difference < kKrArithmeticTolerance
                                           : difference / smaller < kKrArithmeticTolerance;
-}
-
-int32_t KrArithmeticNumbersCompare(double a, double b) {
-  return KrArithmeticNumbersAreEqual(a, b) ? 0 : a < b ? -1 : 1;
 }
 
 bool KrArithmeticValuesAreEqual(KrExecContext &context, __KrValue *a, __KrValue *b, bool &r_equal) {

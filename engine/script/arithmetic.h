@@ -4,6 +4,7 @@
 // nothing, so that each caller records it where it reports errors.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/script/exec-context.h"
@@ -59,9 +60,24 @@ bool KrArithmeticArrayByArray(KrExecContext &context, const KrArithmetic &operat
 // and the absolute one between numbers smaller than it.
 constexpr double kKrArithmeticTolerance = 2.220446049250313e-15;
 
-bool KrArithmeticNumbersAreEqual(double left, double right);
+// Two numbers so far apart that no tolerance makes them equal: the plain
+// comparison decides for them, and only numbers close for the tolerance
+// (or not finite) take the tolerant test. The margin of 1 + |left| + |right|
+// covers both of the test's cases whatever the rounding.
+inline bool KrArithmeticNumbersAreFarApart(double left, double right) {
+  return std::fabs(left - right) > kKrArithmeticTolerance * (1.0 + std::fabs(left) + std::fabs(right));
+}
+// The tolerant test itself.
+bool KrArithmeticNumbersAreWithinTolerance(double left, double right);
+
+inline bool KrArithmeticNumbersAreEqual(double left, double right) {
+  return !KrArithmeticNumbersAreFarApart(left, right) && KrArithmeticNumbersAreWithinTolerance(left, right);
+}
 // -1, 0 (equal as above) or 1; a NaN on either side orders after.
-int32_t KrArithmeticNumbersCompare(double left, double right);
+inline int32_t KrArithmeticNumbersCompare(double left, double right) {
+  if (!KrArithmeticNumbersAreFarApart(left, right) && KrArithmeticNumbersAreWithinTolerance(left, right)) return 0;
+  return left < right ? -1 : 1;
+}
 
 // Equality of two values: non-empty arrays key by key, numbers within the
 // tolerance (an empty value is never a number here, null is 0), data by its

@@ -70,6 +70,9 @@ bool KrChunk::set(KrExecContext &context, KrChunkPutMode mode, __KrValue *value,
     return false;
   }
   if (m_var_ref != nullptr) {
+    // A variable still holding its own name is empty to whatever is put
+    // before, after or into a part of it.
+    m_var_ref->endUnquotedLiteral();
     KrContainer container;
     if (hasNoTextComponents()) {
       if (!m_var_ref->evalContainer(context, container)) return false;

@@ -4,15 +4,12 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/variable.h"
 
-KrKeyPath KrContainer::getPath() const {
-  __KrName **keys = m_capacity == 0 ? const_cast<__KrName **>(m_inline_keys) : m_keys;
-  return KrKeyPath(keys, m_path_length);
-}
+KrKeyPath KrContainer::getPath() const { return KrKeyPath(m_capacity == 0 ? m_inline_keys : m_keys, m_path_length); }
 
-bool KrContainerAppendKey(KrContainer &x_container, __KrName *key) {
+bool KrContainerAppendKey(KrContainer &x_container, KrArrayKey key) {
   uint32_t length = x_container.m_path_length;
   if (x_container.m_capacity == 0 && length == KrContainer::kInlineKeys) {
-    __KrName **keys;
+    KrArrayKey *keys;
     if (!KrMemoryNewArray(KrContainer::kKeyStep, keys)) return false;
     for (uint32_t i = 0; i < length; ++i) keys[i] = x_container.m_inline_keys[i];
     x_container.m_keys = keys;
@@ -22,17 +19,18 @@ bool KrContainerAppendKey(KrContainer &x_container, __KrName *key) {
     if (!KrMemoryResizeArray(capacity + KrContainer::kKeyStep, x_container.m_keys, capacity)) return false;
     x_container.m_capacity = capacity;
   }
-  x_container.getPath().data[length] = KrValueRetain(key);
+  x_container.keys()[length] = KrArrayKeyRetain(key);
   x_container.m_path_length = length + 1;
   return true;
 }
 
 void KrContainer::clear() {
-  for (__KrName *key : getPath()) KrValueRelease(key);
+  KrArrayKey *held = keys();
+  for (uint32_t i = 0; i < m_path_length; ++i) KrArrayKeyRelease(held[i]);
   if (m_capacity != 0) KrMemoryDeleteArray(m_keys);
   m_path_length = 0;
   m_capacity = 0;
-  for (__KrName *&key : m_inline_keys) key = nullptr;
+  for (KrArrayKey &key : m_inline_keys) key = KrArrayKey{};
   m_variable = nullptr;
 }
 

@@ -53,6 +53,9 @@ class VariableDebugger final : public KrVariableDebugger {
     KrDebugUpdateVariableTyped(context, name, value);
   }
 
+  // Stores look at the watches only while there are some.
+  void noteWatches() { m_may_watch = KrWatchCount != 0; }
+
   void release() {
     KrMemoryDeleteArray(m_view);
     m_view = nullptr;
@@ -72,8 +75,11 @@ VariableDebugger s_variable_debugger;
 bool KrDebugInitialize() {
   KrTheExecDebugger = &s_exec_debugger;
   KrTheVariableDebugger = &s_variable_debugger;
+  s_variable_debugger.noteWatches();
   return true;
 }
+
+void KrDebugWatchesChanged() { s_variable_debugger.noteWatches(); }
 
 void KrDebugFinalize() {
   KrDebugClearBreakpoints(nullptr);

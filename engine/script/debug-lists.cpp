@@ -188,6 +188,7 @@ void KrDebugSetWatchedVariables(KrExecContext &context, __KrString *text) {
   KrDebugClearWatchedVariables();
   ForEachLine(text, [&](__KrString *line) { return AddWatch(context, line); });
   KrErrorReset();
+  KrDebugWatchesChanged();
 }
 
 bool KrDebugGetWatchedVariables(__KrString *&r_text) {
@@ -210,4 +211,5 @@ void KrDebugClearWatchedVariables() {
   }
   KrWatchCount = 0;
   Shrink(KrWatches, KrWatchCount);
+  KrDebugWatchesChanged();
 }

@@ -122,6 +122,8 @@ void KrDebugClearBreakpoints(KrObject *object);
 void KrDebugSetWatchedVariables(KrExecContext &context, __KrString *text);
 bool KrDebugGetWatchedVariables(__KrString *&r_text);
 void KrDebugClearWatchedVariables();
+// Tells the variables' hooks that the watches changed.
+void KrDebugWatchesChanged();
 
 // Installs the hooks the script core calls; the end also empties the lists.
 bool KrDebugInitialize();

@@ -31,16 +31,16 @@ bool KrExecContext::evalWithRetry(KrExpression *node, uint16_t line, uint16_t co
 bool KrExecContext::evalTypedWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
                                        KrExecValue &r_value) {
   return retry(line, column, code, [&] {
-    KrExecValue value = {};
-    node->eval(*this, value);
+    // Evaluated where it is to go: a slot copied whole just after its
+    // members were written waits for the writes.
+    r_value = {};
+    node->eval(*this, r_value);
     if (hasError()) {
-      KrExecValueRelease(value);
+      KrExecValueRelease(r_value);
       return false;
     }
-    if (value.type > kKrExecValueTypeNumber) {
-      r_value = value;
-      return true;
-    }
+    if (r_value.type > kKrExecValueTypeNumber) return true;
+    const KrExecValue value = r_value;
     return convertExecValue(value.type, value, kKrExecValueTypeAny, r_value);
   });
 }

@@ -232,11 +232,17 @@ class KrExecContext {
   // The result (KrReturnMode 0; ForValue 1, ForError 2). Values are copied.
   // Every handler empties the result as it starts, and mostly finds it so.
   void setTheResultToEmpty() {
-    if (Krresult != nullptr && !(KrExecValueIsReference(Krresult->getExecValue()) &&
-                                 Krresult->getExecValue().valueref == kKrEmptyString))
-      storeResult(kKrEmptyString, 0);
-    else
-      KrReturnMode = 0;
+    KrExecValue *held = Krresult != nullptr ? &Krresult->value : nullptr;
+    if (held != nullptr && !(KrExecValueIsReference(*held) && held->valueref == kKrEmptyString)) {
+      if (held->type <= kKrExecValueTypeNumber) {
+        storeResult(kKrEmptyString, 0);
+        return;
+      }
+      // A number a handler returned, the common case, is replaced as it is.
+      held->valueref = KrValueRetain(kKrEmptyString);
+      held->type = kKrExecValueTypeString;
+    }
+    KrReturnMode = 0;
   }
   void setTheResultToValue(__KrValue *value);
   void setTheResultToCString(const char *text);

@@ -89,13 +89,12 @@ bool KrExecContext::evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t 
 }
 
 bool KrExecContext::evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value) {
+  // Evaluated where it is to go, as evalTypedWithRetry is.
   r_value = {};
-  KrExecValue value = {};
-  node->eval(*this, value);
-  if (!hasError() && value.type == kKrExecValueTypeDouble) {
-    r_value = value;
-    return true;
-  }
+  node->eval(*this, r_value);
+  if (!hasError() && r_value.type == kKrExecValueTypeDouble) return true;
+  KrExecValue value = r_value;
+  r_value = {};
   if (hasError())
     KrExecValueRelease(value);
   else if (convertExecValue(value.type, value, kKrExecValueTypeAny, r_value))

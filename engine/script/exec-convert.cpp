@@ -23,12 +23,6 @@ bool DataAsText(__KrData *data, __KrString *&r_text) {
                                        r_text);
 }
 
-bool IsIntegral(__KrNumber *number) {
-  if (KrNumberIsInteger(number)) return true;
-  double real = KrNumberFetchAsReal(number);
-  return real == std::floor(real) && real >= -2147483648.0 && real <= 2147483647.0;
-}
-
 }  // namespace
 
 bool KrExecContext::convertToBoolean(__KrValue *value, __KrValue *&r_boolean) {
@@ -68,8 +62,9 @@ bool KrExecContext::convertToString(__KrValue *value, __KrString *&r_string) {
       return true;
     case kKrValueTypeCodeNumber: {
       __KrNumber *number = static_cast<__KrNumber *>(value);
-      if (!IsIntegral(number)) return formatReal(KrNumberFetchAsReal(number), r_string);
-      ok = KrStringFormat(r_string, "%d", KrNumberFetchAsInteger(number)) &&
+      int32_t index;
+      if (!KrExecNumberIsIndex(number, index)) return formatReal(KrNumberFetchAsReal(number), r_string);
+      ok = KrStringFormat(r_string, "%d", index) &&
            KrStringSetNumericValue(r_string, KrNumberFetchAsReal(number));
       break;
     }
@@ -108,11 +103,13 @@ bool KrExecContext::convertToName(__KrValue *value, __KrName *&r_name) {
   switch (KrValueGetTypeCode(value)) {
     case kKrValueTypeCodeName: r_name = KrValueRetain(static_cast<__KrName *>(value)); return true;
     case kKrValueTypeCodeString: ok = KrNameCreate(static_cast<__KrString *>(value), r_name); break;
-    case kKrValueTypeCodeNumber:
-      if (IsIntegral(static_cast<__KrNumber *>(value))) {
-        ok = KrNameCreateWithIndex(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)), r_name);
+    case kKrValueTypeCodeNumber: {
+      int32_t index;
+      if (KrExecNumberIsIndex(static_cast<__KrNumber *>(value), index)) {
+        ok = KrNameCreateWithIndex(index, r_name);
         break;
       }
+    }
       [[fallthrough]];
     default: {
       KrAutoValue<__KrString> text;

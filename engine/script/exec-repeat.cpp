@@ -162,22 +162,24 @@ void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrEx
   value.real = first - step_value;
   if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) return;
   if (!evalRealWithRetry(end, uint16_t(line), column, kKrExecErrorRepeatBounds, last)) return;
+  // The counter is resolved once: a whole variable keeps its record for the
+  // activation, however the body changes its value.
+  KrVariable *const whole = variable->findWholeVariable(*this);
   for (;;) {
     // The body may have changed the variable: the test reads it back. A
     // whole variable that holds a number is read and stored in place.
     double current;
     setLineAndColumn(line, column);
-    KrVariable *whole = variable->findWholeVariable(*this);
-    if (whole != nullptr && (whole->flags.deferred || whole->value.type != kKrExecValueTypeDouble)) whole = nullptr;
-    if (whole != nullptr)
+    const bool in_place =
+        whole != nullptr && whole->flags.deferred == 0 && whole->value.type == kKrExecValueTypeDouble;
+    if (in_place)
       current = whole->value.real;
     else if (!evalRealWithRetry(variable, uint16_t(line), column, kKrExecErrorRepeatVariable, current))
       return;
     if (step_value > 0 ? !(current < last) : !(current > last)) return;
     value.real = current + step_value;
-    if (whole != nullptr) {
-      whole->value.real = value.real;
-      whole->notifyChanged(*this, true);
+    if (in_place) {
+      whole->storeNumber(*this, value.real);
     } else if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) {
       return;
     }

@@ -295,7 +295,9 @@ ExpressionParser::Step ExpressionParser::stepCloseParenthesis() {
     m_reader.backup();
     return kStepDone;
   }
-  if (m_current == nullptr || m_current->getRight() == nullptr) return fail(kKrParseErrorNoExpression);
+  // A one-operand operator that read its own operand ("there is") completes
+  // the group without a right link of its own.
+  if (m_current == nullptr || m_operand_expected) return fail(kKrParseErrorNoExpression);
   KrExpression *group = m_current;
   while (group->getRank() != kKrRankOpenParenthesis) group = group->getParent();
   // A closed group behaves as an operand.

@@ -60,6 +60,10 @@ class KrExpression {
   // in the script), so that operators taking numbers need not call it; null
   // for every other node.
   const double *getKnownNumber() const { return m_known_number; }
+  // The number the node stands for when it needs no evaluation to have it:
+  // a number written in the script, or one a whole variable holds inline;
+  // false for every other node, which the caller then evaluates.
+  virtual bool findNumber(KrExecContext &context, double &r_number);
   // The text of a node whose value is one without evaluation (a name or
   // string written in the script), borrowed for as long as the node lives;
   // null for every other node.

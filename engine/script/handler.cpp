@@ -60,23 +60,57 @@ void FreeVariables(KrVariable **variables, uint16_t count) {
 
 }  // namespace
 
-// Frees the containers an activation made for its by-value parameters, with
-// their variables; by-reference ones belong to the caller.
-void KrScriptHandler::freeContainers(const Activation &activation) {
-  if (activation.containers == nullptr) return;
+// Empties the variables an activation bound its by-value arguments to; the
+// frame keeps the records, and by-reference containers are the caller's.
+void KrScriptHandler::releaseArguments(const KrActivation &activation) {
   for (uint16_t i = 0; i < activation.container_count; ++i) {
     if (activation.owned[i] == 0) continue;
-    if (activation.in_frame) {
-      activation.containers[i]->getVariable()->finalize();
-      activation.containers[i]->~KrContainer();
-      continue;
-    }
-    KrVariableDestroy(activation.containers[i]->getVariable());
-    delete activation.containers[i];
+    KrVariable *variable = activation.containers[i]->getVariable();
+    KrExecValueRelease(variable->value);
+    variable->flags = KrVariableFlags{};
   }
-  if (activation.in_frame) return;
-  KrMemoryDeleteArray(activation.containers);
-  KrMemoryDeleteArray(activation.owned);
+}
+
+bool KrScriptHandler::makeFrame(uint16_t capacity, Frame *&r_frame) {
+  Frame *frame;
+  if (!KrMemoryNew(frame)) return false;
+  frame->capacity = capacity;
+  frame->by_value = new (std::nothrow) KrContainer[capacity];
+  if (frame->by_value == nullptr || !KrMemoryNewArray(capacity, frame->containers) ||
+      !KrMemoryNewArray(capacity, frame->owned) || !KrMemoryNewArray(capacity, frame->variables)) {
+    if (frame->by_value == nullptr) KrErrorThrowOutOfMemory();
+    freeFrame(frame);
+    return false;
+  }
+  for (uint16_t i = 0; i < capacity; ++i) frame->by_value[i].setVariable(&frame->variables[i]);
+  r_frame = frame;
+  return true;
+}
+
+void KrScriptHandler::freeFrame(Frame *frame) {
+  delete[] frame->by_value;
+  KrMemoryDeleteArray(frame->containers);
+  KrMemoryDeleteArray(frame->owned);
+  KrMemoryDeleteArray(frame->variables);
+  KrMemoryDelete(frame);
+}
+
+bool KrScriptHandler::takeFrame(uint16_t count, Frame *&r_frame) {
+  const uint32_t depth = m_running;
+  if (depth == m_frame_count) {
+    if (m_frame_count == m_frame_capacity &&
+        !KrMemoryResizeArray(std::max(4u, m_frame_capacity * 2), m_frames, m_frame_capacity))
+      return false;
+    if (!makeFrame(std::max<uint16_t>(count, 4), m_frames[depth])) return false;
+    m_frame_count += 1;
+  } else if (m_frames[depth]->capacity < count) {
+    Frame *larger;
+    if (!makeFrame(count, larger)) return false;
+    freeFrame(m_frames[depth]);
+    m_frames[depth] = larger;
+  }
+  r_frame = m_frames[depth];
+  return true;
 }
 
 KrVarRefFrames *KrTheVarRefFrames = &s_frames;
@@ -93,7 +127,9 @@ void KrScriptHandler::operator delete(void *block) noexcept { KrMemoryDelete(blo
 KrScriptHandler::KrScriptHandler(KrScriptHandlerKind kind, bool is_private) : m_private(is_private), m_kind(kind) {}
 
 KrScriptHandler::~KrScriptHandler() {
-  for (uint16_t i = 0; i < m_spare_count && m_spare_locals != nullptr; ++i) KrMemoryDelete(m_spare_locals[i]);
+  for (uint32_t i = 0; i < m_frame_count; ++i) freeFrame(m_frames[i]);
+  KrMemoryDeleteArray(m_frames);
+  for (uint32_t i = 0; i < m_spare_count; ++i) FreeVariables(m_spare_locals[i], m_spare_size);
   KrMemoryDeleteArray(m_spare_locals);
   delete m_statements;
   delete m_it;
@@ -289,14 +325,13 @@ bool KrScriptHandler::makeLocalVariable(uint16_t index, KrVariable *&r_variable)
 }
 
 // The records of the running activation's locals, all zero until each is
-// first reached: those of the last activation that ended when they fit,
-// else new ones.
+// first reached: those an activation that ended left, when they fit, else
+// new ones.
 bool KrScriptHandler::reachLocals(uint16_t index) {
   if (m_running == 0 || m_activation.locals != nullptr || index >= m_local_count) return false;
-  if (m_spare_locals != nullptr && m_spare_count == m_local_count) {
-    m_activation.locals = m_spare_locals;
+  if (m_spare_count != 0 && m_spare_size == m_local_count) {
+    m_activation.locals = m_spare_locals[--m_spare_count];
     m_activation.local_count = m_local_count;
-    m_spare_locals = nullptr;
     return true;
   }
   if (!makeActivationLocals()) KrErrorReset();
@@ -312,23 +347,31 @@ bool KrScriptHandler::makeActivationLocals() {
   return true;
 }
 
-// Keeps the records for the next activation when they are all its own,
-// cleared; else frees them.
+// Keeps the records for a later activation when they are all its own,
+// cleared, so that calls (recursive ones too) make them once; else frees
+// them.
 void KrScriptHandler::freeActivationLocals(uint16_t declared) {
   KrVariable **locals = m_activation.locals;
   const uint16_t count = m_activation.local_count;
-  if (m_spare_locals == nullptr && count == declared && declared == m_local_count) {
-    for (uint16_t i = 0; i < count; ++i) {
-      // A local the activation never reached is still all zero.
-      if (locals[i]->name == nullptr) continue;
-      locals[i]->finalize();
-      *locals[i] = KrVariable{};
-    }
-    m_spare_locals = locals;
-    m_spare_count = count;
-  } else {
+  const bool fits = count == declared && declared == m_local_count && (m_spare_count == 0 || count == m_spare_size);
+  if (fits && m_spare_count == m_spare_capacity &&
+      !KrMemoryResizeArray(std::max(8u, m_spare_capacity * 2), m_spare_locals, m_spare_capacity)) {
+    KrErrorReset();
     FreeVariables(locals, count);
+    return;
   }
+  if (!fits) {
+    FreeVariables(locals, count);
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    // A local the activation never reached is still all zero.
+    if (locals[i]->name == nullptr) continue;
+    locals[i]->finalize();
+    *locals[i] = KrVariable{};
+  }
+  m_spare_size = count;
+  m_spare_locals[m_spare_count++] = locals;
 }
 
 bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
@@ -376,8 +419,7 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 
 // Running.
 
-bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, ArgumentFrame &frame,
-                                    Activation &x_activation) {
+bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation) {
   uint32_t argument_count = 0;
   for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
   x_activation.argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
@@ -388,44 +430,26 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
     bound = bound->getNext();
     bound_count -= 1;
   }
-  const uint32_t count = std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX);
+  const uint16_t count = uint16_t(std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX));
   if (count == 0) return true;
-  x_activation.in_frame = count <= kFrameArguments;
-  if (x_activation.in_frame) {
-    x_activation.containers = frame.containers;
-    x_activation.owned = frame.owned;
-  } else if (!KrMemoryNewArray(count, x_activation.containers) || !KrMemoryNewArray(count, x_activation.owned)) {
-    return false;
-  }
-  KrContainer **containers = x_activation.containers;
+  Frame *frame;
+  if (!takeFrame(count, frame)) return false;
+  x_activation.containers = frame->containers;
+  x_activation.owned = frame->owned;
   KrParameter *argument = bound;
-  for (uint32_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
+  for (uint16_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
     const bool by_reference = i < m_parameter_count && m_parameters[i].by_reference;
     if (by_reference) {
       if (argument == nullptr || argument->getContainer() == nullptr) return false;
-      containers[i] = argument->getContainer();
-      x_activation.owned[i] = 0;
+      frame->containers[i] = argument->getContainer();
+      frame->owned[i] = 0;
       x_activation.container_count = uint16_t(i + 1);
       continue;
     }
-    __KrName *name = i < m_parameter_count ? m_parameters[i].name : kKrEmptyName;
-    KrVariable *variable;
-    KrContainer *container;
-    if (x_activation.in_frame) {
-      variable = new (frame.variables[i]) KrVariable{};
-      variable->name = KrValueRetain(name);
-      container = new (frame.by_value[i]) KrContainer;
-    } else {
-      if (!KrVariableCreateWithName(name, variable)) return false;
-      container = new (std::nothrow) KrContainer;
-      if (container == nullptr) {
-        KrVariableDestroy(variable);
-        return false;
-      }
-    }
-    container->setVariable(variable);
-    containers[i] = container;
-    x_activation.owned[i] = 1;
+    KrVariable *variable = &frame->variables[i];
+    variable->name = i < m_parameter_count ? m_parameters[i].name : kKrEmptyName;
+    frame->containers[i] = &frame->by_value[i];
+    frame->owned[i] = 1;
     x_activation.container_count = uint16_t(i + 1);
     if (argument == nullptr) continue;
     // An inline scalar (a number) goes in as the argument holds it.
@@ -498,22 +522,18 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
 
 KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
   // The outer activation (of a recursive call) waits here until this one ends.
-  const Activation saved = m_activation;
-  ArgumentFrame frame;
-  if (arguments == nullptr && m_parameter_count == 0) {
-    // Nothing to bind is the common call, and costs no allocation.
-    m_activation = Activation{};
-  } else {
-    Activation activation;
-    if (!bindArguments(context, arguments, frame, activation)) {
-      KrErrorReset();
-      freeContainers(activation);
-      if (KrExecErrors != nullptr)
-        KrExecErrors->addWithValue(kKrExecErrorHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
-      context.setStatus(kKrExecStatusError);
-      return kKrExecStatusError;
-    }
-    m_activation = activation;
+  const KrActivation saved = m_activation;
+  // The arguments are bound in place: binding reads only the caller's
+  // values and containers, never this handler's activation.
+  m_activation = KrActivation{};
+  if ((arguments != nullptr || m_parameter_count != 0) && !bindArguments(context, arguments, m_activation)) {
+    KrErrorReset();
+    releaseArguments(m_activation);
+    m_activation = saved;
+    if (KrExecErrors != nullptr)
+      KrExecErrors->addWithValue(kKrExecErrorHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
+    context.setStatus(kKrExecStatusError);
+    return kKrExecStatusError;
   }
   m_activation.declared_locals = m_local_count;
   const uint16_t declared_constants = m_constant_count;
@@ -523,7 +543,7 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
   const KrExecStatus status = RunBody(context, this);
   m_running -= 1;
 
-  if (m_activation.containers != nullptr) freeContainers(m_activation);
+  if (m_activation.containers != nullptr) releaseArguments(m_activation);
   const uint16_t declared_locals = m_activation.declared_locals;
   if (m_activation.locals != nullptr) freeActivationLocals(declared_locals);
   if (m_local_count != declared_locals || m_constant_count != declared_constants)

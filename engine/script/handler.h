@@ -45,6 +45,7 @@ class KrScriptHandler {
     if (variable->name == nullptr && !initLocalVariable(index, variable)) return nullptr;
     return variable;
   }
+  KrActivation *getActivation() { return &m_activation; }
   KrContainer *getParameterContainer(uint16_t index) const {
     return index < m_activation.container_count ? m_activation.containers[index] : nullptr;
   }
@@ -89,37 +90,26 @@ class KrScriptHandler {
     __KrName *name;
     uint8_t by_reference;
   };
-  // The variables of one running activation; a recursive call keeps the
-  // outer one aside until it returns.
-  struct Activation {
-    KrContainer **containers = nullptr;
-    // Which of the containers the activation made (by-value parameters).
-    uint8_t *owned = nullptr;
-    KrVariable **locals = nullptr;
-    uint16_t container_count = 0;
-    uint16_t local_count = 0;
-    uint16_t argument_count = 0;
-    // The handler's local declarations when the activation began; those
-    // made while it runs go with it.
-    uint16_t declared_locals = 0;
-    // The containers live in the call's ArgumentFrame, not on the heap.
-    bool in_frame = false;
-  };
-  // Room on the running call's stack for the arguments of a handler with a
-  // few of them, so that binding them allocates nothing.
-  static constexpr uint16_t kFrameArguments = 4;
-  // The records are made in place as arguments are bound.
-  struct ArgumentFrame {
-    KrContainer *containers[kFrameArguments];
-    uint8_t owned[kFrameArguments];
-    alignas(KrContainer) unsigned char by_value[kFrameArguments][sizeof(KrContainer)];
-    alignas(KrVariable) unsigned char variables[kFrameArguments][sizeof(KrVariable)];
+  // The records of one activation's arguments, made the first time the
+  // handler runs at a depth of recursion and kept for the activations at
+  // that depth: a by-value argument's container, bound to its variable once,
+  // and the variable, whose name the handler lends.
+  struct Frame {
+    KrContainer **containers;
+    uint8_t *owned;
+    KrContainer *by_value;
+    KrVariable *variables;
+    uint16_t capacity;
   };
 
   bool parseHeader(KrScriptPoint &reader);
   bool addParameter(KrScriptPoint &reader, __KrName *name);
   bool parseBody(KrScriptPoint &reader);
-  bool bindArguments(KrExecContext &context, KrParameter *arguments, ArgumentFrame &frame, Activation &x_activation);
+  bool bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation);
+  // The frame for the running depth with room for count arguments.
+  bool takeFrame(uint16_t count, Frame *&r_frame);
+  static bool makeFrame(uint16_t capacity, Frame *&r_frame);
+  static void freeFrame(Frame *frame);
   bool makeLocalVariable(uint16_t index, KrVariable *&r_variable);
   // Gives the local's name and starting value to a zeroed record.
   bool initLocalVariable(uint16_t index, KrVariable *variable);
@@ -127,16 +117,23 @@ class KrScriptHandler {
   bool makeActivationLocals();
   void freeActivationLocals(uint16_t declared);
   void dropDeclarations(uint16_t declared_locals, uint16_t declared_constants);
-  static void freeContainers(const Activation &activation);
+  static void releaseArguments(const KrActivation &activation);
 
   KrScriptHandlerList *m_handler_list = nullptr;
   KrStatement *m_statements = nullptr;
-  // The records of the last activation that ended, kept for the next one
-  // so that a call allocates nothing for its locals.
-  KrVariable **m_spare_locals = nullptr;
-  uint16_t m_spare_count = 0;
+  // The locals' records of activations that ended, m_spare_size each, a
+  // stack from which later activations (as deep as recursion went) take
+  // theirs, so that a call allocates nothing for its locals.
+  KrVariable ***m_spare_locals = nullptr;
+  uint32_t m_spare_count = 0;
+  uint32_t m_spare_capacity = 0;
+  uint16_t m_spare_size = 0;
+  // The argument frames, one for each depth of recursion reached so far.
+  Frame **m_frames = nullptr;
+  uint32_t m_frame_count = 0;
+  uint32_t m_frame_capacity = 0;
   KrVariable **m_globals = nullptr;
-  Activation m_activation;
+  KrActivation m_activation;
   Declared *m_locals = nullptr;
   Parameter *m_parameters = nullptr;
   Declared *m_constants = nullptr;

@@ -48,7 +48,23 @@ bool KrArithmeticOperator::normaliseNumberOrArray(KrExecContext &context, uint16
 }
 
 void KrArithmeticOperator::eval(KrExecContext &context, KrExecValue &r_value) {
-  // A sign has no left operand and counts as 0 on the left.
+  // Two numbers had without evaluation, with a finite result, need nothing
+  // more. A sign has no left operand and counts as 0 on the left.
+  double left_number = 0;
+  double right_number;
+  if (m_right != nullptr && (m_left == nullptr || m_left->findNumber(context, left_number)) &&
+      m_right->findNumber(context, right_number)) {
+    const double result = m_rule.operation.compute(left_number, right_number);
+    if (std::isfinite(result)) {
+      r_value.real = result;
+      r_value.type = kKrExecValueTypeDouble;
+      return;
+    }
+  }
+  computeEvaluated(context, r_value);
+}
+
+void KrArithmeticOperator::computeEvaluated(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   if (m_left == nullptr) {
     left.slot.real = 0;

@@ -4,6 +4,22 @@
 #include "engine/script/exec-errors.h"
 #include "engine/script/operator-private.h"
 
+namespace {
+
+bool Outcome(KrComparison comparison, int32_t order) {
+  switch (comparison) {
+    case kKrComparisonEqual: return order == 0;
+    case kKrComparisonNotEqual: return order != 0;
+    case kKrComparisonLess: return order < 0;
+    case kKrComparisonLessOrEqual: return order <= 0;
+    case kKrComparisonGreater: return order > 0;
+    case kKrComparisonGreaterOrEqual: return order >= 0;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right,
                                   bool &r_outcome) {
   int32_t order = 0;
@@ -29,18 +45,25 @@ bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, K
                  : !KrArithmeticValuesCompare(context, a.slot.valueref, b.slot.valueref, order))
       return false;
   }
-  switch (m_comparison) {
-    case kKrComparisonEqual: r_outcome = equal; break;
-    case kKrComparisonNotEqual: r_outcome = !equal; break;
-    case kKrComparisonLess: r_outcome = order < 0; break;
-    case kKrComparisonLessOrEqual: r_outcome = order <= 0; break;
-    case kKrComparisonGreater: r_outcome = order > 0; break;
-    case kKrComparisonGreaterOrEqual: r_outcome = order >= 0; break;
-  }
+  r_outcome = equality ? equal == (m_comparison == kKrComparisonEqual) : Outcome(m_comparison, order);
   return true;
 }
 
 void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
+  // Two numbers had without evaluation (variables holding them, numbers
+  // written in the script) are compared at once.
+  double left_number;
+  double right_number;
+  if (m_left != nullptr && m_right != nullptr && m_left->findNumber(context, left_number) &&
+      m_right->findNumber(context, right_number)) {
+    r_value.boolean = Outcome(m_comparison, KrArithmeticNumbersCompare(left_number, right_number));
+    r_value.type = kKrExecValueTypeBool;
+    return;
+  }
+  compareEvaluated(context, r_value);
+}
+
+void KrComparisonOperator::compareEvaluated(KrExecContext &context, KrExecValue &r_value) {
   KrExecValueHolder left;
   KrExecValueHolder right;
   if (!evalPlain(m_left, context, kKrExecErrorCompareLeft, left.slot)) return;

@@ -85,6 +85,9 @@ class KrArithmeticOperator : public KrOperator {
   bool normaliseNumberOrArray(KrExecContext &context, uint16_t code, KrExecValue &x_value);
   // After a failed rule: its error recorded at the node, or none.
   void failRule(KrExecContext &context, uint16_t error);
+  // The run that evaluates the operands; kept apart so that the run of two
+  // numbers at hand stays small.
+  [[gnu::noinline]] void computeEvaluated(KrExecContext &context, KrExecValue &r_value);
 
   const KrArithmeticRule &m_rule;
 };
@@ -156,6 +159,8 @@ class KrComparisonOperator : public KrOperator {
   KrComparison m_comparison;
 
  private:
+  // The run that evaluates the operands, apart as for arithmetic.
+  [[gnu::noinline]] void compareEvaluated(KrExecContext &context, KrExecValue &r_value);
   bool decide(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right, bool &r_outcome);
 };
 

@@ -21,6 +21,9 @@ KrParameter::~KrParameter() {
 void KrParameter::setArgument(KrExpression *argument) {
   delete m_argument;
   m_argument = argument;
+  // A chunk of a variable answers the variable's reference but is a value:
+  // only the reference node itself is a container.
+  m_names_variable = argument != nullptr && argument->getVarRef() == argument;
 }
 
 void KrParameter::setValue(__KrValue *value) {
@@ -101,19 +104,15 @@ bool KrParameter::evalContainer(KrExecContext &context, KrContainer &r_container
   return m_argument != nullptr && m_argument->evalContainer(context, r_container);
 }
 
-void KrParameter::clear() {
-  m_container = nullptr;
+bool KrParameter::evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) {
   KrExecValueRelease(m_value);
-}
-
-bool KrParameterIsReference(KrExpression *argument) {
-  return argument != nullptr && argument->getVarRef() == argument;
+  return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
 }
 
 uint32_t KrParameterCountReferences(KrParameter *first) {
   uint32_t count = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
-    if (KrParameterIsReference(parameter->getArgument())) count += 1;
+    if (parameter->namesVariable()) count += 1;
   }
   return count;
 }

@@ -48,15 +48,23 @@ class KrParameter {
   bool evalAsExecValue(KrExecContext &context, KrExecValue &r_value);
   // The container the argument names; false without an argument.
   bool evalContainer(KrExecContext &context, KrContainer &r_container);
+  // The argument evaluated into the stored value, as evalTypedWithRetry
+  // evaluates; the stored value is empty after a failure.
+  bool evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code);
 
   KrContainer *getContainer() const { return m_container; }
   void setContainer(KrContainer *container) { m_container = container; }
   // Forgets the container and releases the value.
-  void clear();
+  void clear() {
+    m_container = nullptr;
+    KrExecValueRelease(m_value);
+  }
 
   KrExpression *getArgument() const { return m_argument; }
   // The parameter owns the argument from now on.
   void setArgument(KrExpression *argument);
+  // The argument names a variable or element, which travels by reference.
+  bool namesVariable() const { return m_names_variable; }
   KrParameter *getNext() const { return m_next; }
   void setNext(KrParameter *next) { m_next = next; }
   int16_t getLine() const { return m_line; }
@@ -69,11 +77,8 @@ class KrParameter {
   KrParameter *m_next = nullptr;
   KrContainer *m_container = nullptr;
   KrExecValue m_value{};
+  bool m_names_variable = false;
 };
-
-// Whether the argument travels by reference: a variable or an element is a
-// container; a chunk of one answers its variable's reference but is a value.
-bool KrParameterIsReference(KrExpression *argument);
 
 // How many arguments of the chain are variable references.
 uint32_t KrParameterCountReferences(KrParameter *first);

@@ -62,7 +62,7 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
   uint32_t next = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
     KrExpression *argument = parameter->getArgument();
-    if (KrParameterIsReference(argument)) {
+    if (parameter->namesVariable()) {
       // Variables and elements travel by reference; the handler decides
       // whether to copy them.
       KrContainer &container = containers[next++];
@@ -79,10 +79,8 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
       parameter->setValue(kKrEmptyString);
       continue;
     }
-    KrExecValue value = {};
     context.setLineAndColumn(line, column);
-    if (!context.evalTypedWithRetry(argument, uint16_t(line), column, code, value)) return false;
-    parameter->setExecValue(value);
+    if (!parameter->evalArgumentWithRetry(context, uint16_t(line), column, code)) return false;
   }
   return true;
 }

@@ -120,8 +120,8 @@ KrParseStatus KrLocalStatement::parse(KrScriptPoint &reader) {
       added = handler != nullptr ? handler->addConstant(name.get(), value.get())
                                  : list != nullptr && list->addConstant(name.get(), value.get());
     } else if (handler != nullptr) {
-      // A declared local starts empty, not as its own name.
-      added = handler->addLocal(name.get(), value ? value.get() : kKrEmptyString);
+      // Without a value a handler local holds its own name until assigned.
+      added = handler->addLocal(name.get(), value.get());
     } else {
       added = list != nullptr && list->addLocal(name.get(), value.get());
     }

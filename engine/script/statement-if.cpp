@@ -23,7 +23,10 @@ KrIfStatement::~KrIfStatement() {
 
 KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
-  if (reader.parseExpression(false, true, m_condition) != kKrParseStatusNormal)
+  // "then" straight after "if" would read as a variable of that name, making
+  // a condition of the word that ends it.
+  if (reader.skipToken(kKrKeywordTableCommands, kKrTokenTypeThen) == kKrParseStatusNormal ||
+      reader.parseExpression(false, true, m_condition) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorIfCondition);
   LineState state = kOnIfLine;
   Part part = kNoPart;

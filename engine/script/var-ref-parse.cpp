@@ -29,6 +29,10 @@ bool KrVarRef::addKey(KrExpression *key) {
     m_keys = keys;
   }
   m_key_count += 1;
+  KrVarRef *variable = key->getVarRef();
+  const bool plain_variable = variable != nullptr && static_cast<KrExpression *>(variable) == key &&
+                              variable->getKeyCount() == 0;
+  m_key_variable = m_key_count == 1 && plain_variable ? variable : nullptr;
   return true;
 }
 

@@ -3,17 +3,31 @@
 #include "engine/script/var-ref.h"
 
 #include "engine/runtime/value-utilities.h"
+#include "engine/script/exec-convert-private.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/handler.h"
 #include "foundation/memory.h"
+#include "foundation/number.h"
 
 namespace {
 
-// Appends one evaluated key: a name as it is, a sequence array element by
-// element (nested sequences flattened the same way), anything else as a name.
+bool AppendIndex(KrExecContext &context, KrContainer &x_container, int32_t index) {
+  if (KrContainerAppendKey(x_container, KrArrayKeyOfIndex(index))) return true;
+  KrErrorReset();
+  context.throwError(kKrExecErrorBadKey);
+  return false;
+}
+
+// Appends one evaluated key: a whole number that an index can hold as that
+// index (the name of its text is never made), a name as it is, a sequence
+// array element by element (nested sequences flattened the same way),
+// anything else as a name.
 bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue *key) {
   KrValueTypeCode code = KrValueGetTypeCode(key);
   if (code == kKrValueTypeCodeName) return KrContainerAppendKey(x_container, static_cast<__KrName *>(key));
+  int32_t index;
+  if (code == kKrValueTypeCodeNumber && KrExecNumberIsIndex(static_cast<__KrNumber *>(key), index))
+    return AppendIndex(context, x_container, index);
   if (code == kKrValueTypeCodeArray && !KrArrayIsEmpty(static_cast<__KrArray *>(key))) {
     __KrArray *array = static_cast<__KrArray *>(key);
     if (!KrArrayIsSequence(array)) {
@@ -35,15 +49,33 @@ bool AppendKeyValue(KrExecContext &context, KrContainer &x_container, __KrValue 
   return false;
 }
 
+// The same for a key expression's evaluation, whose number (a counter's,
+// a sum's) need not become a value first.
+bool AppendKey(KrExecContext &context, KrContainer &x_container, KrExpression *node) {
+  KrExecValue slot;
+  if (!context.evalExprAsNumberOrValue(node, kKrExecErrorBadKey, slot)) return false;
+  int32_t index;
+  if (slot.type == kKrExecValueTypeDouble && KrExecRealIsIndex(slot.real, index))
+    return AppendIndex(context, x_container, index);
+  KrAutoValue<> key(KrValueRetain(KrExecValueGetValueInPlace(slot)));
+  KrExecValueRelease(slot);
+  return AppendKeyValue(context, x_container, *key);
+}
+
 }  // namespace
 
 KrVarRef::KrVarRef(KrVariable *variable)
-    : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment) {}
+    : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment),
+      m_access(kAccessBound) {}
 
 KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable), m_index(index), m_script_local(1) {}
 
 KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index)
-    : m_handler(handler), m_index(index), m_kind(kind) {}
+    : m_handler(handler),
+      m_activation(handler != nullptr ? handler->getActivation() : nullptr),
+      m_index(index),
+      m_kind(kind),
+      m_access(handler != nullptr && kind == kKrVarRefKindVariable ? kAccessLocal : kAccessResolved) {}
 
 KrVarRef::~KrVarRef() {
   if (m_key_count == 1) {
@@ -54,16 +86,22 @@ KrVarRef::~KrVarRef() {
   }
 }
 
-KrVariable *KrVarRef::findVariable(KrExecContext &context) {
+KrVariable *KrVarRef::findVariableAsResolved(KrExecContext &context) {
   if (m_script_local && context.getParentScriptUse() != nullptr)
     return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index)
                                         : nullptr;
   if (m_variable != nullptr) return m_variable;
-  // The handlers' own frames are asked directly, without the call through
-  // the table.
-  if (KrTheVarRefFrames == KrHandlerVarRefFrames)
-    return m_handler != nullptr ? m_handler->getLocalVariable(m_index) : nullptr;
-  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(m_handler, m_index) : nullptr;
+  return getLocal();
+}
+
+KrVariable *KrVarRef::getLocal() {
+  if (m_handler != nullptr) return m_handler->getLocalVariable(m_index);
+  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(nullptr, m_index) : nullptr;
+}
+
+KrContainer *KrVarRef::getBoundContainer() {
+  if (m_handler != nullptr) return m_handler->getParameterContainer(m_index);
+  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getParameterContainer(nullptr, m_index) : nullptr;
 }
 
 bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
@@ -74,8 +112,9 @@ bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
       context.setStatus(kKrExecStatusError);
       return false;
     }
-    for (__KrName *key : bound->getPath()) {
-      if (!KrContainerAppendKey(r_container, key)) {
+    const KrKeyPath path = bound->getPath();
+    for (size_t i = 0; i < path.size; ++i) {
+      if (!KrContainerAppendKey(r_container, path[i])) {
         context.setStatus(kKrExecStatusError);
         return false;
       }
@@ -89,9 +128,7 @@ bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {
     return false;
   }
   for (uint32_t i = 0; i < m_key_count; ++i) {
-    KrAutoValue<> key;
-    if (!context.evalExprAsValue(getKey(i), kKrExecErrorBadKey, key.out()) || !AppendKeyValue(context, r_container, *key))
-      return false;
+    if (!AppendKey(context, r_container, getKey(i))) return false;
   }
   r_container.setVariable(variable);
   return true;
@@ -101,15 +138,15 @@ bool KrVarRef::evalContainer(KrExecContext &context, KrContainer &r_container) {
   return resolve(context, r_container);
 }
 
-// A reference without keys to a variable (not a parameter) names the whole
-// variable: reads and stores go to it without a container.
-KrVariable *KrVarRef::findWholeVariable(KrExecContext &context) {
-  if (m_key_count != 0) return nullptr;
-  if (m_kind == kKrVarRefKindVariable) return findVariable(context);
-  // A parameter bound to a whole variable (a by-value one's own, or the
-  // caller's variable without keys) names it as a whole too.
-  KrContainer *bound = getParameterContainer(context);
-  return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
+bool KrVarRef::findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key) {
+  double number;
+  int32_t index;
+  if (m_key_variable == nullptr || m_kind != kKrVarRefKindVariable ||
+      !m_key_variable->peekWholeNumber(context, number) || !KrExecRealIsIndex(number, index))
+    return false;
+  r_variable = findVariable(context);
+  r_key = KrArrayKeyOfIndex(index);
+  return r_variable != nullptr;
 }
 
 void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
@@ -117,20 +154,55 @@ void KrVarRef::eval(KrExecContext &context, KrExecValue &r_value) {
     if (!variable->copyTyped(r_value)) context.setStatus(kKrExecStatusError);
     return;
   }
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key)) {
+    if (!variable->evalTypedAt(context, KrKeyPath(&key, 1), r_value)) context.setStatus(kKrExecStatusError);
+    return;
+  }
   KrContainer container;
   if (!resolve(context, container) || !container.evalTyped(context, r_value)) context.setStatus(kKrExecStatusError);
 }
 
+void KrVarRef::evalElementForNumber(KrExecContext &context, KrExecValue &r_value) {
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key)) {
+    __KrValue *element = variable->getValueAt(KrKeyPath(&key, 1), context.getCaseSensitive());
+    if (KrValueGetTypeCode(element) == kKrValueTypeCodeNumber) {
+      r_value.real = KrNumberFetchAsReal(static_cast<__KrNumber *>(element));
+      r_value.type = kKrExecValueTypeDouble;
+      return;
+    }
+  }
+  eval(context, r_value);
+}
+
 bool KrVarRef::set(KrExecContext &context, __KrValue *value, KrStoreMode mode) {
   if (KrVariable *variable = findWholeVariable(context)) return variable->setWithModeAt(context, value, KrKeyPath(), mode);
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key))
+    return variable->setWithModeAt(context, value, KrKeyPath(&key, 1), mode);
   KrContainer container;
   return resolve(context, container) &&
          container.getVariable()->setWithModeAt(context, value, container.getPath(), mode);
 }
 
 bool KrVarRef::setTyped(KrExecContext &context, KrExecValue &x_value, KrStoreMode mode) {
-  if (KrVariable *variable = findWholeVariable(context))
+  if (KrVariable *variable = findWholeVariable(context)) {
+    // A number put into a whole variable goes in as it is.
+    if (mode == kKrStoreModeInto && x_value.type == kKrExecValueTypeDouble) {
+      variable->storeNumber(context, x_value.real);
+      x_value = KrExecValue{};
+      return true;
+    }
     return variable->setTypedWithModeAt(context, x_value, KrKeyPath(), mode);
+  }
+  KrVariable *variable;
+  KrArrayKey key;
+  if (findIndexedVariable(context, variable, key))
+    return variable->setTypedWithModeAt(context, x_value, KrKeyPath(&key, 1), mode);
   KrContainer container;
   if (!resolve(context, container)) {
     KrExecValueRelease(x_value);
@@ -159,10 +231,7 @@ KrVariable *KrVarRef::getVariable(KrExecContext &context) {
 }
 
 KrContainer *KrVarRef::getParameterContainer(KrExecContext &) {
-  if (m_kind != kKrVarRefKindParameter || KrTheVarRefFrames == nullptr) return nullptr;
-  if (KrTheVarRefFrames == KrHandlerVarRefFrames)
-    return m_handler != nullptr ? m_handler->getParameterContainer(m_index) : nullptr;
-  return KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
+  return m_kind == kKrVarRefKindParameter ? getBoundContainer() : nullptr;
 }
 
 KrKeyPath KrVarRef::getParameterPath(KrExecContext &context) {
@@ -170,34 +239,27 @@ KrKeyPath KrVarRef::getParameterPath(KrExecContext &context) {
   return container != nullptr ? container->getPath() : KrKeyPath();
 }
 
-namespace {
-
 // The bound variable or the handler's local, never a copy or a parameter.
-KrVariable *DirectVariable(KrVariable *variable, KrVarRefKind kind, KrScriptHandler *handler, uint16_t index) {
-  if (variable != nullptr) return variable;
-  if (kind != kKrVarRefKindVariable || KrTheVarRefFrames == nullptr) return nullptr;
-  return KrTheVarRefFrames->getLocal(handler, index);
+KrVariable *KrVarRef::getDirectVariable() {
+  if (m_variable != nullptr) return m_variable;
+  return m_kind == kKrVarRefKindVariable ? getLocal() : nullptr;
 }
 
-}  // namespace
-
 bool KrVarRef::setNativeString(const char *chars, uint32_t length) {
-  KrVariable *variable = DirectVariable(m_variable, getKind(), m_handler, m_index);
+  KrVariable *variable = getDirectVariable();
   return variable != nullptr && variable->setNativeString(chars, length);
 }
 
 void KrVarRef::clear() {
-  KrVariable *variable = DirectVariable(m_variable, getKind(), m_handler, m_index);
+  KrVariable *variable = getDirectVariable();
   if (variable != nullptr) variable->clear();
 }
 
 void KrVarRef::endUnquotedLiteral() {
-  KrVariable *variable = m_variable;
-  if (variable == nullptr && m_kind == kKrVarRefKindParameter && KrTheVarRefFrames != nullptr) {
-    KrContainer *bound = KrTheVarRefFrames->getParameterContainer(m_handler, m_index);
+  KrVariable *variable = getDirectVariable();
+  if (variable == nullptr && m_kind == kKrVarRefKindParameter) {
+    KrContainer *bound = getBoundContainer();
     if (bound != nullptr) variable = bound->getVariable();
-  } else if (variable == nullptr) {
-    variable = DirectVariable(nullptr, getKind(), m_handler, m_index);
   }
   if (variable != nullptr) variable->endUnquotedLiteral();
 }

@@ -12,9 +12,28 @@ enum KrVarRefKind : uint8_t {
   kKrVarRefKindParameter = 1,  // the container bound to the handler's parameter number index
 };
 
-// What references reach through the running handler call and the context's
-// behaviour use: the handlers' own by default; tests may install stand-ins
-// (null: references to locals and parameters fail to resolve).
+// The variables of a handler's innermost running activation, kept by the
+// handler (a recursive call sets the outer one aside until it returns), in
+// which its variable references find their locals and parameters by index.
+struct KrActivation {
+  KrContainer **containers = nullptr;
+  // Which of the containers the activation made (by-value parameters).
+  uint8_t *owned = nullptr;
+  // Each record is all zero until the local is first reached.
+  KrVariable **locals = nullptr;
+  uint16_t container_count = 0;
+  uint16_t local_count = 0;
+  uint16_t argument_count = 0;
+  // The handler's local declarations when the activation began; those
+  // made while it runs go with it.
+  uint16_t declared_locals = 0;
+};
+
+// What references reach through the frames: the copies of script locals
+// that the context's behaviour use gives, and the locals and parameters of
+// references made without a handler; a reference made by a handler reaches
+// that handler's running activation itself. The handlers' own by default;
+// tests may install stand-ins (null: no copy, local or parameter resolves).
 class KrVarRefFrames {
  public:
   virtual KrVariable *getLocal(KrScriptHandler *handler, uint16_t index) = 0;
@@ -48,6 +67,25 @@ class KrVarRef : public KrExpression {
   bool addKey(KrExpression *key);
 
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // A number the whole variable holds inline is read as it is, and so is
+  // an element that is a number under a key that a variable holds.
+  void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
+    if (peekWholeNumber(context, r_value.real)) {
+      r_value.type = kKrExecValueTypeDouble;
+      return;
+    }
+    evalElementForNumber(context, r_value);
+  }
+  bool findNumber(KrExecContext &context, double &r_number) override { return peekWholeNumber(context, r_number); }
+  // That number, without evaluation; false when the node has keys or its
+  // variable holds anything else (or has its value still to be made).
+  bool peekWholeNumber(KrExecContext &context, double &r_number) {
+    KrVariable *variable = findWholeVariable(context);
+    if (variable == nullptr || variable->flags.deferred != 0 || variable->value.type != kKrExecValueTypeDouble)
+      return false;
+    r_number = variable->value.real;
+    return true;
+  }
   bool evalContainer(KrExecContext &context, KrContainer &r_container) override;
   KrVarRef *getVarRef() override { return this; }
   // The container the node names now; r_container comes in empty and is
@@ -84,23 +122,64 @@ class KrVarRef : public KrExpression {
   // The variable a keyless node names as a whole (a parameter's when it is
   // bound to one without keys), or null. A deferred variable's value may not
   // have been made yet.
-  KrVariable *findWholeVariable(KrExecContext &context);
+  KrVariable *findWholeVariable(KrExecContext &context) {
+    if (m_key_count != 0) return nullptr;
+    if (m_kind == kKrVarRefKindVariable) return findVariable(context);
+    return findWholeParameter(context);
+  }
 
  protected:
-  // The variable of a kind-0 node, by the rules of resolution.
-  KrVariable *findVariable(KrExecContext &context);
+  // The variable of a kind-0 node, by the rules of resolution. A bound
+  // variable, and a local the running activation has reached, are had
+  // without a call.
+  KrVariable *findVariable(KrExecContext &context) {
+    if (m_access == kAccessBound) return m_variable;
+    if (m_access == kAccessLocal && m_index < m_activation->local_count) {
+      KrVariable *local = m_activation->locals[m_index];
+      if (local->name != nullptr) return local;
+    }
+    return findVariableAsResolved(context);
+  }
+  KrVariable *findVariableAsResolved(KrExecContext &context);
+  // The same for a parameter bound to a whole variable.
+  KrVariable *findWholeParameter(KrExecContext &context) {
+    KrContainer *bound = m_activation != nullptr && m_index < m_activation->container_count
+                             ? m_activation->containers[m_index]
+                             : getParameterContainer(context);
+    return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
+  }
+  // The handler's local or parameter, or the frames' for a node made
+  // without a handler.
+  KrVariable *getLocal();
+  KrContainer *getBoundContainer();
+  KrVariable *getDirectVariable();
+  void evalElementForNumber(KrExecContext &context, KrExecValue &r_value);
+  // A node of one key that is a variable holding a whole number (the
+  // element under a counter): its variable and the key, had without
+  // evaluating or making anything; false for every other node and value.
+  bool findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key);
+
+  // How a kind-0 node finds its variable: bound directly, the handler's
+  // local, or by the longer rules (script locals, which a behaviour's use
+  // replaces with the object's copies, and stand-in frames).
+  enum : uint8_t { kAccessBound, kAccessLocal, kAccessResolved };
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;
+  // The handler's activation record, fixed when the node is made.
+  KrActivation *m_activation = nullptr;
   union {
     KrExpression *m_key = nullptr;
     KrExpression **m_keys;
   };
+  // The only key when it is a variable named without keys, borrowed.
+  KrVarRef *m_key_variable = nullptr;
   uint16_t m_index = 0;
   uint8_t m_key_count = 0;
   uint8_t m_kind = kKrVarRefKindVariable;
   uint8_t m_script_local = 0;
   uint8_t m_plain = 1;
+  uint8_t m_access = kAccessResolved;
 };
 
 // A reference to a deferred variable: its value callback runs before the

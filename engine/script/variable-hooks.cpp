@@ -41,20 +41,19 @@ void ReportToWatches(KrExecContext &context, KrVariable &variable) {
 
 }  // namespace
 
-void KrVariable::notifyChanged(KrExecContext &context, bool watch) {
-  // Most stores meet no hook at all.
-  if (!flags.environment && !flags.messageBox && (!watch || KrTheVariableDebugger == nullptr)) return;
-  KrAutoValue<__KrString> environment_name(KrVariableCopyEnvironmentName(this));
-  bool tell_message_box = environment_name.get() == nullptr && flags.messageBox && KrTheVariableDebugger != nullptr;
+void KrVariableRunChangeHooks(KrExecContext &context, KrVariable &variable, bool watch) {
+  KrAutoValue<__KrString> environment_name(KrVariableCopyEnvironmentName(&variable));
+  bool tell_message_box =
+      environment_name.get() == nullptr && variable.flags.messageBox && KrTheVariableDebugger != nullptr;
   if (environment_name || tell_message_box) {
     KrExecStatus status = context.getStatus();
     KrAutoValue<__KrString> text;
-    if (!context.convertToString(getValue(), text.out()))
+    if (!context.convertToString(variable.getValue(), text.out()))
       context.setStatus(status);
     else if (environment_name)
       KrSystemSetEnvironmentVariable(*environment_name, *text);
     else
       KrTheVariableDebugger->messageBoxChanged(context, *text);
   }
-  if (watch && KrTheVariableDebugger != nullptr) ReportToWatches(context, *this);
+  if (watch && KrTheVariableDebugger != nullptr && KrTheVariableDebugger->mayWatch()) ReportToWatches(context, variable);
 }

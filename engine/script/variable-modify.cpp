@@ -7,10 +7,14 @@ namespace {
 
 bool IsData(__KrValue *value) { return value != nullptr && KrValueGetTypeCode(value) == kKrValueTypeCodeData; }
 
+// Whether the slot holds a mutable text or data (by the code) that no one
+// else holds, which a change may then make in place.
 bool HoldsOwnMutable(const KrExecValue &slot, KrValueTypeCode code) {
-  return slot.type <= kKrExecValueTypeNumber && slot.valueref != nullptr &&
-         KrValueGetTypeCode(slot.valueref) == code && KrValueIsMutable(slot.valueref) &&
-         KrValueGetRetainCount(slot.valueref) == 1;
+  if (slot.type > kKrExecValueTypeNumber || slot.valueref == nullptr || KrValueGetTypeCode(slot.valueref) != code ||
+      KrValueGetRetainCount(slot.valueref) != 1)
+    return false;
+  return code == kKrValueTypeCodeString ? KrStringIsMutable(static_cast<__KrString *>(slot.valueref))
+                                        : KrDataIsMutable(static_cast<__KrData *>(slot.valueref));
 }
 
 void TakeIntoSlot(KrVariable &variable, __KrValue *value, KrExecValueType type) {

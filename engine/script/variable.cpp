@@ -35,12 +35,6 @@ void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value) {
   r_value.type = TypeOfKind(KrValueGetTypeCode(value));
 }
 
-void KrExecValueSetDouble(KrExecValue &x_value, double number) {
-  KrExecValueRelease(x_value);
-  x_value.real = number;
-  x_value.type = kKrExecValueTypeDouble;
-}
-
 __KrValue *KrExecValueGetValueInPlace(KrExecValue &x_value) {
   if (x_value.type > kKrExecValueTypeNumber) {
     KrExecContext context(nullptr, nullptr, nullptr);

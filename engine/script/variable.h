@@ -51,7 +51,11 @@ inline void KrExecValueRelease(KrExecValue &x_value) {
 // Takes over the reference and sets the type by the value's kind.
 void KrExecValueSetFromValue(KrExecValue &r_value, __KrValue *value);
 // Releases the slot, which then holds the inline double.
-void KrExecValueSetDouble(KrExecValue &x_value, double number);
+inline void KrExecValueSetDouble(KrExecValue &x_value, double number) {
+  KrExecValueRelease(x_value);
+  x_value.real = number;
+  x_value.type = kKrExecValueTypeDouble;
+}
 // An independent copy: references (and a type-0 payload) by a value copy,
 // inline types bit for bit. False, with the error pending, when out of memory.
 bool KrExecValueCopy(const KrExecValue &value, KrExecValue &r_copy);
@@ -76,7 +80,7 @@ class KrScriptHandler;
 
 // The keys under which an array element is addressed; the empty path is the
 // whole variable.
-using KrKeyPath = KrSpan<__KrName *>;
+using KrKeyPath = KrArrayPath;
 
 // How a store meets the value already there.
 enum KrStoreMode : uint32_t {
@@ -126,6 +130,14 @@ class KrVariable {
   bool setNativeString(const char *chars, uint32_t length);
   bool takeNativeChars(char *chars, uint32_t length);
   void setNumber(double number);
+  // The same with the hooks: the store into a whole variable that add,
+  // put and the repeat counter make in place.
+  void storeNumber(KrExecContext &context, double number) {
+    if (value.type <= kKrExecValueTypeNumber) KrValueRelease(value.valueref);
+    value.real = number;
+    value.type = kKrExecValueTypeDouble;
+    notifyChanged(context, true);
+  }
   void endUnquotedLiteral();
 
   // Stores by mode, with the hooks. The typed forms take over the caller's
@@ -162,8 +174,10 @@ class KrVariable {
   bool ensureMutableArray();
 
   // The change hooks: the environment or the message box, then (with the
-  // watch flag) the debugger's watches.
+  // watch flag) the debugger's watches. Most stores meet none, and learn so
+  // without a call.
   void notifyChanged(KrExecContext &context, bool watch);
+  bool hasChangeHooks(bool watch) const;
 
   // A new reference node naming the variable directly.
   KrVarRef *newVarRef();
@@ -214,7 +228,8 @@ bool KrVariableEnsureGlobal(__KrName *name, KrVariable *&r_variable);
 void KrVariableDestroyGlobals();
 
 // A variable with an evaluated key path: what a variable reference resolves
-// to. It retains its keys; the variable is borrowed and outlives it.
+// to. It retains its keys (integer keys hold nothing); the variable is
+// borrowed and outlives it.
 class KrContainer {
  public:
   KrContainer() = default;
@@ -244,21 +259,26 @@ class KrContainer {
   void clear();
 
  private:
-  friend bool KrContainerAppendKey(KrContainer &x_container, __KrName *key);
+  friend bool KrContainerAppendKey(KrContainer &x_container, KrArrayKey key);
   static constexpr uint32_t kInlineKeys = 6;
   static constexpr uint32_t kKeyStep = 8;
+
+  KrArrayKey *keys() { return m_capacity == 0 ? m_inline_keys : m_keys; }
 
   uint32_t m_path_length = 0;
   uint32_t m_capacity = 0;
   union {
-    __KrName *m_inline_keys[kInlineKeys] = {};
-    __KrName **m_keys;
+    KrArrayKey m_inline_keys[kInlineKeys] = {};
+    KrArrayKey *m_keys;
   };
   KrVariable *m_variable = nullptr;
 };
 
 // Appends a retained key: inline up to 6, then a heap array grown by 8.
-bool KrContainerAppendKey(KrContainer &x_container, __KrName *key);
+bool KrContainerAppendKey(KrContainer &x_container, KrArrayKey key);
+inline bool KrContainerAppendKey(KrContainer &x_container, __KrName *key) {
+  return KrContainerAppendKey(x_container, KrArrayKeyOfName(key));
+}
 
 // What the debugger sees of variables (installed by the debugger; none by
 // default). A watch entry names an object when its handle is not empty; its
@@ -280,8 +300,24 @@ class KrVariableDebugger {
   // when it converts to the boolean true.
   virtual bool isConditionTrue(KrExecContext &context, __KrString *condition) = 0;
   virtual void updateVariable(KrExecContext &context, __KrName *name, const KrExecValue &value) = 0;
+  // Whether a store need look at the watches at all: a debugger that keeps
+  // count of its watches says so while it has none.
+  bool mayWatch() const { return m_may_watch; }
 
  protected:
   ~KrVariableDebugger() = default;
+  bool m_may_watch = true;
 };
 extern KrVariableDebugger *KrTheVariableDebugger;
+
+inline bool KrVariable::hasChangeHooks(bool watch) const {
+  return flags.environment != 0 || flags.messageBox != 0 ||
+         (watch && KrTheVariableDebugger != nullptr && KrTheVariableDebugger->mayWatch());
+}
+
+// The hooks' own run, for a variable that has some.
+void KrVariableRunChangeHooks(KrExecContext &context, KrVariable &variable, bool watch);
+
+inline void KrVariable::notifyChanged(KrExecContext &context, bool watch) {
+  if (hasChangeHooks(watch)) KrVariableRunChangeHooks(context, *this, watch);
+}

@@ -47,9 +47,14 @@ bool ReadAttributes(__KrString *path, DWORD &r_attributes) {
   return r_attributes != INVALID_FILE_ATTRIBUTES;
 }
 
+// A rename within a volume, which asks no flush of anyone; only a move to
+// another volume, made as a copy, waits until the copy is on the disk before
+// the original goes.
 bool Move(__KrString *old_path, __KrString *new_path) {
   KrWideText wide_old, wide_new;
-  return wide_old.make(old_path) && wide_new.make(new_path) &&
+  if (!wide_old.make(old_path) || !wide_new.make(new_path)) return false;
+  if (MoveFileExW(wide_old.wide(), wide_new.wide(), 0)) return true;
+  return GetLastError() == ERROR_NOT_SAME_DEVICE &&
          MoveFileExW(wide_old.wide(), wide_new.wide(), MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED);
 }
 

@@ -93,9 +93,6 @@ extern volatile bool KrAlarmFired;
 extern double KrTimeBaseSeconds;
 extern uint32_t KrTimeBaseTicks;
 extern double KrLastTime;
-// Set when a 1 ms timer resolution could not be had; the time base then
-// follows the wall clock.
-extern bool KrLowResolutionTimers;
 
 
 // The engine charset of a Windows language id: the first charset mapped to

@@ -20,21 +20,34 @@ struct OpenMode {
 };
 
 // By mode: read an existing file, write (create or empty), read and write
-// (open or create), append (open or create), read and write (create or empty).
+// (open or create), append (open or create), read and write (create or
+// empty), provisional (create only, with the right to delete it).
 const OpenMode kOpenModes[] = {
     {GENERIC_READ, OPEN_EXISTING},
     {GENERIC_WRITE, CREATE_ALWAYS},
     {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
     {GENERIC_WRITE, OPEN_ALWAYS},
     {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+    {GENERIC_WRITE | DELETE, CREATE_NEW},
 };
+
+// A file whose deletion is pending goes when its last handle closes, which
+// the system does for a process that dies too; no one can open it meanwhile.
+bool SetDeletePending(HANDLE handle, bool pending) {
+  // Its one member is named like a function that windows.h defines away.
+  FILE_DISPOSITION_INFO disposition = {static_cast<BOOLEAN>(pending)};
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
 
 class Win32FileHandle final : public KrFileHandle {
  public:
   // The standard handles belong to the process and are never closed; they
   // are read as pipes whatever they are.
-  Win32FileHandle(HANDLE handle, bool owned, bool pipe)
-      : m_handle(handle), m_owned(owned), m_pipe(pipe || GetFileType(handle) != FILE_TYPE_DISK) {}
+  Win32FileHandle(HANDLE handle, bool owned, bool pipe, bool provisional = false)
+      : m_handle(handle),
+        m_owned(owned),
+        m_pipe(pipe || GetFileType(handle) != FILE_TYPE_DISK),
+        m_provisional(provisional) {}
 
   bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
     return KrWin32HandleRead(m_handle, buffer, count, m_pipe, r_count);
@@ -75,10 +88,17 @@ class Win32FileHandle final : public KrFileHandle {
     delete this;
   }
 
+  bool keep() override {
+    if (!m_provisional || !SetDeletePending(m_handle, false)) return false;
+    m_provisional = false;
+    return true;
+  }
+
  private:
   HANDLE m_handle;
   bool m_owned;
   bool m_pipe;
+  bool m_provisional;
 };
 
 // A file read through a view of its mapping, as a read-only memory stream;
@@ -140,8 +160,8 @@ bool DevicePath(__KrString *path, __KrString *&r_path) {
   return KrStringCopy(path, r_path);
 }
 
-KrStream *StreamOver(HANDLE handle, bool owned) {
-  auto *file = new (std::nothrow) Win32FileHandle(handle, owned, !owned);
+KrStream *StreamOver(HANDLE handle, bool owned, bool provisional = false) {
+  auto *file = new (std::nothrow) Win32FileHandle(handle, owned, !owned, provisional);
   KrStream *stream = file != nullptr ? KrFileStreamCreate(file) : nullptr;
   if (stream == nullptr) {
     if (file != nullptr)
@@ -189,12 +209,22 @@ KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mo
   bool ok = wide.make(native);
   KrValueRelease(native);
   if (!ok) return nullptr;
-  // Devices are shared with no one and always exist already.
-  HANDLE handle = CreateFileW(wide.wide(), kOpenModes[mode].access, device ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, device ? OPEN_EXISTING : kOpenModes[mode].disposition, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+  // Devices and provisional files are shared with no one; devices always
+  // exist already.
+  const bool provisional = mode == kKrSystemFileProvisional && !device;
+  HANDLE handle = CreateFileW(wide.wide(), kOpenModes[mode].access,
+                              device || provisional ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              device ? OPEN_EXISTING : kOpenModes[mode].disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     setErrno(GetLastError());
+    return nullptr;
+  }
+  if (provisional && !SetDeletePending(handle, true)) {
+    // A file system that cannot delete on close cannot hold one; the file
+    // made goes at once.
+    setErrno(GetLastError());
+    CloseHandle(handle);
+    DeleteFileW(wide.wide());
     return nullptr;
   }
   const char *failure = serial ? ConfigureSerialPort(handle) : nullptr;
@@ -208,7 +238,7 @@ KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mo
     KrStream *mapped = MapFile(handle);
     if (mapped != nullptr) return mapped;
   }
-  return StreamOver(handle, true);
+  return StreamOver(handle, true, provisional);
 }
 
 KrStream *KrWin32SystemInterface::openStandardStream(int32_t which) {

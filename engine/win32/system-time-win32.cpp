@@ -9,7 +9,6 @@ volatile bool KrAlarmFired = false;
 double KrTimeBaseSeconds = 0.0;
 uint32_t KrTimeBaseTicks = 0;
 double KrLastTime = 0.0;
-bool KrLowResolutionTimers = false;
 
 namespace {
 

@@ -125,6 +125,42 @@ TEST_F(ArrayTest, TableGrowsThroughTheSizesAndShrinksTwoSizesLate) {
   }
 }
 
+// A large table skips a size as it grows, so a long build moves its entries
+// fewer times, and shrinks a size later, so that a count going down and up
+// just after a growth does not rebuild the table each time.
+TEST_F(ArrayTest, LargeTablesGrowPastASizeAndShrinkASizeLate) {
+  KrAutoValue<__KrArray> array(Mutable());
+  KrAutoValue<> value(Number(1));
+  auto size_index = [&] { return KrValueGetFlags(array.get()) & 0x3F; };
+  uint32_t index = 0;
+  int32_t last_growth = 0;
+  for (int32_t i = 1; i <= 60000; ++i) {
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), i, value.get()));
+    if (size_index() == index) continue;
+    const uint32_t fitting = FittingSizeIndex(uint32_t(i));
+    ASSERT_EQ(size_index(), i > 4096 ? fitting + 1 : fitting) << i;
+    index = size_index();
+    last_growth = i;
+  }
+  for (int32_t round = 0; round < 50; ++round) {
+    ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), last_growth));
+    ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), last_growth - 1));
+    ASSERT_EQ(size_index(), index);
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), last_growth - 1, value.get()));
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), last_growth, value.get()));
+    ASSERT_EQ(size_index(), index);
+  }
+  for (int32_t i = 60000; i >= 1; --i) {
+    ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), i));
+    const uint32_t count = uint32_t(i - 1);
+    if (size_index() == index) continue;
+    EXPECT_LT(count, kKrHashTableCapacities[index - (count > 4096 ? 3 : 2)]) << count;
+    EXPECT_EQ(size_index(), FittingSizeIndex(count)) << count;
+    index = size_index();
+  }
+  EXPECT_TRUE(KrArrayIsEmpty(array.get()));
+}
+
 TEST_F(ArrayTest, FourthEntryGrowsThreeSlotsToSeven) {
   KrAutoValue<__KrArray> array(Mutable());
   EXPECT_EQ(SlotCount(array.get()), 0u);
@@ -312,6 +348,131 @@ TEST_F(ArrayTest, IndexKeysAreDecimalNames) {
   ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), -1, value.get()));
   KrAutoValue<__KrName> minus_one(Name("-1"));
   EXPECT_EQ(Fetch(array.get(), true, minus_one.get()), 3);
+}
+
+// An integer key and the name of its decimal text are one key: either finds,
+// replaces and removes the entry the other made. Texts that merely read as
+// the number are other keys.
+TEST_F(ArrayTest, IntegerKeysAndTheNamesOfTheirTextAreOneKey) {
+  struct Case {
+    int32_t index;
+    const char *text;
+    bool same;
+  };
+  const Case kCases[] = {
+      {5, "5", true},
+      {0, "0", true},
+      {-1, "-1", true},
+      {2147483647, "2147483647", true},
+      {-2147483647 - 1, "-2147483648", true},
+      {5, "05", false},
+      {5, "+5", false},
+      {0, "-0", false},
+      {5, "5.0", false},
+      {5, " 5", false},
+      {5, "5 ", false},
+      {2147483647, "2147483648", false},
+      {5, "five", false},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.text);
+    KrAutoValue<__KrName> name(Name(c.text));
+    for (const bool by_name : {false, true}) {
+      KrAutoValue<__KrArray> array(Mutable());
+      KrAutoValue<> first(Number(1));
+      KrAutoValue<> second(Number(2));
+      if (by_name) {
+        ASSERT_TRUE(KrArrayStoreValue(array.get(), false, name.get(), first.get()));
+        ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), c.index, second.get()));
+      } else {
+        ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), c.index, first.get()));
+        ASSERT_TRUE(KrArrayStoreValue(array.get(), false, name.get(), second.get()));
+      }
+      EXPECT_EQ(KrArrayGetCount(array.get()), c.same ? 1u : 2u);
+      __KrValue *found;
+      ASSERT_TRUE(KrArrayFetchValueAtIndex(array.get(), c.index, found));
+      EXPECT_EQ(found, c.same ? second.get() : (by_name ? second.get() : first.get()));
+      EXPECT_EQ(Fetch(array.get(), true, name.get()), c.same ? 2 : (by_name ? 1 : 2));
+      ASSERT_TRUE(KrArrayRemoveValueAtIndex(array.get(), c.index));
+      EXPECT_EQ(Fetch(array.get(), false, name.get()), c.same ? kAbsent : (by_name ? 1 : 2));
+    }
+  }
+  // A name made of a mutable text, which the name's copy moves, is a key
+  // like any other.
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(KrStringCreateMutable(0, text.out()));
+  ASSERT_TRUE(KrStringAppendNativeChars(text.get(), "77", 2));
+  KrAutoValue<__KrName> name;
+  ASSERT_TRUE(KrNameCreate(text.get(), name.out()));
+  KrAutoValue<__KrArray> array(Mutable());
+  KrAutoValue<> value(Number(7));
+  ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), 77, value.get()));
+  EXPECT_EQ(Fetch(array.get(), true, name.get()), 7);
+}
+
+// Integer keys cost no names while they are stored and fetched; a walk over
+// the array gives each the name of its text, the same key, which the array
+// then keeps. Copies, comparison and description see the same keys.
+TEST_F(ArrayTest, IntegerKeysGetTheirNamesOnlyWhenTheArrayIsWalked) {
+  KrAutoValue<__KrArray> array(Mutable());
+  const uint32_t groups = KrNameTableGetGroupCount();
+  for (int32_t i = 1; i <= 1000; ++i) {
+    KrAutoValue<> value(Number(i));
+    ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), i * 7 - 3000, value.get()));
+  }
+  KrAutoValue<__KrArray> copy;
+  ASSERT_TRUE(KrArrayCopy(array.get(), copy.out()));
+  EXPECT_EQ(KrNameTableGetGroupCount(), groups);
+  EXPECT_EQ(KrNameLookupIndex(4000), nullptr);
+
+  KrAutoValue<__KrArray> named(Mutable());
+  for (int32_t i = 1000; i >= 1; --i) {
+    KrAutoValue<__KrName> key(Name(std::to_string(i * 7 - 3000)));
+    Store(named.get(), false, key.get(), i);
+  }
+  EXPECT_TRUE(KrValueIsEqualTo(copy.get(), named.get()));
+
+  uintptr_t iterator = 0;
+  __KrName *key;
+  __KrValue *value;
+  uint32_t walked = 0;
+  while (KrArrayIterate(copy.get(), iterator, key, value)) {
+    const int32_t number = KrNumberFetchAsInteger(static_cast<__KrNumber *>(value));
+    EXPECT_EQ(KrStringGetCString(KrNameGetString(key)), std::to_string(number * 7 - 3000));
+    walked += 1;
+  }
+  EXPECT_EQ(walked, 1000u);
+  EXPECT_FALSE(KrErrorIsPending());
+  // The walk named the shared table's keys; the mutable array sees them too.
+  __KrValue *found;
+  ASSERT_TRUE(KrArrayFetchValueAtIndex(array.get(), 4000, found));
+  EXPECT_EQ(KrNumberFetchAsInteger(static_cast<__KrNumber *>(found)), 1000);
+  KrAutoValue<__KrName> named_key(Name("4000"));
+  EXPECT_EQ(Fetch(array.get(), true, named_key.get()), 1000);
+  EXPECT_TRUE(KrValueIsEqualTo(copy.get(), named.get()));
+
+  KrAutoValue<__KrArray> single(Mutable());
+  KrAutoValue<__KrString> text(KrTestString("v"));
+  ASSERT_TRUE(KrArrayStoreValueAtIndex(single.get(), -12, text.get()));
+  EXPECT_EQ(Describe(single.get()), u"{-12: \"v\"}");
+}
+
+// A path may mix names and integer keys; each level finds the other form.
+TEST_F(ArrayTest, PathsMixNamesAndIntegerKeys) {
+  KrAutoValue<__KrArray> array(Mutable());
+  KrAutoValue<__KrName> x(Name("x"));
+  KrAutoValue<__KrName> two(Name("2"));
+  const KrArrayKey keys[] = {KrArrayKeyOfName(x.get()), KrArrayKeyOfIndex(2), KrArrayKeyOfIndex(3)};
+  KrAutoValue<> value(Number(9));
+  ASSERT_TRUE(KrArrayStoreValueOnPath(array.get(), true, KrArrayPath(keys, 3), value.get()));
+  KrAutoValue<__KrName> three(Name("3"));
+  __KrName *names[] = {x.get(), two.get(), three.get()};
+  __KrValue *found;
+  ASSERT_TRUE(KrArrayFetchValueOnPath(array.get(), true, names, 3, found));
+  EXPECT_EQ(found, value.get());
+  ASSERT_TRUE(KrArrayRemoveValueOnPath(array.get(), true, KrArrayPath(names, 3)));
+  EXPECT_FALSE(KrArrayFetchValueOnPath(array.get(), true, KrArrayPath(keys, 3), found));
+  EXPECT_TRUE(KrArrayFetchValueOnPath(array.get(), true, KrArrayPath(keys, 2), found));
 }
 
 TEST_F(ArrayTest, CreateStoresPairsInOrderAndFreezes) {

@@ -37,7 +37,7 @@ TEST(NativeCodePage, EveryByteWidensAsIcuSays) {
     ASSERT_TRUE(U_SUCCESS(status));
     ASSERT_EQ(length, 1);
     EXPECT_EQ(KrNativeCharToUnicode(native), unit[0]) << "byte " << byte;
-    if (byte >= 0x80 && byte <= 0x9F) EXPECT_EQ(KrUnicodeMapFromNative(native), unit[0]);
+    if (byte >= 0x80 && byte <= 0x9F) { EXPECT_EQ(KrUnicodeMapFromNative(native), unit[0]); }
   }
 }
 
@@ -52,7 +52,7 @@ TEST(NativeCodePage, EveryUnitNarrowsAsIcuSays) {
     bool icu_has = U_SUCCESS(status) && length == 1;
     char native = 0;
     ASSERT_EQ(KrUnicodeCharToNative(unit, native), icu_has) << "unit " << code;
-    if (icu_has) EXPECT_EQ(native, bytes[0]) << "unit " << code;
+    if (icu_has) { EXPECT_EQ(native, bytes[0]) << "unit " << code; }
     EXPECT_EQ(KrUnicodeCharToNativeLossy(unit), icu_has ? bytes[0] : '?');
   }
 }

@@ -251,8 +251,8 @@ TEST_F(StringSplitTest, DelimitedOffsetFindsTheChunkOfTheNeedle) {
     uint32_t skip;
     KrStringOptions options;
     bool found;
-    uint32_t index;
-    Span match, before, after;
+    uint32_t index = 0;
+    Span match{}, before{}, after{};
   };
   const Case kCases[] = {
       {u"a,b,c", kAll, u"b", u",", 0, kExact, true, 1, {2, 1}, {1, 1}, {3, 1}},

@@ -329,6 +329,25 @@ TEST_F(StringTest, GrowthLeavesUpToSixtyFourUnitsOfSlack) {
   EXPECT_EQ(std::string(KrStringGetNativeCharPtr(*string)), std::string(64, 'x'));
 }
 
+// A text built one unit at a time must not move its whole buffer every 64
+// units: the capacity grows by half again, so it changes a few dozen times
+// over a million appends, not fifteen thousand.
+TEST_F(StringTest, AppendingOneUnitAtATimeGrowsTheBufferGeometrically) {
+  KrAutoValue<__KrString> string;
+  ASSERT_TRUE(KrStringCreateMutable(0, string.out()));
+  uint32_t capacity = Cell(*string)->capacity;
+  uint32_t changes = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    ASSERT_TRUE(KrStringAppendNativeChars(*string, i % 2 == 0 ? "x" : "y", 1));
+    if (Cell(*string)->capacity != capacity) ++changes;
+    capacity = Cell(*string)->capacity;
+  }
+  EXPECT_EQ(KrStringGetLength(*string), 1000000u);
+  EXPECT_LE(changes, 40u);
+  EXPECT_GE(capacity, 1000000u);
+  EXPECT_EQ(std::string(KrStringGetNativeCharPtr(*string) + 999998), "xy");
+}
+
 TEST_F(StringTest, LengthsPastTheLimitFailAsOutOfMemory) {
   KrAutoValue<__KrString> string(Mutable("ab"));
   EXPECT_FALSE(KrStringMakeRoom(*string, 2, 0x7FFFFFFD));

@@ -496,8 +496,8 @@ TEST_F(TextChunkTest, ResolveRange) {
     int32_t first, last;
     uint32_t chunks;
     bool ok;
-    uint32_t start, count;
-    uint32_t calls;
+    uint32_t start = 0, count = 0;
+    uint32_t calls = 0;
   };
   const Case kCases[] = {
       {false, false, false, -2, -1, 5, true, 3, 2, 1},
@@ -542,7 +542,7 @@ TEST_F(TextChunkTest, ResolveIndex) {
     int32_t index;
     uint32_t chunks;
     bool ok;
-    uint32_t start, count;
+    uint32_t start = 0, count = 0;
   };
   const Case kCases[] = {
       {true, false, false, 1, 5, true, 0, 1},   {true, false, false, 5, 5, true, 4, 1},

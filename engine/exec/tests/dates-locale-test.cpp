@@ -82,8 +82,8 @@ TEST(DatesPictures, WindowsPicturesBecomeDirectives) {
       {u"hhh:mmm", nullptr, u":"},
   };
   for (const Case &test : kCases) {
-    if (test.date != nullptr) EXPECT_EQ(KrDatesConvertDatePicture(test.windows), test.date);
-    if (test.time != nullptr) EXPECT_EQ(KrDatesConvertTimePicture(test.windows), test.time);
+    if (test.date != nullptr) { EXPECT_EQ(KrDatesConvertDatePicture(test.windows), test.date); }
+    if (test.time != nullptr) { EXPECT_EQ(KrDatesConvertTimePicture(test.windows), test.time); }
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(DatesTest, SortKeysAreSecondsOfAnyForm) {
     KrAutoValue<__KrString> value(KrTestString(test.text));
     double seconds = 0;
     EXPECT_EQ(KrDatesSortKey(context, *value, seconds), test.date) << test.text;
-    if (test.date) EXPECT_EQ(seconds, test.seconds) << test.text;
+    if (test.date) { EXPECT_EQ(seconds, test.seconds) << test.text; }
     EXPECT_EQ(context.getStatus(), kKrExecStatusNormal) << test.text;
   }
 }

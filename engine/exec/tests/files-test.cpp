@@ -54,6 +54,19 @@ class SilentStream : public KrMemoryStream {
   }
 };
 
+// Bytes given at most a few a read, as a pipe gives what has come so far.
+class PieceStream : public KrMemoryStream {
+ public:
+  PieceStream(const std::string &bytes, uint32_t piece)
+      : KrMemoryStream(const_cast<char *>(bytes.data()), bytes.size()), piece_(piece) {}
+  bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
+    return KrMemoryStream::read(buffer, count < piece_ ? count : piece_, r_count);
+  }
+
+ private:
+  uint32_t piece_;
+};
+
 // Real files; the path "silent:" opens the silent device, and "ab:" one
 // that has given "ab" so far.
 class FilesSystem : public KrPosixSystem {
@@ -412,6 +425,53 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfAndLinesReadBackWithLineFeeds) {
   KrFilesExecCloseFile(context, name("utf16"));
   EXPECT_EQ(KrTestReadFile(path("utf16")),
             Python("import sys; sys.stdout.buffer.write(\"h\\u00e9\\r\\n\".encode(\"utf-16-be\"))"));
+}
+
+// The same bytes give the same text however they are read: in lines, at
+// once or by a count, from a source that gives them whole or a few bytes at
+// a time. A carriage return and a line feed make one line end also when the
+// bytes between them are ones UTF-8 skips, when the line feed is the lone
+// last byte of a UTF-16 text, and when they come in different pieces.
+TEST_F(FilesTest, TextReadInLinesAtOnceOrInPiecesIsTheSame) {
+  struct Case {
+    uint32_t encoding;
+    std::string bytes;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {kKrFileEncodingUtf8, "a\r\x80\nb\r\xFF\n", "a\nb\n"},
+      {kKrFileEncodingUtf16LE, std::string("a\0\r\0\n", 5), "a\n"},
+      {kKrFileEncodingUtf16LE, std::string("a\0\r\0\n\0b\0", 8), "a\nb"},
+      {kKrFileEncodingUtf16BE, std::string("\0a\0\r\0\n\0\r", 8), "a\n\n"},
+      {kKrFileEncodingUtf32LE, std::string("\r\0\0\0\n\0\0\0x\0\0\0", 12), "\nx"},
+      {kKrFileEncodingNative, "one\r\ntwo\rthree\n\r", "one\ntwo\nthree\n\n"},
+  };
+  enum Way { kLines, kAtOnce, kCount };
+  // Reads until the data ends, each read's text as the script sees it.
+  auto read = [&](const Case &c, uint32_t piece, Way way) {
+    KrStream *stream = new PieceStream(c.bytes, piece);
+    std::string text;
+    for (KrFilesReadStatus status = kKrFilesReadOk; status == kKrFilesReadOk;) {
+      __KrValue *value = nullptr;
+      if (way == kCount)
+        status = KrFilesReadFor(context, stream, kKrFilesNoProcess, 100, kKrFileUnitChar, 0, 0, c.encoding, value);
+      else
+        status = KrFilesReadUntil(context, stream, kKrFilesNoProcess, string(way == kLines ? "\n" : ""), 0, 0,
+                                  c.encoding, value);
+      KrFilesSetReadResult(context, value, status, true);
+      KrValueRelease(value);
+      text += it();
+    }
+    KrStreamClose(stream);
+    return text;
+  };
+  for (const Case &c : kCases) {
+    for (uint32_t piece : {1u, 2u, 3u, 64u}) {
+      for (Way way : {kLines, kAtOnce, kCount}) {
+        EXPECT_EQ(read(c, piece, way), c.text) << "case " << (&c - kCases) << ", pieces of " << piece << ", way " << way;
+      }
+    }
+  }
 }
 
 TEST_F(FilesTest, SentinelReadsOfBinaryFilesStopAtTheirCountOrTheEnd) {

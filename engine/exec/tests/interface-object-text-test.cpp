@@ -125,7 +125,9 @@ TEST_F(InterfaceObjectTextTest, ATextChunkPropertyFindsTheRowOfItsRange) {
     auto chunk = parse(test.chunk, field);
     KrExecContext context(field, nullptr, nullptr);
     KrAutoValue<__KrName> key;
-    if (test.key != nullptr) ASSERT_TRUE(KrNameCreateWithNativeChars(test.key, uint32_t(strlen(test.key)), key.out()));
+    if (test.key != nullptr) {
+      ASSERT_TRUE(KrNameCreateWithNativeChars(test.key, uint32_t(strlen(test.key)), key.out()));
+    }
     KrExecValue value;
     ASSERT_TRUE(chunk->getProperty(context, test.property, key.get(), false, value)) << errors();
     EXPECT_EQ(text(value), test.expected);

@@ -109,8 +109,8 @@ TEST_F(StringsCodingTest, ByteTablesAgreeWithTheMacRomanCodec) {
   for (int byte = 0x20; byte < 0x80; ++byte) EXPECT_EQ(to_mac[byte], byte);
   for (int byte = 0xA0; byte < 0x100; ++byte) {
     const unsigned char codec = kMacRomanOfLatin1[byte - 0xA0];
-    if (codec != 0) EXPECT_EQ(to_mac[byte], codec) << byte;
-    if (codec != 0) EXPECT_EQ(round[byte], byte) << byte;
+    if (codec != 0) { EXPECT_EQ(to_mac[byte], codec) << byte; }
+    if (codec != 0) { EXPECT_EQ(round[byte], byte) << byte; }
   }
   // Not inverse for every byte: ISO 0x8A goes to 0x01, which comes back as 0x8A,
   // while ISO 0x01 goes to 0x01 as well.

@@ -89,7 +89,7 @@ TEST_F(StringsEncodingTest, NamesAreReducedToLettersAndDigits) {
     KrStringEncoding encoding = KrStringEncoding(99);
     KrAutoValue<__KrString> text(units(test.name));
     EXPECT_EQ(KrStringsEncodingFromName(text.get(), encoding), test.code >= 0);
-    if (test.code >= 0) EXPECT_EQ(static_cast<int>(encoding), test.code);
+    if (test.code >= 0) { EXPECT_EQ(static_cast<int>(encoding), test.code); }
   }
 }
 
@@ -122,7 +122,7 @@ TEST_F(StringsEncodingTest, TextEncodeAndDecodeAgreeWithPython) {
     EXPECT_EQ(bytes(encoded.get()), hex(test.bytes)) << test.name;
     KrAutoValue<__KrString> decoded;
     ASSERT_TRUE(KrStringsEvalTextDecode(context, name.get(), encoded.get(), decoded.out()));
-    if (test.decodes_back) EXPECT_EQ(units(decoded.get()), test.text) << test.name;
+    if (test.decodes_back) { EXPECT_EQ(units(decoded.get()), test.text) << test.name; }
   }
 }
 

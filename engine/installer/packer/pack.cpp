@@ -11,6 +11,7 @@
 #include "engine/installer/packer/pack-files.h"
 #include "engine/installer/packer/pack.h"
 #include "engine/installer/packer/pe-writer.h"
+#include "engine/installer/packer/project-scripts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool EndsWith(const std::string &text, const char *end) {
 
 bool MakeCapsule(const std::string &folder, KrPackBytes &r_capsule, std::string &r_message) {
   std::vector<KrCapsuleSectionBody> sections;
-  return KrPackReadProject(folder, sections, r_message) &&
+  return KrPackReadProject(folder, sections, r_message) && KrPackCompileScripts(folder, r_message) &&
          KrCapsuleCompress(KrCapsuleLayOut(sections), r_capsule, r_message);
 }
 

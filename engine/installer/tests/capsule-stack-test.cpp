@@ -50,7 +50,7 @@ class CapsuleStackTest : public KrStackFileIoTest {
   struct Reading {
     KrDispatch *root;
     KrStack *stack = nullptr;
-    std::string message;
+    std::string message = {};
   };
   static bool Read(void *user_data, const uint8_t *, uint32_t kind, uint32_t, KrStream *stream) {
     Reading &reading = *static_cast<Reading *>(user_data);

@@ -4,19 +4,23 @@
 // zip and python3. Files go through a system object over the real disk
 // whose renaming, as on Windows, does not replace a file.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/installer/installer-commands.h"
+#include "engine/installer/mode.h"
 #include "engine/installer/payload-commands.h"
 #include "engine/installer/tests/installer-test-support.h"
 #include "engine/nodes/internal-commands.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/stream.h"
+#include "engine/runtime/tests/posix-files.h"
 
 namespace {
 
@@ -42,6 +46,20 @@ class FileStream : public KrMemoryStream {
   bool m_writing;
 };
 
+// A provisional file as Windows holds one, pending its deletion: nameless
+// until kept, so that a process that dies leaves nothing at the path.
+class ProvisionalFile : public KrPosixHandle {
+ public:
+  ProvisionalFile(int descriptor, std::string path) : KrPosixHandle(descriptor, false), m_path(std::move(path)) {}
+  bool keep() override {
+    const std::string self = "/proc/self/fd/" + std::to_string(reinterpret_cast<intptr_t>(getNative()));
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+
+ private:
+  std::string m_path;
+};
+
 class FileSystem : public KrFakeClock {
  public:
   bool pathToNative(__KrString *path, __KrString *&r_native) override { return KrStringCopy(path, r_native); }
@@ -51,6 +69,12 @@ class FileSystem : public KrFakeClock {
   }
   KrStream *openFileOrDevice(__KrString *path, uint32_t mode, bool) override {
     const std::string name = KrTestText(path);
+    if (mode == kKrSystemFileProvisional) {
+      struct stat status;
+      if (lstat(name.c_str(), &status) == 0) return nullptr;
+      const int descriptor = open(std::filesystem::path(name).parent_path().c_str(), O_TMPFILE | O_WRONLY, 0644);
+      return descriptor < 0 ? nullptr : KrFileStreamCreate(new ProvisionalFile(descriptor, name));
+    }
     const bool writing = mode == kKrSystemFileWrite;
     if (!writing && (!fileExists(path) || access(name.c_str(), R_OK) != 0)) return nullptr;
     if (writing) {
@@ -79,6 +103,24 @@ class FileSystem : public KrFakeClock {
     return std::rename(KrTestText(old_path).c_str(), KrTestText(new_path).c_str()) == 0;
   }
   bool deleteFile(__KrString *path) override { return unlink(KrTestText(path).c_str()) == 0; }
+  uint32_t getProcessId() override { return uint32_t(getpid()); }
+  bool createFolder(__KrString *path) override { return mkdir(KrTestText(path).c_str(), 0755) == 0; }
+  bool deleteFolder(__KrString *path) override { return rmdir(KrTestText(path).c_str()) == 0; }
+  // Read-only files as Windows lists them, by their mode.
+  bool listFolderEntries(__KrString *folder, KrSystemFolderEntryCallback callback, void *context) override {
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(KrTestText(folder), error)) {
+      KrAutoValue<__KrString> name;
+      if (!KrStringCreateWithCString(entry.path().filename().c_str(), name.out())) return false;
+      KrSystemFolderEntry listed = {};
+      listed.name = *name;
+      listed.is_folder = entry.is_directory();
+      const auto mode = entry.status().permissions();
+      listed.permissions = (mode & std::filesystem::perms::owner_write) != std::filesystem::perms::none ? 0777 : 0555;
+      callback(context, listed);
+    }
+    return !error;
+  }
 };
 
 // The image section that the stand-in finder hands out, when not empty.
@@ -93,9 +135,14 @@ const uint8_t *FindSection(const char *name, uint32_t &r_size) {
 // "keep value" keeps the value's native bytes, whatever they are.
 std::string s_kept;
 
-bool ClaimKeep(__KrName *name) { return KrTestText(KrNameGetString(name)) == "keep" || ClaimProvided(name); }
+// "vanish" ends the process on the spot, as killing it would.
+bool ClaimKeep(__KrName *name) {
+  const std::string text = KrTestText(KrNameGetString(name));
+  return text == "keep" || text == "vanish" || ClaimProvided(name);
+}
 
 bool HandleKeep(KrExecContext &context, __KrName *name, KrParameter *arguments, KrExecStatus &r_status) {
+  if (KrTestText(KrNameGetString(name)) == "vanish") _exit(0);
   if (KrTestText(KrNameGetString(name)) != "keep") return HandleProvided(context, name, arguments, r_status);
   KrAutoValue<> value;
   KrAutoValue<__KrString> text;
@@ -160,6 +207,15 @@ class PayloadCommandsTest : public KrScriptedTreeTest {
     return errors;
   }
   static std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+  // Opens the members archive and extracts the member to the path, with the
+  // script's other handlers: the log, the result in brackets last, and then
+  // what the lines after it log.
+  std::string extractMember(const std::string &member, const std::string &path, const std::string &more = "",
+                            const std::string &then = "") {
+    return click("  _internal payload open " + quoted(KrTestMembersArchive()) + "\n  _internal payload extract " +
+                     quoted(member) + " to " + quoted(path) + "\n  note \"[\" & the result & \"]\"\n" + then,
+                 more);
+  }
 
   // An archive made by zip from files of the given names and contents, in
   // that order.
@@ -465,14 +521,97 @@ TEST_F(PayloadCommandsTest, ExtractToAPathReplacesTheFileOnlyWhenTheMemberChecks
   EXPECT_EQ(Bytes(KrTestReadFile(target)), "rrrrr");
 }
 
+// Files that replace others wait beside them; what waits for them goes when
+// files go to another folder, when the payload closes, and at shutdown.
+TEST_F(PayloadCommandsTest, AFolderHoldsJustItsFilesOnceFilesGoElsewhereThePayloadClosesOrTheEngineStops) {
+  KrTestFolder out;
+  std::filesystem::create_directory(out / "one");
+  std::filesystem::create_directory(out / "two");
+  for (const char *name : {"one/stored.txt", "one/deflated.txt", "two/chunks.bin", "two/stored.txt"})
+    KrTestWriteFile(out / name, KrTestBytes(3, 'o'));
+  auto extract = [&](const std::string &member, const std::string &path) {
+    return "  _internal payload extract " + quoted(member) + " to " + quoted(out / path) +
+           "\n  note \"[\" & the result & \"]\"\n";
+  };
+  const std::string open = "  _internal payload open " + quoted(KrTestMembersArchive()) + "\n";
+  EXPECT_EQ(click(open + extract("stored.txt", "one/stored.txt") + extract("deflated.txt", "one/deflated.txt") +
+                  extract("chunks.bin", "two/chunks.bin")),
+            "[] [] []");
+  EXPECT_EQ(Listing(out / "one"), "deflated.txt stored.txt");
+  EXPECT_EQ(click("  _internal payload close"), "");
+  EXPECT_EQ(Tree(out.path()), (std::vector<std::string>{"one", "one/deflated.txt", "one/stored.txt", "two",
+                                                      "two/chunks.bin", "two/stored.txt"}));
+  EXPECT_EQ(KrTestReadFile(out / "two/chunks.bin").size(), 200000u);
+
+  // A script that never closes the payload leaves nothing behind either.
+  EXPECT_EQ(click(open + extract("stored.txt", "two/stored.txt")), "[]");
+  KrModeInstall();
+  KrModeFinalize();
+  KrTheModeHooks = kKrDefaultModeHooks;
+  EXPECT_EQ(Listing(out / "two"), "chunks.bin stored.txt");
+  EXPECT_EQ(KrTestReadFile(out / "two/stored.txt").size(), 520u);
+}
+
+TEST_F(PayloadCommandsTest, AKilledExtractionLeavesTheOldFileAndWhatItLeftGoesWithTheNextIntoItsFolder) {
+  KrTestFolder out;
+  KrTestWriteFile(out / "old.bin", KrTestBytes(3, 'o'));
+  // Killed once the first of four chunks has been written: a new file, and
+  // one that replaces another.
+  for (const char *name : {"new.bin", "old.bin"}) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      extractMember("chunks.bin", out / name, "on payloadProgress\n  vanish\nend payloadProgress\n");
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+  }
+  // No half-written file at either path and the old file as it was, but
+  // the bytes written to replace it are still there.
+  EXPECT_FALSE(std::filesystem::exists(out / "new.bin"));
+  EXPECT_EQ(Bytes(KrTestReadFile(out / "old.bin")), "ooo");
+  EXPECT_NE(Tree(out.path()), std::vector<std::string>{"old.bin"});
+
+  EXPECT_EQ(extractMember("stored.txt", out / "stored.txt", "", "  _internal payload close"), "[]");
+  EXPECT_EQ(Tree(out.path()), (std::vector<std::string>{"old.bin", "stored.txt"}));
+}
+
+// A folder that comes in a file's place while the file is written is not
+// replaced, nor does the file stay anywhere.
+TEST_F(PayloadCommandsTest, AFolderThatComesInAFilesPlaceMeanwhileStays) {
+  KrTestFolder out;
+  KrTestWriteFile(out / "taken.bin", KrTestBytes(3, 'o'));
+  const std::string taken = quoted(out / "taken.bin");
+  const std::string handler = "on payloadProgress pName, pDone\n  if pDone is 65536 then\n    delete file " + taken +
+                              "\n    create folder " + taken + "\n  end if\nend payloadProgress\n";
+  EXPECT_EQ(extractMember("chunks.bin", out / "taken.bin", handler, "  _internal payload close"),
+            "[could not open file]");
+  EXPECT_TRUE(std::filesystem::is_directory(out / "taken.bin"));
+  EXPECT_EQ(Tree(out.path()), std::vector<std::string>{"taken.bin"});
+}
+
+TEST_F(PayloadCommandsTest, AnExtractionFromAProgressHandlerMayGoToAnotherFolder) {
+  KrTestFolder out;
+  std::filesystem::create_directory(out / "one");
+  std::filesystem::create_directory(out / "two");
+  for (const char *name : {"one/chunks.bin", "two/stored.txt"}) KrTestWriteFile(out / name, KrTestBytes(3, 'o'));
+  const std::string handler = "on payloadProgress pName, pDone\n  if pName is \"chunks.bin\" and pDone is 65536 then\n"
+                              "    _internal payload extract \"stored.txt\" to " + quoted(out / "two/stored.txt") +
+                              "\n    note \"inner [\" & the result & \"]\"\n  end if\nend payloadProgress\n";
+  EXPECT_EQ(extractMember("chunks.bin", out / "one/chunks.bin", handler), "inner [] []");
+  EXPECT_EQ(Listing(out / "one"), "chunks.bin");
+  EXPECT_EQ(click("  _internal payload close"), "");
+  EXPECT_EQ(Tree(out.path()), (std::vector<std::string>{"one", "one/chunks.bin", "two", "two/stored.txt"}));
+  EXPECT_EQ(KrTestReadFile(out / "one/chunks.bin").size(), 200000u);
+}
+
 TEST_F(PayloadCommandsTest, AProgressHandlerThatClosesThePayloadClosesItOnceTheExtractionEnds) {
   KrTestFolder out;
   const std::string closing = "on payloadProgress pName, pDone\n  note pDone\n  _internal payload close\n"
                               "end payloadProgress\n";
-  EXPECT_EQ(click("  _internal payload open " + quoted(KrTestMembersArchive()) +
-                      "\n  _internal payload extract \"chunks.bin\" to " + quoted(out / "chunks.bin") +
-                      "\n  note \"[\" & the result & \"]\"\n  _internal payload list\n  note the result",
-                  closing),
+  EXPECT_EQ(extractMember("chunks.bin", out / "chunks.bin", closing, "  _internal payload list\n  note the result"),
             "65536 131072 196608 200000 [] payload not open");
   EXPECT_EQ(KrTestReadFile(out / "chunks.bin").size(), 200000u);
   EXPECT_EQ(KrThePayloadState.archive, nullptr);

@@ -92,7 +92,7 @@ class PayloadCommandsWin32Test : public KrNodesScriptTest {
   }
   void TearDown() override {
     KrPayloadStateClose();
-    for (const std::string &name : {"setup.exe.payload", "named.zip", "bad.zip", "readme.txt"})
+    for (const char *name : {"setup.exe.payload", "named.zip", "bad.zip", "readme.txt"})
       DeleteFileA((m_folder + "\\" + name).c_str());
     RemoveDirectoryA(m_folder.c_str());
     KrTheFlavourInternalCommands = nullptr;
@@ -139,6 +139,28 @@ TEST_F(PayloadCommandsWin32Test, ExtractReplacesAFileOnlyWithAMemberThatChecksOu
   EXPECT_EQ(extract("named.zip"), "[|]");
   EXPECT_EQ(Read(m_folder + "\\readme.txt"), kStored);
   EXPECT_EQ(Listing(m_folder), "bad.zip named.zip readme.txt");
+}
+
+// Names differ from what is on the disk only in case: the folder the files
+// go to is the one there, and a folder there is not replaced whatever the
+// case it is named in.
+TEST_F(PayloadCommandsWin32Test, FilesGoWhereWindowsFindsTheirNamesAndLeaveNothingElse) {
+  ASSERT_TRUE(Write(m_folder + "\\named.zip", Archive(false)));
+  for (const char *folder : {"\\Sub", "\\TAKEN"}) ASSERT_TRUE(CreateDirectoryA((m_folder + folder).c_str(), nullptr));
+  EXPECT_EQ(run("  _internal payload open \"" + m_folder + "\\named.zip\"\n" +
+                "  _internal payload extract \"readme.txt\" to \"" + engineForm() + "/sub/readme.txt\"\n" +
+                "  put the result & \"|\" into tResults\n" +
+                "  _internal payload extract \"deflated.txt\" to \"" + engineForm() + "/taken\"\n" +
+                "  put the result & \"|\" after tResults\n" +
+                "  _internal payload extract \"deflated.txt\" to \"" + engineForm() + "/deflated.txt\"\n" +
+                "  put the result after tResults\n  _internal payload close\n  return tResults"),
+            "|could not open file|");
+  EXPECT_EQ(Listing(m_folder), "Sub TAKEN deflated.txt named.zip");
+  EXPECT_EQ(Listing(m_folder + "\\Sub"), "readme.txt");
+  EXPECT_EQ(Read(m_folder + "\\Sub\\readme.txt"), kStored);
+  EXPECT_TRUE(DeleteFileA((m_folder + "\\Sub\\readme.txt").c_str()));
+  EXPECT_TRUE(DeleteFileA((m_folder + "\\deflated.txt").c_str()));
+  for (const char *folder : {"\\Sub", "\\TAKEN"}) EXPECT_TRUE(RemoveDirectoryA((m_folder + folder).c_str()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -309,7 +310,7 @@ TEST_F(ProjectTest, BrokenCapsulesSayWhatWasWrong) {
     SCOPED_TRACE(c.name);
     write("setup.exe.dat", capsule(c.sections, c.options));
     EXPECT_FALSE(open());
-    if (c.reason != nullptr) EXPECT_EQ(result(), c.reason);
+    if (c.reason != nullptr) { EXPECT_EQ(result(), c.reason); }
     EXPECT_EQ(log(), c.log);
     // Nothing loaded before the refusal is undone.
     EXPECT_EQ(mainStacks(), c.stacks);
@@ -324,8 +325,8 @@ TEST_F(ProjectTest, TheSectionsLengthWordSaysWhereTheCapsuleIs) {
   const std::string bytes = project();
   auto carrier = [&](uint32_t word, const std::string &data) {
     std::vector<uint8_t> section = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
-    section.insert(section.end(), data.begin(), data.end());
-    section.resize(section.size() + 12, 0);
+    section.resize(4 + data.size() + 12, 0);
+    std::copy(data.begin(), data.end(), section.begin() + 4);
     return section;
   };
   struct Case {
@@ -350,8 +351,8 @@ TEST_F(ProjectTest, TheSectionsLengthWordSaysWhereTheCapsuleIs) {
     s_section = c.section;
     const bool loaded = open();
     EXPECT_EQ(loaded, c.reason == nullptr);
-    if (c.reason != nullptr) EXPECT_EQ(result(), c.reason);
-    if (loaded) EXPECT_EQ(log(), "script;startUp;");
+    if (c.reason != nullptr) { EXPECT_EQ(result(), c.reason); }
+    if (loaded) { EXPECT_EQ(log(), "script;startUp;"); }
     close();
   }
 }

@@ -46,6 +46,32 @@ TEST_F(ArrayNodesTest, SplitAndCombineWithDelimiters) {
   expectAll(kCases);
 }
 
+// A key computed as a number and the same key written as text are one
+// element; a number's key is its text whatever the numberFormat, and texts
+// that only read as the number are keys of their own.
+TEST_F(ArrayNodesTest, NumericKeysAreTheElementsOfTheirText) {
+  const Case kCases[] = {
+      {"put \"a\" into v[1]\nput \"b\" into v[3 - 2]\nreturn the number of elements of v & v[\"1\"]", "1b"},
+      {"repeat with i = 1 to 3\nput i * 10 into v[i]\nend repeat\nput 5 into v[\"2\"]\n"
+       "combine v with \"|\" and \":\"\nreturn v",
+       "1:10|2:5|3:30"},
+      {"put 1 into v[\"01\"]\nput 2 into v[1]\nput 3 into v[\"1.0\"]\nreturn the number of elements of v", "3"},
+      {"put 7 into v[2.5]\nreturn v[\"2.5\"]", "7"},
+      {"set the numberFormat to \"0.00\"\nput 7 into v[3]\nreturn v[\"3\"] & \",\" & keys(v)", "7,3"},
+      {"repeat with i = -2 to 2\nput i into v[i]\nend repeat\nrepeat for each key k in v\nput k & \" \" after r\n"
+       "end repeat\nreturn r",
+       "-2 -1 0 1 2 "},
+      {"put 1 into v[2147483648]\nput 2 into v[-2147483648]\nreturn v[\"2147483648\"] & v[\"-2147483648\"]", "12"},
+      // A key held by a variable: a whole number, a fraction, text.
+      {"put 1 + 1 into i\nput \"a\" into v[i]\nput 1.5 + 0 into j\nput \"b\" into v[j]\nput \"2\" into k\n"
+       "put \"c\" after v[k]\nreturn v[2] & v[\"1.5\"] & v[i] & v[j] & the number of elements of v",
+       "acbacb2"},
+      {"put \"5\" into v[1]\nput 2.5 into v[2]\nrepeat with i = 1 to 2\nadd v[i] to t\nend repeat\nreturn t", "7.5"},
+      {"put 1 + 0 into i\nput 7 into v[i][2]\nput 1 into v[i][3]\nadd v[i][2] to v[i][3]\nreturn v[1][3]", "8"},
+  };
+  expectAll(kCases);
+}
+
 TEST_F(ArrayNodesTest, SplitAndCombineAsSet) {
   const Case kCases[] = {
       {"put \"b,a,B,a\" into v\nsplit v by comma as set\ncombine v with \",\" and \":\"\nreturn v", "a:true,b:true"},

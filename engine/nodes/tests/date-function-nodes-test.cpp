@@ -1,9 +1,10 @@
 // The clock and the date forms as scripts read them: the functions, their
 // property forms with adjectives, twelveHourTime, and the convert command's
 // two forms.
+#include <regex.h>
+
 #include <cmath>
 #include <ctime>
-#include <regex>
 
 #include "engine/exec/dates.h"
 #include "engine/exec/tests/time-zone.h"
@@ -31,8 +32,14 @@ class DateFunctionNodesTest : public KrNodesScriptTest {
     strftime(buffer, sizeof buffer, format, &local);
     return buffer;
   }
+  // POSIX's matcher, whose compiled form GCC's sanitizer build does not
+  // take for uninitialised as it does std::regex's.
   static bool matches(const std::string &text, const std::string &pattern) {
-    return std::regex_match(text, std::regex(pattern));
+    regex_t compiled;
+    if (regcomp(&compiled, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) return false;
+    const bool matched = regexec(&compiled, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&compiled);
+    return matched;
   }
 
   KrTestTimeZone zone{"America/New_York"};

@@ -183,7 +183,9 @@ TEST_F(EveryWordParsesTest, EveryCommandWordHasAStatementThatCompiles) {
   }
   const KrKeywordEntry *rows = KrKeywordTables[kKrKeywordTableCommands];
   for (uint16_t i = 0; i < KrKeywordTableCounts[kKrKeywordTableCommands]; ++i)
-    if (rows[i].type == kKrTokenTypeCommand) EXPECT_TRUE(sampled.count(rows[i].name)) << rows[i].name << " has no case";
+    if (rows[i].type == kKrTokenTypeCommand) {
+      EXPECT_TRUE(sampled.count(rows[i].name)) << rows[i].name << " has no case";
+    }
 }
 
 // A function compiles in one of its call forms: without arguments after

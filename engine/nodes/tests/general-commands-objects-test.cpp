@@ -144,4 +144,27 @@ TEST_F(QuitTest, APassedShutDownRequestQuits) {
   EXPECT_EQ(send(quitter->getCards(), "shutDown", true), kKrExecStatusNotHandled);
 }
 
+// A quit without a code keeps the one a reported script failure left; a
+// code of the script's own replaces it, 0 included.
+TEST_F(QuitTest, OnlyACodeOfItsOwnReplacesAFailure) {
+  struct Case {
+    const char *quit;
+    int32_t before;
+    int32_t after;
+  };
+  const Case kCases[] = {
+      {"quit", 0, 0},
+      {"quit", kKrExitCodeScriptFailed, kKrExitCodeScriptFailed},
+      {"quit 0", kKrExitCodeScriptFailed, 0},
+      {"quit 7", kKrExitCodeScriptFailed, 7},
+  };
+  for (const Case &test : kCases) {
+    setScript(quitter->getCards(), (std::string("on mouseUp\n  ") + test.quit + "\nend mouseUp").c_str());
+    KrExitCode = test.before;
+    KrMessagesBlocked = KrExitAllRequested = 0;
+    send(quitter->getCards(), "mouseUp", true);
+    EXPECT_EQ(KrExitCode, test.after) << test.quit << " after " << test.before;
+  }
+}
+
 }  // namespace

@@ -76,6 +76,27 @@ TEST_F(GeneralCommandsTest, PutGoesIntoDestinationsAndTheMessageBox) {
   for (const ScriptCase &test : kCases) EXPECT_EQ(run(test.script), test.value) << test.script;
 }
 
+// Text written in the script and put after or before a whole variable goes
+// to the variable where it is; what it gives is what the same text gives
+// when it is computed, whatever the variable held.
+TEST_F(GeneralCommandsTest, PutTextBesideAVariableGivesWhatComputedTextGives) {
+  const char *const kStarts[] = {"", "put 1 + 1 into v\n", "put \"ab\" into v\n", "put \"q\" into v[1]\n",
+                                 "local v = \"init\"\n", "put v into w\n"};
+  for (const char *start : kStarts) {
+    for (const char *form : {"after", "before"}) {
+      SCOPED_TRACE(std::string(start) + form);
+      const std::string body = std::string("function f\n") + start + "  put \"x\" " + form + " v\n" + "  put 5 " +
+                               form + " v\n" + "  put \"yz\" " + form + " v\n  return v\nend f";
+      const std::string computed = std::string("function f\n") + start + "  put \"x\" & empty " + form +
+                                   " v\n" + "  put 5 & empty " + form + " v\n" + "  put \"y\" & \"z\" " + form +
+                                   " v\n  return v\nend f";
+      const std::string expected = run(computed.c_str());
+      EXPECT_EQ(run(body.c_str()), expected);
+      EXPECT_EQ(expected.find("error"), std::string::npos) << expected;
+    }
+  }
+}
+
 // Without a destination the value replaces what the message box holds.
 TEST_F(GeneralCommandsTest, PutWithNoDestinationReplacesTheMessageBox) {
   ASSERT_TRUE(compile("on mouseUp\n  put \"first\"\n  put \"second\"\nend mouseUp")) << parseErrors();
@@ -160,7 +181,7 @@ TEST_F(GeneralCommandsTest, SetFailsWithAPropertyOrValueItCannotTake) {
   const ScriptCase kCases[] = {
       {"function f\n  set the casesensitive to \"maybe\"\nend f", "error: 535,2,3\n241"},
       // A global property without a row: the property's own error first.
-      {"function f\n  set the lowresolutiontimers to 1\nend f", "error: 448,2,11\n535,2,3"},
+      {"function f\n  set the privatecolors to 1\nend f", "error: 448,2,11\n535,2,3"},
   };
   for (const ScriptCase &test : kCases) {
     const std::string got = run(test.script);

@@ -100,7 +100,9 @@ TEST_F(EnginePropertiesTest, SettingsOutsideTheirKindFail) {
   for (const Case &test : kCases) {
     const std::string got = setAndRead(test.property, test.text);
     EXPECT_EQ(got.rfind("error: ", 0), 0u) << test.property << " " << test.text << ": " << got;
-    if (test.read[0] != '\0') EXPECT_TRUE(failedWith(got, test.read)) << test.property << " " << test.text << ": " << got;
+    if (test.read[0] != '\0') {
+      EXPECT_TRUE(failedWith(got, test.read)) << test.property << " " << test.text << ": " << got;
+    }
   }
 }
 

@@ -1,16 +1,21 @@
 // The global property table's own rows, read and set through scripts: the
 // settings the engine keeps in globals, the random seed (against the C
-// library's drand48) and the socket time-out's units.
+// library's drand48), the socket time-out's units, the files domain's
+// folders, mask and listings over a table system, drag and drop, and the
+// clipboard this build cannot reach.
 
 #include <cstdlib>
 #include <string>
 
+#include "engine/exec/files-folders.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/objects/dispatch.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tests/system-fake.h"
 #include "engine/script/debug.h"
 
 namespace {
@@ -128,6 +133,112 @@ TEST_F(GlobalPropertiesTest, ClockAndDateFormsReadTheClock) {
   EXPECT_NE(run("  return the long english date").find("2023"), std::string::npos);
   EXPECT_NE(run("  return the internet date").find("2023"), std::string::npos);
   KrTheSystem = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// C:\\cwd as the current folder holding the file "a.txt" of 5 bytes and the
+// folder "sub"; each special folder is C:\\special\\ and its name.
+class FolderSystem final : public KrFakeNativeSystem {
+ public:
+  bool getCurrentFolder(__KrString *&r_path) override { return KrStringCopy(*m_current, r_path); }
+  bool setCurrentFolder(__KrString *path) override {
+    m_current.reset(KrValueRetain(path));
+    return true;
+  }
+  bool getSpecialFolder(__KrString *name, __KrString *&r_path) override {
+    return KrStringFormat(r_path, "C:\\special\\%@", name);
+  }
+  uint16_t setUmask(uint16_t mask) override {
+    const uint16_t old = m_umask;
+    m_umask = mask;
+    return old;
+  }
+  bool listFolderEntries(__KrString *, KrSystemFolderEntryCallback callback, void *context) override {
+    KrAutoValue<__KrString> file(KrTestString("a.txt")), folder(KrTestString("sub")), up(KrTestString(".."));
+    KrSystemFolderEntry entry = {};
+    entry.name = *file;
+    entry.data_size = 5;
+    callback(context, entry);
+    entry = {};
+    entry.is_folder = true;
+    for (__KrString *name : {*up, *folder}) {
+      entry.name = name;
+      callback(context, entry);
+    }
+    return true;
+  }
+
+ private:
+  KrAutoValue<__KrString> m_current{KrTestString("C:\\cwd")};
+  uint16_t m_umask = 022;
+};
+
+class FileGlobalPropertiesTest : public KrNodesSystemTest<FolderSystem> {
+ protected:
+  void TearDown() override {
+    KrFilesSetSerialControlString(m_context, nullptr);
+    KrDragAction = KrAllowableDragActions = KrDragImage = 0;
+    KrDragImageOffsetX = KrDragImageOffsetY = 0;
+    KrLowResolutionTimers = 0;
+    KrNodesSystemTest::TearDown();
+  }
+
+  KrExecContext m_context{nullptr, nullptr, nullptr};
+};
+
+TEST_F(FileGlobalPropertiesTest, FoldersMaskAndListingsReadTheSystem) {
+  const Case kCases[] = {
+      {"  return the defaultfolder", "C:/cwd"},
+      {"  set the directory to \"D:/other\"\n  return the folder", "D:/other"},
+      {"  return the engine folder", "C:/special/engine"},
+      {"  return the home folder", "C:/special/home"},
+      {"  return the documents folder", "C:/special/documents"},
+      {"  return the desktop folder", "C:/special/desktop"},
+      {"  return the temporary folder", "C:/special/temporary"},
+      {"  return the umask", "18"},
+      {"  set the umask to 63\n  return the umask", "63"},
+      {"  set the serialcontrolstring to \"BAUD=9600\"\n  return the serialcontrolstring", "BAUD=9600"},
+      {"  return the fontfilesinuse", ""},
+      {"  return the files", "a.txt"},
+      {"  return the short files", "a.txt"},
+      {"  return the detailed files", "a.txt,5,,0,0,0,,,,000,"},
+      // A folders listing starts with the parent folder.
+      {"  return the long folders", "..\nsub,0,,0,0,0,,,,000,"},
+      {"  return the short directories", "..\nsub"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+}
+
+TEST_F(FileGlobalPropertiesTest, ReadOnlyFoldersAndAMaskTooWideRefuse) {
+  const Case kCases[] = {
+      {"  set the engine folder to \"C:/x\"", "error: 448"},
+      {"  set the temporary folder to \"C:/x\"", "error: 448"},
+      {"  set the fontfilesinuse to \"a.ttf\"", "error: 448"},
+      {"  set the umask to 70000", "error: 453"},
+  };
+  for (const Case &test : kCases) expectCodes(test.lines, test.value);
+}
+
+TEST_F(FileGlobalPropertiesTest, DragSettingsAndTheUnreachableClipboard) {
+  const Case kCases[] = {
+      {"  set the dragaction to \"link\"\n  return the dragaction", "link"},
+      {"  set the allowabledragactions to \"link,move\"\n  return the allowabledragactions", "move,link"},
+      // The offset is none without a drag image.
+      {"  set the dragimageoffset to \"3,4\"\n  return the dragimageoffset", ""},
+      {"  set the dragimage to 7\n  set the dragimageoffset to \"3,4\"\n  return the dragimageoffset", "3,4"},
+      {"  return the clipboarddata & \"|\" & the result", "|unable to query clipboard"},
+      {"  return the fulldragdata[\"text\"] & \"|\" & the result", "|unable to query clipboard"},
+      {"  set the rawclipboarddata[\"CF_TEXT\"] to \"x\"\n  return the result", "unable to write to clipboard"},
+      {"  set the lowresolutiontimers to true\n  return the lowresolutiontimers", "true"},
+      {"  return \"[\" & the menubar & \"]\"", "[]"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+  EXPECT_EQ(KrDragImageOffsetX, 3);
+  EXPECT_EQ(KrDragImageOffsetY, 4);
+  EXPECT_EQ(KrLowResolutionTimers, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // run in scripts: their values, their call forms, and the error numbers
 // that each records first when a part fails.
 #include <string>
+#include <vector>
 
 #include "engine/nodes/tests/nodes-script-fixture.h"
 
@@ -267,6 +268,70 @@ TEST_F(MathNodesTest, ArithmeticCommandsRecordTheirOwnNumbers) {
       {"put 1 into a[3]\n put 1 into v[1]\n subtract a from v", "error: 311 "},
   };
   for (const Case &test : kCases) expectCodes(test.script, test.expected);
+}
+
+// A destination that holds a number is changed where it is; what comes of
+// it, errors too, is what comes of the same number held as text.
+TEST_F(MathNodesTest, ANumberChangedInPlaceGivesWhatItsTextGives) {
+  const Case kCases[] = {
+      {"add 3 to v\n add 0.5 to v\n return v", "5.5"},
+      {"subtract 3 from v\n subtract v from v\n return v", "0"},
+      {"multiply v by 3\n multiply v by v\n return v", "36"},
+      {"divide v by 4\n return v", "0.5"},
+      {"add v to v\n return v", "4"},
+      {"divide v by 0", "error: 153 "},
+      {"repeat 1100\n multiply v by 2\n end repeat", "error: 152 "},
+      {"add \"x\" to v", "error: 10"},
+      // A chunk of a variable holding a number is the chunk's text.
+      {"put 10 + 2 into u\n add char 1 of u to v\n return v", "3"},
+      {"put 10 + 2 into u\n add u to v\n return v", "14"},
+  };
+  for (const Case &test : kCases) {
+    for (const char *start : {"put \"2\" into v\n", "put 1 + 1 into v\n"}) {
+      SCOPED_TRACE(std::string(start) + test.script);
+      if (test.expected[0] == 'e')
+        expectCodes(std::string(start) + test.script, test.expected);
+      else
+        EXPECT_EQ(run(std::string(start) + test.script), test.expected);
+    }
+  }
+}
+
+// Hears every change of a watched global, as the debugger's watches do.
+class WatchingDebugger final : public KrVariableDebugger {
+ public:
+  void messageBoxChanged(KrExecContext &, __KrString *) override {}
+  KrSpan<const KrWatchedVariable> getWatchedVariables() override { return {&watch, 1}; }
+  __KrName *getHandlerName(KrScriptHandler *) override { return kKrEmptyName; }
+  bool isConditionTrue(KrExecContext &, __KrString *) override { return true; }
+  void updateVariable(KrExecContext &, __KrName *, const KrExecValue &value) override {
+    heard.push_back(value.type == kKrExecValueTypeDouble ? value.real : -1);
+  }
+
+  KrWatchedVariable watch = {};
+  std::vector<double> heard;
+};
+
+// add, put and the repeat counter change a number in place, and put adds
+// text in place, and a watch still hears each change.
+TEST_F(MathNodesTest, AWatchedGlobalIsHeardForEveryChangeInPlace) {
+  WatchingDebugger debugger;
+  KrAutoValue<__KrName> name;
+  ASSERT_TRUE(KrNameCreateWithNativeChars("gWatched", 8, name.out()));
+  debugger.watch.variable = name.get();
+  KrTheVariableDebugger = &debugger;
+  const std::string value = run("global gWatched\n"
+                                " put 1 + 1 into gWatched\n"
+                                " add 3 to gWatched\n"
+                                " repeat with gWatched = 1 to 2\n"
+                                " end repeat\n"
+                                " multiply gWatched by 4\n"
+                                " put \"!\" after gWatched\n"
+                                " return gWatched");
+  KrTheVariableDebugger = nullptr;
+  EXPECT_EQ(value, "8!");
+  // The text is heard as the text it is, not a number.
+  EXPECT_EQ(debugger.heard, (std::vector<double>{2, 5, 0, 1, 2, 8, -1}));
 }
 
 // Every kind of variable takes the result: a parameter, it, a global and a

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/nodes/nodes.h"
+#include "engine/runtime/system.h"
 #include "engine/script/tests/handler-fixture.h"
 
 class KrNodesScriptTest : public KrHandlerTest {
@@ -52,4 +53,20 @@ class KrNodesScriptTest : public KrHandlerTest {
     const std::string got = codes(lines);
     EXPECT_EQ(got.substr(0, expected.size()), expected) << lines << "\n  gave " << got;
   }
+};
+
+// The same, with a system object of the test's own installed for each test.
+template <typename System>
+class KrNodesSystemTest : public KrNodesScriptTest {
+ protected:
+  void SetUp() override {
+    KrNodesScriptTest::SetUp();
+    KrTheSystem = &m_system;
+  }
+  void TearDown() override {
+    KrTheSystem = nullptr;
+    KrNodesScriptTest::TearDown();
+  }
+
+  System m_system;
 };

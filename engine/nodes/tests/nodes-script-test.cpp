@@ -83,6 +83,30 @@ TEST_F(NodesScriptTest, ControlStructuresAndHandlerCallsStillRun) {
   EXPECT_EQ(answer, "42");
 }
 
+// A handler local declared without a value reads as its own name; the first
+// put of any kind replaces the name, and each call starts with it again.
+TEST_F(KrNodesScriptTest, ADeclaredLocalHoldsItsNameUntilAssigned) {
+  struct Case {
+    const char *lines;
+    const char *value;
+  };
+  const Case kCases[] = {
+      {"  local zq\n  return zq", "zq"},
+      {"  local zq\n  put \"a\" after zq\n  return zq", "a"},
+      {"  local zq\n  put \"b\" before zq\n  return zq", "b"},
+      {"  local zq\n  put empty into zq\n  return \"[\" & zq & \"]\"", "[]"},
+      {"  local zq = 3\n  return zq", "3"},
+      {"  local zq\n  return zq is empty", "false"},
+      {"  local zq\n  add 1 to zq\n  return zq", "1"},
+      {"  local zq\n  subtract 2 from zq\n  multiply zq by 3\n  return zq", "-6"},
+      {"  local zq\n  repeat for each item i in \"a,b\"\n    put i after zq\n  end repeat\n  return zq", "ab"},
+      // An undeclared variable is the same.
+      {"  put \"a\" after zu\n  return zu", "a"},
+      {"  put \"c\" into char 1 of zu\n  return zu", "c"},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
+}
+
 // A command word gets its own node; one that parses as the base does (the
 // beep word made a bare node here) says, run, that its run is missing.
 TEST_F(NodesScriptTest, ACommandWithoutItsRunCompilesToItsNode) {

@@ -147,6 +147,13 @@ TEST_F(SystemFunctionsTest, CallFormsAndTheirParseErrors) {
       {"there is a", "418"},
       {"there is not", "418"},
       {"there is a file", "114 416"},
+      // In parentheses it is an operand like any other.
+      {"(there is a file \"a\")", "ok"},
+      {"(there is a button \"B\")", "ok"},
+      {"((there is no stack \"x\") and (there is a card 2))", "ok"},
+      {"(there is a file \"a\") = true", "ok"},
+      {"(there is a file)", "114 416"},
+      {"()", "114"},
   };
   for (const Case &test : kCases) {
     const std::string got = parseCodes(test.expression);
@@ -181,6 +188,9 @@ TEST_F(SystemFunctionsTest, AnswersOfTheStandInSystem) {
       {"  return there is a file \"a\" & \".txt\"", "false.txt"},
       {"  return not there is a file \"a.txt\"", "false"},
       {"  return there is no process \"nothing\"", "true"},
+      {"  return (there is a file \"a.txt\")", "true"},
+      {"  return (there is no folder \"sub\") && (not (there is a file \"b.txt\"))", "false true"},
+      {"  if (there is a file \"a.txt\") then return \"found\"\n  return \"missing\"", "found"},
   };
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
 }

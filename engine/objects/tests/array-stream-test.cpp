@@ -76,8 +76,10 @@ TEST_F(ArrayStreamTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
     ASSERT_EQ(KrArrayWriteToObjectStream(*array, false, output), kKrIOStatusSuccess);
     ASSERT_EQ(output.flush(true), kKrIOStatusSuccess);
   }
+  // The measure is what the block around the array counts, so it must be
+  // exact: an empty array is written as an array, as it is measured.
   std::vector<uint8_t> bytes = stream.bytes();
-  EXPECT_EQ(bytes.size(), KrArrayMeasureObjectStream(*array, false) - 1);
+  EXPECT_EQ(bytes.size(), KrArrayMeasureObjectStream(*array, false));
   KrTestStream input(bytes);
   KrObjectInputStream reader(input, uint32_t(bytes.size()), false);
   KrAutoValue<__KrArray> read;
@@ -86,8 +88,11 @@ TEST_F(ArrayStreamTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
   __KrValue *value = nullptr;
   ASSERT_TRUE(KrArrayFetchValue(*read, true, n, value));
   EXPECT_TRUE(KrValueIsEqualTo(value, *inner));
+  // Each element reads back as it was written.
   ASSERT_TRUE(KrArrayFetchValue(*read, true, e, value));
-  EXPECT_TRUE(KrValueIsEqualTo(value, kKrEmptyString));
+  EXPECT_TRUE(KrValueIsEqualTo(value, kKrEmptyArray));
+  ASSERT_TRUE(KrArrayFetchValue(*read, true, z, value));
+  EXPECT_EQ(value, kKrNull);
   ASSERT_TRUE(KrArrayFetchValue(*read, true, a, value));
   EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(value)), 2.5);
 
@@ -95,6 +100,58 @@ TEST_F(ArrayStreamTest, TheTypedFormRoundTripsAndRefusesUnknownRecords) {
   KrObjectInputStream bad_reader(bad, 11, false);
   EXPECT_EQ(KrArrayReadFromObjectStream(*read, bad_reader), kKrIOStatusError);
   EXPECT_EQ(KrArrayMeasureObjectStream(*inner, true), 0u);
+}
+
+// Keys that a form stores alike are one element, as a reader keeps one of
+// them: what is read back writes the same bytes again, and the typed form
+// counts and measures what it writes. Native text holds no "\u4E2D" or
+// "\u6587", the typed records end a key at its zero character, and the
+// legacy records hold 254 bytes of one.
+TEST_F(ArrayStreamTest, KeysStoredAlikeAreWrittenOnce) {
+  const std::u16string kKeys[] = {u"\u4E2D", u"\u6587", std::u16string(u"x\0y", 3), u"x",
+                                  std::u16string(300, u'k') + u"1", std::u16string(300, u'k') + u"2"};
+  KrAutoValue<__KrArray> array;
+  ASSERT_TRUE(KrArrayCreateMutable(array.out()));
+  for (const std::u16string &units : kKeys) {
+    KrAutoValue<__KrString> text;
+    KrAutoValue<__KrName> key;
+    ASSERT_TRUE(KrStringCreateWithChars(units.data(), uint32_t(units.size()), text.out()) &&
+                KrNameCreate(*text, key.out()) && KrArrayStoreValue(*array, true, *key, KrSTR("v")));
+  }
+  auto typed = [](__KrArray *from) {
+    KrTestStream stream;
+    KrObjectOutputStream output(stream);
+    EXPECT_EQ(KrArrayWriteToObjectStream(from, false, output), kKrIOStatusSuccess);
+    EXPECT_EQ(output.flush(true), kKrIOStatusSuccess);
+    return stream.bytes();
+  };
+  auto legacy = [](__KrArray *from) {
+    KrTestStream stream;
+    EXPECT_EQ(KrArrayWriteStringsToStream(from, stream), kKrIOStatusSuccess);
+    return stream.bytes();
+  };
+
+  // "?", "x" and the two long keys.
+  const std::vector<uint8_t> records = typed(*array);
+  EXPECT_EQ(records.size(), KrArrayMeasureObjectStream(*array, false));
+  EXPECT_EQ(records[3], 4);
+  KrTestStream record_input(records);
+  KrObjectInputStream reader(record_input, uint32_t(records.size()), false);
+  KrAutoValue<__KrArray> from_records;
+  ASSERT_TRUE(KrArrayCreateMutable(from_records.out()));
+  ASSERT_EQ(KrArrayReadFromObjectStream(*from_records, reader), kKrIOStatusSuccess);
+  EXPECT_EQ(KrArrayGetCount(*from_records), 4u);
+  EXPECT_EQ(typed(*from_records), records);
+
+  // "?", "x", "x" with its zero and the long keys' 254 bytes.
+  const std::vector<uint8_t> strings = legacy(*array);
+  EXPECT_EQ(strings[3], 4);
+  KrTestStream string_input(strings);
+  KrAutoValue<__KrArray> from_strings;
+  ASSERT_TRUE(KrArrayCreateMutable(from_strings.out()));
+  ASSERT_EQ(KrArrayReadStringsFromStream(*from_strings, string_input), kKrIOStatusSuccess);
+  EXPECT_EQ(KrArrayGetCount(*from_strings), 4u);
+  EXPECT_EQ(legacy(*from_strings), strings);
 }
 
 // A text element counting nearly 4 GiB inside a record that claims as much,

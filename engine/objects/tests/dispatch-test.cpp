@@ -2,6 +2,7 @@
 // (library stacks, back scripts, externals, modules, message trace, the
 // recursion limit), the stack lists and lookups, the window events with a
 // stack that records what reaches it, the drop target and the defaults.
+#include <cstdint>
 #include <cstdio>
 #include <unistd.h>
 
@@ -105,7 +106,7 @@ TEST_F(DispatchTest, AMessageNobodyHandlesIsNotHandledAndTracedAtTheTarget) {
 
 TEST_F(DispatchTest, TheRecursionLimitEndsTheMessageWithError2AtTheFirstStack) {
   char here;
-  KrStackBase = &here + 4096;
+  KrStackBase = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(&here) + 4096);
   const uint32_t saved_limit = KrRecursionLimit;
   KrRecursionLimit = 16;
   KrAutoValue<__KrName> message(name("mouseUp"));

@@ -128,7 +128,7 @@ TEST_F(FontTableTest, FindGivesTheLastEntryForAMissingFont) {
 }
 
 TEST_F(FontTableTest, TheTableGrowsPastItsFirstStorage) {
-  char font[8];
+  char font[16];
   for (int i = 0; i < 70; ++i) {
     snprintf(font, sizeof font, "F%d", i);
     EXPECT_EQ(add(font, 0, uint16_t(i + 1), false), i);

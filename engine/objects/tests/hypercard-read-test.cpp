@@ -50,7 +50,7 @@ Bytes SampleDataFork() {
                        hc::Page({{3001, 0x10}, {3000, 0}}, 12), hc::LayerBytes(background, false, 2),
                        hc::LayerBytes(first, true, 2), hc::LayerBytes(second, true, 2),
                        hc::Bmap(2, 3100, {0, 0, 0, 0}, {1, 3, 3, 35}, {}, {0xA2, 0x82}),
-                       hc::Ftbl({{3, "Geneva"}, {21, "Times"}}), hc::Stbl({{7, 21, 0x100, 18}}), hc::Tail()});
+                       hc::Ftbl({{3, "Geneva"}, {21, "Times,Roman"}}), hc::Stbl({{7, 21, 0x100, 18}}), hc::Tail()});
 }
 
 void ExpectSample(const KrHyperCardFile &file) {
@@ -109,12 +109,26 @@ void ExpectSample(const KrHyperCardFile &file) {
   KrHyperCardBitmapFree(image);
   ASSERT_EQ(file.fonts.size(), 2u);
   EXPECT_EQ(file.fonts[1].id, 21);
+  // The engine's font names end at a comma.
   EXPECT_EQ(file.fonts[1].name, "Times");
   ASSERT_EQ(file.styles.size(), 1u);
   EXPECT_EQ(file.styles[0].font_id, 21);
   EXPECT_EQ(file.styles[0].flags, 0x100);
   EXPECT_EQ(file.styles[0].size, 18);
   EXPECT_EQ(file.highest_id, 3100u);
+}
+
+// A format 2 sound: the header at 14, 4 samples at 22 kHz, base note 60.
+Bytes SampleSound() {
+  Bytes sound(14, 0);
+  hc::Put16(sound, 0, 2);
+  hc::Put32(sound, 10, 14);
+  sound.resize(14 + 22);
+  hc::Put32(sound, 14 + 4, 4);
+  hc::Put32(sound, 14 + 8, 22254u << 16);
+  sound[14 + 21] = 60;
+  hc::Append(sound, {0x80, 0xFF, 0x00, 0x81});
+  return sound;
 }
 
 Bytes SampleResources() {
@@ -124,18 +138,9 @@ Bytes SampleResources() {
   cursor[32] = 0xC0;
   hc::Put16(cursor, 64, 7);
   hc::Put16(cursor, 66, 9);
-  // A format 2 sound: the header at 14, 4 samples at 22 kHz, base note 60.
-  Bytes sound(14, 0);
-  hc::Put16(sound, 0, 2);
-  hc::Put32(sound, 10, 14);
-  sound.resize(14 + 22);
-  hc::Put32(sound, 14 + 4, 4);
-  hc::Put32(sound, 14 + 8, 22254u << 16);
-  sound[14 + 21] = 60;
-  hc::Append(sound, {0x80, 0xFF, 0x00, 0x81});
   return hc::ResourceFork({{"ICON", 200, "Smile", icon},
                            {"CURS", 300, "", cursor},
-                           {"snd ", 400, "Boing", sound},
+                           {"snd ", 400, "Boing", SampleSound()},
                            {"XCMD", 500, "Flash", {1, 2}}});
 }
 
@@ -239,6 +244,37 @@ TEST_F(HyperCardReadTest, PicturesDecodeTheirMaskAndImage) {
   EXPECT_EQ(mask.rows, nullptr);
   EXPECT_EQ(image.rows, nullptr);
   EXPECT_EQ(log(), "");
+}
+
+// References that name one resource's data are that resource, converted
+// once; a reference whose data overlaps a converted resource's is damage,
+// logged and not converted. Otherwise a map of many references to one large
+// sound would copy its samples once per reference.
+TEST_F(HyperCardReadTest, DataNamedByManyReferencesIsConvertedOnce) {
+  std::vector<hc::Resource> resources;
+  for (uint16_t id = 400; id < 408; ++id) resources.push_back({"snd ", id, "Boing", SampleSound()});
+  // The first icon's data begins with what reads as the length of an icon,
+  // the second's reference names that.
+  Bytes icon = {0, 0, 0, 128};
+  icon.resize(132, 0x0F);
+  resources.push_back({"ICON", 200, "Smile", icon});
+  resources.push_back({"ICON", 201, "Wink", Bytes(128, 0xF0)});
+  Bytes fork = hc::ResourceFork(resources);
+  const size_t data_length = size_t(fork[8]) << 24 | fork[9] << 16 | fork[10] << 8 | fork[11];
+  // The references follow the map's 30 bytes and its two type entries.
+  const size_t references = 16 + data_length + 30 + 2 * 8;
+  for (size_t index = 0; index < 8; ++index) hc::Put32(fork, references + 12 * index + 4, 0);
+  const uint32_t first_icon = 8 * (4 + uint32_t(SampleSound().size()));
+  hc::Put32(fork, references + 12 * 9 + 4, first_icon + 4);
+
+  KrHyperCardFile file;
+  ASSERT_TRUE(KrHyperCardReadResources({fork.data(), uint32_t(fork.size())}, file));
+  ASSERT_EQ(file.sounds.size(), 1u);
+  EXPECT_EQ(file.sounds[0].id, 400);
+  EXPECT_EQ(file.sounds[0].samples, (std::vector<int8_t>{0, 127, -128, 1}));
+  ASSERT_EQ(file.icons.size(), 1u);
+  EXPECT_EQ(file.icons[0].id, 200);
+  EXPECT_EQ(log(), "Not converting ICON id   201 \"Wink\"");
 }
 
 TEST_F(HyperCardReadTest, SoundRateFollowsTheBaseNote) {

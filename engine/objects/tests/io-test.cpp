@@ -239,6 +239,41 @@ TEST_F(IOTest, MacintoshBytesAreTranslatedOnlyInNativeTextReadWithTranslation) {
   EXPECT_EQ(KrTestUtf8(*string), "a");
 }
 
+// What the legacy UTF-8 form writes reads back as the same text, so that a
+// file written again from what was read is the same: the bytes stop at the
+// first zero character, and a text too long for the count field is cut at
+// its last whole character.
+TEST_F(IOTest, LegacyUtf8TextReadsBackAsItWasWritten) {
+  struct Case {
+    std::u16string text;
+    uint32_t length_kind;
+    std::u16string read;
+  };
+  const Case kCases[] = {
+      {std::u16string(u"ab\0cd", 5), 2, u"ab"},
+      {std::u16string(u"\0x", 2), 2, u""},
+      {std::u16string(253, u'a') + u"\u00e9", 1, std::u16string(253, u'a')},
+      {std::u16string(252, u'a') + u"\u00e9", 1, std::u16string(252, u'a') + u"\u00e9"},
+      {std::u16string(65532, u'a') + u"\u20ac", 2, std::u16string(65532, u'a')},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    KrAutoValue<__KrString> text, read, again;
+    ASSERT_TRUE(KrStringCreateWithChars(c.text.data(), uint32_t(c.text.size()), text.out()));
+    KrTestStream stream;
+    ASSERT_EQ(KrIOWriteLegacyStringUTF8(*text, stream, c.length_kind), kKrIOStatusSuccess);
+    KrTestStream input(stream.bytes());
+    ASSERT_EQ(KrIOReadLegacyStringUTF8(read.out(), input, c.length_kind), kKrIOStatusSuccess);
+    std::u16string units(KrStringGetLength(*read), u'\0');
+    KrStringGetChars(*read, {0, uint32_t(units.size())}, units.data());
+    EXPECT_EQ(units, c.read);
+    EXPECT_EQ(KrIOLegacyStringUTF8HoldsText(*text), !c.read.empty());
+    KrTestStream second;
+    ASSERT_EQ(KrIOWriteLegacyStringUTF8(*read, second, c.length_kind), kKrIOStatusSuccess);
+    EXPECT_EQ(second.bytes(), stream.bytes());
+  }
+}
+
 TEST_F(IOTest, VersionedAndEncodedStringsRoundTrip) {
   const char kUtf8[] = "caf\xC3\xA9 \xE2\x82\xAC";
   KrAutoValue<__KrString> text;

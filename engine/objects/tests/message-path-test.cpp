@@ -135,19 +135,83 @@ TEST_F(MessagePathTest, AnUncaughtErrorIsReportedOnceWithItsNumberLineAndColumn)
   EXPECT_EQ(KrErrorObject.get(), button);
 }
 
-TEST_F(MessagePathTest, WithoutAUserInterfaceTheErrorIsOneLineOnStandardError) {
-  KrNoUserInterface = 1;
-  KrAutoValue<__KrString> path(KrTestString("C:\\kr.exe"));
-  __KrString *saved_path = KrEnginePath;
-  KrEnginePath = path.get();
+// Without a user interface what would have gone to "errorDialog" goes to
+// standard error, and the program's exit code says that the script failed.
+class HeadlessMessagePathTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    KrNoUserInterface = 1;
+    m_saved_path = KrEnginePath;
+    KrEnginePath = m_path.get();
+  }
+  void TearDown() override {
+    KrEnginePath = m_saved_path;
+    KrNoUserInterface = 0;
+    KrExitCode = 0;
+    KrScriptedTreeTest::TearDown();
+  }
+  // What the engine's send wrote to standard error.
+  std::string sendWriting(KrObject *target, const char *message, KrExecStatus expected) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(send(target, message), expected);
+    return testing::internal::GetCapturedStderr();
+  }
+
+  KrAutoValue<__KrString> m_path{KrTestString("C:\\kr.exe")};
+  __KrString *m_saved_path = nullptr;
+};
+
+TEST_F(HeadlessMessagePathTest, AnUncaughtErrorIsWrittenWithItsTextAndObject) {
   setScript(button, "on mouseUp\n  if true then\n    nosuch\n  end if\nend mouseUp\n");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(send(button, "mouseUp"), kKrExecStatusError);
-  const std::string written = testing::internal::GetCapturedStderr();
-  KrEnginePath = saved_path;
-  EXPECT_EQ(written, "C:\\kr.exe: Script execution error at line 3, column 5 in button \"OK\"\n");
+  EXPECT_EQ(sendWriting(button, "mouseUp", kKrExecStatusError),
+            "C:\\kr.exe: Script execution error at line 3, column 5 in button \"OK\" of group id 1003 of card id "
+            "1002 of stack \"Main\"\n"
+            "573,3,5,nosuch\n253,3,5\n241,2,3,mouseUp\n353,0,0,button id 1004 of group id 1003 of card id 1002 of "
+            "stack \"Main\"\n");
   EXPECT_TRUE(screen.queued.empty());
   EXPECT_EQ(KrExecErrors->getCount(), 0);
+  EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
+}
+
+// The report names the object whose handler failed, not the target.
+TEST_F(HeadlessMessagePathTest, TheReportNamesTheObjectWhoseHandlerFailed) {
+  setScript(stack, "on mouseUp\n  nosuch\nend mouseUp\n");
+  const std::string written = sendWriting(button, "mouseUp", kKrExecStatusError);
+  EXPECT_EQ(written.substr(0, written.find('\n')),
+            "C:\\kr.exe: Script execution error at line 2, column 3 in stack \"Main\"");
+}
+
+// A script that does not compile is written with its parse errors when no
+// handler takes up "scriptParsingError"; one that does keeps it quiet.
+TEST_F(HeadlessMessagePathTest, AScriptThatDoesNotCompileIsWrittenUnlessAHandlerTakesIt) {
+  setScript(button, "on mouseUp\n  if then note 1\nend mouseUp\n");
+  const std::string written = sendWriting(button, "mouseUp", kKrExecStatusNotHandled);
+  EXPECT_EQ(written.substr(0, written.find('\n') + 1),
+            "C:\\kr.exe: Script parsing error at line 2, column 3 in button \"OK\" of group id 1003 of card id "
+            "1002 of stack \"Main\"\n");
+  EXPECT_NE(written.find("\n184,2,3,then\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n1,0,0,button id 1004 "), std::string::npos) << written;
+  EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
+
+  // A compilation that looked for a handler first, quietly, leaves the
+  // report to the next message, once.
+  KrExitCode = 0;
+  setScript(button, "on mouseUp\n  if then note 1\nend mouseUp\n");
+  KrAutoValue<__KrName> mouse_up(name("mouseUp"));
+  EXPECT_FALSE(button->hasHandler(mouse_up.get()));
+  const std::string later = sendWriting(button, "mouseUp", kKrExecStatusNotHandled);
+  EXPECT_EQ(later.find("184,"), later.rfind("184,")) << later;
+  EXPECT_NE(later.find("Script parsing error at line 2, column 3 in button"), std::string::npos) << later;
+  EXPECT_EQ(sendWriting(button, "mouseUp", kKrExecStatusNotHandled), "");
+  EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
+
+  KrExitCode = 0;
+  setScript(group, "on scriptParsingError pErrors\n  note \"told\"\nend scriptParsingError\n");
+  setScript(button, "on mouseUp\n  if then note 1\nend mouseUp\n");
+  EXPECT_EQ(sendWriting(button, "mouseUp", kKrExecStatusNotHandled), "");
+  EXPECT_EQ(log(), "told");
+  EXPECT_EQ(KrExitCode, 0);
 }
 
 TEST_F(MessagePathTest, DeepRecursionStopsWithError2) {

@@ -400,21 +400,37 @@ TEST_F(ObjectRecordTest, AStackKeepsItsFontIndexForItsRecord) {
   delete stack;
 }
 
+// A font name ends at a comma, as the font table and the textFont property
+// take it, so that the name read from an old record is one the table can
+// write back.
 TEST_F(ObjectRecordTest, TheOldestFilesHoldTheFontInPlace) {
-  // Font record: "Times" as a legacy string, height 15, size 11, style 2.
-  std::vector<uint8_t> bytes = KrTestHexBytes(
-      "00 00 00 01 00 00 00 00 09 68 00 06 54 69 6D 65 73 00 00 0F 00 0B 00 02"
-      "00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-  KrObject *loaded = nullptr;
-  ASSERT_EQ(load(bytes, 1300, loaded), kKrIOStatusSuccess);
-  __KrName *name;
-  uint16_t size, style;
-  loaded->getFontAttributes(name, size, style);
-  EXPECT_EQ(Text(name), "Times");
-  EXPECT_EQ(size, 11);
-  EXPECT_EQ(style, 2);
-  EXPECT_EQ(loaded->getTextHeight(), 15);
-  delete loaded;
+  struct Case {
+    const char *font_record;
+    const char *font;
+  };
+  // A font record of height 15, size 11 and style 2 after the legacy string
+  // of the font's name.
+  const Case kCases[] = {
+      {"00 06 54 69 6D 65 73 00 00 0F 00 0B 00 02", "Times"},
+      {"00 0C 54 69 6D 65 73 2C 52 6F 6D 61 6E 00 00 0F 00 0B 00 02", "Times"},
+  };
+  for (const Case &c : kCases) {
+    std::vector<uint8_t> bytes = KrTestHexBytes("00 00 00 01 00 00 00 00 09 68");
+    for (const char *part : {c.font_record, "00 00 00 00 00 00 00 00 00 00 00 00 00 00"}) {
+      const std::vector<uint8_t> more = KrTestHexBytes(part);
+      bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    KrObject *loaded = nullptr;
+    ASSERT_EQ(load(bytes, 1300, loaded), kKrIOStatusSuccess) << c.font_record;
+    __KrName *name;
+    uint16_t size, style;
+    loaded->getFontAttributes(name, size, style);
+    EXPECT_EQ(Text(name), c.font);
+    EXPECT_EQ(size, 11);
+    EXPECT_EQ(style, 2);
+    EXPECT_EQ(loaded->getTextHeight(), 15);
+    delete loaded;
+  }
 }
 
 // Every cut of a full record, in every version, is refused with 2.

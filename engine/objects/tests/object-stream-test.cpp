@@ -76,6 +76,23 @@ TEST_F(ObjectStreamTest, FieldsAreBigEndianFloatsIncluded) {
   EXPECT_TRUE(KrStringIsEqualToCString(*native, "ab", kKrStringOptionCompareExact));
 }
 
+// A native string ends at its first zero byte: the text after a zero
+// character is not written, and the measure agrees with what is, so that
+// the blocks around it keep their lengths.
+TEST_F(ObjectStreamTest, NativeStringsStopAtAZeroCharacter) {
+  const std::u16string units(u"ab\0cd", 5);
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(KrStringCreateWithChars(units.data(), uint32_t(units.size()), text.out()));
+  KrTestStream stream;
+  KrObjectOutputStream output(stream);
+  ASSERT_EQ(output.writeString(*text, false), kKrIOStatusSuccess);
+  ASSERT_EQ(output.writeString(*text, true), kKrIOStatusSuccess);
+  ASSERT_EQ(output.flush(true), kKrIOStatusSuccess);
+  EXPECT_EQ(stream.hex(), "61 62 00 00 00 00 05 61 62 00 63 64");
+  EXPECT_EQ(KrObjectOutputStreamMeasureString(*text, false), 3u);
+  EXPECT_EQ(KrObjectOutputStreamMeasureString(*text, true), 9u);
+}
+
 TEST_F(ObjectStreamTest, BlocksAreSkippedAndOverReadBlocksFail) {
   KrTestStream source(KrTestHexBytes("AA BB CC DD"));
   KrObjectInputStream input(source, 4, false);

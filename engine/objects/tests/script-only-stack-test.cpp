@@ -61,9 +61,9 @@ TEST_F(ScriptOnlyStackTest, TheHeaderNamesTheStackAndItsBehaviour) {
   struct Case {
     const char *text;
     const char *name;  // null: no stack
-    const char *behaviour;
-    const char *script;
-    KrStringLineEnding style;
+    const char *behaviour = nullptr;
+    const char *script = nullptr;
+    KrStringLineEnding style = {};
   };
   const Case cases[] = {
       {"script \"Lib\"\r\non a\r\nend a", "Lib", "", "on a\nend a", kKrStringLineEndingCRLF},

@@ -1,9 +1,12 @@
 // Whole stacks written to real files and read back through the root: a
 // stack with cards, a button, scripts and custom properties compared field
-// by field in every version written, and the file cut short or with a
-// field damaged refused without a stack left behind.
+// by field in every version written, every writing of it with one thing
+// more read back and written again to the same bytes, and the file cut
+// short or with a field damaged refused without a stack left behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "engine/objects/font-table.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
+#include "engine/script/exec-context.h"
 #include "foundation/array.h"
 
 namespace {
@@ -128,7 +132,9 @@ TEST_F(StackFileRoundTripTest, EveryWritableVersionReadsBackFieldByField) {
     uint32_t written;
     ASSERT_TRUE(KrStackFileParseHeader(reinterpret_cast<const uint8_t *>(KrTestReadFile(path).data()), written) ||
                 version < 2700);
-    if (version >= 2700) EXPECT_EQ(written, version);
+    if (version >= 2700) {
+      EXPECT_EQ(written, version);
+    }
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << version << " " << result();
     ASSERT_NE(loaded, nullptr);
@@ -146,6 +152,130 @@ TEST_F(StackFileRoundTripTest, EveryWritableVersionReadsBackFieldByField) {
   }
   delete widget;
 }
+
+// A string of UTF-16 units, zero characters included.
+__KrString *Units(const std::u16string &units) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithChars(units.data(), uint32_t(units.size()), string));
+  return string;
+}
+
+std::vector<uint8_t> Written(KrStack *stack, uint32_t version) {
+  KrTestStream stream;
+  EXPECT_EQ(KrStackFileWrite(stream, version,
+                             [](void *context, KrStream *output, uint32_t written_version) {
+                               return static_cast<KrStack *>(context)->save(output, 0, false, written_version);
+                             },
+                             stack),
+            kKrIOStatusSuccess);
+  KrStackFileFontTableClear();
+  return stream.bytes();
+}
+
+__KrName *Name(const char *text) {
+  __KrName *made = nullptr;
+  EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(std::strlen(text)), made));
+  return made;
+}
+
+// Sets the array of the named set.
+void SetArray(KrObject *object, const char *set_name, __KrArray *array) {
+  KrAutoValue<__KrName> set(Name(set_name));
+  KrCustomPropertySet *found;
+  ASSERT_TRUE(object->ensureCustomPropertySet(set.get(), false, found) && found->setArray(array));
+}
+
+void Store(__KrArray *array, const char *key, __KrValue *value) {
+  KrAutoValue<__KrName> key_name(Name(key));
+  ASSERT_TRUE(KrArrayStoreValue(array, false, key_name.get(), value));
+}
+
+// What a case adds to the round trip's stack.
+struct Settled {
+  KrStack *stack;
+  KrCard *card;
+  KrButton *button;
+  KrExecContext &context;
+};
+
+struct SettlingCase {
+  const char *what;
+  void (*add)(const Settled &to);
+};
+
+const SettlingCase kSettlingCases[] = {
+    {"the stack as it is", [](const Settled &) {}},
+    {"an empty and a nested array among its custom properties",
+     [](const Settled &to) {
+       KrAutoValue<__KrArray> nested, array;
+       KrAutoValue<__KrString> one(KrTestString("1"));
+       ASSERT_TRUE(KrArrayCreateMutable(nested.out()) && KrArrayCreateMutable(array.out()));
+       Store(nested.get(), "a", one.get());
+       Store(array.get(), "nested", nested.get());
+       Store(array.get(), "none", kKrEmptyArray);
+       Store(array.get(), "plain", one.get());
+       SetArray(to.stack, "shapes", array.get());
+     }},
+    {"a null inside a nested custom property",
+     [](const Settled &to) {
+       KrAutoValue<__KrArray> nested, array;
+       ASSERT_TRUE(KrArrayCreateMutable(nested.out()) && KrArrayCreateMutable(array.out()));
+       Store(nested.get(), "gone", kKrNull);
+       Store(array.get(), "holder", nested.get());
+       SetArray(to.button, "nulls", array.get());
+     }},
+    {"a custom property set of many keys",
+     [](const Settled &to) {
+       KrAutoValue<__KrArray> array;
+       ASSERT_TRUE(KrArrayCreateMutable(array.out()));
+       for (int index = 0; index < 64; ++index) {
+         const std::string key = "key" + std::to_string(index * 7919 % 1000);
+         KrAutoValue<__KrString> value(KrTestString(key.c_str()));
+         Store(array.get(), key.c_str(), value.get());
+       }
+       SetArray(to.stack, "many", array.get());
+     }},
+    {"a script holding a zero character",
+     [](const Settled &to) {
+       KrAutoValue<__KrString> script(Units(std::u16string(u"on openStack\0\n  beep\nend openStack\n", 34)));
+       to.stack->setScriptText(script.get());
+     }},
+    {"a title and a tooltip that begin with a zero character",
+     [](const Settled &to) {
+       KrAutoValue<__KrString> text(Units(std::u16string(u"\0tip", 4)));
+       to.stack->setTitle(text.get());
+       to.button->setToolTipProp(to.context, text.get());
+     }},
+    {"a card drawn with another old ink", [](const Settled &to) { to.card->setInkProp(to.context, 7); }},
+    {"a stack that is not opaque", [](const Settled &to) { to.stack->setFlag(false, kKrObjectFlagOpaque); }},
+};
+
+// Every writing reads back, and the stack read back writes the same bytes
+// again, so that a file saved, opened and saved again settles: the stack
+// with one thing more, in every version written.
+class StackFileSettlingTest : public StackFileRoundTripTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StackFileSettlingTest, EachWritingReadsBackAndWritesTheSameBytesAgain) {
+  const SettlingCase &c = kSettlingCases[GetParam()];
+  KrExecContext context(nullptr, nullptr, nullptr);
+  c.add({saved, first, button, context});
+  KrAutoValue<__KrString> file_name(KrTestString(path.c_str()));
+  for (uint32_t version : {8100u, 8000u, 7000u, 5500u, 2700u, 2400u}) {
+    SCOPED_TRACE(testing::Message() << c.what << ", version " << version);
+    const std::vector<uint8_t> first_writing = Written(saved, version);
+    KrTestStream stream(first_writing);
+    KrStack *loaded = nullptr;
+    const char *message = nullptr;
+    EXPECT_EQ(root->readStackFile(file_name.get(), stream, nullptr, loaded, message), kKrIOStatusSuccess)
+        << message;
+    KrStackFileFontTableClear();
+    if (loaded == nullptr) continue;
+    EXPECT_EQ(Written(loaded, version), first_writing);
+    root->destroyStack(loaded, true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackFileSettlingTest, testing::Range(0, int(std::size(kSettlingCases))));
 
 TEST_F(StackFileRoundTripTest, TheNewestVersionIsA7000FileForAStackWithoutWidgets) {
   ASSERT_EQ(save(saved, path, -1), kKrIOStatusSuccess) << result();
@@ -180,7 +310,9 @@ TEST_F(StackFileRoundTripTest, CutOrDamagedFilesAreRefusedLeavingNoStack) {
       KrIOStatus status = read(std::vector<uint8_t>(whole.begin(), whole.begin() + cut), stack, message);
       ASSERT_EQ(stack, nullptr) << version << " cut at " << cut;
       EXPECT_EQ(status, cut < header ? kKrIOStatusSuccess : kKrIOStatusError) << version << " cut at " << cut;
-      if (cut >= header) EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << cut;
+      if (cut >= header) {
+        EXPECT_EQ(message, "stack is corrupted, check for ~ backup file") << cut;
+      }
       EXPECT_EQ(alive, before) << version << " cut at " << cut;
     }
 
@@ -202,7 +334,9 @@ TEST_F(StackFileRoundTripTest, CutOrDamagedFilesAreRefusedLeavingNoStack) {
         damaged[at] = value;
         stack = nullptr;
         KrIOStatus status = read(damaged, stack, message);
-        if (status != kKrIOStatusSuccess) EXPECT_EQ(stack, nullptr) << version << " at " << at;
+        if (status != kKrIOStatusSuccess) {
+          EXPECT_EQ(stack, nullptr) << version << " at " << at;
+        }
         if (stack != nullptr) root->destroyStack(stack, true);
         EXPECT_EQ(alive, before) << version << " at " << at;
       }
@@ -236,14 +370,7 @@ TEST_F(KrStackFileIoTest, OwnFontAttributesWithoutAFontRecordAreInherited) {
     object->getFontAttributes(font, size, style);
     EXPECT_NE(font, nullptr) << object->getTypeName();
   }
-  KrTestStream written;
-  EXPECT_EQ(KrStackFileWrite(written, kKrFileVersionNewest,
-                             [](void *context, KrStream *output, uint32_t version) {
-                               return static_cast<KrStack *>(context)->save(output, 0, false, version);
-                             },
-                             stack),
-            kKrIOStatusSuccess);
-  KrStackFileFontTableClear();
+  Written(stack, kKrFileVersionNewest);
   root->destroyStack(stack, true);
 }
 

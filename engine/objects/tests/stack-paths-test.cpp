@@ -67,7 +67,7 @@ TEST_F(StackPathsTest, RelativePathsAreTakenBesideTheFile) {
     KrAutoValue<__KrString> path(KrTestString(item.path));
     KrAutoValue<__KrString> result;
     EXPECT_EQ(item.stack->resolveRelativePath(path.get(), result.out()), item.resolved);
-    if (item.result != nullptr) EXPECT_EQ(KrTestText(result.get()), item.result);
+    if (item.result != nullptr) { EXPECT_EQ(KrTestText(result.get()), item.result); }
   }
   setFileName(sub, "/s/Sub.x");
   KrAutoValue<__KrString> path(KrTestString("Lib.x")), result;

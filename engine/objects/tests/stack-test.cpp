@@ -327,7 +327,7 @@ TEST_F(KrStackTest, TheStacksExternalsHearWhatItLeavesBeforeTheRoot) {
   setScript(card, PASS("card"));
   setScript(main, PASS("main"));
   static int library;
-  KrTheExternalHooks = {[](__KrString *) -> void * { return &library; }, [](void *) {}, NoteExternal};
+  KrTheExternalHooks = {[](__KrString *) -> void * { return &library; }, [](void *) {}, NoteExternal, nullptr};
   auto *externals = new KrExternalHandlerList;
   KrAutoValue<__KrString> path(KrTestString("ext.dll"));
   ASSERT_TRUE(externals->loadExternal(path.get()));

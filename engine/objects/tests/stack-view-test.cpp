@@ -275,7 +275,7 @@ TEST_F(KrStackViewTest, FullScreenModesHaveTheirNames) {
     KrAutoValue<__KrString> name(KrTestString(c.name));
     uint32_t mode = 0;
     EXPECT_EQ(KrStackFullscreenModeFromString(name.get(), mode), c.known) << c.name;
-    if (c.known) EXPECT_EQ(mode, c.mode) << c.name;
+    if (c.known) { EXPECT_EQ(mode, c.mode) << c.name; }
   }
   EXPECT_STREQ(KrStackFullscreenModeToString(4), "noBorder");
   EXPECT_STREQ(KrStackFullscreenModeToString(1), "");

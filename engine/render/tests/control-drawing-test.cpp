@@ -125,7 +125,7 @@ TEST_F(ControlDrawingTest, TheFocusBorderFollowsTheLook) {
     KrGraphicsContext context(10, 10, true);
     control->drawFocusBorder(&context, {0, 0, 10, 10});
     EXPECT_EQ(coverage(context), c.coverage) << c.look << " " << c.hidden;
-    if (c.look == kKrLookAndFeelMotif && !c.hidden) EXPECT_EQ(pixel(context, 0, 0), kNavyPixel);
+    if (c.look == kKrLookAndFeelMotif && !c.hidden) { EXPECT_EQ(pixel(context, 0, 0), kNavyPixel); }
   }
   delete control;
 }

@@ -296,7 +296,7 @@ class VisualEffectPlayTest : public KrStackWindowTest {
   uint32_t kept() {
     KrStackSnapshot *snapshot = stack->getEffectSnapshot();
     uint32_t pixel = 0;
-    if (snapshot != nullptr) EXPECT_TRUE(KrGImageGetPixel(snapshot->image, 80, 65, pixel));
+    if (snapshot != nullptr) { EXPECT_TRUE(KrGImageGetPixel(snapshot->image, 80, 65, pixel)); }
     return snapshot != nullptr ? pixel | 0xff000000 : 0;
   }
 

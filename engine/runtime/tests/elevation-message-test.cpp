@@ -27,7 +27,7 @@ TEST(ElevationMessageTest, TheThreadIdIsOneToEightHexadecimalDigits) {
     const std::string line = std::string(kKrElevationHelperPrefix) + item.tail;
     uint32_t id = 0;
     EXPECT_EQ(KrElevationParseThreadId(line.c_str(), id), item.parsed) << item.tail;
-    if (item.parsed) EXPECT_EQ(id, item.id) << item.tail;
+    if (item.parsed) { EXPECT_EQ(id, item.id) << item.tail; }
   }
   uint32_t id;
   EXPECT_FALSE(KrElevationParseThreadId(nullptr, id));

@@ -63,14 +63,14 @@ TEST_F(GeometryTest, RectangleOperationsMatchTheirPointSets) {
       for (int x = -15; x < 25; ++x) {
         for (int y = -15; y < 25; ++y) {
           bool in_a = KrRectContainsPoint(a, x, y), in_b = KrRectContainsPoint(b, x, y);
-          if (!IsEmpty(a) && !IsEmpty(b)) ASSERT_EQ(KrRectContainsPoint(meet, x, y), in_a && in_b);
-          if (in_a || in_b) ASSERT_TRUE(KrRectContainsPoint(join, x, y));
+          if (!IsEmpty(a) && !IsEmpty(b)) { ASSERT_EQ(KrRectContainsPoint(meet, x, y), in_a && in_b); }
+          if (in_a || in_b) { ASSERT_TRUE(KrRectContainsPoint(join, x, y)); }
           if (in_a && !in_b) inside = false;
           any_common = any_common || (in_a && in_b);
         }
       }
-      if (!IsEmpty(a)) EXPECT_EQ(KrRectIsInside(a, b), inside) << Show(a) << " in " << Show(b);
-      if (!IsEmpty(b)) EXPECT_EQ(KrRectTouches(a, b), any_common) << Show(a) << " touches " << Show(b);
+      if (!IsEmpty(a)) { EXPECT_EQ(KrRectIsInside(a, b), inside) << Show(a) << " in " << Show(b); }
+      if (!IsEmpty(b)) { EXPECT_EQ(KrRectTouches(a, b), any_common) << Show(a) << " touches " << Show(b); }
     }
   }
 }

@@ -110,6 +110,37 @@ TEST_F(TextFileTest, SavesNativeBytesWithCrLfAndNoMark) {
   KrValueRelease(path);
 }
 
+// Text saved and loaded again is the text that was saved, also when its
+// native bytes would begin like a byte-order mark: such a text is saved as
+// UTF-8 after the UTF-8 mark, any other stays native.
+TEST_F(TextFileTest, SavedTextLoadsBackAsItWas) {
+  const struct {
+    std::u16string text;
+    bool marked;
+  } kCases[] = {
+      {u"\u00fe\u00ff" u"ab", true},
+      {u"\u00ff\u00fe", true},
+      {u"\u00ff\u00fe\n\u00e9", true},
+      {u"\u00ef\u00bb\u00bf" u"x\u20ac", true},
+      {std::u16string(u"\0\0\u00fe\u00ff", 4), true},
+      {u"\u00fe", false},
+      {u"a\u00fe\u00ff", false},
+      {u"", false},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    __KrString *path = KrTestString("back.txt"), *text = nullptr, *loaded = nullptr;
+    ASSERT_TRUE(KrStringCreateWithChars(c.text.data(), static_cast<uint32_t>(c.text.size()), text));
+    ASSERT_TRUE(KrFileSaveText(path, text));
+    EXPECT_EQ(s_files["C:\\cwd\\back.txt"].rfind("\xef\xbb\xbf", 0) == 0, c.marked);
+    ASSERT_TRUE(KrFileLoadText(path, loaded));
+    EXPECT_EQ(UnitsOf(loaded), c.text);
+    KrValueRelease(loaded);
+    KrValueRelease(text);
+    KrValueRelease(path);
+  }
+}
+
 TEST_F(TextFileTest, FailuresLeaveTheirResultTexts) {
   __KrString *missing = KrTestString("missing"), *full = KrTestString("full"), *text = nullptr;
   EXPECT_FALSE(KrFileLoadText(missing, text));

@@ -76,7 +76,7 @@ TEST_F(ValueUtilitiesTest, SequencesNeedDenseIntegerKeysFromOne) {
     EXPECT_EQ(KrArrayIsSequence(*array), item.sequence);
     int32_t start = -99;
     EXPECT_EQ(KrArrayGetSequenceStart(*array, start), item.has_start);
-    if (item.has_start) EXPECT_EQ(start, item.start);
+    if (item.has_start) { EXPECT_EQ(start, item.start); }
   }
   int32_t integer;
   KrAutoValue<__KrName> minus(Key("-12"));

@@ -54,7 +54,7 @@ TEST_F(ContainerTest, PathsOfAnyLengthWorkAlikeAndReleaseTheirKeys) {
     KrKeyPath path = container.getPath();
     ASSERT_EQ(path.size, length);
     for (uint32_t i = 0; i < length; ++i) {
-      EXPECT_EQ(path[i], keys[i]);
+      EXPECT_EQ(KrArrayKeyGetName(path[i]), keys[i]);
       EXPECT_EQ(KrValueGetRetainCount(keys[i]), counts[i] + 1);
     }
     KrAutoValue<__KrString> text(KrTestString("leaf"));

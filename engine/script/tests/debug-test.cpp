@@ -404,6 +404,39 @@ TEST_F(DebugTest, WatchesNeedAnObjectUnlessTheyWatchAGlobal) {
   EXPECT_EQ(KrTheVariableDebugger->getWatchedVariables().size, 0u);
 }
 
+// A store asks the watches only while some are set, and a watched
+// variable is reported for every kind of store: a whole value, one changed
+// in place, a number.
+TEST_F(DebugTest, StoresReportToTheWatchesWhileTheyAreSet) {
+  KrVariable *count;
+  ASSERT_TRUE(KrVariableCreateWithName(Name("gCount"), count));
+  count->flags.global = 1;
+  KrExecContext context(button, nullptr, handler);
+  context.setLineAndColumn(4, 1);
+  KrAutoValue<__KrString> text(KrTestString("x"));
+  auto store = [&] {
+    ASSERT_TRUE(count->setWithMode(context, *text, kKrStoreModeInto));
+    ASSERT_TRUE(count->setWithMode(context, *text, kKrStoreModeAfter));
+    count->storeNumber(context, 5);
+  };
+  store();
+  EXPECT_FALSE(KrTheVariableDebugger->mayWatch());
+  EXPECT_TRUE(Sends().empty());
+
+  SetWatches(context, ",,gCount,");
+  EXPECT_TRUE(KrTheVariableDebugger->mayWatch());
+  store();
+  EXPECT_EQ(Sends(), (std::vector<std::string>{"send button \"OK\" updateVariable [4] [gCount] [x]",
+                                               "send button \"OK\" updateVariable [4] [gCount] [xx]",
+                                               "send button \"OK\" updateVariable [4] [gCount] [5]"}));
+  KrDebugClearWatchedVariables();
+  EXPECT_FALSE(KrTheVariableDebugger->mayWatch());
+  services.calls.clear();
+  store();
+  EXPECT_TRUE(Sends().empty());
+  KrVariableDestroy(count);
+}
+
 TEST_F(DebugTest, ScriptCoreReachesTheHooks) {
   EXPECT_FALSE(KrTheExecDebugger->isActive());
   KrTracing = 1;

@@ -21,7 +21,9 @@ const Case kCases[] = {
     {"function f a\n  log\n  return msg\nend f", {"1", "2", "3"}, "3:f,1,2,3,"},
     {"function f\n  return undeclared\nend f", {}, "undeclared"},
     {"function f\n  put 5 into x\n  return x\nend f", {}, "5"},
-    {"function f\n  local x\n  return \"[\" & x & \"]\"\nend f", {}, "[]"},
+    // A local declared without a value holds its own name until assigned.
+    {"function f\n  local x\n  return \"[\" & x & \"]\"\nend f", {}, "[x]"},
+    {"function f\n  local x, y = 2\n  put y after x\n  return x & y\nend f", {}, "22"},
     {"function f it\n  get 7\n  return it\nend f", {"1"}, "7"},
     {"function f\n  constant k = 3\n  return k\nend f", {}, "3"},
     {"local sCount = 4\nfunction f\n  put sCount + 1 into sCount\n  return sCount\nend f", {}, "5"},
@@ -152,6 +154,37 @@ TEST_F(HandlerExecTest, ARecursiveHandlerKeepsEachActivationsVariables) {
       "function f n\n  local mine\n  put n into mine\n  if n > 0 then get f(n - 1)\n"
       "  return mine & \",\" & it\nend f"));
   EXPECT_EQ(value("f", {"3"}), "3,2,1,0,");
+}
+
+// Each depth of recursion keeps its records for the next activation at that
+// depth: none sees what an earlier one bound, whatever the count of its
+// arguments (more than the parameters, fewer, more than before), and a
+// by-reference parameter reaches its caller's variable at every depth.
+TEST_F(HandlerExecTest, ActivationsAtEveryDepthStartFromNothing) {
+  ASSERT_TRUE(compile(
+      "function f n, a, b, c, d, e\n"
+      "  local mine\n"
+      "  log\n"
+      "  put msg & \"/\" & a & e into mine\n"
+      "  if n > 0 then get f(n - 1, \"x\", , \"y\")\n"
+      "  return mine & \"|\" & it\n"
+      "end f\n"
+      "function total n\n"
+      "  put 0 into acc\n"
+      "  addUp acc, n\n"
+      "  return acc\n"
+      "end total\n"
+      "on addUp @acc, n\n"
+      "  put acc + n into acc\n"
+      "  if n > 0 then addUp acc, n - 1\n"
+      "end addUp")) << parseErrors();
+  EXPECT_EQ(value("f", {"2", "p", "q", "r", "s", "t", "u", "v"}),
+            "8:f,2,p,q,r,s,t,u,v,/pt|4:f,1,x,,y,/x|4:f,0,x,,y,/x|");
+  EXPECT_EQ(value("f", {"1"}), "1:f,1,/|4:f,0,x,,y,/x|");
+  EXPECT_EQ(value("f", {"3", "a", "b", "c", "d", "e", "f", "g", "h", "i"}),
+            "10:f,3,a,b,c,d,e,f,g,h,i,/ae|4:f,2,x,,y,/x|4:f,1,x,,y,/x|4:f,0,x,,y,/x|");
+  EXPECT_EQ(value("total", {"4"}), "10");
+  EXPECT_EQ(value("total", {"2"}), "3");
 }
 
 TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {

@@ -173,6 +173,10 @@ const ErrorCase kErrorCases[] = {
     // The if ends with the script; the handler misses its end.
     {"on f\n  if 1 then\n    put 2\n", "173,4,1|165,4,1"},
     {"on f\n  if\nend f", "114,2,1|184,2,1|166,2,1|165,2,1"},
+    // "then" is no condition.
+    {"on f\n  if then put 1\nend f", "184,2,3|166,2,3|165,2,3"},
+    {"on f\n  if then then put 1\nend f", "184,2,3|166,2,3|165,2,3"},
+    {"on f\n  if then\n  then\n    put 1\n  end if\nend f", "184,2,3|166,2,3|165,2,3"},
     {"on f\n  if 1 then\n  else\nend f", "190,4,1|166,4,1|165,4,1"},
     {"on f\n  if 1\n  put 2\nend f", "189,3,1|166,3,1|165,3,1"},
     {"on f\n  repeat with pi = 1 to 2\n  end repeat\nend f", "330,2,10|166,2,10|165,2,10"},

@@ -35,7 +35,7 @@ TEST_F(KeywordTableTest, EveryTableIsSortedAndHasItsRowCount) {
                                                   15, 2,  10, 50,  5,  32, 48, 14, 45, 9};
   for (uint32_t table = 0; table < kKrKeywordTableCount; ++table) {
     SCOPED_TRACE(table);
-    if (kCounts[table] != 0) EXPECT_EQ(KrKeywordTableCounts[table], kCounts[table]);
+    if (kCounts[table] != 0) { EXPECT_EQ(KrKeywordTableCounts[table], kCounts[table]); }
     for (uint16_t row = 1; row < KrKeywordTableCounts[table]; ++row) {
       const auto unsigned_less = [](const std::string &a, const std::string &b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -168,7 +168,7 @@ TEST_F(KeywordTableTest, ConstantsAreSortedAndCarryTheirValues) {
     uint32_t index = 0;
     ASSERT_TRUE(KrScriptConstantFind(c.word, uint32_t(std::strlen(c.word)), index)) << c.word;
     EXPECT_EQ(KrScriptConstants[index].kind, c.kind) << c.word;
-    if (c.text != nullptr) EXPECT_STREQ(KrScriptConstants[index].text, c.text) << c.word;
+    if (c.text != nullptr) { EXPECT_STREQ(KrScriptConstants[index].text, c.text) << c.word; }
   }
   uint32_t index = 0;
   ASSERT_TRUE(KrScriptConstantFind("pi", 2, index));

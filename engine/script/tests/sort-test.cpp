@@ -326,7 +326,7 @@ TEST_F(SortValuesTest, TextsSortTheirLinesOrItems) {
     KrAutoValue<__KrString> text(KrTestString(c.text)), sorted;
     ASSERT_EQ(KrInterfaceSortText(context, text.get(), c.chunk, false, kKrSortTypeText, nullptr, sorted.out()),
               c.sorts);
-    if (c.sorts) EXPECT_EQ(KrTestText(sorted.get()), c.sorted);
+    if (c.sorts) { EXPECT_EQ(KrTestText(sorted.get()), c.sorted); }
   }
 }
 

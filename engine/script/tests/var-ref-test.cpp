@@ -101,7 +101,12 @@ class VarRefTest : public KrFoundationTest {
   }
   std::string Path(const KrContainer &container) {
     std::string path;
-    for (__KrName *key : container.getPath()) path += "/" + KrTestText(KrNameGetString(key));
+    const KrKeyPath keys = container.getPath();
+    for (size_t i = 0; i < keys.size; ++i) {
+      KrAutoValue<__KrName> key;
+      EXPECT_TRUE(KrArrayKeyCopyName(keys[i], key.out()));
+      path += "/" + KrTestText(KrNameGetString(key.get()));
+    }
     return path;
   }
 

@@ -235,6 +235,29 @@ TEST_F(VariableStoreTest, AppendsAndPrependsOfTextAndData) {
   }
 }
 
+// The first append makes the variable a text or data of its own; later
+// ones change that one in place, and a copy read out in between keeps what
+// it read.
+TEST_F(VariableStoreTest, AppendsChangeTheVariablesOwnTextOrDataInPlace) {
+  for (const bool data : {false, true}) {
+    SCOPED_TRACE(data ? "data" : "text");
+    variable->clear();
+    KrAutoValue<> piece(data ? static_cast<__KrValue *>(TestData("ab")) : static_cast<__KrValue *>(KrTestString("ab")));
+    ASSERT_TRUE(variable->setWithMode(context, *piece, kKrStoreModeAfter));
+    __KrValue *own = variable->getValue();
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(variable->setWithMode(context, *piece, kKrStoreModeAfter));
+    EXPECT_EQ(variable->getValue(), own);
+    KrAutoValue<> copy;
+    ASSERT_TRUE(variable->copyValue(copy.out()));
+    ASSERT_TRUE(variable->setWithMode(context, *piece, kKrStoreModeBefore));
+    EXPECT_EQ(variable->getValue(), own);
+    std::string expected;
+    for (int i = 0; i < 101; ++i) expected += "ab";
+    EXPECT_EQ(data ? Bytes(copy.get()) : KrTestValueText(context, copy.get()), expected);
+    EXPECT_EQ(data ? Bytes(variable->getValue()) : Value(), "ab" + expected);
+  }
+}
+
 TEST_F(VariableStoreTest, DataAppendedToUnicodeTextStaysText) {
   const char16_t units[] = {u'a', 0x4E2D};
   KrAutoValue<__KrString> unicode;

@@ -89,7 +89,9 @@ class SystemTest : public KrFoundationTest {
     SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(m_saved));
     RemoveTree(m_folder);
     // A handle left open on anything inside would keep the folder.
-    if (m_expect_removal) EXPECT_EQ(GetFileAttributesW(W(m_folder)), INVALID_FILE_ATTRIBUTES);
+    if (m_expect_removal) {
+      EXPECT_EQ(GetFileAttributesW(W(m_folder)), INVALID_FILE_ATTRIBUTES);
+    }
     KrFoundationTest::TearDown();
   }
 
@@ -425,6 +427,36 @@ TEST_F(SystemTest, WholeFilesGoThroughStreamsByUnicodePath) {
   stream->close();
 }
 
+// A provisional file is there by its name while it is written, but no one
+// else can open it, and it stays only when kept; one where a file is
+// already there is not made.
+TEST_F(SystemTest, ProvisionalFilesStayOnlyWhenKept) {
+  const std::u16string kept = m_folder + u"\\kept.bin", dropped = m_folder + u"\\dropped.bin";
+  for (const std::u16string &path : {kept, dropped}) {
+    Held name(path);
+    KrStream *stream = KrTheSystem->openFile(name.string, kKrSystemFileProvisional);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->write("bytes", 5));
+    EXPECT_NE(GetFileAttributesW(W(path)), INVALID_FILE_ATTRIBUTES);
+    HANDLE other = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    if (path == kept) {
+      EXPECT_TRUE(KrStreamKeepFile(stream));
+    }
+    stream->close();
+  }
+  EXPECT_EQ(GetFileAttributesW(W(dropped)), INVALID_FILE_ATTRIBUTES);
+  Held name(kept);
+  KrStream *stream = KrTheSystem->openFile(name.string, kKrSystemFileRead);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getFileSize(), 5u);
+  EXPECT_FALSE(KrStreamKeepFile(stream));
+  stream->close();
+  EXPECT_EQ(KrTheSystem->openFile(name.string, kKrSystemFileProvisional), nullptr);
+}
+
 TEST_F(SystemTest, MappedFilesReadAsReadOnlyMemory) {
   ASSERT_TRUE(WriteFile(m_folder + u"\\\u00e9.map", "mapped bytes", 12));
   Held path(m_folder + u"\\\u00e9.map"), empty_path(m_folder + u"\\empty.map");
@@ -477,7 +509,8 @@ TEST_F(SystemTest, OpeningAMissingFileFailsWithTheSystemError) {
   EXPECT_EQ(KrTheSystem->getErrno(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(KrTheSystem->openFile(folder.string, kKrSystemFileWrite), nullptr);
   EXPECT_EQ(KrTheSystem->getErrno(), ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(KrTheSystem->openFile(path.string, 5), nullptr);
+  // A mode past the table's last opens nothing.
+  EXPECT_EQ(KrTheSystem->openFile(path.string, kKrSystemFileProvisional + 1), nullptr);
   EXPECT_FALSE(KrSystemPathExists(path.string, true));
 }
 

@@ -115,6 +115,11 @@ TEST(KrPackTest, BadInputSaysWhyAndWritesNothing) {
        [](PackSetting &t) { KrTestWriteFile(t.project / "notes.doc", KrTestBytesOf("x")); }, "notes.doc is neither"},
       {"a zero byte in the start-up script",
        [](PackSetting &t) { KrTestWriteFile(t.project / "startup.txt", KrTestBytes{'p', 0, 'q'}); }, "zero byte"},
+      {"a script that does not compile",
+       [](PackSetting &t) {
+         KrTestWriteFile(t.project / "library.kr", KrTestBytesOf("script \"Library\"\non a\n  if then quit\nend a\n"));
+       },
+       "library.kr:3:3: parse error 184 at \"then\"\n"},
       {"a name the payload cannot hold",
        [](PackSetting &t) { KrTestWriteFile(t.payload / "aux.txt", KrTestBytesOf("device")); }, "cannot hold the name"},
       {"names that differ only in case",
