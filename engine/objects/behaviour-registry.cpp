@@ -221,6 +221,7 @@ void KrParentScript::removeUse(KrParentScriptUse *use) {
 
 // Copies made from another object's script are no copies of this one's.
 void KrParentScript::bind(KrObject *object) {
+  KrMessagePathCache::changed();
   if (m_object.getObject() != object) freeVariables();
   m_object.setObject(object);
   m_unresolvable = 0;
@@ -232,6 +233,7 @@ void KrParentScript::bind(KrObject *object) {
 }
 
 void KrParentScript::unbind() {
+  KrMessagePathCache::changed();
   m_object.clear();
   freeVariables();
 }
@@ -341,6 +343,7 @@ bool KrParentScriptUse::rebuildChain() {
 }
 
 void KrParentScriptUse::releaseChain() {
+  KrMessagePathCache::changed();
   KrParentScriptUse *step = m_chain;
   m_chain = nullptr;
   while (step != nullptr) {

@@ -196,17 +196,27 @@ uint32_t KrCard::close() {
 
 KrExecStatus KrCard::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
   const bool closed = !isOpen();
-  if (closed) refreshControls();
+  if (closed) {
+    KrMessagePathCache::event();
+    refreshControls();
+  }
   KrObjectHandle self(this);
   KrExecStatus status = handleSelf(kind, name, parameters);
   if (passing != nullptr && m_controls != nullptr && PassedOrNotHandled(status) && self.isValid()) {
     KrControlHandles backgrounds;
+    // A group may become a background without the walks hearing of it, so
+    // a card holding one is walked whole every time.
+    bool holds_group = false;
     KrCardControlRef *entry = m_controls->previous();
     do {
       KrControl *control = entry->getControl();
-      if (control != nullptr && control != passing && IsBackground(control)) backgrounds.emplace_back(control);
+      if (control != nullptr && control != passing && KrAsGroup(control) != nullptr) {
+        holds_group = true;
+        if (IsBackground(control)) backgrounds.emplace_back(control);
+      }
       entry = entry->previous();
     } while (entry != m_controls->previous());
+    if (holds_group) KrMessagePathCache::event();
     bool passed = false;
     for (const KrObjectHandleOf<KrControl> &background : backgrounds) {
       KrControl *group = background.getObject();
@@ -219,6 +229,7 @@ KrExecStatus KrCard::handleMessage(uint32_t kind, __KrName *name, KrParameter *p
     if (passed && PassedOrNotHandled(status)) status = kKrExecStatusPass;
   }
   if (passing != nullptr && self.isValid() && hasLiveParent() && PassedOrNotHandled(status)) {
+    KrMessagePathCache::hop(getParent(), this);
     const KrExecStatus after = getParent()->handleMessage(kind, name, parameters, this);
     status = status == kKrExecStatusPass && after == kKrExecStatusNotHandled ? kKrExecStatusPass : after;
   }

@@ -40,6 +40,9 @@ KrExecStatus OutsideAnswer(KrExecStatus status, bool target_was_live, bool &x_pa
 }  // namespace
 
 KrExecStatus KrDispatch::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
+  // The libraries, back scripts and externals are offered whatever the
+  // walk met before.
+  KrMessagePathCache::event();
   if (KrRecursionTooDeep()) {
     if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
     KrErrorObject.set(m_stacks);

@@ -52,6 +52,7 @@ bool KrObject::setParentScriptReference(uint32_t id, __KrName *stack_name) {
   if (use == nullptr) return false;
   if (m_behaviour != nullptr) m_behaviour->release();
   m_behaviour = use;
+  KrMessagePathCache::changed();
   KrBehavioursNeedResolving = 1;
   return true;
 }
@@ -83,6 +84,7 @@ void KrObject::setBehaviorProperty(KrExecContext &context, __KrString *text) {
     }
     if (m_behaviour != nullptr) m_behaviour->release();
     m_behaviour = nullptr;
+    KrMessagePathCache::changed();
     return;
   }
   KrObject *behaviour = KrObjectResolveReferenceText(context, text);
@@ -118,6 +120,7 @@ void KrObject::setBehaviorProperty(KrExecContext &context, __KrString *text) {
   }
   if (m_behaviour != nullptr) m_behaviour->release();
   m_behaviour = use;
+  KrMessagePathCache::changed();
   if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) {
     KrParentScript *reference = KrParentScriptFindByObject(this);
     if (reference != nullptr && !reference->rebuildUses()) context.dropErrorAndFail();

@@ -92,6 +92,7 @@ void RecordFailedHandler(KrObject *owner) {
 // every message handled.
 [[gnu::always_inline]] inline KrExecStatus RunHandler(KrObject *object, KrObject *owner, KrScriptHandler *handler,
                                                       KrParameter *parameters, KrParentScriptUse *use) {
+  KrMessagePathCache::event();
   if (KrRecursionTooDeep()) {
     RecordRecursionTooDeep(object);
     return kKrExecStatusError;
@@ -260,8 +261,10 @@ KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, in
 
 KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
   KrExecStatus status = handleSelf(kind, name, parameters);
-  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent())
+  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent()) {
+    KrMessagePathCache::hop(getParent(), this);
     status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
+  }
   if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
   return status;
 }

@@ -77,6 +77,10 @@ bool KrObject::parseScript(bool report_errors, bool force) {
   // A compiled script whose handlers are running stays until they end.
   if (m_handlers != nullptr && m_running_handlers > 0) return true;
 
+  // A compile on the way is something a walk does there; its result is
+  // something the walks that follow meet.
+  KrMessagePathCache::event();
+  KrMessagePathCache::changed();
   if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, KrNameIdle, nullptr);
   m_handler_bits = 0;
   if (m_handlers == nullptr) m_handlers = new (std::nothrow) KrScriptHandlerList;
@@ -118,6 +122,7 @@ void KrObject::setScriptText(__KrString *text) {
   KrValueAssign(m_script, text != nullptr ? text : kKrEmptyString);
   m_internal_flags &= ~(kKrObjectInternalScriptState | kKrObjectInternalScriptFailureUnreported);
   m_handler_bits &= ~kKrObjectScriptFailed;
+  KrMessagePathCache::changed();
   // The handlers of a running script are still in use: a forced compilation
   // replaces them once they have ended.
   if (m_running_handlers == 0) freeCompiledScript();

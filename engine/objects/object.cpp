@@ -106,6 +106,8 @@ KrObject::KrObject(const KrObject &other)
 }
 
 KrObject::~KrObject() {
+  // A call's shortcut may start its walk at this object.
+  KrMessagePathCache::changed();
   while (m_open_count != 0) close();
   FreeFontAttributes(m_font_attributes);
   if (m_behaviour != nullptr) m_behaviour->release();
@@ -176,12 +178,14 @@ void KrObject::freeCompiledScript() {
   if (m_handlers == nullptr) return;
   m_handlers->destroy();
   m_handlers = nullptr;
+  KrMessagePathCache::changed();
 }
 
 void KrObject::clearProxy() {
   if (m_proxy == nullptr) return;
   m_proxy->clear();
   m_proxy = nullptr;
+  KrMessagePathCache::changed();
 }
 
 void KrObject::setName(__KrName *name) {
@@ -281,6 +285,7 @@ void KrObject::undo(KrUndoRecord *record) {}
 void KrObject::freeUndo(KrUndoRecord *record) {}
 
 void KrObject::removeReferences() {
+  KrMessagePathCache::changed();
   if ((m_edit_tracking & kKrObjectEditInIdCache) != 0) {
     if (KrStack *stack = getStack()) stack->uncacheObject(this);
   }

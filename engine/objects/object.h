@@ -9,6 +9,7 @@
 
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/list-node.h"
+#include "engine/objects/message-path-cache.h"
 #include "engine/objects/object-handle.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/exec-status.h"
@@ -921,7 +922,10 @@ class KrObject : public KrListNode {
   bool getNameProp(uint32_t form, __KrString *&r_text) { return formatName(form, 0, r_text); }
   KrObject *getParent() const { return m_parent.getObject(); }
   bool hasLiveParent() const { return m_parent.isValid(); }
-  void setParent(KrObject *parent) { m_parent.setObject(parent); }
+  void setParent(KrObject *parent) {
+    m_parent.setObject(parent);
+    KrMessagePathCache::changed();
+  }
   uint32_t getOpenCount() const { return m_open_count; }
   bool isOpen() const { return m_open_count != 0; }
   KrObjectProxy *getProxy() const { return m_proxy; }

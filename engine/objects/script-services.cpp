@@ -7,6 +7,7 @@
 #include "engine/objects/script-services.h"
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/message-path-cache.h"
 #include "engine/objects/object.h"
 #include "engine/objects/script-lists.h"
 #include "engine/script/exec-context.h"
@@ -30,15 +31,16 @@ class ObjectScriptServices final : public KrScriptObjectServices {
     return use != nullptr ? object->execBehaviorHandler(handler, arguments, use)
                           : object->execHandler(handler, arguments);
   }
-  KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                        KrParameter *arguments) override {
+  KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
+                        KrCallPathCache *&x_cache) override {
     const auto unhandled = [](KrExecStatus status) {
       return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
     };
     KrExecStatus status = KrFrontScriptsHandle(kind, name, arguments);
     if (status != kKrExecStatusPass && !unhandled(status)) return status;
     const bool front_passed = status == kKrExecStatusPass;
-    status = object != nullptr ? object->handleMessage(kind, name, arguments, object) : kKrExecStatusNotHandled;
+    status = object != nullptr ? KrMessagePathCache::handleCall(object, kind, name, arguments, x_cache)
+                               : kKrExecStatusNotHandled;
     if (kind == kKrScriptHandlerKindFunction && front_passed && unhandled(status)) return kKrExecStatusPass;
     return status;
   }

@@ -32,6 +32,13 @@ KrObject *KrStack::getNextInPath() {
 }
 
 KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
+  // Externals, to be loaded or offered, a dynamic path, and a stack inside
+  // another (where the message goes next is the dispatcher's and the mode's
+  // to say, each time) make the stack's hop more than a look at its script.
+  const KrObject *parent = getParent();
+  if (!KrStringIsEmpty(m_externals) || m_external_handlers != nullptr || KrMessagePathCardActive != 0 ||
+      (parent != nullptr && parent->getType() == kKrObjectTypeStack))
+    KrMessagePathCache::event();
   // Externals load with the window, so a closed stack that has them gets
   // one before they are offered the message.
   if (m_window == nullptr && getMode() == kKrStackModeClosed && !KrStringIsEmpty(m_externals) &&
@@ -59,7 +66,10 @@ KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *
     if (target_was_live && KrTarget.getObject() == nullptr) status = kKrExecStatusNormal;
   }
   if (travels_on && PassedOrNotHandled(status) && hasLiveParent()) {
-    if (KrObject *next = getNextInPath()) status = AfterPass(status, next->handleMessage(kind, name, parameters, this));
+    if (KrObject *next = getNextInPath()) {
+      KrMessagePathCache::hop(next, this);
+      status = AfterPass(status, next->handleMessage(kind, name, parameters, this));
+    }
   }
   if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
   return status;

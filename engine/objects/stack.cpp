@@ -253,7 +253,10 @@ void KrStack::freeLinkColors() {
 
 void KrStack::setTitle(__KrString *title) { Replace(m_title, title); }
 
-void KrStack::setExternals(__KrString *externals) { Replace(m_externals, externals); }
+void KrStack::setExternals(__KrString *externals) {
+  Replace(m_externals, externals);
+  KrMessagePathCache::changed();
+}
 
 void KrStack::setExternalHandlers(KrExternalHandlerList *handlers) {
   if (handlers == m_external_handlers) return;

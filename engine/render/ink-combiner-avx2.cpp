@@ -21,6 +21,7 @@ typedef __m256i Words;
 typedef uint16_t Lanes __attribute__((vector_size(32)));
 typedef int16_t SignedLanes __attribute__((vector_size(32)));
 constexpr uint32_t kStepPixels = 8;
+constexpr bool kMinIsOneInstruction = true;
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm256_subs_epu16((__m256i)a, (__m256i)b); }

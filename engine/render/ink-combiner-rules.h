@@ -8,6 +8,7 @@
 //   Lanes        a vector of 16-bit lanes holding half a Words, each pixel
 //                widened to four lanes (blue, green, red, alpha);
 //   SignedLanes  the same lanes, signed;
+//   kMinIsOneInstruction  whether Min of unsigned lanes is one instruction;
 //   the lane helpers MulHigh, SubSaturate, Min, Max, Select, TakeBit, Alpha,
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; and the word
 //   helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor, EqualWords, All, the
@@ -54,14 +55,15 @@ inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); 
 inline Lanes Below(Lanes a, Lanes b) { return (Lanes)((SignedLanes)a < (SignedLanes)b); }
 inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 
-// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, a bit
-// a step in one register that holds the remainder in its high byte and takes
-// the quotient in at its low one: each step doubles it, less d << 8 and plus
+// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, in
+// one of two ways, both a bit at a time; each lane width takes the faster.
+//
+// By selection: a register holds the remainder in its high byte and takes
+// the quotient in at its low one; each step doubles it, less d << 8 and plus
 // one where it held d << 7 or more. The register is kept biased by 0x8000,
 // which doubling keeps, so that the test is a signed comparison and a step
-// is that, a selection and two additions. (A lane with d = 0 gives values
-// that no caller uses.)
-inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
+// is that, a selection and two additions.
+inline Lanes DivideSmallBySelection(Lanes n, Lanes d, Lanes &rest) {
   const Lanes bias = Splat(0x8000);
   const Lanes half = (d << 7) ^ bias, taken = bias + 1 - (d << 8);
   Lanes r = n ^ bias;
@@ -70,6 +72,33 @@ inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
   r ^= bias;
   rest = r >> 8;
   return r & 255;
+}
+// By minimum, where that of unsigned lanes is one instruction: the two top
+// bits come first, each where what is left reaches 128 d, then 64 d, which is
+// then taken off. What is left, below 64 d, is a register holding the
+// remainder from bit 6 up and taking the quotient in at its two low bits:
+// each step multiplies it by 4 and takes off the largest k 64 d - k, k up to
+// 3, that it reaches. Multiplied, the register is a multiple of 4, so each
+// k 64 d - k it does not reach wraps to above it and the smallest of the four
+// is the next register: a step is a shift, three subtractions and three
+// minimums, two bits in four instructions' latency, which is what the loops
+// wait on. The top bits' subtractions wrap the same way.
+inline Lanes DivideSmallByMinimum(Lanes n, Lanes d, Lanes &rest) {
+  const Lanes seven = Min(n, n - (d << 7)), six = Min(seven, seven - (d << 6));
+  const Lanes high = Min(n - seven, Splat(128)) + Min(seven - six, Splat(64));
+  const Lanes one = (d << 6) - 1, two = one + one, three = two + one;
+  Lanes r = six;
+#pragma GCC unroll 3
+  for (int digit = 0; digit < 3; ++digit) {
+    const Lanes times4 = r << 2;
+    r = Min(Min(times4, times4 - one), Min(times4 - two, times4 - three));
+  }
+  rest = r >> 6;
+  return high + (r & 63);
+}
+// (A lane with d = 0 gives values that no caller uses.)
+inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
+  return kMinIsOneInstruction ? DivideSmallByMinimum(n, d, rest) : DivideSmallBySelection(n, d, rest);
 }
 inline Lanes DivideSmall(Lanes n, Lanes d) {
   Lanes rest;
@@ -372,10 +401,12 @@ struct ModeDodge {
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, n, m, AtMost(da * m, n), da);
   }
   // Sa = Da = 255: 255 from the line Sc + Dc = 255 on, below it 255 Dc / m
-  // with m = 255 - Sc, one more where the remainder makes 128/255 of m.
+  // with m = 255 - Sc rounded half down, which with m below 256 is one more
+  // wherever the remainder makes 128/255 of m: a quotient with (m - 1) / 2
+  // added to its dividend.
   static Lanes Opaque(Lanes s, Lanes d) {
-    Lanes m = 255 - s, rest, whole = DivideSmall((d << 8) - d, m, rest);
-    return Select(Below(d, m), whole - AtMost(m << 7, (rest << 8) - rest), Splat(255));
+    Lanes m = 255 - s;
+    return Select(Below(d, m), DivideSmall((d << 8) - d + ((m - 1) >> 1), m), Splat(255));
   }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
@@ -386,10 +417,10 @@ struct ModeBurn {
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, over - under, s, AtMost(over, under), Lanes{});
   }
   // Sa = Da = 255: 0 up to the line Sc + Dc = 255, above it 255 (Sc + Dc -
-  // 255) / Sc, one more where the remainder makes 128/255 of Sc.
+  // 255) / Sc rounded half down, as for dodge.
   static Lanes Opaque(Lanes s, Lanes d) {
-    Lanes over = s + d - 255, rest, whole = DivideSmall((over << 8) - over, s, rest);
-    return Select(AtMost(s + d, Splat(255)), Lanes{}, whole - AtMost(s << 7, (rest << 8) - rest));
+    Lanes over = s + d - 255;
+    return Select(AtMost(s + d, Splat(255)), Lanes{}, DivideSmall((over << 8) - over + ((s - 1) >> 1), s));
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
@@ -433,12 +464,18 @@ struct StraightOver {
   }
 };
 
+// The source with its alpha bytes set; at full strength a plain copy of the
+// words, which the compositor runs over the opaque rows of its tiles.
 struct OpaqueCopy {
   static constexpr bool kReadsSource = true, kOwnsOpacity = true;
   template <bool kFull>
   static Lanes Apply(Lanes s, Lanes d, Lanes opacity) {
     s |= AlphaLanes() & 255;
     return kFull ? s : Div255(d * (255 - opacity)) + Div255(s * opacity);
+  }
+  template <bool kFull>
+  static Words Four(Words s, Words d, Lanes opacity) {
+    return kFull ? Or(s, AlphaBytes()) : ByLanes<OpaqueCopy, false>(s, d, opacity);
   }
 };
 

@@ -16,6 +16,8 @@ typedef __m128i Words;
 typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef int16_t SignedLanes __attribute__((vector_size(16)));
 constexpr uint32_t kStepPixels = 4;
+// SSE2 has no minimum of unsigned 16-bit lanes (Min below takes two).
+constexpr bool kMinIsOneInstruction = false;
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm_subs_epu16((__m128i)a, (__m128i)b); }

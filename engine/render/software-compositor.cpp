@@ -11,6 +11,7 @@
 #include "engine/render/software-compositor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/objects/object.h"
@@ -56,6 +57,16 @@ uint32_t *Destination(const KrSoftwareCompositor &state, int32_t x, int32_t y) {
 size_t RowWords(int32_t size) { return (size_t(size) + 31) / 32; }
 uint32_t *OpaqueRows(void *tile, int32_t size) { return static_cast<uint32_t *>(tile) + size_t(size) * size_t(size); }
 bool IsOpaqueRow(const uint32_t *bits, uint32_t row) { return (bits[row / 32] >> (row % 32) & 1) != 0; }
+// The first row after `row`, and not past `limit`, that is opaque when `row`
+// is not or the other way round: a word of bits at a time.
+uint32_t RunEnd(const uint32_t *bits, uint32_t row, uint32_t limit) {
+  const uint32_t flip = IsOpaqueRow(bits, row) ? ~0u : 0u;
+  for (uint32_t at = row; at < limit; at = (at / 32 + 1) * 32) {
+    const uint32_t differing = (bits[at / 32] ^ flip) >> (at % 32);
+    if (differing != 0) return std::min(limit, at + uint32_t(std::countr_zero(differing)));
+  }
+  return limit;
+}
 
 // Whether what is combined now replaces the window's pixels wherever the
 // source is opaque.
@@ -152,29 +163,23 @@ bool KrSoftwareCompositorCompositeTile(void *context, int32_t x, int32_t y, void
   const KrRectangle offset = KrRectOffset(area, int16_t(-x), int16_t(-y));
   const size_t tile_size = size_t(state.tile_size);
   const uint32_t *source = static_cast<const uint32_t *>(tile) + tile_size * uint16_t(offset.y) + uint16_t(offset.x);
-  uint32_t *destination = Destination(state, area.x, area.y);
+  uint8_t *destination = reinterpret_cast<uint8_t *>(Destination(state, area.x, area.y));
   const size_t stride = state.raster.stride;
-  auto combine = [&](uint16_t first, uint16_t count) {
-    state.combiner(reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(destination) + first * stride),
-                   int32_t(stride), source + first * tile_size, uint32_t(tile_size) * 4, area.width, count,
-                   uint8_t(state.opacity));
+  auto combine = [&](KrInkCombiner combiner, uint32_t first, uint32_t count) {
+    combiner(reinterpret_cast<uint32_t *>(destination + first * stride), int32_t(stride), source + first * tile_size,
+             uint32_t(tile_size) * 4, area.width, count, uint8_t(state.opacity));
   };
   if (!CopiesOpaqueSource(state)) {
-    combine(0, area.height);
+    combine(state.combiner, 0, area.height);
     return true;
   }
-  // Runs of opaque rows are copied, each run of other rows combined at once.
+  // Runs of opaque rows are copied and runs of other rows combined, each run
+  // by one call.
   const uint32_t *bits = OpaqueRows(tile, state.tile_size);
-  for (uint16_t first = 0, end; first < area.height; first = end) {
-    const bool opaque = IsOpaqueRow(bits, uint16_t(offset.y) + first);
-    for (end = first + 1; end < area.height && IsOpaqueRow(bits, uint16_t(offset.y) + end) == opaque; ++end) {
-    }
-    if (!opaque) {
-      combine(first, uint16_t(end - first));
-      continue;
-    }
-    for (uint16_t r = first; r < end; ++r)
-      std::memcpy(reinterpret_cast<uint8_t *>(destination) + r * stride, source + r * tile_size, size_t(area.width) * 4);
+  const uint32_t top = uint16_t(offset.y), bottom = top + area.height;
+  for (uint32_t row = top, end; row < bottom; row = end) {
+    end = RunEnd(bits, row, bottom);
+    combine(IsOpaqueRow(bits, row) ? KrCombineOpaqueCopy : state.combiner, row - top, end - row);
   }
   return true;
 }

@@ -23,6 +23,7 @@ class KrVarRef;
 class KrContainer;
 class KrExecContext;
 class KrParameter;
+class KrCallPathCache;
 struct KrEnumTypeInfo;
 struct KrSortPair;
 
@@ -294,10 +295,11 @@ class KrExecContext {
 
   // Calls of user handlers by name: the private handler of the running
   // script, and the call itself, which answers its status and leaves it in
-  // the context's (normal for normal, exit handler and pass).
+  // the context's (normal for normal, exit handler and pass). A call node
+  // lends the cache the object model keeps of its message path.
   bool findPrivateHandler(__KrName *name, bool is_function, KrScriptHandler *&r_handler);
   KrExecStatus callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name, int16_t line,
-                           uint16_t column, bool provider, bool is_function);
+                           uint16_t column, bool provider, bool is_function, KrCallPathCache **x_path = nullptr);
 
   // Secure-mode checks: a refusal records the category's error, sets the
   // status to 0 and answers false.

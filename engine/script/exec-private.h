@@ -19,3 +19,32 @@ inline void KrExecRunPendingWork() {
 // the error is offered whatever the try depth.
 KrExecStatus KrExecRetryStatement(KrExecContext &context, KrStatement *statement, uint16_t code,
                                   KrExecStatus status, bool inside_try = false);
+
+// A statement of a list that failed: the debugger may have it run again,
+// and the list goes on (true); else the list ends (false) with r_status,
+// its error, or normal once exit to top was asked for.
+bool KrExecFailedListStatement(KrExecContext &context, KrStatement *statement, uint16_t error_code,
+                               KrExecStatus &r_status);
+
+// Inline in the loops, which run their body once a pass; the list's
+// failures go out of line.
+inline KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t error_code) {
+  for (KrStatement *statement = first; statement != nullptr; statement = statement->getNext()) {
+    if (KrExecDebuggerActive()) {
+      KrTheExecDebugger->checkLine(*this, uint16_t(statement->getLine()), statement->getColumn());
+      if (KrExitAllRequested) return kKrExecStatusNormal;
+    }
+    m_line = statement->getLine();
+    m_column = statement->getColumn();
+    KrExecStatus status = statement->exec(*this);
+    m_status = kKrExecStatusNormal;
+    KrExecRunPendingWork();
+    if (status == kKrExecStatusError) {
+      if (KrExecFailedListStatement(*this, statement, error_code, status)) continue;
+      return status;
+    }
+    if (status != kKrExecStatusNormal) return status;
+    if (KrExitAllRequested) return kKrExecStatusNormal;
+  }
+  return kKrExecStatusNormal;
+}

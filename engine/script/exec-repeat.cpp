@@ -81,8 +81,8 @@ bool OrderedKeys(__KrArray *array, std::vector<__KrName *> &r_keys) {
 }  // namespace
 
 // Inline: every loop form, all of them in this file, takes the step once a pass.
-inline bool KrExecContext::execRepeatIteration(KrStatement *body, int16_t line, uint16_t column) {
-  const KrExecStatus status = body != nullptr ? execStatements(body, kKrExecErrorRepeatStatement) : kKrExecStatusNormal;
+[[gnu::always_inline]] inline bool KrExecContext::execRepeatIteration(KrStatement *body, int16_t line, uint16_t column) {
+  const KrExecStatus status = execStatements(body, kKrExecErrorRepeatStatement);
   if ((status == kKrExecStatusNormal && KrExitAllRequested) ||
       (status != kKrExecStatusNormal && status != kKrExecStatusNextRepeat)) {
     m_status = status == kKrExecStatusExitRepeat ? kKrExecStatusNormal : status;

@@ -30,32 +30,18 @@ KrExecStatus KrExecRetryStatement(KrExecContext &context, KrStatement *statement
   return status;
 }
 
-KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t error_code) {
-  for (KrStatement *statement = first; statement != nullptr; statement = statement->getNext()) {
-    if (KrExecDebuggerActive()) {
-      KrTheExecDebugger->checkLine(*this, uint16_t(statement->getLine()), statement->getColumn());
-      if (KrExitAllRequested) return kKrExecStatusNormal;
-    }
-    m_line = statement->getLine();
-    m_column = statement->getColumn();
-    KrExecStatus status = statement->exec(*this);
-    m_status = kKrExecStatusNormal;
-    KrExecRunPendingWork();
-    if (status == kKrExecStatusError) {
-      status = KrExecRetryStatement(*this, statement, error_code, status);
-      if (status == kKrExecStatusNormal) continue;
-      if (KrExitAllRequested) return kKrExecStatusNormal;
-      // The list's own line in the trace is that of its statement that failed.
-      m_line = statement->getLine();
-      m_column = statement->getColumn();
-      throwError(error_code);
-      m_status = kKrExecStatusNormal;
-      return kKrExecStatusError;
-    }
-    if (status != kKrExecStatusNormal) return status;
-    if (KrExitAllRequested) return kKrExecStatusNormal;
-  }
-  return kKrExecStatusNormal;
+bool KrExecFailedListStatement(KrExecContext &context, KrStatement *statement, uint16_t error_code,
+                               KrExecStatus &r_status) {
+  r_status = KrExecRetryStatement(context, statement, error_code, kKrExecStatusError);
+  if (r_status == kKrExecStatusNormal) return true;
+  r_status = kKrExecStatusNormal;
+  if (KrExitAllRequested) return false;
+  // The list's own line in the trace is that of its statement that failed.
+  context.setLineAndColumn(statement->getLine(), statement->getColumn());
+  context.throwError(error_code);
+  context.setStatus(kKrExecStatusNormal);
+  r_status = kKrExecStatusError;
+  return false;
 }
 
 void KrExecContext::execIf(KrExpression *condition, KrStatement *then_list, KrStatement *else_list, int16_t line,

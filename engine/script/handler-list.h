@@ -32,6 +32,15 @@ constexpr uint32_t kKrScriptHandlerKindCount = 6;
 // The id of "private" in the handler keyword table.
 constexpr uint16_t kKrScriptHandlerWordPrivate = 7;
 
+// What the object model keeps for one call by name of where on the message
+// path its last walk from an object first met a handler, so that the next
+// call from that object may start there while nothing that decides the walk
+// has changed. The object model makes and reads it; the call owns it.
+class KrCallPathCache {
+ public:
+  virtual ~KrCallPathCache() = default;
+};
+
 // What the script core needs of the object model: the handlers of an
 // object's script, running one of them, sending a call along the message
 // path, and the behaviour registry's copies of script locals. The object
@@ -50,8 +59,10 @@ class KrScriptObjectServices {
   // Offers a call of the kind to the front scripts, then to the object and on
   // along its message path, the object being the one that passes it. A
   // function that a front script passed and nothing else handled is passed.
-  virtual KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                                KrParameter *arguments) = 0;
+  // The call's cache (null for none yet) may be made or replaced; it changes
+  // nothing the call does.
+  virtual KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
+                                KrCallPathCache *&x_cache) = 0;
   // The object's long id, for handler listings.
   virtual bool getLongId(KrObject *object, __KrString *&r_id) = 0;
   // The behaviour registry: whether objects use this one's script, and the

@@ -431,8 +431,9 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
   }
   const uint16_t count = uint16_t(std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX));
   if (count == 0) return true;
-  Frame *frame;
-  if (!takeFrame(count, frame)) return false;
+  // The frame of a depth reached before, large enough, is had without a call.
+  Frame *frame = m_running < m_frame_count ? m_frames[m_running] : nullptr;
+  if ((frame == nullptr || frame->capacity < count) && !takeFrame(count, frame)) return false;
   x_activation.containers = frame->containers;
   x_activation.owned = frame->owned;
   KrParameter *argument = bound;

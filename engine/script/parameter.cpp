@@ -104,11 +104,6 @@ bool KrParameter::evalContainer(KrExecContext &context, KrContainer &r_container
   return m_argument != nullptr && m_argument->evalContainer(context, r_container);
 }
 
-bool KrParameter::evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) {
-  KrExecValueRelease(m_value);
-  return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
-}
-
 uint32_t KrParameterCountReferences(KrParameter *first) {
   uint32_t count = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {

@@ -50,7 +50,11 @@ class KrParameter {
   bool evalContainer(KrExecContext &context, KrContainer &r_container);
   // The argument evaluated into the stored value, as evalTypedWithRetry
   // evaluates; the stored value is empty after a failure.
-  bool evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code);
+  // Inline: every call with arguments evaluates each of them here.
+  bool evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) {
+    KrExecValueRelease(m_value);
+    return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
+  }
 
   KrContainer *getContainer() const { return m_container; }
   void setContainer(KrContainer *container) { m_container = container; }

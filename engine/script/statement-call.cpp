@@ -50,6 +50,7 @@ class CallContainers {
 KrScriptHandlerCall::~KrScriptHandlerCall() {
   KrParameterListDelete(m_arguments);
   KrValueRelease(m_name);
+  delete m_path;
 }
 
 void KrScriptHandlerCall::setArguments(KrParameter *first) {
@@ -114,7 +115,8 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
 }
 
 KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
-                                        int16_t line, uint16_t column, bool provider, bool is_function) {
+                                        int16_t line, uint16_t column, bool provider, bool is_function,
+                                        KrCallPathCache **x_path) {
   if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
@@ -140,7 +142,8 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
     const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
     const uint8_t path_card_active = KrMessagePathCardActive;
     KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
-    status = KrTheScriptObjectServices->sendCall(m_object, kind, name, arguments);
+    KrCallPathCache *no_path = nullptr;
+    status = KrTheScriptObjectServices->sendCall(m_object, kind, name, arguments, x_path != nullptr ? *x_path : no_path);
     KrMessagePathCardActive = path_card_active;
     // A handled call is done; the rest depends on who was called.
     if (status != kKrExecStatusNormal) status = settleCall(status, arguments, name, line, column, provider, is_function);
@@ -195,7 +198,8 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
     m_flags |= kPrivateLookedUp;
   }
   if (m_arguments == nullptr) {
-    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function);
+    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                        &m_path);
     return;
   }
   CallContainers containers;
@@ -207,7 +211,7 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
   }
   if (KrParameterListEvaluate(context, m_arguments, containers.get(), line, column, is_function))
     context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
-                        is_function);
+                        is_function, &m_path);
   KrParameterListClear(m_arguments);
 }
 

@@ -127,7 +127,8 @@ class KrScriptHandlerCall {
       execFirstOrWithArguments(context, line, column, is_function);
       return;
     }
-    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function);
+    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                        &m_path);
   }
 
   __KrName *getName() const { return m_name; }
@@ -142,6 +143,8 @@ class KrScriptHandlerCall {
   __KrName *m_name;
   KrParameter *m_arguments = nullptr;
   KrScriptHandler *m_private_handler = nullptr;
+  // What the object model keeps of the call's message path.
+  KrCallPathCache *m_path = nullptr;
   uint16_t m_argument_count = 0;
   uint8_t m_flags = 0;
 };

@@ -286,8 +286,9 @@ TEST(InkCombinerTest, CompanionsMatchTheirFormulas) {
   }
 }
 
-// The modes that divide ("blendDodge", "blendBurn", and "blendSoftLight"
-// unpremultiplying the destination) against the formula over every input
+// The modes that divide ("blendDodge", "blendBurn", "blendSoftLight"
+// unpremultiplying the destination, and a logical ink, "notSrcCopy",
+// unpremultiplying both) against the formula over every input
 // that matters, in both lane widths and at full opacity, where no fade can
 // hide a wrong quotient: in the opaque bank every premultiplied source
 // channel under its alpha over every destination channel; in the alpha bank
@@ -335,7 +336,7 @@ TEST(InkCombinerTest, DividingModesMatchTheFormulaOverEveryInput) {
   struct Restore {
     ~Restore() { KrInkCombinersUseWideLanes(true); }
   } restore;
-  for (int ink : {kKrInkBlendDodge, kKrInkBlendBurn, kKrInkBlendSoftLight}) {
+  for (int ink : {kKrInkBlendDodge, kKrInkBlendBurn, kKrInkBlendSoftLight, kKrInkNotSrcCopy}) {
     for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque}) {
       const Pairs &pairs = bank == kKrInkBankOpaque ? opaque : alpha;
       const int entry = bank * kKrInkCount + ink;

@@ -174,6 +174,44 @@ TEST_F(SoftwareCompositorTest, OpaqueRowsGiveTheCombinersBytes) {
   compositor.destroyTile(compositor.context, tile);
 }
 
+// Runs of opaque rows that cross the words of a large tile's row bits, cut by
+// clips that start and end inside a word, give what the combiner gives for
+// the whole area.
+TEST_F(SoftwareCompositorTest, OpaqueRunsAcrossWordsOfRowBitsGiveTheCombinersBytes) {
+  constexpr int32_t kSize = 128, kSide = 160, kX = 10, kY = 5;
+  ASSERT_TRUE(KrTileCacheCreate(kSize, 1 << 22, cache));
+  ASSERT_TRUE(KrSoftwareCompositorCreate(cache, compositor));
+  // Translucent rows: one inside a word, a run across the first word's end,
+  // the first of the fourth word and the tile's last.
+  auto translucent = [](uint32_t y) { return y == 5 || (y >= 30 && y <= 33) || y == 96 || y == 127; };
+  std::vector<uint32_t> pixels(size_t(kSize) * kSize);
+  for (uint32_t y = 0; y < uint32_t(kSize); ++y)
+    for (uint32_t x = 0; x < uint32_t(kSize); ++x) {
+      const uint32_t alpha = translucent(y) ? 0x90 : 0xff;
+      pixels[y * kSize + x] = alpha << 24 | (alpha * (x % 64) / 64) << 16 | (alpha * (y % 64) / 64) << 8 | alpha / 3;
+    }
+  void *tile = nullptr;
+  ASSERT_TRUE(compositor.createTile(compositor.context, kSize, pixels.data(), kSize * 4, tile));
+  const KrRectangle kClips[] = {{0, 0, kSide, kSide}, {20, kY + 31, 50, 70}, {kX, kY + 33, 128, 64},
+                                {40, kY + 64, 9, 33}, {kX + 1, kY + 95, 30, 2}};
+  for (const KrRectangle &clip : kClips) {
+    MemorySurface surface(0, 0, kSide, kSide, 0), expected(0, 0, kSide, kSide, 0);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) surface.at(x, y) = expected.at(x, y) = 0xff000000u | uint32_t(x + y);
+    ASSERT_TRUE(Begin(surface, {0, 0, kSide, kSide}));
+    ASSERT_TRUE(compositor.beginSprite(compositor.context, clip, 255, kKrInkBlendSrcOver));
+    ASSERT_TRUE(compositor.compositeTile(compositor.context, kX, kY, tile));
+    ASSERT_TRUE(compositor.endFrame(compositor.context, &surface));
+
+    const KrRectangle area = KrRectIntersect({kX, kY, kSize, kSize}, clip);
+    KrInkCombinerFor(kKrInkBankOpaque, kKrInkBlendSrcOver)(
+        &expected.at(area.x, area.y), kSide * 4, &pixels[size_t(area.y - kY) * kSize + size_t(area.x - kX)],
+        kSize * 4, area.width, area.height, 255);
+    EXPECT_TRUE(surface.pixels == expected.pixels) << "clip at row " << clip.y << ", " << clip.height << " rows";
+  }
+  compositor.destroyTile(compositor.context, tile);
+}
+
 // A sprite found opaque hides the scenery behind it from the next frame on,
 // under an ink that puts its pixels in place of the window's: what lies
 // under it is then no longer composited, and the window is the same; under

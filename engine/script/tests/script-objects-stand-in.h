@@ -24,8 +24,8 @@ class KrTestObjects final : public KrScriptObjectServices {
     KrExecContext inner(context.getObject(), handler->getHandlerList(), handler);
     return handler->exec(inner, arguments);
   }
-  KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                        KrParameter *arguments) override {
+  KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
+                        KrCallPathCache *&) override {
     KrScriptHandler *handler;
     if (object == nullptr || !findHandler(object, kind, name, handler)) return kKrExecStatusNotHandled;
     if (TooDeep()) return kKrExecStatusError;
