@@ -32,15 +32,19 @@ class ObjectScriptServices final : public KrScriptObjectServices {
                           : object->execHandler(handler, arguments);
   }
   KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
-                        KrCallPathCache *&x_cache) override {
+                        KrCallPathCache **x_cache) override {
     const auto unhandled = [](KrExecStatus status) {
       return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
     };
     KrExecStatus status = KrFrontScriptsHandle(kind, name, arguments);
     if (status != kKrExecStatusPass && !unhandled(status)) return status;
     const bool front_passed = status == kKrExecStatusPass;
-    status = object != nullptr ? KrMessagePathCache::handleCall(object, kind, name, arguments, x_cache)
-                               : kKrExecStatusNotHandled;
+    if (object == nullptr)
+      status = kKrExecStatusNotHandled;
+    else if (x_cache != nullptr)
+      status = KrMessagePathCache::handleCall(object, kind, name, arguments, *x_cache);
+    else
+      status = object->handleMessage(kind, name, arguments, object);
     if (kind == kKrScriptHandlerKindFunction && front_passed && unhandled(status)) return kKrExecStatusPass;
     return status;
   }

@@ -133,7 +133,6 @@ class KrStackList {
   KrStackListAccelerator *m_accelerators = nullptr;
   uint16_t m_accelerator_count = 0;
   uint8_t m_changed = 1;
-  uint8_t m_reserved = 0;
   uint8_t m_ordered;
 };
 

@@ -59,10 +59,11 @@ class KrScriptObjectServices {
   // Offers a call of the kind to the front scripts, then to the object and on
   // along its message path, the object being the one that passes it. A
   // function that a front script passed and nothing else handled is passed.
-  // The call's cache (null for none yet) may be made or replaced; it changes
-  // nothing the call does.
+  // A call that keeps a path cache passes its slot (the cache null for none
+  // yet), which may be made or replaced; a cache changes nothing the call
+  // does. A call without a slot walks the path in full.
   virtual KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
-                                KrCallPathCache *&x_cache) = 0;
+                                KrCallPathCache **x_cache) = 0;
   // The object's long id, for handler listings.
   virtual bool getLongId(KrObject *object, __KrString *&r_id) = 0;
   // The behaviour registry: whether objects use this one's script, and the

@@ -142,8 +142,7 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
     const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
     const uint8_t path_card_active = KrMessagePathCardActive;
     KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
-    KrCallPathCache *no_path = nullptr;
-    status = KrTheScriptObjectServices->sendCall(m_object, kind, name, arguments, x_path != nullptr ? *x_path : no_path);
+    status = KrTheScriptObjectServices->sendCall(m_object, kind, name, arguments, x_path);
     KrMessagePathCardActive = path_card_active;
     // A handled call is done; the rest depends on who was called.
     if (status != kKrExecStatusNormal) status = settleCall(status, arguments, name, line, column, provider, is_function);

@@ -25,7 +25,7 @@ class KrTestObjects final : public KrScriptObjectServices {
     return handler->exec(inner, arguments);
   }
   KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
-                        KrCallPathCache *&) override {
+                        KrCallPathCache **) override {
     KrScriptHandler *handler;
     if (object == nullptr || !findHandler(object, kind, name, handler)) return kKrExecStatusNotHandled;
     if (TooDeep()) return kKrExecStatusError;
