@@ -5,6 +5,7 @@
 #include "engine/exec/interface-windows.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/control.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
@@ -35,6 +36,8 @@ void KrEngineInstallLayers() {
   KrTheTooltip = KrTooltipNone();
   KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
+  // No tooltip window follows the controls (see KrTheTooltip above).
+  KrTheControlHooks.set_tooltip = KrControlsNoTooltipUpdates;
   KrRenderInstallCardDrawing();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
