@@ -10,6 +10,7 @@
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
+#include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
@@ -55,10 +56,11 @@ void KrEngineInstallLayers() {
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // Parts not built yet, each answering as the engine does without it: no
   // submenus of cascading buttons, no popup widgets or button menus, no
-  // patterns made of images' contents and no drawing in place on a window
-  // for visual effects.
+  // patterns made of images' contents, no button clicked from the keyboard
+  // and no drawing in place on a window for visual effects.
   KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
   KrThePopupHooks = KrInterfaceNoPopups();
   KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+  KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
 }
