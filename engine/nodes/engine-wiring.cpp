@@ -14,6 +14,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/drawing-context.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/object-snapshot-drawing.h"
@@ -56,11 +57,13 @@ void KrEngineInstallLayers() {
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // Parts not built yet, each answering as the engine does without it: no
   // submenus of cascading buttons, no popup widgets or button menus, no
-  // patterns made of images' contents, no button clicked from the keyboard
-  // and no drawing in place on a window for visual effects.
+  // patterns made of images' contents, no button clicked from the keyboard,
+  // no drawing in place on a window for visual effects and no text or theme
+  // parts drawn.
   KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
   KrThePopupHooks = KrInterfaceNoPopups();
   KrTheImagePatternHooks = KrObjectsNoImagePatterns();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
+  KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
 }
