@@ -13,8 +13,10 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/wiring.h"
 
 const KrNetworkPlatform *KrTheNetworkPlatform = &kKrPortableNetworkPlatform;
+KR_WIRING_SLOT(KrTheNetworkPlatform);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/exec/net-sockets-private.h"
+#include "engine/runtime/wiring.h"
 
 namespace {
 
@@ -140,3 +141,4 @@ const KrSocketPlatform kKrPortableSocketPlatform = {
 };
 
 const KrSocketPlatform *KrTheSocketPlatform = &kKrPortableSocketPlatform;
+KR_WIRING_SLOT(KrTheSocketPlatform);

@@ -6,6 +6,7 @@
 
 #include "engine/exec/net-sockets.h"
 #include "engine/exec/security-tls.h"
+#include "engine/runtime/wiring.h"
 
 namespace {
 
@@ -86,3 +87,4 @@ const KrSocketTlsLayer kTlsLayer = {Send, Receive, Close, ErrorText};
 }  // namespace
 
 const KrSocketTlsLayer *KrTheSocketTlsLayer = &kTlsLayer;
+KR_WIRING_SLOT(KrTheSocketTlsLayer);

@@ -13,6 +13,7 @@
 #include "engine/exec/security-tls.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/path.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/error.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
@@ -144,6 +145,7 @@ bool LoadAuthorityPath(SSL_CTX *context, __KrString *line, std::string &r_error)
 }  // namespace
 
 const KrSecurityPlatform *KrTheSecurityPlatform = &kPortableSecurityPlatform;
+KR_WIRING_SLOT(KrTheSecurityPlatform);
 
 bool KrSecurityLoadCertificateAuthorities(SSL_CTX *context, std::string &r_error) {
   if (KrSslCertificates == nullptr || KrStringIsEmpty(KrSslCertificates)) {

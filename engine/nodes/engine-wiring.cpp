@@ -5,13 +5,16 @@
 #include "engine/exec/interface-windows.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/control.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-services.h"
+#include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/drawing-context.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/object-snapshot-drawing.h"
@@ -35,6 +38,8 @@ void KrEngineInstallLayers() {
   KrTheTooltip = KrTooltipNone();
   KrRenderInstallObjectDrawing();
   KrRenderInstallControlDrawing();
+  // No tooltip window follows the controls (see KrTheTooltip above).
+  KrTheControlHooks.set_tooltip = KrControlsNoTooltipUpdates;
   KrRenderInstallCardDrawing();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
@@ -52,10 +57,13 @@ void KrEngineInstallLayers() {
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // Parts not built yet, each answering as the engine does without it: no
   // submenus of cascading buttons, no popup widgets or button menus, no
-  // patterns made of images' contents and no drawing in place on a window
-  // for visual effects.
+  // patterns made of images' contents, no button clicked from the keyboard,
+  // no drawing in place on a window for visual effects and no text or theme
+  // parts drawn.
   KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
   KrThePopupHooks = KrInterfaceNoPopups();
   KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+  KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
+  KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
 }

@@ -18,6 +18,7 @@
 
 uint8_t KrBehavioursNeedResolving = 0;
 KrBehaviourStackHooks KrTheBehaviourStackHooks = {};
+KR_WIRING_TABLE(KrTheBehaviourStackHooks, KrBehaviourStackHooks);
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/objects/object-handle.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrObject;
@@ -164,4 +165,5 @@ struct KrBehaviourStackHooks {
   // The control of the type and id in the stack, searching inside groups.
   KrObject *(*find_control_by_id)(KrStack *stack, uint32_t type, uint32_t id);
 };
+KR_HOOK_TABLE_MEMBERS(KrBehaviourStackHooks, "find_stack_by_name", "find_control_by_id");
 extern KrBehaviourStackHooks KrTheBehaviourStackHooks;

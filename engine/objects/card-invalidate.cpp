@@ -8,6 +8,7 @@
 #include "engine/runtime/engine-globals.h"
 
 KrCardDrawingHooks KrTheCardDrawingHooks;
+KR_WIRING_TABLE(KrTheCardDrawingHooks, KrCardDrawingHooks);
 
 void KrCard::draw(KrDrawingContext *context, KrRectangle dirty) {
   if (KrTheCardDrawingHooks.draw != nullptr) KrTheCardDrawingHooks.draw(this, context, dirty);

@@ -448,4 +448,6 @@ struct KrCardDrawingHooks {
   // within the rectangle of device pixels.
   void (*invalidate_overlay)(KrCard *card, KrRectangle32 device_rectangle);
 };
+KR_HOOK_TABLE_MEMBERS(KrCardDrawingHooks, "draw", "draw_background", "draw_border", "draw_selection",
+                      "invalidate_overlay");
 extern KrCardDrawingHooks KrTheCardDrawingHooks;

@@ -16,7 +16,11 @@
 
 KrObjectHandleOf<KrControl> KrMouseControl;
 KrRedrawHooks KrTheRedrawHooks;
+KR_WIRING_TABLE(KrTheRedrawHooks, KrRedrawHooks);
 KrControlHooks KrTheControlHooks;
+KR_WIRING_TABLE(KrTheControlHooks, KrControlHooks);
+
+void KrControlsNoTooltipUpdates(__KrString *) {}
 
 namespace {
 

@@ -488,4 +488,10 @@ struct KrControlHooks {
   bool (*set_effect_property)(KrExecContext &context, KrBitmapEffects *&x_effects, uint32_t effect, __KrName *key,
                               __KrValue *value, bool &r_changed);
 };
+KR_HOOK_TABLE_MEMBERS(KrControlHooks, "draw_in_region", "draw_focus_border", "draw_arrow", "draw_selection",
+                      "grow_by_effects", "copy_effects", "free_effects", "measure_effects", "write_effects",
+                      "read_effects", "set_tooltip", "get_effect_property", "set_effect_property");
 extern KrControlHooks KrTheControlHooks;
+// The tip of a build without the controls' tooltip window: a changed tip
+// shows nowhere.
+void KrControlsNoTooltipUpdates(__KrString *text);

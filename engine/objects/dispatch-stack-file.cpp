@@ -21,6 +21,7 @@
 #include "foundation/name.h"
 
 KrStackFileHooks KrTheStackFileHooks = {};
+KR_WIRING_TABLE(KrTheStackFileHooks, KrStackFileHooks);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "engine/objects/object.h"
 
 KrObjectDrawingHooks KrTheObjectDrawingHooks;
+KR_WIRING_TABLE(KrTheObjectDrawingHooks, KrObjectDrawingHooks);
 
 void KrObject::setForeground(KrDrawingContext *context, uint32_t index, bool swap, bool motif_rule, bool selected) {
   if (KrTheObjectDrawingHooks.set_foreground != nullptr)

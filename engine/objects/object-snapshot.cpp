@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 
 KrObjectSnapshotHooks KrTheObjectSnapshotHooks;
+KR_WIRING_TABLE(KrTheObjectSnapshotHooks, KrObjectSnapshotHooks);
 
 namespace {
 

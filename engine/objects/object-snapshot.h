@@ -21,4 +21,5 @@ struct KrObjectSnapshotHooks {
   // bitmap, cleared by the caller and as large as the area, at scale 1.
   bool (*draw_shape)(KrObject *object, KrImageBitmap *bitmap, KrRectangle area);
 };
+KR_HOOK_TABLE_MEMBERS(KrObjectSnapshotHooks, "draw_snapshot", "draw_shape");
 extern KrObjectSnapshotHooks KrTheObjectSnapshotHooks;

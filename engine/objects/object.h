@@ -1125,6 +1125,8 @@ struct KrObjectDrawingHooks {
   // The text's width, and the font's ascent and descent.
   void (*measure_text)(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent);
 };
+KR_HOOK_TABLE_MEMBERS(KrObjectDrawingHooks, "set_foreground", "draw_3d_border", "draw_border", "draw_drop_shadow",
+                      "draw_dashed_frame", "draw_text", "measure_text");
 extern KrObjectDrawingHooks KrTheObjectDrawingHooks;
 
 // The theme state bits of an object, and the kinds of value the theme

@@ -8,6 +8,7 @@
 #include "graphics/context.h"
 
 KrImageRepHooks KrTheImageRepHooks = {};
+KR_WIRING_TABLE(KrTheImageRepHooks, KrImageRepHooks);
 
 KrImageRep *KrImageRepRetain(KrImageRep *rep) {
   if (rep != nullptr && KrTheImageRepHooks.retain != nullptr) KrTheImageRepHooks.retain(rep);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "graphics/image.h"
 
 class KrPattern;
@@ -28,6 +29,7 @@ struct KrImageRepHooks {
   bool (*lock_frame)(KrImageRep *rep, uint32_t index, float density, KrImageRepFrame &r_frame);
   void (*unlock_frame)(KrImageRep *rep, uint32_t index, KrImageRepFrame &x_frame);
 };
+KR_HOOK_TABLE_MEMBERS(KrImageRepHooks, "retain", "release", "get_geometry", "lock_frame", "unlock_frame");
 extern KrImageRepHooks KrTheImageRepHooks;
 KrImageRep *KrImageRepRetain(KrImageRep *rep);
 void KrImageRepRelease(KrImageRep *rep);

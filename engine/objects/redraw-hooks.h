@@ -6,6 +6,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 
 class KrCard;
 class KrControl;
@@ -43,6 +44,10 @@ struct KrRedrawHooks {
   // The repaint pass the main loop runs for a requested redraw.
   void (*update_screen)();
 };
+KR_HOOK_TABLE_MEMBERS(KrRedrawHooks, "redraw_all", "redraw_outset", "redraw_visibility", "rect_changed", "set_rect",
+                      "dirty_card_rect", "layer_removed", "layer_added", "lock_screen", "unlock_screen",
+                      "is_screen_locked", "force_unlock_screen", "redraw_all_stacks", "schedule_update",
+                      "update_screen");
 extern KrRedrawHooks KrTheRedrawHooks;
 
 // The screen lock through the hooks; without them the screen is never

@@ -27,6 +27,7 @@
 
 KrSelectedObjectList KrTheSelection;
 KrSelectionClipboardHooks KrTheSelectionClipboardHooks = {};
+KR_WIRING_TABLE(KrTheSelectionClipboardHooks, KrSelectionClipboardHooks);
 KrGroup *(*KrTheGroupTemplateCopy)() = nullptr;
 
 namespace {

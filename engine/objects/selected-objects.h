@@ -10,6 +10,7 @@
 
 #include "engine/objects/list-node.h"
 #include "engine/objects/object-handle.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrControl;
@@ -118,6 +119,7 @@ struct KrSelectionClipboardHooks {
   // holds none; false when the clipboard could not be had.
   bool (*read_objects)(__KrData *&r_pickle);
 };
+KR_HOOK_TABLE_MEMBERS(KrSelectionClipboardHooks, "store_objects", "read_objects");
 extern KrSelectionClipboardHooks KrTheSelectionClipboardHooks;
 
 // The objects of the clipboard's pickle placed on the default stack, each

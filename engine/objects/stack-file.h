@@ -7,6 +7,7 @@
 
 #include "engine/runtime/file-encoding.h"
 #include "engine/runtime/stream.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/string.h"
 
 class KrStack;
@@ -73,4 +74,5 @@ struct KrStackFileHooks {
   // for: 0 with the stack, else 2.
   KrIOStatus (*import_hypercard)(__KrString *name, KrStream *stream, KrStack *&r_stack);
 };
+KR_HOOK_TABLE_MEMBERS(KrStackFileHooks, "parse_script_only", "save_script_only", "import_hypercard");
 extern KrStackFileHooks KrTheStackFileHooks;

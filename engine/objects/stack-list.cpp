@@ -20,6 +20,10 @@
 #include "foundation/string.h"
 
 KrStackListHooks KrTheStackListHooks = {nullptr, KrStackGetMenubarInForce};
+KR_WIRING_TABLE(KrTheStackListHooks, KrStackListHooks);
+
+void KrStackListNoButtonActivation(KrButton *, uint32_t) {}
+
 KrStackList KrOpenStacks(true);
 KrStackList KrStacksToDestroy(false);
 

@@ -11,6 +11,7 @@
 
 #include "engine/objects/list-node.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrButton;
@@ -51,7 +52,11 @@ struct KrStackListHooks {
   // The menu bar group in force: the current one, else the default one.
   KrGroup *(*get_menubar_group)();
 };
+KR_HOOK_TABLE_MEMBERS(KrStackListHooks, "activate_button", "get_menubar_group");
 extern KrStackListHooks KrTheStackListHooks;
+// The answer while a button cannot be clicked from the keyboard: its
+// accelerator or mnemonic is found and does nothing.
+void KrStackListNoButtonActivation(KrButton *button, uint32_t key);
 
 // Whether the window of stack a stays in front of stack b's: the higher
 // mode does, except that a modal dialog stays in front of a sheet.

@@ -21,6 +21,7 @@
 #include "engine/script/exec-errors.h"
 
 KrVisualEffectHooks KrTheVisualEffectHooks;
+KR_WIRING_TABLE(KrTheVisualEffectHooks, KrVisualEffectHooks);
 
 namespace {
 

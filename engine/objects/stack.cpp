@@ -456,6 +456,7 @@ bool KrStack::visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *vi
 }
 
 KrStackHooks KrTheStackHooks;
+KR_WIRING_TABLE(KrTheStackHooks, KrStackHooks);
 
 void KrStack::render(KrDrawingContext *context, KrRectangle dirty) {
   if (KrTheStackHooks.prepare_context != nullptr) KrTheStackHooks.prepare_context(context);

@@ -1169,6 +1169,11 @@ struct KrStackHooks {
   // The cache's pixels of an area in device pixels.
   bool (*tile_cache_snapshot)(KrTileCache *cache, KrRectangle area, KrGImage *&r_image);
 };
+KR_HOOK_TABLE_MEMBERS(KrStackHooks, "prepare_context", "is_screen_locked", "reset_layers", "render_to_gcontext",
+                      "tile_cache_create", "tile_cache_destroy", "tile_cache_is_type_supported",
+                      "tile_cache_set_type", "tile_cache_get_type", "tile_cache_set_tile_size",
+                      "tile_cache_get_tile_size", "tile_cache_set_cache_limit", "tile_cache_get_cache_limit",
+                      "tile_cache_set_viewport", "tile_cache_reset", "tile_cache_build_scene", "tile_cache_snapshot");
 extern KrStackHooks KrTheStackHooks;
 
 // What the stack's editing keys ask of the selected objects, the undo list
@@ -1228,6 +1233,7 @@ struct KrVisualEffectHooks {
   KrStackSnapshot *(*snapshot)(KrStack *stack, KrRectangle rectangle);
   void (*release_snapshot)(KrStackSnapshot *snapshot);
 };
+KR_HOOK_TABLE_MEMBERS(KrVisualEffectHooks, "effects_queued", "play", "drop", "snapshot", "release_snapshot");
 extern KrVisualEffectHooks KrTheVisualEffectHooks;
 
 // The stack lookups behaviours resolve through.

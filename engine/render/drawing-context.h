@@ -13,6 +13,7 @@
 #include "engine/render/bitmap-effects.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 #include "graphics/context.h"
 
@@ -107,7 +108,12 @@ struct KrDrawingServices {
   int32_t (*get_font_descent)(KrFont *font);
   bool (*draw_theme_part)(KrGContext *context, uint32_t part_type, const void *record);
 };
+KR_HOOK_TABLE_MEMBERS(KrDrawingServices, "draw_text_range", "measure_text_range", "get_font_ascent",
+                      "get_font_descent", "draw_theme_part");
 extern KrDrawingServices KrTheDrawingServices;
+// The answers while no text or theme layer is built: text draws nothing and
+// measures 0, and no theme part is drawn.
+KrDrawingServices KrRenderNoTextOrThemeDrawing();
 
 // Every drawing target. The operations keep their fixed order: recorders of
 // drawing marks and the printers rely on it.

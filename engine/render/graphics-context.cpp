@@ -11,6 +11,14 @@
 #include "foundation/memory.h"
 
 KrDrawingServices KrTheDrawingServices = {};
+KR_WIRING_TABLE(KrTheDrawingServices, KrDrawingServices);
+
+KrDrawingServices KrRenderNoTextOrThemeDrawing() {
+  return {[](KrGContext *, float, float, __KrString *, KrRange, KrFont *, bool, bool) {},
+          [](KrFont *, __KrString *, KrRange, KrGAffineTransform) { return int32_t(0); },
+          [](KrFont *) { return int32_t(0); }, [](KrFont *) { return int32_t(0); },
+          [](KrGContext *, uint32_t, const void *) { return false; }};
+}
 
 namespace {
 

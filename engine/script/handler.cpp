@@ -6,6 +6,7 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/wiring.h"
 #include "engine/script/error-list.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/exec-private.h"
@@ -113,6 +114,7 @@ bool KrScriptHandler::takeFrame(uint16_t count, Frame *&r_frame) {
 }
 
 KrVarRefFrames *KrTheVarRefFrames = &s_frames;
+KR_WIRING_SLOT(KrTheVarRefFrames);
 KrVarRefFrames *const KrHandlerVarRefFrames = &s_frames;
 KrExecHandlerScope *KrTheExecHandlerScope = &s_scope;
 

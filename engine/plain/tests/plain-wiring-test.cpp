@@ -7,11 +7,14 @@
 #include <string>
 
 #include "engine/exec/interface-windows.h"
+#include "engine/objects/control.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
+#include "engine/render/drawing-context.h"
 #include "engine/runtime/wiring.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -34,8 +37,9 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
 // What the engine has no part for yet answers as the engine does without
 // it, rather than stopping at an empty slot: no external library loads, no
 // control shows a submenu, no menu item has a label or an accelerator, no
-// button pops up a menu, no image gives a pattern, no view is hosted and
-// the theme has no colour or font.
+// button pops up a menu or is clicked from the keyboard, no image gives a
+// pattern, no view is hosted, the theme has no colour or font and text
+// measures 0.
 class PlainEngineAnswersTest : public KrFoundationTest {};
 
 TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
@@ -66,6 +70,15 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   __KrName *font = nullptr;
   uint16_t size = 0, style = 0;
   EXPECT_FALSE(KrTheThemeHooks.get_font(0, 0, 0, font, size, style));
+
+  KrTheStackListHooks.activate_button(nullptr, 'a');
+  KrTheControlHooks.set_tooltip(path.get());
+  EXPECT_EQ(KrTheDrawingServices.measure_text_range(nullptr, path.get(), KrRange{0, 4},
+                                                    KrGAffineTransformMakeIdentity()),
+            0);
+  EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
+  EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
+  EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
 }
 
 }  // namespace
