@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   if (picture) {
-    KrDatesReadPlatformLocaleHook = nullptr;
+    KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;
     KrDatesForgetSystemLocale();
   }
   KrValueRelease(text);

@@ -1,10 +1,15 @@
 // What every fuzz target shares: the foundation started once for the whole
-// run, and each input leaving no error pending for the next one.
+// run with the plain engine's wiring and a plain system object installed (a
+// target may install its own stand-ins over them), and each input leaving no
+// error pending for the next one.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/plain/plain-engine.h"
+#include "engine/runtime/system-interface.h"
+#include "engine/runtime/system.h"
 #include "foundation/error.h"
 #include "foundation/foundation.h"
 #include "foundation/value.h"
@@ -12,7 +17,15 @@
 struct KrFuzzFoundation {
   KrFuzzFoundation() {
     if (!KrInitialize()) std::abort();
+    KrPlainEngineInstall();
+    // The plain build has no system object of a platform's; the interface's
+    // own answers stand in for one.
+    static KrFuzzSystem system;
+    KrTheSystem = &system;
   }
+
+ private:
+  class KrFuzzSystem final : public KrSystemInterface {};
 };
 
 // A reader may leave its one pending error behind on refusing an input; it is
