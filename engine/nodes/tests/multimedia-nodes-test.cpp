@@ -16,14 +16,9 @@ namespace {
 // A system without the platform's media-control strings.
 class PlainSystem final : public KrSystemInterface {};
 
-class MultimediaNodesTest : public KrNodesScriptTest {
+class MultimediaNodesTest : public KrNodesSystemTest<PlainSystem> {
  protected:
-  void SetUp() override {
-    KrNodesScriptTest::SetUp();
-    KrTheSystem = &m_system;
-  }
   void TearDown() override {
-    KrTheSystem = nullptr;
     KrRecordRate = 22.05;
     KrRecordSampleSize = 8;
     KrRecordChannels = 1;
@@ -31,10 +26,8 @@ class MultimediaNodesTest : public KrNodesScriptTest {
     KrRecording = 0;
     KrQtIdleRate = 50;
     KrInterfaceDeleteTemplates();
-    KrNodesScriptTest::TearDown();
+    KrNodesSystemTest::TearDown();
   }
-
-  PlainSystem m_system;
 };
 
 TEST_F(MultimediaNodesTest, SettingsSnapToWhatTheyCanHold) {

@@ -29,24 +29,13 @@ class TableSystem final : public KrFakeNativeSystem {
   }
 };
 
-class SystemFunctionsTest : public KrNodesScriptTest {
+class SystemFunctionsTest : public KrNodesSystemTest<TableSystem> {
  protected:
-  void SetUp() override {
-    KrNodesScriptTest::SetUp();
-    KrTheSystem = &m_system;
-  }
-  void TearDown() override {
-    KrTheSystem = nullptr;
-    KrNodesScriptTest::TearDown();
-  }
-
   // The numbers of the parse errors of "return <expression>", or "ok".
   std::string parseCodes(const std::string &expression) {
     KrParseErrors->clear();
     return compile(("function f\n  return " + expression + "\nend f").c_str()) ? "ok" : codesOf(parseErrors());
   }
-
-  TableSystem m_system;
 };
 
 // Every form that parses, and the numbers each refused form records before
