@@ -5,6 +5,7 @@
 #include "engine/plain/plain-engine.h"
 
 #include "engine/exec/dates.h"
+#include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/nodes/engine-wiring.h"
 #include "engine/objects/external-handlers.h"
@@ -18,8 +19,8 @@
 
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer,
-// system object, user locale, font charsets, native views or external
-// libraries.
+// system object, user locale, font charsets, native views, external
+// libraries or choosers of its own.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
@@ -31,6 +32,7 @@ void KrPlainEngineInstallPlatform() {
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
+  KrInterfaceInstallNoSystemChoosers();
 }
 
 void KrPlainEngineInstall() {

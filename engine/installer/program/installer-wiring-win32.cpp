@@ -5,6 +5,7 @@
 #include "engine/installer/program/installer-wiring.h"
 
 #include "engine/exec/dates.h"
+#include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
@@ -46,8 +47,10 @@ void KrInstallerProgramInstall() {
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
   // What the Windows layer does not give yet: theme colours and fonts for
-  // objects, native views and external libraries.
+  // objects, native views, external libraries and the file and colour
+  // choosers.
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
+  KrInterfaceInstallNoSystemChoosers();
 }

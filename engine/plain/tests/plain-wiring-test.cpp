@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/exec/dialogs.h"
 #include "engine/exec/interface-windows.h"
 #include "engine/objects/control.h"
 #include "engine/objects/external-handlers.h"
@@ -79,6 +80,32 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
   EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
+}
+
+// Without choosers of its own the platform leaves the dialog stacks to stand
+// in, a chooser asked anyway answers a cancel, and the engine keeps the
+// custom colours at 8 bits a channel.
+TEST_F(PlainEngineAnswersTest, ThePlatformHasNoChoosers) {
+  KrPlainEngineInstall();
+  EXPECT_FALSE(KrTheSystemDialogs.has_chooser(kKrSystemFileChooser));
+  EXPECT_FALSE(KrTheSystemDialogs.has_chooser(kKrSystemColorChooser));
+  KrColor color{};
+  EXPECT_FALSE(KrTheSystemDialogs.choose_color(nullptr, color, color));
+  __KrString *paths = kKrEmptyString;
+  __KrString *type = kKrEmptyString;
+  KrTheSystemDialogs.choose_file(nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, paths, type);
+  EXPECT_EQ(paths, nullptr);
+  EXPECT_EQ(type, nullptr);
+
+  KrColor colors[kKrCustomColorCount] = {};
+  colors[3] = {0xFF00, 0x1234, 0x00FF};
+  KrTheSystemDialogs.set_custom_colors(colors);
+  KrColor kept[kKrCustomColorCount];
+  KrTheSystemDialogs.get_custom_colors(kept);
+  EXPECT_EQ(kept[3].red, 0xFF);
+  EXPECT_EQ(kept[3].green, 0x12);
+  EXPECT_EQ(kept[3].blue, 0);
+  EXPECT_EQ(kept[0].red, 0);
 }
 
 }  // namespace
