@@ -8,6 +8,7 @@
 #include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/nodes/engine-wiring.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/plain-mode-hooks.h"
@@ -20,7 +21,8 @@
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer,
 // system object, user locale, font charsets, native views, external
-// libraries or choosers of its own.
+// libraries, choosers, drag and drop or other running instance to take a
+// relaunch over.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
@@ -33,6 +35,8 @@ void KrPlainEngineInstallPlatform() {
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
+  KrObjectsInstallNoDragAndDrop();
+  KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
 }
 
 void KrPlainEngineInstall() {

@@ -17,6 +17,7 @@
 #include "engine/installer/probe-commands-win32.h"
 #include "engine/installer/project.h"
 #include "engine/nodes/engine-wiring.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
@@ -47,10 +48,11 @@ void KrInstallerProgramInstall() {
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
   // What the Windows layer does not give yet: theme colours and fonts for
-  // objects, native views, external libraries and the file and colour
-  // choosers.
+  // objects, native views, external libraries, the file and colour
+  // choosers and drag and drop.
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
+  KrObjectsInstallNoDragAndDrop();
 }

@@ -76,7 +76,7 @@ class ProjectTest : public KrFoundationTest {
     if (opened) KrEngineShutdown();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     KrProjectInstall({});
-    KrTheDispatchHooks.handle_relaunch = nullptr;
+    KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
     KrTheObjectServices = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
     KrNoUserInterface = 0;

@@ -9,6 +9,7 @@
 #include "engine/exec/dialogs.h"
 #include "engine/exec/interface-windows.h"
 #include "engine/objects/control.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
@@ -106,6 +107,25 @@ TEST_F(PlainEngineAnswersTest, ThePlatformHasNoChoosers) {
   EXPECT_EQ(kept[3].green, 0x12);
   EXPECT_EQ(kept[3].blue, 0);
   EXPECT_EQ(kept[0].red, 0);
+}
+
+// No drag and drop: no drag can start, the board holds nothing and a drag
+// asked for anyway ends with no action. No module answers a message, no
+// button is activated from its mnemonic and no other instance takes a
+// relaunch over.
+TEST_F(PlainEngineAnswersTest, NoDragAndDropModulesMnemonicsOrRelaunch) {
+  KrPlainEngineInstall();
+  EXPECT_FALSE(KrTheDispatchHooks.can_drag());
+  KrTheDispatchHooks.clear_drag_board();
+  KrTheDispatchHooks.pull_drag_board();
+  EXPECT_TRUE(KrTheDispatchHooks.drag_board_is_empty());
+  KrTheDispatchHooks.release_drag_board();
+  EXPECT_EQ(KrTheDispatchHooks.drag_drop(KrWindow(), kKrDragActionCopy | kKrDragActionMove, nullptr, 0, 0),
+            uint32_t(kKrDragActionNone));
+  EXPECT_EQ(KrTheDispatchHooks.handle_module_message(nullptr, nullptr), kKrExecStatusNotHandled);
+  KrAutoValue<__KrString> key(KrTestString("a"));
+  EXPECT_FALSE(KrTheDispatchHooks.activate_mnemonic(key.get(), 'a'));
+  EXPECT_FALSE(KrTheDispatchHooks.handle_relaunch());
 }
 
 }  // namespace
