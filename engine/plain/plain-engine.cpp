@@ -15,7 +15,7 @@
 #include "engine/render/printer.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/system-interface.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
 
 // What only a platform layer or a build flavour would give: the plain
@@ -27,6 +27,7 @@ void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;

@@ -22,6 +22,7 @@
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
 #include "engine/runtime/program-services.h"
+#include "engine/runtime/system.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
 #include "engine/win32/native-theme.h"
@@ -43,6 +44,8 @@ void KrInstallerProgramInstall() {
   KrInstallerCommandsInstall(KrImageFindSection);
   KrProjectInstallWin32();
   KrTheElevationHelperMain = KrElevationHelperMain;
+  // The engine's own system object until start-up makes the platform's.
+  KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;

@@ -82,7 +82,7 @@ class ProjectTest : public KrFoundationTest {
     KrNoUserInterface = 0;
     KrQuitting = 0;
     KrSwapByteOrder = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     std::filesystem::remove_all(folder);
     KrFoundationTest::TearDown();
   }

@@ -513,7 +513,7 @@ TEST_F(DispatchEngineTest, TheEngineMakesAndDeletesTheRootObject) {
   KrTheScriptServices = kKrNoScriptServices;
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrNoUserInterface = 0;
-  KrTheSystem = nullptr;
+  KrTheSystem = KrSystemNone();
 }
 
 }  // namespace

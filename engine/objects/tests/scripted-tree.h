@@ -110,7 +110,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     destroy();
     KrParentScriptFinalize();
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrTheBehaviourStackHooks = {};
     InstallNoDispatchHooks();
     KrTheHandlerProviders = {nullptr, nullptr};
