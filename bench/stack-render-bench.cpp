@@ -15,6 +15,7 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/tile-cache.h"
+#include "engine/runtime/system.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
 
@@ -43,6 +44,7 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();
   KrRenderInstallStackView();
+  KrTheSystem = KrSystemNone();
   KrScreen screen;
   KrTheScreen = &screen;
 
