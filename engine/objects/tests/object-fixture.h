@@ -13,6 +13,7 @@
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
@@ -70,6 +71,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+    KrTestInstallDrawingStandIns();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;
