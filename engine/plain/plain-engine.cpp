@@ -8,10 +8,12 @@
 #include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/nodes/engine-wiring.h"
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/objects/player.h"
 #include "engine/render/printer.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
@@ -21,8 +23,8 @@
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer,
 // system object, user locale, font charsets, native views, external
-// libraries, choosers, drag and drop or other running instance to take a
-// relaunch over.
+// libraries, audio device, players, choosers, drag and drop or other
+// running instance to take a relaunch over.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
@@ -35,6 +37,8 @@ void KrPlainEngineInstallPlatform() {
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
+  KrTheAudioOutput = KrObjectsNoAudioOutput();
+  KrThePlayerPlatform = KrObjectsNoPlayers();
   KrInterfaceInstallNoSystemChoosers();
   KrObjectsInstallNoDragAndDrop();
   KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
