@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "engine/exec/dialogs.h"
@@ -19,6 +20,8 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
+#include "engine/runtime/stream.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/wiring.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -136,6 +139,25 @@ TEST_F(PlainEngineAnswersTest, NoDragAndDropModulesMnemonicsOrRelaunch) {
   KrAutoValue<__KrString> key(KrTestString("a"));
   EXPECT_FALSE(KrTheDispatchHooks.activate_mnemonic(key.get(), 'a'));
   EXPECT_FALSE(KrTheDispatchHooks.handle_relaunch());
+}
+
+// Without a platform the engine's own system object stands in: start-up
+// makes none in its place and fails, every service fails as it would
+// without the platform, and the clock is still the wall clock.
+TEST_F(PlainEngineAnswersTest, TheSystemObjectIsTheEnginesOwn) {
+  KrPlainEngineInstall();
+  ASSERT_EQ(KrTheSystem.get(), KrSystemNone());
+  EXPECT_FALSE(KrSystemCreate());
+  EXPECT_EQ(KrTheSystem.get(), KrSystemNone());
+  EXPECT_FALSE(KrSystemReinitialize());
+  EXPECT_NEAR(KrSystemGetCurrentTime(), double(std::time(nullptr)), 2.0);
+  KrAutoValue<__KrString> name(KrTestString("PATH"));
+  __KrString *value = nullptr;
+  EXPECT_FALSE(KrSystemGetEnvironmentVariable(name.get(), value));
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(KrFileOpen(name.get(), kKrSystemFileRead, false, false, 0), nullptr);
+  EXPECT_FALSE(KrSystemIsInteractive(0));
+  EXPECT_EQ(KrSystemGetSystemError(), 0u);
 }
 
 }  // namespace
