@@ -9,4 +9,6 @@
 void KrPackInstall() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrTheHandlerProviders = kKrNoHandlerProviders;
+  // The handlers being compiled answer for their own variables.
+  KrTheExecHandlerScope = KrScriptHandlersScope();
 }

@@ -16,6 +16,7 @@
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/wiring.h"
+#include "engine/script/exec-context.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -79,6 +80,23 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
   EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
+}
+
+// Until the engine opens its own debugger none follows the scripts: no line
+// is heard, no error is taken for another try, no store is watched and the
+// message box tells no one; the handlers answer for their own it.
+TEST_F(PlainEngineAnswersTest, NoDebuggerFollowsTheScripts) {
+  KrPlainEngineInstall();
+  KrExecContext context(nullptr, nullptr, nullptr);
+  EXPECT_FALSE(KrTheExecDebugger->isActive());
+  KrTheExecDebugger->checkLine(context, 1, 1);
+  EXPECT_FALSE(KrTheExecDebugger->reportError(context, 1, 1, 7));
+  EXPECT_FALSE(KrTheVariableDebugger->mayWatch());
+  EXPECT_EQ(KrTheVariableDebugger->getWatchedVariables().size, 0u);
+  KrAutoValue<__KrString> text(KrTestString("hello"));
+  KrTheVariableDebugger->messageBoxChanged(context, text.get());
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+  EXPECT_EQ(KrTheExecHandlerScope.get(), KrScriptHandlersScope());
 }
 
 }  // namespace
