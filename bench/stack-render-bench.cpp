@@ -9,6 +9,7 @@
 #include "bench/bench-support.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/object-drawing.h"
@@ -39,10 +40,7 @@ bool DrawNothing(void *, KrGContext *, const KrRectangle32 &) { return true; }
 
 void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrBenchCheck(KrGInitialize() && KrDeletionPoolsInitialize() && KrErrorListsCreate());
-  KrRenderInstallObjectDrawing();
-  KrRenderInstallControlDrawing();
-  KrRenderInstallCardDrawing();
-  KrRenderInstallStackView();
+  KrPlainEngineInstall();
   KrScreen screen;
   KrTheScreen = &screen;
 
