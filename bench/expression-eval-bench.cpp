@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench-support.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/script/error-list.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/script-point.h"
@@ -18,6 +19,8 @@
 namespace {
 
 const KrBenchFoundation s_started;
+// The expressions' operators are the engine's, as the plain engine installs them.
+const bool s_wired = (KrPlainEngineInstall(), true);
 const bool s_lists = KrErrorListsCreate();
 
 // The tree of the text, kept for the whole run.

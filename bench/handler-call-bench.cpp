@@ -15,6 +15,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/script-services.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const KrBenchFoundation s_started;
+const bool s_wired = (KrPlainEngineInstall(), true);
 const bool s_lists = KrErrorListsCreate();
 
 const char kScript[] =

@@ -16,9 +16,8 @@
 #include "engine/installer/installer-commands.h"
 #include "engine/installer/payload-archive.h"
 #include "engine/installer/payload-commands.h"
-#include "engine/nodes/nodes.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/system.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -30,9 +29,8 @@ namespace {
 
 const KrBenchFoundation s_started;
 const bool s_lists = KrErrorListsCreate();
-const bool s_nodes = (KrNodesInstall(), KrInstallerCommandsInstall(nullptr), true);
-// No platform: the engine's own system object maps no file.
-const bool s_system = (KrTheSystem = KrSystemNone(), true);
+// The plain engine's wiring with the installer's payload commands.
+const bool s_wired = (KrPlainEngineInstall(), KrInstallerCommandsInstall(nullptr), true);
 const bool s_result = KrVariableCreate(Krresult);
 
 constexpr uint32_t kMemberSize = 64u << 20;

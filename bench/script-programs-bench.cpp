@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/script-bench.h"
-#include "engine/nodes/nodes.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/variable.h"
 
@@ -16,8 +16,9 @@ namespace {
 
 const KrBenchFoundation s_started;
 const bool s_lists = KrErrorListsCreate();
-// The commands of the programs (put among them) are nodes of the node library.
-const bool s_nodes = (KrNodesInstall(), true);
+// The plain engine's wiring: the commands of the programs (put among them)
+// are nodes of the node library.
+const bool s_wired = (KrPlainEngineInstall(), true);
 // Functions return their values through the result.
 const bool s_result = KrVariableCreate(Krresult);
 

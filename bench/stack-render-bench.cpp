@@ -9,15 +9,12 @@
 #include "bench/bench-support.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
-#include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
-#include "engine/render/screen-lock.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/tile-cache.h"
-#include "engine/runtime/system.h"
-#include "engine/runtime/tooltip.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
 
@@ -42,14 +39,7 @@ bool DrawNothing(void *, KrGContext *, const KrRectangle32 &) { return true; }
 
 void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrBenchCheck(KrGInitialize() && KrDeletionPoolsInitialize() && KrErrorListsCreate());
-  KrRenderInstallObjectDrawing();
-  KrRenderInstallControlDrawing();
-  KrRenderInstallCardDrawing();
-  KrRenderInstallStackView();
-  KrRenderInstallLayerRedraw();
-  KrRenderInstallScreenLock();
-  KrTheTooltip = KrTooltipNone();
-  KrTheSystem = KrSystemNone();
+  KrPlainEngineInstall();
   KrScreen screen;
   KrTheScreen = &screen;
 

@@ -31,6 +31,11 @@
 
 void KrEngineInstallLayers() {
   KrScriptInstallRuntimeServices();
+  // Handlers answer for their own it and variables. No debugger follows the
+  // scripts until the engine opens its own (KrDebugInitialize).
+  KrTheExecHandlerScope = KrScriptHandlersScope();
+  KrTheExecDebugger = KrScriptNoExecDebugger();
+  KrTheVariableDebugger = KrScriptNoVariableDebugger();
   KrObjectsInstallRuntimeServices();
   KrObjectsInstallLibraryMappings();
   KrObjectsInstallDefaultStackFile();

@@ -122,9 +122,10 @@ KrParseStatus KrPutCommand::parseDestination(KrScriptPoint &reader) {
   if (m_destination->parse(reader, false) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorPutDestination);
   const bool plain = !m_unicode && m_destination->isPlainVariable();
+  m_variable = plain ? m_destination->getVarRef() : nullptr;
   m_into_variable = plain && m_form == kKrPutFormInto;
   m_beside_variable = plain && (m_form == kKrPutFormAfter || m_form == kKrPutFormBefore) &&
-                      m_destination->getVarRef()->getKeyCount() == 0;
+                      m_variable->getKeyCount() == 0;
   return kKrParseStatusNormal;
 }
 
@@ -147,7 +148,11 @@ KrExecStatus KrPutCommand::exec(KrExecContext &context) {
     KrExecValue number;
     if (!context.evalExprAsNumberOrValue(m_value, kKrExecErrorPutValue, number)) return context.getStatus();
     if (number.type == kKrExecValueTypeDouble) {
-      m_destination->getVarRef()->setTyped(context, number, kKrStoreModeInto);
+      // A whole variable takes it in place, the loops' common case.
+      if (KrVariable *whole = m_variable->findWholeVariable(context))
+        whole->storeNumber(context, number.real);
+      else
+        m_variable->setTyped(context, number, kKrStoreModeInto);
       return context.getStatus();
     }
     KrAutoValue<> value(number.valueref);
@@ -157,7 +162,7 @@ KrExecStatus KrPutCommand::exec(KrExecContext &context) {
   // Text written in the script, put after or before a whole variable, is
   // added to the variable where it is, as the text way of a chunk does.
   __KrString *known = m_beside_variable ? m_value->getKnownText() : nullptr;
-  KrVariable *whole = known != nullptr ? m_destination->getVarRef()->findWholeVariable(context) : nullptr;
+  KrVariable *whole = known != nullptr ? m_variable->findWholeVariable(context) : nullptr;
   if (whole != nullptr && whole->flags.deferred == 0) {
     const KrStoreMode mode = m_form == kKrPutFormAfter ? kKrStoreModeAfter : kKrStoreModeBefore;
     // A variable still holding its own name is empty to what is put beside it.

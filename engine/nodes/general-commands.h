@@ -90,6 +90,8 @@ class KrPutCommand final : public KrStatement {
   // one, known once the destination is read.
   bool m_into_variable = false;
   bool m_beside_variable = false;
+  // The variable of such a destination, borrowed from it.
+  KrVarRef *m_variable = nullptr;
   KrExpression *m_cookie_name = nullptr;
   KrExpression *m_cookie_path = nullptr;
   KrExpression *m_cookie_domain = nullptr;

@@ -8,7 +8,7 @@ namespace {
 
 class ExecDebugger final : public KrExecDebugger {
  public:
-  bool isActive() override { return KrDebugIsActive(); }
+  void noteActivity() { setActive(KrDebugIsActive()); }
   bool reportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) override {
     return KrDebugReportError(context, line, column, code);
   }
@@ -76,8 +76,11 @@ bool KrDebugInitialize() {
   KrTheExecDebugger = &s_exec_debugger;
   KrTheVariableDebugger = &s_variable_debugger;
   s_variable_debugger.noteWatches();
+  s_exec_debugger.noteActivity();
   return true;
 }
+
+void KrDebugActivityChanged() { s_exec_debugger.noteActivity(); }
 
 void KrDebugWatchesChanged() { s_variable_debugger.noteWatches(); }
 
@@ -93,6 +96,7 @@ void KrDebugFinalize() {
   KrTraceDelay = kKrTraceDelayDefault;
   KrExecutionContextCount = 0;
   KrDebugObject = nullptr;
-  KrTheExecDebugger = nullptr;
-  KrTheVariableDebugger = nullptr;
+  // Once the engine closes no debugger follows the scripts.
+  KrTheExecDebugger = KrScriptNoExecDebugger();
+  KrTheVariableDebugger = KrScriptNoVariableDebugger();
 }

@@ -152,6 +152,7 @@ void KrDebugSetBreakpoints(KrExecContext &context, __KrString *text) {
   KrDebugClearBreakpoints(nullptr);
   ForEachLine(text, [&](__KrString *line) { return AddBreakpoint(context, line); });
   KrErrorReset();
+  KrDebugActivityChanged();
 }
 
 bool KrDebugGetBreakpoints(__KrString *&r_text) {
@@ -181,6 +182,7 @@ void KrDebugClearBreakpoints(KrObject *object) {
   }
   KrBreakpointCount = kept;
   Shrink(KrBreakpoints, KrBreakpointCount);
+  KrDebugActivityChanged();
 }
 
 void KrDebugSetWatchedVariables(KrExecContext &context, __KrString *text) {

@@ -18,7 +18,7 @@ KR_WIRING_SLOT(KrTheDebugServices);
 
 KrExecContext *KrExecutionContexts[kKrMaxExecutionContexts];
 uint16_t KrExecutionContextCount = 0;
-uint8_t KrTracing = 0;
+KrTraceMode KrTracing;
 uint32_t KrTraceUntil = kKrTraceAtOnce;
 KrHeldObject KrTraceStack;
 uint16_t KrTraceDelay = kKrTraceDelayDefault;

@@ -56,10 +56,27 @@ class KrExecContextStackPush {
   bool m_pushed;
 };
 
-// Trace mode: every statement sends "trace" once the context depth is
-// traceuntil, or at once while it is kKrTraceAtOnce.
+// Tells the installed debugger that tracing or the breakpoints changed, so
+// that it knows whether to follow the statements.
+void KrDebugActivityChanged();
+
+// Trace mode, on (1) or off (0): every statement sends "trace" once the
+// context depth is traceuntil, or at once while it is kKrTraceAtOnce.
+// Setting it says so to the debugger.
 constexpr uint32_t kKrTraceAtOnce = 0xFFFF;
-extern uint8_t KrTracing;
+class KrTraceMode {
+ public:
+  operator uint8_t() const { return m_on; }
+  KrTraceMode &operator=(uint8_t on) {
+    m_on = on;
+    KrDebugActivityChanged();
+    return *this;
+  }
+
+ private:
+  uint8_t m_on = 0;
+};
+extern KrTraceMode KrTracing;
 extern uint32_t KrTraceUntil;
 extern KrHeldObject KrTraceStack;
 // The milliseconds a debugger waits between traced statements (tracedelay).
@@ -92,7 +109,6 @@ extern KrWatch *KrWatches;
 extern uint16_t KrWatchCount;
 
 // Whether the statement runner asks KrDebugCheckLine before each statement.
-// Asked before every statement, so it is inline.
 inline bool KrDebugIsActive() { return KrTracing != 0 || KrBreakpointCount > 0; }
 
 void KrDebugCheckLine(KrExecContext &context, uint16_t line, uint16_t column);

@@ -3,7 +3,7 @@
 #include "engine/script/var-ref.h"
 
 KrVarRef *KrExecContext::getIt() const {
-  if (m_handler == nullptr || KrTheExecHandlerScope == nullptr) return nullptr;
+  if (m_handler == nullptr) return nullptr;
   return KrTheExecHandlerScope->getIt(m_handler);
 }
 
@@ -22,7 +22,6 @@ void KrExecContext::setItToExecValue(const KrExecValue &value) {
 }
 
 bool KrExecContext::findVariable(__KrName *name, KrVarRef *&r_node) const {
-  if (KrTheExecHandlerScope == nullptr) return false;
   if (m_handler != nullptr && KrTheExecHandlerScope->findVariable(m_handler, name, r_node)) return true;
   return m_handler_list != nullptr && KrTheExecHandlerScope->findScriptVariable(m_handler_list, name, r_node);
 }

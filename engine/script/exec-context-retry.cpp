@@ -9,8 +9,7 @@ template <typename Attempt>
 bool KrExecContext::retry(uint16_t line, uint16_t column, uint16_t code, Attempt attempt) {
   for (;;) {
     if (attempt()) return true;
-    const bool offered =
-        KrTheExecDebugger != nullptr && KrTheExecDebugger->isActive() && KrTryDepth <= 0 && KrLockErrorDialogs == 0;
+    const bool offered = KrTheExecDebugger->isActive() && KrTryDepth <= 0 && KrLockErrorDialogs == 0;
     if (!offered || !KrTheExecDebugger->reportError(*this, line, column, code)) break;
     m_status = kKrExecStatusNormal;
   }

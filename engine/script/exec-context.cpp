@@ -17,7 +17,6 @@ bool HoldsImmutable(const KrExecValue &held, __KrValue *value) {
 
 uint32_t KrReturnMode = 0;
 int32_t KrTryDepth = 0;
-KrExecDebugger *KrTheExecDebugger = nullptr;
 KrHook<bool(__KrString *text, KrColor &r_color)> KrTheExecColorParser;
 KR_WIRING_SLOT(KrTheExecColorParser);
 

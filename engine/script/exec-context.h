@@ -69,12 +69,14 @@ extern uint32_t KrReturnMode;
 // The try statements running; the debugger's error retry waits for 0.
 extern int32_t KrTryDepth;
 
-// The debugger's part in evaluation with retry; the debugger installs it,
-// and while none is installed errors are recorded at once.
+// The debugger's part in evaluation with retry and before each statement.
+// Every program installs one; while it is not active errors are recorded at
+// once and no line is reported.
 class KrExecDebugger {
  public:
-  // Whether a debugger follows the running scripts.
-  virtual bool isActive() = 0;
+  // Whether the debugger follows the running scripts. Every statement asks,
+  // so it is a flag the implementation keeps up to date, not a call.
+  bool isActive() const { return m_active; }
   // Reports an execution error; true when the statement is to be tried again.
   virtual bool reportError(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) = 0;
   // The line hook before a statement runs; it may set KrExitAllRequested.
@@ -82,8 +84,15 @@ class KrExecDebugger {
 
  protected:
   ~KrExecDebugger() = default;
+  void setActive(bool active) { m_active = active; }
+
+ private:
+  bool m_active = false;
 };
-extern KrExecDebugger *KrTheExecDebugger;
+extern KrServicePointer<KrExecDebugger> KrTheExecDebugger;
+// The debugger of a program that follows no script: never active, it takes
+// no error for another try.
+KrExecDebugger *KrScriptNoExecDebugger();
 
 // The colour parser of the display, which colour conversions go through;
 // the syntax nodes install it at start-up.
@@ -107,8 +116,8 @@ extern KrStatementFactory KrTheStatementFactory;
 extern const KrStatementFactory kKrScriptCoreFactory;
 
 // What the context reaches through the handler being run and its handler
-// list: the handlers' own by default; tests may install stand-ins (null:
-// there is no it and no variable is found).
+// list: every program installs the handlers' own; tests may install
+// stand-ins.
 class KrExecHandlerScope {
  public:
   // The handler's it variable, as a reference node the handler owns.
@@ -121,7 +130,9 @@ class KrExecHandlerScope {
  protected:
   ~KrExecHandlerScope() = default;
 };
-extern KrExecHandlerScope *KrTheExecHandlerScope;
+extern KrServicePointer<KrExecHandlerScope> KrTheExecHandlerScope;
+// The handlers' own it and variables.
+KrExecHandlerScope *KrScriptHandlersScope();
 
 // Comparison option bits of a context.
 enum KrExecOption : uint32_t {

@@ -7,7 +7,7 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
 
-inline bool KrExecDebuggerActive() { return KrTheExecDebugger != nullptr && KrTheExecDebugger->isActive(); }
+inline bool KrExecDebuggerActive() { return KrTheExecDebugger->isActive(); }
 // Active, outside any try, and error dialogs not locked.
 bool KrExecDebuggerTakesErrors();
 void KrExecRunPendingWorkNow();

@@ -116,7 +116,9 @@ bool KrScriptHandler::takeFrame(uint16_t count, Frame *&r_frame) {
 KrVarRefFrames *KrTheVarRefFrames = &s_frames;
 KR_WIRING_SLOT(KrTheVarRefFrames);
 KrVarRefFrames *const KrHandlerVarRefFrames = &s_frames;
-KrExecHandlerScope *KrTheExecHandlerScope = &s_scope;
+KrServicePointer<KrExecHandlerScope> KrTheExecHandlerScope;
+KR_WIRING_SLOT(KrTheExecHandlerScope);
+KrExecHandlerScope *KrScriptHandlersScope() { return &s_scope; }
 
 void *KrScriptHandler::operator new(size_t size, const std::nothrow_t &) noexcept {
   void *block;

@@ -83,10 +83,8 @@ KrParseStatus KrScriptPoint::lookupConstant(KrExpression *&r_node) {
 }
 
 // The handler being read answers for its names, else its handler list,
-// through the scope the handler code installs. Without one nothing is
-// declared, so nothing is found and there is nowhere to declare a variable.
+// through the handler scope installed.
 KrParseStatus KrScriptPoint::findVariable(__KrName *name, KrVarRef *&r_node) {
-  if (KrTheExecHandlerScope == nullptr) return kKrParseStatusNoMatch;
   bool found = m_handler != nullptr ? KrTheExecHandlerScope->findVariable(m_handler, name, r_node)
                                     : m_handler_list != nullptr &&
                                           KrTheExecHandlerScope->findScriptVariable(m_handler_list, name, r_node);

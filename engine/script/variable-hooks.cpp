@@ -5,8 +5,6 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/variable-private.h"
 
-KrVariableDebugger *KrTheVariableDebugger = nullptr;
-
 namespace {
 
 bool WatchMatches(const KrWatchedVariable &entry, KrExecContext &context, KrVariable &variable) {
@@ -43,9 +41,7 @@ void ReportToWatches(KrExecContext &context, KrVariable &variable) {
 
 void KrVariableRunChangeHooks(KrExecContext &context, KrVariable &variable, bool watch) {
   KrAutoValue<__KrString> environment_name(KrVariableCopyEnvironmentName(&variable));
-  bool tell_message_box =
-      environment_name.get() == nullptr && variable.flags.messageBox && KrTheVariableDebugger != nullptr;
-  if (environment_name || tell_message_box) {
+  if (environment_name || variable.flags.messageBox) {
     KrExecStatus status = context.getStatus();
     KrAutoValue<__KrString> text;
     if (!context.convertToString(variable.getValue(), text.out()))
@@ -55,5 +51,5 @@ void KrVariableRunChangeHooks(KrExecContext &context, KrVariable &variable, bool
     else
       KrTheVariableDebugger->messageBoxChanged(context, *text);
   }
-  if (watch && KrTheVariableDebugger != nullptr && KrTheVariableDebugger->mayWatch()) ReportToWatches(context, variable);
+  if (watch && KrTheVariableDebugger->mayWatch()) ReportToWatches(context, variable);
 }

@@ -3,6 +3,7 @@
 // begins with "$" is bound to the environment variable of the rest of its name.
 #pragma once
 
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 // The typed slot in which values are held and handed back: an 8-byte payload
@@ -280,8 +281,8 @@ inline bool KrContainerAppendKey(KrContainer &x_container, __KrName *key) {
   return KrContainerAppendKey(x_container, KrArrayKeyOfName(key));
 }
 
-// What the debugger sees of variables (installed by the debugger; none by
-// default). A watch entry names an object when its handle is not empty; its
+// What the debugger sees of variables (every program installs one). A
+// watch entry names an object when its handle is not empty; its
 // object is null when the handle is empty or no longer valid. Its handler
 // name and condition may be null.
 struct KrWatchedVariable {
@@ -308,11 +309,13 @@ class KrVariableDebugger {
   ~KrVariableDebugger() = default;
   bool m_may_watch = true;
 };
-extern KrVariableDebugger *KrTheVariableDebugger;
+extern KrServicePointer<KrVariableDebugger> KrTheVariableDebugger;
+// The variable debugger of a program that follows no script: it watches
+// nothing and hears nothing of the message box.
+KrVariableDebugger *KrScriptNoVariableDebugger();
 
 inline bool KrVariable::hasChangeHooks(bool watch) const {
-  return flags.environment != 0 || flags.messageBox != 0 ||
-         (watch && KrTheVariableDebugger != nullptr && KrTheVariableDebugger->mayWatch());
+  return flags.environment != 0 || flags.messageBox != 0 || (watch && KrTheVariableDebugger->mayWatch());
 }
 
 // The hooks' own run, for a variable that has some.

@@ -102,7 +102,7 @@ class DialogsTest : public KrInterfaceWindowsTest {
     KrSecurityRestrictions = 0;
     KrSystemFileSelector = KrSystemColorSelector = KrSystemPrintSelector = 1;
     KrTheScreen = &windows;
-    KrTheExecHandlerScope = nullptr;
+    KrTheExecHandlerScope = KrScriptHandlersScope();
     KrVariableDestroy(Krdialogdata);
     Krdialogdata = nullptr;
     KrInterfaceWindowsTest::TearDown();

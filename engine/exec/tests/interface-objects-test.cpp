@@ -74,7 +74,7 @@ class InterfaceObjectsTest : public KrCardTest {
     KrTheStackListHooks.get_menubar_group = nullptr;
     KrInterfaceDeleteSavedGroups();
     KrInterfaceDeleteTemplates();
-    KrTheExecHandlerScope = nullptr;
+    KrTheExecHandlerScope = KrScriptHandlersScope();
     KrTheDispatcher = nullptr;
     KrCardTest::TearDown();
   }

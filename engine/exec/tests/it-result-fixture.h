@@ -15,7 +15,7 @@ class KrItResultTest : public KrStringsTest {
   void SetUp() override {
     KrStringsTest::SetUp();
     ASSERT_TRUE(KrVariableCreate(Krresult));
-    saved_scope_ = KrTheExecHandlerScope;
+    saved_scope_ = KrTheExecHandlerScope.get();
     KrTheExecHandlerScope = &scope_;
     // The scope answers for any handler; the context only needs one to run.
     context.setHandler(reinterpret_cast<KrScriptHandler *>(&scope_));

@@ -145,7 +145,7 @@ class MultimediaTest : public KrCardTest {
     KrInterfaceDeleteTemplates();
     KrSecurityRestrictions = 0;
     KrTheScriptServices = kKrNoScriptServices;
-    KrTheExecHandlerScope = nullptr;
+    KrTheExecHandlerScope = KrScriptHandlersScope();
     KrTheDispatcher = nullptr;
     KrCardTest::TearDown();
   }

@@ -78,7 +78,7 @@ class KrSocketTest : public KrScriptedTreeTest {
       EXPECT_TRUE(Krresult->setValue(text != nullptr ? text : kKrEmptyString));
     };
     KrSocketTimeout = 10.0;
-    saved_scope = KrTheExecHandlerScope;
+    saved_scope = KrTheExecHandlerScope.get();
     KrTheExecHandlerScope = &scope;
     startPeer();
   }

@@ -120,7 +120,7 @@ class NetUrlsTest : public KrScriptedTreeTest {
     ASSERT_TRUE(KrVariableCreate(Krurlresult));
     setScript(button, kLibraryScript);
     KrScriptInstallRuntimeServices();
-    saved_scope_ = KrTheExecHandlerScope;
+    saved_scope_ = KrTheExecHandlerScope.get();
     scope_ = new ItScope(saved_scope_);
     KrTheExecHandlerScope = scope_;
     context_ = new KrExecContext(button, nullptr, ItScope::kTestHandler);

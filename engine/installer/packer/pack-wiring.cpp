@@ -12,4 +12,6 @@ void KrPackInstall() {
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // No platform system object: the packer never starts the engine.
   KrTheSystem = KrSystemNone();
+  // The handlers being compiled answer for their own variables.
+  KrTheExecHandlerScope = KrScriptHandlersScope();
 }

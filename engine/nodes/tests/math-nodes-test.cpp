@@ -328,7 +328,7 @@ TEST_F(MathNodesTest, AWatchedGlobalIsHeardForEveryChangeInPlace) {
                                 " multiply gWatched by 4\n"
                                 " put \"!\" after gWatched\n"
                                 " return gWatched");
-  KrTheVariableDebugger = nullptr;
+  KrTheVariableDebugger = KrScriptNoVariableDebugger();
   EXPECT_EQ(value, "8!");
   // The text is heard as the text it is, not a number.
   EXPECT_EQ(debugger.heard, (std::vector<double>{2, 5, 0, 1, 2, 8, -1}));

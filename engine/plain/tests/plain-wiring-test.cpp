@@ -23,6 +23,7 @@
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/wiring.h"
+#include "engine/script/exec-context.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -158,6 +159,23 @@ TEST_F(PlainEngineAnswersTest, TheSystemObjectIsTheEnginesOwn) {
   EXPECT_EQ(KrFileOpen(name.get(), kKrSystemFileRead, false, false, 0), nullptr);
   EXPECT_FALSE(KrSystemIsInteractive(0));
   EXPECT_EQ(KrSystemGetSystemError(), 0u);
+}
+
+// Until the engine opens its own debugger none follows the scripts: no line
+// is heard, no error is taken for another try, no store is watched and the
+// message box tells no one; the handlers answer for their own it.
+TEST_F(PlainEngineAnswersTest, NoDebuggerFollowsTheScripts) {
+  KrPlainEngineInstall();
+  KrExecContext context(nullptr, nullptr, nullptr);
+  EXPECT_FALSE(KrTheExecDebugger->isActive());
+  KrTheExecDebugger->checkLine(context, 1, 1);
+  EXPECT_FALSE(KrTheExecDebugger->reportError(context, 1, 1, 7));
+  EXPECT_FALSE(KrTheVariableDebugger->mayWatch());
+  EXPECT_EQ(KrTheVariableDebugger->getWatchedVariables().size, 0u);
+  KrAutoValue<__KrString> text(KrTestString("hello"));
+  KrTheVariableDebugger->messageBoxChanged(context, text.get());
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+  EXPECT_EQ(KrTheExecHandlerScope.get(), KrScriptHandlersScope());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 class ContainerTest : public KrFoundationTest {
  protected:
   void SetUp() override {
+    // Stores ask the debugger whether it watches them.
+    KrTheVariableDebugger = KrScriptNoVariableDebugger();
     __KrName *name;
     ASSERT_TRUE(KrNameCreateWithNativeChars("box", 3, name));
     ASSERT_TRUE(KrVariableCreateWithName(name, variable));

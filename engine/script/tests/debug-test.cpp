@@ -442,10 +442,29 @@ TEST_F(DebugTest, ScriptCoreReachesTheHooks) {
   KrTracing = 1;
   EXPECT_TRUE(KrTheExecDebugger->isActive());
   KrTracing = 0;
+  EXPECT_FALSE(KrTheExecDebugger->isActive());
   KrExecContext context(button, nullptr, handler);
+  // A breakpoint alone has the statements followed, until it goes.
+  SetBreakpoints(context, "button \"OK\",4");
+  EXPECT_TRUE(KrTheExecDebugger->isActive());
+  KrDebugClearBreakpoints(button);
+  EXPECT_FALSE(KrTheExecDebugger->isActive());
   EXPECT_FALSE(KrTheExecDebugger->reportError(context, 1, 1, 7));
   EXPECT_EQ(KrNameIsEqualToCaseless(KrTheVariableDebugger->getHandlerName(handler), Name("mouseup")), true);
   EXPECT_EQ(KrTheVariableDebugger->getHandlerName(nullptr), kKrEmptyName);
+}
+
+// Once the engine closes its debugger, none follows the scripts: tracing
+// turned on is not heard, and stores look at no watch.
+TEST_F(DebugTest, AfterTheDebuggerClosesNoneFollows) {
+  KrExecContext context(button, nullptr, handler);
+  SetWatches(context, ",,gCount,");
+  KrDebugFinalize();
+  KrTracing = 1;
+  EXPECT_FALSE(KrTheExecDebugger->isActive());
+  EXPECT_FALSE(KrTheExecDebugger->reportError(context, 1, 1, 7));
+  EXPECT_FALSE(KrTheVariableDebugger->mayWatch());
+  KrTracing = 0;
 }
 
 }  // namespace

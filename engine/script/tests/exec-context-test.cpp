@@ -53,13 +53,13 @@ std::string ValueText(KrVariable *variable) {
 
 class FakeDebugger final : public KrExecDebugger {
  public:
-  bool isActive() override { return active; }
+  FakeDebugger() { setActive(true); }
+  void follow(bool active) { setActive(active); }
   bool reportError(KrExecContext &, uint16_t line, uint16_t column, uint16_t code) override {
     reports += std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(column) + ";";
     return retry;
   }
   void checkLine(KrExecContext &, uint16_t, uint16_t) override {}
-  bool active = true;
   bool retry = true;
   std::string reports;
 };
@@ -107,7 +107,7 @@ class ExecContextTest : public KrFoundationTest {
     KrVariableDestroy(Krresult);
     Krresult = nullptr;
     KrErrorListsDelete();
-    KrTheExecDebugger = nullptr;
+    KrTheExecDebugger = KrScriptNoExecDebugger();
     KrTryDepth = 0;
     KrReturnMode = 0;
     KrFoundationTest::TearDown();
@@ -433,7 +433,7 @@ TEST_F(ExecContextTest, WithoutTheDebuggersRetryTheCodeIsRecorded) {
     SCOPED_TRACE(test.reports);
     KrExecErrors->clear();
     FakeDebugger debugger;
-    debugger.active = test.active;
+    debugger.follow(test.active);
     debugger.retry = test.retry;
     KrTheExecDebugger = &debugger;
     KrTryDepth = test.try_depth;
@@ -448,7 +448,7 @@ TEST_F(ExecContextTest, WithoutTheDebuggersRetryTheCodeIsRecorded) {
     EXPECT_EQ(Errors(), "301,6,1");
     KrLockErrorDialogs = 0;
   }
-  KrTheExecDebugger = nullptr;
+  KrTheExecDebugger = KrScriptNoExecDebugger();
   KrExecContext context(nullptr, nullptr, nullptr);
   FlakyNode node(word.get(), 0);
   bool flag = false;
@@ -528,7 +528,7 @@ class TestScope final : public KrExecHandlerScope {
 
 TEST_F(ExecContextTest, ItIsTheRunningHandlersAndThereIsNoneWithoutAHandler) {
   TestScope scope;
-  KrExecHandlerScope *const handlers_scope = KrTheExecHandlerScope;
+  KrExecHandlerScope *const handlers_scope = KrTheExecHandlerScope.get();
   KrTheExecHandlerScope = &scope;
   auto *handler = reinterpret_cast<KrScriptHandler *>(&scope);
   auto *handler_list = reinterpret_cast<KrScriptHandlerList *>(&scope);

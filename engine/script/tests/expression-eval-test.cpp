@@ -380,7 +380,7 @@ class ScriptVariableTest : public ExpressionEvalTest, public KrExecHandlerScope 
     ASSERT_TRUE(KrVariableCreateWithName(KrNAME("v"), variable));
     KrAutoValue<__KrString> text(KrTestString("one two\nthree four five\nsix seven, eight"));
     ASSERT_TRUE(variable->setValue(*text));
-    m_scope = KrTheExecHandlerScope;
+    m_scope = KrTheExecHandlerScope.get();
     KrTheExecHandlerScope = this;
   }
   void TearDown() override {

@@ -290,7 +290,7 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
 // told of, taking the first error for another try.
 class TracingDebugger final : public KrExecDebugger {
  public:
-  bool isActive() override { return true; }
+  TracingDebugger() { setActive(true); }
   bool reportError(KrExecContext &, uint16_t line, uint16_t column, uint16_t code) override {
     reports += std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(column) + ";";
     return retries-- > 0;
@@ -317,7 +317,7 @@ TEST_F(HandlerExecTest, TheDebuggerSeesEveryLineAndMayRunAFailedStatementAgain) 
   EXPECT_EQ(value("f"), "ok");
   EXPECT_EQ(debugger.reports, "");
   EXPECT_EQ(debugger.lines, "1,2,3,6,7,");
-  KrTheExecDebugger = nullptr;
+  KrTheExecDebugger = KrScriptNoExecDebugger();
 }
 
 // "do" here declares the local "late" (starting as "v") in the running

@@ -3,8 +3,9 @@
 // library of handlers, no node factory beyond the core's own, no object
 // lookup for chunks (error 92), no object text to put into (97, 766), no
 // adjective forms (456), no colours, dates or global properties the domains
-// would know, the core's own tests of "is" and no debugger's views of
-// objects. A test puts its own entries in afterwards.
+// would know, the core's own tests of "is", no debugger's views of objects,
+// the handlers' own it and variables and no debugger following the scripts.
+// A test puts its own entries in afterwards.
 #pragma once
 
 #include "engine/runtime/tests/upper-layers-stand-in.h"
@@ -94,4 +95,7 @@ inline void KrTestInstallScriptHookStandIns() {
   };
   KrTheGlobalPropertyTable = &s_no_globals;
   KrTheDebugServices = &s_no_debugger;
+  KrTheExecHandlerScope = KrScriptHandlersScope();
+  KrTheExecDebugger = KrScriptNoExecDebugger();
+  KrTheVariableDebugger = KrScriptNoVariableDebugger();
 }

@@ -24,7 +24,11 @@ __KrName *TestName(const char *text) {
   return name;
 }
 
-class VariableTest : public KrFoundationTest {};
+// Stores ask the debugger whether it watches them.
+class VariableTest : public KrFoundationTest {
+ protected:
+  void SetUp() override { KrTheVariableDebugger = KrScriptNoVariableDebugger(); }
+};
 
 TEST_F(VariableTest, ANewVariableIsEmptyAndAnonymousOnesHaveTheEmptyName) {
   KrVariable *variable = nullptr;
@@ -112,9 +116,12 @@ __KrData *TestData(const char *bytes) {
 }
 
 // A variable, a context and key names for one test.
-class VariableStoreTest : public KrFoundationTest {
+class VariableStoreTest : public VariableTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(KrVariableCreateWithName(Key("v"), variable)); }
+  void SetUp() override {
+    VariableTest::SetUp();
+    ASSERT_TRUE(KrVariableCreateWithName(Key("v"), variable));
+  }
   void TearDown() override {
     KrVariableDestroy(variable);
     for (__KrName *key : keys) KrValueRelease(key);
@@ -490,7 +497,7 @@ class ChangeHookTest : public VariableStoreTest {
     KrTheVariableDebugger = &debugger;
   }
   void TearDown() override {
-    KrTheVariableDebugger = nullptr;
+    KrTheVariableDebugger = KrScriptNoVariableDebugger();
     VariableStoreTest::TearDown();
   }
   RecordingDebugger debugger;
