@@ -10,10 +10,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/plain/plain-engine.h"
-#include "engine/render/card-drawing.h"
-#include "engine/render/control-drawing.h"
-#include "engine/render/object-drawing.h"
-#include "engine/render/stack-view-hooks.h"
+#include "engine/render/drawing-context.h"
 #include "engine/render/tile-cache.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
@@ -106,12 +103,6 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   delete card;
   delete stack;
   KrTheScreen = nullptr;
-  KrRenderRemoveScreenLock();
-  KrRenderRemoveLayerRedraw();
-  KrRenderRemoveStackView();
-  KrRenderRemoveCardDrawing();
-  KrRenderRemoveControlDrawing();
-  KrRenderRemoveObjectDrawing();
   KrErrorListsDelete();
   KrDeletionPoolsFinalize();
   KrGFinalize();
