@@ -15,6 +15,7 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/tile-cache.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
 
@@ -108,7 +109,7 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   stack->removeCard(card);
   delete card;
   delete stack;
-  KrTheScreen = nullptr;
+  KrTheScreen = KrHeadlessScreenGet();
   KrRenderRemoveStackDrawing();
   KrRenderRemoveCardDrawing();
   KrRenderRemoveControlDrawing();

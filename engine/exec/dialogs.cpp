@@ -31,7 +31,7 @@ KrColor s_custom_colors[kKrCustomColorCount] = {};
 enum Feature : uint32_t { kFileDialogs = 1, kColorDialog = 2, kPrintDialogs = 3 };
 
 bool UsesSystemDialog(uint8_t setting, Feature feature, bool hooked) {
-  return setting != 0 && hooked && KrTheScreen != nullptr && KrTheScreen->hasFeature(feature);
+  return setting != 0 && hooked && KrTheScreen->hasFeature(feature);
 }
 
 // Fails the statement with the out-of-memory error when a text could not be

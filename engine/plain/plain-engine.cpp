@@ -13,14 +13,16 @@
 #include "engine/render/printer.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/theme.h"
 
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer,
 // system object, user locale, font charsets, native views or external
-// libraries.
+// libraries, and no screen.
 void KrPlainEngineInstallPlatform() {
+  KrTheScreen = KrHeadlessScreenGet();
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;

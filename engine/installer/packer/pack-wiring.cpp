@@ -3,10 +3,13 @@
 // the compile step adds the installer build's own nodes for its run.
 #include "engine/installer/packer/pack.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/script/statement-nodes.h"
 
 void KrPackInstall() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrTheHandlerProviders = kKrNoHandlerProviders;
+  // Objects it reads and drops cancel their messages on the headless screen.
+  KrTheScreen = KrHeadlessScreenGet();
 }

@@ -18,6 +18,7 @@
 #include "engine/objects/script-services.h"
 #include "engine/objects/tests/behaviour-stacks.h"
 #include "engine/objects/tests/object-fixture.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/interface-fake.h"
@@ -107,7 +108,7 @@ class KrScriptedTreeTest : public KrObjectTest {
   void TearDown() override {
     destroy();
     KrParentScriptFinalize();
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = nullptr;
     KrTheBehaviourStackHooks = {};
     KrTheHandlerProviders = {nullptr, nullptr};
