@@ -109,26 +109,24 @@ TEST_F(PlainEngineAnswersTest, TheHeadlessScreenAnswersAsTheEngineWithoutAScreen
     KrValueRelease(value);
     return result;
   };
+  auto named = [&](bool (*eval)(KrExecContext &, __KrName *&)) {
+    __KrName *value = nullptr;
+    EXPECT_TRUE(eval(context, value));
+    return name(value);
+  };
+  auto listed = [&](bool (*eval)(KrExecContext &, __KrString *&)) {
+    __KrString *value = nullptr;
+    EXPECT_TRUE(eval(context, value));
+    return text(value);
+  };
   struct Case {
     const char *what;
     std::function<std::string()> answer;
     const char *expected;
   };
   const Case cases[] = {
-      {"the screenType",
-       [&] {
-         __KrName *type = nullptr;
-         EXPECT_TRUE(KrInterfaceEvalScreenType(context, type));
-         return name(type);
-       },
-       "TrueColor"},
-      {"the screenVendor",
-       [&] {
-         __KrName *vendor = nullptr;
-         EXPECT_TRUE(KrInterfaceEvalScreenVendor(context, vendor));
-         return name(vendor);
-       },
-       ""},
+      {"the screenType", [&] { return named(KrInterfaceEvalScreenType); }, "TrueColor"},
+      {"the screenVendor", [&] { return named(KrInterfaceEvalScreenVendor); }, ""},
       {"the screenDepth",
        [&] {
          uint32_t depth = 7;
@@ -160,13 +158,7 @@ TEST_F(PlainEngineAnswersTest, TheHeadlessScreenAnswersAsTheEngineWithoutAScreen
          return std::string(failed ? "fails" : "succeeds");
        },
        "fails"},
-      {"the keysDown",
-       [&] {
-         __KrString *keys = nullptr;
-         EXPECT_TRUE(KrInterfaceEvalKeysDown(context, keys));
-         return text(keys);
-       },
-       ""},
+      {"the keysDown", [&] { return listed(KrInterfaceEvalKeysDown); }, ""},
       {"the mouseColor",
        [&] {
          KrColor color = {1, 2, 3};
@@ -201,9 +193,7 @@ TEST_F(PlainEngineAnswersTest, TheHeadlessScreenAnswersAsTheEngineWithoutAScreen
        [&] {
          EXPECT_TRUE(KrTheScreen->addMessage(nullptr, nullptr, nullptr, nullptr));
          EXPECT_TRUE(KrTheScreen->addTimer(nullptr, nullptr, 10));
-         __KrString *messages = nullptr;
-         EXPECT_TRUE(KrEngineEvalPendingMessages(context, messages));
-         return text(messages) + std::to_string(KrTheScreen->getPendingMessageCount());
+         return listed(KrEngineEvalPendingMessages) + std::to_string(KrTheScreen->getPendingMessageCount());
        },
        "0"},
       {"the movingControls after a move",
@@ -211,9 +201,7 @@ TEST_F(PlainEngineAnswersTest, TheHeadlessScreenAnswersAsTheEngineWithoutAScreen
          const KrMovePoint path[] = {{0, 0}, {100, 100}};
          double duration = 1;
          EXPECT_TRUE(KrTheScreen->addMove(nullptr, path, 2, duration, true));
-         __KrString *moving = nullptr;
-         EXPECT_TRUE(KrInterfaceEvalMovingControls(context, moving));
-         return text(moving);
+         return listed(KrInterfaceEvalMovingControls);
        },
        ""},
       {"the modifier keys while input is simulated",
