@@ -11,11 +11,13 @@
 #include "engine/objects/object-classes.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
-#include "engine/render/stack-drawing.h"
+#include "engine/render/screen-lock.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/tile-cache.h"
 #include "engine/runtime/headless-screen.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
 
@@ -44,6 +46,9 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();
   KrRenderInstallStackView();
+  KrRenderInstallLayerRedraw();
+  KrRenderInstallScreenLock();
+  KrTheTooltip = KrTooltipNone();
   KrScreen screen;
   KrTheScreen = &screen;
 
@@ -110,7 +115,9 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   delete card;
   delete stack;
   KrTheScreen = KrHeadlessScreenGet();
-  KrRenderRemoveStackDrawing();
+  KrRenderRemoveScreenLock();
+  KrRenderRemoveLayerRedraw();
+  KrRenderRemoveStackView();
   KrRenderRemoveCardDrawing();
   KrRenderRemoveControlDrawing();
   KrRenderRemoveObjectDrawing();

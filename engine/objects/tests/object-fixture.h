@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/player.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
@@ -70,6 +73,9 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+    KrTestInstallDrawingStandIns();
+    KrTheAudioOutput = KrObjectsNoAudioOutput();
+    KrThePlayerPlatform = KrObjectsNoPlayers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;

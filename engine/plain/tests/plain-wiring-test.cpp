@@ -14,10 +14,12 @@
 #include "engine/exec/interface-state.h"
 #include "engine/exec/interface-windows.h"
 #include "engine/exec/system-operations.h"
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/control.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/player.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
@@ -49,8 +51,8 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
 // it, rather than stopping at an empty slot: no external library loads, no
 // control shows a submenu, no menu item has a label or an accelerator, no
 // button pops up a menu or is clicked from the keyboard, no image gives a
-// pattern, no view is hosted, the theme has no colour or font and text
-// measures 0.
+// pattern, no view is hosted, the theme has no colour or font, text
+// measures 0, there is no audio device and no player back end.
 class PlainEngineAnswersTest : public KrFoundationTest {};
 
 TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
@@ -90,6 +92,14 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
   EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
+
+  EXPECT_FALSE(KrTheAudioOutput->hasDevice());
+  EXPECT_FALSE(KrTheAudioOutput->play(nullptr, true));
+  EXPECT_FALSE(KrTheAudioOutput->isPlaying(nullptr));
+  KrTheAudioOutput->setLoudness(50);
+  KrTheAudioOutput->stop(nullptr);
+  EXPECT_EQ(KrThePlayerPlatform.create(), nullptr);
+  EXPECT_STREQ(KrPlayerBackendVersion(), "0.0");
 }
 
 // The plain engine has no screen: what scripts ask of it is answered as on a
