@@ -18,6 +18,7 @@
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/script/debug.h"
 #include "engine/script/error-list.h"
@@ -74,7 +75,7 @@ void RunInObject(benchmark::State &state, const char *handler_name, const char *
   delete button;
   delete root;
   KrDebugFinalize();
-  KrTheScreen = nullptr;
+  KrTheScreen = KrHeadlessScreenGet();
   delete screen;
   KrTheScriptObjectServices = nullptr;
   KrDeletionPoolsFinalize();

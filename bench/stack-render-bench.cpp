@@ -12,6 +12,7 @@
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
 #include "engine/render/tile-cache.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
 
@@ -102,7 +103,7 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   stack->removeCard(card);
   delete card;
   delete stack;
-  KrTheScreen = nullptr;
+  KrTheScreen = KrHeadlessScreenGet();
   KrErrorListsDelete();
   KrDeletionPoolsFinalize();
   KrGFinalize();

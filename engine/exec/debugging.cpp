@@ -26,7 +26,7 @@ class DebugServices final : public KrDebugServices {
   }
   // What waits on a breakpoint (extensions' run-loop actions) runs once.
   void notifyBreakListeners() override {
-    if (KrTheScreen != nullptr) KrTheScreen->runRunloopActions();
+    KrTheScreen->runRunloopActions();
   }
 };
 

@@ -42,7 +42,7 @@ void KeepCustomColors(const KrColor colors[kKrCustomColorCount]) {
 enum Feature : uint32_t { kFileDialogs = 1, kColorDialog = 2, kPrintDialogs = 3 };
 
 bool UsesSystemDialog(uint8_t setting, Feature feature) {
-  return setting != 0 && KrTheScreen != nullptr && KrTheScreen->hasFeature(feature);
+  return setting != 0 && KrTheScreen->hasFeature(feature);
 }
 
 bool UsesSystemChooser(uint8_t setting, Feature feature, KrSystemChooser chooser) {

@@ -123,7 +123,6 @@ bool KrEngineEvalResult(KrExecContext &context, __KrValue *&r_result) {
 }
 
 bool KrEngineEvalPendingMessages(KrExecContext &context, __KrString *&r_messages) {
-  if (KrTheScreen == nullptr) return KrEngineFunctionsEmpty(r_messages);
   return KrTheScreen->listPendingMessages(context.getNumberFormatWidth(), context.getNumberFormatPrecision(),
                                           context.getNumberFormatTrailing(), r_messages) ||
          context.dropErrorAndFail();

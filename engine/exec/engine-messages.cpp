@@ -169,7 +169,8 @@ void KrEngineExecSendInTime(KrExecContext &context, __KrString *message, const K
   KrParameter *arguments;
   if (!KrEngineSplitMessage(context, message, name.out(), arguments)) return;
   KrObject *receiver = target.object != nullptr ? target.object : context.getObject();
-  if (KrTheScreen == nullptr || receiver == nullptr) {
+  // Without an event loop the message would never be sent.
+  if (!KrTheScreen->hasEventLoop() || receiver == nullptr) {
     KrParameterListDelete(arguments);
     context.setStatus(kKrExecStatusError);
     return;
@@ -190,7 +191,7 @@ void KrEngineExecSendInTime(KrExecContext &context, __KrString *message, const K
 void KrEngineExecDispatch(KrExecContext &context, uint32_t handler_kind, __KrName *message,
                           const KrChunkObjectRef *target, KrParameter *arguments) {
   context.setItToEmpty();
-  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+  if (KrTheScreen->checkAbortKey()) {
     context.throwError(kKrExecErrorAbortAtCall);
     return;
   }

@@ -86,7 +86,7 @@ void KrEngineEvalBackScripts(KrExecContext &context, __KrString *&r_text) {
 }
 
 void KrEngineExecCancelMessage(KrExecContext &, uint32_t id) {
-  if (id != 0 && KrTheScreen != nullptr) KrTheScreen->cancelMessageById(id);
+  if (id != 0) KrTheScreen->cancelMessageById(id);
 }
 
 void KrEngineExecInclude(KrExecContext &context, __KrString *file, bool require) {

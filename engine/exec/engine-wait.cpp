@@ -14,7 +14,7 @@ constexpr double kConditionInterval = 0.25;
 
 // True when the wait ran to its end; false after recording the abort.
 bool Wait(KrExecContext &context, double seconds, bool dispatch, bool return_on_any_event) {
-  if (KrTheScreen == nullptr || !KrTheScreen->wait(seconds, dispatch, return_on_any_event)) return true;
+  if (!KrTheScreen->wait(seconds, dispatch, return_on_any_event)) return true;
   context.throwError(kKrExecErrorWaitAborted);
   return false;
 }

@@ -75,7 +75,7 @@ bool WaitForDeath(KrExecContext &context, __KrName *name) {
       KrOpenProcessesReap();
       return true;
     }
-    if (KrTheScreen != nullptr && KrTheScreen->wait(kKillWait, false, false)) {
+    if (KrTheScreen->wait(kKillWait, false, false)) {
       context.throwError(kKrExecErrorProcessWaitAborted);
       return false;
     }

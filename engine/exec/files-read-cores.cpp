@@ -113,7 +113,7 @@ KrFilesReadStatus WaitOrStop(KrExecContext &context, int32_t process, double &x_
   x_timeout -= kWaitStep;
   if (x_timeout < 0 || (stop_at_zero && x_timeout <= 0)) return kKrFilesReadTimedOut;
   KrSoundPoll();
-  if (KrTheScreen != nullptr && KrTheScreen->wait(kWaitStep, false, any_event)) {
+  if (KrTheScreen->wait(kWaitStep, false, any_event)) {
     context.throwError(kKrExecErrorFileReadAborted);
     return kKrFilesReadError;
   }

@@ -67,7 +67,7 @@ void KrInterfaceExecReplaceInField(KrExecContext &context, __KrString *pattern, 
 void KrInterfaceExecUndo(KrExecContext &) { KrTheUndoList.undo(); }
 
 void KrInterfaceExecStopMovingObject(KrExecContext &, KrObject *object) {
-  if (KrTheScreen != nullptr && object != nullptr) KrTheScreen->stopMove(object, false);
+  if (object != nullptr) KrTheScreen->stopMove(object, false);
 }
 
 void KrInterfaceExecResetCursors(KrExecContext &) { KrModeResetCursors(); }

@@ -148,9 +148,7 @@ KrImageBitmap *KrInterfaceSnapshotScreen(KrExecContext &context, __KrString *win
       return nullptr;
     }
   }
-  KrImageBitmap *bitmap = KrTheScreen != nullptr
-                              ? KrTheScreen->snapshot(rectangle, uint32_t(window_id), display, size)
-                              : nullptr;
+  KrImageBitmap *bitmap = KrTheScreen->snapshot(rectangle, uint32_t(window_id), display, size);
   if (bitmap == nullptr) context.throwError(errors.screen);
   return bitmap;
 }

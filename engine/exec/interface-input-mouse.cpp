@@ -43,7 +43,7 @@ int16_t DragStep(int16_t from, int16_t to, double elapsed, double duration) {
 void KrInterfaceExecClick(KrExecContext &context, uint32_t button, KrPoint location, uint16_t modifiers) {
   KrObjectHandleOf<KrStack> stack(KrDefaultStack.getObject());
   KrDispatch *root = KrTheDispatcher;
-  if (!stack.isValid() || !stack->isOpen() || !stack->hasWindow() || root == nullptr || KrTheScreen == nullptr) {
+  if (!stack.isValid() || !stack->isOpen() || !stack->hasWindow() || root == nullptr) {
     context.throwError(kKrExecErrorClickNoWindow);
     return;
   }
@@ -88,7 +88,7 @@ void KrInterfaceExecDrag(KrExecContext &context, uint32_t button, KrPoint start,
     KrButtonState = KrSimulatedInput::buttonBit(button);
     stack->mouseMove(start.x, start.y);
     if (stack.isValid()) stack->mouseDown(uint16_t(button));
-    if (KrDragSpeed == 0 || KrTheScreen == nullptr) {
+    if (KrDragSpeed == 0 || !KrTheScreen->hasEventLoop()) {
       KrMouseX = end.x;
       KrMouseY = end.y;
       if (stack.isValid()) stack->mouseMove(end.x, end.y);

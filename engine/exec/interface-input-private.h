@@ -17,9 +17,9 @@ class KrSimulatedInput {
         m_x(KrMouseX),
         m_y(KrMouseY),
         m_restore_position(restore_position),
-        m_was_simulating(KrTheScreen != nullptr && KrTheScreen->isSimulatingInput()) {
+        m_was_simulating(KrTheScreen->isSimulatingInput()) {
     KrModifierState = modifiers;
-    if (KrTheScreen != nullptr) KrTheScreen->setSimulatingInput(true);
+    KrTheScreen->setSimulatingInput(true);
   }
   KrSimulatedInput(const KrSimulatedInput &) = delete;
   KrSimulatedInput &operator=(const KrSimulatedInput &) = delete;
@@ -29,7 +29,7 @@ class KrSimulatedInput {
       KrMouseX = m_x;
       KrMouseY = m_y;
     }
-    if (KrTheScreen != nullptr) KrTheScreen->setSimulatingInput(m_was_simulating);
+    KrTheScreen->setSimulatingInput(m_was_simulating);
   }
 
   // The modifiers and the buttons back as they were, before the input ends.

@@ -29,7 +29,6 @@ bool IsTypedAsItself(uint32_t codepoint) {
 }  // namespace
 
 void KrInterfaceExecBeep(KrExecContext &context, uint32_t count) {
-  if (KrTheScreen == nullptr) return;
   for (uint32_t index = 0; index < count; ++index) {
     KrTheScreen->beep();
     if (index + 1 == count) break;
@@ -90,7 +89,7 @@ void KrInterfaceExecType(KrExecContext &context, __KrString *text, uint16_t modi
     if (index >= length) break;
     due += KrTypingRate / 1000.0;
     const double now = KrSystemGetCurrentTime();
-    if (due > now && KrTheScreen != nullptr && KrTheScreen->wait(due - now, false, false)) {
+    if (due > now && KrTheScreen->wait(due - now, false, false)) {
       context.throwError(kKrExecErrorTypeAborted);
       return;
     }

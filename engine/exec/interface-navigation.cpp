@@ -169,7 +169,7 @@ void KrInterfaceGoCard(KrExecContext &context, KrCard *card, __KrString *window,
     // mode only raises it, so one made visible is shown again afterwards.
     uint32_t hidden_in_mode = kKrStackModeClosed;
     if (held.isValid() && visibility != kKrGoVisibilityUnchanged) {
-      if (stack->isOpen() && stack->hasWindow() && KrTheScreen != nullptr) {
+      if (stack->isOpen() && stack->hasWindow()) {
         KrTheScreen->closeWindow(stack->getWindow());
         hidden_in_mode = stack->getMode();
       }

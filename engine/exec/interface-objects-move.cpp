@@ -25,8 +25,8 @@ double DurationInSeconds(double duration, KrDelayUnit unit) {
 
 void Move(KrExecContext &context, KrObject *object, const std::vector<KrMovePoint> &path, double duration,
           KrDelayUnit unit, bool waiting, bool messages) {
-  // The screen counts points in 16 bits.
-  if (object == nullptr || path.size() < 2 || path.size() > UINT16_MAX || KrTheScreen == nullptr) return;
+  // The screen counts points in 16 bits; without an event loop nothing moves.
+  if (object == nullptr || path.size() < 2 || path.size() > UINT16_MAX || !KrTheScreen->hasEventLoop()) return;
   double seconds = DurationInSeconds(duration, unit);
   KrObjectHandle held(object);
   if (!KrTheScreen->addMove(object, path.data(), uint16_t(path.size()), seconds, waiting)) {

@@ -106,19 +106,19 @@ void KrInterfaceExecHideGroups(KrExecContext &) {
 }
 
 void KrInterfaceExecShowMenuBar(KrExecContext &) {
-  if (KrTheScreen != nullptr) KrTheScreen->showMenuBar();
+  KrTheScreen->showMenuBar();
 }
 
 void KrInterfaceExecHideMenuBar(KrExecContext &) {
-  if (KrTheScreen != nullptr) KrTheScreen->hideMenuBar();
+  KrTheScreen->hideMenuBar();
 }
 
 void KrInterfaceExecShowTaskBar(KrExecContext &) {
-  if (KrTheScreen != nullptr) KrTheScreen->showTaskBar();
+  KrTheScreen->showTaskBar();
 }
 
 void KrInterfaceExecHideTaskBar(KrExecContext &) {
-  if (KrTheScreen != nullptr) KrTheScreen->hideTaskBar();
+  KrTheScreen->hideTaskBar();
 }
 
 void KrInterfaceExecShowMessageBox(KrExecContext &context) {

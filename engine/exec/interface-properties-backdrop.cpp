@@ -48,7 +48,6 @@ void KrInterfaceSetBackdrop(KrExecContext &context, const KrInterfaceBackdrop &v
   ReleaseName();
   Copy(value, s_backdrop);
   ReleasePattern();
-  if (KrTheScreen == nullptr) return;
   switch (s_backdrop.kind) {
     case kKrInterfaceBackdropColor:
       KrTheScreen->configureBackdrop(s_backdrop.color.color, nullptr);

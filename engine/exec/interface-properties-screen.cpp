@@ -17,27 +17,27 @@ constexpr uint32_t kBeepPitch = 38;
 constexpr uint32_t kBeepDuration = 39;
 
 int32_t GetBeep(uint32_t code) {
-  return KrTheScreen != nullptr ? int32_t(KrTheScreen->getBeepProperty(code)) : 0;
+  return int32_t(KrTheScreen->getBeepProperty(code));
 }
 // -1 gives the setting its default back.
 void SetBeep(uint32_t code, int32_t value) {
-  if (KrTheScreen != nullptr) KrTheScreen->setBeepProperty(code, uint32_t(value));
+  KrTheScreen->setBeepProperty(code, uint32_t(value));
 }
 
 void GetDisplays(bool effective, const KrDisplayInfo *&r_displays, uint32_t &r_count) {
   r_displays = nullptr;
   r_count = 0;
-  if (KrTheScreen != nullptr) KrTheScreen->getDisplays(effective, r_displays, r_count);
+  KrTheScreen->getDisplays(effective, r_displays, r_count);
 }
 
 }  // namespace
 
 void KrInterfaceGetScreenMouseLoc(KrExecContext &, KrPoint &r_value) {
   r_value = {0, 0};
-  if (KrTheScreen != nullptr) KrTheScreen->platformQueryMouse(r_value.x, r_value.y);
+  KrTheScreen->platformQueryMouse(r_value.x, r_value.y);
 }
 void KrInterfaceSetScreenMouseLoc(KrExecContext &, KrPoint value) {
-  if (KrTheScreen != nullptr) KrTheScreen->platformSetMouse(value.x, value.y);
+  KrTheScreen->platformSetMouse(value.x, value.y);
 }
 
 // Each true adds one lock, each false takes one away.
@@ -52,10 +52,10 @@ void KrInterfaceSetLockScreen(KrExecContext &, bool value) {
 }
 
 void KrInterfaceGetLockMoves(KrExecContext &, bool &r_value) {
-  r_value = KrTheScreen != nullptr && KrTheScreen->getLockMoves();
+  r_value = KrTheScreen->getLockMoves();
 }
 void KrInterfaceSetLockMoves(KrExecContext &, bool value) {
-  if (KrTheScreen != nullptr) KrTheScreen->setLockMoves(value);
+  KrTheScreen->setLockMoves(value);
 }
 
 void KrInterfaceGetBeepLoudness(KrExecContext &, int32_t &r_value) { r_value = GetBeep(kBeepLoudness); }
@@ -67,14 +67,14 @@ void KrInterfaceSetBeepDuration(KrExecContext &, int32_t value) { SetBeep(kBeepD
 
 void KrInterfaceGetBeepSound(KrExecContext &, __KrString *&r_value) {
   r_value = nullptr;
-  if (KrTheScreen == nullptr || !KrTheScreen->getBeepSound(r_value)) {
+  if (!KrTheScreen->getBeepSound(r_value)) {
     KrErrorReset();
     r_value = KrValueRetain(kKrEmptyString);
   }
 }
 // The screen takes only the sounds it knows.
 void KrInterfaceSetBeepSound(KrExecContext &context, __KrString *value) {
-  if (KrTheScreen == nullptr || !KrTheScreen->setBeepSound(value != nullptr ? value : kKrEmptyString))
+  if (!KrTheScreen->setBeepSound(value != nullptr ? value : kKrEmptyString))
     context.setStatus(kKrExecStatusError);
 }
 
@@ -84,7 +84,7 @@ void KrInterfaceSetPixelScale(KrExecContext &context, double value) {
     context.throwError(kKrExecErrorPixelScaleNotPositive);
     return;
   }
-  if (KrTheScreen == nullptr || !KrTheScreen->platformCanSetPixelScale()) {
+  if (!KrTheScreen->platformCanSetPixelScale()) {
     context.throwError(kKrExecErrorPixelScaleFixed);
     return;
   }
@@ -93,7 +93,7 @@ void KrInterfaceSetPixelScale(KrExecContext &context, double value) {
 
 void KrInterfaceGetUsePixelScaling(KrExecContext &, bool &r_value) { r_value = KrUsePixelScaling != 0; }
 void KrInterfaceSetUsePixelScaling(KrExecContext &context, bool value) {
-  if (KrTheScreen == nullptr || !KrTheScreen->platformCanChangePixelScaling()) {
+  if (!KrTheScreen->platformCanChangePixelScaling()) {
     context.throwError(kKrExecErrorPixelScalingFixed);
     return;
   }
@@ -102,7 +102,7 @@ void KrInterfaceSetUsePixelScaling(KrExecContext &context, bool value) {
 }
 
 void KrInterfaceGetSystemPixelScale(KrExecContext &, double &r_value) {
-  r_value = KrTheScreen != nullptr ? KrTheScreen->getMaxScale() : 1.0;
+  r_value = KrTheScreen->getMaxScale();
 }
 
 void KrInterfaceGetScreenPixelScale(KrExecContext &, double &r_value) {
@@ -127,7 +127,7 @@ void KrInterfaceGetScreenPixelScales(KrExecContext &context, KrPropertyList<doub
 }
 
 void KrInterfaceGetSystemAppearance(KrExecContext &, uint32_t &r_value) {
-  r_value = KrTheScreen != nullptr ? KrTheScreen->getSystemAppearance() : 0;
+  r_value = KrTheScreen->getSystemAppearance();
 }
 
 void KrInterfaceEvalScreenRect(KrExecContext &, bool working, bool effective, KrRectangle &r_rectangle) {

@@ -63,7 +63,7 @@ void KrInterfaceSetProportionalThumbs(KrExecContext &, bool value) {
 void KrInterfaceGetRaiseWindows(KrExecContext &, bool &r_value) { r_value = KrRaiseWindows != 0; }
 void KrInterfaceSetRaiseWindows(KrExecContext &, bool value) {
   KrRaiseWindows = value ? 1 : 0;
-  if (KrTheScreen != nullptr) KrTheScreen->enactRaiseWindows();
+  KrTheScreen->enactRaiseWindows();
 }
 
 // Unlocking shows the cursor the tool calls for again.
@@ -93,7 +93,7 @@ void KrInterfaceSetLockMenus(KrExecContext &, bool value) {
 // can draw.
 void KrInterfaceGetPolySides(KrExecContext &, uint32_t &r_value) { r_value = KrPolySides; }
 void KrInterfaceSetPolySides(KrExecContext &, uint32_t value) {
-  if (KrTheScreen != nullptr && value > KrTheScreen->getMaxPoints()) value = KrTheScreen->getMaxPoints();
+  if (value > KrTheScreen->getMaxPoints()) value = KrTheScreen->getMaxPoints();
   KrPolySides = Bounded(value, 3, 65535);
 }
 
@@ -125,21 +125,21 @@ void KrInterfaceSetSelectionMode(KrExecContext &, uint32_t value) { KrSelectionM
 void KrInterfaceGetIcon(KrExecContext &, uint32_t &r_value) { r_value = KrApplicationIcon; }
 void KrInterfaceSetIcon(KrExecContext &, uint32_t value) {
   KrApplicationIcon = value;
-  if (KrTheScreen != nullptr) KrTheScreen->setApplicationIcon(value);
+  KrTheScreen->setApplicationIcon(value);
 }
 
 void KrInterfaceGetIconMenu(KrExecContext &, __KrString *&r_value) { GetString(KrIconMenu, r_value); }
 void KrInterfaceSetIconMenu(KrExecContext &, __KrString *value) {
   if (value != nullptr && KrStringIsEqualTo(TextOf(KrIconMenu), value, kKrStringOptionCompareExact)) return;
   StoreString(KrIconMenu, value);
-  if (KrTheScreen != nullptr) KrTheScreen->setIconMenu(KrIconMenu);
+  KrTheScreen->setIconMenu(KrIconMenu);
 }
 
 namespace {
 
 // Each part of the status icon goes to the screen with the other two.
 void ConfigureStatusIcon() {
-  if (KrTheScreen != nullptr) KrTheScreen->configureStatusIcon(KrStatusIcon, TextOf(KrStatusIconMenu), TextOf(KrStatusIconTooltip));
+  KrTheScreen->configureStatusIcon(KrStatusIcon, TextOf(KrStatusIconMenu), TextOf(KrStatusIconTooltip));
 }
 
 }  // namespace

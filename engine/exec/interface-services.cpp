@@ -42,7 +42,7 @@ class EngineInterfaceServices final : public KrInterfaceServices {
   void restoreLockScreen(uint16_t count) override { KrRedrawRestoreLockScreen(count); }
   void forceUnlockScreen() override { KrRedrawForceUnlockScreen(); }
   void updateMenubar() override {
-    if (KrTheScreen != nullptr) KrTheScreen->updateMenubar();
+    KrTheScreen->updateMenubar();
   }
   void redrawSelectedObjects() override { KrTheSelection.redraw(); }
   void unlockClipboard() override {}

@@ -5,7 +5,6 @@
 
 bool KrInterfaceEvalMouseColor(KrExecContext &, KrColor &r_color) {
   r_color = {0, 0, 0};
-  if (KrTheScreen == nullptr) return true;
   int16_t x = 0;
   int16_t y = 0;
   KrTheScreen->queryMouse(x, y);
@@ -15,6 +14,5 @@ bool KrInterfaceEvalMouseColor(KrExecContext &, KrColor &r_color) {
 }
 
 bool KrInterfaceEvalKeysDown(KrExecContext &context, __KrString *&r_keys) {
-  if (KrTheScreen == nullptr) return KrInterfaceStateEmpty(r_keys);
   return KrTheScreen->getKeysDown(r_keys) || context.dropErrorAndFail();
 }

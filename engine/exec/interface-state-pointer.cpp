@@ -21,7 +21,7 @@ KrStack *ClickStack() {
 // The pointer in screen coordinates converted to the default stack's.
 KrPoint PointerInDefaultStack() {
   KrPoint point = {0, 0};
-  if (KrTheScreen != nullptr) KrTheScreen->queryMouse(point.x, point.y);
+  KrTheScreen->queryMouse(point.x, point.y);
   if (KrStack *stack = KrDefaultStack.getObject()) stack->screenToStackPoint(point.x, point.y);
   return point;
 }
@@ -54,7 +54,7 @@ bool KeyState(KrExecContext &context, uint16_t modifiers, uint16_t bit, __KrName
   return KrInterfaceStateUpDown(context, (modifiers & bit) != 0, r_state);
 }
 
-uint16_t PresentModifiers() { return KrTheScreen != nullptr ? KrTheScreen->queryModifiers() : 0; }
+uint16_t PresentModifiers() { return KrTheScreen->queryModifiers(); }
 
 }  // namespace
 
@@ -127,11 +127,11 @@ bool KrInterfaceEvalMouseLine(KrExecContext &, __KrString *&r_line) { return Tex
 // given) asks for any of them.
 bool KrInterfaceEvalMouse(KrExecContext &context, int32_t button, __KrName *&r_state) {
   const uint16_t which = button >= 1 && button <= 3 ? uint16_t(button) : 0;
-  return KrInterfaceStateUpDown(context, KrTheScreen != nullptr && KrTheScreen->getMouseButtonState(which), r_state);
+  return KrInterfaceStateUpDown(context, KrTheScreen->getMouseButtonState(which), r_state);
 }
 
 bool KrInterfaceEvalMouseClick(KrExecContext &, bool &r_click) {
-  r_click = KrTheScreen != nullptr && KrTheScreen->getMouseClick(0);
+  r_click = KrTheScreen->getMouseClick(0);
   return true;
 }
 

@@ -21,7 +21,7 @@ constexpr const char *kEventKindWords[] = {"all",   "mouseDown", "mouseUp",  "ke
 bool Displays(const KrDisplayInfo *&r_displays, uint32_t &r_count) {
   r_displays = nullptr;
   r_count = 0;
-  if (KrTheScreen != nullptr) KrTheScreen->getDisplays(false, r_displays, r_count);
+  KrTheScreen->getDisplays(false, r_displays, r_count);
   return r_count != 0;
 }
 
@@ -39,7 +39,7 @@ KrStack *HeldStack(const KrHeldObject &held) {
 }  // namespace
 
 bool KrInterfaceEvalScreenDepth(KrExecContext &, uint32_t &r_depth) {
-  r_depth = KrTheScreen != nullptr ? KrTheScreen->getDepth() : 0;
+  r_depth = KrTheScreen->getDepth();
   return true;
 }
 
@@ -51,10 +51,6 @@ bool KrInterfaceEvalScreenColors(KrExecContext &context, double &r_colors) {
 }
 
 bool KrInterfaceEvalScreenName(KrExecContext &context, __KrName *&r_name) {
-  if (KrTheScreen == nullptr) {
-    r_name = KrValueRetain(kKrEmptyName);
-    return true;
-  }
   return KrTheScreen->getScreenName(r_name) || context.dropErrorAndFail();
 }
 
@@ -113,7 +109,6 @@ bool KrInterfaceEvalFocusedObject(KrExecContext &context, __KrString *&r_object)
 }
 
 bool KrInterfaceEvalMovingControls(KrExecContext &context, __KrString *&r_controls) {
-  if (KrTheScreen == nullptr) return KrInterfaceStateEmpty(r_controls);
   return KrTheScreen->listMovingObjects(r_controls) || context.dropErrorAndFail();
 }
 
@@ -126,7 +121,7 @@ bool KrInterfaceEvalFlushEvents(KrExecContext &, __KrName *kind, __KrString *&r_
   __KrString *word = KrNameGetString(kind);
   for (uint32_t index = 0; index < sizeof(kEventKindWords) / sizeof(kEventKindWords[0]); ++index)
     if (KrStringIsEqualToCString(word, kEventKindWords[index], kKrStringOptionCompareCaseless)) {
-      if (KrTheScreen != nullptr) KrTheScreen->flushEvents(KrEventKind(index));
+      KrTheScreen->flushEvents(KrEventKind(index));
       break;
     }
   return KrInterfaceStateEmpty(r_result);

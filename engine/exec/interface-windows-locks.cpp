@@ -25,11 +25,11 @@ void KrInterfaceExecUnlockMenus(KrExecContext &) {
 }
 
 void KrInterfaceExecLockMoves(KrExecContext &) {
-  if (KrTheScreen != nullptr) KrTheScreen->setLockMoves(true);
+  KrTheScreen->setLockMoves(true);
 }
 
 void KrInterfaceExecUnlockMoves(KrExecContext &) {
-  if (KrTheScreen != nullptr) KrTheScreen->setLockMoves(false);
+  KrTheScreen->setLockMoves(false);
 }
 
 void KrInterfaceExecLockRecent(KrExecContext &) { KrLockRecent = 1; }

@@ -69,7 +69,7 @@ bool QueueAddressMessage(void *context, bool success, bool is_last, const void *
   if (!is_last) return true;
   KrObject *object = record->object.getObject();
   KrAutoValue<__KrString> addresses;
-  if (object != nullptr && KrTheScreen != nullptr && ListToString(record->list.get(), addresses.out()))
+  if (object != nullptr && ListToString(record->list.get(), addresses.out()))
     KrTheScreen->addMessage(object, record->message.get(), record->host.get(), addresses.get());
   KrErrorReset();
   delete record;

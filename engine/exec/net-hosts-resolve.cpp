@@ -50,7 +50,7 @@ class Request {
 };
 
 bool Request::Start(Request *request) {
-  if ((request->m_wait && KrTheScreen == nullptr) || !KrTheNetworkPlatform->startThread(Run, request)) {
+  if ((request->m_wait && !KrTheScreen->hasEventLoop()) || !KrTheNetworkPlatform->startThread(Run, request)) {
     delete request;
     return false;
   }

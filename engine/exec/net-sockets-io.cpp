@@ -290,7 +290,7 @@ void KrSocket::read(KrExecContext &context, uint32_t size, const std::string *de
   waiting = true;
   onReadable();
   const char *stop = nullptr;
-  if (KrTheScreen != nullptr && KrTheScreen->wait(0, false, false)) stop = "interrupted";
+  if (KrTheScreen->wait(0, false, false)) stop = "interrupted";
   while (stop == nullptr) {
     bool eof = false;
     if (pending_reads.front() == request && isReadComplete(eof)) {
@@ -310,7 +310,7 @@ void KrSocket::read(KrExecContext &context, uint32_t size, const std::string *de
       stop = "timeout";
     } else {
       KrSoundPoll();
-      if (KrTheScreen == nullptr || KrTheScreen->wait(kWaitStep, false, true)) stop = "interrupted";
+      if (!KrTheScreen->hasEventLoop() || KrTheScreen->wait(kWaitStep, false, true)) stop = "interrupted";
     }
   }
   context.setTheResultToCString(stop);
@@ -368,7 +368,7 @@ void KrSocket::write(const std::string &data, KrObject *requester, __KrName *mes
       break;
     } else {
       KrSoundPoll();
-      if (KrTheScreen == nullptr || KrTheScreen->wait(kWaitStep, false, true)) stop = "interrupted";
+      if (!KrTheScreen->hasEventLoop() || KrTheScreen->wait(kWaitStep, false, true)) stop = "interrupted";
     }
     if (stop != nullptr) break;
   }

@@ -44,7 +44,7 @@ constexpr double kPollSlice = 0.05;
 
 bool KrSocketQueueMessage(const KrObjectHandle &target, __KrName *message, std::initializer_list<__KrValue *> values) {
   KrObject *object = target.getObject();
-  if (object == nullptr || message == nullptr || KrTheScreen == nullptr)
+  if (object == nullptr || message == nullptr || !KrTheScreen->hasEventLoop())
     return false;
   if (values.size() <= 2) {
     const auto *value = values.begin();

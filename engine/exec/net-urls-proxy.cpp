@@ -49,7 +49,6 @@ char *MyIpAddress(const char *const *, uint32_t count) {
 
 // The environment for the script, or null when any step fails.
 KrScriptEnvironment *LoadScript(__KrString *script) {
-  if (KrTheScreen == nullptr) return nullptr;
   KrScriptEnvironment *environment = KrTheScreen->createScriptEnvironment("javascript");
   if (environment == nullptr) return nullptr;
   char *text = NewText(script);

@@ -175,10 +175,6 @@ const KrCustomTypeInfo kKrPrintingPrinterPageRangeTypeInfo = {
 void KrPrintingGetAvailablePrinters(KrExecContext &context, __KrString *&r_printers) {
   r_printers = nullptr;
   if (!context.ensurePrinting()) return;
-  if (KrTheScreen == nullptr) {
-    r_printers = KrValueRetain(kKrEmptyString);
-    return;
-  }
   if (!KrTheScreen->listPrinters(r_printers)) FailForMemory(context);
 }
 

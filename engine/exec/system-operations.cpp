@@ -87,13 +87,13 @@ bool KrEngineEvalIsNumber(KrExecContext &, __KrString *text, bool &r_result) {
 }
 
 bool KrInterfaceEvalScreenType(KrExecContext &context, __KrName *&r_type) {
-  const uint16_t visual = KrTheScreen != nullptr ? KrTheScreen->getVisualClass() : 4;
+  const uint16_t visual = KrTheScreen->getVisualClass();
   const char *name = visual < 6 ? kVisualClasses[visual] : "";
   return KrNameCreateWithNativeChars(name, static_cast<uint32_t>(std::strlen(name)), r_type);
 }
 
 bool KrInterfaceEvalScreenVendor(KrExecContext &context, __KrName *&r_vendor) {
-  if (KrTheScreen != nullptr && KrTheScreen->getScreenVendor(r_vendor)) return true;
+  if (KrTheScreen->getScreenVendor(r_vendor)) return true;
   r_vendor = KrValueRetain(kKrEmptyName);
   return true;
 }

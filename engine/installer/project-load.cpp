@@ -108,7 +108,7 @@ int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t siz
 
   main_stack->realizeResources(false);
   dispatcher->resolvePendingBehaviours();
-  if (KrTheScreen != nullptr) KrTheScreen->resetCursors();
+  KrTheScreen->resetCursors();
   KrPaintToolsInitialize();
   dispatcher->sendStartUp(true);
   // A start-up handler may have asked to quit, or taken the stack down.

@@ -52,7 +52,7 @@ KrAudioClip::~KrAudioClip() {
   // The output may still sound the clip; nothing is to point at it after.
   KrTheAudioOutput->stop(this);
   // A check still queued for the clip holds a reference to it.
-  if (KrTheScreen != nullptr) KrTheScreen->cancelTimers(this, KrNameInternal, nullptr);
+  KrTheScreen->cancelTimers(this, KrNameInternal, nullptr);
   KrMemoryDeallocate(m_data);
 }
 

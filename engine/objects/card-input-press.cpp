@@ -115,7 +115,7 @@ bool KrCard::pressWithTool(uint32_t tool) {
       createControl(press.type, false);
       return true;
     case PressAction::kDropper:
-      if (KrTheScreen != nullptr) KrTheScreen->pickColor(getStackWindow(), KrMouseX, KrMouseY);
+      KrTheScreen->pickColor(getStackWindow(), KrMouseX, KrMouseY);
       message(KrNameColorChanged, nullptr, true, false, false);
       return true;
     case PressAction::kHelp:

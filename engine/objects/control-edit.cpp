@@ -296,7 +296,7 @@ void KrControl::restoreDeleted(KrUndoRecord *record) {
   KrLockMessages = 1;
   KrTheSelection.add(this, false);
   KrLockMessages = locked;
-  if (KrTheScreen != nullptr && !KrTheScreen->addMessage(this, KrNameSelectedObjectChanged, nullptr, nullptr))
+  if (!KrTheScreen->addMessage(this, KrNameSelectedObjectChanged, nullptr, nullptr))
     KrErrorReset();
   record->kind = kKrUndoRestored;
 }

@@ -34,7 +34,7 @@ bool KrControl::scrollbarMouseMove(int16_t x, int16_t y, KrControl *h_scrollbar,
     tracked->mouseMove(x, y);
     if (!self.isValid()) return true;
     readScrollbars();
-    if (KrTheScreen != nullptr) KrTheScreen->flush();
+    KrTheScreen->flush();
     setMousePosition(x, y);
     messageWithTwoIntegers(KrNameMouseMove, x, y);
     return true;

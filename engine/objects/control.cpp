@@ -71,7 +71,7 @@ KrControl::KrControl(const KrControl &other)
 
 KrControl::~KrControl() {
   if (KrMouseControl.getObject() == this) KrMouseControl.clear();
-  if (KrTheScreen != nullptr) KrTheScreen->stopMove(this, false);
+  KrTheScreen->stopMove(this, false);
   setBitmapEffects(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "foundation/error.h"
@@ -271,8 +272,7 @@ KrIOStatus KrDispatch::runScriptFile(KrStream *stream) {
   if (!KrNoUserInterface) {
     KrScreen *plain = new (std::nothrow) KrScreen;
     if (plain == nullptr) return kKrIOStatusError;
-    delete KrTheScreen;
-    KrTheScreen = plain;
+    KrEngineReplaceDisplay(plain);
     KrNoUserInterface = 1;
   }
   KrStack *stack = KrStackFileCreateStack();

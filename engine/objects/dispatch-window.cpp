@@ -137,7 +137,7 @@ void KrDispatch::windowCancelMode(KrWindow window) {
   windowKeyDown(window, escape.get(), kKrKeyEscape);
   windowKeyUp(window, escape.get(), kKrKeyEscape);
   KrLockMessages = saved_lock;
-  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
+  if (KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   m_drag_moved = false;
   windowMouseMove(window, -1, -1);
 }

@@ -218,7 +218,6 @@ KrStack *KrDispatch::findStackById(uint32_t id) {
 }
 
 KrStack *KrDispatch::findStackByWindowId(uint32_t id) {
-  if (KrTheScreen == nullptr) return nullptr;
   Search search = {nullptr, &id};
   forEachStack(
       [](KrStack *stack, void *argument) {
@@ -234,7 +233,7 @@ KrStack *KrDispatch::findStackByWindowId(uint32_t id) {
 }
 
 KrStack *KrDispatch::findStackByWindow(KrWindow window) {
-  if (window == nullptr || KrTheScreen == nullptr) return nullptr;
+  if (window == nullptr) return nullptr;
   return findStackByWindowId(KrTheScreen->windowToId(window));
 }
 
@@ -328,7 +327,7 @@ KrImage *KrDispatch::findUrlImage(__KrName *name) {
 __KrName *KrDispatch::getDefaultTextFont() const { return KrNameHelvetica; }
 
 uint32_t KrDispatch::getDefaultPixel(uint32_t property) const {
-  if (KrTheScreen == nullptr || property < kFirstPixelProperty || property >= kFirstPixelProperty + kColorSlotCount)
+  if (property < kFirstPixelProperty || property >= kFirstPixelProperty + kColorSlotCount)
     return 0;
   switch (kPixelDefaults[property - kFirstPixelProperty]) {
     case Default::kWhite:

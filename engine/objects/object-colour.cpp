@@ -32,8 +32,6 @@ namespace {
 constexpr uint32_t kColorIndexLast = kKrColorSelectedBack;
 constexpr KrColor kBlack = {0, 0, 0};
 constexpr KrColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
-constexpr KrColor kGrey = {0x8080, 0x8080, 0x8080};
-constexpr KrColor kBackgroundGrey = {0xC0C0, 0xC0C0, 0xC0C0};
 constexpr KrColor kNavy = {0, 0, 0x8080};
 
 // What each index stands for: its slot, the theme colour id asked, and
@@ -57,17 +55,15 @@ int16_t Clamp16(int32_t value) { return int16_t(value < INT16_MIN ? INT16_MIN : 
 // The root dispatcher ends every chain.
 bool IsRoot(const KrObject *object) { return dynamic_cast<const KrDispatch *>(object) != nullptr; }
 
-// The screen's fixed colours; the same values before a screen exists.
-KrColor ScreenColor(KrColor KrScreen::*member, KrColor fallback) {
-  return KrTheScreen != nullptr ? KrTheScreen->*member : fallback;
-}
+// The screen's fixed colours.
+KrColor ScreenColor(KrColor KrScreen::*member) { return (*KrTheScreen).*member; }
 
 KrColor FixedDefault(uint32_t slot, bool inverted, const KrObject *asker) {
   switch (slot) {
     case kKrColorFore:
       return inverted ? kWhite : kBlack;
     case kKrColorBack:
-      return ScreenColor(&KrScreen::background, kBackgroundGrey);
+      return ScreenColor(&KrScreen::background);
     case kKrColorHilite:
       return asker->getType() == kKrObjectTypeButton ? KrAccentColor : kNavy;
     case kKrColorTop:
@@ -202,7 +198,7 @@ bool KrObject::getColorOrPattern(uint32_t index, bool inverted, bool motif_rule,
     return false;
   }
   if (slot == kKrColorFore && getFlag(kKrObjectFlagDisabled)) {
-    r_color = ScreenColor(&KrScreen::gray, kGrey);
+    r_color = ScreenColor(&KrScreen::gray);
     return true;
   }
   // Under Motif an opaque, enabled object asked for the Motif rule shows a
@@ -225,7 +221,7 @@ uint32_t KrObject::getColorComponents(uint32_t index) {
   KrColor fallback;
   switch (index) {
     case kKrColorBack:
-      fallback = ScreenColor(&KrScreen::background, kBackgroundGrey);
+      fallback = ScreenColor(&KrScreen::background);
       break;
     case kKrColorHilite:
       fallback = kNavy;

@@ -82,7 +82,7 @@ void Activate(KrControl *control, uint32_t key) {
 bool KrObject::openMenu(KrStack *menu) {
   if (menu == nullptr || MenuStack() != nullptr || getExtraFlag(kKrObjectStateMenuOpen)) return false;
   KrMenuStack.set(menu);
-  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->grabPointer();
+  if (KrModeHasLocalWindows()) KrTheScreen->grabPointer();
   if (KrTheDispatcher != nullptr) KrTheDispatcher->setMenuOwner(this);
   setExtraFlag(true, kKrObjectStateMenuOpen);
   KrMenuDepth += 1;
@@ -95,7 +95,7 @@ bool KrObject::openMenu(KrStack *menu) {
 void KrObject::closeMenu(bool kill, bool check) {
   if (!getExtraFlag(kKrObjectStateMenuOpen)) return;
   KrObjectHandle self(this);
-  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
+  if (KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   setExtraFlag(false, kKrObjectStateMenuOpen);
   if (KrTheDispatcher != nullptr && KrTheDispatcher->getMenuObject() == this) KrTheDispatcher->clearMenuStack();
   if (KrObjectTypeIsControl(getType())) KrTheRedrawHooks.redraw_all(static_cast<KrControl *>(this));

@@ -147,7 +147,7 @@ KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool cha
 
   KrExecStatus status;
   KrObjectHandle self(this);
-  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+  if (KrTheScreen->checkAbortKey()) {
     KrErrorObject.set(this);
     status = kKrExecStatusError;
   } else {
@@ -369,7 +369,7 @@ KrExecStatus KrObject::sendFromOutside(uint32_t kind, __KrName *name, KrParamete
 }
 
 void KrObject::addTimer(__KrName *message, uint32_t delay) {
-  if (KrTheScreen != nullptr && !KrTheScreen->addTimer(this, message, delay)) KrErrorReset();
+  if (!KrTheScreen->addTimer(this, message, delay)) KrErrorReset();
 }
 
 void KrObject::scheduleIdle() { addTimer(KrNameIdle, KrIdleRate); }
@@ -441,7 +441,7 @@ void KrObject::reportScriptError() {
     exec_text.reset(KrValueRetain(kKrEmptyString));
   }
   KrObject *target = KrErrorDialogsLocker.isValid() ? KrErrorDialogsLocker.get() : KrErrorObject.get();
-  if (KrTheScreen != nullptr && !KrTheScreen->addMessage(target, KrNameErrorDialog, exec_text.get(), parse_text.get()))
+  if (!KrTheScreen->addMessage(target, KrNameErrorDialog, exec_text.get(), parse_text.get()))
     KrErrorReset();
   if (KrExecErrors != nullptr) KrExecErrors->clear();
   KrErrorObject.clear();

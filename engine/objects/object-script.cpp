@@ -81,7 +81,7 @@ bool KrObject::parseScript(bool report_errors, bool force) {
   // something the walks that follow meet.
   KrMessagePathCache::event();
   KrMessagePathCache::changed();
-  if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, KrNameIdle, nullptr);
+  KrTheScreen->cancelMessages(this, KrNameIdle, nullptr);
   m_handler_bits = 0;
   if (m_handlers == nullptr) m_handlers = new (std::nothrow) KrScriptHandlerList;
   if (m_handlers == nullptr || !m_handlers->parseString(this, m_script)) {

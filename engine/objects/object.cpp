@@ -290,7 +290,7 @@ void KrObject::removeReferences() {
     if (KrStack *stack = getStack()) stack->uncacheObject(this);
   }
   KrTheSocketHooks.closeForObject(this);
-  if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, nullptr, nullptr);
+  KrTheScreen->cancelMessages(this, nullptr, nullptr);
   KrScriptListMarkRemoved(this, KrFrontScripts);
   KrScriptListMarkRemoved(this, KrBackScripts);
   KrDebugClearBreakpoints(this);

@@ -59,7 +59,7 @@ KrSelectedObjectList::~KrSelectedObjectList() {
 }
 
 void KrSelectedObjectList::notifyChanged(KrObject *object) {
-  if (KrTheScreen != nullptr && !KrTheScreen->addMessage(object, KrNameSelectedObjectChanged, nullptr, nullptr))
+  if (!KrTheScreen->addMessage(object, KrNameSelectedObjectChanged, nullptr, nullptr))
     KrErrorReset();
 }
 

@@ -95,7 +95,7 @@ bool KrStack::deleteObject(bool undoable) {
 }
 
 bool KrStack::deleteStack() {
-  if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
+  if (KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   KrDispatch *root = KrTheDispatcher;
   if (root != nullptr && root->getMenuStack() == this) root->clearMenuStack();
   setExtraFlag(true, kKrStackStateBeingDeleted);
@@ -108,7 +108,7 @@ bool KrStack::deleteStack() {
   if (card == nullptr) card = m_cards;
   if (card != nullptr) card->message(KrNameDeleteStack, nullptr, true, false, false);
   if (!self.isValid()) return true;
-  if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted) && KrTheScreen != nullptr)
+  if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted))
     KrTheScreen->destroyWindow(m_window);
   m_window = nullptr;
   removeReferences();

@@ -38,7 +38,7 @@ void KrStack::startEditingBackground(KrGroup *group) {
     return;
   }
   current->close();
-  if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(current, nullptr, nullptr);
+  KrTheScreen->cancelMessages(current, nullptr, nullptr);
 
   m_saved_controls = m_controls;
   m_saved_cards = m_cards;

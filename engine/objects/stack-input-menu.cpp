@@ -95,7 +95,7 @@ bool KrStack::scrollMenuByPointer(int16_t &x_x, int16_t &x_y) {
     direction = x_y >= height ? kScrollUpFromOutside : kScrollUpFromStrip;
   if (direction == kScrollNone) {
     if (m_menu_scroll_direction != kScrollNone) {
-      if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(this, KrNameInternal, nullptr);
+      KrTheScreen->cancelMessages(this, KrNameInternal, nullptr);
       m_menu_scroll_direction = kScrollNone;
     }
     return false;
@@ -121,7 +121,7 @@ void KrStack::scrollMenuStep() {
   const int32_t distance = std::max(0, std::min(step, left));
   if (step <= 0 || left <= step) m_menu_scroll_direction = kScrollNone;
   scrollMenu(MovesDown(direction) ? distance : -distance, true);
-  if (m_menu_scroll_direction == kScrollNone || KrTheScreen == nullptr) return;
+  if (m_menu_scroll_direction == kScrollNone) return;
   const bool outside = direction == kScrollDownFromOutside || direction == kScrollUpFromOutside;
   if (!KrTheScreen->addTimer(this, KrNameInternal, outside ? KrMenuScrollOutsideRate : KrMenuScrollEdgeRate))
     KrErrorReset();
@@ -204,5 +204,5 @@ void KrStack::updateMenubar() {
   if (m_menubar != nullptr && !KrNameIsEmpty(m_menubar) && !own_menus_edited && !default_shown)
     shown = KrAsGroup(getObjectByName(kKrObjectTypeGroup, KrNameGetString(m_menubar)));
   KrCurrentMenubar.setObject(shown);
-  if (KrTheScreen != nullptr) KrTheScreen->updateMenubar();
+  KrTheScreen->updateMenubar();
 }

@@ -43,7 +43,7 @@ bool RanksAbove(uint32_t a, uint32_t b) {
 
 void EnableStackWindow(KrStack *stack, bool enable) {
   stack->setStackFlag(!enable, kKrStackFlagsDisabledForModal);
-  if (KrTheScreen != nullptr) KrTheScreen->enableWindow(stack->getWindowIfOpen(), enable);
+  KrTheScreen->enableWindow(stack->getWindowIfOpen(), enable);
 }
 
 // Whether following the owners from the stack reaches the other one.
@@ -366,7 +366,7 @@ KrButton *KrStackList::findMnemonic(uint32_t key) {
 
 void KrStackList::restartIdleMessages() {
   KrStackListNode *node = m_nodes;
-  if (node == nullptr || KrTheScreen == nullptr) return;
+  if (node == nullptr) return;
   do {
     KrStack *stack = node->getStack();
     stack->scheduleIdle();

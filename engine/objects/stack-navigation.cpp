@@ -125,7 +125,7 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
         KrRedrawUnlockScreen();
         return status == kKrExecStatusError && still(held_old) ? kKrExecStatusError : kKrExecStatusNormal;
       }
-      if (KrTheScreen != nullptr) KrTheScreen->cancelMessages(old, KrNameIdle, nullptr);
+      KrTheScreen->cancelMessages(old, KrNameIdle, nullptr);
     }
     if (play_effects && getFlag(kKrStackFlagDynamicPaths)) KrMessagePathCard.set(card);
 
@@ -253,7 +253,7 @@ KrExecStatus KrStack::showCards(KrExecContext &context, uint32_t count) {
     } else if (card == round_start) {
       break;
     }
-    if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+    if (KrTheScreen->checkAbortKey()) {
       context.throwError(kKrExecErrorRepeatAbort);
       status = kKrExecStatusError;
       break;

@@ -41,7 +41,7 @@ void KrStack::setFullscreenModeProp(KrExecContext &, uint32_t mode) {
 
 void KrStack::setIconicProp(KrExecContext &, bool iconic) {
   if (iconic == isIconic()) return;
-  if (!isOpen() || m_window == nullptr || KrTheScreen == nullptr) {
+  if (!isOpen() || m_window == nullptr) {
     setIconic(iconic);
     return;
   }
@@ -54,14 +54,14 @@ void KrStack::setIconicProp(KrExecContext &, bool iconic) {
 }
 
 void KrStack::setStartUpIconicProp(KrExecContext &, bool value) {
-  if (changeFlag(value, kKrStackFlagStartUpIconic) && isOpen() && m_window != nullptr && KrTheScreen != nullptr)
+  if (changeFlag(value, kKrStackFlagStartUpIconic) && isOpen() && m_window != nullptr)
     KrTheScreen->syncWindow(m_window, this);
 }
 
 void KrStack::setIgnoreMouseEventsProp(KrExecContext &, bool value) {
   const bool changed = ((m_stack_flags & kKrStackFlagsIgnoreMouseEvents) != 0) != value;
   setStackFlag(value, kKrStackFlagsIgnoreMouseEvents);
-  if (changed && isOpen() && m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->syncWindow(m_window, this);
+  if (changed && isOpen() && m_window != nullptr) KrTheScreen->syncWindow(m_window, this);
 }
 
 // A shape is an image's mask: the window then has no frame of its own.
@@ -105,18 +105,17 @@ void KrStack::setCantModifyProp(KrExecContext &context, bool value) {
 }
 
 uint32_t KrStack::getWindowIdProp() const {
-  return m_window != nullptr && KrTheScreen != nullptr ? KrTheScreen->windowToId(m_window) : 0;
+  return m_window != nullptr ? KrTheScreen->windowToId(m_window) : 0;
 }
 
 uint32_t KrStack::getScreenProp() const {
-  if (KrTheScreen == nullptr) return 0;
   const KrDisplayInfo *display =
       KrTheScreen->getNearestDisplay({m_rectangle.x, m_rectangle.y, m_rectangle.width, m_rectangle.height});
   return display != nullptr ? display->index + 1 : 0;
 }
 
 KrStack *KrStack::findStackByWindowId(uint32_t id) {
-  if (id == 0 || KrTheScreen == nullptr) return nullptr;
+  if (id == 0) return nullptr;
   if (m_window != nullptr && KrTheScreen->windowToId(m_window) == id) return this;
   KrStack *substack = m_substacks;
   if (substack != nullptr) {
@@ -142,7 +141,7 @@ void KrStack::setDocumentFilenameProp(KrExecContext &context, __KrString *path) 
 
 void KrStack::setVisibleProp(KrExecContext &context, uint32_t part, bool visible) {
   KrObject::setVisibleProp(context, part, visible);
-  if (!isOpen() || getExtraFlag(kKrStackStateClosing) || m_window == nullptr || KrTheScreen == nullptr) return;
+  if (!isOpen() || getExtraFlag(kKrStackStateClosing) || m_window == nullptr) return;
   const bool shown = getFlag(kKrObjectFlagVisible);
   if (shown) {
     invalidateTitle();

@@ -142,7 +142,7 @@ KrGAffineTransform KrStack::getWindowOriginTransform() const {
 }
 
 bool KrStack::isEffectiveFullscreen() const {
-  return m_view_fullscreen != 0 || (KrTheScreen != nullptr && KrTheScreen->isFullScreenOnly());
+  return m_view_fullscreen != 0 || KrTheScreen->isFullScreenOnly();
 }
 
 bool KrStack::usesIdealLayout() const {
@@ -161,7 +161,7 @@ void KrStack::computeView(KrRectangle requested, KrRectangle &r_stack, KrRectang
   KrRectangle window = KrRectangleFromFloatRectangle(shown);
   if (isEffectiveFullscreen()) {
     mode = m_fullscreen_mode;
-    const KrDisplayInfo *display = KrTheScreen != nullptr ? KrTheScreen->getNearestDisplay(AreaOf(window)) : nullptr;
+    const KrDisplayInfo *display = KrTheScreen->getNearestDisplay(AreaOf(window));
     if (display != nullptr) {
       const KrGRectangle full = Float(RectOf(KrTheScreen->getFullScreenRect(*display)));
       if (mode == kKrStackFullscreenModeNone) {
@@ -201,7 +201,8 @@ void KrStack::updateView(bool constrain_to_display) {
     updateControlLayers();
     if (transform_changed) transformChanged();
   }
-  if (constrain_to_display && KrTheScreen != nullptr) {
+  // A screen without an event loop has no area to keep the window on.
+  if (constrain_to_display && KrTheScreen->hasEventLoop()) {
     const KrDisplayInfo *display = KrTheScreen->getNearestDisplay(AreaOf(window));
     const KrRectangle bounds = display != nullptr ? RectOf(display->viewport)
                                                   : KrRectangle{0, 0, KrTheScreen->getWidth(), KrTheScreen->getHeight()};
@@ -222,7 +223,7 @@ void KrStack::setWindowRect(KrRectangle rectangle) {
       KrRedrawScheduleUpdate(this);
     } else {
       updateControlLayers();
-      if (KrTheScreen != nullptr) KrTheScreen->setWindowRect(m_window, rectangle);
+      KrTheScreen->setWindowRect(m_window, rectangle);
     }
   }
   resizeTileCacheViewport();
@@ -232,7 +233,7 @@ void KrStack::setWindowRect(KrRectangle rectangle) {
 void KrStack::applyPendingReshape() {
   if (m_reshape_pending == 0) return;
   m_reshape_pending = 0;
-  if (m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->setWindowRect(m_window, m_window_rect);
+  if (m_window != nullptr) KrTheScreen->setWindowRect(m_window, m_window_rect);
 }
 
 // The platform leaves out what it does not know: a report without a size
@@ -253,8 +254,7 @@ bool KrStack::readWindowRect(KrRectangle &r_rectangle) {
 }
 
 bool KrStack::syncWindowRect(bool notify) {
-  if (KrRedrawIsScreenLocked() || getExtraFlag(kKrStackStateIgnoreGeometry) || !isOpen() || m_window == nullptr ||
-      KrTheScreen == nullptr)
+  if (KrRedrawIsScreenLocked() || getExtraFlag(kKrStackStateIgnoreGeometry) || !isOpen() || m_window == nullptr)
     return false;
   KrRectangle window;
   if (!readWindowRect(window)) return false;
@@ -361,14 +361,14 @@ void KrStack::applyPendingViewUpdates() {
   if (m_window == nullptr) return;
   buildTileCacheScene();
   if (m_dirty_region != nullptr && !KrGRegionIsEmpty(m_dirty_region)) {
-    if (KrTheScreen != nullptr) KrTheScreen->invalidateWindowRegion(m_window, m_dirty_region);
+    KrTheScreen->invalidateWindowRegion(m_window, m_dirty_region);
     KrGRegionSetEmpty(m_dirty_region);
   }
 }
 
 // Without memory for the mapped copy the redraw is lost, not the stack.
 void KrStack::invalidateRegion(const KrGRegion *region) {
-  if (m_window == nullptr || KrTheScreen == nullptr || KrGRegionIsEmpty(region)) return;
+  if (m_window == nullptr || KrGRegionIsEmpty(region)) return;
   KrGRegion *mapped = nullptr;
   if (!KrGRegionCopyWithTransform(region, getStackToWindowTransform(), mapped)) return;
   KrTheScreen->invalidateWindowRegion(m_window, mapped);

@@ -94,7 +94,6 @@ KrDisplayArea AreaOf(KrRectangle rectangle) { return {rectangle.x, rectangle.y, 
 // The working area of the display nearest the rectangle; false without
 // any display.
 bool NearestWorkArea(KrRectangle rectangle, KrRectangle32 &r_area) {
-  if (KrTheScreen == nullptr) return false;
   const KrDisplayInfo *display = KrTheScreen->getNearestDisplay(AreaOf(rectangle));
   if (display == nullptr) return false;
   r_area = {display->workarea.x, display->workarea.y, display->workarea.width, display->workarea.height};
@@ -127,7 +126,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
   if (isOpen()) {
     if (mode == m_mode && owner == nullptr) {
       if (isIconic()) {
-        if (KrTheScreen != nullptr) KrTheScreen->uniconifyWindow(m_window);
+        KrTheScreen->uniconifyWindow(m_window);
         setIconic(false);
         KrOpenStacks.top(this);
       } else if (ScreenLocked()) {
@@ -136,7 +135,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
         KrOpenStacks.top(this);
       } else {
         KrOpenStacks.top(this);
-        if (KrTheScreen != nullptr) KrTheScreen->raiseWindow(m_window);
+        KrTheScreen->raiseWindow(m_window);
         if (mode < kKrStackModePulldown && mode != kKrStackModePalette && getFlag(kKrObjectFlagVisible) &&
             !getExtraFlag(kKrStackStateFocused | kKrStackStateOpening | kKrStackStateIconic | kKrStackStateClosing))
           KrModeFocusStackWindow(this, m_window);
@@ -152,9 +151,9 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
 
   if (getExtraFlag(kKrStackStateWindowAdopted)) m_mode = mode;
   if ((mode != m_mode || owner != nullptr) && m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted)) {
-    if (KrTheScreen != nullptr) KrTheScreen->releaseWindowRegistrations(m_window);
+    KrTheScreen->releaseWindowRegistrations(m_window);
     detachNativeLayer();
-    if (KrTheScreen != nullptr) KrTheScreen->destroyWindow(m_window);
+    KrTheScreen->destroyWindow(m_window);
     m_window = nullptr;
     setWindowTitleText(kKrEmptyString);
   }
@@ -180,7 +179,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
   if (shownCard() == nullptr) m_current_card.setObject(m_cards);
 
   LockScreen();
-  if (KrTheScreen != nullptr && m_window != nullptr) KrTheScreen->syncWindow(m_window, this);
+  if (m_window != nullptr) KrTheScreen->syncWindow(m_window, this);
   if (!KrOpenStacks.add(this)) KrErrorReset();
   KrObjectHandleOf<KrStack> self(this);
   if (KrCard *card = shownCard()) card->open();
@@ -197,7 +196,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
     return status;
   };
 
-  if (!getFlag(kKrStackFlagFormatForPrinting) && !getExtraFlag(kKrStackStateMoved) && KrTheScreen != nullptr) {
+  if (!getFlag(kKrStackFlagFormatForPrinting) && !getExtraFlag(kKrStackStateMoved)) {
     const bool title_bar = !getFlag(kKrStackFlagDecorations) || (m_decorations & kDecorationTitle) != 0;
     KrTheScreen->platformBoundRect(m_rectangle, title_bar, mode, getFlag(kKrStackFlagResizable));
   }
@@ -226,7 +225,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
     setExtraFlag(false, kKrStackStateFocused | kKrStackStateOpening);
     updateControlLayers();
     UnlockScreen();
-    if (KrTheScreen != nullptr && m_window != nullptr) KrTheScreen->openWindow(m_window, m_mode > kKrStackModeSheet);
+    if (m_window != nullptr) KrTheScreen->openWindow(m_window, m_mode > kKrStackModeSheet);
     return finish(kKrExecStatusError);
   }
 
@@ -249,7 +248,7 @@ KrExecStatus KrStack::openWindow(KrRectangle rectangle, uint32_t mode, KrStack *
   }
 
   updateControlLayers();
-  if (KrTheScreen != nullptr && m_window != nullptr) {
+  if (m_window != nullptr) {
     KrTheScreen->openWindow(m_window, mode > kKrStackModeSheet);
     if (getExtraFlag(kKrStackStateMoved)) syncWindowRect(false);
     if (mode <= kKrStackModeSheet) {
@@ -290,7 +289,7 @@ void KrStack::placeForMode(KrRectangle around, uint32_t mode, KrStack *owner, ui
       if (KrStack *stack = KrStackGetMouseStack()) {
         x = Clamp16(int32_t(KrMouseX) + stack->m_rectangle.x);
         y = Clamp16(int32_t(KrMouseY) + stack->m_rectangle.y);
-      } else if (KrTheScreen != nullptr) {
+      } else {
         KrTheScreen->queryMouse(x, y);
       }
       AlignTo(m_rectangle, {x, y, 1, 1}, kLeftEdges, kTopEdges);
@@ -426,9 +425,9 @@ bool KrStack::sendOpenMessages() {
 
 // Modal dialogs and sheets hold their caller until they close.
 KrExecStatus KrStack::runModalLoop() {
-  // Without a window nothing could ever close the dialog: it stays open
-  // and the caller goes on.
-  if (m_window == nullptr || KrTheScreen == nullptr) return kKrExecStatusNormal;
+  // Without a window or an event loop nothing could ever close the dialog:
+  // it stays open and the caller goes on.
+  if (m_window == nullptr || !KrTheScreen->hasEventLoop()) return kKrExecStatusNormal;
   KrObjectHandleOf<KrStack> self(this);
   bool aborted = false;
   while (self.isValid() && isOpen() && (m_mode == kKrStackModeModal || m_mode == kKrStackModeSheet) &&
@@ -503,7 +502,7 @@ uint32_t KrStack::close() {
   if (KrTheObjectServices->getClickStack() == this)
     KrTheObjectServices->setClickStack(nullptr);
   KrOpenStacks.remove(this);
-  if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted) && KrTheScreen != nullptr) {
+  if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted)) {
     KrTheScreen->closeWindow(m_window);
     KrTheScreen->windowClosed(m_window, m_mode == kKrStackModeModal || m_mode == kKrStackModeSheet);
     if (getFlag(kKrStackFlagDestroyWindow) && !isHomeStack()) {
@@ -697,7 +696,7 @@ void KrStack::updateTitle() {
   }
   if (!KrStringIsEqualTo(title.get(), m_window_title, kKrStringOptionCompareExact)) {
     setWindowTitleText(title.get());
-    if (KrTheScreen != nullptr) KrTheScreen->setWindowTitle(m_window, m_window_title);
+    KrTheScreen->setWindowTitle(m_window, m_window_title);
   }
   setExtraFlag(false, kKrStackStateTitleChanged);
 }
@@ -738,8 +737,7 @@ bool KrStack::ensureWindow() {
   if (m_window != nullptr) return true;
   if (m_requested_rect.width == 0 || m_requested_rect.height == 0) m_requested_rect = m_rectangle;
   updateView(false);
-  if (KrTheScreen == nullptr ||
-      !KrTheScreen->createWindow(this, m_window_rect, m_mode > kKrStackModeSheet, m_window) || m_window == nullptr) {
+  if (!KrTheScreen->createWindow(this, m_window_rect, m_mode > kKrStackModeSheet, m_window) || m_window == nullptr) {
     m_window = nullptr;
     return false;
   }
@@ -751,16 +749,16 @@ bool KrStack::ensureWindow() {
 void KrStack::destroyWindow() {
   if (m_window == nullptr) return;
   detachNativeLayer();
-  if (KrTheScreen != nullptr) KrTheScreen->destroyWindow(m_window);
+  KrTheScreen->destroyWindow(m_window);
   m_window = nullptr;
 }
 
 void KrStack::showWindow(bool popup) {
-  if (m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->openWindow(m_window, popup);
+  if (m_window != nullptr) KrTheScreen->openWindow(m_window, popup);
 }
 
 void KrStack::raiseAndActivate() {
-  if (m_window == nullptr || KrTheScreen == nullptr) return;
+  if (m_window == nullptr) return;
   KrTheScreen->raiseWindow(m_window);
   KrTheScreen->activateWindow(m_window);
 }
@@ -768,10 +766,8 @@ void KrStack::raiseAndActivate() {
 void KrStack::reopenWindow() {
   if (m_window == nullptr || getExtraFlag(kKrStackStateWindowAdopted)) return;
   const bool visible = getFlag(kKrObjectFlagVisible);
-  if (KrTheScreen != nullptr) {
-    KrTheScreen->releaseWindowRegistrations(m_window);
-    if (visible) KrTheScreen->closeWindow(m_window);
-  }
+  KrTheScreen->releaseWindowRegistrations(m_window);
+  if (visible) KrTheScreen->closeWindow(m_window);
   destroyWindow();
   setWindowTitleText(kKrEmptyString);
   if (getStyle() != 0) m_mode = getStyle() + 2;
@@ -781,7 +777,7 @@ void KrStack::reopenWindow() {
     applyIdealLayoutChange();
   }
   LockScreen();
-  if (ensureWindow() && KrTheScreen != nullptr) KrTheScreen->syncWindow(m_window, this);
+  if (ensureWindow()) KrTheScreen->syncWindow(m_window, this);
   syncWindowRect(true);
   UnlockScreen();
   invalidateTitle();
@@ -801,7 +797,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
   }
   if (!self.isValid() || !held.isValid()) return false;
   if (m_window != nullptr) {
-    if (KrTheScreen != nullptr) KrTheScreen->releaseWindowRegistrations(m_window);
+    KrTheScreen->releaseWindowRegistrations(m_window);
     destroyWindow();
     m_cursor = nullptr;
     setWindowTitleText(kKrEmptyString);
@@ -809,7 +805,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
   other->setWindowTitleText(kKrEmptyString);
   m_window = other->m_window;
   m_icon_id = other->m_icon_id;
-  if (other->m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->releaseWindowRegistrations(other->m_window);
+  if (other->m_window != nullptr) KrTheScreen->releaseWindowRegistrations(other->m_window);
   other->m_window = nullptr;
   // Stacks attached to the other stack's window are attached to this one.
   if (KrDispatch *root = KrTheDispatcher) {
@@ -841,7 +837,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
   other->m_effect_snapshot = nullptr;
   m_v_scroll = 0;
   if (KrStackGetMouseStack() == other) KrTheObjectServices->setMouseStack(this);
-  if (m_window != nullptr && KrTheScreen != nullptr) KrTheScreen->syncWindow(m_window, this);
+  if (m_window != nullptr) KrTheScreen->syncWindow(m_window, this);
   attachNativeLayer();
   KrModeNotifyStackReplaced(this, other);
   return true;
@@ -853,7 +849,7 @@ void KrStack::applyPendingUpdates() {
   applyPendingViewUpdates();
   if (m_window != nullptr && m_blend_level != m_window_opacity) {
     m_window_opacity = m_blend_level;
-    if (KrTheScreen != nullptr) KrTheScreen->setWindowOpacity(m_window, uint8_t(uint32_t(m_blend_level) * 255 / 100));
+    KrTheScreen->setWindowOpacity(m_window, uint8_t(uint32_t(m_blend_level) * 255 / 100));
   }
 }
 

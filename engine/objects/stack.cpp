@@ -187,7 +187,7 @@ KrStack::~KrStack() {
   KrValueRelease(m_document_filename);
   delete m_external_handlers;
   freeViewResources();
-  if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted) && KrTheScreen != nullptr)
+  if (m_window != nullptr && !getExtraFlag(kKrStackStateWindowAdopted))
     KrTheScreen->destroyWindow(m_window);
   m_window = nullptr;
 }

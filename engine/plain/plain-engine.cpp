@@ -17,15 +17,18 @@
 #include "engine/render/printer.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/headless-screen.h"
+#include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
 
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer,
 // system object, user locale, font charsets, native views, external
-// libraries, audio device, players, choosers, drag and drop or other
-// running instance to take a relaunch over.
+// libraries, audio device, players, choosers, drag and drop, screen or
+// other running instance to take a relaunch over.
 void KrPlainEngineInstallPlatform() {
+  KrTheScreen = KrHeadlessScreenGet();
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;

@@ -54,8 +54,6 @@ KrGGlowEffect Glow(const KrBitmapEffect &effect) {
           float(KrBitmapEffectGetSpread(effect) / 255.0), KrBitmapEffectGetSource(effect) == 0};
 }
 
-const KrColor kNoScreenColor = {0, 0, 0};
-
 }  // namespace
 
 KrGraphicsContext::KrGraphicsContext(KrGContext *context) : m_context(KrGContextRetain(context)) { initialize(); }
@@ -305,9 +303,9 @@ void KrGraphicsContext::getDeviceTransform(KrGAffineTransform &r_transform) {
 }
 
 // The screen's colours, the same for every context.
-const KrColor *KrGraphicsContext::getBlack() { return KrTheScreen != nullptr ? &KrTheScreen->black : &kNoScreenColor; }
-const KrColor *KrGraphicsContext::getWhite() { return KrTheScreen != nullptr ? &KrTheScreen->white : &kNoScreenColor; }
-const KrColor *KrGraphicsContext::getGray() { return KrTheScreen != nullptr ? &KrTheScreen->gray : &kNoScreenColor; }
+const KrColor *KrGraphicsContext::getBlack() { return &KrTheScreen->black; }
+const KrColor *KrGraphicsContext::getWhite() { return &KrTheScreen->white; }
+const KrColor *KrGraphicsContext::getGray() { return &KrTheScreen->gray; }
 const KrColor *KrGraphicsContext::getBackgroundColor() {
-  return KrTheScreen != nullptr ? &KrTheScreen->background : &kNoScreenColor;
+  return &KrTheScreen->background;
 }

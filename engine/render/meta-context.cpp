@@ -55,10 +55,6 @@ bool SameGradient(const KrGradientFill *a, const KrGradientFill *b) {
 
 bool IsEmpty(KrRectangle rectangle) { return rectangle.width == 0 || rectangle.height == 0; }
 
-const KrColor kFallbackBlack = {0, 0, 0};
-const KrColor kFallbackWhite = {0xFFFF, 0xFFFF, 0xFFFF};
-const KrColor kFallbackGray = {0x8080, 0x8080, 0x8080};
-
 }  // namespace
 
 KrMetaContext::KrMetaContext(KrRectangle page) : m_clip(page) {
@@ -652,9 +648,9 @@ void KrMetaContext::getDeviceTransform(KrGAffineTransform &r_transform) {
   r_transform = KrGAffineTransformMakeIdentity();
 }
 
-const KrColor *KrMetaContext::getBlack() { return KrTheScreen != nullptr ? &KrTheScreen->black : &kFallbackBlack; }
-const KrColor *KrMetaContext::getWhite() { return KrTheScreen != nullptr ? &KrTheScreen->white : &kFallbackWhite; }
-const KrColor *KrMetaContext::getGray() { return KrTheScreen != nullptr ? &KrTheScreen->gray : &kFallbackGray; }
+const KrColor *KrMetaContext::getBlack() { return &KrTheScreen->black; }
+const KrColor *KrMetaContext::getWhite() { return &KrTheScreen->white; }
+const KrColor *KrMetaContext::getGray() { return &KrTheScreen->gray; }
 const KrColor *KrMetaContext::getBackgroundColor() {
-  return KrTheScreen != nullptr ? &KrTheScreen->background : &kFallbackWhite;
+  return &KrTheScreen->background;
 }

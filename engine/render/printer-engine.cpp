@@ -10,7 +10,7 @@
 namespace {
 
 bool OpenPrinters() {
-  KrPrinter *printer = KrTheScreen != nullptr ? KrTheScreen->createPrinter() : nullptr;
+  KrPrinter *printer = KrTheScreen->createPrinter();
   if (printer == nullptr) printer = new (std::nothrow) KrNullPrinter;
   if (printer == nullptr) return KrErrorThrowOutOfMemory();
   printer->initialize();

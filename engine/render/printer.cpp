@@ -373,7 +373,7 @@ void KrPrinter::renderCard(KrCard *card, KrRectangle source, KrRectangle destina
   KrMetaContext *context = nullptr;
   setStatus(m_device->beginPage(ToDevice(source), ToDevice(destination), context));
   // Drawing may run the screen's timed work; nothing is dispatched.
-  if (KrTheScreen != nullptr) KrTheScreen->wait(0.0, false, false);
+  KrTheScreen->wait(0.0, false, false);
   if (m_job_status == kKrPrinterJobRunning && m_device != nullptr) {
     if (context != nullptr) {
       card->draw(context, source);
@@ -424,7 +424,7 @@ bool KrPrinter::chooseWith(int32_t (KrPrinter::*dialog)(bool, KrStack *), bool w
                            __KrString *&r_result) {
   r_result = nullptr;
   const char *text = "non-system page setup dialogs not supported";
-  if (KrSystemPrintSelector && KrTheScreen != nullptr && KrTheScreen->hasFeature(3)) {
+  if (KrSystemPrintSelector && KrTheScreen->hasFeature(3)) {
     switch ((this->*dialog)(window_modal, KrModeGetDialogParentStack())) {
       case kKrPrinterDialogAccepted:
         return true;

@@ -151,13 +151,12 @@ void StartSound(KrStack *stack, __KrString *sound) {
   KrSoundStop();
   KrPlayingAudioClip.set(clip);
   KrSoundPoll();
-  if (KrPlayingAudioClip.isValid() && KrTheScreen != nullptr)
+  if (KrPlayingAudioClip.isValid())
     KrTheScreen->addTimer(KrPlayingAudioClip.get(), KrNameInternal, kSoundPollDelay);
 }
 
 // A wait that is not dispatching; true when it was broken off.
 bool Wait(double seconds, bool return_on_any_event) {
-  if (KrTheScreen == nullptr) return false;
   return KrTheScreen->wait(seconds > 0 ? seconds : 0, false, return_on_any_event);
 }
 
@@ -183,8 +182,8 @@ bool PlayFrames(const KrObjectHandleOf<KrStack> &held, const KrGRegion *region, 
   for (;;) {
     frame.elapsed = elapsed;
     ShowFrame(stack, region, frame, false);
-    if (KrTheScreen != nullptr) KrTheScreen->flush();
-    if (opacity_changes && KrTheScreen != nullptr)
+    KrTheScreen->flush();
+    if (opacity_changes)
       KrTheScreen->setWindowOpacity(stack->getWindow(), WindowOpacity(from, to, elapsed, frame.duration));
     if (!started) {
       start = KrSystemGetCurrentTime();

@@ -12,11 +12,15 @@ KrServicePointer<KrObjectServices> KrTheObjectServices;
 KR_WIRING_SLOT(KrTheObjectServices);
 KrRectangle KrWindowBoundingRect = {0, 0, 0, 0};
 
-KrScreen::KrScreen()
+KrScreen::KrScreen(KeepEngineState)
     : white{0xFFFF, 0xFFFF, 0xFFFF},
       black{0, 0, 0},
       gray{0x8080, 0x8080, 0x8080},
-      background{0xC0C0, 0xC0C0, 0xC0C0} {
+      background{0xC0C0, 0xC0C0, 0xC0C0},
+      m_owns_notify(false) {}
+
+KrScreen::KrScreen() : KrScreen(KeepEngineState{}) {
+  m_owns_notify = true;
   KrNotifyInitialize();
   KrPenColor = black;
   KrBrushColor = white;
@@ -26,7 +30,7 @@ KrScreen::KrScreen()
 }
 
 KrScreen::~KrScreen() {
-  KrNotifyFinalize();
+  if (m_owns_notify) KrNotifyFinalize();
   while (m_pending_count > 0) removePendingMessage(m_pending_count - 1);
   KrMemoryDeleteArray(m_pending);
   while (m_moves != nullptr) {

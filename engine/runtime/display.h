@@ -102,6 +102,11 @@ class KrScreen {
   KrScreen();
   virtual ~KrScreen();
 
+  // Whether anything ever runs the timed work: a screen without an event
+  // loop (the headless screen) keeps no pending messages, moves or
+  // run-loop actions, and its wait returns at once.
+  virtual bool hasEventLoop() { return true; }
+
   virtual bool setBeepSound(__KrString *sound);
   // A new reference.
   virtual bool getBeepSound(__KrString *&r_sound);
@@ -328,7 +333,16 @@ class KrScreen {
   KrPixelChannel green_channel = {8, 8};
   KrPixelChannel blue_channel = {0, 8};
 
+ protected:
+  // A screen that leaves the engine's notification queue and its paint
+  // colours alone, for one that stands in before the engine opens.
+  struct KeepEngineState {};
+  explicit KrScreen(KeepEngineState);
+
  private:
+  // True (the parameters freed) when the screen has no event loop, which
+  // would ever deliver a message: it keeps none.
+  bool dropsTimedWork(KrParameter *parameters);
   void removePendingMessage(uint32_t index);
   void freeMove(KrMove *move);
   void beginSegment(KrMove *move, uint16_t width, uint16_t height);
@@ -347,6 +361,7 @@ class KrScreen {
   KrDisplayInfo *m_displays = nullptr;
   uint32_t m_display_count = 0;
   bool m_displays_working_area = false;
+  bool m_owns_notify = true;
 };
 
 // The printer of the platform's print system for a screen that makes none of

@@ -19,7 +19,8 @@ KrColor KrSelectionHandleColor = {0, 0, 0};
 KrColor KrHiliteColor = {0, 0, 0x8080};
 KrColor KrAccentColor = {0, 0, 0};
 
-KrScreen *KrTheScreen = nullptr;
+KrServicePointer<KrScreen> KrTheScreen;
+KR_WIRING_SLOT(KrTheScreen);
 KrDispatch *KrTheDispatcher = nullptr;
 
 #define KR_DEFINE_ENGINE_VALUE_GLOBAL(type, global, value) type global = value;

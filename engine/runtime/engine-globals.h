@@ -38,8 +38,11 @@ extern KrColor KrSelectionHandleColor;
 extern KrColor KrHiliteColor;
 extern KrColor KrAccentColor;
 
-// The engine's one display object.
-extern KrScreen *KrTheScreen;
+// The engine's one display object. Each program installs the headless
+// screen (KrHeadlessScreen) before the engine opens; the engine shows
+// through its own display while it runs and gives the installed one back
+// when it shuts down.
+extern KrServicePointer<KrScreen> KrTheScreen;
 
 class KrDispatch;
 // The root dispatcher, through which the installer opens its project; none

@@ -82,10 +82,10 @@ void FinalizeObjects() {
   KrTheObjectServices->finalize();
 }
 
-void DeleteScreen() {
-  delete KrTheScreen;
-  KrTheScreen = nullptr;
-}
+// The engine's own display while it runs, and the screen the program
+// installed, which stands in again once the display is gone.
+KrScreen *gEngineScreen = nullptr;
+KrScreen *gInstalledScreen = nullptr;
 
 void ReleaseResults() {
   for (KrVariable **result : {&Krresult, &Krurlresult, &Krdialogdata}) {
@@ -109,7 +109,7 @@ void ReleaseOpenState() {
   FinalizeObjects();
   // The screen made the printers.
   KrThePrinterHooks.close();
-  DeleteScreen();
+  KrEngineDeleteDisplay();
   ReleaseResults();
   KrTheScriptServices.deleteErrorLists();
   ReleaseEnvironment();
@@ -184,8 +184,9 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   if (!KrTheObjectServices->initialize()) return false;
   // The plain display serves both with and without a user interface until
   // the Windows screen exists.
-  KrTheScreen = new (std::nothrow) KrScreen;
-  if (KrTheScreen == nullptr) return KrErrorThrowOutOfMemory();
+  KrScreen *display = new (std::nothrow) KrScreen;
+  if (display == nullptr) return KrErrorThrowOutOfMemory();
+  KrEngineReplaceDisplay(display);
   if (!KrNoUserInterface && !KrTheScreen->open()) return false;
   // The file, colour and print dialogs are the system's where it has them.
   KrSystemFileSelector = KrTheScreen->hasFeature(1);
@@ -200,14 +201,30 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
   return KrTheModeHooks.loadProject(KrTheDispatcher) == 0;
 }
 
+void KrEngineReplaceDisplay(KrScreen *display) {
+  if (gEngineScreen != nullptr)
+    delete gEngineScreen;
+  else
+    gInstalledScreen = KrTheScreen.get();
+  gEngineScreen = display;
+  KrTheScreen = display;
+}
+
+void KrEngineDeleteDisplay() {
+  if (gEngineScreen == nullptr) return;
+  delete gEngineScreen;
+  gEngineScreen = nullptr;
+  KrTheScreen = gInstalledScreen;
+}
+
 int32_t KrEngineShutdown() {
   const KrEngineShutdownHooks &hooks = KrTheEngineShutdownHooks;
   hooks.unload_script_fonts();
-  const bool windowed = KrTheScreen != nullptr && !KrNoUserInterface;
+  const bool windowed = !KrNoUserInterface;
   if (windowed) KrTheScreen->disableBackdrop();
   // The close messages of the stacks are the last that scripts hear.
   hooks.close_open_stacks();
-  if (KrTheScreen != nullptr) KrTheScreen->runRunloopActions();
+  KrTheScreen->runRunloopActions();
   hooks.clear_selection_and_undo();
   KrSoundStop();
   KrLockMessages = 1;
@@ -234,7 +251,7 @@ int32_t KrEngineShutdown() {
   KrThemeClose();
   ReleaseEnvironment();
   KrInterfaceFinalize();
-  DeleteScreen();
+  KrEngineDeleteDisplay();
   for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);
   KrMemoryDeleteArray(KrCommandLineArgs);
   KrCommandLineArgs = nullptr;

@@ -13,6 +13,14 @@ bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrStri
 bool KrMainLoopStep();
 int32_t KrEngineShutdown();
 
+class KrScreen;
+// The engine's own display, which it owns: made when the engine opens (the
+// screen the program installed is put aside), replaced by a plain one for a
+// program without a user interface, and deleted when the engine shuts down,
+// when the installed screen stands in again.
+void KrEngineReplaceDisplay(KrScreen *display);
+void KrEngineDeleteDisplay();
+
 // Start-up's parts: the globals to their defaults, the next "$n" global, and
 // the function whose address names the engine's own module, which stores
 // that module's path in KrEnginePath.

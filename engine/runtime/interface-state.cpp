@@ -49,7 +49,7 @@ void SetBusy(KrObject *stack, bool force, uint8_t busy) {
 }
 
 void SetLockMoves(bool lock) {
-  if (KrTheScreen != nullptr) KrTheScreen->setLockMoves(lock);
+  KrTheScreen->setLockMoves(lock);
 }
 
 void ResetAfterHandler() {
@@ -88,7 +88,7 @@ void KrHandlerStateSave(KrHandlerState &r_state) {
   r_state.busy_cursor = KrBusyCursorOn;
   r_state.lock_error_dialogs = KrLockErrorDialogs;
   r_state.lock_messages = KrLockMessages;
-  r_state.lock_moves = KrTheScreen != nullptr && KrTheScreen->getLockMoves();
+  r_state.lock_moves = KrTheScreen->getLockMoves();
   r_state.lock_recent = KrLockRecent;
   r_state.interrupt = KrInterruptRequested;
   r_state.drag_speed = KrDragSpeed;

@@ -20,7 +20,7 @@ constexpr uint32_t kUpdateOrder[] = {kKrPendingUpdateDeletionPool, kKrPendingUpd
 // Iconified stacks, pending messages and open sockets keep the engine alive;
 // the engine has no open stacks yet that could.
 bool NothingKeepsEngineAlive() {
-  return KrIconifiedStackCount == 0 && (KrTheScreen == nullptr || KrTheScreen->getPendingMessageCount() == 0) &&
+  return KrIconifiedStackCount == 0 && KrTheScreen->getPendingMessageCount() == 0 &&
          KrTheSocketHooks.count() == 0;
 }
 
@@ -55,12 +55,12 @@ bool KrMainLoopStep() {
     KrQuitting = 1;
     return false;
   }
-  if (KrTheScreen != nullptr) KrTheScreen->wait(KrMaxWait, true, true);
+  KrTheScreen->wait(KrMaxWait, true, true);
   KrHandlerStateReset(true);
   if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
   KrAbortRequested = 0;
   SendTraceDone();
-  if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
+  KrTheScreen->deliverSignals();
   KrTheSystem->setAlarm(0);
   KrTheObjectServices->finishMainLoopPass();
   return true;

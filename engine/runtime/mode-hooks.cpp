@@ -24,21 +24,21 @@ bool No() { return false; }
 
 void *GetStackWindowHandle(KrStack *, void *window) {
   void *handle = nullptr;
-  if (KrTheScreen == nullptr || window == nullptr || !KrTheScreen->getNativeWindowHandle(window, handle))
+  if (window == nullptr || !KrTheScreen->getNativeWindowHandle(window, handle))
     return nullptr;
   return handle;
 }
 
 bool GetStackWindowRect(KrStack *, void *window, KrRectangle &r_rectangle) {
-  return KrTheScreen != nullptr && window != nullptr && KrTheScreen->getWindowGeometry(window, r_rectangle);
+  return window != nullptr && KrTheScreen->getWindowGeometry(window, r_rectangle);
 }
 
 void FocusStackWindow(KrStack *, void *window) {
-  if (KrTheScreen != nullptr && window != nullptr) KrTheScreen->setInputFocus(window);
+  if (window != nullptr) KrTheScreen->setInputFocus(window);
 }
 
 void SetStackCursor(KrStack *, void *window, KrCursor *cursor) {
-  if (KrTheScreen != nullptr && window != nullptr) KrTheScreen->setCursor(window, cursor);
+  if (window != nullptr) KrTheScreen->setCursor(window, cursor);
 }
 
 void AdjustStackRect(KrStack *, KrRectangle &) {}
@@ -49,7 +49,6 @@ void NoteMenuOpened(KrStack *, KrObject *) {}
 void ShowNoTooltip(int16_t, int16_t, uint16_t, uint32_t, __KrString *, __KrString *) {}
 
 void SetTextInputActive(KrObject *stack, uint32_t control_id, bool active) {
-  if (KrTheScreen == nullptr) return;
   if (active)
     KrTheScreen->activateTextInput(stack, control_id);
   else
@@ -57,7 +56,7 @@ void SetTextInputActive(KrObject *stack, uint32_t control_id, bool active) {
 }
 
 void UpdateImeComposition(KrStack *, void *window, bool has_point, int16_t x, int16_t y) {
-  if (KrTheScreen == nullptr || window == nullptr) return;
+  if (window == nullptr) return;
   if (has_point)
     KrTheScreen->placeIMEComposition(window, x, y);
   else
@@ -65,7 +64,7 @@ void UpdateImeComposition(KrStack *, void *window, bool has_point, int16_t x, in
 }
 
 void ResetCursors() {
-  if (KrTheScreen != nullptr) KrTheScreen->resetCursors();
+  KrTheScreen->resetCursors();
 }
 
 // The reason start-up kept (a bad option's message), else none known.

@@ -55,8 +55,8 @@ void KrScreen::freeMove(KrMove *move) {
 bool KrScreen::addMove(KrObject *object, const KrMovePoint *points, uint16_t count, double &x_duration,
                        bool no_message) {
   stopMove(object, false);
-  // A path needs two points to have a segment.
-  if (count < 2) return true;
+  // A path needs two points to have a segment, and an event loop to move.
+  if (count < 2 || !hasEventLoop()) return true;
   KrMove *move;
   if (!KrMemoryNew(move)) return false;
   if (!KrMemoryNewArray(count, move->points)) {
@@ -187,7 +187,7 @@ bool KrScreen::listMovingObjects(__KrString *&r_list) {
 }
 
 void KrScreen::setLockMoves(bool lock) {
-  if (lock == m_lock_moves) return;
+  if (lock == m_lock_moves || !hasEventLoop()) return;
   double now = KrSystemGetCurrentTime();
   if (!lock) {
     for (KrMove *move = m_moves; move != nullptr; move = move->next) move->start_time += now - m_lock_time;

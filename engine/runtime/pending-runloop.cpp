@@ -5,6 +5,8 @@
 #include "foundation/string.h"
 
 bool KrScreen::addRunloopAction(KrRunloopCallback callback, void *context, KrRunloopAction *&r_action) {
+  // Nothing would run it.
+  if (!hasEventLoop()) return false;
   for (KrRunloopAction *action = m_runloop_actions; action != nullptr; action = action->next) {
     if (action->references == 0 || action->callback != callback || action->context != context) continue;
     action->references += 1;
@@ -52,6 +54,8 @@ void KrScreen::runRunloopActions() {
 }
 
 void KrScreen::deliverSignals() {
+  // They stay counted for a screen that has an event loop.
+  if (!hasEventLoop()) return;
   static const char *const kSignalTexts[] = {"1", "2"};
   for (uint32_t which = 0; which < 2; ++which) {
     while (KrSignalCounts[which] > 0) {
@@ -66,9 +70,9 @@ void KrScreen::deliverSignals() {
 }
 
 bool KrEngineAddRunloopAction(KrRunloopCallback callback, void *context, KrRunloopAction *&r_action) {
-  return KrTheScreen != nullptr && KrTheScreen->addRunloopAction(callback, context, r_action);
+  return KrTheScreen->addRunloopAction(callback, context, r_action);
 }
 
 void KrEngineRemoveRunloopAction(KrRunloopAction *action) {
-  if (KrTheScreen != nullptr) KrTheScreen->removeRunloopAction(action);
+  KrTheScreen->removeRunloopAction(action);
 }

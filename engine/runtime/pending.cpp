@@ -44,6 +44,7 @@ void KrScreen::removePendingMessage(uint32_t index) {
 
 bool KrScreen::insertPendingMessage(KrObject *target, __KrName *message, double due_time, uint32_t id,
                                     KrParameter *parameters) {
+  if (dropsTimedWork(parameters)) return true;
   if (m_pending_count == m_pending_capacity &&
       !KrMemoryResizeArray(m_pending_capacity == 0 ? 16 : m_pending_capacity * 2, m_pending, m_pending_capacity)) {
     if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
@@ -71,12 +72,20 @@ void KrScreen::reschedulePendingMessage(uint32_t index, double due_time) {
   m_pending[index] = moved;
 }
 
+bool KrScreen::dropsTimedWork(KrParameter *parameters) {
+  if (hasEventLoop()) return false;
+  if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
+  return true;
+}
+
 bool KrScreen::delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {
+  if (dropsTimedWork(parameters)) return true;
   m_last_message_id += 1;
   return insertPendingMessage(target, message, due_time, m_last_message_id, parameters);
 }
 
 bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) {
+  if (dropsTimedWork(nullptr)) return true;
   KrParameter *parameters = nullptr;
   if (second != nullptr && !KrTheObjectServices->createParameter(second, nullptr, parameters)) return false;
   if (first != nullptr) {
@@ -92,6 +101,7 @@ bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first,
 }
 
 bool KrScreen::scheduleMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {
+  if (dropsTimedWork(parameters)) return true;
   if (m_pending_count > kKrMaxPendingMessages) {
     if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
     return false;
@@ -104,11 +114,13 @@ bool KrScreen::scheduleMessage(KrObject *target, __KrName *message, double due_t
 }
 
 bool KrScreen::addTimer(KrObject *target, __KrName *message, uint32_t delay) {
+  if (dropsTimedWork(nullptr)) return true;
   cancelMessages(target, message, nullptr);
   return insertPendingMessage(target, message, KrSystemGetCurrentTime() + delay / 1000.0, 0, nullptr);
 }
 
 bool KrScreen::addTimerWithParameter(KrObject *target, __KrValue *parameter, __KrName *message, uint32_t delay) {
+  if (dropsTimedWork(nullptr)) return true;
   cancelMessages(target, message, parameter);
   KrParameter *parameters;
   if (!KrTheObjectServices->createParameter(parameter, nullptr, parameters)) return false;

@@ -53,7 +53,6 @@ void EndEditing(uint32_t tool) {
 
 // Each open stack and its current card get a fresh idle message.
 void RearmIdleMessages() {
-  if (KrTheScreen == nullptr) return;
   KrInterfaceServices &services = *KrTheInterfaceServices;
   for (uint32_t index = 0; index < services.getOpenStackCount(); ++index) {
     KrObject *stack = services.getOpenStack(index);

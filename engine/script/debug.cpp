@@ -86,7 +86,7 @@ KrExecStatus Deliver(KrExecContext &context, __KrName *message, __KrValue *const
       // A quitting engine or one without a display cannot be told to go on.
       while (KrTraceReturn == 0) {
         KrHandlerStateReset(true);
-        if (KrTheScreen == nullptr || KrTheScreen->wait(kDebugWait, true, true)) break;
+        if (!KrTheScreen->hasEventLoop() || KrTheScreen->wait(kDebugWait, true, true)) break;
       }
       if (!KrTraceDoneTarget.isValid()) KrTraceDoneTarget.set(object);
       if (KrTraceAbort != 0) {

@@ -100,7 +100,7 @@ void KrExecContext::doScriptText(__KrString *text, uint16_t line, uint16_t colum
       return;
     }
   }
-  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+  if (KrTheScreen->checkAbortKey()) {
     if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorDoAborted, line, column);
     m_status = kKrExecStatusError;
   }

@@ -88,7 +88,7 @@ bool OrderedKeys(__KrArray *array, std::vector<__KrName *> &r_keys) {
     m_status = status == kKrExecStatusExitRepeat ? kKrExecStatusNormal : status;
     return false;
   }
-  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+  if (KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorRepeatAbort);
     return false;

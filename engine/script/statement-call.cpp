@@ -117,7 +117,7 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
 KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
                                         int16_t line, uint16_t column, bool provider, bool is_function,
                                         KrCallPathCache **x_path) {
-  if (KrTheScreen != nullptr && KrTheScreen->checkAbortKey()) {
+  if (KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
     return kKrExecStatusError;

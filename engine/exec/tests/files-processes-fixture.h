@@ -14,6 +14,7 @@
 #include "engine/exec/tests/it-result-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
@@ -33,7 +34,7 @@ class KrProcessesTest : public KrItResultTest {
   void TearDown() override {
     KrOpenProcessesCloseAll();
     KrSystemResultHook = nullptr;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     names_.clear();
     strings_.clear();
     KrTheScriptServices = kKrNoScriptServices;

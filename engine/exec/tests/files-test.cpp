@@ -12,11 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/exec/files.h"
 #include "engine/exec/files-folders.h"
+#include "engine/exec/files.h"
 #include "engine/exec/tests/it-result-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
@@ -114,7 +115,7 @@ class FilesTest : public KrItResultTest {
   }
   void TearDown() override {
     KrOpenFilesCloseAll();
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     KrSecurityRestrictions = 0;
     std::filesystem::remove_all(folder_);

@@ -75,7 +75,7 @@ class NotingStack : public KrProbe<KrStack> {
     return digits;
   }
   static std::string state() {
-    const bool simulating = KrTheScreen != nullptr && KrTheScreen->isSimulatingInput();
+    const bool simulating = KrTheScreen->isSimulatingInput();
     return " m" + std::to_string(KrModifierState) + " b" + std::to_string(KrButtonState) + (simulating ? " s" : "");
   }
 };

@@ -7,6 +7,7 @@
 
 #include "engine/exec/interface-state.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/script/exec-context.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -34,7 +35,7 @@ class InterfaceStatePixelKeysTest : public KrFoundationTest {
  protected:
   void SetUp() override { KrTheScreen = &reading; }
   void TearDown() override {
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrFoundationTest::TearDown();
   }
   std::string color() {
@@ -53,7 +54,7 @@ TEST_F(InterfaceStatePixelKeysTest, TheColourUnderThePointer) {
   EXPECT_EQ(reading.read_y, -20);
   reading.readable = false;
   EXPECT_EQ(color(), "0,0,0");
-  KrTheScreen = nullptr;
+  KrTheScreen = KrHeadlessScreenGet();
   EXPECT_EQ(color(), "0,0,0");
 }
 

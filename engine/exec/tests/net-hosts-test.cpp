@@ -16,6 +16,7 @@
 #include "engine/exec/tests/strings-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
@@ -41,7 +42,7 @@ class NetHostsTest : public KrStringsTest {
   void TearDown() override {
     KrValueRelease(KrDefaultNetworkInterface);
     KrDefaultNetworkInterface = nullptr;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     KrSystemResultHook = nullptr;
     KrSecurityRestrictions = 0;

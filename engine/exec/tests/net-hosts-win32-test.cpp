@@ -13,6 +13,7 @@
 #include "engine/exec/tests/strings-fixture.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/display-fake.h"
@@ -35,7 +36,7 @@ class NetHostsWin32Test : public KrStringsTest {
   }
   void TearDown() override {
     KrTheNetworkPlatform = &kKrPortableNetworkPlatform;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     KrSystemResultHook = nullptr;
     KrVariableDestroy(Krresult);

@@ -3,6 +3,7 @@
 // the compile step adds the installer build's own nodes for its run.
 #include "engine/installer/packer/pack.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system.h"
 #include "engine/script/statement-nodes.h"
@@ -14,4 +15,6 @@ void KrPackInstall() {
   KrTheSystem = KrSystemNone();
   // The handlers being compiled answer for their own variables.
   KrTheExecHandlerScope = KrScriptHandlersScope();
+  // Objects it reads and drops cancel their messages on the headless screen.
+  KrTheScreen = KrHeadlessScreenGet();
 }

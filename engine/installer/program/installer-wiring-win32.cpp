@@ -21,6 +21,7 @@
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/custom-printer-win32.h"
@@ -50,6 +51,8 @@ void KrInstallerProgramInstall() {
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
+  // The installer runs headless until the Windows screen is built.
+  KrTheScreen = KrHeadlessScreenGet();
   // What the Windows layer does not give yet: theme colours and fonts for
   // objects, native views, external libraries, the file and colour
   // choosers and drag and drop.

@@ -18,6 +18,7 @@
 #include "engine/nodes/tests/nodes-script-fixture.h"
 #include "engine/nodes/tests/parsed-statement.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/disk-system-fake.h"
 #include "engine/runtime/tests/posix-files.h"
@@ -60,7 +61,7 @@ class FileCommandsTest : public KrNodesScriptTest, protected KrParsedStatement {
   void TearDown() override {
     KrOpenFilesCloseAll();
     KrSystemResultHook = nullptr;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     std::filesystem::remove_all(folder_);
     KrNodesScriptTest::TearDown();

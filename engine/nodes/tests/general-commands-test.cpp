@@ -6,10 +6,11 @@
 #include "engine/nodes/nodes.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
-#include "engine/script/runtime-services.h"
 #include "engine/runtime/tests/display-fake.h"
+#include "engine/script/runtime-services.h"
 #include "engine/script/tests/handler-fixture.h"
 
 namespace {
@@ -201,7 +202,7 @@ class WaitCommandTest : public GeneralCommandsTest {
     KrTheScreen = screen;
   }
   void TearDown() override {
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     delete screen;
     KrEventQueueFinalize();
     KrTheSystem = KrSystemNone();

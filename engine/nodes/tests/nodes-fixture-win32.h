@@ -12,6 +12,7 @@
 #include "engine/exec/files-processes.h"
 #include "engine/exec/tests/sleeping-screen-win32.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/system-interface-win32.h"
@@ -35,7 +36,7 @@ class KrNodesWin32Test : public KrNodesScriptTest {
     KrOpenProcessesCloseAll();
     KrHideConsoleWindows = 0;
     KrSystemResultHook = nullptr;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }

@@ -13,11 +13,12 @@
 #include "engine/objects/tests/window-stack.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/tests/random-source-stub.h"
-#include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/runtime-services.h"
+#include "engine/script/tests/script-hooks-stand-in.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class DispatchTest : public KrScriptedTreeTest {
     KrMessageTrace = 0;
     KrModifierState = 0;
     KrScriptedTreeTest::TearDown();
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
   }
 
   KrTestWindowScreen window_screen;

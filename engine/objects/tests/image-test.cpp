@@ -10,6 +10,7 @@
 
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-rep.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/tests/posix-files.h"
 #include "foundation/name.h"
@@ -28,7 +29,10 @@ const std::vector<uint32_t> kPixels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA
 
 class ImageTest : public KrFoundationTest {
  protected:
-  void SetUp() override { KrTheSystem = &system; }
+  void SetUp() override {
+    KrTheScreen = KrHeadlessScreenGet();
+    KrTheSystem = &system;
+  }
   void TearDown() override {
     for (const std::string &path : files) std::remove(path.c_str());
     KrTheSystem = KrSystemNone();

@@ -19,6 +19,7 @@
 #include "engine/objects/script-services.h"
 #include "engine/objects/tests/behaviour-stacks.h"
 #include "engine/objects/tests/object-fixture.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/interface-fake.h"
@@ -109,7 +110,7 @@ class KrScriptedTreeTest : public KrObjectTest {
   void TearDown() override {
     destroy();
     KrParentScriptFinalize();
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     KrTheBehaviourStackHooks = {};
     InstallNoDispatchHooks();

@@ -15,6 +15,7 @@
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/program.h"
 
 namespace {
@@ -268,7 +269,7 @@ TEST_F(StackFileIoTest, TheFirstFileOpenedThatIsNoStackRunsAsAScript) {
   for (const Case &each : cases) {
     KrTestWriteFile(path, each.text);
     KrScreen *screen_before = new KrScreen;
-    KrTheScreen = screen_before;
+    KrEngineReplaceDisplay(screen_before);
     KrNoUserInterface = 0;
     testing::internal::CaptureStderr();
     KrStack *loaded = reinterpret_cast<KrStack *>(1);
@@ -277,15 +278,15 @@ TEST_F(StackFileIoTest, TheFirstFileOpenedThatIsNoStackRunsAsAScript) {
     EXPECT_EQ(written.substr(0, std::strlen(each.error)), each.error);
     EXPECT_EQ(loaded, nullptr) << "no stack is handed out";
     EXPECT_EQ(KrNoUserInterface, 1);
-    EXPECT_NE(KrTheScreen, screen_before) << "a plain screen without windows";
+    EXPECT_NE(KrTheScreen.get(), screen_before) << "a plain screen without windows";
     KrStack *script_stack = root->getStacks();
     ASSERT_NE(script_stack, nullptr);
     EXPECT_EQ(nameOf(script_stack), "qivScript");
     EXPECT_EQ(KrDefaultStack.getObject(), script_stack);
     EXPECT_EQ(KrTestText(script_stack->getScript()), std::string(each.text) + "\n");
     root->destroyStack(script_stack, true);
-    delete KrTheScreen;
-    KrTheScreen = &screen;
+    KrEngineDeleteDisplay();
+    EXPECT_EQ(KrTheScreen.get(), &screen) << "the screen installed before";
   }
   KrValueRelease(KrEnginePath);
   KrEnginePath = nullptr;

@@ -188,7 +188,7 @@ TEST_F(StackMainStackTest, RefusedMovesChangeNothing) {
 
 TEST_F(StackWindowPropertiesTest, AStackFindsItselfOrASubstackByWindowId) {
   KrTestWindowScreen windows;
-  KrScreen *saved = KrTheScreen;
+  KrScreen *saved = KrTheScreen.get();
   KrTheScreen = &windows;
   auto *main = new KrTestWindowStack;
   auto *inner = new KrTestWindowStack;

@@ -2,13 +2,20 @@
 // native libraries empty: the check names each one it finds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "engine/exec/dialogs.h"
+#include "engine/exec/engine-commands.h"
+#include "engine/exec/engine-functions.h"
+#include "engine/exec/interface-properties.h"
+#include "engine/exec/interface-state.h"
 #include "engine/exec/interface-windows.h"
+#include "engine/exec/system-operations.h"
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
@@ -20,10 +27,13 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/wiring.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/statement-nodes.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -176,6 +186,156 @@ TEST_F(PlainEngineAnswersTest, NoDebuggerFollowsTheScripts) {
   KrTheVariableDebugger->messageBoxChanged(context, text.get());
   EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
   EXPECT_EQ(KrTheExecHandlerScope.get(), KrScriptHandlersScope());
+}
+
+// The plain engine has no screen: what scripts ask of it is answered as on a
+// machine without one, and nothing is kept for an event loop that never
+// runs. Each case gives the script's answer as text.
+TEST_F(PlainEngineAnswersTest, TheHeadlessScreenAnswersAsTheEngineWithoutAScreen) {
+  KrPlainEngineInstall();
+  ASSERT_EQ(KrTheScreen.get(), KrHeadlessScreenGet());
+  KrExecContext context(nullptr, nullptr, nullptr);
+  auto text = [](__KrString *string) {
+    const std::string result = KrTestText(string);
+    KrValueRelease(string);
+    return result;
+  };
+  auto name = [](__KrName *value) {
+    const std::string result = KrTestText(KrNameGetString(value));
+    KrValueRelease(value);
+    return result;
+  };
+  auto named = [&](bool (*eval)(KrExecContext &, __KrName *&)) {
+    __KrName *value = nullptr;
+    EXPECT_TRUE(eval(context, value));
+    return name(value);
+  };
+  auto listed = [&](bool (*eval)(KrExecContext &, __KrString *&)) {
+    __KrString *value = nullptr;
+    EXPECT_TRUE(eval(context, value));
+    return text(value);
+  };
+  struct Case {
+    const char *what;
+    std::function<std::string()> answer;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"the screenType", [&] { return named(KrInterfaceEvalScreenType); }, "TrueColor"},
+      {"the screenVendor", [&] { return named(KrInterfaceEvalScreenVendor); }, ""},
+      {"the screenDepth",
+       [&] {
+         uint32_t depth = 7;
+         EXPECT_TRUE(KrInterfaceEvalScreenDepth(context, depth));
+         return std::to_string(depth);
+       },
+       "0"},
+      {"the lockMoves after it is set",
+       [&] {
+         KrInterfaceSetLockMoves(context, true);
+         bool locked = true;
+         KrInterfaceGetLockMoves(context, locked);
+         return std::string(locked ? "true" : "false");
+       },
+       "false"},
+      {"the beepSound",
+       [&] {
+         __KrString *sound = nullptr;
+         KrInterfaceGetBeepSound(context, sound);
+         return text(sound);
+       },
+       ""},
+      {"setting the beepSound",
+       [&] {
+         KrAutoValue<__KrString> system(KrTestString("system"));
+         KrInterfaceSetBeepSound(context, system.get());
+         const bool failed = context.getStatus() == kKrExecStatusError;
+         context.setStatus(kKrExecStatusNormal);
+         return std::string(failed ? "fails" : "succeeds");
+       },
+       "fails"},
+      {"the keysDown", [&] { return listed(KrInterfaceEvalKeysDown); }, ""},
+      {"the mouseColor",
+       [&] {
+         KrColor color = {1, 2, 3};
+         EXPECT_TRUE(KrInterfaceEvalMouseColor(context, color));
+         return std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue);
+       },
+       "0,0,0"},
+      {"the mouse",
+       [&] {
+         __KrName *state = nullptr;
+         EXPECT_TRUE(KrInterfaceEvalMouse(context, 1, state));
+         return name(state);
+       },
+       "up"},
+      {"the systemPixelScale",
+       [&] {
+         double scale = 0;
+         KrInterfaceGetSystemPixelScale(context, scale);
+         return std::to_string(scale);
+       },
+       "1.000000"},
+      {"the polySides beyond the screen's points",
+       [&] {
+         KrInterfaceSetPolySides(context, 20000);
+         uint32_t sides = 0;
+         KrInterfaceGetPolySides(context, sides);
+         KrInterfaceSetPolySides(context, 4);
+         return std::to_string(sides);
+       },
+       "20000"},
+      {"the pendingMessages after a message and a timer",
+       [&] {
+         EXPECT_TRUE(KrTheScreen->addMessage(nullptr, nullptr, nullptr, nullptr));
+         EXPECT_TRUE(KrTheScreen->addTimer(nullptr, nullptr, 10));
+         return listed(KrEngineEvalPendingMessages) + std::to_string(KrTheScreen->getPendingMessageCount());
+       },
+       "0"},
+      {"the movingControls after a move",
+       [&] {
+         const KrMovePoint path[] = {{0, 0}, {100, 100}};
+         double duration = 1;
+         EXPECT_TRUE(KrTheScreen->addMove(nullptr, path, 2, duration, true));
+         return listed(KrInterfaceEvalMovingControls);
+       },
+       ""},
+      {"the modifier keys while input is simulated",
+       [&] {
+         KrModifierState = 0xFF;
+         KrTheScreen->setSimulatingInput(true);
+         const uint16_t modifiers = KrTheScreen->queryModifiers();
+         KrTheScreen->setSimulatingInput(false);
+         KrModifierState = 0;
+         return std::to_string(modifiers);
+       },
+       "0"},
+      {"a run-loop action of an extension",
+       [&] {
+         KrRunloopAction *action = nullptr;
+         return std::string(KrEngineAddRunloopAction([](void *) {}, nullptr, action) ? "kept" : "refused");
+       },
+       "refused"},
+      {"a window's id and an id's window",
+       [&] {
+         KrWindow window = &context;
+         const uint32_t id = KrTheScreen->windowToId(window);
+         const bool found = KrTheScreen->idToWindow(1, window);
+         return std::to_string(id) + (found || window != nullptr ? " found" : " none");
+       },
+       "0 none"},
+  };
+  for (const Case &each : cases) {
+    EXPECT_EQ(each.answer(), each.expected) << each.what;
+    EXPECT_EQ(context.getStatus(), kKrExecStatusNormal) << each.what;
+  }
+
+  // A wait returns at once, and is no abort.
+  const auto start = std::chrono::steady_clock::now();
+  KrEngineExecWaitFor(context, 30, kKrDelayUnitSeconds, true);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+  EXPECT_FALSE(KrTheScreen->hasEventLoop());
 }
 
 }  // namespace

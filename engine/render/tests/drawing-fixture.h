@@ -15,6 +15,7 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/tests/graphics-context-fixture.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
 
 class KrDrawingTest : public KrObjectTest {
@@ -29,7 +30,7 @@ class KrDrawingTest : public KrObjectTest {
     KrTheScreen = &screen;
   }
   void TearDown() override {
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrRenderRemoveStackDrawing();
     KrRenderRemoveCardDrawing();
     KrRenderRemoveControlDrawing();

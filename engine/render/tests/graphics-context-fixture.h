@@ -9,11 +9,15 @@
 #include <string>
 
 #include "engine/render/graphics-context.h"
+#include "engine/runtime/headless-screen.h"
 #include "foundation/tests/foundation-fixture.h"
 
 class GraphicsContextTest : public KrFoundationTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(KrGInitialize()); }
+  void SetUp() override {
+    KrTheScreen = KrHeadlessScreenGet();
+    ASSERT_TRUE(KrGInitialize());
+  }
   void TearDown() override {
     KrGFinalize();
     KrFoundationTest::TearDown();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/system.h"
@@ -188,7 +189,7 @@ class KrDisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     delete screen;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheObjectServices = nullptr;
     KrTheSystem = KrSystemNone();
     KrLockMessages = 0;

@@ -7,6 +7,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/engine-shutdown.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/number-format.h"
@@ -151,7 +152,7 @@ TEST_F(EngineOpenTest, OpenMakesResultsDisplayAndCommandArguments) {
   EXPECT_NE(KrExecErrors, nullptr);
   EXPECT_NE(KrMessageBoxVariable, nullptr);
   EXPECT_NE(KrEachVariable, nullptr);
-  EXPECT_NE(KrTheScreen, nullptr);
+  EXPECT_NE(KrTheScreen.get(), KrHeadlessScreenGet()) << "the engine's own display";
   EXPECT_EQ(KrTestText(KrCommandName), "C:/engine/installer.exe");
   __KrValue *first = nullptr;
   ASSERT_TRUE(KrArrayFetchValueAtIndex(KrCommandArguments, 1, first));
@@ -159,7 +160,7 @@ TEST_F(EngineOpenTest, OpenMakesResultsDisplayAndCommandArguments) {
   KrExitCode = 3;
   EXPECT_EQ(KrEngineShutdown(), 3);
   KrExitCode = 0;
-  EXPECT_EQ(KrTheScreen, nullptr);
+  EXPECT_EQ(KrTheScreen.get(), KrHeadlessScreenGet()) << "the installed screen again";
   EXPECT_EQ(Krresult, nullptr);
   EXPECT_EQ(KrParseErrors, nullptr);
   EXPECT_EQ(KrNameShutDown, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/script/error-list.h"
@@ -118,6 +119,7 @@ class KrInterfaceTest : public KrFoundationTest {
   static void TearDownTestSuite() { KrNamesFinalize(); }
 
   void SetUp() override {
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheObjectServices = &objects;
     KrTheInterfaceServices = &services;
     ASSERT_TRUE(KrErrorListsCreate());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/interface-fake.h"
 #include "engine/script/exec-context.h"
@@ -30,7 +31,7 @@ class InterfaceStateTest : public KrInterfaceTest {
   }
   void TearDown() override {
     delete screen;
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
     KrHandlerStateReset(false);
     KrLockCursor = 0;

@@ -2,6 +2,7 @@
 // added and removed while the actions run.
 #include <gtest/gtest.h>
 
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -78,7 +79,7 @@ TEST_F(RunloopTest, ChangesDuringAPassTakeEffectSafely) {
 }
 
 TEST_F(RunloopTest, NeedsTheDisplay) {
-  KrTheScreen = nullptr;
+  KrTheScreen = KrHeadlessScreenGet();
   KrRunloopAction *action = nullptr;
   EXPECT_FALSE(KrEngineAddRunloopAction(RunAction, nullptr, action));
   KrEngineRemoveRunloopAction(action);

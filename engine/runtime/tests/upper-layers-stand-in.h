@@ -13,6 +13,7 @@
 #include "engine/runtime/engine-shutdown.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/exec-status.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/net-sockets-hooks.h"
@@ -99,6 +100,7 @@ class KrNoInterface final : public KrInterfaceServices {
 inline void KrTestInstallUpperLayerStandIns() {
   static KrNoObjectModel s_no_objects;
   static KrNoInterface s_no_interface;
+  KrTheScreen = KrHeadlessScreenGet();
   KrTheObjectServices = &s_no_objects;
   KrTheInterfaceServices = &s_no_interface;
   KrTheSystem = KrSystemNone();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/runtime/display.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/interface-fake.h"
 
@@ -280,7 +281,7 @@ TEST_F(DebugTest, NestedRunWaitsInTheDisplayUntilTheDebuggerSaysGoOn) {
   KrTheSystem = &clock;
   KrExecContext context(button, nullptr, handler);
   KrDebugBreak(context, 1, 1);
-  KrTheScreen = nullptr;
+  KrTheScreen = KrHeadlessScreenGet();
   KrTheSystem = &system;
   EXPECT_GE(waits, 3);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/printer-win32-data.h"
@@ -103,6 +104,7 @@ class Win32PrinterTest : public ::testing::Test {
   void SetUp() override {
     static const bool s_started = KrInitialize() && InstallPrinter();
     ASSERT_TRUE(s_started);
+    KrTheScreen = KrHeadlessScreenGet();
     // The system object knows the Windows version the dialogs go by.
     if (KrTheSystem.get() != KrSystemInterfaceCreate()) {
       KrTheSystem = KrSystemInterfaceCreate();

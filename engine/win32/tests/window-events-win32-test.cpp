@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "engine/objects/redraw-hooks.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/win32/window-events-win32.h"
 
 namespace {
@@ -46,7 +47,7 @@ class WindowEventsTest : public KrScriptedTreeTest {
     root->removeStack(windowed);
     KrWin32PointerGrabbed = false;
     KrScriptedTreeTest::TearDown();
-    KrTheScreen = nullptr;
+    KrTheScreen = KrHeadlessScreenGet();
   }
 
   void post(UINT message, WPARAM wparam, LPARAM lparam) { PostMessageW(window, message, wparam, lparam); }
