@@ -12,6 +12,7 @@
 #include "engine/objects/script-services.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
+#include "engine/objects/stack.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
@@ -64,6 +65,8 @@ void KrEngineInstallLayers() {
   KrThePopupHooks = KrInterfaceNoPopups();
   KrTheImagePatternHooks = KrObjectsNoImagePatterns();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
+  // Nor an image's selection edited by the editing keys, nor a menu bar.
+  KrStacksInstallNoImageEditingOrMenubar();
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
   KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
 }

@@ -51,7 +51,7 @@ class KrInterfaceWindowsTest : public KrStackWindowTest {
       root->removeStack(each);
     }
     KrTheRedrawHooks = {};
-    KrTheStackHooks = {};
+    KrTestInstallStackAnswers();
     KrTheVisualEffectHooks = {};
     KrThePopupHooks = KrInterfaceNoPopups();
     KrEffectArea = {0, 0, 0, 0};

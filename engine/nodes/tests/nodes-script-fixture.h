@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/nodes/nodes.h"
+#include "engine/objects/stack-list.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/system.h"
 #include "engine/script/tests/handler-fixture.h"
@@ -16,6 +18,8 @@ class KrNodesScriptTest : public KrHandlerTest {
     KrHandlerTest::SetUp();
     KrPlainEngineInstallPlatform();
     KrNodesInstall();
+    // The menubar property reads the object model's menu bar in force.
+    KrTheStackListHooks.get_menubar_group = KrStackGetMenubarInForce;
   }
   void TearDown() override {
     KrTheStatementFactory.createCommand = KrTestCreateCommand;

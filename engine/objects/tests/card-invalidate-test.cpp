@@ -41,7 +41,7 @@ class CardInvalidateTest : public KrCardTest {
   void TearDown() override {
     KrTheRedrawHooks = {};
     KrTheCardDrawingHooks = {};
-    KrTheStackHooks = {};
+    KrTestInstallStackAnswers();
     KrSelectionHandleSize = 8;
     KrCardTest::TearDown();
   }

@@ -109,7 +109,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     KrParentScriptFinalize();
     KrTheScreen = nullptr;
     KrTheSystem = nullptr;
-    KrTheBehaviourStackHooks = {};
+    KrTestInstallStackAnswers();
     KrTheHandlerProviders = {nullptr, nullptr};
     KrErrorObject.clear();
     KrTheInterfaceServices = nullptr;
