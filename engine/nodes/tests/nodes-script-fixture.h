@@ -8,6 +8,7 @@
 #include "engine/nodes/nodes.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/system.h"
 #include "engine/script/tests/handler-fixture.h"
@@ -17,6 +18,7 @@ class KrNodesScriptTest : public KrHandlerTest {
   void SetUp() override {
     KrHandlerTest::SetUp();
     KrPlainEngineInstallPlatform();
+    KrTestInstallDrawingStandIns();
     KrNodesInstall();
     // The menubar property reads the object model's menu bar in force.
     KrTheStackListHooks.get_menubar_group = KrStackGetMenubarInForce;

@@ -39,8 +39,7 @@ class CardInvalidateTest : public KrCardTest {
     page = makeCard(home);
   }
   void TearDown() override {
-    KrTheRedrawHooks = {};
-    KrTheCardDrawingHooks = {};
+    KrTestInstallDrawingStandIns();
     KrTestInstallStackAnswers();
     KrSelectionHandleSize = 8;
     KrCardTest::TearDown();

@@ -16,6 +16,7 @@
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack-menu.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
@@ -88,6 +89,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+    KrTestInstallDrawingStandIns();
     KrTestInstallStackAnswers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
