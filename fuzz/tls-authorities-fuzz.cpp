@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       SetCertificates("");
       // The store, with the file names of the platform in place.
-      store = {EnumerateRoots, platform->libraryPath};
+      store = {[] { return true; }, EnumerateRoots, platform->libraryPath};
       KrTheSecurityPlatform = &store;
       break;
   }

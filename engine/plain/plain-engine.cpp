@@ -7,9 +7,11 @@
 #include "engine/exec/dates.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/nodes/engine-wiring.h"
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/objects/player.h"
 #include "engine/render/printer.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
@@ -18,8 +20,8 @@
 
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer,
-// system object, user locale, font charsets, native views or external
-// libraries.
+// system object, user locale, font charsets, native views, external
+// libraries, audio device or players.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
@@ -31,6 +33,8 @@ void KrPlainEngineInstallPlatform() {
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
+  KrTheAudioOutput = KrObjectsNoAudioOutput();
+  KrThePlayerPlatform = KrObjectsNoPlayers();
 }
 
 void KrPlainEngineInstall() {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/player.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/selected-objects.h"
@@ -91,6 +93,8 @@ class KrObjectTest : public KrFoundationTest {
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     KrTestInstallDrawingStandIns();
     KrTestInstallStackAnswers();
+    KrTheAudioOutput = KrObjectsNoAudioOutput();
+    KrThePlayerPlatform = KrObjectsNoPlayers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;

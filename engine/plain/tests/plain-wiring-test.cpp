@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engine/exec/interface-windows.h"
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/control.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/player.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
@@ -40,8 +42,9 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
 // control shows a submenu, no menu item has a label or an accelerator, no
 // button pops up a menu or is clicked from the keyboard, no image gives a
 // pattern, no view is hosted, the theme has no colour or font, text
-// measures 0, the editing keys leave an image alone and unlocking the
-// menus has no menu bar to update.
+// measures 0, the editing keys leave an image alone, unlocking the menus
+// has no menu bar to update, and there is no audio device and no player
+// back end.
 class PlainEngineAnswersTest : public KrFoundationTest {};
 
 TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
@@ -85,6 +88,14 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
   EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
+
+  EXPECT_FALSE(KrTheAudioOutput->hasDevice());
+  EXPECT_FALSE(KrTheAudioOutput->play(nullptr, true));
+  EXPECT_FALSE(KrTheAudioOutput->isPlaying(nullptr));
+  KrTheAudioOutput->setLoudness(50);
+  KrTheAudioOutput->stop(nullptr);
+  EXPECT_EQ(KrThePlayerPlatform.create(), nullptr);
+  EXPECT_STREQ(KrPlayerBackendVersion(), "0.0");
 }
 
 }  // namespace
