@@ -76,13 +76,13 @@ class ProjectTest : public KrFoundationTest {
     if (opened) KrEngineShutdown();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     KrProjectInstall(KrInstallerNoProjectPlatform());
-    KrTheDispatchHooks.handle_relaunch = nullptr;
+    KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
     KrTheObjectServices = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
     KrNoUserInterface = 0;
     KrQuitting = 0;
     KrSwapByteOrder = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     std::filesystem::remove_all(folder);
     KrFoundationTest::TearDown();
   }

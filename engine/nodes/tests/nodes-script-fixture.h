@@ -73,7 +73,7 @@ class KrNodesSystemTest : public KrNodesScriptTest {
     KrTheSystem = &m_system;
   }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }
 
