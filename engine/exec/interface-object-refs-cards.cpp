@@ -232,8 +232,7 @@ void KrInterfaceEvalGroupOfGroupByName(KrExecContext &context, const KrChunkObje
 }
 
 void KrInterfaceEvalMenubar(KrExecContext &context, KrChunkObjectRef &r_ref) {
-  KrGroup *menubar =
-      KrTheStackListHooks.get_menubar_group != nullptr ? KrTheStackListHooks.get_menubar_group() : nullptr;
+  KrGroup *menubar = KrTheStackListHooks.get_menubar_group();
   KrObjectRefFound(context, menubar, 0, kKrExecErrorNoSuchBackground, r_ref);
 }
 

@@ -255,7 +255,7 @@ void KrInterfaceExecCreateCard(KrExecContext &context, __KrString *name, KrStack
 
 void KrInterfaceExecCreateControl(KrExecContext &context, __KrString *name, uint32_t kind, KrObject *container,
                                   bool invisible) {
-  if (kind == kKrCreateKindMenu && KrTheStackListHooks.get_menubar_group != nullptr) {
+  if (kind == kKrCreateKindMenu) {
     if (KrGroup *menubar = KrTheStackListHooks.get_menubar_group()) container = menubar;
   }
   if (ModifiableStack(context, StackOfContainer(container)) == nullptr) return;

@@ -21,7 +21,7 @@ void KrInterfaceExecLockMenus(KrExecContext &) { KrLockMenus = 1; }
 
 void KrInterfaceExecUnlockMenus(KrExecContext &) {
   KrLockMenus = 0;
-  if (KrTheStackInputHooks.update_menubar != nullptr) KrTheStackInputHooks.update_menubar(KrDefaultStack.getObject());
+  KrTheStackInputHooks.update_menubar(KrDefaultStack.getObject());
 }
 
 void KrInterfaceExecLockMoves(KrExecContext &) {

@@ -22,8 +22,7 @@ void KrEngineGetMultiEffect(KrExecContext &, bool &r_value) { r_value = false; }
 void KrEngineGetEditMenus(KrExecContext &, bool &r_value) { r_value = true; }
 
 void KrEngineGetMenubar(KrExecContext &, __KrString *&r_value) {
-  KrGroup *menubar =
-      KrTheStackListHooks.get_menubar_group != nullptr ? KrTheStackListHooks.get_menubar_group() : nullptr;
+  KrGroup *menubar = KrTheStackListHooks.get_menubar_group();
   if (menubar != nullptr && menubar->formatName(kKrNameFormLongName, 0, r_value)) return;
   KrErrorReset();
   r_value = KrValueRetain(kKrEmptyString);

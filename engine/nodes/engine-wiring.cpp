@@ -13,6 +13,7 @@
 #include "engine/objects/script-services.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
+#include "engine/objects/stack.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
@@ -70,6 +71,8 @@ void KrEngineInstallLayers() {
   KrThePopupHooks = KrInterfaceNoPopups();
   KrTheImagePatternHooks = KrObjectsNoImagePatterns();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
+  // Nor an image's selection edited by the editing keys, nor a menu bar.
+  KrStacksInstallNoImageEditingOrMenubar();
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
   KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
   // No library module answers a message and no button is activated from

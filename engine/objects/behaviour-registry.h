@@ -157,13 +157,13 @@ void KrParentScriptGetRegistrySize(uint32_t &r_references, uint32_t &r_buckets);
 extern uint8_t KrBehavioursNeedResolving;
 
 // What resolving a behaviour needs of the stacks, installed by them at
-// start-up (tests install stand-ins); an entry left null finds nothing.
+// start-up (tests install stand-ins).
 struct KrBehaviourStackHooks {
   // The stack of that name as a script in the given stack (which may be
   // null) names it: its own family first, then every stack the root knows.
-  KrStack *(*find_stack_by_name)(KrStack *from, __KrName *name);
+  KrHook<KrStack *(KrStack *from, __KrName *name)> find_stack_by_name;
   // The control of the type and id in the stack, searching inside groups.
-  KrObject *(*find_control_by_id)(KrStack *stack, uint32_t type, uint32_t id);
+  KrHook<KrObject *(KrStack *stack, uint32_t type, uint32_t id)> find_control_by_id;
 };
 KR_HOOK_TABLE_MEMBERS(KrBehaviourStackHooks, "find_stack_by_name", "find_control_by_id");
 extern KrBehaviourStackHooks KrTheBehaviourStackHooks;

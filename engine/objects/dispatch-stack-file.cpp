@@ -21,8 +21,20 @@
 #include "foundation/memory.h"
 #include "foundation/name.h"
 
-KrStackFileHooks KrTheStackFileHooks = {};
+KrStackFileHooks KrTheStackFileHooks;
 KR_WIRING_TABLE(KrTheStackFileHooks, KrStackFileHooks);
+
+KrStackFileHooks KrObjectsNoOtherStackFiles() {
+  return {[](const uint8_t *, uint32_t, KrStringEncoding) -> KrStack * { return nullptr; },
+          [](KrStack *, __KrString *) {
+            KrStackFileSetResult("can't open stack script file");
+            return kKrIOStatusError;
+          },
+          [](__KrString *, KrStream *, KrStack *&r_stack) {
+            r_stack = nullptr;
+            return kKrIOStatusError;
+          }};
+}
 
 namespace {
 
@@ -151,7 +163,7 @@ KrIOStatus KrDispatch::loadStackFile(__KrString *file_path, __KrString *asked_na
     KrStackFileSetResult(message);
     return kKrIOStatusError;
   }
-  if (stack == nullptr && KrTheStackFileHooks.parse_script_only != nullptr) {
+  if (stack == nullptr) {
     uint8_t *bytes;
     uint32_t length;
     if (!ReadWholeStream(stream, bytes, length)) {
@@ -176,8 +188,7 @@ KrIOStatus KrDispatch::loadStackFile(__KrString *file_path, __KrString *asked_na
     }
     if (m_stacks == nullptr) return runScriptFile(stream);
     // A HyperCard stack is handed out as the importer made it.
-    if (KrTheStackFileHooks.import_hypercard != nullptr &&
-        KrTheStackFileHooks.import_hypercard(asked_name, stream, r_stack) == kKrIOStatusSuccess &&
+    if (KrTheStackFileHooks.import_hypercard(asked_name, stream, r_stack) == kKrIOStatusSuccess &&
         r_stack != nullptr)
       return kKrIOStatusSuccess;
     r_stack = nullptr;
@@ -250,12 +261,7 @@ KrIOStatus KrDispatch::saveStackFile(KrStack *stack, __KrString *file_name, uint
 }
 
 KrIOStatus KrDispatch::saveStack(KrStack *stack, __KrString *file_name, int32_t version) {
-  if (stack->isScriptOnly()) {
-    if (KrTheStackFileHooks.save_script_only != nullptr)
-      return KrTheStackFileHooks.save_script_only(stack, file_name);
-    KrStackFileSetResult("can't open stack script file");
-    return kKrIOStatusError;
-  }
+  if (stack->isScriptOnly()) return KrTheStackFileHooks.save_script_only(stack, file_name);
   uint32_t chosen = version < 0 ? kKrFileVersionNewest : uint32_t(version);
   // A stack holding nothing that needs 8.0 is written as a 7.0 file.
   if (chosen > kVersionWithoutWidgets && stack->computeMinimumFileVersion() <= kVersionWithoutWidgets)

@@ -14,10 +14,8 @@ namespace {
 // The stack of the reference's name, seen from the object's stack, then the
 // stack itself for id 0 or its button of that id.
 KrObject *FindBehaviourObject(KrObject *object, KrParentScript *reference) {
-  if (KrTheBehaviourStackHooks.find_stack_by_name == nullptr) return nullptr;
   KrStack *stack = KrTheBehaviourStackHooks.find_stack_by_name(object->getStack(), reference->getStackName());
   if (stack == nullptr || reference->getId() == 0) return stack;
-  if (KrTheBehaviourStackHooks.find_control_by_id == nullptr) return nullptr;
   KrObject *button = KrTheBehaviourStackHooks.find_control_by_id(stack, kKrObjectTypeButton, reference->getId());
   return button != nullptr && button->getType() == kKrObjectTypeButton ? button : nullptr;
 }

@@ -73,7 +73,7 @@ bool InMenuCard(KrStack *menu, int16_t x, int16_t y) {
 }
 
 void Activate(KrControl *control, uint32_t key) {
-  if (control->getType() == kKrObjectTypeButton && KrTheStackListHooks.activate_button != nullptr)
+  if (control->getType() == kKrObjectTypeButton)
     KrTheStackListHooks.activate_button(static_cast<KrButton *>(control), key);
 }
 

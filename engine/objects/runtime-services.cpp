@@ -6,7 +6,7 @@
 // lookups that behaviours resolve through come with them, and the end of
 // each main-loop pass deletes the stacks queued for it and unlinks the front
 // and back scripts removed during it; the stacks' editing keys edit the
-// selection.
+// selection, and the list finds accelerators in the menu bar in force.
 #include "engine/objects/runtime-services.h"
 
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/script-lists.h"
 #include "engine/objects/selected-objects.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
@@ -167,6 +168,7 @@ ObjectModelServices TheServices;
 void KrObjectsInstallRuntimeServices() {
   KrTheObjectServices = &TheServices;
   KrStacksInstallBehaviourLookups();
+  KrTheStackListHooks.get_menubar_group = KrStackGetMenubarInForce;
   KrStacksInstallScriptOnlyFiles();
   KrSelectionInstallEditKeys();
   KrThePatternHooks = KrImageListPatternHooks();

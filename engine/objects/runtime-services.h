@@ -1,8 +1,8 @@
 // The object model's answers to what the runtime asks of it
 // (engine/runtime/object-services.h): installed by the program before the
 // engine starts, and by tests that run the runtime with the object model;
-// with them the behaviour and script-only stack lookups, the edit keys and
-// the image list's shared patterns.
+// with them the behaviour and script-only stack lookups, the menu bar in
+// force, the edit keys and the image list's shared patterns.
 #pragma once
 
 void KrObjectsInstallRuntimeServices();

@@ -60,19 +60,21 @@ KrStack *KrStackFileCreateStack();
 KrStringEncoding KrScriptOnlyEncodingForMark(KrFileEncoding mark);
 
 // The other kinds of stack file, which loading falls back to and saving
-// hands script-only stacks to, reached through hooks their layers install;
-// an entry left null is skipped (no text reads as a script-only stack, no
-// file imports as a HyperCard stack, and a script-only stack cannot be
-// saved).
+// hands script-only stacks to, reached through hooks their layers install.
 struct KrStackFileHooks {
   // A stack from script-only text in the encoding (the byte-order mark
   // already skipped), or null when the text is no script-only stack.
-  KrStack *(*parse_script_only)(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding);
+  KrHook<KrStack *(const uint8_t *bytes, uint32_t length, KrStringEncoding encoding)> parse_script_only;
   // Writes the stack's text form to the file name (empty for its own).
-  KrIOStatus (*save_script_only)(KrStack *stack, __KrString *file_name);
+  KrHook<KrIOStatus(KrStack *stack, __KrString *file_name)> save_script_only;
   // Imports the stream as a HyperCard stack named after the name asked
   // for: 0 with the stack, else 2.
-  KrIOStatus (*import_hypercard)(__KrString *name, KrStream *stream, KrStack *&r_stack);
+  KrHook<KrIOStatus(__KrString *name, KrStream *stream, KrStack *&r_stack)> import_hypercard;
 };
 KR_HOOK_TABLE_MEMBERS(KrStackFileHooks, "parse_script_only", "save_script_only", "import_hypercard");
 extern KrStackFileHooks KrTheStackFileHooks;
+// The answers while no other kind of stack file is built in (the object
+// model's tests): no text reads as a script-only stack, no file imports as
+// a HyperCard stack, and saving a script-only stack fails with "can't open
+// stack script file".
+KrStackFileHooks KrObjectsNoOtherStackFiles();

@@ -137,8 +137,7 @@ void KrStack::menuFocusReport(uint16_t button, __KrString *&r_text, uint16_t &r_
   if (item != nullptr && item->getType() == kKrObjectTypeField) {
     __KrString *selected = nullptr;
     uint16_t line = 0;
-    if (KrTheStackMenuHooks.field_selection != nullptr &&
-        KrTheStackMenuHooks.field_selection(static_cast<KrField *>(item), selected, line)) {
+    if (KrTheStackMenuHooks.field_selection(static_cast<KrField *>(item), selected, line)) {
       KrValueRelease(r_text);
       r_text = selected;
       r_number = line;

@@ -15,7 +15,16 @@
 #include "engine/runtime/predefined-names.h"
 #include "engine/script/chunk.h"
 
-KrStackInputHooks KrTheStackInputHooks = {};
+KrStackInputHooks KrTheStackInputHooks;
+KR_WIRING_TABLE(KrTheStackInputHooks, KrStackInputHooks);
+
+void KrStacksInstallNoImageEditingOrMenubar() {
+  const auto no_image_edit = [](KrObject *) {};
+  KrTheStackInputHooks.copy_image_selection = no_image_edit;
+  KrTheStackInputHooks.cut_image_selection = no_image_edit;
+  KrTheStackInputHooks.delete_image_selection = no_image_edit;
+  KrTheStackInputHooks.update_menubar = [](KrStack *) {};
+}
 
 namespace {
 
@@ -28,24 +37,20 @@ bool HasIdleHandler(KrObject *object) {
 bool Held(uint16_t modifiers) { return (KrModifierState & modifiers) != 0; }
 
 void ActivateButton(KrControl *control, uint32_t key) {
-  if (control != nullptr && control->getType() == kKrObjectTypeButton &&
-      KrTheStackListHooks.activate_button != nullptr)
+  if (control != nullptr && control->getType() == kKrObjectTypeButton)
     KrTheStackListHooks.activate_button(static_cast<KrButton *>(control), key);
 }
 
 // The editing of the selected objects, or of the selection of the image
 // being edited when image_first and there is one.
-void Run(void (*operation)()) {
-  if (operation != nullptr) operation();
-}
-
-void EditSelection(bool image_first, void (*image_operation)(KrObject *), void (*operation)()) {
+void EditSelection(bool image_first, const KrHook<void(KrObject *)> &image_operation,
+                   const KrHook<void()> &operation) {
   KrObject *image = image_first ? KrEditedImage.get() : nullptr;
   if (image == nullptr) {
-    Run(operation);
+    operation();
     return;
   }
-  if (image_operation != nullptr) image_operation(image);
+  image_operation(image);
 }
 
 void Copy(bool image_first) {
@@ -55,7 +60,7 @@ void Cut() { EditSelection(true, KrTheStackInputHooks.cut_image_selection, KrThe
 void Delete() {
   EditSelection(true, KrTheStackInputHooks.delete_image_selection, KrTheStackInputHooks.delete_selection);
 }
-void Undo() { Run(KrTheStackInputHooks.undo); }
+void Undo() { KrTheStackInputHooks.undo(); }
 
 // Pasting goes to the top stack, whatever stack's window had the key.
 bool Paste() {

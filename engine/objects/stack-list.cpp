@@ -19,7 +19,7 @@
 #include "foundation/memory.h"
 #include "foundation/string.h"
 
-KrStackListHooks KrTheStackListHooks = {nullptr, KrStackGetMenubarInForce};
+KrStackListHooks KrTheStackListHooks;
 KR_WIRING_TABLE(KrTheStackListHooks, KrStackListHooks);
 
 void KrStackListNoButtonActivation(KrButton *, uint32_t) {}
@@ -267,10 +267,9 @@ bool KrStackList::handleAccelerator(uint32_t key) {
   };
   auto activate = [&](KrButton *button) {
     KrModifierState = uint16_t(KrModifierState & mask);
-    if (KrTheStackListHooks.activate_button != nullptr) KrTheStackListHooks.activate_button(button, key);
+    KrTheStackListHooks.activate_button(button, key);
   };
-  KrGroup *menubar = KrTheStackListHooks.get_menubar_group != nullptr ? KrTheStackListHooks.get_menubar_group()
-                                                                       : nullptr;
+  KrGroup *menubar = KrTheStackListHooks.get_menubar_group();
   if (menubar != nullptr) {
     auto find = [&]() -> KrButton * {
       for (uint16_t index = 0; index < m_accelerator_count; ++index) {

@@ -44,13 +44,12 @@ struct KrStackListAccelerator {
   KrStack *stack;
 };
 
-// What the list asks of the controls, which install it; an entry left null
-// is skipped (without it no accelerator runs and no menu bar is searched).
+// What the list asks of the controls, which install it.
 struct KrStackListHooks {
   // Acts as if the button were clicked, from the keyboard with the key.
-  void (*activate_button)(KrButton *button, uint32_t key);
+  KrHook<void(KrButton *button, uint32_t key)> activate_button;
   // The menu bar group in force: the current one, else the default one.
-  KrGroup *(*get_menubar_group)();
+  KrHook<KrGroup *()> get_menubar_group;
 };
 KR_HOOK_TABLE_MEMBERS(KrStackListHooks, "activate_button", "get_menubar_group");
 extern KrStackListHooks KrTheStackListHooks;

@@ -40,16 +40,13 @@ KrObjectHandleOf<KrGroup> KrCurrentMenubar;
 
 bool KrStackMenuItemReportsName(KrControl *item) {
   KrButton *button = KrAsButton(item);
-  return button != nullptr && KrTheStackMenuHooks.button_reports_name != nullptr &&
-         KrTheStackMenuHooks.button_reports_name(button);
+  return button != nullptr && KrTheStackMenuHooks.button_reports_name(button);
 }
 
 __KrString *KrStackMenuItemText(KrControl *item, bool by_name) {
   __KrString *name = KrNameGetString(item->getName());
   KrButton *button = KrAsButton(item);
-  __KrString *label = button != nullptr && KrTheStackMenuHooks.button_label != nullptr
-                          ? KrTheStackMenuHooks.button_label(button)
-                          : nullptr;
+  __KrString *label = button != nullptr ? KrTheStackMenuHooks.button_label(button) : nullptr;
   if ((by_name && !KrStringIsEmpty(name)) || label == nullptr || KrStringIsEmpty(label)) return KrValueRetain(name);
   return KrValueRetain(label);
 }
@@ -110,7 +107,7 @@ void KrStack::setupAsMenu(KrControl *items, uint16_t width, uint16_t height) {
   }
   // Under the native theme a menu takes the theme's menu colours for each
   // of its owner's colours the owner leaves unset.
-  if (!field_first && native && KrTheStackMenuHooks.theme_menu_color != nullptr) {
+  if (!field_first && native) {
     static constexpr struct {
       uint32_t slot;
       uint32_t theme;
@@ -165,15 +162,12 @@ void KrStack::drawMenuScrollArrows(KrDrawingContext *context, KrRectangle &x_dir
     const int32_t top = up ? 0 : height - kArrowStrip;
     const KrRectangle area = {0, int16_t(top), uint16_t(width), uint16_t(kArrowStrip)};
     if (context == nullptr) return;
-    const bool themed = KrTheStackMenuHooks.theme_draw_scroll_strip != nullptr &&
-                        KrTheStackMenuHooks.theme_draw_scroll_strip(this, context, area, up);
-    if (!themed && KrTheStackMenuHooks.fill_rect != nullptr) {
+    if (!KrTheStackMenuHooks.theme_draw_scroll_strip(this, context, area, up)) {
       setForeground(context, kKrColorBack, false, false, false);
       const KrRectangle inside = {inset, int16_t(top + (up ? inset : 0)), uint16_t(std::max(0, width - 2 * inset)),
                                   uint16_t(kArrowStrip - inset)};
       KrTheStackMenuHooks.fill_rect(context, inside);
     }
-    if (KrTheStackMenuHooks.fill_polygon == nullptr) return;
     setForeground(context, kKrColorFore, false, false, false);
     const int16_t middle = int16_t(width / 2);
     const KrPoint triangle[3] = {
@@ -200,7 +194,7 @@ void KrStack::drawMenuScrollArrows(KrDrawingContext *context, KrRectangle &x_dir
 void KrStack::findAccelerator(uint32_t key, __KrString *&r_text, bool &r_disabled) {
   r_text = KrValueRetain(kKrEmptyString);
   r_disabled = false;
-  if (KrTheStackMenuHooks.button_accelerator == nullptr || m_controls == nullptr) return;
+  if (m_controls == nullptr) return;
   const bool by_name = KrStackMenuItemReportsName(m_controls);
   KrControl *control = m_controls;
   do {

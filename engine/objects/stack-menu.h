@@ -20,24 +20,24 @@ struct __KrString;
 
 struct KrStackMenuHooks {
   // The button's label (borrowed; null or empty for none).
-  __KrString *(*button_label)(KrButton *button);
+  KrHook<__KrString *(KrButton *button)> button_label;
   // The menu-name flag: menu reports name the button by its name.
-  bool (*button_reports_name)(KrButton *button);
+  KrHook<bool(KrButton *button)> button_reports_name;
   // The accelerator key (0 for none) and its modifiers (KrModifierState
   // bits).
-  void (*button_accelerator)(KrButton *button, uint32_t &r_key, uint16_t &r_modifiers);
+  KrHook<void(KrButton *button, uint32_t &r_key, uint16_t &r_modifiers)> button_accelerator;
   // The field's selected text (a new reference) and the number of its
   // selected line, from 1; false when nothing is selected.
-  bool (*field_selection)(KrField *field, __KrString *&r_text, uint16_t &r_line);
+  KrHook<bool(KrField *field, __KrString *&r_text, uint16_t &r_line)> field_selection;
   // The native theme's colour for menus as 0xRRGGBB: 0 text, 1 hilite,
   // 2 background, 3 border; false when it has none.
-  bool (*theme_menu_color)(uint32_t which, uint32_t &r_pixel);
+  KrHook<bool(uint32_t which, uint32_t &r_pixel)> theme_menu_color;
   // The theme draws the scroll strip at the top (up) or bottom of a menu
   // itself; false when it cannot.
-  bool (*theme_draw_scroll_strip)(KrStack *menu, KrDrawingContext *context, KrRectangle strip, bool up);
+  KrHook<bool(KrStack *menu, KrDrawingContext *context, KrRectangle strip, bool up)> theme_draw_scroll_strip;
   // Fills in the context's foreground.
-  void (*fill_rect)(KrDrawingContext *context, KrRectangle rectangle);
-  void (*fill_polygon)(KrDrawingContext *context, const KrPoint *points, uint16_t count);
+  KrHook<void(KrDrawingContext *context, KrRectangle rectangle)> fill_rect;
+  KrHook<void(KrDrawingContext *context, const KrPoint *points, uint16_t count)> fill_polygon;
 };
 KR_HOOK_TABLE_MEMBERS(KrStackMenuHooks, "button_label", "button_reports_name", "button_accelerator",
                       "field_selection", "theme_menu_color", "theme_draw_scroll_strip", "fill_rect",

@@ -67,8 +67,7 @@ KrRectangle RoundEdges(KrGRectangle rectangle) {
 }
 
 bool TypeSupported(uint32_t type) {
-  return type == kKrStackCompositorNone ||
-         (KrTheStackHooks.tile_cache_is_type_supported != nullptr && KrTheStackHooks.tile_cache_is_type_supported(type));
+  return type == kKrStackCompositorNone || KrTheStackHooks.tile_cache_is_type_supported(type);
 }
 
 }  // namespace
@@ -323,7 +322,7 @@ void KrStack::setPixelScale(float scale) {
   if (scale == m_pixel_scale) return;
   m_pixel_scale = scale;
   if (m_tile_cache != nullptr) {
-    if (KrTheStackHooks.tile_cache_reset != nullptr) KrTheStackHooks.tile_cache_reset(m_tile_cache);
+    KrTheStackHooks.tile_cache_reset(m_tile_cache);
     resizeTileCacheViewport();
     buildTileCacheScene();
   }
@@ -379,7 +378,7 @@ void KrStack::renderToContext(KrGContext *context, KrRectangle dirty) {
   if (getExtraFlag(kKrStackStateDrawingHeld)) return;
   const KrRectangle area = KrRectangleTransform(dirty, KrGAffineTransformInvert(m_view_transform));
   auto draw = [&](KrRectangle part) {
-    if (KrTheStackHooks.render_to_gcontext != nullptr) KrTheStackHooks.render_to_gcontext(this, context, part);
+    KrTheStackHooks.render_to_gcontext(this, context, part);
   };
   KrGContextSave(context);
   KrGContextConcatCTM(context, m_view_transform);
@@ -406,7 +405,7 @@ void KrStack::renderToContext(KrGContext *context, KrRectangle dirty) {
 // Accelerated rendering.
 
 void KrStack::resizeTileCacheViewport() {
-  if (m_tile_cache == nullptr || KrTheStackHooks.tile_cache_set_viewport == nullptr) return;
+  if (m_tile_cache == nullptr) return;
   const KrRectangle viewport = KrRectangleTransform(
       {0, 0, m_window_rect.width, m_window_rect.height}, KrGAffineTransformMakeScale(m_pixel_scale, m_pixel_scale));
   KrTheStackHooks.tile_cache_set_viewport(m_tile_cache, viewport);
@@ -415,8 +414,7 @@ void KrStack::resizeTileCacheViewport() {
 bool KrStack::isValidTileSize(uint32_t size) { return size >= 16 && size <= 256 && (size & (size - 1)) == 0; }
 
 void KrStack::destroyTileCache() {
-  if (m_tile_cache != nullptr && KrTheStackHooks.tile_cache_destroy != nullptr)
-    KrTheStackHooks.tile_cache_destroy(m_tile_cache);
+  if (m_tile_cache != nullptr) KrTheStackHooks.tile_cache_destroy(m_tile_cache);
   m_tile_cache = nullptr;
   m_base_layer_id = 0;
 }
@@ -425,8 +423,7 @@ void KrStack::destroyTileCache() {
 bool KrStack::ensureTileCache(uint32_t cache_limit) {
   if (m_tile_cache != nullptr) return true;
   KrTileCache *cache = nullptr;
-  if (KrTheStackHooks.tile_cache_create == nullptr || !KrTheStackHooks.tile_cache_create(kTileSize, cache_limit, cache))
-    return false;
+  if (!KrTheStackHooks.tile_cache_create(kTileSize, cache_limit, cache)) return false;
   m_tile_cache = cache;
   resizeTileCacheViewport();
   return true;
@@ -435,7 +432,7 @@ bool KrStack::ensureTileCache(uint32_t cache_limit) {
 void KrStack::setAcceleratedRendering(bool on) {
   if (!on) {
     destroyTileCache();
-  } else if (ensureTileCache(kAcceleratedCacheLimit) && KrTheStackHooks.tile_cache_set_type != nullptr) {
+  } else if (ensureTileCache(kAcceleratedCacheLimit)) {
     KrTheStackHooks.tile_cache_set_type(m_tile_cache, kKrStackCompositorSoftware);
   }
   updateControlLayers();
@@ -450,55 +447,52 @@ bool KrStack::setCompositorType(uint32_t type) {
     destroyTileCache();
   } else {
     if (!ensureTileCache(kCompositorCacheLimit)) return false;
-    if (KrTheStackHooks.tile_cache_set_type != nullptr && !KrTheStackHooks.tile_cache_set_type(m_tile_cache, type))
-      return false;
+    if (!KrTheStackHooks.tile_cache_set_type(m_tile_cache, type)) return false;
   }
   updateControlLayers();
   return true;
 }
 
 uint32_t KrStack::getCompositorType() const {
-  if (m_tile_cache == nullptr || KrTheStackHooks.tile_cache_get_type == nullptr) return kKrStackCompositorNone;
+  if (m_tile_cache == nullptr) return kKrStackCompositorNone;
   return KrTheStackHooks.tile_cache_get_type(m_tile_cache);
 }
 
 uint32_t KrStack::getCompositorTileSize() const {
-  if (m_tile_cache == nullptr || KrTheStackHooks.tile_cache_get_tile_size == nullptr) return 0;
+  if (m_tile_cache == nullptr) return 0;
   return KrTheStackHooks.tile_cache_get_tile_size(m_tile_cache);
 }
 
 uint32_t KrStack::getCompositorCacheLimit() const {
-  if (m_tile_cache == nullptr || KrTheStackHooks.tile_cache_get_cache_limit == nullptr) return 0;
+  if (m_tile_cache == nullptr) return 0;
   return KrTheStackHooks.tile_cache_get_cache_limit(m_tile_cache);
 }
 
 bool KrStack::setCompositorTileSize(uint32_t size) {
   if (!isValidTileSize(size)) return false;
-  if (m_tile_cache != nullptr && KrTheStackHooks.tile_cache_set_tile_size != nullptr)
-    KrTheStackHooks.tile_cache_set_tile_size(m_tile_cache, size);
+  if (m_tile_cache != nullptr) KrTheStackHooks.tile_cache_set_tile_size(m_tile_cache, size);
   updateControlLayers();
   return true;
 }
 
 void KrStack::setCompositorCacheLimit(uint32_t limit) {
-  if (m_tile_cache != nullptr && KrTheStackHooks.tile_cache_set_cache_limit != nullptr)
-    KrTheStackHooks.tile_cache_set_cache_limit(m_tile_cache, limit);
+  if (m_tile_cache != nullptr) KrTheStackHooks.tile_cache_set_cache_limit(m_tile_cache, limit);
   updateControlLayers();
 }
 
 void KrStack::buildTileCacheScene() {
-  if (m_tile_cache == nullptr || KrTheStackHooks.tile_cache_build_scene == nullptr) return;
+  if (m_tile_cache == nullptr) return;
   m_base_layer_id = KrTheStackHooks.tile_cache_build_scene(this, m_tile_cache, m_base_layer_id);
 }
 
 void KrStack::flushCompositor() {
   if (m_tile_cache == nullptr) return;
-  if (KrTheStackHooks.tile_cache_reset != nullptr) KrTheStackHooks.tile_cache_reset(m_tile_cache);
+  KrTheStackHooks.tile_cache_reset(m_tile_cache);
   buildTileCacheScene();
 }
 
 bool KrStack::snapshotFromTileCache(KrRectangle rectangle, KrGImage *&r_image) {
-  if (m_tile_cache == nullptr || KrTheStackHooks.tile_cache_snapshot == nullptr) return false;
+  if (m_tile_cache == nullptr) return false;
   KrRectangle area = KrRectangleTransform(rectangle, getStackToWindowTransform());
   area = KrRectIntersect(area, {0, 0, m_window_rect.width, m_window_rect.height});
   if (IsEmpty(area)) return false;

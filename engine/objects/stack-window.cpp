@@ -84,7 +84,7 @@ void UnlockScreen() {
   KrTheRedrawHooks.unlock_screen();
 }
 
-bool ScreenLocked() { return KrTheStackHooks.is_screen_locked != nullptr && KrTheStackHooks.is_screen_locked(); }
+bool ScreenLocked() { return KrTheStackHooks.is_screen_locked(); }
 
 bool Failed(KrExecStatus status) { return status == kKrExecStatusError; }
 
@@ -864,7 +864,7 @@ void KrStack::setWindowMask(KrStackWindowMask *mask) {
 
 void KrStack::updateControlLayers() {
   if (!isOpen() || !getFlag(kKrObjectFlagVisible) || shownCard() == nullptr) return;
-  if (KrTheStackHooks.reset_layers != nullptr) KrTheStackHooks.reset_layers(this);
+  KrTheStackHooks.reset_layers(this);
   invalidateRect(getVisibleRect());
 }
 

@@ -458,8 +458,34 @@ bool KrStack::visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *vi
 KrStackHooks KrTheStackHooks;
 KR_WIRING_TABLE(KrTheStackHooks, KrStackHooks);
 
+KrStackHooks KrObjectsNoStackDrawing() {
+  return {[](KrDrawingContext *) {},
+          [] { return false; },
+          [](KrStack *) {},
+          [](KrStack *, KrGContext *, KrRectangle) {},
+          [](uint32_t, uint32_t, KrTileCache *&r_cache) {
+            r_cache = nullptr;
+            return false;
+          },
+          [](KrTileCache *) {},
+          [](uint32_t) { return false; },
+          [](KrTileCache *, uint32_t) { return false; },
+          [](const KrTileCache *) { return uint32_t(kKrStackCompositorNone); },
+          [](KrTileCache *, uint32_t) { return false; },
+          [](const KrTileCache *) { return uint32_t(0); },
+          [](KrTileCache *, uint32_t) {},
+          [](const KrTileCache *) { return uint32_t(0); },
+          [](KrTileCache *, KrRectangle) {},
+          [](KrTileCache *) {},
+          [](KrStack *, KrTileCache *, uint32_t base_layer_id) { return base_layer_id; },
+          [](KrTileCache *, KrRectangle, KrGImage *&r_image) {
+            r_image = nullptr;
+            return false;
+          }};
+}
+
 void KrStack::render(KrDrawingContext *context, KrRectangle dirty) {
-  if (KrTheStackHooks.prepare_context != nullptr) KrTheStackHooks.prepare_context(context);
+  KrTheStackHooks.prepare_context(context);
   // A menu draws its frame and scroll arrows, around the card's area.
   if (m_scrolling_menu) drawMenuScrollArrows(context, dirty);
   if (KrCard *card = getCurrentCard()) card->draw(context, dirty);

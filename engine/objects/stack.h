@@ -1134,40 +1134,40 @@ KrWindow KrStackGetOwnerWindow(KrStack *stack);
 constexpr uint32_t kKrVisitStackFamily = 0x4;
 
 // What drawing a stack asks of the rendering layer, which installs it at
-// start-up; an entry left null is skipped.
+// start-up.
 struct KrStackHooks {
   // Plain copying at full opacity, the settings a stack is drawn with.
-  void (*prepare_context)(KrDrawingContext *context);
+  KrHook<void(KrDrawingContext *context)> prepare_context;
   // Whether the screen is locked (updates wait for the unlock).
-  bool (*is_screen_locked)();
+  KrHook<bool()> is_screen_locked;
   // The stack's cached tiles and its controls' computed layers go, after
   // a change of what the window shows.
-  void (*reset_layers)(KrStack *stack);
+  KrHook<void(KrStack *stack)> reset_layers;
 
   // The view's drawing and its tile cache.
   // Draws the stack's area (stack coordinates) into a graphics-library
   // context set up for stack coordinates without the scroll.
-  void (*render_to_gcontext)(KrStack *stack, KrGContext *context, KrRectangle area);
-  bool (*tile_cache_create)(uint32_t tile_size, uint32_t cache_limit, KrTileCache *&r_cache);
-  void (*tile_cache_destroy)(KrTileCache *cache);
-  bool (*tile_cache_is_type_supported)(uint32_t type);
+  KrHook<void(KrStack *stack, KrGContext *context, KrRectangle area)> render_to_gcontext;
+  KrHook<bool(uint32_t tile_size, uint32_t cache_limit, KrTileCache *&r_cache)> tile_cache_create;
+  KrHook<void(KrTileCache *cache)> tile_cache_destroy;
+  KrHook<bool(uint32_t type)> tile_cache_is_type_supported;
   // The setters answer false, changing nothing, for a value not valid.
-  bool (*tile_cache_set_type)(KrTileCache *cache, uint32_t type);
-  uint32_t (*tile_cache_get_type)(const KrTileCache *cache);
-  bool (*tile_cache_set_tile_size)(KrTileCache *cache, uint32_t size);
-  uint32_t (*tile_cache_get_tile_size)(const KrTileCache *cache);
-  void (*tile_cache_set_cache_limit)(KrTileCache *cache, uint32_t limit);
-  uint32_t (*tile_cache_get_cache_limit)(const KrTileCache *cache);
+  KrHook<bool(KrTileCache *cache, uint32_t type)> tile_cache_set_type;
+  KrHook<uint32_t(const KrTileCache *cache)> tile_cache_get_type;
+  KrHook<bool(KrTileCache *cache, uint32_t size)> tile_cache_set_tile_size;
+  KrHook<uint32_t(const KrTileCache *cache)> tile_cache_get_tile_size;
+  KrHook<void(KrTileCache *cache, uint32_t limit)> tile_cache_set_cache_limit;
+  KrHook<uint32_t(const KrTileCache *cache)> tile_cache_get_cache_limit;
   // In device pixels.
-  void (*tile_cache_set_viewport)(KrTileCache *cache, KrRectangle viewport);
+  KrHook<void(KrTileCache *cache, KrRectangle viewport)> tile_cache_set_viewport;
   // Drops every tile and layer the cache holds.
-  void (*tile_cache_reset)(KrTileCache *cache);
+  KrHook<void(KrTileCache *cache)> tile_cache_reset;
   // A new scene: the card's layers, then the stack's opaque black base
   // layer below them, whose id (the last one given, 0 for a new layer) it
   // answers.
-  uint32_t (*tile_cache_build_scene)(KrStack *stack, KrTileCache *cache, uint32_t base_layer_id);
+  KrHook<uint32_t(KrStack *stack, KrTileCache *cache, uint32_t base_layer_id)> tile_cache_build_scene;
   // The cache's pixels of an area in device pixels.
-  bool (*tile_cache_snapshot)(KrTileCache *cache, KrRectangle area, KrGImage *&r_image);
+  KrHook<bool(KrTileCache *cache, KrRectangle area, KrGImage *&r_image)> tile_cache_snapshot;
 };
 KR_HOOK_TABLE_MEMBERS(KrStackHooks, "prepare_context", "is_screen_locked", "reset_layers", "render_to_gcontext",
                       "tile_cache_create", "tile_cache_destroy", "tile_cache_is_type_supported",
@@ -1175,23 +1175,33 @@ KR_HOOK_TABLE_MEMBERS(KrStackHooks, "prepare_context", "is_screen_locked", "rese
                       "tile_cache_get_tile_size", "tile_cache_set_cache_limit", "tile_cache_get_cache_limit",
                       "tile_cache_set_viewport", "tile_cache_reset", "tile_cache_build_scene", "tile_cache_snapshot");
 extern KrStackHooks KrTheStackHooks;
+// The answers while nothing draws stacks (the object model's tests): the
+// context is left as it is, the screen is never locked, nothing is drawn
+// and no tile cache can be made, so the rest are never reached with one.
+KrStackHooks KrObjectsNoStackDrawing();
 
 // What the stack's editing keys ask of the selected objects, the undo list
 // and the image whose selection is being edited (KrEditedImage), installed
-// at start-up by the layers that keep them; an entry left null does
-// nothing.
+// at start-up by the layers that keep them.
 struct KrStackInputHooks {
-  void (*copy_selection)();
-  void (*cut_selection)();
-  void (*delete_selection)();
-  void (*undo)();
-  void (*copy_image_selection)(KrObject *image);
-  void (*cut_image_selection)(KrObject *image);
-  void (*delete_image_selection)(KrObject *image);
+  KrHook<void()> copy_selection;
+  KrHook<void()> cut_selection;
+  KrHook<void()> delete_selection;
+  KrHook<void()> undo;
+  KrHook<void(KrObject *image)> copy_image_selection;
+  KrHook<void(KrObject *image)> cut_image_selection;
+  KrHook<void(KrObject *image)> delete_image_selection;
   // The menu bar shows the group the stack names, or none.
-  void (*update_menubar)(KrStack *stack);
+  KrHook<void(KrStack *stack)> update_menubar;
 };
+KR_HOOK_TABLE_MEMBERS(KrStackInputHooks, "copy_selection", "cut_selection", "delete_selection", "undo",
+                      "copy_image_selection", "cut_image_selection", "delete_image_selection", "update_menubar");
 extern KrStackInputHooks KrTheStackInputHooks;
+// The answers while no image's selection can be edited and no menu bar is
+// shown: the editing keys do nothing to the image being edited, and there
+// is no menu bar to update. The selection's and the undo list's own
+// entries are left as they are.
+void KrStacksInstallNoImageEditingOrMenubar();
 
 // The stack under the mouse (KrMouseStack), or null.
 KrStack *KrStackGetMouseStack();

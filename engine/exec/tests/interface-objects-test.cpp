@@ -71,7 +71,7 @@ class InterfaceObjectsTest : public KrCardTest {
     KrTheUndoList.clear();
     KrTheSelection.clear(false);
     KrTheRedrawHooks = KrTestNoRedraw();
-    KrTheStackListHooks.get_menubar_group = nullptr;
+    KrTestInstallStackAnswers();
     KrInterfaceDeleteSavedGroups();
     KrInterfaceDeleteTemplates();
     KrTheExecHandlerScope = KrScriptHandlersScope();

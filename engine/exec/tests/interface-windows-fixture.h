@@ -51,7 +51,7 @@ class KrInterfaceWindowsTest : public KrStackWindowTest {
       root->removeStack(each);
     }
     KrTheRedrawHooks = KrTestNoRedraw();
-    KrTheStackHooks = {};
+    KrTestInstallStackAnswers();
     KrTheVisualEffectHooks = KrTestNoVisualEffects();
     KrThePopupHooks = KrInterfaceNoPopups();
     KrEffectArea = {0, 0, 0, 0};

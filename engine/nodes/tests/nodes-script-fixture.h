@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/nodes/nodes.h"
+#include "engine/objects/stack-list.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/system.h"
@@ -18,6 +20,8 @@ class KrNodesScriptTest : public KrHandlerTest {
     KrPlainEngineInstallPlatform();
     KrTestInstallDrawingStandIns();
     KrNodesInstall();
+    // The menubar property reads the object model's menu bar in force.
+    KrTheStackListHooks.get_menubar_group = KrStackGetMenubarInForce;
   }
   void TearDown() override {
     KrTheStatementFactory.createCommand = KrTestCreateCommand;

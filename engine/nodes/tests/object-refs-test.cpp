@@ -104,7 +104,7 @@ class ObjectRefsTest : public KrNodesNavigationTest {
     KrDefaultStack.setObject(main);
   }
   void TearDown() override {
-    KrTheStackListHooks.get_menubar_group = nullptr;
+    KrTestInstallStackAnswers();
     KrNodesNavigationTest::TearDown();
   }
 

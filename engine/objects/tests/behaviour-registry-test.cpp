@@ -55,7 +55,7 @@ class BehaviourTest : public KrObjectTest {
     KrParentScriptGetRegistrySize(references, buckets);
     EXPECT_EQ(references, 0u) << "references left in the registry";
     KrParentScriptFinalize();
-    KrTheBehaviourStackHooks = {};
+    KrTestInstallStackAnswers();
     KrTheScriptObjectServices = nullptr;
     KrBehavioursNeedResolving = 0;
     KrPreserveVariables = 0;

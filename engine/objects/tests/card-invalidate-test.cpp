@@ -40,7 +40,7 @@ class CardInvalidateTest : public KrCardTest {
   }
   void TearDown() override {
     KrTestInstallDrawingStandIns();
-    KrTheStackHooks = {};
+    KrTestInstallStackAnswers();
     KrSelectionHandleSize = 8;
     KrCardTest::TearDown();
   }

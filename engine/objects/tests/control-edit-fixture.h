@@ -61,7 +61,7 @@ class KrEditTest : public KrCardTest {
     KrCentered = 0;
     KrLookAndFeel = kKrLookAndFeelMotif;
     KrMouseControl.clear();
-    KrTheStackInputHooks = {};
+    KrTestInstallStackAnswers();
     KrTheScreen = &screen;
     KrCardTest::TearDown();
   }

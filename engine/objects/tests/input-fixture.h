@@ -49,7 +49,7 @@ class KrInputTest : public KrCardTest {
         [] { s_log.push_back("copy"); },   [] { s_log.push_back("cut"); },   [] { s_log.push_back("delete"); },
         [] { s_log.push_back("undo"); },   [](KrObject *) { s_log.push_back("copy image"); },
         [](KrObject *) { s_log.push_back("cut image"); }, [](KrObject *) { s_log.push_back("delete image"); },
-        nullptr,
+        [](KrStack *) {},
     };
     KrModifierState = 0;
     KrCurrentTool = kKrToolBrowse;
@@ -75,8 +75,7 @@ class KrInputTest : public KrCardTest {
     KrLookAndFeel = kKrLookAndFeelMotif;
     KrCurrentTool = kKrToolBrowse;
     KrMouseX = KrMouseY = 0;
-    KrTheStackListHooks = {};
-    KrTheStackInputHooks = {};
+    KrTestInstallStackAnswers();
     KrCardTest::TearDown();
   }
 

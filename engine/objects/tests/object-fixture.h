@@ -15,6 +15,9 @@
 #include "engine/objects/player.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
+#include "engine/objects/selected-objects.h"
+#include "engine/objects/stack-file.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/tests/script-hooks-stand-in.h"
@@ -59,6 +62,21 @@ inline void KrTestSetColor(KrObject *object, uint32_t index, KrColor color) {
   const_cast<KrObjectColor *>(object->getColors())[position] = {color.red, color.green, color.blue};
 }
 
+// What the object model's tests start from in the stacks' tables: the
+// engine's answers without rendering, other kinds of stack file, image
+// editing or a menu bar, and the object model's own lookups, edit keys and
+// script-only files. A fixture that put stand-ins in puts these back.
+inline void KrTestInstallStackAnswers() {
+  KrTheStackFileHooks = KrObjectsNoOtherStackFiles();
+  KrStacksInstallScriptOnlyFiles();
+  KrStacksInstallBehaviourLookups();
+  KrTheStackHooks = KrObjectsNoStackDrawing();
+  KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
+  KrTheStackListHooks = {KrStackListNoButtonActivation, KrStackGetMenubarInForce};
+  KrSelectionInstallEditKeys();
+  KrStacksInstallNoImageEditingOrMenubar();
+}
+
 class KrObjectTest : public KrFoundationTest {
  protected:
   // Objects made by make() that are still alive.
@@ -74,6 +92,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     KrTestInstallDrawingStandIns();
+    KrTestInstallStackAnswers();
     KrTheAudioOutput = KrObjectsNoAudioOutput();
     KrThePlayerPlatform = KrObjectsNoPlayers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());

@@ -112,7 +112,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     KrParentScriptFinalize();
     KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = KrSystemNone();
-    KrTheBehaviourStackHooks = {};
+    KrTestInstallStackAnswers();
     InstallNoDispatchHooks();
     KrTheHandlerProviders = {nullptr, nullptr};
     KrErrorObject.clear();

@@ -13,7 +13,7 @@ class StackEditingTest : public KrNavigationTest {
  protected:
   void TearDown() override {
     KrTheSelection.clear(false);
-    KrTheStackFileHooks.save_script_only = nullptr;
+    KrTestInstallStackAnswers();
     KrNavigationTest::TearDown();
   }
 

@@ -38,7 +38,7 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
         root->destroyStack(first, true);
     }
     KrStaticDefaultStack.clear();
-    KrTheStackFileHooks = {};
+    KrTestInstallStackAnswers();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     for (const std::string &name : {path, path + "~"}) std::remove(name.c_str());
     rmdir(folder.c_str());

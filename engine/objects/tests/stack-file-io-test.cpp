@@ -455,4 +455,17 @@ TEST_F(StackFileIoTest, ARefusedOrFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(result(), "stack does not have a filename");
 }
 
+// Without script-only files built in, a script-only stack is not written,
+// and the save says so.
+TEST_F(StackFileIoTest, AScriptOnlyStackIsNotSavedWithoutScriptOnlyFiles) {
+  KrTheStackFileHooks = KrObjectsNoOtherStackFiles();
+  KrStack *saved = made("Main");
+  KrAutoValue<__KrString> text(KrTestString("on x\nend x"));
+  saved->setAsScriptOnly(text.get());
+  KrTestWriteFile(path, "old stack");
+  EXPECT_EQ(save(saved, path, -1), kKrIOStatusError);
+  EXPECT_EQ(result(), "can't open stack script file");
+  EXPECT_EQ(KrTestReadFile(path), "old stack");
+}
+
 }  // namespace

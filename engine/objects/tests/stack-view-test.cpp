@@ -59,7 +59,7 @@ class KrStackViewTest : public KrStackWindowTest {
     KrDefaultCursor = nullptr;
     KrLinkHoverCount = 0;
     KrCurrentTool = kKrToolBrowse;
-    KrTheStackHooks = {};
+    KrTestInstallStackAnswers();
     KrStackWindowTest::TearDown();
   }
   // The stack open in its window in a top-level editable window.

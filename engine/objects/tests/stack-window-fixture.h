@@ -92,7 +92,7 @@ class KrStackWindowTest : public KrCardTest {
     KrDefaultStack.clear();
     KrTheDispatcher = nullptr;
     KrRaisePalettes = 1;
-    KrTheStackListHooks = {};
+    KrTestInstallStackAnswers();
     KrCardTest::TearDown();
   }
 

@@ -25,6 +25,7 @@
 #include "engine/objects/player.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
+#include "engine/objects/stack.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/event-queue.h"
@@ -57,7 +58,9 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
 // control shows a submenu, no menu item has a label or an accelerator, no
 // button pops up a menu or is clicked from the keyboard, no image gives a
 // pattern, no view is hosted, the theme has no colour or font, text
-// measures 0, there is no audio device and no player back end.
+// measures 0, the editing keys leave an image alone, unlocking the menus
+// has no menu bar to update, and there is no audio device and no player
+// back end.
 class PlainEngineAnswersTest : public KrFoundationTest {};
 
 TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
@@ -90,6 +93,10 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_FALSE(KrTheThemeHooks.get_font(0, 0, 0, font, size, style));
 
   KrTheStackListHooks.activate_button(nullptr, 'a');
+  for (const auto *edit : {&KrTheStackInputHooks.copy_image_selection, &KrTheStackInputHooks.cut_image_selection,
+                           &KrTheStackInputHooks.delete_image_selection})
+    (*edit)(reinterpret_cast<KrObject *>(&externals));
+  KrTheStackInputHooks.update_menubar(nullptr);
   KrTheControlHooks.set_tooltip(path.get());
   EXPECT_EQ(KrTheDrawingServices.measure_text_range(nullptr, path.get(), KrRange{0, 4},
                                                     KrGAffineTransformMakeIdentity()),
