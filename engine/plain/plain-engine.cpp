@@ -17,13 +17,14 @@
 #include "engine/runtime/theme.h"
 
 // What only a platform layer or a build flavour would give: the plain
-// build's answers, no native theme (nor theme colours and fonts), printer,
-// system object, user locale, font charsets, native views or external
-// libraries.
+// build's answers, no native theme (nor theme colours and fonts), printer
+// (nor one for a document format), system object, user locale, font
+// charsets, native views or external libraries.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrTheCustomPrinterFactory = KrNoCustomPrinters;
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;

@@ -15,6 +15,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
+#include "engine/render/printer.h"
 #include "engine/runtime/wiring.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -79,6 +80,18 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
   EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
+}
+
+// No document format has a printer of its own, whatever the options.
+TEST_F(PlainEngineAnswersTest, NoPrinterIsMadeForADocumentFormat) {
+  KrPlainEngineInstall();
+  KrAutoValue<__KrString> path(KrTestString("/tmp/out.pdf"));
+  for (const char *format : {"pdf", "postscript", ""}) {
+    KrAutoValue<__KrString> name(KrTestString(format));
+    KrPrinter *printer = reinterpret_cast<KrPrinter *>(&path);
+    EXPECT_FALSE(KrTheCustomPrinterFactory(name.get(), path.get(), nullptr, printer)) << format;
+    EXPECT_EQ(printer, nullptr) << format;
+  }
 }
 
 }  // namespace
