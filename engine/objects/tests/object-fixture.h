@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/objects/deletion-pool.h"
+#include "engine/objects/image-rep.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/plain-mode-hooks.h"
@@ -70,6 +71,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+    KrImageRepInstallHooks();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;
