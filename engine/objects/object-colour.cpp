@@ -173,8 +173,7 @@ bool KrObject::insertPatternSlot(uint32_t index) {
 // The shared pattern of the entry goes back to the image list first.
 void KrObject::removePatternSlot(uint32_t index, uint16_t position) {
   if (index >= kKrColorSlotCount || position >= m_pattern_count) return;
-  if (m_patterns[position].pattern != nullptr && KrThePatternHooks.free_pattern != nullptr)
-    KrThePatternHooks.free_pattern(m_patterns[position].pattern);
+  if (m_patterns[position].pattern != nullptr) KrThePatternHooks.free_pattern(m_patterns[position].pattern);
   for (uint16_t at = position; at + 1 < m_pattern_count; ++at) m_patterns[at] = m_patterns[at + 1];
   m_pattern_count -= 1;
   m_color_pattern_mask &= uint16_t(~(0x100u << index));

@@ -1164,8 +1164,8 @@ KrThemeHooks KrObjectsThemeHooksNone();
 // one taken for an open object's pattern slot (null when the image is not
 // found), and given back.
 struct KrPatternHooks {
-  KrPattern *(*alloc_pattern)(uint32_t image_id, KrObject *object);
-  void (*free_pattern)(KrPattern *pattern);
+  KrHook<KrPattern *(uint32_t image_id, KrObject *object)> alloc_pattern;
+  KrHook<void(KrPattern *pattern)> free_pattern;
 };
 KR_HOOK_TABLE_MEMBERS(KrPatternHooks, "alloc_pattern", "free_pattern");
 extern KrPatternHooks KrThePatternHooks;
