@@ -14,6 +14,7 @@
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
@@ -57,6 +58,11 @@ inline void KrTestSetColor(KrObject *object, uint32_t index, KrColor color) {
   const_cast<KrObjectColor *>(object->getColors())[position] = {color.red, color.green, color.blue};
 }
 
+// A clipboard that can never be had: nothing is stored on it or read.
+inline KrSelectionClipboardHooks KrTestNoClipboard() {
+  return {[](__KrData *, KrObject *, bool &) { return false; }, [](__KrData *&) { return false; }};
+}
+
 class KrObjectTest : public KrFoundationTest {
  protected:
   // Objects made by make() that are still alive.
@@ -72,6 +78,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     KrImageRepInstallHooks();
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;
