@@ -82,7 +82,6 @@ KrColor FixedDefault(uint32_t slot, bool inverted, const KrObject *asker) {
 }
 
 bool ThemeColor(KrObject *theme_object, uint32_t theme_id, bool selected, KrColor &r_color) {
-  if (KrTheThemeHooks.get_system_color == nullptr) return false;
   return KrTheThemeHooks.get_system_color(theme_object->getThemeControlType(), theme_object->getThemeControlPart(),
                                           theme_object->getThemeControlState(), theme_id, selected, r_color);
 }

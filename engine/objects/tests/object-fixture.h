@@ -77,6 +77,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrImageRepInstallHooks();
     KrTheSelectionClipboardHooks = KrTestNoClipboard();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
