@@ -201,7 +201,7 @@ void KrRenderInstallControlDrawing() {
 }
 
 void KrRenderRemoveControlDrawing() {
-  void (*set_tooltip)(__KrString *) = KrTheControlHooks.set_tooltip;
+  const auto set_tooltip = KrTheControlHooks.set_tooltip;
   KrTheControlHooks = {};
   KrTheControlHooks.set_tooltip = set_tooltip;
 }
