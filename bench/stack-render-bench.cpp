@@ -43,6 +43,8 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();
   KrRenderInstallStackView();
+  // The controls' fonts find no theme's.
+  KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrScreen screen;
   KrTheScreen = &screen;
 
