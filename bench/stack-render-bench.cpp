@@ -11,10 +11,12 @@
 #include "engine/objects/object-classes.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
-#include "engine/render/stack-drawing.h"
+#include "engine/render/screen-lock.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/tile-cache.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
 
@@ -43,6 +45,9 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrRenderInstallControlDrawing();
   KrRenderInstallCardDrawing();
   KrRenderInstallStackView();
+  KrRenderInstallLayerRedraw();
+  KrRenderInstallScreenLock();
+  KrTheTooltip = KrTooltipNone();
   // The controls' fonts find no theme's.
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrScreen screen;
@@ -111,7 +116,9 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   delete card;
   delete stack;
   KrTheScreen = nullptr;
-  KrRenderRemoveStackDrawing();
+  KrRenderRemoveScreenLock();
+  KrRenderRemoveLayerRedraw();
+  KrRenderRemoveStackView();
   KrRenderRemoveCardDrawing();
   KrRenderRemoveControlDrawing();
   KrRenderRemoveObjectDrawing();

@@ -37,12 +37,12 @@ KrStack *FindWindowStack(KrExecContext &context, __KrString *window, bool this_s
 // Hands the window stack's window to the stack; false when the window
 // stack cannot give it up. The screen is left locked on success.
 bool TakeWindow(KrStack *stack, KrStack *window_stack) {
-  if (!KrWindowsScreenLocked() && KrWindowsEffectsQueued())
+  if (!KrRedrawIsScreenLocked() && KrTheVisualEffectHooks.effects_queued())
     window_stack->snapshotForEffect(window_stack->getCardRect());
-  KrWindowsLockScreen();
+  KrRedrawLockScreen();
   const uint32_t mode = window_stack->getMode();
   if (mode == kKrStackModeModal || mode == kKrStackModeSheet) {
-    KrWindowsUnlockScreen();
+    KrRedrawUnlockScreen();
     return false;
   }
   KrObjectHandleOf<KrStack> held(stack);
@@ -50,7 +50,7 @@ bool TakeWindow(KrStack *stack, KrStack *window_stack) {
   window_stack->focusOut();
   if (held.isValid()) stack->close();
   if (!held.isValid() || !held_window.isValid() || !stack->takeOverWindow(window_stack)) {
-    KrWindowsUnlockScreen();
+    KrRedrawUnlockScreen();
     return false;
   }
   return true;
@@ -65,7 +65,7 @@ void FinishTakeOver(KrStack *stack, KrStack *window_stack, KrRectangle before) {
     if (KrCard *card = stack->getCurrentCard())
       card->messageWithFourIntegers(KrNameResizeStack, now.width, now.height, before.width, before.height);
   }
-  KrWindowsUnlockScreen();
+  KrRedrawUnlockScreen();
   if (stack != nullptr) KrWindowsPlayEffects(stack, stack->getCardRect());
   if (window_stack != nullptr) {
     const uint8_t lock_messages = KrLockMessages;
@@ -158,7 +158,7 @@ void KrInterfaceGoCard(KrExecContext &context, KrCard *card, __KrString *window,
       window_stack.setObject(found);
     }
   } else if (asked != kKrStackModeOwn && mode >= kKrStackModeModeless) {
-    KrWindowsForceUnlockScreen();
+    KrTheRedrawHooks.force_unlock_screen();
   }
   const bool took_window = window_stack.isValid();
 

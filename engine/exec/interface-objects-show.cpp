@@ -48,7 +48,7 @@ void ChangeWithEffect(KrExecContext &context, const KrObjectPartRef &reference, 
   KrRedrawLockScreen();
   SetVisible(context, reference, visible);
   KrRedrawUnlockScreen();
-  if (!stack.isValid() || KrTheVisualEffectHooks.play == nullptr) return;
+  if (!stack.isValid()) return;
   if (KrTheVisualEffectHooks.play(stack.getObject(), area)) context.throwError(kKrExecErrorAbortAtCall);
 }
 

@@ -42,11 +42,13 @@ void KrInterfaceSetScreenMouseLoc(KrExecContext &, KrPoint value) {
 
 // Each true adds one lock, each false takes one away.
 void KrInterfaceGetLockScreen(KrExecContext &, bool &r_value) {
-  r_value = KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked();
+  r_value = KrRedrawIsScreenLocked();
 }
 void KrInterfaceSetLockScreen(KrExecContext &, bool value) {
-  void (*change)() = value ? KrTheRedrawHooks.lock_screen : KrTheRedrawHooks.unlock_screen;
-  if (change != nullptr) change();
+  if (value)
+    KrRedrawLockScreen();
+  else
+    KrRedrawUnlockScreen();
 }
 
 void KrInterfaceGetLockMoves(KrExecContext &, bool &r_value) {

@@ -35,11 +35,11 @@ void KrInterfaceExecUnlockMoves(KrExecContext &) {
 void KrInterfaceExecLockRecent(KrExecContext &) { KrLockRecent = 1; }
 void KrInterfaceExecUnlockRecent(KrExecContext &) { KrLockRecent = 0; }
 
-void KrInterfaceExecLockScreen(KrExecContext &) { KrWindowsLockScreen(); }
+void KrInterfaceExecLockScreen(KrExecContext &) { KrRedrawLockScreen(); }
 
 // Only the first lock takes the picture: later ones keep the one taken.
 void KrInterfaceExecLockScreenForEffect(KrExecContext &, const KrRectangle *area) {
-  if (!KrWindowsScreenLocked()) {
+  if (!KrRedrawIsScreenLocked()) {
     KrStack *stack = KrDefaultStack.getObject();
     if (area != nullptr)
       KrEffectArea = *area;
@@ -47,19 +47,19 @@ void KrInterfaceExecLockScreenForEffect(KrExecContext &, const KrRectangle *area
       KrEffectArea = stack->getCurrentCard()->getRectangle();
     if (stack != nullptr) stack->snapshotForEffect(KrEffectArea);
   }
-  KrWindowsLockScreen();
+  KrRedrawLockScreen();
 }
 
 // The effects play while the last lock is still held, so that the screen
 // shows the change through them rather than at once.
 void KrInterfaceExecUnlockScreen(KrExecContext &) {
-  if (!KrWindowsScreenLocked()) return;
-  KrWindowsUnlockScreen();
-  if (KrWindowsScreenLocked()) return;
-  if (!KrWindowsEffectsQueued()) return;
-  KrWindowsLockScreen();
+  if (!KrRedrawIsScreenLocked()) return;
+  KrRedrawUnlockScreen();
+  if (KrRedrawIsScreenLocked()) return;
+  if (!KrTheVisualEffectHooks.effects_queued()) return;
+  KrRedrawLockScreen();
   KrWindowsPlayEffects(KrDefaultStack.getObject(), KrEffectArea);
-  KrWindowsUnlockScreen();
+  KrRedrawUnlockScreen();
 }
 
 void KrInterfaceExecUnlockScreenWithEffect(KrExecContext &context, KrStatement *effect) {

@@ -11,25 +11,10 @@
 #include "engine/script/debug.h"
 #include "engine/script/exec-context.h"
 
-inline bool KrWindowsScreenLocked() {
-  return KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked();
-}
-inline void KrWindowsLockScreen() {
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
-}
-inline void KrWindowsUnlockScreen() {
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
-}
-inline void KrWindowsForceUnlockScreen() {
-  if (KrTheRedrawHooks.force_unlock_screen != nullptr) KrTheRedrawHooks.force_unlock_screen();
-}
-inline bool KrWindowsEffectsQueued() {
-  return KrTheVisualEffectHooks.effects_queued != nullptr && KrTheVisualEffectHooks.effects_queued();
-}
 // Plays the queued effects on the stack over the area; true when the user
 // stopped them.
 inline bool KrWindowsPlayEffects(KrStack *stack, KrRectangle area) {
-  if (stack == nullptr || KrTheVisualEffectHooks.play == nullptr || !KrWindowsEffectsQueued()) return false;
+  if (stack == nullptr || !KrTheVisualEffectHooks.effects_queued()) return false;
   return KrTheVisualEffectHooks.play(stack, area);
 }
 

@@ -106,7 +106,7 @@ void KrInterfaceOpenStackInMode(KrExecContext &context, KrStack *stack, KrStack 
   KrObjectHandleOf<KrStack> held(stack);
   {
     KrTracingHeldOff tracing;
-    if (mode > kKrStackModeTopLevelLocked) KrWindowsForceUnlockScreen();
+    if (mode > kKrStackModeTopLevelLocked) KrTheRedrawHooks.force_unlock_screen();
     KrExecContextStackPush pushed(context);
     if (stack->openWindow(place, mode, parent, position, alignment) == kKrExecStatusError)
       context.setStatus(kKrExecStatusError);

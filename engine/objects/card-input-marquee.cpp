@@ -41,11 +41,11 @@ bool InMarquee(KrControl *control, KrRectangle marquee) {
 }
 
 void LockScreen() {
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+  KrTheRedrawHooks.lock_screen();
 }
 
 void UnlockScreen() {
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+  KrTheRedrawHooks.unlock_screen();
 }
 
 }  // namespace

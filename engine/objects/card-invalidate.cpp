@@ -11,19 +11,19 @@ KrCardDrawingHooks KrTheCardDrawingHooks;
 KR_WIRING_TABLE(KrTheCardDrawingHooks, KrCardDrawingHooks);
 
 void KrCard::draw(KrDrawingContext *context, KrRectangle dirty) {
-  if (KrTheCardDrawingHooks.draw != nullptr) KrTheCardDrawingHooks.draw(this, context, dirty);
+  KrTheCardDrawingHooks.draw(this, context, dirty);
 }
 
 void KrCard::drawBackground(KrDrawingContext *context, KrRectangle dirty) {
-  if (KrTheCardDrawingHooks.draw_background != nullptr) KrTheCardDrawingHooks.draw_background(this, context, dirty);
+  KrTheCardDrawingHooks.draw_background(this, context, dirty);
 }
 
 void KrCard::drawBorder(KrDrawingContext *context, KrRectangle dirty) {
-  if (KrTheCardDrawingHooks.draw_border != nullptr) KrTheCardDrawingHooks.draw_border(this, context, dirty);
+  KrTheCardDrawingHooks.draw_border(this, context, dirty);
 }
 
 void KrCard::drawSelection(KrDrawingContext *context, KrRectangle dirty) {
-  if (KrTheCardDrawingHooks.draw_selection != nullptr) KrTheCardDrawingHooks.draw_selection(this, context, dirty);
+  KrTheCardDrawingHooks.draw_selection(this, context, dirty);
 }
 
 // Half a handle reaches outside the rectangle, and one pixel of its frame.
@@ -32,13 +32,13 @@ void KrCard::drawSelection(KrDrawingContext *context, KrRectangle dirty) {
 void KrCard::invalidateRect(KrRectangle rectangle) {
   const KrRectangle grown = KrRectInset(rectangle, int16_t(-(KrSelectionHandleSize / 2 + 1)));
   KrStack *stack = getStack();
-  if (stack != nullptr && stack->hasTileCache() && KrTheCardDrawingHooks.invalidate_overlay != nullptr) {
+  if (stack != nullptr && stack->hasTileCache()) {
     const KrGRectangle device = KrGRectangleApplyAffineTransform(
         {float(grown.x), float(grown.y), float(grown.width), float(grown.height)}, stack->getDeviceTransform());
     const KrGIntegerRectangle bounds = KrGRectangleGetIntegerBounds(device);
     KrTheCardDrawingHooks.invalidate_overlay(this, {bounds.x, bounds.y, int32_t(bounds.width), int32_t(bounds.height)});
   }
-  if (KrTheRedrawHooks.dirty_card_rect != nullptr) KrTheRedrawHooks.dirty_card_rect(this, grown);
+  KrTheRedrawHooks.dirty_card_rect(this, grown);
 }
 
 namespace {

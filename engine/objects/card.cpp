@@ -258,14 +258,12 @@ KrCardControlRef *KrCard::linkControl(KrControl *control, KrCardControlRef *befo
 
 // The neighbours in drawing order, for the compositor.
 void KrCard::tellLayerAdded(KrCardControlRef *entry) {
-  if (KrTheRedrawHooks.layer_added == nullptr) return;
   KrControl *below = entry != m_controls ? entry->previous()->getControl() : nullptr;
   KrControl *above = entry->next() != m_controls ? entry->next()->getControl() : nullptr;
   KrTheRedrawHooks.layer_added(this, entry->getControl(), below, above);
 }
 
 void KrCard::tellLayerRemoved(KrCardControlRef *entry) {
-  if (KrTheRedrawHooks.layer_removed == nullptr) return;
   KrControl *below = entry != m_controls ? entry->previous()->getControl() : nullptr;
   KrControl *above = entry->next() != m_controls ? entry->next()->getControl() : nullptr;
   KrTheRedrawHooks.layer_removed(this, entry->getControl(), below, above);
@@ -647,7 +645,7 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
   if (old_parent != nullptr && old_parent != this && old_parent->getType() == kKrObjectTypeCard) return false;
   KrStack *stack = getCardStack();
 
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+  KrTheRedrawHooks.lock_screen();
   // The extra open keeps the control open while it is out of every list;
   // taking it out closes it once.
   control->open();
@@ -657,7 +655,7 @@ bool KrCard::relayer(KrControl *control, uint32_t new_layer) {
     if (old_parent == this) removeControl(control, false);
     if (stack != nullptr) stack->removeControl(control);
   }
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+  KrTheRedrawHooks.unlock_screen();
 
   KrControl *anchor = layer < 2 ? nullptr : getControlAtLayer(layer - 1u);
   KrGroup *anchor_group = KrAsGroup(anchor != nullptr ? anchor->getParent() : nullptr);

@@ -438,15 +438,15 @@ void KrCard::forEachControl(Apply apply) {
 }
 
 // What drawing a card asks of the rendering layer, which installs it at
-// start-up; an entry left null draws nothing.
+// start-up.
 struct KrCardDrawingHooks {
-  void (*draw)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
-  void (*draw_background)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
-  void (*draw_border)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
-  void (*draw_selection)(KrCard *card, KrDrawingContext *context, KrRectangle dirty);
+  KrHook<void(KrCard *card, KrDrawingContext *context, KrRectangle dirty)> draw;
+  KrHook<void(KrCard *card, KrDrawingContext *context, KrRectangle dirty)> draw_background;
+  KrHook<void(KrCard *card, KrDrawingContext *context, KrRectangle dirty)> draw_border;
+  KrHook<void(KrCard *card, KrDrawingContext *context, KrRectangle dirty)> draw_selection;
   // The card's overlay layer in its stack's tile cache needs drawing
   // within the rectangle of device pixels.
-  void (*invalidate_overlay)(KrCard *card, KrRectangle32 device_rectangle);
+  KrHook<void(KrCard *card, KrRectangle32 device_rectangle)> invalidate_overlay;
 };
 KR_HOOK_TABLE_MEMBERS(KrCardDrawingHooks, "draw", "draw_background", "draw_border", "draw_selection",
                       "invalidate_overlay");

@@ -131,7 +131,7 @@ void KrControl::setBitmapEffectProp(KrExecContext &context, uint32_t effect, __K
   m_layer_attrs_changed = 1;
   if (!isOpen()) return;
   KrCard *card = findCardById(0);
-  if (card != nullptr && KrTheRedrawHooks.dirty_card_rect != nullptr) KrTheRedrawHooks.dirty_card_rect(card, old_visible);
+  if (card != nullptr) KrTheRedrawHooks.dirty_card_rect(card, old_visible);
   layerRedrawAll();
 }
 

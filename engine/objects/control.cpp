@@ -253,22 +253,19 @@ void KrControl::layerResetAttrs() {
 }
 
 void KrControl::layerSetRect(KrRectangle rectangle, bool content_changed) {
-  if (KrTheRedrawHooks.set_rect != nullptr)
-    KrTheRedrawHooks.set_rect(this, rectangle, content_changed);
-  else
-    setRectangle(rectangle);
+  KrTheRedrawHooks.set_rect(this, rectangle, content_changed);
 }
 
 void KrControl::layerRedrawOutset(int16_t margin) {
-  if (KrTheRedrawHooks.redraw_outset != nullptr) KrTheRedrawHooks.redraw_outset(this, margin);
+  KrTheRedrawHooks.redraw_outset(this, margin);
 }
 
 void KrControl::layerRedrawAll() {
-  if (KrTheRedrawHooks.redraw_all != nullptr) KrTheRedrawHooks.redraw_all(this);
+  KrTheRedrawHooks.redraw_all(this);
 }
 
 void KrControl::layerRedrawVisibility(KrRectangle old_visible_rectangle) {
-  if (KrTheRedrawHooks.redraw_visibility != nullptr) KrTheRedrawHooks.redraw_visibility(this, old_visible_rectangle);
+  KrTheRedrawHooks.redraw_visibility(this, old_visible_rectangle);
 }
 
 bool KrControl::isOrContains(KrControl *other) {

@@ -42,7 +42,7 @@ void KrDispatch::configure(KrWindow window) {
   KrStack *stack = findStackByWindow(window);
   if (stack == nullptr) return;
   stack->syncWindowRect(true);
-  if (KrTheRedrawHooks.force_unlock_screen != nullptr) KrTheRedrawHooks.force_unlock_screen();
+  KrTheRedrawHooks.force_unlock_screen();
   if ((KrPendingUpdates & kKrPendingUpdateRedraw) != 0) KrRunPendingUpdates(kKrPendingUpdateRedraw);
 }
 

@@ -327,7 +327,7 @@ void KrGroup::setBackSizeProp(KrExecContext &, KrPoint size) {
   const KrRectangle old_rectangle = m_rectangle;
   m_rectangle.width = uint16_t(size.x);
   m_rectangle.height = uint16_t(size.y);
-  if (KrTheRedrawHooks.rect_changed != nullptr) KrTheRedrawHooks.rect_changed(this, old_rectangle, true);
+  KrTheRedrawHooks.rect_changed(this, old_rectangle, true);
 }
 
 void KrGroup::setLockUpdatesProp(KrExecContext &, bool value) {
@@ -341,7 +341,7 @@ void KrGroup::setClipsToRectProp(KrExecContext &, bool value) {
 }
 
 void KrGroup::propagateDisabled(KrExecContext &context, uint32_t part, bool value) {
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+  KrTheRedrawHooks.lock_screen();
   forEachChild([&](KrControl *child) {
     child->setDisabledProp(context, part, value);
     child->noteChange(value ? kKrPropertyDisabled : kKrPropertyEnabled);
@@ -351,7 +351,7 @@ void KrGroup::propagateDisabled(KrExecContext &context, uint32_t part, bool valu
     for (uint32_t flag : {uint32_t(kKrObjectFlagThreeD), uint32_t(kKrObjectFlagOpaque), uint32_t(kKrObjectFlagDisabled)})
       scrollbar->setFlag(getFlag(flag), flag);
   }
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+  KrTheRedrawHooks.unlock_screen();
 }
 
 void KrGroup::marginsChanged() {

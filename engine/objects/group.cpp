@@ -147,7 +147,7 @@ void KrGroup::linkChild(KrControl *control, KrControl *before) {
 }
 
 void KrGroup::redrawUnlessBounded(KrControl *control) {
-  if (!computeBounds(false) && KrTheRedrawHooks.redraw_all != nullptr) KrTheRedrawHooks.redraw_all(control);
+  if (!computeBounds(false)) KrTheRedrawHooks.redraw_all(control);
 }
 
 void KrGroup::appendControl(KrControl *control) {
@@ -156,7 +156,7 @@ void KrGroup::appendControl(KrControl *control) {
   computeBounds(false);
   if (!isOpen()) return;
   while (control->getOpenCount() < m_open_count) control->open();
-  if (KrTheRedrawHooks.redraw_all != nullptr) KrTheRedrawHooks.redraw_all(control);
+  KrTheRedrawHooks.redraw_all(control);
 }
 
 void KrGroup::removeControl(KrControl *control, bool forget) {
@@ -215,7 +215,7 @@ bool KrGroup::computeBounds(bool follow_pointer) {
   if (enclosing != nullptr && (enclosing->m_group_flags & kKrGroupLockUpdates) == 0)
     redrawn = enclosing->computeBounds(follow_pointer);
   if (!redrawn) {
-    if (KrTheRedrawHooks.rect_changed != nullptr) KrTheRedrawHooks.rect_changed(this, old_rectangle, false);
+    KrTheRedrawHooks.rect_changed(this, old_rectangle, false);
     redrawn = true;
   }
   geometryChanged(old_rectangle);

@@ -8,30 +8,25 @@ KrObjectDrawingHooks KrTheObjectDrawingHooks;
 KR_WIRING_TABLE(KrTheObjectDrawingHooks, KrObjectDrawingHooks);
 
 void KrObject::setForeground(KrDrawingContext *context, uint32_t index, bool swap, bool motif_rule, bool selected) {
-  if (KrTheObjectDrawingHooks.set_foreground != nullptr)
-    KrTheObjectDrawingHooks.set_foreground(this, context, index, swap, motif_rule, selected);
+  KrTheObjectDrawingHooks.set_foreground(this, context, index, swap, motif_rule, selected);
 }
 
 void KrObject::draw3dBorder(KrDrawingContext *context, KrRectangle rectangle, uint32_t style, uint16_t width) {
-  if (KrTheObjectDrawingHooks.draw_3d_border != nullptr)
-    KrTheObjectDrawingHooks.draw_3d_border(this, context, rectangle, style, width);
+  KrTheObjectDrawingHooks.draw_3d_border(this, context, rectangle, style, width);
 }
 
 void KrObject::drawBorder(KrDrawingContext *context, KrRectangle rectangle, uint16_t width) {
-  if (KrTheObjectDrawingHooks.draw_border != nullptr)
-    KrTheObjectDrawingHooks.draw_border(this, context, rectangle, width);
+  KrTheObjectDrawingHooks.draw_border(this, context, rectangle, width);
 }
 
 void KrObject::drawDropShadow(KrDrawingContext *context, KrRectangle rectangle, int16_t offset) {
-  if (KrTheObjectDrawingHooks.draw_drop_shadow != nullptr)
-    KrTheObjectDrawingHooks.draw_drop_shadow(this, context, rectangle, offset);
+  KrTheObjectDrawingHooks.draw_drop_shadow(this, context, rectangle, offset);
 }
 
 void KrObject::drawDashedFrame(KrDrawingContext *context, KrRectangle rectangle) {
-  if (KrTheObjectDrawingHooks.draw_dashed_frame != nullptr)
-    KrTheObjectDrawingHooks.draw_dashed_frame(context, rectangle);
+  KrTheObjectDrawingHooks.draw_dashed_frame(context, rectangle);
 }
 
 void KrObject::drawText(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text, KrFont *font) {
-  if (KrTheObjectDrawingHooks.draw_text != nullptr) KrTheObjectDrawingHooks.draw_text(context, x, y, text, font);
+  KrTheObjectDrawingHooks.draw_text(context, x, y, text, font);
 }

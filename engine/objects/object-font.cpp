@@ -196,8 +196,7 @@ void KrObject::measureText(KrRectangle &r_rectangle, __KrString *text) {
   // A closed object has no font: one is made for the measure and dropped.
   const bool temporary = m_font == nullptr && computeFont(false);
   int32_t width = 0, ascent = 0, descent = 0;
-  if (m_font != nullptr && KrTheObjectDrawingHooks.measure_text != nullptr)
-    KrTheObjectDrawingHooks.measure_text(m_font, text, width, ascent, descent);
+  if (m_font != nullptr) KrTheObjectDrawingHooks.measure_text(m_font, text, width, ascent, descent);
   if (temporary) releaseFont();
   r_rectangle = {0, int16_t(-ascent), uint16_t(width), uint16_t(ascent + descent)};
 }

@@ -98,8 +98,7 @@ void KrObject::closeMenu(bool kill, bool check) {
   if (KrTheScreen != nullptr && KrModeHasLocalWindows()) KrTheScreen->ungrabPointer();
   setExtraFlag(false, kKrObjectStateMenuOpen);
   if (KrTheDispatcher != nullptr && KrTheDispatcher->getMenuObject() == this) KrTheDispatcher->clearMenuStack();
-  if (KrObjectTypeIsControl(getType()) && KrTheRedrawHooks.redraw_all != nullptr)
-    KrTheRedrawHooks.redraw_all(static_cast<KrControl *>(this));
+  if (KrObjectTypeIsControl(getType())) KrTheRedrawHooks.redraw_all(static_cast<KrControl *>(this));
   KrObjectHandleOf<KrStack> menu(MenuStack());
   // A menu dismissed without a press inside it loses the keyboard focus it
   // was given when it opened.

@@ -175,7 +175,7 @@ bool KrObject::renderShapeMask(const KrObjectShape &shape, KrRectangle area, KrI
   }
   KrStack *stack = getStack();
   if (stack != nullptr) area = KrRectIntersect(area, stack->getCardRect());
-  if (area.width == 0 || area.height == 0 || KrTheObjectSnapshotHooks.draw_shape == nullptr) return false;
+  if (area.width == 0 || area.height == 0) return false;
   KrImageBitmap *bitmap = KrObjectDrawNewBitmap(this, area.width, area.height, [this, area](KrImageBitmap *target) {
     return KrTheObjectSnapshotHooks.draw_shape(this, target, area);
   });

@@ -23,10 +23,10 @@ namespace {
 class ScreenLock {
  public:
   ScreenLock() {
-    if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+    KrTheRedrawHooks.lock_screen();
   }
   ~ScreenLock() {
-    if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+    KrTheRedrawHooks.unlock_screen();
   }
   ScreenLock(const ScreenLock &) = delete;
   ScreenLock &operator=(const ScreenLock &) = delete;

@@ -100,8 +100,7 @@ void KrObject::setBlendLevelProp(KrExecContext &, uint32_t level) {
     KrControl *control = static_cast<KrControl *>(this);
     if ((control->getLayerFlags() & kKrLayerFlagBlendDirty) != 0) {
       KrCard *card = findCardById(0);
-      if (card != nullptr && KrTheRedrawHooks.dirty_card_rect != nullptr)
-        KrTheRedrawHooks.dirty_card_rect(card, control->getVisibleRect());
+      if (card != nullptr) KrTheRedrawHooks.dirty_card_rect(card, control->getVisibleRect());
       return;
     }
   }

@@ -98,8 +98,7 @@ void KrObject::setVisibleProp(KrExecContext &, uint32_t, bool visible) {
     control->layerRedrawVisibility(old_visible);
     if (getExtraFlag(kKrObjectStateSelected)) {
       KrCard *card = findCardById(0);
-      if (card != nullptr && KrTheRedrawHooks.dirty_card_rect != nullptr)
-        KrTheRedrawHooks.dirty_card_rect(card, m_rectangle);
+      if (card != nullptr) KrTheRedrawHooks.dirty_card_rect(card, m_rectangle);
     }
   }
   // The pointer may be over it now or no longer; a group follows.

@@ -75,7 +75,7 @@ KrObjectOpening::~KrObjectOpening() {
 
 KrImageBitmap *KrObject::snapshot(const KrRectangle *area, const KrPoint *size, double scale, bool with_effects) {
   const uint32_t type = getType();
-  if (type == kKrObjectTypeStack || KrTheObjectSnapshotHooks.draw_snapshot == nullptr) return nullptr;
+  if (type == kKrObjectTypeStack) return nullptr;
   if (type != kKrObjectTypeCard && type <= kKrObjectTypeCardMax) return nullptr;
   KrRectangle region = m_rectangle;
   if (type != kKrObjectTypeCard) {

@@ -9,17 +9,17 @@
 #include "engine/objects/object.h"
 
 // What snapshots and overlap tests ask of the rendering layer, installed at
-// start-up; without them nothing is drawn (no snapshot, no pixel found).
-// The object is open when either is called.
+// start-up. The object is open when either is called.
 struct KrObjectSnapshotHooks {
   // Draws the object into the bitmap, cleared by the caller: the region's
   // corner at the bitmap's, each stack unit x_scale by y_scale pixels,
   // clipped to the region, with the bitmap effects when asked.
-  bool (*draw_snapshot)(KrObject *object, KrImageBitmap *bitmap, KrRectangle region, float x_scale, float y_scale,
-                        bool with_effects);
+  KrHook<bool(KrObject *object, KrImageBitmap *bitmap, KrRectangle region, float x_scale, float y_scale,
+              bool with_effects)>
+      draw_snapshot;
   // Draws the object's pixels of the area (stack coordinates) into the
   // bitmap, cleared by the caller and as large as the area, at scale 1.
-  bool (*draw_shape)(KrObject *object, KrImageBitmap *bitmap, KrRectangle area);
+  KrHook<bool(KrObject *object, KrImageBitmap *bitmap, KrRectangle area)> draw_shape;
 };
 KR_HOOK_TABLE_MEMBERS(KrObjectSnapshotHooks, "draw_snapshot", "draw_shape");
 extern KrObjectSnapshotHooks KrTheObjectSnapshotHooks;

@@ -1112,18 +1112,20 @@ enum : uint32_t {
 constexpr uint32_t kKrPatternIdOffset = 136;
 
 // What objects ask of the rendering layer for the drawing they share,
-// installed at start-up; an entry left null draws nothing and measures 0.
+// installed at start-up.
 struct KrObjectDrawingHooks {
-  void (*set_foreground)(KrObject *object, KrDrawingContext *context, uint32_t index, bool swap, bool motif_rule,
-                         bool selected);
-  void (*draw_3d_border)(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, uint32_t style,
-                         uint16_t width);
-  void (*draw_border)(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, uint16_t width);
-  void (*draw_drop_shadow)(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, int16_t offset);
-  void (*draw_dashed_frame)(KrDrawingContext *context, KrRectangle rectangle);
-  void (*draw_text)(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text, KrFont *font);
+  KrHook<void(KrObject *object, KrDrawingContext *context, uint32_t index, bool swap, bool motif_rule,
+              bool selected)>
+      set_foreground;
+  KrHook<void(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, uint32_t style, uint16_t width)>
+      draw_3d_border;
+  KrHook<void(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, uint16_t width)> draw_border;
+  KrHook<void(KrObject *object, KrDrawingContext *context, KrRectangle rectangle, int16_t offset)> draw_drop_shadow;
+  KrHook<void(KrDrawingContext *context, KrRectangle rectangle)> draw_dashed_frame;
+  KrHook<void(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text, KrFont *font)> draw_text;
   // The text's width, and the font's ascent and descent.
-  void (*measure_text)(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent);
+  KrHook<void(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent)>
+      measure_text;
 };
 KR_HOOK_TABLE_MEMBERS(KrObjectDrawingHooks, "set_foreground", "draw_3d_border", "draw_border", "draw_drop_shadow",
                       "draw_dashed_frame", "draw_text", "measure_text");

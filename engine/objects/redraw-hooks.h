@@ -1,6 +1,5 @@
 // What controls and cards ask of the redraw machinery, which sits in the
 // rendering layer above the object model and installs these at start-up.
-// An entry left null is skipped: without a renderer nothing is redrawn.
 #pragma once
 
 #include "engine/runtime/engine-globals.h"
@@ -15,34 +14,34 @@ class KrStack;
 struct KrRedrawHooks {
   // The control's whole area, grown by its bitmap effects, when it is or
   // was visible.
-  void (*redraw_all)(KrControl *control);
+  KrHook<void(KrControl *control)> redraw_all;
   // The control's rectangle grown by a margin (focus border, handles).
-  void (*redraw_outset)(KrControl *control, int16_t margin);
+  KrHook<void(KrControl *control, int16_t margin)> redraw_outset;
   // After a visibility change of an open control, with the area it took
   // while it was visible.
-  void (*redraw_visibility)(KrControl *control, KrRectangle old_visible_rectangle);
+  KrHook<void(KrControl *control, KrRectangle old_visible_rectangle)> redraw_visibility;
   // The old and the new effective area after, or while, the rectangle
   // changes; set_rect also stores the new rectangle.
-  void (*rect_changed)(KrControl *control, KrRectangle old_rectangle, bool content_changed);
-  void (*set_rect)(KrControl *control, KrRectangle rectangle, bool content_changed);
+  KrHook<void(KrControl *control, KrRectangle old_rectangle, bool content_changed)> rect_changed;
+  KrHook<void(KrControl *control, KrRectangle rectangle, bool content_changed)> set_rect;
   // A rectangle of the card, in card coordinates, needs drawing.
-  void (*dirty_card_rect)(KrCard *card, KrRectangle rectangle);
+  KrHook<void(KrCard *card, KrRectangle rectangle)> dirty_card_rect;
   // The compositor's layers of a card: before a control leaves the card's
   // list and after it enters, with its neighbours in drawing order.
-  void (*layer_removed)(KrCard *card, KrControl *control, KrControl *below, KrControl *above);
-  void (*layer_added)(KrCard *card, KrControl *control, KrControl *below, KrControl *above);
+  KrHook<void(KrCard *card, KrControl *control, KrControl *below, KrControl *above)> layer_removed;
+  KrHook<void(KrCard *card, KrControl *control, KrControl *below, KrControl *above)> layer_added;
   // Screen lock: lock adds one, unlock takes one and redraws at 0.
-  void (*lock_screen)();
-  void (*unlock_screen)();
-  bool (*is_screen_locked)();
+  KrHook<void()> lock_screen;
+  KrHook<void()> unlock_screen;
+  KrHook<bool()> is_screen_locked;
   // Sets the screen lock count to 0 and asks for a pending update.
-  void (*force_unlock_screen)();
+  KrHook<void()> force_unlock_screen;
   // Marks every control of every open stack for a full redraw.
-  void (*redraw_all_stacks)();
+  KrHook<void()> redraw_all_stacks;
   // Something of the stack needs repainting: the next repaint pass does it.
-  void (*schedule_update)(KrStack *stack);
+  KrHook<void(KrStack *stack)> schedule_update;
   // The repaint pass the main loop runs for a requested redraw.
-  void (*update_screen)();
+  KrHook<void()> update_screen;
 };
 KR_HOOK_TABLE_MEMBERS(KrRedrawHooks, "redraw_all", "redraw_outset", "redraw_visibility", "rect_changed", "set_rect",
                       "dirty_card_rect", "layer_removed", "layer_added", "lock_screen", "unlock_screen",
@@ -50,26 +49,11 @@ KR_HOOK_TABLE_MEMBERS(KrRedrawHooks, "redraw_all", "redraw_outset", "redraw_visi
                       "update_screen");
 extern KrRedrawHooks KrTheRedrawHooks;
 
-// The screen lock through the hooks; without them the screen is never
-// locked.
-inline bool KrRedrawIsScreenLocked() {
-  return KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked();
-}
-inline void KrRedrawLockScreen() {
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
-}
-inline void KrRedrawUnlockScreen() {
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
-}
+// The screen lock and the redraws through the hooks.
+inline bool KrRedrawIsScreenLocked() { return KrTheRedrawHooks.is_screen_locked(); }
+inline void KrRedrawLockScreen() { KrTheRedrawHooks.lock_screen(); }
+inline void KrRedrawUnlockScreen() { KrTheRedrawHooks.unlock_screen(); }
 // Marks every control of every open stack for a full redraw.
-inline void KrRedrawAllStacks() {
-  if (KrTheRedrawHooks.redraw_all_stacks != nullptr) KrTheRedrawHooks.redraw_all_stacks();
-}
-// Something of the stack needs repainting. Without the hooks the main
-// loop's redraw bit is set, for whoever runs the pass.
-inline void KrRedrawScheduleUpdate(KrStack *stack) {
-  if (KrTheRedrawHooks.schedule_update != nullptr)
-    KrTheRedrawHooks.schedule_update(stack);
-  else
-    KrPendingUpdates |= kKrPendingUpdateRedraw;
-}
+inline void KrRedrawAllStacks() { KrTheRedrawHooks.redraw_all_stacks(); }
+// Something of the stack needs repainting.
+inline void KrRedrawScheduleUpdate(KrStack *stack) { KrTheRedrawHooks.schedule_update(stack); }

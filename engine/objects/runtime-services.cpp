@@ -148,8 +148,7 @@ class ObjectModelServices final : public KrObjectServices {
   void waitHook() override { KrModeWaitHook(); }
   void runPendingUpdates(uint32_t which) override {
     if ((which & kKrPendingUpdateDeletionPool) != 0) KrDeletionPoolDrain();
-    if ((which & kKrPendingUpdateRedraw) != 0 && KrTheRedrawHooks.update_screen != nullptr)
-      KrTheRedrawHooks.update_screen();
+    if ((which & kKrPendingUpdateRedraw) != 0) KrTheRedrawHooks.update_screen();
   }
   void finishMainLoopPass() override {
     KrStacksToDestroy.destroyQueued();

@@ -280,18 +280,18 @@ bool KrStackList::handleAccelerator(uint32_t key) {
       return nullptr;
     };
     KrObjectHandleOf<KrGroup> held(menubar);
-    if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+    KrTheRedrawHooks.lock_screen();
     if (find() != nullptr) {
       // The menus may update themselves before one of their items runs.
       menubar->messageWithString(KrNameMouseDown, kKrEmptyString);
       KrButton *button = held.isValid() ? find() : nullptr;
       if (button != nullptr) {
-        if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+        KrTheRedrawHooks.unlock_screen();
         activate(button);
         return true;
       }
     }
-    if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+    KrTheRedrawHooks.unlock_screen();
     return false;
   }
   for (uint16_t index = 0; index < m_accelerator_count; ++index) {

@@ -26,7 +26,7 @@ KR_WIRING_TABLE(KrTheVisualEffectHooks, KrVisualEffectHooks);
 namespace {
 
 bool EffectsQueued() {
-  return KrTheVisualEffectHooks.effects_queued != nullptr && KrTheVisualEffectHooks.effects_queued();
+  return KrTheVisualEffectHooks.effects_queued();
 }
 
 bool IsMouseStack(KrStack *stack) {
@@ -50,7 +50,7 @@ void KrStack::setBackgroundFilter(KrGroup *group) { m_background_filter = group 
 void KrStack::snapshotForEffect(KrRectangle rectangle) {
   freeEffectSnapshot();
   if (!isOpen() || !getFlag(kKrObjectFlagVisible) || m_window == nullptr) return;
-  if (KrTheVisualEffectHooks.snapshot != nullptr) m_effect_snapshot = KrTheVisualEffectHooks.snapshot(this, rectangle);
+  m_effect_snapshot = KrTheVisualEffectHooks.snapshot(this, rectangle);
 }
 
 void KrStack::setEffectSnapshot(KrStackSnapshot *snapshot) {
@@ -62,8 +62,7 @@ void KrStack::setEffectSnapshot(KrStackSnapshot *snapshot) {
 void KrStack::freeEffectSnapshot() {
   KrStackSnapshot *snapshot = m_effect_snapshot;
   m_effect_snapshot = nullptr;
-  if (snapshot != nullptr && KrTheVisualEffectHooks.release_snapshot != nullptr)
-    KrTheVisualEffectHooks.release_snapshot(snapshot);
+  if (snapshot != nullptr) KrTheVisualEffectHooks.release_snapshot(snapshot);
 }
 
 // The closing messages answer error at the first failing one; a card change
@@ -154,14 +153,13 @@ KrExecStatus KrStack::setCard(KrCard *card, bool add_to_recent, bool play_effect
   KrExecStatus result = kKrExecStatusNormal;
   if (!KrRedrawIsScreenLocked()) {
     bool interrupted = false;
-    if (KrTheVisualEffectHooks.play != nullptr && EffectsQueued())
-      interrupted = KrTheVisualEffectHooks.play(this, CardRectangle(*this));
+    if (EffectsQueued()) interrupted = KrTheVisualEffectHooks.play(this, CardRectangle(*this));
     KrLockMessages = lock_messages;
     if (old != nullptr && card != old && !interrupted && sendCardOpening(old, card, false) == kKrExecStatusError)
       result = still(held_card) ? kKrExecStatusError : kKrExecStatusNormal;
     if (had_focus && self.isValid()) focusIn();
   } else {
-    if (KrTheVisualEffectHooks.drop != nullptr) KrTheVisualEffectHooks.drop();
+    KrTheVisualEffectHooks.drop();
     if (card != old) {
       KrLockMessages = lock_messages;
       if (sendCardOpening(old, card, false) == kKrExecStatusError)

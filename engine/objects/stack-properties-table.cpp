@@ -394,11 +394,13 @@ void SetEditMenus(KrExecContext &, void *target, void *storage) {
 }
 
 void GetLockScreen(KrExecContext &, void *, void *storage) {
-  *static_cast<bool *>(storage) = KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked();
+  *static_cast<bool *>(storage) = KrRedrawIsScreenLocked();
 }
 void SetLockScreen(KrExecContext &, void *, void *storage) {
-  void (*change)() = *static_cast<bool *>(storage) ? KrTheRedrawHooks.lock_screen : KrTheRedrawHooks.unlock_screen;
-  if (change != nullptr) change();
+  if (*static_cast<bool *>(storage))
+    KrRedrawLockScreen();
+  else
+    KrRedrawUnlockScreen();
 }
 
 // Settings that follow the engine's (0, read as empty), are on (1) or off

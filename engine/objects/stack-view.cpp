@@ -66,8 +66,6 @@ KrRectangle RoundEdges(KrGRectangle rectangle) {
           uint16_t(ClampTo(right - left, 0, 65535)), uint16_t(ClampTo(bottom - top, 0, 65535))};
 }
 
-bool ScreenLocked() { return KrTheRedrawHooks.is_screen_locked != nullptr && KrTheRedrawHooks.is_screen_locked(); }
-
 bool TypeSupported(uint32_t type) {
   return type == kKrStackCompositorNone ||
          (KrTheStackHooks.tile_cache_is_type_supported != nullptr && KrTheStackHooks.tile_cache_is_type_supported(type));
@@ -219,7 +217,7 @@ void KrStack::setWindowRect(KrRectangle rectangle) {
   if (SameRect(rectangle, m_window_rect)) return;
   m_window_rect = rectangle;
   if (m_window != nullptr) {
-    if (ScreenLocked() && isOpen() && getFlag(kKrObjectFlagVisible)) {
+    if (KrRedrawIsScreenLocked() && isOpen() && getFlag(kKrObjectFlagVisible)) {
       m_reshape_pending = 1;
       KrRedrawScheduleUpdate(this);
     } else {
@@ -255,7 +253,7 @@ bool KrStack::readWindowRect(KrRectangle &r_rectangle) {
 }
 
 bool KrStack::syncWindowRect(bool notify) {
-  if (ScreenLocked() || getExtraFlag(kKrStackStateIgnoreGeometry) || !isOpen() || m_window == nullptr ||
+  if (KrRedrawIsScreenLocked() || getExtraFlag(kKrStackStateIgnoreGeometry) || !isOpen() || m_window == nullptr ||
       KrTheScreen == nullptr)
     return false;
   KrRectangle window;

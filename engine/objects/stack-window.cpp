@@ -77,11 +77,11 @@ void AlignTo(KrRectangle &x_rectangle, KrRectangle32 around, uint32_t across, ui
 KrRectangle32 Wide(KrRectangle rectangle) { return {rectangle.x, rectangle.y, rectangle.width, rectangle.height}; }
 
 void LockScreen() {
-  if (KrTheRedrawHooks.lock_screen != nullptr) KrTheRedrawHooks.lock_screen();
+  KrTheRedrawHooks.lock_screen();
 }
 
 void UnlockScreen() {
-  if (KrTheRedrawHooks.unlock_screen != nullptr) KrTheRedrawHooks.unlock_screen();
+  KrTheRedrawHooks.unlock_screen();
 }
 
 bool ScreenLocked() { return KrTheStackHooks.is_screen_locked != nullptr && KrTheStackHooks.is_screen_locked(); }

@@ -1218,20 +1218,19 @@ KrStack *KrScriptOnlyStackParse(const uint8_t *bytes, uint32_t length, KrStringE
 void KrStacksInstallScriptOnlyFiles();
 
 // What going to a card asks of the rendering layer for visual effects,
-// which installs it at start-up; an entry left null is skipped, and without
-// one no effect is played.
+// which installs it at start-up.
 struct KrVisualEffectHooks {
   // Whether visual effects wait to be played.
-  bool (*effects_queued)();
+  KrHook<bool()> effects_queued;
   // Plays them from the stack's before-image to its new card over the
   // rectangle; true when a wait was aborted.
-  bool (*play)(KrStack *stack, KrRectangle rectangle);
+  KrHook<bool(KrStack *stack, KrRectangle rectangle)> play;
   // Forgets them unplayed.
-  void (*drop)();
+  KrHook<void()> drop;
   // The before-image of the open stack's card area within the rectangle,
   // or null; and its release.
-  KrStackSnapshot *(*snapshot)(KrStack *stack, KrRectangle rectangle);
-  void (*release_snapshot)(KrStackSnapshot *snapshot);
+  KrHook<KrStackSnapshot *(KrStack *stack, KrRectangle rectangle)> snapshot;
+  KrHook<void(KrStackSnapshot *snapshot)> release_snapshot;
 };
 KR_HOOK_TABLE_MEMBERS(KrVisualEffectHooks, "effects_queued", "play", "drop", "snapshot", "release_snapshot");
 extern KrVisualEffectHooks KrTheVisualEffectHooks;

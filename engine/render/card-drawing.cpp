@@ -112,14 +112,11 @@ void InvalidateOverlay(KrCard *card, KrRectangle32 device_rectangle) {
     KrTileCacheInvalidateScenery(stack->getTileCache(), card->getForegroundLayerId(), device_rectangle);
 }
 
+KrWiringPart<KrCardDrawingHooks> s_card_drawing(KrTheCardDrawingHooks,
+                                                {Draw, DrawBackground, DrawBorder, DrawSelection, InvalidateOverlay});
+
 }  // namespace
 
-void KrRenderInstallCardDrawing() {
-  KrTheCardDrawingHooks.draw = Draw;
-  KrTheCardDrawingHooks.draw_background = DrawBackground;
-  KrTheCardDrawingHooks.draw_border = DrawBorder;
-  KrTheCardDrawingHooks.draw_selection = DrawSelection;
-  KrTheCardDrawingHooks.invalidate_overlay = InvalidateOverlay;
-}
+void KrRenderInstallCardDrawing() { s_card_drawing.install(); }
 
-void KrRenderRemoveCardDrawing() { KrTheCardDrawingHooks = {}; }
+void KrRenderRemoveCardDrawing() { s_card_drawing.remove(); }

@@ -183,25 +183,25 @@ bool SetEffectProperty(KrExecContext &context, KrBitmapEffects *&x_effects, uint
   return KrBitmapEffectsSetProperty(context, x_effects, key, kKrPropertyDropShadow + effect, value, r_changed);
 }
 
+KrWiringPart<KrControlHooks> s_control_drawing(KrTheControlHooks, [] {
+  KrControlHooks part{};
+  part.draw_in_region = DrawInRegion;
+  part.draw_focus_border = DrawFocusBorder;
+  part.draw_arrow = DrawArrow;
+  part.draw_selection = DrawSelection;
+  part.grow_by_effects = GrowByEffects;
+  part.copy_effects = CopyEffects;
+  part.free_effects = KrBitmapEffectsFree;
+  part.measure_effects = KrBitmapEffectsGetStoredSize;
+  part.write_effects = KrBitmapEffectsWrite;
+  part.read_effects = KrBitmapEffectsRead;
+  part.get_effect_property = GetEffectProperty;
+  part.set_effect_property = SetEffectProperty;
+  return part;
+}());
+
 }  // namespace
 
-void KrRenderInstallControlDrawing() {
-  KrTheControlHooks.draw_in_region = DrawInRegion;
-  KrTheControlHooks.draw_focus_border = DrawFocusBorder;
-  KrTheControlHooks.draw_arrow = DrawArrow;
-  KrTheControlHooks.draw_selection = DrawSelection;
-  KrTheControlHooks.grow_by_effects = GrowByEffects;
-  KrTheControlHooks.copy_effects = CopyEffects;
-  KrTheControlHooks.free_effects = KrBitmapEffectsFree;
-  KrTheControlHooks.measure_effects = KrBitmapEffectsGetStoredSize;
-  KrTheControlHooks.write_effects = KrBitmapEffectsWrite;
-  KrTheControlHooks.read_effects = KrBitmapEffectsRead;
-  KrTheControlHooks.get_effect_property = GetEffectProperty;
-  KrTheControlHooks.set_effect_property = SetEffectProperty;
-}
+void KrRenderInstallControlDrawing() { s_control_drawing.install(); }
 
-void KrRenderRemoveControlDrawing() {
-  const auto set_tooltip = KrTheControlHooks.set_tooltip;
-  KrTheControlHooks = {};
-  KrTheControlHooks.set_tooltip = set_tooltip;
-}
+void KrRenderRemoveControlDrawing() { s_control_drawing.remove(); }

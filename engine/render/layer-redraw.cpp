@@ -432,28 +432,22 @@ void RedrawAllStacks() {
   } while (node != first);
 }
 
+KrWiringPart<KrRedrawHooks> s_layer_redraw(KrTheRedrawHooks, [] {
+  KrRedrawHooks part{};
+  part.redraw_all = RedrawAll;
+  part.redraw_outset = RedrawOutset;
+  part.redraw_visibility = RedrawVisibility;
+  part.rect_changed = RectChanged;
+  part.set_rect = SetRect;
+  part.dirty_card_rect = DirtyCardRect;
+  part.layer_removed = LayerRemoved;
+  part.layer_added = LayerAdded;
+  part.redraw_all_stacks = RedrawAllStacks;
+  return part;
+}());
+
 }  // namespace
 
-void KrRenderInstallLayerRedraw() {
-  KrTheRedrawHooks.redraw_all = RedrawAll;
-  KrTheRedrawHooks.redraw_outset = RedrawOutset;
-  KrTheRedrawHooks.redraw_visibility = RedrawVisibility;
-  KrTheRedrawHooks.rect_changed = RectChanged;
-  KrTheRedrawHooks.set_rect = SetRect;
-  KrTheRedrawHooks.dirty_card_rect = DirtyCardRect;
-  KrTheRedrawHooks.layer_removed = LayerRemoved;
-  KrTheRedrawHooks.layer_added = LayerAdded;
-  KrTheRedrawHooks.redraw_all_stacks = RedrawAllStacks;
-}
+void KrRenderInstallLayerRedraw() { s_layer_redraw.install(); }
 
-void KrRenderRemoveLayerRedraw() {
-  KrTheRedrawHooks.redraw_all = nullptr;
-  KrTheRedrawHooks.redraw_outset = nullptr;
-  KrTheRedrawHooks.redraw_visibility = nullptr;
-  KrTheRedrawHooks.rect_changed = nullptr;
-  KrTheRedrawHooks.set_rect = nullptr;
-  KrTheRedrawHooks.dirty_card_rect = nullptr;
-  KrTheRedrawHooks.layer_removed = nullptr;
-  KrTheRedrawHooks.layer_added = nullptr;
-  KrTheRedrawHooks.redraw_all_stacks = nullptr;
-}
+void KrRenderRemoveLayerRedraw() { s_layer_redraw.remove(); }

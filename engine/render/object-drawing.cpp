@@ -276,9 +276,14 @@ void KrRenderStrokeBorder(KrObject *object, KrDrawingContext *context, uint32_t 
   context->setMiterLimit(old_limit);
 }
 
-void KrRenderInstallObjectDrawing() {
-  KrTheObjectDrawingHooks = {SetForeground, Draw3dBorder,    DrawBorder, DrawDropShadow,
-                             DrawDashedFrame, DrawText, MeasureText};
-}
+namespace {
 
-void KrRenderRemoveObjectDrawing() { KrTheObjectDrawingHooks = {}; }
+KrWiringPart<KrObjectDrawingHooks> s_object_drawing(KrTheObjectDrawingHooks,
+                                                    {SetForeground, Draw3dBorder, DrawBorder, DrawDropShadow,
+                                                     DrawDashedFrame, DrawText, MeasureText});
+
+}  // namespace
+
+void KrRenderInstallObjectDrawing() { s_object_drawing.install(); }
+
+void KrRenderRemoveObjectDrawing() { s_object_drawing.remove(); }

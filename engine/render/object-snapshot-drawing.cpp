@@ -65,11 +65,13 @@ bool DrawShape(KrObject *object, KrImageBitmap *bitmap, KrRectangle area) {
   return KrGContextIsValid(gcontext);
 }
 
+KrWiringPart<KrObjectSnapshotHooks> s_snapshots(KrTheObjectSnapshotHooks, {DrawSnapshot, DrawShape});
+
 }  // namespace
 
-void KrRenderInstallObjectSnapshots() { KrTheObjectSnapshotHooks = {DrawSnapshot, DrawShape}; }
+void KrRenderInstallObjectSnapshots() { s_snapshots.install(); }
 
-void KrRenderRemoveObjectSnapshots() { KrTheObjectSnapshotHooks = {}; }
+void KrRenderRemoveObjectSnapshots() { s_snapshots.remove(); }
 
 bool KrBitmapEffectsAssign(KrBitmapEffects *&x_slot, const KrBitmapEffects *effects) {
   KrBitmapEffects *copy = nullptr;

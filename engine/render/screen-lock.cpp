@@ -72,25 +72,35 @@ void KrRedrawEnableUpdates() {
   RequestUpdateIfDue();
 }
 
+namespace {
+
+KrWiringPart<KrRedrawHooks> s_redraw_lock(KrTheRedrawHooks, [] {
+  KrRedrawHooks part{};
+  part.lock_screen = LockScreen;
+  part.unlock_screen = UnlockScreen;
+  part.is_screen_locked = IsScreenLocked;
+  part.force_unlock_screen = KrRedrawForceUnlockScreen;
+  part.schedule_update = ScheduleUpdate;
+  part.update_screen = KrRedrawUpdateScreen;
+  return part;
+}());
+KrWiringPart<KrStackHooks> s_stack_lock(KrTheStackHooks, [] {
+  KrStackHooks part{};
+  part.is_screen_locked = IsScreenLocked;
+  return part;
+}());
+
+}  // namespace
+
 void KrRenderInstallScreenLock() {
   KrScreenLockCount = 0;
   KrUpdatePending = false;
   KrUpdatesDisabled = false;
-  KrTheRedrawHooks.lock_screen = LockScreen;
-  KrTheRedrawHooks.unlock_screen = UnlockScreen;
-  KrTheRedrawHooks.is_screen_locked = IsScreenLocked;
-  KrTheRedrawHooks.force_unlock_screen = KrRedrawForceUnlockScreen;
-  KrTheRedrawHooks.schedule_update = ScheduleUpdate;
-  KrTheRedrawHooks.update_screen = KrRedrawUpdateScreen;
-  KrTheStackHooks.is_screen_locked = IsScreenLocked;
+  s_redraw_lock.install();
+  s_stack_lock.install();
 }
 
 void KrRenderRemoveScreenLock() {
-  KrTheRedrawHooks.lock_screen = nullptr;
-  KrTheRedrawHooks.unlock_screen = nullptr;
-  KrTheRedrawHooks.is_screen_locked = nullptr;
-  KrTheRedrawHooks.force_unlock_screen = nullptr;
-  KrTheRedrawHooks.schedule_update = nullptr;
-  KrTheRedrawHooks.update_screen = nullptr;
-  KrTheStackHooks.is_screen_locked = nullptr;
+  s_redraw_lock.remove();
+  s_stack_lock.remove();
 }

@@ -14,8 +14,14 @@ void PrepareContext(KrDrawingContext *context) {
   context->setOpacity(255);
 }
 
+KrWiringPart<KrStackHooks> s_stack_drawing(KrTheStackHooks, [] {
+  KrStackHooks part{};
+  part.prepare_context = PrepareContext;
+  return part;
+}());
+
 }  // namespace
 
-void KrRenderInstallStackDrawing() { KrTheStackHooks.prepare_context = PrepareContext; }
+void KrRenderInstallStackDrawing() { s_stack_drawing.install(); }
 
-void KrRenderRemoveStackDrawing() { KrTheStackHooks = {}; }
+void KrRenderRemoveStackDrawing() { s_stack_drawing.remove(); }

@@ -2,6 +2,6 @@
 // hooks: the context settings a stack is drawn with.
 #pragma once
 
-// Installs the entries of KrTheStackHooks, and takes them out again.
+// Installs the context entry of KrTheStackHooks, and takes it out again.
 void KrRenderInstallStackDrawing();
 void KrRenderRemoveStackDrawing();

@@ -61,22 +61,28 @@ bool Snapshot(KrTileCache *cache, KrRectangle area, KrGImage *&r_image) {
   return KrTileCacheSnapshot(cache, Wide(area), r_image);
 }
 
+KrWiringPart<KrStackHooks> s_stack_view(KrTheStackHooks, [] {
+  KrStackHooks part{};
+  part.reset_layers = ResetLayers;
+  part.render_to_gcontext = RenderToGContext;
+  part.tile_cache_create = KrTileCacheCreate;
+  part.tile_cache_destroy = KrTileCacheDestroy;
+  part.tile_cache_is_type_supported = KrTileCacheIsTypeSupported;
+  part.tile_cache_set_type = KrTileCacheSetCompositor;
+  part.tile_cache_get_type = KrTileCacheGetCompositor;
+  part.tile_cache_set_tile_size = KrTileCacheSetTileSize;
+  part.tile_cache_get_tile_size = KrTileCacheGetTileSize;
+  part.tile_cache_set_cache_limit = KrTileCacheSetCacheLimit;
+  part.tile_cache_get_cache_limit = KrTileCacheGetCacheLimit;
+  part.tile_cache_set_viewport = KrTileCacheSetViewport;
+  part.tile_cache_reset = KrTileCacheFlush;
+  part.tile_cache_build_scene = BuildScene;
+  part.tile_cache_snapshot = Snapshot;
+  return part;
+}());
+
 }  // namespace
 
-void KrRenderInstallStackView() {
-  KrTheStackHooks.render_to_gcontext = RenderToGContext;
-  KrTheStackHooks.reset_layers = ResetLayers;
-  KrTheStackHooks.tile_cache_create = KrTileCacheCreate;
-  KrTheStackHooks.tile_cache_destroy = KrTileCacheDestroy;
-  KrTheStackHooks.tile_cache_is_type_supported = KrTileCacheIsTypeSupported;
-  KrTheStackHooks.tile_cache_set_type = KrTileCacheSetCompositor;
-  KrTheStackHooks.tile_cache_get_type = KrTileCacheGetCompositor;
-  KrTheStackHooks.tile_cache_set_tile_size = KrTileCacheSetTileSize;
-  KrTheStackHooks.tile_cache_get_tile_size = KrTileCacheGetTileSize;
-  KrTheStackHooks.tile_cache_set_cache_limit = KrTileCacheSetCacheLimit;
-  KrTheStackHooks.tile_cache_get_cache_limit = KrTileCacheGetCacheLimit;
-  KrTheStackHooks.tile_cache_set_viewport = KrTileCacheSetViewport;
-  KrTheStackHooks.tile_cache_reset = KrTileCacheFlush;
-  KrTheStackHooks.tile_cache_build_scene = BuildScene;
-  KrTheStackHooks.tile_cache_snapshot = Snapshot;
-}
+void KrRenderInstallStackView() { s_stack_view.install(); }
+
+void KrRenderRemoveStackView() { s_stack_view.remove(); }

@@ -3,6 +3,6 @@
 // tile cache.
 #pragma once
 
-// Installs those entries of KrTheStackHooks; KrRenderRemoveStackDrawing
-// takes them out with the others.
+// Installs those entries of KrTheStackHooks, and takes them out again.
 void KrRenderInstallStackView();
+void KrRenderRemoveStackView();

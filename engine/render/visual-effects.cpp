@@ -315,12 +315,14 @@ void KrStackPlayVisualEffects(KrStack *stack, KrRectangle rectangle, bool &r_abo
   stack->invalidateRect(rectangle);
 }
 
-void KrRenderInstallVisualEffects() {
-  KrTheVisualEffectHooks.effects_queued = QueueHasEffects;
-  KrTheVisualEffectHooks.play = PlayQueued;
-  KrTheVisualEffectHooks.drop = KrVisualEffectsDrop;
-  KrTheVisualEffectHooks.snapshot = TakeSnapshot;
-  KrTheVisualEffectHooks.release_snapshot = ReleaseSnapshot;
-}
+namespace {
 
-void KrRenderRemoveVisualEffects() { KrTheVisualEffectHooks = {}; }
+KrWiringPart<KrVisualEffectHooks> s_visual_effects(KrTheVisualEffectHooks, {QueueHasEffects, PlayQueued,
+                                                                            KrVisualEffectsDrop, TakeSnapshot,
+                                                                            ReleaseSnapshot});
+
+}  // namespace
+
+void KrRenderInstallVisualEffects() { s_visual_effects.install(); }
+
+void KrRenderRemoveVisualEffects() { s_visual_effects.remove(); }

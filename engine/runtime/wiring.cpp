@@ -69,6 +69,17 @@ bool KrWiringCheckAtStartUp() {
 #endif
 }
 
+void KrWiringCopySlots(void *x_to, const void *from, const void *which, size_t size, void *r_kept) {
+  for (size_t offset = 0; offset + sizeof(uintptr_t) <= size; offset += sizeof(uintptr_t)) {
+    uintptr_t slot;
+    std::memcpy(&slot, static_cast<const char *>(which) + offset, sizeof(slot));
+    if (slot == 0) continue;
+    char *to = static_cast<char *>(x_to) + offset;
+    if (r_kept != nullptr) std::memcpy(static_cast<char *>(r_kept) + offset, to, sizeof(slot));
+    std::memcpy(to, static_cast<const char *>(from) + offset, sizeof(slot));
+  }
+}
+
 void KrWiringMissing(const void *slot) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(slot);
   for (const KrWiringTable *table = s_tables; table != nullptr; table = table->next) {

@@ -116,3 +116,35 @@ const KrWiringTable *KrWiringTables();
   static_assert(sizeof(variable) == sizeof(void *), #variable " is one slot");                     \
   static KrWiringTable variable##Wiring = {#variable, &variable, 1, nullptr, nullptr};              \
   static const KrWiringRegistration variable##Registration(variable##Wiring)
+
+// Copies each slot of from whose slot in which is filled into x_to, keeping
+// the slot it replaces in r_kept unless that is null.
+void KrWiringCopySlots(void *x_to, const void *from, const void *which, size_t size, void *r_kept);
+
+// What one install function puts into a table that others may fill too: its
+// slots, named once, the rest left empty. Installing puts them in and keeps
+// what they replaced (the first time, when it is installed again before it
+// is removed); removing puts exactly those slots back, whatever else was
+// installed meanwhile.
+template <typename Table>
+class KrWiringPart {
+  static_assert(std::is_trivially_copyable_v<Table> && sizeof(Table) % sizeof(void *) == 0,
+                "a hook table is made of slots alone");
+
+ public:
+  constexpr KrWiringPart(Table &x_table, const Table &part) : m_table(&x_table), m_part(part) {}
+  void install() {
+    KrWiringCopySlots(m_table, &m_part, &m_part, sizeof(Table), m_installed ? nullptr : &m_replaced);
+    m_installed = true;
+  }
+  void remove() {
+    if (m_installed) KrWiringCopySlots(m_table, &m_replaced, &m_part, sizeof(Table), nullptr);
+    m_installed = false;
+  }
+
+ private:
+  Table *m_table;
+  Table m_part;
+  Table m_replaced{};
+  bool m_installed = false;
+};

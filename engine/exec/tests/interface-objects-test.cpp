@@ -70,7 +70,7 @@ class InterfaceObjectsTest : public KrCardTest {
   void TearDown() override {
     KrTheUndoList.clear();
     KrTheSelection.clear(false);
-    KrTheRedrawHooks = {};
+    KrTheRedrawHooks = KrTestNoRedraw();
     KrTheStackListHooks.get_menubar_group = nullptr;
     KrInterfaceDeleteSavedGroups();
     KrInterfaceDeleteTemplates();
@@ -547,7 +547,7 @@ TEST_F(InterfaceObjectsTest, AnAbortedEffectIsAnError) {
   EffectStatement effect;
   KrTheVisualEffectHooks.play = [](KrStack *, KrRectangle) { return true; };
   KrInterfaceExecHideObjectWithEffect(context, KrObjectPartRef(ok, 0), &effect);
-  KrTheVisualEffectHooks = {};
+  KrTheVisualEffectHooks = KrTestNoVisualEffects();
   EXPECT_TRUE(raised(240));
   EXPECT_FALSE(ok->getFlag(kKrObjectFlagVisible));
 }

@@ -50,9 +50,9 @@ class KrInterfaceWindowsTest : public KrStackWindowTest {
       each->close();
       root->removeStack(each);
     }
-    KrTheRedrawHooks = {};
+    KrTheRedrawHooks = KrTestNoRedraw();
     KrTheStackHooks = {};
-    KrTheVisualEffectHooks = {};
+    KrTheVisualEffectHooks = KrTestNoVisualEffects();
     KrThePopupHooks = KrInterfaceNoPopups();
     KrEffectArea = {0, 0, 0, 0};
     KrLockCursor = KrLockMenus = KrLockRecent = 0;

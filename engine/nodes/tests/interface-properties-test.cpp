@@ -557,7 +557,7 @@ TEST_F(InterfacePropertiesTest, SettersTellWhatShowsTheSetting) {
   EXPECT_EQ(property_screen.application_icon, 1005u);
   EXPECT_EQ(KrErrorDialogsLocker.get(), button);
   KrErrorDialogsLocker.clear();
-  KrTheRedrawHooks = {};
+  KrTheRedrawHooks = KrTestNoRedraw();
 }
 
 // An engine-drawn theme of kind 7 keeps its thumbs as they are.

@@ -9,8 +9,9 @@
 #include <initializer_list>
 
 #include "engine/nodes/nodes.h"
-#include "engine/plain/plain-engine.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/objects/tests/drawing-stand-in.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -32,6 +33,7 @@ class KrNodesTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrPlainEngineInstallPlatform();
+    KrTestInstallDrawingStandIns();
     KrNodesInstall();
   }
   void TearDown() override {

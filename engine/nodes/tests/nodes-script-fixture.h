@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/nodes/nodes.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/runtime/system.h"
 #include "engine/script/tests/handler-fixture.h"
@@ -15,6 +16,7 @@ class KrNodesScriptTest : public KrHandlerTest {
   void SetUp() override {
     KrHandlerTest::SetUp();
     KrPlainEngineInstallPlatform();
+    KrTestInstallDrawingStandIns();
     KrNodesInstall();
   }
   void TearDown() override {

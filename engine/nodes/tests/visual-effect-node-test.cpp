@@ -135,7 +135,7 @@ TEST_F(VisualEffectNodeTest, ReportsItsParseAndExecutionErrors) {
 // empty it, or drop it while the screen is locked.
 TEST_F(VisualEffectNodeTest, ACardChangePlaysAndEmptiesTheQueue) {
   EXPECT_EQ(queued("visual dissolve\nvisual wipe"), "17/0/32/38 dissolve|(none)|\n27/0/32/38 wipe|(none)|");
-  ASSERT_NE(KrTheVisualEffectHooks.effects_queued, nullptr);
+  ASSERT_NE(KrTheVisualEffectHooks.effects_queued.get(), nullptr);
   EXPECT_TRUE(KrTheVisualEffectHooks.effects_queued());
   EXPECT_FALSE(KrTheVisualEffectHooks.play(nullptr, {0, 0, 10, 10}));
   EXPECT_FALSE(KrTheVisualEffectHooks.effects_queued());

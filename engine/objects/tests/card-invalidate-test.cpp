@@ -39,8 +39,7 @@ class CardInvalidateTest : public KrCardTest {
     page = makeCard(home);
   }
   void TearDown() override {
-    KrTheRedrawHooks = {};
-    KrTheCardDrawingHooks = {};
+    KrTestInstallDrawingStandIns();
     KrTheStackHooks = {};
     KrSelectionHandleSize = 8;
     KrCardTest::TearDown();

@@ -153,7 +153,7 @@ TEST_F(RelayerGroupTest, RelayeringKeepsTheFocusOfTheMovedControlUnderAScreenLoc
   build(false);
   page->setKeyFocus(a);
   ASSERT_TRUE(page->relayer(a, 99));
-  KrTheRedrawHooks = {};
+  KrTheRedrawHooks = KrTestNoRedraw();
   EXPECT_EQ(s_locks, 1);
   EXPECT_EQ(s_unlocks, 1);
   EXPECT_EQ(layers(page), "G[x y] B A");
@@ -324,7 +324,7 @@ TEST_F(CardTest, InsertingAndMovingControlsTellsTheCompositor) {
   page->extractControl(b);
   EXPECT_EQ(layers(page), "A C");
   home->appendControl(b);
-  KrTheRedrawHooks = {};
+  KrTheRedrawHooks = KrTestNoRedraw();
   const std::vector<std::string> kExpected = {"+A - -", "+B A -", "+C - A", "-C - A", "+C B -", "-B A C"};
   EXPECT_EQ(s_layers, kExpected);
 }

@@ -88,7 +88,7 @@ class ControlTest : public KrScriptedTreeTest {
     s_redraws.clear();
   }
   void TearDown() override {
-    KrTheRedrawHooks = {};
+    KrTheRedrawHooks = KrTestNoRedraw();
     KrMouseControl.clear();
     KrDragTarget.clear();
     KrCurrentTool = kKrToolBrowse;

@@ -293,7 +293,7 @@ TEST_F(DispatchTest, OptionLatchAndCancelMode) {
   KrModifierState = 0;
   root->windowKeyUp(WindowNumber(7), text.get(), 'x');
   EXPECT_EQ(redraws, 2);
-  KrTheRedrawHooks.redraw_all_stacks = nullptr;
+  KrTheRedrawHooks.redraw_all_stacks = KrTestNoRedraw().redraw_all_stacks;
 
   s_log.clear();
   root->windowCancelMode(WindowNumber(7));

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/control.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/object-classes.h"
@@ -16,9 +15,8 @@
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/selected-objects.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/script/exec-context.h"
-#include "engine/script/exec-errors.h"
 #include "engine/script/tests/script-hooks-stand-in.h"
 #include "engine/script/error-list.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -61,33 +59,6 @@ inline void KrTestSetColor(KrObject *object, uint32_t index, KrColor color) {
   const_cast<KrObjectColor *>(object->getColors())[position] = {color.red, color.green, color.blue};
 }
 
-// Controls without the rendering layer: nothing is drawn and no tip shows;
-// no control carries bitmap effects, so each reads empty, cannot be set and
-// none is stored, and stored effects do not read.
-inline KrControlHooks KrTestNoControlDrawing() {
-  return {
-      [](KrControl *, KrDrawingContext *, KrRectangle) {},
-      [](KrControl *, KrDrawingContext *, KrRectangle) {},
-      [](KrControl *, KrDrawingContext *, int16_t, int16_t, uint16_t, uint32_t, bool, bool) {},
-      [](KrControl *, KrDrawingContext *) {},
-      [](const KrBitmapEffects *, KrRectangle rectangle) { return rectangle; },
-      [](const KrBitmapEffects *) { return static_cast<KrBitmapEffects *>(nullptr); },
-      [](KrBitmapEffects *) {},
-      [](const KrBitmapEffects *) { return uint32_t(0); },
-      [](const KrBitmapEffects *, KrObjectOutputStream &) { return kKrIOStatusSuccess; },
-      [](KrBitmapEffects *&, KrObjectInputStream &) { return kKrIOStatusError; },
-      [](__KrString *) {},
-      [](KrExecContext &, const KrBitmapEffects *, uint32_t, __KrName *, KrExecValue &r_value) {
-        KrExecValueSetFromValue(r_value, KrValueRetain(kKrEmptyString));
-        return true;
-      },
-      [](KrExecContext &context, KrBitmapEffects *&, uint32_t, __KrName *, __KrValue *, bool &) {
-        context.throwError(kKrExecErrorSetProperty);
-        return false;
-      },
-  };
-}
-
 // A clipboard that can never be had: nothing is stored on it or read.
 inline KrSelectionClipboardHooks KrTestNoClipboard() {
   return {[](__KrData *, KrObject *, bool &) { return false; }, [](__KrData *&) { return false; }};
@@ -107,9 +78,9 @@ class KrObjectTest : public KrFoundationTest {
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
+    KrTestInstallDrawingStandIns();
     KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrImageRepInstallHooks();
-    KrTheControlHooks = KrTestNoControlDrawing();
     KrTheSelectionClipboardHooks = KrTestNoClipboard();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());

@@ -90,7 +90,7 @@ class StackMenuTest : public KrInputTest {
     s_made.clear();
     KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
     KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
-    KrTheObjectDrawingHooks = {};
+    KrTestInstallDrawingStandIns();
     KrCurrentTheme = nullptr;
     KrLockMenus = 0;
     KrDefaultMenubar.clear();

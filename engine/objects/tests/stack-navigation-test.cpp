@@ -168,8 +168,8 @@ TEST_F(StackNavigationTest, VisualEffectsPlayBeforeTheOpeningMessages) {
   KrTheRedrawHooks.is_screen_locked = [] { return true; };
   EXPECT_EQ(work->setCard(cardNamed(work, 'a'), true, true), kKrExecStatusNormal);
   EXPECT_EQ(log(), "closeCard c preOpenCard a drop openCard a");
-  KrTheRedrawHooks = {};
-  KrTheVisualEffectHooks = {};
+  KrTheRedrawHooks = KrTestNoRedraw();
+  KrTheVisualEffectHooks = KrTestNoVisualEffects();
   s_interrupt_effects = false;
 }
 

@@ -131,7 +131,7 @@ TEST_F(StackWindowPropertiesTest, AStackColourRedrawsEveryStack) {
   ASSERT_EQ(set(home, "backColor", "red"), "");
   ASSERT_EQ(set(home, "textSize", "14"), "");
   EXPECT_EQ(set(home, "backColor", "nocolour"), "<415,0,0>");
-  KrTheRedrawHooks.redraw_all_stacks = nullptr;
+  KrTheRedrawHooks.redraw_all_stacks = KrTestNoRedraw().redraw_all_stacks;
   EXPECT_EQ(redraws, 2);
 }
 

@@ -188,7 +188,7 @@ TEST_F(KrStackViewTest, TheWindowRectangleWaitsWhileTheScreenIsLocked) {
   app->applyPendingViewUpdates();
   ASSERT_EQ(view.given.size(), 1u);
   EXPECT_EQ(Text(view.given[0]), "50,50,200,100");
-  KrTheRedrawHooks = {};
+  KrTheRedrawHooks = KrTestNoRedraw();
 }
 
 TEST_F(KrStackViewTest, DirtyRectanglesAreCutToTheStacksAreaAndHandedToTheWindow) {

@@ -153,6 +153,7 @@ class KrLayerTest : public KrDrawingTest {
     delete card;
     delete stack;
     KrRenderRemoveLayerRedraw();
+    KrRenderRemoveStackView();
     KrTheScreen = &screen;
     KrDrawingTest::TearDown();
   }

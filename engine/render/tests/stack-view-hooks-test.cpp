@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/objects/tests/object-fixture.h"
-#include "engine/render/stack-drawing.h"
 #include "graphics/paint.h"
 
 namespace {
@@ -21,7 +20,7 @@ class StackViewHooksTest : public KrObjectTest {
   }
   void TearDown() override {
     delete stack;
-    KrRenderRemoveStackDrawing();
+    KrRenderRemoveStackView();
     KrGFinalize();
     KrObjectTest::TearDown();
   }

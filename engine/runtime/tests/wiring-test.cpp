@@ -105,6 +105,33 @@ TEST_F(WiringTest, InstalledSlotsAreCalledAsTheirFunctions) {
   EXPECT_EQ((*KrTheTestService).answer(), 42);
 }
 
+int Thrice(int value) { return 3 * value; }
+
+// Two install functions share the table: removing one puts back exactly the
+// slots it replaced, and installing one again before its removal still
+// restores what was there before the first.
+TEST_F(WiringTest, APartPutsBackOnlyTheSlotsItReplaced) {
+  KrTheTestHooks.twice = Twice;
+  KrTestHooks triple{}, ready{};
+  triple.twice = Thrice;
+  ready.ready = [] { return true; };
+  KrWiringPart<KrTestHooks> tripling(KrTheTestHooks, triple);
+  KrWiringPart<KrTestHooks> readying(KrTheTestHooks, ready);
+  tripling.install();
+  tripling.install();
+  readying.install();
+  EXPECT_EQ(KrTheTestHooks.twice(2), 6);
+  EXPECT_TRUE(KrTheTestHooks.ready());
+  tripling.remove();
+  EXPECT_EQ(KrTheTestHooks.twice(2), 4);
+  EXPECT_TRUE(KrTheTestHooks.ready());
+  EXPECT_EQ(KrTheTestHooks.count.get(), nullptr);
+  readying.remove();
+  readying.remove();
+  EXPECT_EQ(KrTheTestHooks.ready.get(), nullptr);
+  EXPECT_EQ(KrTheTestHooks.twice(2), 4);
+}
+
 using WiringDeathTest = WiringTest;
 
 TEST_F(WiringDeathTest, ACallThroughAnEmptySlotStopsNamingIt) {

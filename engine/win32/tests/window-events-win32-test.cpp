@@ -127,7 +127,7 @@ TEST_F(WindowEventsTest, FocusCloseConfigureAndCancelMode) {
   SendMessageW(window, WM_KILLFOCUS, 0, 0);
   SendMessageW(window, WM_MOVE, 0, Point(5, 5));
   EXPECT_EQ(unlocks, 1);
-  KrTheRedrawHooks.force_unlock_screen = nullptr;
+  KrTheRedrawHooks.force_unlock_screen = KrTestNoRedraw().force_unlock_screen;
   // Not grabbed: nothing; grabbed: escape without messages, then a move out.
   SendMessageW(window, WM_CANCELMODE, 0, 0);
   KrWin32PointerGrabbed = true;
