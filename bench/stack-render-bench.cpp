@@ -9,6 +9,7 @@
 #include "bench/bench-support.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/runtime-services.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/layer-redraw.h"
@@ -50,6 +51,7 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrTheTooltip = KrTooltipNone();
   // The controls' fonts find no theme's.
   KrTheThemeHooks = KrObjectsThemeHooksNone();
+  KrObjectsInstallRuntimeServices();
   KrScreen screen;
   KrTheScreen = &screen;
 
