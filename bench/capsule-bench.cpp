@@ -12,12 +12,16 @@
 #include "bench/bench-support.h"
 #include "bench/bench-zip.h"
 #include "engine/installer/capsule.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/stream.h"
 #include "foundation/digest.h"
 
 namespace {
 
 const KrBenchFoundation s_started;
+// The runtime's own build-flavour answers: blocks no flavour reads are
+// passed over.
+const bool s_mode = (KrTheModeHooks = kKrDefaultModeHooks, true);
 
 constexpr uint32_t kStackSize = (16u << 20) - 4;
 

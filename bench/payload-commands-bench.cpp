@@ -18,6 +18,7 @@
 #include "engine/installer/payload-commands.h"
 #include "engine/nodes/nodes.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/system.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -30,6 +31,8 @@ namespace {
 const KrBenchFoundation s_started;
 const bool s_lists = KrErrorListsCreate();
 const bool s_nodes = (KrNodesInstall(), KrInstallerCommandsInstall(nullptr), true);
+// No platform: the engine's own system object maps no file.
+const bool s_system = (KrTheSystem = KrSystemNone(), true);
 const bool s_result = KrVariableCreate(Krresult);
 
 constexpr uint32_t kMemberSize = 64u << 20;

@@ -17,6 +17,7 @@
 #include "engine/render/screen-lock.h"
 #include "engine/render/stack-view-hooks.h"
 #include "engine/render/tile-cache.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/tooltip.h"
 #include "engine/script/error-list.h"
 #include "graphics/context.h"
@@ -49,6 +50,7 @@ void BM_CardFrameWithNothingChanged(benchmark::State &state) {
   KrRenderInstallLayerRedraw();
   KrRenderInstallScreenLock();
   KrTheTooltip = KrTooltipNone();
+  KrTheSystem = KrSystemNone();
   // The controls' fonts find no theme's.
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrObjectsInstallRuntimeServices();

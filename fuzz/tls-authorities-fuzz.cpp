@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       SetCertificates("");
       // The store, with the file names of the platform in place.
-      store = {EnumerateRoots, platform->libraryPath};
+      store = {[] { return true; }, EnumerateRoots, platform->libraryPath};
       KrTheSecurityPlatform = &store;
       break;
   }
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The store's lists are read once a run; each input brings its own.
   KrTlsForgetRootLists();
   KrTheSecurityPlatform = platform;
-  KrTheSystem = nullptr;
+  KrTheSystem = KrSystemNone();
   KrFuzzDropError();
   return 0;
 }

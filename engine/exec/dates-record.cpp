@@ -134,7 +134,7 @@ bool KrDatesFromSeconds(double seconds, KrDateTime &r_universal) {
 }
 
 bool KrDatesGetNow(KrDateTime &r_local) {
-  const double now = KrTheSystem != nullptr ? KrSystemGetCurrentTime() : double(time(nullptr));
+  const double now = KrSystemGetCurrentTime();
   KrDateTime universal;
   return KrDatesFromSeconds(now, universal) && universal.universalToLocal(r_local);
 }

@@ -1,7 +1,6 @@
 // What scripts read of the clock and the date forms: the current date and
 // time in a form, the month and weekday names, the date picture, the clock
 // in milliseconds, seconds and ticks, is a date, and twelveHourTime.
-#include <chrono>
 #include <cmath>
 
 #include "engine/exec/dates.h"
@@ -19,12 +18,6 @@ const KrDateLocale &Table(KrExecContext &context, uint32_t selector) {
   const bool system =
       selector >= kKrDateFormSystem || (selector < kKrDateFormEnglish && context.getUseSystemDate());
   return system ? KrDatesGetSystemLocale() : kKrDatesEnglishLocale;
-}
-
-// The system's clock; before the system starts, the C++ library's.
-double Clock() {
-  if (KrTheSystem != nullptr) return KrSystemGetCurrentTime();
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 bool Fail(KrExecContext &context) {
@@ -132,26 +125,26 @@ bool KrDatesEvalDateFormat(KrExecContext &context, uint32_t selector, __KrString
 }
 
 bool KrDatesEvalMilliseconds(KrExecContext &, double &r_value) {
-  r_value = std::floor(Clock() * 1000);
+  r_value = std::floor(KrSystemGetCurrentTime() * 1000);
   return true;
 }
 
 bool KrDatesEvalSeconds(KrExecContext &, double &r_value) {
-  r_value = std::floor(Clock());
+  r_value = std::floor(KrSystemGetCurrentTime());
   return true;
 }
 
 bool KrDatesEvalTicks(KrExecContext &, double &r_value) {
-  r_value = std::floor(Clock() * 60);
+  r_value = std::floor(KrSystemGetCurrentTime() * 60);
   return true;
 }
 
 void KrDatesGetMilliseconds(KrExecContext &context, double &r_value) { KrDatesEvalMilliseconds(context, r_value); }
 void KrDatesGetSeconds(KrExecContext &context, double &r_value) { KrDatesEvalSeconds(context, r_value); }
 void KrDatesGetTicks(KrExecContext &context, double &r_value) { KrDatesEvalTicks(context, r_value); }
-void KrDatesGetLongMilliseconds(KrExecContext &, double &r_value) { r_value = Clock() * 1000; }
-void KrDatesGetLongSeconds(KrExecContext &, double &r_value) { r_value = Clock(); }
-void KrDatesGetLongTicks(KrExecContext &, double &r_value) { r_value = Clock() * 60; }
+void KrDatesGetLongMilliseconds(KrExecContext &, double &r_value) { r_value = KrSystemGetCurrentTime() * 1000; }
+void KrDatesGetLongSeconds(KrExecContext &, double &r_value) { r_value = KrSystemGetCurrentTime(); }
+void KrDatesGetLongTicks(KrExecContext &, double &r_value) { r_value = KrSystemGetCurrentTime() * 60; }
 
 bool KrDatesEvalDateFunction(KrExecContext &context, __KrString *&r_text) { return KrDatesGetDate(context, 0, r_text); }
 bool KrDatesEvalTimeFunction(KrExecContext &context, __KrString *&r_text) { return KrDatesGetTime(context, 0, r_text); }

@@ -15,7 +15,8 @@
 #include "engine/script/exec-errors.h"
 #include "engine/script/variable.h"
 
-KrSystemDialogHooks KrTheSystemDialogs = {};
+KrSystemDialogHooks KrTheSystemDialogs;
+KR_WIRING_TABLE(KrTheSystemDialogs, KrSystemDialogHooks);
 
 namespace {
 
@@ -27,11 +28,25 @@ constexpr const char *kKindNames[] = {"plain",   "clear",    "color",   "effect"
 // values in the channels as the platform gives them.
 KrColor s_custom_colors[kKrCustomColorCount] = {};
 
+void ReadKeptCustomColors(KrColor r_colors[kKrCustomColorCount]) {
+  for (uint32_t index = 0; index < kKrCustomColorCount; ++index) r_colors[index] = s_custom_colors[index];
+}
+
+void KeepCustomColors(const KrColor colors[kKrCustomColorCount]) {
+  for (uint32_t index = 0; index < kKrCustomColorCount; ++index)
+    s_custom_colors[index] = {uint16_t(colors[index].red >> 8), uint16_t(colors[index].green >> 8),
+                              uint16_t(colors[index].blue >> 8)};
+}
+
 // The screen's feature 1 file dialogs, 2 colour dialog, 3 print dialogs.
 enum Feature : uint32_t { kFileDialogs = 1, kColorDialog = 2, kPrintDialogs = 3 };
 
-bool UsesSystemDialog(uint8_t setting, Feature feature, bool hooked) {
-  return setting != 0 && hooked && KrTheScreen != nullptr && KrTheScreen->hasFeature(feature);
+bool UsesSystemDialog(uint8_t setting, Feature feature) {
+  return setting != 0 && KrTheScreen != nullptr && KrTheScreen->hasFeature(feature);
+}
+
+bool UsesSystemChooser(uint8_t setting, Feature feature, KrSystemChooser chooser) {
+  return UsesSystemDialog(setting, feature) && KrTheSystemDialogs.has_chooser(chooser);
 }
 
 // Fails the statement with the out-of-memory error when a text could not be
@@ -173,7 +188,7 @@ void RunFileDialog(KrExecContext &context, bool ask, const char *kind, uint32_t 
   if (sheet) options |= kKrSystemDialogSheet;
   KrAutoValue<__KrString> paths;
   KrAutoValue<__KrString> type_label;
-  if (UsesSystemDialog(KrSystemFileSelector, kFileDialogs, KrTheSystemDialogs.choose_file != nullptr)) {
+  if (UsesSystemChooser(KrSystemFileSelector, kFileDialogs, kKrSystemFileChooser)) {
     KrTheSystemDialogs.choose_file(title, prompt, form == kFilterForm ? filter : nullptr, pieces.texts.data(),
                                    uint32_t(pieces.texts.size()), initial, options, paths.out(), type_label.out());
     if (paths.get() == nullptr) {
@@ -222,14 +237,14 @@ const char *RightToLeftText(__KrString *text) {
 
 // The print dialogs: the platform's, else the dialog stack; any reply but
 // the empty one is a cancel, and it keeps the reply either way.
-void RunPrintDialog(KrExecContext &context, bool (*system)(bool, __KrString *&), __KrName *stack_name,
+void RunPrintDialog(KrExecContext &context, const KrHook<bool(bool, __KrString *&)> &system, __KrName *stack_name,
                     const char *kind, bool sheet) {
   if ((KrSecurityRestrictions & kKrSecurityPrinting) != 0) {
     context.throwError(kKrExecErrorSecurePrinting);
     return;
   }
   KrAutoValue<__KrString> reply;
-  if (UsesSystemDialog(KrSystemPrintSelector, kPrintDialogs, system != nullptr)) {
+  if (UsesSystemDialog(KrSystemPrintSelector, kPrintDialogs)) {
     if (!system(sheet, reply.out()) || reply.get() == nullptr) {
       context.dropErrorAndFail();
       return;
@@ -311,7 +326,7 @@ void KrInterfaceExecAskFileWithTypes(KrExecContext &context, __KrString *prompt,
 }
 
 void KrInterfaceExecAnswerColor(KrExecContext &context, const KrColor *initial, __KrString *title, bool sheet) {
-  if (UsesSystemDialog(KrSystemColorSelector, kColorDialog, KrTheSystemDialogs.choose_color != nullptr)) {
+  if (UsesSystemChooser(KrSystemColorSelector, kColorDialog, kKrSystemColorChooser)) {
     KrColor chosen;
     if (!KrTheSystemDialogs.choose_color(title, initial != nullptr ? *initial : KrPenColor, chosen)) {
       FinishWithReply(context, nullptr, true);
@@ -365,10 +380,7 @@ void KrPrintingExecAnswerPageSetup(KrExecContext &context, bool sheet) {
 
 void KrInterfaceGetColorDialogColors(KrExecContext &context, __KrString *&r_colors) {
   KrColor colors[kKrCustomColorCount];
-  if (KrTheSystemDialogs.get_custom_colors != nullptr)
-    KrTheSystemDialogs.get_custom_colors(colors);
-  else
-    for (uint32_t index = 0; index < kKrCustomColorCount; ++index) colors[index] = s_custom_colors[index];
+  KrTheSystemDialogs.get_custom_colors(colors);
   KrAutoValue<__KrString> lines;
   bool made = KrStringCreateMutable(0, lines.out());
   for (uint32_t index = 0; made && index < kKrCustomColorCount; ++index) {
@@ -403,11 +415,17 @@ void KrInterfaceSetColorDialogColors(KrExecContext &context, __KrString *colors)
     if (end >= length) break;
     start = end + 1;
   }
-  if (KrTheSystemDialogs.set_custom_colors != nullptr) {
-    KrTheSystemDialogs.set_custom_colors(entries);
-    return;
-  }
-  for (uint32_t index = 0; index < kKrCustomColorCount; ++index)
-    s_custom_colors[index] = {uint16_t(entries[index].red >> 8), uint16_t(entries[index].green >> 8),
-                              uint16_t(entries[index].blue >> 8)};
+  KrTheSystemDialogs.set_custom_colors(entries);
+}
+
+void KrInterfaceInstallNoSystemChoosers() {
+  KrTheSystemDialogs.has_chooser = [](KrSystemChooser) { return false; };
+  KrTheSystemDialogs.choose_file = [](__KrString *, __KrString *, __KrString *, __KrString *const *, uint32_t,
+                                      __KrString *, uint32_t, __KrString *&r_paths, __KrString *&r_type) {
+    r_paths = nullptr;
+    r_type = nullptr;
+  };
+  KrTheSystemDialogs.choose_color = [](__KrString *, KrColor, KrColor &) { return false; };
+  KrTheSystemDialogs.get_custom_colors = ReadKeptCustomColors;
+  KrTheSystemDialogs.set_custom_colors = KeepCustomColors;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrExecContext;
@@ -56,32 +57,46 @@ enum KrSystemDialogOption : uint32_t {
 // The colours the colour dialog keeps for the user.
 constexpr uint32_t kKrCustomColorCount = 16;
 
-// The platform's own dialogs, installed by the platform layer at start-up.
-// An entry left null is a dialog the platform does not have: the dialog
-// stack stands in for it. Texts handed out are new references.
+// The platform's own choosers, which the dialog stacks give way to.
+enum KrSystemChooser : uint32_t { kKrSystemFileChooser, kKrSystemColorChooser };
+
+// The platform's own dialogs, installed by the platform layer at start-up;
+// the print dialogs by the printing layer. Texts handed out are new
+// references.
 struct KrSystemDialogHooks {
+  // Whether the platform has the chooser; the dialog stack stands in for
+  // one it lacks.
+  KrHook<bool(KrSystemChooser chooser)> has_chooser;
   // A file or folder chooser with the filter text (null for none) or the
   // types (a description, a bar and comma-separated extensions each), the
   // initial path (null for none) and the options. The chosen paths in the
   // engine's form, one per line, or null when the user cancelled; the
   // label of the chosen type, or null.
-  void (*choose_file)(__KrString *title, __KrString *prompt, __KrString *filter, __KrString *const *types,
-                      uint32_t type_count, __KrString *initial, uint32_t options, __KrString *&r_paths,
-                      __KrString *&r_type);
+  KrHook<void(__KrString *title, __KrString *prompt, __KrString *filter, __KrString *const *types,
+              uint32_t type_count, __KrString *initial, uint32_t options, __KrString *&r_paths,
+              __KrString *&r_type)>
+      choose_file;
   // The colour chooser starting at the colour (16-bit channels); false when
   // the user cancelled, else the chosen colour in 16-bit channels.
-  bool (*choose_color)(__KrString *title, KrColor initial, KrColor &r_color);
+  KrHook<bool(__KrString *title, KrColor initial, KrColor &r_color)> choose_color;
   // The custom colours: read with 8-bit values in the channels, set from
   // 16-bit channels.
-  void (*get_custom_colors)(KrColor r_colors[kKrCustomColorCount]);
-  void (*set_custom_colors)(const KrColor colors[kKrCustomColorCount]);
+  KrHook<void(KrColor r_colors[kKrCustomColorCount])> get_custom_colors;
+  KrHook<void(const KrColor colors[kKrCustomColorCount])> set_custom_colors;
   // The printer's print and page-setup dialogs: the reply is empty when the
   // user confirmed, "cancel" when cancelled and "unable to open dialog" when
   // none could be shown; false when the reply could not be made.
-  bool (*print_dialog)(bool sheet, __KrString *&r_reply);
-  bool (*page_setup_dialog)(bool sheet, __KrString *&r_reply);
+  KrHook<bool(bool sheet, __KrString *&r_reply)> print_dialog;
+  KrHook<bool(bool sheet, __KrString *&r_reply)> page_setup_dialog;
 };
+KR_HOOK_TABLE_MEMBERS(KrSystemDialogHooks, "has_chooser", "choose_file", "choose_color", "get_custom_colors",
+                      "set_custom_colors", "print_dialog", "page_setup_dialog");
 extern KrSystemDialogHooks KrTheSystemDialogs;
+
+// A platform without choosers of its own: the dialog stacks stand in for
+// them (its choosers answer a cancel) and the engine keeps the custom
+// colours. Leaves the print dialogs alone.
+void KrInterfaceInstallNoSystemChoosers();
 
 // answer with a message kind: the "Answer Dialog" stack with the title, the
 // prompt, the buttons one per line and whether the prompt reads right to

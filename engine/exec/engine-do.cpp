@@ -80,7 +80,7 @@ void KrEngineExecDoAsAlternateLanguage(KrExecContext &context, __KrString *scrip
   }
   // The system replaces the result when one of its languages runs the text.
   context.setTheResultToCString("alternate language not found");
-  if (KrTheSystem != nullptr) KrSystemDoAlternateLanguage(script, language);
+  KrSystemDoAlternateLanguage(script, language);
 }
 
 // The widget's side of the request is the interface's.

@@ -83,13 +83,13 @@ bool KrEngineEvalProcessor(KrExecContext &context, __KrString *&r_processor) {
 }
 
 bool KrEngineEvalSystemVersion(KrExecContext &, __KrString *&r_version) {
-  if (KrTheSystem != nullptr && KrSystemGetVersion(r_version)) return true;
+  if (KrSystemGetVersion(r_version)) return true;
   KrErrorReset();
   return KrEngineFunctionsEmpty(r_version);
 }
 
 bool KrEngineEvalSysError(KrExecContext &, uint32_t &r_error) {
-  r_error = KrTheSystem != nullptr ? KrSystemGetSystemError() : 0;
+  r_error = KrSystemGetSystemError();
   return true;
 }
 

@@ -93,7 +93,7 @@ void KrEngineSetSecurityPermissions(KrExecContext &, uint32_t value) { KrSecurit
 
 void KrEngineGetAddress(KrExecContext &context, __KrString *&r_value) {
   r_value = nullptr;
-  if (KrTheSystem != nullptr && KrSystemGetAddress(r_value)) return;
+  if (KrSystemGetAddress(r_value)) return;
   KrErrorReset();
   if (!KrStringCreateWithCString("unknown", r_value)) {
     context.dropErrorAndFail();

@@ -112,7 +112,7 @@ bool JoinLines(__KrList *list, __KrString *&r_text) { return KrListCopyAsStringA
 
 void KrOpenProcessesReap() {
   InstallEndedHook();
-  if (KrTheSystem != nullptr) KrSystemCheckProcesses();
+  KrSystemCheckProcesses();
   for (uint16_t i = 0; i < KrOpenProcessCount;) {
     if (KrOpenProcesses[i].process_id == 0 && KrOpenProcessOutputDrained(KrOpenProcesses[i]))
       KrOpenProcessesRemove(i);

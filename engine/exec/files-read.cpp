@@ -88,7 +88,7 @@ void ReadUntil(KrExecContext &context, __KrName *name, KrFilesPosition position,
 
 // Standard input gives nothing while a user interface runs on a terminal.
 bool StdinIsReadable(KrExecContext &context) {
-  if (KrNoUserInterface || KrTheSystem == nullptr || !KrSystemIsInteractive(0)) return true;
+  if (KrNoUserInterface || !KrSystemIsInteractive(0)) return true;
   context.setTheResultToCString("eof");
   context.setItToEmpty();
   return false;

@@ -41,7 +41,6 @@ bool SystemMode(uint32_t mode, uint32_t &r_mode) {
 // A device path ("COM3:", "//./COM3") names no file in the default folder:
 // it goes to the system as it stands, only made native.
 KrStream *OpenDevice(__KrString *path, uint32_t mode) {
-  if (KrTheSystem == nullptr) return nullptr;
   __KrString *native;
   if (!KrSystemPathToNative(path, native)) return nullptr;
   KrStream *stream = KrTheSystem->openFileOrDevice(native, mode, false);

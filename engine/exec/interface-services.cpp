@@ -64,10 +64,10 @@ class EngineInterfaceServices final : public KrInterfaceServices {
   void notifyToolChangeListeners() override {}
 
   bool playAudioClip(KrObject *clip) override {
-    return KrTheAudioOutput != nullptr && KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip));
+    return KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip));
   }
   void stopAudioClip(KrObject *clip) override {
-    if (KrTheAudioOutput != nullptr) KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
+    KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
   }
   // A clip read for one play belongs to the multimedia domain, which lets
   // it go when the next sound plays; no clip is made to go at its end.

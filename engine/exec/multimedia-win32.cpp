@@ -18,6 +18,7 @@ namespace {
 
 class WaveOutput final : public KrAudioOutput {
  public:
+  bool hasDevice() override { return true; }
   bool play(KrAudioClip *clip, bool looping) override {
     close();
     uint16_t sample_size;
@@ -160,7 +161,7 @@ const KrPlayerPlatform kMciPlayers = {CreateMciPlayer, MciVersion};
 }  // namespace
 
 void KrMultimediaInstallWin32() {
-  // A machine without a wave-out device has no audio output.
-  KrTheAudioOutput = waveOutGetNumDevs() != 0 ? &s_wave_output : nullptr;
-  KrThePlayerPlatform = &kMciPlayers;
+  // A machine without a wave-out device has no audio device to play on.
+  KrTheAudioOutput = waveOutGetNumDevs() != 0 ? &s_wave_output : KrObjectsNoAudioOutput();
+  KrThePlayerPlatform = kMciPlayers;
 }

@@ -58,7 +58,7 @@ KrObject *FindClip(KrStack *stack, uint32_t type, uint32_t name_kind, __KrString
 
 void StopSound() {
   KrObject *clip = KrPlayingAudioClip.get();
-  if (clip != nullptr && KrTheAudioOutput != nullptr) KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
+  if (clip != nullptr) KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
   KrSoundStop();
 }
 
@@ -66,7 +66,7 @@ void StopSound() {
 void PollSound() {
   KrObject *clip = KrPlayingAudioClip.get();
   if (clip == nullptr) return;
-  if (KrTheAudioOutput == nullptr || !KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip))) KrSoundFinish();
+  if (!KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip))) KrSoundFinish();
 }
 
 // The bytes of a sound or video that is no object: the file of that name,
@@ -280,7 +280,7 @@ void KrMultimediaExecPlayAudioClip(KrExecContext &context, KrStack *stack, uint3
                                    bool looping) {
   StopSound();
   stack = StackOr(stack);
-  if (KrTheAudioOutput == nullptr) return;
+  if (!KrTheAudioOutput->hasDevice()) return;
   KrObject *found = FindClip(stack, kKrObjectTypeAudioClip, name_kind, clip);
   KrAudioClip *sound = found != nullptr ? static_cast<KrAudioClip *>(found) : ReadSound(context, clip);
   if (sound == nullptr) return;
@@ -471,7 +471,7 @@ void KrMultimediaGetPlayLoudness(KrExecContext &, int32_t &r_loudness) {
 
 void KrMultimediaSetPlayLoudness(KrExecContext &, int32_t loudness) {
   const int32_t clamped = loudness > 100 ? 100 : loudness < 0 ? 0 : loudness;
-  if (KrTheAudioOutput != nullptr) KrTheAudioOutput->setLoudness(uint16_t(clamped));
+  KrTheAudioOutput->setLoudness(uint16_t(clamped));
   if (KrAudioClip *model = AudioClipTemplate()) model->setLoudness(clamped);
 }
 

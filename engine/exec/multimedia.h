@@ -35,7 +35,7 @@ enum KrMultimediaAction : uint32_t {
 // found neither in the stack nor anywhere its lookup reaches is read from
 // the file of that name, else fetched as a URL; empty data leaves "no data
 // in audioClip" as the result, data that is no sound "error reading
-// audioClip" with the status error. Without an audio output nothing plays.
+// audioClip" with the status error. Without an audio device nothing plays.
 void KrMultimediaExecPlayAudioClip(KrExecContext &context, KrStack *stack, uint32_t name_kind, __KrString *clip,
                                    bool looping);
 void KrMultimediaExecStopPlaying(KrExecContext &context);

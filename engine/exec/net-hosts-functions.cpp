@@ -174,7 +174,7 @@ bool KrNetworkEvalHostNameToAddress(KrExecContext &context, __KrString *host, __
 bool KrNetworkEvalDnsServers(KrExecContext &context, __KrString *&r_servers) {
   if (!context.ensureNetworkAccess()) return false;
   KrAutoValue<__KrProperList> servers;
-  if (KrTheSystem == nullptr || !KrSystemGetDnsServers(servers.out())) return EmptyAnswer(r_servers);
+  if (!KrSystemGetDnsServers(servers.out())) return EmptyAnswer(r_servers);
   KrAutoValue<__KrList> list;
   if (!KrListCreateMutable('\n', list.out())) return false;
   uintptr_t cursor = 0;

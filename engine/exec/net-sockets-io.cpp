@@ -37,10 +37,6 @@ void SetSystemErrorText(KrSocket &socket, int32_t number) {
 
 // The failure text of a secure socket, from the TLS layer.
 void SetTlsErrorText(KrSocket &socket) {
-  if (KrTheSocketTlsLayer == nullptr) {
-    socket.setErrorText("cannot load SSL library");
-    return;
-  }
   std::string text;
   if (!KrTheSocketTlsLayer->errorText(text)) {
     socket.has_error = false;
@@ -144,16 +140,11 @@ void ReceiveDatagram(KrSocket &socket) {
 
 int64_t KrSocket::send(const uint8_t *bytes, uint32_t length, bool through_tls) {
   if (!through_tls) return KrTheSocketPlatform->send(handle, bytes, length);
-  if (KrTheSocketTlsLayer == nullptr) {
-    KrSocketErrorNumber = 32;
-    return -1;
-  }
   return KrTheSocketTlsLayer->send(*this, bytes, length);
 }
 
 int64_t KrSocket::receive(uint8_t *buffer, uint32_t size, bool through_tls) {
   if (!through_tls) return KrTheSocketPlatform->receive(handle, buffer, size);
-  if (KrTheSocketTlsLayer == nullptr) return -1;
   return KrTheSocketTlsLayer->receive(*this, buffer, size);
 }
 

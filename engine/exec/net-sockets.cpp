@@ -119,7 +119,7 @@ void KrSocket::closeSystemSocket() {
   pending_writes.clear();
   if (handle == 0) return;
   if (!shared) {
-    if (secure && KrTheSocketTlsLayer != nullptr) KrTheSocketTlsLayer->close(*this);
+    if (secure) KrTheSocketTlsLayer->close(*this);
     KrTheSocketPlatform->close(handle);
     // The peers of a datagram listener write through its OS socket: once it
     // is closed they have nothing left to write to.

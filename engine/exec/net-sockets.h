@@ -112,8 +112,9 @@ struct KrSocketTlsLayer {
   bool (*errorText)(std::string &r_text);
 };
 
-// Tests may put another in its place; null fails every secure socket with
-// "cannot load SSL library".
+// The security code's layer is in place from the start (where the TLS
+// library cannot be loaded it fails each secure socket with "cannot load SSL
+// library"); tests may put another in its place.
 extern const KrSocketTlsLayer *KrTheSocketTlsLayer;
 // The socket layer's error number, set by the TLS layer: 11 try again
 // later, 32 broken connection, or the TLS library's error category.

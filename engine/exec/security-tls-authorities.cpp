@@ -30,7 +30,10 @@ bool PortableLibraryPath(__KrString *path, std::string &r_path) {
   return true;
 }
 
-const KrSecurityPlatform kPortableSecurityPlatform = {nullptr, PortableLibraryPath};
+bool NoRootStore() { return false; }
+bool NoRoots(bool, void (*)(void *, const uint8_t *, uint32_t), void *) { return false; }
+
+const KrSecurityPlatform kPortableSecurityPlatform = {NoRootStore, NoRoots, PortableLibraryPath};
 
 // The lists read from the store; none until read.
 std::optional<std::vector<X509 *>> KrRootCertificates;
@@ -89,7 +92,7 @@ bool Added(int answer) {
 
 bool LoadDefaultAuthorities(SSL_CTX *context) {
   const KrSecurityFunctions &f = KrTheSecurityFunctions;
-  if (KrTheSecurityPlatform->enumerateRoots == nullptr) return f.SSL_CTX_set_default_verify_paths(context) == 1;
+  if (!KrTheSecurityPlatform->hasRootStore()) return f.SSL_CTX_set_default_verify_paths(context) == 1;
   if (!ReadRootList<X509, DecodeCertificate, FreeCertificate>(KrRootCertificates, false) ||
       !ReadRootList<X509_CRL, DecodeCrl, FreeCrl>(KrRootCrls, true))
     return false;

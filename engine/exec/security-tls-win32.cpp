@@ -43,7 +43,9 @@ bool LibraryPath(__KrString *path, std::string &r_path) {
   return true;
 }
 
-const KrSecurityPlatform kWin32SecurityPlatform = {EnumerateRoots, LibraryPath};
+bool HasRootStore() { return true; }
+
+const KrSecurityPlatform kWin32SecurityPlatform = {HasRootStore, EnumerateRoots, LibraryPath};
 
 }  // namespace
 

@@ -88,8 +88,9 @@ bool KrTlsNameMatches(const std::string &certificate_name, const std::string &ho
 // its "ROOT" store that is valid now, and the path by which the library
 // opens a file the engine names.
 struct KrSecurityPlatform {
-  // None where the platform has no store: the library's own default
-  // locations serve instead.
+  // False where the platform has no store: the library's own default
+  // locations serve instead, and enumerateRoots is not asked.
+  bool (*hasRootStore)();
   bool (*enumerateRoots)(bool revocation_lists, void (*add)(void *sink, const uint8_t *bytes, uint32_t length),
                          void *sink);
   bool (*libraryPath)(__KrString *path, std::string &r_path);

@@ -41,10 +41,9 @@ void GetEnvironment(__KrString *&r_environment) {
 }
 
 // The installer keeps its resources beside its executable: the folder the
-// system names "resources"; none before the system is set up, or when it
-// cannot say.
+// system names "resources"; none before the platform's system is set up,
+// or when it cannot say.
 bool GetResourcesFolder(__KrString *&r_path) {
-  if (KrTheSystem == nullptr) return false;
   __KrString *path;
   KrSystemGetResourcesFolder(true, path);
   if (KrStringIsEmpty(path)) {

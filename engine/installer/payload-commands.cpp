@@ -64,7 +64,7 @@ bool MapNamedFile(__KrString *path, PayloadBytes &r_bytes) {
   uint32_t length;
   if (!KrStringConvertToNative(path, native, length)) return false;
   KrAutoValue<__KrString> native_path;
-  if (KrTheSystem != nullptr && KrStringCreateWithNativeChars(native, length, native_path.out()) &&
+  if (KrStringCreateWithNativeChars(native, length, native_path.out()) &&
       TakeMappedStream(KrTheSystem->openFileMapped(*native_path, kKrSystemFileRead), r_bytes)) {
     KrMemoryDeallocate(native);
     return true;

@@ -47,7 +47,7 @@ struct ProcessHandle {
 
 }  // namespace
 
-void KrProbeServicesInstall() { KrTheProbeServices = &kWin32ProbeServices; }
+void KrProbeServicesInstall() { KrTheProbeServices = kWin32ProbeServices; }
 
 bool KrProcessListUsingModule(KrProcessVisitor visit, void *context) {
   DWORD *ids = nullptr;

@@ -7,7 +7,13 @@
 #include "engine/script/exec-errors.h"
 #include "foundation/list.h"
 
-const KrProbeServices *KrTheProbeServices = nullptr;
+KrProbeServices KrTheProbeServices;
+KR_WIRING_TABLE(KrTheProbeServices, KrProbeServices);
+
+KrProbeServices KrInstallerNoProbeServices() {
+  return {[](KrProcessVisitor, void *) { return true; }, [](uint32_t, KrModuleVisitor, void *) { return true; },
+          [](__KrString *) { return false; }, [](__KrString *) { return false; }, [](__KrString *, __KrString *) {}};
+}
 
 KrProbeOperandCommand::~KrProbeOperandCommand() { delete m_operand; }
 
@@ -39,7 +45,7 @@ bool VisitModule(void *context, __KrString *module_path) {
 bool VisitProcess(void *context, uint32_t process_id, __KrString *image_path, __KrString *description) {
   auto &state = *static_cast<KrTaskListState *>(context);
   state.found = false;
-  KrTheProbeServices->processHasModule(process_id, VisitModule, &state);
+  KrTheProbeServices.processHasModule(process_id, VisitModule, &state);
   if (state.found && !KrListAppendFormat(state.lines, "%@,%@", image_path, description)) state.out_of_memory = true;
   return !state.out_of_memory;
 }
@@ -55,7 +61,7 @@ KrExecStatus KrListTasksWithModuleCommand::exec(KrExecContext &context) {
     return context.getStatus();
   }
   KrTaskListState state = {module.get(), lines.get(), false, false};
-  if (KrTheProbeServices != nullptr) KrTheProbeServices->processListUsingModule(VisitProcess, &state);
+  KrTheProbeServices.processListUsingModule(VisitProcess, &state);
   KrAutoValue<__KrString> text;
   if (state.out_of_memory || !KrListCopyAsString(lines.get(), text.out())) {
     context.throwError(kKrExecErrorOutOfMemory);
@@ -69,11 +75,11 @@ namespace {
 
 // The result becomes true or false: whether the system's probe lets the
 // thing the operand names be deleted.
-using KrDeleteProbe = bool (*KrProbeServices::*)(__KrString *);
+using KrDeleteProbe = KrHook<bool(__KrString *)> KrProbeServices::*;
 KrExecStatus ExecDeleteProbe(KrExecContext &context, KrExpression *operand, uint16_t code, KrDeleteProbe probe) {
   KrAutoValue<__KrString> name;
   if (!context.evalExprAsString(operand, code, name.out())) return context.getStatus();
-  const bool may = KrTheProbeServices != nullptr && (KrTheProbeServices->*probe)(name.get());
+  const bool may = (KrTheProbeServices.*probe)(name.get());
   context.setTheResultToValue(may ? kKrTrue : kKrFalse);
   return context.getStatus();
 }
@@ -123,7 +129,7 @@ KrExecStatus KrShowBalloonCommand::exec(KrExecContext &context) {
   KrAutoValue<__KrString> text;
   if (!EvalOptionalText(context, m_title, title) || !EvalOptionalText(context, m_text, text))
     return context.getStatus();
-  if (KrTheProbeServices != nullptr) KrTheProbeServices->trayShowBalloon(title.get(), text.get());
+  KrTheProbeServices.trayShowBalloon(title.get(), text.get());
   return context.getStatus();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "engine/script/expression.h"
 #include "foundation/foundation.h"
 
@@ -21,22 +22,24 @@ struct KrProbeServices {
   // Visits every process whose executable path can be read, in the order the
   // system lists them; the last visit's answer (true when none was visited),
   // false when the processes could not be listed.
-  bool (*processListUsingModule)(KrProcessVisitor visit, void *context);
+  KrHook<bool(KrProcessVisitor visit, void *context)> processListUsingModule;
   // Visits every module of the process; false when a visit answered false.
-  bool (*processHasModule)(uint32_t process_id, KrModuleVisitor visit, void *context);
+  KrHook<bool(uint32_t process_id, KrModuleVisitor visit, void *context)> processHasModule;
   // Whether the key ("HKCU\", "HKCR\" or "HKLM\" and a path) may be deleted;
   // a key that does not exist may.
-  bool (*registryCanDeleteKey)(__KrString *key);
+  KrHook<bool(__KrString *key)> registryCanDeleteKey;
   // Whether the existing file may be deleted now.
-  bool (*fileCanDelete)(__KrString *path);
+  KrHook<bool(__KrString *path)> fileCanDelete;
   // A balloon on the program's tray icon, when it has one; either text may
   // be none.
-  void (*trayShowBalloon)(__KrString *title, __KrString *text);
+  KrHook<void(__KrString *title, __KrString *text)> trayShowBalloon;
 };
-
-// Null until the program installs the system's: then no process is listed,
-// nothing may be deleted and no balloon shows.
-extern const KrProbeServices *KrTheProbeServices;
+KR_HOOK_TABLE_MEMBERS(KrProbeServices, "processListUsingModule", "processHasModule", "registryCanDeleteKey",
+                      "fileCanDelete", "trayShowBalloon");
+extern KrProbeServices KrTheProbeServices;
+// The services of a system without them: no process is listed, nothing may
+// be deleted and no balloon shows.
+KrProbeServices KrInstallerNoProbeServices();
 
 // A command of one expression operand, which its parse requires.
 class KrProbeOperandCommand : public KrStatement {

@@ -24,7 +24,16 @@
 #include "foundation/memory.h"
 #include "foundation/string.h"
 
-KrProjectPlatform KrTheProjectPlatform = {};
+KrProjectPlatform KrTheProjectPlatform;
+KR_WIRING_TABLE(KrTheProjectPlatform, KrProjectPlatform);
+
+KrProjectPlatform KrInstallerNoProjectPlatform() {
+  return {[](const char *, uint32_t &r_size) -> const uint8_t * {
+            r_size = 0;
+            return nullptr;
+          },
+          [](__KrString *) { return false; }};
+}
 
 namespace {
 
@@ -63,8 +72,7 @@ void RememberFolders(KrDispatch *dispatcher) {
 bool HandOverRelaunch() {
   __KrString *name = nullptr;
   if (!KrModeHandleRelaunch(name)) return false;
-  const bool taken =
-      KrTheProjectPlatform.hand_over_relaunch != nullptr && KrTheProjectPlatform.hand_over_relaunch(name);
+  const bool taken = KrTheProjectPlatform.hand_over_relaunch(name);
   KrValueRelease(name);
   return taken;
 }
@@ -125,8 +133,7 @@ int32_t KrProjectLoad(KrDispatch *dispatcher) {
     return 2;
   }
   uint32_t size = 0;
-  const uint8_t *section =
-      KrTheProjectPlatform.find_section != nullptr ? KrTheProjectPlatform.find_section(".project", size) : nullptr;
+  const uint8_t *section = KrTheProjectPlatform.find_section(".project", size);
   return LoadCapsule(dispatcher, section, size, *side_file);
 }
 

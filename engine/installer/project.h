@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/objects/object-handle.h"
+#include "engine/runtime/wiring.h"
 
 class KrDispatch;
 class KrStack;
@@ -15,16 +16,19 @@ class KrStream;
 struct __KrString;
 
 // What the loader needs of the platform, installed by the program at
-// start-up; an entry left null means the platform has none: no section in
-// the running image, no running instance to hand a relaunch over to.
+// start-up.
 struct KrProjectPlatform {
   // The running image's section of that name (its data and size), or null.
-  const uint8_t *(*find_section)(const char *name, uint32_t &r_size);
+  KrHook<const uint8_t *(const char *name, uint32_t &r_size)> find_section;
   // Offers the stack name to a running instance of the program; true when
   // one took it over.
-  bool (*hand_over_relaunch)(__KrString *name);
+  KrHook<bool(__KrString *name)> hand_over_relaunch;
 };
+KR_HOOK_TABLE_MEMBERS(KrProjectPlatform, "find_section", "hand_over_relaunch");
 extern KrProjectPlatform KrTheProjectPlatform;
+// A platform that has neither: no section in the running image (the side
+// file is read), no running instance to hand a relaunch over to.
+KrProjectPlatform KrInstallerNoProjectPlatform();
 
 // Keeps the platform's entries and has the start-up sequence's relaunch
 // check ask the build-flavour hook and then the platform.

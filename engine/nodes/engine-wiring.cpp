@@ -6,6 +6,7 @@
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/control.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
@@ -66,4 +67,8 @@ void KrEngineInstallLayers() {
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
   KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
+  // No library module answers a message and no button is activated from
+  // its mnemonic: neither is built yet.
+  KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
+  KrTheDispatchHooks.activate_mnemonic = KrDispatchNoMnemonicButton;
 }

@@ -13,14 +13,29 @@
 #include "engine/script/exec-context.h"
 #include "foundation/memory.h"
 
-KrAudioOutput *KrTheAudioOutput = nullptr;
+KrServicePointer<KrAudioOutput> KrTheAudioOutput;
+KR_WIRING_SLOT(KrTheAudioOutput);
 
 namespace {
+
+class NoAudioOutput final : public KrAudioOutput {
+ public:
+  bool hasDevice() override { return false; }
+  bool play(KrAudioClip *, bool) override { return false; }
+  bool isPlaying(KrAudioClip *) override { return false; }
+  void stop(KrAudioClip *) override {}
+  void setLoudness(uint16_t) override {}
+};
 
 // How often a playing clip looks for its end.
 constexpr uint32_t kPlayCheckMilliseconds = 250;
 
 }  // namespace
+
+KrAudioOutput *KrObjectsNoAudioOutput() {
+  static NoAudioOutput output;
+  return &output;
+}
 
 KrAudioClip::KrAudioClip(const KrAudioClip &other)
     : KrObject(other),
@@ -35,7 +50,7 @@ KrAudioClip::KrAudioClip(const KrAudioClip &other)
 
 KrAudioClip::~KrAudioClip() {
   // The output may still sound the clip; nothing is to point at it after.
-  if (KrTheAudioOutput != nullptr) KrTheAudioOutput->stop(this);
+  KrTheAudioOutput->stop(this);
   // A check still queued for the clip holds a reference to it.
   if (KrTheScreen != nullptr) KrTheScreen->cancelTimers(this, KrNameInternal, nullptr);
   KrMemoryDeallocate(m_data);
@@ -93,7 +108,7 @@ bool KrAudioClip::getPlaybackSamples(std::vector<uint8_t> &r_samples, uint16_t &
 }
 
 bool KrAudioClip::startPlaying(bool looping) {
-  if (KrTheAudioOutput == nullptr || m_size == 0) return false;
+  if (m_size == 0) return false;
   KrPlayingAudioClip.set(this);
   if (!KrTheAudioOutput->play(this, looping)) {
     KrPlayingAudioClip.clear();
@@ -105,7 +120,7 @@ bool KrAudioClip::startPlaying(bool looping) {
 
 void KrAudioClip::timer(__KrName *name, KrParameter *parameters) {
   if (!takeTimer(KrNameInternal, name, parameters) || KrPlayingAudioClip.get() != this) return;
-  if (KrTheAudioOutput != nullptr && KrTheAudioOutput->isPlaying(this)) {
+  if (KrTheAudioOutput->isPlaying(this)) {
     addTimer(KrNameInternal, kPlayCheckMilliseconds);
     return;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/objects/object.h"
+#include "engine/runtime/wiring.h"
 
 // Bits of the object flags word with an audio clip meaning.
 enum : uint32_t {
@@ -32,9 +33,13 @@ enum : uint16_t {
 
 class KrAudioClip;
 
-// The platform's audio output; none (null) when the platform has none.
+// The platform's audio output. A platform without an audio device installs
+// KrObjectsNoAudioOutput.
 class KrAudioOutput {
  public:
+  // False when there is no device: nothing is played, and a play statement
+  // stops silently before it looks for the clip.
+  virtual bool hasDevice() = 0;
   // Starts the clip's samples in the playback form, stopping what played;
   // false when the device refuses them.
   virtual bool play(KrAudioClip *clip, bool looping) = 0;
@@ -47,7 +52,11 @@ class KrAudioOutput {
  protected:
   ~KrAudioOutput() = default;
 };
-extern KrAudioOutput *KrTheAudioOutput;
+extern KrServicePointer<KrAudioOutput> KrTheAudioOutput;
+// The output of a platform without an audio device: it has no device, plays
+// nothing (play answers false, isPlaying false) and stopping or a loudness
+// does nothing.
+KrAudioOutput *KrObjectsNoAudioOutput();
 
 // The name of an object read from a file: the last component of its path.
 bool KrObjectNameFromPath(__KrString *path, __KrName *&r_name);
@@ -95,7 +104,7 @@ class KrAudioClip : public KrObject {
 
   // Makes the clip the one being played (KrPlayingAudioClip) and starts
   // it; while it plays an "internal" timer every 250 milliseconds notices
-  // its end. False, nothing playing, when there is no audio output or it
+  // its end. False, nothing playing, when there is no audio device or it
   // refuses the clip.
   bool startPlaying(bool looping);
   // "internal" of the clip being played: its end lets it go.

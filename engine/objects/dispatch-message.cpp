@@ -77,11 +77,9 @@ KrExecStatus KrDispatch::handleMessage(uint32_t kind, __KrName *name, KrParamete
     if (!TakeAnswer(status, passed)) return status;
   }
 
-  if (KrTheDispatchHooks.handle_module_message != nullptr) {
-    const bool target_was_live = KrTarget.getObject() != nullptr;
-    status = OutsideAnswer(KrTheDispatchHooks.handle_module_message(name, parameters), target_was_live, passed);
-    if (!TakeAnswer(status, passed)) return status;
-  }
+  const bool target_was_live = KrTarget.getObject() != nullptr;
+  status = OutsideAnswer(KrTheDispatchHooks.handle_module_message(name, parameters), target_was_live, passed);
+  if (!TakeAnswer(status, passed)) return status;
 
   if (passed) return kKrExecStatusPass;
   if (KrMessageTrace != 0) {
@@ -101,3 +99,5 @@ void KrDispatch::timer(__KrName *name, KrParameter *parameters) {
 bool KrDispatch::isEditingAllowed(bool forced) {
   return forced || KrNoUserInterface != 0 || getFlag(kKrDispatchFlagEditingAllowed);
 }
+
+KrExecStatus KrDispatchNoModuleHandler(__KrName *, KrParameter *) { return kKrExecStatusNotHandled; }

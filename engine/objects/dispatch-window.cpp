@@ -78,8 +78,7 @@ bool KrDispatch::windowKeyDown(KrWindow window, __KrString *text, uint32_t key) 
     KrRedrawAllStacks();
   }
   bool handled = eventTarget(stack)->keyDown(text, key);
-  if (!handled && OptionHeld() && KrTheDispatchHooks.activate_mnemonic != nullptr)
-    handled = KrTheDispatchHooks.activate_mnemonic(text, key);
+  if (!handled && OptionHeld()) handled = KrTheDispatchHooks.activate_mnemonic(text, key);
   return handled;
 }
 
@@ -156,21 +155,19 @@ void KrDispatch::resetDragState() {
 }
 
 void KrDispatch::clearDragBoard() {
-  if (KrTheDispatchHooks.clear_drag_board != nullptr) KrTheDispatchHooks.clear_drag_board();
+  KrTheDispatchHooks.clear_drag_board();
 }
 
 // A drag from one of the program's own windows: the stack's controls say
 // with "dragStart" what is dragged; the platform runs the drag and answers
 // the action the drop took.
 void KrDispatch::windowDragStart(KrWindow window, uint16_t button) {
-  if (KrTheDispatchHooks.drag_drop == nullptr || m_dragging_out != 0) return;
+  if (!KrTheDispatchHooks.can_drag() || m_dragging_out != 0) return;
   KrObjectHandleOf<KrStack> stack(findStackByWindow(window));
   if (!stack.isValid()) return;
   stack->beginDrag(button);
   KrObject *object = KrDragObject.getObject();
-  const bool board_empty =
-      KrTheDispatchHooks.drag_board_is_empty == nullptr || KrTheDispatchHooks.drag_board_is_empty();
-  if (board_empty || object == nullptr || !stack.isValid()) {
+  if (KrTheDispatchHooks.drag_board_is_empty() || object == nullptr || !stack.isValid()) {
     clearDragBoard();
     return;
   }
@@ -206,7 +203,7 @@ void KrDispatch::windowDragEnter(KrWindow window) {
   if (stack == nullptr) return;
   m_dragging_over = 1;
   m_drag_moved = false;
-  if (KrTheDispatchHooks.pull_drag_board != nullptr) KrTheDispatchHooks.pull_drag_board();
+  KrTheDispatchHooks.pull_drag_board();
   KrStack *previous = MouseStack();
   if (previous != nullptr && previous != stack) previous->mouseLeave();
   SetMouseStack(stack);
@@ -234,7 +231,7 @@ void KrDispatch::windowDragLeave(KrWindow window) {
     stack->mouseLeave();
     SetMouseStack(nullptr);
   }
-  if (KrTheDispatchHooks.release_drag_board != nullptr) KrTheDispatchHooks.release_drag_board();
+  KrTheDispatchHooks.release_drag_board();
   m_dragging_over = 0;
   m_drag_moved = false;
 }
@@ -278,4 +275,17 @@ void KrDispatch::dropped(bool ending_only) {
 // Objects only: no field or painted image takes pasted text or image data.
 bool KrDispatch::paste(KrObject *&r_last_object, bool explicit_paste) {
   return KrSelectionPasteObjects(explicit_paste, r_last_object);
+}
+
+bool KrDispatchNoMnemonicButton(__KrString *, uint32_t) { return false; }
+
+void KrObjectsInstallNoDragAndDrop() {
+  KrTheDispatchHooks.can_drag = [] { return false; };
+  KrTheDispatchHooks.clear_drag_board = [] {};
+  KrTheDispatchHooks.drag_board_is_empty = [] { return true; };
+  KrTheDispatchHooks.pull_drag_board = [] {};
+  KrTheDispatchHooks.release_drag_board = [] {};
+  KrTheDispatchHooks.drag_drop = [](KrWindow, uint32_t, KrImage *, int16_t, int16_t) {
+    return uint32_t(kKrDragActionNone);
+  };
 }

@@ -17,7 +17,8 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 
-KrDispatchHooks KrTheDispatchHooks = {};
+KrDispatchHooks KrTheDispatchHooks;
+KR_WIRING_TABLE(KrTheDispatchHooks, KrDispatchHooks);
 KrObjectHandleOf<KrStack> KrStaticDefaultStack;
 KrStack **KrStacksInUse = nullptr;
 uint16_t KrStacksInUseCount = 0;
@@ -421,8 +422,10 @@ bool KrDispatch::hasLibraryMapping(__KrName *name) {
   return getLibraryMapping(name, path.out());
 }
 
+bool KrDispatchNoRelaunchHandOver() { return false; }
+
 void KrDispatch::checkRelaunch() {
-  if (KrTheDispatchHooks.handle_relaunch != nullptr && KrTheDispatchHooks.handle_relaunch()) std::exit(0);
+  if (KrTheDispatchHooks.handle_relaunch()) std::exit(0);
 }
 
 KrStack *KrDispatch::sendStartUp(bool check_relaunch) {

@@ -29,30 +29,46 @@ constexpr uint16_t kKrDefaultTextAlign = 0;
 constexpr uint16_t kKrDefaultTextStyle = 0x55;
 constexpr uint16_t kKrDefaultTextHeight = 18;
 
-// What the dispatcher asks of the platform's drag and drop and of the
-// modules that answer messages; each is installed by the layer that has it,
-// and an entry left null is skipped (without a drag board no drag starts,
-// without modules no module handles a message).
+// What the dispatcher asks of the platform's drag and drop, of the modules
+// that answer messages and of the program; each is installed by the layer
+// that has it, or as the answer the engine gives without it.
 struct KrDispatchHooks {
+  // Whether the platform can drag from a window: without it no drag starts
+  // and no "dragStart" is sent.
+  KrHook<bool()> can_drag;
   // The drag board: empties it, says whether it holds nothing, pulls the
   // platform's contents into it and lets them go.
-  void (*clear_drag_board)();
-  bool (*drag_board_is_empty)();
-  void (*pull_drag_board)();
-  void (*release_drag_board)();
+  KrHook<void()> clear_drag_board;
+  KrHook<bool()> drag_board_is_empty;
+  KrHook<void()> pull_drag_board;
+  KrHook<void()> release_drag_board;
   // Runs the platform drag from a window with the allowed actions, the drag
   // image (null for none) and its offset; the action it ended with.
-  uint32_t (*drag_drop)(KrWindow window, uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y);
+  KrHook<uint32_t(KrWindow window, uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y)> drag_drop;
   // The handlers of the loaded library modules, by message name: 10 when no
   // module has one, 0 when one reported an error.
-  KrExecStatus (*handle_module_message)(__KrName *name, KrParameter *parameters);
-  // A relaunch that another running instance takes over.
-  bool (*handle_relaunch)();
+  KrHook<KrExecStatus(__KrName *name, KrParameter *parameters)> handle_module_message;
+  // A relaunch that another running instance takes over: true ends this
+  // one.
+  KrHook<bool()> handle_relaunch;
   // Looks for a button of the open stacks whose mnemonic is the key and
   // activates it; false when none is.
-  bool (*activate_mnemonic)(__KrString *text, uint32_t key);
+  KrHook<bool(__KrString *text, uint32_t key)> activate_mnemonic;
 };
+KR_HOOK_TABLE_MEMBERS(KrDispatchHooks, "can_drag", "clear_drag_board", "drag_board_is_empty", "pull_drag_board",
+                      "release_drag_board", "drag_drop", "handle_module_message", "handle_relaunch",
+                      "activate_mnemonic");
 extern KrDispatchHooks KrTheDispatchHooks;
+
+// A platform without drag and drop: it cannot drag, its drag board is
+// always empty and a drag it is asked for anyway ends with no action.
+void KrObjectsInstallNoDragAndDrop();
+// What the engine answers without library modules (none has a handler),
+// without mnemonics (no button is activated from its key) and without a
+// running instance to take a relaunch over (this one goes on).
+KrExecStatus KrDispatchNoModuleHandler(__KrName *name, KrParameter *parameters);
+bool KrDispatchNoMnemonicButton(__KrString *text, uint32_t key);
+bool KrDispatchNoRelaunchHandOver();
 
 class KrDispatch : public KrObject {
  public:

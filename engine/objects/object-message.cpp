@@ -151,7 +151,7 @@ KrExecStatus KrObject::message(__KrName *name, KrParameter *parameters, bool cha
     KrErrorObject.set(this);
     status = kKrExecStatusError;
   } else {
-    if (KrTheSystem != nullptr) KrSystemSetAlarm(0.5);
+    KrSystemSetAlarm(0.5);
     status = KrFrontScriptsHandle(kKrScriptHandlerKindMessage, name, parameters);
     if (stack.isValid() && PassedOrNotHandled(status)) {
       if (KrDebugWindow != nullptr && stack->getWindowIfOpen() == KrDebugWindow) {

@@ -3,12 +3,14 @@
 
 #include "foundation/string.h"
 
-const KrPlayerPlatform *KrThePlayerPlatform = nullptr;
+KrPlayerPlatform KrThePlayerPlatform;
+KR_WIRING_TABLE(KrThePlayerPlatform, KrPlayerPlatform);
 
-const char *KrPlayerBackendVersion() {
-  return KrThePlayerPlatform != nullptr && KrThePlayerPlatform->version != nullptr ? KrThePlayerPlatform->version()
-                                                                                   : "0.0";
+KrPlayerPlatform KrObjectsNoPlayers() {
+  return {[]() -> KrPlayerBackend * { return nullptr; }, [] { return "0.0"; }};
 }
+
+const char *KrPlayerBackendVersion() { return KrThePlayerPlatform.version(); }
 
 KrPlayer::KrPlayer(const KrPlayer &other)
     : KrControl(other),
@@ -28,10 +30,8 @@ void KrPlayer::setFileName(__KrString *path) {
 
 bool KrPlayer::prepare() {
   playStop();
-  if (m_file_name == nullptr || KrStringIsEmpty(m_file_name) || KrThePlayerPlatform == nullptr ||
-      KrThePlayerPlatform->create == nullptr)
-    return false;
-  KrPlayerBackend *backend = KrThePlayerPlatform->create();
+  if (m_file_name == nullptr || KrStringIsEmpty(m_file_name)) return false;
+  KrPlayerBackend *backend = KrThePlayerPlatform.create();
   if (backend == nullptr) return false;
   if (!backend->open(m_file_name)) {
     delete backend;

@@ -1,12 +1,13 @@
 // The player control: it plays one media file through a back end that the
 // platform installs. Without a back end a player keeps its settings but can
-// load and play nothing, and its version text is "0.0".
+// load and play nothing, and its version text is "0.0" (KrObjectsNoPlayers).
 #pragma once
 
 #include <cstdint>
 #include <new>
 
 #include "engine/objects/control.h"
+#include "engine/runtime/wiring.h"
 
 // What plays one player's file. A back end is made for each load and
 // deleted when the player stops or goes.
@@ -30,13 +31,16 @@ class KrPlayerBackend {
 // The platform's players, installed at start-up.
 struct KrPlayerPlatform {
   // A new back end, or null when none can be made.
-  KrPlayerBackend *(*create)();
+  KrHook<KrPlayerBackend *()> create;
   // The back end's version text.
-  const char *(*version)();
+  KrHook<const char *()> version;
 };
-extern const KrPlayerPlatform *KrThePlayerPlatform;
+KR_HOOK_TABLE_MEMBERS(KrPlayerPlatform, "create", "version");
+extern KrPlayerPlatform KrThePlayerPlatform;
+// The players of a platform without any: no back end is made, and the
+// version text is "0.0".
+KrPlayerPlatform KrObjectsNoPlayers();
 
-// "0.0" when no platform is installed.
 const char *KrPlayerBackendVersion();
 
 class KrPlayer : public KrControl {

@@ -74,7 +74,6 @@ bool LeafOf(__KrString *path, __KrString *&r_leaf) {
 }
 
 bool GetVariable(const char *variable, __KrString *&r_value) {
-  if (KrTheSystem == nullptr) return false;
   KrAutoValue<__KrString> name;
   if (!KrStringCreateWithCString(variable, name.out())) return false;
   return KrSystemGetEnvironmentVariable(name.get(), r_value) && !KrStringIsEmpty(r_value);

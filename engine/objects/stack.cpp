@@ -104,7 +104,7 @@ KrStack::KrStack(const KrStack &other)
 }
 
 void KrStack::nameCopy() {
-  const double now = KrTheSystem != nullptr ? KrSystemGetCurrentTime() : 0.0;
+  const double now = KrSystemGetCurrentTime();
   const uint32_t seconds = now > 0 ? uint32_t(std::floor(now)) : 0;
   KrAutoValue<__KrString> text;
   bool made;

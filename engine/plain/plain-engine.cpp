@@ -5,26 +5,33 @@
 #include "engine/plain/plain-engine.h"
 
 #include "engine/exec/dates.h"
+#include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/nodes/engine-wiring.h"
+#include "engine/objects/audio-clip.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/objects/plain-mode-hooks.h"
+#include "engine/objects/player.h"
 #include "engine/render/printer.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/system-interface.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
 
 // What only a platform layer or a build flavour would give: the plain
 // build's answers, no native theme (nor theme colours and fonts), printer
 // (nor one for a document format), system object, user locale, font
-// charsets, native views or external libraries.
+// charsets, native views, external libraries, audio device, players,
+// choosers, drag and drop or other running instance to take a relaunch
+// over.
 void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
   KrTheCustomPrinterFactory = KrNoCustomPrinters;
+  KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;
@@ -32,6 +39,11 @@ void KrPlainEngineInstallPlatform() {
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
+  KrTheAudioOutput = KrObjectsNoAudioOutput();
+  KrThePlayerPlatform = KrObjectsNoPlayers();
+  KrInterfaceInstallNoSystemChoosers();
+  KrObjectsInstallNoDragAndDrop();
+  KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
 }
 
 void KrPlainEngineInstall() {

@@ -13,9 +13,7 @@ uint32_t Convert(const void *source, uint32_t size, void *target, uint32_t capac
       return KrUtf8BytesToUtf16(static_cast<const char *>(source), size, static_cast<char16_t *>(target), capacity);
     return KrUtf16BytesToUtf8(static_cast<const char16_t *>(source), size, static_cast<char *>(target), capacity);
   }
-  // Without a system object (tools and tests that install none) no other
-  // charset converts.
-  if (KrTheSystem == nullptr) return 0;
+  // Without a platform's system object no other charset converts.
   if (to_unicode) return KrTheSystem->convertCharset(source, size, target, capacity, code, kKrCharsetUnicode);
   return KrTheSystem->convertCharset(source, size, target, capacity, kKrCharsetUnicode, code);
 }

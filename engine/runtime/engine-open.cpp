@@ -213,7 +213,7 @@ int32_t KrEngineShutdown() {
   KrLockMessages = 1;
   // A child that reads from or writes to the engine would wait on its pipe
   // for ever once the engine has gone.
-  if (KrTheSystem != nullptr) KrSystemKillAllProcesses();
+  KrSystemKillAllProcesses();
   // Open files are written out, then closed with the process table; the
   // sockets go without messages.
   KrTheDomainCachesRelease();

@@ -61,7 +61,7 @@ bool KrMainLoopStep() {
   KrAbortRequested = 0;
   SendTraceDone();
   if (KrTheScreen != nullptr) KrTheScreen->deliverSignals();
-  if (KrTheSystem != nullptr) KrTheSystem->setAlarm(0);
+  KrTheSystem->setAlarm(0);
   KrTheObjectServices->finishMainLoopPass();
   return true;
 }

@@ -17,7 +17,6 @@ void DropPendingError() {
 }  // namespace
 
 KrStream *KrFileOpen(__KrString *path, uint32_t mode, bool map_if_enabled, bool always_map, uint32_t offset) {
-  if (KrTheSystem == nullptr) return nullptr;
   __KrString *resolved;
   if (!KrPathResolve(path, resolved)) {
     DropPendingError();
@@ -42,5 +41,5 @@ KrStream *KrFileOpen(__KrString *path, uint32_t mode, bool map_if_enabled, bool 
 }
 
 KrStream *KrFileOpenNative(__KrString *native_path, uint32_t mode) {
-  return KrTheSystem == nullptr ? nullptr : KrTheSystem->openFile(native_path, mode);
+  return KrTheSystem->openFile(native_path, mode);
 }

@@ -6,7 +6,6 @@
 namespace {
 
 KrWin32SystemExtension *Extension() {
-  if (KrTheSystem == nullptr) return nullptr;
   return static_cast<KrWin32SystemExtension *>(KrTheSystem->getExtension(kKrSystemWin32Extension));
 }
 

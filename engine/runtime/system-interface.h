@@ -186,8 +186,13 @@ class KrResourceSystemExtension {
 };
 
 // The maker of the platform's system object, installed by the program before
-// start-up; the object is made once and never deleted. Where it makes none
-// (KrSystemInterfaceCreateNone, without a platform layer) there is no system
-// object and start-up fails.
+// start-up; the object is made once, in place of KrSystemNone, and never
+// deleted. Where it makes none (KrSystemInterfaceCreateNone, without a
+// platform layer, answers KrSystemNone) start-up fails.
 extern KrHook<KrSystemInterface *()> KrTheSystemInterfaceFactory;
 KrSystemInterface *KrSystemInterfaceCreateNone();
+// The engine without a platform's system object, which every program
+// installs as KrTheSystem until start-up makes the platform's: each service
+// fails as the interface's base does (no file, folder, environment variable,
+// process or charset), and the clock is the C++ library's.
+KrSystemInterface *KrSystemNone();

@@ -1,5 +1,6 @@
 // Making and starting the one system object.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 
 #include "engine/runtime/system.h"
@@ -9,9 +10,14 @@
 KrHook<KrSystemInterface *()> KrTheSystemInterfaceFactory;
 KR_WIRING_SLOT(KrTheSystemInterfaceFactory);
 
-KrSystemInterface *KrSystemInterfaceCreateNone() { return nullptr; }
-
 namespace {
+
+class NoSystem final : public KrSystemInterface {
+ public:
+  double getCurrentTime() override {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  }
+};
 
 bool Start() {
   if (!KrTheSystem->initialize()) return false;
@@ -23,13 +29,21 @@ bool Start() {
 
 }  // namespace
 
+KrSystemInterface *KrSystemNone() {
+  static NoSystem s_none;
+  return &s_none;
+}
+
+KrSystemInterface *KrSystemInterfaceCreateNone() { return KrSystemNone(); }
+
+// A system object a test installed in place of the engine's own is kept.
 bool KrSystemCreate() {
-  if (KrTheSystem == nullptr) KrTheSystem = KrTheSystemInterfaceFactory();
-  return KrTheSystem != nullptr;
+  if (KrTheSystem.get() == KrSystemNone()) KrTheSystem = KrTheSystemInterfaceFactory();
+  return KrTheSystem.get() != KrSystemNone();
 }
 
 bool KrSystemInitialize() { return KrSystemCreate() && Start(); }
 
-bool KrSystemReinitialize() { return KrTheSystem != nullptr && Start(); }
+bool KrSystemReinitialize() { return KrTheSystem.get() != KrSystemNone() && Start(); }
 
 void KrSystemFinalize() { KrTheSystem->finalize(); }

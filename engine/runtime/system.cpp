@@ -4,7 +4,8 @@
 
 #include "engine/runtime/system-private.h"
 
-KrSystemInterface *KrTheSystem = nullptr;
+KrServicePointer<KrSystemInterface> KrTheSystem;
+KR_WIRING_SLOT(KrTheSystem);
 double KrInfinity = 0.0;
 void (*KrSystemResultHook)(__KrString *text) = nullptr;
 

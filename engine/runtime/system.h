@@ -6,7 +6,9 @@
 #include "engine/runtime/stream-status.h"
 #include "engine/runtime/system-interface.h"
 
-extern KrSystemInterface *KrTheSystem;
+// The platform's system object once start-up has made it; before, and
+// without a platform, the engine's own (KrSystemNone).
+extern KrServicePointer<KrSystemInterface> KrTheSystem;
 extern double KrInfinity;
 
 // The result texts that system services leave for scripts go to the hook,

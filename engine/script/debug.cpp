@@ -231,7 +231,7 @@ void KrDebugMessageBoxChanged(KrExecContext &context, __KrString *text) {
   }
   if (status != kKrExecStatusPass && status != kKrExecStatusNotHandled) return;
   if (KrNoUserInterface == 0) {
-    if (KrTheSystem != nullptr) KrTheSystem->writeDebugOutput(text);
+    KrTheSystem->writeDebugOutput(text);
     return;
   }
   char *chars;

@@ -31,11 +31,11 @@ bool ReachesEnvironment(KrVariable *variable) {
 // Starts a "$" global with the environment's value when the variable exists.
 bool BindToEnvironment(KrVariable *variable) {
   variable->flags.environment = 1;
-  // Before the system layer starts there is no environment to read.
-  if (!ReachesEnvironment(variable) || KrTheSystem == nullptr) return true;
+  if (!ReachesEnvironment(variable)) return true;
   KrAutoValue<__KrString> rest;
   if (!CopyRestOfName(variable, rest.out())) return false;
   KrAutoValue<__KrString> environment_value;
+  // Unset, or no platform system object yet: the global stays empty.
   if (!KrTheSystem->getEnvironmentVariable(*rest, environment_value.out())) return true;
   return variable->setValue(*environment_value);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/exec/dates.h"
 #include "engine/exec/tests/time-zone.h"
+#include "engine/runtime/system.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -40,6 +41,7 @@ class DatesLocaleTest : public KrFoundationTest {
     KrFoundationTest::SetUp();
     KrDatesForgetSystemLocale();
     KrDatesReadPlatformLocaleHook = German;
+    KrTheSystem = KrSystemNone();
   }
   void TearDown() override {
     KrDatesReadPlatformLocaleHook = nullptr;

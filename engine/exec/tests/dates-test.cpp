@@ -8,6 +8,7 @@
 
 #include "engine/exec/dates.h"
 #include "engine/exec/tests/time-zone.h"
+#include "engine/runtime/system.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
@@ -21,6 +22,11 @@ std::string Narrow(const std::u16string &text) {
 // In universal time unless a test picks another zone.
 class DatesTest : public KrFoundationTest {
  protected:
+  // "now" comes from the clock of the engine's own system object.
+  void SetUp() override {
+    KrFoundationTest::SetUp();
+    KrTheSystem = KrSystemNone();
+  }
   static void useZone(const char *zone) { KrTestTimeZone::use(zone); }
   static std::string format(const char16_t *picture, const KrDateTime &date) {
     std::u16string text;

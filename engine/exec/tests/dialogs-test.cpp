@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exec/printing.h"
 #include "engine/exec/tests/interface-windows-fixture.h"
 #include "engine/exec/tests/it-scope.h"
 #include "engine/runtime/secure-mode.h"
@@ -92,9 +93,12 @@ class DialogsTest : public KrInterfaceWindowsTest {
     s_chooser_calls.clear();
     s_dialogs.clear();
     s_chosen_paths = s_chosen_type = nullptr;
+    KrInterfaceInstallNoSystemChoosers();
+    KrPrintingInstall();
   }
   void TearDown() override {
-    KrTheSystemDialogs = {};
+    KrInterfaceInstallNoSystemChoosers();
+    KrPrintingInstall();
     KrSecurityRestrictions = 0;
     KrSystemFileSelector = KrSystemColorSelector = KrSystemPrintSelector = 1;
     KrTheScreen = &windows;
@@ -122,6 +126,11 @@ class DialogsTest : public KrInterfaceWindowsTest {
     return Shown(text.get());
   }
   void useSystemDialogs() { KrTheScreen = &system_screen; }
+  // The platform has both choosers; each test gives the ones it calls.
+  void usePlatformChoosers() {
+    useSystemDialogs();
+    KrTheSystemDialogs.has_chooser = [](KrSystemChooser) { return true; };
+  }
 
   KrItScope scope;
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -198,7 +207,7 @@ TEST_F(DialogsTest, OnlyALoneNulCancelsAnAsk) {
 
 TEST_F(DialogsTest, TheFileSelectorStackTakesFiveArgumentsAndFoldersFour) {
   dialogStack("File Selector");
-  useSystemDialogs();
+  usePlatformChoosers();
   KrTheSystemDialogs.choose_file = ChooseFile;
   KrSystemFileSelector = 0;
   KrAutoValue<__KrString> prompt(KrTestString("Pick"));
@@ -226,7 +235,7 @@ TEST_F(DialogsTest, TheFileSelectorStackTakesFiveArgumentsAndFoldersFour) {
 }
 
 TEST_F(DialogsTest, ThePlatformsChooserGetsTheOptionsAndTheTypesOneEach) {
-  useSystemDialogs();
+  usePlatformChoosers();
   KrTheSystemDialogs.choose_file = ChooseFile;
   KrAutoValue<__KrString> prompt(KrTestString("Pick"));
   Texts types({"Images|png,jpg\nGIF|gif"});
@@ -249,8 +258,23 @@ TEST_F(DialogsTest, ThePlatformsChooserGetsTheOptionsAndTheTypesOneEach) {
   EXPECT_TRUE(s_seen.empty());
 }
 
-TEST_F(DialogsTest, SecureModeRefusesFileAndPrintDialogs) {
+TEST_F(DialogsTest, AScreenWithChoosersUsesTheStacksWhileThePlatformHasNone) {
+  dialogStack("File Selector");
+  dialogStack("Color Chooser");
   useSystemDialogs();
+  KrAutoValue<__KrString> prompt(KrTestString("Pick"));
+  answerWith(u"/tmp/c.txt");
+  KrInterfaceExecAnswerFile(context, false, prompt.get(), nullptr, nullptr, false);
+  EXPECT_EQ(s_seen, "answer file^^Pick^^^");
+  EXPECT_EQ(it(), "/tmp/c.txt");
+  answerWith(u"4,5,6");
+  KrInterfaceExecAnswerColor(context, nullptr, nullptr, false);
+  EXPECT_EQ(s_seen, "answer color^^");
+  EXPECT_EQ(it(), "4,5,6");
+}
+
+TEST_F(DialogsTest, SecureModeRefusesFileAndPrintDialogs) {
+  usePlatformChoosers();
   KrTheSystemDialogs.choose_file = ChooseFile;
   KrSecurityRestrictions = kKrSecurityDisk | kKrSecurityPrinting;
   KrAutoValue<__KrString> prompt(KrTestString("Pick"));
@@ -296,7 +320,7 @@ TEST_F(DialogsTest, AnswerColorGivesEightBitChannels) {
   EXPECT_EQ(s_seen, "answer color^^255,128,0");
   EXPECT_EQ(it(), "1,2,3");
 
-  useSystemDialogs();
+  usePlatformChoosers();
   KrTheSystemDialogs.choose_color = [](__KrString *, KrColor initial, KrColor &r_color) {
     s_initial_color = initial;
     r_color = {0xFFFF, 0x0101, 0x7F00};

@@ -65,7 +65,7 @@ class FilesFoldersTableTest : public KrStringsTest {
     KrVariableDestroy(Krresult);
     Krresult = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrStringsTest::TearDown();
   }
   std::string result() {

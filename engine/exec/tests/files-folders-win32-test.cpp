@@ -85,7 +85,7 @@ class FilesFoldersTest : public KrStringsTest {
     KrVariableDestroy(Krresult);
     Krresult = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrStringsTest::TearDown();
   }
 

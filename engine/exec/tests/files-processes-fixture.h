@@ -38,7 +38,7 @@ class KrProcessesTest : public KrItResultTest {
     strings_.clear();
     KrTheScriptServices = kKrNoScriptServices;
     KrSecurityRestrictions = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrItResultTest::TearDown();
   }
 

@@ -115,7 +115,7 @@ class FilesTest : public KrItResultTest {
   void TearDown() override {
     KrOpenFilesCloseAll();
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrSecurityRestrictions = 0;
     std::filesystem::remove_all(folder_);
     KrItResultTest::TearDown();

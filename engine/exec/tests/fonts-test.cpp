@@ -71,7 +71,7 @@ class FontsTest : public KrStringsTest {
   void TearDown() override {
     KrTextUnloadAllFonts();
     KrTextFontCharsetHook = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNoUserInterface = 0;
     KrSecurityRestrictions = 0;
     held_.clear();

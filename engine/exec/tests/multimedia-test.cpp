@@ -32,6 +32,7 @@ std::string NameOf(KrObject *object) { return KrTestText(KrNameGetString(object-
 
 class NotingOutput final : public KrAudioOutput {
  public:
+  bool hasDevice() override { return true; }
   bool play(KrAudioClip *clip, bool looping) override {
     s_calls.push_back((looping ? "loop " : "play ") + NameOf(clip) + " " + std::to_string(clip->getSize()));
     playing = accepts ? clip : nullptr;
@@ -77,7 +78,7 @@ class NotingBackend final : public KrPlayerBackend {
   bool m_playing = false;
 };
 KrPlayerBackend *CreateBackend() { return new NotingBackend; }
-const KrPlayerPlatform kPlatform = {CreateBackend, nullptr};
+const KrPlayerPlatform kPlatform = {CreateBackend, KrObjectsNoPlayers().version};
 
 // The sound being played is a real clip: stopping it notes nothing, and no
 // clip is the engine's to dispose of.
@@ -133,14 +134,14 @@ class MultimediaTest : public KrCardTest {
     home->setCard(page);
     KrDefaultStack.setObject(home);
     KrTheAudioOutput = &output;
-    KrThePlayerPlatform = &kPlatform;
+    KrThePlayerPlatform = kPlatform;
     s_calls.clear();
     s_player_opens = true;
   }
   void TearDown() override {
     KrMultimediaRelease();
-    KrTheAudioOutput = nullptr;
-    KrThePlayerPlatform = nullptr;
+    KrTheAudioOutput = KrObjectsNoAudioOutput();
+    KrThePlayerPlatform = KrObjectsNoPlayers();
     KrInterfaceDeleteTemplates();
     KrSecurityRestrictions = 0;
     KrTheScriptServices = kKrNoScriptServices;
@@ -252,8 +253,8 @@ TEST_F(MultimediaTest, ReportsSoundsItCannotPlay) {
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);
   EXPECT_EQ(result(), "error playing audioClip");
   EXPECT_EQ(sound(), "done");
-  // Without an audio output nothing is tried at all.
-  KrTheAudioOutput = nullptr;
+  // Without an audio device nothing is tried at all.
+  KrTheAudioOutput = KrObjectsNoAudioOutput();
   context.setTheResultToEmpty();
   s_calls.clear();
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);

@@ -22,8 +22,8 @@ class MultimediaWin32Test : public KrWin32SystemTest {
     KrMultimediaInstallWin32();
   }
   void TearDown() override {
-    KrTheAudioOutput = nullptr;
-    KrThePlayerPlatform = nullptr;
+    KrTheAudioOutput = KrObjectsNoAudioOutput();
+    KrThePlayerPlatform = KrObjectsNoPlayers();
     KrWin32SystemTest::TearDown();
   }
   static std::string result() { return resultOr(""); }
@@ -51,13 +51,14 @@ TEST_F(MultimediaWin32Test, MediaControlStringsAnswerOrReportTheSystemsError) {
   }
 }
 
-// Without a device there is no output; with one a clip plays until stopped.
+// Without a device the output says it has none; with one a clip plays until
+// stopped.
 TEST_F(MultimediaWin32Test, WaveOutputPlaysClipsWhenThereIsADevice) {
   if (waveOutGetNumDevs() == 0) {
-    EXPECT_EQ(KrTheAudioOutput, nullptr);
+    EXPECT_FALSE(KrTheAudioOutput->hasDevice());
     return;
   }
-  ASSERT_NE(KrTheAudioOutput, nullptr);
+  ASSERT_TRUE(KrTheAudioOutput->hasDevice());
   KrAudioClip clip;
   std::string silence(16000, '\x80');
   ASSERT_TRUE(clip.setSamples(reinterpret_cast<const uint8_t *>(silence.data()), uint32_t(silence.size())));

@@ -42,7 +42,7 @@ class NetHostsTest : public KrStringsTest {
     KrValueRelease(KrDefaultNetworkInterface);
     KrDefaultNetworkInterface = nullptr;
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrSystemResultHook = nullptr;
     KrSecurityRestrictions = 0;
     KrVariableDestroy(Krresult);

@@ -36,7 +36,7 @@ class NetHostsWin32Test : public KrStringsTest {
   void TearDown() override {
     KrTheNetworkPlatform = &kKrPortableNetworkPlatform;
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrSystemResultHook = nullptr;
     KrVariableDestroy(Krresult);
     Krresult = nullptr;

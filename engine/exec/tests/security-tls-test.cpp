@@ -63,7 +63,7 @@ class SecurityTlsTest : public KrSecurityTest {
     server_.stop();
     KrValueRelease(KrSslCertificates);
     KrSslCertificates = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrSecurityTest::TearDown();
   }
 

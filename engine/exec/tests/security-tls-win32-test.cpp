@@ -44,7 +44,7 @@ class SecurityTlsWin32Test : public KrStringsTest {
   void TearDown() override {
     KrValueRelease(KrSslCertificates);
     KrSslCertificates = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrStringsTest::TearDown();
   }
 

@@ -54,7 +54,7 @@ class StringsEncodingTest : public KrStringsTest {
  protected:
   void SetUp() override {
     KrStringsTest::SetUp();
-    saved_ = KrTheSystem;
+    saved_ = KrTheSystem.get();
     KrTheSystem = &system_;
   }
   void TearDown() override {

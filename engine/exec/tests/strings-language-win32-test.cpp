@@ -19,7 +19,7 @@ class StringsLanguageTest : public KrStringsTest {
     KrTheSystem = s_system;
   }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrStringsTest::TearDown();
   }
   static KrTestBytes unitBytes(const std::u16string &text) {

@@ -23,7 +23,7 @@ class KrWin32SystemTest : public KrStringsTest {
   void TearDown() override {
     KrVariableDestroy(Krresult);
     Krresult = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrStringsTest::TearDown();
   }
 

@@ -4,9 +4,12 @@
 #include "engine/installer/packer/pack.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/system.h"
 #include "engine/script/statement-nodes.h"
 
 void KrPackInstall() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrTheHandlerProviders = kKrNoHandlerProviders;
+  // No platform system object: the packer never starts the engine.
+  KrTheSystem = KrSystemNone();
 }

@@ -5,6 +5,7 @@
 #include "engine/installer/program/installer-wiring.h"
 
 #include "engine/exec/dates.h"
+#include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
@@ -16,10 +17,12 @@
 #include "engine/installer/probe-commands-win32.h"
 #include "engine/installer/project.h"
 #include "engine/nodes/engine-wiring.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
 #include "engine/runtime/program-services.h"
+#include "engine/runtime/system.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
 #include "engine/win32/native-theme.h"
@@ -41,13 +44,18 @@ void KrInstallerProgramInstall() {
   KrInstallerCommandsInstall(KrImageFindSection);
   KrProjectInstallWin32();
   KrTheElevationHelperMain = KrElevationHelperMain;
+  // The engine's own system object until start-up makes the platform's.
+  KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
   // What the Windows layer does not give yet: theme colours and fonts for
-  // objects, native views and external libraries.
+  // objects, native views, external libraries, the file and colour
+  // choosers and drag and drop.
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
+  KrInterfaceInstallNoSystemChoosers();
+  KrObjectsInstallNoDragAndDrop();
 }

@@ -86,7 +86,7 @@ class CapsuleTest : public KrFoundationTest {
     KrTheSystem = &files;
   }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     KrCapsuleDestroy(capsule);
     KrFoundationTest::TearDown();

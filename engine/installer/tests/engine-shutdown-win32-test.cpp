@@ -78,7 +78,7 @@ class EngineShutdownWin32Test : public KrFoundationTest {
     KrTheScriptServices = kKrNoScriptServices;
     KrHideConsoleWindows = 0;
     KrNoUserInterface = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrFoundationTest::TearDown();
   }
 };

@@ -102,11 +102,14 @@ TEST_F(InstallerNodesTest, NoIdGetsANodeOfTheInstallersOwn) {
 
 class InstallerAnswersTest : public KrFoundationTest {
  protected:
-  void SetUp() override { KrModeInstall(); }
+  void SetUp() override {
+    KrModeInstall();
+    KrTheSystem = KrSystemNone();
+  }
   void TearDown() override {
     KrTheModeHooks = KrObjectsPlainModeHooks();
     KrNoUserInterface = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrFoundationTest::TearDown();
   }
 };

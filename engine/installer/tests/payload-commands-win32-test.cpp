@@ -99,7 +99,7 @@ class PayloadCommandsWin32Test : public KrNodesScriptTest {
     KrThePayloadSectionFinder = nullptr;
     KrValueRelease(KrEnginePath);
     KrEnginePath = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }
 

@@ -75,10 +75,10 @@ class ProbeCommandsTest : public KrNodesScriptTest {
     KrNodesScriptTest::SetUp();
     KrInstallerCommandsInstall(nullptr);
     s_system = &m_system;
-    KrTheProbeServices = &kStandInServices;
+    KrTheProbeServices = kStandInServices;
   }
   void TearDown() override {
-    KrTheProbeServices = nullptr;
+    KrTheProbeServices = KrInstallerNoProbeServices();
     s_system = nullptr;
     KrTheFlavourInternalCommands = nullptr;
     KrNodesScriptTest::TearDown();
@@ -184,7 +184,7 @@ TEST_F(ProbeCommandsTest, ShowBalloonNeedsTwoExpressionsThatEvaluate) {
 }
 
 TEST_F(ProbeCommandsTest, WithoutTheSystemsServicesNothingIsListedOrDeletable) {
-  KrTheProbeServices = nullptr;
+  KrTheProbeServices = KrInstallerNoProbeServices();
   EXPECT_EQ(result("_internal listTasksWithModule \"a.dll\""), "");
   EXPECT_EQ(result("_internal canDeleteKey \"HKCU\\Software\""), "false");
   EXPECT_EQ(result("_internal canDeleteFile \"a.txt\""), "false");

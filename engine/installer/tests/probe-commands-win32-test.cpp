@@ -81,7 +81,7 @@ class ProbesTest : public KrHandlerTest {
     KrProbeServicesInstall();
   }
   void TearDown() override {
-    KrTheProbeServices = nullptr;
+    KrTheProbeServices = KrInstallerNoProbeServices();
     KrHandlerTest::TearDown();
   }
 

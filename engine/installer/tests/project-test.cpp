@@ -65,7 +65,7 @@ class ProjectTest : public KrFoundationTest {
     program = folder + "/setup.exe";
     KrPlainEngineInstall();
     KrModeInstall();
-    KrProjectInstall({FindSection, nullptr});
+    KrProjectInstall({FindSection, KrInstallerNoProjectPlatform().hand_over_relaunch});
     KrTheSystem = &disk;
     KrNoUserInterface = 1;
     // As start-up has it: stack files are big-endian.
@@ -75,14 +75,14 @@ class ProjectTest : public KrFoundationTest {
   void TearDown() override {
     if (opened) KrEngineShutdown();
     KrTheModeHooks = KrObjectsPlainModeHooks();
-    KrProjectInstall({});
-    KrTheDispatchHooks.handle_relaunch = nullptr;
+    KrProjectInstall(KrInstallerNoProjectPlatform());
+    KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
     KrTheObjectServices = nullptr;
     KrTheScriptServices = kKrNoScriptServices;
     KrNoUserInterface = 0;
     KrQuitting = 0;
     KrSwapByteOrder = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     std::filesystem::remove_all(folder);
     KrFoundationTest::TearDown();
   }
@@ -421,6 +421,18 @@ TEST_F(ProjectTest, ARunningInstanceMayTakeTheStartOver) {
   close();
   s_taken = true;
   EXPECT_EXIT(open(), testing::ExitedWithCode(0), "offered Setup after script;");
+}
+
+// A platform with neither an image section nor a running instance reads the
+// side file, and the relaunch handler's offer is taken by nobody.
+TEST_F(ProjectTest, APlatformWithoutSectionsOrInstancesReadsTheSideFile) {
+  KrProjectInstall(KrInstallerNoProjectPlatform());
+  s_section = {1, 2, 3};
+  const std::string relaunching = kMainStack + "on relaunch\nend relaunch\n";
+  write("setup.exe.dat", capsule({{"script-only", relaunching}, {"startup", kStartupScript}}));
+  ASSERT_TRUE(open()) << result();
+  EXPECT_EQ(log(), "script;startUp;");
+  close();
 }
 
 }  // namespace

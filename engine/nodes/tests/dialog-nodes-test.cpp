@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/exec/dialogs.h"
 #include "engine/nodes/dialog-nodes.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/runtime/secure-mode.h"
@@ -18,6 +19,7 @@ class DialogNodesTest : public KrStackNodesTest {
   void SetUp() override {
     KrStackNodesTest::SetUp();
     ASSERT_TRUE(KrVariableCreate(Krdialogdata));
+    KrInterfaceInstallNoSystemChoosers();
   }
   void TearDown() override {
     KrSecurityRestrictions = 0;

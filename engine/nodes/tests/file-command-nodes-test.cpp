@@ -61,7 +61,7 @@ class FileCommandsTest : public KrNodesScriptTest, protected KrParsedStatement {
     KrOpenFilesCloseAll();
     KrSystemResultHook = nullptr;
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     std::filesystem::remove_all(folder_);
     KrNodesScriptTest::TearDown();
   }

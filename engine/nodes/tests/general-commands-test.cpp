@@ -204,7 +204,7 @@ class WaitCommandTest : public GeneralCommandsTest {
     KrTheScreen = nullptr;
     delete screen;
     KrEventQueueFinalize();
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     GeneralCommandsTest::TearDown();
   }
   // Seconds the script's wait slept.

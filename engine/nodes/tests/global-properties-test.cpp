@@ -119,7 +119,7 @@ class StoppedClock final : public KrSystemInterface {
 // The adjective forms' bodies read the system's clock.
 TEST_F(GlobalPropertiesTest, ClockAndDateFormsReadTheClock) {
   StoppedClock clock;
-  KrSystemInterface *saved = KrTheSystem;
+  KrSystemInterface *saved = KrTheSystem.get();
   KrTheSystem = &clock;
   const Case kCases[] = {
       {"  return the short seconds", "1700000000"},

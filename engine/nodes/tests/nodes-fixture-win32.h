@@ -36,7 +36,7 @@ class KrNodesWin32Test : public KrNodesScriptTest {
     KrHideConsoleWindows = 0;
     KrSystemResultHook = nullptr;
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }
 

@@ -69,7 +69,7 @@ class KrNodesSystemTest : public KrNodesScriptTest {
     KrTheSystem = &m_system;
   }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }
 

@@ -130,9 +130,9 @@ TEST_F(NodesScriptTest, AHandlerWordInsideABodyDoesNotCompile) {
 
 // The harness makes the predefined names, so a language one of them names
 // converts; a charset that only the system object converts fails as an
-// error of the script when there is no system object.
+// error of the script without a platform's system object.
 TEST_F(KrNodesScriptTest, LanguageCodingsKnowTheirNamesAndFailCleanlyWithoutASystem) {
-  ASSERT_EQ(KrTheSystem, nullptr);
+  ASSERT_EQ(KrTheSystem.get(), KrSystemNone());
   EXPECT_EQ(run("return uniDecode(uniEncode(\"abc\", \"utf8\"))"), "abc");
   EXPECT_EQ(run("return uniDecode(uniEncode(\"abc\", \"UTF8\"))"), "abc");
   for (const char *language : {"japanese", "russian", "ansi"}) {

@@ -31,7 +31,7 @@ class ObjectCommandsWin32Test : public KrNodesScriptTest {
     for (const char *name : {"made\\inner", "made"}) RemoveDirectoryA((m_folder + "\\" + name).c_str());
     DeleteFileA((m_folder + "\\note.txt").c_str());
     RemoveDirectoryA(m_folder.c_str());
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }
 

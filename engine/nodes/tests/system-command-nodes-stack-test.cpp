@@ -20,6 +20,7 @@ namespace {
 
 class NotingOutput final : public KrAudioOutput {
  public:
+  bool hasDevice() override { return true; }
   bool play(KrAudioClip *clip, bool looping) override {
     calls.push_back((looping ? "loop " : "play ") + KrTestText(KrNameGetString(clip->getName())));
     playing = clip;
@@ -46,7 +47,7 @@ class SystemCommandsStackTest : public KrStackNodesTest {
   void TearDown() override {
     work->close();
     KrMultimediaRelease();
-    KrTheAudioOutput = nullptr;
+    KrTheAudioOutput = KrObjectsNoAudioOutput();
     KrStackNodesTest::TearDown();
   }
   // The numbers of the errors the last run reported, innermost first,

@@ -40,7 +40,7 @@ class SystemCommandsTest : public KrNodesScriptTest, protected KrParsedStatement
   void TearDown() override {
     std::filesystem::remove_all(folder_);
     KrSystemResultHook = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrNodesScriptTest::TearDown();
   }
 

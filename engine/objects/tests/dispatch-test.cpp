@@ -50,7 +50,6 @@ class DispatchTest : public KrScriptedTreeTest {
       KrBackScripts->marked = 1;
       KrScriptListRemoveMarked(KrBackScripts);
     }
-    KrTheDispatchHooks = {};
     KrTheExternalHooks = KrObjectsNoExternals();
     KrMessageTrace = 0;
     KrModifierState = 0;
@@ -348,15 +347,18 @@ TEST_F(DispatchTest, ADragStartsOnlyWithSomethingToDrag) {
   static int drags;
   drags = 0;
   board_empty = true;
+  setScript(windowed, "on dragStart\n  note \"start\"\nend dragStart\non dragEnd\n  note \"end\"\nend dragEnd\n");
+  // A drag starts from a press that lasts, on a platform that can drag.
+  KrButtonState = 1;
+  windowed_card->mouseDown(1);
+  root->windowDragStart(WindowNumber(7), 1);
+  EXPECT_EQ(log(), "") << "no drag and drop: no dragStart";
+  KrTheDispatchHooks.can_drag = [] { return true; };
   KrTheDispatchHooks.drag_board_is_empty = [] { return board_empty; };
   KrTheDispatchHooks.drag_drop = [](KrWindow, uint32_t, KrImage *, int16_t, int16_t) {
     drags += 1;
     return uint32_t(kKrDragActionNone);
   };
-  setScript(windowed, "on dragStart\n  note \"start\"\nend dragStart\non dragEnd\n  note \"end\"\nend dragEnd\n");
-  // A drag starts from a press that lasts.
-  KrButtonState = 1;
-  windowed_card->mouseDown(1);
   root->windowDragStart(WindowNumber(7), 1);
   EXPECT_EQ(drags, 0);
   board_empty = false;
@@ -511,7 +513,7 @@ TEST_F(DispatchEngineTest, TheEngineMakesAndDeletesTheRootObject) {
   KrTheScriptServices = kKrNoScriptServices;
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrNoUserInterface = 0;
-  KrTheSystem = nullptr;
+  KrTheSystem = KrSystemNone();
 }
 
 }  // namespace

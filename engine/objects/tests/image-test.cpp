@@ -31,7 +31,7 @@ class ImageTest : public KrFoundationTest {
   void SetUp() override { KrTheSystem = &system; }
   void TearDown() override {
     for (const std::string &path : files) std::remove(path.c_str());
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrFoundationTest::TearDown();
   }
 

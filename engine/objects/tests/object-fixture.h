@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/audio-clip.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
+#include "engine/objects/player.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/selected-objects.h"
@@ -82,6 +84,8 @@ class KrObjectTest : public KrFoundationTest {
     KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrImageRepInstallHooks();
     KrTheSelectionClipboardHooks = KrTestNoClipboard();
+    KrTheAudioOutput = KrObjectsNoAudioOutput();
+    KrThePlayerPlatform = KrObjectsNoPlayers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;

@@ -49,10 +49,10 @@ class PlayerTest : public KrObjectTest {
     s_calls.clear();
     s_opens = true;
     s_at_end = false;
-    KrThePlayerPlatform = &kPlatform;
+    KrThePlayerPlatform = kPlatform;
   }
   void TearDown() override {
-    KrThePlayerPlatform = nullptr;
+    KrThePlayerPlatform = KrObjectsNoPlayers();
     KrObjectTest::TearDown();
   }
   static std::string calls() {
@@ -104,7 +104,7 @@ TEST_F(PlayerTest, LoadsNothingWithoutAFileAPlatformOrAnOpenFile) {
   s_opens = false;
   EXPECT_FALSE(player.playStart(kKrEmptyString));
   EXPECT_EQ(calls(), "open C:/missing.avi, gone");
-  KrThePlayerPlatform = nullptr;
+  KrThePlayerPlatform = KrObjectsNoPlayers();
   EXPECT_FALSE(player.prepare());
   EXPECT_FALSE(player.isPlaying());
   EXPECT_EQ(KrPlayerBackendVersion(), std::string("0.0"));

@@ -27,7 +27,7 @@ class RuntimePathsTest : public KrObjectTest {
   void TearDown() override {
     KrDefaultStack.clear();
     KrTheDispatcher = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     delete root;
     KrObjectTest::TearDown();
   }

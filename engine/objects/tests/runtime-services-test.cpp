@@ -46,7 +46,7 @@ class ObjectServicesTest : public KrFoundationTest {
     KrTheModeHooks = KrObjectsPlainModeHooks();
     KrNoUserInterface = 0;
     KrPendingUpdates = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     for (__KrString *string : m_strings) KrValueRelease(string);
     EXPECT_EQ(alive, 0) << "objects left alive";
     KrFoundationTest::TearDown();

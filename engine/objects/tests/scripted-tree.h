@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/runtime-services.h"
 #include "engine/objects/script-lists.h"
 #include "engine/objects/script-services.h"
@@ -101,6 +102,7 @@ class KrScriptedTreeTest : public KrObjectTest {
     KrTheBehaviourStackHooks = {KrTestFindStack, KrTestFindControl};
     KrTheScreen = &screen;
     KrTheSystem = &clock;
+    InstallNoDispatchHooks();
     s_log.clear();
     build();
   }
@@ -108,8 +110,9 @@ class KrScriptedTreeTest : public KrObjectTest {
     destroy();
     KrParentScriptFinalize();
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrTheBehaviourStackHooks = {};
+    InstallNoDispatchHooks();
     KrTheHandlerProviders = {nullptr, nullptr};
     KrErrorObject.clear();
     KrTheInterfaceServices = nullptr;
@@ -122,6 +125,15 @@ class KrScriptedTreeTest : public KrObjectTest {
     KrErrorObject.clear();
     KrTarget.clear();
     KrObjectTest::TearDown();
+  }
+
+  // The root's hooks as the plain engine has them; a test puts its own in
+  // place of the ones it follows.
+  static void InstallNoDispatchHooks() {
+    KrObjectsInstallNoDragAndDrop();
+    KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
+    KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
+    KrTheDispatchHooks.activate_mnemonic = KrDispatchNoMnemonicButton;
   }
 
   void build() {

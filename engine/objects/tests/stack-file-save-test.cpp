@@ -47,7 +47,7 @@ class StackFileSaveTest : public KrStackFileTest {
   void TearDown() override {
     for (const std::string &name : {path, path + "~"}) std::remove(name.c_str());
     rmdir(folder.c_str());
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrStackFileTest::TearDown();
   }
   KrIOStatus save(const std::string &target, uint32_t version, Writer &writer) {

@@ -45,7 +45,7 @@ class CharsetTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrNamesInitialize();
-    saved_ = KrTheSystem;
+    saved_ = KrTheSystem.get();
     KrTheSystem = &system_;
   }
   void TearDown() override {

@@ -251,7 +251,7 @@ class ErrnoSystem : public KrSystemInterface {
 // The tokenizer is strsep without a final empty part.
 TEST_F(CStringTest, TokenizeKeepsEmptyPartsButNotAFinalOne) {
   ErrnoSystem system;
-  KrSystemInterface *saved = KrTheSystem;
+  KrSystemInterface *saved = KrTheSystem.get();
   KrTheSystem = &system;
   const char *texts[] = {"a,,b,", "a", ",x", "p,q;r", ""};
   for (const char *source : texts) {

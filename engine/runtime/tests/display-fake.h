@@ -190,7 +190,7 @@ class KrDisplayTest : public ::testing::Test {
     delete screen;
     KrTheScreen = nullptr;
     KrTheObjectServices = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrLockMessages = 0;
     KrPendingUpdates = 0;
     KrQuitting = 0;

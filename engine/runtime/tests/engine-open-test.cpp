@@ -57,7 +57,7 @@ class EngineOpenTest : public KrFoundationTest {
     KrSecureMode = 0;
     KrSecurityRestrictions = 0;
     KrNoUserInterface = 0;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     for (__KrString *string : m_strings) KrValueRelease(string);
     KrFoundationTest::TearDown();
   }

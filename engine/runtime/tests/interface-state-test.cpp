@@ -31,7 +31,7 @@ class InterfaceStateTest : public KrInterfaceTest {
   void TearDown() override {
     delete screen;
     KrTheScreen = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrHandlerStateReset(false);
     KrLockCursor = 0;
     KrLockMenus = 0;

@@ -163,7 +163,7 @@ class PathResolveTest : public PathTest {
  protected:
   void SetUp() override { KrTheSystem = &m_system; }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     PathTest::TearDown();
   }
   KrFakeNativeSystem m_system;

@@ -141,7 +141,7 @@ TEST_F(RandomTest, StartUpSeedsWithoutTheSystemSource) {
   KrTheSystem = &system;
   KrRandomSeed = 0;
   KrUtilitiesInitialize();
-  KrTheSystem = nullptr;
+  KrTheSystem = KrSystemNone();
   const uint32_t seed = KrRandomSeed;
   double first = KrRandomReal();
   EXPECT_EQ(KrRandomReseed(), seed >> 16);

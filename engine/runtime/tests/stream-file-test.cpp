@@ -133,7 +133,7 @@ TEST(PipeStreamTest, ReadsWhatIsThereAndEndsWhenClosed) {
 class FileOpenTest : public KrFoundationTest {
  protected:
   void SetUp() override {
-    saved_ = KrTheSystem;
+    saved_ = KrTheSystem.get();
     KrTheSystem = &system_;
     std::ofstream(path_, std::ios::binary) << "existing";
     path_string_ = KrTestString(path_.c_str());

@@ -19,7 +19,7 @@ class KrSystemResultTest : public KrFoundationTest {
     Results().clear();
   }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrSystemResultHook = nullptr;
     KrFoundationTest::TearDown();
   }

@@ -87,7 +87,7 @@ class SystemTest : public KrFoundationTest {
  protected:
   void SetUp() override { KrTheSystem = &m_system; }
   void TearDown() override {
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrFoundationTest::TearDown();
   }
   FakeSystem m_system;
@@ -239,7 +239,7 @@ TEST_F(SystemTest, WindowsServicesWithoutTheExtensionAreNotSupported) {
 // Before the program installs its system object (and in tools that never
 // do) the Windows services answer as a platform without them does.
 TEST_F(SystemTest, WindowsServicesWithoutASystemObjectAreNotSupported) {
-  KrTheSystem = nullptr;
+  KrTheSystem = KrSystemNone();
   KrAutoValue<__KrString> key(KrTestString("HKEY_CURRENT_USER\\x"));
   KrAutoValue<__KrString> error, list, type, result, mci_error;
   KrAutoValue<> value;

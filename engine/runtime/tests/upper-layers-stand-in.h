@@ -101,6 +101,7 @@ inline void KrTestInstallUpperLayerStandIns() {
   static KrNoInterface s_no_interface;
   KrTheObjectServices = &s_no_objects;
   KrTheInterfaceServices = &s_no_interface;
+  KrTheSystem = KrSystemNone();
   KrTheTooltip = KrTooltipNone();
   KrTheScriptServices = kKrNoScriptServices;
   KrTheModeHooks = kKrDefaultModeHooks;

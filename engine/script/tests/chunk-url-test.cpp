@@ -34,7 +34,7 @@ class ChunkUrlTest : public KrChunkTest {
     std::system(("rm -rf '" + m_folder + "'").c_str());
     KrSecurityRestrictions = 0;
     KrSystemResultHook = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrVariableDestroy(Krresult);
     KrVariableDestroy(Krurlresult);
     Krresult = Krurlresult = nullptr;

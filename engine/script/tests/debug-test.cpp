@@ -64,7 +64,7 @@ class DebugTest : public KrInterfaceTest {
   void TearDown() override {
     KrDebugFinalize();
     KrTheDebugServices = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrErrorLock = 0;
     KrExitAllRequested = 0;
     KrLockMessages = 0;

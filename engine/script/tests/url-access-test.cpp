@@ -43,7 +43,7 @@ class UrlAccessTest : public KrInterfaceTest {
     KrSecurityRestrictions = 0;
     KrLockMessages = 0;
     KrSystemResultHook = nullptr;
-    KrTheSystem = nullptr;
+    KrTheSystem = KrSystemNone();
     KrInterfaceTest::TearDown();
   }
 

@@ -407,7 +407,7 @@ class EnvironmentGlobalTest : public VariableStoreTest {
  protected:
   void SetUp() override {
     VariableStoreTest::SetUp();
-    saved_system = KrTheSystem;
+    saved_system = KrTheSystem.get();
     KrTheSystem = &system;
     setenv("KR_VARS_PROBE", "from environment", 1);
     unsetenv("KR_VARS_ABSENT");

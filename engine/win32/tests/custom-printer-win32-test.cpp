@@ -114,7 +114,7 @@ class CustomPrinterTest : public ::testing::Test {
     // The system layer too: it loads libraries.
     static const bool s_started = KrInitialize() && KrSInitialize();
     ASSERT_TRUE(s_started);
-    if (KrTheSystem == nullptr) {
+    if (KrTheSystem.get() != KrSystemInterfaceCreate()) {
       KrTheSystem = KrSystemInterfaceCreate();
       ASSERT_TRUE(KrTheSystem->initialize());
     }

@@ -104,7 +104,7 @@ class Win32PrinterTest : public ::testing::Test {
     static const bool s_started = KrInitialize() && InstallPrinter();
     ASSERT_TRUE(s_started);
     // The system object knows the Windows version the dialogs go by.
-    if (KrTheSystem == nullptr) {
+    if (KrTheSystem.get() != KrSystemInterfaceCreate()) {
       KrTheSystem = KrSystemInterfaceCreate();
       ASSERT_TRUE(KrTheSystem->initialize());
     }

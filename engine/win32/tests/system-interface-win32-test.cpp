@@ -544,10 +544,10 @@ TEST_F(SystemTest, AlarmFiresPeriodicallyOnlyWithAUserInterface) {
 }
 
 TEST_F(SystemTest, StartUpSetsTheShellTheVersionAndTheStandardStreams) {
-  KrTheSystem = nullptr;
+  KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
   ASSERT_TRUE(KrSystemInitialize());
-  ASSERT_EQ(KrTheSystem, KrSystemInterfaceCreate());
+  ASSERT_EQ(KrTheSystem.get(), KrSystemInterfaceCreate());
   EXPECT_STREQ(KrStringGetCString(KrShellCommand), "cmd.exe");
   EXPECT_GE(KrWindowsVersion, 0x500u);
   EXPECT_TRUE(std::isinf(KrInfinity));

@@ -44,7 +44,6 @@ class WindowEventsTest : public KrScriptedTreeTest {
     KrTheDispatcher = nullptr;
     DestroyWindow(window);
     root->removeStack(windowed);
-    KrTheDispatchHooks = {};
     KrWin32PointerGrabbed = false;
     KrScriptedTreeTest::TearDown();
     KrTheScreen = nullptr;
@@ -102,6 +101,7 @@ TEST_F(WindowEventsTest, PressesAreAMoveThenThePressAndDoubleClicksTheirOwnEvent
 TEST_F(WindowEventsTest, AMoveFarEnoughWithAButtonDownStartsOneDrag) {
   static int drags;
   drags = 0;
+  KrTheDispatchHooks.can_drag = [] { return true; };
   KrTheDispatchHooks.drag_board_is_empty = [] { return false; };
   KrTheDispatchHooks.drag_drop = [](KrWindow, uint32_t, KrImage *, int16_t, int16_t) {
     drags += 1;
