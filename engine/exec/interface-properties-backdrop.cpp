@@ -11,8 +11,7 @@ KrInterfaceBackdrop s_backdrop = {kKrInterfaceBackdropNone, {}};
 KrPattern *s_backdrop_pattern = nullptr;
 
 void ReleasePattern() {
-  if (s_backdrop_pattern != nullptr && KrThePatternHooks.free_pattern != nullptr)
-    KrThePatternHooks.free_pattern(s_backdrop_pattern);
+  if (s_backdrop_pattern != nullptr) KrThePatternHooks.free_pattern(s_backdrop_pattern);
   s_backdrop_pattern = nullptr;
 }
 
@@ -54,8 +53,7 @@ void KrInterfaceSetBackdrop(KrExecContext &context, const KrInterfaceBackdrop &v
       KrTheScreen->enableBackdrop();
       break;
     case kKrInterfaceBackdropPattern:
-      if (KrThePatternHooks.alloc_pattern != nullptr)
-        s_backdrop_pattern = KrThePatternHooks.alloc_pattern(s_backdrop.pattern, context.getObject());
+      s_backdrop_pattern = KrThePatternHooks.alloc_pattern(s_backdrop.pattern, context.getObject());
       KrTheScreen->configureBackdrop(KrTheScreen->background, s_backdrop_pattern);
       KrTheScreen->enableBackdrop();
       break;

@@ -30,7 +30,7 @@ uint8_t *s_dashes = nullptr;
 uint32_t s_dash_count = 0;
 
 void FreePattern(KrPattern *&x_pattern) {
-  if (x_pattern != nullptr && KrThePatternHooks.free_pattern != nullptr) KrThePatternHooks.free_pattern(x_pattern);
+  if (x_pattern != nullptr) KrThePatternHooks.free_pattern(x_pattern);
   x_pattern = nullptr;
 }
 
@@ -52,9 +52,7 @@ void SetPattern(KrExecContext &context, const uint32_t *value, uint32_t &x_store
     return;
   }
   const uint32_t id = *value <= kLastBuiltInPattern ? *value + kNoPattern : *value;
-  KrPattern *image = KrThePatternHooks.alloc_pattern != nullptr
-                         ? KrThePatternHooks.alloc_pattern(id, context.getObject())
-                         : nullptr;
+  KrPattern *image = KrThePatternHooks.alloc_pattern(id, context.getObject());
   if (image == nullptr) {
     context.throwError(not_found);
     return;

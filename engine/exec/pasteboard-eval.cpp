@@ -38,7 +38,7 @@ const char *KrClipboardContentKindName(uint32_t kind) {
 
 bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind) {
   __KrData *objects = nullptr;
-  if (KrTheSelectionClipboardHooks.read_objects == nullptr || !KrTheSelectionClipboardHooks.read_objects(objects)) {
+  if (!KrTheSelectionClipboardHooks.read_objects(objects)) {
     KrErrorReset();
     context.setTheResultToCString("unable to access clipboard");
     r_kind = KrValueRetain(kKrEmptyName);

@@ -91,8 +91,7 @@ void KrPrintingExecOpenPrintingToFormat(KrExecContext &context, __KrString *form
                                         __KrArray *options) {
   if (!context.ensurePrinting()) return;
   KrPrinter *printer = nullptr;
-  if (KrTheCustomPrinterFactory == nullptr || !KrTheCustomPrinterFactory(format, path, options, printer) ||
-      printer == nullptr) {
+  if (!KrTheCustomPrinterFactory(format, path, options, printer) || printer == nullptr) {
     KrErrorReset();
     context.throwError(kKrExecErrorPrintingNoCustomPrinter);
     return;

@@ -108,7 +108,7 @@ void KrControl::enter() {
   // An idle handler keeps its own timer; otherwise idle only serves
   // "mouseWithin".
   if (hasHandler(KrNameMouseWithin) && (m_handler_bits & kKrObjectHandlesIdle) == 0) scheduleIdle();
-  if (getToolInEffect() == kKrToolBrowse && KrTheControlHooks.set_tooltip != nullptr) KrTheControlHooks.set_tooltip(m_tooltip);
+  if (getToolInEffect() == kKrToolBrowse) KrTheControlHooks.set_tooltip(m_tooltip);
   KrMouseControl.setObject(this);
 }
 

@@ -58,8 +58,7 @@ void KrControl::setToolTipProp(KrExecContext &context, __KrString *text) {
   if (text == nullptr) text = kKrEmptyString;
   if (m_tooltip != nullptr && KrStringIsEqualTo(m_tooltip, text, kKrStringOptionCompareExact)) return;
   KrValueAssign(m_tooltip, text);
-  if (KrMouseControl.getObject() == this && KrTheControlHooks.set_tooltip != nullptr)
-    KrTheControlHooks.set_tooltip(m_tooltip);
+  if (KrMouseControl.getObject() == this) KrTheControlHooks.set_tooltip(m_tooltip);
 }
 
 bool KrPropertyTextToUtf16(KrExecContext &context, __KrString *text, __KrData *&r_data) {
@@ -108,23 +107,13 @@ void KrControl::setLayerModeProp(KrExecContext &, uint32_t mode) {
   redrawIfOpenControl();
 }
 
-// Without the rendering layer no control carries effects: each reads empty
-// and cannot be set.
 void KrControl::getBitmapEffectProp(KrExecContext &context, uint32_t effect, __KrName *key, KrExecValue &r_value) {
-  if (KrTheControlHooks.get_effect_property == nullptr) {
-    KrExecValueSetFromValue(r_value, KrValueRetain(kKrEmptyString));
-    return;
-  }
   if (!KrTheControlHooks.get_effect_property(context, m_bitmap_effects, effect, key, r_value))
     context.setStatus(kKrExecStatusError);
 }
 
 void KrControl::setBitmapEffectProp(KrExecContext &context, uint32_t effect, __KrName *key,
                                     const KrExecValue &value) {
-  if (KrTheControlHooks.set_effect_property == nullptr) {
-    context.throwError(kKrExecErrorSetProperty);
-    return;
-  }
   KrExecValue copy;
   __KrValue *payload = nullptr;
   if (!KrExecValueCopy(value, copy) || !context.execValueToValue(copy.type, copy, payload)) {

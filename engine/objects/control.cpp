@@ -32,7 +32,7 @@ bool IsOfType(KrControl *control, uint32_t type) {
 constexpr uint32_t kActivationKeys[] = {0x20, 0xFF0D, 0xFF8D};
 
 KrBitmapEffects *CopyEffects(const KrBitmapEffects *effects) {
-  if (effects == nullptr || KrTheControlHooks.copy_effects == nullptr) return nullptr;
+  if (effects == nullptr) return nullptr;
   KrBitmapEffects *copy = KrTheControlHooks.copy_effects(effects);
   // Out of memory the copy goes without effects.
   if (copy == nullptr) KrErrorReset();
@@ -76,8 +76,7 @@ KrControl::~KrControl() {
 }
 
 void KrControl::setBitmapEffects(KrBitmapEffects *effects) {
-  if (m_bitmap_effects != nullptr && KrTheControlHooks.free_effects != nullptr)
-    KrTheControlHooks.free_effects(m_bitmap_effects);
+  if (m_bitmap_effects != nullptr) KrTheControlHooks.free_effects(m_bitmap_effects);
   m_bitmap_effects = effects;
 }
 
@@ -178,29 +177,28 @@ KrObject *KrControl::findObjectAt(int16_t x, int16_t y) {
 
 KrRectangle KrControl::getVisibleRect() {
   const KrRectangle grown = KrRectInset(m_rectangle, -int16_t(getDrawMargin()));
-  if (m_bitmap_effects == nullptr || KrTheControlHooks.grow_by_effects == nullptr) return grown;
+  if (m_bitmap_effects == nullptr) return grown;
   return KrTheControlHooks.grow_by_effects(m_bitmap_effects, grown);
 }
 
 void KrControl::drawSelection(KrDrawingContext *context) {
-  if (KrTheControlHooks.draw_selection != nullptr) KrTheControlHooks.draw_selection(this, context);
+  KrTheControlHooks.draw_selection(this, context);
 }
 
 void KrControl::drawInRegion(KrDrawingContext *context, KrRectangle dirty) {
   if (!isOpen() || (!getFlag(kKrObjectFlagVisible) && !showInvisibles())) return;
   const KrRectangle clip = KrRectIntersect(dirty, getVisibleRect());
   if (clip.width == 0 || clip.height == 0) return;
-  if (KrTheControlHooks.draw_in_region != nullptr) KrTheControlHooks.draw_in_region(this, context, clip);
+  KrTheControlHooks.draw_in_region(this, context, clip);
 }
 
 void KrControl::drawFocusBorder(KrDrawingContext *context, KrRectangle dirty) {
-  if (KrTheControlHooks.draw_focus_border != nullptr) KrTheControlHooks.draw_focus_border(this, context, dirty);
+  KrTheControlHooks.draw_focus_border(this, context, dirty);
 }
 
 void KrControl::drawArrow(KrDrawingContext *context, int16_t x, int16_t y, uint16_t size, uint32_t direction,
                           bool boxed, bool pressed) {
-  if (KrTheControlHooks.draw_arrow != nullptr)
-    KrTheControlHooks.draw_arrow(this, context, x, y, size, direction, boxed, pressed);
+  KrTheControlHooks.draw_arrow(this, context, x, y, size, direction, boxed, pressed);
 }
 
 namespace {

@@ -458,35 +458,38 @@ extern int16_t KrGrabOffsetY;
 // What controls ask of the layers above the object model: the drawing,
 // which the rendering layer does, the bitmap effects' record, which it owns,
 // and the tooltip window. Each is installed at start-up by the layer that
-// provides it; an entry left null does nothing (no effects, no tooltip).
+// provides it.
 struct KrControlHooks {
-  void (*draw_in_region)(KrControl *control, KrDrawingContext *context, KrRectangle clip);
-  void (*draw_focus_border)(KrControl *control, KrDrawingContext *context, KrRectangle dirty);
-  void (*draw_arrow)(KrControl *control, KrDrawingContext *context, int16_t x, int16_t y, uint16_t size,
-                     uint32_t direction, bool boxed, bool pressed);
-  void (*draw_selection)(KrControl *control, KrDrawingContext *context);
+  KrHook<void(KrControl *control, KrDrawingContext *context, KrRectangle clip)> draw_in_region;
+  KrHook<void(KrControl *control, KrDrawingContext *context, KrRectangle dirty)> draw_focus_border;
+  KrHook<void(KrControl *control, KrDrawingContext *context, int16_t x, int16_t y, uint16_t size,
+              uint32_t direction, bool boxed, bool pressed)>
+      draw_arrow;
+  KrHook<void(KrControl *control, KrDrawingContext *context)> draw_selection;
   // The rectangle grown by the effects that reach outside the control.
-  KrRectangle (*grow_by_effects)(const KrBitmapEffects *effects, KrRectangle rectangle);
+  KrHook<KrRectangle(const KrBitmapEffects *effects, KrRectangle rectangle)> grow_by_effects;
   // A deep copy (null when memory runs out, with the error pending), and
   // the release of a record.
-  KrBitmapEffects *(*copy_effects)(const KrBitmapEffects *effects);
-  void (*free_effects)(KrBitmapEffects *effects);
+  KrHook<KrBitmapEffects *(const KrBitmapEffects *effects)> copy_effects;
+  KrHook<void(KrBitmapEffects *effects)> free_effects;
   // The effects' stored form inside the object record's extended block: its
   // size, and the writer and reader (a failed read leaves the record as it
-  // was). Without them no effects are stored.
-  uint32_t (*measure_effects)(const KrBitmapEffects *effects);
-  KrIOStatus (*write_effects)(const KrBitmapEffects *effects, KrObjectOutputStream &stream);
-  KrIOStatus (*read_effects)(KrBitmapEffects *&x_effects, KrObjectInputStream &stream);
+  // was).
+  KrHook<uint32_t(const KrBitmapEffects *effects)> measure_effects;
+  KrHook<KrIOStatus(const KrBitmapEffects *effects, KrObjectOutputStream &stream)> write_effects;
+  KrHook<KrIOStatus(KrBitmapEffects *&x_effects, KrObjectInputStream &stream)> read_effects;
   // Shows or schedules the tooltip text; empty clears it.
-  void (*set_tooltip)(__KrString *text);
+  KrHook<void(__KrString *text)> set_tooltip;
   // A bitmap effect's property (effect 0-4, key null or empty for the
   // whole array) read from and written to the record, which set makes,
   // changes or frees; false, with the context's status at error, for a key
   // the effect does not take or a value it refuses.
-  bool (*get_effect_property)(KrExecContext &context, const KrBitmapEffects *effects, uint32_t effect,
-                              __KrName *key, KrExecValue &r_value);
-  bool (*set_effect_property)(KrExecContext &context, KrBitmapEffects *&x_effects, uint32_t effect, __KrName *key,
-                              __KrValue *value, bool &r_changed);
+  KrHook<bool(KrExecContext &context, const KrBitmapEffects *effects, uint32_t effect, __KrName *key,
+              KrExecValue &r_value)>
+      get_effect_property;
+  KrHook<bool(KrExecContext &context, KrBitmapEffects *&x_effects, uint32_t effect, __KrName *key, __KrValue *value,
+              bool &r_changed)>
+      set_effect_property;
 };
 KR_HOOK_TABLE_MEMBERS(KrControlHooks, "draw_in_region", "draw_focus_border", "draw_arrow", "draw_selection",
                       "grow_by_effects", "copy_effects", "free_effects", "measure_effects", "write_effects",

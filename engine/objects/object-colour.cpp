@@ -78,7 +78,6 @@ KrColor FixedDefault(uint32_t slot, bool inverted, const KrObject *asker) {
 }
 
 bool ThemeColor(KrObject *theme_object, uint32_t theme_id, bool selected, KrColor &r_color) {
-  if (KrTheThemeHooks.get_system_color == nullptr) return false;
   return KrTheThemeHooks.get_system_color(theme_object->getThemeControlType(), theme_object->getThemeControlPart(),
                                           theme_object->getThemeControlState(), theme_id, selected, r_color);
 }
@@ -169,8 +168,7 @@ bool KrObject::insertPatternSlot(uint32_t index) {
 // The shared pattern of the entry goes back to the image list first.
 void KrObject::removePatternSlot(uint32_t index, uint16_t position) {
   if (index >= kKrColorSlotCount || position >= m_pattern_count) return;
-  if (m_patterns[position].pattern != nullptr && KrThePatternHooks.free_pattern != nullptr)
-    KrThePatternHooks.free_pattern(m_patterns[position].pattern);
+  if (m_patterns[position].pattern != nullptr) KrThePatternHooks.free_pattern(m_patterns[position].pattern);
   for (uint16_t at = position; at + 1 < m_pattern_count; ++at) m_patterns[at] = m_patterns[at + 1];
   m_pattern_count -= 1;
   m_color_pattern_mask &= uint16_t(~(0x100u << index));

@@ -24,8 +24,7 @@ __KrName *DefaultFontName() {
 bool IsRoot(const KrObject *object) { return dynamic_cast<const KrDispatch *>(object) != nullptr; }
 
 bool ThemeFont(KrObject *object, __KrName *&r_name, uint16_t &r_size, uint16_t &r_style) {
-  return KrTheThemeHooks.get_font != nullptr &&
-         KrTheThemeHooks.get_font(object->getThemeControlType(), object->getThemeControlPart(),
+  return KrTheThemeHooks.get_font(object->getThemeControlType(), object->getThemeControlPart(),
                                   object->getThemeControlState(), r_name, r_size, r_style);
 }
 

@@ -51,8 +51,7 @@ bool KrObject::getColorValue(KrExecContext &context, uint32_t index, bool effect
   if (asked_by_child) return false;
   // The hilite colour is the theme's background in its selected state.
   const uint32_t theme_id = kFirstThemeColorId + (index == kKrColorHilite ? kKrColorBack : index);
-  if (KrTheThemeHooks.get_system_color != nullptr &&
-      KrTheThemeHooks.get_system_color(getThemeControlType(), getThemeControlPart(), getThemeControlState(), theme_id,
+  if (KrTheThemeHooks.get_system_color(getThemeControlType(), getThemeControlPart(), getThemeControlState(), theme_id,
                                        index == kKrColorHilite, r_color.color))
     return true;
   const bool white = IsWhiteByDefault(index);

@@ -40,13 +40,11 @@ bool KrObject::setPatternValue(uint32_t index, uint32_t id) {
   if (!insertPatternSlot(index)) return false;
   getPatternSlot(index, position);
   KrObjectPattern &entry = m_patterns[position];
-  if (entry.pattern != nullptr && KrThePatternHooks.free_pattern != nullptr)
-    KrThePatternHooks.free_pattern(entry.pattern);
+  if (entry.pattern != nullptr) KrThePatternHooks.free_pattern(entry.pattern);
   entry = {id <= kLastBuiltInPattern ? id + kKrPatternIdOffset : id, nullptr};
   const bool live = isOpen() || (getType() == kKrObjectTypeStack &&
                                  (static_cast<KrStack *>(this)->getStackFlags() & kKrStackFlagsRealised) != 0);
-  if (live && KrThePatternHooks.alloc_pattern != nullptr)
-    entry.pattern = KrThePatternHooks.alloc_pattern(entry.image_id, this);
+  if (live) entry.pattern = KrThePatternHooks.alloc_pattern(entry.image_id, this);
   if (getColorSlot(index, position)) removeColorSlot(index, position);
   return true;
 }

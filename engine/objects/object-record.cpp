@@ -132,8 +132,7 @@ KrControl *AsControl(KrObject *object) {
 
 bool HasBitmapEffects(KrObject *object) {
   KrControl *control = AsControl(object);
-  return control != nullptr && control->getBitmapEffects() != nullptr &&
-         KrTheControlHooks.measure_effects != nullptr && KrTheControlHooks.write_effects != nullptr;
+  return control != nullptr && control->getBitmapEffects() != nullptr;
 }
 
 uint8_t LayerModeOf(KrObject *object) {
@@ -528,8 +527,8 @@ KrIOStatus KrObject::loadExtendedData(KrObjectInputStream &stream, uint32_t vers
   }
   if ((bits & kPartBitmapEffects) != 0) {
     KrControl *control = AsControl(this);
-    // Without a reader the effects and what follows them are skipped.
-    if (control == nullptr || KrTheControlHooks.read_effects == nullptr) return stream.skipToEndOfBlock(length);
+    // Effects on what is not a control are skipped, with what follows them.
+    if (control == nullptr) return stream.skipToEndOfBlock(length);
     KrBitmapEffects *effects = nullptr;
     KR_TRY(KrTheControlHooks.read_effects(effects, stream));
     control->setBitmapEffects(effects);

@@ -81,7 +81,7 @@ KrImageBitmap *KrObject::snapshot(const KrRectangle *area, const KrPoint *size, 
   if (type != kKrObjectTypeCard) {
     region = getEffectiveRect(true);
     auto *control = static_cast<KrControl *>(this);
-    if (with_effects && control->getBitmapEffects() != nullptr && KrTheControlHooks.grow_by_effects != nullptr)
+    if (with_effects && control->getBitmapEffects() != nullptr)
       region = KrTheControlHooks.grow_by_effects(control->getBitmapEffects(), region);
   }
   if (area != nullptr) region = KrRectIntersect(region, *area);

@@ -210,9 +210,8 @@ uint32_t KrObject::open() {
     if (stack != nullptr) m_id = stack->newObjectId();
   }
   if (!computeFont(false) && KrErrorIsPending()) KrErrorReset();
-  if (KrThePatternHooks.alloc_pattern != nullptr)
-    for (uint16_t index = 0; index < m_pattern_count; ++index)
-      m_patterns[index].pattern = KrThePatternHooks.alloc_pattern(m_patterns[index].image_id, this);
+  for (uint16_t index = 0; index < m_pattern_count; ++index)
+    m_patterns[index].pattern = KrThePatternHooks.alloc_pattern(m_patterns[index].image_id, this);
   openNativeLayer();
   return m_open_count;
 }
@@ -224,8 +223,7 @@ uint32_t KrObject::close() {
   closeNativeLayer();
   if (getExtraFlag(kKrObjectStateMenuOpen)) closeMenu(false, true);
   for (uint16_t index = 0; index < m_pattern_count; ++index) {
-    if (m_patterns[index].pattern != nullptr && KrThePatternHooks.free_pattern != nullptr)
-      KrThePatternHooks.free_pattern(m_patterns[index].pattern);
+    if (m_patterns[index].pattern != nullptr) KrThePatternHooks.free_pattern(m_patterns[index].pattern);
     m_patterns[index].pattern = nullptr;
   }
   releaseFont();

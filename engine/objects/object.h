@@ -1151,11 +1151,13 @@ enum : uint32_t {
 // What objects ask of the platform theme, installed by the platform layer.
 struct KrThemeHooks {
   // The colour of a colour id (239-246) for a theme class, part and state.
-  bool (*get_system_color)(uint32_t control_type, uint32_t part, uint32_t state, uint32_t color_id, bool selected,
-                           KrColor &r_color);
+  KrHook<bool(uint32_t control_type, uint32_t part, uint32_t state, uint32_t color_id, bool selected,
+              KrColor &r_color)>
+      get_system_color;
   // The font of a theme class, part and state; the name is borrowed.
-  bool (*get_font)(uint32_t control_type, uint32_t part, uint32_t state, __KrName *&r_name, uint16_t &r_size,
-                   uint16_t &r_style);
+  KrHook<bool(uint32_t control_type, uint32_t part, uint32_t state, __KrName *&r_name, uint16_t &r_size,
+              uint16_t &r_style)>
+      get_font;
 };
 KR_HOOK_TABLE_MEMBERS(KrThemeHooks, "get_system_color", "get_font");
 extern KrThemeHooks KrTheThemeHooks;
@@ -1166,8 +1168,8 @@ KrThemeHooks KrObjectsThemeHooksNone();
 // one taken for an open object's pattern slot (null when the image is not
 // found), and given back.
 struct KrPatternHooks {
-  KrPattern *(*alloc_pattern)(uint32_t image_id, KrObject *object);
-  void (*free_pattern)(KrPattern *pattern);
+  KrHook<KrPattern *(uint32_t image_id, KrObject *object)> alloc_pattern;
+  KrHook<void(KrPattern *pattern)> free_pattern;
 };
 KR_HOOK_TABLE_MEMBERS(KrPatternHooks, "alloc_pattern", "free_pattern");
 extern KrPatternHooks KrThePatternHooks;

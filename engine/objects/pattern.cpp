@@ -7,16 +7,16 @@
 #include "foundation/memory.h"
 #include "graphics/context.h"
 
-KrImageRepHooks KrTheImageRepHooks = {};
+KrImageRepHooks KrTheImageRepHooks;
 KR_WIRING_TABLE(KrTheImageRepHooks, KrImageRepHooks);
 
 KrImageRep *KrImageRepRetain(KrImageRep *rep) {
-  if (rep != nullptr && KrTheImageRepHooks.retain != nullptr) KrTheImageRepHooks.retain(rep);
+  if (rep != nullptr) KrTheImageRepHooks.retain(rep);
   return rep;
 }
 
 void KrImageRepRelease(KrImageRep *rep) {
-  if (rep != nullptr && KrTheImageRepHooks.release != nullptr) KrTheImageRepHooks.release(rep);
+  if (rep != nullptr) KrTheImageRepHooks.release(rep);
 }
 
 // Exactly one of the representation and the fixed image is set. The cached
@@ -118,7 +118,6 @@ bool KrPatternLockForTransform(KrPattern *pattern, KrGAffineTransform device_tra
     r_transform = pattern->transform;
     return true;
   }
-  if (KrTheImageRepHooks.lock_frame == nullptr) return false;
   const KrGAffineTransform combined = KrGAffineTransformConcat(device_transform, pattern->transform);
   const float scale =
       std::max(std::fabs(combined.a) + std::fabs(combined.c), std::fabs(combined.b) + std::fabs(combined.d));
@@ -152,7 +151,7 @@ bool KrPatternLockForTransform(KrPattern *pattern, KrGAffineTransform device_tra
       r_transform = pattern->cached_transform;
     }
   }
-  if (KrTheImageRepHooks.unlock_frame != nullptr) KrTheImageRepHooks.unlock_frame(pattern->rep, 0, frame);
+  KrTheImageRepHooks.unlock_frame(pattern->rep, 0, frame);
   return locked;
 }
 
@@ -180,9 +179,7 @@ bool KrPatternGetSize(const KrPattern *pattern, uint32_t &r_width, uint32_t &r_h
     height = float(KrGImageGetHeight(pattern->image));
   } else {
     uint32_t rep_width = 0, rep_height = 0;
-    if (KrTheImageRepHooks.get_geometry == nullptr ||
-        !KrTheImageRepHooks.get_geometry(pattern->rep, rep_width, rep_height))
-      return false;
+    if (!KrTheImageRepHooks.get_geometry(pattern->rep, rep_width, rep_height)) return false;
     width = float(rep_width);
     height = float(rep_height);
   }

@@ -21,13 +21,13 @@ struct KrImageRepFrame {
   float y_scale;
 };
 // The representation's operations, installed at start-up by the layer that
-// keeps the representations; without them a pattern over one draws nothing.
+// keeps the representations.
 struct KrImageRepHooks {
-  void (*retain)(KrImageRep *rep);
-  void (*release)(KrImageRep *rep);
-  bool (*get_geometry)(KrImageRep *rep, uint32_t &r_width, uint32_t &r_height);
-  bool (*lock_frame)(KrImageRep *rep, uint32_t index, float density, KrImageRepFrame &r_frame);
-  void (*unlock_frame)(KrImageRep *rep, uint32_t index, KrImageRepFrame &x_frame);
+  KrHook<void(KrImageRep *rep)> retain;
+  KrHook<void(KrImageRep *rep)> release;
+  KrHook<bool(KrImageRep *rep, uint32_t &r_width, uint32_t &r_height)> get_geometry;
+  KrHook<bool(KrImageRep *rep, uint32_t index, float density, KrImageRepFrame &r_frame)> lock_frame;
+  KrHook<void(KrImageRep *rep, uint32_t index, KrImageRepFrame &x_frame)> unlock_frame;
 };
 KR_HOOK_TABLE_MEMBERS(KrImageRepHooks, "retain", "release", "get_geometry", "lock_frame", "unlock_frame");
 extern KrImageRepHooks KrTheImageRepHooks;

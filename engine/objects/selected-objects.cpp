@@ -256,8 +256,7 @@ bool KrSelectedObjectList::toClipboard(bool cut) {
       objects[0].getObject()->getType() == kKrObjectTypeImage)
     image = objects[0].getObject();
   bool stored = false;
-  if (appended == 0 || KrTheSelectionClipboardHooks.store_objects == nullptr ||
-      !KrTheSelectionClipboardHooks.store_objects(*data, image, stored))
+  if (appended == 0 || !KrTheSelectionClipboardHooks.store_objects(*data, image, stored))
     return false;
   if (!stored) {
     SetResult("can't write to clipboard");
@@ -339,8 +338,7 @@ bool KrSelectionPasteObjects(bool explicit_paste, KrObject *&r_last) {
   KrStack *stack = KrDefaultStack.getObject();
   if (!explicit_paste && (stack == nullptr || stack->getToolInEffect() != kKrToolPointer)) return false;
   KrAutoValue<__KrData> pickle;
-  if (KrTheSelectionClipboardHooks.read_objects == nullptr || !KrTheSelectionClipboardHooks.read_objects(pickle.out()) ||
-      pickle.get() == nullptr)
+  if (!KrTheSelectionClipboardHooks.read_objects(pickle.out()) || pickle.get() == nullptr)
     return false;
   KrObject *ring = KrObjectUnpickle(pickle.get(), stack);
   if (ring == nullptr) return false;

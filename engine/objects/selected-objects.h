@@ -107,17 +107,16 @@ class KrSelectedObjectList {
 extern KrSelectedObjectList KrTheSelection;
 
 // What the selection asks of the clipboard, which lives above the object
-// model; installed at start-up by the layer that owns the clipboard. Left
-// null, copying and cutting put nothing on the clipboard and fail.
+// model; installed at start-up by the layer that owns the clipboard.
 struct KrSelectionClipboardHooks {
   // Empties the clipboard and stores the pickle as its private "objects"
   // data, and, when image is not null, that image's data as an image too;
   // r_stored says whether the objects were taken. False when the clipboard
   // could not be had, nothing changed.
-  bool (*store_objects)(__KrData *pickle, KrObject *image, bool &r_stored);
+  KrHook<bool(__KrData *pickle, KrObject *image, bool &r_stored)> store_objects;
   // The clipboard's private "objects" data as a new reference, null when it
   // holds none; false when the clipboard could not be had.
-  bool (*read_objects)(__KrData *&r_pickle);
+  KrHook<bool(__KrData *&r_pickle)> read_objects;
 };
 KR_HOOK_TABLE_MEMBERS(KrSelectionClipboardHooks, "store_objects", "read_objects");
 extern KrSelectionClipboardHooks KrTheSelectionClipboardHooks;

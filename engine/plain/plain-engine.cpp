@@ -23,15 +23,17 @@
 #include "engine/runtime/theme.h"
 
 // What only a platform layer or a build flavour would give: the plain
-// build's answers, no native theme (nor theme colours and fonts), printer,
-// system object, user locale, font charsets, native views, external
-// libraries, audio device, players, choosers, drag and drop, screen or
-// other running instance to take a relaunch over.
+// build's answers, no native theme (nor theme colours and fonts), printer
+// (nor one for a document format), system object, user locale, font
+// charsets, native views, external libraries, audio device, players,
+// choosers, drag and drop, screen or other running instance to take a
+// relaunch over.
 void KrPlainEngineInstallPlatform() {
   KrTheScreen = KrHeadlessScreenGet();
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrTheCustomPrinterFactory = KrNoCustomPrinters;
   KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;

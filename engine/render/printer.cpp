@@ -97,7 +97,13 @@ __KrString *JobName(__KrString *title) {
 
 KrPrinter *KrDefaultPrinter = nullptr;
 KrPrinter *KrCurrentPrinter = nullptr;
-KrCustomPrinterFactory KrTheCustomPrinterFactory = nullptr;
+KrCustomPrinterFactory KrTheCustomPrinterFactory;
+KR_WIRING_SLOT(KrTheCustomPrinterFactory);
+
+bool KrNoCustomPrinters(__KrString *, __KrString *, __KrArray *, KrPrinter *&r_printer) {
+  r_printer = nullptr;
+  return false;
+}
 
 KrPrinter::~KrPrinter() {
   // The platform is gone by now: a device left by a job never closed is

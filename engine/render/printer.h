@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/runtime/geometry.h"
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrCard;
@@ -349,10 +350,13 @@ extern KrPrinter *KrCurrentPrinter;
 
 // Makes the printer for a document format (such as "pdf") writing to the
 // path, with the options (may be null); installed by the platform that has
-// one, null otherwise. The printer is initialized and owned by the caller.
-using KrCustomPrinterFactory = bool (*)(__KrString *format, __KrString *path, __KrArray *options,
-                                        KrPrinter *&r_printer);
+// one. The printer is initialized and owned by the caller.
+using KrCustomPrinterFactory = KrHook<bool(__KrString *format, __KrString *path, __KrArray *options,
+                                           KrPrinter *&r_printer)>;
 extern KrCustomPrinterFactory KrTheCustomPrinterFactory;
+// The factory of a platform with no document printers: it makes none, for
+// any format.
+bool KrNoCustomPrinters(__KrString *format, __KrString *path, __KrArray *options, KrPrinter *&r_printer);
 
 // Makes the current printer the system printer again, deleting a custom
 // printer that was in use.

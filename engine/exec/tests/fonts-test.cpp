@@ -63,6 +63,8 @@ class FontsTest : public KrStringsTest {
     KrScriptInstallRuntimeServices();
     KrTheSystem = &system_;
     KrTextFontCharsetHook = Charset;
+    // A field's font falls back past the theme, which has none.
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
     g_added.clear();
     g_removed.clear();
   }

@@ -14,7 +14,7 @@ class PasteboardEvalTest : public KrEditTest {
  protected:
   void TearDown() override {
     KrPasteboardRelease();
-    KrTheSelectionClipboardHooks = {};
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
     KrDragSource.clear();
     KrDragTarget.clear();
     KrDropField.clear();

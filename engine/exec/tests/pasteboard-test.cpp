@@ -16,7 +16,7 @@ class PasteboardTest : public KrEditTest {
   }
   void TearDown() override {
     KrPasteboardRelease();
-    KrTheSelectionClipboardHooks = {};
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
     KrTheDispatcher = nullptr;
     KrEditTest::TearDown();
   }

@@ -99,7 +99,7 @@ class PrintingTest : public KrNavigationTest {
     KrPrinterRestoreDefault();
     EXPECT_EQ(s_custom_alive, 0);
     KrDefaultPrinter = KrCurrentPrinter = nullptr;
-    KrTheCustomPrinterFactory = nullptr;
+    KrTheCustomPrinterFactory = KrNoCustomPrinters;
     system_printer.finalize();
     KrSecurityRestrictions = 0;
     KrSecureMode = 0;

@@ -238,7 +238,7 @@ TEST_F(InterfacePropertiesTest, ABuiltInPatternIsStoredPast136) {
   EXPECT_EQ(run("set the brushpattern to 5"), "error 447");
   EXPECT_EQ(run("note the pattern"), "3");
   EXPECT_EQ(run("set the pattern to 0\n  note the brushpattern"), "");
-  KrThePatternHooks = {};
+  KrThePatternHooks = KrImageListPatternHooks();
 }
 
 TEST_F(InterfacePropertiesTest, DashesAreBytesAndAllZerosAreNone) {
@@ -417,7 +417,7 @@ TEST_F(InterfacePropertiesTest, ABrushColourKeepsThePatternNumber) {
             "3/10,20,30/10,20,30");
   EXPECT_EQ(KrBrushColor.green, 20 * 257);
   EXPECT_EQ(run("set the penfore to \"green\"\n  note the pencolor"), "green");
-  KrThePatternHooks = {};
+  KrThePatternHooks = KrImageListPatternHooks();
 }
 
 TEST_F(InterfacePropertiesTest, EnumeratedSettingsReadTheirMembersNames) {
@@ -465,7 +465,7 @@ TEST_F(InterfacePropertiesTest, TheBackdropGoesToTheScreen) {
   };
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.noted) << test.lines;
   EXPECT_EQ(property_screen.backdrop, "colour 2570 on; pattern 139 on; off colour 49344 ");
-  KrThePatternHooks = {};
+  KrThePatternHooks = KrImageListPatternHooks();
 }
 
 // A theme that loads or not as the test says.

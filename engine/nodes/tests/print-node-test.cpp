@@ -251,7 +251,7 @@ TEST_F(PrintNodeTest, PrintsBetweenOpenAndClosePrintingJoinOneJob) {
   EXPECT_EQ(printer.getJobNesting(), 0u);
   // No printer for a document format: the job is not opened.
   const KrCustomPrinterFactory factory = KrTheCustomPrinterFactory;
-  KrTheCustomPrinterFactory = nullptr;
+  KrTheCustomPrinterFactory = KrNoCustomPrinters;
   EXPECT_EQ(printed("open printing to pdf \"/tmp/x.pdf\" with options \"\""), "");
   EXPECT_EQ(reported().substr(0, 4), "709,");
   EXPECT_EQ(printed("put 1 into o[\"a\"]\nopen printing to pdf \"/tmp/x.pdf\" with options o"), "");

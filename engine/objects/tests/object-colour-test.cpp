@@ -55,7 +55,7 @@ bool ThemeBack(uint32_t, uint32_t, uint32_t, uint32_t color_id, bool selected, K
 class ObjectColourTest : public KrScriptedTreeTest {
  protected:
   void TearDown() override {
-    KrThePatternHooks = {};
+    KrThePatternHooks = KrImageListPatternHooks();
     KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrLookAndFeel = kKrLookAndFeelMotif;
     KrScriptedTreeTest::TearDown();

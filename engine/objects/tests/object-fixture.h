@@ -10,6 +10,7 @@
 
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/deletion-pool.h"
+#include "engine/objects/image-rep.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/player.h"
@@ -77,6 +78,11 @@ inline void KrTestInstallStackAnswers() {
   KrStacksInstallNoImageEditingOrMenubar();
 }
 
+// A clipboard that can never be had: nothing is stored on it or read.
+inline KrSelectionClipboardHooks KrTestNoClipboard() {
+  return {[](__KrData *, KrObject *, bool &) { return false; }, [](__KrData *&) { return false; }};
+}
+
 class KrObjectTest : public KrFoundationTest {
  protected:
   // Objects made by make() that are still alive.
@@ -93,6 +99,9 @@ class KrObjectTest : public KrFoundationTest {
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     KrTestInstallDrawingStandIns();
     KrTestInstallStackAnswers();
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
+    KrImageRepInstallHooks();
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
     KrTheAudioOutput = KrObjectsNoAudioOutput();
     KrThePlayerPlatform = KrObjectsNoPlayers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());

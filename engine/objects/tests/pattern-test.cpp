@@ -168,16 +168,14 @@ TEST(PatternRepTest, ARotatedPatternResamplesOncePerFrameScale) {
   EXPECT_EQ(rep.references, 1);
 }
 
-TEST(PatternRepTest, WithoutTheRepresentationsOperationsNothingLocks) {
+// A program that installs no representation operations stops at the first
+// pattern over one, naming what is missing, rather than drawing nothing.
+TEST(PatternRepDeathTest, WithoutTheRepresentationsOperationsAPatternOverOneStops) {
   FakeRep rep;
   KrPattern *pattern = nullptr;
-  ASSERT_TRUE(KrPatternCreateWithImageRep(rep.rep(), KrGAffineTransformMakeIdentity(), 1, pattern));
-  Lock lock(pattern, KrGAffineTransformMakeIdentity());
-  EXPECT_FALSE(lock.locked);
-  uint32_t width, height;
-  EXPECT_FALSE(KrPatternGetSize(pattern, width, height));
-  KrPatternRelease(pattern);
   EXPECT_FALSE(KrPatternCreateWithImageRep(nullptr, KrGAffineTransformMakeIdentity(), 1, pattern));
+  EXPECT_DEATH((void)KrPatternCreateWithImageRep(rep.rep(), KrGAffineTransformMakeIdentity(), 1, pattern),
+               "^KrTheImageRepHooks\\.retain is not installed\n");
 }
 
 }  // namespace

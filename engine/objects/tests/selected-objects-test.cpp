@@ -58,7 +58,7 @@ class SelectedObjectsTest : public KrEditTest {
     KrTheSelectionClipboardHooks = {StoreObjects, ReadObjects};
   }
   void TearDown() override {
-    KrTheSelectionClipboardHooks = {};
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
     KrValueRelease(s_clipboard.pickle);
     KrEditTest::TearDown();
   }
@@ -218,10 +218,10 @@ TEST_F(SelectedObjectsTest, CopyingPicklesTheSelectionAndASingleImageGoesAsAnIma
   EXPECT_EQ(s_clipboard.image, nullptr);
   EXPECT_EQ(s_clipboard.names, (std::vector<std::string>{"I", "A"}));
   EXPECT_EQ(layers(page), "A I");
-  // A clipboard that cannot be had, or has no way in, takes nothing.
+  // A clipboard that cannot be had takes nothing.
   s_clipboard.available = false;
   EXPECT_FALSE(KrTheSelection.cut());
-  KrTheSelectionClipboardHooks = {};
+  KrTheSelectionClipboardHooks = KrTestNoClipboard();
   EXPECT_FALSE(KrTheSelection.copy());
   EXPECT_EQ(layers(page), "A I");
 }

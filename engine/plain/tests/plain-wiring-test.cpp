@@ -30,6 +30,7 @@
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/headless-screen.h"
+#include "engine/render/printer.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/wiring.h"
@@ -343,6 +344,18 @@ TEST_F(PlainEngineAnswersTest, TheHeadlessScreenAnswersAsTheEngineWithoutAScreen
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
   EXPECT_FALSE(KrTheScreen->hasEventLoop());
+}
+
+// No document format has a printer of its own, whatever the options.
+TEST_F(PlainEngineAnswersTest, NoPrinterIsMadeForADocumentFormat) {
+  KrPlainEngineInstall();
+  KrAutoValue<__KrString> path(KrTestString("/tmp/out.pdf"));
+  for (const char *format : {"pdf", "postscript", ""}) {
+    KrAutoValue<__KrString> name(KrTestString(format));
+    KrPrinter *printer = reinterpret_cast<KrPrinter *>(&path);
+    EXPECT_FALSE(KrTheCustomPrinterFactory(name.get(), path.get(), nullptr, printer)) << format;
+    EXPECT_EQ(printer, nullptr) << format;
+  }
 }
 
 }  // namespace
