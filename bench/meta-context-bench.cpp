@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "bench/bench-support.h"
+#include "engine/plain/plain-engine.h"
 #include "engine/render/meta-context.h"
 
 namespace {
 
 const KrBenchFoundation s_started;
+// A meta context reads the screen's colours.
+const bool s_wired = (KrPlainEngineInstall(), true);
 
 constexpr int kShapes = 2000;
 
