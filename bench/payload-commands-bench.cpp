@@ -30,7 +30,7 @@ namespace {
 const KrBenchFoundation s_started;
 const bool s_lists = KrErrorListsCreate();
 // The plain engine's wiring with the installer's payload commands.
-const bool s_wired = (KrPlainEngineInstall(), KrInstallerCommandsInstall(nullptr), true);
+const bool s_wired = (KrPlainEngineInstall(), KrInstallerCommandsInstall(KrInstallerNoImageSection), true);
 const bool s_result = KrVariableCreate(Krresult);
 
 constexpr uint32_t kMemberSize = 64u << 20;

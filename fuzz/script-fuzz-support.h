@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/installer/installer-commands.h"
+#include "engine/installer/payload-commands.h"
 #include "engine/nodes/nodes.h"
 #include "engine/script/error-list.h"
 #include "foundation/string.h"
@@ -16,7 +17,7 @@ struct KrFuzzScript {
     if (!KrErrorListsCreate()) std::abort();
     KrNodesInstall();
     // The words after "_internal" are the installer's commands.
-    KrInstallerCommandsInstall(nullptr);
+    KrInstallerCommandsInstall(KrInstallerNoImageSection);
   }
 };
 

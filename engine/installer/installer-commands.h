@@ -15,8 +15,9 @@ extern const KrInstallerCommand KrInstallerCommands[];
 
 // Makes the internal statement search this table before the engine's own,
 // and has payload open look for the ".payload" section of the running
-// program's image through the finder (none: only files are looked at). The
-// program calls it at start-up, before any script is compiled.
+// program's image through the finder (KrInstallerNoImageSection: only files
+// are looked at). The program calls it at start-up, before any script is
+// compiled.
 void KrInstallerCommandsInstall(const uint8_t *(*find_section)(const char *name, uint32_t &r_size));
 
 // The payload commands.

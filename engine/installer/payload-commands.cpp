@@ -17,7 +17,13 @@
 #include "foundation/memory.h"
 
 KrPayloadState KrThePayloadState = {};
-const uint8_t *(*KrThePayloadSectionFinder)(const char *name, uint32_t &r_size) = nullptr;
+KrHook<const uint8_t *(const char *name, uint32_t &r_size)> KrThePayloadSectionFinder;
+KR_WIRING_SLOT(KrThePayloadSectionFinder);
+
+const uint8_t *KrInstallerNoImageSection(const char *, uint32_t &r_size) {
+  r_size = 0;
+  return nullptr;
+}
 
 namespace {
 
@@ -89,8 +95,7 @@ bool MapSideFile(PayloadBytes &r_bytes) {
 // side file.
 bool FindProgramPayload(PayloadBytes &r_bytes) {
   uint32_t section_size = 0;
-  const uint8_t *section =
-      KrThePayloadSectionFinder != nullptr ? KrThePayloadSectionFinder(".payload", section_size) : nullptr;
+  const uint8_t *section = KrThePayloadSectionFinder(".payload", section_size);
   if (section == nullptr) return MapSideFile(r_bytes);
   return KrPayloadSectionGetArchive(section, section_size, r_bytes.data, r_bytes.size);
 }

@@ -28,8 +28,11 @@ struct KrPayloadState {
 extern KrPayloadState KrThePayloadState;
 
 // Finds a section of the running program's own image, as KrImageFindSection
-// does; the program installs it. Without one no image section is looked at.
-extern const uint8_t *(*KrThePayloadSectionFinder)(const char *name, uint32_t &r_size);
+// does; the program installs it (KrInstallerNoImageSection where no image
+// section is looked at).
+extern KrHook<const uint8_t *(const char *name, uint32_t &r_size)> KrThePayloadSectionFinder;
+// Finds no section: only files are looked at.
+const uint8_t *KrInstallerNoImageSection(const char *name, uint32_t &r_size);
 
 // Closes the open archive and releases its bytes, unless an extraction is
 // using it, in which case the last one to end does.

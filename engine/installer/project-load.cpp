@@ -11,6 +11,7 @@
 
 #include "engine/installer/capsule.h"
 #include "engine/installer/mode.h"
+#include "engine/installer/payload-commands.h"
 #include "engine/installer/project.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/image-cache.h"
@@ -28,11 +29,7 @@ KrProjectPlatform KrTheProjectPlatform;
 KR_WIRING_TABLE(KrTheProjectPlatform, KrProjectPlatform);
 
 KrProjectPlatform KrInstallerNoProjectPlatform() {
-  return {[](const char *, uint32_t &r_size) -> const uint8_t * {
-            r_size = 0;
-            return nullptr;
-          },
-          [](__KrString *) { return false; }};
+  return {KrInstallerNoImageSection, [](__KrString *) { return false; }};
 }
 
 namespace {

@@ -28,7 +28,10 @@
 KrSelectedObjectList KrTheSelection;
 KrSelectionClipboardHooks KrTheSelectionClipboardHooks = {};
 KR_WIRING_TABLE(KrTheSelectionClipboardHooks, KrSelectionClipboardHooks);
-KrGroup *(*KrTheGroupTemplateCopy)() = nullptr;
+KrHook<KrGroup *()> KrTheGroupTemplateCopy;
+KR_WIRING_SLOT(KrTheGroupTemplateCopy);
+
+KrGroup *KrObjectsNewPlainGroup() { return new (std::nothrow) KrGroup(); }
 
 namespace {
 
@@ -516,7 +519,7 @@ KrGroup *KrObjectsGroupControls(const std::vector<KrControl *> &controls, KrObje
   KrStack *stack = owner != nullptr ? owner->getStack() : nullptr;
   if (stack == nullptr || controls.empty()) return nullptr;
   KrGroup *group = KrUngroupedGroupsTakeFirst();
-  if (group == nullptr) group = KrTheGroupTemplateCopy != nullptr ? KrTheGroupTemplateCopy() : new (std::nothrow) KrGroup();
+  if (group == nullptr) group = KrTheGroupTemplateCopy();
   if (group == nullptr) {
     KrErrorReset();
     return nullptr;

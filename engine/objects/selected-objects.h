@@ -128,9 +128,10 @@ extern KrSelectionClipboardHooks KrTheSelectionClipboardHooks;
 bool KrSelectionPasteObjects(bool explicit_paste, KrObject *&r_last);
 
 // A copy of the template group, made for grouping when ungroup kept no
-// group; installed by the layer that keeps the templates. Left null,
-// grouping makes a plain group.
-extern KrGroup *(*KrTheGroupTemplateCopy)();
+// group; installed by the layer that keeps the templates.
+extern KrHook<KrGroup *()> KrTheGroupTemplateCopy;
+// The object model's own answer without templates: a new plain group.
+KrGroup *KrObjectsNewPlainGroup();
 
 // The controls, in the order given, leave their owner (a card, or a group)
 // and become the children of the newest group ungroup kept, else of a new

@@ -95,18 +95,18 @@ enum : uint16_t {
 };
 
 // What the drawing contexts ask of the text and theme layers, installed at
-// start-up by the layers that provide them; an entry left null draws nothing
-// and measures 0.
+// start-up by the layers that provide them.
 struct KrDrawingServices {
   // Draws the range at (x, y); segmented cuts it into chunks of at most 64
   // code units after spaces or slashes.
-  void (*draw_text_range)(KrGContext *context, float x, float y, __KrString *string, KrRange range, KrFont *font,
-                          bool right_to_left, bool segmented);
+  KrHook<void(KrGContext *context, float x, float y, __KrString *string, KrRange range, KrFont *font,
+              bool right_to_left, bool segmented)>
+      draw_text_range;
   // The range's width through the transform, rounded down.
-  int32_t (*measure_text_range)(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform);
-  int32_t (*get_font_ascent)(KrFont *font);
-  int32_t (*get_font_descent)(KrFont *font);
-  bool (*draw_theme_part)(KrGContext *context, uint32_t part_type, const void *record);
+  KrHook<int32_t(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform)> measure_text_range;
+  KrHook<int32_t(KrFont *font)> get_font_ascent;
+  KrHook<int32_t(KrFont *font)> get_font_descent;
+  KrHook<bool(KrGContext *context, uint32_t part_type, const void *record)> draw_theme_part;
 };
 KR_HOOK_TABLE_MEMBERS(KrDrawingServices, "draw_text_range", "measure_text_range", "get_font_ascent",
                       "get_font_descent", "draw_theme_part");

@@ -90,19 +90,15 @@ void KrGraphicsContext::drawTextSubstring(float x, int16_t y, __KrString *string
   if (opaque) {
     KrGContextSave(m_context);
     setForeground(m_background);
-    const int32_t width = services.measure_text_range != nullptr
-                              ? services.measure_text_range(font, string, range, KrGContextGetDeviceTransform(m_context))
-                              : 0;
-    const int32_t ascent = services.get_font_ascent != nullptr ? services.get_font_ascent(font) : 0;
-    const int32_t descent = services.get_font_descent != nullptr ? services.get_font_descent(font) : 0;
+    const int32_t width = services.measure_text_range(font, string, range, KrGContextGetDeviceTransform(m_context));
+    const int32_t ascent = services.get_font_ascent(font);
+    const int32_t descent = services.get_font_descent(font);
     fillRect({int16_t(x), int16_t(y - ascent), uint16_t(width), uint16_t(ascent + descent)}, false);
     KrGContextRestore(m_context);
   }
-  if (services.draw_text_range != nullptr)
-    services.draw_text_range(m_context, x, float(y), string, range, font, direction == 1, segmented == 1);
+  services.draw_text_range(m_context, x, float(y), string, range, font, direction == 1, segmented == 1);
 }
 
 bool KrGraphicsContext::drawTheme(uint32_t part_type, const void *record) {
-  return KrTheDrawingServices.draw_theme_part != nullptr &&
-         KrTheDrawingServices.draw_theme_part(m_context, part_type, record);
+  return KrTheDrawingServices.draw_theme_part(m_context, part_type, record);
 }

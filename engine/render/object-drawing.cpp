@@ -251,12 +251,10 @@ void DrawText(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text,
 
 void MeasureText(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent) {
   const KrDrawingServices &services = KrTheDrawingServices;
-  r_width = services.measure_text_range != nullptr
-                ? services.measure_text_range(font, text, KrRange{0, KrStringGetLength(text)},
-                                              KrGAffineTransformMakeIdentity())
-                : 0;
-  r_ascent = services.get_font_ascent != nullptr ? services.get_font_ascent(font) : 0;
-  r_descent = services.get_font_descent != nullptr ? services.get_font_descent(font) : 0;
+  r_width = services.measure_text_range(font, text, KrRange{0, KrStringGetLength(text)},
+                                        KrGAffineTransformMakeIdentity());
+  r_ascent = services.get_font_ascent(font);
+  r_descent = services.get_font_descent(font);
 }
 
 }  // namespace

@@ -88,20 +88,19 @@ KrVarRef::~KrVarRef() {
 
 KrVariable *KrVarRef::findVariableAsResolved(KrExecContext &context) {
   if (m_script_local && context.getParentScriptUse() != nullptr)
-    return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index)
-                                        : nullptr;
+    return KrTheVarRefFrames->getBehaviourVariable(context.getParentScriptUse(), m_index);
   if (m_variable != nullptr) return m_variable;
   return getLocal();
 }
 
 KrVariable *KrVarRef::getLocal() {
   if (m_handler != nullptr) return m_handler->getLocalVariable(m_index);
-  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getLocal(nullptr, m_index) : nullptr;
+  return KrTheVarRefFrames->getLocal(nullptr, m_index);
 }
 
 KrContainer *KrVarRef::getBoundContainer() {
   if (m_handler != nullptr) return m_handler->getParameterContainer(m_index);
-  return KrTheVarRefFrames != nullptr ? KrTheVarRefFrames->getParameterContainer(nullptr, m_index) : nullptr;
+  return KrTheVarRefFrames->getParameterContainer(nullptr, m_index);
 }
 
 bool KrVarRef::resolve(KrExecContext &context, KrContainer &r_container) {

@@ -16,6 +16,7 @@
 
 #include "engine/installer/installer-commands.h"
 #include "engine/installer/mode.h"
+#include "engine/installer/payload-commands.h"
 #include "engine/installer/packer/pack-files.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/dispatch.h"
@@ -196,7 +197,7 @@ KrPackScriptCompiler::KrPackScriptCompiler() : m_state(new (std::nothrow) State)
   KrNodesInstall();
   // "_internal payload open" and the other installer commands compile as
   // they do in the installer; nothing runs, so no section is ever looked for.
-  KrInstallerCommandsInstall(nullptr);
+  KrInstallerCommandsInstall(KrInstallerNoImageSection);
   KrModeInstall();
   // Stack files are big-endian.
   KrSwapByteOrder = 1;

@@ -83,7 +83,7 @@ class PayloadCommandsWin32Test : public KrNodesScriptTest {
   void SetUp() override {
     KrNodesScriptTest::SetUp();
     KrTheSystem = KrSystemInterfaceCreate();
-    KrInstallerCommandsInstall(nullptr);
+    KrInstallerCommandsInstall(KrInstallerNoImageSection);
     char temp[MAX_PATH];
     ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
     m_folder = std::string(temp) + "kr-payload-" + std::to_string(GetCurrentProcessId()) + "-" +

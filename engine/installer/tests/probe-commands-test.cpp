@@ -73,7 +73,7 @@ class ProbeCommandsTest : public KrNodesScriptTest {
  protected:
   void SetUp() override {
     KrNodesScriptTest::SetUp();
-    KrInstallerCommandsInstall(nullptr);
+    KrInstallerCommandsInstall(KrInstallerNoImageSection);
     s_system = &m_system;
     KrTheProbeServices = kStandInServices;
   }

@@ -99,6 +99,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTheImagePatternHooks = KrObjectsNoImagePatterns();
     KrTestInstallDrawingStandIns();
     KrTestInstallStackAnswers();
+    KrTheGroupTemplateCopy = KrObjectsNewPlainGroup;
     KrTheThemeHooks = KrObjectsThemeHooksNone();
     KrImageRepInstallHooks();
     KrTheSelectionClipboardHooks = KrTestNoClipboard();

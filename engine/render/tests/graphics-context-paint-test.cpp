@@ -455,6 +455,7 @@ class TextTest : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     s_text_calls.clear();
+    KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
     KrTheDrawingServices.draw_text_range = [](KrGContext *, float x, float y, __KrString *, KrRange range, KrFont *,
                                               bool right_to_left, bool segmented) {
       s_text_calls.push_back({x, y, range, right_to_left, segmented});
@@ -466,7 +467,7 @@ class TextTest : public PaintTest {
     KrTheDrawingServices.get_font_descent = [](KrFont *) { return 1; };
   }
   void TearDown() override {
-    KrTheDrawingServices = {};
+    KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
     PaintTest::TearDown();
   }
 };

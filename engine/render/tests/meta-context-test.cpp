@@ -319,7 +319,7 @@ TEST_F(MetaContextTest, TextReplaysWithItsDirection) {
   page.drawTextSubstring(5, 8, text, {1, 2}, nullptr, false, 0, 1);
   KrGraphicsContext target(32, 32, true);
   KrMetaContext::replayMark(target, page.getRoot(), nullptr, kPage);
-  KrTheDrawingServices.draw_text_range = nullptr;
+  KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
   KrValueRelease(text);
   EXPECT_EQ(g_drawn_text, (std::vector<std::string>{"abc@4,9 segmented", "bc@5,8 rtl segmented"}));
 }
