@@ -33,6 +33,7 @@ void KrPlainEngineInstallPlatform() {
   KrTheModeHooks = KrObjectsPlainModeHooks();
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrThePlatformScreenCreate = KrScreenCreatePlain;
   KrTheCustomPrinterFactory = KrNoCustomPrinters;
   KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreateNone;

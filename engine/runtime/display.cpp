@@ -2,6 +2,8 @@
 // windows gives to every platform question, and key-code case folding.
 #include "engine/runtime/display.h"
 
+#include <new>
+
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
 #include "foundation/name.h"
@@ -172,6 +174,11 @@ KR_WIRING_SLOT(KrThePlatformPrinterCreate);
 
 KrPrinter *KrPrinterCreateNone() { return nullptr; }
 
+KrHook<KrScreen *()> KrThePlatformScreenCreate;
+KR_WIRING_SLOT(KrThePlatformScreenCreate);
+
+KrScreen *KrScreenCreatePlain() { return new (std::nothrow) KrScreen; }
+
 KrPrinter *KrScreen::createPrinter() { return KrThePlatformPrinterCreate(); }
 KrScriptEnvironment *KrScreen::createScriptEnvironment(const char *language) { return nullptr; }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
@@ -183,6 +190,15 @@ KrImageBitmap *KrScreen::snapshot(KrRectangle &, uint32_t, __KrString *, const K
 uint32_t KrScreen::getSystemAppearance() { return 0; }
 bool KrScreen::platformCanSetPixelScale() { return false; }
 bool KrScreen::platformCanChangePixelScaling() { return false; }
+
+// The Windows screen's operations by area. Screen, displays and services:
+
+// Cursors, pointer and keyboard:
+
+// Window procedure and event wait:
+
+// Stack windows:
+
 
 uint32_t KrKeysymFoldCase(uint32_t key_code) {
   constexpr uint32_t kCharacterMark = 0x1000000;

@@ -253,6 +253,16 @@ class KrScreen {
   virtual bool platformCanSetPixelScale();
   virtual bool platformCanChangePixelScaling();
 
+  // The Windows screen's operations, each with a neutral answer here, by
+  // area. Screen, displays and services:
+
+  // Cursors, pointer and keyboard:
+
+  // Window procedure and event wait:
+
+  // Stack windows:
+
+
   // Colours as script text; they need no display, so callers without one
   // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal
   // digits, or a name of the colour-name table (caselessly). Parsing also
@@ -370,6 +380,13 @@ class KrScreen {
 // answers none.
 extern KrHook<KrPrinter *()> KrThePlatformPrinterCreate;
 KrPrinter *KrPrinterCreateNone();
+
+// The engine's display, made at the engine's open when it has a user
+// interface: the platform layer installs its screen's maker, programs
+// without one the plain display's.
+extern KrHook<KrScreen *()> KrThePlatformScreenCreate;
+// A new plain display: no windows, a wait that polls the sockets.
+KrScreen *KrScreenCreatePlain();
 
 // Folds upper-case letters to lower case, for 8-bit codes and for character
 // codes marked with 0x1000000; other codes are unchanged.

@@ -182,9 +182,9 @@ bool KrEngineOpen(int32_t argument_count, __KrString **arguments, __KrString **e
     KrCommandArguments = KrValueRetain(kKrEmptyArray);
   }
   if (!KrTheObjectServices->initialize()) return false;
-  // The plain display serves both with and without a user interface until
-  // the Windows screen exists.
-  KrScreen *display = new (std::nothrow) KrScreen;
+  // Without a user interface the plain display serves; with one, the
+  // platform's screen.
+  KrScreen *display = KrNoUserInterface ? new (std::nothrow) KrScreen : KrThePlatformScreenCreate();
   if (display == nullptr) return KrErrorThrowOutOfMemory();
   KrEngineReplaceDisplay(display);
   if (!KrNoUserInterface && !KrTheScreen->open()) return false;

@@ -52,6 +52,7 @@ void KrInstallerProgramInstall() {
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
   // The installer runs headless until the Windows screen is built.
+  KrThePlatformScreenCreate = KrScreenCreatePlain;
   KrTheScreen = KrHeadlessScreenGet();
   // What the Windows layer does not give yet: theme colours and fonts for
   // objects, native views, external libraries, the file and colour

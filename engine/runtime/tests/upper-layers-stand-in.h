@@ -114,6 +114,7 @@ inline void KrTestInstallUpperLayerStandIns() {
   KrTheDomainCachesRelease = [] {};
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
+  KrThePlatformScreenCreate = KrScreenCreatePlain;
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrPathLibraryMappingHook = [](__KrString *, __KrString *&) { return false; };
   KrSystemDefaultStackFileHook = [](__KrString *&) { return false; };

@@ -1,0 +1,9 @@
+// The procedure of the screen's window classes.
+#include "engine/win32/screen-win32.h"
+#include "engine/win32/window-events-win32.h"
+
+LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = 0;
+  if (KrWin32StackWindowEvent(window, message, wparam, lparam, result)) return result;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
