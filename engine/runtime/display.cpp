@@ -192,6 +192,11 @@ bool KrScreen::platformCanSetPixelScale() { return false; }
 bool KrScreen::platformCanChangePixelScaling() { return false; }
 
 // The Windows screen's operations by area. Screen, displays and services:
+KrPoint KrScreen::logicalToScreenPoint(KrPoint point) { return point; }
+KrPoint KrScreen::screenToLogicalPoint(KrPoint point) { return point; }
+KrRectangle KrScreen::logicalToScreenRect(KrRectangle rectangle) { return rectangle; }
+KrRectangle KrScreen::screenToLogicalRect(KrRectangle rectangle) { return rectangle; }
+uint8_t KrScreen::getFontCharset(__KrString *font_name) { return 0; }
 
 // Cursors, pointer and keyboard:
 

@@ -255,6 +255,16 @@ class KrScreen {
 
   // The Windows screen's operations, each with a neutral answer here, by
   // area. Screen, displays and services:
+  // Between the engine's logical pixels and the screen's, which differ on
+  // a scaled screen; points are clamped to 16 bits, rectangles cover the
+  // whole area they came from.
+  virtual KrPoint logicalToScreenPoint(KrPoint point);
+  virtual KrPoint screenToLogicalPoint(KrPoint point);
+  virtual KrRectangle logicalToScreenRect(KrRectangle rectangle);
+  virtual KrRectangle screenToLogicalRect(KrRectangle rectangle);
+  // The engine charset of the named font's face; 0 where the platform
+  // cannot say.
+  virtual uint8_t getFontCharset(__KrString *font_name);
 
   // Cursors, pointer and keyboard:
 

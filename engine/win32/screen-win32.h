@@ -14,7 +14,74 @@ class KrWin32Screen : public KrScreen {
   ~KrWin32Screen() override;
 
   // Screen, displays and services:
+  bool hasFeature(uint32_t feature) override;
+  // Registers the window classes and makes the hidden window, the mutex
+  // and the memory contexts, then reads the system's settings; false when
+  // a class cannot be registered, as when the screen is open already.
+  bool open() override;
+  bool close() override;
+  bool getScreenName(__KrName *&r_name) override;
+  uint16_t getWidthMM() override;
+  uint16_t getHeightMM() override;
+  uint16_t getVisualClass() override { return 5; }
+  uint16_t getDepth() override { return 32; }
+  bool platformHasDisplays() override { return true; }
+  uint16_t platformGetWidth() override;
+  uint16_t platformGetHeight() override;
+  bool platformGetDisplays(bool working_area, KrDisplayInfo *&r_displays, uint32_t &r_count) override;
+  void platformBoundRect(KrRectangle &x_rectangle, bool title_bar, uint32_t mode, bool resizable) override;
+  bool platformCanSetPixelScale() override;
+  bool platformCanChangePixelScaling() override;
+  KrPoint logicalToScreenPoint(KrPoint point) override;
+  KrPoint screenToLogicalPoint(KrPoint point) override;
+  KrRectangle logicalToScreenRect(KrRectangle rectangle) override;
+  KrRectangle screenToLogicalRect(KrRectangle rectangle) override;
+  void beep() override;
+  uint32_t getBeepProperty(uint32_t property) override;
+  void setBeepProperty(uint32_t property, uint32_t value) override;
+  bool getScreenVendor(__KrName *&r_vendor) override;
+  bool listPrinters(__KrString *&r_printers) override;
+  KrPrinter *createPrinter() override;
+  bool loadFont(__KrString *path, bool globally) override;
+  bool unloadFont(__KrString *path, bool globally) override;
+  uint8_t getFontCharset(__KrString *font_name) override;
 
+  // The hidden window "Krdummy", which other threads wake the wait through,
+  // and the mutex they take around the pending messages; both exist while
+  // the screen is open.
+  HWND getHiddenWindow() const { return m_hidden_window; }
+  HANDLE getWakeMutex() const { return m_wake_mutex; }
+  // Memory contexts compatible with the screen: the first holds bitmaps and
+  // fonts being read from, the second is the target of copies.
+  HDC getMemoryContext() const { return m_memory_context; }
+  HDC getCopyContext() const { return m_copy_context; }
+  uint32_t getSystemDpiX() const { return m_dpi_x; }
+  uint32_t getSystemDpiY() const { return m_dpi_y; }
+  const NONCLIENTMETRICSW &getNonClientMetrics() const { return m_non_client_metrics; }
+  // The input language's settings, read at open and again when the
+  // keyboard's language changes.
+  void readInputLanguage();
+  uint32_t getAnsiCodePage() const { return m_ansi_code_page; }
+  uint32_t getKeyboardCodePage() const { return m_keyboard_code_page; }
+  HKL getKeyboardLayout() const { return m_keyboard_layout; }
+
+ protected:
+  friend void KrWin32ScreenRefreshMetrics(KrWin32Screen &screen);
+  HDC m_memory_context = nullptr;
+  HDC m_copy_context = nullptr;
+  uint16_t m_beep_pitch = 440;
+  uint16_t m_beep_duration = 100;
+  HANDLE m_wake_mutex = nullptr;
+  HWND m_hidden_window = nullptr;
+  uint32_t m_dpi_x = 96;
+  uint32_t m_dpi_y = 96;
+  NONCLIENTMETRICSW m_non_client_metrics = {};
+  uint16_t m_open_count = 0;
+  uint32_t m_ansi_code_page = 0;
+  uint32_t m_keyboard_code_page = 0;
+  HKL m_keyboard_layout = nullptr;
+
+ public:
   // Cursors, pointer and keyboard:
 
   // Window procedure and event wait:
@@ -31,6 +98,32 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
 KrScreen *KrScreenCreatePlatform();
 
 // Screen, displays and services:
+// The stacks' double-click time and the area stack windows are kept in are
+// the engine's doubleclickinterval and windowboundingrect settings, which
+// the screen's open takes from the system.
+inline uint32_t &KrDoubleTime = KrDoubleClickInterval;
+inline KrRectangle &KrMainWorkArea = KrWindowBoundingRect;
+
+// Reads the system DPI (96 by 96 without a screen context) and the
+// non-client metrics (all zero when they cannot be read).
+void KrWin32ScreenRefreshMetrics(KrWin32Screen &screen);
+// The larger system DPI over 96 while pixel scaling is on, else 1.
+double KrWin32UIScale(const KrWin32Screen &screen);
+// The monitor's effective DPI over 96 where the system can say, else the
+// system DPI's; always true.
+bool KrWin32MonitorScale(const KrWin32Screen &screen, HMONITOR monitor, float &r_scale);
+
+// The process declares itself DPI aware when the build wants it and uses
+// pixel scaling; scaling is in force when the system says the process is
+// aware. The platform's own scale is always 1 and cannot be changed.
+void KrWin32PixelScalingInitialize();
+bool KrWin32PixelScalingIsEnabled();
+double KrWin32PixelScalingGetScale();
+bool KrWin32PixelScalingCanChange();
+bool KrWin32PixelScalingCanSetScale();
+// Sets KrUsePixelScaling and KrPixelScale from the above, at the screen's
+// open.
+void KrPixelScalingInitialize();
 
 // Cursors, pointer and keyboard:
 
