@@ -125,6 +125,21 @@ bool KrWin32PixelScalingCanSetScale();
 // open.
 void KrPixelScalingInitialize();
 
+// Draws into a device context of 32-bit pixels.
+using KrWin32DrawCallback = void (*)(HDC context, void *callback_context);
+// A new image bitmap of what the callback draws, with the alpha GDI cannot
+// give worked out from a drawing on black and one on white: 255 where both
+// agree, the colour premultiplied by it.
+bool KrWin32RenderWithAlpha(uint32_t width, uint32_t height, KrWin32DrawCallback draw, void *callback_context,
+                            KrImageBitmap *&r_bitmap);
+// A 32-bit DIB section of the image's pixels and, when it has transparency
+// and r_mask is given, a 1-bit mask set where it is opaque (null without
+// transparency). Translucent images are composited over white, opaque.
+bool KrWin32BitmapFromImage(HDC context, const KrImageBitmap *image, HBITMAP &r_bitmap, HBITMAP *r_mask);
+// The same for a graphics-library image, whose pixels are premultiplied.
+struct KrGImage;
+bool KrWin32BitmapFromGImage(HDC context, KrGImage *image, HBITMAP &r_bitmap, HBITMAP *r_mask);
+
 // Cursors, pointer and keyboard:
 
 // Window procedure and event wait:

@@ -525,4 +525,126 @@ TEST_F(ScreenTest, TheDibSectionIsTopDownWith32BitPixels) {
   EXPECT_FALSE(KrWin32CreateDibSection(KrWin32MemoryContext(), 0, 3, bitmap, pixels));
 }
 
+// A COLORREF as 0xRRGGBB.
+uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+
+// The bitmap's pixels as GDI reads them back, row by row.
+std::vector<uint32_t> ReadBack(HBITMAP bitmap, int width, int height) {
+  HDC context = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(context, bitmap);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(Rgb(GetPixel(context, x, y)));
+  SelectObject(context, previous);
+  DeleteDC(context);
+  return pixels;
+}
+
+TEST_F(ScreenTest, ImagesBecomeGdiBitmapsOverWhiteWithTheirMasks) {
+  // Plain pixels: opaque red, clear, half-transparent red, opaque blue.
+  const uint32_t kPlain[] = {0xFFFF0000, 0x00123456, 0x80FF0000, 0xFF0000FF};
+  // The same premultiplied, as the graphics library holds them.
+  const uint32_t kPremultiplied[] = {0xFFFF0000, 0x00000000, 0x80800000, 0xFF0000FF};
+  const std::vector<uint32_t> kColours = {0xFF0000, 0xFFFFFF, 0xFF7F7F, 0x0000FF};
+  const std::vector<uint32_t> kMask = {0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF};
+  HDC context = KrWin32MemoryContext();
+
+  KrImageBitmap *image;
+  ASSERT_TRUE(KrImageBitmapCreate(2, 2, image));
+  for (uint32_t i = 0; i < 4; ++i) KrImageBitmapSetPixel(image, i % 2, i / 2, kPlain[i]);
+  KrImageBitmapCheckTransparency(image);
+  HBITMAP colour = nullptr, mask = nullptr;
+  ASSERT_TRUE(KrWin32BitmapFromImage(context, image, colour, &mask));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(ReadBack(colour, 2, 2), kColours);
+  EXPECT_EQ(ReadBack(mask, 2, 2), kMask);
+  DeleteObject(colour);
+  DeleteObject(mask);
+
+  KrGRaster raster = {kKrGRasterFormatPremultiplied, 2, 2, 8, const_cast<uint32_t *>(kPremultiplied)};
+  KrGImage *gimage;
+  ASSERT_TRUE(KrGImageCreateWithRasterCopy(raster, gimage));
+  ASSERT_TRUE(KrWin32BitmapFromGImage(context, gimage, colour, &mask));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(ReadBack(colour, 2, 2), kColours);
+  EXPECT_EQ(ReadBack(mask, 2, 2), kMask);
+  DeleteObject(colour);
+  DeleteObject(mask);
+  KrGImageRelease(gimage);
+
+  // An opaque image keeps its colours and needs no mask.
+  for (uint32_t i = 0; i < 4; ++i) KrImageBitmapSetPixel(image, i % 2, i / 2, 0xFF000000 | (0x102030 * (i + 1)));
+  KrImageBitmapCheckTransparency(image);
+  mask = reinterpret_cast<HBITMAP>(uintptr_t(1));
+  ASSERT_TRUE(KrWin32BitmapFromImage(context, image, colour, &mask));
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_EQ(ReadBack(colour, 2, 2), (std::vector<uint32_t>{0x102030, 0x204060, 0x306090, 0x4080C0}));
+  DeleteObject(colour);
+  KrImageFreeBitmap(image);
+}
+
+struct Drawing {
+  RECT area;
+  COLORREF colour;
+  // The constant alpha drawn with; 255 draws a plain fill.
+  uint8_t alpha;
+};
+
+void Draw(HDC context, void *callback_context) {
+  const Drawing &drawing = *static_cast<const Drawing *>(callback_context);
+  if (drawing.alpha == 255) {
+    HBRUSH brush = CreateSolidBrush(drawing.colour);
+    FillRect(context, &drawing.area, brush);
+    DeleteObject(brush);
+    return;
+  }
+  HBITMAP source;
+  void *pixels;
+  ASSERT_TRUE(KrWin32CreateDibSection(context, 1, 1, source, pixels));
+  *static_cast<uint32_t *>(pixels) = 0xFF000000 | Rgb(drawing.colour);
+  HDC source_context = CreateCompatibleDC(context);
+  HGDIOBJ previous = SelectObject(source_context, source);
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, drawing.alpha, 0};
+  GdiAlphaBlend(context, drawing.area.left, drawing.area.top, drawing.area.right - drawing.area.left,
+                drawing.area.bottom - drawing.area.top, source_context, 0, 0, 1, 1, blend);
+  SelectObject(source_context, previous);
+  DeleteDC(source_context);
+  DeleteObject(source);
+}
+
+TEST_F(ScreenTest, GdiDrawingGetsTheAlphaOfWhereItDrew) {
+  struct Case {
+    Drawing drawing;
+    bool transparent, translucent;
+  };
+  const Case kCases[] = {
+      {{{0, 0, 4, 2}, RGB(0x20, 0x40, 0x60), 255}, false, false},
+      {{{0, 0, 2, 2}, RGB(0xFF, 0, 0), 255}, true, false},
+      {{{0, 0, 4, 2}, RGB(0xFF, 0, 0), 128}, true, true},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.drawing.alpha);
+    KrImageBitmap *bitmap = nullptr;
+    ASSERT_TRUE(KrWin32RenderWithAlpha(4, 2, Draw, const_cast<Drawing *>(&c.drawing), bitmap));
+    EXPECT_EQ(bitmap->has_transparency, c.transparent);
+    EXPECT_EQ(bitmap->has_translucency, c.translucent);
+    for (uint32_t y = 0; y < 2; ++y)
+      for (uint32_t x = 0; x < 4; ++x) {
+        const uint32_t pixel = KrImageBitmapGetPixel(bitmap, x, y);
+        const bool inside = LONG(x) < c.drawing.area.right;
+        const uint32_t alpha = pixel >> 24;
+        if (!inside) {
+          EXPECT_EQ(pixel, 0u) << x << "," << y;
+        } else if (c.drawing.alpha == 255) {
+          EXPECT_EQ(pixel, 0xFF000000 | Rgb(c.drawing.colour)) << x << "," << y;
+        } else {
+          // Premultiplied: the red channel is the alpha.
+          EXPECT_NEAR(alpha, c.drawing.alpha, 2) << x << "," << y;
+          EXPECT_NEAR((pixel >> 16) & 0xFF, alpha, 2) << x << "," << y;
+        }
+      }
+    KrImageFreeBitmap(bitmap);
+  }
+}
+
 }  // namespace
