@@ -17,7 +17,8 @@ namespace {
 template <typename Function>
 Function Lookup(const char *module_name, const char *name) {
   HMODULE module = GetModuleHandleA(module_name);
-  return module == nullptr ? nullptr : reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
 }
 
 struct SystemFunctions {
@@ -62,6 +63,13 @@ KrRectangle FromRect(const RECT &rect) {
 }
 
 KrDisplayArea ToArea(KrRectangle rectangle) { return {rectangle.x, rectangle.y, rectangle.width, rectangle.height}; }
+
+int ScreenCapability(int index) {
+  HDC context = GetDC(nullptr);
+  int value = GetDeviceCaps(context, index);
+  ReleaseDC(nullptr, context);
+  return value;
+}
 
 RECT WorkArea() {
   RECT area = {};
@@ -161,41 +169,20 @@ KrPoint KrWin32Screen::screenToLogicalPoint(KrPoint point) {
 // exact, so that their ceiling does not grow by one.
 KrRectangle KrWin32Screen::logicalToScreenRect(KrRectangle rectangle) {
   const double scale = KrWin32UIScale(*this);
-  return ScaleRect(rectangle, [scale](double value) { return value * scale; }, [](double value) { return std::floor(value); });
+  return ScaleRect(
+      rectangle, [scale](double value) { return value * scale; }, [](double value) { return std::floor(value); });
 }
 
 KrRectangle KrWin32Screen::screenToLogicalRect(KrRectangle rectangle) {
   const double scale = KrWin32UIScale(*this);
-  return ScaleRect(rectangle, [scale](double value) { return value / scale; }, [](double value) { return std::ceil(value); });
+  return ScaleRect(
+      rectangle, [scale](double value) { return value / scale; }, [](double value) { return std::ceil(value); });
 }
 
-uint16_t KrWin32Screen::getWidthMM() {
-  HDC context = GetDC(nullptr);
-  uint16_t size = uint16_t(GetDeviceCaps(context, HORZSIZE));
-  ReleaseDC(nullptr, context);
-  return size;
-}
-
-uint16_t KrWin32Screen::getHeightMM() {
-  HDC context = GetDC(nullptr);
-  uint16_t size = uint16_t(GetDeviceCaps(context, VERTSIZE));
-  ReleaseDC(nullptr, context);
-  return size;
-}
-
-uint16_t KrWin32Screen::platformGetWidth() {
-  HDC context = GetDC(nullptr);
-  int pixels = GetDeviceCaps(context, HORZRES);
-  ReleaseDC(nullptr, context);
-  return uint16_t(pixels / KrWin32UIScale(*this));
-}
-
-uint16_t KrWin32Screen::platformGetHeight() {
-  HDC context = GetDC(nullptr);
-  int pixels = GetDeviceCaps(context, VERTRES);
-  ReleaseDC(nullptr, context);
-  return uint16_t(pixels / KrWin32UIScale(*this));
-}
+uint16_t KrWin32Screen::getWidthMM() { return uint16_t(ScreenCapability(HORZSIZE)); }
+uint16_t KrWin32Screen::getHeightMM() { return uint16_t(ScreenCapability(VERTSIZE)); }
+uint16_t KrWin32Screen::platformGetWidth() { return uint16_t(ScreenCapability(HORZRES) / KrWin32UIScale(*this)); }
+uint16_t KrWin32Screen::platformGetHeight() { return uint16_t(ScreenCapability(VERTRES) / KrWin32UIScale(*this)); }
 
 bool KrWin32Screen::platformGetDisplays(bool working_area, KrDisplayInfo *&r_displays, uint32_t &r_count) {
   const SystemFunctions &system = System();

@@ -57,6 +57,17 @@ bool HasThemes() {
   return true;
 }
 
+// The parts of a class description that the wide and the ANSI one share.
+template <typename Description>
+void Describe(Description &x_description, const WindowClass &row, UINT styles, HINSTANCE instance) {
+  x_description.cbSize = sizeof x_description;
+  x_description.style = styles;
+  x_description.lpfnWndProc = row.procedure;
+  x_description.cbWndExtra = 4;
+  x_description.hInstance = instance;
+  x_description.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+}
+
 bool RegisterWindowClass(size_t index) {
   const WindowClass &row = kWindowClasses[index];
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -64,23 +75,13 @@ bool RegisterWindowClass(size_t index) {
   if (index == kMenuClass && HasThemes()) styles |= CS_DROPSHADOW;
   if (index == kWideClass) {
     WNDCLASSEXW wide = {};
-    wide.cbSize = sizeof wide;
-    wide.style = styles;
-    wide.lpfnWndProc = row.procedure;
-    wide.cbWndExtra = 4;
-    wide.hInstance = instance;
-    wide.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    Describe(wide, row, styles, instance);
     wide.lpszMenuName = L"Brindlex";
     wide.lpszClassName = L"KrWinClassW";
     return RegisterClassExW(&wide) != 0;
   }
   WNDCLASSEXA ansi = {};
-  ansi.cbSize = sizeof ansi;
-  ansi.style = styles;
-  ansi.lpfnWndProc = row.procedure;
-  ansi.cbWndExtra = 4;
-  ansi.hInstance = instance;
-  ansi.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+  Describe(ansi, row, styles, instance);
   ansi.lpszMenuName = kMenuName;
   ansi.lpszClassName = row.name;
   return RegisterClassExA(&ansi) != 0;

@@ -554,22 +554,21 @@ TEST_F(ScreenTest, ImagesBecomeGdiBitmapsOverWhiteWithTheirMasks) {
   for (uint32_t i = 0; i < 4; ++i) KrImageBitmapSetPixel(image, i % 2, i / 2, kPlain[i]);
   KrImageBitmapCheckTransparency(image);
   HBITMAP colour = nullptr, mask = nullptr;
+  auto check_and_free = [&] {
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(ReadBack(colour, 2, 2), kColours);
+    EXPECT_EQ(ReadBack(mask, 2, 2), kMask);
+    DeleteObject(colour);
+    DeleteObject(mask);
+  };
   ASSERT_TRUE(KrWin32BitmapFromImage(context, image, colour, &mask));
-  ASSERT_NE(mask, nullptr);
-  EXPECT_EQ(ReadBack(colour, 2, 2), kColours);
-  EXPECT_EQ(ReadBack(mask, 2, 2), kMask);
-  DeleteObject(colour);
-  DeleteObject(mask);
+  check_and_free();
 
   KrGRaster raster = {kKrGRasterFormatPremultiplied, 2, 2, 8, const_cast<uint32_t *>(kPremultiplied)};
   KrGImage *gimage;
   ASSERT_TRUE(KrGImageCreateWithRasterCopy(raster, gimage));
   ASSERT_TRUE(KrWin32BitmapFromGImage(context, gimage, colour, &mask));
-  ASSERT_NE(mask, nullptr);
-  EXPECT_EQ(ReadBack(colour, 2, 2), kColours);
-  EXPECT_EQ(ReadBack(mask, 2, 2), kMask);
-  DeleteObject(colour);
-  DeleteObject(mask);
+  check_and_free();
   KrGImageRelease(gimage);
 
   // An opaque image keeps its colours and needs no mask.
