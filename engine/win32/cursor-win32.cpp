@@ -33,12 +33,13 @@ constexpr uint32_t kLastTableKey = 222;
 // script polling in a loop leaves the system time to deliver the input.
 constexpr double kButtonPollInterval = 0.009;
 
-// The system cursor of each standard cursor when no image replaces it; 0
-// shows no cursor.
+// The system cursor of each standard cursor, by its resource id, when no
+// image replaces it; 0 shows no cursor.
+constexpr uint16_t kArrow = 32512, kIBeam = 32513, kWait = 32514, kCross = 32515, kSize = 32640, kHelp = 32651;
 constexpr uint16_t kStandardCursors[kKrStandardCursorCount] = {
-    0,           32512, 32512, 32512, 32512, 32512, 32514, 32515, 32512, 32513,
-    32512,       32512, 32512, 32515, 32514, 32651, 32514, 32514, 32514, 32514,
-    32514,       32514, 32514, 32514, 32512, 32512, 32512, 32640, 32640,
+    0,      kArrow, kArrow, kArrow, kArrow, kArrow, kWait, kCross, kArrow, kIBeam,  // 0-9
+    kArrow, kArrow, kArrow, kCross, kWait,  kHelp,  kWait, kWait,  kWait,  kWait,   // 10-19
+    kWait,  kWait,  kWait,  kWait,  kArrow, kArrow, kArrow, kSize, kSize,          // 20-28
 };
 
 KrWin32Cursor *AsWin32(KrCursor *cursor) { return static_cast<KrWin32Cursor *>(cursor); }
