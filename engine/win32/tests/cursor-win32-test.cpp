@@ -394,6 +394,20 @@ TEST_F(CursorTest, HeldKeysAreTheModifiersAndTheKeysDown) {
   win32_screen.setSimulatingInput(false);
 }
 
+TEST_F(CursorTest, CapsLockToggledShiftsTheKeysDown) {
+  Key(VK_CAPITAL, false);
+  Key(VK_CAPITAL, true);
+  Key('1', false);
+  pump();
+  EXPECT_EQ(win32_screen.queryModifiers(), kKrModifierCapsLock);
+  EXPECT_EQ(keysDown(), "33");
+  Key('1', true);
+  Key(VK_CAPITAL, false);
+  Key(VK_CAPITAL, true);
+  pump();
+  EXPECT_EQ(win32_screen.queryModifiers(), 0);
+}
+
 TEST_F(CursorTest, TheButtonsReadAsTheyArePressedAndPollsWaitTheirTurn) {
   win32_screen.platformSetMouse(100, 60);
   // Well after any poll of an earlier test.
