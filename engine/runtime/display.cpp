@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/runtime/cursor.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
 #include "foundation/name.h"
@@ -78,7 +79,7 @@ bool KrScreen::getScreenName(__KrName *&r_name) {
 }
 
 void KrScreen::resetCursors() {}
-void KrScreen::grabPointer() {}
+void KrScreen::grabPointer(KrWindow window) {}
 void KrScreen::ungrabPointer() {}
 uint16_t KrScreen::getWidthMM() { return 1; }
 uint16_t KrScreen::getHeightMM() { return 1; }
@@ -199,6 +200,14 @@ KrRectangle KrScreen::screenToLogicalRect(KrRectangle rectangle) { return rectan
 uint8_t KrScreen::getFontCharset(__KrString *font_name) { return 0; }
 
 // Cursors, pointer and keyboard:
+uint32_t KrCursorSize = 32;
+bool KrColorCursors = false;
+bool KrOldCursors = false;
+bool KrAlphaCursors = false;
+
+KrCursor *KrScreen::createCursor(const KrImageBitmap *bitmap, int32_t hot_x, int32_t hot_y) { return nullptr; }
+void KrScreen::freeCursor(KrCursor *cursor) {}
+KrObject *KrScreen::platformGetStackAtPoint(int16_t x, int16_t y) { return nullptr; }
 
 // Window procedure and event wait:
 
