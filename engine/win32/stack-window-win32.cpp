@@ -400,11 +400,12 @@ void KrWin32Screen::setInputFocus(KrWindow window) {
   if (window != nullptr) SetFocus(Handle(window));
 }
 
-// Window handles fit in 32 bits.
+// Window handles fit in 32 bits; as the system does, an id widens to a
+// handle with its sign.
 uint32_t KrWin32Screen::windowToId(KrWindow window) { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
 
 bool KrWin32Screen::idToWindow(uint32_t id, KrWindow &r_window) {
-  r_window = reinterpret_cast<KrWindow>(uintptr_t(id));
+  r_window = reinterpret_cast<KrWindow>(intptr_t(int32_t(id)));
   return id != 0;
 }
 

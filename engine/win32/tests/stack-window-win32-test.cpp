@@ -86,6 +86,13 @@ std::string Text(const KrRectangle &rect) {
          std::to_string(rect.height);
 }
 
+// A stack with see-through parts: its window shows it with per-pixel alpha.
+class ClearStack : public KrShownStack {
+ public:
+  using KrShownStack::KrShownStack;
+  bool isOpaque() override { return false; }
+};
+
 class StackWindowTest : public KrLayerTest {
  protected:
   void SetUp() override {
@@ -122,8 +129,9 @@ class StackWindowTest : public KrLayerTest {
   }
 
   // A stack with a card of the colour, not yet open.
-  KrShownStack *makeStack(KrRectangle rectangle, KrColor colour = {0, 0, 0xFFFF}) {
-    auto *made_stack = new KrShownStack(&alive);
+  template <typename Stack = KrShownStack>
+  Stack *makeStack(KrRectangle rectangle, KrColor colour = {0, 0, 0xFFFF}) {
+    auto *made_stack = new Stack(&alive);
     auto *made_card = make<KrCard>();
     made_stack->insertCard(made_card);
     made_stack->setRectangle(rectangle);
@@ -283,6 +291,9 @@ TEST_F(StackWindowTest, OpeningClosingAndIconifyingShowAndHideTheWindow) {
   KrWindow back = nullptr;
   ASSERT_TRUE(windows.idToWindow(windows.windowToId(window), back));
   EXPECT_EQ(back, KrWindow(window));
+  // Ids widen with their sign, as the system's handles do.
+  ASSERT_TRUE(windows.idToWindow(0xFFFF1234u, back));
+  EXPECT_EQ(reinterpret_cast<intptr_t>(back), intptr_t(int32_t(0xFFFF1234u)));
   windows.iconifyWindow(window);
   Pump();
   EXPECT_TRUE(IsIconic(window));
@@ -306,10 +317,15 @@ TEST_F(StackWindowTest, AModalStackDisablesTheWindowBehindItUntilItCloses) {
   EXPECT_TRUE(IsWindowVisible(windowOf(dialog)));
   EXPECT_FALSE(IsWindowEnabled(windowOf(document)));
   EXPECT_TRUE(IsWindowEnabled(windowOf(dialog)));
+  // Closed while active, it hands the activation to its owner.
+  SetForegroundWindow(windowOf(dialog));
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), windowOf(dialog));
   dialog->close();
   Pump();
   EXPECT_FALSE(IsWindowVisible(windowOf(dialog)));
   EXPECT_TRUE(IsWindowEnabled(windowOf(document)));
+  EXPECT_EQ(GetActiveWindow(), windowOf(document));
 }
 
 TEST_F(StackWindowTest, OpacityMakesTheWindowLayeredWithItsAlpha) {
@@ -330,6 +346,31 @@ TEST_F(StackWindowTest, OpacityMakesTheWindowLayeredWithItsAlpha) {
   EXPECT_EQ(alpha(), 200);
   windows.setWindowOpacity(window, 255);
   EXPECT_EQ(alpha(), -1);
+}
+
+// A stack that is not opaque is a frameless layered window whose pixels
+// come from a bitmap of its own.
+TEST_F(StackWindowTest, AClearStackIsPresentedFromItsOwnBitmap) {
+  KrStack *shown = makeStack<ClearStack>({40, 40, 60, 40}, {0xFFFF, 0, 0});
+  open(shown, kKrStackModeTopLevelLocked);
+  HWND window = windowOf(shown);
+  ASSERT_NE(window, nullptr);
+  const DWORD style = DWORD(GetWindowLongW(window, GWL_STYLE));
+  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME), DWORD(WS_POPUP));
+  EXPECT_NE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  KrGRegion *region = nullptr;
+  ASSERT_TRUE(KrGRegionCreate(region));
+  ASSERT_TRUE(KrGRegionSetRect(region, {0, 0, 60, 40}));
+  windows.invalidateWindowRegion(window, region);
+  KrGRegionDestroy(region);
+  const KrWin32StackWindow *record = KrWin32StackWindowOf(window);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->layered_bitmap, nullptr);
+  EXPECT_EQ(record->layered_width, 60u);
+  EXPECT_EQ(record->layered_height, 40u);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(Rgb(GetPixel(screen, 40 + 30, 40 + 20)), 0xFF0000u);
+  ReleaseDC(nullptr, screen);
 }
 
 // The card's colour and a control's pixels reach the window, and a change
