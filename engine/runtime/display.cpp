@@ -212,7 +212,8 @@ KrObject *KrScreen::platformGetStackAtPoint(int16_t x, int16_t y) { return nullp
 // Window procedure and event wait:
 
 // Stack windows:
-
+void KrScreen::copyArea(KrWindow, KrWindow, int16_t, int16_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t) {}
+void KrScreen::setCopyAreaInvalidates(bool) {}
 
 uint32_t KrKeysymFoldCase(uint32_t key_code) {
   constexpr uint32_t kCharacterMark = 0x1000000;

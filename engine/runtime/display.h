@@ -280,7 +280,14 @@ class KrScreen {
   // Window procedure and event wait:
 
   // Stack windows:
-
+  // Copies the area of the source window (window pixels) to the point of
+  // the destination window, combining source and destination as the ink
+  // (0 to 15) says; within one window the area scrolls.
+  virtual void copyArea(KrWindow source, KrWindow destination, int16_t source_x, int16_t source_y, uint16_t width,
+                        uint16_t height, int16_t destination_x, int16_t destination_y, uint32_t ink);
+  // Whether a scroll by copyArea also asks for the uncovered part to be
+  // drawn again.
+  virtual void setCopyAreaInvalidates(bool invalidates);
 
   // Colours as script text; they need no display, so callers without one
   // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal
