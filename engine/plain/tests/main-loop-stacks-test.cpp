@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/objects/dispatch.h"
-#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack.h"
 #include "engine/plain/plain-engine.h"
@@ -13,35 +12,20 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/program.h"
-#include "engine/runtime/script-services.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "foundation/tests/foundation-fixture.h"
 
 namespace {
 
-// The project: one stack with one card, the default stack, open.
-int32_t LoadProject(KrDispatch *dispatcher) {
-  KrStack *stack = new KrStack;
-  stack->setParent(dispatcher);
-  stack->insertCard(new KrCard);
-  dispatcher->addStack(stack);
-  KrDefaultStack.setObject(stack);
-  KrStaticDefaultStack.setObject(stack);
-  stack->open();
-  return 0;
-}
-
 class MainLoopStacksTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrPlainEngineInstall();
-    KrTheModeHooks.loadProject = LoadProject;
+    KrTheModeHooks.loadProject = [](KrDispatch *) { return int32_t(0); };
     KrTheSystem = &clock;
   }
+  // Each test installs the whole plain engine afresh.
   void TearDown() override {
-    KrTheModeHooks = KrObjectsPlainModeHooks();
-    KrTheObjectServices = nullptr;
-    KrTheScriptServices = kKrNoScriptServices;
     KrNoUserInterface = 0;
     KrQuitting = 0;
     KrTheSystem = KrSystemNone();
@@ -55,10 +39,18 @@ class MainLoopStacksTest : public KrFoundationTest {
     __KrString *arguments[] = {program.get()};
     __KrString *environment[] = {nullptr};
     ASSERT_TRUE(KrEngineOpen(1, arguments, environment));
+    // A top-level stack with a card, opened as the project's main stack is.
+    stack = new KrStack;
+    stack->setParent(KrTheDispatcher);
+    KrTheDispatcher->addStack(stack);
+    stack->insertCard(new KrCard);
+    KrStaticDefaultStack.setObject(stack);
+    ASSERT_EQ(stack->openWindow(stack->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0), kKrExecStatusNormal);
     ASSERT_FALSE(KrOpenStacks.isEmpty());
   }
 
   KrFakeClock clock;
+  KrStack *stack = nullptr;
 };
 
 TEST_F(MainLoopStacksTest, AnOpenStackKeepsAWindowedLoopGoingUntilItCloses) {
@@ -69,7 +61,7 @@ TEST_F(MainLoopStacksTest, AnOpenStackKeepsAWindowedLoopGoingUntilItCloses) {
     EXPECT_EQ(KrQuitting, 0) << pass;
   }
   EXPECT_GE(clock.now - start, 3 * KrMaxWait) << "each pass waits for input";
-  KrDefaultStack.getObject()->close();
+  stack->close();
   EXPECT_TRUE(KrOpenStacks.isEmpty());
   EXPECT_FALSE(KrMainLoopStep());
   EXPECT_EQ(KrQuitting, 1);
