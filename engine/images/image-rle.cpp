@@ -276,10 +276,21 @@ bool DecompressInto(const KrCompressedBitmap *compressed, KrImageBitmap *bitmap)
   return true;
 }
 
-// A compressed record freed unless released.
+// A compressed record of the run-length form, freed unless released.
 struct Compressed {
   KrCompressedBitmap *bitmap = nullptr;
   ~Compressed() { KrCompressedBitmapFree(bitmap); }
+  bool create(uint32_t width, uint32_t height, uint32_t depth) {
+    if (!KrCompressedBitmapCreate(kKrImageCompressionRLE, bitmap)) return false;
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->depth = depth;
+    return true;
+  }
+  void release(KrCompressedBitmap *&r_compressed) {
+    r_compressed = bitmap;
+    bitmap = nullptr;
+  }
 };
 
 }  // namespace
@@ -388,11 +399,8 @@ bool KrImageIndexedCompressRLE(const KrImageIndexed *indexed, KrCompressedBitmap
   const uint32_t stored = indexed->color_count - (has_transparent ? 1 : 0);
   if (stored == 0 && !has_transparent) return false;
   Compressed result;
-  if (!KrCompressedBitmapCreate(kKrImageCompressionRLE, result.bitmap)) return false;
+  if (!result.create(indexed->width, indexed->height, 8)) return false;
   KrCompressedBitmap *out = result.bitmap;
-  out->width = indexed->width;
-  out->height = indexed->height;
-  out->depth = 8;
   void *colors;
   if (!KrMemoryAllocateCopy(indexed->palette, sizeof(KrColor) * indexed->color_count, colors)) return false;
   out->colors = static_cast<KrColor *>(colors);
@@ -408,8 +416,7 @@ bool KrImageIndexedCompressRLE(const KrImageIndexed *indexed, KrCompressedBitmap
   else
     compressed = CompressPlanes(indexed, stored, has_transparent, transparent, out);
   if (!compressed) return false;
-  r_compressed = out;
-  result.bitmap = nullptr;
+  result.release(r_compressed);
   return true;
 }
 
@@ -423,11 +430,8 @@ bool KrImageBitmapCompressRLE(const KrImageBitmap *bitmap, KrCompressedBitmap *&
   const uint64_t bytes = uint64_t(bitmap->stride) * bitmap->height;
   if (bytes > UINT32_MAX) return false;
   Compressed result;
-  if (!KrCompressedBitmapCreate(kKrImageCompressionRLE, result.bitmap)) return false;
+  if (!result.create(bitmap->width, bitmap->height, 32)) return false;
   KrCompressedBitmap *out = result.bitmap;
-  out->width = bitmap->width;
-  out->height = bitmap->height;
-  out->depth = 32;
   if (!KrRLECompressPixels(bitmap->pixels, uint32_t(bytes), out->data, out->data_size)) return false;
   if (bitmap->has_transparency) {
     const uint32_t row_bytes = KrMaskRowBytes(bitmap->width);
@@ -437,8 +441,7 @@ bool KrImageBitmapCompressRLE(const KrImageBitmap *bitmap, KrCompressedBitmap *&
     KrAlphaToMask(bitmap, mask.bytes, row_bytes, 0);
     if (!KrRLECompressRows(mask.bytes, row_bytes, bitmap->height, out->mask, out->mask_size)) return false;
   }
-  r_compressed = out;
-  result.bitmap = nullptr;
+  result.release(r_compressed);
   return true;
 }
 

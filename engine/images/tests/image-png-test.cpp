@@ -27,37 +27,6 @@ std::string Chunks(const std::string &path) {
       path + "'");
 }
 
-TEST(ImagePNGTest, DecodesWhatImageMagickWrites) {
-  struct Case {
-    const char *name;
-    const char *make;  // arguments of convert before the output file
-    bool transparency;
-    bool translucency;
-    // Sixteen-bit samples are cut to their high byte, which ImageMagick
-    // rounds.
-    size_t tolerance;
-  };
-  const Case kCases[] = {
-      {"rgb", "-size 7x5 gradient:red-blue -depth 8 PNG24:", false, false, 0},
-      {"rgba", "-size 6x4 gradient:red-blue -alpha set -channel A -fx 'i/w' +channel -depth 8 PNG32:", true, true, 0},
-      {"grey16", "-size 5x3 gradient:black-white -type Grayscale -depth 16 PNG48:", false, false, 1},
-      {"grey1", "-size 9x2 pattern:checkerboard -monochrome ", false, false, 0},
-      {"palette", "-size 4x4 xc:red -fill blue -draw 'point 1,1' -type Palette PNG8:", false, false, 0},
-      {"palette-cut-out", "-size 3x2 xc:none -fill red -draw 'point 0,0' PNG8:", true, false, 0},
-      {"interlaced", "-size 11x9 gradient:yellow-navy -depth 8 -interlace PNG PNG24:", false, false, 0},
-  };
-  TempFolder folder;
-  for (const Case &c : kCases) {
-    const std::string path = folder / (std::string(c.name) + ".png");
-    Shell(std::string("convert ") + c.make + "'" + path + "'");
-    BitmapHolder holder{DecodeBytes(ReadFile(path))};
-    ASSERT_NE(holder.bitmap, nullptr) << c.name;
-    EXPECT_LE(LargestDifference(RGBA(holder.bitmap), MagickRGBA(path)), c.tolerance) << c.name;
-    EXPECT_EQ(holder.bitmap->has_transparency, c.transparency) << c.name;
-    EXPECT_EQ(holder.bitmap->has_translucency, c.translucency) << c.name;
-  }
-}
-
 // Writes the PNG file that the python expression makes with png(width,
 // height, depth, colour type, rows, extra chunks, interlace).
 void MakePNG(const std::string &path, const std::string &expression) {
@@ -70,32 +39,49 @@ void MakePNG(const std::string &path, const std::string &expression) {
         expression + ")\" '" + path + "'");
 }
 
-TEST(ImagePNGTest, DecodesHandMadeFilesOfEverySampleLayout) {
+TEST(ImagePNGTest, DecodesWhatImageMagickAndPythonWrite) {
   struct Case {
     const char *name;
-    const char *expression;
+    // Arguments of convert before the output file, or the python
+    // expression of a hand-made file.
+    const char *make;
     bool transparency;
     bool translucency;
+    // Sixteen-bit samples are cut to their high byte, which ImageMagick
+    // rounds.
     size_t tolerance;
+    bool hand_made = false;
   };
   const Case kCases[] = {
-      {"grey2", "png(5,2,2,0,[bytes([0x1B,0x40]),bytes([0xE4,0x80])])", false, false, 0},
-      {"grey4", "png(3,2,4,0,[bytes([0x0F,0x80]),bytes([0x37,0xA0])])", false, false, 0},
-      {"grey-alpha", "png(3,1,8,4,[bytes([0,255,128,128,255,0])])", true, true, 0},
-      {"grey16-alpha", "png(2,1,16,4,[struct.pack('>4H',0x8080,0xFFFF,0x1234,0x4000)])", true, true, 1},
-      {"rgba16", "png(2,1,16,6,[struct.pack('>8H',65535,0,0,65535,0x1234,0x5678,0x9ABC,0x8000)])", true, true, 1},
-      {"rgb16", "png(2,2,16,2,[struct.pack('>6H',1,2,65535,40000,30000,20000)]*2)", false, false, 1},
-      {"grey-key", "png(3,1,8,0,[bytes([0,100,200])],chunk(b'tRNS',struct.pack('>H',100)))", true, false, 0},
-      {"rgb-key", "png(2,1,8,2,[bytes([1,2,3,4,5,6])],chunk(b'tRNS',struct.pack('>3H',4,5,6)))", true, false, 0},
+      {"rgb", "-size 7x5 gradient:red-blue -depth 8 PNG24:", false, false, 0},
+      {"rgba", "-size 6x4 gradient:red-blue -alpha set -channel A -fx 'i/w' +channel -depth 8 PNG32:", true, true, 0},
+      {"grey16", "-size 5x3 gradient:black-white -type Grayscale -depth 16 PNG48:", false, false, 1},
+      {"grey1", "-size 9x2 pattern:checkerboard -monochrome ", false, false, 0},
+      {"palette", "-size 4x4 xc:red -fill blue -draw 'point 1,1' -type Palette PNG8:", false, false, 0},
+      {"palette-cut-out", "-size 3x2 xc:none -fill red -draw 'point 0,0' PNG8:", true, false, 0},
+      {"interlaced", "-size 11x9 gradient:yellow-navy -depth 8 -interlace PNG PNG24:", false, false, 0},
+      {"grey2", "png(5,2,2,0,[bytes([0x1B,0x40]),bytes([0xE4,0x80])])", false, false, 0, true},
+      {"grey4", "png(3,2,4,0,[bytes([0x0F,0x80]),bytes([0x37,0xA0])])", false, false, 0, true},
+      {"grey-alpha", "png(3,1,8,4,[bytes([0,255,128,128,255,0])])", true, true, 0, true},
+      {"grey16-alpha", "png(2,1,16,4,[struct.pack('>4H',0x8080,0xFFFF,0x1234,0x4000)])", true, true, 1, true},
+      {"rgba16", "png(2,1,16,6,[struct.pack('>8H',65535,0,0,65535,0x1234,0x5678,0x9ABC,0x8000)])", true, true, 1,
+       true},
+      {"rgb16", "png(2,2,16,2,[struct.pack('>6H',1,2,65535,40000,30000,20000)]*2)", false, false, 1, true},
+      {"grey-key", "png(3,1,8,0,[bytes([0,100,200])],chunk(b'tRNS',struct.pack('>H',100)))", true, false, 0, true},
+      {"rgb-key", "png(2,1,8,2,[bytes([1,2,3,4,5,6])],chunk(b'tRNS',struct.pack('>3H',4,5,6)))", true, false, 0, true},
       {"palette4-short-trns",
        "png(3,1,4,3,[bytes([0x01,0x20])],chunk(b'PLTE',bytes([255,0,0,0,255,0,0,0,255]))+chunk(b'tRNS',bytes([0])))",
-       true, false, 0},
-      {"palette1", "png(9,1,1,3,[bytes([0xA5,0x80])],chunk(b'PLTE',bytes([10,20,30,200,210,220])))", false, false, 0},
+       true, false, 0, true},
+      {"palette1", "png(9,1,1,3,[bytes([0xA5,0x80])],chunk(b'PLTE',bytes([10,20,30,200,210,220])))", false, false, 0,
+       true},
   };
   TempFolder folder;
   for (const Case &c : kCases) {
     const std::string path = folder / (std::string(c.name) + ".png");
-    MakePNG(path, c.expression);
+    if (c.hand_made)
+      MakePNG(path, c.make);
+    else
+      Shell(std::string("convert ") + c.make + "'" + path + "'");
     BitmapHolder holder{DecodeBytes(ReadFile(path))};
     ASSERT_NE(holder.bitmap, nullptr) << c.name;
     EXPECT_LE(LargestDifference(RGBA(holder.bitmap), MagickRGBA(path)), c.tolerance) << c.name;
