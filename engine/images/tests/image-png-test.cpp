@@ -210,6 +210,7 @@ TEST(ImagePNGTest, WritesTheColourTypeThePixelsNeedAndImageMagickReadsThem) {
     EXPECT_EQ(count, bytes.size()) << c.name;
     WriteFile(path, bytes);
     EXPECT_EQ(Chunks(path), std::string(c.chunks) + "\n") << c.name;
+    EXPECT_EQ(CommandOutput("identify -format '%w %h' '" + path + "'"), "20 15") << c.name;
     EXPECT_EQ(MagickRGBA(path), RGBA(holder.bitmap)) << c.name;
   }
 }
