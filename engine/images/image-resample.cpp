@@ -57,22 +57,168 @@ void AxisPositions(uint32_t source, uint32_t destination, uint32_t *r_positions)
   }
 }
 
-double Sample(const uint32_t *source, uint32_t step, uint32_t index, uint32_t shift) {
-  return double((source[size_t(index) * step] >> shift) & 0xFF) / 255;
-}
+// b / 255 for every byte, so that no sample costs a division.
+struct UnitTable {
+  double values[256];
+  UnitTable() {
+    for (int b = 0; b < 256; ++b) values[b] = double(b) / 255;
+  }
+};
+const UnitTable kUnit;
 
-void Store(uint32_t *destination, uint32_t step, uint32_t index, uint32_t shift, double value) {
-  value = std::clamp(value, 0.0, 1.0);
-  destination[size_t(index) * step] |= uint32_t(value * 255 + 0.5) << shift;
-}
+uint32_t ToByte(double value) { return uint32_t(std::clamp(value, 0.0, 1.0) * 255 + 0.5); }
 
-// One interval of the spline, v(s) = a + b s + c s^2 + d s^3 for s in [0, 1].
+// One interval of the spline, v(s) = a + b s + c s^2 + d s^3 for s in [0, 1],
+// with the coefficients of its antiderivative a s + b s^2 / 2 + c s^3 / 3 +
+// d s^4 / 4 divided out once.
 struct Cubic {
   double a, b, c, d;
+  double b2, c3, d4;
+  Cubic() : Cubic(0, 0, 0, 0) {}
+  Cubic(double a, double b, double c, double d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c / 3), d4(d / 4) {}
   double at(double s) const { return a + s * (b + s * (c + s * d)); }
-  // The antiderivative from 0.
-  double area(double s) const { return s * (a + s * (b / 2 + s * (c / 3 + s * (d / 4)))); }
+  double area(double s) const { return s * (a + s * (b2 + s * (c3 + s * d4))); }
 };
+
+// The elimination factors of the spline's tridiagonal system for n samples:
+// they depend on n alone, so a pass over many lines of one length makes them
+// once.
+void SplineFactors(uint32_t n, double *factors) {
+  factors[n - 1] = 0.5;
+  for (uint32_t i = n - 2; i >= 1; --i) factors[i] = 1 / (4 - factors[i + 1]);
+}
+
+// Resamples C interleaved channels of a line of n samples (y, values 0-1)
+// to m, handing each destination sample's C values to put(k, values). The
+// channels are independent; doing them side by side only lets their
+// dependency chains overlap.
+template <int C, typename Put>
+void ResampleLine(const double *y, uint32_t n, uint32_t m, double *slopes, const double *factors, Put put) {
+  double v[C];
+  if (n == m || n == 1) {
+    for (uint32_t k = 0; k < m; ++k) put(k, y + (n == 1 ? 0 : size_t(k) * C));
+    return;
+  }
+  if (m == 1) {
+    for (int c = 0; c < C; ++c) {
+      double sum = 0;
+      for (uint32_t i = 0; i < n; ++i) sum += y[size_t(i) * C + c];
+      v[c] = sum / n;
+    }
+    put(0, v);
+    return;
+  }
+  if (n == 2) {
+    for (uint32_t k = 0; k < m; ++k) {
+      for (int c = 0; c < C; ++c) v[c] = y[c] + k * (y[C + c] - y[c]) / (m - 1);
+      put(k, v);
+    }
+    return;
+  }
+  // The slopes D of the spline through every sample, from the system
+  // 2 D0 + D1 = 3 (y1 - y0), D(i-1) + 4 Di + D(i+1) = 3 (y(i+1) - y(i-1)),
+  // D(n-2) + 2 D(n-1) = 3 (y(n-1) - y(n-2)): eliminated from the last
+  // sample back, so that Di = slopes[i] - factors[i] D(i-1), then
+  // substituted forwards.
+  const auto at = [](uint32_t i, int c) { return size_t(i) * C + c; };
+  for (int c = 0; c < C; ++c) slopes[at(n - 1, c)] = 1.5 * (y[at(n - 1, c)] - y[at(n - 2, c)]);
+  for (uint32_t i = n - 2; i >= 1; --i) {
+    for (int c = 0; c < C; ++c)
+      slopes[at(i, c)] = (3 * (y[at(i + 1, c)] - y[at(i - 1, c)]) - slopes[at(i + 1, c)]) * factors[i];
+  }
+  for (int c = 0; c < C; ++c) slopes[c] = (3 * (y[at(1, c)] - y[c]) - slopes[at(1, c)]) / (2 - factors[1]);
+  for (uint32_t i = 1; i < n; ++i) {
+    for (int c = 0; c < C; ++c) slopes[at(i, c)] -= factors[i] * slopes[at(i - 1, c)];
+  }
+  Cubic cubics[C];
+  double whole[C] = {};  // each channel's area over the whole interval
+  uint32_t interval = UINT32_MAX;
+  const auto move_to = [&](uint32_t i) {
+    if (i == interval) return;
+    interval = i;
+    for (int c = 0; c < C; ++c) {
+      const double a = y[at(i, c)], e = y[at(i + 1, c)], di = slopes[at(i, c)], dj = slopes[at(i + 1, c)];
+      cubics[c] = Cubic(a, di, 3 * (e - a) - 2 * di - dj, 2 * (a - e) + di + dj);
+      whole[c] = cubics[c].area(1);
+    }
+  };
+
+  const double step = double(n - 1) / m;
+  if (n < m) {
+    uint32_t i = 0;
+    for (uint32_t k = 0; k < m; ++k) {
+      const double t = k * step;
+      while (i < n - 2 && t - i >= 0.99999999) ++i;
+      move_to(i);
+      for (int c = 0; c < C; ++c) v[c] = cubics[c].at(t - i);
+      put(k, v);
+    }
+    return;
+  }
+  // Reducing: the mean of the spline over [k step, (k + 1) step], from its
+  // antiderivative over the partial and whole intervals the span covers.
+  // A span starts where the one before ended, so the area up to that point
+  // is taken over rather than worked out again.
+  constexpr double kTolerance = 1e-8;
+  uint32_t last_interval = UINT32_MAX;
+  double last_point = 0, last_area[C] = {};
+  for (uint32_t k = 0; k < m; ++k) {
+    const double start = k * step, end = (k + 1) * step;
+    uint32_t i = std::min(uint32_t(start), n - 2);
+    double from = start - i;
+    if (from >= 1 - kTolerance && i < n - 2) {
+      ++i;
+      from = 0;
+    }
+    double total[C] = {};
+    for (;;) {
+      move_to(i);
+      const double to = end - i;
+      const bool last = to <= 1 + kTolerance || i == n - 2;
+      const bool known = from == 0 || (i == last_interval && from == last_point);
+      for (int c = 0; c < C; ++c) total[c] -= from == 0 ? 0 : known ? last_area[c] : cubics[c].area(from);
+      if (!last) {
+        for (int c = 0; c < C; ++c) total[c] += whole[c];
+        from = 0;
+        ++i;
+        continue;
+      }
+      last_interval = i;
+      last_point = std::min(to, 1.0);
+      for (int c = 0; c < C; ++c) {
+        last_area[c] = cubics[c].area(last_point);
+        total[c] += last_area[c];
+      }
+      break;
+    }
+    for (int c = 0; c < C; ++c) v[c] = total[c] / step;
+    put(k, v);
+  }
+}
+
+// The four channels of a line of pixels, step pixels apart, as values 0-1.
+void LoadPixels(const uint32_t *pixels, size_t step, uint32_t n, double *y) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t pixel = pixels[i * step];
+    for (int c = 0; c < 4; ++c) y[size_t(i) * 4 + c] = kUnit.values[(pixel >> (8 * c)) & 0xFF];
+  }
+}
+
+// Every line of one pass: count lines of n pixels (pixels step apart, lines
+// line_step apart) into lines of m.
+void CubicPass(const uint32_t *source, size_t source_step, size_t source_line, uint32_t *destination,
+               size_t destination_step, size_t destination_line, uint32_t lines, uint32_t n, uint32_t m,
+               double *work) {
+  double *y = work, *slopes = y + size_t(n) * 4, *factors = slopes + size_t(n) * 4;
+  if (n > 2) SplineFactors(n, factors);
+  for (uint32_t line = 0; line < lines; ++line) {
+    LoadPixels(source + line * source_line, source_step, n, y);
+    uint32_t *out = destination + line * destination_line;
+    ResampleLine<4>(y, n, m, slopes, factors, [&](uint32_t k, const double *v) {
+      out[k * destination_step] = ToByte(v[0]) | ToByte(v[1]) << 8 | ToByte(v[2]) << 16 | ToByte(v[3]) << 24;
+    });
+  }
+}
 
 }  // namespace
 
@@ -124,111 +270,29 @@ bool KrImageBitmapScaleBilinear(const uint32_t *source, uint32_t source_stride, 
 }
 
 void KrResampleChannelCubic(const uint32_t *source, uint32_t source_step, uint32_t count, uint32_t *destination,
-                            uint32_t destination_step, uint32_t new_count, uint32_t shift, double *work_slopes,
-                            double *work_factors) {
-  const uint32_t n = count, m = new_count;
-  if (n == m || n == 1) {
-    for (uint32_t k = 0; k < m; ++k)
-      destination[size_t(k) * destination_step] |= source[n == 1 ? 0 : size_t(k) * source_step] & (0xFFu << shift);
-    return;
-  }
-  const auto y = [&](uint32_t index) { return Sample(source, source_step, index, shift); };
-  if (m == 1) {
-    double sum = 0;
-    for (uint32_t i = 0; i < n; ++i) sum += y(i);
-    Store(destination, destination_step, 0, shift, sum / n);
-    return;
-  }
-  if (n == 2) {
-    const double y0 = y(0), y1 = y(1);
-    for (uint32_t k = 0; k < m; ++k) Store(destination, destination_step, k, shift, y0 + k * (y1 - y0) / (m - 1));
-    return;
-  }
-  // The slopes D of the spline through every sample, from the tridiagonal
-  // system 2 D0 + D1 = 3 (y1 - y0), D(i-1) + 4 Di + D(i+1) = 3 (y(i+1) -
-  // y(i-1)), D(n-2) + 2 D(n-1) = 3 (y(n-1) - y(n-2)): eliminated from the
-  // last sample back, so that Di = slopes[i] - factors[i] D(i-1), then
-  // substituted forwards.
-  double *slopes = work_slopes, *factors = work_factors;
-  factors[n - 1] = 0.5;
-  slopes[n - 1] = 1.5 * (y(n - 1) - y(n - 2));
-  for (uint32_t i = n - 2; i >= 1; --i) {
-    factors[i] = 1 / (4 - factors[i + 1]);
-    slopes[i] = (3 * (y(i + 1) - y(i - 1)) - slopes[i + 1]) * factors[i];
-  }
-  slopes[0] = (3 * (y(1) - y(0)) - slopes[1]) / (2 - factors[1]);
-  for (uint32_t i = 1; i < n; ++i) slopes[i] -= factors[i] * slopes[i - 1];
-  const auto cubic = [&](uint32_t i) {
-    const double a = y(i), e = y(i + 1), di = slopes[i], dj = slopes[i + 1];
-    return Cubic{a, di, 3 * (e - a) - 2 * di - dj, 2 * (a - e) + di + dj};
-  };
-
-  const double step = double(n - 1) / m;
-  uint32_t interval = 0;
-  Cubic current = cubic(0);
-  const auto move_to = [&](uint32_t i) {
-    if (i != interval) current = cubic(interval = i);
-  };
-  if (n < m) {
-    for (uint32_t k = 0; k < m; ++k) {
-      const double t = k * step;
-      uint32_t i = interval;
-      while (i < n - 2 && t - i >= 0.99999999) ++i;
-      move_to(i);
-      Store(destination, destination_step, k, shift, current.at(t - i));
-    }
-    return;
-  }
-  // Reducing: the mean of the spline over [k step, (k + 1) step], from its
-  // antiderivative over the partial and whole intervals the span covers.
-  constexpr double kTolerance = 1e-8;
-  for (uint32_t k = 0; k < m; ++k) {
-    const double start = k * step, end = (k + 1) * step;
-    uint32_t i = std::min(uint32_t(start), n - 2);
-    double from = start - i;
-    if (from >= 1 - kTolerance && i < n - 2) {
-      ++i;
-      from = 0;
-    }
-    double total = 0;
-    for (;;) {
-      move_to(i);
-      const double to = end - i;
-      if (to <= 1 + kTolerance || i == n - 2) {
-        total += current.area(std::min(to, 1.0)) - current.area(from);
-        break;
-      }
-      total += current.area(1) - current.area(from);
-      from = 0;
-      ++i;
-    }
-    Store(destination, destination_step, k, shift, total / step);
-  }
+                            uint32_t destination_step, uint32_t new_count, uint32_t shift, double *work) {
+  double *y = work, *slopes = y + count, *factors = slopes + count;
+  for (uint32_t i = 0; i < count; ++i) y[i] = kUnit.values[(source[size_t(i) * source_step] >> shift) & 0xFF];
+  if (count > 2) SplineFactors(count, factors);
+  ResampleLine<1>(y, count, new_count, slopes, factors, [&](uint32_t k, const double *v) {
+    destination[size_t(k) * destination_step] |= ToByte(v[0]) << shift;
+  });
 }
 
 bool KrImageBitmapScaleBicubic(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
                                uint32_t destination_stride, uint32_t source_width, uint32_t source_height,
                                uint32_t width, uint32_t height) {
   // Rows first into an intermediate of the new width and the old height,
-  // then its columns into the destination; both start zeroed because the
-  // channels are OR-ed into place.
+  // then its columns into the destination.
   if (!KrImageBitmapSizeFits(width, source_height)) return false;
   const size_t longest = std::max(source_width, source_height);
-  std::unique_ptr<uint32_t[]> intermediate(new (std::nothrow) uint32_t[size_t(width) * source_height]());
-  std::unique_ptr<double[]> work(new (std::nothrow) double[longest * 2]);
+  std::unique_ptr<uint32_t[]> intermediate(new (std::nothrow) uint32_t[size_t(width) * source_height]);
+  std::unique_ptr<double[]> work(new (std::nothrow) double[longest * 9]);
   if (intermediate == nullptr || work == nullptr) return false;
-  double *slopes = work.get(), *factors = slopes + longest;
-  for (uint32_t y = 0; y < source_height; ++y) {
-    for (uint32_t shift = 0; shift < 32; shift += 8)
-      KrResampleChannelCubic(RowAt(source, source_stride, y), 1, source_width, intermediate.get() + size_t(y) * width,
-                             1, width, shift, slopes, factors);
-  }
-  for (uint32_t y = 0; y < height; ++y) std::memset(RowAt(destination, destination_stride, y), 0, size_t(width) * 4);
-  for (uint32_t x = 0; x < width; ++x) {
-    for (uint32_t shift = 0; shift < 32; shift += 8)
-      KrResampleChannelCubic(intermediate.get() + x, width, source_height, destination + x, destination_stride / 4,
-                             height, shift, slopes, factors);
-  }
+  CubicPass(source, 1, source_stride / 4, intermediate.get(), 1, width, source_height, source_width, width,
+            work.get());
+  CubicPass(intermediate.get(), width, 1, destination, destination_stride / 4, 1, width, source_height, height,
+            work.get());
   return true;
 }
 

@@ -40,8 +40,8 @@ void KrImageBitmapScaleNearest(const uint32_t *source, uint32_t source_stride, u
 
 // One 8-bit channel (at shift 0, 8, 16 or 24 of each pixel) of a line of
 // count pixels, step pixels apart, resampled through a cubic spline to
-// new_count pixels and OR-ed into place. The work arrays hold count doubles
-// each.
+// new_count pixels and OR-ed into place; work holds 3 x count doubles. The
+// bicubic scaler gives the same values, working the four channels of a line
+// side by side.
 void KrResampleChannelCubic(const uint32_t *source, uint32_t source_step, uint32_t count, uint32_t *destination,
-                            uint32_t destination_step, uint32_t new_count, uint32_t shift, double *work_slopes,
-                            double *work_factors);
+                            uint32_t destination_step, uint32_t new_count, uint32_t shift, double *work);
