@@ -68,16 +68,33 @@ const UnitTable kUnit;
 
 uint32_t ToByte(double value) { return uint32_t(std::clamp(value, 0.0, 1.0) * 255 + 0.5); }
 
+// The four channels of a pixel as one value, two SSE2 pairs of GCC's vector
+// type, so that the channels' arithmetic runs in SIMD lanes (each lane
+// computes exactly what a lone double would).
+typedef double Pair __attribute__((vector_size(16)));
+struct Lanes {
+  Pair low, high;
+  double operator[](int lane) const { return lane < 2 ? low[lane] : high[lane - 2]; }
+};
+inline Lanes operator+(Lanes p, Lanes q) { return {p.low + q.low, p.high + q.high}; }
+inline Lanes operator-(Lanes p, Lanes q) { return {p.low - q.low, p.high - q.high}; }
+inline Lanes operator*(double f, Lanes p) { return {f * p.low, f * p.high}; }
+inline Lanes operator*(Lanes p, double f) { return {p.low * f, p.high * f}; }
+inline Lanes operator/(Lanes p, double f) { return {p.low / f, p.high / f}; }
+inline Lanes &operator+=(Lanes &p, Lanes q) { return p = p + q; }
+inline Lanes &operator-=(Lanes &p, Lanes q) { return p = p - q; }
+
 // One interval of the spline, v(s) = a + b s + c s^2 + d s^3 for s in [0, 1],
 // with the coefficients of its antiderivative a s + b s^2 / 2 + c s^3 / 3 +
-// d s^4 / 4 divided out once.
+// d s^4 / 4 divided out once; T is one channel (double) or four (Lanes).
+template <typename T>
 struct Cubic {
-  double a, b, c, d;
-  double b2, c3, d4;
-  Cubic() : Cubic(0, 0, 0, 0) {}
-  Cubic(double a, double b, double c, double d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c / 3), d4(d / 4) {}
-  double at(double s) const { return a + s * (b + s * (c + s * d)); }
-  double area(double s) const { return s * (a + s * (b2 + s * (c3 + s * d4))); }
+  T a, b, c, d;
+  T b2, c3, d4;
+  Cubic() : Cubic(T{}, T{}, T{}, T{}) {}
+  Cubic(T a, T b, T c, T d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c / 3), d4(d / 4) {}
+  T at(double s) const { return a + s * (b + s * (c + s * d)); }
+  T area(double s) const { return s * (a + s * (b2 + s * (c3 + s * d4))); }
 };
 
 // The elimination factors of the spline's tridiagonal system for n samples:
@@ -88,31 +105,22 @@ void SplineFactors(uint32_t n, double *factors) {
   for (uint32_t i = n - 2; i >= 1; --i) factors[i] = 1 / (4 - factors[i + 1]);
 }
 
-// Resamples C interleaved channels of a line of n samples (y, values 0-1)
-// to m, handing each destination sample's C values to put(k, values). The
-// channels are independent; doing them side by side only lets their
-// dependency chains overlap.
-template <int C, typename Put>
-void ResampleLine(const double *y, uint32_t n, uint32_t m, double *slopes, const double *factors, Put put) {
-  double v[C];
+// Resamples a line of n samples y (channel values 0-1) to m, handing each
+// destination sample to put(k, value).
+template <typename T, typename Put>
+void ResampleLine(const T *y, uint32_t n, uint32_t m, T *slopes, const double *factors, Put put) {
   if (n == m || n == 1) {
-    for (uint32_t k = 0; k < m; ++k) put(k, y + (n == 1 ? 0 : size_t(k) * C));
+    for (uint32_t k = 0; k < m; ++k) put(k, y[n == 1 ? 0 : k]);
     return;
   }
   if (m == 1) {
-    for (int c = 0; c < C; ++c) {
-      double sum = 0;
-      for (uint32_t i = 0; i < n; ++i) sum += y[size_t(i) * C + c];
-      v[c] = sum / n;
-    }
-    put(0, v);
+    T sum{};
+    for (uint32_t i = 0; i < n; ++i) sum += y[i];
+    put(0, sum / double(n));
     return;
   }
   if (n == 2) {
-    for (uint32_t k = 0; k < m; ++k) {
-      for (int c = 0; c < C; ++c) v[c] = y[c] + k * (y[C + c] - y[c]) / (m - 1);
-      put(k, v);
-    }
+    for (uint32_t k = 0; k < m; ++k) put(k, y[0] + double(k) * (y[1] - y[0]) / double(m - 1));
     return;
   }
   // The slopes D of the spline through every sample, from the system
@@ -120,27 +128,19 @@ void ResampleLine(const double *y, uint32_t n, uint32_t m, double *slopes, const
   // D(n-2) + 2 D(n-1) = 3 (y(n-1) - y(n-2)): eliminated from the last
   // sample back, so that Di = slopes[i] - factors[i] D(i-1), then
   // substituted forwards.
-  const auto at = [](uint32_t i, int c) { return size_t(i) * C + c; };
-  for (int c = 0; c < C; ++c) slopes[at(n - 1, c)] = 1.5 * (y[at(n - 1, c)] - y[at(n - 2, c)]);
-  for (uint32_t i = n - 2; i >= 1; --i) {
-    for (int c = 0; c < C; ++c)
-      slopes[at(i, c)] = (3 * (y[at(i + 1, c)] - y[at(i - 1, c)]) - slopes[at(i + 1, c)]) * factors[i];
-  }
-  for (int c = 0; c < C; ++c) slopes[c] = (3 * (y[at(1, c)] - y[c]) - slopes[at(1, c)]) / (2 - factors[1]);
-  for (uint32_t i = 1; i < n; ++i) {
-    for (int c = 0; c < C; ++c) slopes[at(i, c)] -= factors[i] * slopes[at(i - 1, c)];
-  }
-  Cubic cubics[C];
-  double whole[C] = {};  // each channel's area over the whole interval
+  slopes[n - 1] = 1.5 * (y[n - 1] - y[n - 2]);
+  for (uint32_t i = n - 2; i >= 1; --i) slopes[i] = (3 * (y[i + 1] - y[i - 1]) - slopes[i + 1]) * factors[i];
+  slopes[0] = (3 * (y[1] - y[0]) - slopes[1]) / (2 - factors[1]);
+  for (uint32_t i = 1; i < n; ++i) slopes[i] -= factors[i] * slopes[i - 1];
+  Cubic<T> cubic;
+  T whole{};  // the area over the whole interval
   uint32_t interval = UINT32_MAX;
   const auto move_to = [&](uint32_t i) {
     if (i == interval) return;
     interval = i;
-    for (int c = 0; c < C; ++c) {
-      const double a = y[at(i, c)], e = y[at(i + 1, c)], di = slopes[at(i, c)], dj = slopes[at(i + 1, c)];
-      cubics[c] = Cubic(a, di, 3 * (e - a) - 2 * di - dj, 2 * (a - e) + di + dj);
-      whole[c] = cubics[c].area(1);
-    }
+    const T a = y[i], e = y[i + 1], di = slopes[i], dj = slopes[i + 1];
+    cubic = Cubic<T>(a, di, 3 * (e - a) - 2 * di - dj, 2 * (a - e) + di + dj);
+    whole = cubic.area(1);
   };
 
   const double step = double(n - 1) / m;
@@ -150,8 +150,7 @@ void ResampleLine(const double *y, uint32_t n, uint32_t m, double *slopes, const
       const double t = k * step;
       while (i < n - 2 && t - i >= 0.99999999) ++i;
       move_to(i);
-      for (int c = 0; c < C; ++c) v[c] = cubics[c].at(t - i);
-      put(k, v);
+      put(k, cubic.at(t - i));
     }
     return;
   }
@@ -161,7 +160,8 @@ void ResampleLine(const double *y, uint32_t n, uint32_t m, double *slopes, const
   // is taken over rather than worked out again.
   constexpr double kTolerance = 1e-8;
   uint32_t last_interval = UINT32_MAX;
-  double last_point = 0, last_area[C] = {};
+  double last_point = 0;
+  T last_area{};
   for (uint32_t k = 0; k < m; ++k) {
     const double start = k * step, end = (k + 1) * step;
     uint32_t i = std::min(uint32_t(start), n - 2);
@@ -170,53 +170,59 @@ void ResampleLine(const double *y, uint32_t n, uint32_t m, double *slopes, const
       ++i;
       from = 0;
     }
-    double total[C] = {};
+    T total{};
     for (;;) {
       move_to(i);
       const double to = end - i;
-      const bool last = to <= 1 + kTolerance || i == n - 2;
-      const bool known = from == 0 || (i == last_interval && from == last_point);
-      for (int c = 0; c < C; ++c) total[c] -= from == 0 ? 0 : known ? last_area[c] : cubics[c].area(from);
-      if (!last) {
-        for (int c = 0; c < C; ++c) total[c] += whole[c];
+      if (from != 0) total -= i == last_interval && from == last_point ? last_area : cubic.area(from);
+      if (to > 1 + kTolerance && i != n - 2) {
+        total += whole;
         from = 0;
         ++i;
         continue;
       }
       last_interval = i;
       last_point = std::min(to, 1.0);
-      for (int c = 0; c < C; ++c) {
-        last_area[c] = cubics[c].area(last_point);
-        total[c] += last_area[c];
-      }
+      last_area = cubic.area(last_point);
+      total += last_area;
       break;
     }
-    for (int c = 0; c < C; ++c) v[c] = total[c] / step;
-    put(k, v);
+    put(k, total / step);
   }
 }
 
-// The four channels of a line of pixels, step pixels apart, as values 0-1.
-void LoadPixels(const uint32_t *pixels, size_t step, uint32_t n, double *y) {
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t pixel = pixels[i * step];
-    for (int c = 0; c < 4; ++c) y[size_t(i) * 4 + c] = kUnit.values[(pixel >> (8 * c)) & 0xFF];
-  }
-}
+// Lines of one pass resampled together, read and written a sample of each
+// at a time: the columns of a pass down the picture then touch neighbouring
+// bytes rather than one page per sample.
+constexpr uint32_t kBlock = 8;
 
-// Every line of one pass: count lines of n pixels (pixels step apart, lines
-// line_step apart) into lines of m.
+// Every line of one pass: lines of n pixels (step pixels apart, each line
+// line pixels after the one before) into lines of m. y holds kBlock x n
+// values, slopes n, out kBlock x m pixels.
 void CubicPass(const uint32_t *source, size_t source_step, size_t source_line, uint32_t *destination,
-               size_t destination_step, size_t destination_line, uint32_t lines, uint32_t n, uint32_t m,
-               double *work) {
-  double *y = work, *slopes = y + size_t(n) * 4, *factors = slopes + size_t(n) * 4;
+               size_t destination_step, size_t destination_line, uint32_t lines, uint32_t n, uint32_t m, Lanes *y,
+               Lanes *slopes, double *factors, uint32_t *out) {
   if (n > 2) SplineFactors(n, factors);
-  for (uint32_t line = 0; line < lines; ++line) {
-    LoadPixels(source + line * source_line, source_step, n, y);
-    uint32_t *out = destination + line * destination_line;
-    ResampleLine<4>(y, n, m, slopes, factors, [&](uint32_t k, const double *v) {
-      out[k * destination_step] = ToByte(v[0]) | ToByte(v[1]) << 8 | ToByte(v[2]) << 16 | ToByte(v[3]) << 24;
-    });
+  for (uint32_t first = 0; first < lines; first += kBlock) {
+    const uint32_t count = std::min(kBlock, lines - first);
+    const uint32_t *in = source + first * source_line;
+    for (uint32_t i = 0; i < n; ++i) {
+      for (uint32_t b = 0; b < count; ++b) {
+        const uint32_t pixel = in[b * source_line + i * source_step];
+        y[size_t(b) * n + i] = Lanes{Pair{kUnit.values[pixel & 0xFF], kUnit.values[(pixel >> 8) & 0xFF]},
+                                     Pair{kUnit.values[(pixel >> 16) & 0xFF], kUnit.values[pixel >> 24]}};
+      }
+    }
+    for (uint32_t b = 0; b < count; ++b) {
+      uint32_t *line = out + size_t(b) * m;
+      ResampleLine(y + size_t(b) * n, n, m, slopes, factors, [&](uint32_t k, Lanes v) {
+        line[k] = ToByte(v[0]) | ToByte(v[1]) << 8 | ToByte(v[2]) << 16 | ToByte(v[3]) << 24;
+      });
+    }
+    uint32_t *to = destination + first * destination_line;
+    for (uint32_t k = 0; k < m; ++k) {
+      for (uint32_t b = 0; b < count; ++b) to[b * destination_line + k * destination_step] = out[size_t(b) * m + k];
+    }
   }
 }
 
@@ -274,8 +280,8 @@ void KrResampleChannelCubic(const uint32_t *source, uint32_t source_step, uint32
   double *y = work, *slopes = y + count, *factors = slopes + count;
   for (uint32_t i = 0; i < count; ++i) y[i] = kUnit.values[(source[size_t(i) * source_step] >> shift) & 0xFF];
   if (count > 2) SplineFactors(count, factors);
-  ResampleLine<1>(y, count, new_count, slopes, factors, [&](uint32_t k, const double *v) {
-    destination[size_t(k) * destination_step] |= ToByte(v[0]) << shift;
+  ResampleLine(y, count, new_count, slopes, factors, [&](uint32_t k, double v) {
+    destination[size_t(k) * destination_step] |= ToByte(v) << shift;
   });
 }
 
@@ -287,12 +293,16 @@ bool KrImageBitmapScaleBicubic(const uint32_t *source, uint32_t source_stride, u
   if (!KrImageBitmapSizeFits(width, source_height)) return false;
   const size_t longest = std::max(source_width, source_height);
   std::unique_ptr<uint32_t[]> intermediate(new (std::nothrow) uint32_t[size_t(width) * source_height]);
-  std::unique_ptr<double[]> work(new (std::nothrow) double[longest * 9]);
-  if (intermediate == nullptr || work == nullptr) return false;
-  CubicPass(source, 1, source_stride / 4, intermediate.get(), 1, width, source_height, source_width, width,
-            work.get());
-  CubicPass(intermediate.get(), width, 1, destination, destination_stride / 4, 1, width, source_height, height,
-            work.get());
+  const size_t longest_out = std::max(width, height);
+  std::unique_ptr<Lanes[]> lanes(new (std::nothrow) Lanes[longest * (kBlock + 1)]);
+  std::unique_ptr<double[]> factors(new (std::nothrow) double[longest]);
+  std::unique_ptr<uint32_t[]> out(new (std::nothrow) uint32_t[longest_out * kBlock]);
+  if (intermediate == nullptr || lanes == nullptr || factors == nullptr || out == nullptr) return false;
+  Lanes *slopes = lanes.get(), *y = slopes + longest;
+  CubicPass(source, 1, source_stride / 4, intermediate.get(), 1, width, source_height, source_width, width, y, slopes,
+            factors.get(), out.get());
+  CubicPass(intermediate.get(), width, 1, destination, destination_stride / 4, 1, width, source_height, height, y,
+            slopes, factors.get(), out.get());
   return true;
 }
 
