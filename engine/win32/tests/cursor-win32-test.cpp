@@ -254,6 +254,8 @@ TEST_F(CursorTest, ACursorFromABitmapHasItsSizeHotSpotAndAlphaAsItsShape) {
 TEST_F(CursorTest, AnIconIsDrawnScaledToItsSize) {
   KrImageBitmap *bitmap = Bitmap(2, 1, {0xFFFF0000, 0xFF0000FF});
   HICON icon;
+  EXPECT_FALSE(KrWin32IconFromImage(bitmap, 0, 4, false, 0, 0, icon));
+  EXPECT_FALSE(KrWin32IconFromImage(nullptr, 8, 4, false, 0, 0, icon));
   ASSERT_TRUE(KrWin32IconFromImage(bitmap, 8, 4, false, 5, 5, icon));
   KrImageFreeBitmap(bitmap);
   ICONINFO info;
