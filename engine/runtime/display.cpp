@@ -196,6 +196,7 @@ bool KrScreen::platformCanChangePixelScaling() { return false; }
 // Cursors, pointer and keyboard:
 
 // Window procedure and event wait:
+bool KrScreen::isRepeatedClick() { return false; }
 
 // Stack windows:
 

@@ -259,6 +259,9 @@ class KrScreen {
   // Cursors, pointer and keyboard:
 
   // Window procedure and event wait:
+  // Whether the last press followed a double click closely enough in time
+  // and place to make it a triple click.
+  virtual bool isRepeatedClick();
 
   // Stack windows:
 
