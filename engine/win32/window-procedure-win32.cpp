@@ -238,6 +238,35 @@ LRESULT Relaunch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return answer;
 }
 
+// The input method's strings reach the active field through the event
+// queue, as text composed (the composition string, with its cursor) or as
+// text typed (the result); the field shows the composition itself.
+bool ComposedString(HIMC context, DWORD kind, KrStack *stack, bool composing, uint32_t cursor) {
+  const LONG bytes = ImmGetCompositionStringW(context, kind, nullptr, 0);
+  if (bytes < 0) return false;
+  const uint32_t length = uint32_t(bytes) / sizeof(char16_t);
+  char16_t *text = new (std::nothrow) char16_t[length + 1];
+  if (text == nullptr) return false;
+  const LONG got = ImmGetCompositionStringW(context, kind, text, DWORD(length * sizeof(char16_t)));
+  const bool posted =
+      got >= 0 && KrEventQueuePostImeCompose(stack, composing, cursor, text, uint32_t(got) / sizeof(char16_t));
+  delete[] text;
+  return posted;
+}
+
+LRESULT Composition(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  KrStack *stack = StackOf(window);
+  if (stack == nullptr) return DefaultHandling(window, message, wparam, lparam);
+  HIMC context = ImmGetContext(window);
+  if (context == nullptr) return 0;
+  const LONG cursor = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
+  const uint32_t at = cursor > 0 ? uint32_t(cursor & 0xFFFF) : 0;
+  if ((lparam & GCS_RESULTSTR) != 0) ComposedString(context, GCS_RESULTSTR, stack, false, at);
+  if ((lparam & GCS_COMPSTR) != 0) ComposedString(context, GCS_COMPSTR, stack, true, at);
+  ImmReleaseContext(window, context);
+  return 0;
+}
+
 }  // namespace
 
 void CALLBACK KrWin32LeaveTimerCallback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
@@ -325,6 +354,14 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
       case WM_MOUSEWHEEL:
       case WM_MOUSEHWHEEL:
         result = Wheel(window, message, wparam, lparam);
+        break;
+      case WM_IME_STARTCOMPOSITION:
+      case WM_IME_ENDCOMPOSITION:
+        // A stack's fields show the composition in place.
+        result = StackOf(window) != nullptr ? 0 : DefaultHandling(window, message, wparam, lparam);
+        break;
+      case WM_IME_COMPOSITION:
+        result = Composition(window, message, wparam, lparam);
         break;
       case WM_PALETTECHANGED:
         result = 0;

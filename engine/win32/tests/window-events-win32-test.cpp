@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <imm.h>
+
 #include <string>
 
 #include "engine/objects/redraw-hooks.h"
@@ -39,8 +41,12 @@ class WindowStack : public KrTestWindowStack {
  public:
   KrCard *getCurrentCard() override { return card != nullptr ? card : KrTestWindowStack::getCurrentCard(); }
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
-    if (KrTestText(KrNameGetString(name)) != "relaunch")
-      return KrTestWindowStack::handleMessage(kind, name, parameters, passing);
+    const std::string message = KrTestText(KrNameGetString(name));
+    if (message == "resume" || message == "suspend") {
+      s_log.push_back(message);
+      return kKrExecStatusNormal;
+    }
+    if (message != "relaunch") return KrTestWindowStack::handleMessage(kind, name, parameters, passing);
     std::string entry = "relaunch";
     for (KrParameter *parameter = parameters; parameter != nullptr; parameter = parameter->getNext())
       entry += " [" + KrTestText(static_cast<__KrString *>(parameter->getValue())) + "]";
@@ -365,6 +371,58 @@ TEST_F(WindowEventsTest, ARelaunchRequestReachesTheFirstMainStack) {
     EXPECT_TRUE(Krresult->isUnset() || Krresult->isEmpty());
   }
   KrDefaultStack.clear();
+}
+
+// The application's activation resumes the default stack, its loss
+// suspends it; a repeat of the same news changes nothing.
+TEST_F(WindowEventsTest, ActivationResumesAndSuspendsTheDefaultStack) {
+  windowed->card = add<KeyCard>(nullptr, windowed);
+  KrDefaultStack.setObject(windowed);
+  KrAppActive = false;
+  SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
+  SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_TRUE(KrAppActive);
+  SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_FALSE(KrAppActive);
+  EXPECT_EQ(log(), "resume suspend");
+  KrDefaultStack.clear();
+}
+
+// The input method's composition string is queued for the active field
+// with its cursor, to be shown in place.
+TEST_F(WindowEventsTest, ACompositionIsQueuedForTheField) {
+  HIMC context = ImmGetContext(window);
+  ASSERT_NE(context, nullptr);
+  const std::u16string composed = u"\u304B\u306A";
+  ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t *>(composed.data()),
+                                       DWORD(composed.size() * sizeof(char16_t)), nullptr, 0));
+  ImmReleaseContext(window, context);
+  KrEventQueueFilter([](void *, const KrEvent *) { return false; }, nullptr);
+  SendMessageW(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+  struct Seen {
+    std::u16string text;
+    bool composing = false;
+    int count = 0;
+  } seen;
+  KrEventQueueFilter(
+      [](void *context, const KrEvent *event) {
+        auto *seen = static_cast<Seen *>(context);
+        if (event->type != kKrEventImeCompose) return true;
+        seen->count += 1;
+        seen->text.assign(event->ime_compose.text, event->ime_compose.length);
+        seen->composing = event->ime_compose.enabled != 0;
+        return false;
+      },
+      &seen);
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_TRUE(seen.text == composed);
+  EXPECT_TRUE(seen.composing);
+  // The system shows no composition window of its own over a stack.
+  EXPECT_EQ(SendMessageW(window, WM_IME_STARTCOMPOSITION, 0, 0), 0);
+  context = ImmGetContext(window);
+  KrTheScreen->clearIME(window);
+  EXPECT_EQ(ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0), 0);
+  ImmReleaseContext(window, context);
 }
 
 TEST_F(WindowEventsTest, StackWindowsAreEnabledAndDisabled) {
