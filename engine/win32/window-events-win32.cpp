@@ -67,12 +67,8 @@ KrWindow AsWindow(HWND window) { return reinterpret_cast<KrWindow>(window); }
 
 bool IsDebugWindow(HWND window) { return KrDebugWindow != nullptr && KrDebugWindow == AsWindow(window); }
 
-// Input the engine cannot take now waits on the screen's ring for a pump
-// that dispatches, which replays it; true when the message was held back.
 bool Defer(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code = 0) {
-  if (State().dispatching) return false;
-  if (KrWin32Screen *screen = KrWin32ScreenCurrent()) screen->deferMessage(window, message, wparam, lparam, key_code);
-  return true;
+  return KrWin32DeferInput(window, message, wparam, lparam, key_code);
 }
 
 LRESULT DefaultHandling(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -336,6 +332,14 @@ void CaptureChanged(HWND window) {
 }
 
 }  // namespace
+
+// Input the engine cannot take now waits on the screen's ring for a pump
+// that dispatches, which replays it.
+bool KrWin32DeferInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code) {
+  if (State().dispatching) return false;
+  if (KrWin32Screen *screen = KrWin32ScreenCurrent()) screen->deferMessage(window, message, wparam, lparam, key_code);
+  return true;
+}
 
 bool KrWin32AbortAllowed() {
   if (KrAllowInterrupts == 0) return false;

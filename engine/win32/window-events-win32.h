@@ -44,6 +44,10 @@ extern bool KrAppActive;
 extern uint16_t KrDoubleTime;
 extern uint16_t KrDoubleDelta;
 
+// Holds input back on the screen's ring while the current pump (none
+// counts as one) does not dispatch; true when it did.
+bool KrWin32DeferInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code);
+
 // Whether an abort key may stop the running handler: interrupts are
 // allowed and the default stack does not forbid aborting.
 bool KrWin32AbortAllowed();

@@ -114,10 +114,7 @@ void CheckPointerLeft(bool from_timer_message) {
 // One wheel key a message, to the control under the pointer of the mouse
 // stack, else its card; without a mouse stack, the window's.
 LRESULT Wheel(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (KrWin32CurrentPumpState != nullptr && !KrWin32CurrentPumpState->dispatching) {
-    if (KrWin32Screen *screen = KrWin32ScreenCurrent()) screen->deferMessage(window, message, wparam, lparam, 0);
-    return 0;
-  }
+  if (KrWin32DeferInput(window, message, wparam, lparam, 0)) return 0;
   KrStack *stack = KrStackGetMouseStack();
   if (stack == nullptr) stack = StackOf(window);
   KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
@@ -328,6 +325,8 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
         result = SetCursor(window, message, wparam, lparam);
         break;
       case WM_NCMOUSEMOVE:
+        // Over the frame the pointer has left the stack's card.
+        if (KrWin32DeferInput(window, message, wparam, lparam, 0)) break;
         if (KrStack *stack = KrStackGetMouseStack()) stack->mouseLeave();
         KrWin32CurrentPumpState->handled = true;
         result = DefaultHandling(window, message, wparam, lparam);

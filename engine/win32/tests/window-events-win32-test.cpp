@@ -236,6 +236,13 @@ TEST_F(WindowEventsTest, TheWheelArrivesAsItsKeys) {
   post(WM_MOUSEHWHEEL, WPARAM(MAKELONG(0, 120)), Point(10, 10));
   pump();
   EXPECT_EQ(log(), "card keyDown 65308 card keyDown 65309 card keyDown 65310 card keyDown 65311");
+  // While nothing dispatches the wheel waits like any input.
+  s_log.clear();
+  post(WM_MOUSEWHEEL, WPARAM(MAKELONG(0, 120)), Point(10, 10));
+  pump(false);
+  EXPECT_EQ(log(), "");
+  pump();
+  EXPECT_EQ(log(), "card keyDown 65309");
 }
 
 // Sets the thread's keyboard as if the keys were held.
