@@ -10,8 +10,6 @@
 #include <mmsystem.h>
 
 #include <atomic>
-#include <cstring>
-#include <cwctype>
 #include <new>
 
 #include "engine/objects/card.h"
@@ -27,6 +25,7 @@
 #include "engine/runtime/system.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
+#include "engine/win32/relaunch-words.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "foundation/string.h"
@@ -146,47 +145,24 @@ LRESULT ActivateApp(WPARAM wparam) {
   return 0;
 }
 
-// The words of a relaunch's command line: white space separates them, a
-// word that starts with a double quote runs to the next one, and empty
-// words are dropped.
-bool RelaunchParameters(const char16_t *text, size_t length, KrParameter *&r_parameters) {
-  struct Word {
-    size_t start;
-    size_t end;
-  };
-  r_parameters = nullptr;
+// The words of a relaunch request as a parameter chain for "relaunch".
+struct RelaunchChain {
+  KrParameter *first = nullptr;
   KrParameter *last = nullptr;
-  size_t at = 0;
-  while (at < length) {
-    while (at < length && std::iswspace(wint_t(text[at]))) at += 1;
-    if (at == length) break;
-    Word word;
-    if (text[at] == u'"') {
-      word.start = at + 1;
-      word.end = word.start;
-      while (word.end < length && text[word.end] != u'"') word.end += 1;
-      at = word.end < length ? word.end + 1 : word.end;
-    } else {
-      word.start = at;
-      word.end = at;
-      while (word.end < length && !std::iswspace(wint_t(text[word.end]))) word.end += 1;
-      at = word.end;
-    }
-    if (word.end == word.start) continue;
-    KrAutoValue<__KrString> value;
-    KrParameter *parameter;
-    if (!KrStringCreateWithChars(text + word.start, uint32_t(word.end - word.start), value.out()) ||
-        !KrTheObjectServices->createParameter(value.get(), nullptr, parameter)) {
-      if (r_parameters != nullptr) KrTheObjectServices->freeParameters(r_parameters);
-      r_parameters = nullptr;
-      return false;
-    }
-    if (last == nullptr)
-      r_parameters = parameter;
-    else
-      last->setNext(parameter);
-    last = parameter;
-  }
+};
+
+bool AddRelaunchWord(const char16_t *units, uint32_t count, void *context) {
+  auto *chain = static_cast<RelaunchChain *>(context);
+  KrAutoValue<__KrString> value;
+  KrParameter *parameter;
+  if (!KrStringCreateWithChars(units, count, value.out()) ||
+      !KrTheObjectServices->createParameter(value.get(), nullptr, parameter))
+    return false;
+  if (chain->last == nullptr)
+    chain->first = parameter;
+  else
+    chain->last->setNext(parameter);
+  chain->last = parameter;
   return true;
 }
 
@@ -199,18 +175,14 @@ LRESULT Relaunch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KrStack *stack = KrTheDispatcher != nullptr ? KrTheDispatcher->getStacks() : nullptr;
   if (stack == nullptr || Krresult == nullptr) return 0;
   Krresult->clear();
-  const size_t length = data->cbData / sizeof(char16_t);
-  char16_t *text = new (std::nothrow) char16_t[length + 1];
-  if (text == nullptr) return 0;
-  for (size_t index = 0; index < length; ++index) {
-    char16_t unit;
-    std::memcpy(&unit, static_cast<const char *>(data->lpData) + index * sizeof unit, sizeof unit);
-    text[index] = unit == u'\\' ? u'/' : unit;
+  RelaunchChain chain;
+  if (data->lpData == nullptr && data->cbData != 0) return 0;
+  if (!KrRelaunchSplitWords(data->lpData, data->cbData, AddRelaunchWord, &chain)) {
+    KrErrorReset();
+    if (chain.first != nullptr) KrTheObjectServices->freeParameters(chain.first);
+    return 0;
   }
-  KrParameter *parameters;
-  const bool made = RelaunchParameters(text, length, parameters);
-  delete[] text;
-  if (!made) return 0;
+  KrParameter *parameters = chain.first;
   // Sent as a script sends, so that the handler's result survives the
   // message; an error it leaves is reported as any unhandled one is.
   KrObjectHandleOf<KrStack> held(stack);
