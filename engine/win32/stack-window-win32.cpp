@@ -475,6 +475,49 @@ void KrWin32Screen::copyArea(KrWindow source, KrWindow destination, int16_t sour
   if (from_dc != nullptr) ReleaseDC(from, from_dc);
 }
 
+// A window that activates brings its stack to the front of its kind in the
+// list; every stack listed before it is placed before it again, so that an
+// activated document never covers a palette or a dialog. With KrRaiseWindows
+// the stacks behind it follow it too.
+void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
+  KrStack *stack = KrWin32StackOfWindow(window);
+  if (stack == nullptr) return;
+  if (stack->getFlag(kKrStackFlagDecorations) && (uint16_t(stack->getDecorations()) & kDecorationOnTop) != 0) return;
+  const UINT flags = x_position.flags;
+  if ((flags & SWP_NOZORDER) != 0 && (flags & SWP_NOACTIVATE) != 0) return;
+  if ((flags & SWP_HIDEWINDOW) != 0) return;
+  const bool activates = (flags & SWP_NOACTIVATE) == 0;
+  HWND after = (flags & SWP_NOZORDER) != 0 ? nullptr : x_position.hwndInsertAfter;
+  if (activates) {
+    KrOpenStacks.top(stack);
+    after = nullptr;
+  }
+  constexpr UINT kPlace = SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
+  uint32_t position = 1;
+  for (KrStack *each; (each = KrOpenStacks.getStackAt(position)) != nullptr && each != stack; ++position) {
+    HWND other = Handle(each->getWindowIfOpen());
+    if (other == nullptr || each->isIconic() || !IsWindowVisible(other) ||
+        (GetWindowLongW(other, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0)
+      continue;
+    if (activates) SetWindowPos(other, after, 0, 0, 0, 0, kPlace);
+    after = other;
+  }
+  if (KrRaiseWindows == 0) {
+    SetWindowPos(window, after, 0, 0, 0, 0, kPlace | SWP_NOOWNERZORDER);
+    x_position.flags |= SWP_NOZORDER;
+    return;
+  }
+  for (KrStack *each; (each = KrOpenStacks.getStackAt(position)) != nullptr; ++position) {
+    HWND other = Handle(each->getWindowIfOpen());
+    if (other == nullptr || each->isIconic() || !IsWindowVisible(other)) continue;
+    const UINT activation = other == window ? (flags & SWP_NOACTIVATE) : SWP_NOACTIVATE;
+    SetWindowPos(other, after, 0, 0, 0, 0,
+                 (kPlace & ~UINT(SWP_NOACTIVATE)) | activation | SWP_NOOWNERZORDER);
+    after = other;
+  }
+  x_position.flags |= SWP_NOZORDER | SWP_NOACTIVATE;
+}
+
 // The frame around the client area is dx across and dy down; the limits
 // are the stack's, in device pixels of its display, plus the frame.
 void KrWin32StackGetMinMaxInfo(HWND window, MINMAXINFO &x_info) {

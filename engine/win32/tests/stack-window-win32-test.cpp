@@ -33,6 +33,7 @@ LRESULT CALLBACK StackWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 0;
     }
   }
+  if (message == WM_WINDOWPOSCHANGING) KrWin32ScreenRestack(window, *reinterpret_cast<WINDOWPOS *>(lparam));
   if (message == WM_GETMINMAXINFO) {
     LRESULT result = DefWindowProcW(window, message, wparam, lparam);
     KrWin32StackGetMinMaxInfo(window, *reinterpret_cast<MINMAXINFO *>(lparam));
@@ -346,6 +347,30 @@ TEST_F(StackWindowTest, OpacityMakesTheWindowLayeredWithItsAlpha) {
   EXPECT_EQ(alpha(), 200);
   windows.setWindowOpacity(window, 255);
   EXPECT_EQ(alpha(), -1);
+}
+
+// Whether the first window is above the second.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND each = GetWindow(upper, GW_HWNDNEXT); each != nullptr; each = GetWindow(each, GW_HWNDNEXT))
+    if (each == lower) return true;
+  return false;
+}
+
+// A document raised stays behind the palette listed before it.
+TEST_F(StackWindowTest, RaisingADocumentKeepsItBehindAPalette) {
+  KrStack *document = makeStack({40, 40, 200, 150});
+  open(document, kKrStackModeTopLevelLocked);
+  KrStack *palette = makeStack({300, 40, 80, 120});
+  open(palette, kKrStackModePalette);
+  ASSERT_NE(windowOf(palette), nullptr);
+  ASSERT_TRUE(IsAbove(windowOf(palette), windowOf(document)));
+  windows.raiseWindow(windowOf(document));
+  Pump();
+  EXPECT_TRUE(IsAbove(windowOf(palette), windowOf(document)));
+  // A palette raised stays in front.
+  windows.raiseWindow(windowOf(palette));
+  Pump();
+  EXPECT_TRUE(IsAbove(windowOf(palette), windowOf(document)));
 }
 
 // A stack that is not opaque is a frameless layered window whose pixels
