@@ -5,5 +5,8 @@
 LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (KrWin32StackWindowEvent(window, message, wparam, lparam, result)) return result;
+  // The hidden windows' classes are ANSI: their texts reach the default
+  // handling in the window's own character set.
+  if (!IsWindowUnicode(window)) return DefWindowProcA(window, message, wparam, lparam);
   return DefWindowProcW(window, message, wparam, lparam);
 }
