@@ -92,7 +92,7 @@ struct Cubic {
   T a, b, c, d;
   T b2, c3, d4;
   Cubic() : Cubic(T{}, T{}, T{}, T{}) {}
-  Cubic(T a, T b, T c, T d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c / 3), d4(d / 4) {}
+  Cubic(T a, T b, T c, T d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c * (1.0 / 3)), d4(d / 4) {}
   T at(double s) const { return a + s * (b + s * (c + s * d)); }
   T area(double s) const { return s * (a + s * (b2 + s * (c3 + s * d4))); }
 };
@@ -135,7 +135,7 @@ void ResampleLine(const T *y, uint32_t n, uint32_t m, T *slopes, const double *f
   Cubic<T> cubic;
   T whole{};  // the area over the whole interval
   uint32_t interval = UINT32_MAX;
-  const auto move_to = [&](uint32_t i) {
+  const auto move_to = [&](uint32_t i) __attribute__((always_inline)) {
     if (i == interval) return;
     interval = i;
     const T a = y[i], e = y[i + 1], di = slopes[i], dj = slopes[i + 1];
