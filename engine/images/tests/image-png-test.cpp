@@ -124,6 +124,21 @@ TEST(ImagePNGTest, CorrectsTheFileGammaToTheScreens) {
   }
 }
 
+// The size a file may claim is bounded by what its bytes can inflate to; a
+// large picture of one colour, which deflate shrinks the most, still fits.
+TEST(ImagePNGTest, DecodesALargeFileOfOneColour) {
+  TempFolder folder;
+  const std::string path = folder / "flat.png";
+  Shell("convert -size 4000x3000 xc:red '" + path + "'");
+  const std::string bytes = ReadFile(path);
+  ASSERT_LT(bytes.size(), 4096u);
+  BitmapHolder holder{DecodeBytes(bytes)};
+  ASSERT_NE(holder.bitmap, nullptr);
+  ASSERT_EQ(holder.bitmap->width, 4000u);
+  ASSERT_EQ(holder.bitmap->height, 3000u);
+  EXPECT_EQ(std::count(holder.bitmap->pixels, holder.bitmap->pixels + 4000 * 3000, 0xFFFF0000u), 4000 * 3000);
+}
+
 // Damaged and hostile files: cut anywhere, a chunk whose check sum is
 // wrong, sizes the data cannot hold, no pixels at all.
 TEST(ImagePNGTest, RefusesCutCorruptAndHostileFiles) {
