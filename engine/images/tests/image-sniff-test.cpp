@@ -67,8 +67,10 @@ TEST(ImageSniffTest, HandsTheStreamToTheDecoderItsBytesNameWhichRefusesImpostors
     KrImageFrame *frames = nullptr;
     uint32_t count = 0;
     EXPECT_FALSE(loader->takeFrames(frames, count)) << c.bytes;
-    // Once refused, a later request is refused at once.
+    // Once refused, a later request is refused at once, reading nothing.
+    const uint64_t position = KrStreamGetPosition(stream);
     EXPECT_FALSE(loader->takeFrames(frames, count)) << c.bytes;
+    EXPECT_EQ(KrStreamGetPosition(stream), position) << c.bytes;
     loader->destroy();
     KrStreamClose(stream);
   }
