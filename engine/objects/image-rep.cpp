@@ -111,6 +111,7 @@ class KrEncodedImageRep final : public KrDecodedImageRep {
 
   uint32_t getType() const override { return kKrImageRepTypeEncoded; }
   uint32_t getCompression() override { return m_compression; }
+  bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) override { return getBytes(r_bytes, r_length); }
 
  protected:
   bool getBytes(const uint8_t *&r_bytes, uint32_t &r_length) override {
