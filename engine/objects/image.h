@@ -187,6 +187,14 @@ class KrImage : public KrControl {
   uint8_t getResizeQuality() const { return m_resize_quality; }
   void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
   uint32_t getCurrentFrame() const { return m_current_frame; }
+  // Hit tests and shapes (image-shape.cpp): a one-pixel test hits a pixel
+  // whose alpha is not 0; the shape is the pixels' mask when some are
+  // transparent, else the solid rectangle, and the plain rectangle for an
+  // image with a border or without pixels.
+  bool intersectsRect(KrRectangle rectangle) override;
+  bool lockShape(KrObjectShape &r_shape) override;
+  void unlockShape(KrObjectShape &x_shape) override;
+
   // The drawing goes through the rendering layer (KrTheImageDrawingHooks).
   void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
   // The rendering layer's entries for buttons, fields and printing, defined
@@ -237,6 +245,11 @@ class KrImage : public KrControl {
   // 0 normal, 1 good, 2 best: how turned and resized pixels are sampled.
   uint8_t m_resize_quality = 0;
 };
+
+// The shape of the image's pixels at its size: a mask (kind 2, the locked
+// bitmap, which unlockShape gives back) when some are transparent, else the
+// solid rectangle (kind 1). False when the pixels cannot be locked.
+bool KrImageShapeFromBitmap(KrImage *image, KrObjectShape &r_shape);
 
 // The graphics-library filter of a resize quality: normal 0, good 2, best 3.
 uint32_t KrImageResizeQualityToFilter(uint8_t quality);
