@@ -58,6 +58,8 @@ bool KrImage::getPixelData(uint32_t property, __KrData *&r_data) {
   const KrRectangle rectangle = getRectangle();
   const uint32_t width = rectangle.width, height = rectangle.height;
   const uint32_t pixel_bytes = property == kKrPropertyImagedata ? 4 : 1;
+  // A rectangle read from a file may ask for more than a buffer can hold.
+  if (!KrImageBitmapSizeFits(width, height)) return false;
   KrAutoValue<__KrData> data;
   if (!KrDataCreateMutable(width * height * pixel_bytes, data.out())) return false;
   uint8_t *out = KrDataGetBytePtr(data.get());
