@@ -6,9 +6,8 @@
 
 #include <windows.h>
 
-#include "engine/runtime/cursor.h"
-
 #include "engine/objects/list-node.h"
+#include "engine/runtime/cursor.h"
 #include "engine/runtime/display.h"
 
 class KrWin32Screen : public KrScreen {
