@@ -14,6 +14,7 @@
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/tray-icon-win32.h"
+#include "engine/win32/window-events-win32.h"
 #include "engine/win32/wide-text-win32.h"
 #include "foundation/name.h"
 #include "graphics/text.h"
