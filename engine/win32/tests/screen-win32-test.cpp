@@ -268,6 +268,20 @@ TEST_F(ScreenTest, TheScreensNamesDepthsAndClass) {
   EXPECT_EQ(screen.getImageDepth(), 32);
 }
 
+TEST_F(ScreenTest, FontCharsetsComeFromTheFacesGdiPicks) {
+  KrWin32Screen screen;
+  KrAutoValue<__KrString> tahoma, long_name;
+  ASSERT_TRUE(KrStringCreateWithCString("Tahoma", tahoma.out()));
+  // Longer than a face name may be: cut, not overrun.
+  ASSERT_TRUE(KrStringCreateWithCString("Tahoma Tahoma Tahoma Tahoma Tahoma Tahoma", long_name.out()));
+  // Closed, the screen has no context to ask in.
+  EXPECT_EQ(screen.getFontCharset(*tahoma), 0);
+  ASSERT_TRUE(screen.open());
+  EXPECT_EQ(screen.getFontCharset(*tahoma), 0);
+  EXPECT_EQ(screen.getFontCharset(*long_name), 0);
+  EXPECT_EQ(screen.getFontCharset(kKrEmptyString), 0);
+}
+
 TEST_F(ScreenTest, BeepPropertiesKeepPitchAndDurationAndAlwaysAnswerFullLoudness) {
   constexpr uint32_t kLoudness = '%', kPitch = '&', kDuration = '\'';
   KrWin32Screen screen;
