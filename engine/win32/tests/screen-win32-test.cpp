@@ -20,6 +20,7 @@
 #include "engine/win32/printer-gdi-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/window-events-win32.h"
 #include "foundation/name.h"
 #include "foundation/tests/foundation-fixture.h"
 #include "graphics/image.h"
@@ -190,10 +191,12 @@ TEST_F(ScreenTest, TheClassesHaveTheirProceduresAndStyles) {
 TEST_F(ScreenTest, OpenReadsTheSystemsTimesAndDistances) {
   KrBlinkRate = 1;
   KrDoubleTime = 1;
+  KrDoubleClickInterval = 1;
   KrDragDelta = 0;
   KrWin32Screen screen;
   ASSERT_TRUE(screen.open());
   EXPECT_EQ(KrBlinkRate, GetCaretBlinkTime());
+  EXPECT_EQ(KrDoubleTime, GetDoubleClickTime());
   EXPECT_EQ(KrDoubleClickInterval, GetDoubleClickTime());
   EXPECT_EQ(KrDragDelta, uint16_t((std::max)(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG))));
   EXPECT_EQ(screen.getAnsiCodePage(), GetACP());
