@@ -16,6 +16,7 @@
 #include "engine/win32/tray-icon-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "engine/win32/wide-text-win32.h"
+#include "engine/win32/window-events-win32.h"
 #include "foundation/name.h"
 #include "graphics/text.h"
 
@@ -164,7 +165,10 @@ bool KrWin32Screen::open() {
                                     GetModuleHandleW(nullptr), nullptr);
   m_wake_mutex = CreateMutexA(nullptr, FALSE, nullptr);
   KrBlinkRate = uint16_t(GetCaretBlinkTime());
+  // The window procedure's clicks and the engine's doubleclickinterval
+  // both follow the system's double-click time.
   KrDoubleTime = uint16_t(GetDoubleClickTime());
+  KrDoubleClickInterval = KrDoubleTime;
 
   ++m_open_count;
   // The process says whether it is DPI aware before the DPI is read.

@@ -199,8 +199,7 @@ KrScreen *KrScreenCreatePlatform();
 
 // Screen, displays and services:
 // The area stack windows are kept in is the engine's windowboundingrect
-// setting, which the screen's open takes from the system; the window
-// procedure's triple-click time (KrDoubleTime) it takes from the system too.
+// setting, which the screen's open takes from the main display.
 inline KrRectangle &KrMainWorkArea = KrWindowBoundingRect;
 
 // Reads the system DPI (96 by 96 without a screen context) and the
