@@ -59,9 +59,9 @@ int16_t Clamp16(LONG value) { return int16_t(std::clamp<LONG>(value, INT16_MIN, 
 // messages with, not a key message of its own.
 uint32_t KeyCode(uint32_t virtual_key) {
   if (virtual_key > kLastTableKey) return virtual_key;
-  KrWin32PumpState replayed = {};
+  KrPumpState replayed = {};
   replayed.key_phase = 2;
-  KrWin32PumpState *const saved = KrWin32CurrentPumpState;
+  KrPumpState *const saved = KrWin32CurrentPumpState;
   KrWin32CurrentPumpState = &replayed;
   const uint32_t code = KrWin32TranslateKey(virtual_key, 0);
   KrWin32CurrentPumpState = saved;
