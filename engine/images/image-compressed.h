@@ -43,3 +43,40 @@ struct KrCompressedBitmap {
 [[nodiscard]] bool KrCompressedBitmapCopy(const KrCompressedBitmap *bitmap, KrCompressedBitmap *&r_copy);
 // Null is allowed.
 void KrCompressedBitmapFree(KrCompressedBitmap *bitmap);
+
+struct KrImageBitmap;
+struct KrImageIndexed;
+struct KrImageFrame;
+
+// The run-length form of painted pixels (compression 0): a bitmap of at
+// most 256 opaque colours and a transparent one as palette planes or
+// indexes, any other as every pixel, with a 1-bit mask when it has
+// transparency.
+[[nodiscard]] bool KrImageBitmapCompressRLE(const KrImageBitmap *bitmap, KrCompressedBitmap *&r_compressed);
+[[nodiscard]] bool KrImageIndexedCompressRLE(const KrImageIndexed *indexed, KrCompressedBitmap *&r_compressed);
+// A new bitmap in the frame's bitmap field; false, with nothing made, on
+// blocks that run past their end or past the stored size.
+[[nodiscard]] bool KrCompressedBitmapDecompressRLE(const KrCompressedBitmap *compressed, KrImageFrame &r_frame);
+
+// Packet coders: a new block of the foundation's allocator. Pixels go out
+// alpha, red, green, blue; rows are padded with zeros to 4 bytes.
+[[nodiscard]] bool KrRLECompressPixels(const uint32_t *pixels, uint32_t byte_length, uint8_t *&r_block,
+                                       uint32_t &r_length);
+[[nodiscard]] bool KrRLECompressBytes(const uint8_t *bytes, uint32_t length, uint8_t *&r_block, uint32_t &r_length);
+[[nodiscard]] bool KrRLECompressRows(const uint8_t *rows, uint32_t row_bytes, uint32_t row_count, uint8_t *&r_block,
+                                     uint32_t &r_length);
+// Decoders into at most limit bytes of output; false on a packet that runs
+// past the block or the limit. Output the packets do not reach is left.
+[[nodiscard]] bool KrRLEDecompressPixels(const uint8_t *block, uint32_t length, uint32_t *pixels, uint64_t limit);
+[[nodiscard]] bool KrRLEDecompressBytes(const uint8_t *block, uint32_t length, uint8_t *bytes, uint64_t limit);
+[[nodiscard]] bool KrRLEDecompressRows(const uint8_t *block, uint32_t length, uint32_t row_bytes, uint32_t row_count,
+                                       uint8_t *rows, uint64_t limit);
+
+// Bytes of one 1-bit row of a mask or plane: whole 32-bit words.
+uint32_t KrMaskRowBytes(uint32_t width);
+// index_count zero-filled planes of height x r_row_bytes, one after the
+// other, a bit set (most significant first) where the pixel has the index.
+[[nodiscard]] bool KrImageIndexedMakePlanes(const KrImageIndexed *indexed, uint32_t first_index, uint32_t index_count,
+                                            uint8_t *&r_planes, uint32_t &r_row_bytes);
+// The pixel wherever the plane's bit is set.
+void KrImageBitmapPaintPlane(KrImageBitmap *bitmap, const uint8_t *plane, uint32_t row_bytes, uint32_t pixel);

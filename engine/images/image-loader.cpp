@@ -149,7 +149,13 @@ uint32_t MatchSignature(const uint8_t *bytes, const Signature *table, size_t cou
 
 bool KrImageSniffFormat(KrStream &stream, uint32_t &r_format) {
   uint8_t bytes[8];
-  if (KrStreamReadExact(bytes, sizeof bytes, &stream) != kKrIOStatusSuccess) return false;
+  // A short stream is not recognised, but is moved back all the same, so
+  // that whoever reads it next starts where the image does.
+  const uint64_t position = KrStreamGetPosition(&stream);
+  if (KrStreamReadExact(bytes, sizeof bytes, &stream) != kKrIOStatusSuccess) {
+    (void)KrStreamSeekTo(&stream, int64_t(position));
+    return false;
+  }
   if (KrStreamSeekBy(&stream, -8) != kKrIOStatusSuccess) return false;
   uint32_t format = MatchSignature(bytes, kLeadingSignatures, std::size(kLeadingSignatures));
   uint32_t width, height;

@@ -1,4 +1,4 @@
-// Whole-bitmap transforms. Resampling works in 24.8 fixed point and mixes
+// Whole-bitmap transforms. Turning works in 24.8 fixed point and mixes
 // two 8-bit channels at a time in one 32-bit word (red with blue, alpha with
 // green), rounding with 0x800080 and dividing by 255 as
 // (v + ((v >> 8) & 0x00FF00FF)) >> 8, so that results do not depend on
@@ -18,23 +18,6 @@ uint32_t Mix(uint32_t p, uint32_t q, uint32_t f) {
   const uint32_t g = 255 - f;
   uint32_t rb = (p & 0x00FF00FF) * g + (q & 0x00FF00FF) * f + 0x00800080;
   uint32_t ag = ((p >> 8) & 0x00FF00FF) * g + ((q >> 8) & 0x00FF00FF) * f + 0x00800080;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-  ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
-  return rb | ag;
-}
-
-// The four weights of a bilinear sample sum to 255.
-uint32_t MixFour(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
-  const uint32_t product = fx * fy + 128;
-  const uint8_t w11 = uint8_t((product + (product >> 8)) >> 8);
-  const uint8_t w10 = uint8_t(fx - w11), w01 = uint8_t(fy - w11), w00 = uint8_t(255 - fx - fy + w11);
-  uint32_t rb = 0x00800080, ag = 0x00800080;
-  const uint32_t pixels[4] = {p00, p10, p01, p11};
-  const uint32_t weights[4] = {w00, w10, w01, w11};
-  for (int i = 0; i < 4; ++i) {
-    rb += (pixels[i] & 0x00FF00FF) * weights[i];
-    ag += ((pixels[i] >> 8) & 0x00FF00FF) * weights[i];
-  }
   rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
   ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
   return rb | ag;
@@ -99,55 +82,6 @@ bool Resample(const KrImageBitmap *source, double angle, Sampler sample, KrImage
   result->has_translucency = true;
   r_bitmap = result;
   return true;
-}
-
-// The positions of each destination sample along one axis, in 24.8 fixed
-// point, the remainder of source x 256 / destination carried exactly.
-void AxisPositions(uint32_t source, uint32_t destination, uint32_t *r_positions) {
-  const uint64_t total = uint64_t(source) * 256;
-  const uint32_t step = uint32_t(total / destination), remainder = uint32_t(total % destination);
-  int64_t error = -int64_t(destination);
-  uint32_t position = 0;
-  for (uint32_t k = 0; k < destination; ++k) {
-    r_positions[k] = position;
-    position += step;
-    error += remainder;
-    if (error >= 0) {
-      position += 1;
-      error -= destination;
-    }
-  }
-}
-
-bool ScaleBilinear(const KrImageBitmap *source, KrImageBitmap *result) {
-  uint32_t *xs = new (std::nothrow) uint32_t[result->width + result->height];
-  if (xs == nullptr) return false;
-  uint32_t *ys = xs + result->width;
-  AxisPositions(source->width, result->width, xs);
-  AxisPositions(source->height, result->height, ys);
-  for (uint32_t j = 0; j < result->height; ++j) {
-    const uint32_t y = std::min(ys[j] >> 8, source->height - 1), y1 = std::min(y + 1, source->height - 1);
-    const uint32_t *top = KrImageBitmapRow(source, y), *bottom = KrImageBitmapRow(source, y1);
-    uint32_t *out = KrImageBitmapRow(result, j);
-    for (uint32_t i = 0; i < result->width; ++i) {
-      const uint32_t x = std::min(xs[i] >> 8, source->width - 1), x1 = std::min(x + 1, source->width - 1);
-      out[i] = MixFour(top[x], top[x1], bottom[x], bottom[x1], xs[i] & 255, ys[j] & 255);
-    }
-  }
-  delete[] xs;
-  return true;
-}
-
-void ScaleNearest(const KrImageBitmap *source, KrImageBitmap *result) {
-  const uint32_t x_step = uint32_t((uint64_t(source->width) << 16) / result->width);
-  const uint32_t y_step = uint32_t((uint64_t(source->height) << 16) / result->height);
-  uint64_t y = 0;
-  for (uint32_t j = 0; j < result->height; ++j, y += y_step) {
-    const uint32_t *in = KrImageBitmapRow(source, uint32_t(y >> 16));
-    uint32_t *out = KrImageBitmapRow(result, j);
-    uint64_t x = 0;
-    for (uint32_t i = 0; i < result->width; ++i, x += x_step) out[i] = in[x >> 16];
-  }
 }
 
 }  // namespace
@@ -270,22 +204,4 @@ KrRectangle32 KrImageBitmapGetOpaqueBounds(const KrImageBitmap *bitmap, uint8_t 
   while (right > left && !column_has(right - 1, top, bottom)) --right;
   if (top >= bottom || left >= right) return {0, 0, 0, 0};
   return {left, top, right - left, bottom - top};
-}
-
-bool KrImageBitmapScale(const KrImageBitmap *source, uint32_t width, uint32_t height, uint32_t quality,
-                        KrImageBitmap *&r_bitmap) {
-  KrImageBitmap *result;
-  if (!MakeLike(source, width, height, result)) return false;
-  const bool smooth = quality == 1 || quality == 2;
-  if (smooth) result->has_translucency = source->has_transparency;
-  if (width != 0 && height != 0 && source->width != 0 && source->height != 0) {
-    if (!smooth) {
-      ScaleNearest(source, result);
-    } else if (!ScaleBilinear(source, result)) {
-      KrImageFreeBitmap(result);
-      return false;
-    }
-  }
-  r_bitmap = result;
-  return true;
 }

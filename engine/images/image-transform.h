@@ -1,12 +1,13 @@
 // Whole-bitmap transforms: turning by any angle (exact quarter turns, then a
-// resampled remainder), mirroring, copying areas, finding the opaque part
-// and scaling. Each returns false, leaving its inputs unchanged, when memory
-// runs out.
+// resampled remainder), mirroring and finding the opaque part; scaling is
+// image-resample.h's, included for the transforms' callers. Each returns
+// false, leaving its inputs unchanged, when memory runs out.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/images/image-resample.h"
 #include "engine/runtime/geometry.h"
 
 // The bounding box of a width x height box turned by the angle (degrees),
@@ -39,8 +40,3 @@ void KrImageBitmapFlipInPlace(KrImageBitmap *bitmap, bool horizontal, bool verti
 // the whole bitmap when it has no transparency, a box of no size when no
 // pixel does.
 KrRectangle32 KrImageBitmapGetOpaqueBounds(const KrImageBitmap *bitmap, uint8_t threshold);
-
-// Resize qualities: 0 normal (nearest pixel), 1 good (bilinear), 2 best; 3
-// counts as normal.
-[[nodiscard]] bool KrImageBitmapScale(const KrImageBitmap *source, uint32_t width, uint32_t height, uint32_t quality,
-                                      KrImageBitmap *&r_bitmap);

@@ -103,6 +103,10 @@ class KrImage : public KrControl {
   int16_t getXHot() const { return m_x_hot; }
   int16_t getYHot() const { return m_y_hot; }
   void setHotSpot(int16_t x, int16_t y);
+  // A cursor of the current frame through the screen, scaled down to fit
+  // KrCursorSize with the hot spot in proportion; null when there are no
+  // pixels or the screen makes no cursors. The screen frees it.
+  KrCursor *createCursor();
 
   // The pixel edits: the kept area of the rectangle (card coordinates, each
   // side at least 1) becomes the image and the control moves there; the

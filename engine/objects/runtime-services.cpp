@@ -19,6 +19,7 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/script-lists.h"
 #include "engine/objects/selected-objects.h"
+#include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
@@ -97,6 +98,7 @@ class ObjectModelServices final : public KrObjectServices {
     KrStack *stack = KrDefaultStack.getObject();
     return stack != nullptr ? stack->findCardById(0) : nullptr;
   }
+  bool hasOpenStacks() override { return !KrOpenStacks.isEmpty(); }
 
   KrObject *getMouseStack() override { return m_mouse_stack.getObject(); }
   void setMouseStack(KrObject *stack) override { m_mouse_stack.setObject(stack); }

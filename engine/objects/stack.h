@@ -284,6 +284,8 @@ class KrStack : public KrObject {
   void setStackFlag(bool set, uint32_t mask) { m_stack_flags = set ? m_stack_flags | mask : m_stack_flags & ~mask; }
   // Window mode: 0 when closed, 12 when iconic.
   uint32_t getMode() const;
+  // The mode the window is made for, also while the stack is not yet open.
+  uint32_t getWindowMode() const { return m_mode; }
   bool hasWindow() const { return m_window != nullptr; }
   // The window the stack holds, shown or hidden.
   KrWindow getWindow() const { return m_window; }

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/runtime/cursor.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
 #include "foundation/name.h"
@@ -78,7 +79,7 @@ bool KrScreen::getScreenName(__KrName *&r_name) {
 }
 
 void KrScreen::resetCursors() {}
-void KrScreen::grabPointer() {}
+void KrScreen::grabPointer(KrWindow window) {}
 void KrScreen::ungrabPointer() {}
 uint16_t KrScreen::getWidthMM() { return 1; }
 uint16_t KrScreen::getHeightMM() { return 1; }
@@ -192,14 +193,28 @@ bool KrScreen::platformCanSetPixelScale() { return false; }
 bool KrScreen::platformCanChangePixelScaling() { return false; }
 
 // The Windows screen's operations by area. Screen, displays and services:
+KrPoint KrScreen::logicalToScreenPoint(KrPoint point) { return point; }
+KrPoint KrScreen::screenToLogicalPoint(KrPoint point) { return point; }
+KrRectangle KrScreen::logicalToScreenRect(KrRectangle rectangle) { return rectangle; }
+KrRectangle KrScreen::screenToLogicalRect(KrRectangle rectangle) { return rectangle; }
+uint8_t KrScreen::getFontCharset(__KrString *font_name) { return 0; }
 
 // Cursors, pointer and keyboard:
+uint32_t KrCursorSize = 32;
+bool KrColorCursors = false;
+bool KrOldCursors = false;
+bool KrAlphaCursors = false;
+
+KrCursor *KrScreen::createCursor(const KrImageBitmap *bitmap, int32_t hot_x, int32_t hot_y) { return nullptr; }
+void KrScreen::freeCursor(KrCursor *cursor) {}
+KrObject *KrScreen::platformGetStackAtPoint(int16_t x, int16_t y) { return nullptr; }
 
 // Window procedure and event wait:
 bool KrScreen::isRepeatedClick() { return false; }
 
 // Stack windows:
-
+void KrScreen::copyArea(KrWindow, KrWindow, int16_t, int16_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t) {}
+void KrScreen::setCopyAreaInvalidates(bool) {}
 
 uint32_t KrKeysymFoldCase(uint32_t key_code) {
   constexpr uint32_t kCharacterMark = 0x1000000;

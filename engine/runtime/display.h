@@ -116,7 +116,9 @@ class KrScreen {
   // A new reference.
   virtual bool getScreenName(__KrName *&r_name);
   virtual void resetCursors();
-  virtual void grabPointer();
+  // Sends the pointer's events to the window (to the one under it when
+  // none is given) until ungrabPointer.
+  virtual void grabPointer(KrWindow window = nullptr);
   virtual void ungrabPointer();
   virtual uint16_t getWidthMM();
   virtual uint16_t getHeightMM();
@@ -255,8 +257,25 @@ class KrScreen {
 
   // The Windows screen's operations, each with a neutral answer here, by
   // area. Screen, displays and services:
+  // Between the engine's logical pixels and the screen's, which differ on
+  // a scaled screen; points are clamped to 16 bits, rectangles cover the
+  // whole area they came from.
+  virtual KrPoint logicalToScreenPoint(KrPoint point);
+  virtual KrPoint screenToLogicalPoint(KrPoint point);
+  virtual KrRectangle logicalToScreenRect(KrRectangle rectangle);
+  virtual KrRectangle screenToLogicalRect(KrRectangle rectangle);
+  // The engine charset of the named font's face; 0 where the platform
+  // cannot say.
+  virtual uint8_t getFontCharset(__KrString *font_name);
 
   // Cursors, pointer and keyboard:
+  // A cursor of the bitmap at its own size whose hot spot is the pixel at
+  // hot_x, hot_y from the top left; freeCursor frees it (null is allowed).
+  // Null for a null bitmap or when the platform makes none, as here.
+  virtual KrCursor *createCursor(const KrImageBitmap *bitmap, int32_t hot_x, int32_t hot_y);
+  virtual void freeCursor(KrCursor *cursor);
+  // The stack whose window is at the point of the screen, null for none.
+  virtual KrObject *platformGetStackAtPoint(int16_t x, int16_t y);
 
   // Window procedure and event wait:
   // Whether the last press followed a double click closely enough in time
@@ -264,7 +283,14 @@ class KrScreen {
   virtual bool isRepeatedClick();
 
   // Stack windows:
-
+  // Copies the area of the source window (window pixels) to the point of
+  // the destination window, combining source and destination as the ink
+  // (0 to 15) says; within one window the area scrolls.
+  virtual void copyArea(KrWindow source, KrWindow destination, int16_t source_x, int16_t source_y, uint16_t width,
+                        uint16_t height, int16_t destination_x, int16_t destination_y, uint32_t ink);
+  // Whether a scroll by copyArea also asks for the uncovered part to be
+  // drawn again.
+  virtual void setCopyAreaInvalidates(bool invalidates);
 
   // Colours as script text; they need no display, so callers without one
   // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal

@@ -17,11 +17,12 @@ namespace {
 // Work runs in this order: the deletion pool before the redraw.
 constexpr uint32_t kUpdateOrder[] = {kKrPendingUpdateDeletionPool, kKrPendingUpdateRedraw};
 
-// Iconified stacks, pending messages and open sockets keep the engine alive;
-// the engine has no open stacks yet that could.
+// Iconified stacks, pending messages, open stacks and open sockets keep the
+// engine alive: closing the last stack ends it. Without a user interface no
+// one can close a stack, so there the program ends once its scripts are done.
 bool NothingKeepsEngineAlive() {
   return KrIconifiedStackCount == 0 && KrTheScreen->getPendingMessageCount() == 0 &&
-         KrTheSocketHooks.count() == 0;
+         (KrNoUserInterface != 0 || !KrTheObjectServices->hasOpenStacks()) && KrTheSocketHooks.count() == 0;
 }
 
 void SendShutDown() {

@@ -41,6 +41,8 @@ class KrObjectServices {
   virtual int32_t messageWithString(KrObject *object, __KrName *message, __KrString *text) = 0;
   // The current card of the default stack, or null.
   virtual KrObject *getDefaultCard() = 0;
+  // Whether any stack is open: one keeps the main loop going.
+  virtual bool hasOpenStacks() = 0;
 
   // The stacks under the mouse and of the last click (null for none), and
   // the conversions between a stack's window and its own coordinates.

@@ -5,9 +5,15 @@
 
 #include <cstdint>
 
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/wiring.h"
 
 class KrObject;
+
+// The font and size of the tips' text, the tooltip settings of the engine:
+// "Helvetica" 12 until the system's start-up gives its own.
+inline __KrString *&KrTooltipTextFont = KrTooltipFontName;
+inline uint16_t &KrTooltipTextSize = KrTooltipFontSize;
 
 class KrTooltip {
  public:

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "engine/objects/list-node.h"
+#include "engine/runtime/cursor.h"
 #include "engine/runtime/display.h"
 
 class KrWin32Screen : public KrScreen {
@@ -15,8 +16,89 @@ class KrWin32Screen : public KrScreen {
   ~KrWin32Screen() override;
 
   // Screen, displays and services:
+  bool hasFeature(uint32_t feature) override;
+  // Registers the window classes and makes the hidden window, the mutex
+  // and the memory contexts, then reads the system's settings; false when
+  // a class cannot be registered, as when the screen is open already.
+  bool open() override;
+  bool close() override;
+  bool getScreenName(__KrName *&r_name) override;
+  uint16_t getWidthMM() override;
+  uint16_t getHeightMM() override;
+  uint16_t getVisualClass() override { return 5; }
+  uint16_t getDepth() override { return 32; }
+  bool platformHasDisplays() override { return true; }
+  uint16_t platformGetWidth() override;
+  uint16_t platformGetHeight() override;
+  bool platformGetDisplays(bool working_area, KrDisplayInfo *&r_displays, uint32_t &r_count) override;
+  void platformBoundRect(KrRectangle &x_rectangle, bool title_bar, uint32_t mode, bool resizable) override;
+  bool platformCanSetPixelScale() override;
+  bool platformCanChangePixelScaling() override;
+  KrPoint logicalToScreenPoint(KrPoint point) override;
+  KrPoint screenToLogicalPoint(KrPoint point) override;
+  KrRectangle logicalToScreenRect(KrRectangle rectangle) override;
+  KrRectangle screenToLogicalRect(KrRectangle rectangle) override;
+  void beep() override;
+  uint32_t getBeepProperty(uint32_t property) override;
+  void setBeepProperty(uint32_t property, uint32_t value) override;
+  bool getScreenVendor(__KrName *&r_vendor) override;
+  bool listPrinters(__KrString *&r_printers) override;
+  KrPrinter *createPrinter() override;
+  bool loadFont(__KrString *path, bool globally) override;
+  bool unloadFont(__KrString *path, bool globally) override;
+  uint8_t getFontCharset(__KrString *font_name) override;
 
+  // The hidden window "Krdummy", which other threads wake the wait through,
+  // and the mutex they take around the pending messages; both exist while
+  // the screen is open.
+  HWND getHiddenWindow() const { return m_hidden_window; }
+  HANDLE getWakeMutex() const { return m_wake_mutex; }
+  // Memory contexts compatible with the screen: the first holds bitmaps and
+  // fonts being read from, the second is the target of copies.
+  HDC getMemoryContext() const { return m_memory_context; }
+  HDC getCopyContext() const { return m_copy_context; }
+  uint32_t getSystemDpiX() const { return m_dpi_x; }
+  uint32_t getSystemDpiY() const { return m_dpi_y; }
+  const NONCLIENTMETRICSW &getNonClientMetrics() const { return m_non_client_metrics; }
+  // The input language's settings, read at open and again when the
+  // keyboard's language changes.
+  void readInputLanguage();
+  uint32_t getAnsiCodePage() const { return m_ansi_code_page; }
+  uint32_t getKeyboardCodePage() const { return m_keyboard_code_page; }
+  HKL getKeyboardLayout() const { return m_keyboard_layout; }
+
+ protected:
+  friend void KrWin32ScreenRefreshMetrics(KrWin32Screen &screen);
+  HDC m_memory_context = nullptr;
+  HDC m_copy_context = nullptr;
+  uint16_t m_beep_pitch = 440;
+  uint16_t m_beep_duration = 100;
+  HANDLE m_wake_mutex = nullptr;
+  HWND m_hidden_window = nullptr;
+  uint32_t m_dpi_x = 96;
+  uint32_t m_dpi_y = 96;
+  NONCLIENTMETRICSW m_non_client_metrics = {};
+  uint16_t m_open_count = 0;
+  uint32_t m_ansi_code_page = 0;
+  uint32_t m_keyboard_code_page = 0;
+  HKL m_keyboard_layout = nullptr;
+
+ public:
   // Cursors, pointer and keyboard:
+  void resetCursors() override;
+  // Frees the standard cursors, as the screen's close does.
+  void freeStandardCursors();
+  void setCursor(KrWindow window, KrCursor *cursor) override;
+  KrCursor *createCursor(const KrImageBitmap *bitmap, int32_t hot_x, int32_t hot_y) override;
+  void freeCursor(KrCursor *cursor) override;
+  void grabPointer(KrWindow window = nullptr) override;
+  void ungrabPointer() override;
+  void platformQueryMouse(int16_t &r_x, int16_t &r_y) override;
+  void platformSetMouse(int16_t x, int16_t y) override;
+  KrObject *platformGetStackAtPoint(int16_t x, int16_t y) override;
+  uint16_t queryModifiers() override;
+  bool getMouseButtonState(uint16_t button) override;
+  bool getKeysDown(__KrString *&r_list) override;
 
   // Window procedure and event wait:
   bool wait(double seconds, bool dispatch, bool return_on_any_event) override;
@@ -37,9 +119,14 @@ class KrWin32Screen : public KrScreen {
   void dropDeferredMessage(struct KrDeferredWindowMessage *record);
   // The triple click the window procedure saw at the last press.
   void setRepeatedClick(bool repeated) { m_repeated_click = repeated; }
-  // The lock around the pending messages, for the main thread's reads.
-  void lockPending() { EnterCriticalSection(&m_pending_lock.section); }
-  void unlockPending() { LeaveCriticalSection(&m_pending_lock.section); }
+  // The wake mutex around the pending messages, for the main thread's
+  // reads and every thread's changes; a mutex its owner may take again.
+  void lockPending() {
+    if (m_wake_mutex != nullptr) WaitForSingleObject(m_wake_mutex, INFINITE);
+  }
+  void unlockPending() {
+    if (m_wake_mutex != nullptr) ReleaseMutex(m_wake_mutex);
+  }
 
  private:
   // The ring owns its records from construction to destruction.
@@ -50,21 +137,10 @@ class KrWin32Screen : public KrScreen {
     ~DeferredRing();
     struct KrDeferredWindowMessage *first = nullptr;
   };
-  // Other threads add pending messages; the main thread reads them under
-  // the same lock, which it may take again while a message it delivers
-  // sends another.
-  struct PendingLock {
-    PendingLock();
-    PendingLock(const PendingLock &) = delete;
-    PendingLock &operator=(const PendingLock &) = delete;
-    ~PendingLock();
-    CRITICAL_SECTION section;
-  };
   // A message time (the tick count) in engine seconds, re-basing when the
   // message is older than the base, as after the counter wrapped.
   double messageSeconds(uint32_t tick, double now);
   DeferredRing m_deferred;
-  PendingLock m_pending_lock;
   bool m_repeated_click = false;
   // The GetTickCount value at the last re-basing and the engine time then,
   // by which message times become engine seconds.
@@ -73,7 +149,39 @@ class KrWin32Screen : public KrScreen {
 
  public:
   // Stack windows:
+  bool createWindow(KrObject *stack, KrRectangle rectangle, bool popup, KrWindow &r_window) override;
+  void syncWindow(KrWindow window, KrObject *stack) override;
+  void releaseWindowRegistrations(KrWindow window) override;
+  void setWindowRect(KrWindow window, KrRectangle rectangle) override;
+  bool getWindowGeometry(KrWindow window, KrRectangle &r_rectangle) override;
+  void openWindow(KrWindow window, bool no_activate) override;
+  void closeWindow(KrWindow window) override;
+  void destroyWindow(KrWindow window) override;
+  void raiseWindow(KrWindow window) override;
+  void iconifyWindow(KrWindow window) override;
+  void uniconifyWindow(KrWindow window) override;
+  void setWindowTitle(KrWindow window, __KrString *title) override;
+  void flush() override;
+  void setInputFocus(KrWindow window) override;
+  uint32_t windowToId(KrWindow window) override;
+  bool idToWindow(uint32_t id, KrWindow &r_window) override;
+  bool getNativeWindowHandle(KrWindow window, void *&r_handle) override;
+  uint32_t getRootWindow() override;
+  void enableWindow(KrWindow window, bool enable) override;
+  void windowClosed(KrWindow window, bool modal) override;
+  void activateWindow(KrWindow window) override;
+  void invalidateWindowRegion(KrWindow window, const KrGRegion *region) override;
+  // The opacity as alpha, 0 to 255.
+  void setWindowOpacity(KrWindow window, uint8_t opacity) override;
+  void copyArea(KrWindow source, KrWindow destination, int16_t source_x, int16_t source_y, uint16_t width,
+                uint16_t height, int16_t destination_x, int16_t destination_y, uint32_t ink) override;
+  void setCopyAreaInvalidates(bool invalidates) override;
+  // The system region of the mask's pixels whose alpha is not 0, or null
+  // for no mask or when it cannot be made; the caller owns it.
+  virtual HRGN setWindowShape(KrWindow window, const struct KrWin32ShapeMask *mask);
 
+ private:
+  bool m_copy_area_invalidates = false;
 };
 
 // The procedure of the screen's window classes: every message of the
@@ -84,8 +192,67 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
 KrScreen *KrScreenCreatePlatform();
 
 // Screen, displays and services:
+// The stacks' double-click time and the area stack windows are kept in are
+// the engine's doubleclickinterval and windowboundingrect settings, which
+// the screen's open takes from the system.
+inline uint32_t &KrDoubleTime = KrDoubleClickInterval;
+inline KrRectangle &KrMainWorkArea = KrWindowBoundingRect;
+
+// Reads the system DPI (96 by 96 without a screen context) and the
+// non-client metrics (all zero when they cannot be read).
+void KrWin32ScreenRefreshMetrics(KrWin32Screen &screen);
+// The larger system DPI over 96 while pixel scaling is on, else 1.
+double KrWin32UIScale(const KrWin32Screen &screen);
+// The monitor's effective DPI over 96 where the system can say, else the
+// system DPI's; always true.
+bool KrWin32MonitorScale(const KrWin32Screen &screen, HMONITOR monitor, float &r_scale);
+
+// The process declares itself DPI aware when the build wants it and uses
+// pixel scaling; scaling is in force when the system says the process is
+// aware. The platform's own scale is always 1 and cannot be changed.
+void KrWin32PixelScalingInitialize();
+bool KrWin32PixelScalingIsEnabled();
+double KrWin32PixelScalingGetScale();
+bool KrWin32PixelScalingCanChange();
+bool KrWin32PixelScalingCanSetScale();
+// Sets KrUsePixelScaling and KrPixelScale from the above, at the screen's
+// open.
+void KrPixelScalingInitialize();
+
+// Draws into a device context of 32-bit pixels.
+using KrWin32DrawCallback = void (*)(HDC context, void *callback_context);
+// A new image bitmap of what the callback draws, with the alpha GDI cannot
+// give worked out from a drawing on black and one on white: 255 where both
+// agree, the colour premultiplied by it.
+bool KrWin32RenderWithAlpha(uint32_t width, uint32_t height, KrWin32DrawCallback draw, void *callback_context,
+                            KrImageBitmap *&r_bitmap);
+// A 32-bit DIB section of the image's pixels and, when it has transparency
+// and r_mask is given, a 1-bit mask set where it is opaque (null without
+// transparency). Translucent images are composited over white, opaque.
+bool KrWin32BitmapFromImage(HDC context, const KrImageBitmap *image, HBITMAP &r_bitmap, HBITMAP *r_mask);
+// The same for a graphics-library image, whose pixels are premultiplied.
+struct KrGImage;
+bool KrWin32BitmapFromGImage(HDC context, KrGImage *image, HBITMAP &r_bitmap, HBITMAP *r_mask);
 
 // Cursors, pointer and keyboard:
+// The Windows cursor record: no cursor, a system cursor by its resource id,
+// or an icon cursor made from an image, which the record owns.
+enum : uint32_t {
+  kKrWin32CursorNone = 0,
+  kKrWin32CursorSystem = 1,
+  kKrWin32CursorIcon = 2,
+};
+struct KrWin32Cursor : KrCursor {
+  KrWin32Cursor(uint32_t cursor_kind, uintptr_t cursor_value);
+  uint32_t kind;
+  // The resource id or the HICON.
+  uintptr_t value;
+};
+
+// An icon, or a cursor with the hot spot, of the bitmap drawn scaled to the
+// size, its alpha the shape; false, with nothing left made, on failure.
+bool KrWin32IconFromImage(const KrImageBitmap *bitmap, uint32_t width, uint32_t height, bool is_cursor, int32_t hot_x,
+                          int32_t hot_y, HICON &r_icon);
 
 // Window procedure and event wait:
 
@@ -120,9 +287,20 @@ void CALLBACK KrWin32LeaveTimerCallback(UINT timer, UINT message, DWORD_PTR user
 // Stops that timer when it runs, as the screen's close does.
 void KrWin32LeaveTimerStop();
 
-// The hidden window "Krdummy" of this process, which wakes the wait; null
-// before the screen opened it.
-HWND KrWin32ScreenHiddenWindow();
 
 // Stack windows:
+// A window shape as 32-bit pixels, alpha in the fourth byte of each.
+struct KrWin32ShapeMask {
+  uint32_t width;
+  uint32_t height;
+  uint32_t stride;
+  const uint8_t *pixels;
+};
+// The size limits of a stack window, answered to WM_GETMINMAXINFO.
+void KrWin32StackGetMinMaxInfo(HWND window, MINMAXINFO &x_info);
+// The shape region is the window's from then on, also when this fails.
+bool KrWin32RegionSetWindowShape(HRGN region, HWND window);
+// The visual effects' updates of stack windows drawn on the windows.
+struct KrStackWindowUpdateHooks;
+KrStackWindowUpdateHooks KrWin32StackWindowUpdateHooks();
 

@@ -8,6 +8,7 @@
 // pixel scale times smaller.
 // The engine's headers come first: the Windows headers make "interface" a
 // keyword, and its min and max macros would hide the standard ones.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/objects/stack.h"
@@ -18,73 +19,59 @@
 
 #include "engine/win32/stack-paint-win32.h"
 
+bool KrWin32PixelSurface::lockPixels(KrGIntegerRectangle area, KrGRaster &r_raster, KrGIntegerRectangle &r_locked) {
+  if (!isReady()) return false;
+  const KrGIntegerRectangle overlap = KrGIntegerRectangleIntersection(area, m_area);
+  if (overlap.width == 0 || overlap.height == 0) return false;
+  r_raster = {m_format, overlap.width, overlap.height, m_stride, pixelAt(overlap.x, overlap.y)};
+  r_locked = overlap;
+  return true;
+}
+
+KrWin32WindowSurface::KrWin32WindowSurface(HDC dc, const RECT &area)
+    : KrWin32PixelSurface({area.left, area.top, uint32_t(std::max<LONG>(area.right - area.left, 0)),
+                           uint32_t(std::max<LONG>(area.bottom - area.top, 0))},
+                          nullptr, uint32_t(std::max<LONG>(area.right - area.left, 0)) * 4, kKrGRasterFormatOpaque) {
+  const KrGIntegerRectangle &size = getArea();
+  if (size.width == 0 || size.height == 0 || size.width > 0x7FFF || size.height > 0x7FFF) return;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = LONG(size.width);
+  // Negative: rows top to bottom, as the compositor writes them.
+  info.bmiHeader.biHeight = -LONG(size.height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  m_memory = CreateCompatibleDC(dc);
+  if (m_memory == nullptr) return;
+  void *bits = nullptr;
+  m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (m_bitmap == nullptr) return;
+  m_previous = SelectObject(m_memory, m_bitmap);
+  if (m_previous != nullptr) setBits(bits);
+}
+
+KrWin32WindowSurface::~KrWin32WindowSurface() {
+  if (m_previous != nullptr) SelectObject(m_memory, m_previous);
+  if (m_bitmap != nullptr) DeleteObject(m_bitmap);
+  if (m_memory != nullptr) DeleteDC(m_memory);
+}
+
+bool KrWin32WindowSurface::copyTo(HDC dc) const {
+  const KrGIntegerRectangle &area = getArea();
+  return isReady() &&
+         BitBlt(dc, area.x, area.y, int(area.width), int(area.height), m_memory, 0, 0, SRCCOPY) != 0;
+}
+
 namespace {
-
-// The area's pixels in a DIB section selected into a memory context.
-class KrWin32BitmapSurface : public KrStackSurface {
- public:
-  KrWin32BitmapSurface(HDC dc, const RECT &area)
-      : m_area{area.left, area.top, uint32_t(area.right - area.left), uint32_t(area.bottom - area.top)} {
-    if (m_area.width == 0 || m_area.height == 0 || m_area.width > 0x7FFF || m_area.height > 0x7FFF) return;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = LONG(m_area.width);
-    // Negative: rows top to bottom, as the compositor writes them.
-    info.bmiHeader.biHeight = -LONG(m_area.height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    m_memory = CreateCompatibleDC(dc);
-    if (m_memory == nullptr) return;
-    m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-    if (m_bitmap == nullptr) return;
-    m_previous = SelectObject(m_memory, m_bitmap);
-  }
-  ~KrWin32BitmapSurface() override {
-    if (m_previous != nullptr) SelectObject(m_memory, m_previous);
-    if (m_bitmap != nullptr) DeleteObject(m_bitmap);
-    if (m_memory != nullptr) DeleteDC(m_memory);
-  }
-  KrWin32BitmapSurface(const KrWin32BitmapSurface &) = delete;
-  KrWin32BitmapSurface &operator=(const KrWin32BitmapSurface &) = delete;
-
-  bool isReady() const { return m_previous != nullptr && m_bits != nullptr; }
-  const KrGIntegerRectangle &getArea() const { return m_area; }
-  void *getBits() const { return m_bits; }
-  uint32_t getStride() const { return m_area.width * 4; }
-
-  bool lockPixels(KrGIntegerRectangle area, KrGRaster &r_raster, KrGIntegerRectangle &r_locked) override {
-    if (!isReady()) return false;
-    const KrGIntegerRectangle overlap = KrGIntegerRectangleIntersection(area, m_area);
-    if (overlap.width == 0 || overlap.height == 0) return false;
-    uint8_t *first = static_cast<uint8_t *>(m_bits) + size_t(overlap.y - m_area.y) * getStride() +
-                     size_t(overlap.x - m_area.x) * 4;
-    r_raster = {kKrGRasterFormatOpaque, overlap.width, overlap.height, getStride(), first};
-    r_locked = overlap;
-    return true;
-  }
-  // The whole bitmap goes to the window once everything is in it.
-  void unlockPixels(KrGIntegerRectangle, const KrGRaster &) override { GdiFlush(); }
-
-  bool copyTo(HDC dc) const {
-    return BitBlt(dc, m_area.x, m_area.y, int(m_area.width), int(m_area.height), m_memory, 0, 0, SRCCOPY) != 0;
-  }
-
- private:
-  KrGIntegerRectangle m_area;
-  HDC m_memory = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_previous = nullptr;
-  void *m_bits = nullptr;
-};
 
 int16_t Clamp16(double value) { return int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value); }
 
-// The stack drawn through a graphics context over the bitmap: client pixels
-// become window points through the pixel scale.
-void DrawDirectly(KrStack *stack, KrWin32BitmapSurface &surface) {
-  const KrGIntegerRectangle area = surface.getArea();
-  KrGraphicsContext drawing(int32_t(area.width), int32_t(area.height), surface.getStride(), surface.getBits(), false);
+// The stack drawn through a graphics context over the area's pixels: window
+// pixels become window points through the pixel scale.
+void DrawDirectly(KrStack *stack, KrWin32PixelSurface &surface, const KrGIntegerRectangle &area) {
+  KrGraphicsContext drawing(int32_t(area.width), int32_t(area.height), surface.getStride(),
+                            surface.pixelAt(area.x, area.y), surface.hasAlpha());
   KrGContext *context = drawing.getGContext();
   const float scale = stack->getPixelScale() > 0 ? stack->getPixelScale() : 1.0f;
   KrGContextTranslateCTM(context, -float(area.x), -float(area.y));
@@ -98,10 +85,10 @@ void DrawDirectly(KrStack *stack, KrWin32BitmapSurface &surface) {
   GdiFlush();
 }
 
-bool Composite(KrStack *stack, KrWin32BitmapSurface &surface) {
+bool Composite(KrStack *stack, KrWin32PixelSurface &surface, const KrGIntegerRectangle &area) {
   KrGRegion *region = nullptr;
   if (!KrGRegionCreate(region)) return false;
-  const bool made = KrGRegionSetRect(region, surface.getArea());
+  const bool made = KrGRegionSetRect(region, area);
   if (made) KrTileCacheComposite(stack->getTileCache(), &surface, region);
   KrGRegionDestroy(region);
   return made;
@@ -109,15 +96,17 @@ bool Composite(KrStack *stack, KrWin32BitmapSurface &surface) {
 
 }  // namespace
 
+bool KrWin32RenderStack(KrStack *stack, KrWin32PixelSurface &surface, const KrGIntegerRectangle &area) {
+  const KrGIntegerRectangle inside = KrGIntegerRectangleIntersection(area, surface.getArea());
+  if (!surface.isReady() || inside.width == 0 || inside.height == 0) return false;
+  if (stack->hasTileCache()) return Composite(stack, surface, inside);
+  DrawDirectly(stack, surface, inside);
+  return true;
+}
+
 bool KrWin32PaintStack(KrStack *stack, HDC dc, const RECT &area) {
-  KrWin32BitmapSurface surface(dc, area);
-  if (!surface.isReady()) return false;
-  if (stack->hasTileCache()) {
-    if (!Composite(stack, surface)) return false;
-  } else {
-    DrawDirectly(stack, surface);
-  }
-  return surface.copyTo(dc);
+  KrWin32WindowSurface surface(dc, area);
+  return KrWin32RenderStack(stack, surface, surface.getArea()) && surface.copyTo(dc);
 }
 
 void KrWin32PaintStackWindow(HWND window, KrStack *stack) {

@@ -4,9 +4,62 @@
 // and copied to the window in one go.
 #pragma once
 
+#include "engine/render/stack-surface.h"
+
 #include <windows.h>
 
 class KrStack;
+
+// Pixels a stack renders into: rows top to bottom of 32-bit pixels, the
+// first at the area's top left, in window pixels.
+class KrWin32PixelSurface : public KrStackSurface {
+ public:
+  KrWin32PixelSurface(const KrGIntegerRectangle &area, void *bits, uint32_t stride, int32_t format)
+      : m_area(area), m_bits(bits), m_stride(stride), m_format(format) {}
+
+  bool isReady() const { return m_bits != nullptr; }
+  const KrGIntegerRectangle &getArea() const { return m_area; }
+  // The first pixel of the point, which must lie within the area.
+  void *pixelAt(int32_t x, int32_t y) const {
+    return static_cast<uint8_t *>(m_bits) + size_t(y - m_area.y) * m_stride + size_t(x - m_area.x) * 4;
+  }
+  uint32_t getStride() const { return m_stride; }
+  bool hasAlpha() const { return m_format != kKrGRasterFormatOpaque; }
+
+  bool lockPixels(KrGIntegerRectangle area, KrGRaster &r_raster, KrGIntegerRectangle &r_locked) override;
+  // What is drawn reaches the window once everything is in the bitmap.
+  void unlockPixels(KrGIntegerRectangle, const KrGRaster &) override { GdiFlush(); }
+
+ protected:
+  void setBits(void *bits) { m_bits = bits; }
+
+ private:
+  KrGIntegerRectangle m_area;
+  void *m_bits;
+  uint32_t m_stride;
+  int32_t m_format;
+};
+
+// The surface of a paint or of an effect's frame: a DIB section of the
+// area's own size, copied to the window when drawn.
+class KrWin32WindowSurface : public KrWin32PixelSurface {
+ public:
+  KrWin32WindowSurface(HDC dc, const RECT &area);
+  ~KrWin32WindowSurface() override;
+  KrWin32WindowSurface(const KrWin32WindowSurface &) = delete;
+  KrWin32WindowSurface &operator=(const KrWin32WindowSurface &) = delete;
+
+  bool copyTo(HDC dc) const;
+
+ private:
+  HDC m_memory = nullptr;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_previous = nullptr;
+};
+
+// Renders the stack's pixels in the area (window pixels, within the
+// surface's) into the surface.
+bool KrWin32RenderStack(KrStack *stack, KrWin32PixelSurface &surface, const KrGIntegerRectangle &area);
 
 // Paints the stack into the device context within the area (client
 // pixels). False, painting nothing, when no bitmap can be made for it.

@@ -13,6 +13,7 @@
 #include "engine/runtime/program.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 #include "foundation/memory.h"
@@ -62,6 +63,14 @@ bool KrWin32SystemInterface::initialize() {
   if (KrShellCommand != nullptr) KrValueRelease(KrShellCommand);
   KrShellCommand = shell;
   KrWindowsVersion = ReadWindowsVersion();
+  // Tips are written in the system's own small font.
+  if (KrWindowsVersion >= 0x500) {
+    __KrString *font;
+    if (!KrStringCreateWithCString("Tahoma", font)) return false;
+    if (KrTooltipTextFont != nullptr) KrValueRelease(KrTooltipTextFont);
+    KrTooltipTextFont = font;
+    KrTooltipTextSize = 11;
+  }
   OleInitialize(nullptr);
   signal(SIGFPE, SIG_IGN);
   return true;

@@ -2,6 +2,10 @@
 // files read back by ImageMagick and by a chunk reader in python.
 #include "engine/images/image-writers.h"
 
+#include <cmath>
+
+#include "engine/runtime/engine-globals.h"
+
 #include "engine/images/tests/image-test-support.h"
 
 namespace {
@@ -23,15 +27,30 @@ std::string Chunks(const std::string &path) {
       path + "'");
 }
 
-TEST(ImagePNGTest, DecodesWhatImageMagickWrites) {
+// Writes the PNG file that the python expression makes with png(width,
+// height, depth, colour type, rows, extra chunks, interlace).
+void MakePNG(const std::string &path, const std::string &expression) {
+  Shell("python3 -c \"import struct,zlib,sys\n"
+        "def chunk(t,b): return struct.pack('>I',len(b))+t+b+struct.pack('>I',zlib.crc32(t+b))\n"
+        "def png(w,h,d,c,rows,extra=b'',i=0): return b'\\x89PNG\\r\\n\\x1a\\n'"
+        "+chunk(b'IHDR',struct.pack('>IIBBBBB',w,h,d,c,0,0,i))+extra"
+        "+chunk(b'IDAT',zlib.compress(b''.join(b'\\0'+r for r in rows)))+chunk(b'IEND',b'')\n"
+        "open(sys.argv[1],'wb').write(" +
+        expression + ")\" '" + path + "'");
+}
+
+TEST(ImagePNGTest, DecodesWhatImageMagickAndPythonWrite) {
   struct Case {
     const char *name;
-    const char *make;  // arguments of convert before the output file
+    // Arguments of convert before the output file, or the python
+    // expression of a hand-made file.
+    const char *make;
     bool transparency;
     bool translucency;
     // Sixteen-bit samples are cut to their high byte, which ImageMagick
     // rounds.
     size_t tolerance;
+    bool hand_made = false;
   };
   const Case kCases[] = {
       {"rgb", "-size 7x5 gradient:red-blue -depth 8 PNG24:", false, false, 0},
@@ -41,16 +60,102 @@ TEST(ImagePNGTest, DecodesWhatImageMagickWrites) {
       {"palette", "-size 4x4 xc:red -fill blue -draw 'point 1,1' -type Palette PNG8:", false, false, 0},
       {"palette-cut-out", "-size 3x2 xc:none -fill red -draw 'point 0,0' PNG8:", true, false, 0},
       {"interlaced", "-size 11x9 gradient:yellow-navy -depth 8 -interlace PNG PNG24:", false, false, 0},
+      {"grey2", "png(5,2,2,0,[bytes([0x1B,0x40]),bytes([0xE4,0x80])])", false, false, 0, true},
+      {"grey4", "png(3,2,4,0,[bytes([0x0F,0x80]),bytes([0x37,0xA0])])", false, false, 0, true},
+      {"grey-alpha", "png(3,1,8,4,[bytes([0,255,128,128,255,0])])", true, true, 0, true},
+      {"grey16-alpha", "png(2,1,16,4,[struct.pack('>4H',0x8080,0xFFFF,0x1234,0x4000)])", true, true, 1, true},
+      {"rgba16", "png(2,1,16,6,[struct.pack('>8H',65535,0,0,65535,0x1234,0x5678,0x9ABC,0x8000)])", true, true, 1,
+       true},
+      {"rgb16", "png(2,2,16,2,[struct.pack('>6H',1,2,65535,40000,30000,20000)]*2)", false, false, 1, true},
+      {"grey-key", "png(3,1,8,0,[bytes([0,100,200])],chunk(b'tRNS',struct.pack('>H',100)))", true, false, 0, true},
+      {"rgb-key", "png(2,1,8,2,[bytes([1,2,3,4,5,6])],chunk(b'tRNS',struct.pack('>3H',4,5,6)))", true, false, 0, true},
+      {"palette4-short-trns",
+       "png(3,1,4,3,[bytes([0x01,0x20])],chunk(b'PLTE',bytes([255,0,0,0,255,0,0,0,255]))+chunk(b'tRNS',bytes([0])))",
+       true, false, 0, true},
+      {"palette1", "png(9,1,1,3,[bytes([0xA5,0x80])],chunk(b'PLTE',bytes([10,20,30,200,210,220])))", false, false, 0,
+       true},
   };
   TempFolder folder;
   for (const Case &c : kCases) {
     const std::string path = folder / (std::string(c.name) + ".png");
-    Shell(std::string("convert ") + c.make + "'" + path + "'");
+    if (c.hand_made)
+      MakePNG(path, c.make);
+    else
+      Shell(std::string("convert ") + c.make + "'" + path + "'");
     BitmapHolder holder{DecodeBytes(ReadFile(path))};
     ASSERT_NE(holder.bitmap, nullptr) << c.name;
     EXPECT_LE(LargestDifference(RGBA(holder.bitmap), MagickRGBA(path)), c.tolerance) << c.name;
     EXPECT_EQ(holder.bitmap->has_transparency, c.transparency) << c.name;
     EXPECT_EQ(holder.bitmap->has_translucency, c.translucency) << c.name;
+  }
+}
+
+TEST(ImagePNGTest, DecodesInterlacedFilesOfEveryColourType) {
+  const char *const kMakes[] = {
+      "-size 13x11 gradient:red-blue -depth 8 -interlace PNG PNG24:",
+      "-size 13x11 gradient:red-blue -alpha set -channel A -fx 'j/h' +channel -depth 16 -interlace PNG PNG64:",
+      "-size 13x11 gradient:black-white -type Grayscale -depth 8 -interlace PNG PNG8:",
+      "-size 17x9 pattern:checkerboard -monochrome -interlace PNG ",
+      "-size 13x11 xc:none -fill red -draw 'rectangle 2,2 6,6' -interlace PNG PNG8:",
+  };
+  TempFolder folder;
+  int index = 0;
+  for (const char *make : kMakes) {
+    const std::string path = folder / (std::to_string(index++) + ".png");
+    Shell(std::string("convert ") + make + "'" + path + "'");
+    ASSERT_NE(CommandOutput("identify -verbose '" + path + "' | grep -i 'interlace: PNG'"), "") << make;
+    BitmapHolder holder{DecodeBytes(ReadFile(path))};
+    ASSERT_NE(holder.bitmap, nullptr) << make;
+    EXPECT_LE(LargestDifference(RGBA(holder.bitmap), MagickRGBA(path)), 1u) << make;
+  }
+}
+
+// A file that says its samples are linear is brought to the screen's gamma.
+TEST(ImagePNGTest, CorrectsTheFileGammaToTheScreens) {
+  TempFolder folder;
+  const std::string path = folder / "linear.png";
+  MakePNG(path, "png(4,1,8,0,[bytes([0,64,128,255])],chunk(b'gAMA',struct.pack('>I',100000)))");
+  BitmapHolder holder{DecodeBytes(ReadFile(path))};
+  ASSERT_NE(holder.bitmap, nullptr);
+  const uint32_t kSamples[] = {0, 64, 128, 255};
+  for (uint32_t x = 0; x < 4; ++x) {
+    const double expected = 255 * std::pow(kSamples[x] / 255.0, 1 / KrScreenGamma);
+    EXPECT_NEAR(double(KrImageBitmapGetPixel(holder.bitmap, x, 0) & 0xFF), expected, 1.0) << x;
+  }
+}
+
+// Damaged and hostile files: cut anywhere, a chunk whose check sum is
+// wrong, sizes the data cannot hold, no pixels at all.
+TEST(ImagePNGTest, RefusesCutCorruptAndHostileFiles) {
+  TempFolder folder;
+  const std::string made = folder / "made.png";
+  Shell("convert -size 40x30 gradient:red-blue -depth 8 PNG24:'" + made + "'");
+  const std::string bytes = ReadFile(made);
+  ASSERT_GT(bytes.size(), 100u);
+  for (size_t cut : {size_t(0), size_t(4), size_t(8), size_t(16), size_t(29), size_t(33), size_t(40),
+                     bytes.size() / 2, bytes.size() - 13, bytes.size() - 1})
+    EXPECT_EQ(DecodeBytes(bytes.substr(0, cut)), nullptr) << cut;
+  struct Case {
+    const char *name;
+    const char *expression;
+  };
+  const Case kCases[] = {
+      {"IHDR check sum",
+       "png(2,2,8,0,[b'ab',b'cd']).replace(struct.pack('>I',zlib.crc32(b'IHDR'+struct.pack('>IIBBBBB',2,2,8,0,0,0,0))),"
+       "b'\\0\\0\\0\\0')"},
+      {"IDAT check sum", "png(2,2,8,0,[b'ab',b'cd'])[:-16]+b'\\0\\0\\0\\0'+png(2,2,8,0,[b'ab',b'cd'])[-12:]"},
+      {"huge", "png(100000,100000,8,6,[b''])"},
+      {"wide", "png(0x7FFFFFFF,1,8,2,[b'abc'])"},
+      {"no width", "png(0,5,8,0,[b''])"},
+      {"no height", "png(5,0,8,0,[])"},
+      {"short rows", "png(64,64,8,2,[b'abc'])"},
+      {"bad depth", "png(2,2,3,0,[b'ab',b'cd'])"},
+      {"palette without PLTE", "png(2,1,8,3,[b'\\0\\1'])"},
+  };
+  for (const Case &c : kCases) {
+    const std::string path = folder / "hostile.png";
+    MakePNG(path, c.expression);
+    EXPECT_EQ(DecodeBytes(ReadFile(path)), nullptr) << c.name;
   }
 }
 
@@ -105,6 +210,7 @@ TEST(ImagePNGTest, WritesTheColourTypeThePixelsNeedAndImageMagickReadsThem) {
     EXPECT_EQ(count, bytes.size()) << c.name;
     WriteFile(path, bytes);
     EXPECT_EQ(Chunks(path), std::string(c.chunks) + "\n") << c.name;
+    EXPECT_EQ(CommandOutput("identify -format '%w %h' '" + path + "'"), "20 15") << c.name;
     EXPECT_EQ(MagickRGBA(path), RGBA(holder.bitmap)) << c.name;
   }
 }

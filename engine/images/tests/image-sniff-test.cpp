@@ -38,8 +38,9 @@ TEST(ImageSniffTest, NamesTheFormatOfTheFirstBytes) {
     EXPECT_EQ(KrImageSniffFormat(*stream, format), c.recognised) << c.bytes;
     if (c.recognised) {
       EXPECT_EQ(format, c.format) << c.bytes;
-      EXPECT_EQ(KrStreamGetPosition(stream), 0u) << c.bytes;
     }
+    // Recognised or too short, the stream is where it was.
+    EXPECT_EQ(KrStreamGetPosition(stream), 0u) << c.bytes;
     KrStreamClose(stream);
   }
 }

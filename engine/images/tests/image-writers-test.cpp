@@ -83,12 +83,18 @@ TEST(ImageNetPBMWriterTest, ExportWritesPPMAndTheMaskThatImageMagickReads) {
 
 TEST(ImageExportTest, FailsOnAFailingStream) {
   BitmapHolder holder{MakeBitmap(2, 2, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000})};
+  BitmapHolder many{kr_image_test::Gradient(20, 20)};
   const char read_only[] = "x";
-  for (uint32_t format : {kKrImageExportPaint, kKrImageExportRawARGB}) {
+  for (uint32_t format : {kKrImageExportPaint, kKrImageExportRawARGB, kKrImageExportPNG}) {
     KrStream *stream = KrMemoryStreamCreateWithData(read_only, 1);
     EXPECT_FALSE(KrImageBitmapExport(holder.bitmap, format, nullptr, false, nullptr, *stream, nullptr)) << format;
     KrStreamClose(stream);
   }
+  // A palette PNG and a true-colour one each end on the first failed write.
+  KrStream *stream = KrMemoryStreamCreateWithData(read_only, 1);
+  uint32_t count;
+  EXPECT_FALSE(KrImageBitmapExportPNG(many.bitmap, nullptr, *stream, count));
+  KrStreamClose(stream);
 }
 
 }  // namespace

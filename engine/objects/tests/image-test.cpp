@@ -10,6 +10,7 @@
 
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-rep.h"
+#include "engine/runtime/cursor.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/tests/posix-files.h"
@@ -249,6 +250,57 @@ TEST_F(ImageTest, FilesAreSharedByName) {
   EXPECT_EQ(KrTestText(missing.getFileName()), path + ".missing");
   EXPECT_TRUE(missing.setFilename(kKrEmptyString));
   EXPECT_FALSE(missing.showsFile());
+}
+
+// The screen makes cursors of what the image hands it: the pixels shown,
+// no larger than a cursor may be, the hot spot from 0 inside them.
+class CursorScreen : public KrScreen {
+ public:
+  CursorScreen() : KrScreen(KeepEngineState{}) {}
+  KrCursor *createCursor(const KrImageBitmap *bitmap, int32_t hot_x, int32_t hot_y) override {
+    made = std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height) + " at " + std::to_string(hot_x) +
+           "," + std::to_string(hot_y);
+    corner = KrImageBitmapGetPixel(bitmap, bitmap->width - 1, bitmap->height - 1);
+    return reinterpret_cast<KrCursor *>(uintptr_t(1));
+  }
+  std::string made;
+  uint32_t corner = 0;
+};
+
+TEST_F(ImageTest, ACursorIsThePixelsShownScaledToTheCursorSizeWithTheHotSpot) {
+  struct Case {
+    uint16_t width;
+    uint16_t height;
+    int16_t x_hot;
+    int16_t y_hot;
+    const char *made;
+  };
+  const Case kCases[] = {
+      {3, 2, 2, 2, "3x2 at 1,1"},
+      {300, 150, 101, 51, "128x64 at 42,21"},
+      {150, 300, 1, 300, "64x128 at 0,127"},
+      {3, 2, 10, -4, "3x2 at 2,0"},
+  };
+  CursorScreen screen;
+  KrTheScreen = &screen;
+  const uint32_t saved_size = KrCursorSize;
+  KrCursorSize = 128;
+  for (const Case &entry : kCases) {
+    SCOPED_TRACE(entry.made);
+    KrImage image;
+    Fill(image);
+    image.setRectangle({10, 20, entry.width, entry.height});
+    image.setHotSpot(entry.x_hot, entry.y_hot);
+    EXPECT_NE(image.createCursor(), nullptr);
+    EXPECT_EQ(screen.made, entry.made);
+    EXPECT_EQ(screen.corner, kPixels[5]);
+  }
+  screen.made.clear();
+  KrImage empty;
+  EXPECT_EQ(empty.createCursor(), nullptr);
+  EXPECT_EQ(screen.made, "");
+  KrCursorSize = saved_size;
+  KrTheScreen = KrHeadlessScreenGet();
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ class KrRecordingServices : public KrObjectServices {
   KrObject *click_stack = nullptr;
   int parameters = 0;
   int handler_depth = 0;
+  int open_stacks = 0;
   // What the socket time-out check asks for, relative to now.
   double socket_delay = 1.0e9;
 
@@ -115,6 +116,7 @@ class KrRecordingServices : public KrObjectServices {
     return 1;
   }
   KrObject *getDefaultCard() override { return default_card == nullptr ? nullptr : Object(*default_card); }
+  bool hasOpenStacks() override { return open_stacks != 0; }
   // Stacks' windows start at their x, y on the screen.
   KrObject *getMouseStack() override { return mouse_stack; }
   void setMouseStack(KrObject *stack) override { mouse_stack = stack; }

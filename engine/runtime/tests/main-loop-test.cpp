@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/engine.h"
@@ -19,6 +20,7 @@ class KrMainLoopTest : public KrDisplayTest {
   }
   void TearDown() override {
     KrIconifiedStackCount = 0;
+    services.open_stacks = 0;
     KrDisplayTest::TearDown();
   }
 };
@@ -53,15 +55,42 @@ TEST_F(KrMainLoopTest, MessageDueLaterKeepsLoopAliveWaitingAtMostMaxWaitEachPass
   EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "timer a later"), services.calls.end());
 }
 
-TEST_F(KrMainLoopTest, IconifiedStackKeepsLoopAlive) {
-  KrIconifiedStackCount = 1;
-  const double start = clock.now;
-  EXPECT_TRUE(KrMainLoopStep());
-  EXPECT_EQ(KrQuitting, 0);
-  EXPECT_DOUBLE_EQ(clock.now - start, KrMaxWait);
-  EXPECT_EQ(std::find(services.calls.begin(), services.calls.end(), "message card shutDown"), services.calls.end());
-  KrIconifiedStackCount = 0;
+// An iconified stack alone, or an open stack alone, keeps the loop waiting;
+// the pass after the last one went sends "shutDown" and ends it.
+TEST_F(KrMainLoopTest, IconifiedOrOpenStackKeepsLoopAliveUntilItGoes) {
+  struct Case {
+    const char *what;
+    std::function<void(int)> set;
+  };
+  const Case kCases[] = {
+      {"iconified", [](int count) { KrIconifiedStackCount = uint16_t(count); }},
+      {"open", [this](int count) { services.open_stacks = count; }},
+  };
+  for (const Case &item : kCases) {
+    KrQuitting = 0;
+    services.calls.clear();
+    item.set(1);
+    const double start = clock.now;
+    EXPECT_TRUE(KrMainLoopStep()) << item.what;
+    EXPECT_EQ(KrQuitting, 0) << item.what;
+    EXPECT_DOUBLE_EQ(clock.now - start, KrMaxWait) << item.what;
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "message card shutDown"), 0) << item.what;
+    item.set(0);
+    EXPECT_FALSE(KrMainLoopStep()) << item.what;
+    EXPECT_EQ(KrQuitting, 1) << item.what;
+    ASSERT_FALSE(services.calls.empty()) << item.what;
+    EXPECT_EQ(services.calls.back(), "message card shutDown") << item.what;
+  }
+}
+
+// Without a user interface no one could close an open stack: the loop ends
+// once nothing else keeps it going.
+TEST_F(KrMainLoopTest, OpenStackWithoutUserInterfaceDoesNotKeepLoopAlive) {
+  services.open_stacks = 1;
+  KrNoUserInterface = 1;
   EXPECT_FALSE(KrMainLoopStep());
+  KrNoUserInterface = 0;
+  EXPECT_EQ(services.calls, std::vector<std::string>{"message card shutDown"});
 }
 
 TEST_F(KrMainLoopTest, PassClearsAbortAndRedraws) {

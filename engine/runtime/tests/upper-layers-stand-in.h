@@ -44,6 +44,7 @@ class KrNoObjectModel : public KrObjectServices {
   int32_t message(KrObject *, __KrName *) override { return kKrExecStatusNotHandled; }
   int32_t messageWithString(KrObject *, __KrName *, __KrString *) override { return kKrExecStatusNotHandled; }
   KrObject *getDefaultCard() override { return nullptr; }
+  bool hasOpenStacks() override { return false; }
   KrObject *getMouseStack() override { return nullptr; }
   void setMouseStack(KrObject *) override {}
   KrObject *getClickStack() override { return nullptr; }

@@ -1,0 +1,342 @@
+// Scaling by resize quality. Nearest and bilinear scaling stay in fixed
+// point; bilinear mixes two 8-bit channels at a time in one 32-bit word (red
+// with blue, alpha with green), rounding with 0x800080 and dividing by 255 as
+// (v + ((v >> 8) & 0x00FF00FF)) >> 8. The best quality passes each channel
+// of each row, then of each column, through an interpolating cubic spline:
+// sampled where it enlarges, averaged over each destination pixel's span
+// where it reduces, so that reducing never drops whole source pixels.
+#include "engine/images/image-resample.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "foundation/error.h"
+
+namespace {
+
+const uint32_t *RowAt(const uint32_t *pixels, uint32_t stride, uint32_t y) {
+  return reinterpret_cast<const uint32_t *>(reinterpret_cast<const uint8_t *>(pixels) + size_t(y) * stride);
+}
+
+uint32_t *RowAt(uint32_t *pixels, uint32_t stride, uint32_t y) {
+  return reinterpret_cast<uint32_t *>(reinterpret_cast<uint8_t *>(pixels) + size_t(y) * stride);
+}
+
+// The four weights of a bilinear sample sum to 255 (8-bit wrap-around).
+uint32_t MixFour(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+  const uint32_t product = fx * fy + 128;
+  const uint8_t w11 = uint8_t((product + (product >> 8)) >> 8);
+  const uint32_t w10 = uint8_t(fx - w11), w01 = uint8_t(fy - w11), w00 = uint8_t(255 - fx - fy + w11);
+  uint32_t rb = 0x00800080 + (p00 & 0x00FF00FF) * w00 + (p10 & 0x00FF00FF) * w10 + (p01 & 0x00FF00FF) * w01 +
+                (p11 & 0x00FF00FF) * w11;
+  uint32_t ag = 0x00800080 + ((p00 >> 8) & 0x00FF00FF) * w00 + ((p10 >> 8) & 0x00FF00FF) * w10 +
+                ((p01 >> 8) & 0x00FF00FF) * w01 + ((p11 >> 8) & 0x00FF00FF) * w11;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+  return rb | ag;
+}
+
+// The position of each destination sample along one axis, in 24.8 fixed
+// point: steps of source x 256 / destination, the remainder carried exactly
+// by an error term as a line is drawn.
+void AxisPositions(uint32_t source, uint32_t destination, uint32_t *r_positions) {
+  const uint64_t total = uint64_t(source) * 256;
+  const uint32_t step = uint32_t(total / destination), remainder = uint32_t(total % destination);
+  int64_t error = -int64_t(destination);
+  uint32_t position = 0;
+  for (uint32_t k = 0; k < destination; ++k) {
+    r_positions[k] = position;
+    position += step;
+    error += remainder;
+    if (error >= 0) {
+      position += 1;
+      error -= destination;
+    }
+  }
+}
+
+// b / 255 for every byte, so that no sample costs a division.
+struct UnitTable {
+  double values[256];
+  UnitTable() {
+    for (int b = 0; b < 256; ++b) values[b] = double(b) / 255;
+  }
+};
+const UnitTable kUnit;
+
+uint32_t ToByte(double value) { return uint32_t(std::clamp(value, 0.0, 1.0) * 255 + 0.5); }
+
+// The four channels of a pixel as one value, two SSE2 pairs of GCC's vector
+// type, so that the channels' arithmetic runs in SIMD lanes (each lane
+// computes exactly what a lone double would).
+typedef double Pair __attribute__((vector_size(16)));
+struct Lanes {
+  Pair low, high;
+  double operator[](int lane) const { return lane < 2 ? low[lane] : high[lane - 2]; }
+};
+inline Lanes operator+(Lanes p, Lanes q) { return {p.low + q.low, p.high + q.high}; }
+inline Lanes operator-(Lanes p, Lanes q) { return {p.low - q.low, p.high - q.high}; }
+inline Lanes operator*(double f, Lanes p) { return {f * p.low, f * p.high}; }
+inline Lanes operator*(Lanes p, double f) { return {p.low * f, p.high * f}; }
+inline Lanes operator/(Lanes p, double f) { return {p.low / f, p.high / f}; }
+inline Lanes &operator+=(Lanes &p, Lanes q) { return p = p + q; }
+inline Lanes &operator-=(Lanes &p, Lanes q) { return p = p - q; }
+
+// One interval of the spline, v(s) = a + b s + c s^2 + d s^3 for s in [0, 1],
+// with the coefficients of its antiderivative a s + b s^2 / 2 + c s^3 / 3 +
+// d s^4 / 4 divided out once; T is one channel (double) or four (Lanes).
+template <typename T>
+struct Cubic {
+  T a, b, c, d;
+  T b2, c3, d4;
+  Cubic() : Cubic(T{}, T{}, T{}, T{}) {}
+  Cubic(T a, T b, T c, T d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c / 3), d4(d / 4) {}
+  T at(double s) const { return a + s * (b + s * (c + s * d)); }
+  T area(double s) const { return s * (a + s * (b2 + s * (c3 + s * d4))); }
+};
+
+// The elimination factors of the spline's tridiagonal system for n samples:
+// they depend on n alone, so a pass over many lines of one length makes them
+// once.
+void SplineFactors(uint32_t n, double *factors) {
+  factors[n - 1] = 0.5;
+  for (uint32_t i = n - 2; i >= 1; --i) factors[i] = 1 / (4 - factors[i + 1]);
+}
+
+// Resamples a line of n samples y (channel values 0-1) to m, handing each
+// destination sample to put(k, value).
+template <typename T, typename Put>
+void ResampleLine(const T *y, uint32_t n, uint32_t m, T *slopes, const double *factors, Put put) {
+  if (n == m || n == 1) {
+    for (uint32_t k = 0; k < m; ++k) put(k, y[n == 1 ? 0 : k]);
+    return;
+  }
+  if (m == 1) {
+    T sum{};
+    for (uint32_t i = 0; i < n; ++i) sum += y[i];
+    put(0, sum / double(n));
+    return;
+  }
+  if (n == 2) {
+    for (uint32_t k = 0; k < m; ++k) put(k, y[0] + double(k) * (y[1] - y[0]) / double(m - 1));
+    return;
+  }
+  // The slopes D of the spline through every sample, from the system
+  // 2 D0 + D1 = 3 (y1 - y0), D(i-1) + 4 Di + D(i+1) = 3 (y(i+1) - y(i-1)),
+  // D(n-2) + 2 D(n-1) = 3 (y(n-1) - y(n-2)): eliminated from the last
+  // sample back, so that Di = slopes[i] - factors[i] D(i-1), then
+  // substituted forwards.
+  slopes[n - 1] = 1.5 * (y[n - 1] - y[n - 2]);
+  for (uint32_t i = n - 2; i >= 1; --i) slopes[i] = (3 * (y[i + 1] - y[i - 1]) - slopes[i + 1]) * factors[i];
+  slopes[0] = (3 * (y[1] - y[0]) - slopes[1]) / (2 - factors[1]);
+  for (uint32_t i = 1; i < n; ++i) slopes[i] -= factors[i] * slopes[i - 1];
+  Cubic<T> cubic;
+  T whole{};  // the area over the whole interval
+  uint32_t interval = UINT32_MAX;
+  const auto move_to = [&](uint32_t i) {
+    if (i == interval) return;
+    interval = i;
+    const T a = y[i], e = y[i + 1], di = slopes[i], dj = slopes[i + 1];
+    cubic = Cubic<T>(a, di, 3 * (e - a) - 2 * di - dj, 2 * (a - e) + di + dj);
+    whole = cubic.area(1);
+  };
+
+  const double step = double(n - 1) / m;
+  if (n < m) {
+    uint32_t i = 0;
+    for (uint32_t k = 0; k < m; ++k) {
+      const double t = k * step;
+      while (i < n - 2 && t - i >= 0.99999999) ++i;
+      move_to(i);
+      put(k, cubic.at(t - i));
+    }
+    return;
+  }
+  // Reducing: the mean of the spline over [k step, (k + 1) step], from its
+  // antiderivative over the partial and whole intervals the span covers.
+  // A span starts where the one before ended, so the area up to that point
+  // is taken over rather than worked out again.
+  constexpr double kTolerance = 1e-8;
+  uint32_t last_interval = UINT32_MAX;
+  double last_point = 0;
+  T last_area{};
+  for (uint32_t k = 0; k < m; ++k) {
+    const double start = k * step, end = (k + 1) * step;
+    uint32_t i = std::min(uint32_t(start), n - 2);
+    double from = start - i;
+    if (from >= 1 - kTolerance && i < n - 2) {
+      ++i;
+      from = 0;
+    }
+    T total{};
+    for (;;) {
+      move_to(i);
+      const double to = end - i;
+      if (from != 0) total -= i == last_interval && from == last_point ? last_area : cubic.area(from);
+      if (to > 1 + kTolerance && i != n - 2) {
+        total += whole;
+        from = 0;
+        ++i;
+        continue;
+      }
+      last_interval = i;
+      last_point = std::min(to, 1.0);
+      last_area = cubic.area(last_point);
+      total += last_area;
+      break;
+    }
+    put(k, total / step);
+  }
+}
+
+// Lines of one pass resampled together, read and written a sample of each
+// at a time: the columns of a pass down the picture then touch neighbouring
+// bytes rather than one page per sample.
+constexpr uint32_t kBlock = 8;
+
+// Every line of one pass: lines of n pixels (step pixels apart, each line
+// line pixels after the one before) into lines of m. y holds kBlock x n
+// values, slopes n, out kBlock x m pixels.
+void CubicPass(const uint32_t *source, size_t source_step, size_t source_line, uint32_t *destination,
+               size_t destination_step, size_t destination_line, uint32_t lines, uint32_t n, uint32_t m, Lanes *y,
+               Lanes *slopes, double *factors, uint32_t *out) {
+  if (n > 2) SplineFactors(n, factors);
+  for (uint32_t first = 0; first < lines; first += kBlock) {
+    const uint32_t count = std::min(kBlock, lines - first);
+    const uint32_t *in = source + first * source_line;
+    for (uint32_t i = 0; i < n; ++i) {
+      for (uint32_t b = 0; b < count; ++b) {
+        const uint32_t pixel = in[b * source_line + i * source_step];
+        y[size_t(b) * n + i] = Lanes{Pair{kUnit.values[pixel & 0xFF], kUnit.values[(pixel >> 8) & 0xFF]},
+                                     Pair{kUnit.values[(pixel >> 16) & 0xFF], kUnit.values[pixel >> 24]}};
+      }
+    }
+    for (uint32_t b = 0; b < count; ++b) {
+      uint32_t *line = out + size_t(b) * m;
+      ResampleLine(y + size_t(b) * n, n, m, slopes, factors, [&](uint32_t k, Lanes v) {
+        line[k] = ToByte(v[0]) | ToByte(v[1]) << 8 | ToByte(v[2]) << 16 | ToByte(v[3]) << 24;
+      });
+    }
+    uint32_t *to = destination + first * destination_line;
+    for (uint32_t k = 0; k < m; ++k) {
+      for (uint32_t b = 0; b < count; ++b) to[b * destination_line + k * destination_step] = out[size_t(b) * m + k];
+    }
+  }
+}
+
+}  // namespace
+
+int32_t KrImageResizeQualityToFilter(uint32_t quality) {
+  switch (quality) {
+    case kKrImageResizeQualityGood:
+      return 2;
+    case kKrImageResizeQualityBest:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void KrImageBitmapScaleNearest(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
+                               uint32_t destination_stride, uint32_t source_width, uint32_t source_height,
+                               uint32_t width, uint32_t height) {
+  const uint32_t x_step = uint32_t((uint64_t(source_width) << 16) / width);
+  const uint32_t y_step = uint32_t((uint64_t(source_height) << 16) / height);
+  uint64_t y = 0;
+  for (uint32_t j = 0; j < height; ++j, y += y_step) {
+    const uint32_t *in = RowAt(source, source_stride, uint32_t(y >> 16));
+    uint32_t *out = RowAt(destination, destination_stride, j);
+    uint64_t x = 0;
+    for (uint32_t i = 0; i < width; ++i, x += x_step) out[i] = in[x >> 16];
+  }
+}
+
+bool KrImageBitmapScaleBilinear(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
+                                uint32_t destination_stride, uint32_t source_width, uint32_t source_height,
+                                uint32_t width, uint32_t height) {
+  std::unique_ptr<uint32_t[]> positions(new (std::nothrow) uint32_t[size_t(width) + height]);
+  if (positions == nullptr) return false;
+  uint32_t *xs = positions.get(), *ys = xs + width;
+  AxisPositions(source_width, width, xs);
+  AxisPositions(source_height, height, ys);
+  for (uint32_t j = 0; j < height; ++j) {
+    // A neighbour beyond the last row or column is the edge pixel again.
+    const uint32_t y = std::min(ys[j] >> 8, source_height - 1), y1 = std::min(y + 1, source_height - 1);
+    const uint32_t *top = RowAt(source, source_stride, y), *bottom = RowAt(source, source_stride, y1);
+    const uint32_t fy = ys[j] & 255;
+    uint32_t *out = RowAt(destination, destination_stride, j);
+    for (uint32_t i = 0; i < width; ++i) {
+      const uint32_t x = std::min(xs[i] >> 8, source_width - 1), x1 = std::min(x + 1, source_width - 1);
+      out[i] = MixFour(top[x], top[x1], bottom[x], bottom[x1], xs[i] & 255, fy);
+    }
+  }
+  return true;
+}
+
+void KrResampleChannelCubic(const uint32_t *source, uint32_t source_step, uint32_t count, uint32_t *destination,
+                            uint32_t destination_step, uint32_t new_count, uint32_t shift, double *work) {
+  double *y = work, *slopes = y + count, *factors = slopes + count;
+  for (uint32_t i = 0; i < count; ++i) y[i] = kUnit.values[(source[size_t(i) * source_step] >> shift) & 0xFF];
+  if (count > 2) SplineFactors(count, factors);
+  ResampleLine(y, count, new_count, slopes, factors, [&](uint32_t k, double v) {
+    destination[size_t(k) * destination_step] |= ToByte(v) << shift;
+  });
+}
+
+bool KrImageBitmapScaleBicubic(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
+                               uint32_t destination_stride, uint32_t source_width, uint32_t source_height,
+                               uint32_t width, uint32_t height) {
+  // Rows first into an intermediate of the new width and the old height,
+  // then its columns into the destination.
+  if (!KrImageBitmapSizeFits(width, source_height)) return false;
+  const size_t longest = std::max(source_width, source_height);
+  std::unique_ptr<uint32_t[]> intermediate(new (std::nothrow) uint32_t[size_t(width) * source_height]);
+  const size_t longest_out = std::max(width, height);
+  std::unique_ptr<Lanes[]> lanes(new (std::nothrow) Lanes[longest * (kBlock + 1)]);
+  std::unique_ptr<double[]> factors(new (std::nothrow) double[longest]);
+  std::unique_ptr<uint32_t[]> out(new (std::nothrow) uint32_t[longest_out * kBlock]);
+  if (intermediate == nullptr || lanes == nullptr || factors == nullptr || out == nullptr) return false;
+  Lanes *slopes = lanes.get(), *y = slopes + longest;
+  CubicPass(source, 1, source_stride / 4, intermediate.get(), 1, width, source_height, source_width, width, y, slopes,
+            factors.get(), out.get());
+  CubicPass(intermediate.get(), width, 1, destination, destination_stride / 4, 1, width, source_height, height, y,
+            slopes, factors.get(), out.get());
+  return true;
+}
+
+bool KrImageBitmapScale(const KrImageBitmap *source, uint32_t width, uint32_t height, uint32_t quality,
+                        KrImageBitmap *&r_bitmap) {
+  KrImageBitmap *result;
+  if (!KrImageBitmapCreate(width, height, result)) return false;
+  result->has_transparency = source->has_transparency;
+  result->has_translucency = source->has_translucency;
+  const bool smooth = quality == kKrImageResizeQualityGood || quality == kKrImageResizeQualityBest;
+  // Interpolation makes the edges of transparent areas translucent.
+  if (smooth) result->has_translucency = source->has_transparency;
+  if (width != 0 && height != 0) {
+    bool scaled = true;
+    const uint32_t sw = source->width, sh = source->height;
+    if (sw == 0 || sh == 0) {
+      // Nothing to scale from: transparent rather than unwritten.
+      KrImageBitmapClear(result);
+    } else if (quality == kKrImageResizeQualityGood) {
+      scaled = KrImageBitmapScaleBilinear(source->pixels, source->stride, result->pixels, result->stride, sw, sh,
+                                          width, height);
+    } else if (quality == kKrImageResizeQualityBest) {
+      scaled = KrImageBitmapScaleBicubic(source->pixels, source->stride, result->pixels, result->stride, sw, sh,
+                                         width, height);
+    } else {
+      KrImageBitmapScaleNearest(source->pixels, source->stride, result->pixels, result->stride, sw, sh, width,
+                                height);
+    }
+    if (!scaled) {
+      KrImageFreeBitmap(result);
+      KrErrorThrowOutOfMemory();
+      return false;
+    }
+  }
+  r_bitmap = result;
+  return true;
+}

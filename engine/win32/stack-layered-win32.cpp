@@ -1,0 +1,223 @@
+// Translucent and shaped stack windows. A stack's opacity below 100 makes
+// its window layered with one constant alpha; a stack that is not opaque is
+// drawn into a bitmap of its own with per-pixel alpha, which
+// UpdateLayeredWindow shows, as no paint message reaches such a window. A
+// mask's opaque pixels give a window its shape as a system region.
+// The engine's headers come first: the Windows headers make "interface" a
+// keyword, and its min and max macros would hide the standard ones.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/objects/stack.h"
+#include "graphics/region.h"
+
+#include "engine/win32/screen-win32.h"
+#include "engine/win32/stack-paint-win32.h"
+#include "engine/win32/stack-window-win32.h"
+
+namespace {
+
+// A mask's rectangles go to the system this many at a time, so that each
+// region made from them stays small.
+constexpr size_t kRectanglesPerBatch = 2000;
+// Beyond any coordinate, where the bounds start before the first rectangle.
+constexpr LONG kFar = 0x7FFFFFFF;
+
+// The union of the rectangles into the result (made when null); false when
+// the system could not make a region.
+bool AddRectangles(const std::vector<RECT> &rectangles, HRGN &x_result) {
+  if (rectangles.empty()) return true;
+  std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rectangles.size() * sizeof(RECT));
+  auto *header = reinterpret_cast<RGNDATAHEADER *>(data.data());
+  header->dwSize = sizeof(RGNDATAHEADER);
+  header->iType = RDH_RECTANGLES;
+  header->nCount = DWORD(rectangles.size());
+  header->nRgnSize = 0;
+  header->rcBound = {kFar, kFar, -kFar, -kFar};
+  for (const RECT &each : rectangles) {
+    header->rcBound.left = std::min<LONG>(header->rcBound.left, each.left);
+    header->rcBound.top = std::min<LONG>(header->rcBound.top, each.top);
+    header->rcBound.right = std::max<LONG>(header->rcBound.right, each.right);
+    header->rcBound.bottom = std::max<LONG>(header->rcBound.bottom, each.bottom);
+  }
+  std::memcpy(data.data() + sizeof(RGNDATAHEADER), rectangles.data(), rectangles.size() * sizeof(RECT));
+  HRGN batch = ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<const RGNDATA *>(data.data()));
+  if (batch == nullptr) return false;
+  if (x_result == nullptr) {
+    x_result = batch;
+    return true;
+  }
+  const bool combined = CombineRgn(x_result, x_result, batch, RGN_OR) != ERROR;
+  DeleteObject(batch);
+  return combined;
+}
+
+HRGN EmptyRegion() { return CreateRectRgn(0, 0, 0, 0); }
+
+struct RegionBuilder {
+  std::vector<RECT> rectangles;
+  HRGN result = nullptr;
+  bool failed = false;
+  float scale = 1.0f;
+
+  void add(const RECT &rectangle) {
+    if (failed || rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top) return;
+    rectangles.push_back(rectangle);
+    if (rectangles.size() == kRectanglesPerBatch) flush();
+  }
+  void flush() {
+    if (!failed && !AddRectangles(rectangles, result)) failed = true;
+    rectangles.clear();
+  }
+  // The region made, empty when nothing was added; null on failure.
+  HRGN finish() {
+    flush();
+    if (!failed && result == nullptr) result = EmptyRegion();
+    if (failed && result != nullptr) {
+      DeleteObject(result);
+      result = nullptr;
+    }
+    return result;
+  }
+};
+
+LONG ClampCoordinate(double value) { return LONG(std::clamp(value, -32768.0, 32767.0)); }
+
+bool AddScaledRectangle(void *context, KrGIntegerRectangle rectangle) {
+  auto &builder = *static_cast<RegionBuilder *>(context);
+  const double s = builder.scale;
+  builder.add({ClampCoordinate(std::floor(rectangle.x * s)), ClampCoordinate(std::floor(rectangle.y * s)),
+               ClampCoordinate(std::ceil((double(rectangle.x) + rectangle.width) * s)),
+               ClampCoordinate(std::ceil((double(rectangle.y) + rectangle.height) * s))});
+  return true;
+}
+
+// The stack's layered bitmap, of the window's client size: kept while the
+// size holds, made again when it changes.
+bool EnsureLayeredBitmap(HWND window, KrWin32StackWindow &x_record) {
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
+  const uint32_t width = uint32_t(client.right);
+  const uint32_t height = uint32_t(client.bottom);
+  if (x_record.layered_bitmap != nullptr && x_record.layered_width == width && x_record.layered_height == height)
+    return true;
+  KrWin32StackFreeLayeredBitmap(x_record);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(info.bmiHeader), LONG(width), -LONG(height), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) return false;
+  x_record = {x_record.stack, bitmap, bits, width, height, x_record.alpha};
+  return true;
+}
+
+// The bitmap shown as the window, at the window's place, every pixel with
+// its own alpha and the whole with the window's.
+bool PresentLayeredWindow(HWND window, const KrWin32StackWindow &record) {
+  RECT outer;
+  if (!GetWindowRect(window, &outer)) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  bool shown = false;
+  if (memory != nullptr) {
+    HGDIOBJ previous = SelectObject(memory, record.layered_bitmap);
+    POINT position = {outer.left, outer.top};
+    SIZE size = {LONG(record.layered_width), LONG(record.layered_height)};
+    POINT source = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, record.alpha, AC_SRC_ALPHA};
+    shown = UpdateLayeredWindow(window, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA) != 0;
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+  }
+  ReleaseDC(nullptr, screen);
+  return shown;
+}
+
+}  // namespace
+
+HRGN KrWin32RegionFromGRegion(const KrGRegion *region, float scale) {
+  RegionBuilder builder;
+  builder.scale = scale;
+  KrGRegionIterate(region, AddScaledRectangle, &builder);
+  return builder.finish();
+}
+
+bool KrWin32RegionSetWindowShape(HRGN region, HWND window) { return SetWindowRgn(window, region, TRUE) != 0; }
+
+// Each row's runs of pixels with an alpha other than 0 become one pixel
+// high rectangles.
+HRGN KrWin32Screen::setWindowShape(KrWindow, const KrWin32ShapeMask *mask) {
+  if (mask == nullptr || mask->pixels == nullptr || mask->stride < uint64_t(mask->width) * 4) return nullptr;
+  RegionBuilder builder;
+  for (uint32_t y = 0; y < mask->height; ++y) {
+    const uint8_t *row = mask->pixels + size_t(y) * mask->stride;
+    uint32_t x = 0;
+    while (x < mask->width) {
+      while (x < mask->width && row[x * 4 + 3] == 0) ++x;
+      const uint32_t first = x;
+      while (x < mask->width && row[x * 4 + 3] != 0) ++x;
+      if (x > first) builder.add({LONG(first), LONG(y), LONG(x), LONG(y) + 1});
+    }
+  }
+  return builder.finish();
+}
+
+void KrWin32StackFreeLayeredBitmap(KrWin32StackWindow &x_record) {
+  if (x_record.layered_bitmap != nullptr) DeleteObject(x_record.layered_bitmap);
+  x_record.layered_bitmap = nullptr;
+  x_record.layered_bits = nullptr;
+  x_record.layered_width = x_record.layered_height = 0;
+}
+
+// A layered window shows nothing until it is given its alpha, so every
+// change of the style is followed by the attributes. A window that ignores
+// the mouse stays layered.
+void KrWin32StackUpdateWindowLayering(HWND window, KrStack *stack, uint8_t alpha) {
+  KrWin32StackWindow *record = KrWin32StackWindowOf(window);
+  if (record == nullptr) return;
+  record->alpha = alpha;
+  if (KrWin32StackIsPresentedLayered(stack)) return;
+  const DWORD ex_style = DWORD(GetWindowLongW(window, GWL_EXSTYLE));
+  const bool click_through = (stack->getStackFlags() & kKrStackFlagsIgnoreMouseEvents) != 0;
+  const DWORD wanted = alpha < 255 || click_through ? ex_style | WS_EX_LAYERED : ex_style & ~DWORD(WS_EX_LAYERED);
+  if (wanted != ex_style) SetWindowLongW(window, GWL_EXSTYLE, LONG(wanted));
+  if ((wanted & WS_EX_LAYERED) != 0) SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
+}
+
+void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
+                               void (*callback)(KrStackSurface *surface, void *context), void *context) {
+  KrWin32StackWindow *record = KrWin32StackWindowOf(window);
+  if (record == nullptr || !EnsureLayeredBitmap(window, *record)) return;
+  KrWin32PixelSurface surface({0, 0, record->layered_width, record->layered_height}, record->layered_bits,
+                              record->layered_width * 4, kKrGRasterFormatPremultiplied);
+  const float scale = KrWin32StackPixelScale(record->stack);
+  const KrGIntegerRectangle bounds = KrGRegionGetBounds(region);
+  const double left = std::floor(bounds.x * scale), top = std::floor(bounds.y * scale);
+  const double right = std::ceil((double(bounds.x) + bounds.width) * scale);
+  const double bottom = std::ceil((double(bounds.y) + bounds.height) * scale);
+  const KrGIntegerRectangle area = KrGIntegerRectangleIntersection(
+      {int32_t(std::max<double>(left, -1e9)), int32_t(std::max<double>(top, -1e9)), uint32_t(std::min<double>(right - left, 1e9)),
+       uint32_t(std::min<double>(bottom - top, 1e9))},
+      surface.getArea());
+  if (area.width == 0 || area.height == 0) return;
+  // What the stack leaves undrawn is transparent.
+  for (uint32_t y = 0; y < area.height; ++y)
+    std::memset(surface.pixelAt(area.x, area.y + int32_t(y)), 0, size_t(area.width) * 4);
+  if (callback != nullptr)
+    callback(&surface, context);
+  else
+    KrWin32RenderStack(record->stack, surface, area);
+  GdiFlush();
+  PresentLayeredWindow(window, *record);
+}
+
+void KrWin32Screen::setWindowOpacity(KrWindow window, uint8_t opacity) {
+  HWND handle = static_cast<HWND>(window);
+  KrWin32StackWindow *record = KrWin32StackWindowOf(handle);
+  if (record == nullptr) return;
+  KrWin32StackUpdateWindowLayering(handle, record->stack, opacity);
+  if (KrWin32StackIsPresentedLayered(record->stack) && record->layered_bitmap != nullptr)
+    PresentLayeredWindow(handle, *record);
+}

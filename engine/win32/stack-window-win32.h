@@ -1,0 +1,54 @@
+// What the stack window files share: the record each stack window carries,
+// the styles a stack's mode and decorations give its window, and the
+// conversions between the engine's regions and the system's.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "engine/runtime/geometry.h"
+
+class KrStack;
+struct KrGRegion;
+
+// Kept as a property of each stack window from its creation to its
+// destruction: the stack it shows and, while the stack is presented as a
+// layered window, the 32-bit top-down bitmap it is drawn into.
+struct KrWin32StackWindow {
+  KrStack *stack;
+  HBITMAP layered_bitmap;
+  void *layered_bits;
+  uint32_t layered_width;
+  uint32_t layered_height;
+  // The window's constant alpha.
+  uint8_t alpha;
+};
+
+// The record of a stack window; null for any other window.
+KrWin32StackWindow *KrWin32StackWindowOf(HWND window);
+// The stack a window shows; null for none.
+KrStack *KrWin32StackOfWindow(HWND window);
+
+// The window style and extended style of the stack in the mode.
+void KrWin32StackComputeWindowStyles(KrStack *stack, uint32_t mode, DWORD &r_style, DWORD &r_ex_style);
+
+// Whether the stack's pixels reach its window through a layered bitmap
+// (UpdateLayeredWindow) rather than through paint messages.
+bool KrWin32StackIsPresentedLayered(KrStack *stack);
+// Window pixels per window point.
+float KrWin32StackPixelScale(KrStack *stack);
+
+// The window's translucency as alpha 0 to 255: 255 takes the layered style
+// off, anything less puts it on.
+void KrWin32StackUpdateWindowLayering(HWND window, KrStack *stack, uint8_t alpha);
+// Draws the region (window pixels) of the stack into its layered bitmap, or
+// lets the callback draw there, and shows the bitmap.
+class KrStackSurface;
+void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
+                               void (*callback)(KrStackSurface *surface, void *context), void *context);
+void KrWin32StackFreeLayeredBitmap(KrWin32StackWindow &x_record);
+
+// A new system region, the union of the region's rectangles, each scaled;
+// null when it cannot be made.
+HRGN KrWin32RegionFromGRegion(const KrGRegion *region, float scale);
