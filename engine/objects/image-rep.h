@@ -40,6 +40,9 @@ struct KrImageRep {
   // which stays alive until the bitmap is given back.
   virtual bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) = 0;
   virtual void unlockBitmapFrame(uint32_t index, KrImageBitmap *bitmap) = 0;
+  // The encoded file bytes the representation stores (an image's own data,
+  // not a file it shows); false for none.
+  virtual bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) { return false; }
   // The name it is shared under (null for none).
   virtual __KrString *getSearchKey() const { return nullptr; }
   // True while a paint operation holds the pixels.

@@ -184,6 +184,8 @@ bool KrWin32Screen::open() {
 
 bool KrWin32Screen::close() {
   if (m_open_count == 0) return true;
+  // The standard cursors are records of this screen.
+  freeStandardCursors();
   DeleteDC(m_memory_context);
   DeleteDC(m_copy_context);
   m_memory_context = m_copy_context = nullptr;

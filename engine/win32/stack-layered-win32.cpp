@@ -54,6 +54,14 @@ bool AddRectangles(const std::vector<RECT> &rectangles, HRGN &x_result) {
   return combined;
 }
 
+// The stack's layered bitmap as the surface it renders into, alpha kept.
+class KrWin32LayeredSurface : public KrWin32PixelSurface {
+ public:
+  explicit KrWin32LayeredSurface(const KrWin32StackWindow &record)
+      : KrWin32PixelSurface({0, 0, record.layered_width, record.layered_height}, record.layered_bits,
+                            record.layered_width * 4, kKrGRasterFormatPremultiplied) {}
+};
+
 HRGN EmptyRegion() { return CreateRectRgn(0, 0, 0, 0); }
 
 struct RegionBuilder {
@@ -190,8 +198,7 @@ void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
                                void (*callback)(KrStackSurface *surface, void *context), void *context) {
   KrWin32StackWindow *record = KrWin32StackWindowOf(window);
   if (record == nullptr || !EnsureLayeredBitmap(window, *record)) return;
-  KrWin32PixelSurface surface({0, 0, record->layered_width, record->layered_height}, record->layered_bits,
-                              record->layered_width * 4, kKrGRasterFormatPremultiplied);
+  KrWin32LayeredSurface surface(*record);
   const float scale = KrWin32StackPixelScale(record->stack);
   const KrGIntegerRectangle bounds = KrGRegionGetBounds(region);
   const double left = std::floor(bounds.x * scale), top = std::floor(bounds.y * scale);

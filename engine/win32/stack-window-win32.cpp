@@ -62,13 +62,16 @@ bool DecoratedWithoutTitle(KrStack *stack) {
   return stack->getFlag(kKrStackFlagDecorations) && (uint16_t(stack->getDecorations()) & kDecorationTitle) == 0;
 }
 
-// Logical points to screen pixels and back; the UI scale of the Windows
-// screen is 1 until pixel scaling is in force.
-KrRectangle ToScreen(KrRectangle rectangle) { return rectangle; }
-KrRectangle ToLogical(KrRectangle rectangle) { return rectangle; }
+// Logical points to screen pixels and back, by the screen's UI scale.
+KrRectangle ToScreen(KrRectangle rectangle) { return KrTheScreen->logicalToScreenRect(rectangle); }
+KrRectangle ToLogical(KrRectangle rectangle) { return KrTheScreen->screenToLogicalRect(rectangle); }
 
 int16_t Clamp16(LONG value) { return int16_t(std::clamp<LONG>(value, INT16_MIN, INT16_MAX)); }
 uint16_t ClampSize(LONG value) { return uint16_t(std::clamp<LONG>(value, 0, UINT16_MAX)); }
+
+RECT AsRect(KrRectangle rectangle) {
+  return {rectangle.x, rectangle.y, LONG(rectangle.x) + rectangle.width, LONG(rectangle.y) + rectangle.height};
+}
 
 KrRectangle FromRect(const RECT &rect) {
   return {Clamp16(rect.left), Clamp16(rect.top), ClampSize(rect.right - rect.left), ClampSize(rect.bottom - rect.top)};
@@ -77,8 +80,7 @@ KrRectangle FromRect(const RECT &rect) {
 // The outer rectangle of a window of the styles whose client area is the
 // rectangle (logical).
 RECT OuterRect(KrRectangle client, DWORD style, DWORD ex_style) {
-  const KrRectangle screen = ToScreen(client);
-  RECT outer = {screen.x, screen.y, LONG(screen.x) + screen.width, LONG(screen.y) + screen.height};
+  RECT outer = AsRect(ToScreen(client));
   AdjustWindowRectEx(&outer, style, FALSE, ex_style);
   return outer;
 }
@@ -256,6 +258,8 @@ bool KrWin32Screen::createWindow(KrObject *object, KrRectangle rectangle, bool p
   }
   SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(mode));
   ApplyCloseItem(window, stack);
+  // The window's pixels are screen pixels: the stack draws at the UI scale.
+  stack->setPixelScale(float(KrWin32UIScale(*this)));
   if (!KrWin32StackIsPresentedLayered(stack) && stack->getWindowOpacity() != 100)
     KrWin32StackUpdateWindowLayering(window, stack, uint8_t(uint32_t(stack->getWindowOpacity()) * 255 / 100));
   r_window = window;
@@ -475,6 +479,49 @@ void KrWin32Screen::copyArea(KrWindow source, KrWindow destination, int16_t sour
   if (from_dc != nullptr) ReleaseDC(from, from_dc);
 }
 
+// A window that activates brings its stack to the front of its kind in the
+// list; every stack listed before it is placed before it again, so that an
+// activated document never covers a palette or a dialog. With KrRaiseWindows
+// the stacks behind it follow it too.
+void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
+  KrStack *stack = KrWin32StackOfWindow(window);
+  if (stack == nullptr) return;
+  if (stack->getFlag(kKrStackFlagDecorations) && (uint16_t(stack->getDecorations()) & kDecorationOnTop) != 0) return;
+  const UINT flags = x_position.flags;
+  if ((flags & SWP_NOZORDER) != 0 && (flags & SWP_NOACTIVATE) != 0) return;
+  if ((flags & SWP_HIDEWINDOW) != 0) return;
+  const bool activates = (flags & SWP_NOACTIVATE) == 0;
+  HWND after = (flags & SWP_NOZORDER) != 0 ? nullptr : x_position.hwndInsertAfter;
+  if (activates) {
+    KrOpenStacks.top(stack);
+    after = nullptr;
+  }
+  constexpr UINT kPlace = SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
+  uint32_t position = 1;
+  for (KrStack *each; (each = KrOpenStacks.getStackAt(position)) != nullptr && each != stack; ++position) {
+    HWND other = Handle(each->getWindowIfOpen());
+    if (other == nullptr || each->isIconic() || !IsWindowVisible(other) ||
+        (GetWindowLongW(other, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0)
+      continue;
+    if (activates) SetWindowPos(other, after, 0, 0, 0, 0, kPlace);
+    after = other;
+  }
+  if (KrRaiseWindows == 0) {
+    SetWindowPos(window, after, 0, 0, 0, 0, kPlace | SWP_NOOWNERZORDER);
+    x_position.flags |= SWP_NOZORDER;
+    return;
+  }
+  for (KrStack *each; (each = KrOpenStacks.getStackAt(position)) != nullptr; ++position) {
+    HWND other = Handle(each->getWindowIfOpen());
+    if (other == nullptr || each->isIconic() || !IsWindowVisible(other)) continue;
+    const UINT activation = other == window ? (flags & SWP_NOACTIVATE) : SWP_NOACTIVATE;
+    SetWindowPos(other, after, 0, 0, 0, 0,
+                 (kPlace & ~UINT(SWP_NOACTIVATE)) | activation | SWP_NOOWNERZORDER);
+    after = other;
+  }
+  x_position.flags |= SWP_NOZORDER | SWP_NOACTIVATE;
+}
+
 // The frame around the client area is dx across and dy down; the limits
 // are the stack's, in device pixels of its display, plus the frame.
 void KrWin32StackGetMinMaxInfo(HWND window, MINMAXINFO &x_info) {
@@ -490,12 +537,24 @@ void KrWin32StackGetMinMaxInfo(HWND window, MINMAXINFO &x_info) {
       KrTheScreen->getNearestDisplay({rectangle.x, rectangle.y, rectangle.width, rectangle.height});
   const float scale = display != nullptr && display->pixel_scale > 0 ? display->pixel_scale : 1.0f;
   if (display != nullptr && stack->getWindowMode() < kKrStackModeModal) {
-    const KrRectangle area = ToScreen({display->workarea.x, display->workarea.y, display->workarea.width,
-                                       display->workarea.height});
+    // The main display's working area may be smaller than the system's
+    // (the windowBoundingRect): a window maximised there keeps to it, its
+    // frame outside.
+    const KrRectangle work = {display->workarea.x, display->workarea.y, display->workarea.width,
+                              display->workarea.height};
+    RECT area = AsRect(ToScreen(work));
+    const RECT main_area = AsRect(ToScreen(KrMainWorkArea));
+    const POINT main_origin = {main_area.left, main_area.top};
+    RECT inside;
+    if (PtInRect(&area, main_origin) && IntersectRect(&inside, &area, &main_area)) {
+      const RECT whole = area;
+      area = inside;
+      if (!EqualRect(&area, &whole)) InflateRect(&area, dx / 2, dx / 2);
+    }
     const KrRectangle origin = ToScreen({display->viewport.x, display->viewport.y, 0, 0});
-    x_info.ptMaxSize = {std::min<LONG>(area.width, LONG(stack->getMaxWidth()) + dx),
-                        std::min<LONG>(area.height, LONG(stack->getMaxHeight()) + dy)};
-    x_info.ptMaxPosition = {LONG(area.x) - origin.x, LONG(area.y) - origin.y};
+    x_info.ptMaxSize = {std::min<LONG>(area.right - area.left, LONG(stack->getMaxWidth()) + dx),
+                        std::min<LONG>(area.bottom - area.top, LONG(stack->getMaxHeight()) + dy)};
+    x_info.ptMaxPosition = {area.left - origin.x, area.top - origin.y};
   }
   x_info.ptMinTrackSize = {LONG(stack->getMinWidth() * scale) + dx, LONG(stack->getMinHeight() * scale) + dy};
   x_info.ptMaxTrackSize = {LONG(stack->getMaxWidth() * scale) + dx, LONG(stack->getMaxHeight() * scale) + dy};

@@ -12,6 +12,7 @@
 
 #include "engine/images/image-bitmap.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
@@ -129,6 +130,15 @@ TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
   }
   EXPECT_EQ(FindWindowA("KrWinClass", "Krdummy"), nullptr);
   EXPECT_FALSE(ClassIsRegistered("KrWinClassW"));
+}
+
+TEST_F(ScreenTest, CloseFreesTheStandardCursors) {
+  KrWin32Screen screen;
+  ASSERT_TRUE(screen.open());
+  screen.resetCursors();
+  for (KrCursor *cursor : KrCursors) EXPECT_NE(cursor, nullptr);
+  EXPECT_TRUE(screen.close());
+  for (KrCursor *cursor : KrCursors) EXPECT_EQ(cursor, nullptr);
 }
 
 TEST_F(ScreenTest, TheClassesHaveTheirProceduresAndStyles) {

@@ -23,9 +23,9 @@
 
 namespace {
 
-// The screen's class as its open registers it, painting through the stack
-// window paint and answering the size limits as the screen's procedure
-// does.
+// What the window procedure is still to route to the stack windows, in
+// front of the screen's procedure: the paint of a stack that no dispatcher
+// knows here, the size limits and the restacking.
 LRESULT CALLBACK StackWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
     if (KrStack *stack = KrWin32StackOfWindow(window)) {
@@ -33,27 +33,13 @@ LRESULT CALLBACK StackWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 0;
     }
   }
+  if (message == WM_WINDOWPOSCHANGING) KrWin32ScreenRestack(window, *reinterpret_cast<WINDOWPOS *>(lparam));
   if (message == WM_GETMINMAXINFO) {
-    LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+    LRESULT result = KrWin32ScreenWindowProc(window, message, wparam, lparam);
     KrWin32StackGetMinMaxInfo(window, *reinterpret_cast<MINMAXINFO *>(lparam));
     return result;
   }
   return KrWin32ScreenWindowProc(window, message, wparam, lparam);
-}
-
-void RegisterStackWindowClass() {
-  WNDCLASSEXW known = {};
-  known.cbSize = sizeof(known);
-  if (GetClassInfoExW(GetModuleHandleW(nullptr), L"KrWinClassW", &known)) return;
-  WNDCLASSEXW window_class = {};
-  window_class.cbSize = sizeof(window_class);
-  window_class.style = CS_DBLCLKS;
-  window_class.lpfnWndProc = StackWindowProc;
-  window_class.cbWndExtra = 4;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-  window_class.lpszClassName = L"KrWinClassW";
-  ASSERT_NE(RegisterClassExW(&window_class), 0);
 }
 
 uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
@@ -97,7 +83,7 @@ class StackWindowTest : public KrLayerTest {
  protected:
   void SetUp() override {
     KrLayerTest::SetUp();
-    RegisterStackWindowClass();
+    ASSERT_TRUE(windows.open());
     saved_hooks = KrTheModeHooks;
     KrTheModeHooks = kKrDefaultModeHooks;
     // A modal stack's wait would hold the test; the screen's part of it is
@@ -125,6 +111,7 @@ class StackWindowTest : public KrLayerTest {
     KrStaticDefaultStack.clear();
     KrDefaultStack.clear();
     KrTheModeHooks = saved_hooks;
+    windows.close();
     KrLayerTest::TearDown();
   }
 
@@ -155,7 +142,13 @@ class StackWindowTest : public KrLayerTest {
   static HWND windowOf(KrStack *opened) { return static_cast<HWND>(opened->getWindow()); }
   static void open(KrStack *opening, uint32_t mode, KrStack *owner = nullptr) {
     opening->openWindow(opening->getRectangle(), mode, owner, 0, 0);
+    if (HWND window = windowOf(opening)) SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(StackWindowProc));
     Pump();
+  }
+  // The whole window painted now.
+  static void paint(KrStack *painted) {
+    InvalidateRect(windowOf(painted), nullptr, FALSE);
+    UpdateWindow(windowOf(painted));
   }
 
   KrWin32Screen windows;
@@ -348,6 +341,30 @@ TEST_F(StackWindowTest, OpacityMakesTheWindowLayeredWithItsAlpha) {
   EXPECT_EQ(alpha(), -1);
 }
 
+// Whether the first window is above the second.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND each = GetWindow(upper, GW_HWNDNEXT); each != nullptr; each = GetWindow(each, GW_HWNDNEXT))
+    if (each == lower) return true;
+  return false;
+}
+
+// A document raised stays behind the palette listed before it.
+TEST_F(StackWindowTest, RaisingADocumentKeepsItBehindAPalette) {
+  KrStack *document = makeStack({40, 40, 200, 150});
+  open(document, kKrStackModeTopLevelLocked);
+  KrStack *palette = makeStack({300, 40, 80, 120});
+  open(palette, kKrStackModePalette);
+  ASSERT_NE(windowOf(palette), nullptr);
+  ASSERT_TRUE(IsAbove(windowOf(palette), windowOf(document)));
+  windows.raiseWindow(windowOf(document));
+  Pump();
+  EXPECT_TRUE(IsAbove(windowOf(palette), windowOf(document)));
+  // A palette raised stays in front.
+  windows.raiseWindow(windowOf(palette));
+  Pump();
+  EXPECT_TRUE(IsAbove(windowOf(palette), windowOf(document)));
+}
+
 // A stack that is not opaque is a frameless layered window whose pixels
 // come from a bitmap of its own.
 TEST_F(StackWindowTest, AClearStackIsPresentedFromItsOwnBitmap) {
@@ -381,8 +398,7 @@ TEST_F(StackWindowTest, TheWindowShowsTheStacksPixelsAndRepaintsAChange) {
   open(shown, kKrStackModeTopLevelLocked);
   HWND window = windowOf(shown);
   ASSERT_NE(window, nullptr);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
+  paint(shown);
   EXPECT_EQ(Colours(window, {{50, 40}, {15, 15}, {29, 25}, {30, 26}}), "0000ff ff0000 ff0000 0000ff");
   control->colour = {0, 0xFFFF, 0};
   KrGRegion *region = nullptr;
@@ -401,7 +417,7 @@ TEST_F(StackWindowTest, AnEffectFrameDrawsOnTheWindowOverItsRegion) {
   open(shown, kKrStackModeTopLevelLocked);
   HWND window = windowOf(shown);
   ASSERT_NE(window, nullptr);
-  UpdateWindow(window);
+  paint(shown);
   KrGRegion *region = nullptr;
   ASSERT_TRUE(KrGRegionCreate(region));
   ASSERT_TRUE(KrGRegionSetRect(region, {20, 10, 30, 20}));
@@ -427,8 +443,8 @@ TEST_F(StackWindowTest, CopyAreaBetweenWindowsUsesTheInksOperation) {
   open(to, kKrStackModeTopLevelLocked);
   ASSERT_NE(windowOf(from), nullptr);
   ASSERT_NE(windowOf(to), nullptr);
-  UpdateWindow(windowOf(from));
-  UpdateWindow(windowOf(to));
+  paint(from);
+  paint(to);
   struct Case {
     uint32_t ink;
     int16_t x;
