@@ -96,12 +96,24 @@ class ScreenTest : public KrFoundationTest {
   }
 };
 
+// This process's hidden window: tests running beside this one in the same
+// Wine desktop open screens of their own.
+HWND OwnHiddenWindow() {
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, "KrWinClass", "Krdummy")) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
+
 TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
   {
     KrWin32Screen screen;
     ASSERT_TRUE(screen.open());
     for (const char *name : kClassNames) EXPECT_TRUE(ClassIsRegistered(name)) << name;
-    HWND hidden = FindWindowA("KrWinClass", "Krdummy");
+    HWND hidden = OwnHiddenWindow();
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden, screen.getHiddenWindow());
     EXPECT_FALSE(IsWindowVisible(hidden));
@@ -120,15 +132,15 @@ TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
 
     EXPECT_TRUE(screen.close());
     EXPECT_FALSE(IsWindow(hidden));
-    EXPECT_EQ(FindWindowA("KrWinClass", "Krdummy"), nullptr);
+    EXPECT_EQ(OwnHiddenWindow(), nullptr);
     for (const char *name : kClassNames) EXPECT_FALSE(ClassIsRegistered(name)) << name;
     EXPECT_EQ(screen.getHiddenWindow(), nullptr);
 
     // Closed, the screen opens again; its destruction closes it.
     ASSERT_TRUE(screen.open());
-    EXPECT_NE(FindWindowA("KrWinClass", "Krdummy"), nullptr);
+    EXPECT_NE(OwnHiddenWindow(), nullptr);
   }
-  EXPECT_EQ(FindWindowA("KrWinClass", "Krdummy"), nullptr);
+  EXPECT_EQ(OwnHiddenWindow(), nullptr);
   EXPECT_FALSE(ClassIsRegistered("KrWinClassW"));
 }
 
