@@ -44,6 +44,7 @@ KrImage::KrImage(const KrImage &other)
 }
 
 KrImage::~KrImage() {
+  notifyReferrers(true);
   releaseLock();
   if (m_rep != nullptr) m_rep->release();
   KrValueRelease(m_file_name);
@@ -62,6 +63,9 @@ void KrImage::setRep(KrImageRep *rep) {
   if (rep != nullptr) rep->retain();
   if (m_rep != nullptr) m_rep->release();
   m_rep = rep;
+  m_has_transform = false;
+  if (m_current_frame != 0) setCurrentFrame(int32_t(m_current_frame));
+  notifyReferrers(false);
 }
 
 bool KrImage::getRepGeometry(uint32_t &r_width, uint32_t &r_height) const {
@@ -231,6 +235,7 @@ void KrImage::setAngle(int32_t angle) {
 void KrImage::toggleMirror(bool horizontal) {
   m_mirror ^= horizontal ? kKrImageMirrorHorizontal : kKrImageMirrorVertical;
   if (isOpen()) layerRedrawAll();
+  notifyReferrers(false);
 }
 
 void KrImage::setHotSpot(int16_t x, int16_t y) {
