@@ -201,6 +201,12 @@ class KrImage : public KrControl {
   // false when the pixels show as they are.
   void updateTransform();
   bool getDisplayTransform(KrGAffineTransform &r_transform) const;
+  // The representation to draw and the transform to draw it with (false
+  // for none): with the best resize quality and a display transform that
+  // only scales or mirrors, the pixels resampled once to the control's size,
+  // kept while they match; otherwise the image's own with the display
+  // transform. Null without a representation.
+  KrImageRep *getDrawingRep(KrGAffineTransform &r_transform, bool &r_transformed);
   uint8_t getResizeQuality() const { return m_resize_quality; }
   void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
   uint32_t getCurrentFrame() const { return m_current_frame; }
@@ -246,6 +252,7 @@ class KrImage : public KrControl {
                      uint32_t &r_width, uint32_t &r_height);
 
   KrImageRep *m_rep = nullptr;
+  KrImageRep *m_resampled_rep = nullptr;
   KrImageRep *m_locked_rep = nullptr;
   KrImageBitmap *m_locked_bitmap = nullptr;
   bool m_locked_owned = false;
