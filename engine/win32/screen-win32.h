@@ -192,10 +192,8 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
 KrScreen *KrScreenCreatePlatform();
 
 // Screen, displays and services:
-// The stacks' double-click time and the area stack windows are kept in are
-// the engine's doubleclickinterval and windowboundingrect settings, which
-// the screen's open takes from the system.
-inline uint32_t &KrDoubleTime = KrDoubleClickInterval;
+// The area stack windows are kept in is the engine's windowboundingrect
+// setting, which the screen's open takes from the main display.
 inline KrRectangle &KrMainWorkArea = KrWindowBoundingRect;
 
 // Reads the system DPI (96 by 96 without a screen context) and the
