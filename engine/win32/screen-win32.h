@@ -280,7 +280,7 @@ bool KrWin32ScreenPump(double timeout, bool dispatch, bool return_on_any_event, 
 void KrWin32ScreenSettingsChanged(bool settings, bool displays);
 
 // The pointer-leave check's one-shot timer: runs on the timer's thread and
-// only posts WM_APP to the hidden window.
+// only posts WM_APP to the hidden window it is given as its user data.
 void CALLBACK KrWin32LeaveTimerCallback(UINT timer, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
 // Stops that timer when it runs, as the screen's close does.
 void KrWin32LeaveTimerStop();

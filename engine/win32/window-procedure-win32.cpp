@@ -65,10 +65,14 @@ LRESULT DefaultHandling(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
                                  : DefWindowProcA(window, message, wparam, lparam);
 }
 
+// The timer is handed the hidden window itself: its thread must not reach
+// for a screen that may be closing meanwhile.
 void StartLeaveTimer() {
-  if (s_leave_timer.load() != 0) return;
-  s_leave_timer.store(timeSetEvent(kLeaveCheckDelay, kLeaveCheckResolution, KrWin32LeaveTimerCallback, 0,
-                                   TIME_ONESHOT | TIME_CALLBACK_FUNCTION));
+  KrWin32Screen *screen = KrWin32ScreenCurrent();
+  HWND hidden = screen != nullptr ? screen->getHiddenWindow() : nullptr;
+  if (hidden == nullptr || s_leave_timer.load() != 0) return;
+  s_leave_timer.store(timeSetEvent(kLeaveCheckDelay, kLeaveCheckResolution, KrWin32LeaveTimerCallback,
+                                   reinterpret_cast<DWORD_PTR>(hidden), TIME_ONESHOT | TIME_CALLBACK_FUNCTION));
 }
 
 bool PointerOutside(KrStack *stack) {
@@ -241,10 +245,9 @@ LRESULT Composition(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-void CALLBACK KrWin32LeaveTimerCallback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+void CALLBACK KrWin32LeaveTimerCallback(UINT, UINT, DWORD_PTR hidden_window, DWORD_PTR, DWORD_PTR) {
   s_leave_timer.store(0);
-  KrWin32Screen *screen = KrWin32ScreenCurrent();
-  if (HWND hidden = screen != nullptr ? screen->getHiddenWindow() : nullptr) PostMessageW(hidden, WM_APP, 0, 0);
+  PostMessageW(reinterpret_cast<HWND>(hidden_window), WM_APP, 0, 0);
 }
 
 void KrWin32LeaveTimerStop() {

@@ -190,4 +190,31 @@ TEST_F(ScreenWaitTest, QueuedPaintsAreDoneAtOnce) {
   DestroyWindow(window);
 }
 
+// The pointer over a stack's window starts the leave check; when its timer
+// finds the pointer gone from the window, the stack hears mouseLeave.
+TEST_F(ScreenWaitTest, ThePointerLeavingAStacksWindowIsNoticed) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = KrWin32ScreenWindowProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"KrTestLeaveWindow";
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(0, L"KrTestLeaveWindow", L"stack", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  auto *windowed = add<KrTestWindowStack>("Windowed", root);
+  windowed->setWindow(window);
+  root->addStack(windowed);
+  KrTheDispatcher = root;
+  SetCursorPos(400, 300);
+  SendMessageW(window, WM_SETCURSOR, WPARAM(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(KrStackGetMouseStack(), windowed);
+  s_log.clear();
+  wait_screen.wait(1.0, true, false);
+  EXPECT_EQ(log(), "leave");
+  KrTheObjectServices->setMouseStack(nullptr);
+  KrTheDispatcher = nullptr;
+  root->removeStack(windowed);
+  DestroyWindow(window);
+}
+
 }  // namespace
