@@ -49,7 +49,10 @@ bool Resize(const char *input, const char *output, uint32_t quality) {
   KrStreamClose(source);
   if (!decoded) return Fail("not an image the engine reads", input);
   KrImageBitmap *half = nullptr;
-  const bool scaled = KrImageBitmapScale(bitmap, bitmap->width / 2, bitmap->height / 2, quality, half);
+  // A side of one pixel stays one pixel: no picture halves to nothing.
+  const uint32_t width = bitmap->width > 1 ? bitmap->width / 2 : bitmap->width;
+  const uint32_t height = bitmap->height > 1 ? bitmap->height / 2 : bitmap->height;
+  const bool scaled = KrImageBitmapScale(bitmap, width, height, quality, half);
   KrImageFreeBitmap(bitmap);
   if (!scaled) return Fail("cannot scale (out of memory)", input);
   KrStream *stream = KrMemoryStreamCreate();

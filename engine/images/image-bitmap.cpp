@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/error.h"
+#include "graphics/image.h"
 #include "foundation/memory.h"
 
 namespace {
@@ -44,6 +45,8 @@ bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitm
   r_bitmap = bitmap;
   return true;
 }
+
+bool KrImageBitmapCreateEmpty(KrImageBitmap *&r_bitmap) { return KrMemoryNew(r_bitmap); }
 
 void KrImageFreeBitmap(KrImageBitmap *bitmap) {
   if (bitmap == nullptr) return;
@@ -119,6 +122,72 @@ void KrImageBitmapCopyArea(const KrImageBitmap *source, KrImageBitmap *destinati
   if (source->has_transparency || destination->has_transparency) KrImageBitmapCheckTransparency(destination);
 }
 
+void KrImageBitmapReadRect(const KrImageBitmap *bitmap, KrRectangle rectangle, void *buffer, uint32_t step) {
+  KrImageBitmapCopyRows(buffer, step, KrImageBitmapRow(bitmap, uint32_t(rectangle.y)) + rectangle.x, bitmap->stride,
+                        rectangle.width, rectangle.height);
+}
+
+void KrImageBitmapWriteRect(KrImageBitmap *bitmap, KrRectangle rectangle, const void *buffer, uint32_t step) {
+  KrImageBitmapCopyRows(KrImageBitmapRow(bitmap, uint32_t(rectangle.y)) + rectangle.x, bitmap->stride, buffer, step,
+                        rectangle.width, rectangle.height);
+  KrImageBitmapCheckTransparency(bitmap);
+}
+
+void KrImageBitmapCopyRows(void *destination, uint32_t destination_step, const void *source, uint32_t source_step,
+                           uint32_t width, uint32_t rows) {
+  auto *out = static_cast<uint8_t *>(destination);
+  const auto *in = static_cast<const uint8_t *>(source);
+  for (uint32_t row = 0; row < rows; ++row)
+    std::memcpy(out + size_t(row) * destination_step, in + size_t(row) * source_step, size_t(width) * 4);
+}
+
+void KrImageBitmapCopyPremultiplied(const KrImageBitmap *bitmap, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    void *buffer, uint32_t step) {
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t(x) + width, bitmap->width);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + height, bitmap->height);
+  for (int64_t row = top; row < bottom; ++row) {
+    const uint32_t *in = KrImageBitmapRow(bitmap, uint32_t(row));
+    auto *out = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(buffer) + size_t(row - y) * step);
+    for (int64_t column = left; column < right; ++column) out[column - x] = KrPixelPremultiply(in[column]);
+  }
+}
+
+void KrImageBitmapGetRaster(KrGRaster &r_raster, const KrImageBitmap *bitmap, bool premultiplied) {
+  // The format only describes the pixels; converting them is the caller's.
+  r_raster.format = !bitmap->has_transparency ? kKrGRasterFormatOpaque
+                    : premultiplied           ? kKrGRasterFormatPremultiplied
+                                              : kKrGRasterFormatUnpremultiplied;
+  r_raster.width = bitmap->width;
+  r_raster.height = bitmap->height;
+  r_raster.stride = bitmap->stride;
+  r_raster.pixels = bitmap->pixels;
+}
+
+void KrImageBitmapFromRaster(KrImageBitmap &r_bitmap, const KrGRaster &raster) {
+  r_bitmap.width = raster.width;
+  r_bitmap.height = raster.height;
+  r_bitmap.stride = raster.stride;
+  r_bitmap.pixels = static_cast<uint32_t *>(raster.pixels);
+  r_bitmap.has_transparency = raster.format != kKrGRasterFormatOpaque;
+  r_bitmap.has_translucency = r_bitmap.has_transparency;
+}
+
+bool KrImageBitmapToGImage(KrImageBitmap *&x_bitmap, bool premultiplied, KrGImage *&r_image) {
+  // The graphics library keeps pixels of its own, so once the image is made
+  // the whole bitmap goes.
+  if (!KrImageBitmapCopyToGImage(x_bitmap, premultiplied, r_image)) return false;
+  KrImageFreeBitmap(x_bitmap);
+  x_bitmap = nullptr;
+  return true;
+}
+
+bool KrImageBitmapCopyToGImage(const KrImageBitmap *bitmap, bool premultiplied, KrGImage *&r_image) {
+  KrGRaster raster;
+  KrImageBitmapGetRaster(raster, bitmap, premultiplied);
+  return KrGImageCreateWithRasterCopy(raster, r_image);
+}
+
 uint32_t KrImageBitmapGetPixel(const KrImageBitmap *bitmap, uint32_t x, uint32_t y) {
   if (bitmap == nullptr || x >= bitmap->width || y >= bitmap->height) return 0;
   return KrImageBitmapRow(bitmap, y)[x];
@@ -175,27 +244,28 @@ namespace {
 
 // Each colour channel times 255 over alpha; with clamp, a channel above its
 // alpha (not a premultiplied colour) becomes 255.
+uint32_t UnpremultiplyPixel(uint32_t pixel, bool clamp) {
+  const uint32_t alpha = pixel >> 24;
+  if (alpha == 255) return pixel;
+  if (alpha == 0) return 0;
+  uint32_t plain = alpha << 24;
+  for (uint32_t shift = 0; shift < 24; shift += 8) {
+    const uint32_t channel = (pixel >> shift) & 0xFF;
+    plain |= (clamp && channel > alpha ? 255 : channel * 255 / alpha & 0xFF) << shift;
+  }
+  return plain;
+}
+
 void UnpremultiplyPixels(KrImageBitmap *bitmap, bool clamp) {
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     uint32_t *row = KrImageBitmapRow(bitmap, y);
-    for (uint32_t x = 0; x < bitmap->width; ++x) {
-      const uint32_t alpha = row[x] >> 24;
-      if (alpha == 255) continue;
-      if (alpha == 0) {
-        row[x] = 0;
-        continue;
-      }
-      uint32_t plain = alpha << 24;
-      for (uint32_t shift = 0; shift < 24; shift += 8) {
-        const uint32_t channel = (row[x] >> shift) & 0xFF;
-        plain |= (clamp && channel > alpha ? 255 : channel * 255 / alpha & 0xFF) << shift;
-      }
-      row[x] = plain;
-    }
+    for (uint32_t x = 0; x < bitmap->width; ++x) row[x] = UnpremultiplyPixel(row[x], clamp);
   }
 }
 
 }  // namespace
+
+uint32_t KrPixelUnpremultiply(uint32_t pixel) { return UnpremultiplyPixel(pixel, false); }
 
 void KrImageBitmapUnpremultiply(KrImageBitmap *bitmap) {
   if (bitmap->has_transparency) UnpremultiplyPixels(bitmap, false);
@@ -244,36 +314,6 @@ bool KrImageDataIsJPEG(const uint8_t *bytes, uint32_t length) {
 }
 
 bool KrImageDataIsBMP(const uint8_t *bytes, uint32_t length) { return length > 1 && bytes[0] == 'B' && bytes[1] == 'M'; }
-
-void KrImageBitmapSetAlpha(KrImageBitmap *bitmap, uint8_t alpha) {
-  for (uint32_t y = 0; y < bitmap->height; ++y) {
-    uint32_t *row = KrImageBitmapRow(bitmap, y);
-    for (uint32_t x = 0; x < bitmap->width; ++x) row[x] = (row[x] & 0x00FFFFFF) | (uint32_t(alpha) << 24);
-  }
-  bitmap->has_transparency = alpha < 255;
-  bitmap->has_translucency = alpha >= 1 && alpha <= 254;
-}
-
-void KrAlphaToMask(const KrImageBitmap *bitmap, uint8_t *mask, uint32_t row_step, uint8_t threshold) {
-  const uint32_t row_bytes = (bitmap->width + 7) / 8;
-  for (uint32_t y = 0; y < bitmap->height; ++y) {
-    const uint32_t *row = KrImageBitmapRow(bitmap, y);
-    uint8_t *bits = mask + size_t(y) * row_step;
-    std::memset(bits, 0, row_bytes);
-    for (uint32_t x = 0; x < bitmap->width; ++x) {
-      if ((row[x] >> 24) > threshold) bits[x / 8] |= uint8_t(0x80 >> (x % 8));
-    }
-  }
-}
-
-void KrMaskToAlpha(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step) {
-  for (uint32_t y = 0; y < bitmap->height; ++y) {
-    uint32_t *row = KrImageBitmapRow(bitmap, y);
-    const uint8_t *bits = mask + size_t(y) * row_step;
-    for (uint32_t x = 0; x < bitmap->width; ++x)
-      row[x] = (bits[x / 8] & (0x80 >> (x % 8))) != 0 ? row[x] | 0xFF000000 : 0;
-  }
-}
 
 void KrUnpackPixels(uint8_t *bytes, const uint8_t *packed, uint32_t count, uint32_t bits,
                     bool most_significant_first) {

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
+#include "engine/images/image-pixels.h"
 #include "engine/runtime/geometry.h"
+
+struct KrGImage;
+struct KrGRaster;
 
 // Pixels are native words 0xAARRGGBB, rows top first, stride width × 4.
 // Pixels are not premultiplied unless an operation says so (a rendered shape
@@ -28,6 +32,9 @@ bool KrImageBitmapSizeFits(uint32_t width, uint32_t height);
 // A bitmap with both flags clear whose pixels are not cleared; false, with
 // the error pending, when memory runs out or the size cannot be held.
 [[nodiscard]] bool KrImageBitmapCreate(uint32_t width, uint32_t height, KrImageBitmap *&r_bitmap);
+// A header with both flags clear and no pixel block, for wrapping pixels
+// held elsewhere (KrImageBitmapFromRaster).
+[[nodiscard]] bool KrImageBitmapCreateEmpty(KrImageBitmap *&r_bitmap);
 // Frees the pixels and the header; null is allowed.
 void KrImageFreeBitmap(KrImageBitmap *bitmap);
 
@@ -56,6 +63,23 @@ void KrImageBitmapFillRect(KrImageBitmap *bitmap, KrRectangle rectangle, uint32_
 void KrImageBitmapCopyArea(const KrImageBitmap *source, KrImageBitmap *destination, int32_t source_x,
                            int32_t source_y, int32_t x, int32_t y, int32_t width, int32_t height);
 
+// The source rectangle's pixels to the point, clipped against both bitmaps;
+// the destination is rescanned when either has transparency.
+void KrImageBitmapDrawBitmap(KrImageBitmap *destination, const KrImageBitmap *source, KrRectangle source_rectangle,
+                             KrPoint point);
+
+// The rectangle's rows out to, or in from, a buffer of rows step bytes
+// apart; the rectangle must lie inside the bitmap. Writing rescans.
+void KrImageBitmapReadRect(const KrImageBitmap *bitmap, KrRectangle rectangle, void *buffer, uint32_t step);
+void KrImageBitmapWriteRect(KrImageBitmap *bitmap, KrRectangle rectangle, const void *buffer, uint32_t step);
+// The part of the rectangle inside the bitmap, premultiplied, into a buffer
+// that stands for the whole rectangle (rows step bytes apart).
+void KrImageBitmapCopyPremultiplied(const KrImageBitmap *bitmap, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    void *buffer, uint32_t step);
+// Rows of 4-byte pixels from one block to another, each with its own step.
+void KrImageBitmapCopyRows(void *destination, uint32_t destination_step, const void *source, uint32_t source_step,
+                           uint32_t width, uint32_t rows);
+
 // 0 for a null bitmap or a point outside it.
 uint32_t KrImageBitmapGetPixel(const KrImageBitmap *bitmap, uint32_t x, uint32_t y);
 // Stores without checks; the flags are left as they were.
@@ -68,20 +92,32 @@ void KrImageBitmapCheckTransparency(KrImageBitmap *bitmap);
 bool KrImageBitmapHasTransparency(const KrImageBitmap *bitmap);
 bool KrImageBitmapGetTransparency(const KrImageBitmap *bitmap, bool &r_translucent);
 
+// The graphics library's view of the pixels: opaque without transparency,
+// else premultiplied or not as the caller says the pixels are.
+void KrImageBitmapGetRaster(KrGRaster &r_raster, const KrImageBitmap *bitmap, bool premultiplied);
+// The header views the raster's pixels, its flags set unless the raster is
+// opaque; the raster keeps the pixels.
+void KrImageBitmapFromRaster(KrImageBitmap &r_bitmap, const KrGRaster &raster);
+// A graphics-library image of the pixels. ToGImage consumes the bitmap: on
+// success it is freed and the variable cleared; on failure it is untouched.
+[[nodiscard]] bool KrImageBitmapToGImage(KrImageBitmap *&x_bitmap, bool premultiplied, KrGImage *&r_image);
+[[nodiscard]] bool KrImageBitmapCopyToGImage(const KrImageBitmap *bitmap, bool premultiplied, KrGImage *&r_image);
+
 // In place, nothing when the bitmap has no transparency; alpha 0 becomes 0.
 void KrImageBitmapPremultiply(KrImageBitmap *bitmap);
 void KrImageBitmapUnpremultiply(KrImageBitmap *bitmap);
 uint32_t KrPixelPremultiply(uint32_t pixel);
+uint32_t KrPixelUnpremultiply(uint32_t pixel);
 
-// Every pixel keeps its colour and takes the alpha; the flags follow it.
-void KrImageBitmapSetAlpha(KrImageBitmap *bitmap, uint8_t alpha);
-
-// 1-bit rows, most significant bit first, each row on its own bytes: a bit
-// is set where the pixel's alpha is above the threshold (the last byte's
-// unused bits clear).
-void KrAlphaToMask(const KrImageBitmap *bitmap, uint8_t *mask, uint32_t row_step, uint8_t threshold);
-// Set bits keep the colour with alpha 255, clear bits make the pixel 0.
-void KrMaskToAlpha(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step);
+// The bitmap-wide forms of the mask routines: a set bit where alpha is above
+// the threshold, and set bits opaque, clear ones 0.
+void KrImageBitmapGetMask(const KrImageBitmap *bitmap, uint8_t *mask, uint32_t row_step, uint8_t threshold);
+inline void KrAlphaToMask(const KrImageBitmap *bitmap, uint8_t *mask, uint32_t row_step, uint8_t threshold) {
+  KrImageBitmapGetMask(bitmap, mask, row_step, threshold);
+}
+inline void KrMaskToAlpha(KrImageBitmap *bitmap, const uint8_t *mask, uint32_t row_step) {
+  KrMaskToAlpha(bitmap->pixels, bitmap->stride, mask, row_step, bitmap->width, bitmap->height, 0);
+}
 
 // Premultiplied colours back to plain on every bitmap whatever its flags,
 // a channel above its alpha becoming 255; and, on bitmaps with

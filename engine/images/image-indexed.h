@@ -47,14 +47,34 @@ bool KrImageIndexedAddTransparent(KrImageIndexed *indexed);
 // serpentine, when dithering).
 [[nodiscard]] bool KrImageBitmapMapToPalette(const KrImageBitmap *bitmap, const KrColor *palette, uint32_t count,
                                              bool dither, bool transparency, KrImageIndexed *&r_indexed);
+// A histogram entry: a colour met (red, green, blue) and how many pixels
+// have it. Its first four bytes read as a little-endian word order entries
+// by blue, then green, then red.
+struct KrHistogramEntry {
+  uint8_t channels[3];
+  uint8_t zero;
+  uint32_t count;
+};
+// The median-cut palette of wanted entries for the histogram's distinct
+// colours (more than wanted), each the pixel-weighted mean of its box; the
+// entries are reordered. False when memory runs out.
+[[nodiscard]] bool KrMedianCut(KrHistogramEntry *entries, uint32_t count, uint32_t wanted, KrColor *palette);
 // A median-cut palette of count entries (those without a colour black).
 [[nodiscard]] bool KrImageBitmapMakePalette(const KrImageBitmap *bitmap, uint32_t count, KrColor *palette);
 // The 216 colours of the web palette, white first.
 void KrPaletteMakeWeb(uint32_t &r_count, KrColor *palette);
 // The first entry nearest the pixel's colour.
 uint32_t KrPaletteFindNearest(uint32_t pixel, const KrColor *palette, uint32_t count);
+// The colours of a text, one colour name or "red,green,blue" a line, into a
+// palette of up to 256 entries; false for an empty text, an empty or
+// unparsable line, or more than 256 lines.
+[[nodiscard]] bool KrPaletteParse(__KrString *text, uint32_t &r_count, KrColor *palette);
 // Entry 0-255 of the screen's fixed 256-colour table.
 KrColor KrScreenPaletteColor(uint32_t index);
 // Translucent pixels become opaque over black; alpha-0 pixels stay 0 with
 // keep_transparent, else become opaque black.
 void KrImageBitmapFlattenAlpha(KrImageBitmap *bitmap, bool keep_transparent);
+// Alpha dithered to 0 or 255 (serpentine Floyd-Steinberg), the colours
+// kept; has_translucency is cleared. False when memory runs out, the
+// bitmap unchanged.
+[[nodiscard]] bool KrImageBitmapDitherAlpha(KrImageBitmap *bitmap);

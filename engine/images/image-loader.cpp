@@ -39,7 +39,9 @@ bool KrImageLoader::ensureHeader() {
 
 bool KrImageLoader::ensureFrames() {
   if (m_frames_loaded) return true;
-  if (!ensureHeader()) return false;
+  // A header read well does not make failed frames worth reading again: a
+  // second try would start where the first stopped, over its leftovers.
+  if (!m_valid || !ensureHeader()) return false;
   // A picture without pixels is no picture; refusing it before any decoder
   // runs also keeps a header of zero columns and billions of rows from
   // being walked.

@@ -3,9 +3,12 @@
 // flattening of alpha that comes before.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/images/image-indexed.h"
+#include "engine/runtime/display.h"
 #include "foundation/memory.h"
 
 namespace {
@@ -47,10 +50,13 @@ int32_t Clamp255(int32_t value) { return std::clamp(value, 0, 255); }
 
 // The serpentine Floyd-Steinberg walk: visit(x, y, errors of this pixel)
 // turns the errors into those to pass on, or returns false to pass none.
+// False when the two rows of errors cannot be had.
 template <int Channels, typename Visit>
-void Serpentine(uint32_t width, uint32_t height, Visit visit) {
-  std::vector<int32_t> current(size_t(width) * Channels, 0);
-  std::vector<int32_t> next(size_t(width) * Channels, 0);
+bool Serpentine(uint32_t width, uint32_t height, Visit visit) {
+  const size_t row_size = size_t(width) * Channels;
+  std::unique_ptr<int32_t[]> rows(new (std::nothrow) int32_t[row_size * 2]());
+  if (rows == nullptr) return false;
+  int32_t *current = rows.get(), *next = current + row_size;
   for (uint32_t y = 0; y < height; ++y) {
     const bool forward = y % 2 == 0;
     for (uint32_t step = 0; step < width; ++step) {
@@ -72,9 +78,10 @@ void Serpentine(uint32_t width, uint32_t height, Visit visit) {
         }
       }
     }
-    current.swap(next);
-    std::fill(next.begin(), next.end(), 0);
+    std::swap(current, next);
+    std::fill_n(next, row_size, 0);
   }
+  return true;
 }
 
 }  // namespace
@@ -157,7 +164,7 @@ bool KrImageBitmapMapToPalette(const KrImageBitmap *bitmap, const KrColor *palet
       }
     }
   } else {
-    Serpentine<3>(bitmap->width, bitmap->height, [&](uint32_t x, uint32_t y, int32_t *errors) {
+    mapped = Serpentine<3>(bitmap->width, bitmap->height, [&](uint32_t x, uint32_t y, int32_t *errors) {
       const uint32_t pixel = KrImageBitmapRow(bitmap, y)[x];
       if (!mapped) return false;
       if (is_transparent(pixel)) {
@@ -173,7 +180,7 @@ bool KrImageBitmapMapToPalette(const KrImageBitmap *bitmap, const KrColor *palet
       errors[1] = green - int32_t(High(palette[index].green));
       errors[2] = blue - int32_t(High(palette[index].blue));
       return true;
-    });
+    }) && mapped;
   }
   if (!mapped) {
     KrImageFreeIndexed(indexed);
@@ -194,11 +201,6 @@ namespace {
 
 // Median cut over a histogram of distinct colours: boxes hold index ranges
 // of the histogram, split at the weighted median of their longest channel.
-struct Entry {
-  uint8_t channels[3];  // red, green, blue
-  uint32_t count;
-};
-
 struct Box {
   uint32_t first;
   uint32_t last;  // one past
@@ -209,7 +211,7 @@ struct Box {
   uint32_t volume;
 };
 
-Box MakeBox(const std::vector<Entry> &entries, uint32_t first, uint32_t last) {
+Box MakeBox(const KrHistogramEntry *entries, uint32_t first, uint32_t last) {
   Box box{first, last, 0, {255, 255, 255}, {0, 0, 0}, 0, 1};
   for (uint32_t index = first; index < last; ++index) {
     box.count += entries[index].count;
@@ -245,17 +247,24 @@ void Place(const Box &box, std::vector<Box> &work, std::vector<Box> &finished) {
   work.insert(at, box);
 }
 
-void MedianCut(std::vector<Entry> &entries, uint32_t wanted, std::vector<Box> &r_boxes) {
+}  // namespace
+
+bool KrMedianCut(KrHistogramEntry *entries, uint32_t count, uint32_t wanted, KrColor *palette) try {
+  std::fill_n(palette, wanted, KrColor{0, 0, 0});
+  if (count == 0 || wanted == 0) return true;
   std::vector<Box> work;
   std::vector<Box> finished;
-  Place(MakeBox(entries, 0, uint32_t(entries.size())), work, finished);
+  Place(MakeBox(entries, 0, count), work, finished);
   uint32_t boxes = 1;
   while (boxes < wanted && !work.empty()) {
     const Box box = work.front();
     work.erase(work.begin());
+    // Ordering the box's entries by the channel puts equal values together,
+    // as partial ordering around the median would; the boxes made are the
+    // same sets of entries either way.
     const int c = box.longest;
-    std::sort(entries.begin() + box.first, entries.begin() + box.last,
-              [c](const Entry &a, const Entry &b) { return a.channels[c] < b.channels[c]; });
+    std::sort(entries + box.first, entries + box.last,
+              [c](const KrHistogramEntry &a, const KrHistogramEntry &b) { return a.channels[c] < b.channels[c]; });
     const uint32_t middle = (box.count - 1) / 2;
     uint32_t seen = 0;
     uint32_t median = box.first;
@@ -271,13 +280,23 @@ void MedianCut(std::vector<Entry> &entries, uint32_t wanted, std::vector<Box> &r
     ++boxes;
   }
   finished.insert(finished.begin(), work.begin(), work.end());
-  r_boxes = std::move(finished);
+  for (size_t index = 0; index < finished.size() && index < wanted; ++index) {
+    uint64_t sums[3] = {0, 0, 0};
+    for (uint32_t entry = finished[index].first; entry < finished[index].last; ++entry) {
+      for (int channel = 0; channel < 3; ++channel)
+        sums[channel] += uint64_t(entries[entry].channels[channel]) * entries[entry].count;
+    }
+    const uint64_t total = finished[index].count;
+    palette[index] = ColorOf(uint32_t((sums[0] + total / 2) / total), uint32_t((sums[1] + total / 2) / total),
+                             uint32_t((sums[2] + total / 2) / total));
+  }
+  return true;
+} catch (const std::bad_alloc &) {
+  return false;
 }
 
-}  // namespace
-
-bool KrImageBitmapMakePalette(const KrImageBitmap *bitmap, uint32_t count, KrColor *palette) {
-  std::vector<Entry> entries;
+bool KrImageBitmapMakePalette(const KrImageBitmap *bitmap, uint32_t count, KrColor *palette) try {
+  std::vector<KrHistogramEntry> entries;
   std::vector<uint32_t> pixels;
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     const uint32_t *row = KrImageBitmapRow(bitmap, y);
@@ -293,26 +312,16 @@ bool KrImageBitmapMakePalette(const KrImageBitmap *bitmap, uint32_t count, KrCol
       ++entries.back().count;
       continue;
     }
-    entries.push_back(Entry{{uint8_t(pixels[index] >> 16), uint8_t(pixels[index] >> 8), uint8_t(pixels[index])}, 1});
+    entries.push_back(
+        KrHistogramEntry{{uint8_t(pixels[index] >> 16), uint8_t(pixels[index] >> 8), uint8_t(pixels[index])}, 0, 1});
   }
+  if (entries.size() > count) return KrMedianCut(entries.data(), uint32_t(entries.size()), count, palette);
   std::fill_n(palette, count, KrColor{0, 0, 0});
-  if (entries.size() <= count) {
-    for (size_t index = 0; index < entries.size(); ++index)
-      palette[index] = ColorOf(entries[index].channels[0], entries[index].channels[1], entries[index].channels[2]);
-    return true;
-  }
-  std::vector<Box> boxes;
-  MedianCut(entries, count, boxes);
-  for (size_t index = 0; index < boxes.size() && index < count; ++index) {
-    uint64_t sums[3] = {0, 0, 0};
-    for (uint32_t entry = boxes[index].first; entry < boxes[index].last; ++entry) {
-      for (int c = 0; c < 3; ++c) sums[c] += uint64_t(entries[entry].channels[c]) * entries[entry].count;
-    }
-    const uint64_t total = boxes[index].count;
-    palette[index] = ColorOf(uint32_t((sums[0] + total / 2) / total), uint32_t((sums[1] + total / 2) / total),
-                             uint32_t((sums[2] + total / 2) / total));
-  }
+  for (size_t index = 0; index < entries.size(); ++index)
+    palette[index] = ColorOf(entries[index].channels[0], entries[index].channels[1], entries[index].channels[2]);
   return true;
+} catch (const std::bad_alloc &) {
+  return false;
 }
 
 bool KrImageBitmapToIndexed(const KrImageBitmap *bitmap, const KrImagePaletteSettings &settings, bool dither,
@@ -347,4 +356,41 @@ bool KrImageBitmapToIndexed(const KrImageBitmap *bitmap, const KrImagePaletteSet
   made = made && KrImageBitmapMapToPalette(copy, palette, palette_count, dither, needs_transparent, r_indexed);
   KrImageFreeBitmap(copy);
   return made;
+}
+
+bool KrImageBitmapDitherAlpha(KrImageBitmap *bitmap) {
+  // The same walk as colour dithering, on alpha alone: above 127 a pixel
+  // becomes opaque, else transparent.
+  const bool walked = Serpentine<1>(bitmap->width, bitmap->height, [&](uint32_t x, uint32_t y, int32_t *errors) {
+    uint32_t &pixel = KrImageBitmapRow(bitmap, y)[x];
+    const int32_t value = int32_t(pixel >> 24) + errors[0];
+    const int32_t alpha = value > 127 ? 255 : 0;
+    pixel = (pixel & 0x00FFFFFF) | uint32_t(alpha) << 24;
+    errors[0] = value - alpha;
+    return true;
+  });
+  if (walked) bitmap->has_translucency = false;
+  return walked;
+}
+
+bool KrPaletteParse(__KrString *text, uint32_t &r_count, KrColor *palette) {
+  // One colour a line; a newline at the very end closes the last line
+  // rather than opening an empty one.
+  const uint32_t length = KrStringGetLength(text);
+  if (length == 0) return false;
+  uint32_t count = 0;
+  for (uint32_t start = 0; start < length;) {
+    uint32_t end = start;
+    while (end < length && KrStringGetCharAtIndex(text, end) != '\n') ++end;
+    if (count == 256) return false;
+    __KrString *line;
+    if (!KrStringCopySubstring(text, KrRange{start, end - start}, line)) return false;
+    const bool parsed = KrScreen::parseColorWithName(line, palette[count], nullptr);
+    KrValueRelease(line);
+    if (!parsed) return false;
+    ++count;
+    start = end + 1;
+  }
+  r_count = count;
+  return true;
 }

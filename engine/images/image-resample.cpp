@@ -41,15 +41,15 @@ uint32_t MixFour(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_
 // The position of each destination sample along one axis, in 24.8 fixed
 // point: steps of source x 256 / destination, the remainder carried exactly
 // by an error term as a line is drawn.
-void AxisPositions(uint32_t source, uint32_t destination, uint32_t *r_positions) {
+void AxisPositions(uint32_t source, uint32_t destination, uint64_t *r_positions) {
   const uint64_t total = uint64_t(source) * 256;
-  const uint32_t step = uint32_t(total / destination), remainder = uint32_t(total % destination);
+  const uint64_t step = total / destination, remainder = total % destination;
   int64_t error = -int64_t(destination);
-  uint32_t position = 0;
+  uint64_t position = 0;
   for (uint32_t k = 0; k < destination; ++k) {
     r_positions[k] = position;
     position += step;
-    error += remainder;
+    error += int64_t(remainder);
     if (error >= 0) {
       position += 1;
       error -= destination;
@@ -92,7 +92,7 @@ struct Cubic {
   T a, b, c, d;
   T b2, c3, d4;
   Cubic() : Cubic(T{}, T{}, T{}, T{}) {}
-  Cubic(T a, T b, T c, T d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c / 3), d4(d / 4) {}
+  Cubic(T a, T b, T c, T d) : a(a), b(b), c(c), d(d), b2(b / 2), c3(c * (1.0 / 3)), d4(d / 4) {}
   T at(double s) const { return a + s * (b + s * (c + s * d)); }
   T area(double s) const { return s * (a + s * (b2 + s * (c3 + s * d4))); }
 };
@@ -135,7 +135,7 @@ void ResampleLine(const T *y, uint32_t n, uint32_t m, T *slopes, const double *f
   Cubic<T> cubic;
   T whole{};  // the area over the whole interval
   uint32_t interval = UINT32_MAX;
-  const auto move_to = [&](uint32_t i) {
+  const auto move_to = [&](uint32_t i) __attribute__((always_inline)) {
     if (i == interval) return;
     interval = i;
     const T a = y[i], e = y[i + 1], di = slopes[i], dj = slopes[i + 1];
@@ -242,8 +242,9 @@ int32_t KrImageResizeQualityToFilter(uint32_t quality) {
 void KrImageBitmapScaleNearest(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
                                uint32_t destination_stride, uint32_t source_width, uint32_t source_height,
                                uint32_t width, uint32_t height) {
-  const uint32_t x_step = uint32_t((uint64_t(source_width) << 16) / width);
-  const uint32_t y_step = uint32_t((uint64_t(source_height) << 16) / height);
+  // Steps wider than 32 bits keep sides beyond 65535 pixels exact.
+  const uint64_t x_step = (uint64_t(source_width) << 16) / width;
+  const uint64_t y_step = (uint64_t(source_height) << 16) / height;
   uint64_t y = 0;
   for (uint32_t j = 0; j < height; ++j, y += y_step) {
     const uint32_t *in = RowAt(source, source_stride, uint32_t(y >> 16));
@@ -256,20 +257,23 @@ void KrImageBitmapScaleNearest(const uint32_t *source, uint32_t source_stride, u
 bool KrImageBitmapScaleBilinear(const uint32_t *source, uint32_t source_stride, uint32_t *destination,
                                 uint32_t destination_stride, uint32_t source_width, uint32_t source_height,
                                 uint32_t width, uint32_t height) {
-  std::unique_ptr<uint32_t[]> positions(new (std::nothrow) uint32_t[size_t(width) + height]);
+  // Positions in 64 bits, since 256 times a side may pass 32.
+  std::unique_ptr<uint64_t[]> positions(new (std::nothrow) uint64_t[size_t(width) + height]);
   if (positions == nullptr) return false;
-  uint32_t *xs = positions.get(), *ys = xs + width;
+  uint64_t *xs = positions.get(), *ys = xs + width;
   AxisPositions(source_width, width, xs);
   AxisPositions(source_height, height, ys);
   for (uint32_t j = 0; j < height; ++j) {
     // A neighbour beyond the last row or column is the edge pixel again.
-    const uint32_t y = std::min(ys[j] >> 8, source_height - 1), y1 = std::min(y + 1, source_height - 1);
+    const uint32_t y = uint32_t(std::min<uint64_t>(ys[j] >> 8, source_height - 1));
+    const uint32_t y1 = std::min(y + 1, source_height - 1);
     const uint32_t *top = RowAt(source, source_stride, y), *bottom = RowAt(source, source_stride, y1);
-    const uint32_t fy = ys[j] & 255;
+    const uint32_t fy = uint32_t(ys[j] & 255);
     uint32_t *out = RowAt(destination, destination_stride, j);
     for (uint32_t i = 0; i < width; ++i) {
-      const uint32_t x = std::min(xs[i] >> 8, source_width - 1), x1 = std::min(x + 1, source_width - 1);
-      out[i] = MixFour(top[x], top[x1], bottom[x], bottom[x1], xs[i] & 255, fy);
+      const uint32_t x = uint32_t(std::min<uint64_t>(xs[i] >> 8, source_width - 1));
+      const uint32_t x1 = std::min(x + 1, source_width - 1);
+      out[i] = MixFour(top[x], top[x1], bottom[x], bottom[x1], uint32_t(xs[i] & 255), fy);
     }
   }
   return true;

@@ -242,7 +242,9 @@ bool DecompressIndexes(const KrCompressedBitmap *compressed, KrImageBitmap *bitm
 }
 
 bool DecompressPlanes(const KrCompressedBitmap *compressed, KrImageBitmap *bitmap, uint8_t *rows) {
-  if (compressed->color_count > compressed->plane_count || compressed->planes == nullptr) return false;
+  if (compressed->color_count > compressed->plane_count || compressed->planes == nullptr ||
+      compressed->plane_sizes == nullptr)
+    return false;
   for (uint32_t index = 0; index < compressed->color_count; ++index) {
     if (!DecompressPlane(compressed->planes[index], compressed->plane_sizes[index], compressed->width,
                          compressed->height, rows))

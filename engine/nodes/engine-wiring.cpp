@@ -17,6 +17,7 @@
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
+#include "engine/render/image-drawing.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/object-snapshot-drawing.h"
@@ -48,6 +49,8 @@ void KrEngineInstallLayers() {
   // No tooltip window follows the controls (see KrTheTooltip above).
   KrTheControlHooks.set_tooltip = KrControlsNoTooltipUpdates;
   KrRenderInstallCardDrawing();
+  KrRenderInstallImageDrawing();
+  KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
   KrRenderInstallLayerRedraw();
@@ -64,12 +67,10 @@ void KrEngineInstallLayers() {
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // Parts not built yet, each answering as the engine does without it: no
   // submenus of cascading buttons, no popup widgets or button menus, no
-  // patterns made of images' contents, no button clicked from the keyboard,
-  // no drawing in place on a window for visual effects and no text or theme
-  // parts drawn.
+  // button clicked from the keyboard, no drawing in place on a window for
+  // visual effects and no text or theme parts drawn.
   KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
   KrThePopupHooks = KrInterfaceNoPopups();
-  KrTheImagePatternHooks = KrObjectsNoImagePatterns();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   // Nor an image's selection edited by the editing keys, nor a menu bar.
   KrStacksInstallNoImageEditingOrMenubar();

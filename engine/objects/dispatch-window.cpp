@@ -38,7 +38,7 @@ KrObject *KrDispatch::eventTarget(KrStack *window_stack) {
   return menu != nullptr ? menu : window_stack;
 }
 
-void KrDispatch::configure(KrWindow window) {
+void KrDispatch::windowReshaped(KrWindow window) {
   KrStack *stack = findStackByWindow(window);
   if (stack == nullptr) return;
   stack->syncWindowRect(true);
@@ -47,7 +47,7 @@ void KrDispatch::configure(KrWindow window) {
 }
 
 // The card's handler decides: one that does not pass keeps the window open.
-void KrDispatch::closeRequest(KrWindow window) {
+void KrDispatch::windowCloseRequested(KrWindow window) {
   KrObjectHandleOf<KrStack> stack(findStackByWindow(window));
   if (!stack.isValid() || (stack->getStackFlags() & kStackFlagNoCloseRequest) != 0) return;
   KrCard *card = stack->getCurrentCard();
@@ -114,11 +114,11 @@ void KrDispatch::windowMouseUp(KrWindow window, uint16_t button) {
   if (KrStack *stack = findStackByWindow(window)) eventTarget(stack)->mouseUp(button, false);
 }
 
-void KrDispatch::windowDoubleDown(KrWindow window, uint16_t button) {
+void KrDispatch::windowMouseDoubleDown(KrWindow window, uint16_t button) {
   if (KrStack *stack = findStackByWindow(window)) eventTarget(stack)->mouseDoubleDown(button);
 }
 
-void KrDispatch::windowDoubleUp(KrWindow window, uint16_t button) {
+void KrDispatch::windowMouseDoubleUp(KrWindow window, uint16_t button) {
   if (KrStack *stack = findStackByWindow(window)) eventTarget(stack)->mouseDoubleUp(button);
 }
 
@@ -161,7 +161,7 @@ void KrDispatch::clearDragBoard() {
 // A drag from one of the program's own windows: the stack's controls say
 // with "dragStart" what is dragged; the platform runs the drag and answers
 // the action the drop took.
-void KrDispatch::windowDragStart(KrWindow window, uint16_t button) {
+void KrDispatch::windowBeginDrag(KrWindow window, uint16_t button) {
   if (!KrTheDispatchHooks.can_drag() || m_dragging_out != 0) return;
   KrObjectHandleOf<KrStack> stack(findStackByWindow(window));
   if (!stack.isValid()) return;

@@ -188,8 +188,8 @@ class KrDispatch : public KrObject {
 
   // Window events from the platform's window procedure; an event for a
   // window of no stack is dropped.
-  void configure(KrWindow window);
-  void closeRequest(KrWindow window);
+  void windowReshaped(KrWindow window);
+  void windowCloseRequested(KrWindow window);
   void windowFocusIn(KrWindow window);
   void windowFocusOut(KrWindow window);
   bool windowKeyDown(KrWindow window, __KrString *text, uint32_t key);
@@ -197,11 +197,11 @@ class KrDispatch : public KrObject {
   void windowMouseMove(KrWindow window, int16_t x, int16_t y);
   void windowMouseDown(KrWindow window, uint16_t button);
   void windowMouseUp(KrWindow window, uint16_t button);
-  void windowDoubleDown(KrWindow window, uint16_t button);
-  void windowDoubleUp(KrWindow window, uint16_t button);
+  void windowMouseDoubleDown(KrWindow window, uint16_t button);
+  void windowMouseDoubleUp(KrWindow window, uint16_t button);
   // The window lost the mouse capture while the pointer was grabbed.
   void windowCancelMode(KrWindow window);
-  void windowDragStart(KrWindow window, uint16_t button);
+  void windowBeginDrag(KrWindow window, uint16_t button);
   // A drag from anywhere over one of the program's windows.
   void windowDragEnter(KrWindow window);
   uint32_t windowDragMove(KrWindow window, int16_t x, int16_t y);

@@ -20,6 +20,7 @@ enum : uint32_t {
   kKrImageRepTypeVector = 4,
   kKrImageRepTypeCompressed = 5,
   kKrImageRepTypeRaster = 6,
+  kKrImageRepTypeResampled = 8,
 };
 
 struct KrImageRep {
@@ -40,6 +41,9 @@ struct KrImageRep {
   // which stays alive until the bitmap is given back.
   virtual bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) = 0;
   virtual void unlockBitmapFrame(uint32_t index, KrImageBitmap *bitmap) = 0;
+  // The encoded file bytes the representation stores (an image's own data,
+  // not a file it shows); false for none.
+  virtual bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) { return false; }
   // The name it is shared under (null for none).
   virtual __KrString *getSearchKey() const { return nullptr; }
   // True while a paint operation holds the pixels.
@@ -66,6 +70,14 @@ void KrImageRepInstallHooks();
 // its pixels are first asked for; the compression code is the format's.
 [[nodiscard]] bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression,
                                            KrImageRep *&r_rep);
+// The source's first frame resampled to the size with the best quality and
+// mirrored as asked, made when first asked for; it retains the source.
+// False when memory runs out.
+[[nodiscard]] bool KrResampledImageRepCreate(uint32_t width, uint32_t height, bool flip_horizontally,
+                                             bool flip_vertically, KrImageRep *source, KrImageRep *&r_rep);
+// Whether the rep is a resampled rep made with these arguments.
+bool KrResampledImageRepMatches(const KrImageRep *rep, uint32_t width, uint32_t height, bool flip_horizontally,
+                                bool flip_vertically, const KrImageRep *source);
 // The representation of the file at the path: the one shared under that
 // name (exact comparison) with one more reference, else a new one, which
 // reads the file when its pixels are first asked for.

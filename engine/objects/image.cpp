@@ -2,15 +2,27 @@
 // and the reading of image files into it.
 #include "engine/objects/image.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/images/image-import.h"
 #include "engine/images/image-transform.h"
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/image-rep.h"
+#include "engine/objects/pattern.h"
 #include "engine/runtime/stream.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 
 KrHeldObject &KrActiveImage = KrEditedImage;
+
+KrImageDrawingHooks KrTheImageDrawingHooks;
+KR_WIRING_TABLE(KrTheImageDrawingHooks, KrImageDrawingHooks);
+
+uint32_t KrImageResizeQualityToFilter(uint8_t quality) {
+  static const uint32_t kFilters[] = {0, 2, 3};
+  return quality < 3 ? kFilters[quality] : 0;
+}
 
 KrImage::KrImage() {
   setFlag(false, kKrObjectFlagShowBorder);
@@ -26,12 +38,15 @@ KrImage::KrImage(const KrImage &other)
       m_y_hot(other.m_y_hot),
       m_angle(other.m_angle),
       m_mirror(other.m_mirror),
+      m_repeat_count(other.m_repeat_count),
       m_resize_quality(other.m_resize_quality) {
   if (m_rep != nullptr) m_rep->retain();
 }
 
 KrImage::~KrImage() {
+  notifyReferrers(true);
   releaseLock();
+  if (m_resampled_rep != nullptr) m_resampled_rep->release();
   if (m_rep != nullptr) m_rep->release();
   KrValueRelease(m_file_name);
 }
@@ -49,6 +64,11 @@ void KrImage::setRep(KrImageRep *rep) {
   if (rep != nullptr) rep->retain();
   if (m_rep != nullptr) m_rep->release();
   m_rep = rep;
+  if (m_resampled_rep != nullptr) m_resampled_rep->release();
+  m_resampled_rep = nullptr;
+  m_has_transform = false;
+  if (m_current_frame != 0) setCurrentFrame(int32_t(m_current_frame));
+  notifyReferrers(false);
 }
 
 bool KrImage::getRepGeometry(uint32_t &r_width, uint32_t &r_height) const {
@@ -139,29 +159,35 @@ bool KrImage::copyBitmap(KrImageBitmap *&r_bitmap) {
   return copied;
 }
 
-// GIF, PNG and JPEG files stay as they are and decode when shown; the
-// other formats are decoded now, a netpbm file with its mask.
-uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *mask_stream) {
-  constexpr uint32_t kFailed = 2;
-  KrPoint hot_spot = {1, 1};
-  KrAutoValue<__KrString> decoded_name;
+bool KrImage::readImageData(KrStream &stream, KrStream *mask_stream, KrPoint &x_hot_spot, __KrString *&r_name,
+                            uint32_t &r_width, uint32_t &r_height) {
   KrCompressedBitmap *compressed = nullptr;
   KrImageBitmap *bitmap = nullptr;
-  if (!KrImageReadData(stream, mask_stream, hot_spot, decoded_name.out(), compressed, bitmap)) return kFailed;
+  if (!KrImageReadData(stream, mask_stream, x_hot_spot, r_name, compressed, bitmap)) return false;
   KrImageRep *rep = nullptr;
   const bool made = compressed != nullptr
                         ? KrEncodedImageRepCreate(compressed->data, compressed->data_size, compressed->compression, rep)
                         : KrRasterImageRepCreate(bitmap, rep);
   KrCompressedBitmapFree(compressed);
   KrImageFreeBitmap(bitmap);
-  uint32_t width, height;
-  if (!made || !rep->getGeometry(width, height)) {
+  if (!made || !rep->getGeometry(r_width, r_height)) {
     if (made) rep->release();
-    return kFailed;
+    return false;
   }
   installRep(rep, false);
   rep->release();
   setAngle(0);
+  return true;
+}
+
+// GIF, PNG and JPEG files stay as they are and decode when shown; the
+// other formats are decoded now, a netpbm file with its mask.
+uint32_t KrImage::importFromFiles(__KrString *path, KrStream &stream, KrStream *mask_stream) {
+  constexpr uint32_t kFailed = 2;
+  KrPoint hot_spot = {1, 1};
+  KrAutoValue<__KrString> decoded_name;
+  uint32_t width, height;
+  if (!readImageData(stream, mask_stream, hot_spot, decoded_name.out(), width, height)) return kFailed;
   setHotSpot(hot_spot.x, hot_spot.y);
   if (!getFlag(kKrControlFlagLockLoc)) {
     KrRectangle rectangle = getRectangle();
@@ -196,6 +222,14 @@ bool KrImage::setFilename(__KrString *name) {
   return found;
 }
 
+bool KrImage::getFirstFrameImage(KrGImage *&r_image) {
+  KrImageRepFrame frame;
+  if (m_rep == nullptr || !KrTheImageRepHooks.lock_frame(m_rep, 0, 1.0f, frame)) return false;
+  r_image = KrGImageRetain(frame.image);
+  KrTheImageRepHooks.unlock_frame(m_rep, 0, frame);
+  return true;
+}
+
 void KrImage::setAngle(int32_t angle) {
   m_angle = uint16_t(angle < 0 ? 359 - (-(angle + 1)) % 360 : angle % 360);
   setFlag(m_angle != 0, kKrImageFlagAngleStored);
@@ -204,6 +238,7 @@ void KrImage::setAngle(int32_t angle) {
 void KrImage::toggleMirror(bool horizontal) {
   m_mirror ^= horizontal ? kKrImageMirrorHorizontal : kKrImageMirrorVertical;
   if (isOpen()) layerRedrawAll();
+  notifyReferrers(false);
 }
 
 void KrImage::setHotSpot(int16_t x, int16_t y) {
@@ -214,4 +249,91 @@ void KrImage::setHotSpot(int16_t x, int16_t y) {
 void KrImage::prepareFirstFrame() {
   KrImageBitmap *frame;
   if (m_rep != nullptr && m_rep->lockBitmapFrame(0, frame)) m_rep->unlockBitmapFrame(0, frame);
+}
+
+namespace {
+
+// A side of a turned box, rounded up; the slack keeps a right angle's
+// sine-and-cosine rounding error from adding a pixel.
+uint32_t BoxSide(double length) { return uint32_t(std::ceil(length - 1e-6)); }
+
+}  // namespace
+
+// The pixels are centred on the origin, turned, mirrored, put back into the
+// box they now fill, and that box is fitted to the control.
+void KrImage::updateTransform() {
+  const KrRectangle rectangle = getRectangle();
+  uint32_t width = rectangle.width, height = rectangle.height;
+  if (!getRepGeometry(width, height)) {
+    width = rectangle.width;
+    height = rectangle.height;
+  }
+  m_has_transform = m_angle != 0 || m_mirror != 0 || width != rectangle.width || height != rectangle.height;
+  if (!m_has_transform || width == 0 || height == 0) {
+    m_has_transform = false;
+    m_transform = KrGAffineTransformMakeIdentity();
+    return;
+  }
+  const double radians = m_angle * M_PI / 180;
+  const double sine = std::fabs(std::sin(radians)), cosine = std::fabs(std::cos(radians));
+  const uint32_t box_width = BoxSide(height * sine + width * cosine);
+  const uint32_t box_height = BoxSide(width * sine + height * cosine);
+  KrGAffineTransform transform = KrGAffineTransformMakeTranslation(-float(width) / 2, -float(height) / 2);
+  if (m_angle != 0) transform = KrGAffineTransformConcat(KrGAffineTransformMakeRotation(-float(m_angle)), transform);
+  if (m_mirror != 0)
+    transform = KrGAffineTransformConcat(
+        KrGAffineTransformMakeScale(isMirrored(true) ? -1 : 1, isMirrored(false) ? -1 : 1), transform);
+  transform = KrGAffineTransformConcat(KrGAffineTransformMakeTranslation(float(box_width) / 2, float(box_height) / 2),
+                                       transform);
+  if (box_width != rectangle.width || box_height != rectangle.height)
+    transform = KrGAffineTransformConcat(
+        KrGAffineTransformMakeScale(float(rectangle.width) / float(box_width),
+                                    float(rectangle.height) / float(box_height)),
+        transform);
+  m_transform = transform;
+}
+
+bool KrImage::getDisplayTransform(KrGAffineTransform &r_transform) const {
+  if (!m_has_transform) return false;
+  r_transform = m_transform;
+  return true;
+}
+
+KrImageRep *KrImage::getDrawingRep(KrGAffineTransform &r_transform, bool &r_transformed) {
+  constexpr uint8_t kBest = 2;
+  r_transformed = getDisplayTransform(r_transform);
+  if (m_rep == nullptr || !r_transformed || r_transform.b != 0 || r_transform.c != 0 || m_resize_quality != kBest)
+    return m_rep;
+  const KrRectangle rectangle = getRectangle();
+  const bool flip_horizontally = r_transform.a < 0, flip_vertically = r_transform.d < 0;
+  if (!KrResampledImageRepMatches(m_resampled_rep, rectangle.width, rectangle.height, flip_horizontally,
+                                  flip_vertically, m_rep)) {
+    KrImageRep *made;
+    if (!KrResampledImageRepCreate(rectangle.width, rectangle.height, flip_horizontally, flip_vertically, m_rep, made))
+      return m_rep;
+    if (m_resampled_rep != nullptr) m_resampled_rep->release();
+    m_resampled_rep = made;
+  }
+  r_transformed = false;
+  return m_resampled_rep;
+}
+
+void KrImage::draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) {
+  KrTheImageDrawingHooks.draw(this, context, dirty, isolated, sprite);
+}
+
+bool KrImage::createPattern(KrPattern *&r_pattern) {
+  const uint32_t filter = KrImageResizeQualityToFilter(m_resize_quality);
+  if (m_rep != nullptr) {
+    updateTransform();
+    KrGAffineTransform transform;
+    if (!getDisplayTransform(transform)) transform = KrGAffineTransformMakeIdentity();
+    return KrPatternCreateWithImageRep(m_rep, transform, filter, r_pattern);
+  }
+  const KrRectangle rectangle = getRectangle();
+  if (rectangle.width == 0 || rectangle.height == 0) return false;
+  std::vector<uint32_t> clear(size_t(rectangle.width) * rectangle.height, 0);
+  const KrGRaster raster = {kKrGRasterFormatPremultiplied, rectangle.width, rectangle.height,
+                            uint32_t(rectangle.width) * 4, clear.data()};
+  return KrPatternCreateWithImage(raster, 1, filter, r_pattern);
 }

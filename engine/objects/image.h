@@ -7,12 +7,19 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "engine/objects/control.h"
+#include "engine/objects/object-handle.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/wiring.h"
+#include "graphics/geometry.h"
 
+class KrPattern;
+struct KrGImage;
 struct KrImageRep;
 class KrStream;
+struct KrCompressedBitmap;
 struct KrImageBitmap;
 
 // Bits of the object flags word with an image meaning.
@@ -25,6 +32,11 @@ enum : uint32_t {
   kKrImageFlagRepeatCountStored = 0x100000,
   // Set on images that import made.
   kKrImageFlagImported = 0x1000000,
+  // Further image flags: the stored data's compression (gif, jpeg, png),
+  // the frames played back and forth, the mask kept constant.
+  kKrImageFlagsCompression = 0x460000,
+  kKrImageFlagPalindromeFrames = 0x200000,
+  kKrImageFlagConstantMask = 0x2000000,
   // The angle is stored.
   kKrImageFlagAngleStored = 0x4000000,
   // What installing new pixels clears, and the same without the file bit.
@@ -38,6 +50,12 @@ enum : uint8_t {
   kKrImageMirrorVertical = 2,
 };
 
+// A button or field that shows the image (as an icon, in its text), told
+// when the image changes.
+struct KrImageReferrerNode {
+  KrObjectHandle object;
+};
+
 class KrImage : public KrControl {
  public:
   KrImage();
@@ -47,6 +65,14 @@ class KrImage : public KrControl {
   ~KrImage() override;
 
   uint32_t getType() const override { return kKrObjectTypeImage; }
+  const KrPropertyTable *getPropertyTable() override;
+  // The image record (image-record.cpp): the control's record, then the
+  // file shown or the stored file bytes, the hot spot and the angle; the
+  // extended block adds the resize quality.
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
+  KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
   const char *getTypeName() const override { return "image"; }
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onImage(this); }
   // A copy, attached with the placement when asked (null when attaching
@@ -123,8 +149,97 @@ class KrImage : public KrControl {
   // Stores the rectangle, redrawing the old and new areas when open.
   void moveRect(KrRectangle rectangle);
 
+  // What the properties read and set (image-properties.cpp).
+  // The size the pixels show at: the representation's, else the control's.
+  void getSize(uint32_t &r_width, uint32_t &r_height) const;
+  // The hot spot kept inside the pixels (1 to the size on each axis).
+  void setHotSpotProp(int32_t x, int32_t y);
+  // Shows the file the name gives (nothing when it is the name shown now)
+  // and fits the control to it; the result is "could not open image" when
+  // no image was found.
+  void setFilenameProp(KrExecContext &context, __KrString *name);
+  // The angle brought into 0 to 359; a changed angle redraws.
+  void setAngleProp(int32_t angle);
+  // The representation's frame count (0 without one) and the current frame,
+  // kept inside the frames.
+  uint32_t getFrameCount() const;
+  void setCurrentFrame(int32_t index);
+  int16_t getRepeatCount() const { return m_repeat_count; }
+  void setRepeatCount(int32_t count);
+  // The stored data's compression code (0 without pixels) and byte count.
+  uint32_t getCompression() const;
+  uint32_t getStoredSize() const;
+  // The control takes the representation's size around its centre unless
+  // its location is locked, and redraws.
+  void applyRepSize();
+
+  // The pixel data scripts exchange (image-data.cpp): the stored file
+  // bytes ("text"); the pixels at the control's size as alpha, red, green,
+  // blue bytes ("imagedata"), alpha bytes ("alphadata") or 0 and 255 for
+  // transparent and not ("maskdata"). The setters take what fits of the
+  // bytes; false, changing nothing, when memory runs out or the bytes are
+  // no image.
+  bool getTextData(__KrData *&r_data);
+  bool setTextData(__KrData *data);
+  bool getPixelData(uint32_t property, __KrData *&r_data);
+  bool setPixelData(uint32_t property, __KrData *data);
+
+  // The objects that show the image (image-referrers.cpp). Adding one that
+  // is there already makes it the first; referrers that are gone are
+  // dropped on the way. Each is told of a change (imageChanged) and stays
+  // while it lives and answers true; told that the image goes, every one
+  // is dropped.
+  void addReferrer(KrObject *object);
+  void notifyReferrers(bool deleting);
+  uint32_t getReferrerCount() const { return uint32_t(m_referrers.size()); }
+
   // Decodes the first frame now, so that drawing finds it cached.
   void prepareFirstFrame();
+  // The first frame's pixels at scale 1, with a reference of the caller's;
+  // false without pixels.
+  bool getFirstFrameImage(KrGImage *&r_image);
+
+  // How the image draws: the pixels at the control's size, turned by the
+  // angle and mirrored. The display transform maps the representation's
+  // pixels (0, 0 its top left) onto the control's area (0, 0 its top left);
+  // false when the pixels show as they are.
+  void updateTransform();
+  bool getDisplayTransform(KrGAffineTransform &r_transform) const;
+  // The representation to draw and the transform to draw it with (false
+  // for none): with the best resize quality and a display transform that
+  // only scales or mirrors, the pixels resampled once to the control's size,
+  // kept while they match; otherwise the image's own with the display
+  // transform. Null without a representation.
+  KrImageRep *getDrawingRep(KrGAffineTransform &r_transform, bool &r_transformed);
+  uint8_t getResizeQuality() const { return m_resize_quality; }
+  void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
+  uint32_t getCurrentFrame() const { return m_current_frame; }
+  // Hit tests and shapes (image-shape.cpp): a one-pixel test hits a pixel
+  // whose alpha is not 0; the shape is the pixels' mask when some are
+  // transparent, else the solid rectangle, and the plain rectangle for an
+  // image with a border or without pixels.
+  bool intersectsRect(KrRectangle rectangle) override;
+  bool lockShape(KrObjectShape &r_shape) override;
+  void unlockShape(KrObjectShape &x_shape) override;
+
+  // The drawing goes through the rendering layer (KrTheImageDrawingHooks).
+  void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
+  // The rendering layer's entries for buttons, fields and printing, defined
+  // there (engine/render/image-drawing.cpp): a part of the image as it
+  // shows (source in the control's coordinates, 0, 0 its top left) at the
+  // destination; the whole image centred on a point (hilited marks a
+  // pressed icon); the whole image placed in the rectangle by the
+  // alignment (1-4 the middles of the left, top, right and bottom edges,
+  // 5-8 the top-left, top-right, bottom-left and bottom-right corners, 9
+  // the centre, 10-12 stretched over it; any other draws nothing).
+  void drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t sy, uint16_t sw, uint16_t sh, int16_t dx,
+                         int16_t dy, uint16_t dw, uint16_t dh);
+  void drawCentered(KrDrawingContext *context, int16_t x, int16_t y, bool hilited);
+  void drawAligned(KrDrawingContext *context, KrRectangle rectangle, uint32_t alignment);
+  // A fill pattern of the image's pixels as it shows them: over its
+  // representation with the display transform, or clear at the control's
+  // size without one. False when memory runs out.
+  bool createPattern(KrPattern *&r_pattern);
 
  private:
   // Drops the lock of lockBitmap, if any.
@@ -132,8 +247,16 @@ class KrImage : public KrControl {
   // Installs the representation (null for none) as the image's data, or as
   // the file it shows.
   void installRep(KrImageRep *rep, bool shows_file);
+  // Reads image data (and the netpbm mask, when given) and installs it:
+  // GIF, PNG, JPEG and drawings kept as their bytes, other formats decoded,
+  // with their hot spot and name (left as they were for the kept ones).
+  // Gives back the pixels' size; false, the image unchanged, when the bytes
+  // are no image, memory runs out or it has no size.
+  bool readImageData(KrStream &stream, KrStream *mask_stream, KrPoint &x_hot_spot, __KrString *&r_name,
+                     uint32_t &r_width, uint32_t &r_height);
 
   KrImageRep *m_rep = nullptr;
+  KrImageRep *m_resampled_rep = nullptr;
   KrImageRep *m_locked_rep = nullptr;
   KrImageBitmap *m_locked_bitmap = nullptr;
   bool m_locked_owned = false;
@@ -142,9 +265,31 @@ class KrImage : public KrControl {
   int16_t m_y_hot = 1;
   uint16_t m_angle = 0;
   uint8_t m_mirror = 0;
+  bool m_has_transform = false;
+  KrGAffineTransform m_transform = {1, 0, 0, 1, 0, 0};
+  uint32_t m_current_frame = 0;
+  // -1 repeats forever.
+  int16_t m_repeat_count = 0;
+  // The most recently added first.
+  std::vector<KrImageReferrerNode> m_referrers;
   // 0 normal, 1 good, 2 best: how turned and resized pixels are sampled.
   uint8_t m_resize_quality = 0;
 };
+
+// The shape of the image's pixels at its size: a mask (kind 2, the locked
+// bitmap, which unlockShape gives back) when some are transparent, else the
+// solid rectangle (kind 1). False when the pixels cannot be locked.
+bool KrImageShapeFromBitmap(KrImage *image, KrObjectShape &r_shape);
+
+// The graphics-library filter of a resize quality: normal 0, good 2, best 3.
+uint32_t KrImageResizeQualityToFilter(uint8_t quality);
+
+// What the image control asks of the rendering layer, installed at start-up.
+struct KrImageDrawingHooks {
+  KrHook<void(KrImage *image, KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite)> draw;
+};
+KR_HOOK_TABLE_MEMBERS(KrImageDrawingHooks, "draw");
+extern KrImageDrawingHooks KrTheImageDrawingHooks;
 
 // The image being edited with the paint tools (a weak handle; it reads as
 // none once the image is deleted).

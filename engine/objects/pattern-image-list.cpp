@@ -17,6 +17,14 @@ KrImagePatternHooks KrObjectsNoImagePatterns() {
     return false;
   }};
 }
+
+KrImagePatternHooks KrObjectsImagePatterns() {
+  return {[](KrImage *image, KrPattern *&r_pattern) {
+    r_pattern = nullptr;
+    return image != nullptr && image->createPattern(r_pattern);
+  }};
+}
+
 KrImageList KrTheImageList;
 
 namespace {

@@ -25,6 +25,8 @@ extern KrImagePatternHooks KrTheImagePatternHooks;
 // The answer while images make no patterns of their contents: no image
 // gives one.
 KrImagePatternHooks KrObjectsNoImagePatterns();
+// Patterns of the image's pixels as it shows them (KrImage::createPattern).
+KrImagePatternHooks KrObjectsImagePatterns();
 
 class KrImageListNode : public KrListNode {
  public:

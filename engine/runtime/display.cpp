@@ -210,6 +210,7 @@ void KrScreen::freeCursor(KrCursor *cursor) {}
 KrObject *KrScreen::platformGetStackAtPoint(int16_t x, int16_t y) { return nullptr; }
 
 // Window procedure and event wait:
+bool KrScreen::isRepeatedClick() { return false; }
 
 // Stack windows:
 void KrScreen::copyArea(KrWindow, KrWindow, int16_t, int16_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t) {}

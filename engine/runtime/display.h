@@ -278,6 +278,9 @@ class KrScreen {
   virtual KrObject *platformGetStackAtPoint(int16_t x, int16_t y);
 
   // Window procedure and event wait:
+  // Whether the last press followed a double click closely enough in time
+  // and place to make it a triple click.
+  virtual bool isRepeatedClick();
 
   // Stack windows:
   // Copies the area of the source window (window pixels) to the point of

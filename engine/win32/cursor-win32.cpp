@@ -4,6 +4,7 @@
 // a point, the mouse buttons, the modifier keys and the keys held down.
 #include "engine/win32/screen-win32.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -51,18 +52,16 @@ KrWin32Cursor *SystemCursor(uint16_t id) {
 // When the mouse buttons were last polled.
 double s_last_button_poll = -1.0;
 
-// The screen's conversions between logical and screen pixels.
-KrPoint ScreenToLogical(KrWin32Screen *screen, KrPoint point) { return point; }
-KrPoint LogicalToScreen(KrWin32Screen *screen, KrPoint point) { return point; }
+int16_t Clamp16(LONG value) { return int16_t(std::clamp<LONG>(value, INT16_MIN, INT16_MAX)); }
 
 // The engine key code of a virtual key read from the keyboard's state, with
 // the modifiers of KrModifierState: the table the pump translates key
 // messages with, not a key message of its own.
 uint32_t KeyCode(uint32_t virtual_key) {
   if (virtual_key > kLastTableKey) return virtual_key;
-  KrWin32PumpState replayed = {};
+  KrPumpState replayed = {};
   replayed.key_phase = 2;
-  KrWin32PumpState *const saved = KrWin32CurrentPumpState;
+  KrPumpState *const saved = KrWin32CurrentPumpState;
   KrWin32CurrentPumpState = &replayed;
   const uint32_t code = KrWin32TranslateKey(virtual_key, 0);
   KrWin32CurrentPumpState = saved;
@@ -210,18 +209,18 @@ void KrWin32Screen::platformQueryMouse(int16_t &r_x, int16_t &r_y) {
     r_x = r_y = 0;
     return;
   }
-  KrPoint logical = ScreenToLogical(this, {int16_t(point.x), int16_t(point.y)});
+  const KrPoint logical = screenToLogicalPoint({Clamp16(point.x), Clamp16(point.y)});
   r_x = logical.x;
   r_y = logical.y;
 }
 
 void KrWin32Screen::platformSetMouse(int16_t x, int16_t y) {
-  const KrPoint point = LogicalToScreen(this, {x, y});
+  const KrPoint point = logicalToScreenPoint({x, y});
   SetCursorPos(point.x, point.y);
 }
 
 KrObject *KrWin32Screen::platformGetStackAtPoint(int16_t x, int16_t y) {
-  const KrPoint point = LogicalToScreen(this, {x, y});
+  const KrPoint point = logicalToScreenPoint({x, y});
   HWND window = WindowFromPoint({point.x, point.y});
   if (window == nullptr || KrTheDispatcher == nullptr) return nullptr;
   return KrTheDispatcher->findStackByWindow(window);

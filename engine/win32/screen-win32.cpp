@@ -14,7 +14,9 @@
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/tray-icon-win32.h"
+#include "engine/win32/window-events-win32.h"
 #include "engine/win32/wide-text-win32.h"
+#include "engine/win32/window-events-win32.h"
 #include "foundation/name.h"
 #include "graphics/text.h"
 
@@ -163,7 +165,10 @@ bool KrWin32Screen::open() {
                                     GetModuleHandleW(nullptr), nullptr);
   m_wake_mutex = CreateMutexA(nullptr, FALSE, nullptr);
   KrBlinkRate = uint16_t(GetCaretBlinkTime());
+  // The window procedure's clicks and the engine's doubleclickinterval
+  // both follow the system's double-click time.
   KrDoubleTime = uint16_t(GetDoubleClickTime());
+  KrDoubleClickInterval = KrDoubleTime;
 
   ++m_open_count;
   // The process says whether it is DPI aware before the DPI is read.
@@ -184,6 +189,8 @@ bool KrWin32Screen::open() {
 
 bool KrWin32Screen::close() {
   if (m_open_count == 0) return true;
+  // The standard cursors are records of this screen.
+  freeStandardCursors();
   DeleteDC(m_memory_context);
   DeleteDC(m_copy_context);
   m_memory_context = m_copy_context = nullptr;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "engine/objects/list-node.h"
 #include "engine/runtime/cursor.h"
 #include "engine/runtime/display.h"
 
@@ -100,7 +101,53 @@ class KrWin32Screen : public KrScreen {
   bool getKeysDown(__KrString *&r_list) override;
 
   // Window procedure and event wait:
+  bool wait(double seconds, bool dispatch, bool return_on_any_event) override;
+  bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) override;
+  void processPaintEvents() override;
+  bool checkAbortKey() override;
+  bool getMouseClick(uint16_t button) override;
+  void flushEvents(uint32_t kind) override;
+  void clearIME(KrWindow window) override;
+  bool isRepeatedClick() override;
+  // Holds a message back for the next dispatching pump, with the modifier
+  // state and the event time of now; a record that cannot be made drops it.
+  void deferMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code);
+  // The oldest message held back, now the caller's, or null.
+  struct KrDeferredWindowMessage *takeDeferredMessage();
+  struct KrDeferredWindowMessage *firstDeferredMessage() const { return m_deferred.first; }
+  // Drops one record of the ring.
+  void dropDeferredMessage(struct KrDeferredWindowMessage *record);
+  // The triple click the window procedure saw at the last press.
+  void setRepeatedClick(bool repeated) { m_repeated_click = repeated; }
+  // The wake mutex around the pending messages, for the main thread's
+  // reads and every thread's changes; a mutex its owner may take again.
+  void lockPending() {
+    if (m_wake_mutex != nullptr) WaitForSingleObject(m_wake_mutex, INFINITE);
+  }
+  void unlockPending() {
+    if (m_wake_mutex != nullptr) ReleaseMutex(m_wake_mutex);
+  }
 
+ private:
+  // The ring owns its records from construction to destruction.
+  struct DeferredRing {
+    DeferredRing() = default;
+    DeferredRing(const DeferredRing &) = delete;
+    DeferredRing &operator=(const DeferredRing &) = delete;
+    ~DeferredRing();
+    struct KrDeferredWindowMessage *first = nullptr;
+  };
+  // A message time (the tick count) in engine seconds, re-basing when the
+  // message is older than the base, as after the counter wrapped.
+  double messageSeconds(uint32_t tick, double now);
+  DeferredRing m_deferred;
+  bool m_repeated_click = false;
+  // The GetTickCount value at the last re-basing and the engine time then,
+  // by which message times become engine seconds.
+  uint32_t m_tick_base = 0xFFFFFFFF;
+  double m_tick_base_time = 0.0;
+
+ public:
   // Stack windows:
   bool createWindow(KrObject *stack, KrRectangle rectangle, bool popup, KrWindow &r_window) override;
   void syncWindow(KrWindow window, KrObject *stack) override;
@@ -145,10 +192,8 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
 KrScreen *KrScreenCreatePlatform();
 
 // Screen, displays and services:
-// The stacks' double-click time and the area stack windows are kept in are
-// the engine's doubleclickinterval and windowboundingrect settings, which
-// the screen's open takes from the system.
-inline uint32_t &KrDoubleTime = KrDoubleClickInterval;
+// The area stack windows are kept in is the engine's windowboundingrect
+// setting, which the screen's open takes from the main display.
 inline KrRectangle &KrMainWorkArea = KrWindowBoundingRect;
 
 // Reads the system DPI (96 by 96 without a screen context) and the
@@ -208,6 +253,38 @@ bool KrWin32IconFromImage(const KrImageBitmap *bitmap, uint32_t width, uint32_t 
                           int32_t hot_y, HICON &r_icon);
 
 // Window procedure and event wait:
+
+// A window message held back by the window procedure while its pump did not
+// dispatch, replayed later with the modifier state it had.
+struct KrDeferredWindowMessage : KrListNode {
+  HWND window;
+  uint32_t message;
+  uint64_t wparam;
+  uint64_t lparam;
+  uint16_t modifiers;
+  uint32_t time;
+  uint32_t key_code;
+};
+
+// The engine's display as the Windows screen; null while it is another.
+KrWin32Screen *KrWin32ScreenCurrent();
+
+// One message of the Windows pump: the oldest held-back message when
+// dispatching, else one from the queue, waiting up to the timeout for one
+// or for the notification queue's wake event. Answers whether the engine
+// acted on it, with the abort and consumed flags of its delivery.
+bool KrWin32ScreenPump(double timeout, bool dispatch, bool return_on_any_event, bool &r_abort, bool &r_consumed);
+
+// The system's settings or displays changed: the screen reads what depends
+// on them again.
+void KrWin32ScreenSettingsChanged(bool settings, bool displays);
+
+// The pointer-leave check's one-shot timer: runs on the timer's thread and
+// only posts WM_APP to the hidden window.
+void CALLBACK KrWin32LeaveTimerCallback(UINT timer, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+// Stops that timer when it runs, as the screen's close does.
+void KrWin32LeaveTimerStop();
+
 
 // Stack windows:
 // A window shape as 32-bit pixels, alpha in the fourth byte of each.

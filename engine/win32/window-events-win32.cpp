@@ -2,7 +2,9 @@
 // arrive as their characters when the pump translated them; a single press
 // is a move to the press point and then the press, a double click is its
 // own event, and a move far enough with a button held starts a drag. A
-// paint draws the stack into the window.
+// paint draws the stack into the window. Input that arrives while its pump
+// does not dispatch is held back on the screen's ring, to be replayed in
+// order by a pump that does.
 #include "engine/win32/window-events-win32.h"
 
 #include <windowsx.h>
@@ -14,11 +16,14 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
 #include "foundation/string.h"
 
-KrWin32PumpState *KrWin32CurrentPumpState = nullptr;
+KrPumpState *KrWin32CurrentPumpState = nullptr;
 bool KrWin32PointerGrabbed = false;
+uint16_t KrMouseButtonsDown = 0;
+uint16_t KrDoubleDelta = 4;
 
 namespace {
 
@@ -27,15 +32,19 @@ constexpr uint16_t kModifierAlt = 0x4;
 constexpr uint32_t kKeyPeriod = 46;
 constexpr uint32_t kKeyCodeWide = 0x1000000;
 constexpr LPARAM kKeyWasDown = LPARAM(1) << 30;
+// The stack's cantAbort property.
+constexpr uint32_t kStackFlagCantAbort = 0x10000;
 
-// A message outside any pump comes from the system and is acted on at once.
-KrWin32PumpState s_outside_pump = {true, false, false, false, true, 2, 0};
+// A message outside any pump (one the system sends while a handler runs)
+// is held back and, when replayed, taken as not from the queue.
+KrPumpState s_outside_pump = {};
 
 // The input tracking of the process's windows.
 HWND s_capture_window = nullptr;
 uint16_t s_capture_button = 0;
-uint16_t s_buttons_down = 0;
 bool s_double_pending = false;
+bool s_after_double_release = false;
+uint32_t s_double_release_time = 0;
 bool s_drag_started = false;
 bool s_dead_key = false;
 bool s_alt_code = false;
@@ -47,7 +56,7 @@ int16_t s_last_y = -1;
 int16_t s_click_x = 0;
 int16_t s_click_y = 0;
 
-KrWin32PumpState &State() { return KrWin32CurrentPumpState != nullptr ? *KrWin32CurrentPumpState : s_outside_pump; }
+KrPumpState &State() { return KrWin32CurrentPumpState != nullptr ? *KrWin32CurrentPumpState : s_outside_pump; }
 
 void Consumed() { State().consumed = State().handled = true; }
 
@@ -57,9 +66,9 @@ KrWindow AsWindow(HWND window) { return reinterpret_cast<KrWindow>(window); }
 
 bool IsDebugWindow(HWND window) { return KrDebugWindow != nullptr && KrDebugWindow == AsWindow(window); }
 
-// Input the engine cannot take now waits for the wait loop, which replays
-// it; this procedure acts only on what it is given while dispatching.
-bool Deferred() { return !State().dispatching; }
+bool Defer(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code = 0) {
+  return KrWin32DeferInput(window, message, wparam, lparam, key_code);
+}
 
 LRESULT DefaultHandling(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return IsWindowUnicode(window) ? DefWindowProcW(window, message, wparam, lparam)
@@ -96,12 +105,12 @@ LRESULT KeyDown(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   s_last_key = key;
   s_last_char = 0;
   if ((KrModifierState & kModifierControl) != 0 && (wparam == VK_CANCEL || key == kKeyPeriod)) {
-    if (KrAllowInterrupts != 0)
+    if (KrWin32AbortAllowed())
       State().abort = true;
     else
       KrInterruptRequested = 1;
   }
-  if (Deferred() || IsDebugWindow(window) || s_alt_code) return 0;
+  if (Defer(window, message, wparam, lparam, key) || IsDebugWindow(window) || s_alt_code) return 0;
   // Each repeat beyond the first, and an auto-repeat, is a press and a
   // release; the first press's release comes with its own message.
   KrAutoValue<__KrString> empty(KrValueRetain(kKrEmptyString));
@@ -128,7 +137,7 @@ LRESULT KeyUp(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     s_last_char = 0;
     CodePointText(0, text);
   }
-  if (Deferred() || IsDebugWindow(window)) return 0;
+  if (Defer(window, message, wparam, lparam) || IsDebugWindow(window)) return 0;
   KrEventTime = GetMessageTime();
   s_alt_code = KrModifierState == kModifierAlt;
   if (!s_alt_code) Dispatcher()->windowKeyUp(AsWindow(window), text.get(), key);
@@ -137,7 +146,13 @@ LRESULT KeyUp(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (Deferred()) return 0;
+  if (Defer(window, message, wparam, lparam)) return 0;
+  // A repeated character is one now and the rest later, each heard alone.
+  if (LOWORD(lparam) > 1) {
+    if (KrWin32Screen *screen = KrWin32ScreenCurrent())
+      screen->deferMessage(window, message, wparam, (lparam & ~LPARAM(0xFFFF)) | (LOWORD(lparam) - 1), 0);
+    lparam = (lparam & ~LPARAM(0xFFFF)) | 1;
+  }
   uint32_t key = State().key_code;
   if (key == 0) key = s_dead_key ? uint32_t(wparam) : KrWin32TranslateKey(wparam, lparam);
   s_last_key = key;
@@ -157,7 +172,7 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!IsControlCharacter(uint32_t(wparam))) key = code > 0xFF ? code | kKeyCodeWide : code;
   if (IsDebugWindow(window)) return 0;
 
-  const KrWin32PumpState &state = State();
+  const KrPumpState &state = State();
   if (!state.from_system || state.key_phase == 0 || s_dead_key || s_alt_code) {
     s_alt_code = KrModifierState == kModifierAlt;
     if (s_alt_code) return DefaultHandling(window, message, wparam, lparam);
@@ -185,7 +200,7 @@ uint16_t ButtonOf(UINT message) {
   }
 }
 
-LRESULT MouseButton(HWND window, UINT message, int16_t x, int16_t y) {
+LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int16_t x, int16_t y) {
   const uint16_t button = ButtonOf(message);
   const uint16_t bit = uint16_t(1u << (button - 1));
   const bool release = message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP;
@@ -195,7 +210,7 @@ LRESULT MouseButton(HWND window, UINT message, int16_t x, int16_t y) {
       ReleaseCapture();
       s_capture_window = nullptr;
     }
-    s_buttons_down &= uint16_t(~bit);
+    KrMouseButtonsDown &= uint16_t(~bit);
     s_capture_button = 0;
   } else {
     if (from_system && !KrWin32PointerGrabbed) {
@@ -203,25 +218,33 @@ LRESULT MouseButton(HWND window, UINT message, int16_t x, int16_t y) {
       s_capture_window = window;
       s_capture_button = button;
     }
-    s_buttons_down |= bit;
+    KrMouseButtonsDown |= bit;
     if (message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK)
       s_double_pending = true;
   }
-  if (Deferred()) return 0;
+  if (Defer(window, message, wparam, lparam)) return 0;
   Consumed();
   if (IsDebugWindow(window)) return 0;
   KrDispatch *dispatcher = Dispatcher();
   if (!release && s_double_pending) {
-    dispatcher->windowDoubleDown(AsWindow(window), button);
+    dispatcher->windowMouseDoubleDown(AsWindow(window), button);
   } else if (!release) {
+    // A press soon after a double click's release, near its place, is a
+    // triple click; the time is the event's, which wraps with the tick.
+    const bool triple = s_after_double_release && KrEventTime - s_double_release_time < KrDoubleTime &&
+                        std::abs(s_click_x - x) < KrDoubleDelta && std::abs(s_click_y - y) < KrDoubleDelta;
+    s_after_double_release = false;
+    if (KrWin32Screen *screen = KrWin32ScreenCurrent()) screen->setRepeatedClick(triple);
     s_click_x = x;
     s_click_y = y;
     s_drag_started = false;
     dispatcher->windowMouseMove(AsWindow(window), x, y);
     dispatcher->windowMouseDown(AsWindow(window), button);
   } else if (s_double_pending) {
+    s_double_release_time = KrEventTime;
     s_double_pending = false;
-    dispatcher->windowDoubleUp(AsWindow(window), button);
+    s_after_double_release = true;
+    dispatcher->windowMouseDoubleUp(AsWindow(window), button);
   } else {
     dispatcher->windowMouseUp(AsWindow(window), button);
   }
@@ -230,23 +253,98 @@ LRESULT MouseButton(HWND window, UINT message, int16_t x, int16_t y) {
 
 // A move to where the pointer already was is no move; with a button held,
 // going KrDragDelta or more from the press starts one drag.
-LRESULT MouseMove(HWND window, int16_t x, int16_t y) {
+LRESULT MouseMove(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int16_t x, int16_t y) {
   if (s_moved && x == s_last_x && y == s_last_y) return 0;
   s_moved = true;
   s_last_x = x;
   s_last_y = y;
-  if (Deferred() || IsDebugWindow(window)) return 0;
+  if (Defer(window, message, wparam, lparam) || IsDebugWindow(window)) return 0;
   Dispatcher()->windowMouseMove(AsWindow(window), x, y);
-  if (s_capture_window != nullptr && s_buttons_down != 0 && !s_drag_started &&
+  if (s_capture_window != nullptr && KrMouseButtonsDown != 0 && !s_drag_started &&
       (std::abs(x - s_click_x) >= KrDragDelta || std::abs(y - s_click_y) >= KrDragDelta)) {
     s_drag_started = true;
-    Dispatcher()->windowDragStart(AsWindow(window), s_capture_button);
+    Dispatcher()->windowBeginDrag(AsWindow(window), s_capture_button);
   }
   State().handled = true;
   return 0;
 }
 
+// The stack that owns the window, iconic or not: the dispatcher's lookup
+// passes over iconic stacks, which a restore must find.
+KrStack *OwnerOf(HWND window) {
+  struct Search {
+    KrWindow window;
+    KrStack *found;
+  } search = {AsWindow(window), nullptr};
+  Dispatcher()->forEachStack(
+      [](KrStack *stack, void *argument) {
+        auto *search = static_cast<Search *>(argument);
+        if (stack->getWindow() != search->window) return true;
+        search->found = stack;
+        return false;
+      },
+      &search);
+  return search.found;
+}
+
+// A minimized window iconifies its stack; the first size after that brings
+// it back, and the window is told its frame changed.
+bool Reshaped(HWND window, UINT message, WPARAM wparam) {
+  KrStack *stack = OwnerOf(window);
+  if (message == WM_MOVE) {
+    if (IsIconic(window)) {
+      if (stack != nullptr) stack->iconify();
+    } else {
+      Dispatcher()->windowReshaped(AsWindow(window));
+    }
+  } else if (stack == nullptr) {
+    return false;
+  } else if (wparam == SIZE_MINIMIZED) {
+    stack->iconify();
+  } else if (stack->isIconic()) {
+    // Restored first: the dispatcher only reshapes stacks that are not
+    // iconic.
+    KrObjectHandleOf<KrStack> held(stack);
+    stack->uniconify();
+    if (held.isValid()) Dispatcher()->windowReshaped(AsWindow(window));
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+  } else {
+    Dispatcher()->windowReshaped(AsWindow(window));
+  }
+  State().handled = true;
+  return true;
+}
+
+// Losing the capture while the pointer was grabbed ends the press and the
+// grab as a cancelled mode does, and the pointer leaves the stack.
+void CaptureChanged(HWND window) {
+  KrStack *stack = Dispatcher()->findStackByWindow(AsWindow(window));
+  if (State().from_system && KrWin32PointerGrabbed && stack != nullptr) {
+    KrObjectHandleOf<KrStack> held(stack);
+    if (s_capture_button != 0) held->mouseUp(s_capture_button, false);
+    if (held.isValid()) Dispatcher()->windowCancelMode(AsWindow(window));
+    if (held.isValid()) held->mouseLeave();
+    KrWin32PointerGrabbed = false;
+    State().handled = true;
+  }
+  s_capture_window = nullptr;
+}
+
 }  // namespace
+
+// Input the engine cannot take now waits on the screen's ring for a pump
+// that dispatches, which replays it.
+bool KrWin32DeferInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code) {
+  if (State().dispatching) return false;
+  if (KrWin32Screen *screen = KrWin32ScreenCurrent()) screen->deferMessage(window, message, wparam, lparam, key_code);
+  return true;
+}
+
+bool KrWin32AbortAllowed() {
+  if (KrAllowInterrupts == 0) return false;
+  KrStack *stack = KrDefaultStack.getObject();
+  return stack == nullptr || !stack->getFlag(kStackFlagCantAbort);
+}
 
 bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &r_result) {
   KrDispatch *dispatcher = Dispatcher();
@@ -257,13 +355,10 @@ bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lp
   switch (message) {
     case WM_MOVE:
     case WM_SIZE:
-      // Iconic windows are the stack windows' own business.
-      if (message == WM_SIZE ? wparam != SIZE_MINIMIZED : !IsIconic(window)) dispatcher->configure(AsWindow(window));
-      State().handled = true;
-      return true;
+      return Reshaped(window, message, wparam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      if (Deferred()) return true;
+      if (Defer(window, message, wparam, lparam)) return true;
       State().handled = true;
       if (IsDebugWindow(window)) return true;
       if (message == WM_KILLFOCUS) {
@@ -281,7 +376,7 @@ bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lp
       }
       return false;
     case WM_CLOSE:
-      dispatcher->closeRequest(AsWindow(window));
+      dispatcher->windowCloseRequested(AsWindow(window));
       State().handled = true;
       return true;
     case WM_CANCELMODE:
@@ -302,14 +397,18 @@ bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return true;
     case WM_CHAR:
     case WM_SYSCHAR:
+    case WM_IME_CHAR:
       r_result = Character(window, message, wparam, lparam);
+      return true;
+    case WM_CAPTURECHANGED:
+      CaptureChanged(window);
       return true;
     case WM_DEADCHAR:
     case WM_SYSDEADCHAR:
       s_dead_key = true;
       return true;
     case WM_MOUSEMOVE:
-      r_result = MouseMove(window, x, y);
+      r_result = MouseMove(window, message, wparam, lparam, x, y);
       return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -320,7 +419,7 @@ bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
-      r_result = MouseButton(window, message, x, y);
+      r_result = MouseButton(window, message, wparam, lparam, x, y);
       return true;
     default:
       return false;
@@ -329,10 +428,7 @@ bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 // A key message's character is taken from the queue at once and replaces
 // it, so that the window hears one press with its text.
-void KrWin32PumpMessage(const MSG &message) {
-  KrWin32PumpState state = {true, false, false, false, true, 2, 0};
-  KrWin32PumpState *saved = KrWin32CurrentPumpState;
-  KrWin32CurrentPumpState = &state;
+void KrWin32PumpDeliver(const MSG &message, KrPumpState &x_state) {
   KrEventTime = message.time;
   MSG delivered = message;
   const UINT kind = message.message;
@@ -340,8 +436,8 @@ void KrWin32PumpMessage(const MSG &message) {
   const bool stack_window =
       KrTheDispatcher != nullptr && KrTheDispatcher->findStackByWindow(AsWindow(message.hwnd)) != nullptr;
   if (key_message) {
-    state.key_code = KrWin32TranslateKey(message.wParam, message.lParam);
-    state.key_phase = kind == WM_KEYUP || kind == WM_SYSKEYUP ? 1 : 0;
+    x_state.key_code = KrWin32TranslateKey(message.wParam, message.lParam);
+    x_state.key_phase = kind == WM_KEYUP || kind == WM_SYSKEYUP ? 1 : 0;
     TranslateMessage(&message);
     const bool system = kind == WM_SYSKEYDOWN || kind == WM_SYSKEYUP;
     MSG character;
@@ -349,13 +445,12 @@ void KrWin32PumpMessage(const MSG &message) {
                                      system ? WM_SYSDEADCHAR : WM_DEADCHAR, PM_REMOVE))
       delivered = character;
   }
-  if (stack_window) {
+  if (x_state.dispatching && stack_window) {
     auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(delivered.hwnd, GWLP_WNDPROC));
     CallWindowProcW(procedure, delivered.hwnd, delivered.message, delivered.wParam, delivered.lParam);
   } else {
     DispatchMessageW(&delivered);
   }
-  KrWin32CurrentPumpState = saved;
 }
 
 void KrWin32EnableStackWindow(HWND window, bool enable) { EnableWindow(window, enable ? TRUE : FALSE); }

@@ -124,13 +124,26 @@ TEST(ImagePNGTest, CorrectsTheFileGammaToTheScreens) {
   }
 }
 
+// The file that convert makes with the arguments (the output format last).
+std::string MagickBytes(const std::string &arguments) { return CommandOutput("convert " + arguments + "-"); }
+
+// The size a file may claim is bounded by what its bytes can inflate to; a
+// large picture of one colour, which deflate shrinks the most, still fits.
+TEST(ImagePNGTest, DecodesALargeFileOfOneColour) {
+  const std::string bytes = MagickBytes("-size 4000x3000 xc:red PNG:");
+  ASSERT_LT(bytes.size(), 4096u);
+  BitmapHolder holder{DecodeBytes(bytes)};
+  ASSERT_NE(holder.bitmap, nullptr);
+  ASSERT_EQ(holder.bitmap->width, 4000u);
+  ASSERT_EQ(holder.bitmap->height, 3000u);
+  EXPECT_EQ(std::count(holder.bitmap->pixels, holder.bitmap->pixels + 4000 * 3000, 0xFFFF0000u), 4000 * 3000);
+}
+
 // Damaged and hostile files: cut anywhere, a chunk whose check sum is
 // wrong, sizes the data cannot hold, no pixels at all.
 TEST(ImagePNGTest, RefusesCutCorruptAndHostileFiles) {
   TempFolder folder;
-  const std::string made = folder / "made.png";
-  Shell("convert -size 40x30 gradient:red-blue -depth 8 PNG24:'" + made + "'");
-  const std::string bytes = ReadFile(made);
+  const std::string bytes = MagickBytes("-size 40x30 gradient:red-blue -depth 8 PNG24:");
   ASSERT_GT(bytes.size(), 100u);
   for (size_t cut : {size_t(0), size_t(4), size_t(8), size_t(16), size_t(29), size_t(33), size_t(40),
                      bytes.size() / 2, bytes.size() - 13, bytes.size() - 1})

@@ -222,6 +222,17 @@ TEST_F(ImageResampleTest, FlagsAndEmptySizes) {
   }
 }
 
+// A step of more than 65536 source pixels does not fit 16.16 in 32 bits.
+TEST_F(ImageResampleTest, NearestStepsOverSidesBeyond65535Pixels) {
+  std::vector<uint32_t> pixels(140000);
+  for (uint32_t x = 0; x < pixels.size(); ++x) pixels[x] = 0xFF000000 | x;
+  BitmapHolder wide{MakeBitmap(140000, 1, pixels)};
+  BitmapHolder two = Scaled(wide.bitmap, 2, 1, kKrImageResizeQualityNormal);
+  EXPECT_EQ(two.bitmap->pixels[1], 0xFF000000u | 70000);
+  BitmapHolder good = Scaled(wide.bitmap, 2, 1, kKrImageResizeQualityGood);
+  EXPECT_EQ(good.bitmap->pixels[1], 0xFF000000u | 70000);
+}
+
 // Strides wider than the rows: the scalers read and write only the rows'
 // pixels.
 TEST_F(ImageResampleTest, ScalersKeepToTheirStrides) {

@@ -262,6 +262,11 @@ TEST(ImageRLETest, RefusesStoredRecordsTheirBlocksCannotFill) {
       {"more colours than planes", [](KrCompressedBitmap &b) { b.color_count = 5; }},
       {"plane cut", [](KrCompressedBitmap &b) { b.plane_sizes[1] -= 1; }},
       {"plane past the rows", [](KrCompressedBitmap &b) { b.height = 2; }},
+      {"plane sizes missing",
+       [](KrCompressedBitmap &b) {
+         KrMemoryDeleteArray(b.plane_sizes);
+         b.plane_sizes = nullptr;
+       }},
   };
   for (const Case &c : kCases) {
     CompressedHolder damaged;

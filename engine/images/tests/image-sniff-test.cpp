@@ -1,5 +1,6 @@
 // Recognising image data by its first bytes, leaving the stream where it was.
 #include "engine/images/image-import.h"
+#include "engine/images/image-loader.h"
 
 #include "engine/images/tests/image-test-support.h"
 
@@ -41,6 +42,36 @@ TEST(ImageSniffTest, NamesTheFormatOfTheFirstBytes) {
     }
     // Recognised or too short, the stream is where it was.
     EXPECT_EQ(KrStreamGetPosition(stream), 0u) << c.bytes;
+    KrStreamClose(stream);
+  }
+}
+
+// What the first bytes name decides the decoder, which then refuses what
+// is not its format; unrecognised bytes go to the XWD decoder.
+TEST(ImageSniffTest, HandsTheStreamToTheDecoderItsBytesNameWhichRefusesImpostors) {
+  struct Case {
+    std::string bytes;
+    uint32_t format;
+  };
+  const Case kCases[] = {
+      {"\x89PNG-not-a-png-at-all"s, kKrImageFormatPNG},
+      {"P7\n1 1\n255\nxxxxxxxx"s, kKrImageFormatXWD},
+      {"GIF89a\x01\x00\x01\x00garbage"s, kKrImageFormatGIF},
+      {"BMgarbage-garbage-garbage"s, kKrImageFormatBMP},
+  };
+  for (const Case &c : kCases) {
+    KrStream *stream = KrMemoryStreamCreateWithData(c.bytes.data(), uint32_t(c.bytes.size()));
+    KrImageLoader *loader = nullptr;
+    ASSERT_TRUE(KrImageLoaderCreateForStream(*stream, loader)) << c.bytes;
+    EXPECT_EQ(loader->getFormat(), c.format) << c.bytes;
+    KrImageFrame *frames = nullptr;
+    uint32_t count = 0;
+    EXPECT_FALSE(loader->takeFrames(frames, count)) << c.bytes;
+    // Once refused, a later request is refused at once, reading nothing.
+    const uint64_t position = KrStreamGetPosition(stream);
+    EXPECT_FALSE(loader->takeFrames(frames, count)) << c.bytes;
+    EXPECT_EQ(KrStreamGetPosition(stream), position) << c.bytes;
+    loader->destroy();
     KrStreamClose(stream);
   }
 }

@@ -21,6 +21,7 @@
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
+#include "engine/render/visual-effects.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/system.h"
@@ -28,6 +29,7 @@
 #include "engine/win32/elevation-helper.h"
 #include "engine/win32/native-theme.h"
 #include "engine/win32/printer-win32.h"
+#include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 
 void KrInstallerProgramInstall() {
@@ -51,9 +53,11 @@ void KrInstallerProgramInstall() {
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
-  // The installer runs headless until the Windows screen is built.
-  KrThePlatformScreenCreate = KrScreenCreatePlain;
+  // The Windows screen with a user interface; until the engine opens, and
+  // without one, the headless screen. Visual effects draw on its windows.
+  KrThePlatformScreenCreate = KrScreenCreatePlatform;
   KrTheScreen = KrHeadlessScreenGet();
+  KrTheStackWindowUpdateHooks = KrWin32StackWindowUpdateHooks();
   // What the Windows layer does not give yet: theme colours and fonts for
   // objects, native views, external libraries, the file and colour
   // choosers and drag and drop.

@@ -233,13 +233,13 @@ TEST_F(DispatchTest, CloseStackRequestNotPassedKeepsTheWindowOpen) {
   for (const Case &test : kCases) {
     s_log.clear();
     setScript(windowed_card, test.script);
-    root->closeRequest(WindowNumber(7));
+    root->windowCloseRequested(WindowNumber(7));
     EXPECT_EQ(log(), test.log) << (test.script != nullptr ? test.script : "no handler");
     windowed->open();
   }
   s_log.clear();
   windowed->setStackFlag(true, 0x100000);
-  root->closeRequest(WindowNumber(7));
+  root->windowCloseRequested(WindowNumber(7));
   EXPECT_EQ(log(), "");
 }
 
@@ -253,13 +253,13 @@ TEST_F(DispatchTest, WindowEventsReachTheWindowsStackOrTheMenuStack) {
   root->windowMouseMove(WindowNumber(7), 3, 4);
   root->windowMouseDown(WindowNumber(7), 1);
   root->windowMouseUp(WindowNumber(7), 1);
-  root->windowDoubleDown(WindowNumber(7), 3);
-  root->windowDoubleUp(WindowNumber(7), 3);
+  root->windowMouseDoubleDown(WindowNumber(7), 3);
+  root->windowMouseDoubleUp(WindowNumber(7), 3);
   root->windowFocusOut(WindowNumber(7));
   root->mouseRelease(windowed, 2);
   // A window of no stack hears nothing.
   root->windowMouseDown(WindowNumber(8), 1);
-  root->closeRequest(WindowNumber(8));
+  root->windowCloseRequested(WindowNumber(8));
   EXPECT_EQ(log(),
             "focusIn keyDown 97 \"a\" keyDown 97 \"a\" keyUp 97 \"a\" move 3,4 down 1 up 1 doubleDown 3 doubleUp 3 focusOut "
             "release 2");
@@ -352,7 +352,7 @@ TEST_F(DispatchTest, ADragStartsOnlyWithSomethingToDrag) {
   // A drag starts from a press that lasts, on a platform that can drag.
   KrButtonState = 1;
   windowed_card->mouseDown(1);
-  root->windowDragStart(WindowNumber(7), 1);
+  root->windowBeginDrag(WindowNumber(7), 1);
   EXPECT_EQ(log(), "") << "no drag and drop: no dragStart";
   KrTheDispatchHooks.can_drag = [] { return true; };
   KrTheDispatchHooks.drag_board_is_empty = [] { return board_empty; };
@@ -360,10 +360,10 @@ TEST_F(DispatchTest, ADragStartsOnlyWithSomethingToDrag) {
     drags += 1;
     return uint32_t(kKrDragActionNone);
   };
-  root->windowDragStart(WindowNumber(7), 1);
+  root->windowBeginDrag(WindowNumber(7), 1);
   EXPECT_EQ(drags, 0);
   board_empty = false;
-  root->windowDragStart(WindowNumber(7), 1);
+  root->windowBeginDrag(WindowNumber(7), 1);
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(log(), "start start end");
   KrButtonState = 0;

@@ -11,6 +11,7 @@
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/image-drawing.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/tests/graphics-context-fixture.h"
@@ -27,10 +28,12 @@ class KrDrawingTest : public KrObjectTest {
     KrRenderInstallControlDrawing();
     KrRenderInstallCardDrawing();
     KrRenderInstallStackDrawing();
+    KrRenderInstallImageDrawing();
     KrTheScreen = &screen;
   }
   void TearDown() override {
     KrTheScreen = KrHeadlessScreenGet();
+    KrRenderRemoveImageDrawing();
     KrRenderRemoveStackDrawing();
     KrRenderRemoveCardDrawing();
     KrRenderRemoveControlDrawing();

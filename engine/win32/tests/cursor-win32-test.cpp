@@ -21,11 +21,17 @@
 
 namespace {
 
-// The Windows screen with stack windows numbered by their handle and a
-// wait that only counts.
+// The Windows screen with a wait that only counts and a screen as many
+// times as fine as the engine's pixels as the scale says.
 class CountingScreen : public KrWin32Screen {
  public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+  KrPoint logicalToScreenPoint(KrPoint point) override {
+    return {int16_t(point.x * scale), int16_t(point.y * scale)};
+  }
+  KrPoint screenToLogicalPoint(KrPoint point) override {
+    return {int16_t(point.x / scale), int16_t(point.y / scale)};
+  }
+  int16_t scale = 1;
   bool wait(double seconds, bool dispatch, bool return_on_any_event) override {
     waits.push_back(seconds);
     return quitting;
@@ -170,6 +176,8 @@ class CursorTest : public KrScriptedTreeTest {
     KrScriptCursor = nullptr;
     KrTheDispatcher = nullptr;
     root->removeStack(windowed);
+    // The window is the suite's: the stack does not take it down with it.
+    windowed->setWindow(nullptr);
     KrWin32PointerGrabbed = false;
     KrWindowsVersion = saved_version;
     KrScriptedTreeTest::TearDown();
@@ -246,6 +254,8 @@ TEST_F(CursorTest, ACursorFromABitmapHasItsSizeHotSpotAndAlphaAsItsShape) {
 TEST_F(CursorTest, AnIconIsDrawnScaledToItsSize) {
   KrImageBitmap *bitmap = Bitmap(2, 1, {0xFFFF0000, 0xFF0000FF});
   HICON icon;
+  EXPECT_FALSE(KrWin32IconFromImage(bitmap, 0, 4, false, 0, 0, icon));
+  EXPECT_FALSE(KrWin32IconFromImage(nullptr, 8, 4, false, 0, 0, icon));
   ASSERT_TRUE(KrWin32IconFromImage(bitmap, 8, 4, false, 5, 5, icon));
   KrImageFreeBitmap(bitmap);
   ICONINFO info;
@@ -357,7 +367,25 @@ TEST_F(CursorTest, ThePointerGoesWhereItIsSetAndIsReadBack) {
   }
 }
 
-TEST_F(CursorTest, TheStackAtAPointIsTheOneWhoseWindowIsThere) {
+// On a scaled screen the engine's points are the screen's divided by the
+// scale.
+TEST_F(CursorTest, ThePointerAndTheStackAtAPointAreInTheEnginesPixels) {
+  win32_screen.scale = 2;
+  win32_screen.platformSetMouse(50, 20);
+  POINT system;
+  ASSERT_TRUE(GetCursorPos(&system));
+  EXPECT_EQ(system.x, 100);
+  EXPECT_EQ(system.y, 40);
+  int16_t x = -1;
+  int16_t y = -1;
+  ASSERT_TRUE(SetCursorPos(130, 70));
+  win32_screen.platformQueryMouse(x, y);
+  EXPECT_EQ(x, 65);
+  EXPECT_EQ(y, 35);
+  // The window covers 40,30 to 240,130 of the screen.
+  EXPECT_EQ(win32_screen.platformGetStackAtPoint(130, 70), nullptr);
+  EXPECT_EQ(win32_screen.platformGetStackAtPoint(50, 30), windowed);
+  win32_screen.scale = 1;
   EXPECT_EQ(win32_screen.platformGetStackAtPoint(100, 60), windowed);
   EXPECT_EQ(win32_screen.platformGetStackAtPoint(600, 400), nullptr);
 }

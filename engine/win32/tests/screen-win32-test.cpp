@@ -12,6 +12,7 @@
 
 #include "engine/images/image-bitmap.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
@@ -19,6 +20,7 @@
 #include "engine/win32/printer-gdi-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/window-events-win32.h"
 #include "foundation/name.h"
 #include "foundation/tests/foundation-fixture.h"
 #include "graphics/image.h"
@@ -42,6 +44,18 @@ bool ClassIsRegistered(const char *name) {
   WNDCLASSEXA info = {};
   info.cbSize = sizeof info;
   return GetClassInfoExA(GetModuleHandleW(nullptr), name, &info) != 0;
+}
+
+// This program's hidden window; other test programs of the run may have
+// theirs open at the same time.
+HWND OwnHiddenWindow() {
+  for (HWND window = FindWindowExA(nullptr, nullptr, "KrWinClass", "Krdummy"); window != nullptr;
+       window = FindWindowExA(nullptr, window, "KrWinClass", "Krdummy")) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
 }
 
 std::string Text(__KrString *string) {
@@ -95,12 +109,24 @@ class ScreenTest : public KrFoundationTest {
   }
 };
 
+// This process's hidden window: tests running beside this one in the same
+// Wine desktop open screens of their own.
+HWND OwnHiddenWindow() {
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, "KrWinClass", "Krdummy")) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
+
 TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
   {
     KrWin32Screen screen;
     ASSERT_TRUE(screen.open());
     for (const char *name : kClassNames) EXPECT_TRUE(ClassIsRegistered(name)) << name;
-    HWND hidden = FindWindowA("KrWinClass", "Krdummy");
+    HWND hidden = OwnHiddenWindow();
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden, screen.getHiddenWindow());
     EXPECT_FALSE(IsWindowVisible(hidden));
@@ -119,16 +145,25 @@ TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
 
     EXPECT_TRUE(screen.close());
     EXPECT_FALSE(IsWindow(hidden));
-    EXPECT_EQ(FindWindowA("KrWinClass", "Krdummy"), nullptr);
+    EXPECT_EQ(OwnHiddenWindow(), nullptr);
     for (const char *name : kClassNames) EXPECT_FALSE(ClassIsRegistered(name)) << name;
     EXPECT_EQ(screen.getHiddenWindow(), nullptr);
 
     // Closed, the screen opens again; its destruction closes it.
     ASSERT_TRUE(screen.open());
-    EXPECT_NE(FindWindowA("KrWinClass", "Krdummy"), nullptr);
+    EXPECT_NE(OwnHiddenWindow(), nullptr);
   }
-  EXPECT_EQ(FindWindowA("KrWinClass", "Krdummy"), nullptr);
+  EXPECT_EQ(OwnHiddenWindow(), nullptr);
   EXPECT_FALSE(ClassIsRegistered("KrWinClassW"));
+}
+
+TEST_F(ScreenTest, CloseFreesTheStandardCursors) {
+  KrWin32Screen screen;
+  ASSERT_TRUE(screen.open());
+  screen.resetCursors();
+  for (KrCursor *cursor : KrCursors) EXPECT_NE(cursor, nullptr);
+  EXPECT_TRUE(screen.close());
+  for (KrCursor *cursor : KrCursors) EXPECT_EQ(cursor, nullptr);
 }
 
 TEST_F(ScreenTest, TheClassesHaveTheirProceduresAndStyles) {
@@ -180,10 +215,12 @@ TEST_F(ScreenTest, TheClassesHaveTheirProceduresAndStyles) {
 TEST_F(ScreenTest, OpenReadsTheSystemsTimesAndDistances) {
   KrBlinkRate = 1;
   KrDoubleTime = 1;
+  KrDoubleClickInterval = 1;
   KrDragDelta = 0;
   KrWin32Screen screen;
   ASSERT_TRUE(screen.open());
   EXPECT_EQ(KrBlinkRate, GetCaretBlinkTime());
+  EXPECT_EQ(KrDoubleTime, GetDoubleClickTime());
   EXPECT_EQ(KrDoubleClickInterval, GetDoubleClickTime());
   EXPECT_EQ(KrDragDelta, uint16_t((std::max)(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG))));
   EXPECT_EQ(screen.getAnsiCodePage(), GetACP());
@@ -256,6 +293,20 @@ TEST_F(ScreenTest, TheScreensNamesDepthsAndClass) {
   EXPECT_EQ(screen.getVisualClass(), 5);
   EXPECT_EQ(screen.getDepth(), 32);
   EXPECT_EQ(screen.getImageDepth(), 32);
+}
+
+TEST_F(ScreenTest, FontCharsetsComeFromTheFacesGdiPicks) {
+  KrWin32Screen screen;
+  KrAutoValue<__KrString> tahoma, long_name;
+  ASSERT_TRUE(KrStringCreateWithCString("Tahoma", tahoma.out()));
+  // Longer than a face name may be: cut, not overrun.
+  ASSERT_TRUE(KrStringCreateWithCString("Tahoma Tahoma Tahoma Tahoma Tahoma Tahoma", long_name.out()));
+  // Closed, the screen has no context to ask in.
+  EXPECT_EQ(screen.getFontCharset(*tahoma), 0);
+  ASSERT_TRUE(screen.open());
+  EXPECT_EQ(screen.getFontCharset(*tahoma), 0);
+  EXPECT_EQ(screen.getFontCharset(*long_name), 0);
+  EXPECT_EQ(screen.getFontCharset(kKrEmptyString), 0);
 }
 
 TEST_F(ScreenTest, BeepPropertiesKeepPitchAndDurationAndAlwaysAnswerFullLoudness) {
