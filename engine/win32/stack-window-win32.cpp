@@ -363,14 +363,16 @@ void KrWin32Screen::closeWindow(KrWindow window) {
   ShowWindow(handle, SW_HIDE);
 }
 
+// Only a window the screen made for a stack is destroyed: a window handed
+// to a stack from elsewhere stays its maker's.
 void KrWin32Screen::destroyWindow(KrWindow window) {
   HWND handle = Handle(window);
-  if (KrWin32StackWindow *record = KrWin32StackWindowOf(handle)) {
-    KrWin32StackFreeLayeredBitmap(*record);
-    RemovePropW(handle, kRecordProperty);
-    delete record;
-  }
-  if (handle != nullptr) DestroyWindow(handle);
+  KrWin32StackWindow *record = KrWin32StackWindowOf(handle);
+  if (record == nullptr) return;
+  KrWin32StackFreeLayeredBitmap(*record);
+  RemovePropW(handle, kRecordProperty);
+  delete record;
+  DestroyWindow(handle);
 }
 
 void KrWin32Screen::raiseWindow(KrWindow window) {

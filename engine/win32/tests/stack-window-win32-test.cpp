@@ -298,6 +298,13 @@ TEST_F(StackWindowTest, OpeningClosingAndIconifyingShowAndHideTheWindow) {
   EXPECT_FALSE(IsWindowVisible(window));
   shown->destroyWindow();
   EXPECT_FALSE(IsWindow(window));
+  // A window the screen did not make is not its to destroy.
+  HWND other = CreateWindowExW(0, L"KrWinClassW", L"other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  windows.destroyWindow(other);
+  EXPECT_TRUE(IsWindow(other));
+  DestroyWindow(other);
 }
 
 // A modal dialog disables the window behind it while it is shown.
