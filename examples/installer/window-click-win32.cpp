@@ -11,19 +11,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
-constexpr wchar_t kStackWindowClass[] = L"KrWinClassW";
+constexpr WCHAR kStackWindowClass[] = L"KrWinClassW";
 constexpr DWORD kPollMilliseconds = 50;
 
-std::wstring Widen(const char *text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::wstring wide(size > 0 ? size - 1 : 0, L'\0');
-  if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), size);
-  return wide;
-}
+// Titles longer than this are no stack's.
+constexpr int kTitleUnits = 256;
 
 bool ParseCoordinate(const char *text, int &r_value) {
   char *end = nullptr;
@@ -42,10 +37,15 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: window-click TITLE X Y [SECONDS]\n");
     return 2;
   }
-  const std::wstring title = Widen(argv[1]);
+  // The C++ library's wide strings are of another width than WCHAR here.
+  WCHAR title[kTitleUnits];
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argv[1], -1, title, kTitleUnits) == 0) {
+    std::fprintf(stderr, "window-click: the title is no UTF-8 text of fewer than %d units\n", kTitleUnits);
+    return 2;
+  }
   HWND window = nullptr;
   for (DWORD waited = 0; waited < DWORD(seconds) * 1000; waited += kPollMilliseconds) {
-    window = FindWindowW(kStackWindowClass, title.c_str());
+    window = FindWindowW(kStackWindowClass, title);
     if (window != nullptr && IsWindowVisible(window)) break;
     window = nullptr;
     Sleep(kPollMilliseconds);
