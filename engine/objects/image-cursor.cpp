@@ -1,8 +1,10 @@
 // A cursor of an image's pixels: scaled down to the largest cursor the
-// screen shows, the hot spot following.
+// screen shows, the hot spot following, and its alpha made on or off where
+// the screen shows no translucent cursors.
 #include <algorithm>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/images/image-indexed.h"
 #include "engine/images/image-transform.h"
 #include "engine/objects/image.h"
 #include "engine/runtime/cursor.h"
@@ -25,6 +27,10 @@ KrCursor *KrImage::createCursor() {
     bitmap = scaled;
     hot_x = int32_t(int64_t(hot_x) * KrCursorSize / larger);
     hot_y = int32_t(int64_t(hot_y) * KrCursorSize / larger);
+  }
+  if (!(KrColorCursors && KrAlphaCursors) && bitmap->has_translucency && !KrImageBitmapDitherAlpha(bitmap)) {
+    KrImageFreeBitmap(bitmap);
+    return nullptr;
   }
   hot_x = std::clamp<int32_t>(hot_x, 0, int32_t(bitmap->width) - 1);
   hot_y = std::clamp<int32_t>(hot_y, 0, int32_t(bitmap->height) - 1);

@@ -59,6 +59,7 @@ void KrImage::setAngleProp(int32_t angle) {
   if (normal == m_angle) return;
   setAngle(normal);
   if (isOpen()) layerRedrawAll();
+  notifyReferrers(false);
 }
 
 uint32_t KrImage::getFrameCount() const { return m_rep != nullptr ? m_rep->getFrameCount() : 0; }
@@ -68,6 +69,7 @@ void KrImage::setCurrentFrame(int32_t index) {
   const uint32_t frame = count <= 1 || index < 0 ? 0 : uint32_t(index) >= count ? count - 1 : uint32_t(index);
   if (frame == m_current_frame) return;
   m_current_frame = frame;
+  notifyReferrers(false);
   if (isOpen()) layerRedrawAll();
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/images/image-import.h"
 #include "engine/images/image-bitmap.h"
+#include "engine/images/image-transform.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/path.h"
@@ -92,8 +93,8 @@ class KrCachedImageRep : public KrImageRep {
   }
 
  protected:
-  // The file's bytes; false when there are none.
-  virtual bool getBytes(const uint8_t *&r_bytes, uint32_t &r_length) = 0;
+  // Makes the frame afresh; false when it cannot be made.
+  virtual bool loadFrame(KrImageBitmap *&r_frame) = 0;
 
  private:
   static uint32_t FrameBytes(const KrImageBitmap *frame) { return frame->stride * frame->height + 40; }
@@ -127,13 +128,9 @@ class KrCachedImageRep : public KrImageRep {
   bool decode() {
     if (m_frame != nullptr) return true;
     if (m_failed) return false;
-    const uint8_t *bytes;
-    uint32_t length;
     m_failed = true;
-    if (!getBytes(bytes, length)) return false;
-    KrMemoryStream stream(const_cast<uint8_t *>(bytes), length);
     KrImageBitmap *frame;
-    if (!KrImageDecodeBitmap(stream, frame, nullptr)) return false;
+    if (!loadFrame(frame)) return false;
     m_frame = frame;
     m_failed = false;
     KrImageCacheUsage += FrameBytes(m_frame);
@@ -150,7 +147,64 @@ class KrCachedImageRep : public KrImageRep {
   bool m_failed = false;
 };
 
-class KrEncodedImageRep final : public KrCachedImageRep {
+// Frames decoded from the bytes of an image file.
+class KrLoaderImageRep : public KrCachedImageRep {
+ protected:
+  // The file's bytes; false when there are none.
+  virtual bool getBytes(const uint8_t *&r_bytes, uint32_t &r_length) = 0;
+
+ private:
+  bool loadFrame(KrImageBitmap *&r_frame) override {
+    const uint8_t *bytes;
+    uint32_t length;
+    if (!getBytes(bytes, length)) return false;
+    KrMemoryStream stream(const_cast<uint8_t *>(bytes), length);
+    return KrImageDecodeBitmap(stream, r_frame, nullptr);
+  }
+};
+
+// Another rep's first frame resampled once to a size, with the best
+// quality, and mirrored as asked: what an image drawn at a fixed size with
+// the best resize quality draws from, rather than filtering on every draw.
+class KrResampledImageRep final : public KrCachedImageRep {
+ public:
+  KrResampledImageRep(uint32_t width, uint32_t height, bool flip_horizontally, bool flip_vertically,
+                      KrImageRep *source)
+      : m_width(width),
+        m_height(height),
+        m_flip_horizontally(flip_horizontally),
+        m_flip_vertically(flip_vertically),
+        m_source(source) {
+    source->retain();
+  }
+  ~KrResampledImageRep() override { m_source->release(); }
+
+  uint32_t getType() const override { return kKrImageRepTypeResampled; }
+  uint32_t getCompression() override { return m_source->getCompression(); }
+  bool matches(uint32_t width, uint32_t height, bool flip_horizontally, bool flip_vertically,
+               const KrImageRep *source) const {
+    return width == m_width && height == m_height && flip_horizontally == m_flip_horizontally &&
+           flip_vertically == m_flip_vertically && source == m_source;
+  }
+
+ private:
+  bool loadFrame(KrImageBitmap *&r_frame) override {
+    constexpr uint32_t kBest = 2;
+    KrImageBitmap *source;
+    if (!m_source->lockBitmapFrame(0, source)) return false;
+    const bool scaled = KrImageBitmapScale(source, m_width, m_height, kBest, r_frame);
+    m_source->unlockBitmapFrame(0, source);
+    if (scaled && (m_flip_horizontally || m_flip_vertically))
+      KrImageBitmapFlipInPlace(r_frame, m_flip_horizontally, m_flip_vertically);
+    return scaled;
+  }
+
+  uint32_t m_width, m_height;
+  bool m_flip_horizontally, m_flip_vertically;
+  KrImageRep *m_source;
+};
+
+class KrEncodedImageRep final : public KrLoaderImageRep {
  public:
   KrEncodedImageRep(std::vector<uint8_t> &&bytes, uint32_t compression)
       : m_bytes(std::move(bytes)), m_compression(compression) {}
@@ -175,7 +229,7 @@ class KrEncodedImageRep final : public KrCachedImageRep {
 class KrFileImageRep;
 std::vector<KrFileImageRep *> s_file_reps;
 
-class KrFileImageRep final : public KrCachedImageRep {
+class KrFileImageRep final : public KrLoaderImageRep {
  public:
   explicit KrFileImageRep(__KrString *path) : m_path(KrValueRetain(path)) { s_file_reps.push_back(this); }
   ~KrFileImageRep() override {
@@ -295,6 +349,21 @@ bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t com
   if (rep == nullptr) return false;
   r_rep = rep;
   return true;
+}
+
+bool KrResampledImageRepCreate(uint32_t width, uint32_t height, bool flip_horizontally, bool flip_vertically,
+                               KrImageRep *source, KrImageRep *&r_rep) {
+  KrImageRep *rep = new (std::nothrow) KrResampledImageRep(width, height, flip_horizontally, flip_vertically, source);
+  if (rep == nullptr) return false;
+  r_rep = rep;
+  return true;
+}
+
+bool KrResampledImageRepMatches(const KrImageRep *rep, uint32_t width, uint32_t height, bool flip_horizontally,
+                                bool flip_vertically, const KrImageRep *source) {
+  return rep != nullptr && rep->getType() == kKrImageRepTypeResampled &&
+         static_cast<const KrResampledImageRep *>(rep)->matches(width, height, flip_horizontally, flip_vertically,
+                                                                 source);
 }
 
 bool KrImageRepCreateWithPath(__KrString *path, KrImageRep *&r_rep) {

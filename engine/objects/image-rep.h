@@ -20,6 +20,7 @@ enum : uint32_t {
   kKrImageRepTypeVector = 4,
   kKrImageRepTypeCompressed = 5,
   kKrImageRepTypeRaster = 6,
+  kKrImageRepTypeResampled = 8,
 };
 
 struct KrImageRep {
@@ -69,6 +70,14 @@ void KrImageRepInstallHooks();
 // its pixels are first asked for; the compression code is the format's.
 [[nodiscard]] bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression,
                                            KrImageRep *&r_rep);
+// The source's first frame resampled to the size with the best quality and
+// mirrored as asked, made when first asked for; it retains the source.
+// False when memory runs out.
+[[nodiscard]] bool KrResampledImageRepCreate(uint32_t width, uint32_t height, bool flip_horizontally,
+                                             bool flip_vertically, KrImageRep *source, KrImageRep *&r_rep);
+// Whether the rep is a resampled rep made with these arguments.
+bool KrResampledImageRepMatches(const KrImageRep *rep, uint32_t width, uint32_t height, bool flip_horizontally,
+                                bool flip_vertically, const KrImageRep *source);
 // The representation of the file at the path: the one shared under that
 // name (exact comparison) with one more reference, else a new one, which
 // reads the file when its pixels are first asked for.

@@ -44,7 +44,9 @@ KrImage::KrImage(const KrImage &other)
 }
 
 KrImage::~KrImage() {
+  notifyReferrers(true);
   releaseLock();
+  if (m_resampled_rep != nullptr) m_resampled_rep->release();
   if (m_rep != nullptr) m_rep->release();
   KrValueRelease(m_file_name);
 }
@@ -62,6 +64,11 @@ void KrImage::setRep(KrImageRep *rep) {
   if (rep != nullptr) rep->retain();
   if (m_rep != nullptr) m_rep->release();
   m_rep = rep;
+  if (m_resampled_rep != nullptr) m_resampled_rep->release();
+  m_resampled_rep = nullptr;
+  m_has_transform = false;
+  if (m_current_frame != 0) setCurrentFrame(int32_t(m_current_frame));
+  notifyReferrers(false);
 }
 
 bool KrImage::getRepGeometry(uint32_t &r_width, uint32_t &r_height) const {
@@ -231,6 +238,7 @@ void KrImage::setAngle(int32_t angle) {
 void KrImage::toggleMirror(bool horizontal) {
   m_mirror ^= horizontal ? kKrImageMirrorHorizontal : kKrImageMirrorVertical;
   if (isOpen()) layerRedrawAll();
+  notifyReferrers(false);
 }
 
 void KrImage::setHotSpot(int16_t x, int16_t y) {
@@ -289,6 +297,25 @@ bool KrImage::getDisplayTransform(KrGAffineTransform &r_transform) const {
   if (!m_has_transform) return false;
   r_transform = m_transform;
   return true;
+}
+
+KrImageRep *KrImage::getDrawingRep(KrGAffineTransform &r_transform, bool &r_transformed) {
+  constexpr uint8_t kBest = 2;
+  r_transformed = getDisplayTransform(r_transform);
+  if (m_rep == nullptr || !r_transformed || r_transform.b != 0 || r_transform.c != 0 || m_resize_quality != kBest)
+    return m_rep;
+  const KrRectangle rectangle = getRectangle();
+  const bool flip_horizontally = r_transform.a < 0, flip_vertically = r_transform.d < 0;
+  if (!KrResampledImageRepMatches(m_resampled_rep, rectangle.width, rectangle.height, flip_horizontally,
+                                  flip_vertically, m_rep)) {
+    KrImageRep *made;
+    if (!KrResampledImageRepCreate(rectangle.width, rectangle.height, flip_horizontally, flip_vertically, m_rep, made))
+      return m_rep;
+    if (m_resampled_rep != nullptr) m_resampled_rep->release();
+    m_resampled_rep = made;
+  }
+  r_transformed = false;
+  return m_resampled_rep;
 }
 
 void KrImage::draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "engine/objects/control.h"
+#include "engine/objects/object-handle.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/wiring.h"
 #include "graphics/geometry.h"
@@ -46,6 +48,12 @@ enum : uint32_t {
 enum : uint8_t {
   kKrImageMirrorHorizontal = 1,
   kKrImageMirrorVertical = 2,
+};
+
+// A button or field that shows the image (as an icon, in its text), told
+// when the image changes.
+struct KrImageReferrerNode {
+  KrObjectHandle object;
 };
 
 class KrImage : public KrControl {
@@ -176,6 +184,15 @@ class KrImage : public KrControl {
   bool getPixelData(uint32_t property, __KrData *&r_data);
   bool setPixelData(uint32_t property, __KrData *data);
 
+  // The objects that show the image (image-referrers.cpp). Adding one that
+  // is there already makes it the first; referrers that are gone are
+  // dropped on the way. Each is told of a change (imageChanged) and stays
+  // while it lives and answers true; told that the image goes, every one
+  // is dropped.
+  void addReferrer(KrObject *object);
+  void notifyReferrers(bool deleting);
+  uint32_t getReferrerCount() const { return uint32_t(m_referrers.size()); }
+
   // Decodes the first frame now, so that drawing finds it cached.
   void prepareFirstFrame();
   // The first frame's pixels at scale 1, with a reference of the caller's;
@@ -188,6 +205,12 @@ class KrImage : public KrControl {
   // false when the pixels show as they are.
   void updateTransform();
   bool getDisplayTransform(KrGAffineTransform &r_transform) const;
+  // The representation to draw and the transform to draw it with (false
+  // for none): with the best resize quality and a display transform that
+  // only scales or mirrors, the pixels resampled once to the control's size,
+  // kept while they match; otherwise the image's own with the display
+  // transform. Null without a representation.
+  KrImageRep *getDrawingRep(KrGAffineTransform &r_transform, bool &r_transformed);
   uint8_t getResizeQuality() const { return m_resize_quality; }
   void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
   uint32_t getCurrentFrame() const { return m_current_frame; }
@@ -233,6 +256,7 @@ class KrImage : public KrControl {
                      uint32_t &r_width, uint32_t &r_height);
 
   KrImageRep *m_rep = nullptr;
+  KrImageRep *m_resampled_rep = nullptr;
   KrImageRep *m_locked_rep = nullptr;
   KrImageBitmap *m_locked_bitmap = nullptr;
   bool m_locked_owned = false;
@@ -246,6 +270,8 @@ class KrImage : public KrControl {
   uint32_t m_current_frame = 0;
   // -1 repeats forever.
   int16_t m_repeat_count = 0;
+  // The most recently added first.
+  std::vector<KrImageReferrerNode> m_referrers;
   // 0 normal, 1 good, 2 best: how turned and resized pixels are sampled.
   uint8_t m_resize_quality = 0;
 };

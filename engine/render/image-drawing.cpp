@@ -123,15 +123,15 @@ KrWiringPart<KrImageDrawingHooks> s_image_drawing(KrTheImageDrawingHooks, [] {
 
 void KrImage::drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t sy, uint16_t sw, uint16_t sh,
                                 int16_t dx, int16_t dy, uint16_t dw, uint16_t dh) {
-  KrImageRep *rep = getRep();
-  if (rep == nullptr) {
+  if (getRep() == nullptr) {
     if (!KrStringIsEmpty(getFileName())) DrawPlaceholder(this, context, {dx, dy, dw, dh});
     return;
   }
   if (sw == 0 || sh == 0) return;
   updateTransform();
   KrGAffineTransform transform;
-  bool transformed = getDisplayTransform(transform);
+  bool transformed;
+  KrImageRep *drawn = getDrawingRep(transform, transformed);
   if (dw != sw || dh != sh) {
     if (!transformed) transform = KrGAffineTransformMakeIdentity();
     transform = KrGAffineTransformConcat(KrGAffineTransformMakeScale(float(dw) / sw, float(dh) / sh), transform);
@@ -142,7 +142,7 @@ void KrImage::drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t s
   const float density = Density(transformed ? KrGAffineTransformConcat(device, transform) : device);
   const uint32_t index = getCurrentFrame();
   KrImageRepFrame frame;
-  if (!KrTheImageRepHooks.lock_frame(rep, index, density, frame)) {
+  if (!KrTheImageRepHooks.lock_frame(drawn, index, density, frame)) {
     DrawPlaceholder(this, context, {dx, dy, dw, dh});
     return;
   }
@@ -156,7 +156,7 @@ void KrImage::drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t s
   description.y_scale = frame.y_scale;
   description.image = frame.image;
   context->drawImage(description, sx, sy, sw, sh, dx, dy);
-  KrTheImageRepHooks.unlock_frame(rep, index, frame);
+  KrTheImageRepHooks.unlock_frame(drawn, index, frame);
 }
 
 void KrImage::drawCentered(KrDrawingContext *context, int16_t x, int16_t y, bool hilited) {

@@ -8,7 +8,6 @@
 // first move the queue onto that ring.
 #include <windows.h>
 
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -113,10 +112,6 @@ KrWin32Screen::DeferredRing::~DeferredRing() {
   while (first != nullptr) delete first->removeFrom(first);
 }
 
-KrWin32Screen::PendingLock::PendingLock() { InitializeCriticalSection(&section); }
-
-KrWin32Screen::PendingLock::~PendingLock() { DeleteCriticalSection(&section); }
-
 void KrWin32Screen::deferMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_code) {
   auto *record = new (std::nothrow) KrDeferredWindowMessage;
   if (record == nullptr) return;
@@ -142,25 +137,6 @@ double KrWin32Screen::messageSeconds(uint32_t tick, double now) {
     m_tick_base = GetTickCount();
   }
   return int32_t(tick - m_tick_base) / 1000.0 + m_tick_base_time;
-}
-
-HWND KrWin32ScreenHiddenWindow() {
-  static std::atomic<HWND> s_found{nullptr};
-  const DWORD process = GetCurrentProcessId();
-  auto ours = [process](HWND window) {
-    DWORD owner = 0;
-    return window != nullptr && GetWindowThreadProcessId(window, &owner) != 0 && owner == process;
-  };
-  HWND window = s_found.load();
-  if (ours(window)) return window;
-  // Another instance has its own "Krdummy"; only this process's will do.
-  window = nullptr;
-  while ((window = FindWindowExW(nullptr, window, L"KrWinClass", L"Krdummy")) != nullptr) {
-    if (!ours(window)) continue;
-    s_found.store(window);
-    return window;
-  }
-  return nullptr;
 }
 
 bool KrWin32ScreenPump(double timeout, bool dispatch, bool return_on_any_event, bool &r_abort, bool &r_consumed) {
@@ -267,7 +243,7 @@ bool KrWin32Screen::delayMessage(KrObject *target, __KrName *message, double due
     PendingGuard guard(*this);
     added = KrScreen::delayMessage(target, message, due_time, parameters);
   }
-  if (HWND hidden = KrWin32ScreenHiddenWindow()) PostMessageW(hidden, WM_USER, 0, 0);
+  if (m_hidden_window != nullptr) PostMessageW(m_hidden_window, WM_USER, 0, 0);
   return added;
 }
 

@@ -119,9 +119,14 @@ class KrWin32Screen : public KrScreen {
   void dropDeferredMessage(struct KrDeferredWindowMessage *record);
   // The triple click the window procedure saw at the last press.
   void setRepeatedClick(bool repeated) { m_repeated_click = repeated; }
-  // The lock around the pending messages, for the main thread's reads.
-  void lockPending() { EnterCriticalSection(&m_pending_lock.section); }
-  void unlockPending() { LeaveCriticalSection(&m_pending_lock.section); }
+  // The wake mutex around the pending messages, for the main thread's
+  // reads and every thread's changes; a mutex its owner may take again.
+  void lockPending() {
+    if (m_wake_mutex != nullptr) WaitForSingleObject(m_wake_mutex, INFINITE);
+  }
+  void unlockPending() {
+    if (m_wake_mutex != nullptr) ReleaseMutex(m_wake_mutex);
+  }
 
  private:
   // The ring owns its records from construction to destruction.
@@ -132,21 +137,10 @@ class KrWin32Screen : public KrScreen {
     ~DeferredRing();
     struct KrDeferredWindowMessage *first = nullptr;
   };
-  // Other threads add pending messages; the main thread reads them under
-  // the same lock, which it may take again while a message it delivers
-  // sends another.
-  struct PendingLock {
-    PendingLock();
-    PendingLock(const PendingLock &) = delete;
-    PendingLock &operator=(const PendingLock &) = delete;
-    ~PendingLock();
-    CRITICAL_SECTION section;
-  };
   // A message time (the tick count) in engine seconds, re-basing when the
   // message is older than the base, as after the counter wrapped.
   double messageSeconds(uint32_t tick, double now);
   DeferredRing m_deferred;
-  PendingLock m_pending_lock;
   bool m_repeated_click = false;
   // The GetTickCount value at the last re-basing and the engine time then,
   // by which message times become engine seconds.
@@ -291,9 +285,6 @@ void CALLBACK KrWin32LeaveTimerCallback(UINT timer, UINT message, DWORD_PTR user
 // Stops that timer when it runs, as the screen's close does.
 void KrWin32LeaveTimerStop();
 
-// The hidden window "Krdummy" of this process, which wakes the wait; null
-// before the screen opened it.
-HWND KrWin32ScreenHiddenWindow();
 
 // Stack windows:
 // A window shape as 32-bit pixels, alpha in the fourth byte of each.

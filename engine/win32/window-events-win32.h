@@ -38,10 +38,9 @@ extern uint16_t KrMouseButtonsDown;
 // Whether the application is the active one, as WM_ACTIVATEAPP last said.
 extern bool KrAppActive;
 
-// The longest time between the release of a double click and the next
-// press for that press to make a triple click (milliseconds), and how far
-// apart the two may be in either direction (pixels).
-extern uint16_t KrDoubleTime;
+// How far apart a double click's release and the next press may be in
+// either direction (pixels) for the press to make a triple click; the time
+// between them is KrDoubleTime's.
 extern uint16_t KrDoubleDelta;
 
 // Holds input back on the screen's ring while the current pump (none

@@ -55,7 +55,10 @@ KrStack *StackOf(HWND window) {
                                     : nullptr;
 }
 
-bool IsHiddenWindow(HWND window) { return window == KrWin32ScreenHiddenWindow(); }
+bool IsHiddenWindow(HWND window) {
+  KrWin32Screen *screen = KrWin32ScreenCurrent();
+  return screen != nullptr && window == screen->getHiddenWindow();
+}
 
 LRESULT DefaultHandling(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return IsWindowUnicode(window) ? DefWindowProcW(window, message, wparam, lparam)
@@ -240,7 +243,8 @@ LRESULT Composition(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 void CALLBACK KrWin32LeaveTimerCallback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
   s_leave_timer.store(0);
-  if (HWND hidden = KrWin32ScreenHiddenWindow()) PostMessageW(hidden, WM_APP, 0, 0);
+  KrWin32Screen *screen = KrWin32ScreenCurrent();
+  if (HWND hidden = screen != nullptr ? screen->getHiddenWindow() : nullptr) PostMessageW(hidden, WM_APP, 0, 0);
 }
 
 void KrWin32LeaveTimerStop() {

@@ -1,7 +1,7 @@
-// crop, flip and rotate in scripts of a card holding the image "P" of a
-// 3 x 2 picture at (10, 20), the image "F" that shows a file, and the button
-// "B": each parse error, the refusals with their numbers, and the pixels
-// each form leaves.
+// crop, flip and rotate, and the image properties, in scripts of a card
+// holding the image "P" of a 3 x 2 picture at (10, 20), the image "F" that
+// shows a file, and the button "B": each parse error, the refusals with
+// their numbers, and the pixels each form leaves.
 #include "engine/nodes/image-command-nodes.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +156,27 @@ TEST_F(ImageCommandRunTest, EachFormLeavesItsPixels) {
   EXPECT_EQ(Shown(reference), edited);
   EXPECT_EQ(run("rotate by 180"), "");
   EXPECT_EQ(reference->getRectangle().width, 2);
+}
+
+// The image's properties as scripts set and read them: settings kept in
+// range, the pixel data read and written back unchanged, and a refused value
+// reported with its number.
+TEST_F(ImageCommandRunTest, ScriptsReadAndSetTheImagesProperties) {
+  EXPECT_EQ(run("set the angle of image \"P\" to -90\nset the hotSpot of image \"P\" to 9,0"), "");
+  EXPECT_EQ(picture->getAngle(), 270);
+  EXPECT_EQ(picture->getXHot(), 3);
+  EXPECT_EQ(picture->getYHot(), 1);
+  EXPECT_EQ(run("set the angle of image \"P\" to 0"), "");
+  const std::string before = Shown(picture);
+  EXPECT_EQ(run("put the imageData of image \"P\" into d\nput the alphaData of image \"P\" into a\n"
+                "set the imageData of image \"P\" to d\nset the alphaData of image \"P\" to a"),
+            "");
+  EXPECT_EQ(Shown(picture), before);
+  EXPECT_EQ(run("if the formattedWidth of image \"P\" is not 3 then set the hotSpot of image \"P\" to 2,2"), "");
+  EXPECT_EQ(picture->getXHot(), 3);
+  const std::string refused = run("set the resizeQuality of image \"P\" to \"fine\"");
+  EXPECT_NE(refused.find("855"), std::string::npos) << refused;
+  EXPECT_EQ(picture->getResizeQuality(), 0);
 }
 
 }  // namespace

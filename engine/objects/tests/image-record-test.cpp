@@ -1,7 +1,8 @@
 // Images written in a stack file and read back through the root: pixels an
 // image holds, PNG bytes ImageMagick wrote, and a file shown by name come
 // back the same with their hot spot, angle and resize quality; a file cut
-// short inside an image's data is refused.
+// short inside an image's data, or whose data count runs past its end, is
+// refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,14 @@ TEST_F(ImageRecordTest, AFileCutInsideAnImagesDataIsRefused) {
     EXPECT_NE(load(path, loaded), kKrIOStatusSuccess);
     if (loaded != nullptr) root->destroyStack(loaded, true);
   }
+  // A byte count far past the file's end is refused without the reader
+  // allocating what it names.
+  std::string damaged = whole;
+  damaged.replace(data_at - 4, 4, "\xFF\xFF\xFF\xF0");
+  kr_image_test::WriteFile(path, damaged);
+  KrStack *loaded = nullptr;
+  EXPECT_NE(load(path, loaded), kKrIOStatusSuccess);
+  if (loaded != nullptr) root->destroyStack(loaded, true);
 }
 
 }  // namespace

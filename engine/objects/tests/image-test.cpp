@@ -295,6 +295,17 @@ TEST_F(ImageTest, ACursorIsThePixelsShownScaledToTheCursorSizeWithTheHotSpot) {
     EXPECT_EQ(screen.made, entry.made);
     EXPECT_EQ(screen.corner, kPixels[5]);
   }
+  // Translucent pixels, where the screen shows no translucent cursors, are
+  // on or off.
+  BitmapHolder veiled{MakeBitmap(2, 1, {0x80FF0000, 0x20FF0000})};
+  for (const bool alpha : {true, false}) {
+    KrColorCursors = KrAlphaCursors = alpha;
+    KrImage image;
+    ASSERT_TRUE(image.setBitmap(veiled.bitmap, true));
+    EXPECT_NE(image.createCursor(), nullptr);
+    EXPECT_EQ(screen.corner >> 24, alpha ? 0x20u : 0u);
+  }
+  KrColorCursors = KrAlphaCursors = false;
   screen.made.clear();
   KrImage empty;
   EXPECT_EQ(empty.createCursor(), nullptr);

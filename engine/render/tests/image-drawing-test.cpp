@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/objects/image-rep.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/render/engine-region.h"
 #include "engine/render/tests/drawing-fixture.h"
@@ -98,6 +99,37 @@ TEST_F(ImageDrawingTest, TheCurrentFrameShowsAtTheControlsSizeAngleAndMirroring)
       EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.x << "," << probe.y;
     if (c.mirrored) image->toggleMirror(true);
   }
+}
+
+TEST_F(ImageDrawingTest, TheBestQualityResamplesOnceAtTheControlsSize) {
+  giveHalves(20, 10, {0, 0, 40, 20});
+  image->setResizeQuality(2);
+  KrGraphicsContext context(48, 48, true);
+  card->draw(&context, {0, 0, 48, 48});
+  EXPECT_EQ(pixel(context, 5, 15), kOpaqueRed);
+  EXPECT_EQ(pixel(context, 35, 15), kOpaqueBlue);
+  EXPECT_EQ(pixel(context, 41, 5), kCard);
+  KrGAffineTransform transform;
+  bool transformed = true;
+  KrImageRep *resampled = image->getDrawingRep(transform, transformed);
+  ASSERT_NE(resampled, nullptr);
+  EXPECT_EQ(resampled->getType(), uint32_t(kKrImageRepTypeResampled));
+  EXPECT_FALSE(transformed) << "the resampled pixels are drawn as they are";
+  card->draw(&context, {0, 0, 48, 48});
+  EXPECT_EQ(image->getDrawingRep(transform, transformed), resampled) << "kept while it matches";
+  // Mirrored, the pixels are resampled mirrored.
+  image->toggleMirror(true);
+  KrGraphicsContext mirrored(48, 48, true);
+  card->draw(&mirrored, {0, 0, 48, 48});
+  EXPECT_EQ(pixel(mirrored, 5, 15), kOpaqueBlue);
+  EXPECT_EQ(pixel(mirrored, 35, 15), kOpaqueRed);
+  // A turned image is drawn from its own pixels through the transform.
+  image->toggleMirror(true);
+  image->setAngle(90);
+  image->setRectangle({0, 0, 20, 40});
+  image->updateTransform();
+  EXPECT_EQ(image->getDrawingRep(transform, transformed), image->getRep());
+  EXPECT_TRUE(transformed);
 }
 
 TEST_F(ImageDrawingTest, OnlyTheDirtyPartOfTheImageIsDrawn) {

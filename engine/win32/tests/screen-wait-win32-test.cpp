@@ -72,23 +72,16 @@ class ScreenWaitTest : public KrScriptedTreeTest {
     ASSERT_TRUE(KrNotifyWin32Initialize());
     KrTheScreen = &wait_screen;
     KrTheSystem = &real_clock;
-    // The hidden window as the screen's open makes it.
-    WNDCLASSA window_class = {};
-    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = "KrWinClass";
-    RegisterClassA(&window_class);
-    hidden = CreateWindowExA(0, "KrWinClass", "Krdummy", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(hidden, nullptr);
-    ASSERT_EQ(KrWin32ScreenHiddenWindow(), hidden);
+    // The screen's open makes the hidden window and the wake mutex.
+    ASSERT_TRUE(wait_screen.open());
+    ASSERT_NE(wait_screen.getHiddenWindow(), nullptr);
     timed = add<TimedCard>(nullptr, stack);
     ping.reset(name("ping"));
     KrQuitting = 0;
   }
   void TearDown() override {
     wait_screen.cancelMessages(timed, nullptr, nullptr);
-    DestroyWindow(hidden);
+    wait_screen.close();
     KrQuitting = 0;
     KrNotifyWin32Finalize();
     KrScriptedTreeTest::TearDown();
@@ -99,7 +92,6 @@ class ScreenWaitTest : public KrScriptedTreeTest {
 
   KrWin32Screen wait_screen;
   RealClock real_clock;
-  HWND hidden = nullptr;
   TimedCard *timed = nullptr;
   KrAutoValue<__KrName> ping;
 };

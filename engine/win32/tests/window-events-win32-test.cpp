@@ -203,7 +203,7 @@ TEST_F(WindowEventsTest, APressRightAfterADoubleClickIsRepeated) {
     bool repeated;
   };
   const Case kCases[] = {{0, 500, true}, {2, 500, true}, {KrDoubleDelta, 500, false}, {0, 0, false}};
-  const uint16_t saved_time = KrDoubleTime;
+  const uint32_t saved_time = KrDoubleTime;
   for (const Case &c : kCases) {
     KrDoubleTime = c.double_time;
     post(WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 30));
