@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/foundation.h"
 
@@ -53,4 +55,33 @@ void KrBenchBesideBaseline(benchmark::State &state, Ours ours, Baseline baseline
   state.counters["baseline_ns"] = baseline_ns / static_cast<double>(count);
   state.counters["ratio"] = baseline_ns > 0 ? ours_ns / baseline_ns : 0;
   state.counters["best_round_ratio"] = best_ratio;
+}
+
+// Times `ours` and `baseline` one call each in turn, for every iteration of
+// the benchmark, and reports the medians of the single calls: `median_ns`,
+// `baseline_median_ns` and `ratio`, ours over the baseline's. For round
+// trips whose times spread widely, where a mean would follow the outliers.
+template <typename Ours, typename Baseline>
+void KrBenchMedianBesideBaseline(benchmark::State &state, Ours ours, Baseline baseline) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ours_ns, baseline_ns;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ours();
+    const auto middle = Clock::now();
+    baseline();
+    const auto end = Clock::now();
+    ours_ns.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
+    baseline_ns.push_back(std::chrono::duration<double, std::nano>(end - middle).count());
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  auto median = [](std::vector<double> &times) {
+    if (times.empty()) return 0.0;
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+  };
+  const double ours_median = median(ours_ns), baseline_median = median(baseline_ns);
+  state.counters["median_ns"] = ours_median;
+  state.counters["baseline_median_ns"] = baseline_median;
+  state.counters["ratio"] = baseline_median > 0 ? ours_median / baseline_median : 0;
 }

@@ -4,13 +4,15 @@ headless under wine into a fresh folder, in an environment without a locale,
 and checks what it installed: the payload's tree of folders, every member
 byte for byte, the patched release notes, its progress lines and its exit
 code. It installs again from a payload that zip -r made of the same tree and
-an empty folder, which holds an entry for each folder. Then it breaks the
+an empty folder, which holds an entry for each folder. It runs it once more
+with its window, clicks the window's "Install" button with window-click and
+checks that it installs and ends by itself. Then it breaks the
 packed project four ways (a wrong digest, a truncated capsule, a section of a
 kind no project has, bytes after the capsule) and checks that each run ends
 at start-up with the error text on standard error, a nonzero exit code and
 nothing installed.
 
-    install-test.py KR-PACK INSTALLER.exe.so WINE-RUN EXAMPLE-FOLDER WORK-FOLDER
+    install-test.py KR-PACK INSTALLER.exe.so WINE-RUN EXAMPLE-FOLDER WORK-FOLDER WINDOW-CLICK.exe.so
 
 The wine runner needs WINEPREFIX (and the KR_* variables it reads) in the
 environment, as the wine tests have them.
@@ -20,6 +22,7 @@ import importlib.util
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -123,6 +126,31 @@ def run_installer(wine_run, program, target, without_locale=False):
     return subprocess.run([wine_run, program, "-ui", target], capture_output=True, env=environment, timeout=300)
 
 
+# The page's window and the middle of its "Install" button, as main.kr
+# places it.
+WINDOW_TITLE = "Example Installer"
+INSTALL_BUTTON = (80, 75)
+
+
+def run_windowed(wine_run, program, target, clicker):
+    """Runs the installer with its window, clicks its Install button and
+    waits for it to end by itself."""
+    installer = subprocess.Popen([wine_run, program, target], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 start_new_session=True)
+    try:
+        click = subprocess.run([wine_run, clicker, WINDOW_TITLE] + [str(value) for value in INSTALL_BUTTON],
+                               capture_output=True, timeout=120)
+        if click.returncode != 0:
+            raise subprocess.TimeoutExpired(clicker, 0, click.stdout, click.stderr)
+        stdout, stderr = installer.communicate(timeout=120)
+    except subprocess.TimeoutExpired as error:
+        os.killpg(installer.pid, signal.SIGKILL)
+        stdout, stderr = installer.communicate()
+        fail("the windowed installer was not clicked through to its end (%s)" % text(error.stderr or b"time-out"),
+             subprocess.CompletedProcess(installer.args, installer.returncode, stdout, stderr))
+    return subprocess.CompletedProcess(installer.args, installer.returncode, stdout, stderr)
+
+
 def tree(folder):
     """The files and the folders under the folder, by their paths relative
     to it."""
@@ -139,7 +167,7 @@ def progress_line(name, size):
     return ("copying %s %d/%d" % (name, size, size)).encode("latin-1", "replace")
 
 
-def check_install(run, payload, expected, target):
+def check_install(run, payload, expected, target, printed=True):
     if run.returncode != 0:
         fail("the installer did not end with exit code 0", run)
     members, folders = tree(payload)
@@ -152,6 +180,8 @@ def check_install(run, payload, expected, target):
             fail("%s differs from the payload's" % name, run)
     if not filecmp.cmp(os.path.join(expected, PATCHED), os.path.join(target, PATCHED), shallow=False):
         fail("the patched %s is not the expected one" % PATCHED, run)
+    if not printed:
+        return
     lines = run.stdout.splitlines()
     if b"Example installer starting" not in lines:
         fail("the start-up script printed nothing", run)
@@ -163,7 +193,7 @@ def check_install(run, payload, expected, target):
         fail("the installer did not say it was done", run)
 
 
-def main(pack, installer, wine_run, example, work):
+def main(pack, installer, wine_run, example, work, clicker):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     project = os.path.join(example, "project")
@@ -203,6 +233,13 @@ def main(pack, installer, wine_run, example, work):
     check_install(run_installer(wine_run, os.path.join(zipped, "installer.exe.so"), zipped_target), tree_copy,
                   expected, zipped_target)
 
+    # With a user interface the progress goes to the message box, not to
+    # standard output: what it installed and its exit code tell.
+    windowed_target = os.path.join(work, "windowed-target")
+    os.makedirs(windowed_target)
+    check_install(run_windowed(wine_run, program, windowed_target, clicker), payload, expected, windowed_target,
+                  printed=False)
+
     with open(packed + ".exe.dat", "rb") as f:
         capsule = f.read()
     # The breakers take the capsule apart; it must come apart cleanly.
@@ -229,6 +266,6 @@ def main(pack, installer, wine_run, example, work):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])
