@@ -23,6 +23,7 @@
 KrPumpState *KrWin32CurrentPumpState = nullptr;
 bool KrWin32PointerGrabbed = false;
 uint16_t KrMouseButtonsDown = 0;
+uint16_t KrDoubleTime = 500;
 uint16_t KrDoubleDelta = 4;
 
 namespace {

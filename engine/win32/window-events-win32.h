@@ -38,9 +38,11 @@ extern uint16_t KrMouseButtonsDown;
 // Whether the application is the active one, as WM_ACTIVATEAPP last said.
 extern bool KrAppActive;
 
-// How far apart a double click's release and the next press may be in
-// either direction (pixels) for the press to make a triple click; the time
-// between them is KrDoubleTime's.
+// The longest time between a double click's release and the next press
+// (milliseconds, the system's double-click time once the screen is open)
+// and how far apart the two may be in either direction (pixels) for the
+// press to make a triple click.
+extern uint16_t KrDoubleTime;
 extern uint16_t KrDoubleDelta;
 
 // Holds input back on the screen's ring while the current pump (none

@@ -109,18 +109,6 @@ class ScreenTest : public KrFoundationTest {
   }
 };
 
-// This process's hidden window: tests running beside this one in the same
-// Wine desktop open screens of their own.
-HWND OwnHiddenWindow() {
-  HWND window = nullptr;
-  while ((window = FindWindowExA(nullptr, window, "KrWinClass", "Krdummy")) != nullptr) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) return window;
-  }
-  return nullptr;
-}
-
 TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
   {
     KrWin32Screen screen;
