@@ -1,5 +1,5 @@
 // The Windows screen's life and its small services: the window classes, the
-// hidden window, the mutex and the memory contexts that open makes and close
+// hidden window and the memory contexts that open makes and close
 // takes down, the settings read from the system at open, and the features,
 // beeps, printers and font files.
 #include "engine/win32/screen-win32.h"
@@ -163,7 +163,6 @@ bool KrWin32Screen::open() {
 
   m_hidden_window = CreateWindowExA(0, "KrWinClass", "Krdummy", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
-  m_wake_mutex = CreateMutexA(nullptr, FALSE, nullptr);
   KrBlinkRate = uint16_t(GetCaretBlinkTime());
   // The window procedure's clicks and the engine's doubleclickinterval
   // both follow the system's double-click time.
@@ -196,12 +195,12 @@ bool KrWin32Screen::close() {
   m_memory_context = m_copy_context = nullptr;
   m_open_count = 0;
   timeEndPeriod(1);
+  // The leave timer posts to the hidden window, which goes now.
+  KrWin32LeaveTimerStop();
   // The tray icon lives on the hidden window and would outlast it.
   if (KrWin32TrayIconWindow() == m_hidden_window) KrWin32TrayIconRemove();
   DestroyWindow(m_hidden_window);
   m_hidden_window = nullptr;
-  CloseHandle(m_wake_mutex);
-  m_wake_mutex = nullptr;
   // Registered again by the next open.
   UnregisterWindowClasses(std::size(kWindowClasses));
   return true;

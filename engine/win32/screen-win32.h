@@ -17,7 +17,7 @@ class KrWin32Screen : public KrScreen {
 
   // Screen, displays and services:
   bool hasFeature(uint32_t feature) override;
-  // Registers the window classes and makes the hidden window, the mutex
+  // Registers the window classes and makes the hidden window
   // and the memory contexts, then reads the system's settings; false when
   // a class cannot be registered, as when the screen is open already.
   bool open() override;
@@ -48,11 +48,9 @@ class KrWin32Screen : public KrScreen {
   bool unloadFont(__KrString *path, bool globally) override;
   uint8_t getFontCharset(__KrString *font_name) override;
 
-  // The hidden window "Krdummy", which other threads wake the wait through,
-  // and the mutex they take around the pending messages; both exist while
-  // the screen is open.
+  // The hidden window "Krdummy", which other threads wake the wait through;
+  // it exists while the screen is open.
   HWND getHiddenWindow() const { return m_hidden_window; }
-  HANDLE getWakeMutex() const { return m_wake_mutex; }
   // Memory contexts compatible with the screen: the first holds bitmaps and
   // fonts being read from, the second is the target of copies.
   HDC getMemoryContext() const { return m_memory_context; }
@@ -73,7 +71,6 @@ class KrWin32Screen : public KrScreen {
   HDC m_copy_context = nullptr;
   uint16_t m_beep_pitch = 440;
   uint16_t m_beep_duration = 100;
-  HANDLE m_wake_mutex = nullptr;
   HWND m_hidden_window = nullptr;
   uint32_t m_dpi_x = 96;
   uint32_t m_dpi_y = 96;
@@ -119,14 +116,12 @@ class KrWin32Screen : public KrScreen {
   void dropDeferredMessage(struct KrDeferredWindowMessage *record);
   // The triple click the window procedure saw at the last press.
   void setRepeatedClick(bool repeated) { m_repeated_click = repeated; }
-  // The wake mutex around the pending messages, for the main thread's
-  // reads and every thread's changes; a mutex its owner may take again.
-  void lockPending() {
-    if (m_wake_mutex != nullptr) WaitForSingleObject(m_wake_mutex, INFINITE);
-  }
-  void unlockPending() {
-    if (m_wake_mutex != nullptr) ReleaseMutex(m_wake_mutex);
-  }
+  // The screen's lock around the pending messages, for the main thread's
+  // reads and every thread's changes; its owner may take it again. Only
+  // this process's threads take it, so it is a critical section: a kernel
+  // mutex would cost two trips to the system on every pass of the wait.
+  void lockPending() { EnterCriticalSection(&m_pending_lock.section); }
+  void unlockPending() { LeaveCriticalSection(&m_pending_lock.section); }
 
  private:
   // The ring owns its records from construction to destruction.
@@ -137,10 +132,18 @@ class KrWin32Screen : public KrScreen {
     ~DeferredRing();
     struct KrDeferredWindowMessage *first = nullptr;
   };
+  struct PendingLock {
+    PendingLock() { InitializeCriticalSection(&section); }
+    PendingLock(const PendingLock &) = delete;
+    PendingLock &operator=(const PendingLock &) = delete;
+    ~PendingLock() { DeleteCriticalSection(&section); }
+    CRITICAL_SECTION section;
+  };
   // A message time (the tick count) in engine seconds, re-basing when the
   // message is older than the base, as after the counter wrapped.
   double messageSeconds(uint32_t tick, double now);
   DeferredRing m_deferred;
+  PendingLock m_pending_lock;
   bool m_repeated_click = false;
   // The GetTickCount value at the last re-basing and the engine time then,
   // by which message times become engine seconds.

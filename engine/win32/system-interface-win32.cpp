@@ -76,7 +76,10 @@ bool KrWin32SystemInterface::initialize() {
   return true;
 }
 
-void KrWin32SystemInterface::finalize() { OleUninitialize(); }
+void KrWin32SystemInterface::finalize() {
+  KrWin32StopAlarm();
+  OleUninitialize();
+}
 
 void KrWin32SystemInterface::writeDebugOutput(__KrString *text) {
   KrWideText wide;

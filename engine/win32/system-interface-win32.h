@@ -88,6 +88,8 @@ extern __KrString *KrShellCommand;
 constexpr const char *kKrSerialControlDefault = "baud=9600 parity=N data=8 stop=1";
 // Set by the periodic alarm; the screen's abort-key check clears it.
 extern volatile bool KrAlarmFired;
+// Stops the alarm's timer for good, as the system's finalisation does.
+void KrWin32StopAlarm();
 // The time base: the wall-clock seconds and the millisecond tick count at the
 // anchor (0 ticks: not anchored), and the last time computed from the ticks.
 extern double KrTimeBaseSeconds;

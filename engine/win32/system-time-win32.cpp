@@ -2,6 +2,8 @@
 // count from an anchor, and the periodic alarm of the abort-key check.
 #include <windows.h>
 
+#include <atomic>
+
 #include "engine/runtime/program.h"
 #include "engine/win32/system-interface-win32.h"
 
@@ -15,10 +17,14 @@ namespace {
 // Milliseconds between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kUnixEpochInMilliseconds = 11644473600000ull;
 
+// The alarm's timer, made at its first setting and kept: the system makes a
+// thread for the first timer after none, and the engine sets and clears the
+// alarm around every handler it runs. Cleared, the alarm only stops firing.
 MMRESULT s_alarm = 0;
+std::atomic<bool> s_alarm_set = false;
 
 void CALLBACK AlarmFired(UINT timer, UINT message, DWORD_PTR user, DWORD_PTR reserved1, DWORD_PTR reserved2) {
-  KrAlarmFired = true;
+  if (s_alarm_set.load(std::memory_order_relaxed)) KrAlarmFired = true;
 }
 
 }  // namespace
@@ -51,11 +57,16 @@ void KrWin32SystemInterface::resetTimeBase() {
 void KrWin32SystemInterface::setAlarm(double seconds) {
   // Without a user interface there is no abort key to look for.
   if (KrNoUserInterface) return;
-  if (seconds != 0.0) {
-    if (s_alarm == 0)
-      s_alarm = timeSetEvent(static_cast<UINT>(seconds * 1000.0), 100, AlarmFired, 0, TIME_PERIODIC);
-  } else if (s_alarm != 0) {
-    timeKillEvent(s_alarm);
-    s_alarm = 0;
+  if (seconds == 0.0) {
+    s_alarm_set.store(false, std::memory_order_relaxed);
+    return;
   }
+  if (s_alarm == 0) s_alarm = timeSetEvent(static_cast<UINT>(seconds * 1000.0), 100, AlarmFired, 0, TIME_PERIODIC);
+  s_alarm_set.store(s_alarm != 0, std::memory_order_relaxed);
+}
+
+void KrWin32StopAlarm() {
+  s_alarm_set.store(false, std::memory_order_relaxed);
+  if (s_alarm != 0) timeKillEvent(s_alarm);
+  s_alarm = 0;
 }

@@ -119,9 +119,6 @@ TEST_F(ScreenTest, OpenRegistersTheClassesAndMakesTheHiddenWindowOnce) {
     EXPECT_EQ(hidden, screen.getHiddenWindow());
     EXPECT_FALSE(IsWindowVisible(hidden));
     EXPECT_FALSE(IsWindowUnicode(hidden));
-    ASSERT_NE(screen.getWakeMutex(), nullptr);
-    EXPECT_EQ(WaitForSingleObject(screen.getWakeMutex(), 0), WAIT_OBJECT_0);
-    ReleaseMutex(screen.getWakeMutex());
     EXPECT_NE(screen.getMemoryContext(), nullptr);
     EXPECT_NE(screen.getCopyContext(), nullptr);
 
