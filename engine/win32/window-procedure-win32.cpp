@@ -344,6 +344,14 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
       case WM_PALETTECHANGED:
         result = 0;
         break;
+      case WM_GETMINMAXINFO:
+        result = DefaultHandling(window, message, wparam, lparam);
+        KrWin32StackGetMinMaxInfo(window, *reinterpret_cast<MINMAXINFO *>(lparam));
+        break;
+      case WM_WINDOWPOSCHANGING:
+        KrWin32ScreenRestack(window, *reinterpret_cast<WINDOWPOS *>(lparam));
+        result = DefaultHandling(window, message, wparam, lparam);
+        break;
       default:
         result = DefaultHandling(window, message, wparam, lparam);
         break;

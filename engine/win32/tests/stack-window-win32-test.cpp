@@ -23,21 +23,14 @@
 
 namespace {
 
-// What the window procedure is still to route to the stack windows, in
-// front of the screen's procedure: the paint of a stack that no dispatcher
-// knows here, the size limits and the restacking.
+// In front of the screen's procedure: the paint of a stack that no
+// dispatcher knows here.
 LRESULT CALLBACK StackWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
     if (KrStack *stack = KrWin32StackOfWindow(window)) {
       KrWin32PaintStackWindow(window, stack);
       return 0;
     }
-  }
-  if (message == WM_WINDOWPOSCHANGING) KrWin32ScreenRestack(window, *reinterpret_cast<WINDOWPOS *>(lparam));
-  if (message == WM_GETMINMAXINFO) {
-    LRESULT result = KrWin32ScreenWindowProc(window, message, wparam, lparam);
-    KrWin32StackGetMinMaxInfo(window, *reinterpret_cast<MINMAXINFO *>(lparam));
-    return result;
   }
   return KrWin32ScreenWindowProc(window, message, wparam, lparam);
 }
