@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the installer program and the packer, packs the example installer
 # project (examples/installer) into build/example-installer/ and runs it
-# headless under a virtual X server and wine, installing into a fresh folder:
-# the one given (it must not exist yet), else a new one in build/. It prints
+# under wine, installing into a fresh folder: the one given (it must not
+# exist yet), else a new one in build/. On a desktop (DISPLAY set) it shows
+# its window and installs when its button is clicked; without a display, or
+# with KR_HEADLESS set, it runs headless under a virtual X server. It prints
 # the installer's exit code.
 set -euo pipefail
 if [ $# -gt 1 ]; then
@@ -40,8 +42,15 @@ fi
 
 export WINEPREFIX="$PWD/build/wineprefix"
 [ -d "$WINEPREFIX/drive_c" ] || tools/wine-run --setup
-echo "installing into $target"
 status=0
-tools/wine-run "$packed/installer.exe.so" -ui "$target" || status=$?
+if [ -n "${DISPLAY:-}" ] && [ -z "${KR_HEADLESS:-}" ]; then
+  # A desktop: the installer shows its page, and a click on "Install"
+  # installs.
+  echo "installing into $target: click Install in the window \"Example Installer\""
+  tools/wine-run --on-display "$packed/installer.exe.so" "$target" || status=$?
+else
+  echo "no display (or KR_HEADLESS set): installing into $target headless"
+  tools/wine-run "$packed/installer.exe.so" -ui "$target" || status=$?
+fi
 echo "the installer exited with $status"
 exit "$status"
