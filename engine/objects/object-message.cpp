@@ -10,6 +10,7 @@
 // error travels up as status 0; the outermost send that no script made
 // reports it, once.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/objects/behaviour-registry.h"
@@ -47,6 +48,29 @@ bool PassedOrNotHandled(KrExecStatus status) {
 // A pass that the rest of the path did not handle stays a pass.
 KrExecStatus AfterPass(KrExecStatus before, KrExecStatus after) {
   return before == kKrExecStatusPass && after == kKrExecStatusNotHandled ? kKrExecStatusPass : after;
+}
+
+// The line and column of an error list's text: those of its first line
+// that has a position ("code,line,column[,hint]" a line); 0, 0 for none.
+void FirstErrorPosition(__KrString *errors, uint16_t &r_line, uint16_t &r_column) {
+  r_line = r_column = 0;
+  char *bytes = nullptr;
+  if (errors == nullptr || !KrStringConvertToUTF8String(errors, bytes)) {
+    KrErrorReset();
+    return;
+  }
+  for (const char *line = bytes; *line != '\0';) {
+    unsigned code = 0, at_line = 0, at_column = 0;
+    if (std::sscanf(line, "%u,%u,%u", &code, &at_line, &at_column) == 3 && at_line != 0) {
+      r_line = uint16_t(at_line > UINT16_MAX ? UINT16_MAX : at_line);
+      r_column = uint16_t(at_column > UINT16_MAX ? UINT16_MAX : at_column);
+      break;
+    }
+    const char *end = std::strchr(line, '\n');
+    if (end == nullptr) break;
+    line = end + 1;
+  }
+  KrMemoryDeleteArray(bytes);
 }
 
 // The object's name in a form for a hint or a report; the empty text when it
@@ -399,6 +423,22 @@ void KrObject::timer(__KrName *name, KrParameter *parameters) {
   KrMessagePassed = 0;
   KrExecStatus status = message(name, parameters, true, true, false);
   if (!self.isValid()) return;
+  if (PassedOrNotHandled(status) && KrNameIsEqualToCaseless(name, KrNameErrorDialog)) {
+    // No script shows the error: it is reported on standard error, as
+    // without a user interface, and the run goes on.
+    KrAutoValue<__KrString> errors;
+    KrAutoValue<> value;
+    KrExecContext context(this, nullptr, nullptr);
+    if (parameters == nullptr || !parameters->eval(context, value.out()) ||
+        !context.convertToString(value.get(), errors.out())) {
+      KrErrorReset();
+      errors.reset(KrValueRetain(kKrEmptyString));
+    }
+    uint16_t line, column;
+    FirstErrorPosition(errors.get(), line, column);
+    KrReportScriptErrorOnStandardError("execution", line, column, this, errors.get());
+    return;
+  }
   if (status == kKrExecStatusNotHandled && KrMessagePassed == 0) {
     // A message that no handler took is run as a statement: the name
     // followed by its parameters.

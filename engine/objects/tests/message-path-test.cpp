@@ -136,6 +136,46 @@ TEST_F(MessagePathTest, AnUncaughtErrorIsReportedOnceWithItsNumberLineAndColumn)
   EXPECT_EQ(KrErrorObject.get(), button);
 }
 
+// With a user interface a reported error reaches "errorDialog" when its
+// time comes; when no script takes it, it is written to standard error and
+// kept for the exit code, and the run goes on.
+TEST_F(MessagePathTest, AnErrorDialogNoScriptTakesIsWrittenToStandardError) {
+  KrAutoValue<__KrString> path(KrTestString("C:\\kr.exe"));
+  __KrString *saved_path = KrEnginePath;
+  KrEnginePath = path.get();
+  KrAutoValue<__KrString> errors(KrTestString("219,0,0\n573,4,7,nosuch\n353,0,0,button id 1004"));
+  struct Case {
+    const char *card_script;
+    const char *written;
+    bool failed;
+  };
+  const Case kCases[] = {
+      {nullptr,
+       "C:\\kr.exe: Script execution error at line 4, column 7 in button \"OK\" of group id 1003 of card id 1002 of "
+       "stack \"Main\"\n219,0,0\n573,4,7,nosuch\n353,0,0,button id 1004\n",
+       true},
+      {"on errorDialog\n  pass errorDialog\nend errorDialog\n",
+       "C:\\kr.exe: Script execution error at line 4, column 7 in button \"OK\" of group id 1003 of card id 1002 of "
+       "stack \"Main\"\n219,0,0\n573,4,7,nosuch\n353,0,0,button id 1004\n",
+       true},
+      {"on errorDialog\n  note \"shown\"\nend errorDialog\n", "", false},
+  };
+  for (const Case &entry : kCases) {
+    SCOPED_TRACE(entry.card_script != nullptr ? entry.card_script : "no handler");
+    if (entry.card_script != nullptr) setScript(card, entry.card_script);
+    KrParameterChain parameters;
+    ASSERT_TRUE(parameters.append(errors.get()));
+    KrExitCode = 0;
+    testing::internal::CaptureStderr();
+    button->timer(KrNameErrorDialog, parameters.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), entry.written);
+    EXPECT_EQ(KrExitCode == kKrExitCodeScriptFailed, entry.failed);
+  }
+  EXPECT_EQ(log(), "shown");
+  KrExitCode = 0;
+  KrEnginePath = saved_path;
+}
+
 // Without a user interface what would have gone to "errorDialog" goes to
 // standard error, and the program's exit code says that the script failed.
 class HeadlessMessagePathTest : public KrScriptedTreeTest {
