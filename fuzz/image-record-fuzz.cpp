@@ -6,6 +6,7 @@
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/stream.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/data.h"
 #include "fuzz/fuzz-support.h"
