@@ -20,14 +20,11 @@ namespace {
 using kr_image_test::CommandOutput;
 using kr_image_test::ReadFile;
 
-int *s_alive = nullptr;
-
 class ImageRecordTest : public KrStackFileIoTest {
  protected:
   void SetUp() override {
     KrStackFileIoTest::SetUp();
-    s_alive = &alive;
-    KrTheModeHooks.createStack = [] { return static_cast<KrStack *>(new KrProbe<KrStack>(s_alive)); };
+    countStacksRead();
     saved = make<KrStack>();
     ASSERT_TRUE(saved->setNameFromCString("Main"));
     saved->setParent(root);
@@ -38,7 +35,6 @@ class ImageRecordTest : public KrStackFileIoTest {
   }
   void TearDown() override {
     delete saved;
-    s_alive = nullptr;
     KrStackFileIoTest::TearDown();
   }
 

@@ -40,6 +40,7 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
     KrStaticDefaultStack.clear();
     KrTestInstallStackAnswers();
     KrTheModeHooks = KrObjectsPlainModeHooks();
+    s_counted = nullptr;
     for (const std::string &name : {path, path + "~"}) std::remove(name.c_str());
     rmdir(folder.c_str());
     KrTheDispatcher = nullptr;
@@ -68,6 +69,12 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
     KrStreamClose(stream);
     return status;
   }
+  // Stacks read from here on are counted among the fixture's objects, so
+  // that none may be left behind; TearDown stops the counting.
+  void countStacksRead() {
+    s_counted = &alive;
+    KrTheModeHooks.createStack = [] { return static_cast<KrStack *>(new KrProbe<KrStack>(s_counted)); };
+  }
   KrIOStatus save(KrStack *saved, const std::string &file, int32_t version) {
     KrAutoValue<__KrString> name(KrTestString(file.c_str()));
     return root->saveStack(saved, name.get(), version);
@@ -76,4 +83,5 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
   KrHostFiles files;
   std::string folder;
   std::string path;
+  static inline int *s_counted = nullptr;
 };

@@ -20,15 +20,11 @@
 
 namespace {
 
-int *s_alive = nullptr;
-
 class StackFileRoundTripTest : public KrStackFileIoTest {
  protected:
   void SetUp() override {
     KrStackFileIoTest::SetUp();
-    // Stacks read are counted, so that none may be left behind.
-    s_alive = &alive;
-    KrTheModeHooks.createStack = [] { return static_cast<KrStack *>(new KrProbe<KrStack>(s_alive)); };
+    countStacksRead();
     saved = make<KrStack>();
     ASSERT_TRUE(saved->setNameFromCString("Main"));
     saved->setParent(root);
@@ -52,7 +48,6 @@ class StackFileRoundTripTest : public KrStackFileIoTest {
   }
   void TearDown() override {
     delete saved;
-    s_alive = nullptr;
     KrStackFileIoTest::TearDown();
   }
 
