@@ -216,6 +216,11 @@ bool KrScreen::isRepeatedClick() { return false; }
 void KrScreen::copyArea(KrWindow, KrWindow, int16_t, int16_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t) {}
 void KrScreen::setCopyAreaInvalidates(bool) {}
 
+// Colour transforms: the plain display makes none.
+KrColorTransform *KrScreen::createColorTransform(const KrColorTransformDescription &) { return nullptr; }
+bool KrScreen::transformImageColors(KrColorTransform *, KrImageBitmap *) { return false; }
+void KrScreen::freeColorTransform(KrColorTransform *) {}
+
 uint32_t KrKeysymFoldCase(uint32_t key_code) {
   constexpr uint32_t kCharacterMark = 0x1000000;
   if (key_code < 0x100 || (key_code >= kCharacterMark && key_code <= 0x1FFFFFF)) {

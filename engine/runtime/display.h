@@ -71,6 +71,34 @@ struct KrPixelChannel {
   uint16_t bits;
 };
 
+// A colour space an image's pixels are in, from which the screen makes a
+// transform to its own: calibrated RGB (white point and primaries as
+// chromaticities, with a gamma), sRGB with a rendering intent, or an ICC
+// profile's bytes (the caller's, for the call only).
+enum KrColorSpaceKind : uint32_t {
+  kKrColorSpaceCalibratedRGB = 1,
+  kKrColorSpaceSRGB = 2,
+  kKrColorSpaceICC = 3,
+};
+struct KrColorTransformDescription {
+  uint32_t kind;
+  union {
+    struct {
+      double white_x, white_y, red_x, red_y, green_x, green_y, blue_x, blue_y;
+      double gamma;
+    } calibrated;
+    struct {
+      uint32_t intent;
+    } srgb;
+    struct {
+      const void *bytes;
+      uint32_t length;
+    } icc;
+  };
+};
+// The platform's transform, opaque to the engine.
+struct KrColorTransform;
+
 // A platform window, as the platform layer hands it to the engine.
 using KrWindow = void *;
 
@@ -291,6 +319,15 @@ class KrScreen {
   // Whether a scroll by copyArea also asks for the uncovered part to be
   // drawn again.
   virtual void setCopyAreaInvalidates(bool invalidates);
+
+  // Colour transforms, for decoders of images that name their colour space:
+  // a transform from the described space to the screen's, or null when the
+  // screen makes none (as the plain display, so images keep their pixels);
+  // the pixels of a bitmap converted in place (false when they could not
+  // be); and the transform freed (null is allowed).
+  virtual KrColorTransform *createColorTransform(const KrColorTransformDescription &description);
+  virtual bool transformImageColors(KrColorTransform *transform, KrImageBitmap *bitmap);
+  virtual void freeColorTransform(KrColorTransform *transform);
 
   // Colours as script text; they need no display, so callers without one
   // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal
