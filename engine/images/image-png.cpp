@@ -146,7 +146,7 @@ class KrPNGImageLoader final : public KrImageLoader {
     const bool made =
         makeSingleFrame(width, height, r_frames, r_count, [&](KrImageBitmap *bitmap) { return readPixels(bitmap); });
     // Freed here on every path, libpng's error jump among them.
-    if (m_transform != nullptr) KrTheScreen->freeColorTransform(m_transform);
+    if (m_transform != nullptr) m_transform_screen->freeColorTransform(m_transform);
     m_transform = nullptr;
     return made;
   }
@@ -177,9 +177,9 @@ class KrPNGImageLoader final : public KrImageLoader {
     // A file that names its colour space is converted by the screen; any
     // other is only gamma corrected, from the gamma it gives or 0.45.
     KrColorTransformDescription description;
-    KrScreen *screen = KrTheScreen.get();
-    if (screen != nullptr && DescribeColorSpace(m_png, m_info, description))
-      m_transform = screen->createColorTransform(description);
+    m_transform_screen = KrTheScreen.get();
+    if (m_transform_screen != nullptr && DescribeColorSpace(m_png, m_info, description))
+      m_transform = m_transform_screen->createColorTransform(description);
     if (m_transform == nullptr) {
       double file_gamma;
       if (png_get_gAMA(m_png, m_info, &file_gamma) == 0) file_gamma = 0.45;
@@ -200,8 +200,9 @@ class KrPNGImageLoader final : public KrImageLoader {
   png_structp m_png = nullptr;
   png_infop m_info = nullptr;
   png_infop m_end_info = nullptr;
-  // The screen's transform while the pixels are read.
+  // The screen's transform while the pixels are read, and that screen.
   KrColorTransform *m_transform = nullptr;
+  KrScreen *m_transform_screen = nullptr;
   int m_bit_depth = 0;
   int m_color_type = 0;
 };

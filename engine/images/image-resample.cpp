@@ -9,7 +9,10 @@
 // alone, so the pixels are the same however many there are.
 #include "engine/images/image-resample.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -220,12 +223,19 @@ void RunSplit(uint32_t count, uint32_t threads, Work work) {
   const uint32_t per_thread = (blocks + threads - 1) / threads * kBlock;
   std::vector<std::thread> workers;
   uint32_t index = 1;
+  // The workers take no signals: they only compute, and a host that
+  // handles signals (the Windows layer among them) expects them only on
+  // threads of its own. A new thread inherits the mask set here.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
   try {
     workers.reserve(threads - 1);
     for (; index < threads && index * per_thread < count; ++index)
       workers.emplace_back(work, index, index * per_thread, std::min(count, (index + 1) * per_thread));
   } catch (const std::exception &) {
   }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   work(0u, 0u, std::min(count, per_thread));
   for (; index < threads && index * per_thread < count; ++index)
     work(index, index * per_thread, std::min(count, (index + 1) * per_thread));

@@ -183,6 +183,7 @@ bool KrWin32Screen::open() {
   }
   readInputLanguage();
   KrDragDelta = uint16_t((std::max)(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)));
+  openColorProfile();
   return true;
 }
 
@@ -195,6 +196,7 @@ bool KrWin32Screen::close() {
   m_memory_context = m_copy_context = nullptr;
   m_open_count = 0;
   timeEndPeriod(1);
+  closeColorProfile();
   // The leave timer posts to the hidden window, which goes now.
   KrWin32LeaveTimerStop();
   // The tray icon lives on the hidden window and would outlast it.

@@ -48,6 +48,18 @@ class KrWin32Screen : public KrScreen {
   bool unloadFont(__KrString *path, bool globally) override;
   uint8_t getFontCharset(__KrString *font_name) override;
 
+  // Colour transforms to the system's sRGB profile, which is open while the
+  // screen is (none when the system has no such profile):
+  KrColorTransform *createColorTransform(const KrColorTransformDescription &description) override;
+  bool transformImageColors(KrColorTransform *transform, KrImageBitmap *bitmap) override;
+  void freeColorTransform(KrColorTransform *transform) override;
+
+ private:
+  void openColorProfile();
+  void closeColorProfile();
+  HANDLE m_color_profile = nullptr;
+
+ public:
   // The hidden window "Krdummy", which other threads wake the wait through;
   // it exists while the screen is open.
   HWND getHiddenWindow() const { return m_hidden_window; }
