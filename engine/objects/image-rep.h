@@ -41,6 +41,12 @@ struct KrImageRep {
   // which stays alive until the bitmap is given back.
   virtual bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) = 0;
   virtual void unlockBitmapFrame(uint32_t index, KrImageBitmap *bitmap) = 0;
+  // How long the frame shows, in milliseconds; false for no such frame.
+  virtual bool getFrameDuration(uint32_t index, uint32_t &r_milliseconds) {
+    if (index >= getFrameCount()) return false;
+    r_milliseconds = 0;
+    return true;
+  }
   // The encoded file bytes the representation stores (an image's own data,
   // not a file it shows); false for none.
   virtual bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) { return false; }
