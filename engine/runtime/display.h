@@ -454,6 +454,26 @@ extern KrHook<KrScreen *()> KrThePlatformScreenCreate;
 // A new plain display: no windows, a wait that polls the sockets.
 KrScreen *KrScreenCreatePlain();
 
+// The engine display's wait for the time given, dispatching unless told not
+// to, not ending at the first event; answers whether it was aborted. With 0
+// seconds and no dispatching it only lets pending platform work run, as the
+// drawing and printing below the platform layer need.
+bool KrScreenWaitFor(double seconds, bool no_dispatch);
+// Wakes the engine display's wait; other threads may call it.
+void KrScreenPingWait();
+
+// Pixel scaling as scripts see it: the scale applies only while scaling is
+// on, and turning scaling on or off is the screen's to allow (a screen that
+// cannot change it keeps it).
+void KrPixelScaleSet(double scale);
+double KrPixelScaleGet();
+void KrUsePixelScalingSet(bool on);
+bool KrUsePixelScalingGet();
+// The pixel scales of the displays in display order: all of them, or the
+// main display's alone; 1 for it when no display is known. The caller owns
+// the array (KrMemoryDeleteArray); false when it cannot be made.
+bool KrScreenPixelScales(bool all_displays, uint32_t &r_count, double *&r_scales);
+
 // Folds upper-case letters to lower case, for 8-bit codes and for character
 // codes marked with 0x1000000; other codes are unchanged.
 uint32_t KrKeysymFoldCase(uint32_t key_code);
