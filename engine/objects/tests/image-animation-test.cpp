@@ -34,7 +34,14 @@ class FramesRep final : public KrImageRep {
     r_width = r_height = 1;
     return true;
   }
-  bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) override {
+  uint32_t getCompression() override { return 0; }
+  bool getMetadata(KrImageMetadata &r_metadata) override {
+    r_metadata = {};
+    return true;
+  }
+  bool lockImageFrame(uint32_t, float, KrGImageFrame &) override { return false; }
+  void unlockImageFrame(uint32_t, KrGImageFrame &) override {}
+  bool lockBitmapFrame(uint32_t index, float, KrImageBitmap *&r_bitmap) override {
     if (index >= kFrames) return false;
     r_bitmap = m_frames[index];
     return true;

@@ -206,9 +206,11 @@ TEST_F(ImagePropertiesTest, TextIsTheStoredFileBytes) {
   ASSERT_EQ(setData(image, "text", ""), "");
   EXPECT_EQ(image->getRep(), nullptr);
   EXPECT_EQ(getData(image, "text"), "");
-  // Pixels an image holds without file bytes give no text.
+  // Painted pixels stored run-length give their stored bytes: one colour
+  // keeps no data bytes, only its plane.
   givePixels(1, 1, {0xFF000000});
-  EXPECT_EQ(getData(image, "text"), "");
+  EXPECT_EQ(get(image, "paintcompression"), "rle");
+  EXPECT_NE(getData(image, "text"), "");
 }
 
 }  // namespace
