@@ -14,6 +14,7 @@
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-cache.h"
 #include "engine/objects/image-rep.h"
+#include "engine/objects/image.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/runtime/engine-globals.h"
@@ -155,6 +156,13 @@ TEST_F(ImageRepTest, DrawingsAreSizedByTheirHeaderAndPlayedNotDecoded) {
                                                             0xFFFF0000, 0xFFFF0000, 0xFFFF0000}));
   resampled->release();
   rep->release();
+
+  // An image given the drawing as its text shows it at the drawing's size.
+  KrImage image;
+  ASSERT_TRUE(image.setTextData(data.get()));
+  ASSERT_NE(image.getRep(), nullptr);
+  EXPECT_EQ(image.getRep()->getType(), kKrImageRepTypeVector);
+  EXPECT_EQ(image.getRectangle().width, 4);
 
   // Two bytes, or no bytes, are no drawing: encoded bytes that fail to decode.
   for (const char *bytes : {"BX", ""}) {
