@@ -36,7 +36,12 @@ void KrImage::applyRepSize() {
     rectangle.height = uint16_t(height);
     moveRect(rectangle);
   }
-  if (getFrameCount() > 1 && !getFlag(kKrImageFlagRepeatCountStored)) m_repeat_count = -1;
+  // New frames start over at the next draw.
+  if (getFrameCount() > 1) {
+    if (!getFlag(kKrImageFlagRepeatCountStored)) m_repeat_count = -1;
+    m_repeats_left = m_repeat_count;
+    setExtraFlag(true, kKrImageStateAnimateAtDraw);
+  }
   if (isOpen()) layerRedrawAll();
 }
 
@@ -62,6 +67,20 @@ void KrImage::setAngleProp(int32_t angle) {
   notifyReferrers(false);
 }
 
+bool KrImage::hasCenterRect() const { return m_center_rect.x != kUnsetCenter || m_center_rect.y != kUnsetCenter; }
+
+void KrImage::setCenterRect(const KrRectangle *rectangle) {
+  if (rectangle == nullptr) {
+    m_center_rect = {kUnsetCenter, kUnsetCenter, 65535, 65535};
+  } else {
+    m_center_rect = *rectangle;
+    if (m_center_rect.x < 1) m_center_rect.x = 0;
+    if (m_center_rect.y < 1) m_center_rect.y = 0;
+  }
+  notifyReferrers(false);
+  if (isOpen()) layerRedrawAll();
+}
+
 uint32_t KrImage::getFrameCount() const { return m_rep != nullptr ? m_rep->getFrameCount() : 0; }
 
 void KrImage::setCurrentFrame(int32_t index) {
@@ -71,11 +90,6 @@ void KrImage::setCurrentFrame(int32_t index) {
   m_current_frame = frame;
   notifyReferrers(false);
   if (isOpen()) layerRedrawAll();
-}
-
-void KrImage::setRepeatCount(int32_t count) {
-  setFlag(count >= 0, kKrImageFlagRepeatCountStored);
-  m_repeat_count = int16_t(count);
 }
 
 uint32_t KrImage::getCompression() const { return m_rep != nullptr ? m_rep->getCompression() : 0; }
@@ -179,6 +193,17 @@ void SetAngle(KrExecContext &, void *target, void *storage) {
   ImageOf(target)->setAngleProp(*static_cast<int32_t *>(storage));
 }
 
+void GetCenterRect(KrExecContext &, void *target, void *storage) {
+  KrExecRectangle *&slot = *static_cast<KrExecRectangle **>(storage);
+  if (ImageOf(target)->hasCenterRect())
+    *slot = ImageOf(target)->getCenterRect();
+  else
+    slot = nullptr;
+}
+void SetCenterRect(KrExecContext &, void *target, void *storage) {
+  ImageOf(target)->setCenterRect(static_cast<const KrRectangle *>(storage));
+}
+
 void GetText(KrExecContext &, void *target, void *storage) {
   if (!ImageOf(target)->getTextData(*static_cast<__KrData **>(storage))) *static_cast<__KrData **>(storage) = nullptr;
 }
@@ -242,6 +267,7 @@ const KrPropertyInfo kImageRows[] = {
     Row(kKrPropertyResizequality, kKrPropertyTypeEnum, GetResizeQuality, SetResizeQuality, &kResizeQualityTypeInfo),
     Row(kKrPropertyPaintcompression, kKrPropertyTypeEnum, GetPaintCompression, nullptr, &kCompressionTypeInfo),
     Row(kKrPropertyAngle, kKrPropertyTypeInt32, GetAngle, SetAngle),
+    Row(kKrPropertyCenterrect, kKrPropertyTypeOptionalRectangle, GetCenterRect, SetCenterRect),
 };
 
 const KrPropertyTable kImagePropertyTable = {&kKrControlPropertyTable, uint32_t(std::size(kImageRows)), kImageRows};

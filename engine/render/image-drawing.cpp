@@ -157,6 +157,7 @@ void KrImage::drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t s
   description.image = frame.image;
   context->drawImage(description, sx, sy, sw, sh, dx, dy);
   KrTheImageRepHooks.unlock_frame(drawn, index, frame);
+  startAnimationAtDraw();
 }
 
 void KrImage::drawCentered(KrDrawingContext *context, int16_t x, int16_t y, bool hilited) {

@@ -168,15 +168,11 @@ TEST_F(ImagePropertiesTest, PixelDataComesInByWholeRowsAndPixels) {
       // One pixel a row: the second column stays red.
       {"half rows", "imagedata", std::string("\x00\x00\xFF\x00\x00\x00\x00\xFF", 8),
        std::string("\xFF\x00\xFF\x00", 4) + red + std::string("\xFF\x00\x00\xFF", 4) + red},
+      // The stored forms keep no colour under a fully transparent pixel.
       {"alpha", "alphadata", std::string("\x00\x40\x80\xFF", 4),
-       std::string("\x00\xFF\x00\x00\x40\xFF\x00\x00\x80\xFF\x00\x00", 12) + red},
-      // Every pixel transparent; the colour bytes stay.
-      {"mask off", "maskdata", std::string(4, '\0'), std::string("\x00\xFF\x00\x00", 4) +
-                                                         std::string("\x00\xFF\x00\x00", 4) +
-                                                         std::string("\x00\xFF\x00\x00", 4) +
-                                                         std::string("\x00\xFF\x00\x00", 4)},
-      {"mask", "maskdata", std::string("\x00\x07\xFF\x01", 4),
-       std::string("\x00\xFF\x00\x00", 4) + red + red + red},
+       std::string("\x00\x00\x00\x00\x40\xFF\x00\x00\x80\xFF\x00\x00", 12) + red},
+      {"mask off", "maskdata", std::string(4, '\0'), std::string(16, '\0')},
+      {"mask", "maskdata", std::string("\x00\x07\xFF\x01", 4), std::string(4, '\0') + red + red + red},
       {"empty", "alphadata", "", before},
   };
   for (const Case &c : kCases) {

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/images/image-bitmap.h"
 #include "engine/images/image-compressed.h"
@@ -19,14 +23,55 @@
 #include "engine/objects/io.h"
 #include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/stream.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
 
 namespace {
 
+constexpr uint16_t kPaintCompressionGIF = 4, kPaintCompressionJPEG = 5, kPaintCompressionRLE = 6,
+                   kPaintCompressionPNG = 7;
+
+// The engine's paint compression for the scope's life.
+struct PaintCompressionScope {
+  explicit PaintCompressionScope(uint16_t compression) { KrPaintCompression = compression; }
+  ~PaintCompressionScope() { KrPaintCompression = saved; }
+  uint16_t saved = KrPaintCompression;
+};
+
 using kr_image_test::CommandOutput;
 using kr_image_test::ReadFile;
+
+
+// Big-endian fields as the record writes them.
+std::string BE16(uint32_t value) { return {char(value >> 8), char(value)}; }
+std::string BE32(uint32_t value) { return BE16(value >> 16) + BE16(value); }
+std::string Counted(const uint8_t *bytes, uint32_t count) {
+  return BE32(count) + std::string(reinterpret_cast<const char *>(bytes), bytes != nullptr ? count : 0);
+}
+
+// The bytes of the image's own record.
+std::string RecordOf(KrImage *image, uint32_t version) {
+  KrStream *stream = KrMemoryStreamCreate();
+  EXPECT_EQ(image->save(stream, 0, false, version), kKrIOStatusSuccess);
+  void *buffer = nullptr;
+  uint64_t length = 0;
+  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
+  std::string bytes(static_cast<const char *>(buffer), size_t(length));
+  std::free(buffer);
+  return bytes;
+}
+
+// Reaches the ink and opacity byte the record writes.
+class InkedImage : public KrImage {
+ public:
+  void setInkAndOpacity(uint8_t ink, uint8_t opacity) {
+    m_ink = ink;
+    m_blend_level = opacity;
+  }
+};
 
 class ImageRecordTest : public KrStackFileIoTest {
  protected:
@@ -133,7 +178,120 @@ TEST_F(ImageRecordTest, ImagesReadBackWithTheirPixelsAndSettings) {
   }
 }
 
+// Pixels set by script come back from the saved stack in each file format
+// the paint compression names: GIF and PNG to the pixel, JPEG as the same
+// bytes.
+TEST_F(ImageRecordTest, PixelsSetByScriptComeBackInEachFileFormat) {
+  const uint32_t kPixels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
+  for (uint16_t compression : {kPaintCompressionPNG, kPaintCompressionGIF, kPaintCompressionJPEG}) {
+    SCOPED_TRACE(compression);
+    const PaintCompressionScope scope(compression);
+    KrImage *image = addImage(("Set" + std::to_string(compression)).c_str());
+    image->setRectangle({0, 0, 3, 2});
+    std::string argb;
+    for (uint32_t pixel : kPixels) argb += BE32(pixel);
+    KrAutoValue<__KrData> data;
+    ASSERT_TRUE(KrDataCreateWithBytes(argb.data(), uint32_t(argb.size()), data.out()));
+    ASSERT_TRUE(image->setPixelData(kKrPropertyImagedata, data.get()));
+    const uint32_t code = compression == kPaintCompressionPNG ? 0x60000 : compression == kPaintCompressionGIF ? 0x20000 : 0x40000;
+    EXPECT_EQ(image->getFlags() & 0x4F8000, code);
+    __KrData *stored = nullptr;
+    ASSERT_TRUE(image->getTextData(stored));
+    const std::string stored_bytes(reinterpret_cast<const char *>(KrDataGetBytePtr(stored)), KrDataGetLength(stored));
+    KrValueRelease(stored);
+
+    ASSERT_EQ(save(saved, path, int32_t(kKrFileVersionNewest)), kKrIOStatusSuccess) << result();
+    KrStack *loaded = nullptr;
+    ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
+    KrImage *read = findImage(loaded, nameOf(image).c_str());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getCompression(), code);
+    __KrData *text = nullptr;
+    ASSERT_TRUE(read->getTextData(text));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(KrDataGetBytePtr(text)), KrDataGetLength(text)), stored_bytes);
+    KrValueRelease(text);
+    if (compression != kPaintCompressionJPEG) {
+      EXPECT_EQ(pixels(read), argb);
+    }
+    root->destroyStack(loaded, true);
+  }
+}
+
+// Run-length data follows the record in its three forms: every pixel, the
+// indexes of a palette of more than 8 colours, and a plane for each colour
+// of at most 8; then the mask. Its palette is the base record's colour
+// table, the mask word giving at most 7 of them.
+TEST_F(ImageRecordTest, RunLengthDataIsStoredInItsForm) {
+  const PaintCompressionScope scope(kPaintCompressionRLE);
+  struct Case {
+    const char *name;
+    uint32_t colours;  // opaque colours, one pixel each
+    bool planes;
+  };
+  const Case kCases[] = {{"five colours", 5, true}, {"twelve colours", 12, false}, {"every pixel", 300, false}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pixel_list;
+    for (uint32_t index = 0; index < c.colours; ++index) pixel_list.push_back(0xFF000000 | (index * 0x010305 + 0x20));
+    pixel_list.push_back(0x00000000);
+    const uint32_t width = uint32_t(pixel_list.size());
+    KrImageBitmap *bitmap = kr_image_test::MakeBitmap(width, 1, pixel_list);
+    KrImage *image = addImage(c.name);
+    ASSERT_TRUE(image->setBitmap(bitmap, true));
+    KrCompressedBitmap *expected = nullptr;
+    ASSERT_TRUE(KrImageBitmapCompressRLE(bitmap, expected));
+    KrImageFreeBitmap(bitmap);
+    ASSERT_EQ(image->getCompression(), 0u);
+    image->setHotSpot(3, 1);
+
+    std::string tail;
+    if (c.planes) {
+      ASSERT_EQ(expected->data, nullptr);
+      for (uint32_t index = 0; index < expected->color_count; ++index)
+        tail += Counted(expected->planes[index], expected->plane_sizes[index]);
+    } else {
+      tail += Counted(expected->data, expected->data_size);
+    }
+    tail += Counted(expected->mask, expected->mask_size) + BE16(3) + BE16(1);
+    const std::string record = RecordOf(image, kKrFileVersionNewest);
+    ASSERT_GE(record.size(), tail.size());
+    EXPECT_EQ(record.substr(record.size() - tail.size()), tail);
+    // The flags word: run-length data without a palette is marked true
+    // colour; no other compression bit is set.
+    const uint32_t flags = c.colours > 256 ? 0x8000u : 0u;
+    EXPECT_EQ(image->getFlags() & 0x4F8000, flags);
+    if (expected->color_count != 0) {
+      const uint32_t count = expected->color_count;
+      const std::string table = BE16((1u << std::min(count, 7u)) - 1) + BE16(count) + BE16(expected->colors[0].red) +
+                                BE16(expected->colors[0].green) + BE16(expected->colors[0].blue);
+      EXPECT_NE(record.find(table), std::string::npos) << "the palette leads the colour table";
+    }
+    KrCompressedBitmapFree(expected);
+  }
+}
+
+// Before the blend ink, half and half was ink 18 and other blends 0x80 with
+// the transparency; the image keeps its own ink.
+TEST_F(ImageRecordTest, OldVersionsStoreTheBlendInkInItsOldForm) {
+  struct Case {
+    uint8_t opacity;
+    uint8_t old_ink;
+  };
+  for (const Case &c : {Case{50, 18}, Case{70, 0x80 | 30}}) {
+    SCOPED_TRACE(int(c.opacity));
+    InkedImage blended, old_form, plain;
+    blended.setInkAndOpacity(29, c.opacity);
+    old_form.setInkAndOpacity(c.old_ink, 100);
+    EXPECT_EQ(RecordOf(&blended, kKrFileVersionOldest), RecordOf(&old_form, kKrFileVersionOldest));
+    EXPECT_NE(RecordOf(&blended, kKrFileVersionOldest), RecordOf(&plain, kKrFileVersionOldest));
+    EXPECT_EQ(blended.getInk(), 29);
+    EXPECT_EQ(blended.getBlendLevel(), c.opacity);
+  }
+}
+
 TEST_F(ImageRecordTest, AFileCutInsideAnImagesDataIsRefused) {
+  // Stored as PNG, whose signature marks the data in the file.
+  const PaintCompressionScope png(kPaintCompressionPNG);
   KrImage *painted = addImage("Painted");
   KrImageBitmap *bitmap = kr_image_test::Gradient(40, 30);
   ASSERT_TRUE(painted->setBitmap(bitmap, true));
