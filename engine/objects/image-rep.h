@@ -11,6 +11,7 @@
 
 class KrStack;
 struct KrImageBitmap;
+struct KrImageMetadata;
 
 // The kinds of representation.
 enum : uint32_t {
@@ -47,6 +48,8 @@ struct KrImageRep {
     r_milliseconds = 0;
     return true;
   }
+  // What the file says beside its pixels (the density); false for nothing.
+  virtual bool getMetadata(KrImageMetadata &r_metadata) { return false; }
   // The encoded file bytes the representation stores (an image's own data,
   // not a file it shows); false for none.
   virtual bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) { return false; }
