@@ -44,9 +44,10 @@ enum : uint32_t {
   kKrImageFlagsDataButFile = 0x4E8000,
 };
 
-// Bits of the state flags word with an image meaning: the animation runs
-// backwards; it starts at the next draw.
+// Bits of the state flags word with an image meaning.
 enum : uint32_t {
+  // The magnifier shows the image enlarged.
+  kKrImageStateMagnify = 0x4000,
   kKrImageStateAnimateBackwards = 0x1000000,
   kKrImageStateAnimateAtDraw = 0x2000000,
 };
@@ -187,6 +188,13 @@ class KrImage : public KrControl {
   // A negative count repeats for ever and is not stored. An open image of
   // several frames restarts at the next frame unless the count is 0.
   void setRepeatCount(int32_t count);
+  // Magnifying shows the image enlarged in the magnifier; turning it off
+  // (also by closing) ends that. The open image redraws.
+  bool isMagnifying() const { return (getStateFlags() & kKrImageStateMagnify) != 0; }
+  void setMagnify(bool magnify);
+  // The file's metadata as an array: "density" when the file gives one,
+  // else empty.
+  bool getMetadataArray(__KrArray *&r_array) const;
   // The stored data's compression code (0 without pixels) and byte count.
   uint32_t getCompression() const;
   uint32_t getStoredSize() const;
