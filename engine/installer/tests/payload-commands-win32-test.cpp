@@ -141,6 +141,24 @@ TEST_F(PayloadCommandsWin32Test, ExtractReplacesAFileOnlyWithAMemberThatChecksOu
   EXPECT_EQ(Listing(m_folder), "bad.zip named.zip readme.txt");
 }
 
+// Another program's handle that shares no deletion keeps a file from being
+// replaced: the extraction fails, the file stays as it was, and nothing is
+// left beside it once the payload closes.
+TEST_F(PayloadCommandsWin32Test, AFileHeldOpenByAnotherStaysAsItWas) {
+  ASSERT_TRUE(Write(m_folder + "\\named.zip", Archive(false)));
+  ASSERT_TRUE(Write(m_folder + "\\readme.txt", "the old file"));
+  HANDLE held = CreateFileA((m_folder + "\\readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::string result = run("  _internal payload open \"" + m_folder + "\\named.zip\"\n" +
+                                 "  _internal payload extract \"readme.txt\" to \"" + engineForm() + "/readme.txt\"\n" +
+                                 "  put the result into tExtracted\n  _internal payload close\n  return tExtracted");
+  CloseHandle(held);
+  EXPECT_EQ(result, "extract failed");
+  EXPECT_EQ(Read(m_folder + "\\readme.txt"), "the old file");
+  EXPECT_EQ(Listing(m_folder), "named.zip readme.txt");
+}
+
 // Names differ from what is on the disk only in case: the folder the files
 // go to is the one there, and a folder there is not replaced whatever the
 // case it is named in.
