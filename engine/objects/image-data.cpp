@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/images/image-compressed.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/runtime/stream.h"
@@ -26,9 +27,14 @@ struct OwnedBitmap {
 
 }  // namespace
 
+// Run-length data of a palette of at most 8 colours gives its first plane.
 bool KrImage::getTextData(__KrData *&r_data) {
   const uint8_t *bytes;
   uint32_t length;
+  const KrCompressedBitmap *run_length = getRunLengthData(m_rep);
+  if (!showsFile() && run_length != nullptr && run_length->data == nullptr && run_length->plane_count != 0 &&
+      run_length->planes[0] != nullptr)
+    return KrDataCreateWithBytes(run_length->planes[0], run_length->plane_sizes[0], r_data);
   if (m_rep == nullptr || showsFile() || !m_rep->getStoredBytes(bytes, length))
     return KrDataCopy(kKrEmptyData, r_data);
   return KrDataCreateWithBytes(bytes, length, r_data);

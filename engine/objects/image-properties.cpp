@@ -3,12 +3,17 @@
 // shown, the angle, the frames and their repeats, and the pixel data rows.
 #include <iterator>
 
+#include "engine/images/image-compressed.h"
+#include "engine/images/image-export.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/property-table.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
+#include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
 #include "foundation/string.h"
 
 void KrImage::getSize(uint32_t &r_width, uint32_t &r_height) const {
@@ -36,7 +41,12 @@ void KrImage::applyRepSize() {
     rectangle.height = uint16_t(height);
     moveRect(rectangle);
   }
-  if (getFrameCount() > 1 && !getFlag(kKrImageFlagRepeatCountStored)) m_repeat_count = -1;
+  // New frames start over at the next draw.
+  if (getFrameCount() > 1) {
+    if (!getFlag(kKrImageFlagRepeatCountStored)) m_repeat_count = -1;
+    m_repeats_left = m_repeat_count;
+    setExtraFlag(true, kKrImageStateAnimateAtDraw);
+  }
   if (isOpen()) layerRedrawAll();
 }
 
@@ -62,6 +72,20 @@ void KrImage::setAngleProp(int32_t angle) {
   notifyReferrers(false);
 }
 
+bool KrImage::hasCenterRect() const { return m_center_rect.x != kUnsetCenter || m_center_rect.y != kUnsetCenter; }
+
+void KrImage::setCenterRect(const KrRectangle *rectangle) {
+  if (rectangle == nullptr) {
+    m_center_rect = {kUnsetCenter, kUnsetCenter, 65535, 65535};
+  } else {
+    m_center_rect = *rectangle;
+    if (m_center_rect.x < 1) m_center_rect.x = 0;
+    if (m_center_rect.y < 1) m_center_rect.y = 0;
+  }
+  notifyReferrers(false);
+  if (isOpen()) layerRedrawAll();
+}
+
 uint32_t KrImage::getFrameCount() const { return m_rep != nullptr ? m_rep->getFrameCount() : 0; }
 
 void KrImage::setCurrentFrame(int32_t index) {
@@ -73,14 +97,39 @@ void KrImage::setCurrentFrame(int32_t index) {
   if (isOpen()) layerRedrawAll();
 }
 
-void KrImage::setRepeatCount(int32_t count) {
-  setFlag(count >= 0, kKrImageFlagRepeatCountStored);
-  m_repeat_count = int16_t(count);
+void KrImage::setMagnify(bool magnify) {
+  if (magnify == isMagnifying()) return;
+  setExtraFlag(magnify, kKrImageStateMagnify);
+  if (isOpen()) layerRedrawAll();
+}
+
+bool KrImage::getMetadataArray(__KrArray *&r_array) const {
+  KrAutoValue<__KrArray> array;
+  if (!KrArrayCreateMutable(array.out())) return false;
+  KrImageMetadata metadata = {};
+  if (m_rep != nullptr && m_rep->getMetadata(metadata) && (metadata.flags & kKrImageMetadataHasDensity) != 0) {
+    KrAutoValue<__KrNumber> density;
+    KrAutoValue<__KrName> key;
+    if (!KrNumberCreateWithReal(metadata.density, density.out()) ||
+        !KrNameCreateWithNativeChars("density", 7, key.out()) ||
+        !KrArrayStoreValue(array.get(), false, key.get(), density.get()))
+      return false;
+  }
+  r_array = array.take();
+  return true;
 }
 
 uint32_t KrImage::getCompression() const { return m_rep != nullptr ? m_rep->getCompression() : 0; }
 
+// Run-length data of a palette of at most 8 colours is its planes.
 uint32_t KrImage::getStoredSize() const {
+  const KrCompressedBitmap *run_length = getRunLengthData(m_rep);
+  if (run_length != nullptr && run_length->data == nullptr) {
+    uint32_t size = 0;
+    for (uint32_t index = 0; run_length->plane_sizes != nullptr && index < run_length->plane_count; ++index)
+      size += run_length->plane_sizes[index];
+    return size;
+  }
   const uint8_t *bytes;
   uint32_t length;
   return m_rep != nullptr && m_rep->getStoredBytes(bytes, length) ? length : 0;
@@ -179,6 +228,40 @@ void SetAngle(KrExecContext &, void *target, void *storage) {
   ImageOf(target)->setAngleProp(*static_cast<int32_t *>(storage));
 }
 
+void GetCenterRect(KrExecContext &, void *target, void *storage) {
+  KrExecRectangle *&slot = *static_cast<KrExecRectangle **>(storage);
+  if (ImageOf(target)->hasCenterRect())
+    *slot = ImageOf(target)->getCenterRect();
+  else
+    slot = nullptr;
+}
+void SetCenterRect(KrExecContext &, void *target, void *storage) {
+  ImageOf(target)->setCenterRect(static_cast<const KrRectangle *>(storage));
+}
+
+void GetMagnify(KrExecContext &, void *target, void *storage) {
+  *static_cast<bool *>(storage) = ImageOf(target)->isMagnifying();
+}
+void SetMagnify(KrExecContext &, void *target, void *storage) {
+  ImageOf(target)->setMagnify(*static_cast<bool *>(storage));
+}
+
+void GetMetadata(KrExecContext &, void *target, void *storage) {
+  __KrArray *&slot = *static_cast<__KrArray **>(storage);
+  if (!ImageOf(target)->getMetadataArray(slot)) slot = nullptr;
+}
+// The entry of the key; empty when absent.
+void GetMetadataEntry(KrExecContext &, void *target, void *storage) {
+  __KrValue *&slot = *static_cast<__KrValue **>(storage);
+  slot = nullptr;
+  KrAutoValue<__KrArray> array;
+  __KrName *key = static_cast<KrPropertyTarget *>(target)->key;
+  __KrValue *entry;
+  if (key != nullptr && ImageOf(target)->getMetadataArray(array.out()) &&
+      KrArrayFetchValue(array.get(), false, key, entry))
+    slot = KrValueRetain(entry);
+}
+
 void GetText(KrExecContext &, void *target, void *storage) {
   if (!ImageOf(target)->getTextData(*static_cast<__KrData **>(storage))) *static_cast<__KrData **>(storage) = nullptr;
 }
@@ -222,6 +305,7 @@ const KrPropertyInfo kImageRows[] = {
         [](KrExecContext &, void *target, void *storage) {
           ImageOf(target)->setFlag(*static_cast<bool *>(storage), kKrImageFlagDontDither);
         }),
+    Row(kKrPropertyMagnify, kKrPropertyTypeBool, GetMagnify, SetMagnify),
     Row(kKrPropertySize, kKrPropertyTypeUInt32ReadOnly, GetSize),
     Row(kKrPropertyCurrentframe, kKrPropertyTypeUInt32, GetCurrentFrame, SetCurrentFrame),
     Row(kKrPropertyFramecount, kKrPropertyTypeInt32, GetFrameCount),
@@ -242,6 +326,9 @@ const KrPropertyInfo kImageRows[] = {
     Row(kKrPropertyResizequality, kKrPropertyTypeEnum, GetResizeQuality, SetResizeQuality, &kResizeQualityTypeInfo),
     Row(kKrPropertyPaintcompression, kKrPropertyTypeEnum, GetPaintCompression, nullptr, &kCompressionTypeInfo),
     Row(kKrPropertyAngle, kKrPropertyTypeInt32, GetAngle, SetAngle),
+    Row(kKrPropertyCenterrect, kKrPropertyTypeOptionalRectangle, GetCenterRect, SetCenterRect),
+    {kKrPropertyMetadata, 0, kKrPropertyTypeArray, nullptr, GetMetadata, nullptr, 0, 0, kKrPropertyChunkModeObject},
+    {kKrPropertyMetadata, 0, kKrPropertyTypeAny, nullptr, GetMetadataEntry, nullptr, 0, 1, kKrPropertyChunkModeObject},
 };
 
 const KrPropertyTable kImagePropertyTable = {&kKrControlPropertyTable, uint32_t(std::size(kImageRows)), kImageRows};

@@ -1,19 +1,24 @@
 // The image's record in stack files and object pickles. After the control's
 // record come the name of the file the image shows, or its stored data (the
-// encoded file bytes, behind the repeat count when one is stored, then an
-// empty mask), then the hot spot and, when stored, the angle. Pixels an image
-// holds without file bytes are stored as PNG bytes. The extended block
-// starts with the resize quality and a block of the image's own, which this
-// reader skips past whatever it holds.
+// encoded file bytes or run-length data, behind the repeat count when one is
+// stored, or the planes of a palette of at most 8 colours, then the mask and,
+// when flagged, the size), then the hot spot and, when stored, the angle.
+// Run-length data puts its palette in the base record's colour table; the
+// image's own colours then travel in the extended block, which starts with
+// the resize quality and a block of the image's own, which this reader skips
+// past whatever it holds.
 #include <algorithm>
 #include <vector>
 
+#include "engine/images/image-compress.h"
+#include "engine/images/image-compressed.h"
 #include "engine/images/image-import.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "foundation/data.h"
+#include "foundation/memory.h"
 
 namespace {
 
@@ -21,7 +26,6 @@ constexpr uint32_t kFlagsCompression = 0x460000;
 constexpr uint32_t kFlagsStoredData = 0x468000;
 constexpr uint32_t kFlagTrueColourRle = 0x8000;
 constexpr uint32_t kFlagExplicitSize = 0x800000;
-constexpr uint32_t kCompressionPNG = 0x60000;
 // Bytes are read in steps of this much, so that a damaged count cannot make
 // the reader allocate more than the file holds.
 constexpr uint32_t kReadStep = 65536;
@@ -37,50 +41,176 @@ KrIOStatus ReadCounted(KrStream *stream, uint32_t count, std::vector<uint8_t> &r
   return kKrIOStatusSuccess;
 }
 
-// The image's stored data as file bytes and their compression code: the
-// encoded bytes it keeps, or its pixels written as PNG. False without data.
-bool StoredData(KrImage *image, KrAutoValue<__KrData> &r_data, uint32_t &r_compression) {
-  KrImageRep *rep = image->getRep();
-  if (rep == nullptr || image->showsFile()) return false;
-  const uint8_t *bytes;
-  uint32_t length;
-  if (rep->getStoredBytes(bytes, length) && (rep->getCompression() & kFlagsCompression) != 0) {
-    r_compression = rep->getCompression();
-    return KrDataCreateWithBytes(bytes, length, r_data.out());
+// The stored form the record writes, borrowed from the representation (the
+// file bytes it keeps, the run-length data it holds) or, for pixels held in
+// no stored form, compressed now as painted pixels are.
+struct StoredForm {
+  KrCompressedBitmap borrowed = {};
+  KrCompressedBitmap *owned = nullptr;
+  const KrCompressedBitmap *form = nullptr;
+
+  StoredForm() = default;
+  StoredForm(const StoredForm &) = delete;
+  StoredForm &operator=(const StoredForm &) = delete;
+  ~StoredForm() { KrCompressedBitmapFree(owned); }
+
+  bool take(KrImage *image) {
+    KrImageRep *rep = image->getRep();
+    if (rep == nullptr || image->showsFile()) return false;
+    if ((form = KrImage::getRunLengthData(rep)) != nullptr) return true;
+    const uint8_t *bytes;
+    uint32_t length;
+    const uint32_t compression = rep->getCompression();
+    if (compression != 0 && rep->getStoredBytes(bytes, length)) {
+      borrowed.compression = compression;
+      borrowed.data = const_cast<uint8_t *>(bytes);
+      borrowed.data_size = length;
+      if (!rep->getGeometry(borrowed.width, borrowed.height)) borrowed.width = borrowed.height = 0;
+      form = &borrowed;
+      return true;
+    }
+    // The pixels as they are, not as the angle and size show them.
+    KrImageBitmap *bitmap;
+    if (!rep->lockBitmapFrame(0, bitmap)) return false;
+    const bool compressed = KrImageBitmapCompress(bitmap, !image->getFlag(kKrImageFlagDontDither), owned);
+    rep->unlockBitmapFrame(0, bitmap);
+    form = compressed ? owned : nullptr;
+    return compressed;
   }
-  // The pixels as they are, not as the angle and size show them.
-  KrImageBitmap *bitmap;
-  if (!rep->lockBitmapFrame(0, bitmap)) return false;
-  const bool written = KrImageBitmapToPNGData(bitmap, r_data.out());
-  rep->unlockBitmapFrame(0, bitmap);
-  r_compression = kCompressionPNG;
-  return written;
+  bool isRunLength() const { return form != nullptr && form->compression == kKrImageCompressionRLE; }
+  // Palette images of at most 8 colours keep one plane per colour and no
+  // data bytes.
+  bool hasPlanes() const { return isRunLength() && form->data == nullptr; }
+};
+
+// The colour table the base record does not carry while an image saves (the
+// image's own, moved to the extended block), and what stands in for it.
+// Saving is not re-entrant: one slot serves the whole process.
+struct SetAsideColours {
+  KrObjectColor *colors;
+  __KrString **names;
+  KrObjectPattern *patterns;
+  uint16_t mask;
+  uint16_t count;
+  uint16_t pattern_count;
+};
+const SetAsideColours *s_set_aside = nullptr;
+
+// Bytes of the colour part of the extended block: counts, mask, colours,
+// names and pattern ids.
+uint32_t SetAsideLength(const SetAsideColours &colours, bool unicode) {
+  uint32_t length = 2 + 2 + 6u * colours.count + 2 + 4u * colours.pattern_count;
+  for (uint16_t index = 0; index < colours.count; ++index) {
+    __KrString *name = colours.names != nullptr ? colours.names[index] : nullptr;
+    length += KrObjectOutputStreamMeasureString(name != nullptr ? name : kKrEmptyString, unicode);
+  }
+  return length;
+}
+
+KrIOStatus WriteSetAside(KrObjectOutputStream &stream, const SetAsideColours &colours, bool unicode) {
+  KR_TRY(stream.writeUInt16(colours.count));
+  KR_TRY(stream.writeUInt16(colours.mask));
+  for (uint16_t index = 0; index < colours.count; ++index) {
+    KR_TRY(stream.writeUInt16(colours.colors[index].red));
+    KR_TRY(stream.writeUInt16(colours.colors[index].green));
+    KR_TRY(stream.writeUInt16(colours.colors[index].blue));
+  }
+  for (uint16_t index = 0; index < colours.count; ++index) {
+    __KrString *name = colours.names != nullptr ? colours.names[index] : nullptr;
+    KR_TRY(stream.writeString(name != nullptr ? name : kKrEmptyString, unicode));
+  }
+  KR_TRY(stream.writeUInt16(colours.pattern_count));
+  for (uint16_t index = 0; index < colours.pattern_count; ++index) KR_TRY(stream.writeUInt32(colours.patterns[index].image_id));
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus WriteCounted(const uint8_t *bytes, uint32_t count, KrStream *stream) {
+  KR_TRY(KrIOWriteUInt32(count, stream));
+  return count != 0 ? KrIOWriteBytes(bytes, 1, count, stream) : kKrIOStatusSuccess;
 }
 
 }  // namespace
 
+// Before the blend ink, an image blended half and half was stored with ink
+// 18 and other blends as 0x80 with the transparency.
 KrIOStatus KrImage::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
-  KrAutoValue<__KrData> data;
-  uint32_t compression = 0;
-  const bool has_data = StoredData(this, data, compression);
+  constexpr uint8_t kBlendInk = 29, kHalfBlendInk = 18, kOldBlendInkBit = 0x80;
+  StoredForm stored;
+  const bool has_data = stored.take(this);
+  const bool unicode = version >= kKrFileVersionUnicode;
+
+  // The palette of run-length data takes the place of the image's own
+  // colours in the base record; they go to the extended block.
+  SetAsideColours set_aside = {m_colors, m_color_names, m_patterns, m_color_pattern_mask, m_color_count,
+                               m_pattern_count};
+  const bool setting_aside = m_color_count != 0 || m_pattern_count != 0 || stored.isRunLength();
+  std::vector<KrObjectColor> palette;
+  if (setting_aside) {
+    const uint32_t count = stored.isRunLength() ? std::min<uint32_t>(stored.form->color_count, UINT16_MAX) : 0;
+    for (uint32_t index = 0; index < count; ++index)
+      palette.push_back({stored.form->colors[index].red, stored.form->colors[index].green,
+                         stored.form->colors[index].blue});
+    m_colors = palette.data();
+    m_color_names = nullptr;
+    m_patterns = nullptr;
+    m_color_count = uint16_t(count);
+    m_pattern_count = 0;
+    m_color_pattern_mask = uint16_t((1u << std::min<uint32_t>(count, 7)) - 1);
+    s_set_aside = &set_aside;
+  }
+
+  uint32_t rep_width = 0, rep_height = 0;
+  if (stored.isRunLength() && (!getRepGeometry(rep_width, rep_height) ||
+                               rep_width != getRectangle().width || rep_height != getRectangle().height))
+    setFlag(true, kFlagExplicitSize);
+
   // The flags of the record say what follows it; the image's own are put
-  // back after.
+  // back after, and so are its ink and colours.
   const uint32_t flags = getFlags();
-  setFlag(false, kFlagsStoredData | kFlagExplicitSize);
-  if (has_data) setFlag(true, compression);
-  const KrIOStatus status = KrControl::save(stream, part, force_extended || m_resize_quality != 0, version);
+  const uint8_t ink = m_ink;
+  setFlag(false, kFlagsStoredData);
+  if (has_data) {
+    setFlag(true, stored.form->compression);
+    if (stored.isRunLength() && stored.form->color_count == 0) setFlag(true, kFlagTrueColourRle);
+  }
+  if (showsFile()) setFlag(false, kKrImageFlagsDataButFile);
+  if (version < kKrFileVersionExtended && m_ink == kBlendInk)
+    m_ink = m_blend_level == 50 ? kHalfBlendInk : uint8_t(kOldBlendInkBit | (100 - m_blend_level));
+  const bool extended = force_extended || hasCenterRect() || setting_aside || m_resize_quality != 0;
+  const KrIOStatus status = KrControl::save(stream, part, extended, version);
   const uint32_t written_flags = getFlags();
   setFlag(false, ~0u);
   setFlag(true, flags);
+  m_ink = ink;
+  if (setting_aside) {
+    m_colors = set_aside.colors;
+    m_color_names = set_aside.names;
+    m_patterns = set_aside.patterns;
+    m_color_count = set_aside.count;
+    m_pattern_count = set_aside.pattern_count;
+    m_color_pattern_mask = set_aside.mask;
+    s_set_aside = nullptr;
+  }
   KR_TRY(status);
-  const bool unicode = version >= kKrFileVersionUnicode;
+
   if (showsFile()) {
     KR_TRY(KrIOWriteString(m_file_name, stream, unicode, 2));
   } else if (has_data) {
-    if ((written_flags & kKrImageFlagRepeatCountStored) != 0) KR_TRY(KrIOWriteInt16(m_repeat_count, stream));
-    KR_TRY(KrIOWriteUInt32(KrDataGetLength(data.get()), stream));
-    KR_TRY(KrIOWriteBytes(KrDataGetBytePtr(data.get()), 1, KrDataGetLength(data.get()), stream));
-    KR_TRY(KrIOWriteUInt32(0, stream));
+    const KrCompressedBitmap *form = stored.form;
+    if (stored.hasPlanes()) {
+      for (uint32_t index = 0; index < form->color_count; ++index) {
+        const bool held = form->planes != nullptr && index < form->plane_count && form->planes[index] != nullptr;
+        KR_TRY(WriteCounted(held ? form->planes[index] : nullptr, held ? form->plane_sizes[index] : 0, stream));
+      }
+    } else {
+      if ((written_flags & kKrImageFlagRepeatCountStored) != 0) KR_TRY(KrIOWriteInt16(m_repeat_count, stream));
+      KR_TRY(WriteCounted(form->data, form->data_size, stream));
+    }
+    KR_TRY(WriteCounted(form->mask, form->mask != nullptr ? form->mask_size : 0, stream));
+    if ((written_flags & kFlagExplicitSize) != 0) {
+      KR_TRY(KrIOWriteUInt16(uint16_t(stored.isRunLength() ? form->width : 0), stream));
+      KR_TRY(KrIOWriteUInt16(uint16_t(stored.isRunLength() ? form->height : 0), stream));
+    }
   }
   KR_TRY(KrIOWriteInt16(m_x_hot, stream));
   KR_TRY(KrIOWriteInt16(m_y_hot, stream));
@@ -88,9 +218,29 @@ KrIOStatus KrImage::save(KrStream *stream, uint32_t part, bool force_extended, u
   return kKrIOStatusSuccess;
 }
 
+// The resize quality, then a block of the image's own: the colours set
+// aside (tag bit 2) and the centre rectangle (tag bit 3).
 KrIOStatus KrImage::saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) {
+  constexpr uint32_t kColoursPart = 4, kCenterPart = 8;
+  const bool unicode = version >= kKrFileVersionUnicode;
   KR_TRY(stream.writeUInt8(m_resize_quality));
-  KR_TRY(stream.writeTag(0, 0));
+  uint32_t tag = 0, length = 0;
+  if (s_set_aside != nullptr) {
+    tag |= kColoursPart;
+    length += SetAsideLength(*s_set_aside, unicode);
+  }
+  if (hasCenterRect()) {
+    tag |= kCenterPart;
+    length += 8;
+  }
+  KR_TRY(stream.writeTag(tag, length));
+  if (s_set_aside != nullptr) KR_TRY(WriteSetAside(stream, *s_set_aside, unicode));
+  if (hasCenterRect()) {
+    KR_TRY(stream.writeUInt16(uint16_t(m_center_rect.x)));
+    KR_TRY(stream.writeUInt16(uint16_t(m_center_rect.y)));
+    KR_TRY(stream.writeUInt16(m_center_rect.width));
+    KR_TRY(stream.writeUInt16(m_center_rect.height));
+  }
   return KrControl::saveExtendedData(stream, part, version);
 }
 
@@ -109,8 +259,84 @@ KrIOStatus KrImage::loadExtendedData(KrObjectInputStream &stream, uint32_t versi
   return KrControl::loadExtendedData(stream, version, remaining);
 }
 
-// Only data the image can show is taken: GIF, PNG and JPEG bytes. Run-length
-// data, drawings and palette planes fail the record.
+namespace {
+
+// The bytes in a new block of the foundation's allocator (none for none).
+bool TakeBlock(const std::vector<uint8_t> &bytes, uint8_t *&r_block) {
+  r_block = nullptr;
+  if (bytes.empty()) return true;
+  void *block;
+  if (!KrMemoryAllocateCopy(bytes.data(), bytes.size(), block)) return false;
+  r_block = static_cast<uint8_t *>(block);
+  return true;
+}
+
+// A u32 count and that many bytes, in a new block (none for none).
+KrIOStatus ReadBlock(KrStream *stream, uint8_t *&r_block, uint32_t &r_size) {
+  std::vector<uint8_t> bytes;
+  KR_TRY(KrIOReadUInt32(r_size, stream));
+  KR_TRY(ReadCounted(stream, r_size, bytes));
+  return TakeBlock(bytes, r_block) ? kKrIOStatusSuccess : kKrIOStatusError;
+}
+
+// The stored data of the record as a compressed bitmap of the code: the
+// file bytes, run-length data or, for a palette of at most 8 colours and
+// no flags, one plane per colour; then the palette, the mask and the size.
+KrIOStatus ReadStoredData(KrImage *image, KrStream *stream, uint32_t code, bool whole_data, uint32_t width,
+                          uint32_t height, int16_t &r_repeat_count, KrCompressedBitmap *compressed) {
+  const uint16_t color_count = image->getColorCount();
+  if (whole_data) {
+    r_repeat_count = -1;
+    if (image->getFlag(kKrImageFlagRepeatCountStored)) KR_TRY(KrIOReadInt16(r_repeat_count, stream));
+    KR_TRY(ReadBlock(stream, compressed->data, compressed->data_size));
+  } else {
+    if (!KrMemoryNewArray(color_count, compressed->planes) || !KrMemoryNewArray(color_count, compressed->plane_sizes))
+      return kKrIOStatusError;
+    compressed->plane_count = color_count;
+    for (uint16_t index = 0; index < color_count; ++index)
+      KR_TRY(ReadBlock(stream, compressed->planes[index], compressed->plane_sizes[index]));
+  }
+  if (code == kKrImageCompressionRLE && color_count != 0 && !image->getFlag(kFlagTrueColourRle)) {
+    if (!KrMemoryNewArray(color_count, compressed->colors)) return kKrIOStatusError;
+    const KrObjectColor *colors = image->getColors();
+    for (uint16_t index = 0; index < color_count; ++index)
+      compressed->colors[index] = {colors[index].red, colors[index].green, colors[index].blue};
+    compressed->color_count = color_count;
+  }
+  KR_TRY(ReadBlock(stream, compressed->mask, compressed->mask_size));
+  if (image->getFlag(kFlagExplicitSize)) {
+    uint16_t stored_width, stored_height;
+    KR_TRY(KrIOReadUInt16(stored_width, stream));
+    KR_TRY(KrIOReadUInt16(stored_height, stream));
+    width = stored_width;
+    height = stored_height;
+  }
+  compressed->width = width;
+  compressed->height = height;
+  return kKrIOStatusSuccess;
+}
+
+// The representation of stored data: run-length data decoded on demand,
+// file bytes decoded by their format, a drawing played; other codes fail.
+bool RepForStoredData(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
+  switch (compressed->compression) {
+    case kKrImageCompressionRLE:
+      return KrCompressedImageRepCreate(compressed, r_rep);
+    case kKrImageCompressionGIF:
+    case kKrImageCompressionJPEG:
+    case kKrImageCompressionPNG:
+      return KrEncodedImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    case kKrImageCompressionDrawing:
+      return KrVectorImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// An image that shows a file stores its name; any other with colours or
+// data flags stores its data.
 KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
   m_resize_quality = 0;
   KR_TRY(KrControl::load(stream, version));
@@ -119,25 +345,21 @@ KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
     KrAutoValue<__KrString> name;
     KR_TRY(KrIOReadString(name.out(), stream, unicode, 2));
     setFilename(name.get() != nullptr ? name.get() : kKrEmptyString);
-  } else if (getFlag(kFlagsStoredData)) {
-    const uint32_t compression = getFlags() & kFlagsCompression;
-    m_repeat_count = -1;
-    if (getFlag(kKrImageFlagRepeatCountStored)) KR_TRY(KrIOReadInt16(m_repeat_count, stream));
-    uint32_t count, mask_size;
-    std::vector<uint8_t> bytes, mask;
-    KR_TRY(KrIOReadUInt32(count, stream));
-    KR_TRY(ReadCounted(stream, count, bytes));
-    KR_TRY(KrIOReadUInt32(mask_size, stream));
-    KR_TRY(ReadCounted(stream, mask_size, mask));
-    if (getFlag(kFlagExplicitSize)) {
-      uint16_t width, height;
-      KR_TRY(KrIOReadUInt16(width, stream));
-      KR_TRY(KrIOReadUInt16(height, stream));
-    }
-    if (getFlag(kFlagTrueColourRle) || (compression != 0x20000 && compression != 0x40000 && compression != 0x60000))
-      return kKrIOStatusError;
-    KrImageRep *rep;
-    if (!KrEncodedImageRepCreate(bytes.data(), count, compression, rep)) return kKrIOStatusError;
+  } else if (getColorCount() != 0 || getFlag(kFlagsStoredData)) {
+    const uint32_t code = getFlags() & kFlagsCompression;
+    const bool whole_data = getColorCount() > 8 || getFlag(kFlagsStoredData);
+    KrCompressedBitmap *compressed;
+    if (!KrCompressedBitmapCreate(code, compressed)) return kKrIOStatusError;
+    const KrRectangle rectangle = getRectangle();
+    int16_t repeat_count = m_repeat_count;
+    const KrIOStatus status =
+        ReadStoredData(this, stream, code, whole_data, rectangle.width, rectangle.height, repeat_count, compressed);
+    KrImageRep *rep = nullptr;
+    const bool made = status == kKrIOStatusSuccess && RepForStoredData(compressed, rep);
+    KrCompressedBitmapFree(compressed);
+    KR_TRY(status);
+    if (!made) return kKrIOStatusError;
+    m_repeat_count = repeat_count;
     setRep(rep);
     rep->release();
   }

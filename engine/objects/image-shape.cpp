@@ -1,8 +1,10 @@
 // Where an image is for the pointer and for snapshots: a one-pixel test asks
-// its pixels as they show at the control's size, and its shape is their
-// mask when some of them are transparent.
+// its frame for the pixel shown there, and its shape is the mask of its
+// pixels at the control's size when some of them are transparent.
 #include "engine/images/image-bitmap.h"
 #include "engine/objects/image.h"
+#include "engine/objects/pattern.h"
+#include "engine/objects/stack.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr uint32_t kStateCreatingDone = 0x100000;
 
 bool KrImageShapeFromBitmap(KrImage *image, KrObjectShape &r_shape) {
   KrImageBitmap *bitmap;
-  if (!image->lockBitmap(bitmap)) return false;
+  if (!image->lockBitmap(bitmap, true)) return false;
   const KrRectangle rectangle = image->getRectangle();
   if (KrImageBitmapHasTransparency(bitmap)) {
     r_shape = {kKrObjectShapeMask, rectangle};
@@ -48,11 +50,23 @@ bool KrImage::intersectsRect(KrRectangle rectangle) {
   if ((getExtraFlag(kStateCreating) && !getExtraFlag(kStateCreatingDone)) || getExtraFlag(kKrControlStateSelected) ||
       m_rep == nullptr)
     return true;
-  KrImageBitmap *bitmap;
-  if (!lockBitmap(bitmap)) return true;
+  // The frame as the stack's screen shows it; the pixel's centre is taken
+  // back through the display transform, so that a turned image answers for
+  // the pixel drawn there.
+  KrStack *stack = getStack();
+  KrImageRepFrame frame;
+  if (!KrTheImageRepHooks.lock_frame(m_rep, m_current_frame, stack != nullptr ? stack->getDeviceScale() : 1.0f, frame))
+    return true;
   const KrRectangle own = getRectangle();
-  const uint32_t x = uint32_t(rectangle.x - own.x), y = uint32_t(rectangle.y - own.y);
-  const bool hit = x < bitmap->width && y < bitmap->height && (KrImageBitmapGetPixel(bitmap, x, y) >> 24) != 0;
-  unlockBitmap(bitmap);
+  KrGPoint point = {float(rectangle.x - own.x) + 0.5f, float(rectangle.y - own.y) + 0.5f};
+  updateTransform();
+  KrGAffineTransform transform;
+  if (getDisplayTransform(transform)) point = KrGPointApplyAffineTransform(point, KrGAffineTransformInvert(transform));
+  point = {point.x * frame.x_scale, point.y * frame.y_scale};
+  uint32_t pixel = 0;
+  const bool hit = point.x >= 0 && point.y >= 0 && point.x < float(KrGImageGetWidth(frame.image)) &&
+                   point.y < float(KrGImageGetHeight(frame.image)) &&
+                   KrGImageGetPixel(frame.image, uint32_t(point.x), uint32_t(point.y), pixel) && pixel > 0x00FFFFFF;
+  KrTheImageRepHooks.unlock_frame(m_rep, m_current_frame, frame);
   return hit;
 }

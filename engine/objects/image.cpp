@@ -2,10 +2,14 @@
 // and the reading of image files into it.
 #include "engine/objects/image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/images/image-compress.h"
+#include "engine/images/image-compressed.h"
 #include "engine/images/image-import.h"
+#include "engine/images/image-render.h"
 #include "engine/images/image-transform.h"
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/image-rep.h"
@@ -39,7 +43,8 @@ KrImage::KrImage(const KrImage &other)
       m_angle(other.m_angle),
       m_mirror(other.m_mirror),
       m_repeat_count(other.m_repeat_count),
-      m_resize_quality(other.m_resize_quality) {
+      m_resize_quality(other.m_resize_quality),
+      m_center_rect(other.m_center_rect) {
   if (m_rep != nullptr) m_rep->retain();
 }
 
@@ -82,11 +87,44 @@ void KrImage::installRep(KrImageRep *rep, bool shows_file) {
   if (!shows_file) KrValueAssign(m_file_name, kKrEmptyString);
 }
 
-bool KrImage::setBitmap(const KrImageBitmap *bitmap, bool resize) {
-  KrImageRep *rep;
-  if (!KrRasterImageRepCreate(bitmap, rep)) return false;
+const KrCompressedBitmap *KrImage::getRunLengthData(KrImageRep *rep) { return KrCompressedImageRepGetBitmap(rep); }
+
+namespace {
+
+// A representation of its own copy of the stored data; false for a code the
+// image cannot show or when memory runs out.
+bool CreateStoredRep(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
+  const uint32_t code = compressed->compression;
+  if (code == kKrImageCompressionGIF || code == kKrImageCompressionJPEG || code == kKrImageCompressionPNG)
+    return compressed->data != nullptr && KrEncodedImageRepCreate(compressed->data, compressed->data_size, code, r_rep);
+  if (code != kKrImageCompressionRLE || compressed->width == 0 || compressed->height == 0) return false;
+  return KrCompressedImageRepCreate(compressed, r_rep);
+}
+
+}  // namespace
+
+void KrImage::installStoredRep(KrImageRep *rep, const KrCompressedBitmap *compressed) {
+  constexpr uint32_t kTrueColourRunLength = 0x8000;
   installRep(rep, false);
+  setFlag(true, compressed->compression);
+  if (compressed->compression == kKrImageCompressionRLE && compressed->color_count == 0)
+    setFlag(true, kTrueColourRunLength);
+}
+
+bool KrImage::setCompressedBitmap(const KrCompressedBitmap *compressed) {
+  KrImageRep *rep;
+  if (!CreateStoredRep(compressed, rep)) return false;
+  installStoredRep(rep, compressed);
   rep->release();
+  return true;
+}
+
+bool KrImage::setBitmap(const KrImageBitmap *bitmap, bool resize) {
+  KrCompressedBitmap *compressed;
+  if (!KrImageBitmapCompress(bitmap, !getFlag(kKrImageFlagDontDither), compressed)) return false;
+  const bool installed = setCompressedBitmap(compressed);
+  KrCompressedBitmapFree(compressed);
+  if (!installed) return false;
   setAngle(0);
   if (resize && !getFlag(kKrControlFlagLockLoc)) {
     KrRectangle rectangle = getRectangle();
@@ -97,36 +135,74 @@ bool KrImage::setBitmap(const KrImageBitmap *bitmap, bool resize) {
   return true;
 }
 
-bool KrImage::lockBitmap(KrImageBitmap *&r_bitmap) {
-  if (m_rep == nullptr || m_locked_bitmap != nullptr) return false;
-  KrImageBitmap *frame;
-  if (!m_rep->lockBitmapFrame(0, frame)) return false;
+namespace {
+
+float Density(KrGAffineTransform m) {
+  return std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
+}
+
+}  // namespace
+
+// The frame is taken at the density the size asks for; when its pixels do
+// not fall one to one on the bitmap they are drawn through the transform,
+// otherwise the frame's own pixels are lent (the rep's bitmap, or the drawn
+// frame's premultiplied pixels).
+bool KrImage::lockBitmapAtSize(bool premultiplied, bool update_transform, const KrPoint *size_or_null,
+                               KrImageBitmap *&r_bitmap) {
+  if (m_locked_bitmap != nullptr) return false;
+  if (update_transform) updateTransform();
+  KrGAffineTransform display;
+  bool transformed;
+  KrImageRep *rep = getDrawingRep(display, transformed);
+  uint32_t rep_width, rep_height;
+  if (rep == nullptr || !rep->getGeometry(rep_width, rep_height) || rep_width == 0 || rep_height == 0) return false;
   const KrRectangle rectangle = getRectangle();
-  if (m_angle == 0 && m_mirror == 0 && frame->width == rectangle.width && frame->height == rectangle.height) {
-    m_locked_rep = m_rep;
-    m_locked_bitmap = r_bitmap = frame;
-    return true;
+  const uint32_t width = size_or_null != nullptr ? uint16_t(size_or_null->x) : rectangle.width;
+  const uint32_t height = size_or_null != nullptr ? uint16_t(size_or_null->y) : rectangle.height;
+  if (width == 0 || height == 0 || rectangle.width == 0 || rectangle.height == 0) return false;
+  const KrGAffineTransform shown = KrGAffineTransformConcat(
+      KrGAffineTransformMakeScale(float(width) / float(rectangle.width), float(height) / float(rectangle.height)),
+      transformed ? display : KrGAffineTransformMakeIdentity());
+  KrImageRepFrame frame;
+  if (!KrTheImageRepHooks.lock_frame(rep, m_current_frame, Density(shown), frame)) return false;
+  const KrGSize frame_size = KrGImageGetSize(frame.image);
+  const KrGAffineTransform to_bitmap = KrGAffineTransformConcat(
+      shown, KrGAffineTransformMakeScale(float(rep_width) / frame_size.width, float(rep_height) / frame_size.height));
+  bool locked = false;
+  if (!KrGAffineTransformIsIdentity(to_bitmap)) {
+    const KrGSize size = {float(width), float(height)};
+    KrImageBitmap *drawn;
+    locked = KrGImageRenderToBitmap(frame.image, to_bitmap, int32_t(KrImageResizeQualityToFilter(m_resize_quality)),
+                                    &size, drawn);
+    if (locked) {
+      if (!premultiplied) KrImageBitmapUnpremultiply(drawn);
+      m_locked_bitmap = drawn;
+      m_locked_owned = true;
+    }
+  } else if (!premultiplied) {
+    KrImageBitmap *pixels;
+    locked = rep->lockBitmapFrame(m_current_frame, pixels);
+    if (locked) {
+      m_locked_rep = rep;
+      m_locked_frame = m_current_frame;
+      m_locked_bitmap = pixels;
+    }
+  } else {
+    KrGRaster raster;
+    locked = KrGImageGetRaster(frame.image, raster);
+    if (locked) {
+      KrImageBitmapFromRaster(m_locked_header, raster);
+      m_locked_image = KrGImageRetain(frame.image);
+      m_locked_bitmap = &m_locked_header;
+    }
   }
-  // Drawn turned, mirrored or at another size: the pixels as they show.
-  KrImageBitmap *shown = nullptr;
-  bool done = m_angle == 0 ? KrImageBitmapCopy(frame, shown)
-                           : KrImageBitmapRotateUnpremultiplied(frame, m_angle, m_resize_quality != 0, shown);
-  m_rep->unlockBitmapFrame(0, frame);
-  if (done && m_mirror != 0)
-    KrImageBitmapFlipInPlace(shown, isMirrored(true), isMirrored(false));
-  if (done && (shown->width != rectangle.width || shown->height != rectangle.height)) {
-    KrImageBitmap *scaled;
-    done = KrImageBitmapScale(shown, rectangle.width, rectangle.height, m_resize_quality, scaled);
-    KrImageFreeBitmap(shown);
-    shown = done ? scaled : nullptr;
-  }
-  if (!done) {
-    KrImageFreeBitmap(shown);
-    return false;
-  }
-  m_locked_bitmap = r_bitmap = shown;
-  m_locked_owned = true;
-  return true;
+  KrTheImageRepHooks.unlock_frame(rep, m_current_frame, frame);
+  if (locked) r_bitmap = m_locked_bitmap;
+  return locked;
+}
+
+bool KrImage::lockBitmap(KrImageBitmap *&r_bitmap, bool premultiplied, bool update_transform) {
+  return lockBitmapAtSize(premultiplied, update_transform, nullptr, r_bitmap);
 }
 
 void KrImage::unlockBitmap(KrImageBitmap *bitmap) {
@@ -135,18 +211,21 @@ void KrImage::unlockBitmap(KrImageBitmap *bitmap) {
 
 void KrImage::releaseLock() {
   if (m_locked_rep != nullptr) {
-    m_locked_rep->unlockBitmapFrame(0, m_locked_bitmap);
+    m_locked_rep->unlockBitmapFrame(m_locked_frame, m_locked_bitmap);
+  } else if (m_locked_image != nullptr) {
+    KrGImageRelease(m_locked_image);
   } else if (m_locked_owned) {
     KrImageFreeBitmap(m_locked_bitmap);
   }
   m_locked_rep = nullptr;
+  m_locked_image = nullptr;
   m_locked_bitmap = nullptr;
   m_locked_owned = false;
 }
 
-bool KrImage::copyBitmap(KrImageBitmap *&r_bitmap) {
+bool KrImage::copyBitmap(KrImageBitmap *&r_bitmap, bool premultiplied) {
   KrImageBitmap *locked;
-  if (!lockBitmap(locked)) return false;
+  if (!lockBitmap(locked, premultiplied)) return false;
   if (m_locked_owned) {
     // The lock made the pixels for it: they pass to the caller.
     m_locked_bitmap = nullptr;
@@ -164,20 +243,25 @@ bool KrImage::readImageData(KrStream &stream, KrStream *mask_stream, KrPoint &x_
   KrCompressedBitmap *compressed = nullptr;
   KrImageBitmap *bitmap = nullptr;
   if (!KrImageReadData(stream, mask_stream, x_hot_spot, r_name, compressed, bitmap)) return false;
-  KrImageRep *rep = nullptr;
-  const bool made = compressed != nullptr
-                        ? KrEncodedImageRepCreate(compressed->data, compressed->data_size, compressed->compression, rep)
-                        : KrRasterImageRepCreate(bitmap, rep);
+  // Formats without a compression code of their own are stored as painted
+  // pixels are; file bytes kept as they are must show before they count.
+  bool installed = false;
+  if (bitmap != nullptr) {
+    r_width = bitmap->width;
+    r_height = bitmap->height;
+    installed = r_width != 0 && r_height != 0 && setBitmap(bitmap);
+  } else {
+    KrImageRep *rep;
+    if (CreateStoredRep(compressed, rep)) {
+      installed = rep->getGeometry(r_width, r_height);
+      if (installed) installStoredRep(rep, compressed);
+      rep->release();
+    }
+  }
   KrCompressedBitmapFree(compressed);
   KrImageFreeBitmap(bitmap);
-  if (!made || !rep->getGeometry(r_width, r_height)) {
-    if (made) rep->release();
-    return false;
-  }
-  installRep(rep, false);
-  rep->release();
-  setAngle(0);
-  return true;
+  if (installed) setAngle(0);
+  return installed;
 }
 
 // GIF, PNG and JPEG files stay as they are and decode when shown; the

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/images/image-bitmap.h"
 #include "engine/objects/control.h"
 #include "engine/objects/object-handle.h"
 #include "engine/runtime/interface.h"
@@ -20,7 +21,6 @@ struct KrGImage;
 struct KrImageRep;
 class KrStream;
 struct KrCompressedBitmap;
-struct KrImageBitmap;
 
 // Bits of the object flags word with an image meaning.
 enum : uint32_t {
@@ -42,6 +42,14 @@ enum : uint32_t {
   // What installing new pixels clears, and the same without the file bit.
   kKrImageFlagsData = 0x4F8000,
   kKrImageFlagsDataButFile = 0x4E8000,
+};
+
+// Bits of the state flags word with an image meaning.
+enum : uint32_t {
+  // The magnifier shows the image enlarged.
+  kKrImageStateMagnify = 0x4000,
+  kKrImageStateAnimateBackwards = 0x1000000,
+  kKrImageStateAnimateAtDraw = 0x2000000,
 };
 
 // The mirror flags: the image is drawn mirrored without touching its pixels.
@@ -86,18 +94,30 @@ class KrImage : public KrControl {
   // The representation's size; false without one.
   bool getRepGeometry(uint32_t &r_width, uint32_t &r_height) const;
 
-  // The image takes a copy of the pixels as its own (the file name is
-  // emptied, the angle becomes 0); with resize the control takes their size
-  // unless its location is locked. False, changing nothing, when memory
-  // runs out.
+  // The image takes the pixels as its own, stored in the engine's paint
+  // compression (dithered unless dontDither; the file name is emptied, the
+  // angle becomes 0); with resize the control takes their size unless its
+  // location is locked. False, changing nothing, when they cannot be
+  // compressed.
   bool setBitmap(const KrImageBitmap *bitmap, bool resize = false);
-  // The current frame at the control's size, not premultiplied, until
-  // unlockBitmap gives it back; one lock at a time. False when there is no
+  // The stored data becomes the image's (a copy is kept): run-length data,
+  // GIF, JPEG or PNG bytes. False, changing nothing, for another code or
+  // when memory runs out.
+  bool setCompressedBitmap(const KrCompressedBitmap *compressed);
+  // The run-length data the representation holds; null for any other.
+  static const KrCompressedBitmap *getRunLengthData(KrImageRep *rep);
+  // The current frame as it shows (turned, mirrored, resized) at the size
+  // (the control's when null), premultiplied or not as asked, until
+  // unlockBitmap gives it back; one lock at a time. The display transform is
+  // worked out first when asked. False, nothing locked, when there is no
   // frame (no representation, an undecodable file, nothing of any size).
-  bool lockBitmap(KrImageBitmap *&r_bitmap);
+  bool lockBitmapAtSize(bool premultiplied, bool update_transform, const KrPoint *size_or_null,
+                        KrImageBitmap *&r_bitmap);
+  bool lockBitmap(KrImageBitmap *&r_bitmap, bool premultiplied = false, bool update_transform = true);
   void unlockBitmap(KrImageBitmap *bitmap);
-  // An owned copy of the current frame; false as lockBitmap.
-  bool copyBitmap(KrImageBitmap *&r_bitmap);
+  // An owned copy of the current frame at the control's size; false as
+  // lockBitmap.
+  bool copyBitmap(KrImageBitmap *&r_bitmap, bool premultiplied = false);
   // Reads the image (and the mask, when given) from the streams of a file
   // the path names; non-zero, the image unchanged, when they do not hold
   // an image. The control takes the image's size unless its location is
@@ -165,7 +185,16 @@ class KrImage : public KrControl {
   uint32_t getFrameCount() const;
   void setCurrentFrame(int32_t index);
   int16_t getRepeatCount() const { return m_repeat_count; }
+  // A negative count repeats for ever and is not stored. An open image of
+  // several frames restarts at the next frame unless the count is 0.
   void setRepeatCount(int32_t count);
+  // Magnifying shows the image enlarged in the magnifier; turning it off
+  // (also by closing) ends that. The open image redraws.
+  bool isMagnifying() const { return (getStateFlags() & kKrImageStateMagnify) != 0; }
+  void setMagnify(bool magnify);
+  // The file's metadata as an array: "density" when the file gives one,
+  // else empty.
+  bool getMetadataArray(__KrArray *&r_array) const;
   // The stored data's compression code (0 without pixels) and byte count.
   uint32_t getCompression() const;
   uint32_t getStoredSize() const;
@@ -193,6 +222,25 @@ class KrImage : public KrControl {
   void notifyReferrers(bool deleting);
   uint32_t getReferrerCount() const { return uint32_t(m_referrers.size()); }
 
+  // The frame animation (image-animation.cpp). An image of several frames
+  // steps through them on the pending message "internal", each shown for
+  // its duration, forwards or, with palindromeFrames, back and forth, until
+  // the repeat count runs out (a negative one never does). The first draw
+  // after the image opens or takes new pixels schedules the first step.
+  uint32_t open() override;
+  uint32_t close() override;
+  void timer(__KrName *name, KrParameter *parameters) override;
+  void setVisibleProp(KrExecContext &context, uint32_t part, bool visible) override;
+  // The representation in use: nested opens and closes; the outermost
+  // open arms the animation, the last close cancels its pending step.
+  void openRep();
+  void closeRep();
+  // Called as the image is drawn: schedules the first step when one is due.
+  void startAnimationAtDraw();
+  // The next frame in the animation's direction, the repeats counted.
+  void advanceFrame();
+  int16_t getRepeatsLeft() const { return m_repeats_left; }
+
   // Decodes the first frame now, so that drawing finds it cached.
   void prepareFirstFrame();
   // The first frame's pixels at scale 1, with a reference of the caller's;
@@ -212,6 +260,12 @@ class KrImage : public KrControl {
   // transform. Null without a representation.
   KrImageRep *getDrawingRep(KrGAffineTransform &r_transform, bool &r_transformed);
   uint8_t getResizeQuality() const { return m_resize_quality; }
+  // The nine-slice centre (image coordinates), unset at first.
+  bool hasCenterRect() const;
+  KrRectangle getCenterRect() const { return m_center_rect; }
+  // Null unsets it; left and top below 1 become 0. Referrers are told and
+  // the open image redraws.
+  void setCenterRect(const KrRectangle *rectangle);
   void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
   uint32_t getCurrentFrame() const { return m_current_frame; }
   // Hit tests and shapes (image-shape.cpp): a one-pixel test hits a pixel
@@ -245,8 +299,9 @@ class KrImage : public KrControl {
   // Drops the lock of lockBitmap, if any.
   void releaseLock();
   // Installs the representation (null for none) as the image's data, or as
-  // the file it shows.
+  // the file it shows; the stored data's form sets the compression flags.
   void installRep(KrImageRep *rep, bool shows_file);
+  void installStoredRep(KrImageRep *rep, const KrCompressedBitmap *compressed);
   // Reads image data (and the netpbm mask, when given) and installs it:
   // GIF, PNG, JPEG and drawings kept as their bytes, other formats decoded,
   // with their hot spot and name (left as they were for the kept ones).
@@ -258,7 +313,11 @@ class KrImage : public KrControl {
   KrImageRep *m_rep = nullptr;
   KrImageRep *m_resampled_rep = nullptr;
   KrImageRep *m_locked_rep = nullptr;
+  uint32_t m_locked_frame = 0;
   KrImageBitmap *m_locked_bitmap = nullptr;
+  // A premultiplied lock lends a drawn frame's pixels through the header.
+  KrGImage *m_locked_image = nullptr;
+  KrImageBitmap m_locked_header = {};
   bool m_locked_owned = false;
   __KrString *m_file_name = nullptr;
   int16_t m_x_hot = 1;
@@ -270,10 +329,18 @@ class KrImage : public KrControl {
   uint32_t m_current_frame = 0;
   // -1 repeats forever.
   int16_t m_repeat_count = 0;
+  int16_t m_repeats_left = 0;
+  uint32_t m_rep_open_count = 0;
+  // A frame step is pending.
+  bool m_frame_timer_pending = false;
+  // Schedules the step after the current frame's duration.
+  void scheduleFrameStep();
   // The most recently added first.
   std::vector<KrImageReferrerNode> m_referrers;
   // 0 normal, 1 good, 2 best: how turned and resized pixels are sampled.
   uint8_t m_resize_quality = 0;
+  static constexpr int16_t kUnsetCenter = -32768;
+  KrRectangle m_center_rect = {kUnsetCenter, kUnsetCenter, 65535, 65535};
 };
 
 // The shape of the image's pixels at its size: a mask (kind 2, the locked

@@ -203,7 +203,8 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   }
 
   uint8_t ink = m_ink;
-  if (version < kKrFileVersionExtended && ink >= kFirstNewInk) ink = kDefaultInk;
+  // An image's blend comes here already in its old form, bit 7 set.
+  if (version < kKrFileVersionExtended && ink >= kFirstNewInk && (ink & 0x80) == 0) ink = kDefaultInk;
   uint16_t extra = m_pattern_count & kExtraPatternCount;
   if (extended) extra |= kExtraExtendedBlock;
   if (m_blend_level != kOpaque && version >= kKrFileVersionExtended) extra |= kExtraBlendLevel;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/pattern.h"
 #include "engine/render/drawing-context.h"
@@ -33,6 +34,26 @@ void DrawPlaceholder(KrImage *image, KrDrawingContext *context, KrRectangle dest
   context->fillRect(destination, false);
   context->setBackground(*context->getBackgroundColor());
   context->setFillStyle(kKrFillStyleSolid, nullptr, 0, 0);
+}
+
+constexpr uint32_t kPrintingContext = 2;
+
+// The file bytes a printer can take as they are: PNG 1, GIF 2, JPEG 3.
+void SetPrintedBytes(KrImageRep *rep, KrImageDescription &x_description) {
+  struct Kind {
+    uint32_t compression;
+    uint32_t kind;
+  };
+  static const Kind kKinds[] = {{0x60000, 1}, {0x20000, 2}, {0x40000, 3}};
+  const uint8_t *bytes;
+  uint32_t length;
+  const uint32_t compression = rep->getCompression();
+  for (const Kind &kind : kKinds) {
+    if (kind.compression != compression || !rep->getStoredBytes(bytes, length)) continue;
+    x_description.data_kind = kind.kind;
+    x_description.data = bytes;
+    x_description.data_size = length;
+  }
 }
 
 // How much the device enlarges the image: the frame is decoded for it.
@@ -128,10 +149,14 @@ void KrImage::drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t s
     return;
   }
   if (sw == 0 || sh == 0) return;
+  // A printing context records the image's own pixels, with its file
+  // bytes where it keeps them, rather than a copy resampled for the screen.
+  const bool printing = context->getType() == kPrintingContext;
   updateTransform();
   KrGAffineTransform transform;
   bool transformed;
-  KrImageRep *drawn = getDrawingRep(transform, transformed);
+  KrImageRep *drawn = printing ? getRep() : getDrawingRep(transform, transformed);
+  if (printing) transformed = getDisplayTransform(transform);
   if (dw != sw || dh != sh) {
     if (!transformed) transform = KrGAffineTransformMakeIdentity();
     transform = KrGAffineTransformConcat(KrGAffineTransformMakeScale(float(dw) / sw, float(dh) / sh), transform);
@@ -155,8 +180,15 @@ void KrImage::drawWithTransform(KrDrawingContext *context, int16_t sx, int16_t s
   description.x_scale = frame.x_scale;
   description.y_scale = frame.y_scale;
   description.image = frame.image;
+  if (hasCenterRect()) {
+    const KrRectangle center = getCenterRect();
+    description.flags |= kKrImageDescriptionHasCenter;
+    description.center = {float(center.x), float(center.y), float(center.width), float(center.height)};
+  }
+  if (printing && drawn->getType() == kKrImageRepTypeEncoded) SetPrintedBytes(drawn, description);
   context->drawImage(description, sx, sy, sw, sh, dx, dy);
   KrTheImageRepHooks.unlock_frame(drawn, index, frame);
+  startAnimationAtDraw();
 }
 
 void KrImage::drawCentered(KrDrawingContext *context, int16_t x, int16_t y, bool hilited) {

@@ -5,16 +5,21 @@
 // against PNG files ImageMagick wrote.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/images/image-compressed.h"
+#include "engine/images/image-export.h"
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/tests/property-fixture.h"
 #include "engine/objects/tests/property-table-walk.h"
 #include "engine/runtime/tests/posix-files.h"
+#include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/name.h"
 
 namespace {
 
@@ -59,6 +64,26 @@ class ImagePropertiesTest : public KrPropertyTest {
     return KrValueGetTypeCode(value.valueref) == kKrValueTypeCodeString
                ? KrTestText(static_cast<__KrString *>(value.valueref))
                : "<not text>";
+  }
+
+  // The property with an array key.
+  std::string getKeyed(KrObject *object, const char *word, const char *key_text) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(key_text, uint32_t(std::strlen(key_text)), key.out()));
+    KrExecValue value{};
+    if (!object->getProp(context, 0, idOf(word), key.get(), false, value)) return "<" + takeErrors() + ">";
+    KrAutoValue<__KrString> text;
+    __KrValue *payload = nullptr;
+    EXPECT_TRUE(context.execValueToValue(value.type, value, payload));
+    EXPECT_TRUE(context.convertToString(payload, text.out()));
+    KrValueRelease(payload);
+    return KrTestText(text.get());
+  }
+  // The keys of the array property, comma separated.
+  std::string keysOf(KrObject *object, const char *word) {
+    KrAutoValue<__KrArray> array;
+    if (!object->getArrayProp(context, 0, idOf(word), false, array.out())) return "<" + takeErrors() + ">";
+    return std::to_string(KrArrayGetCount(array.get()));
   }
 
   KrPosixSystem system;
@@ -118,6 +143,69 @@ TEST_F(ImagePropertiesTest, TheTableReadsSetsAndRefusesAsTheImageAllows) {
   EXPECT_FALSE(image->getFlag(kKrImageFlagAngleStored));
 }
 
+// A representation whose file gives a density.
+class DenseRep final : public KrImageRep {
+ public:
+  uint32_t getType() const override { return kKrImageRepTypeEncoded; }
+  uint32_t getFrameCount() override { return 1; }
+  bool getGeometry(uint32_t &r_width, uint32_t &r_height) override {
+    r_width = r_height = 1;
+    return true;
+  }
+  bool lockBitmapFrame(uint32_t, KrImageBitmap *&) override { return false; }
+  void unlockBitmapFrame(uint32_t, KrImageBitmap *) override {}
+  bool getMetadata(KrImageMetadata &r_metadata) override {
+    r_metadata = {kKrImageMetadataHasDensity, 144};
+    return true;
+  }
+};
+
+TEST_F(ImagePropertiesTest, CentreRectangleMagnifyAndMetadata) {
+  givePixels(4, 3, std::vector<uint32_t>(12, 0xFF336699));
+  KrPropertyWalker walker(context);
+  const KrPropertyWalkRow kRows[] = {
+      {"centerrect", "1,2,3,4"},
+      // Left and top below 1 become 0; the width and height stay.
+      {"centerrect", "-5,0,3,4", "0,0,8,4"},
+      {"centerrectangle", "", ""},
+      {"magnify", "true"},
+      {"magnify", "false"},
+  };
+  walker.walk(image, kRows);
+  EXPECT_FALSE(image->hasCenterRect());
+  ASSERT_EQ(set(image, "magnify", "true"), "");
+  EXPECT_TRUE(image->isMagnifying());
+  const uint32_t opens = image->getOpenCount();
+  image->open();
+  while (image->isOpen()) image->close();
+  EXPECT_FALSE(image->isMagnifying()) << "closing stops magnifying";
+  for (uint32_t count = 0; count < opens; ++count) image->open();
+
+  // Painted pixels carry no metadata; a file that gives a density does.
+  EXPECT_EQ(keysOf(image, "metadata"), "0");
+  EXPECT_EQ(getKeyed(image, "metadata", "density"), "");
+  auto *rep = new DenseRep;
+  image->setRep(rep);
+  rep->release();
+  EXPECT_EQ(keysOf(image, "metadata"), "1");
+  EXPECT_EQ(getKeyed(image, "metadata", "Density"), "144");
+  EXPECT_EQ(getKeyed(image, "metadata", "gamma"), "");
+  image->setRep(nullptr);
+  EXPECT_EQ(keysOf(image, "metadata"), "0");
+}
+
+// Run-length data of a few colours is one plane per colour: its size is
+// theirs and its text the first.
+TEST_F(ImagePropertiesTest, RunLengthPlanesGiveTheSizeAndText) {
+  givePixels(3, 1, {0xFFFF0000, 0xFF00FF00, 0xFFFF0000});
+  const KrCompressedBitmap *stored = KrImage::getRunLengthData(image->getRep());
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->data, nullptr);
+  ASSERT_EQ(stored->plane_count, 2u);
+  EXPECT_EQ(get(image, "size"), std::to_string(stored->plane_sizes[0] + stored->plane_sizes[1]));
+  EXPECT_EQ(getData(image, "text"), std::string(reinterpret_cast<const char *>(stored->planes[0]), stored->plane_sizes[0]));
+}
+
 TEST_F(ImagePropertiesTest, AFileThatCannotBeOpenedEmptiesTheImageAndSaysSo) {
   givePixels(2, 2, std::vector<uint32_t>(4, 0xFF000000));
   const std::string png = magickPNG("shown.png", "-size 5x3 xc:'#ff0000'");
@@ -168,15 +256,11 @@ TEST_F(ImagePropertiesTest, PixelDataComesInByWholeRowsAndPixels) {
       // One pixel a row: the second column stays red.
       {"half rows", "imagedata", std::string("\x00\x00\xFF\x00\x00\x00\x00\xFF", 8),
        std::string("\xFF\x00\xFF\x00", 4) + red + std::string("\xFF\x00\x00\xFF", 4) + red},
+      // The stored forms keep no colour under a fully transparent pixel.
       {"alpha", "alphadata", std::string("\x00\x40\x80\xFF", 4),
-       std::string("\x00\xFF\x00\x00\x40\xFF\x00\x00\x80\xFF\x00\x00", 12) + red},
-      // Every pixel transparent; the colour bytes stay.
-      {"mask off", "maskdata", std::string(4, '\0'), std::string("\x00\xFF\x00\x00", 4) +
-                                                         std::string("\x00\xFF\x00\x00", 4) +
-                                                         std::string("\x00\xFF\x00\x00", 4) +
-                                                         std::string("\x00\xFF\x00\x00", 4)},
-      {"mask", "maskdata", std::string("\x00\x07\xFF\x01", 4),
-       std::string("\x00\xFF\x00\x00", 4) + red + red + red},
+       std::string("\x00\x00\x00\x00\x40\xFF\x00\x00\x80\xFF\x00\x00", 12) + red},
+      {"mask off", "maskdata", std::string(4, '\0'), std::string(16, '\0')},
+      {"mask", "maskdata", std::string("\x00\x07\xFF\x01", 4), std::string(4, '\0') + red + red + red},
       {"empty", "alphadata", "", before},
   };
   for (const Case &c : kCases) {
@@ -210,9 +294,13 @@ TEST_F(ImagePropertiesTest, TextIsTheStoredFileBytes) {
   ASSERT_EQ(setData(image, "text", ""), "");
   EXPECT_EQ(image->getRep(), nullptr);
   EXPECT_EQ(getData(image, "text"), "");
-  // Pixels an image holds without file bytes give no text.
+  // Painted pixels give their stored run-length data: one colour, one
+  // plane.
   givePixels(1, 1, {0xFF000000});
-  EXPECT_EQ(getData(image, "text"), "");
+  const KrCompressedBitmap *stored = KrImage::getRunLengthData(image->getRep());
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->plane_count, 1u);
+  EXPECT_EQ(getData(image, "text"), std::string(reinterpret_cast<const char *>(stored->planes[0]), stored->plane_sizes[0]));
 }
 
 }  // namespace

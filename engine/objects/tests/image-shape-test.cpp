@@ -44,6 +44,14 @@ TEST_F(ImageShapeTest, APixelHitsWhereItsAlphaIsNotZero) {
   image->setAngle(180);
   EXPECT_FALSE(image->intersectsRect({10, 20, 1, 1}));
   EXPECT_TRUE(image->intersectsRect({12, 20, 1, 1}));
+  // A quarter turn anticlockwise on a 1 x 3 control: the clear pixel on
+  // top, the opaque one at the bottom.
+  image->setAngle(90);
+  image->setRectangle({10, 20, 1, 3});
+  EXPECT_FALSE(image->intersectsRect({10, 20, 1, 1}));
+  EXPECT_TRUE(image->intersectsRect({10, 21, 1, 1}));
+  EXPECT_TRUE(image->intersectsRect({10, 22, 1, 1}));
+  image->setRectangle({10, 20, 3, 1});
   image->setAngle(0);
   // Selected for editing, the whole rectangle answers.
   image->setExtraFlag(true, kKrControlStateSelected);

@@ -33,6 +33,8 @@ class ImageTest : public KrFoundationTest {
   void SetUp() override {
     KrTheScreen = KrHeadlessScreenGet();
     KrTheSystem = &system;
+    // The shown pixels are drawn from the representation's frames.
+    KrImageRepInstallHooks();
   }
   void TearDown() override {
     for (const std::string &path : files) std::remove(path.c_str());
@@ -99,8 +101,10 @@ TEST_F(ImageTest, ImportedFilesShowTheirPixelsAtTheirSize) {
   const Case kCases[] = {
       {"pic.png", kKrImageRepTypeEncoded, 0x60000},
       {"pic.gif", kKrImageRepTypeEncoded, 0x20000},
-      {"pic.bmp", kKrImageRepTypeRaster, 0},
-      {"pic.ppm", kKrImageRepTypeRaster, 0},
+      // Formats without a code of their own are stored as painted pixels
+      // are: run-length data by default.
+      {"pic.bmp", kKrImageRepTypeCompressed, 0},
+      {"pic.ppm", kKrImageRepTypeCompressed, 0},
   };
   BitmapHolder source{MakeBitmap(3, 2, kPixels)};
   for (const Case &c : kCases) {
@@ -123,8 +127,9 @@ TEST_F(ImageTest, AFileOfNoImageLeavesTheImageAsItWas) {
   const std::string path = TempPath("not-an-image.png");
   WriteFile(path, "this is text, not pixels");
   files.push_back(path);
+  KrImageRep *before = image.getRep();
   EXPECT_NE(Import(image, path), 0u);
-  EXPECT_EQ(image.getRep()->getType(), kKrImageRepTypeRaster);
+  EXPECT_EQ(image.getRep(), before);
   EXPECT_EQ(image.getRectangle().width, 3);
 }
 
@@ -222,6 +227,58 @@ TEST_F(ImageTest, LentPixelsAreThoseShownAtTheControlsSize) {
   KrImageFreeBitmap(copy);
   ASSERT_TRUE(image.lockBitmap(bitmap)) << "a copy leaves no lock behind";
   image.unlockBitmap(bitmap);
+}
+
+// Turned and resized looks are drawn from the frame through the display
+// transform: a right angle and a whole scale land on pixels exactly as
+// ImageMagick's rotate and scale put them; any angle fills the control.
+TEST_F(ImageTest, LockedPixelsAreTheTurnedAndResizedLook) {
+  struct Case {
+    const char *name;
+    int32_t angle;
+    KrRectangle rectangle;
+    const char *operation;
+  };
+  const Case kCases[] = {
+      {"quarter turn", 90, {10, 20, 2, 3}, "-rotate -90"},
+      {"half turn", 180, {10, 20, 3, 2}, "-rotate 180"},
+      {"three quarters", 270, {10, 20, 2, 3}, "-rotate 90"},
+      {"twice the size", 0, {10, 20, 6, 4}, "-scale 200%"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrImage image;
+    Fill(image);
+    image.setAngle(c.angle);
+    image.setRectangle(c.rectangle);
+    EXPECT_EQ(Shown(image), magickPixels(c.operation));
+  }
+
+  KrImage turned;
+  Fill(turned);
+  turned.setAngle(45);
+  turned.setRectangle({10, 20, 4, 4});
+  KrImageBitmap *bitmap;
+  ASSERT_TRUE(turned.lockBitmap(bitmap));
+  EXPECT_EQ(bitmap->width, 4u);
+  EXPECT_EQ(bitmap->height, 4u);
+  EXPECT_EQ(KrImageBitmapGetPixel(bitmap, 0, 0) >> 24, 0u) << "the corners lie outside the turned pixels";
+  EXPECT_GT(KrImageBitmapGetPixel(bitmap, 2, 2) >> 24, 0u);
+  turned.unlockBitmap(bitmap);
+
+  // At a size of the caller's, premultiplied as asked.
+  KrImage half;
+  BitmapHolder translucent{MakeBitmap(1, 1, {0x80FF0000})};
+  ASSERT_TRUE(half.setBitmap(translucent.bitmap, true));
+  const KrPoint size = {3, 2};
+  ASSERT_TRUE(half.lockBitmapAtSize(true, true, &size, bitmap));
+  EXPECT_EQ(bitmap->width, 3u);
+  EXPECT_EQ(bitmap->height, 2u);
+  EXPECT_EQ(KrImageBitmapGetPixel(bitmap, 2, 1), KrPixelPremultiply(0x80FF0000));
+  half.unlockBitmap(bitmap);
+  ASSERT_TRUE(half.lockBitmap(bitmap, true));
+  EXPECT_EQ(KrImageBitmapGetPixel(bitmap, 0, 0), KrPixelPremultiply(0x80FF0000)) << "the frame's own pixels";
+  half.unlockBitmap(bitmap);
 }
 
 // One representation serves every name of a file; a missing file leaves

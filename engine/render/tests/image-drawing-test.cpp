@@ -101,6 +101,28 @@ TEST_F(ImageDrawingTest, TheCurrentFrameShowsAtTheControlsSizeAngleAndMirroring)
   }
 }
 
+// Nine-slice drawing: with a centre rectangle the corners keep their size
+// and only the middle stretches.
+TEST_F(ImageDrawingTest, ACentreRectangleKeepsTheCornersAtTheirSize) {
+  for (bool centred : {false, true}) {
+    SCOPED_TRACE(centred);
+    KrImageBitmap *bitmap;
+    ASSERT_TRUE(KrImageBitmapCreate(6, 6, bitmap));
+    KrImageBitmapFill(bitmap, kOpaqueBlue);
+    KrImageBitmapFillRect(bitmap, {0, 0, 2, 2}, kOpaqueRed);
+    ASSERT_TRUE(image->setBitmap(bitmap));
+    KrImageFreeBitmap(bitmap);
+    image->setRectangle({0, 0, 30, 30});
+    const KrRectangle center = {2, 2, 2, 2};
+    image->setCenterRect(centred ? &center : nullptr);
+    KrGraphicsContext context(48, 48, true);
+    card->draw(&context, {0, 0, 48, 48});
+    EXPECT_EQ(pixel(context, 1, 1), kOpaqueRed);
+    EXPECT_EQ(pixel(context, 8, 8), centred ? kOpaqueBlue : kOpaqueRed);
+    EXPECT_EQ(pixel(context, 20, 20), kOpaqueBlue);
+  }
+}
+
 TEST_F(ImageDrawingTest, TheBestQualityResamplesOnceAtTheControlsSize) {
   giveHalves(20, 10, {0, 0, 40, 20});
   image->setResizeQuality(2);
