@@ -244,7 +244,60 @@ KrIOStatus KrImage::saveExtendedData(KrObjectOutputStream &stream, uint32_t part
   return KrControl::saveExtendedData(stream, part, version);
 }
 
+namespace {
+
+// The image's own colours and patterns read from the extended block while
+// its record loads; they take the place of the base record's table (the
+// palette of run-length data) once the data is read. One slot for the
+// process: loading is not re-entrant.
+struct LoadedColours {
+  bool present = false;
+  uint16_t mask = 0;
+  std::vector<KrObjectColor> colors;
+  std::vector<__KrString *> names;
+  std::vector<uint32_t> pattern_ids;
+
+  void clear() {
+    for (__KrString *name : names) KrValueRelease(name);
+    *this = {};
+  }
+};
+LoadedColours s_loaded_colours;
+
+// Each count is checked against the block's length before anything is
+// allocated for it.
+KrIOStatus ReadLoadedColours(KrObjectInputStream &stream, uint32_t length, LoadedColours &r_colours) {
+  uint16_t count;
+  KR_TRY(stream.readUInt16(count));
+  KR_TRY(stream.readUInt16(r_colours.mask));
+  if (4 + 6 * uint64_t(count) > length) return kKrIOStatusError;
+  r_colours.present = true;
+  r_colours.colors.resize(count);
+  for (KrObjectColor &color : r_colours.colors) {
+    KR_TRY(stream.readUInt16(color.red));
+    KR_TRY(stream.readUInt16(color.green));
+    KR_TRY(stream.readUInt16(color.blue));
+  }
+  r_colours.names.assign(count, nullptr);
+  for (__KrString *&name : r_colours.names) {
+    KR_TRY(stream.readString(name));
+    if (KrStringIsEmpty(name)) {
+      KrValueRelease(name);
+      name = nullptr;
+    }
+  }
+  uint16_t pattern_count;
+  KR_TRY(stream.readUInt16(pattern_count));
+  if (4 * uint64_t(pattern_count) > length) return kKrIOStatusError;
+  r_colours.pattern_ids.resize(pattern_count);
+  for (uint32_t &id : r_colours.pattern_ids) KR_TRY(stream.readUInt32(id));
+  return kKrIOStatusSuccess;
+}
+
+}  // namespace
+
 KrIOStatus KrImage::loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) {
+  constexpr uint32_t kColoursPart = 4, kCenterPart = 8;
   if (remaining == 0) return KrControl::loadExtendedData(stream, version, remaining);
   KR_TRY(stream.readUInt8(&m_resize_quality));
   remaining -= 1;
@@ -252,6 +305,19 @@ KrIOStatus KrImage::loadExtendedData(KrObjectInputStream &stream, uint32_t versi
     uint32_t tag, length, header_size;
     KR_TRY(stream.readTag(tag, length, header_size));
     stream.mark();
+    if ((tag & kColoursPart) != 0) {
+      s_loaded_colours.clear();
+      KR_TRY(ReadLoadedColours(stream, length, s_loaded_colours));
+    }
+    if ((tag & kCenterPart) != 0) {
+      KrRectangle center;
+      KR_TRY(stream.readInt16(center.x));
+      KR_TRY(stream.readInt16(center.y));
+      KR_TRY(stream.readUInt16(center.width));
+      KR_TRY(stream.readUInt16(center.height));
+      m_center_rect = center;
+    }
+    // Parts this reader does not know are skipped.
     KR_TRY(stream.skipToEndOfBlock(length));
     if (header_size + length > remaining) return kKrIOStatusError;
     remaining -= header_size + length;
@@ -316,30 +382,15 @@ KrIOStatus ReadStoredData(KrImage *image, KrStream *stream, uint32_t code, bool 
   return kKrIOStatusSuccess;
 }
 
-// The representation of stored data: run-length data decoded on demand,
-// file bytes decoded by their format, a drawing played; other codes fail.
-bool RepForStoredData(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
-  switch (compressed->compression) {
-    case kKrImageCompressionRLE:
-      return KrCompressedImageRepCreate(compressed, r_rep);
-    case kKrImageCompressionGIF:
-    case kKrImageCompressionJPEG:
-    case kKrImageCompressionPNG:
-      return KrEncodedImageRepCreate(compressed->data, compressed->data_size, r_rep);
-    case kKrImageCompressionDrawing:
-      return KrVectorImageRepCreate(compressed->data, compressed->data_size, r_rep);
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // An image that shows a file stores its name; any other with colours or
 // data flags stores its data.
 KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
   m_resize_quality = 0;
+  s_loaded_colours.clear();
   KR_TRY(KrControl::load(stream, version));
+  bool palette_read = false;
   const bool unicode = version >= kKrFileVersionUnicode;
   if (showsFile()) {
     KrAutoValue<__KrString> name;
@@ -355,13 +406,47 @@ KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
     const KrIOStatus status =
         ReadStoredData(this, stream, code, whole_data, rectangle.width, rectangle.height, repeat_count, compressed);
     KrImageRep *rep = nullptr;
-    const bool made = status == kKrIOStatusSuccess && RepForStoredData(compressed, rep);
+    const bool made = status == kKrIOStatusSuccess && KrImageRepCreateForStoredData(compressed, rep);
     KrCompressedBitmapFree(compressed);
     KR_TRY(status);
     if (!made) return kKrIOStatusError;
     m_repeat_count = repeat_count;
     setRep(rep);
     rep->release();
+    palette_read = code == kKrImageCompressionRLE && !getFlag(kFlagTrueColourRle);
+  }
+  // The image's own colours replace the palette the base record carried;
+  // a record with neither keeps the table it read.
+  if (s_loaded_colours.present || palette_read) {
+    for (uint16_t index = 0; m_color_names != nullptr && index < m_color_count; ++index)
+      KrValueRelease(m_color_names[index]);
+    KrMemoryDeleteArray(m_color_names);
+    KrMemoryDeleteArray(m_colors);
+    KrMemoryDeleteArray(m_patterns);
+    m_color_names = nullptr;
+    m_colors = nullptr;
+    m_patterns = nullptr;
+    m_color_count = m_pattern_count = 0;
+    m_color_pattern_mask = 0;
+    const LoadedColours &loaded = s_loaded_colours;
+    const auto count = uint16_t(loaded.colors.size()), pattern_count = uint16_t(loaded.pattern_ids.size());
+    if (loaded.present && (!KrMemoryNewArray(count, m_colors) || !KrMemoryNewArray(count, m_color_names) ||
+                           !KrMemoryNewArray(pattern_count, m_patterns))) {
+      s_loaded_colours.clear();
+      return kKrIOStatusError;
+    }
+    for (uint16_t index = 0; loaded.present && index < count; ++index) {
+      m_colors[index] = loaded.colors[index];
+      m_color_names[index] = loaded.names[index] != nullptr ? KrValueRetain(loaded.names[index]) : nullptr;
+    }
+    for (uint16_t index = 0; loaded.present && index < pattern_count; ++index)
+      m_patterns[index] = {loaded.pattern_ids[index], nullptr};
+    if (loaded.present) {
+      m_color_count = count;
+      m_pattern_count = pattern_count;
+      m_color_pattern_mask = loaded.mask;
+    }
+    s_loaded_colours.clear();
   }
   KR_TRY(KrIOReadInt16(m_x_hot, stream));
   KR_TRY(KrIOReadInt16(m_y_hot, stream));

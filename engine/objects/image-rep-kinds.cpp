@@ -146,15 +146,11 @@ class KrCompressedImageRep final : public KrCachedImageRep {
 
   uint32_t getType() const override { return kKrImageRepTypeCompressed; }
   uint32_t getCompression() override { return kKrImageCompressionRLE; }
+  // Palette planes are no bytes of their own.
   bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) override {
-    if (m_compressed->data != nullptr) {
-      r_bytes = m_compressed->data;
-      r_length = m_compressed->data_size;
-      return true;
-    }
-    if (m_compressed->plane_count == 0) return false;
-    r_bytes = m_compressed->planes[0];
-    r_length = m_compressed->plane_sizes[0];
+    if (m_compressed->data == nullptr) return false;
+    r_bytes = m_compressed->data;
+    r_length = m_compressed->data_size;
     return true;
   }
   const KrCompressedBitmap *getCompressedBitmap() const { return m_compressed; }
@@ -466,6 +462,21 @@ bool KrCompressedImageRepCreate(const KrCompressedBitmap *compressed, KrImageRep
     return false;
   }
   return true;
+}
+
+bool KrImageRepCreateForStoredData(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
+  switch (compressed->compression) {
+    case kKrImageCompressionRLE:
+      return compressed->width != 0 && compressed->height != 0 && KrCompressedImageRepCreate(compressed, r_rep);
+    case kKrImageCompressionGIF:
+    case kKrImageCompressionJPEG:
+    case kKrImageCompressionPNG:
+      return compressed->data != nullptr && KrEncodedImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    case kKrImageCompressionDrawing:
+      return compressed->data != nullptr && KrVectorImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    default:
+      return false;
+  }
 }
 
 const KrCompressedBitmap *KrCompressedImageRepGetBitmap(KrImageRep *rep) {

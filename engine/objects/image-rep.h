@@ -222,6 +222,10 @@ void KrImageRepInstallHooks();
 [[nodiscard]] bool KrImageRepCreateWithData(__KrData *data, KrImageRep *&r_rep);
 // Its own deep copy of stored run-length data.
 [[nodiscard]] bool KrCompressedImageRepCreate(const KrCompressedBitmap *compressed, KrImageRep *&r_rep);
+// The rep of an image's stored data by its code: run-length data (of a
+// size) as a compressed rep, GIF, JPEG and PNG bytes as an encoded rep, a
+// drawing as a vector rep; false for no data or another code.
+[[nodiscard]] bool KrImageRepCreateForStoredData(const KrCompressedBitmap *compressed, KrImageRep *&r_rep);
 // The compressed bitmap a compressed representation keeps; null for others.
 const KrCompressedBitmap *KrCompressedImageRepGetBitmap(KrImageRep *rep);
 // Pixel words read little-endian from the data (retained) in the format:

@@ -89,20 +89,6 @@ void KrImage::installRep(KrImageRep *rep, bool shows_file) {
 
 const KrCompressedBitmap *KrImage::getRunLengthData(KrImageRep *rep) { return KrCompressedImageRepGetBitmap(rep); }
 
-namespace {
-
-// A representation of its own copy of the stored data; false for a code the
-// image cannot show or when memory runs out.
-bool CreateStoredRep(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
-  const uint32_t code = compressed->compression;
-  if (code == kKrImageCompressionGIF || code == kKrImageCompressionJPEG || code == kKrImageCompressionPNG)
-    return compressed->data != nullptr && KrEncodedImageRepCreate(compressed->data, compressed->data_size, code, r_rep);
-  if (code != kKrImageCompressionRLE || compressed->width == 0 || compressed->height == 0) return false;
-  return KrCompressedImageRepCreate(compressed, r_rep);
-}
-
-}  // namespace
-
 void KrImage::installStoredRep(KrImageRep *rep, const KrCompressedBitmap *compressed) {
   constexpr uint32_t kTrueColourRunLength = 0x8000;
   installRep(rep, false);
@@ -113,7 +99,7 @@ void KrImage::installStoredRep(KrImageRep *rep, const KrCompressedBitmap *compre
 
 bool KrImage::setCompressedBitmap(const KrCompressedBitmap *compressed) {
   KrImageRep *rep;
-  if (!CreateStoredRep(compressed, rep)) return false;
+  if (!KrImageRepCreateForStoredData(compressed, rep)) return false;
   installStoredRep(rep, compressed);
   rep->release();
   return true;
@@ -252,7 +238,7 @@ bool KrImage::readImageData(KrStream &stream, KrStream *mask_stream, KrPoint &x_
     installed = r_width != 0 && r_height != 0 && setBitmap(bitmap);
   } else {
     KrImageRep *rep;
-    if (CreateStoredRep(compressed, rep)) {
+    if (KrImageRepCreateForStoredData(compressed, rep)) {
       installed = rep->getGeometry(r_width, r_height);
       if (installed) installStoredRep(rep, compressed);
       rep->release();

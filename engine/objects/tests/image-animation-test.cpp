@@ -13,49 +13,40 @@
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/script/exec-context.h"
+#include "foundation/memory.h"
 
 namespace {
 
-// Three 1 x 1 frames, frame i shown for 100 x (i + 1) milliseconds.
-class FramesRep final : public KrImageRep {
+// Three 1 x 1 frames, frame i shown for 100 x (i + 1) milliseconds, decoded
+// and cached as any representation's frames.
+class FramesRep final : public KrCachedImageRep {
  public:
-  FramesRep() {
-    for (uint32_t index = 0; index < kFrames; ++index) {
-      EXPECT_TRUE(KrImageBitmapCreate(1, 1, m_frames[index]));
-      m_frames[index]->pixels[0] = 0xFF000000 | index;
-    }
-  }
-  ~FramesRep() override {
-    for (KrImageBitmap *frame : m_frames) KrImageFreeBitmap(frame);
-  }
   uint32_t getType() const override { return kKrImageRepTypeEncoded; }
-  uint32_t getFrameCount() override { return kFrames; }
-  bool getGeometry(uint32_t &r_width, uint32_t &r_height) override {
-    r_width = r_height = 1;
-    return true;
-  }
   uint32_t getCompression() override { return 0; }
-  bool getMetadata(KrImageMetadata &r_metadata) override {
-    r_metadata = {};
+
+ protected:
+  bool loadHeader(uint32_t &r_width, uint32_t &r_height, uint32_t &r_frame_count) override {
+    r_width = r_height = 1;
+    r_frame_count = kFrames;
     return true;
   }
-  bool lockImageFrame(uint32_t, float, KrGImageFrame &) override { return false; }
-  void unlockImageFrame(uint32_t, KrGImageFrame &) override {}
-  bool lockBitmapFrame(uint32_t index, float, KrImageBitmap *&r_bitmap) override {
-    if (index >= kFrames) return false;
-    r_bitmap = m_frames[index];
-    return true;
-  }
-  void unlockBitmapFrame(uint32_t, KrImageBitmap *) override {}
-  bool getFrameDuration(uint32_t index, uint32_t &r_milliseconds) override {
-    if (index >= kFrames) return false;
-    r_milliseconds = 100 * (index + 1);
+  bool loadFrames(KrImageFrame *&r_frames, uint32_t &r_count, bool &r_premultiplied) override {
+    KrImageFrame *frames;
+    if (!KrMemoryNewArray(kFrames, frames)) return false;
+    for (uint32_t index = 0; index < kFrames; ++index) {
+      EXPECT_TRUE(KrImageBitmapCreate(1, 1, frames[index].bitmap));
+      frames[index].bitmap->pixels[0] = 0xFF000000 | index;
+      frames[index].duration = 100 * (index + 1);
+      frames[index].x_scale = frames[index].y_scale = 1.0;
+    }
+    r_frames = frames;
+    r_count = kFrames;
+    r_premultiplied = false;
     return true;
   }
 
  private:
   static constexpr uint32_t kFrames = 3;
-  KrImageBitmap *m_frames[kFrames] = {};
 };
 
 class ImageAnimationTest : public KrScriptedTreeTest {

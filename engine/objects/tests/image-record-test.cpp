@@ -325,6 +325,14 @@ class StoredDataImage : public KrProbe<KrImage> {
  public:
   using KrProbe<KrImage>::KrProbe;
 
+  // One colour of its own in the slot the mask names.
+  void setOwnColour(KrObjectColor colour, uint16_t mask) {
+    ASSERT_TRUE(KrMemoryNewArray(1, m_colors));
+    m_colors[0] = colour;
+    m_color_count = 1;
+    m_color_pattern_mask = mask;
+  }
+
   // The code's flag bits are set from the data; extra flags are added.
   KrIOStatus writeStoredRecord(KrStream *stream, uint32_t version, const KrCompressedBitmap *data,
                                uint32_t extra_flags) {
@@ -513,6 +521,33 @@ TEST_F(StoredDataRecordTest, HostileStoredDataIsRefusedOrShowsNothing) {
   compressed->compression = 0x420000;
   EXPECT_EQ(writeAndRead(short_image, compressed, 0), kKrIOStatusError);
   KrCompressedBitmapFree(compressed);
+}
+
+// The base record carries the palette of run-length data, and the image's
+// own colours travel in its extended block: both come back where they were.
+TEST_F(StoredDataRecordTest, AnImagesOwnColoursComeBackBesideItsPalette) {
+  const KrObjectColor own = {0x1111, 0x2222, 0x3333};
+  StoredDataImage *painted = addStoredImage("Painted", 4, 1);
+  kr_image_test::BitmapHolder source{kr_image_test::MakeBitmap(4, 1, {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0})};
+  ASSERT_TRUE(painted->setBitmap(source.bitmap));
+  ASSERT_EQ(painted->getRep()->getType(), kKrImageRepTypeCompressed);
+  painted->setOwnColour(own, 0x0002);
+  StoredDataImage *plain = addStoredImage("Plain", 1, 1);
+  plain->setOwnColour(own, 0x0004);
+  ASSERT_EQ(save(saved, path, int32_t(kKrFileVersionNewest)), kKrIOStatusSuccess) << result();
+  KrStack *loaded = nullptr;
+  ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
+  for (const char *name : {"Painted", "Plain"}) {
+    SCOPED_TRACE(name);
+    KrImage *read = findImage(loaded, name);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->getColorCount(), 1);
+    EXPECT_EQ(read->getColors()[0].green, own.green);
+    EXPECT_EQ(read->getColorPatternMask(), std::string(name) == "Painted" ? 0x0002 : 0x0004);
+  }
+  KrImage *read = findImage(loaded, "Painted");
+  EXPECT_EQ(pixels(read), std::string("\xFF\xFF\x00\x00\xFF\x00\xFF\x00\xFF\xFF\x00\x00\x00\x00\x00\x00", 16));
+  root->destroyStack(loaded, true);
 }
 
 }  // namespace
