@@ -285,7 +285,7 @@ bool KrScriptHandler::findVariable(__KrName *name, KrVarRef *&r_node) {
   }
   for (uint16_t i = 0; i < m_parameter_count; ++i) {
     if (KrNameIsEqualToCaseless(m_parameters[i].name, name)) {
-      r_node = new (std::nothrow) KrVarRef(this, kKrVarRefKindParameter, i);
+      r_node = new (std::nothrow) KrVarRef(this, kKrVarRefKindParameter, i, m_parameters[i].by_reference == 0);
       return r_node != nullptr;
     }
   }
@@ -440,6 +440,7 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
   if ((frame == nullptr || frame->capacity < count) && !takeFrame(count, frame)) return false;
   x_activation.containers = frame->containers;
   x_activation.owned = frame->owned;
+  x_activation.values = frame->variables;
   KrParameter *argument = bound;
   for (uint16_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
     const bool by_reference = i < m_parameter_count && m_parameters[i].by_reference;

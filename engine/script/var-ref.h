@@ -19,6 +19,9 @@ struct KrActivation {
   KrContainer **containers = nullptr;
   // Which of the containers the activation made (by-value parameters).
   uint8_t *owned = nullptr;
+  // The variables of the by-value arguments by parameter number, those
+  // containers' own, which references reach without the containers.
+  KrVariable *values = nullptr;
   // Each record is all zero until the local is first reached.
   KrVariable **locals = nullptr;
   uint16_t container_count = 0;
@@ -54,8 +57,9 @@ class KrVarRef : public KrExpression {
   explicit KrVarRef(KrVariable *variable);
   // Script-local variable number index.
   KrVarRef(KrVariable *variable, uint16_t index);
-  // The handler's local or parameter number index.
-  KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index);
+  // The handler's local or parameter number index; a parameter declared
+  // by value is bound to a variable of its own in every activation.
+  KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index, bool by_value = false);
   // Frees the key expressions.
   ~KrVarRef() override;
 
@@ -142,6 +146,7 @@ class KrVarRef : public KrExpression {
   KrVariable *findVariableAsResolved(KrExecContext &context);
   // The same for a parameter bound to a whole variable.
   KrVariable *findWholeParameter(KrExecContext &context) {
+    if (m_access == kAccessValue && m_index < m_activation->container_count) return &m_activation->values[m_index];
     KrContainer *bound = m_activation != nullptr && m_index < m_activation->container_count
                              ? m_activation->containers[m_index]
                              : getParameterContainer(context);
@@ -158,10 +163,11 @@ class KrVarRef : public KrExpression {
   // evaluating or making anything; false for every other node and value.
   bool findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key);
 
-  // How a kind-0 node finds its variable: bound directly, the handler's
-  // local, or by the longer rules (script locals, which a behaviour's use
-  // replaces with the object's copies, and stand-in frames).
-  enum : uint8_t { kAccessBound, kAccessLocal, kAccessResolved };
+  // How a node finds its variable: bound directly, the handler's local or
+  // by-value parameter, or by the longer rules (script locals, which a
+  // behaviour's use replaces with the object's copies, parameters bound to
+  // a caller's container, and stand-in frames).
+  enum : uint8_t { kAccessBound, kAccessLocal, kAccessValue, kAccessResolved };
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;

@@ -125,6 +125,17 @@ const Case kCases[] = {
      {},
      "23"},
     {"function f\n  put 1 into x\n  g x\n  return x\nend f\non g y\n  put 2 into y\nend g", {}, "1"},
+    // A by-value parameter is a variable of its own, whoever reads it.
+    {"function f\n  put 1 + 1 into x\n  return g(x) & x\nend f\nfunction g y\n  put y + 3 into y\n  return y\nend g",
+     {},
+     "52"},
+    {"function f\n  return g(2)\nend f\nfunction g y\n  h y\n  return y + 1\nend g\non h @z\n"
+     "  put z * 10 into z\nend h",
+     {},
+     "21"},
+    {"function f\n  return g() & g(7)\nend f\nfunction g y\n  put y + 4 into y\n  return y < 5 and y > 3\nend g",
+     {},
+     "truefalse"},
     {"function f\n  return h(1,) & h() & h(\"a\", \"b\")\nend f\nfunction h\n  log\n  return msg\nend h", {},
      "2:h,1,,0:h,2:h,a,b,"},
     {"function f\n  return p(4)\nend f\nprivate function p x\n  return x * x\nend p", {}, "16"},
