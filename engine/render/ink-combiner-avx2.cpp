@@ -51,15 +51,11 @@ inline bool AllSet(Lanes mask) { return _mm256_movemask_epi8((__m256i)mask) == -
 inline Lanes LowHalf(Words p) { return (Lanes)_mm256_unpacklo_epi8(p, _mm256_setzero_si256()); }
 inline Lanes HighHalf(Words p) { return (Lanes)_mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
 inline Words Narrow(Lanes low, Lanes high) { return _mm256_packus_epi16((__m256i)low, (__m256i)high); }
-// Lanes as floats in two registers, and floats below 32768 truncated back
-// into lanes in the order Widen took them (both within each 128-bit half).
-inline void Widen(Lanes x, Floats &r_low, Floats &r_high) {
-  r_low = _mm256_cvtepi32_ps(_mm256_unpacklo_epi16((__m256i)x, _mm256_setzero_si256()));
-  r_high = _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256()));
-}
-inline Lanes Truncate(Floats low, Floats high) {
-  return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(low), _mm256_cvttps_epi32(high));
-}
+// The low and the high four lanes of each 128-bit half as floats, and
+// floats below 32768 truncated back into lanes in that order.
+inline Floats LowFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16((__m256i)x, _mm256_setzero_si256())); }
+inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256())); }
+inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
 inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
 

@@ -11,10 +11,10 @@
 //   Floats       a register of 32-bit floats, half as many as Lanes has;
 //   the lane helpers MulHigh, SubSaturate, Min, Max, Select, Alpha,
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; the float
-//   helpers Widen, Truncate, Reciprocal and SquareRootOf; and the word
-//   helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor, EqualWords, All, the
-//   byte-wise AverageUp, AddBytes, AddSaturate, SubBytes, SubSaturateBytes,
-//   MaxBytes and MinBytes, and Load and Store.
+//   helpers LowFloats, HighFloats, Truncate, Reciprocal and SquareRootOf;
+//   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
+//   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
+//   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
 //
 // Every product of two 8-bit values and every Div255 stays exact within its
 // lane, so the colour channels and the alpha are computed alike. One loop
@@ -64,10 +64,8 @@ inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 // its whole part is floor(n / d) or one less, and the remainder says which.
 // (A lane with d = 0 gives values that no caller uses.)
 inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
-  Floats n_low, n_high, d_low, d_high;
-  Widen(n - (n >> 10), n_low, n_high);
-  Widen(d, d_low, d_high);
-  Lanes q = Truncate(n_low * Reciprocal(d_low), n_high * Reciprocal(d_high));
+  const Lanes shrunk = n - (n >> 10);
+  Lanes q = Truncate(LowFloats(shrunk) * Reciprocal(LowFloats(d)), HighFloats(shrunk) * Reciprocal(HighFloats(d)));
   Lanes r = n - q * d;
   const Lanes short_by_one = AtMost(d, r);
   rest = r - (d & short_by_one);
@@ -82,9 +80,7 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
 // a lane that is not a square lies more than 2^-9 below the next whole
 // number, far more than the rounding, so its whole part is exact.
 inline Lanes SquareRoot(Lanes n) {
-  Floats low, high;
-  Widen(n, low, high);
-  return Truncate(SquareRootOf(low), SquareRootOf(high));
+  return Truncate(SquareRootOf(LowFloats(n)), SquareRootOf(HighFloats(n)));
 }
 
 // The colours divided back out of the alpha: an opaque pixel as it is, any

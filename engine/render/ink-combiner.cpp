@@ -35,15 +35,11 @@ inline bool AllSet(Lanes mask) { return _mm_movemask_epi8((__m128i)mask) == 0xFF
 inline Lanes LowHalf(Words p) { return (Lanes)_mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 inline Lanes HighHalf(Words p) { return (Lanes)_mm_unpackhi_epi8(p, _mm_setzero_si128()); }
 inline Words Narrow(Lanes low, Lanes high) { return _mm_packus_epi16((__m128i)low, (__m128i)high); }
-// Lanes as floats in two registers, and floats below 32768 truncated back
-// into lanes in the order Widen took them.
-inline void Widen(Lanes x, Floats &r_low, Floats &r_high) {
-  r_low = _mm_cvtepi32_ps(_mm_unpacklo_epi16((__m128i)x, _mm_setzero_si128()));
-  r_high = _mm_cvtepi32_ps(_mm_unpackhi_epi16((__m128i)x, _mm_setzero_si128()));
-}
-inline Lanes Truncate(Floats low, Floats high) {
-  return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(low), _mm_cvttps_epi32(high));
-}
+// The low and the high four lanes as floats, and floats below 32768
+// truncated back into lanes in that order.
+inline Floats LowFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16((__m128i)x, _mm_setzero_si128())); }
+inline Floats HighFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16((__m128i)x, _mm_setzero_si128())); }
+inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(a), _mm_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
 inline Floats SquareRootOf(Floats x) { return _mm_sqrt_ps(x); }
 
