@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/exec/arrays.h"
+#include "engine/images/image-bitmap.h"
+#include "engine/images/image-compressed.h"
 #include "engine/objects/array-stream.h"
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/card.h"
@@ -18,6 +21,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font-table.h"
+#include "engine/objects/image.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-pickle.h"
@@ -425,6 +429,53 @@ void StackFileSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// Image records: stored PNG bytes as the image writes them, and the stored
+// forms it only reads, run-length pixels and a drawing, after the version
+// choice of the image-record target (6: 8100).
+void ImageRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  constexpr uint32_t kVersion = 8100;
+  std::vector<uint32_t> pixels;
+  for (uint32_t index = 0; index < 8; ++index) pixels.push_back(index == 3 ? 0 : 0xFF000000 | index * 0x203040);
+  KrImageBitmap *bitmap;
+  Check(KrImageBitmapCreate(4, 2, bitmap), "a bitmap");
+  std::memcpy(bitmap->pixels, pixels.data(), pixels.size() * 4);
+  KrImageBitmapCheckTransparency(bitmap);
+  KrCompressedBitmap *compressed;
+  Check(KrImageBitmapCompressRLE(bitmap, compressed), "run-length data");
+  const uint8_t drawing[] = {'B', 'X', 'D', 0, 0, 0, 0x80, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  for (const char *form : {"png", "rle", "drawing"}) {
+    KrImage *image = new KrImage;
+    image->setId(1002);
+    image->setRectangle({0, 0, 4, 2});
+    KrMemoryStream *stream = KrMemoryStreamCreate();
+    Check(stream != nullptr && KrIOWriteUInt8(6, stream) == 0, "the version choice");
+    const std::string name = form;
+    if (name == "png") {
+      Check(image->setBitmap(bitmap, true) && image->save(stream, 0, false, kVersion) == 0, "a png record");
+    } else {
+      const bool rle = name == "rle";
+      image->setFlag(true, rle ? 0x8000u : 0x400000u);
+      const uint8_t *bytes = rle ? compressed->data : drawing;
+      const uint32_t length = rle ? compressed->data_size : uint32_t(sizeof drawing);
+      const uint32_t mask_size = rle ? compressed->mask_size : 0;
+      Check(image->KrObject::save(stream, 0, false, kVersion) == 0 && KrIOWriteUInt32(length, stream) == 0 &&
+                KrIOWriteBytes(bytes, 1, length, stream) == 0 && KrIOWriteUInt32(mask_size, stream) == 0 &&
+                KrIOWriteBytes(compressed->mask, 1, mask_size, stream) == 0 && KrIOWriteInt16(1, stream) == 0 &&
+                KrIOWriteInt16(1, stream) == 0,
+            "a stored-data record");
+    }
+    WriteStreamSeed("image-record-fuzz", form, stream);
+    KrStreamClose(stream);
+    delete image;
+  }
+  KrCompressedBitmapFree(compressed);
+  KrImageFreeBitmap(bitmap);
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -441,5 +492,6 @@ int main(int argc, char **argv) {
   ArrayDecodeSeeds();
   ObjectRecordSeeds();
   StackFileSeeds();
+  ImageRecordSeeds();
   return 0;
 }

@@ -1,6 +1,7 @@
 // The image record reader over a memory stream: the input's first byte picks
-// the file version; a record that reads gives its pixel data when small and
-// is written again in its version.
+// the file version; a record that reads gives its pixel data and its drawn
+// frame (decoding run-length data, playing a drawing) when small, and is
+// written again in its version.
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/image-rep.h"
@@ -46,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (uint32_t(rectangle.width) * rectangle.height <= kLargestPixelCount &&
         image->getPixelData(kKrPropertyImagedata, pixels))
       KrValueRelease(pixels);
+    KrImageRep *rep = image->getRep();
+    uint32_t width, height;
+    KrImageRepFrame frame;
+    if (rep != nullptr && rep->getGeometry(width, height) && uint64_t(width) * height <= kLargestPixelCount &&
+        KrTheImageRepHooks.lock_frame(rep, 0, 1.0f, frame))
+      KrTheImageRepHooks.unlock_frame(rep, 0, frame);
     KrMemoryStream *output = KrMemoryStreamCreate();
     if (output == nullptr) __builtin_trap();
     image->save(output, 0, false, version);

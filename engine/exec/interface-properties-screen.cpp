@@ -7,6 +7,7 @@
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
 #include "foundation/list.h"
+#include "foundation/memory.h"
 #include "foundation/string.h"
 
 namespace {
@@ -78,7 +79,7 @@ void KrInterfaceSetBeepSound(KrExecContext &context, __KrString *value) {
     context.setStatus(kKrExecStatusError);
 }
 
-void KrInterfaceGetPixelScale(KrExecContext &, double &r_value) { r_value = KrPixelScale; }
+void KrInterfaceGetPixelScale(KrExecContext &, double &r_value) { r_value = KrPixelScaleGet(); }
 void KrInterfaceSetPixelScale(KrExecContext &context, double value) {
   if (!(value > 0)) {
     context.throwError(kKrExecErrorPixelScaleNotPositive);
@@ -88,42 +89,37 @@ void KrInterfaceSetPixelScale(KrExecContext &context, double value) {
     context.throwError(kKrExecErrorPixelScaleFixed);
     return;
   }
-  if (KrUsePixelScaling != 0) KrPixelScale = value;
+  KrPixelScaleSet(value);
 }
 
-void KrInterfaceGetUsePixelScaling(KrExecContext &, bool &r_value) { r_value = KrUsePixelScaling != 0; }
+void KrInterfaceGetUsePixelScaling(KrExecContext &, bool &r_value) { r_value = KrUsePixelScalingGet(); }
 void KrInterfaceSetUsePixelScaling(KrExecContext &context, bool value) {
   if (!KrTheScreen->platformCanChangePixelScaling()) {
     context.throwError(kKrExecErrorPixelScalingFixed);
     return;
   }
-  KrUsePixelScaling = value ? 1 : 0;
-  KrPixelScale = value ? KrTheScreen->getMaxScale() : 1.0;
+  KrUsePixelScalingSet(value);
 }
 
 void KrInterfaceGetSystemPixelScale(KrExecContext &, double &r_value) {
   r_value = KrTheScreen->getMaxScale();
 }
 
-void KrInterfaceGetScreenPixelScale(KrExecContext &, double &r_value) {
-  const KrDisplayInfo *displays;
+void KrInterfaceGetScreenPixelScale(KrExecContext &context, double &r_value) {
   uint32_t count;
-  GetDisplays(false, displays, count);
-  r_value = count > 0 ? displays[0].pixel_scale : 1.0;
+  double *scales;
+  r_value = 1.0;
+  if (!KrScreenPixelScales(false, count, scales)) {
+    context.setStatus(kKrExecStatusError);
+    return;
+  }
+  r_value = scales[0];
+  KrMemoryDeleteArray(scales);
 }
 
 void KrInterfaceGetScreenPixelScales(KrExecContext &context, KrPropertyList<double> &r_scales) {
   r_scales = {0, nullptr};
-  const KrDisplayInfo *displays;
-  uint32_t count;
-  GetDisplays(false, displays, count);
-  if (count == 0) return;
-  if (!KrMemoryNewArray(count, r_scales.elements)) {
-    context.setStatus(kKrExecStatusError);
-    return;
-  }
-  r_scales.count = count;
-  for (uint32_t index = 0; index < count; ++index) r_scales.elements[index] = displays[index].pixel_scale;
+  if (!KrScreenPixelScales(true, r_scales.count, r_scales.elements)) context.setStatus(kKrExecStatusError);
 }
 
 void KrInterfaceGetSystemAppearance(KrExecContext &, uint32_t &r_value) {

@@ -12,6 +12,7 @@
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/player.h"
 #include "engine/runtime/system.h"
+#include "engine/win32/screen-win32.h"
 #include "engine/win32/wide-text-win32.h"
 
 namespace {
@@ -154,9 +155,7 @@ class MciPlayer final : public KrPlayerBackend {
 };
 
 KrPlayerBackend *CreateMciPlayer() { return new (std::nothrow) MciPlayer; }
-const char *MciVersion() { return "0.0"; }
-
-const KrPlayerPlatform kMciPlayers = {CreateMciPlayer, MciVersion};
+const KrPlayerPlatform kMciPlayers = {CreateMciPlayer, KrPlatformMediaVersion};
 
 }  // namespace
 

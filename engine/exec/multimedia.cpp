@@ -349,6 +349,34 @@ void KrMultimediaExecStartPlayer(KrExecContext &, KrPlayer *player) {
 
 // Recording.
 
+KrRecorderPlatform KrTheRecorderPlatform;
+KR_WIRING_TABLE(KrTheRecorderPlatform, KrRecorderPlatform);
+
+KrRecorderPlatform KrMultimediaNoRecorder() {
+  return {[](KrExecContext &context, __KrString *) { context.setTheResultToCString("not supported"); },
+          [] {},
+          [] {},
+          [] {},
+          [](KrExecContext &context, int32_t &r_loudness) {
+            context.setTheResultToCString("not supported");
+            r_loudness = 0;
+          },
+          [](KrExecContext &context, __KrString *&r_formats) {
+            context.setTheResultToCString("not supported");
+            r_formats = KrValueRetain(kKrEmptyString);
+          },
+          [](KrExecContext &context, __KrString *&r_types) {
+            context.setTheResultToCString("not supported");
+            r_types = KrValueRetain(kKrEmptyString);
+            return true;
+          },
+          [](__KrString *&r_effect) {
+            r_effect = KrValueRetain(kKrEmptyString);
+            return true;
+          },
+          [] {}};
+}
+
 void KrMultimediaExecRecord(KrExecContext &context, __KrString *path) {
   if (!context.ensurePrivacyAccess()) return;
   KrAutoValue<__KrString> resolved;
@@ -356,15 +384,24 @@ void KrMultimediaExecRecord(KrExecContext &context, __KrString *path) {
     context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
-  context.setTheResultToCString("not supported");
+  KrTheRecorderPlatform.start(context, resolved.get());
 }
 
-void KrMultimediaExecRecordPause(KrExecContext &) {}
-void KrMultimediaExecRecordResume(KrExecContext &) {}
-void KrMultimediaExecStopRecording(KrExecContext &) {}
+void KrMultimediaExecRecordPause(KrExecContext &) { KrTheRecorderPlatform.pause(); }
+void KrMultimediaExecRecordResume(KrExecContext &) { KrTheRecorderPlatform.resume(); }
+void KrMultimediaExecStopRecording(KrExecContext &) { KrTheRecorderPlatform.stop(); }
 
-void KrMultimediaExecAnswerEffect(KrExecContext &context) { context.setTheResultToEmpty(); }
-void KrMultimediaExecAnswerRecord(KrExecContext &context) { context.setTheResultToEmpty(); }
+void KrMultimediaExecAnswerEffect(KrExecContext &context) {
+  context.setTheResultToEmpty();
+  KrAutoValue<__KrString> effect;
+  if (!KrTheRecorderPlatform.answer_effect(effect.out())) return;
+  context.setTheResultToValue(effect.get());
+}
+
+void KrMultimediaExecAnswerRecord(KrExecContext &context) {
+  KrTheRecorderPlatform.answer_record();
+  context.setTheResultToEmpty();
+}
 
 // Functions.
 
@@ -401,18 +438,16 @@ bool KrMultimediaEvalQTEffects(KrExecContext &, __KrString *&r_effects) {
 }
 
 bool KrMultimediaEvalRecordFormats(KrExecContext &context, __KrString *&r_formats) {
-  context.setTheResultToCString("not supported");
-  r_formats = KrValueRetain(kKrEmptyString);
+  KrTheRecorderPlatform.formats(context, r_formats);
   return true;
 }
 
 bool KrMultimediaEvalRecordCompressionTypes(KrExecContext &context, __KrString *&r_types) {
-  return KrMultimediaEvalRecordFormats(context, r_types);
+  return KrTheRecorderPlatform.compression_types(context, r_types);
 }
 
 bool KrMultimediaEvalRecordLoudness(KrExecContext &context, int32_t &r_loudness) {
-  context.setTheResultToCString("not supported");
-  r_loudness = 0;
+  KrTheRecorderPlatform.loudness(context, r_loudness);
   return true;
 }
 
@@ -485,6 +520,7 @@ void KrMultimediaSetPlayDestination(KrExecContext &, uint32_t destination) {
 }
 
 void KrMultimediaRelease() {
+  if (KrRecording != 0) KrTheRecorderPlatform.stop();
   StopSound();
   while (!s_videos.empty()) DropVideo(s_videos.size() - 1);
   delete s_file_clip;

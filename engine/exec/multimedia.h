@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "engine/script/exec-context.h"
 #include "foundation/foundation.h"
 
@@ -63,14 +64,36 @@ void KrMultimediaExecPlayLastVideoOperation(KrExecContext &context, uint32_t act
 // The start statement's player: plays with empty options.
 void KrMultimediaExecStartPlayer(KrExecContext &context, KrPlayer *player);
 
-// Recording needs the privacy category (685); here it leaves "not
-// supported". Pause, resume and stop do nothing.
+// The platform's sound recorder and its choosers, which the recording
+// commands and functions reach; the program installs it at start-up. A
+// platform that records nothing answers "not supported" where a script
+// asks for a recording or its settings and does nothing otherwise.
+struct KrRecorderPlatform {
+  KrHook<void(KrExecContext &context, __KrString *path)> start;
+  // Also when the engine shuts down during a recording.
+  KrHook<void()> stop;
+  KrHook<void()> pause;
+  KrHook<void()> resume;
+  KrHook<void(KrExecContext &context, int32_t &r_loudness)> loudness;
+  KrHook<void(KrExecContext &context, __KrString *&r_formats)> formats;
+  KrHook<bool(KrExecContext &context, __KrString *&r_types)> compression_types;
+  // The effect chosen, empty when none is.
+  KrHook<bool(__KrString *&r_effect)> answer_effect;
+  KrHook<void()> answer_record;
+};
+KR_HOOK_TABLE_MEMBERS(KrRecorderPlatform, "start", "stop", "pause", "resume", "loudness", "formats",
+                      "compression_types", "answer_effect", "answer_record");
+extern KrRecorderPlatform KrTheRecorderPlatform;
+// The recorder of a build without one, which answers as above.
+KrRecorderPlatform KrMultimediaNoRecorder();
+
+// Recording needs the privacy category (685); the recorder does the rest.
 void KrMultimediaExecRecord(KrExecContext &context, __KrString *path);
 void KrMultimediaExecRecordPause(KrExecContext &context);
 void KrMultimediaExecRecordResume(KrExecContext &context);
 void KrMultimediaExecStopRecording(KrExecContext &context);
-// answer effect and answer record: there is no chooser, the result is
-// emptied.
+// answer effect: the result is the effect the recorder's chooser gives;
+// answer record: the recorder's settings chooser, the result emptied.
 void KrMultimediaExecAnswerEffect(KrExecContext &context);
 void KrMultimediaExecAnswerRecord(KrExecContext &context);
 
@@ -81,7 +104,7 @@ bool KrMultimediaEvalSound(KrExecContext &context, __KrString *&r_sound);
 bool KrMultimediaEvalMovie(KrExecContext &context, __KrString *&r_movies);
 bool KrMultimediaEvalQTVersion(KrExecContext &context, __KrString *&r_version);
 bool KrMultimediaEvalQTEffects(KrExecContext &context, __KrString *&r_effects);
-// These leave "not supported" as the result.
+// The recorder's formats, compression types and input loudness.
 bool KrMultimediaEvalRecordFormats(KrExecContext &context, __KrString *&r_formats);
 bool KrMultimediaEvalRecordCompressionTypes(KrExecContext &context, __KrString *&r_types);
 bool KrMultimediaEvalRecordLoudness(KrExecContext &context, int32_t &r_loudness);

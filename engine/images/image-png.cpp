@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdlib>
 
+#include "engine/images/image-color-transform.h"
 #include "engine/images/image-indexed.h"
 #include "engine/images/image-loader.h"
 #include "engine/images/image-writers.h"
@@ -17,6 +18,38 @@
 #include "foundation/memory.h"
 
 namespace {
+
+// The colour space the file names, first of: an embedded ICC profile, sRGB
+// with its rendering intent, or chromaticities with a gamma; false when it
+// names none. The profile's bytes stay libpng's.
+bool DescribeColorSpace(png_structp png, png_infop info, KrColorTransformDescription &r_description) {
+  png_charp name;
+  int compression;
+  png_bytep profile;
+  png_uint_32 length;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) != 0) {
+    r_description.kind = kKrColorSpaceICC;
+    r_description.icc = {profile, length};
+    return true;
+  }
+  int intent;
+  if (png_get_sRGB(png, info, &intent) != 0) {
+    r_description.kind = kKrColorSpaceSRGB;
+    r_description.srgb.intent = uint32_t(intent);
+    return true;
+  }
+  auto &c = r_description.calibrated;
+  // libpng derives chromaticities from the chunks above too, so only the
+  // chunks themselves count here.
+  if (png_get_valid(png, info, PNG_INFO_cHRM) != 0 && png_get_valid(png, info, PNG_INFO_gAMA) != 0 &&
+      png_get_cHRM(png, info, &c.white_x, &c.white_y, &c.red_x, &c.red_y, &c.green_x, &c.green_y, &c.blue_x,
+                   &c.blue_y) != 0 &&
+      png_get_gAMA(png, info, &c.gamma) != 0) {
+    r_description.kind = kKrColorSpaceCalibratedRGB;
+    return true;
+  }
+  return false;
+}
 
 // Errors end at the entry point's jump; warnings are not shown.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -110,7 +143,12 @@ class KrPNGImageLoader final : public KrImageLoader {
   bool loadFrames(KrImageFrame *&r_frames, uint32_t &r_count) override {
     uint32_t width, height;
     if (!getGeometry(width, height) || !fitsInput(width, height, kPngPixelsPerByte)) return false;
-    return makeSingleFrame(width, height, r_frames, r_count, [&](KrImageBitmap *bitmap) { return readPixels(bitmap); });
+    const bool made =
+        makeSingleFrame(width, height, r_frames, r_count, [&](KrImageBitmap *bitmap) { return readPixels(bitmap); });
+    // Freed here on every path, libpng's error jump among them.
+    if (m_transform != nullptr) m_transform_screen->freeColorTransform(m_transform);
+    m_transform = nullptr;
+    return made;
   }
 
  private:
@@ -136,15 +174,24 @@ class KrPNGImageLoader final : public KrImageLoader {
     if (!has_alpha && !has_trns) png_set_add_alpha(m_png, 0xFF, PNG_FILLER_AFTER);
     if (m_bit_depth == 16) png_set_strip_16(m_png);
     png_set_bgr(m_png);
-    double file_gamma;
-    if (png_get_gAMA(m_png, m_info, &file_gamma) == 0) file_gamma = 0.45;
-    png_set_gamma(m_png, KrScreenGamma, file_gamma);
+    // A file that names its colour space is converted by the screen; any
+    // other is only gamma corrected, from the gamma it gives or 0.45.
+    KrColorTransformDescription description;
+    m_transform_screen = KrTheScreen.get();
+    if (m_transform_screen != nullptr && DescribeColorSpace(m_png, m_info, description))
+      m_transform = m_transform_screen->createColorTransform(description);
+    if (m_transform == nullptr) {
+      double file_gamma;
+      if (png_get_gAMA(m_png, m_info, &file_gamma) == 0) file_gamma = 0.45;
+      png_set_gamma(m_png, KrScreenGamma, file_gamma);
+    }
     png_read_update_info(m_png, m_info);
     for (int pass = 0; pass < passes; ++pass) {
       for (uint32_t y = 0; y < bitmap->height; ++y)
         png_read_row(m_png, reinterpret_cast<png_bytep>(KrImageBitmapRow(bitmap, y)), nullptr);
     }
     png_read_end(m_png, m_end_info);
+    if (m_transform != nullptr) KrImageBitmapTransformColors(bitmap, m_transform);
     if (has_alpha || has_trns) ClearTransparentPixels(bitmap, has_trns);
     return true;
   }
@@ -153,6 +200,9 @@ class KrPNGImageLoader final : public KrImageLoader {
   png_structp m_png = nullptr;
   png_infop m_info = nullptr;
   png_infop m_end_info = nullptr;
+  // The screen's transform while the pixels are read, and that screen.
+  KrColorTransform *m_transform = nullptr;
+  KrScreen *m_transform_screen = nullptr;
   int m_bit_depth = 0;
   int m_color_type = 0;
 };

@@ -5,12 +5,19 @@
 // of each row, then of each column, through an interpolating cubic spline:
 // sampled where it enlarges, averaged over each destination pixel's span
 // where it reduces, so that reducing never drops whole source pixels.
+// Large pictures share their lines among a few threads; every line is worked
+// alone, so the pixels are the same however many there are.
 #include "engine/images/image-resample.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "foundation/error.h"
 
@@ -196,35 +203,107 @@ void ResampleLine(const T *y, uint32_t n, uint32_t m, T *slopes, const double *f
 // bytes rather than one page per sample.
 constexpr uint32_t kBlock = 8;
 
-// Every line of one pass: lines of n pixels (step pixels apart, each line
-// line pixels after the one before) into lines of m. y holds kBlock x n
-// values, slopes n, out kBlock x m pixels.
-void CubicPass(const uint32_t *source, size_t source_step, size_t source_line, uint32_t *destination,
-               size_t destination_step, size_t destination_line, uint32_t lines, uint32_t n, uint32_t m, Lanes *y,
-               Lanes *slopes, double *factors, uint32_t *out) {
-  if (n > 2) SplineFactors(n, factors);
-  for (uint32_t first = 0; first < lines; first += kBlock) {
-    const uint32_t count = std::min(kBlock, lines - first);
-    const uint32_t *in = source + first * source_line;
-    for (uint32_t i = 0; i < n; ++i) {
+// How many threads share count lines of a pass over pixels pixels: below
+// kPixelsPerThread each, a thread costs more than it saves.
+uint32_t ThreadsFor(uint32_t count, uint64_t pixels) {
+  constexpr uint64_t kPixelsPerThread = 1 << 17;
+  constexpr uint64_t kMostThreads = 8;
+  const uint64_t by_size = std::max<uint64_t>(1, pixels / kPixelsPerThread);
+  const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return uint32_t(std::min({by_size, kMostThreads, cores, std::max<uint64_t>(1, count / kBlock)}));
+}
+
+// Runs work(index, first, last) over [0, count) in threads runs, each a
+// whole number of kBlock lines. Each line gives the same pixels wherever it
+// is worked, so the result never depends on the number of threads. When the
+// system will not start a thread, its run is worked on the caller.
+template <typename Work>
+void RunSplit(uint32_t count, uint32_t threads, Work work) {
+  const uint32_t blocks = (count + kBlock - 1) / kBlock;
+  const uint32_t per_thread = (blocks + threads - 1) / threads * kBlock;
+  std::vector<std::thread> workers;
+  uint32_t index = 1;
+  // The workers take no signals: they only compute, and a host that
+  // handles signals (the Windows layer among them) expects them only on
+  // threads of its own. A new thread inherits the mask set here.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    workers.reserve(threads - 1);
+    for (; index < threads && index * per_thread < count; ++index)
+      workers.emplace_back(work, index, index * per_thread, std::min(count, (index + 1) * per_thread));
+  } catch (const std::exception &) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  work(0u, 0u, std::min(count, per_thread));
+  for (; index < threads && index * per_thread < count; ++index)
+    work(index, index * per_thread, std::min(count, (index + 1) * per_thread));
+  for (std::thread &worker : workers) worker.join();
+}
+
+// The working memory of one thread's lines in one cubic pass: the samples of
+// kBlock lines of n, the slopes of one, kBlock lines of m pixels out.
+struct CubicBuffers {
+  std::unique_ptr<Lanes[]> lanes;
+  std::unique_ptr<uint32_t[]> out;
+  bool make(uint32_t n, uint32_t m) {
+    lanes.reset(new (std::nothrow) Lanes[size_t(n) * (kBlock + 1)]);
+    out.reset(new (std::nothrow) uint32_t[size_t(m) * kBlock]);
+    return lanes != nullptr && out != nullptr;
+  }
+};
+
+// One pass's geometry: lines of n pixels (step pixels apart, each line line
+// pixels after the one before) into lines of m, with the spline's factors
+// for n.
+struct CubicPass {
+  const uint32_t *source;
+  size_t source_step, source_line;
+  uint32_t *destination;
+  size_t destination_step, destination_line;
+  uint32_t n, m;
+  const double *factors;
+
+  // Lines first to last, with the thread's own buffers.
+  void run(uint32_t first_line, uint32_t last_line, CubicBuffers &buffers) const {
+    Lanes *slopes = buffers.lanes.get(), *y = slopes + n;
+    uint32_t *out = buffers.out.get();
+    for (uint32_t first = first_line; first < last_line; first += kBlock) {
+      const uint32_t count = std::min(kBlock, last_line - first);
+      const uint32_t *in = source + first * source_line;
+      for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t b = 0; b < count; ++b) {
+          const uint32_t pixel = in[b * source_line + i * source_step];
+          y[size_t(b) * n + i] = Lanes{Pair{kUnit.values[pixel & 0xFF], kUnit.values[(pixel >> 8) & 0xFF]},
+                                       Pair{kUnit.values[(pixel >> 16) & 0xFF], kUnit.values[pixel >> 24]}};
+        }
+      }
       for (uint32_t b = 0; b < count; ++b) {
-        const uint32_t pixel = in[b * source_line + i * source_step];
-        y[size_t(b) * n + i] = Lanes{Pair{kUnit.values[pixel & 0xFF], kUnit.values[(pixel >> 8) & 0xFF]},
-                                     Pair{kUnit.values[(pixel >> 16) & 0xFF], kUnit.values[pixel >> 24]}};
+        uint32_t *line = out + size_t(b) * m;
+        ResampleLine(y + size_t(b) * n, n, m, slopes, factors, [&](uint32_t k, Lanes v) {
+          line[k] = ToByte(v[0]) | ToByte(v[1]) << 8 | ToByte(v[2]) << 16 | ToByte(v[3]) << 24;
+        });
+      }
+      uint32_t *to = destination + first * destination_line;
+      for (uint32_t k = 0; k < m; ++k) {
+        for (uint32_t b = 0; b < count; ++b) to[b * destination_line + k * destination_step] = out[size_t(b) * m + k];
       }
     }
-    for (uint32_t b = 0; b < count; ++b) {
-      uint32_t *line = out + size_t(b) * m;
-      ResampleLine(y + size_t(b) * n, n, m, slopes, factors, [&](uint32_t k, Lanes v) {
-        line[k] = ToByte(v[0]) | ToByte(v[1]) << 8 | ToByte(v[2]) << 16 | ToByte(v[3]) << 24;
-      });
-    }
-    uint32_t *to = destination + first * destination_line;
-    for (uint32_t k = 0; k < m; ++k) {
-      for (uint32_t b = 0; b < count; ++b) to[b * destination_line + k * destination_step] = out[size_t(b) * m + k];
-    }
   }
-}
+
+  // Every one of the lines, split among as many threads as have buffers;
+  // false when not even one has.
+  bool runAll(uint32_t lines) const {
+    std::vector<CubicBuffers> buffers(ThreadsFor(lines, uint64_t(lines) * std::max(n, m)));
+    size_t made = 0;
+    while (made < buffers.size() && buffers[made].make(n, m)) ++made;
+    if (made == 0) return false;
+    RunSplit(lines, uint32_t(made),
+             [&](uint32_t index, uint32_t first, uint32_t last) { run(first, last, buffers[index]); });
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -263,19 +342,22 @@ bool KrImageBitmapScaleBilinear(const uint32_t *source, uint32_t source_stride, 
   uint64_t *xs = positions.get(), *ys = xs + width;
   AxisPositions(source_width, width, xs);
   AxisPositions(source_height, height, ys);
-  for (uint32_t j = 0; j < height; ++j) {
-    // A neighbour beyond the last row or column is the edge pixel again.
-    const uint32_t y = uint32_t(std::min<uint64_t>(ys[j] >> 8, source_height - 1));
-    const uint32_t y1 = std::min(y + 1, source_height - 1);
-    const uint32_t *top = RowAt(source, source_stride, y), *bottom = RowAt(source, source_stride, y1);
-    const uint32_t fy = uint32_t(ys[j] & 255);
-    uint32_t *out = RowAt(destination, destination_stride, j);
-    for (uint32_t i = 0; i < width; ++i) {
-      const uint32_t x = uint32_t(std::min<uint64_t>(xs[i] >> 8, source_width - 1));
-      const uint32_t x1 = std::min(x + 1, source_width - 1);
-      out[i] = MixFour(top[x], top[x1], bottom[x], bottom[x1], uint32_t(xs[i] & 255), fy);
+  const auto rows = [&](uint32_t, uint32_t first, uint32_t last) {
+    for (uint32_t j = first; j < last; ++j) {
+      // A neighbour beyond the last row or column is the edge pixel again.
+      const uint32_t y = uint32_t(std::min<uint64_t>(ys[j] >> 8, source_height - 1));
+      const uint32_t y1 = std::min(y + 1, source_height - 1);
+      const uint32_t *top = RowAt(source, source_stride, y), *bottom = RowAt(source, source_stride, y1);
+      const uint32_t fy = uint32_t(ys[j] & 255);
+      uint32_t *out = RowAt(destination, destination_stride, j);
+      for (uint32_t i = 0; i < width; ++i) {
+        const uint32_t x = uint32_t(std::min<uint64_t>(xs[i] >> 8, source_width - 1));
+        const uint32_t x1 = std::min(x + 1, source_width - 1);
+        out[i] = MixFour(top[x], top[x1], bottom[x], bottom[x1], uint32_t(xs[i] & 255), fy);
+      }
     }
-  }
+  };
+  RunSplit(height, ThreadsFor(height, uint64_t(width) * height), rows);
   return true;
 }
 
@@ -295,19 +377,16 @@ bool KrImageBitmapScaleBicubic(const uint32_t *source, uint32_t source_stride, u
   // Rows first into an intermediate of the new width and the old height,
   // then its columns into the destination.
   if (!KrImageBitmapSizeFits(width, source_height)) return false;
-  const size_t longest = std::max(source_width, source_height);
   std::unique_ptr<uint32_t[]> intermediate(new (std::nothrow) uint32_t[size_t(width) * source_height]);
-  const size_t longest_out = std::max(width, height);
-  std::unique_ptr<Lanes[]> lanes(new (std::nothrow) Lanes[longest * (kBlock + 1)]);
-  std::unique_ptr<double[]> factors(new (std::nothrow) double[longest]);
-  std::unique_ptr<uint32_t[]> out(new (std::nothrow) uint32_t[longest_out * kBlock]);
-  if (intermediate == nullptr || lanes == nullptr || factors == nullptr || out == nullptr) return false;
-  Lanes *slopes = lanes.get(), *y = slopes + longest;
-  CubicPass(source, 1, source_stride / 4, intermediate.get(), 1, width, source_height, source_width, width, y, slopes,
-            factors.get(), out.get());
-  CubicPass(intermediate.get(), width, 1, destination, destination_stride / 4, 1, width, source_height, height, y,
-            slopes, factors.get(), out.get());
-  return true;
+  std::unique_ptr<double[]> factors(new (std::nothrow) double[std::max(source_width, source_height)]);
+  if (intermediate == nullptr || factors == nullptr) return false;
+  if (source_width > 2) SplineFactors(source_width, factors.get());
+  const CubicPass rows{source, 1, source_stride / 4, intermediate.get(), 1, width, source_width, width, factors.get()};
+  if (!rows.runAll(source_height)) return false;
+  if (source_height > 2) SplineFactors(source_height, factors.get());
+  const CubicPass columns{intermediate.get(), width, 1, destination, destination_stride / 4, 1, source_height,
+                          height, factors.get()};
+  return columns.runAll(width);
 }
 
 bool KrImageBitmapScale(const KrImageBitmap *source, uint32_t width, uint32_t height, uint32_t quality,

@@ -18,6 +18,7 @@
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "foundation/data.h"
+#include "foundation/memory.h"
 
 namespace {
 
@@ -258,8 +259,84 @@ KrIOStatus KrImage::loadExtendedData(KrObjectInputStream &stream, uint32_t versi
   return KrControl::loadExtendedData(stream, version, remaining);
 }
 
-// Only data the image can show is taken: GIF, PNG and JPEG bytes. Run-length
-// data, drawings and palette planes fail the record.
+namespace {
+
+// The bytes in a new block of the foundation's allocator (none for none).
+bool TakeBlock(const std::vector<uint8_t> &bytes, uint8_t *&r_block) {
+  r_block = nullptr;
+  if (bytes.empty()) return true;
+  void *block;
+  if (!KrMemoryAllocateCopy(bytes.data(), bytes.size(), block)) return false;
+  r_block = static_cast<uint8_t *>(block);
+  return true;
+}
+
+// A u32 count and that many bytes, in a new block (none for none).
+KrIOStatus ReadBlock(KrStream *stream, uint8_t *&r_block, uint32_t &r_size) {
+  std::vector<uint8_t> bytes;
+  KR_TRY(KrIOReadUInt32(r_size, stream));
+  KR_TRY(ReadCounted(stream, r_size, bytes));
+  return TakeBlock(bytes, r_block) ? kKrIOStatusSuccess : kKrIOStatusError;
+}
+
+// The stored data of the record as a compressed bitmap of the code: the
+// file bytes, run-length data or, for a palette of at most 8 colours and
+// no flags, one plane per colour; then the palette, the mask and the size.
+KrIOStatus ReadStoredData(KrImage *image, KrStream *stream, uint32_t code, bool whole_data, uint32_t width,
+                          uint32_t height, int16_t &r_repeat_count, KrCompressedBitmap *compressed) {
+  const uint16_t color_count = image->getColorCount();
+  if (whole_data) {
+    r_repeat_count = -1;
+    if (image->getFlag(kKrImageFlagRepeatCountStored)) KR_TRY(KrIOReadInt16(r_repeat_count, stream));
+    KR_TRY(ReadBlock(stream, compressed->data, compressed->data_size));
+  } else {
+    if (!KrMemoryNewArray(color_count, compressed->planes) || !KrMemoryNewArray(color_count, compressed->plane_sizes))
+      return kKrIOStatusError;
+    compressed->plane_count = color_count;
+    for (uint16_t index = 0; index < color_count; ++index)
+      KR_TRY(ReadBlock(stream, compressed->planes[index], compressed->plane_sizes[index]));
+  }
+  if (code == kKrImageCompressionRLE && color_count != 0 && !image->getFlag(kFlagTrueColourRle)) {
+    if (!KrMemoryNewArray(color_count, compressed->colors)) return kKrIOStatusError;
+    const KrObjectColor *colors = image->getColors();
+    for (uint16_t index = 0; index < color_count; ++index)
+      compressed->colors[index] = {colors[index].red, colors[index].green, colors[index].blue};
+    compressed->color_count = color_count;
+  }
+  KR_TRY(ReadBlock(stream, compressed->mask, compressed->mask_size));
+  if (image->getFlag(kFlagExplicitSize)) {
+    uint16_t stored_width, stored_height;
+    KR_TRY(KrIOReadUInt16(stored_width, stream));
+    KR_TRY(KrIOReadUInt16(stored_height, stream));
+    width = stored_width;
+    height = stored_height;
+  }
+  compressed->width = width;
+  compressed->height = height;
+  return kKrIOStatusSuccess;
+}
+
+// The representation of stored data: run-length data decoded on demand,
+// file bytes decoded by their format, a drawing played; other codes fail.
+bool RepForStoredData(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
+  switch (compressed->compression) {
+    case kKrImageCompressionRLE:
+      return KrCompressedImageRepCreate(compressed, r_rep);
+    case kKrImageCompressionGIF:
+    case kKrImageCompressionJPEG:
+    case kKrImageCompressionPNG:
+      return KrEncodedImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    case kKrImageCompressionDrawing:
+      return KrVectorImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// An image that shows a file stores its name; any other with colours or
+// data flags stores its data.
 KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
   m_resize_quality = 0;
   KR_TRY(KrControl::load(stream, version));
@@ -268,25 +345,21 @@ KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
     KrAutoValue<__KrString> name;
     KR_TRY(KrIOReadString(name.out(), stream, unicode, 2));
     setFilename(name.get() != nullptr ? name.get() : kKrEmptyString);
-  } else if (getFlag(kFlagsStoredData)) {
-    const uint32_t compression = getFlags() & kFlagsCompression;
-    m_repeat_count = -1;
-    if (getFlag(kKrImageFlagRepeatCountStored)) KR_TRY(KrIOReadInt16(m_repeat_count, stream));
-    uint32_t count, mask_size;
-    std::vector<uint8_t> bytes, mask;
-    KR_TRY(KrIOReadUInt32(count, stream));
-    KR_TRY(ReadCounted(stream, count, bytes));
-    KR_TRY(KrIOReadUInt32(mask_size, stream));
-    KR_TRY(ReadCounted(stream, mask_size, mask));
-    if (getFlag(kFlagExplicitSize)) {
-      uint16_t width, height;
-      KR_TRY(KrIOReadUInt16(width, stream));
-      KR_TRY(KrIOReadUInt16(height, stream));
-    }
-    if (getFlag(kFlagTrueColourRle) || (compression != 0x20000 && compression != 0x40000 && compression != 0x60000))
-      return kKrIOStatusError;
-    KrImageRep *rep;
-    if (!KrEncodedImageRepCreate(bytes.data(), count, compression, rep)) return kKrIOStatusError;
+  } else if (getColorCount() != 0 || getFlag(kFlagsStoredData)) {
+    const uint32_t code = getFlags() & kFlagsCompression;
+    const bool whole_data = getColorCount() > 8 || getFlag(kFlagsStoredData);
+    KrCompressedBitmap *compressed;
+    if (!KrCompressedBitmapCreate(code, compressed)) return kKrIOStatusError;
+    const KrRectangle rectangle = getRectangle();
+    int16_t repeat_count = m_repeat_count;
+    const KrIOStatus status =
+        ReadStoredData(this, stream, code, whole_data, rectangle.width, rectangle.height, repeat_count, compressed);
+    KrImageRep *rep = nullptr;
+    const bool made = status == kKrIOStatusSuccess && RepForStoredData(compressed, rep);
+    KrCompressedBitmapFree(compressed);
+    KR_TRY(status);
+    if (!made) return kKrIOStatusError;
+    m_repeat_count = repeat_count;
     setRep(rep);
     rep->release();
   }

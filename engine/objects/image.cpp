@@ -87,63 +87,8 @@ void KrImage::installRep(KrImageRep *rep, bool shows_file) {
   if (!shows_file) KrValueAssign(m_file_name, kKrEmptyString);
 }
 
-namespace {
-
-// The run-length data of painted pixels: the record keeps the data as it
-// is, and it is decoded to pixels when they are first asked for.
-class KrRunLengthImageRep final : public KrImageRep {
- public:
-  explicit KrRunLengthImageRep(KrCompressedBitmap *compressed) : m_compressed(compressed) {}
-  ~KrRunLengthImageRep() override {
-    KrCompressedBitmapFree(m_compressed);
-    KrImageFreeBitmap(m_bitmap);
-  }
-
-  uint32_t getType() const override { return kKrImageRepTypeCompressed; }
-  uint32_t getFrameCount() override { return 1; }
-  bool getGeometry(uint32_t &r_width, uint32_t &r_height) override {
-    r_width = m_compressed->width;
-    r_height = m_compressed->height;
-    return true;
-  }
-  bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) override {
-    if (index != 0 || !decode()) return false;
-    retain();
-    r_bitmap = m_bitmap;
-    return true;
-  }
-  void unlockBitmapFrame(uint32_t index, KrImageBitmap *bitmap) override {
-    if (index == 0 && bitmap != nullptr && bitmap == m_bitmap) release();
-  }
-  bool getStoredBytes(const uint8_t *&r_bytes, uint32_t &r_length) override {
-    if (m_compressed->data == nullptr) return false;
-    r_bytes = m_compressed->data;
-    r_length = m_compressed->data_size;
-    return true;
-  }
-  const KrCompressedBitmap *getCompressed() const { return m_compressed; }
-
- private:
-  // Damaged data is not decoded again.
-  bool decode() {
-    if (m_bitmap != nullptr) return true;
-    if (m_failed) return false;
-    KrImageFrame frame = {};
-    m_failed = !KrCompressedBitmapDecompressRLE(m_compressed, frame);
-    m_bitmap = frame.bitmap;
-    return !m_failed;
-  }
-
-  KrCompressedBitmap *m_compressed;
-  KrImageBitmap *m_bitmap = nullptr;
-  bool m_failed = false;
-};
-
-}  // namespace
-
 const KrCompressedBitmap *KrImage::getRunLengthData(KrImageRep *rep) {
-  const auto *run_length = dynamic_cast<const KrRunLengthImageRep *>(rep);
-  return run_length != nullptr ? run_length->getCompressed() : nullptr;
+  return rep != nullptr ? KrCompressedImageRepGetBitmap(rep) : nullptr;
 }
 
 namespace {
@@ -151,17 +96,18 @@ namespace {
 // A representation of its own copy of the stored data; false for a code the
 // image cannot show or when memory runs out.
 bool CreateStoredRep(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) {
-  const uint32_t code = compressed->compression;
-  if (code == kKrImageCompressionGIF || code == kKrImageCompressionJPEG || code == kKrImageCompressionPNG)
-    return compressed->data != nullptr && KrEncodedImageRepCreate(compressed->data, compressed->data_size, code, r_rep);
-  KrCompressedBitmap *copy;
-  if (code != kKrImageCompressionRLE || compressed->width == 0 || compressed->height == 0 ||
-      !KrCompressedBitmapCopy(compressed, copy))
-    return false;
-  r_rep = new (std::nothrow) KrRunLengthImageRep(copy);
-  if (r_rep != nullptr) return true;
-  KrCompressedBitmapFree(copy);
-  return false;
+  switch (compressed->compression) {
+    case kKrImageCompressionRLE:
+      return compressed->width != 0 && compressed->height != 0 && KrCompressedImageRepCreate(compressed, r_rep);
+    case kKrImageCompressionGIF:
+    case kKrImageCompressionJPEG:
+    case kKrImageCompressionPNG:
+      return compressed->data != nullptr && KrEncodedImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    case kKrImageCompressionDrawing:
+      return compressed->data != nullptr && KrVectorImageRepCreate(compressed->data, compressed->data_size, r_rep);
+    default:
+      return false;
+  }
 }
 
 }  // namespace

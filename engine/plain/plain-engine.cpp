@@ -7,6 +7,7 @@
 #include "engine/exec/dates.h"
 #include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
+#include "engine/exec/multimedia.h"
 #include "engine/nodes/engine-wiring.h"
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/dispatch.h"
@@ -26,8 +27,8 @@
 // build's answers, no native theme (nor theme colours and fonts), printer
 // (nor one for a document format), system object, user locale, font
 // charsets, native views, external libraries, audio device, players,
-// choosers, drag and drop, screen or other running instance to take a
-// relaunch over.
+// sound recorder, choosers, drag and drop, screen or other running instance
+// to take a relaunch over.
 void KrPlainEngineInstallPlatform() {
   KrTheScreen = KrHeadlessScreenGet();
   KrTheModeHooks = KrObjectsPlainModeHooks();
@@ -45,6 +46,7 @@ void KrPlainEngineInstallPlatform() {
   KrTheExternalHooks = KrObjectsNoExternals();
   KrTheAudioOutput = KrObjectsNoAudioOutput();
   KrThePlayerPlatform = KrObjectsNoPlayers();
+  KrTheRecorderPlatform = KrMultimediaNoRecorder();
   KrInterfaceInstallNoSystemChoosers();
   KrObjectsInstallNoDragAndDrop();
   KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;

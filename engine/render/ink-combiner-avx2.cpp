@@ -20,8 +20,8 @@ namespace {
 typedef __m256i Words;
 typedef uint16_t Lanes __attribute__((vector_size(32)));
 typedef int16_t SignedLanes __attribute__((vector_size(32)));
+typedef __m256 Floats;
 constexpr uint32_t kStepPixels = 8;
-constexpr bool kMinIsOneInstruction = true;
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm256_subs_epu16((__m256i)a, (__m256i)b); }
@@ -31,9 +31,6 @@ inline Lanes Max(Lanes a, Lanes b) { return (Lanes)_mm256_max_epu16((__m256i)a, 
 inline Lanes Select(Lanes mask, Lanes yes, Lanes no) {
   return (Lanes)_mm256_blendv_epi8((__m256i)no, (__m256i)yes, (__m256i)mask);
 }
-// q with `bit` (clear in q) set where `mask` is: one blend of q and q | bit,
-// which the divisions have formed already.
-inline Lanes TakeBit(Lanes mask, Lanes q, uint16_t bit) { return Select(mask, q | bit, q); }
 // Each pixel's alpha in all four of its lanes: bytes 6 and 7 of the first
 // pixel of each 128-bit half, 14 and 15 of the second.
 inline Lanes Alpha(Lanes p) {
@@ -54,6 +51,17 @@ inline bool AllSet(Lanes mask) { return _mm256_movemask_epi8((__m256i)mask) == -
 inline Lanes LowHalf(Words p) { return (Lanes)_mm256_unpacklo_epi8(p, _mm256_setzero_si256()); }
 inline Lanes HighHalf(Words p) { return (Lanes)_mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
 inline Words Narrow(Lanes low, Lanes high) { return _mm256_packus_epi16((__m256i)low, (__m256i)high); }
+// Lanes as floats in two registers, and floats below 32768 truncated back
+// into lanes in the order Widen took them (both within each 128-bit half).
+inline void Widen(Lanes x, Floats &r_low, Floats &r_high) {
+  r_low = _mm256_cvtepi32_ps(_mm256_unpacklo_epi16((__m256i)x, _mm256_setzero_si256()));
+  r_high = _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256()));
+}
+inline Lanes Truncate(Floats low, Floats high) {
+  return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(low), _mm256_cvttps_epi32(high));
+}
+inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
+inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
 
 inline Words Zero() { return _mm256_setzero_si256(); }
 inline Words Ones() { return _mm256_set1_epi32(-1); }

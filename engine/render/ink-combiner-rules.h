@@ -8,9 +8,10 @@
 //   Lanes        a vector of 16-bit lanes holding half a Words, each pixel
 //                widened to four lanes (blue, green, red, alpha);
 //   SignedLanes  the same lanes, signed;
-//   kMinIsOneInstruction  whether Min of unsigned lanes is one instruction;
-//   the lane helpers MulHigh, SubSaturate, Min, Max, Select, TakeBit, Alpha,
-//   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; and the word
+//   Floats       a register of 32-bit floats, half as many as Lanes has;
+//   the lane helpers MulHigh, SubSaturate, Min, Max, Select, Alpha,
+//   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; the float
+//   helpers Widen, Truncate, Reciprocal and SquareRootOf; and the word
 //   helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor, EqualWords, All, the
 //   byte-wise AverageUp, AddBytes, AddSaturate, SubBytes, SubSaturateBytes,
 //   MaxBytes and MinBytes, and Load and Store.
@@ -22,8 +23,8 @@
 // applies the opacity after the rule (the fade), except for the rules that
 // fold the opacity in themselves. With premultiplied pixels no sum ever
 // leaves its lane, and the few true divisions (unpremultiplying,
-// "blendDodge", "blendBurn") have quotients of 8 bits, found a bit at a time
-// within the lanes: no tables and no floating point.
+// "blendDodge", "blendBurn") and square roots ("blendSoftLight") have
+// results of 8 bits, which float lanes find whole and exact: no tables.
 #pragma once
 
 #include <array>
@@ -55,74 +56,35 @@ inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); 
 inline Lanes Below(Lanes a, Lanes b) { return (Lanes)((SignedLanes)a < (SignedLanes)b); }
 inline Lanes Equal(Lanes a, Lanes b) { return (Lanes)(a == b); }
 
-// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, in
-// one of two ways, both a bit at a time; each lane width takes the faster.
-//
-// By selection: a register holds the remainder in its high byte and takes
-// the quotient in at its low one; each step doubles it, less d << 8 and plus
-// one where it held d << 7 or more. The register is kept biased by 0x8000,
-// which doubling keeps, so that the test is a signed comparison and a step
-// is that, a selection and two additions.
-inline Lanes DivideSmallBySelection(Lanes n, Lanes d, Lanes &rest) {
-  const Lanes bias = Splat(0x8000);
-  const Lanes half = (d << 7) ^ bias, taken = bias + 1 - (d << 8);
-  Lanes r = n ^ bias;
-#pragma GCC unroll 8
-  for (int step = 0; step < 8; ++step) r = r + r + Select(Below(r, half), bias, taken);
-  r ^= bias;
-  rest = r >> 8;
-  return r & 255;
-}
-// By minimum, where that of unsigned lanes is one instruction: the two top
-// bits come first, each where what is left reaches 128 d, then 64 d, which is
-// then taken off. What is left, below 64 d, is a register holding the
-// remainder from bit 6 up and taking the quotient in at its two low bits:
-// each step multiplies it by 4 and takes off the largest k 64 d - k, k up to
-// 3, that it reaches. Multiplied, the register is a multiple of 4, so each
-// k 64 d - k it does not reach wraps to above it and the smallest of the four
-// is the next register: a step is a shift, three subtractions and three
-// minimums, two bits in four instructions' latency, which is what the loops
-// wait on. The top bits' subtractions wrap the same way.
-inline Lanes DivideSmallByMinimum(Lanes n, Lanes d, Lanes &rest) {
-  const Lanes seven = Min(n, n - (d << 7)), six = Min(seven, seven - (d << 6));
-  const Lanes high = Min(n - seven, Splat(128)) + Min(seven - six, Splat(64));
-  const Lanes one = (d << 6) - 1, two = one + one, three = two + one;
-  Lanes r = six;
-#pragma GCC unroll 3
-  for (int digit = 0; digit < 3; ++digit) {
-    const Lanes times4 = r << 2;
-    r = Min(Min(times4, times4 - one), Min(times4 - two, times4 - three));
-  }
-  rest = r >> 6;
-  return high + (r & 63);
-}
+// floor(n / d) for quotients below 256 (n < 256 d), and the remainder, from
+// a float estimate: n less n / 1024 (rounded down) times the processor's
+// approximate reciprocal of d, which is within 1.5 * 2^-12 of 1 / d however
+// a processor rounds it. The shrinking outweighs that error, so the estimate
+// stays below floor(n / d) + 1 and falls short of n / d by less than 0.35:
+// its whole part is floor(n / d) or one less, and the remainder says which.
 // (A lane with d = 0 gives values that no caller uses.)
 inline Lanes DivideSmall(Lanes n, Lanes d, Lanes &rest) {
-  return kMinIsOneInstruction ? DivideSmallByMinimum(n, d, rest) : DivideSmallBySelection(n, d, rest);
+  Floats n_low, n_high, d_low, d_high;
+  Widen(n - (n >> 10), n_low, n_high);
+  Widen(d, d_low, d_high);
+  Lanes q = Truncate(n_low * Reciprocal(d_low), n_high * Reciprocal(d_high));
+  Lanes r = n - q * d;
+  const Lanes short_by_one = AtMost(d, r);
+  rest = r - (d & short_by_one);
+  return q - short_by_one;
 }
 inline Lanes DivideSmall(Lanes n, Lanes d) {
   Lanes rest;
   return DivideSmall(n, d, rest);
 }
 
-// floor(sqrt(n)), one bit at a time.
+// floor(sqrt(n)): the float square root is correctly rounded, and that of
+// a lane that is not a square lies more than 2^-9 below the next whole
+// number, far more than the rounding, so its whole part is exact.
 inline Lanes SquareRoot(Lanes n) {
-  Lanes root{};
-#pragma GCC unroll 8
-  for (uint16_t bit = 128; bit != 0; bit >>= 1) root = TakeBit(AtMost((root | bit) * (root | bit), n), root, bit);
-  return root;
-}
-
-// floor(sqrt(255 t)) for t = 0 and 32 <= t <= 255: a cubic in t / 256
-// (within 0.75 of the root over that range), in units of 1/128, kept below
-// 255 and 8 t, then moved by one where its square says so. The cubic is
-// a + b u - u^2 (c - e u), whose two halves are found side by side.
-inline Lanes SquareRootOf255Times(Lanes t) {
-  Lanes u = t << 8, n = 255 * t;
-  Lanes root = (6034 + MulHigh(u, Splat(49426)) - MulHigh(MulHigh(u, u), 37589 - MulHigh(u, Splat(14935)))) >> 7;
-  root = Min(root, Min(8 * t, Splat(254)));
-  Lanes square = root * root;
-  return root - AtMost(square + 2 * root + 1, n) + ~AtMost(square, n);
+  Floats low, high;
+  Widen(n, low, high);
+  return Truncate(SquareRootOf(low), SquareRootOf(high));
 }
 
 // The colours divided back out of the alpha: an opaque pixel as it is, any
@@ -434,7 +396,7 @@ struct TermSoftLight {
   static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) {
     Lanes m = kWhole ? d : DivideSmall(d * 255, da);
     Lanes darken = 2 * s * d + Div255((sa - 2 * s) * m) * d;
-    Lanes root = kWhole ? SquareRootOf255Times(d) : SquareRoot(d * da);
+    Lanes root = SquareRoot(kWhole ? 255 * d : d * da);
     Lanes lift = Select(AtMost(da, 8 * d), root - d, 2 * d);
     return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
   }

@@ -15,18 +15,15 @@ namespace {
 typedef __m128i Words;
 typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef int16_t SignedLanes __attribute__((vector_size(16)));
+typedef __m128 Floats;
 constexpr uint32_t kStepPixels = 4;
-// SSE2 has no minimum of unsigned 16-bit lanes (Min below takes two).
-constexpr bool kMinIsOneInstruction = false;
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm_subs_epu16((__m128i)a, (__m128i)b); }
-// Unsigned 16-bit minimum and maximum.
+// Unsigned 16-bit minimum and maximum, which SSE2 has no instruction for.
 inline Lanes Min(Lanes a, Lanes b) { return a - SubSaturate(a, b); }
 inline Lanes Max(Lanes a, Lanes b) { return b + SubSaturate(a, b); }
 inline Lanes Select(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
-// q with `bit` (clear in q) set where `mask` is.
-inline Lanes TakeBit(Lanes mask, Lanes q, uint16_t bit) { return q | (mask & bit); }
 // Each pixel's alpha in all four of its lanes.
 inline Lanes Alpha(Lanes p) { return (Lanes)_mm_shufflehi_epi16(_mm_shufflelo_epi16((__m128i)p, 0xFF), 0xFF); }
 // All ones in the alpha lanes.
@@ -38,6 +35,17 @@ inline bool AllSet(Lanes mask) { return _mm_movemask_epi8((__m128i)mask) == 0xFF
 inline Lanes LowHalf(Words p) { return (Lanes)_mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 inline Lanes HighHalf(Words p) { return (Lanes)_mm_unpackhi_epi8(p, _mm_setzero_si128()); }
 inline Words Narrow(Lanes low, Lanes high) { return _mm_packus_epi16((__m128i)low, (__m128i)high); }
+// Lanes as floats in two registers, and floats below 32768 truncated back
+// into lanes in the order Widen took them.
+inline void Widen(Lanes x, Floats &r_low, Floats &r_high) {
+  r_low = _mm_cvtepi32_ps(_mm_unpacklo_epi16((__m128i)x, _mm_setzero_si128()));
+  r_high = _mm_cvtepi32_ps(_mm_unpackhi_epi16((__m128i)x, _mm_setzero_si128()));
+}
+inline Lanes Truncate(Floats low, Floats high) {
+  return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(low), _mm_cvttps_epi32(high));
+}
+inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
+inline Floats SquareRootOf(Floats x) { return _mm_sqrt_ps(x); }
 
 inline Words Zero() { return _mm_setzero_si128(); }
 inline Words Ones() { return _mm_set1_epi32(-1); }

@@ -379,7 +379,7 @@ void KrPrinter::renderCard(KrCard *card, KrRectangle source, KrRectangle destina
   KrMetaContext *context = nullptr;
   setStatus(m_device->beginPage(ToDevice(source), ToDevice(destination), context));
   // Drawing may run the screen's timed work; nothing is dispatched.
-  KrTheScreen->wait(0.0, false, false);
+  KrScreenWaitFor(0.0, true);
   if (m_job_status == kKrPrinterJobRunning && m_device != nullptr) {
     if (context != nullptr) {
       card->draw(context, source);

@@ -7,6 +7,7 @@
 #include "engine/runtime/cursor.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/unicode.h"
@@ -180,6 +181,37 @@ KR_WIRING_SLOT(KrThePlatformScreenCreate);
 
 KrScreen *KrScreenCreatePlain() { return new (std::nothrow) KrScreen; }
 
+bool KrScreenWaitFor(double seconds, bool no_dispatch) { return KrTheScreen->wait(seconds, !no_dispatch, false); }
+void KrScreenPingWait() { KrTheScreen->pingWait(); }
+
+void KrPixelScaleSet(double scale) {
+  if (KrUsePixelScaling != 0) KrPixelScale = scale;
+}
+double KrPixelScaleGet() { return KrPixelScale; }
+
+void KrUsePixelScalingSet(bool on) {
+  if (!KrTheScreen->platformCanChangePixelScaling()) return;
+  KrUsePixelScaling = on ? 1 : 0;
+  KrPixelScale = on ? KrTheScreen->getMaxScale() : 1.0;
+}
+bool KrUsePixelScalingGet() { return KrUsePixelScaling != 0; }
+
+bool KrScreenPixelScales(bool all_displays, uint32_t &r_count, double *&r_scales) {
+  const KrDisplayInfo *displays = nullptr;
+  uint32_t count = 0;
+  KrTheScreen->getDisplays(false, displays, count);
+  const uint32_t wanted = all_displays ? count : 1;
+  r_count = 0;
+  r_scales = nullptr;
+  if (wanted == 0) return true;
+  double *scales;
+  if (!KrMemoryNewArray(wanted, scales)) return false;
+  for (uint32_t index = 0; index < wanted; ++index) scales[index] = index < count ? displays[index].pixel_scale : 1.0;
+  r_count = wanted;
+  r_scales = scales;
+  return true;
+}
+
 KrPrinter *KrScreen::createPrinter() { return KrThePlatformPrinterCreate(); }
 KrScriptEnvironment *KrScreen::createScriptEnvironment(const char *language) { return nullptr; }
 bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
@@ -215,6 +247,11 @@ bool KrScreen::isRepeatedClick() { return false; }
 // Stack windows:
 void KrScreen::copyArea(KrWindow, KrWindow, int16_t, int16_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t) {}
 void KrScreen::setCopyAreaInvalidates(bool) {}
+
+// Colour transforms: the plain display makes none.
+KrColorTransform *KrScreen::createColorTransform(const KrColorTransformDescription &) { return nullptr; }
+bool KrScreen::transformImageColors(KrColorTransform *, KrImageBitmap *) { return false; }
+void KrScreen::freeColorTransform(KrColorTransform *) {}
 
 uint32_t KrKeysymFoldCase(uint32_t key_code) {
   constexpr uint32_t kCharacterMark = 0x1000000;

@@ -71,6 +71,34 @@ struct KrPixelChannel {
   uint16_t bits;
 };
 
+// A colour space an image's pixels are in, from which the screen makes a
+// transform to its own: calibrated RGB (white point and primaries as
+// chromaticities, with a gamma), sRGB with a rendering intent, or an ICC
+// profile's bytes (the caller's, for the call only).
+enum KrColorSpaceKind : uint32_t {
+  kKrColorSpaceCalibratedRGB = 1,
+  kKrColorSpaceSRGB = 2,
+  kKrColorSpaceICC = 3,
+};
+struct KrColorTransformDescription {
+  uint32_t kind;
+  union {
+    struct {
+      double white_x, white_y, red_x, red_y, green_x, green_y, blue_x, blue_y;
+      double gamma;
+    } calibrated;
+    struct {
+      uint32_t intent;
+    } srgb;
+    struct {
+      const void *bytes;
+      uint32_t length;
+    } icc;
+  };
+};
+// The platform's transform, opaque to the engine.
+struct KrColorTransform;
+
 // A platform window, as the platform layer hands it to the engine.
 using KrWindow = void *;
 
@@ -292,6 +320,15 @@ class KrScreen {
   // drawn again.
   virtual void setCopyAreaInvalidates(bool invalidates);
 
+  // Colour transforms, for decoders of images that name their colour space:
+  // a transform from the described space to the screen's, or null when the
+  // screen makes none (as the plain display, so images keep their pixels);
+  // the pixels of a bitmap converted in place (false when they could not
+  // be); and the transform freed (null is allowed).
+  virtual KrColorTransform *createColorTransform(const KrColorTransformDescription &description);
+  virtual bool transformImageColors(KrColorTransform *transform, KrImageBitmap *bitmap);
+  virtual void freeColorTransform(KrColorTransform *transform);
+
   // Colours as script text; they need no display, so callers without one
   // may use them too. A colour text is "#" and 3, 6, 9 or 12 hexadecimal
   // digits, or a name of the colour-name table (caselessly). Parsing also
@@ -416,6 +453,26 @@ KrPrinter *KrPrinterCreateNone();
 extern KrHook<KrScreen *()> KrThePlatformScreenCreate;
 // A new plain display: no windows, a wait that polls the sockets.
 KrScreen *KrScreenCreatePlain();
+
+// The engine display's wait for the time given, dispatching unless told not
+// to, not ending at the first event; answers whether it was aborted. With 0
+// seconds and no dispatching it only lets pending platform work run, as the
+// drawing and printing below the platform layer need.
+bool KrScreenWaitFor(double seconds, bool no_dispatch);
+// Wakes the engine display's wait; other threads may call it.
+void KrScreenPingWait();
+
+// Pixel scaling as scripts see it: the scale applies only while scaling is
+// on, and turning scaling on or off is the screen's to allow (a screen that
+// cannot change it keeps it).
+void KrPixelScaleSet(double scale);
+double KrPixelScaleGet();
+void KrUsePixelScalingSet(bool on);
+bool KrUsePixelScalingGet();
+// The pixel scales of the displays in display order: all of them, or the
+// main display's alone; 1 for it when no display is known. The caller owns
+// the array (KrMemoryDeleteArray); false when it cannot be made.
+bool KrScreenPixelScales(bool all_displays, uint32_t &r_count, double *&r_scales);
 
 // Folds upper-case letters to lower case, for 8-bit codes and for character
 // codes marked with 0x1000000; other codes are unchanged.

@@ -4,7 +4,7 @@
 // answer none.
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-convert-private.h"
-#include "engine/script/expression.h"
+#include "engine/script/var-ref.h"
 
 namespace {
 
@@ -89,6 +89,11 @@ bool KrExecContext::evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t 
 }
 
 bool KrExecContext::evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value) {
+  // A variable holding a number needs no evaluation.
+  if (node->findHeldNumber(*this, r_value.real)) {
+    r_value.type = kKrExecValueTypeDouble;
+    return true;
+  }
   // Evaluated where it is to go, as evalTypedWithRetry is.
   r_value = {};
   node->eval(*this, r_value);

@@ -36,6 +36,10 @@ class KrFunctionCallExpression final : public KrExpression {
   // when the list does not parse.
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // A handler's number comes back unboxed either way; one call, not two.
+  void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
+    KrFunctionCallExpression::eval(context, r_value);
+  }
 
   __KrName *getName() const { return m_call.getName(); }
   uint32_t getArgumentCount() const;

@@ -71,12 +71,6 @@ bool KrExpression::evalContainer(KrExecContext &, KrContainer &) {
   return false;
 }
 
-bool KrExpression::findNumber(KrExecContext &, double &r_number) {
-  if (m_known_number == nullptr) return false;
-  r_number = *m_known_number;
-  return true;
-}
-
 KrVarRef *KrExpression::getVarRef() {
   return nullptr;
 }

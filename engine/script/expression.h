@@ -37,7 +37,7 @@ enum KrExpressionRank : uint32_t {
 class KrExpression {
  public:
   KrExpression() = default;
-  explicit KrExpression(uint32_t rank) : m_rank(rank) {}
+  explicit KrExpression(uint32_t rank) : m_rank(uint16_t(rank)) {}
   KrExpression(const KrExpression &) = delete;
   KrExpression &operator=(const KrExpression &) = delete;
 
@@ -62,8 +62,13 @@ class KrExpression {
   const double *getKnownNumber() const { return m_known_number; }
   // The number the node stands for when it needs no evaluation to have it:
   // a number written in the script, or one a whole variable holds inline;
-  // false for every other node, which the caller then evaluates.
-  virtual bool findNumber(KrExecContext &context, double &r_number);
+  // false for every other node, which the caller then evaluates. Operators
+  // ask it of both operands at every evaluation, so it is answered without
+  // a virtual call (var-ref.h holds its body).
+  inline bool findNumber(KrExecContext &context, double &r_number);
+  // Only the number a whole variable holds inline: a number written in the
+  // script keeps its text for those who store it.
+  inline bool findHeldNumber(KrExecContext &context, double &r_number);
   // The text of a node whose value is one without evaluation (a name or
   // string written in the script), borrowed for as long as the node lives;
   // null for every other node.
@@ -147,7 +152,7 @@ class KrExpression {
   uint16_t getColumn() const { return m_column; }
 
   uint32_t getRank() const { return m_rank; }
-  void setRank(uint32_t rank) { m_rank = rank; }
+  void setRank(uint32_t rank) { m_rank = uint16_t(rank); }
   KrExpression *getParent() const { return m_parent; }
   KrExpression *getLeft() const { return m_left; }
   KrExpression *getRight() const { return m_right; }
@@ -161,7 +166,9 @@ class KrExpression {
  protected:
   int16_t m_line = 0;
   uint16_t m_column = 0;
-  uint32_t m_rank = kKrRankOperand;
+  uint16_t m_rank = kKrRankOperand;
+  // Set by variable references, whose number findNumber reads in place.
+  uint8_t m_is_var_ref = 0;
   KrExpression *m_parent = nullptr;
   KrExpression *m_left = nullptr;
   KrExpression *m_right = nullptr;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/script/arithmetic.h"
-#include "engine/script/expression.h"
+#include "engine/script/var-ref.h"
 
 // Releases a typed slot when it goes out of scope.
 struct KrExecValueHolder {

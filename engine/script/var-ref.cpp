@@ -66,16 +66,22 @@ bool AppendKey(KrExecContext &context, KrContainer &x_container, KrExpression *n
 
 KrVarRef::KrVarRef(KrVariable *variable)
     : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment),
-      m_access(kAccessBound) {}
+      m_access(kAccessBound) {
+  m_is_var_ref = 1;
+}
 
-KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable), m_index(index), m_script_local(1) {}
+KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable), m_index(index), m_script_local(1) {
+  m_is_var_ref = 1;
+}
 
 KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index)
     : m_handler(handler),
       m_activation(handler != nullptr ? handler->getActivation() : nullptr),
       m_index(index),
       m_kind(kind),
-      m_access(handler != nullptr && kind == kKrVarRefKindVariable ? kAccessLocal : kAccessResolved) {}
+      m_access(handler != nullptr && kind == kKrVarRefKindVariable ? kAccessLocal : kAccessResolved) {
+  m_is_var_ref = 1;
+}
 
 KrVarRef::~KrVarRef() {
   if (m_key_count == 1) {

@@ -76,7 +76,6 @@ class KrVarRef : public KrExpression {
     }
     evalElementForNumber(context, r_value);
   }
-  bool findNumber(KrExecContext &context, double &r_number) override { return peekWholeNumber(context, r_number); }
   // That number, without evaluation; false when the node has keys or its
   // variable holds anything else (or has its value still to be made).
   bool peekWholeNumber(KrExecContext &context, double &r_number) {
@@ -193,3 +192,15 @@ class KrDeferredVarRef final : public KrVarRef {
  private:
   bool force(KrExecContext &context);
 };
+
+inline bool KrExpression::findNumber(KrExecContext &context, double &r_number) {
+  if (m_known_number != nullptr) {
+    r_number = *m_known_number;
+    return true;
+  }
+  return findHeldNumber(context, r_number);
+}
+
+inline bool KrExpression::findHeldNumber(KrExecContext &context, double &r_number) {
+  return m_is_var_ref != 0 && static_cast<KrVarRef *>(this)->peekWholeNumber(context, r_number);
+}

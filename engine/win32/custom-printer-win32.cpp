@@ -337,7 +337,7 @@ bool DeliverRun(void *data, const KrPrintRun &run) {
     clusters.insert(clusters.end(), n, run.clusters[i]);
     if (pair) ++i;
   }
-  KrCustomPrintFont font = {double(KrWin32FontScaledSize(state.size, static_cast<HFONT>(run.font))), run.font};
+  KrCustomPrintFont font = {double(KrWin32FontPointSize(state.size, static_cast<HFONT>(run.font))), run.font};
   return state.context->m_sink->drawGlyphs(run.glyphs, run.glyph_count, text.data(), uint32_t(text.size()),
                                             clusters.data(), font, state.paint, state.transform, state.clip);
 }

@@ -143,7 +143,7 @@ void TilePattern(HDC context, const KrMarkFill &fill) {
   HBITMAP bitmap = nullptr;
   void *pixels = nullptr;
   KrGContext *tile = nullptr;
-  if (memory != nullptr && KrWin32CreateDibSection(memory, tile_width, tile_height, bitmap, pixels) &&
+  if (memory != nullptr && KrWin32CreateDIBSection32(memory, tile_width, tile_height, bitmap, pixels) &&
       KrGContextCreateWithPixels(tile_width, tile_height, uint32_t(tile_width) * 4, pixels, true, tile)) {
     KrGContextSetFillPattern(tile, image, transform, 0);
     KrGContextAddRectangle(tile, {0, 0, float(tile_width), float(tile_height)});
@@ -448,7 +448,7 @@ void KrWin32MetaContext::drawShape(const KrMark *mark, bool stroked, bool dashed
 bool KrWin32MetaContext::beginComposite(KrRectangle bounds, KrGContext *&r_context) {
   HBITMAP bitmap;
   void *pixels;
-  if (!KrWin32CreateDibSection(KrWin32MemoryContext(), 4 * bounds.width, 4 * bounds.height, bitmap, pixels))
+  if (!KrWin32CreateDIBSection32(KrWin32MemoryContext(), 4 * bounds.width, 4 * bounds.height, bitmap, pixels))
     return false;
   KrGContext *composite;
   if (!KrGContextCreateWithPixels(4 * bounds.width, 4 * bounds.height, 16 * uint32_t(bounds.width), pixels, true,

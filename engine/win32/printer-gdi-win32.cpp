@@ -36,7 +36,7 @@ HDC KrWin32MemoryContext() {
   return s_context;
 }
 
-bool KrWin32CreateDibSection(HDC context, int32_t width, int32_t height, HBITMAP &r_bitmap, void *&r_pixels) {
+bool KrWin32CreateDIBSection32(HDC context, int32_t width, int32_t height, HBITMAP &r_bitmap, void *&r_pixels) {
   if (width <= 0 || height <= 0) return false;
   struct {
     BITMAPV4HEADER header;
@@ -68,7 +68,7 @@ bool KrWin32ImageToDib(HDC context, KrGImage *image, HBITMAP &r_bitmap, HBITMAP 
   if (!KrGImageGetRaster(image, raster)) return false;
   HBITMAP bitmap;
   void *pixels;
-  if (!KrWin32CreateDibSection(context, int32_t(raster.width), int32_t(raster.height), bitmap, pixels))
+  if (!KrWin32CreateDIBSection32(context, int32_t(raster.width), int32_t(raster.height), bitmap, pixels))
     return false;
   for (uint32_t row = 0; row < raster.height; ++row)
     std::memcpy(static_cast<uint8_t *>(pixels) + size_t{row} * raster.width * 4,
@@ -140,7 +140,7 @@ bool KrWin32PlayMetafile(HDC context, HDC second, const void *data, uint32_t siz
   return false;
 }
 
-int32_t KrWin32FontScaledSize(double scale, HFONT font) {
+int32_t KrWin32FontPointSize(double scale, HFONT font) {
   LOGFONTW description = {};
   if (GetObjectW(font, sizeof description, &description) == 0) return 0;
   return int32_t(-description.lfHeight * scale / 256.0);

@@ -15,7 +15,7 @@ class KrFont;
 HDC KrWin32MemoryContext();
 // A 32-bit top-down DIB section with the masks red 0xFF0000, green 0xFF00,
 // blue 0xFF and alpha 0xFF000000.
-bool KrWin32CreateDibSection(HDC context, int32_t width, int32_t height, HBITMAP &r_bitmap, void *&r_pixels);
+bool KrWin32CreateDIBSection32(HDC context, int32_t width, int32_t height, HBITMAP &r_bitmap, void *&r_pixels);
 // A DIB section holding the image's pixels; r_mask is always null here, the
 // images that reach GDI being opaque.
 bool KrWin32ImageToDib(HDC context, KrGImage *image, HBITMAP &r_bitmap, HBITMAP &r_mask);
@@ -29,7 +29,7 @@ void KrWin32DrawArc(HDC context, HDC second, bool pie, int32_t left, int32_t top
 // rectangle; false for other data.
 bool KrWin32PlayMetafile(HDC context, HDC second, const void *data, uint32_t size, const RECT &destination);
 // Minus the font's logical height times the scale over 256, truncated.
-int32_t KrWin32FontScaledSize(double scale, HFONT font);
+int32_t KrWin32FontPointSize(double scale, HFONT font);
 // A new GDI font for the engine's font record at the given height in
 // logical units; the caller deletes it.
 HFONT KrWin32FontCreate(KrFont *font, int32_t height);

@@ -1,11 +1,13 @@
 // Small services of the Windows screen: pixel scaling as the engine sees it,
-// drawing with an alpha channel that GDI cannot give, and images made into
-// GDI bitmaps with their masks.
+// drawing with an alpha channel that GDI cannot give, images made into GDI
+// bitmaps with their masks, and the sound recorder, which this platform
+// lacks.
 #include <algorithm>
 #include <cstring>
 
 #include "engine/images/image-bitmap.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/script/exec-context.h"
 #include "engine/win32/printer-gdi-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "graphics/image.h"
@@ -43,7 +45,7 @@ bool BitmapFromPixels(HDC context, const KrImageBitmap *image, bool premultiplie
                       HBITMAP *r_mask) {
   HBITMAP colour;
   void *bits;
-  if (!KrWin32CreateDibSection(context, int32_t(image->width), int32_t(image->height), colour, bits)) return false;
+  if (!KrWin32CreateDIBSection32(context, int32_t(image->width), int32_t(image->height), colour, bits)) return false;
   HBITMAP mask = nullptr;
   if (image->has_transparency && r_mask != nullptr) {
     void *mask_bits = nullptr;
@@ -82,13 +84,52 @@ void KrPixelScalingInitialize() {
   KrPixelScale = KrUsePixelScaling != 0 ? KrWin32PixelScalingGetScale() : 1.0;
 }
 
+double KrPixelScaleRelative() { return KrPixelScale / KrWin32PixelScalingGetScale(); }
+
+namespace {
+
+void NotSupported(KrExecContext &context) { context.setTheResultToCString("not supported"); }
+
+}  // namespace
+
+void KrPlatformStartRecording(KrExecContext &context, __KrString *) { NotSupported(context); }
+void KrPlatformStopRecording() {}
+void KrPlatformPauseRecording() {}
+void KrPlatformResumeRecording() {}
+
+void KrPlatformGetRecordLoudness(KrExecContext &context, int32_t &r_loudness) {
+  NotSupported(context);
+  r_loudness = 0;
+}
+
+void KrPlatformListRecordFormats(KrExecContext &context, __KrString *&r_formats) {
+  NotSupported(context);
+  r_formats = KrValueRetain(kKrEmptyString);
+}
+
+bool KrPlatformListRecordCompressionTypes(KrExecContext &context, __KrString *&r_types) {
+  KrPlatformListRecordFormats(context, r_types);
+  return true;
+}
+
+void KrPlatformGetRecordInput(__KrString *&r_input) { r_input = KrValueRetain(kKrEmptyString); }
+
+bool KrPlatformAnswerEffect(__KrString *&r_effect) {
+  KrPlatformGetRecordInput(r_effect);
+  return true;
+}
+
+void KrPlatformAnswerRecord() {}
+
+const char *KrPlatformMediaVersion() { return "0.0"; }
+
 bool KrWin32RenderWithAlpha(uint32_t width, uint32_t height, KrWin32DrawCallback draw, void *callback_context,
                             KrImageBitmap *&r_bitmap) {
   HDC context = KrWin32MemoryContext();
   HBITMAP on_black, on_white;
   void *black_bits, *white_bits;
-  if (!KrWin32CreateDibSection(context, int32_t(width), int32_t(height), on_black, black_bits)) return false;
-  if (!KrWin32CreateDibSection(context, int32_t(width), int32_t(height), on_white, white_bits)) {
+  if (!KrWin32CreateDIBSection32(context, int32_t(width), int32_t(height), on_black, black_bits)) return false;
+  if (!KrWin32CreateDIBSection32(context, int32_t(width), int32_t(height), on_white, white_bits)) {
     DeleteObject(on_black);
     return false;
   }

@@ -1,7 +1,8 @@
 // The Windows screen's life and its small services: the window classes, the
 // hidden window and the memory contexts that open makes and close
-// takes down, the settings read from the system at open, and the features,
-// beeps, printers and font files.
+// takes down, the settings read from the system at open, the features,
+// beeps, printers and font files, and what the status icon's clicks and
+// the application's activation tell scripts and the backdrop.
 #include "engine/win32/screen-win32.h"
 
 #include <algorithm>
@@ -9,8 +10,11 @@
 #include <new>
 #include <vector>
 
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/runtime/charset.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/tray-icon-win32.h"
@@ -183,6 +187,7 @@ bool KrWin32Screen::open() {
   }
   readInputLanguage();
   KrDragDelta = uint16_t((std::max)(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)));
+  openColorProfile();
   return true;
 }
 
@@ -195,6 +200,7 @@ bool KrWin32Screen::close() {
   m_memory_context = m_copy_context = nullptr;
   m_open_count = 0;
   timeEndPeriod(1);
+  closeColorProfile();
   // The leave timer posts to the hidden window, which goes now.
   KrWin32LeaveTimerStop();
   // The tray icon lives on the hidden window and would outlast it.
@@ -322,4 +328,60 @@ uint8_t KrWin32Screen::getFontCharset(__KrString *font_name) {
   SelectObject(m_memory_context, previous);
   DeleteObject(font);
   return KrCharsetFromWindowsCharset(uint32_t(charset));
+}
+
+namespace {
+
+// The shell's balloon click, which it sends as a mouse message would.
+constexpr UINT kBalloonUserClick = WM_USER + 5;
+
+// Set by a double click on the status icon: the release that follows it is
+// no click of its own.
+bool s_status_icon_double_click = false;
+
+void SendToDefaultCard(__KrName *message, int32_t button) {
+  KrStack *stack = KrDefaultStack.getObject();
+  if (stack == nullptr) return;
+  KrCard *card = stack->getCurrentCard();
+  (card != nullptr ? static_cast<KrObject *>(card) : stack)->messageWithInteger(message, button);
+}
+
+}  // namespace
+
+void KrWin32ScreenStatusIconEvent(HWND, UINT notification) {
+  switch (notification) {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case kBalloonUserClick:
+      if (s_status_icon_double_click) {
+        s_status_icon_double_click = false;
+        return;
+      }
+      SendToDefaultCard(KrNameStatusIconClick,
+                        notification == WM_LBUTTONUP ? 1 : notification == WM_RBUTTONUP ? 2 : 3);
+      return;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      s_status_icon_double_click = true;
+      SendToDefaultCard(KrNameStatusIconDoubleClick,
+                        notification == WM_LBUTTONDBLCLK ? 1 : notification == WM_RBUTTONDBLCLK ? 2 : 3);
+      return;
+    default:
+      return;
+  }
+}
+
+// With hideBackdrop the backdrop goes while another program is active.
+void KrWin32ScreenShowBackdropOnActivate(bool deactivating) {
+  KrWin32Screen *screen = KrWin32ScreenCurrent();
+  HWND backdrop = screen != nullptr ? screen->getBackdropWindow() : nullptr;
+  if (KrHideBackdrop == 0 || backdrop == nullptr) return;
+  const bool visible = IsWindowVisible(backdrop) != FALSE;
+  if (deactivating && visible)
+    ShowWindow(backdrop, SW_HIDE);
+  else if (!deactivating && !visible)
+    SetWindowPos(backdrop, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }

@@ -48,9 +48,25 @@ class KrWin32Screen : public KrScreen {
   bool unloadFont(__KrString *path, bool globally) override;
   uint8_t getFontCharset(__KrString *font_name) override;
 
+  // Colour transforms to the system's sRGB profile, which is open while the
+  // screen is (none when the system has no such profile):
+  KrColorTransform *createColorTransform(const KrColorTransformDescription &description) override;
+  bool transformImageColors(KrColorTransform *transform, KrImageBitmap *bitmap) override;
+  void freeColorTransform(KrColorTransform *transform) override;
+
+ private:
+  void openColorProfile();
+  void closeColorProfile();
+  HANDLE m_color_profile = nullptr;
+
+ public:
   // The hidden window "Krdummy", which other threads wake the wait through;
   // it exists while the screen is open.
   HWND getHiddenWindow() const { return m_hidden_window; }
+  // The backdrop window behind the stacks while a backdrop is shown, else
+  // null.
+  HWND getBackdropWindow() const { return m_backdrop_window; }
+  void setBackdropWindow(HWND window) { m_backdrop_window = window; }
   // Memory contexts compatible with the screen: the first holds bitmaps and
   // fonts being read from, the second is the target of copies.
   HDC getMemoryContext() const { return m_memory_context; }
@@ -72,6 +88,7 @@ class KrWin32Screen : public KrScreen {
   uint16_t m_beep_pitch = 440;
   uint16_t m_beep_duration = 100;
   HWND m_hidden_window = nullptr;
+  HWND m_backdrop_window = nullptr;
   uint32_t m_dpi_x = 96;
   uint32_t m_dpi_y = 96;
   NONCLIENTMETRICSW m_non_client_metrics = {};
@@ -182,9 +199,17 @@ class KrWin32Screen : public KrScreen {
   // The system region of the mask's pixels whose alpha is not 0, or null
   // for no mask or when it cannot be made; the caller owns it.
   virtual HRGN setWindowShape(KrWindow window, const struct KrWin32ShapeMask *mask);
+  // The window of the program the engine is embedded in, asked for when
+  // the first stack window shows: it is disabled while stack windows it
+  // owns are shown. A program that embeds nothing gives none (null).
+  using HostWindowProvider = HWND (*)();
+  void setHostWindowProvider(HostWindowProvider provider) { m_host_window_provider = provider; }
 
  private:
   bool m_copy_area_invalidates = false;
+  HostWindowProvider m_host_window_provider = nullptr;
+  HWND m_host_window = nullptr;
+  uint32_t m_host_disabled_count = 0;
 };
 
 // The procedure of the screen's window classes: every message of the
@@ -219,6 +244,27 @@ bool KrWin32PixelScalingCanSetScale();
 // Sets KrUsePixelScaling and KrPixelScale from the above, at the screen's
 // open.
 void KrPixelScalingInitialize();
+
+// KrPixelScale over the platform's own UI scale.
+double KrPixelScaleRelative();
+
+// The sound recorder and its choosers: this platform records nothing. A
+// recording, its loudness, formats and compression types leave "not
+// supported" as the result and answer nothing; stopping, pausing and
+// resuming do nothing; the input, the effect chosen and the settings
+// chooser are empty, and the media version is "0.0".
+class KrExecContext;
+void KrPlatformStartRecording(KrExecContext &context, __KrString *path);
+void KrPlatformStopRecording();
+void KrPlatformPauseRecording();
+void KrPlatformResumeRecording();
+void KrPlatformGetRecordLoudness(KrExecContext &context, int32_t &r_loudness);
+void KrPlatformListRecordFormats(KrExecContext &context, __KrString *&r_formats);
+bool KrPlatformListRecordCompressionTypes(KrExecContext &context, __KrString *&r_types);
+void KrPlatformGetRecordInput(__KrString *&r_input);
+bool KrPlatformAnswerEffect(__KrString *&r_effect);
+void KrPlatformAnswerRecord();
+const char *KrPlatformMediaVersion();
 
 // Draws into a device context of 32-bit pixels.
 using KrWin32DrawCallback = void (*)(HDC context, void *callback_context);
@@ -278,9 +324,24 @@ KrWin32Screen *KrWin32ScreenCurrent();
 // acted on it, with the abort and consumed flags of its delivery.
 bool KrWin32ScreenPump(double timeout, bool dispatch, bool return_on_any_event, bool &r_abort, bool &r_consumed);
 
+// The security library's intake of window messages as randomness, which a
+// build flavour may enable; the program installs it, with
+// KrSecurityNoEventEntropy where no flavour feeds it.
+extern KrHook<void(uint32_t message, uint64_t wparam, uint64_t lparam)> KrSecurityAddEventEntropy;
+void KrSecurityNoEventEntropy(uint32_t message, uint64_t wparam, uint64_t lparam);
+
 // The system's settings or displays changed: the screen reads what depends
 // on them again.
 void KrWin32ScreenSettingsChanged(bool settings, bool displays);
+
+// The status icon's callback (WM_USER + 1) with the mouse message it
+// reports: the default stack's current card hears "statusIconClick" or
+// "statusIconDoubleClick" with the button (1 left, 2 right, 3 middle or a
+// balloon click); the release after a double click is no click.
+void KrWin32ScreenStatusIconEvent(HWND window, UINT notification);
+// The application was activated or deactivated: with the hideBackdrop
+// setting, the backdrop shows only while the application is active.
+void KrWin32ScreenShowBackdropOnActivate(bool deactivating);
 
 // The pointer-leave check's one-shot timer: runs on the timer's thread and
 // only posts WM_APP to the hidden window it is given as its user data.

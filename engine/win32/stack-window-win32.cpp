@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "engine/images/image-bitmap.h"
+#include "engine/objects/image.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
@@ -134,6 +136,42 @@ KrStack *NextAfterModal(KrStack *closing) {
   for (uint32_t position = 1; KrStack *each = KrOpenStacks.getStackAt(position); ++position)
     if (each != closing && IsShownStack(each) && LeadsToModalOrTop(each)) return each;
   return nullptr;
+}
+
+// The region scaled to window pixels; the original goes either way. Null
+// when the scaled one cannot be made.
+HRGN ScaleRegion(HRGN region, float scale) {
+  if (scale == 1.0f) return region;
+  std::string data(GetRegionData(region, 0, nullptr), '\0');
+  HRGN scaled = nullptr;
+  if (!data.empty() && GetRegionData(region, DWORD(data.size()), reinterpret_cast<RGNDATA *>(data.data())) != 0) {
+    const XFORM transform = {scale, 0, 0, scale, 0, 0};
+    scaled = ExtCreateRegion(&transform, DWORD(data.size()), reinterpret_cast<const RGNDATA *>(data.data()));
+  }
+  DeleteObject(region);
+  return scaled;
+}
+
+// A stack whose windowShape names one of its images takes the shape of that
+// image's pixels that are not fully transparent, placed on the client area
+// within the frame; any other stack's window has no shape. An image that
+// is gone or holds no pixels leaves the window unshaped.
+void ApplyWindowShape(KrWin32Screen &screen, HWND window, KrStack *stack) {
+  HRGN region = nullptr;
+  KrImage *image = stack->getWindowShapeId() != 0 ? stack->findImageById(stack->getWindowShapeId()) : nullptr;
+  KrImageBitmap *bitmap;
+  if (image != nullptr && image->lockBitmap(bitmap)) {
+    const KrWin32ShapeMask mask = {bitmap->width, bitmap->height, bitmap->stride,
+                                   reinterpret_cast<const uint8_t *>(bitmap->pixels)};
+    region = screen.setWindowShape(window, &mask);
+    image->unlockBitmap(bitmap);
+  }
+  if (region != nullptr) region = ScaleRegion(region, KrWin32StackPixelScale(stack));
+  RECT outer;
+  POINT client = {0, 0};
+  if (region != nullptr && GetWindowRect(window, &outer) && ClientToScreen(window, &client))
+    OffsetRgn(region, client.x - outer.left, client.y - outer.top);
+  KrWin32RegionSetWindowShape(region, window);
 }
 
 }  // namespace
@@ -262,6 +300,7 @@ bool KrWin32Screen::createWindow(KrObject *object, KrRectangle rectangle, bool p
   stack->setPixelScale(float(KrWin32UIScale(*this)));
   if (!KrWin32StackIsPresentedLayered(stack) && stack->getWindowOpacity() != 100)
     KrWin32StackUpdateWindowLayering(window, stack, uint8_t(uint32_t(stack->getWindowOpacity()) * 255 / 100));
+  ApplyWindowShape(*this, window, stack);
   r_window = window;
   return true;
 }
@@ -298,6 +337,7 @@ void KrWin32Screen::syncWindow(KrWindow window, KrObject *object) {
   ApplyCloseItem(handle, stack);
   if (!KrWin32StackIsPresentedLayered(stack))
     KrWin32StackUpdateWindowLayering(handle, stack, uint8_t(uint32_t(stack->getWindowOpacity()) * 255 / 100));
+  ApplyWindowShape(*this, handle, stack);
 }
 
 // Drag and drop registers nothing with the windows yet.
@@ -324,6 +364,14 @@ void KrWin32Screen::openWindow(KrWindow window, bool no_activate) {
   HWND handle = Handle(window);
   KrStack *stack = KrWin32StackOfWindow(handle);
   if (stack == nullptr) return;
+  // Stack windows of an embedded engine are the host's own dialogs.
+  if (m_host_window_provider != nullptr && !IsWindowVisible(handle)) {
+    if (++m_host_disabled_count == 1) {
+      m_host_window = m_host_window_provider();
+      if (m_host_window != nullptr) EnableWindow(m_host_window, FALSE);
+    }
+    SetWindowLongPtrW(handle, GWLP_HWNDPARENT, LONG_PTR(m_host_window));
+  }
   int show = SW_SHOW;
   if (no_activate)
     show = SW_SHOWNA;
@@ -342,6 +390,11 @@ void KrWin32Screen::closeWindow(KrWindow window) {
   HWND handle = Handle(window);
   KrStack *stack = KrWin32StackOfWindow(handle);
   if (stack == nullptr) return;
+  if (m_host_window_provider != nullptr && IsWindowVisible(handle) && m_host_disabled_count > 0 &&
+      --m_host_disabled_count == 0) {
+    if (m_host_window != nullptr) EnableWindow(m_host_window, TRUE);
+    m_host_window = nullptr;
+  }
   if (!IsModal(stack->getWindowMode())) {
     ShowWindow(handle, SW_HIDE);
     return;

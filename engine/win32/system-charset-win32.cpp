@@ -15,7 +15,7 @@ struct CharsetLocale {
 };
 
 // Searched in this order; 1024 is the user's default language.
-const CharsetLocale kCharsetLocales[] = {
+const CharsetLocale KrCharsetLocales[] = {
     {0, 1033},  {1, 1033},  {2, 1041}, {3, 1028},  {5, 1025},  {7, 1049},  {8, 1055},  {9, 1026},
     {11, 1045}, {10, 1058}, {6, 1037}, {12, 1032}, {4, 1042},  {14, 1054}, {13, 2052}, {17, 1024},
 };
@@ -25,7 +25,7 @@ const CharsetLocale kCharsetLocales[] = {
 UINT CharsetCodePage(uint32_t charset) {
   if (charset == kCharsetUtf8) return CP_UTF8;
   LCID locale = 0;
-  for (const CharsetLocale &row : kCharsetLocales) {
+  for (const CharsetLocale &row : KrCharsetLocales) {
     if (row.charset == charset) {
       locale = row.locale;
       break;
@@ -41,7 +41,7 @@ UINT CharsetCodePage(uint32_t charset) {
 }  // namespace
 
 uint32_t KrCharsetFromLocale(uint16_t language) {
-  for (const CharsetLocale &row : kCharsetLocales)
+  for (const CharsetLocale &row : KrCharsetLocales)
     if (row.locale == language) return row.charset;
   return 0;
 }

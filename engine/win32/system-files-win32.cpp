@@ -14,7 +14,7 @@ struct SpecialFolder {
   int shell_folder;
 };
 
-const SpecialFolder kSpecialFolders[] = {
+const SpecialFolder KrSpecialFolders[] = {
     {"desktop", CSIDL_DESKTOP}, {"fonts", CSIDL_FONTS},   {"documents", CSIDL_PERSONAL}, {"start", CSIDL_STARTMENU},
     {"system", CSIDL_WINDOWS},  {"home", CSIDL_PROFILE}, {"support", CSIDL_APPDATA},
 };
@@ -90,7 +90,7 @@ bool ShellFolderId(__KrString *name, int &r_id) {
     r_id = id;
     return true;
   }
-  for (const SpecialFolder &folder : kSpecialFolders) {
+  for (const SpecialFolder &folder : KrSpecialFolders) {
     if (KrStringIsEqualToCString(name, folder.name, kKrStringOptionCompareCaseless)) {
       r_id = folder.shell_folder;
       return true;

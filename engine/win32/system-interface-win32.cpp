@@ -47,9 +47,9 @@ bool KrWin32SystemInterface::initialize() {
     if (x_stream != nullptr) x_stream->close();
     x_stream = openStandardStream(which);
   };
-  reopen(KrStandardInputStream, kKrSystemStandardInput);
-  reopen(KrStandardOutputStream, kKrSystemStandardOutput);
-  reopen(KrStandardErrorStream, kKrSystemStandardError);
+  reopen(KrStdinStream, kKrSystemStandardInput);
+  reopen(KrStdoutStream, kKrSystemStandardOutput);
+  reopen(KrStderrStream, kKrSystemStandardError);
   setlocale(LC_CTYPE, "");
   setlocale(LC_COLLATE, "");
   KrInfinity = HUGE_VAL;

@@ -2,11 +2,19 @@
 // operations are spread over the system-*-win32.cpp files by concern.
 #pragma once
 
+#include "engine/runtime/stream.h"
 #include "engine/runtime/system-interface.h"
 
 // The Windows system object, made once and never deleted: the program
 // installs this as the runtime's system-object factory.
 KrSystemInterface *KrSystemInterfaceCreate();
+
+// The three standard streams, which initialize opens (again, when it runs
+// again) over the process's standard handles; null for a handle the
+// process lacks.
+inline KrStream *&KrStdinStream = KrStandardInputStream;
+inline KrStream *&KrStdoutStream = KrStandardOutputStream;
+inline KrStream *&KrStderrStream = KrStandardErrorStream;
 
 class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32SystemExtension {
  public:

@@ -350,8 +350,11 @@ bool KrWin32AbortAllowed() {
 bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &r_result) {
   KrDispatch *dispatcher = Dispatcher();
   if (dispatcher == nullptr) return false;
-  const int16_t x = int16_t(GET_X_LPARAM(lparam));
-  const int16_t y = int16_t(GET_Y_LPARAM(lparam));
+  // Mouse messages carry screen pixels; the engine works in logical ones.
+  KrPoint point = {int16_t(GET_X_LPARAM(lparam)), int16_t(GET_Y_LPARAM(lparam))};
+  if (KrScreen *screen = KrTheScreen.get()) point = screen->screenToLogicalPoint(point);
+  const int16_t x = point.x;
+  const int16_t y = point.y;
   r_result = 0;
   switch (message) {
     case WM_MOVE:

@@ -32,6 +32,11 @@
 
 bool KrAppActive = false;
 
+KrHook<void(uint32_t message, uint64_t wparam, uint64_t lparam)> KrSecurityAddEventEntropy;
+KR_WIRING_SLOT(KrSecurityAddEventEntropy);
+
+void KrSecurityNoEventEntropy(uint32_t, uint64_t, uint64_t) {}
+
 namespace {
 
 // The relaunch request of a second start: WM_COPYDATA with this tag.
@@ -147,6 +152,7 @@ void SendToDefaultCard(__KrName *message) {
 LRESULT ActivateApp(WPARAM wparam) {
   const bool active = wparam != 0;
   if (active == KrAppActive) return 0;
+  KrWin32ScreenShowBackdropOnActivate(!active);
   SendToDefaultCard(active ? KrNameResume : KrNameSuspend);
   KrAppActive = active;
   return 0;
@@ -275,6 +281,7 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
     s_no_pump = {};
     KrWin32CurrentPumpState = &s_no_pump;
   }
+  KrSecurityAddEventEntropy(message, uint64_t(wparam), uint64_t(lparam));
   LRESULT result = 0;
   if (!KrWin32StackWindowEvent(window, message, wparam, lparam, result)) {
     switch (message) {
@@ -320,6 +327,15 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
         break;
       case WM_USER:
         // The wake-up of the wait; it carries nothing.
+        KrWin32CurrentPumpState->handled = true;
+        break;
+      case WM_INPUTLANGCHANGE:
+        if (KrWin32Screen *screen = KrWin32ScreenCurrent()) screen->readInputLanguage();
+        result = 0;
+        break;
+      case WM_USER + 1:
+        // The status icon's callback, with the mouse message in lParam.
+        KrWin32ScreenStatusIconEvent(window, UINT(lparam));
         KrWin32CurrentPumpState->handled = true;
         break;
       case WM_POWERBROADCAST:

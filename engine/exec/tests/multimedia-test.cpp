@@ -135,6 +135,7 @@ class MultimediaTest : public KrCardTest {
     KrDefaultStack.setObject(home);
     KrTheAudioOutput = &output;
     KrThePlayerPlatform = kPlatform;
+    KrTheRecorderPlatform = KrMultimediaNoRecorder();
     s_calls.clear();
     s_player_opens = true;
   }
@@ -339,6 +340,36 @@ TEST_F(MultimediaTest, DrivesThePlayerControlsOfTheCard) {
   EXPECT_EQ(result(), "videoClip is not playing");
 }
 
+// The commands reach the installed recorder, a stop at shutdown only while
+// a recording runs.
+std::string s_recorder_calls;
+
+TEST_F(MultimediaTest, RecordingCommandsReachTheRecorder) {
+  KrTheRecorderPlatform.start = [](KrExecContext &, __KrString *path) {
+    s_recorder_calls += "start " + KrTestText(path) + ", ";
+  };
+  KrTheRecorderPlatform.pause = [] { s_recorder_calls += "pause, "; };
+  KrTheRecorderPlatform.resume = [] { s_recorder_calls += "resume, "; };
+  KrTheRecorderPlatform.stop = [] { s_recorder_calls += "stop, "; };
+  KrTheRecorderPlatform.answer_effect = [](__KrString *&r_effect) {
+    return KrStringCreateWithCString("dissolve", r_effect);
+  };
+  s_recorder_calls.clear();
+  KrAutoValue<__KrString> file(KrTestString("/tmp/take.wav"));
+  KrMultimediaExecRecord(context, file.get());
+  KrMultimediaExecRecordPause(context);
+  KrMultimediaExecRecordResume(context);
+  KrMultimediaSetRecording(context, false);
+  KrMultimediaRelease();
+  EXPECT_EQ(s_recorder_calls, "start /tmp/take.wav, pause, resume, stop, ");
+  KrMultimediaSetRecording(context, true);
+  KrMultimediaRelease();
+  KrRecording = 0;
+  EXPECT_EQ(s_recorder_calls, "start /tmp/take.wav, pause, resume, stop, stop, ");
+  KrMultimediaExecAnswerEffect(context);
+  EXPECT_EQ(result(), "dissolve");
+}
+
 TEST_F(MultimediaTest, RecordingIsNotSupported) {
   KrAutoValue<__KrString> file(KrTestString("/tmp/take.wav"));
   KrMultimediaExecRecord(context, file.get());
@@ -354,6 +385,17 @@ TEST_F(MultimediaTest, RecordingIsNotSupported) {
   KrSecurityRestrictions = kKrSecurityPrivacy;
   KrMultimediaExecRecord(context, file.get());
   EXPECT_TRUE(raised(kKrExecErrorSecurePrivacy));
+  KrAutoValue<__KrString> types;
+  context.setTheResultToEmpty();
+  ASSERT_TRUE(KrMultimediaEvalRecordCompressionTypes(context, types.out()));
+  EXPECT_EQ(KrTestText(types.get()), "");
+  EXPECT_EQ(result(), "not supported");
+  // There is no chooser: both dialogs leave an empty result.
+  KrMultimediaExecAnswerEffect(context);
+  EXPECT_EQ(result(), "");
+  context.setTheResultToCString("kept");
+  KrMultimediaExecAnswerRecord(context);
+  EXPECT_EQ(result(), "");
   KrAutoValue<__KrString> version;
   KrAutoValue<__KrString> reply;
   KrAutoValue<__KrString> command(KrTestString("status cdaudio mode"));

@@ -12,6 +12,7 @@
 #include "engine/exec/tests/system-win32-fixture.h"
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/player.h"
+#include "engine/win32/screen-win32.h"
 
 namespace {
 
@@ -78,6 +79,46 @@ TEST_F(MultimediaWin32Test, PlayersRefuseFilesTheyCannotOpen) {
   KrAutoValue<__KrString> version;
   ASSERT_TRUE(KrMultimediaEvalQTVersion(context, version.out()));
   EXPECT_EQ(KrTestText(version.get()), "0.0");
+}
+
+// The Windows recorder as the program installs it: this platform records
+// nothing, and every question about a recording says so.
+TEST_F(MultimediaWin32Test, TheWindowsRecorderRecordsNothing) {
+  KrTheRecorderPlatform = {KrPlatformStartRecording,   KrPlatformStopRecording,  KrPlatformPauseRecording,
+                           KrPlatformResumeRecording,  KrPlatformGetRecordLoudness, KrPlatformListRecordFormats,
+                           KrPlatformListRecordCompressionTypes, KrPlatformAnswerEffect, KrPlatformAnswerRecord};
+  KrAutoValue<__KrString> file(KrTestString("C:/take.wav"));
+  KrMultimediaExecRecord(context, file.get());
+  EXPECT_EQ(result(), "not supported");
+  context.setTheResultToEmpty();
+  KrMultimediaExecRecordPause(context);
+  KrMultimediaExecRecordResume(context);
+  KrMultimediaExecStopRecording(context);
+  EXPECT_EQ(result(), "");
+  int32_t loudness = 9;
+  ASSERT_TRUE(KrMultimediaEvalRecordLoudness(context, loudness));
+  EXPECT_EQ(loudness, 0);
+  EXPECT_EQ(result(), "not supported");
+  struct Case {
+    bool (*list)(KrExecContext &, __KrString *&);
+  };
+  const Case kCases[] = {{KrMultimediaEvalRecordFormats}, {KrMultimediaEvalRecordCompressionTypes}};
+  for (const Case &test : kCases) {
+    context.setTheResultToEmpty();
+    KrAutoValue<__KrString> listed;
+    ASSERT_TRUE(test.list(context, listed.out()));
+    EXPECT_EQ(KrTestText(listed.get()), "");
+    EXPECT_EQ(result(), "not supported");
+  }
+  context.setTheResultToCString("kept");
+  KrMultimediaExecAnswerEffect(context);
+  EXPECT_EQ(result(), "");
+  __KrString *input = nullptr;
+  KrPlatformGetRecordInput(input);
+  EXPECT_EQ(KrTestText(input), "");
+  KrValueRelease(input);
+  EXPECT_STREQ(KrPlatformMediaVersion(), "0.0");
+  KrTheRecorderPlatform = KrMultimediaNoRecorder();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "engine/images/image-writers.h"
 
 #include <cmath>
+#include <vector>
 
+#include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 
 #include "engine/images/tests/image-test-support.h"
@@ -253,6 +255,142 @@ TEST(ImagePNGTest, RefusesDamagedFiles) {
   corrupt[40] ^= 0x55;
   const std::string kDamaged[] = {bytes.substr(0, bytes.size() / 2), corrupt, "\x89PNG\r\n\x1A\n-garbage-"};
   for (const std::string &damaged : kDamaged) EXPECT_EQ(DecodeBytes(damaged), nullptr);
+}
+
+// A screen that records the colour spaces it is asked to transform from,
+// and whose transform inverts each colour channel, so that the tests see
+// whether and when it ran.
+class ColorScreen : public KrScreen {
+ public:
+  ColorScreen() : KrScreen(KeepEngineState{}), m_previous(KrTheScreen.get()) { KrTheScreen = this; }
+  ~ColorScreen() override { KrTheScreen = m_previous; }
+
+  KrColorTransform *createColorTransform(const KrColorTransformDescription &description) override {
+    descriptions.push_back(description);
+    if (description.kind == kKrColorSpaceICC)
+      profile.assign(static_cast<const char *>(description.icc.bytes), description.icc.length);
+    if (!makes) return nullptr;
+    ++live;
+    return reinterpret_cast<KrColorTransform *>(this);
+  }
+  bool transformImageColors(KrColorTransform *transform, KrImageBitmap *bitmap) override {
+    EXPECT_EQ(transform, reinterpret_cast<KrColorTransform *>(this));
+    ++transforms;
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+      uint32_t *row = KrImageBitmapRow(bitmap, y);
+      for (uint32_t x = 0; x < bitmap->width; ++x) row[x] ^= 0x00FFFFFF;
+    }
+    return true;
+  }
+  void freeColorTransform(KrColorTransform *transform) override {
+    EXPECT_EQ(transform, reinterpret_cast<KrColorTransform *>(this));
+    --live;
+  }
+
+  bool makes = true;
+  std::vector<KrColorTransformDescription> descriptions;
+  std::string profile;
+  int live = 0;
+  int transforms = 0;
+
+ private:
+  KrScreen *m_previous;
+};
+
+// The bytes of color-space-png.py's file with the chunks.
+std::string ColorSpacePNG(const std::string &chunks) {
+  TempFolder folder;
+  const std::string path = folder / "colour.png";
+  Shell("python3 '" KR_COLOR_SPACE_PNG "' '" + path + "' " + chunks);
+  return ReadFile(path);
+}
+
+// The red channels of the file's first row (the grey ramp 0, 64, 128, 255).
+std::vector<uint32_t> Ramp(const KrImageBitmap *bitmap) {
+  std::vector<uint32_t> ramp;
+  for (uint32_t x = 0; x < 4; ++x) ramp.push_back((KrImageBitmapGetPixel(bitmap, x, 0) >> 16) & 0xFF);
+  return ramp;
+}
+
+// The colour space the screen is asked for is the first of the profile,
+// sRGB, and chromaticities with a gamma; a gamma alone, or chromaticities
+// alone, ask for none. The transform replaces the gamma correction: the
+// pixels it is handed are the file's, and it runs after every row is read.
+TEST(ImagePNGTest, AsksTheScreenForTheColourSpaceTheFileNames) {
+  struct Case {
+    const char *chunks;
+    uint32_t kind;  // 0 for none
+  };
+  const Case kCases[] = {
+      {"icc-linear srgb:1 chrm gama:0.45455", kKrColorSpaceICC},
+      {"srgb:3 chrm gama:0.45455", kKrColorSpaceSRGB},
+      {"chrm-wide gama:1.0", kKrColorSpaceCalibratedRGB},
+      {"gama:1.0", 0},
+      {"chrm", 0},
+      {"", 0},
+  };
+  for (const Case &c : kCases) {
+    ColorScreen screen;
+    BitmapHolder holder{DecodeBytes(ColorSpacePNG(c.chunks))};
+    ASSERT_NE(holder.bitmap, nullptr) << c.chunks;
+    EXPECT_EQ(screen.live, 0) << c.chunks;
+    if (c.kind == 0) {
+      EXPECT_TRUE(screen.descriptions.empty()) << c.chunks;
+      continue;
+    }
+    ASSERT_EQ(screen.descriptions.size(), 1u) << c.chunks;
+    EXPECT_EQ(screen.descriptions[0].kind, c.kind) << c.chunks;
+    EXPECT_EQ(screen.transforms, 1) << c.chunks;
+    // The file's samples, untouched by gamma correction, then inverted.
+    EXPECT_EQ(Ramp(holder.bitmap), (std::vector<uint32_t>{255, 191, 127, 0})) << c.chunks;
+    EXPECT_EQ(KrImageBitmapGetPixel(holder.bitmap, 3, 1), 0xFF7FBFDFu) << c.chunks;
+  }
+}
+
+// What each kind carries: the profile's bytes as the file holds them
+// (inflated), the rendering intent, the chromaticities and the file's gamma.
+TEST(ImagePNGTest, DescribesTheFilesColourSpaceToTheScreen) {
+  ColorScreen screen;
+  BitmapHolder icc{DecodeBytes(ColorSpacePNG("icc-linear"))};
+  ASSERT_NE(icc.bitmap, nullptr);
+  TempFolder folder;
+  Shell("python3 '" KR_COLOR_SPACE_PNG "' --profile '" + (folder / "linear.icc") + "'");
+  EXPECT_EQ(screen.profile, ReadFile(folder / "linear.icc"));
+
+  BitmapHolder srgb{DecodeBytes(ColorSpacePNG("srgb:2"))};
+  ASSERT_EQ(screen.descriptions.size(), 2u);
+  EXPECT_EQ(screen.descriptions[1].srgb.intent, 2u);
+
+  BitmapHolder wide{DecodeBytes(ColorSpacePNG("chrm-wide gama:0.5"))};
+  ASSERT_EQ(screen.descriptions.size(), 3u);
+  const auto &c = screen.descriptions[2].calibrated;
+  const double kExpected[] = {0.3127, 0.3290, 0.7347, 0.2653, 0.1152, 0.8264, 0.1566, 0.0177, 0.5};
+  const double kGot[] = {c.white_x, c.white_y, c.red_x, c.red_y, c.green_x, c.green_y, c.blue_x, c.blue_y, c.gamma};
+  for (size_t i = 0; i < std::size(kExpected); ++i) EXPECT_NEAR(kGot[i], kExpected[i], 1e-5) << i;
+  EXPECT_EQ(screen.live, 0);
+}
+
+// A screen that makes no transform leaves the file to gamma correction; a
+// file that fails after the transform was made still has it freed.
+TEST(ImagePNGTest, GammaCorrectsWhenTheScreenMakesNoTransformAndAlwaysFreesIt) {
+  ColorScreen screen;
+  screen.makes = false;
+  BitmapHolder linear{DecodeBytes(ColorSpacePNG("chrm gama:1.0"))};
+  ASSERT_NE(linear.bitmap, nullptr);
+  EXPECT_EQ(screen.descriptions.size(), 1u);
+  EXPECT_EQ(screen.transforms, 0);
+  const std::vector<uint32_t> ramp = Ramp(linear.bitmap);
+  const uint32_t kSamples[] = {0, 64, 128, 255};
+  for (uint32_t x = 0; x < 4; ++x)
+    EXPECT_NEAR(double(ramp[x]), 255 * std::pow(kSamples[x] / 255.0, 1 / KrScreenGamma), 1.0) << x;
+
+  screen.makes = true;
+  std::string cut = ColorSpacePNG("icc-linear");
+  cut.resize(cut.size() - 20);
+  EXPECT_EQ(DecodeBytes(cut), nullptr);
+  EXPECT_EQ(screen.descriptions.size(), 2u);
+  EXPECT_EQ(screen.live, 0);
+  EXPECT_EQ(screen.transforms, 0);
 }
 
 }  // namespace

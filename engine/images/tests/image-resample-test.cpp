@@ -199,6 +199,39 @@ TEST_F(ImageResampleTest, BestAgreesWithImageMagicksCubicAndBoxOnSmoothPixels) {
   }
 }
 
+// Pictures large enough to be shared among threads: every pixel of the
+// best quality is what the one-channel spline gives for its line (rows, then
+// the columns of the rows' result), and bilinear stays within one of
+// ImageMagick's interpolation, in lines near the splits as anywhere.
+TEST_F(ImageResampleTest, LargePicturesScaleAsTheirLinesDo) {
+  const Resize kCubic[] = {{1203, 611, 601, 1500}, {517, 1301, 1900, 300}};
+  for (const Resize &r : kCubic) {
+    BitmapHolder source{Gradient(r.width, r.height, 200)};
+    BitmapHolder scaled = Scaled(source.bitmap, r.new_width, r.new_height, kKrImageResizeQualityBest);
+    std::vector<uint32_t> rows(size_t(r.new_width) * r.height), expected(size_t(r.new_width) * r.new_height);
+    std::vector<double> work(3 * size_t(std::max(r.width, r.height)));
+    for (uint32_t shift : {0u, 8u, 16u, 24u}) {
+      for (uint32_t y = 0; y < r.height; ++y)
+        KrResampleChannelCubic(source.bitmap->pixels + size_t(y) * r.width, 1, r.width,
+                               rows.data() + size_t(y) * r.new_width, 1, r.new_width, shift, work.data());
+      for (uint32_t x = 0; x < r.new_width; ++x)
+        KrResampleChannelCubic(rows.data() + x, r.new_width, r.height, expected.data() + x, r.new_width,
+                               r.new_height, shift, work.data());
+    }
+    ASSERT_EQ(std::vector<uint32_t>(scaled.bitmap->pixels, scaled.bitmap->pixels + expected.size()), expected)
+        << Size(r.new_width, r.new_height);
+  }
+  const Resize kBilinear = {700, 400, 640, 430};
+  BitmapHolder source{Smooth(kBilinear.width, kBilinear.height, 9)};
+  BitmapHolder scaled = Scaled(source.bitmap, kBilinear.new_width, kBilinear.new_height, kKrImageResizeQualityGood);
+  const std::string expected =
+      Magick(source.bitmap, "-size " + Size(kBilinear.new_width, kBilinear.new_height) + " xc:black",
+             "-virtual-pixel edge -interpolate bilinear -fx 'v.p{i*" + std::to_string(kBilinear.width) + "/" +
+                 std::to_string(kBilinear.new_width) + ",j*" + std::to_string(kBilinear.height) + "/" +
+                 std::to_string(kBilinear.new_height) + "}'");
+  EXPECT_LE(LargestDifference(RGBA(scaled.bitmap), expected), 1u);
+}
+
 // Flags: smoothing makes edges of transparent areas translucent; nearest
 // keeps the source's flags; no size gives an empty bitmap; a source of no
 // size gives transparent pixels rather than unwritten ones.

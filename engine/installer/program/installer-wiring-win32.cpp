@@ -40,6 +40,9 @@ void KrInstallerProgramInstall() {
   KrDatesInstallWin32();
   KrLocaleInstallWin32();
   KrMultimediaInstallWin32();
+  KrTheRecorderPlatform = {KrPlatformStartRecording,   KrPlatformStopRecording,  KrPlatformPauseRecording,
+                           KrPlatformResumeRecording,  KrPlatformGetRecordLoudness, KrPlatformListRecordFormats,
+                           KrPlatformListRecordCompressionTypes, KrPlatformAnswerEffect, KrPlatformAnswerRecord};
   KrSecurityInstallWin32();
   KrModeInstall();
   KrModeInstallConsole();
@@ -58,6 +61,7 @@ void KrInstallerProgramInstall() {
   KrThePlatformScreenCreate = KrScreenCreatePlatform;
   KrTheScreen = KrHeadlessScreenGet();
   KrTheStackWindowUpdateHooks = KrWin32StackWindowUpdateHooks();
+  KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
   // What the Windows layer does not give yet: theme colours and fonts for
   // objects, native views, external libraries, the file and colour
   // choosers and drag and drop.

@@ -107,6 +107,37 @@ TEST_F(KrNodesScriptTest, ADeclaredLocalHoldsItsNameUntilAssigned) {
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
 }
 
+// A variable holding a number is read where it is by put, return, the
+// operators and calls; what comes of it is what comes of the same number
+// held as text, and a number written in the script keeps its text.
+TEST_F(KrNodesScriptTest, ANumberReadInPlaceGivesWhatItsTextGives) {
+  struct Case {
+    const char *lines;
+    const char *value;
+  };
+  const Case kCases[] = {
+      {"  put v into w\n  add 1 to w\n  return v & \",\" & w", "2,3"},
+      {"  return v", "2"},
+      {"  put v into w\n  return w + 0.5", "2.5"},
+      {"  return v < 3 and v > 1 and v = 2 and v <> 2.5", "true"},
+      {"  return v = 2.0000000000000004", "true"},
+      {"  return v * 1e300 > v * 1e299", "true"},
+      {"  return twice(v) & \",\" & v", "4,2"},
+      {"  put 1.50 into w\n  return w", "1.50"},
+      {"  return 1.50", "1.50"},
+      {"  put v into w\n  put 1.50 into v\n  return w & \",\" & v", "2,1.50"},
+  };
+  for (const Case &test : kCases) {
+    for (const char *start : {"  put \"2\" into v\n", "  put 1 + 1 into v\n"}) {
+      const std::string lines = std::string(start) + test.lines;
+      KrExecErrors->clear();
+      ASSERT_TRUE(compile(("function twice n\n  return n * 2\nend twice\nfunction f\n" + lines + "\nend f").c_str()))
+          << parseErrors();
+      EXPECT_EQ(value("f"), test.value) << lines;
+    }
+  }
+}
+
 // A command word gets its own node; one that parses as the base does (the
 // beep word made a bare node here) says, run, that its run is missing.
 TEST_F(NodesScriptTest, ACommandWithoutItsRunCompilesToItsNode) {

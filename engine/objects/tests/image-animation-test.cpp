@@ -1,55 +1,23 @@
-// The frame animation of an image of three frames, driven through the
-// screen's pending messages on a fake clock: the frames shown in turn for
+// The frame animation of an animated GIF that ImageMagick wrote, driven
+// through the screen's pending messages on a fake clock: the frames shown in turn for
 // their durations, forwards or back and forth, until the repeats run out;
 // closing cancels the pending step, hiding stops it and showing resumes it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/predefined-names.h"
+#include "foundation/data.h"
 #include "engine/script/exec-context.h"
 
 namespace {
-
-// Three 1 x 1 frames, frame i shown for 100 x (i + 1) milliseconds.
-class FramesRep final : public KrImageRep {
- public:
-  FramesRep() {
-    for (uint32_t index = 0; index < kFrames; ++index) {
-      EXPECT_TRUE(KrImageBitmapCreate(1, 1, m_frames[index]));
-      m_frames[index]->pixels[0] = 0xFF000000 | index;
-    }
-  }
-  ~FramesRep() override {
-    for (KrImageBitmap *frame : m_frames) KrImageFreeBitmap(frame);
-  }
-  uint32_t getType() const override { return kKrImageRepTypeEncoded; }
-  uint32_t getFrameCount() override { return kFrames; }
-  bool getGeometry(uint32_t &r_width, uint32_t &r_height) override {
-    r_width = r_height = 1;
-    return true;
-  }
-  bool lockBitmapFrame(uint32_t index, KrImageBitmap *&r_bitmap) override {
-    if (index >= kFrames) return false;
-    r_bitmap = m_frames[index];
-    return true;
-  }
-  void unlockBitmapFrame(uint32_t, KrImageBitmap *) override {}
-  bool getFrameDuration(uint32_t index, uint32_t &r_milliseconds) override {
-    if (index >= kFrames) return false;
-    r_milliseconds = 100 * (index + 1);
-    return true;
-  }
-
- private:
-  static constexpr uint32_t kFrames = 3;
-  KrImageBitmap *m_frames[kFrames] = {};
-};
 
 class ImageAnimationTest : public KrScriptedTreeTest {
  protected:
@@ -57,9 +25,24 @@ class ImageAnimationTest : public KrScriptedTreeTest {
     KrScriptedTreeTest::SetUp();
     image = add<KrImage>("Movie", card);
     image->setRectangle({0, 0, 1, 1});
-    auto *rep = new FramesRep;
-    image->setRep(rep);
-    rep->release();
+    // Three frames, red, green and blue, shown 100, 200 and 300 ms.
+    const std::string path = kr_image_test::TempPath("movie.gif");
+    kr_image_test::Shell("convert -size 1x1 -delay 10 xc:red -delay 20 xc:lime -delay 30 xc:blue -loop 0 '" + path +
+                         "'");
+    const std::string gif = kr_image_test::ReadFile(path);
+    std::remove(path.c_str());
+    KrAutoValue<__KrData> data;
+    ASSERT_TRUE(KrDataCreateWithBytes(gif.data(), uint32_t(gif.size()), data.out()));
+    ASSERT_TRUE(image->setTextData(data.get()));
+    ASSERT_EQ(image->getFrameCount(), 3u);
+  }
+  // The red, green and blue of the shown frame, as 1, 2 and 3.
+  uint32_t shownColour() {
+    KrImageBitmap *bitmap;
+    if (!image->lockBitmap(bitmap)) return 0;
+    const uint32_t pixel = KrImageBitmapGetPixel(bitmap, 0, 0) & 0xFFFFFF;
+    image->unlockBitmap(bitmap);
+    return pixel == 0xFF0000 ? 1 : pixel == 0x00FF00 ? 2 : pixel == 0x0000FF ? 3 : 0;
   }
 
   // The frames shown (1-based) as the pending steps fall due, the first
@@ -77,6 +60,7 @@ class ImageAnimationTest : public KrScriptedTreeTest {
       double now = clock.now, next = 1e300;
       screen.handlePendingMessages(now, next, true);
       shown += " " + std::to_string(image->getCurrentFrame() + 1);
+      EXPECT_EQ(shownColour(), image->getCurrentFrame() + 1) << "the frame's own pixels show";
     }
     return shown;
   }

@@ -2,8 +2,12 @@
 // image holds, PNG bytes ImageMagick wrote, and a file shown by name come
 // back the same with their hot spot, angle and resize quality; a file cut
 // short inside an image's data, or whose data count runs past its end, is
-// refused.
+// refused. Records in the stored forms only read here (run-length data from
+// the paint compressor with its palette or planes, and drawings) open, show
+// their pixels and survive a save.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,12 +18,16 @@
 #include "engine/images/image-compressed.h"
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/card.h"
+#include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
+#include "engine/objects/io.h"
+#include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/data.h"
+#include "foundation/memory.h"
 
 namespace {
 
@@ -308,6 +316,203 @@ TEST_F(ImageRecordTest, AFileCutInsideAnImagesDataIsRefused) {
   KrStack *loaded = nullptr;
   EXPECT_NE(load(path, loaded), kKrIOStatusSuccess);
   if (loaded != nullptr) root->destroyStack(loaded, true);
+}
+
+// An image that writes its record with stored data in the forms the
+// image's own saver does not write (run-length data with its palette,
+// palette planes, drawings), laid out as the stack-file format has them.
+class StoredDataImage : public KrProbe<KrImage> {
+ public:
+  using KrProbe<KrImage>::KrProbe;
+
+  // The code's flag bits are set from the data; extra flags are added.
+  KrIOStatus writeStoredRecord(KrStream *stream, uint32_t version, const KrCompressedBitmap *data,
+                               uint32_t extra_flags) {
+    const bool palette = data->compression == 0 && data->color_count != 0;
+    const bool planes = palette && data->color_count <= 8;
+    if (palette) {
+      if (!KrMemoryNewArray(data->color_count, m_colors)) return kKrIOStatusError;
+      for (uint32_t index = 0; index < data->color_count; ++index)
+        m_colors[index] = {data->colors[index].red, data->colors[index].green, data->colors[index].blue};
+      m_color_count = uint16_t(data->color_count);
+      m_color_pattern_mask = uint16_t((1u << std::min(data->color_count, 7u)) - 1);
+    }
+    setFlag(false, 0x4F8000 | 0x800000);
+    setFlag(true, data->compression | extra_flags | (data->compression == 0 && !palette ? 0x8000 : 0));
+    KR_TRY(KrControl::save(stream, 0, false, version));
+    if (planes) {
+      for (uint32_t index = 0; index < data->color_count; ++index) {
+        KR_TRY(KrIOWriteUInt32(data->plane_sizes[index], stream));
+        KR_TRY(KrIOWriteBytes(data->planes[index], 1, data->plane_sizes[index], stream));
+      }
+    } else {
+      if ((extra_flags & 0x100000) != 0) KR_TRY(KrIOWriteInt16(0, stream));
+      KR_TRY(KrIOWriteUInt32(data->data_size, stream));
+      KR_TRY(KrIOWriteBytes(data->data, 1, data->data_size, stream));
+    }
+    KR_TRY(KrIOWriteUInt32(data->mask_size, stream));
+    KR_TRY(KrIOWriteBytes(data->mask, 1, data->mask_size, stream));
+    if ((extra_flags & 0x800000) != 0) {
+      KR_TRY(KrIOWriteUInt16(uint16_t(data->width), stream));
+      KR_TRY(KrIOWriteUInt16(uint16_t(data->height), stream));
+    }
+    KR_TRY(KrIOWriteInt16(1, stream));
+    return KrIOWriteInt16(1, stream);
+  }
+};
+
+class StoredDataRecordTest : public ImageRecordTest {
+ protected:
+  // The written record of the image over the data, read back into it.
+  KrIOStatus writeAndRead(StoredDataImage *image, const KrCompressedBitmap *data, uint32_t extra_flags,
+                          const std::function<void(std::string &)> &damage = nullptr) {
+    KrMemoryStream *out = KrMemoryStreamCreate();
+    const KrIOStatus written = image->writeStoredRecord(out, kKrFileVersionNewest, data, extra_flags);
+    void *buffer = nullptr;
+    uint64_t length = 0;
+    KrStream *stream = out;
+    if (written != kKrIOStatusSuccess || KrMemoryStreamTakeBuffer(stream, buffer, length) != kKrIOStatusSuccess) {
+      KrMemoryDeallocate(buffer);
+      return kKrIOStatusError;
+    }
+    std::string bytes(static_cast<const char *>(buffer), size_t(length));
+    KrMemoryDeallocate(buffer);
+    if (damage) damage(bytes);
+    KrMemoryStream *in = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
+    const KrIOStatus status = image->load(in, kKrFileVersionNewest);
+    KrStreamClose(in);
+    return status;
+  }
+  StoredDataImage *addStoredImage(const char *image_name, uint16_t width, uint16_t height) {
+    auto *image = new StoredDataImage(&alive);
+    EXPECT_TRUE(image->setNameFromCString(image_name));
+    image->setId(saved->newObjectId());
+    image->setRectangle({0, 0, width, height});
+    saved->appendControl(image);
+    card_of_saved->appendControl(image);
+    return image;
+  }
+  // The pixels as the image data property gives them (A, R, G, B bytes).
+  static std::string argb(const KrImageBitmap *bitmap) {
+    std::string bytes;
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+      for (uint32_t x = 0; x < bitmap->width; ++x) {
+        const uint32_t pixel = KrImageBitmapGetPixel(bitmap, x, y);
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char(pixel >> shift));
+      }
+    }
+    return bytes;
+  }
+};
+
+TEST_F(StoredDataRecordTest, RunLengthPaletteAndDrawingDataOpenAndSurviveASave) {
+  // Palette planes (3 colours), palette indexes (12) and true colour, each
+  // with a transparent pixel, compressed by the paint compressor; the last
+  // stored at a size other than the control's.
+  const kr_image_rep_test::PaintedPixels painted = kr_image_rep_test::PaintedPixelsOf(24);
+  struct Case {
+    const char *name;
+    const std::vector<uint32_t> *pixels;
+    uint32_t extra_flags;
+  };
+  const Case cases[] = {{"Planes", &painted.three, 0}, {"Indexes", &painted.twelve, 0x100000}, {"Colour", &painted.many, 0x800000}};
+  std::vector<std::pair<const char *, std::string>> expected;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    kr_image_test::BitmapHolder source{kr_image_test::MakeBitmap(6, 4, *c.pixels)};
+    KrCompressedBitmap *compressed;
+    ASSERT_TRUE(KrImageBitmapCompressRLE(source.bitmap, compressed));
+    EXPECT_EQ(compressed->data == nullptr, c.pixels == &painted.three) << "the form the case is about";
+    const bool explicit_size = (c.extra_flags & 0x800000) != 0;
+    StoredDataImage *image = addStoredImage(c.name, explicit_size ? 3 : 6, explicit_size ? 8 : 4);
+    const KrIOStatus status = writeAndRead(image, compressed, c.extra_flags);
+    KrCompressedBitmapFree(compressed);
+    ASSERT_EQ(status, kKrIOStatusSuccess);
+    ASSERT_NE(image->getRep(), nullptr);
+    EXPECT_EQ(image->getRep()->getType(), kKrImageRepTypeCompressed);
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(image->getRepGeometry(width, height));
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 4u);
+    KrImageBitmap *shown;
+    ASSERT_TRUE(image->getRep()->lockBitmapFrame(0, shown));
+    EXPECT_EQ(argb(shown), argb(source.bitmap));
+    image->getRep()->unlockBitmapFrame(0, shown);
+    if (c.extra_flags == 0x100000) {
+      EXPECT_EQ(image->getRepeatCount(), 0) << "the stored repeat count";
+    }
+    image->setRectangle({0, 0, 6, 4});
+    expected.emplace_back(c.name, argb(source.bitmap));
+  }
+
+  // A drawing, shown as the graphics library plays it.
+  const std::vector<uint8_t> drawing = kr_image_rep_test::RedHalfDrawing(4, 4);
+  KrCompressedBitmap *drawn;
+  ASSERT_TRUE(KrCompressedBitmapCreate(0x400000, drawn));
+  ASSERT_TRUE(KrMemoryAllocateCopy(drawing.data(), drawing.size(), reinterpret_cast<void *&>(drawn->data)));
+  drawn->data_size = uint32_t(drawing.size());
+  StoredDataImage *vector = addStoredImage("Drawing", 4, 4);
+  ASSERT_EQ(writeAndRead(vector, drawn, 0), kKrIOStatusSuccess);
+  KrCompressedBitmapFree(drawn);
+  ASSERT_NE(vector->getRep(), nullptr);
+  EXPECT_EQ(vector->getRep()->getType(), kKrImageRepTypeVector);
+  EXPECT_EQ(vector->getCompression(), 0x400000u);
+  KrImageRepFrame frame;
+  ASSERT_TRUE(KrTheImageRepHooks.lock_frame(vector->getRep(), 0, 1.0f, frame));
+  uint32_t pixel = 0;
+  EXPECT_TRUE(KrGImageGetPixel(frame.image, 1, 3, pixel));
+  EXPECT_EQ(pixel, 0xFFFF0000u);
+  KrTheImageRepHooks.unlock_frame(vector->getRep(), 0, frame);
+
+  for (uint32_t version : {uint32_t(kKrFileVersionExtended), uint32_t(kKrFileVersionNewest)}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(save(saved, path, int32_t(version)), kKrIOStatusSuccess) << result();
+    KrStack *loaded = nullptr;
+    ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
+    for (const auto &[name, bytes] : expected) {
+      KrImage *read = findImage(loaded, name);
+      ASSERT_NE(read, nullptr) << name;
+      EXPECT_EQ(pixels(read), bytes) << name;
+    }
+    KrImage *read_drawing = findImage(loaded, "Drawing");
+    ASSERT_NE(read_drawing, nullptr);
+    ASSERT_NE(read_drawing->getRep(), nullptr);
+    EXPECT_EQ(read_drawing->getRep()->getType(), kKrImageRepTypeVector) << "a drawing is stored as its bytes";
+    root->destroyStack(loaded, true);
+  }
+}
+
+TEST_F(StoredDataRecordTest, HostileStoredDataIsRefusedOrShowsNothing) {
+  kr_image_test::BitmapHolder source{kr_image_test::MakeBitmap(4, 2, {0xFF0000FF, 0xFF00FF00, 0xFF0000FF, 0,
+                                                                      0xFF00FF00, 0xFF0000FF, 0xFF00FF00, 0})};
+  KrCompressedBitmap *compressed;
+  ASSERT_TRUE(KrImageBitmapCompressRLE(source.bitmap, compressed));
+  ASSERT_EQ(compressed->data, nullptr) << "the plane form";
+  ASSERT_NE(compressed->mask_size, 0u);
+  StoredDataImage *image = addStoredImage("Hostile", 4, 2);
+  // A mask size far past the record's end is refused without allocating it.
+  const uint32_t mask_size = compressed->mask_size;
+  EXPECT_NE(writeAndRead(image, compressed, 0,
+                         [mask_size](std::string &bytes) {
+                           bytes.replace(bytes.size() - 4 - mask_size - 4, 4, "\xFF\xFF\xFF\xF0");
+                         }),
+            kKrIOStatusSuccess);
+  KrCompressedBitmapFree(compressed);
+
+  // True-colour run-length data one byte short opens and shows no pixels;
+  // a compression code that no representation takes is refused.
+  kr_image_test::BitmapHolder gradient{kr_image_test::Gradient(20, 20)};
+  ASSERT_TRUE(KrImageBitmapCompressRLE(gradient.bitmap, compressed));
+  ASSERT_NE(compressed->data, nullptr);
+  compressed->data_size -= 1;
+  StoredDataImage *short_image = addStoredImage("Short", 20, 20);
+  EXPECT_EQ(writeAndRead(short_image, compressed, 0), kKrIOStatusSuccess);
+  ASSERT_NE(short_image->getRep(), nullptr);
+  KrImageBitmap *shown;
+  EXPECT_FALSE(short_image->getRep()->lockBitmapFrame(0, shown));
+  compressed->compression = 0x420000;
+  EXPECT_EQ(writeAndRead(short_image, compressed, 0), kKrIOStatusError);
+  KrCompressedBitmapFree(compressed);
 }
 
 }  // namespace

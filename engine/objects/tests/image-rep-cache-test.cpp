@@ -95,12 +95,15 @@ TEST_F(ImageRepCacheTest, FramesPastTheLimitAreDroppedOldestFirstUnlessLent) {
   firstPixel(reps[0]);
   KrImageBitmap *lent;
   ASSERT_TRUE(reps[1]->lockBitmapFrame(0, lent));
-  EXPECT_EQ(KrImageCacheUsage, frameBytes(10, 10) + frameBytes(20, 10));
-  // Room for one frame: decoding the newest drops the older one, not the
-  // lent one.
-  KrImageCacheLimit = frameBytes(20, 10);
+  // A lent bitmap counts once it is given back and kept as an image.
+  EXPECT_EQ(KrImageCacheUsage, frameBytes(10, 10));
+  // Room for the newest frame alone: decoding it drops the older one, and
+  // the lent bitmap stays whole.
+  KrImageCacheLimit = frameBytes(5, 5);
   EXPECT_EQ(firstPixel(reps[2]), 0xFF00FF00u);
-  EXPECT_EQ(KrImageCacheUsage, frameBytes(20, 10) + frameBytes(5, 5));
+  EXPECT_EQ(KrImageCacheUsage, frameBytes(5, 5));
+  EXPECT_EQ(KrImageBitmapGetPixel(lent, 19, 9), 0xFF00FF00u);
+  KrImageCacheLimit = frameBytes(20, 10) + frameBytes(5, 5);
   reps[1]->unlockBitmapFrame(0, lent);
   // The dropped frame decodes again, and the geometry is still known.
   uint32_t width = 0, height = 0;

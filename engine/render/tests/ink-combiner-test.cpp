@@ -293,7 +293,7 @@ TEST(InkCombinerTest, CompanionsMatchTheirFormulas) {
 // hide a wrong quotient: in the opaque bank every premultiplied source
 // channel under its alpha over every destination channel; in the alpha bank
 // every pair of alphas, with channels at both ends, the middle and beside
-// them, and at random.
+// them, and at random, and every channel pair under a few alphas.
 TEST(InkCombinerTest, DividingModesMatchTheFormulaOverEveryInput) {
   struct Pairs {
     std::vector<uint32_t> sources, destinations;
@@ -330,6 +330,15 @@ TEST(InkCombinerTest, DividingModesMatchTheFormulaOverEveryInput) {
       for (int sc : levels(sa))
         for (int dc : levels(da)) channels.push_back({sc, dc});
       for (int n = 0; n < 6; ++n) channels.push_back({int(random() % (sa + 1)), int(random() % (da + 1))});
+      alpha.add(sa, da, channels);
+    }
+  // Every channel pair under alphas at the ends and the middle, where the
+  // divisors and the quotients are at their smallest and largest.
+  for (int sa : {1, 2, 128, 254, 255})
+    for (int da : {1, 2, 127, 254, 255}) {
+      channels.clear();
+      for (int sc = 0; sc <= sa; ++sc)
+        for (int dc = 0; dc <= da; ++dc) channels.push_back({sc, dc});
       alpha.add(sa, da, channels);
     }
 

@@ -142,6 +142,7 @@ class CursorTest : public KrScriptedTreeTest {
   // hide one.
   static void SetUpTestSuite() {
     KrScriptedTreeTest::SetUpTestSuite();
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     WNDCLASSW window_class = {};
     window_class.lpfnWndProc = CursorWindowProc;
     window_class.hInstance = GetModuleHandleW(nullptr);

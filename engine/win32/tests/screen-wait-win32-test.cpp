@@ -70,6 +70,7 @@ class ScreenWaitTest : public KrScriptedTreeTest {
   void SetUp() override {
     KrScriptedTreeTest::SetUp();
     ASSERT_TRUE(KrNotifyWin32Initialize());
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     KrTheScreen = &wait_screen;
     KrTheSystem = &real_clock;
     // The screen's open makes the hidden window and the wake mutex.

@@ -100,6 +100,7 @@ class ScreenTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrTestInstallUpperLayerStandIns();
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     KrUsePixelScaling = 1;
     KrWindowBoundingRect = {0, 0, 0, 0};
   }
@@ -540,7 +541,7 @@ TEST_F(ScreenTest, TheSystemStartUpGivesTipsTheSystemsFont) {
 TEST_F(ScreenTest, TheDibSectionIsTopDownWith32BitPixels) {
   HBITMAP bitmap;
   void *pixels;
-  ASSERT_TRUE(KrWin32CreateDibSection(KrWin32MemoryContext(), 7, 3, bitmap, pixels));
+  ASSERT_TRUE(KrWin32CreateDIBSection32(KrWin32MemoryContext(), 7, 3, bitmap, pixels));
   DIBSECTION section = {};
   ASSERT_EQ(GetObjectW(bitmap, sizeof section, &section), int(sizeof section));
   EXPECT_EQ(section.dsBm.bmWidth, 7);
@@ -558,7 +559,7 @@ TEST_F(ScreenTest, TheDibSectionIsTopDownWith32BitPixels) {
   SelectObject(context, previous);
   DeleteDC(context);
   DeleteObject(bitmap);
-  EXPECT_FALSE(KrWin32CreateDibSection(KrWin32MemoryContext(), 0, 3, bitmap, pixels));
+  EXPECT_FALSE(KrWin32CreateDIBSection32(KrWin32MemoryContext(), 0, 3, bitmap, pixels));
 }
 
 // A COLORREF as 0xRRGGBB.
@@ -635,7 +636,7 @@ void Draw(HDC context, void *callback_context) {
   }
   HBITMAP source;
   void *pixels;
-  ASSERT_TRUE(KrWin32CreateDibSection(context, 1, 1, source, pixels));
+  ASSERT_TRUE(KrWin32CreateDIBSection32(context, 1, 1, source, pixels));
   *static_cast<uint32_t *>(pixels) = 0xFF000000 | Rgb(drawing.colour);
   HDC source_context = CreateCompatibleDC(context);
   HGDIOBJ previous = SelectObject(source_context, source);

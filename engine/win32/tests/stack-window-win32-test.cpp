@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/images/image-bitmap.h"
+#include "engine/objects/image.h"
 #include "engine/objects/stack-list.h"
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/mode-hooks.h"
@@ -76,6 +78,7 @@ class StackWindowTest : public KrLayerTest {
  protected:
   void SetUp() override {
     KrLayerTest::SetUp();
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     ASSERT_TRUE(windows.open());
     saved_hooks = KrTheModeHooks;
     KrTheModeHooks = kKrDefaultModeHooks;
@@ -508,6 +511,79 @@ TEST_F(StackWindowTest, AMaskGivesTheWindowItsShape) {
   EXPECT_EQ(GetWindowRgn(window, read), COMPLEXREGION);
   EXPECT_FALSE(PtInRegion(read, 5, 5));
   DeleteObject(read);
+}
+
+// A stack whose windowShape names one of its images shows only where that
+// image is not clear, its shape on the client area; without one the window
+// is whole again.
+TEST_F(StackWindowTest, TheWindowShapeImageShapesTheStacksWindow) {
+  KrStack *shaped = makeStack({40, 40, 40, 30});
+  KrImageBitmap *bitmap;
+  ASSERT_TRUE(KrImageBitmapCreate(40, 30, bitmap));
+  KrImageBitmapFill(bitmap, 0xFF00FF00);
+  KrImageBitmapFillRect(bitmap, {0, 0, 10, 10}, 0);
+  bitmap->has_transparency = true;
+  auto *image = new KrImage;
+  image->setRectangle({0, 0, 40, 30});
+  image->setId(shaped->newObjectId());
+  ASSERT_TRUE(image->setBitmap(bitmap));
+  KrImageFreeBitmap(bitmap);
+  shaped->appendControl(image);
+  shaped->getCards()->appendControl(image);
+  shown_controls.push_back({shaped, image});
+  shaped->setWindowShapeId(image->getId());
+  open(shaped, kKrStackModeTopLevelLocked);
+  HWND window = windowOf(shaped);
+  ASSERT_NE(window, nullptr);
+  RECT outer;
+  ASSERT_TRUE(GetWindowRect(window, &outer));
+  POINT client = {0, 0};
+  ASSERT_TRUE(ClientToScreen(window, &client));
+  const int dx = client.x - outer.left, dy = client.y - outer.top;
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetWindowRgn(window, shape), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(shape, dx + 5, dy + 5));
+  EXPECT_TRUE(PtInRegion(shape, dx + 12, dy + 5));
+  EXPECT_TRUE(PtInRegion(shape, dx + 39, dy + 29));
+  EXPECT_FALSE(PtInRegion(shape, dx + 40, dy + 29));
+  shaped->setWindowShapeId(0);
+  windows.syncWindow(window, shaped);
+  EXPECT_EQ(GetWindowRgn(window, shape), ERROR);
+  DeleteObject(shape);
+}
+
+// An embedded engine's stack windows belong to the host's window, which is
+// disabled while any of them shows.
+HWND s_host_window = nullptr;
+
+TEST_F(StackWindowTest, AHostWindowIsDisabledWhileStackWindowsShow) {
+  s_host_window = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(s_host_window, nullptr);
+  windows.setHostWindowProvider([] { return s_host_window; });
+  KrStack *first = makeStack({40, 40, 80, 60});
+  KrStack *second = makeStack({140, 40, 80, 60});
+  open(first, kKrStackModeTopLevelLocked);
+  EXPECT_FALSE(IsWindowEnabled(s_host_window));
+  EXPECT_EQ(HWND(GetWindowLongPtrW(windowOf(first), GWLP_HWNDPARENT)), s_host_window);
+  open(second, kKrStackModeTopLevelLocked);
+  first->close();
+  Pump();
+  EXPECT_FALSE(IsWindowEnabled(s_host_window));
+  second->close();
+  Pump();
+  EXPECT_TRUE(IsWindowEnabled(s_host_window));
+  // Shown again, the count starts afresh.
+  open(first, kKrStackModeTopLevelLocked);
+  EXPECT_FALSE(IsWindowEnabled(s_host_window));
+  first->close();
+  Pump();
+  EXPECT_TRUE(IsWindowEnabled(s_host_window));
+  windows.setHostWindowProvider(nullptr);
+  // The host takes the windows it owns with it.
+  first->destroyWindow();
+  second->destroyWindow();
+  DestroyWindow(s_host_window);
 }
 
 }  // namespace

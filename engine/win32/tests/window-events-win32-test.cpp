@@ -10,6 +10,7 @@
 #include <imm.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/event-queue.h"
@@ -19,6 +20,7 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/window-events-win32.h"
+#include "foundation/number.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ class WindowStack : public KrTestWindowStack {
       s_log.push_back(message);
       return kKrExecStatusNormal;
     }
+    if (message == "statusIconClick" || message == "statusIconDoubleClick") {
+      s_log.push_back(message + " " +
+                      std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(parameters->getValue()))));
+      return kKrExecStatusNormal;
+    }
     if (message != "relaunch") return KrTestWindowStack::handleMessage(kind, name, parameters, passing);
     std::string entry = "relaunch";
     for (KrParameter *parameter = parameters; parameter != nullptr; parameter = parameter->getNext())
@@ -60,10 +67,16 @@ class WindowStack : public KrTestWindowStack {
   KrExecStatus relaunch_status = kKrExecStatusNormal;
 };
 
-// The Windows screen numbering each window by its handle.
+// The Windows screen numbering each window by its handle, its DPI and
+// input language settable as a system's would be.
 class HandleScreen : public KrWin32Screen {
  public:
   uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+  void setDpi(uint32_t dpi) { m_dpi_x = m_dpi_y = dpi; }
+  void forgetInputLanguage() {
+    m_ansi_code_page = m_keyboard_code_page = 0;
+    m_keyboard_layout = nullptr;
+  }
 };
 
 class WindowEventsTest : public KrScriptedTreeTest {
@@ -71,6 +84,7 @@ class WindowEventsTest : public KrScriptedTreeTest {
   void SetUp() override {
     KrScriptedTreeTest::SetUp();
     KrTheScreen = &handle_screen;
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     WNDCLASSW window_class = {};
     window_class.style = CS_DBLCLKS;
     window_class.lpfnWndProc = KrWin32ScreenWindowProc;
@@ -437,6 +451,84 @@ TEST_F(WindowEventsTest, StackWindowsAreEnabledAndDisabled) {
   EXPECT_FALSE(IsWindowEnabled(window));
   KrWin32EnableStackWindow(window, true);
   EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+// At twice the base DPI with pixel scaling on, the window's pixels are half
+// a logical point each: the stack hears the press where the engine draws.
+TEST_F(WindowEventsTest, MousePointsReachTheStackInLogicalUnits) {
+  const uint8_t scaling = KrUsePixelScaling;
+  KrUsePixelScaling = 1;
+  handle_screen.setDpi(192);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, Point(100, 61));
+  post(WM_LBUTTONUP, 0, Point(100, 61));
+  pump();
+  handle_screen.setDpi(96);
+  KrUsePixelScaling = scaling;
+  EXPECT_EQ(log(), "move 50,30 down 1 up 1");
+}
+
+// A change of the keyboard's language reads the code pages again.
+TEST_F(WindowEventsTest, AnInputLanguageChangeReadsTheCodePagesAgain) {
+  handle_screen.forgetInputLanguage();
+  post(WM_INPUTLANGCHANGE, 0, LPARAM(GetKeyboardLayout(0)));
+  pump();
+  EXPECT_EQ(handle_screen.getAnsiCodePage(), GetACP());
+  EXPECT_EQ(handle_screen.getKeyboardLayout(), GetKeyboardLayout(0));
+  EXPECT_NE(handle_screen.getKeyboardCodePage(), 0u);
+}
+
+// The status icon's callback message: each release is a click of its
+// button, a double click is one of its own and the release after it is
+// none.
+TEST_F(WindowEventsTest, StatusIconClicksReachTheDefaultStack) {
+  windowed->card = add<KeyCard>(nullptr, windowed);
+  KrDefaultStack.setObject(windowed);
+  const UINT kMouse[] = {WM_LBUTTONUP,    WM_RBUTTONUP,     WM_MBUTTONUP, WM_USER + 5,  WM_LBUTTONDBLCLK,
+                         WM_LBUTTONUP,    WM_RBUTTONDBLCLK, WM_RBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE};
+  for (UINT mouse : kMouse) post(WM_USER + 1, 1, LPARAM(mouse));
+  pump();
+  KrDefaultStack.clear();
+  EXPECT_EQ(log(),
+            "statusIconClick 1 statusIconClick 2 statusIconClick 3 statusIconClick 3 statusIconDoubleClick 1 "
+            "statusIconDoubleClick 2 statusIconClick 2");
+}
+
+// With hideBackdrop the backdrop hides while another program is active and
+// shows again, without taking the activation, when this one is.
+TEST_F(WindowEventsTest, TheBackdropFollowsTheApplicationsActivation) {
+  HWND backdrop = CreateWindowExW(0, L"KrTestStackWindow", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(backdrop, nullptr);
+  handle_screen.setBackdropWindow(backdrop);
+  KrAppActive = false;
+  KrHideBackdrop = 0;
+  SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
+  SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_TRUE(IsWindowVisible(backdrop));
+  KrHideBackdrop = 1;
+  SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
+  SendMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_FALSE(IsWindowVisible(backdrop));
+  SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_TRUE(IsWindowVisible(backdrop));
+  KrHideBackdrop = 0;
+  handle_screen.setBackdropWindow(nullptr);
+  DestroyWindow(backdrop);
+}
+
+// Every message the procedure sees is offered to the security library's
+// randomness intake.
+TEST_F(WindowEventsTest, EveryMessageIsOfferedAsRandomness) {
+  static std::vector<uint32_t> s_offered;
+  s_offered.clear();
+  KrSecurityAddEventEntropy = [](uint32_t message, uint64_t wparam, uint64_t lparam) {
+    if (message >= WM_APP + 7) s_offered.push_back(message + uint32_t(wparam) + uint32_t(lparam));
+  };
+  post(WM_APP + 7, 1, 2);
+  post(WM_APP + 9, 0, 0);
+  pump();
+  KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
+  EXPECT_EQ(s_offered, (std::vector<uint32_t>{WM_APP + 10, WM_APP + 9}));
 }
 
 }  // namespace
