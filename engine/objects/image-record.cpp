@@ -19,6 +19,7 @@
 #include "engine/objects/object-stream.h"
 #include "foundation/data.h"
 #include "foundation/memory.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -244,19 +245,137 @@ KrIOStatus KrImage::saveExtendedData(KrObjectOutputStream &stream, uint32_t part
   return KrControl::saveExtendedData(stream, part, version);
 }
 
+namespace {
+
+// The image's own colours read from the extended block, until the record's
+// end makes them the image's again. Loading is not re-entrant: one slot
+// serves the whole process.
+struct LoadedColours {
+  bool present = false;
+  uint16_t mask = 0;
+  std::vector<KrObjectColor> colors;
+  std::vector<__KrString *> names;
+  std::vector<uint32_t> pattern_ids;
+
+  void clear() {
+    for (__KrString *name : names) KrValueRelease(name);
+    names.clear();
+    colors.clear();
+    pattern_ids.clear();
+    present = false;
+    mask = 0;
+  }
+};
+LoadedColours s_loaded_colours;
+
+// Emptied whatever way the record's reading ends.
+struct LoadedColoursScope {
+  LoadedColoursScope() { s_loaded_colours.clear(); }
+  ~LoadedColoursScope() { s_loaded_colours.clear(); }
+};
+
+// Each count is checked against the block before anything is allocated.
+KrIOStatus ReadColoursPart(KrObjectInputStream &stream, uint32_t length) {
+  LoadedColours &loaded = s_loaded_colours;
+  uint16_t count;
+  KR_TRY(stream.readUInt16(count));
+  KR_TRY(stream.readUInt16(loaded.mask));
+  if (6u * count > length) return kKrIOStatusError;
+  loaded.colors.resize(count);
+  for (KrObjectColor &color : loaded.colors) {
+    KR_TRY(stream.readUInt16(color.red));
+    KR_TRY(stream.readUInt16(color.green));
+    KR_TRY(stream.readUInt16(color.blue));
+  }
+  for (uint16_t index = 0; index < count; ++index) {
+    __KrString *name = nullptr;
+    KR_TRY(stream.readString(name));
+    if (name != nullptr && KrStringIsEmpty(name)) {
+      KrValueRelease(name);
+      name = nullptr;
+    }
+    loaded.names.push_back(name);
+  }
+  uint16_t pattern_count;
+  KR_TRY(stream.readUInt16(pattern_count));
+  if (4u * pattern_count > length) return kKrIOStatusError;
+  loaded.pattern_ids.resize(pattern_count);
+  for (uint32_t &id : loaded.pattern_ids) KR_TRY(stream.readUInt32(id));
+  loaded.present = true;
+  return kKrIOStatusSuccess;
+}
+
+}  // namespace
+
+// The image's own block: the colours set aside (tag bit 2) and the centre
+// rectangle (tag bit 3); the rest of the block, which later writers may
+// fill, is skipped.
 KrIOStatus KrImage::loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) {
+  constexpr uint32_t kColoursPart = 4, kCenterPart = 8;
   if (remaining == 0) return KrControl::loadExtendedData(stream, version, remaining);
   KR_TRY(stream.readUInt8(&m_resize_quality));
   remaining -= 1;
   if (remaining > 0) {
     uint32_t tag, length, header_size;
     KR_TRY(stream.readTag(tag, length, header_size));
-    stream.mark();
-    KR_TRY(stream.skipToEndOfBlock(length));
     if (header_size + length > remaining) return kKrIOStatusError;
+    stream.mark();
+    if ((tag & kColoursPart) != 0) KR_TRY(ReadColoursPart(stream, length));
+    if ((tag & kCenterPart) != 0) {
+      int16_t left, top;
+      uint16_t width, height;
+      KR_TRY(stream.readInt16(left));
+      KR_TRY(stream.readInt16(top));
+      KR_TRY(stream.readUInt16(width));
+      KR_TRY(stream.readUInt16(height));
+      m_center_rect = {left, top, width, height};
+    }
+    KR_TRY(stream.skipToEndOfBlock(length));
     remaining -= header_size + length;
   }
   return KrControl::loadExtendedData(stream, version, remaining);
+}
+
+// The base record's colour table held the run-length palette, or the own
+// colours were set aside in the extended block: the table becomes the set
+// aside one (none when there was none). A table that served neither is the
+// image's own, from a writer that did not set colours aside, and stays.
+bool KrImage::restoreLoadedColours(bool palette_in_table) {
+  LoadedColours &loaded = s_loaded_colours;
+  if (!palette_in_table && !loaded.present) return true;
+  // The palette's names are all empty; patterns are made again at open.
+  if (m_color_names != nullptr) {
+    for (uint16_t index = 0; index < m_color_count; ++index) KrValueRelease(m_color_names[index]);
+  }
+  KrMemoryDeleteArray(m_color_names);
+  KrMemoryDeleteArray(m_colors);
+  KrMemoryDeleteArray(m_patterns);
+  m_color_names = nullptr;
+  m_colors = nullptr;
+  m_patterns = nullptr;
+  m_color_count = m_pattern_count = 0;
+  m_color_pattern_mask = loaded.mask;
+  const uint32_t count = uint32_t(loaded.colors.size()), pattern_count = uint32_t(loaded.pattern_ids.size());
+  if (count != 0) {
+    if (!KrMemoryNewArray(count, m_colors) || !KrMemoryNewArray(count, m_color_names)) {
+      KrMemoryDeleteArray(m_colors);
+      m_colors = nullptr;
+      m_color_pattern_mask = 0;
+      return false;
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+      m_colors[index] = loaded.colors[index];
+      m_color_names[index] = loaded.names[index];
+      loaded.names[index] = nullptr;
+    }
+    m_color_count = uint16_t(count);
+  }
+  if (pattern_count != 0) {
+    if (!KrMemoryNewArray(pattern_count, m_patterns)) return false;
+    for (uint32_t index = 0; index < pattern_count; ++index) m_patterns[index] = {loaded.pattern_ids[index], nullptr};
+    m_pattern_count = uint16_t(pattern_count);
+  }
+  return true;
 }
 
 namespace {
@@ -338,8 +457,10 @@ bool RepForStoredData(const KrCompressedBitmap *compressed, KrImageRep *&r_rep) 
 // An image that shows a file stores its name; any other with colours or
 // data flags stores its data.
 KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
+  const LoadedColoursScope loaded_colours;
   m_resize_quality = 0;
   KR_TRY(KrControl::load(stream, version));
+  bool palette_in_table = false;
   const bool unicode = version >= kKrFileVersionUnicode;
   if (showsFile()) {
     KrAutoValue<__KrString> name;
@@ -362,6 +483,7 @@ KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
     m_repeat_count = repeat_count;
     setRep(rep);
     rep->release();
+    palette_in_table = code == kKrImageCompressionRLE && getColorCount() != 0 && !getFlag(kFlagTrueColourRle);
   }
   KR_TRY(KrIOReadInt16(m_x_hot, stream));
   KR_TRY(KrIOReadInt16(m_y_hot, stream));
@@ -370,5 +492,5 @@ KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
     KR_TRY(KrIOReadUInt16(angle, stream));
     m_angle = angle % 360;
   }
-  return kKrIOStatusSuccess;
+  return restoreLoadedColours(palette_in_table) ? kKrIOStatusSuccess : kKrIOStatusError;
 }

@@ -302,6 +302,9 @@ class KrImage : public KrControl {
   // the file it shows; the stored data's form sets the compression flags.
   void installRep(KrImageRep *rep, bool shows_file);
   void installStoredRep(KrImageRep *rep, const KrCompressedBitmap *compressed);
+  // At the end of the record: the colour table as the image had it before
+  // saving moved it aside for the run-length palette (image-record.cpp).
+  bool restoreLoadedColours(bool palette_in_table);
   // Reads image data (and the netpbm mask, when given) and installs it:
   // GIF, PNG, JPEG and drawings kept as their bytes, other formats decoded,
   // with their hot spot and name (left as they were for the kept ones).
