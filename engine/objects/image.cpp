@@ -155,7 +155,8 @@ bool KrImage::lockBitmapAtSize(bool premultiplied, bool update_transform, const 
   const KrGAffineTransform to_bitmap = KrGAffineTransformConcat(
       shown, KrGAffineTransformMakeScale(float(rep_width) / frame_size.width, float(rep_height) / frame_size.height));
   bool locked = false;
-  if (!KrGAffineTransformIsIdentity(to_bitmap)) {
+  // A drawing has no bitmap frame to lend: its played frame is copied.
+  if (!KrGAffineTransformIsIdentity(to_bitmap) || rep->getType() == kKrImageRepTypeVector) {
     const KrGSize size = {float(width), float(height)};
     KrImageBitmap *drawn;
     locked = KrGImageRenderToBitmap(frame.image, to_bitmap, int32_t(KrImageResizeQualityToFilter(m_resize_quality)),

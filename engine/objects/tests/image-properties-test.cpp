@@ -143,23 +143,6 @@ TEST_F(ImagePropertiesTest, TheTableReadsSetsAndRefusesAsTheImageAllows) {
   EXPECT_FALSE(image->getFlag(kKrImageFlagAngleStored));
 }
 
-// A representation whose file gives a density.
-class DenseRep final : public KrImageRep {
- public:
-  uint32_t getType() const override { return kKrImageRepTypeEncoded; }
-  uint32_t getFrameCount() override { return 1; }
-  bool getGeometry(uint32_t &r_width, uint32_t &r_height) override {
-    r_width = r_height = 1;
-    return true;
-  }
-  bool lockBitmapFrame(uint32_t, KrImageBitmap *&) override { return false; }
-  void unlockBitmapFrame(uint32_t, KrImageBitmap *) override {}
-  bool getMetadata(KrImageMetadata &r_metadata) override {
-    r_metadata = {kKrImageMetadataHasDensity, 144};
-    return true;
-  }
-};
-
 TEST_F(ImagePropertiesTest, CentreRectangleMagnifyAndMetadata) {
   givePixels(4, 3, std::vector<uint32_t>(12, 0xFF336699));
   KrPropertyWalker walker(context);
@@ -181,12 +164,12 @@ TEST_F(ImagePropertiesTest, CentreRectangleMagnifyAndMetadata) {
   EXPECT_FALSE(image->isMagnifying()) << "closing stops magnifying";
   for (uint32_t count = 0; count < opens; ++count) image->open();
 
-  // Painted pixels carry no metadata; a file that gives a density does.
+  // Painted pixels carry no metadata; a PNG that gives a density does.
   EXPECT_EQ(keysOf(image, "metadata"), "0");
   EXPECT_EQ(getKeyed(image, "metadata", "density"), "");
-  auto *rep = new DenseRep;
-  image->setRep(rep);
-  rep->release();
+  const std::string png = magickPNG("dense.png", "-size 2x2 xc:red -units PixelsPerInch -density 144");
+  ASSERT_FALSE(png.empty());
+  ASSERT_EQ(setData(image, "text", png), "");
   EXPECT_EQ(keysOf(image, "metadata"), "1");
   EXPECT_EQ(getKeyed(image, "metadata", "Density"), "144");
   EXPECT_EQ(getKeyed(image, "metadata", "gamma"), "");

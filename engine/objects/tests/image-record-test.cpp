@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/objects/image.h"
 #include "engine/objects/io.h"
 #include "engine/objects/tests/image-rep-test-support.h"
+#include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
@@ -178,12 +180,12 @@ TEST_F(ImageRecordTest, ImagesReadBackWithTheirPixelsAndSettings) {
   }
 }
 
-// Pixels set by script come back from the saved stack in each file format
-// the paint compression names: GIF and PNG to the pixel, JPEG as the same
-// bytes.
+// Pixels set by script come back from the saved stack in each stored form
+// the paint compression names: run-length data, GIF and PNG to the pixel,
+// JPEG as the same bytes.
 TEST_F(ImageRecordTest, PixelsSetByScriptComeBackInEachFileFormat) {
   const uint32_t kPixels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
-  for (uint16_t compression : {kPaintCompressionPNG, kPaintCompressionGIF, kPaintCompressionJPEG}) {
+  for (uint16_t compression : {kPaintCompressionRLE, kPaintCompressionPNG, kPaintCompressionGIF, kPaintCompressionJPEG}) {
     SCOPED_TRACE(compression);
     const PaintCompressionScope scope(compression);
     KrImage *image = addImage(("Set" + std::to_string(compression)).c_str());
@@ -193,7 +195,10 @@ TEST_F(ImageRecordTest, PixelsSetByScriptComeBackInEachFileFormat) {
     KrAutoValue<__KrData> data;
     ASSERT_TRUE(KrDataCreateWithBytes(argb.data(), uint32_t(argb.size()), data.out()));
     ASSERT_TRUE(image->setPixelData(kKrPropertyImagedata, data.get()));
-    const uint32_t code = compression == kPaintCompressionPNG ? 0x60000 : compression == kPaintCompressionGIF ? 0x20000 : 0x40000;
+    const uint32_t code = compression == kPaintCompressionRLE   ? 0
+                          : compression == kPaintCompressionPNG ? 0x60000
+                          : compression == kPaintCompressionGIF ? 0x20000
+                                                                : 0x40000;
     EXPECT_EQ(image->getFlags() & 0x4F8000, code);
     __KrData *stored = nullptr;
     ASSERT_TRUE(image->getTextData(stored));
@@ -267,6 +272,59 @@ TEST_F(ImageRecordTest, RunLengthDataIsStoredInItsForm) {
       EXPECT_NE(record.find(table), std::string::npos) << "the palette leads the colour table";
     }
     KrCompressedBitmapFree(expected);
+  }
+}
+
+// Read back, run-length data of every form shows its pixels again; the
+// palette that led the base record's colour table leaves it, and the
+// image's own colours and centre rectangle come back from the extended
+// block.
+TEST_F(ImageRecordTest, RunLengthImagesComeBackWithTheirOwnColours) {
+  const PaintCompressionScope scope(kPaintCompressionRLE);
+  struct Case {
+    const char *name;
+    uint32_t colours;
+    bool own_colour;
+  };
+  const Case kCases[] = {
+      {"Planes", 3, true}, {"Indexes", 12, false}, {"TrueColour", 300, true}, {"Plain", 5, false}};
+  std::vector<std::string> shown;
+  for (const Case &c : kCases) {
+    std::vector<uint32_t> pixel_list;
+    for (uint32_t index = 0; index < c.colours; ++index) pixel_list.push_back(0xFF000000 | (index * 0x010305 + 0x20));
+    pixel_list.push_back(0x00000000);
+    KrImageBitmap *bitmap = kr_image_test::MakeBitmap(uint32_t(pixel_list.size()), 1, pixel_list);
+    KrImage *image = addImage(c.name);
+    ASSERT_TRUE(image->setBitmap(bitmap, true));
+    KrImageFreeBitmap(bitmap);
+    if (c.own_colour) KrTestSetColor(image, kKrColorBack, {0x1111, 0x2222, 0x3333});
+    const KrRectangle center = {1, 0, 2, 1};
+    if (c.own_colour) image->setCenterRect(&center);
+    shown.push_back(pixels(image));
+  }
+  for (uint32_t version : {uint32_t(kKrFileVersionExtended), uint32_t(kKrFileVersionNewest)}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(save(saved, path, int32_t(version)), kKrIOStatusSuccess) << result();
+    KrStack *loaded = nullptr;
+    ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
+    for (size_t index = 0; index < std::size(kCases); ++index) {
+      const Case &c = kCases[index];
+      SCOPED_TRACE(c.name);
+      KrImage *read = findImage(loaded, c.name);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->getCompression(), 0u);
+      EXPECT_EQ(pixels(read), shown[index]);
+      ASSERT_EQ(read->getColorCount(), c.own_colour ? 1u : 0u) << "the palette is not the image's colours";
+      EXPECT_EQ(read->getPatternCount(), 0u);
+      EXPECT_EQ(read->hasCenterRect(), c.own_colour);
+      if (!c.own_colour) continue;
+      uint16_t position;
+      ASSERT_TRUE(read->getColorSlot(kKrColorBack, position));
+      EXPECT_EQ(read->getColors()[position].green, 0x2222);
+      EXPECT_EQ(read->getCenterRect().x, 1);
+      EXPECT_EQ(read->getCenterRect().width, 2);
+    }
+    root->destroyStack(loaded, true);
   }
 }
 

@@ -10,10 +10,12 @@
 
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-rep.h"
+#include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/runtime/cursor.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/tests/posix-files.h"
+#include "foundation/data.h"
 #include "foundation/name.h"
 
 namespace {
@@ -279,6 +281,24 @@ TEST_F(ImageTest, LockedPixelsAreTheTurnedAndResizedLook) {
   ASSERT_TRUE(half.lockBitmap(bitmap, true));
   EXPECT_EQ(KrImageBitmapGetPixel(bitmap, 0, 0), KrPixelPremultiply(0x80FF0000)) << "the frame's own pixels";
   half.unlockBitmap(bitmap);
+}
+
+// A drawing has no pixels of its own: locking plays it at the size asked.
+TEST_F(ImageTest, ADrawingIsLockedAsItPlays) {
+  const std::vector<uint8_t> drawing = kr_image_rep_test::RedHalfDrawing(4, 2);
+  KrAutoValue<__KrData> data;
+  ASSERT_TRUE(KrDataCreateWithBytes(drawing.data(), uint32_t(drawing.size()), data.out()));
+  KrImage image;
+  ASSERT_TRUE(image.setTextData(data.get()));
+  ASSERT_EQ(image.getCompression(), 0x400000u);
+  image.setRectangle({0, 0, 4, 2});
+  for (int pass = 0; pass < 2; ++pass) {
+    KrImageBitmap *bitmap;
+    ASSERT_TRUE(image.lockBitmap(bitmap));
+    EXPECT_EQ(KrImageBitmapGetPixel(bitmap, 0, 1), 0xFFFF0000u);
+    EXPECT_EQ(KrImageBitmapGetPixel(bitmap, 3, 0) >> 24, 0u);
+    image.unlockBitmap(bitmap);
+  }
 }
 
 // One representation serves every name of a file; a missing file leaves
