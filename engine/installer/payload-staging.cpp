@@ -138,12 +138,14 @@ bool KrStagedFile::openTemporary(__KrString *folder) {
   return true;
 }
 
-// A file already at the path steps aside into the staging folder first
-// (renaming does not replace a file everywhere) and comes back when the new
-// one cannot take its place. What stops the first rename may also be a
-// folder or a read-only file that came meanwhile.
+// The file takes the path in one step, so that the path holds the old file
+// or the new one whenever the process may die. What stops that may be a
+// folder or a read-only file that came meanwhile; a file that cannot be
+// replaced so (one in use, as a running program is) steps aside into the
+// staging folder first and comes back when the new one cannot take its
+// place.
 KrStagedOutcome KrStagedFile::place() {
-  if (KrSystemRenameFile(*m_temporary, *m_path)) return KrStagedOutcome::kPlaced;
+  if (KrSystemReplaceFile(*m_temporary, *m_path)) return KrStagedOutcome::kPlaced;
   if (!CanReplace(*m_path)) return KrStagedOutcome::kRefused;
   KrAutoValue<__KrString> aside;
   if (!KrStringFormat(aside.out(), "%@.old~", *m_temporary) || !KrSystemRenameFile(*m_path, *aside))

@@ -2,10 +2,10 @@
 // written in place as a provisional file, which no one can open while it is
 // written and which goes again, even when the process dies, unless it is
 // kept once whole. A file that replaces another is written under a temporary
-// name in a staging folder inside the path's own folder and renamed onto the
-// path once whole, so that the old one stays until then. Either way a file
-// asks its folder about one name the folder lacks (which under wine means
-// reading the whole folder): its own, or the final rename's.
+// name in a staging folder inside the path's own folder and moved onto the
+// path once whole, replacing the old one in one step. A new file asks its
+// folder about one name the folder lacks (which under wine means reading the
+// whole folder), its own; a file that replaces another asks about none.
 #pragma once
 
 #include "foundation/array.h"

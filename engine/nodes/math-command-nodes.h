@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-#include "engine/script/expression.h"
+#include "engine/script/arithmetic.h"
+#include "engine/script/var-ref.h"
 
 class KrChunk;
-class KrVarRef;
 struct KrArithmeticCommandRule;
 
 class KrArithmeticCommand : public KrStatement {
  public:
-  explicit KrArithmeticCommand(const KrArithmeticCommandRule &rule) : m_rule(rule) {}
+  explicit KrArithmeticCommand(const KrArithmeticCommandRule &rule);
   ~KrArithmeticCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
@@ -31,6 +31,17 @@ class KrArithmeticCommand : public KrStatement {
   KrParseStatus parseDestination(KrScriptPoint &reader);
   // The run with the operand evaluated (borrowed), as a number or not.
   KrExecStatus execWithNumber(KrExecContext &context, double number);
+  // The destination when it is a whole variable holding a number, which
+  // takes the result in place; null for any other.
+  KrVariable *findNumberDestination(KrExecContext &context) {
+    KrVariable *whole = m_whole_variable ? m_variable->findWholeVariable(context) : nullptr;
+    return whole != nullptr && whole->flags.deferred == 0 && whole->value.type == kKrExecValueTypeDouble ? whole
+                                                                                                          : nullptr;
+  }
+  double computeNumbers(double operand, double destination) const {
+    return m_operand_on_left ? KrArithmeticCompute(m_operation, operand, destination)
+                             : KrArithmeticCompute(m_operation, destination, operand);
+  }
   KrExecStatus execWithOperand(KrExecContext &context, const KrExecValue &operand);
   // The destination's value as a double or an array; false after its error.
   bool readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value);
@@ -40,9 +51,11 @@ class KrArithmeticCommand : public KrStatement {
                KrExecValue &r_result);
 
   const KrArithmeticCommandRule &m_rule;
+  // The rule's operation and sides, held here for the loop's common case,
+  // which reads nothing else of the rule.
+  KrArithmeticOperation m_operation;
+  bool m_operand_on_left;
   KrExpression *m_operand = nullptr;
-  // The operand when it is a variable named without keys, borrowed.
-  KrVarRef *m_operand_variable = nullptr;
   // The variable is owned when the parse found it by name; a destination
   // chunk that is nothing but a variable lends its own.
   KrVarRef *m_variable = nullptr;

@@ -30,7 +30,7 @@ struct KrArithmeticCommandRule {
   // has the operand's keys.
   bool operand_on_left;
   // The operation itself, for two numbers whose result needs no check.
-  const KrArithmetic &operation;
+  KrArithmeticOperation operation;
   bool (*numbers)(KrExecContext &context, double left, double right, double &r_result);
   bool (*array_by_number)(KrExecContext &context, __KrArray *array, double number, __KrArray *&r_result);
   bool (*array_by_array)(KrExecContext &context, __KrArray *left, __KrArray *right, __KrArray *&r_result);
@@ -42,28 +42,28 @@ constexpr KrArithmeticCommandRule kAdd = {
     kKrParseErrorAddDestination, kKrParseErrorAddTo,      kKrParseErrorAddExpression,
     kKrExecErrorAddOperand,      kKrExecErrorAddDestination, kKrExecErrorAddMismatch,
     kKrExecErrorAddStore,        kKrTokenTypeTo,          false,
-    true,                        kKrArithmeticAdd,        KrMathEvalAdd,
+    true,                        KrArithmeticOperation::kAdd, KrMathEvalAdd,
     KrMathEvalAddArrayByNumber,  KrMathEvalAddArrayByArray,
 };
 constexpr KrArithmeticCommandRule kSubtract = {
     kKrParseErrorSubtractDestination, kKrParseErrorSubtractFrom,       kKrParseErrorSubtractExpression,
     kKrExecErrorSubtractOperand,      kKrExecErrorSubtractDestination, kKrExecErrorSubtractMismatch,
     kKrExecErrorSubtractStore,        kKrTokenTypeFrom,                false,
-    false,                            kKrArithmeticSubtract,           KrMathEvalSubtract,
+    false,                            KrArithmeticOperation::kSubtract, KrMathEvalSubtract,
     KrMathEvalSubtractArrayByNumber,  KrMathEvalSubtractArrayByArray,
 };
 constexpr KrArithmeticCommandRule kMultiply = {
     kKrParseErrorMultiplyDestination, kKrParseErrorMultiplyBy,         kKrParseErrorMultiplyExpression,
     kKrExecErrorMultiplyOperand,      kKrExecErrorMultiplyDestination, kKrExecErrorMultiplyMismatch,
     kKrExecErrorMultiplyStore,        kKrTokenTypePreposition,         true,
-    false,                            kKrArithmeticMultiply,           KrMathEvalMultiply,
+    false,                            KrArithmeticOperation::kMultiply, KrMathEvalMultiply,
     KrMathEvalMultiplyArrayByNumber,  KrMathEvalMultiplyArrayByArray,
 };
 constexpr KrArithmeticCommandRule kDivide = {
     kKrParseErrorDivideDestination, kKrParseErrorDivideBy,         kKrParseErrorDivideExpression,
     kKrExecErrorDivideOperand,      kKrExecErrorDivideDestination, kKrExecErrorDivideMismatch,
     kKrExecErrorDivideStore,        kKrTokenTypePreposition,       true,
-    false,                          kKrArithmeticDivide,           KrMathEvalDivide,
+    false,                          KrArithmeticOperation::kDivide, KrMathEvalDivide,
     KrMathEvalDivideArrayByNumber,  KrMathEvalDivideArrayByArray,
 };
 
@@ -71,6 +71,9 @@ bool IsArray(const KrExecValue &value) { return value.type == kKrExecValueTypeAr
 __KrArray *ArrayOf(const KrExecValue &value) { return static_cast<__KrArray *>(value.valueref); }
 
 }  // namespace
+
+KrArithmeticCommand::KrArithmeticCommand(const KrArithmeticCommandRule &rule)
+    : m_rule(rule), m_operation(rule.operation), m_operand_on_left(rule.operand_on_left) {}
 
 KrAddCommand::KrAddCommand() : KrArithmeticCommand(kAdd) {}
 KrSubtractCommand::KrSubtractCommand() : KrArithmeticCommand(kSubtract) {}
@@ -98,11 +101,6 @@ KrParseStatus KrArithmeticCommand::parse(KrScriptPoint &reader) {
 KrParseStatus KrArithmeticCommand::parseOperand(KrScriptPoint &reader) {
   if (reader.parseExpression(false, false, m_operand) != kKrParseStatusNormal)
     return KrParseFail(reader, m_rule.expression_parse_error);
-  // A chunk of a variable answers its variable too; only the variable
-  // itself will do.
-  KrVarRef *variable = m_operand->getVarRef();
-  if (variable != nullptr && static_cast<KrExpression *>(variable) == m_operand && variable->getKeyCount() == 0)
-    m_operand_variable = variable;
   return kKrParseStatusNormal;
 }
 
@@ -173,11 +171,18 @@ KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
   // A number written in the script or held by a whole variable needs no
   // evaluation, and needs no holder.
   double number;
-  const double *known = m_operand->getKnownNumber();
-  const bool plain =
-      known != nullptr || (m_operand_variable != nullptr && m_operand_variable->peekWholeNumber(context, number));
-  if (known != nullptr) number = *known;
-  if (plain) return execWithNumber(context, number);
+  if (m_operand->findNumber(context, number)) {
+    // The loop's common case is finished here; the rest, checks of the
+    // result included, goes on in execWithNumber.
+    if (KrVariable *whole = findNumberDestination(context)) {
+      const double result = computeNumbers(number, whole->value.real);
+      if (std::isfinite(result)) {
+        whole->storeNumber(context, result);
+        return context.getStatus();
+      }
+    }
+    return execWithNumber(context, number);
+  }
   KrExecValueHolder operand;
   m_operand->evalForNumber(context, operand.slot);
   if (context.hasError() ||
@@ -192,11 +197,10 @@ KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
 // With a whole variable holding a number as the destination, the loop's
 // common case, the result is computed and stored in place.
 KrExecStatus KrArithmeticCommand::execWithNumber(KrExecContext &context, double number) {
-  KrVariable *whole = m_whole_variable ? m_variable->findWholeVariable(context) : nullptr;
-  if (whole != nullptr && whole->flags.deferred == 0 && whole->value.type == kKrExecValueTypeDouble) {
-    const double left = m_rule.operand_on_left ? number : whole->value.real;
-    const double right = m_rule.operand_on_left ? whole->value.real : number;
-    double result = m_rule.operation.compute(left, right);
+  if (KrVariable *whole = findNumberDestination(context)) {
+    const double left = m_operand_on_left ? number : whole->value.real;
+    const double right = m_operand_on_left ? whole->value.real : number;
+    double result = KrArithmeticCompute(m_operation, left, right);
     if (std::isfinite(result) || m_rule.numbers(context, left, right, result)) whole->storeNumber(context, result);
     return context.getStatus();
   }

@@ -442,7 +442,8 @@ bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, KrImageRep *
   return MakeOverCopy<KrEncodedImageRep>(bytes, length, r_rep);
 }
 
-bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t, KrImageRep *&r_rep) {
+bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression, KrImageRep *&r_rep) {
+  if (compression == kKrImageCompressionDrawing) return KrVectorImageRepCreate(bytes, length, r_rep);
   return KrEncodedImageRepCreate(bytes, length, r_rep);
 }
 

@@ -210,8 +210,9 @@ void KrImageRepInstallHooks();
 //
 // Its own copy of an image file's bytes, decoded when pixels are asked for.
 [[nodiscard]] bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, KrImageRep *&r_rep);
-// The same; the compression is the one the bytes' format names, whatever
-// the caller passes.
+// The rep of stored file bytes of the compression code: a drawing's give a
+// vector rep, any other an encoded rep (whose compression is the one its
+// format names).
 [[nodiscard]] bool KrEncodedImageRepCreate(const uint8_t *bytes, uint32_t length, uint32_t compression,
                                            KrImageRep *&r_rep);
 // Its own copy of drawing bytes ("BXD"), drawn, never decoded to pixels.

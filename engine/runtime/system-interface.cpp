@@ -21,6 +21,7 @@ bool KrSystemInterface::createFolder(__KrString *path) { return false; }
 bool KrSystemInterface::deleteFolder(__KrString *path) { return false; }
 bool KrSystemInterface::deleteFile(__KrString *path) { return false; }
 bool KrSystemInterface::renameFileOrFolder(__KrString *old_path, __KrString *new_path) { return false; }
+bool KrSystemInterface::replaceFile(__KrString *path, __KrString *target) { return false; }
 bool KrSystemInterface::backupFile(__KrString *path, __KrString *backup_path) { return false; }
 bool KrSystemInterface::unbackupFile(__KrString *backup_path, __KrString *path) { return false; }
 bool KrSystemInterface::createAlias(__KrString *target, __KrString *alias_path) { return false; }

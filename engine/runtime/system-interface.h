@@ -80,6 +80,9 @@ class KrSystemInterface {
   virtual bool deleteFolder(__KrString *path);
   virtual bool deleteFile(__KrString *path);
   virtual bool renameFileOrFolder(__KrString *old_path, __KrString *new_path);
+  // Moves a file onto a path in one step, replacing the file there; false
+  // where none can be replaced so (a folder, a read-only file, one in use).
+  virtual bool replaceFile(__KrString *path, __KrString *target);
   virtual bool backupFile(__KrString *path, __KrString *backup_path);
   // Both paths in engine form.
   virtual bool unbackupFile(__KrString *backup_path, __KrString *path);

@@ -101,6 +101,11 @@ bool KrSystemRenameFile(__KrString *old_path, __KrString *new_path) {
          KrTheSystem->renameFileOrFolder(old_native.get(), new_native.get());
 }
 
+bool KrSystemReplaceFile(__KrString *path, __KrString *target) {
+  KrSystemNativePath native, target_native;
+  return native.make(path) && target_native.make(target) && KrTheSystem->replaceFile(native.get(), target_native.get());
+}
+
 bool KrSystemBackupFile(__KrString *path, __KrString *backup_path) {
   KrSystemNativePath native, backup_native;
   return native.make(path) && backup_native.make(backup_path) &&

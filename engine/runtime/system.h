@@ -64,6 +64,7 @@ void KrSystemResetActivityTime();
 bool KrSystemDeleteFile(__KrString *path);
 bool KrSystemDeleteFileWithCString(const char *path);
 bool KrSystemRenameFile(__KrString *old_path, __KrString *new_path);
+bool KrSystemReplaceFile(__KrString *path, __KrString *target);
 bool KrSystemBackupFile(__KrString *path, __KrString *backup_path);
 bool KrSystemUnbackupFile(__KrString *backup_path, __KrString *path);
 bool KrSystemCreateFolder(__KrString *path);

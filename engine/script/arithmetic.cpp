@@ -10,10 +10,10 @@
 
 namespace {
 
-double Add(double a, double b) { return a + b; }
-double Subtract(double a, double b) { return a - b; }
-double Multiply(double a, double b) { return a * b; }
-double Divide(double a, double b) { return a / b; }
+double Add(double a, double b) { return KrArithmeticCompute(KrArithmeticOperation::kAdd, a, b); }
+double Subtract(double a, double b) { return KrArithmeticCompute(KrArithmeticOperation::kSubtract, a, b); }
+double Multiply(double a, double b) { return KrArithmeticCompute(KrArithmeticOperation::kMultiply, a, b); }
+double Divide(double a, double b) { return KrArithmeticCompute(KrArithmeticOperation::kDivide, a, b); }
 double Div(double a, double b) { return std::trunc(a / b); }
 double Mod(double a, double b) { return std::fmod(a, b); }
 double Wrap(double a, double b) {

@@ -17,6 +17,19 @@ struct KrArithmetic {
   bool (*divides_by_zero)(double left, double right);
 };
 
+// The four operations of the arithmetic commands, which their loops compute
+// inline; the operations below compute through them.
+enum class KrArithmeticOperation : uint8_t { kAdd, kSubtract, kMultiply, kDivide };
+inline double KrArithmeticCompute(KrArithmeticOperation operation, double left, double right) {
+  switch (operation) {
+    case KrArithmeticOperation::kAdd: return left + right;
+    case KrArithmeticOperation::kSubtract: return left - right;
+    case KrArithmeticOperation::kMultiply: return left * right;
+    case KrArithmeticOperation::kDivide: return left / right;
+  }
+  return left / right;
+}
+
 extern const KrArithmetic kKrArithmeticAdd;
 extern const KrArithmetic kKrArithmeticSubtract;
 extern const KrArithmetic kKrArithmeticMultiply;

@@ -91,11 +91,12 @@ bool IsFlushedBy(uint32_t kind, uint32_t message) {
 
 // Runs the pump without dispatching while the queue holds a message in the
 // range, so that what the procedure takes as input lands on the ring; false
-// when an abort key was seen on the way.
-bool MoveQueueToRing(UINT first, UINT last, UINT flags) {
+// when an abort key was seen on the way. The message the wait took is the
+// queue's front and is pumped first.
+bool MoveQueueToRing(const KrWin32Screen &screen, UINT first, UINT last, UINT flags) {
   bool aborted = false;
   MSG message;
-  while (PeekMessageW(&message, nullptr, first, last, PM_NOREMOVE | flags)) {
+  while (screen.hasTakenMessage() || PeekMessageW(&message, nullptr, first, last, PM_NOREMOVE | flags)) {
     bool abort = false;
     bool consumed = false;
     KrWin32ScreenPump(0.0, false, true, abort, consumed);
@@ -131,6 +132,13 @@ KrDeferredWindowMessage *KrWin32Screen::takeDeferredMessage() {
 
 void KrWin32Screen::dropDeferredMessage(KrDeferredWindowMessage *record) { delete record->removeFrom(m_deferred.first); }
 
+bool KrWin32Screen::takeQueueMessage(MSG &r_message) {
+  if (!m_have_taken) return PeekMessageW(&r_message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+  r_message = m_taken;
+  m_have_taken = false;
+  return true;
+}
+
 double KrWin32Screen::messageSeconds(uint32_t tick, double now) {
   if (m_tick_base > tick) {
     m_tick_base_time = now;
@@ -159,7 +167,8 @@ bool KrWin32ScreenPump(double timeout, bool dispatch, bool return_on_any_event, 
       have = true;
     }
   }
-  if (!have) have = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+  if (!have)
+    have = screen != nullptr ? screen->takeQueueMessage(message) : PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
   if (!have && timeout > 0.0) {
     HANDLE wake = static_cast<HANDLE>(KrNotifyWin32WakeEvent());
     const double milliseconds = std::fmin(timeout * 1000.0, kLongestSleepMilliseconds);
@@ -179,6 +188,7 @@ bool KrWin32Screen::wait(double seconds, bool dispatch, bool return_on_any_event
   double now = KrSystemGetCurrentTime();
   const double deadline = now + (seconds > 0.0 ? seconds : 0.0);
   bool result = false;
+  const bool pumps_here = KrWin32ScreenCurrent() == this;
   for (;;) {
     runRunloopActions();
     if (KrNotifyDispatch(dispatch) && return_on_any_event) break;
@@ -188,10 +198,25 @@ bool KrWin32Screen::wait(double seconds, bool dispatch, bool return_on_any_event
       if (getPendingMessageCount() != 0) next = getPendingMessage(0).due_time;
     }
     // Input older than the next pending message goes first; otherwise the
-    // due messages are delivered before the queue is read.
+    // due messages are delivered before the queue is read. The message is
+    // removed here, once, and kept for the pump: a look that left it queued
+    // would cost the pump a second trip to the system for it. What the
+    // system sends while removing it meets the state the pump's own
+    // removal would have. Only the pump's screen may keep one.
+    KrPumpState taking = {dispatch, false, false, false, true, 2, 0};
     double message_time = HUGE_VAL;
     MSG peeked;
-    if (PeekMessageW(&peeked, nullptr, 0, 0, PM_NOREMOVE)) message_time = messageSeconds(peeked.time, now);
+    if (!pumps_here) {
+      if (PeekMessageW(&peeked, nullptr, 0, 0, PM_NOREMOVE)) message_time = messageSeconds(peeked.time, now);
+    } else {
+      if (!m_have_taken) {
+        KrPumpState *saved = KrWin32CurrentPumpState;
+        KrWin32CurrentPumpState = &taking;
+        m_have_taken = PeekMessageW(&m_taken, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        KrWin32CurrentPumpState = saved;
+      }
+      if (m_have_taken) message_time = messageSeconds(m_taken.time, now);
+    }
     bool delivered = false;
     double sleep;
     if (message_time > next) {
@@ -210,7 +235,7 @@ bool KrWin32Screen::wait(double seconds, bool dispatch, bool return_on_any_event
       result = true;
       break;
     }
-    bool happened = delivered;
+    bool happened = delivered || taking.handled;
     if (dispatch && KrEventQueueDispatch()) {
       happened = true;
     } else {
@@ -219,6 +244,7 @@ bool KrWin32Screen::wait(double seconds, bool dispatch, bool return_on_any_event
       if (KrWin32ScreenPump(sleep, dispatch, return_on_any_event, abort, consumed)) happened = true;
       result = abort;
     }
+    if (taking.abort) result = true;
     if (happened && return_on_any_event) break;
     if (result) break;
     if (KrQuitting != 0) {
@@ -256,7 +282,7 @@ bool KrWin32Screen::checkAbortKey() {
   if (KrAbortRequested != 0) return true;
   if (!KrAlarmFired) return false;
   KrAlarmFired = false;
-  bool found = !MoveQueueToRing(WM_KEYDOWN, WM_KEYDOWN, 0);
+  bool found = !MoveQueueToRing(*this, WM_KEYDOWN, WM_KEYDOWN, 0);
   const bool control = GetAsyncKeyState(VK_CONTROL) < 0;
   for (KrDeferredWindowMessage *record = m_deferred.first; record != nullptr;) {
     KrDeferredWindowMessage *next = NextRecord(m_deferred.first, record);
@@ -274,7 +300,7 @@ bool KrWin32Screen::checkAbortKey() {
 }
 
 bool KrWin32Screen::getMouseClick(uint16_t button) {
-  if (!MoveQueueToRing(WM_MOUSEMOVE, WM_MOUSEHWHEEL, 0)) return false;
+  if (!MoveQueueToRing(*this, WM_MOUSEMOVE, WM_MOUSEHWHEEL, 0)) return false;
   KrDeferredWindowMessage *press = m_deferred.first;
   for (; press != nullptr; press = NextRecord(m_deferred.first, press))
     if (IsPress(press->message) && (button == 0 || ButtonOf(press->message) == button)) break;
@@ -299,7 +325,7 @@ bool KrWin32Screen::getMouseClick(uint16_t button) {
 // The queue is emptied onto the ring first, so that the kind is removed
 // wherever it waited.
 void KrWin32Screen::flushEvents(uint32_t kind) {
-  MoveQueueToRing(0, 0, PM_QS_INPUT | PM_QS_POSTMESSAGE);
+  MoveQueueToRing(*this, 0, 0, PM_QS_INPUT | PM_QS_POSTMESSAGE);
   for (KrDeferredWindowMessage *record = m_deferred.first; record != nullptr;) {
     KrDeferredWindowMessage *next = NextRecord(m_deferred.first, record);
     if (IsFlushedBy(kind, record->message)) dropDeferredMessage(record);

@@ -131,6 +131,10 @@ class KrWin32Screen : public KrScreen {
   struct KrDeferredWindowMessage *firstDeferredMessage() const { return m_deferred.first; }
   // Drops one record of the ring.
   void dropDeferredMessage(struct KrDeferredWindowMessage *record);
+  // The queue's next message, removed from the system once: the one the
+  // wait took to read its time, else one removed now; false for none.
+  bool takeQueueMessage(MSG &r_message);
+  bool hasTakenMessage() const { return m_have_taken; }
   // The triple click the window procedure saw at the last press.
   void setRepeatedClick(bool repeated) { m_repeated_click = repeated; }
   // The screen's lock around the pending messages, for the main thread's
@@ -166,6 +170,10 @@ class KrWin32Screen : public KrScreen {
   // by which message times become engine seconds.
   uint32_t m_tick_base = 0xFFFFFFFF;
   double m_tick_base_time = 0.0;
+  // The message the wait removed to see whether input or a pending message
+  // comes first; it stays the queue's front until a pump takes it.
+  MSG m_taken = {};
+  bool m_have_taken = false;
 
  public:
   // Stack windows:

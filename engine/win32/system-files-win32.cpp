@@ -50,12 +50,12 @@ bool ReadAttributes(__KrString *path, DWORD &r_attributes) {
 // A rename within a volume, which asks no flush of anyone; only a move to
 // another volume, made as a copy, waits until the copy is on the disk before
 // the original goes.
-bool Move(__KrString *old_path, __KrString *new_path) {
+bool Move(__KrString *old_path, __KrString *new_path, DWORD flags = 0) {
   KrWideText wide_old, wide_new;
   if (!wide_old.make(old_path) || !wide_new.make(new_path)) return false;
-  if (MoveFileExW(wide_old.wide(), wide_new.wide(), 0)) return true;
+  if (MoveFileExW(wide_old.wide(), wide_new.wide(), flags)) return true;
   return GetLastError() == ERROR_NOT_SAME_DEVICE &&
-         MoveFileExW(wide_old.wide(), wide_new.wide(), MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED);
+         MoveFileExW(wide_old.wide(), wide_new.wide(), flags | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED);
 }
 
 // A folder's long form when it has one, else the folder as it is.
@@ -118,6 +118,12 @@ bool KrWin32SystemInterface::deleteFile(__KrString *path) {
 
 bool KrWin32SystemInterface::renameFileOrFolder(__KrString *old_path, __KrString *new_path) {
   return Move(old_path, new_path);
+}
+
+// Windows replaces neither a folder nor a read-only file so, nor one whose
+// handles do not share its deletion (a running program, say).
+bool KrWin32SystemInterface::replaceFile(__KrString *path, __KrString *target) {
+  return Move(path, target, MOVEFILE_REPLACE_EXISTING);
 }
 
 bool KrWin32SystemInterface::backupFile(__KrString *path, __KrString *backup_path) { return Move(path, backup_path); }

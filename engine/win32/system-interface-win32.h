@@ -34,6 +34,7 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   bool deleteFolder(__KrString *path) override;
   bool deleteFile(__KrString *path) override;
   bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override;
+  bool replaceFile(__KrString *path, __KrString *target) override;
   bool backupFile(__KrString *path, __KrString *backup_path) override;
   bool unbackupFile(__KrString *backup_path, __KrString *path) override;
   bool createAlias(__KrString *target, __KrString *alias_path) override;

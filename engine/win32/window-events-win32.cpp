@@ -43,6 +43,8 @@ KrPumpState s_outside_pump = {};
 // The input tracking of the process's windows.
 HWND s_capture_window = nullptr;
 uint16_t s_capture_button = 0;
+// A press took the system's capture, which its release gives back.
+bool s_capture_taken = false;
 bool s_double_pending = false;
 bool s_after_double_release = false;
 uint32_t s_double_release_time = 0;
@@ -201,6 +203,15 @@ uint16_t ButtonOf(UINT message) {
   }
 }
 
+// Whether the button (1 left, 2 middle, 3 right, as the messages name them)
+// is down on the mouse itself, which counts them the other way round when
+// the user swapped them.
+bool ButtonHeld(uint16_t button) {
+  const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  const int key = button == 2 ? VK_MBUTTON : (button == 1) != swapped ? VK_LBUTTON : VK_RBUTTON;
+  return GetAsyncKeyState(key) < 0;
+}
+
 LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int16_t x, int16_t y) {
   const uint16_t button = ButtonOf(message);
   const uint16_t bit = uint16_t(1u << (button - 1));
@@ -208,14 +219,24 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int
   const bool from_system = State().from_system;
   if (release) {
     if (from_system && !KrWin32PointerGrabbed) {
-      ReleaseCapture();
+      if (s_capture_taken) ReleaseCapture();
+      s_capture_taken = false;
       s_capture_window = nullptr;
     }
     KrMouseButtonsDown &= uint16_t(~bit);
     s_capture_button = 0;
   } else {
     if (from_system && !KrWin32PointerGrabbed) {
-      SetCapture(window);
+      // The capture keeps a drag that leaves the window reaching it. A
+      // press whose button is already up again (posted, or read after its
+      // release) has no drag to come and its release is already queued:
+      // taking and giving back the capture would only cost three trips to
+      // the system, and a posted press without its release would keep
+      // every window from the pointer.
+      if (ButtonHeld(button)) {
+        SetCapture(window);
+        s_capture_taken = true;
+      }
       s_capture_window = window;
       s_capture_button = button;
     }

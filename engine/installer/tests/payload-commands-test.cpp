@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "engine/installer/installer-commands.h"
 #include "engine/installer/mode.h"
@@ -100,9 +101,14 @@ class FileSystem : public KrFakeClock {
   }
   bool renameFileOrFolder(__KrString *old_path, __KrString *new_path) override {
     if (fileExists(new_path)) return false;
-    return std::rename(KrTestText(old_path).c_str(), KrTestText(new_path).c_str()) == 0;
+    return look(std::rename(KrTestText(old_path).c_str(), KrTestText(new_path).c_str()) == 0);
   }
-  bool deleteFile(__KrString *path) override { return unlink(KrTestText(path).c_str()) == 0; }
+  // As Windows replaces: not a folder, a read-only file or a file in use.
+  bool replaceFile(__KrString *path, __KrString *target) override {
+    if (folderExists(target) || isReadOnly(target) || in_use.count(KrTestText(target)) != 0) return false;
+    return look(std::rename(KrTestText(path).c_str(), KrTestText(target).c_str()) == 0);
+  }
+  bool deleteFile(__KrString *path) override { return look(unlink(KrTestText(path).c_str()) == 0); }
   uint32_t getProcessId() override { return uint32_t(getpid()); }
   bool createFolder(__KrString *path) override { return mkdir(KrTestText(path).c_str(), 0755) == 0; }
   bool deleteFolder(__KrString *path) override { return rmdir(KrTestText(path).c_str()) == 0; }
@@ -120,6 +126,19 @@ class FileSystem : public KrFakeClock {
       callback(context, listed);
     }
     return !error;
+  }
+
+  // What the watched path held after each file moved or went: its bytes,
+  // or "<none>".
+  std::string watched;
+  std::vector<std::string> seen;
+  std::set<std::string> in_use;
+
+ private:
+  bool look(bool done) {
+    if (!watched.empty())
+      seen.push_back(std::filesystem::exists(watched) ? Bytes(KrTestReadFile(watched)) : std::string("<none>"));
+    return done;
   }
 };
 
@@ -576,6 +595,32 @@ TEST_F(PayloadCommandsTest, AKilledExtractionLeavesTheOldFileAndWhatItLeftGoesWi
 
   EXPECT_EQ(extractMember("stored.txt", out / "stored.txt", "", "  _internal payload close"), "[]");
   EXPECT_EQ(Tree(out.path()), (std::vector<std::string>{"old.bin", "stored.txt"}));
+}
+
+// At every step of replacing a file its path holds the old file or the new
+// one, so that an install killed at any moment leaves one of them whole; a
+// file that cannot be replaced in one step, being in use, is replaced all
+// the same.
+TEST_F(PayloadCommandsTest, AReplacedFileIsWholeAtItsPathAtEveryStep) {
+  KrTestFolder out;
+  const std::string target = out / "stored.txt";
+  std::string stored;
+  for (int i = 0; i < 40; ++i) stored += "stored bytes\n";
+  for (const bool in_use : {false, true}) {
+    KrTestWriteFile(target, KrTestBytes(3, 'o'));
+    files.watched = target;
+    files.seen.clear();
+    if (in_use) files.in_use.insert(target);
+    EXPECT_EQ(extractMember("stored.txt", target, "", "  _internal payload close"), "[]") << in_use;
+    EXPECT_EQ(Bytes(KrTestReadFile(target)), stored) << in_use;
+    EXPECT_EQ(Tree(out.path()), std::vector<std::string>{"stored.txt"}) << in_use;
+    ASSERT_FALSE(files.seen.empty());
+    EXPECT_EQ(files.seen.back(), stored);
+    if (in_use) continue;
+    for (const std::string &held : files.seen) {
+      EXPECT_TRUE(held == "ooo" || held == stored) << held;
+    }
+  }
 }
 
 // A folder that comes in a file's place while the file is written is not

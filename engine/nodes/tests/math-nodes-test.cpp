@@ -278,6 +278,9 @@ TEST_F(MathNodesTest, ANumberChangedInPlaceGivesWhatItsTextGives) {
       {"subtract 3 from v\n subtract v from v\n return v", "0"},
       {"multiply v by 3\n multiply v by v\n return v", "36"},
       {"divide v by 4\n return v", "0.5"},
+      // The operand is taken from the destination and divides it.
+      {"subtract 5 from v\n divide v by 2\n return v", "-1.5"},
+      {"put 5 + 5 into w\n subtract v from w\n divide w by v\n return w", "4"},
       {"add v to v\n return v", "4"},
       {"divide v by 0", "error: 153 "},
       {"repeat 1100\n multiply v by 2\n end repeat", "error: 152 "},

@@ -14,10 +14,16 @@
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-cache.h"
 #include "engine/objects/image-rep.h"
+#include "engine/objects/image.h"
+#include "engine/objects/stack.h"
 #include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/headless-screen.h"
+#include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
+#include "engine/runtime/tests/interface-fake.h"
 #include "engine/runtime/tests/posix-files.h"
+#include "engine/script/variable.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
@@ -150,6 +156,13 @@ TEST_F(ImageRepTest, DrawingsAreSizedByTheirHeaderAndPlayedNotDecoded) {
                                                             0xFFFF0000, 0xFFFF0000, 0xFFFF0000}));
   resampled->release();
   rep->release();
+
+  // An image given the drawing as its text shows it at the drawing's size.
+  KrImage image;
+  ASSERT_TRUE(image.setTextData(data.get()));
+  ASSERT_NE(image.getRep(), nullptr);
+  EXPECT_EQ(image.getRep()->getType(), kKrImageRepTypeVector);
+  EXPECT_EQ(image.getRectangle().width, 4);
 
   // Two bytes, or no bytes, are no drawing: encoded bytes that fail to decode.
   for (const char *bytes : {"BX", ""}) {
@@ -336,6 +349,88 @@ TEST_F(ImageRepTest, ResourcePathsJoinWithExactlyOneSlash) {
     ASSERT_TRUE(KrImageRepJoinResourcePath(folder.get(), name.get(), joined.out()));
     EXPECT_EQ(KrTestText(joined.get()), c.joined) << c.folder << " + " << c.name;
   }
+}
+
+// A name that is no file is fetched once through the scripts' "getURL",
+// in a context on the default stack; neither a fetch that served bytes nor
+// one that failed is asked again.
+TEST_F(ImageRepTest, AUrlIsFetchedOnceWhetherOrNotItServes) {
+  TempFolder folder;
+  writePNG(folder / "served.png", 3, 2, "#0000ff");
+  const std::string png = kr_image_test::ReadFile(folder / "served.png");
+  ASSERT_FALSE(png.empty());
+  struct UrlServices : KrFakeInterfaceServices {
+    std::string png;
+    std::vector<std::string> fetched;
+    KrExecStatus send(KrObject *, __KrName *message, __KrValue *const *arguments, uint32_t count) override {
+      if (KrTestText(KrNameGetString(message)) != "getURL" || count == 0) return kKrExecStatusNotHandled;
+      const std::string url = KrTestText(static_cast<__KrString *>(arguments[0]));
+      fetched.push_back(url);
+      // The missing one is served empty.
+      const std::string served = url == "http://example.com/served.png" ? png : "";
+      KrAutoValue<__KrData> bytes;
+      EXPECT_TRUE(KrDataCreateWithBytes(served.data(), uint32_t(served.size()), bytes.out()));
+      EXPECT_TRUE(Krurlresult->setValue(bytes.get()));
+      return kKrExecStatusNormal;
+    }
+  } services;
+  services.png = png;
+  std::vector<std::string> &fetched = services.fetched;
+  KrNamesInitialize();
+  KrInterfaceServices *saved_services = KrTheInterfaceServices.get();
+  KrTheInterfaceServices = &services;
+  ASSERT_TRUE(KrVariableCreate(Krurlresult));
+  auto *stack = new KrStack;
+  KrDefaultStack.setObject(stack);
+
+  KrAutoValue<__KrString> served(KrTestString("http://example.com/served.png")),
+      missing(KrTestString("https://example.com/missing.png"));
+  KrImageRep *rep, *same, *failed;
+  ASSERT_TRUE(KrImageRepGetForFilename(served.get(), nullptr, rep));
+  ASSERT_TRUE(KrImageRepGetForFilename(served.get(), nullptr, same));
+  EXPECT_EQ(rep, same) << "shared by the URL";
+  EXPECT_EQ(bitmapPixels(rep), std::vector<uint32_t>(6, 0xFF0000FF));
+  KrImageCacheLimit = 0;
+  EXPECT_EQ(bitmapPixels(same), std::vector<uint32_t>(6, 0xFF0000FF)) << "decoded again from the kept bytes";
+  EXPECT_EQ(rep->getCompression(), 0x60000u);
+  ASSERT_TRUE(KrImageRepGetForFilename(missing.get(), nullptr, failed));
+  uint32_t width, height;
+  EXPECT_FALSE(failed->getGeometry(width, height));
+  EXPECT_EQ(failed->getFrameCount(), 0u);
+  EXPECT_EQ(fetched, (std::vector<std::string>{"http://example.com/served.png", "https://example.com/missing.png"}));
+  for (KrImageRep *held : {rep, same, failed}) held->release();
+
+  KrDefaultStack.clear();
+  delete stack;
+  KrVariableDestroy(Krurlresult);
+  Krurlresult = nullptr;
+  KrTheInterfaceServices = saved_services;
+  KrNamesFinalize();
+}
+
+TEST_F(ImageRepTest, TheCanvasMakersTakeDataPixelsAndPathsOfTheDefaultStack) {
+  const uint8_t argb[] = {0x80, 0x10, 0x20, 0x30};
+  KrAutoValue<__KrData> pixels;
+  ASSERT_TRUE(KrDataCreateWithBytes(argb, sizeof argb, pixels.out()));
+  KrImageRep *rep;
+  ASSERT_TRUE(KrCanvasImageMakeWithPixels(1, 1, pixels.get(), rep));
+  EXPECT_EQ(bitmapPixels(rep), std::vector<uint32_t>{0x80102030}) << "A, R, G, B when no format is given";
+  rep->release();
+  ASSERT_TRUE(KrCanvasImageMakeWithData(pixels.get(), rep));
+  EXPECT_EQ(rep->getType(), kKrImageRepTypeEncoded);
+  rep->release();
+  TempFolder folder;
+  writePNG(folder / "canvas.png", 2, 2, "#00ff00");
+  KrAutoValue<__KrString> path(KrTestString((folder / "canvas.png").c_str()));
+  EXPECT_FALSE(KrCanvasImageMakeWithPath(path.get(), rep)) << "no default stack";
+  auto *stack = new KrStack;
+  KrDefaultStack.setObject(stack);
+  ASSERT_TRUE(KrCanvasImageMakeWithPath(path.get(), rep));
+  EXPECT_EQ(bitmapPixels(rep), std::vector<uint32_t>(4, 0xFF00FF00));
+  rep->release();
+  EXPECT_FALSE(KrCanvasImageMakeWithResourceFile(path.get(), rep)) << "no extension with resources runs";
+  KrDefaultStack.clear();
+  delete stack;
 }
 
 }  // namespace

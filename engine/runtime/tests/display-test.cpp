@@ -3,6 +3,8 @@
 // against a fake clock that moves only while the wait sleeps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/notify.h"
 #include "engine/runtime/tests/display-fake.h"
@@ -312,6 +314,49 @@ TEST_F(DisplayTest, CachesThePlatformsDisplaysPerKind) {
   platform.clearDisplays();
   platform.getDisplays(false, displays, count);
   EXPECT_EQ(displays[1].viewport.width, 1280);
+}
+
+// A platform whose scaling scripts may turn on and off.
+class ScalableDisplays : public TwoDisplays {
+ public:
+  bool platformCanChangePixelScaling() override { return true; }
+};
+
+// The scales of the displays in order, or the main one's alone, and the
+// scaling settings that only a screen that allows it lets change.
+TEST_F(DisplayTest, PixelScalesAndScalingGoThroughTheScreen) {
+  TwoDisplays two;
+  struct Case {
+    KrScreen *shown;
+    bool all;
+    std::vector<double> scales;
+  };
+  const Case kCases[] = {{screen, true, {}}, {screen, false, {1.0}}, {&two, true, {1.0, 2.0}}, {&two, false, {1.0}}};
+  for (const Case &test : kCases) {
+    KrTheScreen = test.shown;
+    uint32_t count = 7;
+    double *scales = nullptr;
+    ASSERT_TRUE(KrScreenPixelScales(test.all, count, scales));
+    EXPECT_EQ(std::vector<double>(scales, scales + count), test.scales) << test.all;
+    KrMemoryDeleteArray(scales);
+  }
+  KrUsePixelScaling = 1;
+  KrPixelScale = 1.0;
+  KrUsePixelScalingSet(false);
+  EXPECT_TRUE(KrUsePixelScalingGet());
+  KrPixelScaleSet(1.5);
+  EXPECT_EQ(KrPixelScaleGet(), 1.5);
+  ScalableDisplays scalable;
+  KrTheScreen = &scalable;
+  KrUsePixelScalingSet(false);
+  EXPECT_FALSE(KrUsePixelScalingGet());
+  EXPECT_EQ(KrPixelScaleGet(), 1.0);
+  KrPixelScaleSet(3.0);
+  EXPECT_EQ(KrPixelScaleGet(), 1.0);
+  KrUsePixelScalingSet(true);
+  EXPECT_EQ(KrPixelScaleGet(), 2.0);
+  KrTheScreen = screen;
+  KrPixelScale = 1.0;
 }
 
 TEST_F(DisplayTest, PicksTheDisplayARectangleBelongsOn) {

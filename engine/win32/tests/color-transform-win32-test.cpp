@@ -116,6 +116,7 @@ class ColorTransformScreenTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrTestInstallUpperLayerStandIns();
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     ASSERT_TRUE(m_screen.open());
     m_previous = KrTheScreen.get();
     KrTheScreen = &m_screen;

@@ -29,14 +29,17 @@ class RealClock : public KrFakeClock {
   }
 };
 
-// A card that notes when its timed messages arrive.
+// A card that notes when its timed messages arrive, and runs the test's
+// work there when it has any.
 class TimedCard : public KrCard {
  public:
   void timer(__KrName *name, KrParameter *parameters) override {
     times.push_back(KrSystemGetCurrentTime());
     s_log.push_back("timer " + KrTestText(KrNameGetString(name)));
+    if (work) work();
   }
   std::vector<double> times;
+  std::function<void()> work;
 };
 
 // A thread of the system's own (Win32 calls need one) running the work.
@@ -82,6 +85,10 @@ class ScreenWaitTest : public KrScriptedTreeTest {
   }
   void TearDown() override {
     wait_screen.cancelMessages(timed, nullptr, nullptr);
+    // A stack window the test's events opened would keep the screen's
+    // class registered, and the next test's open would fail.
+    for (HWND left = nullptr; (left = FindWindowExW(nullptr, left, L"KrWinClassW", nullptr)) != nullptr;)
+      if (GetWindowThreadProcessId(left, nullptr) == GetCurrentThreadId() && DestroyWindow(left)) left = nullptr;
     wait_screen.close();
     KrQuitting = 0;
     KrNotifyWin32Finalize();
@@ -91,10 +98,34 @@ class ScreenWaitTest : public KrScriptedTreeTest {
 
   double now() { return KrSystemGetCurrentTime(); }
 
+  // A window of the screen's procedure, owned by a stack of the tree and
+  // shown to the dispatcher.
+  HWND makeStackWindow(const wchar_t *class_name, int width, int height) {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = class_name;
+    RegisterClassW(&window_class);
+    HWND window = CreateWindowExW(0, class_name, L"stack", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) return nullptr;
+    windowed = add<KrTestWindowStack>("Windowed", root);
+    windowed->setWindow(window);
+    root->addStack(windowed);
+    KrTheDispatcher = root;
+    return window;
+  }
+  void dropStackWindow(HWND window) {
+    KrTheDispatcher = nullptr;
+    root->removeStack(windowed);
+    DestroyWindow(window);
+  }
+
   KrWin32Screen wait_screen;
   RealClock real_clock;
   TimedCard *timed = nullptr;
   KrAutoValue<__KrName> ping;
+  KrTestWindowStack *windowed = nullptr;
 };
 
 TEST_F(ScreenWaitTest, AWaitWithNothingToDoSleepsItsTime) {
@@ -191,21 +222,60 @@ TEST_F(ScreenWaitTest, QueuedPaintsAreDoneAtOnce) {
   DestroyWindow(window);
 }
 
+// A click and a pending message, each first in its turn: input older than
+// the pending message is delivered before it, a pending message already due
+// when the input came goes first. A handler that then looks for queued
+// input finds it, though the wait has already taken it from the system to
+// read its time.
+TEST_F(ScreenWaitTest, InputAndPendingMessagesGoInTheOrderTheyCame) {
+  HWND window = makeStackWindow(L"KrTestOrderWindow", 60, 40);
+  ASSERT_NE(window, nullptr);
+  enum Look { kNothing, kClick, kFlushPresses };
+  struct Case {
+    double due;  // seconds from now
+    bool release;
+    Look look;
+    const char *heard;
+  };
+  const Case kCases[] = {
+      {0.05, true, kNothing, "move 20,10 down 1 up 1 timer ping"},
+      {-1.0, true, kNothing, "timer ping move 21,10 down 1 up 1"},
+      {-1.0, true, kClick, "timer ping click 1"},
+      {-1.0, false, kFlushPresses, "timer ping"},
+  };
+  // The pointer itself stays away: what the system says of it is no part
+  // of the click.
+  SetCursorPos(400, 300);
+  int16_t x = 20;
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.heard);
+    wait_screen.wait(0.0, true, false);
+    s_log.clear();
+    timed->work = [&] {
+      if (c.look == kClick) s_log.push_back("click " + std::to_string(int(wait_screen.getMouseClick(1))));
+      if (c.look == kFlushPresses) wait_screen.flushEvents(1);
+    };
+    // Each press at a new point, so that it moves the pointer.
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+    if (c.release) PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
+    x += 1;
+    // Added as on the main thread, without the hidden window's wake-up, so
+    // that the click is all the queue holds.
+    ASSERT_TRUE(wait_screen.KrScreen::delayMessage(timed, ping.get(), now() + c.due, nullptr));
+    wait_screen.wait(0.3, true, false);
+    EXPECT_EQ(log(), c.heard);
+  }
+  ReleaseCapture();
+  KrMouseButtonsDown = 0;
+  timed->work = nullptr;
+  dropStackWindow(window);
+}
+
 // The pointer over a stack's window starts the leave check; when its timer
 // finds the pointer gone from the window, the stack hears mouseLeave.
 TEST_F(ScreenWaitTest, ThePointerLeavingAStacksWindowIsNoticed) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestLeaveWindow";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestLeaveWindow", L"stack", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = makeStackWindow(L"KrTestLeaveWindow", 60, 40);
   ASSERT_NE(window, nullptr);
-  auto *windowed = add<KrTestWindowStack>("Windowed", root);
-  windowed->setWindow(window);
-  root->addStack(windowed);
-  KrTheDispatcher = root;
   SetCursorPos(400, 300);
   SendMessageW(window, WM_SETCURSOR, WPARAM(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(KrStackGetMouseStack(), windowed);
@@ -213,9 +283,7 @@ TEST_F(ScreenWaitTest, ThePointerLeavingAStacksWindowIsNoticed) {
   wait_screen.wait(1.0, true, false);
   EXPECT_EQ(log(), "leave");
   KrTheObjectServices->setMouseStack(nullptr);
-  KrTheDispatcher = nullptr;
-  root->removeStack(windowed);
-  DestroyWindow(window);
+  dropStackWindow(window);
 }
 
 }  // namespace

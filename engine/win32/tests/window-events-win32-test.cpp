@@ -184,6 +184,57 @@ TEST_F(WindowEventsTest, AMoveFarEnoughWithAButtonDownStartsOneDrag) {
   pump();
 }
 
+// The mouse itself, as the system's input: a move to a point of the screen
+// or a button going down or up there.
+void MouseInput(POINT at, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = LONG(at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = LONG(at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  EXPECT_EQ(SendInput(1, &input, sizeof(input)), 1u);
+}
+
+// A press of the mouse's own button takes the capture, so that a drag
+// beyond the window and its release out there still reach the stack; a
+// posted press whose button is not down takes none, and still counts as
+// held for the drag.
+TEST_F(WindowEventsTest, APressHeldOnTheMouseKeepsADragOutsideTheWindow) {
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  pump();
+  POINT inside = {30, 30};
+  POINT outside = {400, 30};
+  ClientToScreen(window, &inside);
+  ClientToScreen(window, &outside);
+  MouseInput(inside, 0);
+  pump();
+  s_log.clear();
+  MouseInput(inside, MOUSEEVENTF_LEFTDOWN);
+  pump();
+  EXPECT_EQ(GetCapture(), window);
+  MouseInput(outside, 0);
+  MouseInput(outside, MOUSEEVENTF_LEFTUP);
+  pump();
+  // The press may also activate the window; only the mouse is looked at.
+  std::string heard;
+  for (const std::string &entry : s_log)
+    if (entry.rfind("focus", 0) != 0) heard += (heard.empty() ? "" : " ") + entry;
+  EXPECT_EQ(heard, "move 30,30 down 1 move 400,30 up 1");
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(KrMouseButtonsDown, 0);
+
+  s_log.clear();
+  post(WM_LBUTTONDOWN, MK_LBUTTON, Point(40, 40));
+  pump();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(KrMouseButtonsDown, 1);
+  post(WM_LBUTTONUP, 0, Point(40, 40));
+  pump();
+  EXPECT_EQ(log(), "move 40,40 down 1 up 1");
+  EXPECT_EQ(KrMouseButtonsDown, 0);
+}
+
 TEST_F(WindowEventsTest, FocusCloseConfigureAndCancelMode) {
   static int unlocks;
   unlocks = 0;
