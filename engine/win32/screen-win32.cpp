@@ -17,10 +17,10 @@
 #include "engine/runtime/predefined-names.h"
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/stack-paint-win32.h"
 #include "engine/win32/tray-icon-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "engine/win32/wide-text-win32.h"
-#include "engine/win32/window-events-win32.h"
 #include "foundation/name.h"
 #include "graphics/text.h"
 
@@ -201,6 +201,7 @@ bool KrWin32Screen::close() {
   m_open_count = 0;
   timeEndPeriod(1);
   closeColorProfile();
+  KrWin32FreePaintBitmap();
   // The leave timer posts to the hidden window, which goes now.
   KrWin32LeaveTimerStop();
   // The tray icon lives on the hidden window and would outlast it.

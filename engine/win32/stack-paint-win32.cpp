@@ -10,6 +10,7 @@
 // keyword, and its min and max macros would hide the standard ones.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/objects/stack.h"
 #include "engine/render/graphics-context.h"
@@ -28,30 +29,111 @@ bool KrWin32PixelSurface::lockPixels(KrGIntegerRectangle area, KrGRaster &r_rast
   return true;
 }
 
-KrWin32WindowSurface::KrWin32WindowSurface(HDC dc, const RECT &area)
-    : KrWin32PixelSurface({area.left, area.top, uint32_t(std::max<LONG>(area.right - area.left, 0)),
-                           uint32_t(std::max<LONG>(area.bottom - area.top, 0))},
-                          nullptr, uint32_t(std::max<LONG>(area.right - area.left, 0)) * 4, kKrGRasterFormatOpaque) {
-  const KrGIntegerRectangle &size = getArea();
-  if (size.width == 0 || size.height == 0 || size.width > 0x7FFF || size.height > 0x7FFF) return;
+namespace {
+
+// A 32-bit top-down DIB section selected into its own memory context.
+struct PaintBitmap {
+  HDC memory = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  void *bits = nullptr;
+  uint32_t width = 0, height = 0;
+};
+
+bool MakePaintBitmap(HDC dc, uint32_t width, uint32_t height, PaintBitmap &r_made) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = LONG(size.width);
+  info.bmiHeader.biWidth = LONG(width);
   // Negative: rows top to bottom, as the compositor writes them.
-  info.bmiHeader.biHeight = -LONG(size.height);
+  info.bmiHeader.biHeight = -LONG(height);
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  m_memory = CreateCompatibleDC(dc);
-  if (m_memory == nullptr) return;
-  void *bits = nullptr;
-  m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (m_bitmap == nullptr) return;
-  m_previous = SelectObject(m_memory, m_bitmap);
-  if (m_previous != nullptr) setBits(bits);
+  PaintBitmap made;
+  made.memory = CreateCompatibleDC(dc);
+  if (made.memory != nullptr) made.bitmap = CreateDIBSection(made.memory, &info, DIB_RGB_COLORS, &made.bits, nullptr, 0);
+  if (made.bitmap != nullptr) made.previous = SelectObject(made.memory, made.bitmap);
+  if (made.previous == nullptr) {
+    if (made.bitmap != nullptr) DeleteObject(made.bitmap);
+    if (made.memory != nullptr) DeleteDC(made.memory);
+    return false;
+  }
+  made.width = width;
+  made.height = height;
+  r_made = made;
+  return true;
+}
+
+void FreePaintBitmap(PaintBitmap &x_bitmap) {
+  if (x_bitmap.memory == nullptr) return;
+  SelectObject(x_bitmap.memory, x_bitmap.previous);
+  DeleteObject(x_bitmap.bitmap);
+  DeleteDC(x_bitmap.memory);
+  x_bitmap = {};
+}
+
+// Kept between the main thread's paints: a DIB section made and freed for
+// every paint maps and faults in fresh pages each time.
+PaintBitmap s_kept;
+bool s_kept_in_use = false;
+DWORD s_kept_thread = 0;
+
+bool IsPaintable(uint32_t width, uint32_t height) { return width != 0 && height != 0 && width <= 0x7FFF && height <= 0x7FFF; }
+
+// The kept bitmap grown to hold the size, or false when it cannot serve
+// (in use, another thread's, or no memory).
+bool TakeKeptBitmap(HDC dc, uint32_t width, uint32_t height) {
+  if (!IsPaintable(width, height) || s_kept_in_use) return false;
+  if (s_kept.memory != nullptr && s_kept_thread != GetCurrentThreadId()) return false;
+  if (s_kept.width < width || s_kept.height < height) {
+    PaintBitmap grown;
+    if (!MakePaintBitmap(dc, (std::max)(width, s_kept.width), (std::max)(height, s_kept.height), grown)) return false;
+    FreePaintBitmap(s_kept);
+    s_kept = grown;
+    s_kept_thread = GetCurrentThreadId();
+  }
+  s_kept_in_use = true;
+  return true;
+}
+
+uint32_t AreaWidth(const RECT &area) { return uint32_t(std::max<LONG>(area.right - area.left, 0)); }
+uint32_t AreaHeight(const RECT &area) { return uint32_t(std::max<LONG>(area.bottom - area.top, 0)); }
+
+}  // namespace
+
+void KrWin32FreePaintBitmap() {
+  if (!s_kept_in_use) FreePaintBitmap(s_kept);
+}
+
+KrWin32WindowSurface::KrWin32WindowSurface(HDC dc, const RECT &area)
+    : KrWin32WindowSurface(dc, area, TakeKeptBitmap(dc, AreaWidth(area), AreaHeight(area))) {}
+
+KrWin32WindowSurface::KrWin32WindowSurface(HDC dc, const RECT &area, bool kept)
+    : KrWin32PixelSurface({area.left, area.top, AreaWidth(area), AreaHeight(area)}, nullptr,
+                          (kept ? s_kept.width : AreaWidth(area)) * 4, kKrGRasterFormatOpaque),
+      m_kept(kept) {
+  const KrGIntegerRectangle &size = getArea();
+  if (m_kept) {
+    // A fresh bitmap starts black; the kept one is cleared to match.
+    for (uint32_t row = 0; row < size.height; ++row)
+      std::memset(static_cast<uint8_t *>(s_kept.bits) + size_t(row) * getStride(), 0, size_t(size.width) * 4);
+    m_memory = s_kept.memory;
+    setBits(s_kept.bits);
+    return;
+  }
+  PaintBitmap own;
+  if (!IsPaintable(size.width, size.height) || !MakePaintBitmap(dc, size.width, size.height, own)) return;
+  m_memory = own.memory;
+  m_bitmap = own.bitmap;
+  m_previous = own.previous;
+  setBits(own.bits);
 }
 
 KrWin32WindowSurface::~KrWin32WindowSurface() {
+  if (m_kept) {
+    s_kept_in_use = false;
+    return;
+  }
   if (m_previous != nullptr) SelectObject(m_memory, m_previous);
   if (m_bitmap != nullptr) DeleteObject(m_bitmap);
   if (m_memory != nullptr) DeleteDC(m_memory);

@@ -40,8 +40,10 @@ class KrWin32PixelSurface : public KrStackSurface {
   int32_t m_format;
 };
 
-// The surface of a paint or of an effect's frame: a DIB section of the
-// area's own size, copied to the window when drawn.
+// The surface of a paint or of an effect's frame: a DIB section at least
+// the area's size, copied to the window when drawn. Paints of the main
+// thread share one kept bitmap; a surface made while that one is in use
+// gets its own.
 class KrWin32WindowSurface : public KrWin32PixelSurface {
  public:
   KrWin32WindowSurface(HDC dc, const RECT &area);
@@ -52,10 +54,16 @@ class KrWin32WindowSurface : public KrWin32PixelSurface {
   bool copyTo(HDC dc) const;
 
  private:
+  KrWin32WindowSurface(HDC dc, const RECT &area, bool kept);
+
   HDC m_memory = nullptr;
   HBITMAP m_bitmap = nullptr;
   HGDIOBJ m_previous = nullptr;
+  bool m_kept;
 };
+
+// Frees the kept paint bitmap (the screen's close).
+void KrWin32FreePaintBitmap();
 
 // Renders the stack's pixels in the area (window pixels, within the
 // surface's) into the surface.

@@ -58,6 +58,38 @@ class StackPaintTest : public KrLayerTest {
   std::vector<uint32_t> expected;
 };
 
+// A memory device context over a DIB section of the size, filled with 0x11
+// bytes.
+struct MemoryTarget {
+  MemoryTarget(int32_t width, int32_t height) : width(width), height(height) {
+    HDC screen_dc = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen_dc);
+    ReleaseDC(nullptr, screen_dc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(info.bmiHeader), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    pixels = static_cast<uint32_t *>(bits);
+    if (bitmap != nullptr) previous = SelectObject(dc, bitmap);
+    fill();
+  }
+  ~MemoryTarget() {
+    if (previous != nullptr) SelectObject(dc, previous);
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  void fill() {
+    if (pixels != nullptr) std::memset(pixels, 0x11, size_t(width) * height * 4);
+  }
+  uint32_t read(int32_t x, int32_t y) const { return pixels[y * width + x] & 0xFFFFFF; }
+
+  int32_t width, height;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  uint32_t *pixels = nullptr;
+};
+
 TEST_F(StackPaintTest, ThePaintedAreaHoldsTheStacksPixelsDrawnOrComposited) {
   for (bool cached : {false, true}) {
     SCOPED_TRACE(cached);
@@ -65,28 +97,41 @@ TEST_F(StackPaintTest, ThePaintedAreaHoldsTheStacksPixelsDrawnOrComposited) {
       useTileCache();
       stack->buildTileCacheScene();
     }
-    HDC screen_dc = GetDC(nullptr);
-    HDC target = CreateCompatibleDC(screen_dc);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(info.bmiHeader), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    HGDIOBJ previous = SelectObject(target, bitmap);
-    std::memset(bits, 0x11, size_t(kWidth) * kHeight * 4);
-    const RECT area = {8, 4, 48, 34};
-    EXPECT_TRUE(KrWin32PaintStack(stack, target, area));
-    GdiFlush();
-    const uint32_t *pixels = static_cast<const uint32_t *>(bits);
-    EXPECT_EQ(firstWrong(area, 0x111111, [&](int32_t x, int32_t y) { return pixels[y * kWidth + x] & 0xFFFFFF; }),
-              "");
+    MemoryTarget target(kWidth, kHeight);
+    ASSERT_NE(target.pixels, nullptr);
+    // One after another, larger and smaller than the last: each holds its
+    // own area only, whatever an earlier paint left in the bitmap it used.
+    for (const RECT &area : {RECT{8, 4, 48, 34}, RECT{0, 0, kWidth, kHeight}, RECT{30, 20, 34, 23}, RECT{2, 2, 20, 9}}) {
+      SCOPED_TRACE(std::to_string(area.left) + "," + std::to_string(area.top));
+      target.fill();
+      EXPECT_TRUE(KrWin32PaintStack(stack, target.dc, area));
+      GdiFlush();
+      EXPECT_EQ(firstWrong(area, 0x111111, [&](int32_t x, int32_t y) { return target.read(x, y); }), "");
+    }
     // An empty area paints nothing and says so.
-    EXPECT_FALSE(KrWin32PaintStack(stack, target, {10, 10, 10, 20}));
-    SelectObject(target, previous);
-    DeleteObject(bitmap);
-    DeleteDC(target);
-    ReleaseDC(nullptr, screen_dc);
+    EXPECT_FALSE(KrWin32PaintStack(stack, target.dc, {10, 10, 10, 20}));
   }
+}
+
+TEST_F(StackPaintTest, ASurfaceMadeWhileAnotherIsInUseHasItsOwnPixels) {
+  MemoryTarget target(kWidth, kHeight);
+  ASSERT_NE(target.pixels, nullptr);
+  const RECT outer_area = {0, 0, kWidth, kHeight}, inner_area = {4, 4, 40, 30};
+  KrWin32WindowSurface outer(target.dc, outer_area);
+  ASSERT_TRUE(outer.isReady());
+  {
+    KrWin32WindowSurface inner(target.dc, inner_area);
+    ASSERT_TRUE(inner.isReady());
+    EXPECT_NE(inner.pixelAt(4, 4), outer.pixelAt(4, 4));
+    ASSERT_TRUE(KrWin32RenderStack(stack, inner, inner.getArea()));
+    ASSERT_TRUE(inner.copyTo(target.dc));
+  }
+  GdiFlush();
+  EXPECT_EQ(firstWrong(inner_area, 0x111111, [&](int32_t x, int32_t y) { return target.read(x, y); }), "");
+  ASSERT_TRUE(KrWin32RenderStack(stack, outer, outer.getArea()));
+  ASSERT_TRUE(outer.copyTo(target.dc));
+  GdiFlush();
+  EXPECT_EQ(firstWrong(outer_area, 0, [&](int32_t x, int32_t y) { return target.read(x, y); }), "");
 }
 
 TEST_F(StackPaintTest, AStackWindowPaintsItsStackWhenAsked) {
