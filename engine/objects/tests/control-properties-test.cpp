@@ -38,20 +38,6 @@ class ControlPropertiesTest : public KrPropertyTest {
     KrPropertyTest::TearDown();
   }
 
-  // The property with an array key.
-  std::string getKeyed(KrObject *object, const char *word, const char *key_text) {
-    KrAutoValue<__KrName> key;
-    EXPECT_TRUE(KrNameCreateWithNativeChars(key_text, uint32_t(std::strlen(key_text)), key.out()));
-    KrExecValue value{};
-    if (!object->getProp(context, 0, idOf(word), key.get(), false, value)) return "<" + takeErrors() + ">";
-    KrAutoValue<__KrString> text;
-    __KrValue *payload = nullptr;
-    EXPECT_TRUE(context.execValueToValue(value.type, value, payload));
-    EXPECT_TRUE(context.convertToString(payload, text.out()));
-    KrValueRelease(payload);
-    return KrTestText(text.get());
-  }
-
   KrRedrawHooks saved_redraw;
   KrControlHooks saved_control;
   KrTestStack *home;

@@ -66,19 +66,6 @@ class ImagePropertiesTest : public KrPropertyTest {
                : "<not text>";
   }
 
-  // The property with an array key.
-  std::string getKeyed(KrObject *object, const char *word, const char *key_text) {
-    KrAutoValue<__KrName> key;
-    EXPECT_TRUE(KrNameCreateWithNativeChars(key_text, uint32_t(std::strlen(key_text)), key.out()));
-    KrExecValue value{};
-    if (!object->getProp(context, 0, idOf(word), key.get(), false, value)) return "<" + takeErrors() + ">";
-    KrAutoValue<__KrString> text;
-    __KrValue *payload = nullptr;
-    EXPECT_TRUE(context.execValueToValue(value.type, value, payload));
-    EXPECT_TRUE(context.convertToString(payload, text.out()));
-    KrValueRelease(payload);
-    return KrTestText(text.get());
-  }
   // The keys of the array property, comma separated.
   std::string keysOf(KrObject *object, const char *word) {
     KrAutoValue<__KrArray> array;

@@ -9,6 +9,7 @@
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/data.h"
+#include "foundation/name.h"
 
 class KrPropertyTest : public KrCardTest {
  protected:
@@ -49,6 +50,21 @@ class KrPropertyTest : public KrCardTest {
     if (!object->getValueProp(context, 0, idOf(word), false, value.out())) return "<" + takeErrors() + ">";
     __KrData *data = static_cast<__KrData *>(value.get());
     return std::string(reinterpret_cast<const char *>(KrDataGetBytePtr(data)), KrDataGetLength(data));
+  }
+
+  // The property with an array key, as text, or the errors in angle
+  // brackets.
+  std::string getKeyed(KrObject *object, const char *word, const char *key_text) {
+    KrAutoValue<__KrName> key;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(key_text, uint32_t(std::strlen(key_text)), key.out()));
+    KrExecValue value{};
+    if (!object->getProp(context, 0, idOf(word), key.get(), false, value)) return "<" + takeErrors() + ">";
+    KrAutoValue<__KrString> text;
+    __KrValue *payload = nullptr;
+    EXPECT_TRUE(context.execValueToValue(value.type, value, payload));
+    EXPECT_TRUE(context.convertToString(payload, text.out()));
+    KrValueRelease(payload);
+    return KrTestText(text.get());
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
