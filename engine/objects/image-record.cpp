@@ -390,6 +390,13 @@ KrIOStatus KrImage::load(KrStream *stream, uint32_t version) {
   m_resize_quality = 0;
   s_loaded_colours.clear();
   KR_TRY(KrControl::load(stream, version));
+  // Before the blend ink, a blend was stored as 0x80 with the transparency.
+  constexpr uint8_t kBlendInk = 29, kOldBlendInkBit = 0x80;
+  if (version < kKrFileVersionExtended && (m_ink & kOldBlendInkBit) != 0) {
+    const uint8_t transparency = m_ink & 0x7F;
+    m_blend_level = uint8_t(transparency < 100 ? 100 - transparency : 0);
+    m_ink = kBlendInk;
+  }
   bool palette_read = false;
   const bool unicode = version >= kKrFileVersionUnicode;
   if (showsFile()) {

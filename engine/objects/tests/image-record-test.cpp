@@ -345,6 +345,19 @@ TEST_F(ImageRecordTest, OldVersionsStoreTheBlendInkInItsOldForm) {
     EXPECT_EQ(blended.getInk(), 29);
     EXPECT_EQ(blended.getBlendLevel(), c.opacity);
   }
+  // Read back, the old form is the blend ink again; half and half stays
+  // ink 18, which older files also used for itself.
+  for (const Case &c : {Case{70, 0x80 | 30}, Case{0, 0x80 | 127}, Case{100, 7}}) {
+    SCOPED_TRACE(int(c.old_ink));
+    InkedImage old_form, read;
+    old_form.setInkAndOpacity(c.old_ink, 100);
+    const std::string record = RecordOf(&old_form, kKrFileVersionOldest);
+    KrMemoryStream *in = KrMemoryStreamCreateWithData(record.data(), uint32_t(record.size()));
+    ASSERT_EQ(read.load(in, kKrFileVersionOldest), kKrIOStatusSuccess);
+    KrStreamClose(in);
+    EXPECT_EQ(read.getInk(), (c.old_ink & 0x80) != 0 ? 29 : c.old_ink);
+    EXPECT_EQ(read.getBlendLevel(), c.opacity);
+  }
 }
 
 TEST_F(ImageRecordTest, AFileCutInsideAnImagesDataIsRefused) {
