@@ -24,6 +24,8 @@ uint32_t KrImage::close() {
 
 void KrImage::openRep() {
   if (m_rep_open_count++ != 0 || m_rep == nullptr) return;
+  // A file that changed size since the image was saved shows at its size.
+  takeRepSize();
   updateTransform();
   if (KrBufferHiddenImages != 0 || getFlag(kKrImageFlagImported)) prepareFirstFrame();
   if (getFrameCount() > 1) {

@@ -29,18 +29,24 @@ void KrImage::setHotSpotProp(int32_t x, int32_t y) {
   setHotSpot(clamp(x, width), clamp(y, height));
 }
 
+bool KrImage::takeRepSize() {
+  uint32_t width, height;
+  if (!getRepGeometry(width, height)) return false;
+  const KrRectangle old_rectangle = getRectangle();
+  if (getFlag(kKrControlFlagLockLoc) || (width == old_rectangle.width && height == old_rectangle.height)) return false;
+  KrRectangle rectangle = old_rectangle;
+  rectangle.x = int16_t(rectangle.x + ((int32_t(old_rectangle.width) - int32_t(width)) >> 1));
+  rectangle.y = int16_t(rectangle.y + ((int32_t(old_rectangle.height) - int32_t(height)) >> 1));
+  rectangle.width = uint16_t(width);
+  rectangle.height = uint16_t(height);
+  moveRect(rectangle);
+  return true;
+}
+
 void KrImage::applyRepSize() {
   uint32_t width, height;
   if (!getRepGeometry(width, height)) return;
-  const KrRectangle old_rectangle = getRectangle();
-  if (!getFlag(kKrControlFlagLockLoc) && (width != old_rectangle.width || height != old_rectangle.height)) {
-    KrRectangle rectangle = old_rectangle;
-    rectangle.x = int16_t(rectangle.x + ((int32_t(old_rectangle.width) - int32_t(width)) >> 1));
-    rectangle.y = int16_t(rectangle.y + ((int32_t(old_rectangle.height) - int32_t(height)) >> 1));
-    rectangle.width = uint16_t(width);
-    rectangle.height = uint16_t(height);
-    moveRect(rectangle);
-  }
+  takeRepSize();
   // New frames start over at the next draw.
   if (getFrameCount() > 1) {
     if (!getFlag(kKrImageFlagRepeatCountStored)) m_repeat_count = -1;

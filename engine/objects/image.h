@@ -201,6 +201,8 @@ class KrImage : public KrControl {
   // The control takes the representation's size around its centre unless
   // its location is locked, and redraws.
   void applyRepSize();
+  // The size part of it: true when the rectangle changed.
+  bool takeRepSize();
 
   // The pixel data scripts exchange (image-data.cpp): the stored file
   // bytes ("text"); the pixels at the control's size as alpha, red, green,

@@ -10,6 +10,7 @@
 
 #include "engine/images/tests/image-test-support.h"
 #include "engine/objects/image-rep.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/runtime/cursor.h"
 #include "engine/runtime/headless-screen.h"
@@ -327,6 +328,32 @@ TEST_F(ImageTest, FilesAreSharedByName) {
   EXPECT_EQ(KrTestText(missing.getFileName()), path + ".missing");
   EXPECT_TRUE(missing.setFilename(kKrEmptyString));
   EXPECT_FALSE(missing.showsFile());
+}
+
+// A file whose size differs from the image's (changed since the stack was
+// saved) gives the image its size around its centre when the image opens,
+// unless its location is locked.
+TEST_F(ImageTest, OpeningGivesTheImageItsFilesSizeUnlessItsLocationIsLocked) {
+  const std::string path = magickFile("sized.png");
+  KrAutoValue<__KrString> name(KrTestString(path.c_str()));
+  const KrRedrawHooks saved = KrTheRedrawHooks;
+  KrTheRedrawHooks = KrTestNoRedraw();
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked);
+    KrImage image;
+    image.setRectangle({10, 20, 9, 8});
+    image.setFlag(locked, kKrControlFlagLockLoc);
+    ASSERT_TRUE(image.setFilename(name.get()));
+    image.open();
+    const KrRectangle shown = image.getRectangle();
+    const KrRectangle wanted = locked ? KrRectangle{10, 20, 9, 8} : KrRectangle{13, 23, 3, 2};
+    EXPECT_EQ(shown.x, wanted.x);
+    EXPECT_EQ(shown.y, wanted.y);
+    EXPECT_EQ(shown.width, wanted.width);
+    EXPECT_EQ(shown.height, wanted.height);
+    image.close();
+  }
+  KrTheRedrawHooks = saved;
 }
 
 // The screen makes cursors of what the image hands it: the pixels shown,
