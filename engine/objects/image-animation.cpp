@@ -98,6 +98,11 @@ void KrImage::setRepeatCount(int32_t count) {
 void KrImage::setVisibleProp(KrExecContext &context, uint32_t part, bool visible) {
   const bool was_visible = getFlag(kKrObjectFlagVisible);
   KrControl::setVisibleProp(context, part, visible);
+  // Hidden, the image lets its representation go (its step is cancelled)
+  // unless hidden images are kept ready.
+  if (!getFlag(kKrObjectFlagVisible) && m_rep != nullptr && KrBufferHiddenImages == 0 &&
+      !getFlag(kKrImageFlagImported))
+    closeRep();
   if (!was_visible && getFlag(kKrObjectFlagVisible) && isOpen() && getFrameCount() > 1 && !m_frame_timer_pending)
     scheduleFrameStep();
 }

@@ -138,6 +138,14 @@ TEST_F(ImageAnimationTest, ClosingCancelsTheStepAndHidingStopsIt) {
   now = clock.now;
   screen.handlePendingMessages(now, next, true);
   EXPECT_EQ(image->getCurrentFrame(), 1u);
+
+  // Hiding through the property cancels the pending step at once; shown
+  // again, the animation goes on.
+  ASSERT_EQ(screen.getPendingMessageCount(), 1u);
+  image->setVisibleProp(context, 0, false);
+  EXPECT_EQ(screen.getPendingMessageCount(), 0u);
+  image->setVisibleProp(context, 0, true);
+  EXPECT_EQ(screen.getPendingMessageCount(), 1u);
 }
 
 // A repeat count set while open restarts at the next frame.
