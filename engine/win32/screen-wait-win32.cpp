@@ -313,9 +313,10 @@ bool KrWin32Screen::getMouseClick(uint16_t button) {
   if (release == nullptr) return false;
   KrMouseButtonsDown &= uint16_t(~(1u << (ButtonOf(release->message) - 1)));
   if (KrTheDispatcher != nullptr) {
-    const LPARAM point = LPARAM(release->lparam);
-    setClickLocation(KrTheDispatcher->findStackByWindow(release->window), int16_t(LOWORD(point)),
-                     int16_t(HIWORD(point)));
+    // The message's point is in screen pixels, the click's in logical ones.
+    const LPARAM lparam = LPARAM(release->lparam);
+    const KrPoint point = screenToLogicalPoint({int16_t(LOWORD(lparam)), int16_t(HIWORD(lparam))});
+    setClickLocation(KrTheDispatcher->findStackByWindow(release->window), point.x, point.y);
   }
   dropDeferredMessage(press);
   dropDeferredMessage(release);

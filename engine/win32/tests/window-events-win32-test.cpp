@@ -516,6 +516,20 @@ TEST_F(WindowEventsTest, MousePointsReachTheStackInLogicalUnits) {
   handle_screen.setDpi(96);
   KrUsePixelScaling = scaling;
   EXPECT_EQ(log(), "move 50,30 down 1 up 1");
+
+  // A click a script waits for is placed in the same units.
+  KrUsePixelScaling = 1;
+  handle_screen.setDpi(192);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, Point(100, 61));
+  post(WM_LBUTTONUP, 0, Point(100, 61));
+  const bool clicked = handle_screen.getMouseClick(1);
+  handle_screen.setDpi(96);
+  KrUsePixelScaling = scaling;
+  ASSERT_TRUE(clicked);
+  KrObject *stack = nullptr;
+  int16_t x = 0, y = 0;
+  handle_screen.getClickLocation(stack, x, y);
+  EXPECT_EQ(std::to_string(x) + "," + std::to_string(y), "50,30");
 }
 
 // A change of the keyboard's language reads the code pages again.
