@@ -313,9 +313,7 @@ bool KrWin32Screen::getMouseClick(uint16_t button) {
   if (release == nullptr) return false;
   KrMouseButtonsDown &= uint16_t(~(1u << (ButtonOf(release->message) - 1)));
   if (KrTheDispatcher != nullptr) {
-    // The message's point is in screen pixels, the click's in logical ones.
-    const LPARAM lparam = LPARAM(release->lparam);
-    const KrPoint point = screenToLogicalPoint({int16_t(LOWORD(lparam)), int16_t(HIWORD(lparam))});
+    const KrPoint point = KrWin32LogicalMousePoint(*this, LPARAM(release->lparam));
     setClickLocation(KrTheDispatcher->findStackByWindow(release->window), point.x, point.y);
   }
   dropDeferredMessage(press);

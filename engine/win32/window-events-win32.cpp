@@ -368,12 +368,16 @@ bool KrWin32AbortAllowed() {
   return stack == nullptr || !stack->getFlag(kStackFlagCantAbort);
 }
 
+KrPoint KrWin32LogicalMousePoint(KrScreen &screen, LPARAM lparam) {
+  return screen.screenToLogicalPoint({int16_t(GET_X_LPARAM(lparam)), int16_t(GET_Y_LPARAM(lparam))});
+}
+
 bool KrWin32StackWindowEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &r_result) {
   KrDispatch *dispatcher = Dispatcher();
   if (dispatcher == nullptr) return false;
   // Mouse messages carry screen pixels; the engine works in logical ones.
   KrPoint point = {int16_t(GET_X_LPARAM(lparam)), int16_t(GET_Y_LPARAM(lparam))};
-  if (KrScreen *screen = KrTheScreen.get()) point = screen->screenToLogicalPoint(point);
+  if (KrScreen *screen = KrTheScreen.get()) point = KrWin32LogicalMousePoint(*screen, lparam);
   const int16_t x = point.x;
   const int16_t y = point.y;
   r_result = 0;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/runtime/display.h"
+
 // What the pump that delivered a message says about it: whether the engine
 // can act on it now (when not, input is held back on the screen's ring),
 // whether it came from the system's queue, the key phase (0 a press, 1 a
@@ -52,6 +54,10 @@ bool KrWin32DeferInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam, 
 // Whether an abort key may stop the running handler: interrupts are
 // allowed and the default stack does not forbid aborting.
 bool KrWin32AbortAllowed();
+
+// A mouse message's point (screen pixels in its lparam) in the screen's
+// logical units.
+KrPoint KrWin32LogicalMousePoint(KrScreen &screen, LPARAM lparam);
 
 // Offers a stack window's message to the dispatcher; true, with the
 // procedure's answer, when the message was one of its window events, false
