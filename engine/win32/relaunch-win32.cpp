@@ -1,7 +1,7 @@
 // Single-instance relaunch over instance files. A running copy holds its
 // file open for writing with read sharing only, so a finder can read it but
-// not delete it; a file that can be deleted belongs to a copy that has gone
-// without its cleanup, and goes. The command line travels as WM_COPYDATA to
+// not delete it; a file that can be deleted belongs to a copy that has
+// ended, and goes. The command line travels as WM_COPYDATA to
 // the running copy's hidden window, whose answer says whether it took it.
 #include <cstdio>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "engine/runtime/program.h"
 #include "foundation/digest.h"
+#include "foundation/error.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
 
@@ -295,6 +296,7 @@ bool KrRelaunchForward(__KrString *stack_name) {
   if (!KrInstanceFind(folder, own, running, count)) return false;
   CommandLineUnits line;
   bool taken = KrCommandLine == nullptr || KrStringConvertToUnicode(KrCommandLine, line.units, line.count);
+  if (!taken) KrErrorReset();
   if (taken) {
     taken = false;
     HWND sender = OwnHiddenWindow();
