@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Starts the installer program twice with a project whose main stack hears
 "relaunch", as a user would, and checks the hand-over: the second start's
-words reach the first, which the second leaves running as it ends with 0; a
-start that finds no running copy, or one that declines, runs normally.
+words reach the first, and the second ends with 0 whether the first stays in
+the background or asks to be brought forward; a start that finds no running
+copy, or one that declines, runs normally.
 
     relaunch-e2e-test.py WINE-RUN INSTALLER.exe.so MAKE-CAPSULE PROBE.kr WORK-FOLDER
 """
@@ -62,20 +63,31 @@ class Program:
         return first
 
 
-def hand_over(program):
+def taken_over(program, role, *words):
+    """A second start in that role is taken over by the first, which hears
+    the folder, the role and the words, in engine form."""
     first = program.start_first()
-    code, errors = program.run("second", "two words", "C:\\some folder\\file.txt", "-q")
+    code, errors = program.run(role, *words)
     if code != 0:
-        fail("the second start ended with %d, not 0: %s" % (code, errors))
-    if program.started("second"):
-        fail("the second start ran its project although the first took it over")
+        fail("the %s start ended with %d, not 0: %s" % (role, code, errors))
+    if program.started(role):
+        fail("the %s start ran its project although the first took it over" % role)
     wait_for(lambda: first.poll() is not None, "the first start to end")
     if first.returncode != 0:
         fail("the first start ended with %d after the hand-over" % first.returncode)
     heard = read(os.path.join(program.folder, "heard.txt"))
-    expected = "[%s][second][two words][C:/some folder/file.txt][-q]" % program.seen.replace("\\", "/")
+    expected = "".join("[%s]" % word.replace("\\", "/") for word in (program.seen, role, *words))
     if heard != expected:
         fail("the first start heard %r, not %r" % (heard, expected))
+
+
+def hand_over(program):
+    taken_over(program, "second", "two words", "C:\\some folder\\file.txt", "-q")
+
+
+# The first answers with its stack's window, which the second brings forward.
+def brought_forward(program):
+    taken_over(program, "front")
 
 
 def alone(program):
@@ -97,7 +109,7 @@ def declined(program):
 
 
 def main(wine_run, installer, make_capsule, probe, work):
-    for case in (hand_over, alone, declined):
+    for case in (hand_over, brought_forward, alone, declined):
         folder = os.path.join(work, case.__name__)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
