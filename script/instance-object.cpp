@@ -1,6 +1,6 @@
 // Instances: made with each variable slot holding its type's default, kept
-// while referenced; the last drop releases the slots and handler values and
-// lets go of the module.
+// while referenced; the last drop releases the slots and lets go of the
+// module.
 #include "foundation/memory.h"
 #include "script/bytecode.h"
 #include "script/instance.h"
@@ -45,7 +45,7 @@ void KrScriptDestroyInstance(KrScriptInstance *instance) {
   KrScriptModule *module = instance->module;
   for (uint32_t i = 0; i < module->slot_count; ++i) KrValueRelease(instance->slots[i]);
   KrMemoryDeleteArray(instance->slots);
-  for (uint32_t i = 0; i < instance->handler_value_count; ++i) KrValueRelease(instance->handler_values[i].value);
+  // Handler values hold their instance, so none is left in the cache now.
   KrMemoryDeleteArray(instance->handler_values);
   if (module->shared_instance == instance) module->shared_instance = nullptr;
   KrMemoryDelete(instance);

@@ -29,3 +29,43 @@ void KrScriptInstanceDrop(KrScriptInstance *instance);
 void KrScriptInstanceSetHostPointer(KrScriptInstance *instance, void *host);
 void *KrScriptInstanceHostPointer(KrScriptInstance *instance);
 KrScriptModule *KrScriptInstanceModule(KrScriptInstance *instance);
+
+// Properties and public handlers by name, caselessly.
+[[nodiscard]] bool KrScriptInstanceReadProperty(KrScriptInstance *instance, __KrName *name, __KrValue *&r_value);
+[[nodiscard]] bool KrScriptInstanceWriteProperty(KrScriptInstance *instance, __KrName *name, __KrValue *value);
+// Out and inout arguments are replaced in the array; the result is the caller's.
+[[nodiscard]] bool KrScriptInstanceInvokeHandler(KrScriptInstance *instance, __KrName *name, __KrValue **x_arguments,
+                                                 uint32_t count, __KrValue *&r_result);
+// As above, a missing handler answering the null value.
+[[nodiscard]] bool KrScriptInstanceInvokeHandlerIfPresent(KrScriptInstance *instance, __KrName *name,
+                                                          __KrValue **x_arguments, uint32_t count,
+                                                          __KrValue *&r_result);
+// The interpreter's entry; r_result may be null when no result is wanted.
+[[nodiscard]] bool KrScriptCallHandlerOfInstance(KrScriptInstance *instance, KrScriptDefinition *handler,
+                                                 __KrValue **x_arguments, uint32_t count, __KrValue **r_result);
+
+// Called around every outermost call on an instance of a widget module.
+using KrScriptWidgetBeforeHook = __KrValue *(*)(KrScriptInstance *instance, void *host, __KrValue **arguments,
+                                                uint32_t count);
+using KrScriptWidgetAfterHook = void (*)(KrScriptInstance *instance, void *host, __KrValue *token);
+void KrScriptSetWidgetCallHooks(KrScriptWidgetBeforeHook before, KrScriptWidgetAfterHook after);
+
+// Handler values made by the virtual machine: their context is the instance
+// and the definition. A value holds its instance; the instance's cache does
+// not hold the value, which leaves the cache when it goes.
+extern const KrHandlerCallbacks kKrScriptHandlerCallbacks;
+struct KrScriptHandlerContext {
+  KrScriptInstance *instance;
+  KrScriptDefinition *definition;
+};
+// The instance's one live handler value for the definition, retained.
+[[nodiscard]] bool KrScriptInstanceHandlerValue(KrScriptInstance *instance, KrScriptDefinition *definition,
+                                                __KrHandler *&r_value);
+
+// Native helpers that compiled loops and throws call.
+bool KrScriptBuiltinRepeatCounted(uint32_t &x_count);
+bool KrScriptBuiltinRepeatUpToCondition(double counter, double limit);
+double KrScriptBuiltinRepeatUpToIterate(double counter, double step);
+bool KrScriptBuiltinRepeatDownToCondition(double counter, double limit);
+double KrScriptBuiltinRepeatDownToIterate(double counter, double step);
+bool KrScriptBuiltinThrow(__KrString *reason);
