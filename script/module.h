@@ -7,6 +7,7 @@
 #include "foundation/stream.h"
 #include "foundation/system.h"
 #include "foundation/typeinfo.h"
+#include "script/foreign-call.h"
 
 // The header of every object of the virtual machine. Kind 1 is reserved.
 enum KrScriptObjectKind : uint32_t {
@@ -174,6 +175,10 @@ struct KrScriptForeignHandlerDefinition {
   KrScriptDefinition base;
   uint32_t type;
   __KrString *binding;
+  // What it calls once bound on first use (foreign-handler.cpp); unbound
+  // until then.
+  KrScriptForeignCallable callable;
+  bool ui_thread;
 };
 
 // Getter and setter are definition indexes plus one; 0 is none.
