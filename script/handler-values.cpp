@@ -37,8 +37,6 @@ void Release(void *context) {
 
 bool Invoke(void *context, __KrValue **arguments, uint32_t count, __KrValue *&r_result) {
   auto *target = static_cast<KrScriptHandlerContext *>(context);
-  if (target->definition->kind != kKrScriptDefinitionKindHandler)
-    return KrErrorThrowGeneric(KrSTR("out-of-frame indirect foreign handler calls not yet supported"));
   return KrScriptCallHandlerOfInstance(target->instance, target->definition, arguments, count, &r_result);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/proper-list.h"
+#include "script/foreign-handler.h"
 #include "script/interpreter-private.h"
 #include "script/registry.h"
 #include "script/vm-errors.h"
@@ -169,6 +170,34 @@ bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinit
   return true;
 }
 
+// Runs a call over the values of the argument registers (none for an out
+// parameter); what comes back for the parameters that are not in, and the
+// result, are written back.
+template <typename Call>
+bool CallWithValues(Context &ctx, __KrTypeInfo *signature, uint32_t result_register, const uint32_t *arguments,
+                    uint32_t count, Call &&call) {
+  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  __KrValue **values;
+  if (!KrMemoryNewArray(count, values)) return Fail(ctx);
+  bool ok = true;
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    if (i < parameters && KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
+    __KrValue *value;
+    ok = ReadRegister(ctx, ctx.frame, arguments[i], value);
+    if (ok) values[i] = KrValueRetain(value);
+  }
+  __KrValue *result = nullptr;
+  ok = ok && (call(values, count, result) || Fail(ctx));
+  for (uint32_t i = 0; ok && i < count; ++i)
+    if (i < parameters && !IsInParameter(signature, i) && values[i] != nullptr)
+      ok = WriteRegister(ctx, ctx.frame, arguments[i], values[i]);
+  ok = ok && WriteRegister(ctx, ctx.frame, result_register, result != nullptr ? result : kKrNull);
+  KrValueRelease(result);
+  for (uint32_t i = 0; i < count; ++i) KrValueRelease(values[i]);
+  KrMemoryDeleteArray(values);
+  return ok;
+}
+
 bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefinition *group, const uint32_t *arguments,
                      uint32_t count, KrScriptInstance *&r_instance, KrScriptDefinition *&r_definition);
 bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *definition, uint32_t result_register,
@@ -190,7 +219,14 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
   if (definition->kind == kKrScriptDefinitionKindHandler)
     return EnterFrame(ctx, instance, reinterpret_cast<KrScriptHandlerDefinition *>(definition), result_register,
                       arguments, count);
-  // Foreign handlers are not bound on this build yet.
+  if (definition->kind == kKrScriptDefinitionKindForeignHandler)
+    return CallWithValues(ctx,
+                          KrScriptHandlerSignature(instance->module,
+                                                   reinterpret_cast<KrScriptHandlerDefinition *>(definition)),
+                          result_register, arguments, count,
+                          [instance, definition](__KrValue **values, uint32_t n, __KrValue *&r_result) {
+                            return KrScriptForeignCallDefinition(instance, definition, values, n, &r_result);
+                          });
   KrScriptThrowForeignBinding(instance->module, definition);
   return Fail(ctx);
 }
@@ -272,30 +308,12 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
   return NoMatchingHandler(ctx, module, group, arguments, count);
 }
 
-// A handler value of another origin, called through the foundation with the
-// values of the argument registers; what comes back in them is written back.
+// A handler value of another origin, called through the foundation.
 bool InvokeForeignValue(Context &ctx, __KrHandler *handler) {
-  const uint32_t count = ctx.operand_count - 2;
-  const uint32_t *arguments = ctx.operands + 2;
-  __KrValue **values;
-  if (!KrMemoryNewArray(count, values)) return Fail(ctx);
-  bool ok = true;
-  for (uint32_t i = 0; ok && i < count; ++i) {
-    __KrValue *value;
-    ok = ReadRegister(ctx, ctx.frame, arguments[i], value);
-    if (ok) values[i] = KrValueRetain(value);
-  }
-  __KrValue *result = nullptr;
-  ok = ok && (KrHandlerInvoke(handler, values, count, result) || Fail(ctx));
-  __KrTypeInfo *signature = KrValueGetTypeInfo(handler);
-  for (uint32_t i = 0; ok && i < count; ++i)
-    if (i < KrHandlerTypeInfoGetParameterCount(signature) && !IsInParameter(signature, i))
-      ok = WriteRegister(ctx, ctx.frame, arguments[i], values[i]);
-  ok = ok && WriteRegister(ctx, ctx.frame, ctx.operands[1], result != nullptr ? result : kKrNull);
-  KrValueRelease(result);
-  for (uint32_t i = 0; i < count; ++i) KrValueRelease(values[i]);
-  KrMemoryDeleteArray(values);
-  return ok;
+  return CallWithValues(ctx, KrValueGetTypeInfo(handler), ctx.operands[1], ctx.operands + 2, ctx.operand_count - 2,
+                        [handler](__KrValue **values, uint32_t count, __KrValue *&r_result) {
+                          return KrHandlerInvoke(handler, values, count, r_result);
+                        });
 }
 
 bool CallHandlerValue(Context &ctx) {
@@ -331,6 +349,13 @@ bool FetchDefinition(Context &ctx) {
         return Fail(ctx);
       }
       return WriteRegister(ctx, ctx.frame, destination, value);
+    }
+    case kKrScriptDefinitionKindForeignHandler: {
+      // A handler this system cannot provide is fetched as nothing.
+      bool available;
+      if (!KrScriptResolveForeignHandler(instance, definition, &available)) return Fail(ctx);
+      if (!available) return WriteRegister(ctx, ctx.frame, destination, kKrNull);
+      [[fallthrough]];
     }
     case kKrScriptDefinitionKindHandler: {
       __KrHandler *handler;
@@ -554,6 +579,8 @@ void KrScriptSetWidgetCallHooks(KrScriptWidgetBeforeHook before, KrScriptWidgetA
 
 bool KrScriptCallHandlerOfInstance(KrScriptInstance *instance, KrScriptDefinition *handler, __KrValue **x_arguments,
                                    uint32_t count, __KrValue **r_result) {
+  if (handler->kind == kKrScriptDefinitionKindForeignHandler)
+    return KrScriptForeignCallDefinition(instance, handler, x_arguments, count, r_result);
   if (handler->kind != kKrScriptDefinitionKindHandler) return KrScriptThrowForeignBinding(instance->module, handler);
   // The instance lives through the call whatever the code drops.
   KrScriptInstanceKeep(instance);

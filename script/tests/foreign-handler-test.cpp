@@ -5,6 +5,8 @@
 // cannot provide them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/foreign.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
@@ -62,7 +64,10 @@ class ForeignHandlerTest : public KrFoundationTest {
   }
 
   // A usable module of the handlers, with the shim table when asked.
-  void Start(std::initializer_list<Handler> handlers, const KrScriptBuiltinShim *shims = nullptr) {
+  // Extra definitions see the foreign handlers' definition indexes.
+  using Extra = std::function<void(Builder &b, const std::vector<uint32_t> &foreign)>;
+  void Start(std::initializer_list<Handler> handlers, const KrScriptBuiltinShim *shims = nullptr,
+             const Extra &extra = nullptr) {
     Builder b("com.example.Foreign");
     b.ForeignType("KrNullTypeInfo");
     b.ForeignType("KrForeignSInt32TypeInfo");
@@ -75,6 +80,7 @@ class ForeignHandlerTest : public KrFoundationTest {
       m_definitions.push_back(b.ForeignHandler(handler.signature, handler.binding, handler.name));
       b.Export(handler.name, m_definitions.back());
     }
+    if (extra) extra(b, m_definitions);
     m_module = KrTestLoad(b.Image());
     ASSERT_NE(m_module, nullptr) << KrTestTakeErrorMessage();
     if (shims != nullptr) KrScriptAttachBuiltinModuleCallbacks(m_module, [] { return true; }, [] {}, shims);
@@ -186,6 +192,45 @@ TEST_F(ForeignHandlerTest, UnavailableAndRefusedBindings) {
     m_module = nullptr;
     m_definitions.clear();
   }
+}
+
+// Bytecode calls foreign handlers and fetches them as values; a handler this
+// system cannot provide is fetched as nothing.
+TEST_F(ForeignHandlerTest, TheInterpreterCallsAndFetchesForeignHandlers) {
+  KrTestSelfSymbols()["KrAnyTypeInfo"] = reinterpret_cast<void *>(&KrAnyTypeInfo);
+  Start({{"plus", kPlusSignature, "KrArithmeticEvalNumberPlusNumber"}, {"missing", kAddSignature, "nolib>f"}},
+        nullptr, [](Builder &b, const std::vector<uint32_t> &foreign) {
+          uint32_t any = b.ForeignType("KrAnyTypeInfo");
+          uint32_t maybe = b.OptionalType(any);
+          uint32_t sum = b.HandlerType({{kIn, kNumberType, "a"}, {kIn, kNumberType, "b"}}, kNumberType);
+          uint32_t fetch = b.HandlerType({}, maybe);
+          // sum(a, b): plus(a, b, r2) into r3, return r2.
+          b.Export("sum", b.Handler(sum, {}, {Op(6, {foreign[0], 3, 0, 1, 2}), Op(5, {2})}, "sum"));
+          b.Export("fetchPlus", b.Handler(fetch, {}, {Op(8, {0, foreign[0]}), Op(5, {0})}, "fetchPlus"));
+          b.Export("fetchMissing", b.Handler(fetch, {}, {Op(8, {0, foreign[1]}), Op(5, {0})}, "fetchMissing"));
+        });
+  KrAutoValue<__KrNumber> two, three;
+  ASSERT_TRUE(KrNumberCreateWithInteger(2, two.out()));
+  ASSERT_TRUE(KrNumberCreateWithInteger(3, three.out()));
+  __KrValue *arguments[] = {*two, *three};
+  KrAutoValue<> result;
+  ASSERT_TRUE(KrScriptInstanceInvokeHandler(m_instance, KrNAME("sum"), arguments, 2, result.out()))
+      << KrTestTakeErrorMessage();
+  EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(*result)), 5.0);
+
+  ASSERT_TRUE(KrScriptInstanceInvokeHandler(m_instance, KrNAME("fetchMissing"), nullptr, 0, result.out()))
+      << KrTestTakeErrorMessage();
+  EXPECT_EQ(*result, kKrNull);
+
+  ASSERT_TRUE(KrScriptInstanceInvokeHandler(m_instance, KrNAME("fetchPlus"), nullptr, 0, result.out()))
+      << KrTestTakeErrorMessage();
+  ASSERT_EQ(KrValueGetTypeCode(*result), kKrValueTypeCodeHandler);
+  __KrValue *values[] = {KrValueRetain(*two), KrValueRetain(*two), nullptr};
+  KrAutoValue<> nothing;
+  ASSERT_TRUE(KrHandlerInvoke(static_cast<__KrHandler *>(*result), values, 3, nothing.out()))
+      << KrTestTakeErrorMessage();
+  EXPECT_EQ(KrNumberFetchAsReal(static_cast<__KrNumber *>(values[2])), 4.0);
+  for (__KrValue *value : values) KrValueRelease(value);
 }
 
 // Each library name is loaded once per module, compared exactly.
