@@ -76,12 +76,12 @@ void ReleaseStorage(Slot &x_slot) {
   x_slot.release = Release::kNone;
 }
 
-class ArgumentBlock {
+class KrScriptForeignArguments {
  public:
-  ArgumentBlock() = default;
-  ArgumentBlock(const ArgumentBlock &) = delete;
-  ArgumentBlock &operator=(const ArgumentBlock &) = delete;
-  ~ArgumentBlock() {
+  KrScriptForeignArguments() = default;
+  KrScriptForeignArguments(const KrScriptForeignArguments &) = delete;
+  KrScriptForeignArguments &operator=(const KrScriptForeignArguments &) = delete;
+  ~KrScriptForeignArguments() {
     for (uint32_t i = 0; i < m_count; ++i) ReleaseStorage(m_slots[i]);
     if (m_result.storage != nullptr) ReleaseStorage(m_result);
   }
@@ -262,7 +262,7 @@ void WriteRegister(__KrValue *&x_register, __KrValue *value) {
 }
 
 // Adds the slot of declared parameter i.
-bool AddParameter(ArgumentBlock &x_block, __KrTypeInfo *signature, uint32_t index, __KrValue *value,
+bool AddParameter(KrScriptForeignArguments &x_block, __KrTypeInfo *signature, uint32_t index, __KrValue *value,
                   KrScriptForeignCallErrors &errors) {
   NativeType type;
   if (!Resolve(KrHandlerTypeInfoGetParameterType(signature, index), type)) return false;
@@ -292,7 +292,7 @@ bool AddParameter(ArgumentBlock &x_block, __KrTypeInfo *signature, uint32_t inde
 
 // Adds a variadic extra as an in argument of its own type, promoted as C
 // promotes it when its foreign type says so.
-bool AddExtra(ArgumentBlock &x_block, __KrValue *value) {
+bool AddExtra(KrScriptForeignArguments &x_block, __KrValue *value) {
   Slot *slot = nullptr;
   if (!x_block.next(slot)) return false;
   if (KrValueGetTypeCode(value) != kKrValueTypeCodeForeignValue) {
@@ -327,7 +327,7 @@ bool AddExtra(ArgumentBlock &x_block, __KrValue *value) {
   return true;
 }
 
-bool CallC(const KrScriptForeignCallable &callable, ArgumentBlock &x_block, uint32_t fixed, const NativeType &result,
+bool CallC(const KrScriptForeignCallable &callable, KrScriptForeignArguments &x_block, uint32_t fixed, const NativeType &result,
            bool variadic) {
   ffi_cif local;
   ffi_cif *cif = static_cast<ffi_cif *>(callable.cif);
@@ -360,7 +360,7 @@ bool KrScriptForeignCall(const KrScriptForeignCallable &callable, __KrTypeInfo *
   uint32_t fixed = KrHandlerTypeInfoGetParameterCount(signature);
   bool variadic = KrHandlerTypeInfoIsVariadic(signature);
   if (count < fixed || (count > fixed && !variadic)) return errors.wrongNumberOfArguments();
-  ArgumentBlock block;
+  KrScriptForeignArguments block;
   for (uint32_t i = 0; i < fixed; ++i)
     if (!AddParameter(block, signature, i, registers[i], errors)) return false;
   for (uint32_t i = fixed; i < count; ++i)
