@@ -229,6 +229,18 @@ bool NoMatchingHandler(Context &ctx, KrScriptModule *module, KrScriptGroupDefini
   return Fail(ctx);
 }
 
+// The signature of a handler or foreign handler that a group names, or null.
+__KrTypeInfo *CandidateSignature(KrScriptModule *module, KrScriptDefinition *candidate) {
+  uint32_t type;
+  if (candidate->kind == kKrScriptDefinitionKindHandler)
+    type = reinterpret_cast<KrScriptHandlerDefinition *>(candidate)->type;
+  else if (candidate->kind == kKrScriptDefinitionKindForeignHandler)
+    type = reinterpret_cast<KrScriptForeignHandlerDefinition *>(candidate)->type;
+  else
+    return nullptr;
+  return KrScriptModuleHandlerSignature(module, type) != nullptr ? module->record.types[type]->typeinfo : nullptr;
+}
+
 // The candidate whose in and inout parameters fit the arguments best: an
 // argument of the parameter's very type scores 0, a conforming one 1. A tie
 // for the best score is no choice.
@@ -243,10 +255,8 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
     KrScriptInstance *candidate_instance;
     KrScriptDefinition *candidate;
     ResolveDefinition(instance, index, candidate_instance, candidate);
-    if (candidate->kind != kKrScriptDefinitionKindHandler) continue;
-    __KrTypeInfo *signature =
-        KrScriptHandlerSignature(candidate_instance->module, reinterpret_cast<KrScriptHandlerDefinition *>(candidate));
-    if (KrHandlerTypeInfoGetParameterCount(signature) != count) continue;
+    __KrTypeInfo *signature = CandidateSignature(candidate_instance->module, candidate);
+    if (signature == nullptr || KrHandlerTypeInfoGetParameterCount(signature) != count) continue;
     uint32_t score = 0;
     bool qualifies = true;
     for (uint32_t p = 0; qualifies && p < count; ++p) {
