@@ -46,6 +46,8 @@ bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Fr
   frame->instance = instance;
   frame->handler = handler;
   frame->register_count = handler->register_count;
+  frame->first_temporary =
+      KrHandlerTypeInfoGetParameterCount(KrScriptHandlerSignature(instance->module, handler)) + handler->local_type_count;
   r_frame = frame;
   return true;
 }
@@ -62,6 +64,10 @@ bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_
 }
 
 bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
+  if (reg >= frame->first_temporary) {
+    KrValueAssign(frame->registers[reg], value);
+    return true;
+  }
   KrScriptModule *module = ModuleOf(frame);
   __KrTypeInfo *type = KrScriptModuleRegisterType(module, frame->handler, reg);
   __KrValue *checked;
@@ -287,8 +293,10 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
 bool InvokeForeignValue(Context &ctx, __KrHandler *handler) {
   const uint32_t count = ctx.operand_count - 2;
   const uint32_t *arguments = ctx.operands + 2;
-  __KrValue **values;
-  if (!KrMemoryNewArray(count, values)) return Fail(ctx);
+  // Most calls take a few arguments; those need no allocation.
+  __KrValue *few[8] = {};
+  __KrValue **values = few;
+  if (count > 8 && !KrMemoryNewArray(count, values)) return Fail(ctx);
   bool ok = true;
   for (uint32_t i = 0; ok && i < count; ++i) {
     __KrValue *value;
@@ -304,7 +312,7 @@ bool InvokeForeignValue(Context &ctx, __KrHandler *handler) {
   ok = ok && WriteRegister(ctx, ctx.frame, ctx.operands[1], result != nullptr ? result : kKrNull);
   KrValueRelease(result);
   for (uint32_t i = 0; i < count; ++i) KrValueRelease(values[i]);
-  KrMemoryDeleteArray(values);
+  if (values != few) KrMemoryDeleteArray(values);
   return ok;
 }
 
