@@ -228,6 +228,8 @@ bool KrScriptValidateModule(KrScriptModule *module) {
       variable->slot = module->slot_count++;
       // Instances give each slot its type's default.
       valid = variable->type < record.type_count;
+    } else if (definition->kind == kKrScriptDefinitionKindConstant) {
+      valid = reinterpret_cast<KrScriptConstantDefinition *>(definition)->value < record.value_count;
     } else if (definition->kind == kKrScriptDefinitionKindExternal) {
       // Calls and group choices follow an external to its import unchecked.
       valid = reinterpret_cast<KrScriptExternalDefinition *>(definition)->index < record.imported_definition_count;

@@ -15,6 +15,8 @@ struct KrScriptFrame {
   __KrValue **registers;
   uint32_t register_count;
   uint32_t *out_map;  // the caller's argument registers, when a parameter is not in
+  // Registers from here on are temporaries, which have no declared type.
+  uint32_t first_temporary;
 };
 
 struct KrScriptExecuteContext {

@@ -47,6 +47,8 @@ bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Fr
   frame->instance = instance;
   frame->handler = handler;
   frame->register_count = handler->register_count;
+  frame->first_temporary =
+      KrHandlerTypeInfoGetParameterCount(KrScriptHandlerSignature(instance->module, handler)) + handler->local_type_count;
   r_frame = frame;
   return true;
 }
@@ -63,6 +65,10 @@ bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_
 }
 
 bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
+  if (reg >= frame->first_temporary) {
+    KrValueAssign(frame->registers[reg], value);
+    return true;
+  }
   KrScriptModule *module = ModuleOf(frame);
   __KrTypeInfo *type = KrScriptModuleRegisterType(module, frame->handler, reg);
   __KrValue *checked;
@@ -177,8 +183,10 @@ template <typename Call>
 bool CallWithValues(Context &ctx, __KrTypeInfo *signature, uint32_t result_register, const uint32_t *arguments,
                     uint32_t count, Call &&call) {
   const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
-  __KrValue **values;
-  if (!KrMemoryNewArray(count, values)) return Fail(ctx);
+  // Most calls take a few arguments; those need no allocation.
+  __KrValue *few[8] = {};
+  __KrValue **values = few;
+  if (count > 8 && !KrMemoryNewArray(count, values)) return Fail(ctx);
   bool ok = true;
   for (uint32_t i = 0; ok && i < count; ++i) {
     if (i < parameters && KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
@@ -194,7 +202,7 @@ bool CallWithValues(Context &ctx, __KrTypeInfo *signature, uint32_t result_regis
   ok = ok && WriteRegister(ctx, ctx.frame, result_register, result != nullptr ? result : kKrNull);
   KrValueRelease(result);
   for (uint32_t i = 0; i < count; ++i) KrValueRelease(values[i]);
-  KrMemoryDeleteArray(values);
+  if (values != few) KrMemoryDeleteArray(values);
   return ok;
 }
 
@@ -265,6 +273,18 @@ bool NoMatchingHandler(Context &ctx, KrScriptModule *module, KrScriptGroupDefini
   return Fail(ctx);
 }
 
+// The signature of a handler or foreign handler that a group names, or null.
+__KrTypeInfo *CandidateSignature(KrScriptModule *module, KrScriptDefinition *candidate) {
+  uint32_t type;
+  if (candidate->kind == kKrScriptDefinitionKindHandler)
+    type = reinterpret_cast<KrScriptHandlerDefinition *>(candidate)->type;
+  else if (candidate->kind == kKrScriptDefinitionKindForeignHandler)
+    type = reinterpret_cast<KrScriptForeignHandlerDefinition *>(candidate)->type;
+  else
+    return nullptr;
+  return KrScriptModuleHandlerSignature(module, type) != nullptr ? module->record.types[type]->typeinfo : nullptr;
+}
+
 // The candidate whose in and inout parameters fit the arguments best: an
 // argument of the parameter's very type scores 0, a conforming one 1. A tie
 // for the best score is no choice.
@@ -279,10 +299,8 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
     KrScriptInstance *candidate_instance;
     KrScriptDefinition *candidate;
     ResolveDefinition(instance, index, candidate_instance, candidate);
-    if (candidate->kind != kKrScriptDefinitionKindHandler) continue;
-    __KrTypeInfo *signature =
-        KrScriptHandlerSignature(candidate_instance->module, reinterpret_cast<KrScriptHandlerDefinition *>(candidate));
-    if (KrHandlerTypeInfoGetParameterCount(signature) != count) continue;
+    __KrTypeInfo *signature = CandidateSignature(candidate_instance->module, candidate);
+    if (signature == nullptr || KrHandlerTypeInfoGetParameterCount(signature) != count) continue;
     uint32_t score = 0;
     bool qualifies = true;
     for (uint32_t p = 0; qualifies && p < count; ++p) {

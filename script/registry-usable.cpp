@@ -118,17 +118,17 @@ bool ResolveForeignType(KrScriptModule *module, __KrString *binding, __KrTypeInf
     return constructor(argument.get(), r_type);
   }
   uint32_t index;
+  __KrTypeInfo *type = nullptr;
   if (module->shims != nullptr && ParseIndex(binding, index)) {
-    __KrTypeInfo *type = nullptr;
     module->shims[index](&type, nullptr);
-    r_type = KrValueRetain(type);
-    return true;
+  } else if (auto getter = reinterpret_cast<ForeignTypeGetter>(KrScriptLookupSelfSymbol(binding))) {
+    type = getter();
   }
-  auto getter = reinterpret_cast<ForeignTypeGetter>(KrScriptLookupSelfSymbol(binding));
-  if (getter == nullptr)
+  // A getter that answers no type resolves nothing either.
+  if (type == nullptr)
     return KrErrorThrowGenericWithMessage(KrSTR("%{name} not usable - unable to resolve foreign type '%{type}'"),
                                           "name", KrScriptModuleName(module), "type", binding, nullptr);
-  r_type = KrValueRetain(getter());
+  r_type = KrValueRetain(type);
   return true;
 }
 

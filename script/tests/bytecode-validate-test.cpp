@@ -140,6 +140,8 @@ TEST_F(BytecodeValidateTest, RefusesHandlerEntriesThatDoNotFitTheModule) {
       {"a signature index past the types", [](CodeModule &m) { m.b.HandlerAt(7, {}, 0, 1); }},
       {"a local type past the types", [](CodeModule &m) { m.b.HandlerAt(m.signature, {{9, "x"}}, 0, 1); }},
       {"a variable type past the types", [](CodeModule &m) { m.b.Variable(9, "w"); }},
+      {"a constant past the values", [](CodeModule &m) { m.b.Constant(1, "k"); }},
+      {"an external naming no import", [](CodeModule &m) { m.b.External(0, "e"); }},
   };
   for (const EntryCase &c : cases) {
     SCOPED_TRACE(c.what);

@@ -471,4 +471,80 @@ TEST_F(InterpreterTest, RunsWidgetHooksAroundOutermostCallsOnly) {
   KrScriptSetWidgetCallHooks(nullptr, nullptr);
 }
 
+KrScriptModule *s_module_seen = nullptr;
+const KrHandlerCallbacks kWitnessCallbacks = {
+    0, nullptr,
+    [](void *, __KrValue **, uint32_t, __KrValue *&r_result) {
+      s_module_seen = KrScriptGetCurrentModule();
+      r_result = KrValueRetain(kKrNull);
+      return true;
+    },
+    nullptr, nullptr};
+
+TEST_F(InterpreterTest, ResetsRegistersCallsForeignHandlersAndTracksTheCurrentModule) {
+  Builder b = Typed("com.example.Misc");
+  uint32_t none = b.HandlerType({}, kMaybeType);
+  uint32_t seven = b.Value(IntegerValue(7));
+  // A number local reset is 0 again; a temporary reset is empty.
+  b.Export("resetLocal", b.Handler(none, {{kNumberType, "n"}}, {Op(3, {0, seven}), Op(12, {0}), Op(5, {0})},
+                                   "resetLocal"));
+  b.Export("resetTemporary", b.Handler(none, {{kNumberType, "n"}}, {Op(3, {1, seven}), Op(12, {1}), Op(5, {1})},
+                                       "resetTemporary"));
+  uint32_t say = b.ForeignHandler(b.HandlerType({}, kMaybeType, true), "c:puts", "say");
+  b.Export("callForeign", b.Handler(none, {}, {Op(6, {say, 0}), Op(5, {})}, "callForeign"));
+  b.Export("say", say);
+  uint32_t takes = b.HandlerType({{kIn, kAnyType, "f"}}, kMaybeType);
+  b.Export("witness", b.Handler(takes, {}, {Op(7, {0, 1}), Op(5, {})}, "witness"));
+  KrScriptInstance *instance = Start(b);
+  ASSERT_NE(instance, nullptr);
+
+  KrAutoValue<> result;
+  EXPECT_EQ(Call(instance, "resetLocal", {}, &result), "");
+  EXPECT_EQ(IntegerOf(result.get()), 0);
+  EXPECT_EQ(Call(instance, "resetTemporary", {}),
+            "Variables must be assigned before being used - variable  in com.example.Misc.resetTemporary");
+  EXPECT_EQ(Call(instance, "callForeign", {}), "Unable to bind foreign handler com.example.Misc.say");
+  // A foreign handler is no public handler to call by name.
+  EXPECT_EQ(Call(instance, "say", {}), "No handler say in module com.example.Misc");
+  __KrValue *missing = nullptr;
+  ASSERT_TRUE(KrScriptInstanceInvokeHandlerIfPresent(instance, KrNAME("absent"), nullptr, 0, missing));
+  EXPECT_EQ(missing, kKrNull);
+  KrValueRelease(missing);
+
+  KrHandlerTypeFieldInfo parameter = {KrAnyTypeInfo(), kKrHandlerTypeFieldModeIn};
+  KrAutoValue<__KrTypeInfo> signature;
+  ASSERT_TRUE(KrHandlerTypeInfoCreate(&parameter, 0, KrAnyTypeInfo(), signature.out()));
+  KrAutoValue<__KrHandler> witness;
+  ASSERT_TRUE(KrHandlerCreate(signature.get(), &kWitnessCallbacks, nullptr, witness.out()));
+  EXPECT_EQ(KrScriptGetCurrentModule(), nullptr);
+  EXPECT_EQ(Call(instance, "witness", {witness.get()}), "");
+  EXPECT_EQ(s_module_seen, KrScriptInstanceModule(instance));
+  EXPECT_EQ(KrScriptGetCurrentModule(), nullptr);
+}
+
+TEST_F(InterpreterTest, ChoosesAmongGroupHandlersOfAnotherModule) {
+  Builder lib = Typed("com.example.Shapes", 2);
+  uint32_t on_string = lib.HandlerType({{kIn, kStringType, "s"}}, kMaybeType);
+  uint32_t on_number = lib.HandlerType({{kIn, kNumberType, "n"}}, kMaybeType);
+  uint32_t text = lib.Value(StringValue("text"));
+  uint32_t number = lib.Value(StringValue("number"));
+  uint32_t a = lib.Handler(on_string, {}, {Op(3, {1, text}), Op(5, {1})}, "describeText");
+  uint32_t c = lib.Handler(on_number, {}, {Op(3, {1, number}), Op(5, {1})}, "describeNumber");
+  lib.Export("describe", lib.Group({a, c}, "describe"));
+  Start(lib);
+
+  Builder user = Typed("com.example.Drawer");
+  uint32_t describe = user.External(user.Import(user.Dependency("com.example.Shapes"), kGroup, "describe"), "describe");
+  uint32_t in_any = user.HandlerType({{kIn, kAnyType, "x"}}, kMaybeType);
+  user.Export("show", user.Handler(in_any, {}, {Op(6, {describe, 1, 0}), Op(5, {1})}, "show"));
+  KrScriptInstance *instance = Start(user);
+  ASSERT_NE(instance, nullptr);
+  KrAutoValue<> result;
+  EXPECT_EQ(Call(instance, "show", {KrSTR("s")}, &result), "");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(result.get())), "text");
+  KrAutoValue<__KrNumber> four(Number(4));
+  EXPECT_EQ(Call(instance, "show", {four.get()}, &result), "");
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(result.get())), "number");
+}
+
 }  // namespace

@@ -20,6 +20,33 @@ bool MakeBoolList(__KrString *argument, __KrTypeInfo *&r_type) {
   return true;
 }
 
+// Two built-in modules registered before the machine starts: one that
+// becomes usable at start-up, running its initialiser, and one whose code is
+// malformed, which stays loaded and unusable without failing start-up.
+int s_startup_initialised = 0;
+const Bytes kStartupImage = [] {
+  Builder b("com.example.builtin.Startup");
+  b.Handler(b.HandlerType({}, b.ForeignType("KrAnyTypeInfo")), {}, {Op(5, {})}, "run");
+  return b.Image();
+}();
+const Bytes kBrokenImage = [] {
+  Builder b("com.example.builtin.Broken");
+  b.Handler(b.HandlerType({}, b.ForeignType("KrAnyTypeInfo")), {}, {Op(0, {Jump(0)})}, "spin");
+  return b.Image();
+}();
+KrScriptBuiltinModuleInfo s_startup = {nullptr, nullptr, kStartupImage.data(), kStartupImage.size(),
+                                       [] { return ++s_startup_initialised > 0; }, [] {}, nullptr};
+KrScriptBuiltinModuleInfo s_broken = {nullptr, nullptr, kBrokenImage.data(), kBrokenImage.size(), nullptr, nullptr,
+                                      nullptr};
+const bool s_registered = [] {
+  KrTestSelfSymbols()["KrAnyTypeInfo"] = reinterpret_cast<void *>(&KrAnyTypeInfo);
+  KrScriptRegisterBuiltinModule(&s_startup);
+  KrScriptRegisterBuiltinModule(&s_broken);
+  // A second registration changes nothing.
+  KrScriptRegisterBuiltinModule(&s_startup);
+  return true;
+}();
+
 class RegistryTest : public KrFoundationTest {
  protected:
   void SetUp() override {
@@ -356,6 +383,27 @@ TEST_F(RegistryTest, AnswersQuestionsAboutExports) {
   (void)builtin;
 }
 
+TEST_F(RegistryTest, ReadsAndMakesUsableTheBuiltinModulesAtStartUp) {
+  std::vector<KrScriptModule *> seen;
+  ASSERT_TRUE(KrScriptForEachBuiltinModule(
+      [](void *context, KrScriptModule *module) {
+        static_cast<std::vector<KrScriptModule *> *>(context)->push_back(module);
+        return true;
+      },
+      &seen));
+  ASSERT_EQ(seen.size(), 2u);
+  // The newest registration comes first.
+  EXPECT_EQ(seen[0], s_broken.module);
+  EXPECT_EQ(seen[1], s_startup.module);
+  EXPECT_EQ(NameText(KrScriptModuleName(s_startup.module)), "com.example.builtin.Startup");
+  EXPECT_NE(s_startup.module->flags & kKrScriptModuleFlagUsable, 0u);
+  EXPECT_EQ(s_startup_initialised, 1);
+  EXPECT_EQ(s_broken.module->flags, 0u);
+  KrScriptModule *found;
+  EXPECT_TRUE(KrScriptFindLoadedModule(KrNAME("com.example.builtin.broken"), found));
+  EXPECT_EQ(Ensure(s_broken.module), "com.example.builtin.Broken is not valid - malformed bytecode");
+}
+
 // The samples seed the fuzz target, so each must get through to usable.
 TEST_F(RegistryTest, MakesEverySampleModuleUsable) {
   for (const auto &[name, image] : KrTestModule::Samples()) {
@@ -366,7 +414,9 @@ TEST_F(RegistryTest, MakesEverySampleModuleUsable) {
     for (uint32_t i = 0; i < modules.Count(); ++i)
       EXPECT_EQ(Ensure(reinterpret_cast<KrScriptModule *>(modules[i])), "");
   }
-  EXPECT_EQ(KrScriptLoadedModules(), nullptr);
+  // Only the built-in modules are left.
+  KrScriptModule *found;
+  EXPECT_FALSE(KrScriptFindLoadedModule(KrNAME("com.example.sample.Code"), found));
 }
 
 }  // namespace
