@@ -63,13 +63,15 @@ struct Call {
 
 void BM_ForeignCallThroughLibffi(benchmark::State &state) {
   Call call(false);
-  KrBenchBesideBaseline(state, [&] { call.viaVirtualMachine(); }, [&] { call.direct(); });
+  KrBenchBesideBaseline(
+      state, [&] { call.viaVirtualMachine(); }, [&] { call.direct(); });
 }
 BENCHMARK(BM_ForeignCallThroughLibffi);
 
 void BM_ForeignCallThroughShim(benchmark::State &state) {
   Call call(true);
-  KrBenchBesideBaseline(state, [&] { call.viaVirtualMachine(); }, [&] { call.direct(); });
+  KrBenchBesideBaseline(
+      state, [&] { call.viaVirtualMachine(); }, [&] { call.direct(); });
 }
 BENCHMARK(BM_ForeignCallThroughShim);
 

@@ -13,11 +13,10 @@ const KrFuzzFoundation s_started;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Even sizes read as UTF-16 too, so that non-native text reaches the parser.
   __KrString *text;
-  bool made = size % 2 == 0 && size > 0
-                  ? KrStringCreateWithChars(reinterpret_cast<const char16_t *>(data), static_cast<uint32_t>(size / 2),
-                                            text)
-                  : KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size),
-                                                  text);
+  bool made =
+      size % 2 == 0 && size > 0
+          ? KrStringCreateWithChars(reinterpret_cast<const char16_t *>(data), static_cast<uint32_t>(size / 2), text)
+          : KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text);
   if (!made) __builtin_trap();
   KrScriptForeignBinding binding;
   if (KrScriptParseForeignBinding(text, binding)) {

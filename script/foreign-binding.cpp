@@ -15,7 +15,8 @@ namespace {
 
 using View = std::u16string_view;
 
-const char *const kConventions[] = {"", "default", "sysv", "stdcall", "thiscall", "fastcall", "cdecl", "pascal", "register"};
+const char *const kConventions[] = {"",         "default", "sysv",   "stdcall", "thiscall",
+                                    "fastcall", "cdecl",   "pascal", "register"};
 
 // Takes the text before the separator as the part and leaves what follows
 // it; without the separator the part is empty and the text stays.

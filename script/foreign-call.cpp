@@ -327,8 +327,8 @@ bool AddExtra(KrScriptForeignArguments &x_block, __KrValue *value) {
   return true;
 }
 
-bool CallC(const KrScriptForeignCallable &callable, KrScriptForeignArguments &x_block, uint32_t fixed, const NativeType &result,
-           bool variadic) {
+bool CallC(const KrScriptForeignCallable &callable, KrScriptForeignArguments &x_block, uint32_t fixed,
+           const NativeType &result, bool variadic) {
   ffi_cif local;
   ffi_cif *cif = static_cast<ffi_cif *>(callable.cif);
   if (variadic) {

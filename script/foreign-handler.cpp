@@ -150,8 +150,8 @@ bool KrScriptModuleLoadLibrary(KrScriptModule *module, __KrString *name, __KrSLi
   return true;
 }
 
-bool KrScriptForeignCallDefinition(KrScriptInstance *instance, KrScriptDefinition *definition,
-                                   __KrValue **x_arguments, uint32_t count, __KrValue **r_result) {
+bool KrScriptForeignCallDefinition(KrScriptInstance *instance, KrScriptDefinition *definition, __KrValue **x_arguments,
+                                   uint32_t count, __KrValue **r_result) {
   if (!KrScriptResolveForeignHandler(instance, definition, nullptr)) return false;
   KrScriptModule *module = instance->module;
   KrScriptForeignHandlerDefinition *handler = Foreign(definition);

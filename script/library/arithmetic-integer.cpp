@@ -71,7 +71,9 @@ void KrArithmeticExecDivideIntegerByInteger(int32_t &x_target, int32_t value) {
 
 void KrArithmeticEvalPlusInteger(int32_t operand, int32_t &r_value) { r_value = operand; }
 
-void KrArithmeticEvalMinusInteger(int32_t operand, int32_t &r_value) { Operator(Subtract, 0, operand, operand, r_value); }
+void KrArithmeticEvalMinusInteger(int32_t operand, int32_t &r_value) {
+  Operator(Subtract, 0, operand, operand, r_value);
+}
 
 void KrArithmeticEvalIntegerPlusInteger(int32_t left, int32_t right, int32_t &r_value) {
   Operator(Add, left, right, right, r_value);

@@ -47,9 +47,7 @@ void KrArithmeticEvalRealIsGreaterThanOrEqualToReal(double left, double right, b
 
 void KrArithmeticEvalRealIsLessThanReal(double left, double right, bool &r_value) { r_value = left < right; }
 
-void KrArithmeticEvalRealIsLessThanOrEqualToReal(double left, double right, bool &r_value) {
-  r_value = left <= right;
-}
+void KrArithmeticEvalRealIsLessThanOrEqualToReal(double left, double right, bool &r_value) { r_value = left <= right; }
 
 void KrArithmeticEvalEqualToReal(double left, double right, bool &r_value) { r_value = left == right; }
 

@@ -24,8 +24,7 @@ KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerOverInteger(int32_t left, int32_t 
 KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerModInteger(int32_t left, int32_t right, int32_t &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerWrapInteger(int32_t left, int32_t right, int32_t &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerIsGreaterThanInteger(int32_t left, int32_t right, bool &r_value);
-KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right,
-                                                                           bool &r_value);
+KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right, bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerIsLessThanInteger(int32_t left, int32_t right, bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalIntegerIsLessThanOrEqualToInteger(int32_t left, int32_t right, bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalEqualToInteger(int32_t left, int32_t right, bool &r_value);
@@ -67,10 +66,10 @@ KR_LIBRARY_EXPORT void KrArithmeticEvalNumberModNumber(__KrNumber *left, __KrNum
 KR_LIBRARY_EXPORT void KrArithmeticEvalNumberWrapNumber(__KrNumber *left, __KrNumber *right, __KrNumber *&r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalNumberIsGreaterThanNumber(__KrNumber *left, __KrNumber *right, bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalNumberIsGreaterThanOrEqualToNumber(__KrNumber *left, __KrNumber *right,
-                                                                         bool &r_value);
+                                                                          bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalNumberIsLessThanNumber(__KrNumber *left, __KrNumber *right, bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalNumberIsLessThanOrEqualToNumber(__KrNumber *left, __KrNumber *right,
-                                                                      bool &r_value);
+                                                                       bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalEqualToNumber(__KrNumber *left, __KrNumber *right, bool &r_value);
 KR_LIBRARY_EXPORT void KrArithmeticEvalNotEqualToNumber(__KrNumber *left, __KrNumber *right, bool &r_value);
 

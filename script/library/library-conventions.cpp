@@ -101,8 +101,8 @@ bool KrLibraryResolveCharIndex(__KrString *string, int32_t index, KrLibraryIndex
   return ResolveIndex(KrChunkResolveCharIndex, string, index, rules, r_position, r_inside);
 }
 
-bool KrLibraryResolveCodeunitIndex(__KrString *string, int32_t index, KrLibraryIndexRules rules,
-                                   uint32_t &r_position, bool &r_inside) {
+bool KrLibraryResolveCodeunitIndex(__KrString *string, int32_t index, KrLibraryIndexRules rules, uint32_t &r_position,
+                                   bool &r_inside) {
   return ResolveIndex(KrChunkResolveCodeunitIndex, string, index, rules, r_position, r_inside);
 }
 
@@ -111,7 +111,7 @@ bool KrLibraryResolveByteIndex(__KrData *data, int32_t index, KrLibraryIndexRule
   return ResolveIndex(KrChunkResolveByteIndex, data, index, rules, r_position, r_inside);
 }
 
-bool KrLibraryResolveElementIndex(__KrProperList *list, int32_t index, KrLibraryIndexRules rules,
-                                  uint32_t &r_position, bool &r_inside) {
+bool KrLibraryResolveElementIndex(__KrProperList *list, int32_t index, KrLibraryIndexRules rules, uint32_t &r_position,
+                                  bool &r_inside) {
   return ResolveIndex(KrChunkResolveElementIndex, list, index, rules, r_position, r_inside);
 }

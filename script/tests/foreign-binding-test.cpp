@@ -37,12 +37,10 @@ TEST_F(ForeignBindingTest, FormsAndTheirParts) {
        "stringWithUTF8String:", "", false, true, kInstance},
       {"objc:NSView.-frame?ui", KrScriptLanguageObjC, "", "NSView", "frame", "", true, false, kInstance},
       {"objc:NSView.frame", KrScriptLanguageObjC, "", "NSView", "frame", "", false, false, kInstance},
-      {"java:java.lang.Math>abs(I)I!static", KrScriptLanguageJava, "java.lang.Math", "abs", "(I)", "I", false,
-       false, kKrJavaCallKindStatic},
-      {"java:a.B>new(I)V", KrScriptLanguageJava, "a.B", "new", "(I)", "V", false, false,
-       kKrJavaCallKindNew},
-      {"java:a.B>interface", KrScriptLanguageJava, "a.B", "interface", "", "", false, false,
-       kKrJavaCallKindInterface},
+      {"java:java.lang.Math>abs(I)I!static", KrScriptLanguageJava, "java.lang.Math", "abs", "(I)", "I", false, false,
+       kKrJavaCallKindStatic},
+      {"java:a.B>new(I)V", KrScriptLanguageJava, "a.B", "new", "(I)", "V", false, false, kKrJavaCallKindNew},
+      {"java:a.B>interface", KrScriptLanguageJava, "a.B", "interface", "", "", false, false, kKrJavaCallKindInterface},
       {"java:a.B>get.x()I!STATIC?ui", KrScriptLanguageJava, "a.B", "x", "()", "I", true, false,
        kKrJavaCallKindGetStaticField},
       {"java:a.B>set.x(I)V", KrScriptLanguageJava, "a.B", "x", "(I)", "V", false, false, kKrJavaCallKindSetField},
@@ -116,8 +114,8 @@ TEST_F(ForeignBindingTest, ShimIndexes) {
     bool index;
     int32_t value = 0;
   };
-  const Index kCases[] = {{"531", true, 531}, {"0", true, 0}, {"53x", false}, {"bar", false}, {"", false},
-                          {"1.5", false}};
+  const Index kCases[] = {{"531", true, 531}, {"0", true, 0}, {"53x", false},
+                          {"bar", false},     {"", false},    {"1.5", false}};
   for (const Index &c : kCases) {
     SCOPED_TRACE(c.binding);
     KrAutoValue<__KrString> text(KrTestString(c.binding));

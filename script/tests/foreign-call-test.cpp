@@ -73,8 +73,8 @@ class ForeignCallTest : public KrFoundationTest {
   // A foreign handler signature; the caller releases it.
   static __KrTypeInfo *Signature(std::initializer_list<KrHandlerTypeFieldInfo> parameters, __KrTypeInfo *result) {
     __KrTypeInfo *signature = nullptr;
-    EXPECT_TRUE(KrForeignHandlerTypeInfoCreate(parameters.begin(), static_cast<int32_t>(parameters.size()), result,
-                                               signature));
+    EXPECT_TRUE(
+        KrForeignHandlerTypeInfoCreate(parameters.begin(), static_cast<int32_t>(parameters.size()), result, signature));
     return signature;
   }
 
@@ -146,8 +146,7 @@ TEST_F(ForeignCallTest, InoutIntegerOfALibraryFunction) {
   // An overflow fails the call and leaves the register as it was.
   KrAutoValue<__KrForeignValue> most(Foreign(KrForeignSInt32TypeInfo(), 2147483647));
   Registers overflowing = {*one, *most};
-  EXPECT_FALSE(
-      KrScriptForeignCall(callable, *signature, overflowing.data(), overflowing.size(), nullptr, m_errors));
+  EXPECT_FALSE(KrScriptForeignCall(callable, *signature, overflowing.data(), overflowing.size(), nullptr, m_errors));
   EXPECT_EQ(TakeError(), "integer overflow");
   EXPECT_EQ(overflowing[1], *most);
 }
@@ -155,8 +154,8 @@ TEST_F(ForeignCallTest, InoutIntegerOfALibraryFunction) {
 // Value types travel as references: in values borrowed, out values handed
 // over, a returned value owned by the caller.
 TEST_F(ForeignCallTest, ValueTypesInOutAndReturned) {
-  KrAutoValue<__KrTypeInfo> plus(Signature(
-      {{kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kOut}}, kKrNullTypeInfo));
+  KrAutoValue<__KrTypeInfo> plus(
+      Signature({{kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kOut}}, kKrNullTypeInfo));
   KrScriptForeignCallable add = Bind(nullptr, "KrArithmeticEvalNumberPlusNumber", *plus);
   KrAutoValue<__KrNumber> two(Number(2)), three(Number(3));
   Registers registers = {*two, *three, nullptr};
@@ -175,9 +174,9 @@ TEST_F(ForeignCallTest, ValueTypesInOutAndReturned) {
   EXPECT_EQ(KrTestText(static_cast<__KrString *>(result)), "5");
 
   // A CBool out slot comes back as a foreign boolean.
-  KrAutoValue<__KrTypeInfo> less(Signature(
-      {{KrForeignSInt32TypeInfo(), kIn}, {KrForeignSInt32TypeInfo(), kIn}, {KrForeignCBoolTypeInfo(), kOut}},
-      kKrNullTypeInfo));
+  KrAutoValue<__KrTypeInfo> less(
+      Signature({{KrForeignSInt32TypeInfo(), kIn}, {KrForeignSInt32TypeInfo(), kIn}, {KrForeignCBoolTypeInfo(), kOut}},
+                kKrNullTypeInfo));
   KrScriptForeignCallable compare = Bind(nullptr, "KrArithmeticEvalIntegerIsLessThanInteger", *less);
   Registers operands = {*two, *three, nullptr};
   ASSERT_TRUE(KrScriptForeignCall(compare, *less, operands.data(), operands.size(), nullptr, m_errors));
@@ -209,16 +208,39 @@ TEST_F(ForeignCallTest, SideLibraryScalarsAndOutParameters) {
   EXPECT_EQ(Contents<int8_t>(inout[0]), 8);
 }
 
+// A foreign value of another foreign type goes through the value it bridges
+// to; one bound for a value parameter arrives as its bridged value.
+TEST_F(ForeignCallTest, ForeignValuesCrossTypesThroughTheirBridges) {
+  KrAutoValue<__KrTypeInfo> add(
+      Signature({{KrForeignSInt32TypeInfo(), kIn}, {KrForeignSInt32TypeInfo(), kInOut}}, kKrNullTypeInfo));
+  KrScriptForeignCallable adder = Bind(nullptr, "KrArithmeticExecAddIntegerToInteger", *add);
+  KrAutoValue<__KrForeignValue> seven(Foreign(KrForeignDoubleTypeInfo(), 7)),
+      eight(Foreign(KrForeignUInt8TypeInfo(), 8));
+  Registers registers = {*seven, *eight};
+  ASSERT_TRUE(KrScriptForeignCall(adder, *add, registers.data(), 2, nullptr, m_errors));
+  EXPECT_EQ(Contents<int32_t>(registers[1]), 15);
+
+  KrAutoValue<__KrTypeInfo> format(Signature({{kKrNumberTypeInfo, kIn}}, kKrStringTypeInfo));
+  KrScriptForeignCallable formatter = Bind(nullptr, "KrArithmeticExecFormatNumberAsString", *format);
+  KrAutoValue<__KrForeignValue> half(Foreign(KrForeignDoubleTypeInfo(), 0.5));
+  Registers argument = {*half};
+  __KrValue *result = nullptr;
+  ASSERT_TRUE(KrScriptForeignCall(formatter, *format, argument.data(), 1, &result, m_errors));
+  KrAutoValue<> text(result);
+  EXPECT_EQ(KrTestText(static_cast<__KrString *>(result)), "0.5");
+}
+
 // Small variadic integers are promoted as C promotes them.
 TEST_F(ForeignCallTest, VariadicExtrasArePromoted) {
   ASSERT_NE(s_side, nullptr) << dlerror();
-  KrAutoValue<__KrTypeInfo> sum(Signature(
-      {{KrForeignSInt32TypeInfo(), kIn}, {kKrAnyTypeInfo, kKrHandlerTypeFieldModeVariadic}}, KrForeignSInt32TypeInfo()));
+  KrAutoValue<__KrTypeInfo> sum(
+      Signature({{KrForeignSInt32TypeInfo(), kIn}, {kKrAnyTypeInfo, kKrHandlerTypeFieldModeVariadic}},
+                KrForeignSInt32TypeInfo()));
   KrScriptForeignCallable summer = Bind(s_side, "side_sum", *sum);
   EXPECT_EQ(summer.cif, nullptr);
   KrAutoValue<__KrNumber> three(Number(3));
-  KrAutoValue<__KrForeignValue> a(Foreign(KrForeignSInt8TypeInfo(), -100)), b(Foreign(KrForeignSInt16TypeInfo(), 30000)),
-      c(Foreign(KrForeignSInt32TypeInfo(), 7));
+  KrAutoValue<__KrForeignValue> a(Foreign(KrForeignSInt8TypeInfo(), -100)),
+      b(Foreign(KrForeignSInt16TypeInfo(), 30000)), c(Foreign(KrForeignSInt32TypeInfo(), 7));
   Registers registers = {*three, *a, *b, *c};
   __KrValue *result = nullptr;
   ASSERT_TRUE(KrScriptForeignCall(summer, *sum, registers.data(), registers.size(), &result, m_errors));
@@ -279,8 +301,8 @@ TEST_F(ForeignCallTest, FailuresLeaveTheRegisters) {
   KrAutoValue<__KrTypeInfo> raise(Signature({{KrForeignSInt32TypeInfo(), kIn}}, kKrNullTypeInfo));
   Registers registers = {*one};
   __KrValue *result = KrValueRetain(kKrTrue);
-  EXPECT_FALSE(KrScriptForeignCall(Bind(nullptr, "KrForeignTestRaise", *raise), *raise, registers.data(), 1, &result,
-                                   m_errors));
+  EXPECT_FALSE(
+      KrScriptForeignCall(Bind(nullptr, "KrForeignTestRaise", *raise), *raise, registers.data(), 1, &result, m_errors));
   EXPECT_EQ(TakeError(), "raised by native code");
   EXPECT_EQ(result, kKrTrue);
   KrValueRelease(result);
@@ -295,9 +317,8 @@ TEST_F(ForeignCallTest, FailuresLeaveTheRegisters) {
   EXPECT_EQ(TakeError(), "wrong number of arguments");
 
   // A value of the wrong type for a value parameter, and an empty register.
-  KrAutoValue<__KrTypeInfo> numbers(Signature({{kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kIn},
-                                               {kKrNumberTypeInfo, kOut}},
-                                              kKrNullTypeInfo));
+  KrAutoValue<__KrTypeInfo> numbers(
+      Signature({{kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kIn}, {kKrNumberTypeInfo, kOut}}, kKrNullTypeInfo));
   KrScriptForeignCallable add = Bind(nullptr, "KrArithmeticEvalNumberPlusNumber", *numbers);
   Registers wrong = {*one, *text, nullptr};
   EXPECT_FALSE(KrScriptForeignCall(add, *numbers, wrong.data(), 3, nullptr, m_errors));
@@ -319,8 +340,9 @@ TEST_F(ForeignCallTest, FailuresLeaveTheRegisters) {
 // runs.
 TEST_F(ForeignCallTest, ThirtyThreeSlotsAreOutOfMemory) {
   ASSERT_NE(s_side, nullptr) << dlerror();
-  KrAutoValue<__KrTypeInfo> sum(Signature(
-      {{KrForeignSInt32TypeInfo(), kIn}, {kKrAnyTypeInfo, kKrHandlerTypeFieldModeVariadic}}, KrForeignSInt32TypeInfo()));
+  KrAutoValue<__KrTypeInfo> sum(
+      Signature({{KrForeignSInt32TypeInfo(), kIn}, {kKrAnyTypeInfo, kKrHandlerTypeFieldModeVariadic}},
+                KrForeignSInt32TypeInfo()));
   KrScriptForeignCallable summer = Bind(s_side, "side_sum", *sum);
   KrAutoValue<__KrForeignValue> one(Foreign(KrForeignSInt32TypeInfo(), 1));
   for (uint32_t extras : {31u, 32u}) {
@@ -331,8 +353,8 @@ TEST_F(ForeignCallTest, ThirtyThreeSlotsAreOutOfMemory) {
     for (__KrValue *value : values) KrValueRetain(value);
     int before = SideCalls();
     __KrValue *result = nullptr;
-    bool called = KrScriptForeignCall(summer, *sum, values.data(), static_cast<uint32_t>(values.size()), &result,
-                                      m_errors);
+    bool called =
+        KrScriptForeignCall(summer, *sum, values.data(), static_cast<uint32_t>(values.size()), &result, m_errors);
     for (__KrValue *value : values) KrValueRelease(value);
     if (extras == 31) {
       ASSERT_TRUE(called);

@@ -83,7 +83,9 @@ class ForeignHandlerTest : public KrFoundationTest {
     if (extra) extra(b, m_definitions);
     m_module = KrTestLoad(b.Image());
     ASSERT_NE(m_module, nullptr) << KrTestTakeErrorMessage();
-    if (shims != nullptr) KrScriptAttachBuiltinModuleCallbacks(m_module, [] { return true; }, [] {}, shims);
+    if (shims != nullptr)
+      KrScriptAttachBuiltinModuleCallbacks(
+          m_module, [] { return true; }, [] {}, shims);
     ASSERT_TRUE(KrScriptEnsureModuleIsUsable(m_module)) << KrTestTakeErrorMessage();
     ASSERT_TRUE(KrScriptModuleNewInstance(m_module, m_instance));
   }
@@ -198,8 +200,8 @@ TEST_F(ForeignHandlerTest, UnavailableAndRefusedBindings) {
 // system cannot provide is fetched as nothing.
 TEST_F(ForeignHandlerTest, TheInterpreterCallsAndFetchesForeignHandlers) {
   KrTestSelfSymbols()["KrAnyTypeInfo"] = reinterpret_cast<void *>(&KrAnyTypeInfo);
-  Start({{"plus", kPlusSignature, "KrArithmeticEvalNumberPlusNumber"}, {"missing", kAddSignature, "nolib>f"}},
-        nullptr, [](Builder &b, const std::vector<uint32_t> &foreign) {
+  Start({{"plus", kPlusSignature, "KrArithmeticEvalNumberPlusNumber"}, {"missing", kAddSignature, "nolib>f"}}, nullptr,
+        [](Builder &b, const std::vector<uint32_t> &foreign) {
           uint32_t any = b.ForeignType("KrAnyTypeInfo");
           uint32_t maybe = b.OptionalType(any);
           uint32_t sum = b.HandlerType({{kIn, kNumberType, "a"}, {kIn, kNumberType, "b"}}, kNumberType);

@@ -88,39 +88,33 @@ TEST_F(ArithmeticTest, IntegerOperators) {
   EXPECT_EQ(value, -9);
 }
 
+// The four integer commands in one shape: (inout target, in value).
+void Add(int32_t &x_target, int32_t value) { KrArithmeticExecAddIntegerToInteger(value, x_target); }
+void Subtract(int32_t &x_target, int32_t value) { KrArithmeticExecSubtractIntegerFromInteger(value, x_target); }
+
 // A command that fails keeps its target.
 TEST_F(ArithmeticTest, IntegerCommands) {
   struct Case {
     const char *name;
-    void (*op)(int32_t, int32_t, int32_t &);
+    void (*op)(int32_t &x_target, int32_t value);
     int32_t target, value, after;
     const char *error;
   };
   const Case kCases[] = {
-      {"add", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecAddIntegerToInteger(v, x); }, 5, 1, 6, ""},
-      {"add", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecAddIntegerToInteger(v, x); }, kMax, 1,
-       kMax, "integer overflow"},
-      {"subtract",
-       [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecSubtractIntegerFromInteger(v, x); }, 5, 7, -2,
-       ""},
-      {"subtract",
-       [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecSubtractIntegerFromInteger(v, x); }, kMin, 1,
-       kMin, "integer overflow"},
-      {"multiply", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecMultiplyIntegerByInteger(x, v); }, 5,
-       -2, -10, ""},
-      {"multiply", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecMultiplyIntegerByInteger(x, v); },
-       kMax, 2, kMax, "integer overflow"},
-      {"divide", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecDivideIntegerByInteger(x, v); }, -7, 2,
-       -3, ""},
-      {"divide", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecDivideIntegerByInteger(x, v); }, 9, 0,
-       9, "division by zero"},
-      {"divide", [](int32_t t, int32_t v, int32_t &x) { x = t; KrArithmeticExecDivideIntegerByInteger(x, v); }, kMin,
-       -1, kMin, "integer overflow"},
+      {"add", Add, 5, 1, 6, ""},
+      {"add", Add, kMax, 1, kMax, "integer overflow"},
+      {"subtract", Subtract, 5, 7, -2, ""},
+      {"subtract", Subtract, kMin, 1, kMin, "integer overflow"},
+      {"multiply", KrArithmeticExecMultiplyIntegerByInteger, 5, -2, -10, ""},
+      {"multiply", KrArithmeticExecMultiplyIntegerByInteger, kMax, 2, kMax, "integer overflow"},
+      {"divide", KrArithmeticExecDivideIntegerByInteger, -7, 2, -3, ""},
+      {"divide", KrArithmeticExecDivideIntegerByInteger, 9, 0, 9, "division by zero"},
+      {"divide", KrArithmeticExecDivideIntegerByInteger, kMin, -1, kMin, "integer overflow"},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.target) + " " + std::to_string(c.value));
-    int32_t target;
-    c.op(c.target, c.value, target);
+    int32_t target = c.target;
+    c.op(target, c.value);
     EXPECT_EQ(target, c.after);
     EXPECT_EQ(TakeError(), c.error);
   }
@@ -175,27 +169,29 @@ TEST_F(ArithmeticTest, ComparisonsInEveryFamily) {
     bool greater, greater_equal, less, less_equal, equal, not_equal;
   };
   const Case kCases[] = {
-      {1, 2, false, false, true, true, false, true},
-      {2, 1, true, true, false, false, false, true},
-      {-3, -3, false, true, false, true, true, false},
-      {kNan, kNan, false, false, false, false, false, true},
+      {1, 2, false, false, true, true, false, true},      {2, 1, true, true, false, false, false, true},
+      {-3, -3, false, true, false, true, true, false},    {kNan, kNan, false, false, false, false, false, true},
       {kNan, 1, false, false, false, false, false, true},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
     const bool expected[] = {c.greater, c.greater_equal, c.less, c.less_equal, c.equal, c.not_equal};
     void (*const reals[])(double, double, bool &) = {
-        KrArithmeticEvalRealIsGreaterThanReal,   KrArithmeticEvalRealIsGreaterThanOrEqualToReal,
-        KrArithmeticEvalRealIsLessThanReal,      KrArithmeticEvalRealIsLessThanOrEqualToReal,
-        KrArithmeticEvalEqualToReal,             KrArithmeticEvalNotEqualToReal};
-    void (*const numbers[])(__KrNumber *, __KrNumber *, bool &) = {
-        KrArithmeticEvalNumberIsGreaterThanNumber, KrArithmeticEvalNumberIsGreaterThanOrEqualToNumber,
-        KrArithmeticEvalNumberIsLessThanNumber,    KrArithmeticEvalNumberIsLessThanOrEqualToNumber,
-        KrArithmeticEvalEqualToNumber,             KrArithmeticEvalNotEqualToNumber};
-    void (*const integers[])(int32_t, int32_t, bool &) = {
-        KrArithmeticEvalIntegerIsGreaterThanInteger, KrArithmeticEvalIntegerIsGreaterThanOrEqualToInteger,
-        KrArithmeticEvalIntegerIsLessThanInteger,    KrArithmeticEvalIntegerIsLessThanOrEqualToInteger,
-        KrArithmeticEvalEqualToInteger,              KrArithmeticEvalNotEqualToInteger};
+        KrArithmeticEvalRealIsGreaterThanReal, KrArithmeticEvalRealIsGreaterThanOrEqualToReal,
+        KrArithmeticEvalRealIsLessThanReal,    KrArithmeticEvalRealIsLessThanOrEqualToReal,
+        KrArithmeticEvalEqualToReal,           KrArithmeticEvalNotEqualToReal};
+    void (*const numbers[])(__KrNumber *, __KrNumber *, bool &) = {KrArithmeticEvalNumberIsGreaterThanNumber,
+                                                                   KrArithmeticEvalNumberIsGreaterThanOrEqualToNumber,
+                                                                   KrArithmeticEvalNumberIsLessThanNumber,
+                                                                   KrArithmeticEvalNumberIsLessThanOrEqualToNumber,
+                                                                   KrArithmeticEvalEqualToNumber,
+                                                                   KrArithmeticEvalNotEqualToNumber};
+    void (*const integers[])(int32_t, int32_t, bool &) = {KrArithmeticEvalIntegerIsGreaterThanInteger,
+                                                          KrArithmeticEvalIntegerIsGreaterThanOrEqualToInteger,
+                                                          KrArithmeticEvalIntegerIsLessThanInteger,
+                                                          KrArithmeticEvalIntegerIsLessThanOrEqualToInteger,
+                                                          KrArithmeticEvalEqualToInteger,
+                                                          KrArithmeticEvalNotEqualToInteger};
     KrAutoValue<__KrNumber> left, right;
     ASSERT_TRUE(KrNumberCreateWithReal(c.left, left.out()));
     ASSERT_TRUE(KrNumberCreateWithReal(c.right, right.out()));

@@ -29,9 +29,9 @@ TEST_F(LibraryConventionsTest, RangesOverFiveUnits) {
     uint32_t start = 0, count = 0;
   };
   const Case kCases[] = {
-      {2, 4, true, 1, 3},   {-2, -1, true, 3, 2}, {1, 5, true, 0, 5},   {1, -1, true, 0, 5}, {5, 5, true, 4, 1},
-      {-5, 1, true, 0, 1},  {4, 2, true, 3, 0},   {5, 1, true, 4, 0},   {0, 2, false},       {2, 6, false},
-      {3, 2, false},        {-6, 1, false},       {6, 6, false},        {1, -6, false},      {-1, -2, false},
+      {2, 4, true, 1, 3},  {-2, -1, true, 3, 2}, {1, 5, true, 0, 5}, {1, -1, true, 0, 5}, {5, 5, true, 4, 1},
+      {-5, 1, true, 0, 1}, {4, 2, true, 3, 0},   {5, 1, true, 4, 0}, {0, 2, false},       {2, 6, false},
+      {3, 2, false},       {-6, 1, false},       {6, 6, false},      {1, -6, false},      {-1, -2, false},
   };
   // The same five units as characters (one of them a cluster of two code
   // units), code units, bytes and list elements.
@@ -88,9 +88,9 @@ TEST_F(LibraryConventionsTest, IndexesOverThreeElements) {
     bool inside = false;
   };
   const Case kCases[] = {
-      {1, false, false, true, 0, true},  {3, false, false, true, 2, true},  {-1, false, false, true, 2, true},
-      {-3, false, false, true, 0, true}, {0, false, false, false},          {0, true, false, true, 0, false},
-      {-4, true, false, true, 0, false}, {-5, true, true, false},           {4, false, false, false},
+      {1, false, false, true, 0, true},  {3, false, false, true, 2, true}, {-1, false, false, true, 2, true},
+      {-3, false, false, true, 0, true}, {0, false, false, false},         {0, true, false, true, 0, false},
+      {-4, true, false, true, 0, false}, {-5, true, true, false},          {4, false, false, false},
       {4, false, true, true, 3, true},   {5, false, true, false},
   };
   __KrValue *elements[] = {kKrTrue, kKrFalse, kKrNull};
