@@ -53,6 +53,7 @@ class RegistryTest : public KrFoundationTest {
     KrTestSelfSymbols()["KrNumberTypeInfo"] = reinterpret_cast<void *>(&KrNumberTypeInfo);
     KrTestSelfSymbols()["KrStringTypeInfo"] = reinterpret_cast<void *>(&KrStringTypeInfo);
     KrTestSelfSymbols()["MakeType"] = reinterpret_cast<void *>(&MakeBoolList);
+    KrTestSelfSymbols()["NoType"] = reinterpret_cast<void *>(+[]() -> __KrTypeInfo * { return nullptr; });
     KrTestSelfSymbols()["KrAnyTypeInfo"] = reinterpret_cast<void *>(&KrAnyTypeInfo);
   }
   // Loads a module that the test releases at its end.
@@ -219,6 +220,7 @@ TEST_F(RegistryTest, RefusesForeignTypesThatDoNotResolve) {
       {"NoSuchGetter", "com.example.Foreign not usable - unable to resolve foreign type 'NoSuchGetter'"},
       {"Nope:x", "com.example.Foreign not usable - unable to resolve foreign type constructor 'Nope:x'"},
       {"MakeType:other", "constructor refused"},
+      {"NoType", "com.example.Foreign not usable - unable to resolve foreign type 'NoType'"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.binding);
