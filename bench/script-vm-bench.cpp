@@ -244,20 +244,17 @@ void RunInMachine(benchmark::State &state, const Program &program) {
   state.counters["ratio_lua"] = lua_ns > 0 ? vm_ns / lua_ns : 0;
 }
 
+template <typename Run>
+void Register(const char *name, Run run) {
+  benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+}
+
 const bool s_registered = [] {
   for (const Program &program : kPrograms) {
-    benchmark::RegisterBenchmark(program.name, [&program](benchmark::State &state) { RunInMachine(state, program); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5)
-        ->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark(program.script_name,
-                                 [&program](benchmark::State &state) {
-                                   KrBenchRunInScriptCore(state, kScript, program.script_handler, program.lua,
-                                                          program.python);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5)
-        ->MeasureProcessCPUTime();
+    Register(program.name, [&program](benchmark::State &state) { RunInMachine(state, program); });
+    Register(program.script_name, [&program](benchmark::State &state) {
+      KrBenchRunInScriptCore(state, kScript, program.script_handler, program.lua, program.python);
+    });
   }
   return true;
 }();

@@ -49,8 +49,21 @@ bool Bridge(__KrValue *value, __KrValue *&r_bridged) {
 
 }  // namespace
 
+namespace {
+
+// The common cases that need no resolving: a value of the very type, and an
+// ordinary value bound for any, or for an optional any, which takes null too.
+bool PassesAsItIs(__KrValue *value, __KrTypeInfo *type) {
+  if (type == nullptr || KrValueGetTypeInfo(value) == type) return true;
+  if (KrValueGetTypeCode(value) == kKrValueTypeCodeForeignValue) return false;
+  if (type == kKrAnyTypeInfo) return value != kKrNull;
+  return KrTypeInfoIsOptional(type) && KrOptionalTypeInfoGetBaseTypeInfo(type) == kKrAnyTypeInfo;
+}
+
+}  // namespace
+
 KrScriptCheck KrScriptCheckValue(__KrValue *value, __KrTypeInfo *type, __KrValue *&r_checked) {
-  if (type == nullptr) {
+  if (PassesAsItIs(value, type)) {
     r_checked = KrValueRetain(value);
     return kKrScriptCheckPassed;
   }

@@ -53,6 +53,7 @@ class RegistryTest : public KrFoundationTest {
     KrTestSelfSymbols()["KrNumberTypeInfo"] = reinterpret_cast<void *>(&KrNumberTypeInfo);
     KrTestSelfSymbols()["KrStringTypeInfo"] = reinterpret_cast<void *>(&KrStringTypeInfo);
     KrTestSelfSymbols()["MakeType"] = reinterpret_cast<void *>(&MakeBoolList);
+    KrTestSelfSymbols()["NoType"] = reinterpret_cast<void *>(+[]() -> __KrTypeInfo * { return nullptr; });
     KrTestSelfSymbols()["KrAnyTypeInfo"] = reinterpret_cast<void *>(&KrAnyTypeInfo);
   }
   // Loads a module that the test releases at its end.
@@ -219,6 +220,7 @@ TEST_F(RegistryTest, RefusesForeignTypesThatDoNotResolve) {
       {"NoSuchGetter", "com.example.Foreign not usable - unable to resolve foreign type 'NoSuchGetter'"},
       {"Nope:x", "com.example.Foreign not usable - unable to resolve foreign type constructor 'Nope:x'"},
       {"MakeType:other", "constructor refused"},
+      {"NoType", "com.example.Foreign not usable - unable to resolve foreign type 'NoType'"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.binding);
@@ -402,6 +404,26 @@ TEST_F(RegistryTest, ReadsAndMakesUsableTheBuiltinModulesAtStartUp) {
   KrScriptModule *found;
   EXPECT_TRUE(KrScriptFindLoadedModule(KrNAME("com.example.builtin.broken"), found));
   EXPECT_EQ(Ensure(s_broken.module), "com.example.builtin.Broken is not valid - malformed bytecode");
+}
+
+TEST_F(RegistryTest, LoadsForeignLibrariesThroughTheInstalledLoader) {
+  KrScriptModule *module = Load(Builder("com.example.Libraries"));
+  __KrSLibrary *library = reinterpret_cast<__KrSLibrary *>(1);
+  // An empty name is the program's own image, whatever loader is installed.
+  ASSERT_TRUE(KrScriptLoadForeignLibrary(module, kKrEmptyString, library));
+  EXPECT_EQ(library, KrScriptGetSelfLibrary());
+  // With no loader the name is a path, which the stand-in system cannot load.
+  EXPECT_FALSE(KrScriptLoadForeignLibrary(module, KrSTR("libnone"), library));
+  static KrScriptModule *s_asked_for = nullptr;
+  KrScriptSetLibraryLoader([](KrScriptModule *asking, __KrString *name, __KrSLibrary *&r_library) {
+    s_asked_for = asking;
+    r_library = nullptr;
+    return KrTestText(name) == "libfound";
+  });
+  EXPECT_TRUE(KrScriptLoadForeignLibrary(module, KrSTR("libfound"), library));
+  EXPECT_EQ(s_asked_for, module);
+  EXPECT_FALSE(KrScriptLoadForeignLibrary(module, KrSTR("libnone"), library));
+  KrScriptSetLibraryLoader(nullptr);
 }
 
 // The samples seed the fuzz target, so each must get through to usable.
