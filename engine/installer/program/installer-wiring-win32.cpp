@@ -22,6 +22,7 @@
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
 #include "engine/render/visual-effects.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/system.h"
@@ -31,6 +32,7 @@
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "graphics/text-directwrite.h"
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
@@ -53,6 +55,8 @@ void KrInstallerProgramInstall() {
   // The engine's own system object until start-up makes the platform's.
   KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
+  // Text is drawn, measured and its fonts listed through DirectWrite.
+  KrTheTextPlatform = KrGTextDirectWritePlatform();
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
