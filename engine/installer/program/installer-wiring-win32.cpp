@@ -32,6 +32,7 @@
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/system-look.h"
 #include "graphics/text-directwrite.h"
 
 void KrInstallerProgramInstall() {
@@ -66,10 +67,10 @@ void KrInstallerProgramInstall() {
   KrTheScreen = KrHeadlessScreenGet();
   KrTheStackWindowUpdateHooks = KrWin32StackWindowUpdateHooks();
   KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-  // What the Windows layer does not give yet: theme colours and fonts for
-  // objects, native views, external libraries, the file and colour
-  // choosers and drag and drop.
-  KrTheThemeHooks = KrObjectsThemeHooksNone();
+  // Objects take their theme colours and fonts from the system's look.
+  KrTheThemeHooks = KrWin32ThemeHooks();
+  // What the Windows layer does not give yet: native views, external
+  // libraries, the file and colour choosers and drag and drop.
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
