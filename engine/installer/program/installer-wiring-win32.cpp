@@ -33,6 +33,7 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/system-look.h"
+#include "engine/win32/text-drawing.h"
 #include "graphics/text-directwrite.h"
 
 void KrInstallerProgramInstall() {
@@ -56,8 +57,10 @@ void KrInstallerProgramInstall() {
   // The engine's own system object until start-up makes the platform's.
   KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
-  // Text is drawn, measured and its fonts listed through DirectWrite.
+  // Text is drawn, measured and its fonts listed through DirectWrite, in
+  // the GDI fonts of the Windows font list.
   KrTheTextPlatform = KrGTextDirectWritePlatform();
+  KrTheDrawingServices = KrWin32TextDrawing();
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();

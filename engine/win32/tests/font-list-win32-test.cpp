@@ -1,17 +1,20 @@
 // The Windows font list against GDI itself: each font found by name, size
 // and style has the face, height, weight and slant GDI reports for its
 // handle and the metrics GDI gives a font made from the same description;
-// and the native look's colours and fonts against the system's own.
+// the drawing contexts' text in the engine's fonts through that list; and
+// the native look's colours and fonts against the system's own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/objects/font-cache.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/win32/font-list.h"
@@ -19,6 +22,9 @@
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/system-look.h"
 #include "engine/win32/tests/gdi-families-win32.h"
+#include "engine/win32/text-drawing.h"
+#include "graphics/paint.h"
+#include "graphics/text-directwrite.h"
 #include "foundation/name.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -207,6 +213,63 @@ TEST_F(FontsWin32Test, WithoutAUserInterfaceNoFontIsMade) {
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->handle, nullptr);
   EXPECT_EQ(font->size, 12);
+}
+
+// The engine's fonts as the drawing contexts measure and draw them.
+class TextDrawingWin32Test : public FontsWin32Test {
+ protected:
+  void SetUp() override {
+    FontsWin32Test::SetUp();
+    KrGTextSetPlatform(KrGTextDirectWritePlatform());
+    ASSERT_TRUE(KrGInitialize());
+  }
+  void TearDown() override {
+    cache.flush();
+    KrGFinalize();
+    KrGTextSetPlatform(nullptr);
+    FontsWin32Test::TearDown();
+  }
+  int32_t width(KrFont *font, const char *text) {
+    KrAutoValue<__KrString> string(KrTestString(text));
+    return services.measure_text_range(font, string.get(), {0, uint32_t(strlen(text))},
+                                       KrGAffineTransformMakeIdentity());
+  }
+
+  KrFontCache cache;
+  const KrDrawingServices services = KrWin32TextDrawing();
+};
+
+TEST_F(TextDrawingWin32Test, EngineFontsMeasureAndDrawInTheListsFonts) {
+  KrFont *plain = cache.find(name("DejaVu Sans"), 20, 0, false);
+  KrFont *bold = cache.find(name("DejaVu Sans"), 20, kKrFontFlagBold, false);
+  ASSERT_NE(plain, nullptr);
+  // The width is the text engine's for the list's font, rounded down.
+  const KrWin32Font *listed = lookup("DejaVu Sans", 20, 0x55);
+  const KrGFont described = {listed->handle, 20, 0, listed->ascent, listed->descent, listed->leading, 0};
+  const std::u16string text = u"Hello";
+  const float expected = KrGContextMeasurePlatformText(nullptr, text.data(), uint32_t(text.size() * 2), described,
+                                                       KrGAffineTransformMakeIdentity());
+  EXPECT_GT(expected, 10);
+  EXPECT_EQ(width(plain, "Hello"), int32_t(std::floor(expected)));
+  EXPECT_GT(width(bold, "Hello"), width(plain, "Hello")) << "bold is the bold face";
+  EXPECT_EQ(width(plain, ""), 0);
+  EXPECT_EQ(width(nullptr, "Hello"), 0);
+  EXPECT_EQ(services.get_font_ascent(plain), listed->ascent);
+  EXPECT_EQ(services.get_font_descent(plain), listed->descent);
+  // A range is measured alone.
+  KrAutoValue<__KrString> string(KrTestString("xxHelloxx"));
+  EXPECT_EQ(services.measure_text_range(plain, string.get(), {2, 5}, KrGAffineTransformMakeIdentity()),
+            width(plain, "Hello"));
+
+  KrGContext *context = nullptr;
+  ASSERT_TRUE(KrGContextCreate(120, 40, true, context));
+  KrGContextSetFillRGBAColor(context, 0, 0, 0, 1);
+  services.draw_text_range(context, 5, 30, string.get(), {2, 5}, plain, false, false);
+  const uint32_t *pixels = static_cast<const uint32_t *>(KrGContextGetPixelPtr(context));
+  int inked = 0;
+  for (int i = 0; i < 120 * 40; ++i) inked += pixels[i] != 0;
+  KrGContextRelease(context);
+  EXPECT_GT(inked, 50);
 }
 
 KrColor Sys(int index) {

@@ -47,7 +47,27 @@ TEST_F(FontsInProgramTest, ScriptsListTheSystemsFonts) {
   EXPECT_EQ(KrInstallerGlobalText("gFontStyles"), "plain\nbold\nitalic\nbold-italic");
 }
 
+// GDI's own extent of the text in the font: the same outlines, hinted, so
+// within a few pixels of the text engine's.
+long GdiWidth(const wchar_t *face, LONG height, const char16_t *text, int count) {
+  HDC context = CreateCompatibleDC(nullptr);
+  LOGFONTW description = {};
+  description.lfHeight = height;
+  lstrcpyW(description.lfFaceName, face);
+  HFONT font = CreateFontIndirectW(&description);
+  HGDIOBJ old = SelectObject(context, font);
+  SIZE extent = {};
+  GetTextExtentPoint32W(context, reinterpret_cast<const WCHAR *>(text), count, &extent);
+  SelectObject(context, old);
+  DeleteObject(font);
+  DeleteDC(context);
+  return extent.cx;
+}
+
 TEST_F(FontsInProgramTest, TextMeasuresAsWideAsGdiLaysItOut) {
+  const char16_t text[] = u"Hello, world";
+  const long gdi = GdiWidth(L"DejaVu Sans", -24, text, 12);
+  // Through the graphics library, in a font of the Windows font list.
   KrWin32FontList list;
   __KrName *name = nullptr;
   ASSERT_TRUE(KrNameCreateWithNativeChars("DejaVu Sans", 11, name));
@@ -57,24 +77,16 @@ TEST_F(FontsInProgramTest, TextMeasuresAsWideAsGdiLaysItOut) {
   ASSERT_NE(font, nullptr);
   ASSERT_NE(font->handle, nullptr);
   const KrGFont described = {font->handle, font->size, 0, font->ascent, font->descent, font->leading, 0};
-  const char16_t text[] = u"Hello, world";
   const float width = KrGContextMeasurePlatformText(nullptr, text, sizeof text - 2, described,
                                                     KrGAffineTransformMakeIdentity());
-  // GDI's own extent of the text in a 24-pixel DejaVu Sans: the same outlines,
-  // hinted, so within a few pixels.
-  HDC context = CreateCompatibleDC(nullptr);
-  LOGFONTW description = {};
-  description.lfHeight = -24;
-  lstrcpyW(description.lfFaceName, L"DejaVu Sans");
-  HFONT gdi_font = CreateFontIndirectW(&description);
-  HGDIOBJ old = SelectObject(context, gdi_font);
-  SIZE extent = {};
-  GetTextExtentPoint32W(context, reinterpret_cast<const WCHAR *>(text), 12, &extent);
-  SelectObject(context, old);
-  DeleteObject(gdi_font);
-  DeleteDC(context);
-  EXPECT_GT(width, 0);
-  EXPECT_NEAR(width, float(extent.cx), 0.1 * extent.cx);
+  EXPECT_NEAR(width, float(gdi), 0.1 * gdi);
+  // And as scripts measure a button's text.
+  const long measured = std::stol("0" + KrInstallerGlobalText("gWidth"));
+  EXPECT_NEAR(measured, gdi, 0.1 * gdi);
+  EXPECT_EQ(KrInstallerGlobalText("gSized"),
+            std::to_string(measured) + "," + std::to_string(font->ascent + font->descent));
+  // The system's user-interface font measures too.
+  EXPECT_GT(std::stol("0" + KrInstallerGlobalText("gDefaultWidth")), 0);
 }
 
 }  // namespace
