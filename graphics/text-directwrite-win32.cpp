@@ -167,11 +167,34 @@ void Finalize() {
   Release(s_factory);
 }
 
+bool InCollection(IDWriteFontCollection *collection, const WCHAR *face) {
+  UINT32 index;
+  BOOL exists = FALSE;
+  return collection != nullptr && SUCCEEDED(collection->FindFamilyName(face, &index, &exists)) && exists;
+}
+
+// A face that is no family of the system's or the private collection (an
+// alias such as "MS Shell Dlg", or a face the system lacks) becomes the face
+// GDI draws the font in, which DirectWrite has.
+void UseFaceGdiDrawsIn(HFONT font, WCHAR (&x_face)[LF_FACESIZE]) {
+  Held<IDWriteFontCollection> system;
+  if (FAILED(s_factory->GetSystemFontCollection(&system.p, FALSE))) return;
+  if (InCollection(system.p, x_face) || InCollection(s_private_collection, x_face)) return;
+  static HDC s_context = CreateCompatibleDC(nullptr);
+  if (s_context == nullptr) return;
+  HGDIOBJ old = SelectObject(s_context, font);
+  WCHAR used[LF_FACESIZE] = {};
+  if (GetTextFaceW(s_context, LF_FACESIZE, used) != 0 && InCollection(system.p, used))
+    lstrcpynW(x_face, used, LF_FACESIZE);
+  SelectObject(s_context, old);
+}
+
 // The font's GDI description made into a DirectWrite text format.
 bool MakeFormat(const KrGFont &font, IDWriteTextFormat *&r_format) {
   LOGFONTW description;
   if (s_factory == nullptr || GetObjectW(static_cast<HFONT>(font.handle), sizeof description, &description) == 0)
     return false;
+  UseFaceGdiDrawsIn(static_cast<HFONT>(font.handle), description.lfFaceName);
   DWRITE_FONT_STYLE style = description.lfItalic ? DWRITE_FONT_STYLE_ITALIC
                             : description.lfOrientation > 0 ? DWRITE_FONT_STYLE_OBLIQUE
                                                             : DWRITE_FONT_STYLE_NORMAL;

@@ -64,6 +64,8 @@ uint8_t *Put(uint8_t *at, T value) {
 
 void KrGTextSetPlatform(const KrGTextPlatform *platform) { s_platform = platform; }
 
+const KrGTextPlatform *KrGTextNoPlatform() { return &kNoPlatform; }
+
 bool KrGTextInitialize() {
   if (Platform().initialize != nullptr && !Platform().initialize()) return false;
   std::srand(unsigned(std::time(nullptr)));

@@ -36,6 +36,8 @@ struct KrGTextPlatform {
 
 // Installed before KrGInitialize, which starts it; null installs nothing.
 void KrGTextSetPlatform(const KrGTextPlatform *platform);
+// The hooks of a build without a text engine: every one empty.
+const KrGTextPlatform *KrGTextNoPlatform();
 
 // Called by KrGInitialize and KrGFinalize.
 [[nodiscard]] bool KrGTextInitialize();

@@ -53,6 +53,8 @@ enum : uint16_t {
 // The flags of a text style word: weight in bits 0-3 (above 5 is bold),
 // width in bits 4-7 (5 normal), slant in bits 8-9.
 uint16_t KrTextStyleToFontFlags(uint16_t style);
+// The weight field of a text style word, 5 being normal.
+constexpr uint16_t KrTextStyleGetWeight(uint16_t style) { return style & 0xF; }
 // The root object's font record of the name, flags and size, shared by every
 // object asking for it until the root's cache is flushed. Null without a
 // root, or with the error pending when memory runs out.

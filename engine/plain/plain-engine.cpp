@@ -22,13 +22,14 @@
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
+#include "graphics/text.h"
 
 // What only a platform layer or a build flavour would give: the plain
-// build's answers, no native theme (nor theme colours and fonts), printer
-// (nor one for a document format), system object, user locale, font
-// charsets, native views, external libraries, audio device, players,
-// sound recorder, choosers, drag and drop, screen or other running instance
-// to take a relaunch over.
+// build's answers, no text engine, native theme (nor theme colours and
+// fonts), printer (nor one for a document format), system object, user
+// locale, font charsets, native views, external libraries, audio device,
+// players, sound recorder, choosers, drag and drop, screen or other running
+// instance to take a relaunch over.
 void KrPlainEngineInstallPlatform() {
   KrTheScreen = KrHeadlessScreenGet();
   KrTheModeHooks = KrObjectsPlainModeHooks();
@@ -41,6 +42,7 @@ void KrPlainEngineInstallPlatform() {
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrDatesReadPlatformLocaleHook = KrDatesReadNoPlatformLocale;
   KrTextFontCharsetHook = KrTextFontCharsetNone;
+  KrTheTextPlatform = KrGTextNoPlatform();
   KrTheThemeHooks = KrObjectsThemeHooksNone();
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();

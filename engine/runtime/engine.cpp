@@ -5,7 +5,6 @@
 #include "foundation/error.h"
 #include "foundation/locale.h"
 
-void KrFontsInitialize() {}
 void KrStackFileFontTableInitialize() {}
 bool KrEngineOpenCommandLineStack(__KrString *) { return false; }
 

@@ -45,10 +45,20 @@ constexpr uint32_t kKrPendingUpdateDeletionPool = 4;
 // clearing each bit before its work runs.
 void KrRunPendingUpdates(uint32_t mask);
 
-// What start-up asks of the fonts, the stack files, the root dispatcher and
-// the platform layer. engine.cpp answers for them, as the
-// engine does while it has no fonts, stacks or dispatcher, until they land.
-void KrFontsInitialize();
+// The platform's text engine, which the graphics library draws and measures
+// text and lists font families with; each program installs its own, or
+// KrGTextNoPlatform where it has none.
+struct KrGTextPlatform;
+extern KrServicePointer<const KrGTextPlatform> KrTheTextPlatform;
+// Start-up hands the graphics library the installed text engine and starts
+// both (false when they cannot start); shutdown stops them once nothing
+// draws any more.
+bool KrFontsInitialize();
+void KrFontsFinalize();
+
+// What start-up asks of the stack files, the root dispatcher and the
+// platform layer. engine.cpp answers for them, as the engine does while it
+// has no stacks or dispatcher, until they land.
 void KrStackFileFontTableInitialize();
 // Finds and loads a stack file named on the command line and opens its stack.
 bool KrEngineOpenCommandLineStack(__KrString *argument);

@@ -56,6 +56,31 @@ TEST_F(DirectWriteTest, WidthsGrowWithTheText) {
   EXPECT_GT(Width(u"Hello "), one);  // trailing blanks count
 }
 
+TEST_F(DirectWriteTest, AFaceGdiMapsToAnotherMeasuresInThatFace) {
+  // "MS Shell Dlg" is no font family but a name GDI draws in another face;
+  // the text measures as in that face, not as in no font at all.
+  HFONT alias = CreateFontW(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg");
+  ASSERT_NE(alias, nullptr);
+  HDC context = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(context, alias);
+  WCHAR used[LF_FACESIZE] = {};
+  GetTextFaceW(context, LF_FACESIZE, used);
+  SelectObject(context, old);
+  DeleteDC(context);
+  HFONT drawn = CreateFontW(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, used);
+  const std::u16string text = u"Hello";
+  const float in_alias = KrGContextMeasurePlatformText(nullptr, text.data(), uint32_t(text.size() * 2),
+                                                       {alias, 20, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0});
+  const float in_face = KrGContextMeasurePlatformText(nullptr, text.data(), uint32_t(text.size() * 2),
+                                                      {drawn, 20, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0});
+  DeleteObject(alias);
+  DeleteObject(drawn);
+  EXPECT_GT(in_alias, 10);
+  EXPECT_EQ(in_alias, in_face);
+}
+
 TEST_F(DirectWriteTest, ImageBoundsSitOnTheBaseline) {
   std::u16string one = u"Hello", two = u"He\nllo";
   KrGRectangle bounds;

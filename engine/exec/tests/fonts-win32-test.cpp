@@ -1,12 +1,23 @@
-// Font languages from the character sets GDI gives its fonts.
+// Font languages from the character sets GDI gives its fonts, and the font
+// names from the system's font families with DirectWrite as the text engine.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/fonts.h"
 #include "engine/exec/tests/strings-fixture.h"
 #include "engine/runtime/charset.h"
+#include "engine/runtime/program.h"
+#include "graphics/paint.h"
+#include "engine/win32/tests/gdi-families-win32.h"
+#include "graphics/text-directwrite.h"
 
 namespace {
 
@@ -47,6 +58,34 @@ TEST_F(FontsWin32Test, LanguagesFollowTheCharsetsGdiMatches) {
     EXPECT_EQ(language(font), KrTestText(KrNameGetString(KrCharsetToName(code)))) << font << " " << charset;
   }
   EXPECT_EQ(language(""), "ansi");
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(FontsWin32Test, FontNamesAreTheSystemsFamilies) {
+  KrGTextSetPlatform(KrGTextDirectWritePlatform());
+  ASSERT_TRUE(KrGInitialize());
+  KrAutoValue<__KrString> type(KrTestString("")), list;
+  ASSERT_TRUE(KrTextEvalFontNames(context, type.get(), list.out()));
+  KrGFinalize();
+  KrGTextSetPlatform(nullptr);
+  const std::vector<std::string> lines = Lines(KrTestText(list.get()));
+  const std::vector<std::string> meta = {"(Default)", "(Styled Text)", "(Menu)", "(Text)",
+                                         "(Message)", "(Tooltip)",      "(System)"};
+  ASSERT_GT(lines.size(), meta.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), meta);
+  const std::vector<std::string> families(lines.begin() + 7, lines.end());
+  EXPECT_TRUE(std::is_sorted(families.begin(), families.end())) << "sorted by exact comparison";
+  const std::set<std::string> gdi = KrTestGdiFamilies();
+  const std::set<std::string> listed(families.begin(), families.end());
+  for (const std::string &family : gdi) EXPECT_TRUE(KrTestFamilyIsListed(family, listed)) << family;
+  for (const std::string &family : listed) EXPECT_TRUE(gdi.count(family)) << family << " is not GDI's";
+  EXPECT_TRUE(listed.count("DejaVu Sans"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/objects/object.h"
 #include "engine/render/printer.h"
 #include "engine/render/visual-effects.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/system.h"
@@ -31,6 +32,9 @@
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/system-look.h"
+#include "engine/win32/text-drawing.h"
+#include "graphics/text-directwrite.h"
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
@@ -53,6 +57,10 @@ void KrInstallerProgramInstall() {
   // The engine's own system object until start-up makes the platform's.
   KrTheSystem = KrSystemNone();
   KrTheSystemInterfaceFactory = KrSystemInterfaceCreate;
+  // Text is drawn, measured and its fonts listed through DirectWrite, in
+  // the GDI fonts of the Windows font list.
+  KrTheTextPlatform = KrGTextDirectWritePlatform();
+  KrTheDrawingServices = KrWin32TextDrawing();
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
@@ -62,10 +70,10 @@ void KrInstallerProgramInstall() {
   KrTheScreen = KrHeadlessScreenGet();
   KrTheStackWindowUpdateHooks = KrWin32StackWindowUpdateHooks();
   KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-  // What the Windows layer does not give yet: theme colours and fonts for
-  // objects, native views, external libraries, the file and colour
-  // choosers and drag and drop.
-  KrTheThemeHooks = KrObjectsThemeHooksNone();
+  // Objects take their theme colours and fonts from the system's look.
+  KrTheThemeHooks = KrWin32ThemeHooks();
+  // What the Windows layer does not give yet: native views, external
+  // libraries, the file and colour choosers and drag and drop.
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();

@@ -21,8 +21,10 @@
 #include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
+#include "foundation/proper-list.h"
 #include "foundation/system.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "graphics/text.h"
 
 // The system object of these tests reads the real process environment.
 class EnvironmentSystem : public KrSystemInterface {
@@ -278,6 +280,41 @@ TEST_F(EngineStartupTest, TheEnginePathIsItsModulesAndTheFolderItsFolderPart) {
   KrAutoValue<__KrString> folder;
   ASSERT_TRUE(KrPathEngineFolderHook(folder.out()));
   EXPECT_EQ(Utf8(*folder), "C:/Program Files/Kr");
+}
+
+// A text engine that notes its starts and stops, refuses to start while told
+// to, and lists one family.
+int g_text_starts = 0, g_text_stops = 0;
+bool g_text_refuses = false;
+const KrGTextPlatform kNotingText = [] {
+  KrGTextPlatform platform = {};
+  platform.initialize = [] {
+    ++g_text_starts;
+    return !g_text_refuses;
+  };
+  platform.finalize = [] { ++g_text_stops; };
+  platform.list_families = [](__KrProperList *&r_families) {
+    return KrProperListCreateMutable(r_families) && KrProperListPushElementOntoBack(r_families, KrSTR("Noted"));
+  };
+  return platform;
+}();
+
+TEST_F(EngineStartupTest, TheInstalledTextEngineStartsAndStopsWithTheEngine) {
+  KrTheTextPlatform = &kNotingText;
+  g_text_starts = g_text_stops = 0;
+  ASSERT_TRUE(Start({"-ui"}));
+  EXPECT_EQ(g_text_starts, 1);
+  KrAutoValue<__KrProperList> families;
+  ASSERT_TRUE(KrGFontListFamilies(families.out()));
+  EXPECT_EQ(KrProperListGetLength(*families), 1u);
+  KrEngineShutdown();
+  EXPECT_EQ(g_text_stops, 1);
+  // A text engine that cannot start fails the start.
+  g_text_refuses = true;
+  EXPECT_FALSE(Start({"-ui"}));
+  g_text_refuses = false;
+  EXPECT_EQ(g_text_starts, 2);
+  KrTheTextPlatform = KrGTextNoPlatform();
 }
 
 TEST_F(EngineStartupTest, DollarGlobalsStartWithTheirEnvironmentVariable) {

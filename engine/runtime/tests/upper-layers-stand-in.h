@@ -24,6 +24,7 @@
 #include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
 #include "engine/runtime/tooltip.h"
+#include "graphics/text.h"
 
 // An object model with no objects in it: nothing is found, named or sent to,
 // and no parameter record can be made.
@@ -119,4 +120,5 @@ inline void KrTestInstallUpperLayerStandIns() {
   KrSystemUserLocaleIdHook = KrSystemNoUserLocaleId;
   KrPathLibraryMappingHook = [](__KrString *, __KrString *&) { return false; };
   KrSystemDefaultStackFileHook = [](__KrString *&) { return false; };
+  KrTheTextPlatform = KrGTextNoPlatform();
 }
