@@ -15,13 +15,19 @@
 
 namespace {
 
-bool ProcessRuns(uint32_t id) {
+// How a wait of the given length for the process ended; WAIT_FAILED when
+// there is no such process.
+DWORD WaitForProcess(uint32_t id, DWORD milliseconds) {
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-  if (process == nullptr) return false;
-  bool runs = WaitForSingleObject(process, 2000) == WAIT_TIMEOUT;
+  if (process == nullptr) return WAIT_FAILED;
+  DWORD waited = WaitForSingleObject(process, milliseconds);
   CloseHandle(process);
-  return runs;
+  return waited;
 }
+
+bool ProcessRuns(uint32_t id) { return WaitForProcess(id, 2000) == WAIT_TIMEOUT; }
+
+bool ProcessEnds(uint32_t id) { return WaitForProcess(id, 20000) != WAIT_TIMEOUT; }
 
 class FilesProcessesWin32Test : public KrProcessesTest {
  protected:
@@ -111,14 +117,6 @@ std::string Child(const std::string &steps) {
   std::string folder(path, length);
   folder.erase(folder.find_last_of('\\') + 1);
   return folder + "test-child-win32.exe.so " + steps;
-}
-
-bool ProcessEnds(uint32_t id) {
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-  if (process == nullptr) return true;
-  bool ended = WaitForSingleObject(process, 20000) == WAIT_OBJECT_0;
-  CloseHandle(process);
-  return ended;
 }
 
 TEST_F(FilesProcessesWin32Test, AProcessOpenForUpdateAnswersWhatItIsSent) {
