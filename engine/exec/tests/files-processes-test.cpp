@@ -87,6 +87,11 @@ class ProcessSystem : public KrSystemInterface {
   void launchUrl(__KrString *url) override { launched.push_back(TextOf(url)); }
   bool shell(__KrString *command, __KrData *&r_output, int32_t &r_exit_code) override {
     if (TextOf(command) == "missing") return false;
+    // As the Windows system does when the user stops the command.
+    if (TextOf(command) == "stopped") {
+      KrExecErrors->addWithValue(kKrExecErrorProcessWaitAborted, 0, 0, command);
+      return false;
+    }
     r_exit_code = shell_exit;
     return KrDataCreateWithBytes(reinterpret_cast<const unsigned char *>("a\r\nb\r\n"), 6, r_output);
   }
@@ -286,6 +291,9 @@ TEST_F(FilesProcessesTest, TheShellAnswersOutputAndLeavesAFailingExitCode) {
 
   EXPECT_FALSE(KrFilesEvalShell(context, string("missing"), output.out()));
   EXPECT_EQ(takeErrors(), "539,0,0,missing");
+  // What the system recorded stands alone.
+  EXPECT_FALSE(KrFilesEvalShell(context, string("stopped"), output.out()));
+  EXPECT_EQ(takeErrors(), "538,0,0,stopped");
   KrSecurityRestrictions = kKrSecurityProcess;
   EXPECT_FALSE(KrFilesEvalShell(context, string("dir"), output.out()));
   EXPECT_EQ(takeErrors(), "541,0,0,dir");

@@ -11,6 +11,7 @@
 
 #include "engine/exec/tests/files-processes-fixture.h"
 #include "engine/exec/tests/sleeping-screen-win32.h"
+#include "engine/runtime/notify.h"
 #include "engine/win32/system-interface-win32.h"
 
 namespace {
@@ -181,8 +182,30 @@ TEST_F(FilesProcessesWin32Test, AChildOpenForNeitherHasNoPipesAndOnlyItsOwnIdKil
   EXPECT_EQ(listed(), "");
 }
 
-// A screen that sleeps like the user's would, notes what the open-process
-// table holds while the shell waits, and reports an abort on a given pass.
+// A document goes after the program's name in quotes, as one argument; an
+// empty one adds nothing.
+TEST_F(FilesProcessesWin32Test, ADocumentIsOneQuotedArgumentAndAnEmptyOneNone) {
+  const struct {
+    const char *steps, *document, *output;
+  } kCases[] = {
+      {"args print", "two words", "3\ntwo words\n"},
+      {"args print", "", "2\n\n"},
+      {"args print", nullptr, "2\n\n"},
+  };
+  for (const auto &c : kCases) {
+    const std::string command = Child(c.steps);
+    ASSERT_TRUE(KrSystemStartProcess(string(command), c.document != nullptr ? string(c.document) : nullptr,
+                                     kKrProcessModeRead, false))
+        << c.steps;
+    EXPECT_EQ(readUntil(command.c_str(), nullptr, 20), c.output) << c.steps;
+    EXPECT_EQ(result(), "eof");
+  }
+  EXPECT_EQ(listed(), "");
+}
+
+// A screen that sleeps like the user's would, runs what other threads
+// queued for the main thread, notes what the open-process table holds while
+// the shell waits, and reports an abort on a given pass.
 class WatchingScreen : public KrScreen {
  public:
   bool wait(double seconds, bool, bool) override {
@@ -193,6 +216,7 @@ class WatchingScreen : public KrScreen {
       id = KrProcesses[0].process_id;
     }
     Sleep(static_cast<DWORD>(seconds * 1000));
+    KrNotifyDispatch(false);
     return abort_at != 0 && waits >= abort_at;
   }
 
@@ -206,6 +230,11 @@ class ShellWin32Test : public FilesProcessesWin32Test {
   void SetUp() override {
     FilesProcessesWin32Test::SetUp();
     KrTheScreen = &watching_;
+    KrNotifyInitialize();
+  }
+  void TearDown() override {
+    KrNotifyFinalize();
+    FilesProcessesWin32Test::TearDown();
   }
 
   // The shell's output, "<failed>" when it answered none.
@@ -222,6 +251,8 @@ TEST_F(ShellWin32Test, TheScreenWaitsWhileTheCommandRunsInTheTableAsShell) {
   EXPECT_EQ(shell(Child("print hello sleep 700 error oops exit 2")), "hello\noops\n");
   EXPECT_EQ(result(), "2");
   EXPECT_GE(watching_.waits, 2);
+  // The reader's end came through the notification queue.
+  EXPECT_TRUE(KrShellDone);
   EXPECT_EQ(watching_.name, "shell");
   EXPECT_EQ(watching_.mode, kKrProcessModeNeither);
   EXPECT_NE(watching_.id, 0u);

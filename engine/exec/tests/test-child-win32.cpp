@@ -5,6 +5,7 @@
 //   error TEXT   the same on standard error
 //   burst N      N bytes of 'x' on standard output at once
 //   echo         copies standard input to standard output until it ends
+//   args         the number of arguments, on standard output
 //   sleep MS     sleeps
 //   exit N       ends with exit code N
 #include <windows.h>
@@ -35,6 +36,10 @@ int main(int argc, char **argv) {
     const char *operand = i + 1 < argc ? argv[i + 1] : "";
     if (std::strcmp(step, "echo") == 0) {
       Echo();
+      continue;
+    }
+    if (std::strcmp(step, "args") == 0) {
+      Write(STD_OUTPUT_HANDLE, std::to_string(argc - 1) + "\n");
       continue;
     }
     ++i;

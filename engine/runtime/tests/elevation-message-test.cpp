@@ -70,8 +70,8 @@ struct Pipe {
   }
   // A part of whole code units, its length theirs.
   void text(const std::u16string &units) {
-    std::vector<uint8_t> data(units.size() * 2);
-    std::memcpy(data.data(), units.data(), data.size());
+    const auto *bytes = reinterpret_cast<const uint8_t *>(units.data());
+    const std::vector<uint8_t> data(bytes, bytes + units.size() * 2);
     part(static_cast<uint32_t>(data.size()), data);
   }
 };
