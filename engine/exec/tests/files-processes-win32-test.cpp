@@ -203,6 +203,19 @@ TEST_F(FilesProcessesWin32Test, ADocumentIsOneQuotedArgumentAndAnEmptyOneNone) {
   EXPECT_EQ(listed(), "");
 }
 
+// Before Vista there is no elevation to ask for: the process starts as any
+// other (through the helper it would not, as this test has no helper side).
+TEST_F(FilesProcessesWin32Test, AnElevatedOpenBeforeVistaStartsTheProcessAsItIs) {
+  const uint32_t version = KrWindowsVersion;
+  KrWindowsVersion = 0x501;
+  const std::string command = Child("print plain");
+  KrFilesExecOpenElevatedProcess(context, name(command.c_str()), kKrFileOpenRead, 0);
+  KrWindowsVersion = version;
+  ASSERT_EQ(result(), "");
+  EXPECT_EQ(readUntil(command.c_str(), nullptr, 20), "plain\n");
+  EXPECT_EQ(result(), "eof");
+}
+
 // A screen that sleeps like the user's would, runs what other threads
 // queued for the main thread, notes what the open-process table holds while
 // the shell waits, and reports an abort on a given pass.
