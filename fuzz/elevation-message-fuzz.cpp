@@ -1,6 +1,6 @@
 // The elevation helper's message reader: the input's first byte picks the
 // command line (the rest after the helper's prefix, or alone) or the record
-// (two parts read from the rest as from the input pipe).
+// (read from the rest as from the input pipe, and checked).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,13 +29,16 @@ struct Pipe {
 void ReadRecord(const KrFuzzInput &input) {
   Pipe pipe = {input.data, input.size};
   const KrElevationRecordSource source = {&pipe, Pipe::Read, Pipe::Resize, Pipe::Release};
-  for (int part = 0; part < 2; ++part) {
-    char16_t *text = KrElevationReadRecordPart(source);
-    if (text == nullptr) return;
-    // The text ends inside its block.
-    (void)std::char_traits<char16_t>::length(text);
-    std::free(text);
-  }
+  KrElevationRecord record;
+  if (!KrElevationReadRecord(source, record)) return;
+  // A taken record holds texts that end inside their blocks and an
+  // environment closed by an empty string.
+  const size_t length = std::char_traits<char16_t>::length(record.command_line);
+  if (length == 0 || length >= kKrElevationCommandLineLimit / 2) __builtin_trap();
+  const char16_t *next = record.environment;
+  while (*next != 0) next += std::char_traits<char16_t>::length(next) + 1;
+  std::free(record.command_line);
+  std::free(record.environment);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ const SignalName kSignalNames[] = {{"xfsz", 1}};
 
 // The reading cores ask through this whether a pipe's process is gone.
 bool ProcessHasEnded(int32_t index) {
-  return index < 0 || index >= KrOpenProcessCount || KrOpenProcesses[index].process_id == 0;
+  return index < 0 || index >= KrProcessCount || KrProcesses[index].process_id == 0;
 }
 
 void InstallEndedHook() { KrFilesProcessHasEnded = ProcessHasEnded; }
@@ -50,9 +50,9 @@ void OpenProcess(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t
     context.setTheResultToCString("process is already open");
     return;
   }
-  const uint16_t before = KrOpenProcessCount;
-  if (!KrSystemStartProcess(KrNameGetString(name), nullptr, mode, elevated) || KrOpenProcessCount == before) return;
-  KrOpenProcesses[KrOpenProcessCount - 1].encoding = encoding == kKrFileEncodingDetect ? 1 : encoding;
+  const uint16_t before = KrProcessCount;
+  if (!KrSystemStartProcess(KrNameGetString(name), nullptr, mode, elevated) || KrProcessCount == before) return;
+  KrProcesses[KrProcessCount - 1].encoding = encoding == kKrFileEncodingDetect ? 1 : encoding;
   context.setTheResultToEmpty();
 }
 
@@ -71,7 +71,7 @@ bool WaitForDeath(KrExecContext &context, __KrName *name) {
     KrSystemCheckProcesses();
     uint16_t index;
     if (!KrOpenProcessFind(name, index)) return true;
-    if (KrOpenProcesses[index].process_id == 0) {
+    if (KrProcesses[index].process_id == 0) {
       KrOpenProcessesReap();
       return true;
     }
@@ -83,7 +83,7 @@ bool WaitForDeath(KrExecContext &context, __KrName *name) {
   uint16_t index;
   if (KrOpenProcessFind(name, index)) {
     context.setTheResultToCString("process didn't die");
-    KrOpenProcesses[index].process_id = 0;
+    KrProcesses[index].process_id = 0;
   }
   KrOpenProcessesReap();
   return true;
@@ -99,8 +99,8 @@ bool IsUrlSafe(unsigned char byte) {
 // The entry of a process open for reading; false with the result set when
 // there is none.
 bool FindReadable(KrExecContext &context, __KrName *name, uint16_t &r_index) {
-  if (KrOpenProcessFind(name, r_index) && KrProcessModeReads(KrOpenProcesses[r_index].mode) &&
-      KrOpenProcesses[r_index].read_stream != nullptr)
+  if (KrOpenProcessFind(name, r_index) && KrProcessModeReads(KrProcesses[r_index].mode) &&
+      KrProcesses[r_index].read_stream != nullptr)
     return true;
   context.setTheResultToCString("process is not open for read");
   return false;
@@ -113,8 +113,8 @@ bool JoinLines(__KrList *list, __KrString *&r_text) { return KrListCopyAsStringA
 void KrOpenProcessesReap() {
   InstallEndedHook();
   KrSystemCheckProcesses();
-  for (uint16_t i = 0; i < KrOpenProcessCount;) {
-    if (KrOpenProcesses[i].process_id == 0 && KrOpenProcessOutputDrained(KrOpenProcesses[i]))
+  for (uint16_t i = 0; i < KrProcessCount;) {
+    if (KrProcesses[i].process_id == 0 && KrOpenProcessOutputDrained(KrProcesses[i]))
       KrOpenProcessesRemove(i);
     else
       ++i;
@@ -123,8 +123,8 @@ void KrOpenProcessesReap() {
 
 bool KrOpenProcessFind(__KrName *name, uint16_t &r_index) {
   KrOpenProcessesReap();
-  for (uint16_t i = KrOpenProcessCount; i > 0; --i) {
-    if (KrOpenProcesses[i - 1].name == name) {
+  for (uint16_t i = KrProcessCount; i > 0; --i) {
+    if (KrProcesses[i - 1].name == name) {
       r_index = i - 1;
       return true;
     }
@@ -156,7 +156,7 @@ void KrFilesExecReadFromProcessFor(KrExecContext &context, __KrName *name, uint3
                                    double timeout, uint32_t time_unit) {
   uint16_t index;
   if (!FindReadable(context, name, index)) return;
-  const KrOpenProcess &entry = KrOpenProcesses[index];
+  const KrProcessEntry &entry = KrProcesses[index];
   KrAutoValue<> value;
   KrFilesReadStatus status = KrFilesReadFor(context, entry.read_stream, index, count, unit, timeout, time_unit,
                                             entry.encoding, value.out());
@@ -167,7 +167,7 @@ void KrFilesExecReadFromProcessUntil(KrExecContext &context, __KrName *name, __K
                                      uint32_t time_unit) {
   uint16_t index;
   if (!FindReadable(context, name, index)) return;
-  const KrOpenProcess &entry = KrOpenProcesses[index];
+  const KrProcessEntry &entry = KrProcesses[index];
   const bool binary = entry.encoding == kKrFileEncodingBinary;
   // A binary read up to the end-of-transmission character takes what the
   // pipe holds; a text read waits for the character itself.
@@ -183,12 +183,12 @@ void KrFilesExecReadFromProcessUntil(KrExecContext &context, __KrName *name, __K
 
 void KrFilesExecWriteToProcess(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit) {
   uint16_t index;
-  if (!KrOpenProcessFind(name, index) || !KrProcessModeWrites(KrOpenProcesses[index].mode) ||
-      KrOpenProcesses[index].write_stream == nullptr) {
+  if (!KrOpenProcessFind(name, index) || !KrProcessModeWrites(KrProcesses[index].mode) ||
+      KrProcesses[index].write_stream == nullptr) {
     context.setTheResultToCString("process is not open for write");
     return;
   }
-  KrOpenProcess &entry = KrOpenProcesses[index];
+  KrProcessEntry &entry = KrProcesses[index];
   bool written;
   if (entry.encoding == kKrFileEncodingBinary) {
     written = KrFilesWriteUnits(context, entry.write_stream, text, unit, kKrFileEncodingNative);
@@ -224,7 +224,7 @@ void KrFilesExecKillProcess(KrExecContext &context, __KrName *name, __KrString *
   uint16_t index;
   if (KrOpenProcessFind(name, index)) {
     if (ending) KrSystemCloseProcess(index);
-    KrSystemKillProcess(static_cast<int32_t>(KrOpenProcesses[index].process_id), number);
+    KrSystemKillProcess(static_cast<int32_t>(KrProcesses[index].process_id), number);
     if (ending) WaitForDeath(context, name);
     return;
   }
@@ -292,28 +292,32 @@ void KrFilesExecLaunchUrl(KrExecContext &context, __KrString *url) {
 }
 
 bool KrFilesEvalShell(KrExecContext &context, __KrString *command, __KrString *&r_output) {
-  auto fail = [&]() {
-    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kKrExecErrorShellStart, 0, 0, command);
+  auto fail = [&](uint32_t error) {
+    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(error, 0, 0, command);
     context.setStatus(kKrExecStatusError);
     return false;
   };
-  if ((KrSecurityRestrictions & kKrSecurityProcess) != 0) {
-    if (KrExecErrors != nullptr) KrExecErrors->addWithValue(kKrExecErrorShellRestricted, 0, 0, command);
+  if ((KrSecurityRestrictions & kKrSecurityProcess) != 0) return fail(kKrExecErrorShellRestricted);
+  KrOpenProcessesReap();
+  const uint32_t errors = KrExecErrors != nullptr ? KrExecErrors->getCount() : 0;
+  const bool ran = KrSystemShell(command, r_output) == kKrIOStatusSuccess;
+  KrOpenProcessesReap();
+  if (ran) return true;
+  // The system records why the command did not run (539) or stopped (538);
+  // one that says nothing still fails aloud.
+  if (KrExecErrors == nullptr || KrExecErrors->getCount() != errors) {
     context.setStatus(kKrExecStatusError);
     return false;
   }
-  KrOpenProcessesReap();
-  if (KrSystemShell(command, r_output) != kKrIOStatusSuccess) return fail();
-  KrOpenProcessesReap();
-  return true;
+  return fail(kKrExecErrorShellStart);
 }
 
 bool KrFilesEvalOpenProcesses(KrExecContext &context, __KrString *&r_names) {
   KrOpenProcessesReap();
   __KrList *list;
   if (!KrListCreateMutable('\n', list)) return false;
-  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
-    if (!KrListAppend(list, KrOpenProcesses[i].name)) {
+  for (uint16_t i = 0; i < KrProcessCount; ++i) {
+    if (!KrListAppend(list, KrProcesses[i].name)) {
       KrValueRelease(list);
       return false;
     }
@@ -325,8 +329,8 @@ bool KrFilesEvalOpenProcessIds(KrExecContext &context, __KrString *&r_ids) {
   KrOpenProcessesReap();
   __KrList *list;
   if (!KrListCreateMutable('\n', list)) return false;
-  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
-    if (!KrListAppendFormat(list, "%d", static_cast<int>(KrOpenProcesses[i].process_id))) {
+  for (uint16_t i = 0; i < KrProcessCount; ++i) {
+    if (!KrListAppendFormat(list, "%d", static_cast<int>(KrProcesses[i].process_id))) {
       KrValueRelease(list);
       return false;
     }

@@ -33,7 +33,27 @@ struct KrElevationRecordSource {
 
 // One part of the record: a u32 byte length in machine order and that many
 // bytes, in a block (the source's) with two zero code units after them, so
-// that the text ends whatever came; null when the source fails. The block
-// grows as the bytes arrive, so a length the pipe never delivers is never
-// allocated whole.
-char16_t *KrElevationReadRecordPart(const KrElevationRecordSource &source);
+// that the text ends whatever came; null when the source fails or the
+// length is above limit, which is refused before anything is allocated. The
+// block grows as the bytes arrive, so a length the pipe never delivers is
+// never allocated whole. r_size is the part's byte length.
+char16_t *KrElevationReadRecordPart(const KrElevationRecordSource &source, uint32_t limit, uint32_t &r_size);
+
+// The bounds of the record's parts: the longest command line that the system
+// starts (32767 code units with its zero), and room for any real
+// environment block.
+constexpr uint32_t kKrElevationCommandLineLimit = 32767 * 2;
+constexpr uint32_t kKrElevationEnvironmentLimit = 16u << 20;
+
+// The record of step 4, both blocks the source's.
+struct KrElevationRecord {
+  char16_t *command_line;
+  char16_t *environment;
+};
+
+// Reads the record and takes it only as the engine writes it: the command
+// line one non-empty zero-terminated text with no zero inside; the
+// environment a run of non-empty zero-terminated strings closed by one more
+// zero; each within its bound. False, with nothing left allocated, for
+// anything else.
+bool KrElevationReadRecord(const KrElevationRecordSource &source, KrElevationRecord &r_record);

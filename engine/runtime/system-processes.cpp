@@ -5,15 +5,16 @@
 
 #include "engine/runtime/stream.h"
 
-KrOpenProcess *KrOpenProcesses = nullptr;
-uint16_t KrOpenProcessCount = 0;
+KrProcessEntry *KrProcesses = nullptr;
+uint16_t KrProcessCount = 0;
 __KrString *KrShellCommand = nullptr;
+bool KrShellDone = false;
 
 namespace {
 
 uint16_t g_capacity = 0;
 
-void CloseStreams(KrOpenProcess &entry) {
+void CloseStreams(KrProcessEntry &entry) {
   if (entry.read_stream != nullptr) entry.read_stream->close();
   if (entry.write_stream != nullptr && entry.write_stream != entry.read_stream) entry.write_stream->close();
   entry.read_stream = nullptr;
@@ -22,37 +23,37 @@ void CloseStreams(KrOpenProcess &entry) {
 
 }  // namespace
 
-bool KrOpenProcessesAppend(const KrOpenProcess &entry) {
-  if (KrOpenProcessCount == UINT16_MAX) return false;
-  if (KrOpenProcessCount == g_capacity) {
+bool KrOpenProcessesAppend(const KrProcessEntry &entry) {
+  if (KrProcessCount == UINT16_MAX) return false;
+  if (KrProcessCount == g_capacity) {
     uint32_t capacity = g_capacity == 0 ? 4 : uint32_t(g_capacity) * 2;
     if (capacity > UINT16_MAX) capacity = UINT16_MAX;
-    auto *grown = new (std::nothrow) KrOpenProcess[capacity];
+    auto *grown = new (std::nothrow) KrProcessEntry[capacity];
     if (grown == nullptr) return false;
-    for (uint16_t i = 0; i < KrOpenProcessCount; ++i) grown[i] = KrOpenProcesses[i];
-    delete[] KrOpenProcesses;
-    KrOpenProcesses = grown;
+    for (uint16_t i = 0; i < KrProcessCount; ++i) grown[i] = KrProcesses[i];
+    delete[] KrProcesses;
+    KrProcesses = grown;
     g_capacity = uint16_t(capacity);
   }
-  KrOpenProcesses[KrOpenProcessCount++] = entry;
+  KrProcesses[KrProcessCount++] = entry;
   return true;
 }
 
 void KrOpenProcessesRemove(uint16_t index) {
-  if (index >= KrOpenProcessCount) return;
-  CloseStreams(KrOpenProcesses[index]);
-  KrValueRelease(KrOpenProcesses[index].name);
-  for (uint16_t i = index + 1; i < KrOpenProcessCount; ++i) KrOpenProcesses[i - 1] = KrOpenProcesses[i];
-  --KrOpenProcessCount;
+  if (index >= KrProcessCount) return;
+  CloseStreams(KrProcesses[index]);
+  KrValueRelease(KrProcesses[index].name);
+  for (uint16_t i = index + 1; i < KrProcessCount; ++i) KrProcesses[i - 1] = KrProcesses[i];
+  --KrProcessCount;
 }
 
-bool KrOpenProcessOutputDrained(const KrOpenProcess &entry) {
+bool KrOpenProcessOutputDrained(const KrProcessEntry &entry) {
   return entry.read_stream == nullptr || entry.read_stream->tell() >= entry.read_stream->getFileSize();
 }
 
 void KrOpenProcessesClear() {
-  while (KrOpenProcessCount != 0) KrOpenProcessesRemove(KrOpenProcessCount - 1);
-  delete[] KrOpenProcesses;
-  KrOpenProcesses = nullptr;
+  while (KrProcessCount != 0) KrOpenProcessesRemove(KrProcessCount - 1);
+  delete[] KrProcesses;
+  KrProcesses = nullptr;
   g_capacity = 0;
 }

@@ -12,7 +12,7 @@ class KrStream;
 
 // One child program. The streams are pipes: the child's standard output and
 // standard error (read), and its standard input (write).
-struct KrOpenProcess {
+struct KrProcessEntry {
   __KrName *name;
   // The open-mode ids of the files domain: 0 append, 1 neither, 3 read,
   // 4 write, 5 update.
@@ -24,9 +24,11 @@ struct KrOpenProcess {
   uint32_t process_id;
   // The platform's handle of the process, cleared when it ends.
   void *process_handle;
-  // Only the shell's entry has one.
+  // The platform's reader of the shell's output; only the shell's entry has
+  // one.
   void *reader_thread;
-  uint32_t exit_code;
+  // Valid once the process id is 0.
+  int32_t exit_code;
 };
 
 constexpr uint32_t kKrProcessModeAppend = 0;
@@ -43,19 +45,22 @@ inline bool KrProcessModeWrites(uint32_t mode) {
 }
 
 // The table, in order of starting.
-extern KrOpenProcess *KrOpenProcesses;
-extern uint16_t KrOpenProcessCount;
+extern KrProcessEntry *KrProcesses;
+extern uint16_t KrProcessCount;
 
 // Appends a copy of the entry, which takes over the name and the streams;
 // false (nothing taken) when the table is full or memory runs out.
-bool KrOpenProcessesAppend(const KrOpenProcess &entry);
+bool KrOpenProcessesAppend(const KrProcessEntry &entry);
 // Closes the entry's streams, releases its name and moves later entries down.
 void KrOpenProcessesRemove(uint16_t index);
 // Whether the entry's output has been read to its end (or it has none).
-bool KrOpenProcessOutputDrained(const KrOpenProcess &entry);
+bool KrOpenProcessOutputDrained(const KrProcessEntry &entry);
 // Empties the table as the engine ends; the processes go on running.
 void KrOpenProcessesClear();
 
 // The command interpreter of the shell function; the system object sets it
 // at start-up.
 extern __KrString *KrShellCommand;
+// Set on the main thread when the reader of a running shell command has
+// seen the end of its output.
+extern bool KrShellDone;

@@ -166,11 +166,41 @@ bool WritePipeRecord(HANDLE pipe, const char16_t *command_line) {
   return written;
 }
 
+// Engine side: the helper's own steps. Anyone may post to this thread, so a
+// step whose contents do not check out is not the helper's: it is dropped
+// and the wait goes on, until the helper's own step or its end.
+DWORD ProcessIdOfThread(HANDLE thread);
+
+// Step 1 names a thread of the helper's process.
+bool IsHelperThread(HANDLE helper, const MSG &message) {
+  Handle thread;
+  thread.value = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(message.wParam));
+  return message.lParam == 0 && thread.value != nullptr && ProcessIdOfThread(thread.value) == GetProcessId(helper);
+}
+
+// Step 3 hands over two pipe ends; the command line and the environment go
+// into nothing else.
+bool ArePipes(HANDLE, const MSG &message) {
+  const HANDLE output = reinterpret_cast<HANDLE>(message.wParam), input = reinterpret_cast<HANDLE>(message.lParam);
+  return output != input && GetFileType(output) == FILE_TYPE_PIPE && GetFileType(input) == FILE_TYPE_PIPE;
+}
+
+// Step 5 hands over the handle of the process with the id it gives.
+bool IsChildProcess(HANDLE, const MSG &message) {
+  return message.wParam != 0 && GetProcessId(reinterpret_cast<HANDLE>(message.lParam)) == message.wParam;
+}
+
+bool WaitForStep(HANDLE helper, bool (*checks)(HANDLE helper, const MSG &message), MSG &r_message) {
+  while (WaitForPost(helper, kKrElevationMessage, kKrElevationMessage, r_message))
+    if (checks(helper, r_message)) return true;
+  return false;
+}
+
 // The engine's side of steps 1 to 5; false with the system error set.
 bool ExchangeWithHelper(HANDLE helper, const char16_t *command_line, DWORD &r_helper_thread,
                         KrElevatedProcess &r_process) {
   MSG message;
-  if (!WaitForPost(helper, kKrElevationMessage, kKrElevationMessage, message)) return false;
+  if (!WaitForStep(helper, IsHelperThread, message)) return false;
   r_helper_thread = static_cast<DWORD>(message.wParam);
 
   DuplicateGrant grant;
@@ -181,13 +211,13 @@ bool ExchangeWithHelper(HANDLE helper, const char16_t *command_line, DWORD &r_he
   }
   if (!PostThreadMessageW(r_helper_thread, 0, kGoOn, 0)) return false;
 
-  if (!WaitForPost(helper, kKrElevationMessage, kKrElevationMessage, message)) return false;
+  if (!WaitForStep(helper, ArePipes, message)) return false;
   Handle output_read, input_write;
   output_read.value = reinterpret_cast<HANDLE>(message.wParam);
   input_write.value = reinterpret_cast<HANDLE>(message.lParam);
   if (!WritePipeRecord(input_write.value, command_line)) return false;
 
-  if (!WaitForPost(helper, kKrElevationMessage, kKrElevationMessage, message)) return false;
+  if (!WaitForStep(helper, IsChildProcess, message)) return false;
   r_process.process_id = static_cast<uint32_t>(message.wParam);
   r_process.process = reinterpret_cast<HANDLE>(message.lParam);
   r_process.input_write = input_write.release();
@@ -229,17 +259,16 @@ void *ResizeOnHeap(void *, void *block, size_t size) {
 
 void ReleaseOnHeap(void *, void *block) { HeapFree(GetProcessHeap(), 0, block); }
 
-char16_t *ReadRecordPart(HANDLE pipe) {
-  const KrElevationRecordSource source = {pipe, ReadFromPipe, ResizeOnHeap, ReleaseOnHeap};
-  return KrElevationReadRecordPart(source);
-}
-
+// The record, or none when the engine's bytes are not as it writes them.
 struct RecordParts {
-  char16_t *command_line = nullptr;
-  char16_t *environment = nullptr;
+  KrElevationRecord record = {};
   ~RecordParts() {
-    if (command_line != nullptr) HeapFree(GetProcessHeap(), 0, command_line);
-    if (environment != nullptr) HeapFree(GetProcessHeap(), 0, environment);
+    if (record.command_line != nullptr) HeapFree(GetProcessHeap(), 0, record.command_line);
+    if (record.environment != nullptr) HeapFree(GetProcessHeap(), 0, record.environment);
+  }
+  bool read(HANDLE pipe) {
+    const KrElevationRecordSource source = {pipe, ReadFromPipe, ResizeOnHeap, ReleaseOnHeap};
+    return KrElevationReadRecord(source, record);
   }
 };
 
@@ -266,11 +295,9 @@ void StartChildForEngine(HANDLE engine, DWORD engine_thread_id) {
     return;
   }
 
-  RecordParts record;
-  record.command_line = ReadRecordPart(input_read.value);
-  if (record.command_line == nullptr) return;
-  record.environment = ReadRecordPart(input_read.value);
-  if (record.environment == nullptr) return;
+  RecordParts parts;
+  if (!parts.read(input_read.value)) return;
+  const KrElevationRecord &record = parts.record;
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -359,8 +386,9 @@ int32_t KrElevationHelperMain(void *, void *, const char *command_line, int32_t)
   engine_thread.value = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, engine_thread_id);
   if (engine_thread.value == nullptr) return 0;
   MSG message;
-  if (!WaitForPost(engine_thread.value, 0, 0, message) || message.message != 0 ||
-      message.wParam == kGiveUp)
+  // Only the engine's go-on goes on; any other word is a refusal.
+  if (!WaitForPost(engine_thread.value, 0, 0, message) || message.message != 0 || message.wParam != kGoOn ||
+      message.lParam != 0)
     return 0;
 
   Handle engine;

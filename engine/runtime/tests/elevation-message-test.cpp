@@ -63,9 +63,16 @@ struct Pipe {
     bytes.insert(bytes.end(), length, length + 4);
     bytes.insert(bytes.end(), data.begin(), data.end());
   }
-  char16_t *read() {
-    const KrElevationRecordSource source = {this, Read, Resize, Release};
-    return KrElevationReadRecordPart(source);
+  KrElevationRecordSource source() { return {this, Read, Resize, Release}; }
+  char16_t *read(uint32_t limit = UINT32_MAX) {
+    uint32_t size = 0;
+    return KrElevationReadRecordPart(source(), limit, size);
+  }
+  // A part of whole code units, its length theirs.
+  void text(const std::u16string &units) {
+    const auto *bytes = reinterpret_cast<const uint8_t *>(units.data());
+    const std::vector<uint8_t> data(bytes, bytes + units.size() * 2);
+    part(static_cast<uint32_t>(data.size()), data);
   }
 };
 
@@ -107,6 +114,84 @@ TEST(ElevationMessageTest, LengthsThePipeNeverDeliversFailWithoutBeingAllocated)
   short_length.bytes = {1, 0};
   EXPECT_EQ(short_length.read(), nullptr);
   EXPECT_EQ(short_length.blocks, 0u);
+}
+
+TEST(ElevationMessageTest, ALengthAboveTheLimitIsRefusedBeforeAnyBlock) {
+  Pipe pipe;
+  pipe.part(7, {1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(pipe.read(6), nullptr);
+  EXPECT_EQ(pipe.largest_block, 0u);
+  Pipe exact;
+  exact.part(6, {1, 2, 3, 4, 5, 6});
+  char16_t *taken = exact.read(6);
+  EXPECT_NE(taken, nullptr);
+  std::free(taken);
+}
+
+// The record is taken only as the engine writes it; anything else is
+// refused and leaves no block behind.
+TEST(ElevationMessageTest, TheRecordIsTakenOnlyInTheEnginesForm) {
+  const std::u16string command(u"child.exe /q\0", 13);
+  const std::u16string environment(u"A=1\0=C:=C:\\\0PATH=x\0\0", 20);
+  struct Case {
+    const char *name;
+    std::u16string command, environment;
+    bool taken;
+  };
+  const Case kCases[] = {
+      {"written by the engine", command, environment, true},
+      {"empty environment", command, std::u16string(1, u'\0'), true},
+      {"command without its zero", u"child.exe", environment, false},
+      {"zero inside the command", std::u16string(u"child\0.exe\0", 11), environment, false},
+      {"empty command", std::u16string(1, u'\0'), environment, false},
+      {"environment without its closing zero", command, std::u16string(u"A=1\0", 4), false},
+      {"environment without any zero", command, u"A=1", false},
+      {"empty environment part", command, u"", false},
+      {"command at the system's limit", std::u16string(32766, u'a') + u'\0', environment, true},
+      {"command over the system's limit", std::u16string(32767, u'a') + u'\0', environment, false},
+  };
+  for (const Case &item : kCases) {
+    Pipe pipe;
+    pipe.text(item.command);
+    pipe.text(item.environment);
+    KrElevationRecord record = {};
+    EXPECT_EQ(KrElevationReadRecord(pipe.source(), record), item.taken) << item.name;
+    if (item.taken) {
+      EXPECT_EQ(std::u16string(record.command_line), item.command.substr(0, item.command.size() - 1)) << item.name;
+      EXPECT_EQ(std::memcmp(record.environment, item.environment.data(), item.environment.size() * 2), 0)
+          << item.name;
+      std::free(record.command_line);
+      std::free(record.environment);
+    } else {
+      EXPECT_EQ(pipe.blocks, 0u) << item.name;
+    }
+  }
+}
+
+TEST(ElevationMessageTest, AnOddOrOversizedPartIsRefused) {
+  struct Case {
+    const char *name;
+    uint32_t command_size, environment_size;
+    size_t delivered;
+  };
+  const Case kCases[] = {
+      {"odd command", 5, 2, 8},
+      {"odd environment", 4, 3, 8},
+      {"command over its bound", kKrElevationCommandLineLimit + 2, 2, 8},
+      {"environment over its bound", 4, kKrElevationEnvironmentLimit + 2, 8},
+      {"environment cut short", 4, 64, 8},
+  };
+  for (const Case &item : kCases) {
+    Pipe pipe;
+    std::vector<uint8_t> bytes(item.delivered, 0);
+    bytes[0] = 'a';
+    pipe.part(item.command_size, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4));
+    pipe.part(item.environment_size, std::vector<uint8_t>(bytes.begin() + 4, bytes.end()));
+    KrElevationRecord record = {};
+    EXPECT_FALSE(KrElevationReadRecord(pipe.source(), record)) << item.name;
+    EXPECT_EQ(pipe.blocks, 0u) << item.name;
+    EXPECT_LE(pipe.largest_block, size_t{65536 + 6}) << item.name;
+  }
 }
 
 }  // namespace

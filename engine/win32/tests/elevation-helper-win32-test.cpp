@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/program.h"
 #include "engine/win32/elevation-helper.h"
@@ -54,11 +55,29 @@ int ChildMain() {
   return kChildExitCode;
 }
 
+// A helper that takes the first two steps as the helper does, then hands the
+// engine two handle values that the test chose (KR_PROBE_HANDLES, two
+// hexadecimal numbers): handles of the engine that are not pipes.
+int ForgePipes(const char *command_line) {
+  uint32_t engine_thread;
+  if (!KrElevationParseThreadId(command_line, engine_thread)) return 1;
+  MSG message;
+  PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+  if (!PostThreadMessageW(engine_thread, kKrElevationMessage, GetCurrentThreadId(), 0)) return 1;
+  if (GetMessageW(&message, nullptr, 0, 0) <= 0 || message.message != 0) return 1;
+  unsigned long long output = 0, input = 0;
+  if (std::sscanf(Variable(L"KR_PROBE_HANDLES").c_str(), "%llx %llx", &output, &input) != 2) return 1;
+  PostThreadMessageW(engine_thread, kKrElevationMessage, static_cast<WPARAM>(output), static_cast<LPARAM>(input));
+  return 0;
+}
+
 // The helper copy changes its own environment so that the tests can tell
 // whose environment the child got.
 int HelperMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   SetEnvironmentVariableA("KR_ELEVATION_MARK", "helper");
-  if (Variable(L"KR_PROBE_HELPER") == "quit") return kQuitHelperExitCode;
+  const std::string probe = Variable(L"KR_PROBE_HELPER");
+  if (probe == "quit") return kQuitHelperExitCode;
+  if (probe == "forge-pipes") return ForgePipes(command_line);
   return KrElevationHelperMain(instance, previous, command_line, show);
 }
 
@@ -158,15 +177,61 @@ TEST_F(ElevatedStartTest, RunsTheChildWithThePipesAndTheEnginesEnvironment) {
   CloseStarted(process);
 }
 
-TEST_F(ElevatedStartTest, RunsACommandOfTheInterpreter) {
-  KrElevatedProcess process = {};
-  bool denied = true;
-  ASSERT_TRUE(start(u"cmd /c echo hello", process, denied));
+// What "cmd /c echo hello" started elevated answers; closes it.
+void ExpectHello(KrElevatedProcess &process) {
   CloseHandle(process.input_write);
   process.input_write = nullptr;
   EXPECT_EQ(ReadToEnd(process.output_read), "hello\r\n");
   EXPECT_EQ(ExitCodeAfterEnd(process.process), 0u);
   CloseStarted(process);
+}
+
+TEST_F(ElevatedStartTest, RunsACommandOfTheInterpreter) {
+  KrElevatedProcess process = {};
+  bool denied = true;
+  ASSERT_TRUE(start(u"cmd /c echo hello", process, denied));
+  ExpectHello(process);
+}
+
+// A step that names a thread of another process (here the engine's own) is
+// not the helper's: it is dropped and the helper's own steps go on.
+TEST_F(ElevatedStartTest, DropsAFirstStepFromAnotherProcess) {
+  ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), kKrElevationMessage, GetCurrentThreadId(), 0));
+  KrElevatedProcess process = {};
+  bool denied = true;
+  ASSERT_TRUE(start(u"cmd /c echo hello", process, denied)) << "system error " << GetLastError();
+  ExpectHello(process);
+}
+
+// Handed two handles that are not pipes, the engine writes its command line
+// and environment into neither and fails once the helper has ended.
+TEST_F(ElevatedStartTest, RefusesHandlesThatAreNotPipes) {
+  char folder[MAX_PATH], first[MAX_PATH], second[MAX_PATH];
+  ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+  ASSERT_NE(GetTempFileNameA(folder, "kre", 0, first), 0u);
+  ASSERT_NE(GetTempFileNameA(folder, "kre", 0, second), 0u);
+  HANDLE files[2];
+  for (int i = 0; i < 2; ++i) {
+    files[i] = CreateFileA(i == 0 ? first : second, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
+    ASSERT_NE(files[i], INVALID_HANDLE_VALUE);
+  }
+  char handles[64];
+  std::snprintf(handles, sizeof handles, "%llx %llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(files[0])),
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(files[1])));
+  SetEnvironmentVariableA("KR_PROBE_HANDLES", handles);
+  SetEnvironmentVariableA("KR_PROBE_HELPER", "forge-pipes");
+  KrElevatedProcess process = {};
+  bool denied = true;
+  EXPECT_FALSE(start(u"cmd /c echo hello", process, denied));
+  EXPECT_FALSE(denied);
+  SetEnvironmentVariableA("KR_PROBE_HANDLES", nullptr);
+  for (HANDLE file : files) {
+    EXPECT_EQ(GetFileSize(file, nullptr), 0u);
+    CloseHandle(file);
+  }
+  DeleteFileA(first);
+  DeleteFileA(second);
 }
 
 TEST_F(ElevatedStartTest, FailsWhenTheHelperEndsAtOnce) {
@@ -241,6 +306,7 @@ struct Answer {
 const Answer kRefusingAnswers[] = {
     {"GiveUp", 0, 1},
     {"OtherMessage", WM_USER, 0},
+    {"UnknownWord", 0, 2},
 };
 
 class HelperAnswerTest : public testing::TestWithParam<Answer> {};
@@ -260,6 +326,114 @@ TEST_P(HelperAnswerTest, EndsWithoutHandingOverPipes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, HelperAnswerTest, testing::ValuesIn(kRefusingAnswers),
                          [](const testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
+
+// This thread as the engine, by hand: starts the helper, says go on and
+// takes the pipe ends of step 3, in this process since the helper runs as
+// the same user.
+struct HandStartedHelper {
+  HANDLE helper = nullptr, output = nullptr, input = nullptr;
+
+  bool start() {
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    helper = StartHelper(Hexadecimal("%08x", GetCurrentThreadId()));
+    DWORD helper_thread = helper != nullptr ? WaitForHelperThread(helper) : 0;
+    if (helper_thread == 0 || !PostThreadMessageW(helper_thread, 0, 0, 0)) return false;
+    if (!TakeStep(message)) return false;
+    output = reinterpret_cast<HANDLE>(message.wParam);
+    input = reinterpret_cast<HANDLE>(message.lParam);
+    return true;
+  }
+  bool TakeStep(MSG &r_message) {
+    for (;;) {
+      if (PeekMessageW(&r_message, reinterpret_cast<HWND>(-1), kKrElevationMessage, kKrElevationMessage, PM_REMOVE))
+        return true;
+      if (MsgWaitForMultipleObjects(1, &helper, FALSE, kPatience, QS_POSTMESSAGE) != WAIT_OBJECT_0 + 1) return false;
+    }
+  }
+  bool send(const std::string &bytes) {
+    DWORD written = 0;
+    bool sent = WriteFile(input, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                written == bytes.size();
+    CloseHandle(input);
+    input = nullptr;
+    return sent;
+  }
+  ~HandStartedHelper() {
+    if (input != nullptr) CloseHandle(input);
+    if (output != nullptr) CloseHandle(output);
+    if (helper != nullptr) CloseHandle(helper);
+  }
+};
+
+// A part of the record: its u32 length and its bytes.
+std::string Part(uint32_t size, const std::u16string &units) {
+  std::string bytes(reinterpret_cast<const char *>(&size), 4);
+  return bytes + std::string(reinterpret_cast<const char *>(units.data()), units.size() * 2);
+}
+
+std::string Part(const std::u16string &units) { return Part(static_cast<uint32_t>(units.size() * 2), units); }
+
+// This process's environment block, as the engine sends it: wine starts no
+// child without what its own start-up put there.
+std::u16string OwnEnvironment() {
+  WCHAR *block = GetEnvironmentStringsW();
+  const WCHAR *end = block;
+  while (*end != 0) end += lstrlenW(end) + 1;
+  std::u16string units(reinterpret_cast<const char16_t *>(block), static_cast<size_t>(end - block + 1));
+  FreeEnvironmentStringsW(block);
+  return units;
+}
+
+TEST(HelperRecordTest, AWellFormedRecordStartsTheChild) {
+  HandStartedHelper exchange;
+  ASSERT_TRUE(exchange.start());
+  ASSERT_TRUE(exchange.send(Part(std::u16string(u"cmd /c echo hello\0", 18)) + Part(OwnEnvironment())));
+  MSG message;
+  ASSERT_TRUE(exchange.TakeStep(message));
+  HANDLE child = reinterpret_cast<HANDLE>(message.lParam);
+  EXPECT_EQ(GetProcessId(child), message.wParam);
+  EXPECT_EQ(ReadToEnd(exchange.output), "hello\r\n");
+  EXPECT_EQ(ExitCodeAfterEnd(child), 0u);
+  CloseHandle(child);
+  EXPECT_EQ(ExitCodeAfterEnd(exchange.helper), 0u);
+}
+
+struct BadRecord {
+  const char *name;
+  std::string bytes;
+};
+
+void PrintTo(const BadRecord &record, std::ostream *out) { *out << record.name; }
+
+// Each would start its child but for what is wrong with it.
+std::vector<BadRecord> BadRecords() {
+  const std::u16string command(u"cmd /c echo hello\0", 18), environment = OwnEnvironment();
+  return {
+      {"OversizedCommandLine", Part(0xFFFFFFFF, command)},
+      {"CommandLineOverTheSystemsLimit", Part(std::u16string(32767, u'a') + u'\0') + Part(environment)},
+      {"CommandLineWithoutItsZero", Part(command.substr(0, 17)) + Part(environment)},
+      {"ZeroInsideTheCommandLine", Part(std::u16string(u"cmd\0/c echo hello\0", 19)) + Part(environment)},
+      {"OddCommandLine", Part(37, command + u'\0') + Part(environment)},
+      {"EnvironmentWithoutItsClosingZero", Part(command) + Part(environment.substr(0, environment.size() - 1))},
+      {"RecordCutShort", Part(command) + Part(static_cast<uint32_t>(environment.size() * 2 + 2), environment)},
+  };
+}
+
+class HelperBadRecordTest : public testing::TestWithParam<BadRecord> {};
+
+// The helper starts nothing and ends; no child holds the output pipe.
+TEST_P(HelperBadRecordTest, EndsWithoutStartingAChild) {
+  HandStartedHelper exchange;
+  ASSERT_TRUE(exchange.start());
+  exchange.send(GetParam().bytes);
+  EXPECT_EQ(ExitCodeAfterEnd(exchange.helper), 0u);
+  EXPECT_FALSE(StepMessageQueued());
+  EXPECT_EQ(ReadToEnd(exchange.output), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, HelperBadRecordTest, testing::ValuesIn(BadRecords()),
+                         [](const testing::TestParamInfo<BadRecord> &info) { return std::string(info.param.name); });
 
 // An engine thread that starts the helper, takes its first step and ends.
 DWORD WINAPI EngineThreadThatEnds(void *parameter) {
