@@ -306,9 +306,9 @@ bool InvokeForeignValue(Context &ctx, __KrHandler *handler) {
   __KrValue *result = nullptr;
   ok = ok && (KrHandlerInvoke(handler, values, count, result) || Fail(ctx));
   __KrTypeInfo *signature = KrValueGetTypeInfo(handler);
-  for (uint32_t i = 0; ok && i < count; ++i)
-    if (i < KrHandlerTypeInfoGetParameterCount(signature) && !IsInParameter(signature, i))
-      ok = WriteRegister(ctx, ctx.frame, arguments[i], values[i]);
+  const uint32_t parameters = ok ? KrHandlerTypeInfoGetParameterCount(signature) : 0;
+  for (uint32_t i = 0; ok && i < count && i < parameters; ++i)
+    if (!IsInParameter(signature, i)) ok = WriteRegister(ctx, ctx.frame, arguments[i], values[i]);
   ok = ok && WriteRegister(ctx, ctx.frame, ctx.operands[1], result != nullptr ? result : kKrNull);
   KrValueRelease(result);
   for (uint32_t i = 0; i < count; ++i) KrValueRelease(values[i]);
