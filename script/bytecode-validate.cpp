@@ -169,28 +169,6 @@ bool HandlerCheck::Run(uint32_t &r_register_count) {
 
 }  // namespace
 
-void KrScriptDecodeInstruction(const uint8_t *&x_cursor, KrScriptOpcode &r_opcode,
-                               uint32_t (&r_operands)[kKrScriptMaxOperands], uint32_t &r_count) {
-  const uint8_t *cursor = x_cursor;
-  uint8_t first = *cursor++;
-  uint32_t count = first >> 4;
-  if (first >= 0xF0) count = *cursor++ + 15u;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t value = 0;
-    uint32_t shift = 0;
-    uint8_t byte;
-    do {
-      byte = *cursor++;
-      value |= static_cast<uint32_t>(byte & 0x7F) << shift;
-      shift += 7;
-    } while ((byte & 0x80) != 0);
-    r_operands[i] = value;
-  }
-  r_opcode = static_cast<KrScriptOpcode>(first & 0x0F);
-  r_count = count;
-  x_cursor = cursor;
-}
-
 uint32_t KrScriptSignatureParameterCount(const KrScriptHandlerType *signature) {
   uint32_t count = signature->parameter_count;
   if (count != 0 && signature->parameters[count - 1].mode == kKrHandlerTypeFieldModeVariadic) --count;

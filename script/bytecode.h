@@ -27,9 +27,23 @@ constexpr uint32_t kKrScriptMaxOperands = 256;
 constexpr uint32_t kKrScriptInvalidRegister = 0xFFFFFFFF;
 
 // Decodes the instruction at the cursor and moves the cursor past it. No
-// bounds checks: for validated code only.
-void KrScriptDecodeInstruction(const uint8_t *&x_cursor, KrScriptOpcode &r_opcode,
-                               uint32_t (&r_operands)[kKrScriptMaxOperands], uint32_t &r_count);
+// bounds checks: for validated code only. Inline, as the interpreter runs it
+// for every instruction.
+inline void KrScriptDecodeInstruction(const uint8_t *&x_cursor, KrScriptOpcode &r_opcode,
+                                      uint32_t (&r_operands)[kKrScriptMaxOperands], uint32_t &r_count) {
+  const uint8_t *cursor = x_cursor;
+  const uint8_t first = *cursor++;
+  uint32_t count = first >> 4;
+  if (first >= 0xF0) count = *cursor++ + 15u;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t value = *cursor & 0x7F;
+    for (uint32_t shift = 7; (*cursor++ & 0x80) != 0; shift += 7) value |= static_cast<uint32_t>(*cursor & 0x7F) << shift;
+    r_operands[i] = value;
+  }
+  r_opcode = static_cast<KrScriptOpcode>(first & 0x0F);
+  r_count = count;
+  x_cursor = cursor;
+}
 
 // A jump operand's displacement: even v is +v/2, odd v is -(v/2).
 inline int64_t KrScriptJumpDisplacement(uint32_t operand) {

@@ -232,6 +232,8 @@ TEST_F(InterpreterTest, BuildsListsAndArraysAndTestsBooleans) {
                                "branch"));
   b.Export("notBoolean", b.Handler(none, {}, {Op(3, {0, first}), Op(1, {0, Jump(0)}), Op(5, {})}, "notBoolean"));
   b.Export("unassigned", b.Handler(none, {{kNumberType, "later"}}, {Op(5, {0})}, "unassigned"));
+  // Register numbers of two and three bytes.
+  b.Export("far", b.Handler(none, {}, {Op(3, {300, second}), Op(4, {70000, 300}), Op(5, {70000})}, "far"));
   KrScriptInstance *instance = Start(b);
   ASSERT_NE(instance, nullptr);
 
@@ -251,6 +253,8 @@ TEST_F(InterpreterTest, BuildsListsAndArraysAndTestsBooleans) {
   EXPECT_EQ(IntegerOf(KrProperListFetchElementAtIndex(list, 2)), 2);
 
   EXPECT_EQ(Call(instance, "badKey", {}), "Value is not a string");
+  ASSERT_EQ(Call(instance, "far", {}, &result), "");
+  EXPECT_EQ(IntegerOf(result.get()), 2);
   ASSERT_EQ(Call(instance, "branch", {}, &result), "");
   EXPECT_EQ(IntegerOf(result.get()), 2);
   EXPECT_EQ(Call(instance, "notBoolean", {}), "Value is not a boolean");
