@@ -1,0 +1,355 @@
+// The paint tools and the editing commands driven as a user drives them:
+// scripts of the open stack "Home" choose a tool and click or drag over the
+// image "P" at (10, 20), and the pixels it then shows are checked against
+// pictures worked out here or made by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/images/tests/image-test-support.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/image-cache.h"
+#include "engine/objects/image-edit-rep.h"
+#include "engine/objects/image.h"
+#include "engine/nodes/tests/statement-cases.h"
+#include "engine/objects/tests/stack-window-fixture.h"
+#include "engine/objects/undo.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/tests/interface-fake.h"
+#include "engine/script/chunk-object-hooks.h"
+
+namespace {
+
+using kr_image_test::BitmapHolder;
+using kr_image_test::CommandOutput;
+using kr_image_test::MakeBitmap;
+using kr_image_test::RGBA;
+using kr_image_test::TempPath;
+using kr_image_test::WriteFile;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+constexpr int16_t kLeft = 10, kTop = 20;
+constexpr uint32_t kWidth = 40, kHeight = 30;
+
+class PaintScreen : public KrWindowNotingScreen {
+ public:
+  bool wait(double, bool, bool) override { return false; }
+  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+};
+
+// A change of tool ends the painting, as the engine's services have it.
+class PaintingServices : public KrFakeInterfaceServices {
+ public:
+  void endImageEdit(KrObject *image) override { static_cast<KrImage *>(image)->finishEditing(); }
+  void finishImageEditing(KrObject *image) override { static_cast<KrImage *>(image)->finishEditing(); }
+};
+
+class ImagePaintTest : public KrStackWindowTest {
+ protected:
+  void SetUp() override {
+    KrStackWindowTest::SetUp();
+    KrNodesInstall();
+    KrTheInterfaceServices = &services;
+    KrTheScreen = &paint_screen;
+    home = makeStack("Home");
+    root->addStack(home);
+    page = makeCard(home);
+    home->setCard(page);
+    picture = makeControl<KrImage>(home, "P");
+    picture->setRectangle({kLeft, kTop, 0, 0});
+    page->appendControl(picture);
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    // Painting needs a stack that may be changed.
+    root->setFlag(true, kKrDispatchFlagEditingAllowed);
+    ASSERT_EQ(openIn(home, kKrStackModeOwn), kKrExecStatusNormal);
+    KrDefaultStack.setObject(home);
+    KrModifierState = 0;
+    KrDragSpeed = 0;
+    KrGrid = 0;
+    KrLineSize = 1;
+    KrFilled = 0;
+    KrCentered = 0;
+    KrPenColor = {0, 0, 0};
+    KrBrushColor = {0xFFFF, 0, 0};
+  }
+  void TearDown() override {
+    KrModifierState = 0;
+    KrCurrentTool = kKrToolBrowse;
+    KrEditedImage.clear();
+    KrPaintedImage.clear();
+    KrTheUndoList.clear();
+    KrGrid = 1;
+    KrLineSize = 0;
+    KrTheStatementFactory = {};
+    KrTheChunkObjectHooks = {};
+    KrTheChunkObjectPut = nullptr;
+    home->close();
+    root->setFlag(false, kKrDispatchFlagEditingAllowed);
+    root->removeStack(home);
+    KrStackWindowTest::TearDown();
+  }
+  void setPixels(const std::vector<uint32_t> &pixels) {
+    BitmapHolder source{MakeBitmap(kWidth, kHeight, pixels)};
+    ASSERT_TRUE(picture->setBitmap(source.bitmap, true));
+  }
+  // "" when the lines ran, else the codes of the errors.
+  std::string run(const std::string &lines) {
+    paint_screen.queued.clear();
+    setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
+    return send(page, "t") != kKrExecStatusError ? "" : KrTestReportedCodes(paint_screen);
+  }
+  // The pixels the image shows, row by row.
+  std::vector<uint32_t> shown() {
+    KrImageBitmap *bitmap;
+    if (!picture->lockBitmap(bitmap)) return {};
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < bitmap->height; ++y)
+      pixels.insert(pixels.end(), KrImageBitmapRow(bitmap, y), KrImageBitmapRow(bitmap, y) + bitmap->width);
+    picture->unlockBitmap(bitmap);
+    return pixels;
+  }
+  static std::string Point(int32_t x, int32_t y) { return std::to_string(kLeft + x) + "," + std::to_string(kTop + y); }
+  // A drag in pixel coordinates of the image.
+  std::string drag(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return "drag from " + Point(x1, y1) + " to " + Point(x2, y2);
+  }
+
+  PaintScreen paint_screen;
+  PaintingServices services;
+  KrTestStack *home;
+  KrCard *page;
+  KrImage *picture;
+};
+
+// A closed outline with a wall across part of it: the bucket fills what the
+// click reaches through white, in the brush colour, and nothing beyond the
+// outline or past a diagonal gap; undo brings back every pixel.
+TEST_F(ImagePaintTest, BucketFillsTheClosedShapeAndUndoRestoresIt) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  const auto at = [&](uint32_t x, uint32_t y) -> uint32_t & { return pixels[y * kWidth + x]; };
+  for (uint32_t x = 4; x <= 30; ++x) at(x, 3) = at(x, 25) = kBlack;
+  for (uint32_t y = 3; y <= 25; ++y) at(4, y) = at(30, y) = kBlack;
+  for (uint32_t x = 4; x <= 16; ++x) at(x, 14) = kBlack;
+  setPixels(pixels);
+  std::vector<uint32_t> expected = pixels;
+  for (uint32_t y = 4; y <= 24; ++y)
+    for (uint32_t x = 5; x <= 29; ++x)
+      if (at(x, y) == kWhite) expected[y * kWidth + x] = kRed;
+  const std::vector<uint32_t> before = shown();
+  ASSERT_EQ(run("choose bucket tool\nclick at " + Point(20, 10)), "");
+  EXPECT_EQ(shown(), expected);
+  ASSERT_NE(picture->getEditableRep(), nullptr) << "the image is being painted";
+  ASSERT_EQ(run("undo"), "");
+  EXPECT_EQ(shown(), before);
+  ASSERT_EQ(run("undo"), "");
+  EXPECT_EQ(shown(), expected) << "a second undo redoes the fill";
+  // Choosing another tool ends the painting: the pixels become the image's.
+  ASSERT_EQ(run("choose browse tool"), "");
+  EXPECT_EQ(picture->getEditableRep(), nullptr);
+  EXPECT_EQ(shown(), expected);
+}
+
+// Shapes dragged out with the grid off: a filled rectangle covers exactly
+// the rectangle of the two points, a one-pixel line exactly its row, and
+// "centered" grows the rectangle from the press.
+TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
+  const struct Case {
+    const char *tool;
+    int32_t x1, y1, x2, y2;
+    bool filled, centered;
+    uint16_t line_size;
+    int32_t left, top, right, bottom;
+    uint32_t colour;
+  } kCases[] = {
+      {"rectangle", 5, 6, 14, 9, true, false, 0, 5, 6, 14, 9, kRed},
+      {"rectangle", 14, 9, 5, 6, true, false, 0, 5, 6, 14, 9, kRed},
+      {"rectangle", 20, 15, 25, 25, true, true, 0, 15, 5, 25, 25, kRed},
+      {"line", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack},
+      {"line", 7, 3, 7, 20, false, false, 1, 7, 3, 7, 20, kBlack},
+  };
+  for (const Case &c : kCases) {
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    KrFilled = c.filled;
+    KrCentered = c.centered;
+    KrLineSize = c.line_size;
+    ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2)), "") << c.tool;
+    std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+    for (int32_t y = c.top; y <= c.bottom; ++y)
+      for (int32_t x = c.left; x <= c.right; ++x) expected[size_t(y) * kWidth + size_t(x)] = c.colour;
+    EXPECT_EQ(shown(), expected) << c.tool << " " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    ASSERT_EQ(run("choose browse tool"), "");
+  }
+}
+
+// A filled oval: its centre takes the brush colour, the corners of its box
+// and everything outside the box stay white, and its edge is antialiased
+// over at most a pixel.
+TEST_F(ImagePaintTest, DraggedOvalFillsInsideItsBox) {
+  KrFilled = 1;
+  KrLineSize = 0;
+  ASSERT_EQ(run("choose oval tool\n" + drag(4, 4, 31, 21)), "");
+  const std::vector<uint32_t> pixels = shown();
+  const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y) * kWidth + size_t(x)]; };
+  EXPECT_EQ(at(17, 12), kRed);
+  EXPECT_EQ(at(5, 12), kRed);
+  for (const auto &[x, y] : std::vector<std::pair<int32_t, int32_t>>{{4, 4}, {31, 4}, {4, 21}, {31, 21}})
+    EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
+  for (int32_t y = 0; y < int32_t(kHeight); ++y)
+    for (int32_t x = 0; x < int32_t(kWidth); ++x)
+      if (x < 4 || x > 31 || y < 4 || y > 21) {
+        EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
+      }
+}
+
+// What ImageMagick makes of the pixels of the image's size with the
+// operation, as pixel words.
+std::vector<uint32_t> Magick(const std::vector<uint32_t> &pixels, const std::string &operation) {
+  BitmapHolder source{MakeBitmap(kWidth, kHeight, pixels)};
+  const std::string path = TempPath("paint-magick.rgba");
+  WriteFile(path, RGBA(source.bitmap));
+  const std::string out = CommandOutput("convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                        " -depth 8 rgba:'" + path + "' " + operation + " -depth 8 rgba:-");
+  std::remove(path.c_str());
+  std::vector<uint32_t> words(out.size() / 4);
+  for (size_t index = 0; index < words.size(); ++index) {
+    const auto byte = [&](size_t k) { return uint32_t(uint8_t(out[index * 4 + k])); };
+    words[index] = byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
+  }
+  return words;
+}
+
+// Opaque pixels all different from their neighbours.
+std::vector<uint32_t> Scrambled() {
+  std::vector<uint32_t> pixels(kWidth * kHeight);
+  for (uint32_t index = 0; index < pixels.size(); ++index) pixels[index] = 0xFF000000 | (index * 2654435761u >> 8);
+  return pixels;
+}
+
+// A selection dragged out with the select tool, then mirrored: only the
+// selected pixels change, as ImageMagick's flop of that region changes
+// them.
+TEST_F(ImagePaintTest, FlipOfASelectionMirrorsOnlyItsPixels) {
+  const std::vector<uint32_t> pixels = Scrambled();
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(6, 5, 21, 18) + "\nflip horizontal"), "");
+  EXPECT_EQ(shown(), Magick(pixels, "-region 15x13+6+5 -flop +region"));
+}
+
+// Turned and mirrored while it is painted, the whole image moves its pixels
+// as ImageMagick's rotate and flip do (ImageMagick turns clockwise), the
+// control taking the turned size around its centre; undo is no longer
+// offered across the change of size.
+TEST_F(ImagePaintTest, TurnsAndMirrorsOfAPaintedImageMatchImageMagick) {
+  const std::vector<uint32_t> pixels = Scrambled();
+  setPixels(pixels);
+  ASSERT_TRUE(picture->makeEditable());
+  KrEditedImage.set(picture);
+  ASSERT_EQ(run("flip vertical"), "");
+  const std::vector<uint32_t> flipped = Magick(pixels, "-flip");
+  EXPECT_EQ(shown(), flipped);
+  ASSERT_EQ(run("rotate by 90"), "");
+  const KrRectangle turned = picture->getRectangle();
+  EXPECT_EQ(turned.width, kHeight);
+  EXPECT_EQ(turned.height, kWidth);
+  EXPECT_EQ(turned.x, kLeft + 5);
+  EXPECT_EQ(turned.y, kTop - 5);
+  EXPECT_EQ(shown(), Magick(pixels, "-flip -rotate -90"));
+  ASSERT_EQ(run("rotate by 270"), "");
+  EXPECT_EQ(shown(), flipped);
+  EXPECT_EQ(picture->getRectangle().x, kLeft);
+}
+
+// A selection smaller than 3 pixels either way does not stay; a larger one
+// can be moved, carrying its pixels and leaving transparency behind, and
+// the moved pixels float until the painting ends.
+TEST_F(ImagePaintTest, SelectionsAreDroppedWhenTinyAndCarryTheirPixels) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  for (uint32_t y = 2; y < 6; ++y)
+    for (uint32_t x = 2; x < 6; ++x) pixels[y * kWidth + x] = kBlue;
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(2, 2, 4, 7)), "");
+  ASSERT_NE(picture->getEditableRep(), nullptr);
+  EXPECT_FALSE(picture->getEditableRep()->hasSelection());
+  ASSERT_EQ(run(drag(2, 2, 6, 6)), "");
+  ASSERT_TRUE(picture->getEditableRep()->hasSelection());
+  ASSERT_EQ(run(drag(3, 3, 23, 13)), "");
+  const KrRectangle moved = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(moved.x, 22);
+  EXPECT_EQ(moved.y, 12);
+  EXPECT_TRUE(picture->getEditableRep()->isFloating());
+  // Ending the painting stamps the moved pixels where they were left.
+  ASSERT_EQ(run("choose browse tool"), "");
+  const std::vector<uint32_t> stamped = shown();
+  const auto at = [&](uint32_t x, uint32_t y) { return stamped[y * kWidth + x]; };
+  EXPECT_EQ(at(22, 12), kBlue);
+  EXPECT_EQ(at(25, 15), kBlue);
+  EXPECT_EQ(at(26, 16), kWhite);
+  EXPECT_EQ(at(21, 11), kWhite);
+  EXPECT_EQ(at(3, 3), 0u) << "the lifted pixels leave transparency";
+}
+
+// The pencil follows the pointer one pixel wide in the pen colour; the
+// right button erases with it.
+TEST_F(ImagePaintTest, PencilDrawsAndTheRightButtonErases) {
+  ASSERT_EQ(run("choose pencil tool\n" + drag(3, 8, 30, 8)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  for (uint32_t x = 3; x <= 30; ++x) expected[8 * kWidth + x] = kBlack;
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("drag with button 3 from " + Point(3, 12) + " to " + Point(30, 12)), "");
+  for (uint32_t x = 3; x <= 30; ++x) expected[12 * kWidth + x] = 0;
+  EXPECT_EQ(shown(), expected);
+}
+
+// Pixels cut from a selection leave transparency; pasted, they float in the
+// middle of the image until the painting ends, when they are stamped there.
+TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  for (uint32_t y = 2; y <= 12; ++y)
+    for (uint32_t x = 2; x <= 12; ++x) pixels[y * kWidth + x] = (x + y) % 2 ? kBlue : kRed;
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(2, 2, 13, 13) + "\ncut"), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  for (uint32_t y = 2; y <= 12; ++y)
+    for (uint32_t x = 2; x <= 12; ++x) expected[y * kWidth + x] = 0;
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("click at " + Point(30, 25) + "\npaste"), "");
+  ASSERT_TRUE(picture->getEditableRep()->isFloating());
+  const KrRectangle place = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(place.x, 14);
+  EXPECT_EQ(place.y, 9);
+  ASSERT_EQ(run("choose browse tool"), "");
+  for (uint32_t y = 0; y <= 10; ++y)
+    for (uint32_t x = 0; x <= 10; ++x) expected[(y + 9) * kWidth + x + 14] = pixels[(y + 2) * kWidth + x + 2];
+  EXPECT_EQ(shown(), expected);
+}
+
+// The brush stamps the image of id 108, its hot spot on each pixel the
+// stroke walks, in the brush colour; the eraser stamps the image of id 102
+// and clears what it covers.
+TEST_F(ImagePaintTest, BrushAndEraserStampTheirShapesAlongTheStroke) {
+  KrImage *brush = makeControl<KrImage>(home, "Brush");
+  KrImage *eraser = makeControl<KrImage>(home, "Eraser");
+  for (auto [shape, id] : {std::pair{brush, 108u}, std::pair{eraser, 102u}}) {
+    shape->setId(id);
+    shape->setRectangle({200, 200, 0, 0});
+    BitmapHolder pixels{MakeBitmap(3, 3, std::vector<uint32_t>(9, kBlack))};
+    ASSERT_TRUE(shape->setBitmap(pixels.bitmap, true));
+    shape->setHotSpot(2, 2);
+    page->appendControl(shape);
+  }
+  KrPaintToolsInitialize();
+  ASSERT_EQ(run("choose brush tool\n" + drag(5, 5, 20, 5)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  for (uint32_t y = 4; y <= 6; ++y)
+    for (uint32_t x = 4; x <= 21; ++x) expected[y * kWidth + x] = kRed;
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("choose eraser tool\n" + drag(10, 10, 10, 15)), "");
+  for (uint32_t y = 9; y <= 16; ++y)
+    for (uint32_t x = 9; x <= 11; ++x) expected[y * kWidth + x] = 0;
+  EXPECT_EQ(shown(), expected);
+  KrPaintToolsFinalize();
+}
+
+}  // namespace
