@@ -168,12 +168,18 @@ void KrEditableImageRep::freeUndo() {
   m_undo = nullptr;
 }
 
+// Dropping a selection forgets the remembered tool, so the tool is
+// remembered after the drop.
+void KrEditableImageRep::rememberToolAndSelect() {
+  const uint32_t current = m_owner->getToolInEffect();
+  if (current == kKrToolSelect) return;
+  s_remembered_tool = current;
+  switchTool(kKrToolSelect);
+}
+
 void KrEditableImageRep::selectAll() {
-  if (m_owner->getToolInEffect() != kKrToolSelect) {
-    s_remembered_tool = m_owner->getToolInEffect();
-    switchTool(kKrToolSelect);
-  }
   if (hasSelection()) dropSelection();
+  rememberToolAndSelect();
   m_selection = wholeImage();
   m_flags |= kSelected | kModified;
   KrPaintedImage.set(m_owner);
@@ -232,18 +238,12 @@ bool KrEditableImageRep::pasteBitmap(const KrImageBitmap *bitmap) {
   if (bitmap->width == 0 || bitmap->height == 0 || bitmap->width > 65535 || bitmap->height > 65535 ||
       !KrImageBitmapCopy(bitmap, pasted))
     return false;
-  const uint32_t tool = m_owner->getToolInEffect();
-  if (tool != kKrToolSelect) {
-    s_remembered_tool = tool;
-    switchTool(kKrToolSelect);
-  }
   KrRectangle place = wholeImage();
   if (hasSelection()) {
     place = m_selection;
     dropSelection();
-    // Dropping forgets the tool the paste replaced.
-    if (tool != kKrToolSelect) s_remembered_tool = tool;
   }
+  rememberToolAndSelect();
   m_selection = KrRectCenter(place, {0, 0, uint16_t(pasted->width), uint16_t(pasted->height)});
   KrImageFreeBitmap(m_floating);
   m_floating = pasted;

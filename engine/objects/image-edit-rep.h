@@ -90,6 +90,7 @@ class KrEditableImageRep final : public KrImageRep {
 
   uint32_t tool() const;
   void switchTool(uint32_t tool);
+  void rememberToolAndSelect();
   KrRectangle imageRectangle() const;
   KrRectangle wholeImage() const;
   // Card coordinates to pixel coordinates.
@@ -113,8 +114,6 @@ class KrEditableImageRep final : public KrImageRep {
   void selectPress();
   KrRectangle selectMove();
   void selectRelease();
-  void applyPenColour(KrGContext *context, KrColor colour) const;
-  void applyFillPaint(KrGContext *context) const;
   void applyStrokePaint(KrGContext *context) const;
   void fillAndStrokePath(KrGContext *context, KrGPath *path, bool filled, bool stroked) const;
 
@@ -139,6 +138,14 @@ class KrEditableImageRep final : public KrImageRep {
   static uint32_t s_remembered_tool;
   static bool s_erasing;
 };
+
+// The paints of the paint settings on a graphics context: the fill in the
+// brush colour, the stroke in the pen colour (the brush's when asked), both
+// at full opacity, or, while erasing, clearing what they cover; the line
+// style of the line size (at least 1) and round or square ends.
+void KrPaintApplyFillPaint(KrGContext *context, bool erasing);
+void KrPaintApplyStrokePaint(KrGContext *context, bool erasing, bool brush_colour);
+void KrPaintApplyLineStyle(KrGContext *context);
 
 // The image of the representation when it is an editable one, else null.
 KrEditableImageRep *KrEditableImageRepOf(KrImageRep *rep);

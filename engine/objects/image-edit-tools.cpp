@@ -88,9 +88,23 @@ bool KrEditableImageRep::drawInto(Draw draw) {
   return made;
 }
 
-// The brush colour at full opacity, transparent while erasing.
-void KrEditableImageRep::applyFillPaint(KrGContext *context) const {
-  if (s_erasing) {
+namespace {
+
+// The colour at full opacity as the stroke, or, while erasing, a stroke
+// that clears what it covers.
+void ApplyStrokeColour(KrGContext *context, KrColor colour, bool erasing) {
+  if (erasing) {
+    SetErasing(context);
+    KrGContextSetStrokeRGBAColor(context, 1, 1, 1, 1);
+    return;
+  }
+  KrGContextSetStrokeRGBAColor(context, Channel(colour.red), Channel(colour.green), Channel(colour.blue), 1);
+}
+
+}  // namespace
+
+void KrPaintApplyFillPaint(KrGContext *context, bool erasing) {
+  if (erasing) {
     SetErasing(context);
     KrGContextSetFillRGBAColor(context, 1, 1, 1, 1);
     return;
@@ -99,20 +113,11 @@ void KrEditableImageRep::applyFillPaint(KrGContext *context) const {
                              Channel(KrBrushColor.blue), 1);
 }
 
-void KrEditableImageRep::applyPenColour(KrGContext *context, KrColor colour) const {
-  if (s_erasing) {
-    SetErasing(context);
-    KrGContextSetStrokeRGBAColor(context, 1, 1, 1, 1);
-    return;
-  }
-  KrGContextSetStrokeRGBAColor(context, Channel(colour.red), Channel(colour.green), Channel(colour.blue), 1);
+void KrPaintApplyStrokePaint(KrGContext *context, bool erasing, bool brush_colour) {
+  ApplyStrokeColour(context, brush_colour ? KrBrushColor : KrPenColor, erasing);
 }
 
-// The pen colour (the brush's with Alt held), and the line style of the
-// paint settings.
-void KrEditableImageRep::applyStrokePaint(KrGContext *context) const {
-  const KrColor colour = Modifier(kKrModifierOption) ? KrBrushColor : KrPenColor;
-  applyPenColour(context, colour);
+void KrPaintApplyLineStyle(KrGContext *context) {
   KrGContextSetStrokeWidth(context, float(std::max<uint16_t>(KrLineSize, 1)));
   if (KrRoundEnds != 0) {
     KrGContextSetStrokeCapStyle(context, kCapRound);
@@ -123,9 +128,15 @@ void KrEditableImageRep::applyStrokePaint(KrGContext *context) const {
   }
 }
 
+// Alt strokes in the brush colour.
+void KrEditableImageRep::applyStrokePaint(KrGContext *context) const {
+  KrPaintApplyStrokePaint(context, s_erasing, Modifier(kKrModifierOption));
+  KrPaintApplyLineStyle(context);
+}
+
 void KrEditableImageRep::fillAndStrokePath(KrGContext *context, KrGPath *path, bool filled, bool stroked) const {
   if (filled) {
-    applyFillPaint(context);
+    KrPaintApplyFillPaint(context, s_erasing);
     KrGContextBeginPath(context);
     KrGContextAddPath(context, path);
     KrGContextFill(context);
@@ -328,13 +339,17 @@ KrRectangle KrEditableImageRep::strokeSegment(KrPoint from, KrPoint to, bool pen
   drawInto([&](KrGContext *context) {
     if (pencil) {
       // Square ends, so that a click without motion marks its pixel.
-      applyPenColour(context, KrPenColor);
+      KrPaintApplyStrokePaint(context, s_erasing, false);
       KrGContextSetStrokeCapStyle(context, kCapSquare);
     } else {
       applyStrokePaint(context);
     }
+    // A segment of no length draws no ends: a sliver of one keeps the
+    // square (or round) end of a click without motion.
+    KrGPoint end = Centre(b);
+    if (a.x == b.x && a.y == b.y) end.x += 1.0f / 64;
     KrGContextBeginPath(context);
-    KrGContextAddLine(context, Centre(a), Centre(b));
+    KrGContextAddLine(context, Centre(a), end);
     KrGContextStroke(context);
   });
   const KrRectangle touched = KrRectFromPoints(a.x, a.y, b.x, b.y);
@@ -524,7 +539,7 @@ void KrEditableImageRep::paintMask() {
       KrGContextSetBlendMode(context, 0);
       KrGContextSetFillRGBAColor(context, 1, 1, 1, 1);
     } else {
-      applyFillPaint(context);
+      KrPaintApplyFillPaint(context, false);
     }
     KrGContextDrawPixels(context, mask, {0, 0, float(m_working->width), float(m_working->height)}, 0);
   });

@@ -152,8 +152,9 @@ TEST_F(ImagePaintTest, BucketFillsTheClosedShapeAndUndoRestoresIt) {
 }
 
 // Shapes dragged out with the grid off: a filled rectangle covers exactly
-// the rectangle of the two points, a one-pixel line exactly its row, and
-// "centered" grows the rectangle from the press.
+// the rectangle of the two points, a one-pixel line exactly its row,
+// "centered" grows the rectangle from the press, and Shift makes the
+// rectangle square and turns the line to the nearest of 16 directions.
 TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
   const struct Case {
     const char *tool;
@@ -162,19 +163,23 @@ TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
     uint16_t line_size;
     int32_t left, top, right, bottom;
     uint32_t colour;
+    const char *modifiers;
   } kCases[] = {
-      {"rectangle", 5, 6, 14, 9, true, false, 0, 5, 6, 14, 9, kRed},
-      {"rectangle", 14, 9, 5, 6, true, false, 0, 5, 6, 14, 9, kRed},
-      {"rectangle", 20, 15, 25, 25, true, true, 0, 15, 5, 25, 25, kRed},
-      {"line", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack},
-      {"line", 7, 3, 7, 20, false, false, 1, 7, 3, 7, 20, kBlack},
+      {"rectangle", 5, 6, 14, 9, true, false, 0, 5, 6, 14, 9, kRed, ""},
+      {"rectangle", 14, 9, 5, 6, true, false, 0, 5, 6, 14, 9, kRed, ""},
+      {"rectangle", 20, 15, 25, 25, true, true, 0, 15, 5, 25, 25, kRed, ""},
+      {"rectangle", 5, 5, 15, 9, true, false, 0, 5, 5, 9, 9, kRed, " with shiftkey"},
+      {"line", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack, ""},
+      {"line", 7, 3, 7, 20, false, false, 1, 7, 3, 7, 20, kBlack, ""},
+      {"line", 5, 5, 15, 6, false, false, 1, 5, 5, 15, 5, kBlack, " with shiftkey"},
   };
   for (const Case &c : kCases) {
     setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
     KrFilled = c.filled;
     KrCentered = c.centered;
     KrLineSize = c.line_size;
-    ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2)), "") << c.tool;
+    ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2) + c.modifiers), "")
+        << c.tool;
     std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
     for (int32_t y = c.top; y <= c.bottom; ++y)
       for (int32_t x = c.left; x <= c.right; ++x) expected[size_t(y) * kWidth + size_t(x)] = c.colour;
@@ -323,6 +328,29 @@ TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
   for (uint32_t y = 0; y <= 10; ++y)
     for (uint32_t x = 0; x <= 10; ++x) expected[(y + 9) * kWidth + x + 14] = pixels[(y + 2) * kWidth + x + 2];
   EXPECT_EQ(shown(), expected);
+}
+
+// Pasted while another tool paints, the pixels float under the select tool;
+// a press outside them gives the other tool back and leaves them stamped.
+TEST_F(ImagePaintTest, APressOutsidePastedPixelsRestoresTheTool) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 4; ++x) pixels[y * kWidth + x] = kBlue;
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(0, 0, 4, 4) + "\ncopy\nchoose pencil tool\nclick at " + Point(39, 29) +
+                "\npaste"),
+            "");
+  EXPECT_EQ(KrCurrentTool, kKrToolSelect);
+  ASSERT_TRUE(picture->getEditableRep()->isFloating());
+  ASSERT_EQ(run("click at " + Point(2, 25)), "");
+  EXPECT_EQ(KrCurrentTool, 15) << "the pencil again";
+  EXPECT_FALSE(picture->getEditableRep()->hasSelection());
+  const std::vector<uint32_t> stamped = shown();
+  EXPECT_EQ(stamped[13 * kWidth + 18], kBlue) << "the pasted pixels, centred in the image";
+  EXPECT_EQ(stamped[16 * kWidth + 21], kBlue);
+  EXPECT_EQ(stamped[17 * kWidth + 22], kWhite);
+  EXPECT_EQ(stamped[29 * kWidth + 39], kBlack) << "the pencil's click";
+  EXPECT_EQ(stamped[25 * kWidth + 2], kWhite) << "the press that gave the tool back paints nothing";
 }
 
 // The brush stamps the image of id 108, its hot spot on each pixel the
