@@ -41,6 +41,7 @@ class KrEditableImageRep final : public KrImageRep {
   bool isLocked() const override { return m_recording_undo; }
   using KrImageRep::lockBitmapFrame;
 
+  KrImage *getOwner() const { return m_owner; }
   KrImageBitmap *getWorkingBitmap() const { return m_working; }
   // The floating pixels stamped over the working ones: the pixels the
   // image stores when painting ends. False when memory runs out.

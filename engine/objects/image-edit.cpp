@@ -108,7 +108,12 @@ bool KrImage::rotate(uint32_t angle) {
   return true;
 }
 
-KrEditableImageRep *KrImage::getEditableRep() const { return KrEditableImageRepOf(m_rep); }
+// A copy made by the copy constructor shares its source's representation;
+// the painting stays the source's.
+KrEditableImageRep *KrImage::getEditableRep() const {
+  KrEditableImageRep *editable = KrEditableImageRepOf(m_rep);
+  return editable != nullptr && editable->getOwner() == this ? editable : nullptr;
+}
 
 bool KrImage::makeEditable() {
   if (showsFile()) return false;
@@ -132,7 +137,9 @@ bool KrImage::makeEditable() {
 }
 
 // The working pixels, the floating selection stamped over them, become the
-// image's stored pixels; what cannot be stored stays being painted.
+// image's stored pixels; what cannot be stored stays being painted. Saving,
+// copying and closing the image and reading its stored data end a painting
+// first, so that none of them misses the painted pixels.
 void KrImage::finishEditing() {
   KrEditableImageRep *editable = getEditableRep();
   if (editable == nullptr) return;

@@ -353,6 +353,29 @@ TEST_F(ImagePaintTest, APressOutsidePastedPixelsRestoresTheTool) {
   EXPECT_EQ(stamped[25 * kWidth + 2], kWhite) << "the press that gave the tool back paints nothing";
 }
 
+// What is painted is in the image's stored data and its copies while the
+// painting goes on: reading them stores the painting first.
+TEST_F(ImagePaintTest, StoredDataAndCopiesHoldThePaintedPixels) {
+  ASSERT_EQ(run("choose pencil tool\n" + drag(3, 8, 30, 8)), "");
+  const std::vector<uint32_t> painted = shown();
+  KrControl *copy = picture->clone(false, 0, false);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(static_cast<KrImage *>(copy)->getRep(), nullptr);
+  EXPECT_NE(static_cast<KrImage *>(copy)->getRep()->getType(), kKrImageRepTypeEditable)
+      << "the copy holds stored pixels, not the painting";
+  delete copy;
+  EXPECT_EQ(shown(), painted);
+
+  ASSERT_EQ(run(drag(3, 12, 30, 12)), "");
+  ASSERT_NE(picture->getEditableRep(), nullptr);
+  KrAutoValue<__KrData> read;
+  ASSERT_TRUE(picture->getTextData(read.out()));
+  EXPECT_EQ(picture->getEditableRep(), nullptr);
+  KrAutoValue<__KrData> stored;
+  ASSERT_TRUE(picture->getTextData(stored.out()));
+  EXPECT_TRUE(KrDataIsEqualTo(read.get(), stored.get()));
+}
+
 // The brush stamps the image of id 108, its hot spot on each pixel the
 // stroke walks, in the brush colour; the eraser stamps the image of id 102
 // and clears what it covers.
