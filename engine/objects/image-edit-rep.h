@@ -106,6 +106,8 @@ class KrEditableImageRep final : public KrImageRep {
   KrRectangle continueTool();
   void endTool();
   void beginShape();
+  // The pixels as the shape's press found them.
+  void restoreSnapshot();
   KrRectangle trackShape();
   KrRectangle strokeSegment(KrPoint from, KrPoint to, bool pencil);
   void endPointList();

@@ -268,6 +268,11 @@ void KrEditableImageRep::beginTool() {
   redraw(dirty);
 }
 
+void KrEditableImageRep::restoreSnapshot() {
+  if (m_snapshot != nullptr)
+    KrImageBitmapCopyArea(m_snapshot, m_working, 0, 0, 0, 0, int32_t(m_working->width), int32_t(m_working->height));
+}
+
 void KrEditableImageRep::beginShape() {
   m_flags |= kTracking;
   KrGridSnap(m_current.x);
@@ -324,6 +329,9 @@ void KrEditableImageRep::endTool() {
     KrImageFreeBitmap(m_snapshot);
     m_snapshot = nullptr;
   } else if (current == kToolPolygon || current == kToolCurve) {
+    // The rubber band to the pointer goes: the polygon is drawn from its
+    // points alone, so one ended with the other button stays open.
+    restoreSnapshot();
     KrImageFreeBitmap(m_snapshot);
     m_snapshot = nullptr;
     endPointList();
@@ -437,7 +445,7 @@ KrRectangle KrEditableImageRep::trackShape() {
     dirty.width = uint16_t(dirty.width + 1);
     dirty.height = uint16_t(dirty.height + 1);
   }
-  if (m_snapshot != nullptr) KrImageBitmapCopyArea(m_snapshot, m_working, 0, 0, 0, 0, m_working->width, m_working->height);
+  restoreSnapshot();
   drawInto([&](KrGContext *context) { fillAndStrokePath(context, path, filled, stroked); });
   KrGPathRelease(path);
   return dirty;

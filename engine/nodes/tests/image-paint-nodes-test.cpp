@@ -353,6 +353,39 @@ TEST_F(ImagePaintTest, APressOutsidePastedPixelsRestoresTheTool) {
   EXPECT_EQ(stamped[25 * kWidth + 2], kWhite) << "the press that gave the tool back paints nothing";
 }
 
+// A polygon made by clicks: pressing its first point again closes it with
+// that point; the other button ends it open. Filled, it is filled either
+// way.
+TEST_F(ImagePaintTest, PolygonsEndOnTheirFirstPointOrTheOtherButton) {
+  const struct Case {
+    const char *last_click;
+    bool filled;
+    uint32_t centre;
+    bool closed;
+  } kCases[] = {
+      {"click at 15,25", false, kWhite, true},
+      {"click button 3 at 15,25", false, kWhite, false},
+      {"click button 3 at 15,25", true, kRed, true},
+  };
+  for (const Case &c : kCases) {
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    KrFilled = c.filled;
+    ASSERT_EQ(run("choose polygon tool\nclick at " + Point(5, 5) + "\nclick at " + Point(29, 5) + "\nclick at " +
+                  Point(29, 25) + "\n" + c.last_click),
+              "");
+    ASSERT_FALSE(picture->getEditableRep()->isTracking()) << c.last_click;
+    const std::vector<uint32_t> pixels = shown();
+    const auto at = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x]; };
+    EXPECT_EQ(at(17, 5), kBlack) << "the first edge";
+    EXPECT_EQ(at(29, 15), kBlack) << "the second edge";
+    EXPECT_EQ(at(24, 10), c.centre) << c.last_click;
+    // The closing edge is a slanted, antialiased line.
+    EXPECT_EQ(at(17, 15) != kWhite, c.closed) << c.last_click;
+    EXPECT_EQ(at(5, 20), kWhite);
+    ASSERT_EQ(run("choose browse tool"), "");
+  }
+}
+
 // What is painted is in the image's stored data and its copies while the
 // painting goes on: reading them stores the painting first.
 TEST_F(ImagePaintTest, StoredDataAndCopiesHoldThePaintedPixels) {
