@@ -308,7 +308,8 @@ TEST_F(ImagePaintTest, PencilDrawsAndTheRightButtonErases) {
 }
 
 // Pixels cut from a selection leave transparency; pasted, they float in the
-// middle of the image until the painting ends, when they are stamped there.
+// middle of the image until the painting ends, when they are stamped there;
+// deleted, they leave transparency too.
 TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
   std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
   for (uint32_t y = 2; y <= 12; ++y)
@@ -327,6 +328,11 @@ TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
   ASSERT_EQ(run("choose browse tool"), "");
   for (uint32_t y = 0; y <= 10; ++y)
     for (uint32_t x = 0; x <= 10; ++x) expected[(y + 9) * kWidth + x + 14] = pixels[(y + 2) * kWidth + x + 2];
+  EXPECT_EQ(shown(), expected);
+  // delete with nothing named clears the selected pixels of the painting.
+  ASSERT_EQ(run("choose select tool\n" + drag(14, 9, 20, 15) + "\ndelete"), "");
+  for (uint32_t y = 9; y < 15; ++y)
+    for (uint32_t x = 14; x < 20; ++x) expected[y * kWidth + x] = 0;
   EXPECT_EQ(shown(), expected);
 }
 
