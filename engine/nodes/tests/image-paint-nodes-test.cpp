@@ -266,6 +266,40 @@ TEST_F(ImagePaintTest, TurnsAndMirrorsOfAPaintedImageMatchImageMagick) {
   EXPECT_EQ(picture->getRectangle().x, kLeft);
 }
 
+// A turned selection floats at the turned size around its old centre, the
+// image keeping its size; a selection of nothing but transparent pixels
+// stays as it was.
+TEST_F(ImagePaintTest, ATurnedSelectionTurnsInPlace) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 6; ++x) pixels[(y + 10) * kWidth + x + 10] = 0xFF000000 | (y * 6 + x + 1) * 0x0A0B0C;
+  for (uint32_t y = 20; y < 26; ++y)
+    for (uint32_t x = 30; x < 36; ++x) pixels[y * kWidth + x] = 0;
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(30, 20, 36, 26) + "\nrotate by 45"), "");
+  KrRectangle selection = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(selection.x, 30);
+  EXPECT_EQ(selection.y, 20);
+  EXPECT_EQ(selection.width, 6);
+  EXPECT_EQ(selection.height, 6);
+  ASSERT_EQ(run("choose browse tool\nchoose select tool\n" + drag(10, 10, 16, 14) + "\nrotate by 90"), "");
+  selection = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(selection.x, 11);
+  EXPECT_EQ(selection.y, 9);
+  EXPECT_EQ(selection.width, 4);
+  EXPECT_EQ(selection.height, 6);
+  EXPECT_EQ(picture->getRectangle().width, kWidth);
+  ASSERT_EQ(run("choose browse tool"), "");
+  std::vector<uint32_t> expected = pixels;
+  for (uint32_t y = 10; y < 14; ++y)
+    for (uint32_t x = 10; x < 16; ++x) expected[y * kWidth + x] = 0;
+  // A quarter turn counter-clockwise: (x, y) of the block goes to column y,
+  // row 5 - x of the turned block.
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 6; ++x) expected[(9 + 5 - x) * kWidth + 11 + y] = pixels[(y + 10) * kWidth + x + 10];
+  EXPECT_EQ(shown(), expected);
+}
+
 // A selection smaller than 3 pixels either way does not stay; a larger one
 // can be moved, carrying its pixels and leaving transparency behind, and
 // the moved pixels float until the painting ends.
