@@ -33,6 +33,13 @@ constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFFFF0000, 
 constexpr int16_t kLeft = 10, kTop = 20;
 constexpr uint32_t kWidth = 40, kHeight = 30;
 
+// The pixels of columns left to right and rows top to bottom (the far ends
+// outside) take the value.
+void FillRect(std::vector<uint32_t> &pixels, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t value) {
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = left; x < right; ++x) pixels[size_t(y) * kWidth + size_t(x)] = value;
+}
+
 class PaintScreen : public KrWindowNotingScreen {
  public:
   bool wait(double, bool, bool) override { return false; }
@@ -181,8 +188,7 @@ TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
     ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2) + c.modifiers), "")
         << c.tool;
     std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
-    for (int32_t y = c.top; y <= c.bottom; ++y)
-      for (int32_t x = c.left; x <= c.right; ++x) expected[size_t(y) * kWidth + size_t(x)] = c.colour;
+    FillRect(expected, c.left, c.top, c.right + 1, c.bottom + 1, c.colour);
     EXPECT_EQ(shown(), expected) << c.tool << " " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
     ASSERT_EQ(run("choose browse tool"), "");
   }
@@ -273,8 +279,7 @@ TEST_F(ImagePaintTest, ATurnedSelectionTurnsInPlace) {
   std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
   for (uint32_t y = 0; y < 4; ++y)
     for (uint32_t x = 0; x < 6; ++x) pixels[(y + 10) * kWidth + x + 10] = 0xFF000000 | (y * 6 + x + 1) * 0x0A0B0C;
-  for (uint32_t y = 20; y < 26; ++y)
-    for (uint32_t x = 30; x < 36; ++x) pixels[y * kWidth + x] = 0;
+  FillRect(pixels, 30, 20, 36, 26, 0);
   setPixels(pixels);
   ASSERT_EQ(run("choose select tool\n" + drag(30, 20, 36, 26) + "\nrotate by 45"), "");
   KrRectangle selection = picture->getEditableRep()->getSelection();
@@ -291,8 +296,7 @@ TEST_F(ImagePaintTest, ATurnedSelectionTurnsInPlace) {
   EXPECT_EQ(picture->getRectangle().width, kWidth);
   ASSERT_EQ(run("choose browse tool"), "");
   std::vector<uint32_t> expected = pixels;
-  for (uint32_t y = 10; y < 14; ++y)
-    for (uint32_t x = 10; x < 16; ++x) expected[y * kWidth + x] = 0;
+  FillRect(expected, 10, 10, 16, 14, 0);
   // A quarter turn counter-clockwise: (x, y) of the block goes to column y,
   // row 5 - x of the turned block.
   for (uint32_t y = 0; y < 4; ++y)
@@ -305,8 +309,7 @@ TEST_F(ImagePaintTest, ATurnedSelectionTurnsInPlace) {
 // the moved pixels float until the painting ends.
 TEST_F(ImagePaintTest, SelectionsAreDroppedWhenTinyAndCarryTheirPixels) {
   std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
-  for (uint32_t y = 2; y < 6; ++y)
-    for (uint32_t x = 2; x < 6; ++x) pixels[y * kWidth + x] = kBlue;
+  FillRect(pixels, 2, 2, 6, 6, kBlue);
   setPixels(pixels);
   ASSERT_EQ(run("choose select tool\n" + drag(2, 2, 4, 7)), "");
   ASSERT_NE(picture->getEditableRep(), nullptr);
@@ -351,8 +354,7 @@ TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
   setPixels(pixels);
   ASSERT_EQ(run("choose select tool\n" + drag(2, 2, 13, 13) + "\ncut"), "");
   std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
-  for (uint32_t y = 2; y <= 12; ++y)
-    for (uint32_t x = 2; x <= 12; ++x) expected[y * kWidth + x] = 0;
+  FillRect(expected, 2, 2, 13, 13, 0);
   EXPECT_EQ(shown(), expected);
   ASSERT_EQ(run("click at " + Point(30, 25) + "\npaste"), "");
   ASSERT_TRUE(picture->getEditableRep()->isFloating());
@@ -365,8 +367,7 @@ TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
   EXPECT_EQ(shown(), expected);
   // delete with nothing named clears the selected pixels of the painting.
   ASSERT_EQ(run("choose select tool\n" + drag(14, 9, 20, 15) + "\ndelete"), "");
-  for (uint32_t y = 9; y < 15; ++y)
-    for (uint32_t x = 14; x < 20; ++x) expected[y * kWidth + x] = 0;
+  FillRect(expected, 14, 9, 20, 15, 0);
   EXPECT_EQ(shown(), expected);
 }
 
@@ -374,8 +375,7 @@ TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
 // a press outside them gives the other tool back and leaves them stamped.
 TEST_F(ImagePaintTest, APressOutsidePastedPixelsRestoresTheTool) {
   std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
-  for (uint32_t y = 0; y < 4; ++y)
-    for (uint32_t x = 0; x < 4; ++x) pixels[y * kWidth + x] = kBlue;
+  FillRect(pixels, 0, 0, 4, 4, kBlue);
   setPixels(pixels);
   ASSERT_EQ(run("choose select tool\n" + drag(0, 0, 4, 4) + "\ncopy\nchoose pencil tool\nclick at " + Point(39, 29) +
                 "\npaste"),
@@ -466,12 +466,10 @@ TEST_F(ImagePaintTest, BrushAndEraserStampTheirShapesAlongTheStroke) {
   KrPaintToolsInitialize();
   ASSERT_EQ(run("choose brush tool\n" + drag(5, 5, 20, 5)), "");
   std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
-  for (uint32_t y = 4; y <= 6; ++y)
-    for (uint32_t x = 4; x <= 21; ++x) expected[y * kWidth + x] = kRed;
+  FillRect(expected, 4, 4, 22, 7, kRed);
   EXPECT_EQ(shown(), expected);
   ASSERT_EQ(run("choose eraser tool\n" + drag(10, 10, 10, 15)), "");
-  for (uint32_t y = 9; y <= 16; ++y)
-    for (uint32_t x = 9; x <= 11; ++x) expected[y * kWidth + x] = 0;
+  FillRect(expected, 9, 9, 12, 17, 0);
   EXPECT_EQ(shown(), expected);
   KrPaintToolsFinalize();
 }
