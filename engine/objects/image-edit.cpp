@@ -195,35 +195,53 @@ bool IsPaintTool(uint32_t tool) {
   }
 }
 
+// The painting's representation stays while it handles an event, whatever
+// the messages sent meanwhile ("undoChanged") do to the image's pixels.
+class HeldRep {
+ public:
+  explicit HeldRep(KrEditableImageRep *rep) : m_rep(rep) {
+    if (m_rep != nullptr) m_rep->retain();
+  }
+  HeldRep(const HeldRep &) = delete;
+  HeldRep &operator=(const HeldRep &) = delete;
+  ~HeldRep() {
+    if (m_rep != nullptr) m_rep->release();
+  }
+  KrEditableImageRep *get() const { return m_rep; }
+
+ private:
+  KrEditableImageRep *m_rep;
+};
+
 }  // namespace
 
 bool KrImage::mouseMove(int16_t x, int16_t y) {
   if (getExtraFlag(kKrControlStateMenuOpen) || !IsPaintTool(getToolInEffect())) return KrControl::mouseMove(x, y);
   if (!isReachable()) return false;
   setMousePosition(x, y);
-  KrEditableImageRep *editable = getEditableRep();
-  if (editable != nullptr && editable->mouseMove(x, y)) return true;
+  const HeldRep editable(getEditableRep());
+  if (editable.get() != nullptr && editable.get()->mouseMove(x, y)) return true;
   return KrRectContainsPoint(getRectangle(), x, y);
 }
 
 bool KrImage::mouseDown(uint16_t button) {
   if (getExtraFlag(kKrControlStateMenuOpen) || !IsPaintTool(getToolInEffect())) return KrControl::mouseDown(button);
   if (!makeEditable()) return false;
-  KrEditableImageRep *editable = getEditableRep();
-  editable->setCurrentPoint({getMouseX(), getMouseY()});
-  return editable->mouseDown(button);
+  const HeldRep editable(getEditableRep());
+  editable.get()->setCurrentPoint({getMouseX(), getMouseY()});
+  return editable.get()->mouseDown(button);
 }
 
 bool KrImage::mouseUp(uint16_t button, bool released) {
-  KrEditableImageRep *editable = getEditableRep();
-  if (getExtraFlag(kKrControlStateMenuOpen) || editable == nullptr || !IsPaintTool(getToolInEffect()))
+  const HeldRep editable(getEditableRep());
+  if (getExtraFlag(kKrControlStateMenuOpen) || editable.get() == nullptr || !IsPaintTool(getToolInEffect()))
     return KrControl::mouseUp(button, released);
-  return editable->mouseUp(button);
+  return editable.get()->mouseUp(button);
 }
 
 bool KrImage::mouseDoubleUp(uint16_t button) {
-  KrEditableImageRep *editable = getEditableRep();
-  if (editable != nullptr && editable->mouseDoubleUp(button)) return true;
+  const HeldRep editable(getEditableRep());
+  if (editable.get() != nullptr && editable.get()->mouseDoubleUp(button)) return true;
   return KrControl::mouseDoubleUp(button);
 }
 

@@ -426,6 +426,16 @@ TEST_F(ImagePaintTest, PolygonsEndOnTheirFirstPointOrTheOtherButton) {
   }
 }
 
+// A handler of the press's "undoChanged" that takes the pixels away leaves
+// the press to end on pixels no longer the image's, and the image empty.
+TEST_F(ImagePaintTest, PixelsTakenAwayDuringAPressAreLeftAlone) {
+  ASSERT_EQ(run("choose bucket tool"), "");
+  setScript(page, "on undoChanged\nset the text of image \"P\" to empty\nend undoChanged\n"
+                  "on t\nclick at 30,30\nend t\n");
+  ASSERT_NE(send(page, "t"), kKrExecStatusError);
+  EXPECT_EQ(picture->getEditableRep(), nullptr);
+}
+
 // What is painted is in the image's stored data and its copies while the
 // painting goes on: reading them stores the painting first.
 TEST_F(ImagePaintTest, StoredDataAndCopiesHoldThePaintedPixels) {
