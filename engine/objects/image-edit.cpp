@@ -32,6 +32,8 @@ void KrImage::moveRect(KrRectangle rectangle) {
 // read from that far in; where it starts left of (above) it they are placed
 // that far in, the rest transparent.
 bool KrImage::crop(KrRectangle rectangle) {
+  // The floating pixels of a painting are part of what is cropped.
+  finishEditing();
   const KrRectangle old_rectangle = getRectangle();
   rectangle.width = std::max<uint16_t>(rectangle.width, 1);
   rectangle.height = std::max<uint16_t>(rectangle.height, 1);

@@ -391,6 +391,15 @@ TEST_F(ImagePaintTest, APressOutsidePastedPixelsRestoresTheTool) {
   EXPECT_EQ(stamped[17 * kWidth + 22], kWhite);
   EXPECT_EQ(stamped[29 * kWidth + 39], kBlack) << "the pencil's click";
   EXPECT_EQ(stamped[25 * kWidth + 2], kWhite) << "the press that gave the tool back paints nothing";
+
+  // Cropped while pasted pixels float, the image keeps them.
+  ASSERT_EQ(run("choose select tool\n" + drag(0, 0, 40, 30) + "\ndelete\npaste\ncrop image \"P\" to " +
+                Point(10, 5) + "," + Point(30, 25)),
+            "");
+  const std::vector<uint32_t> cropped = shown();
+  ASSERT_EQ(cropped.size(), size_t(20 * 20));
+  EXPECT_EQ(cropped[8 * 20 + 8], kBlue) << "the pasted pixels at (18, 13) of the image";
+  EXPECT_EQ(cropped[7 * 20 + 7], 0u);
 }
 
 // A polygon made by clicks: pressing its first point again closes it with
