@@ -89,6 +89,7 @@ class ImagePaintTest : public KrStackWindowTest {
     KrTheUndoList.clear();
     KrGrid = 1;
     KrLineSize = 0;
+    KrPolySides = 4;
     KrTheStatementFactory = {};
     KrTheChunkObjectHooks = {};
     KrTheChunkObjectPut = nullptr;
@@ -179,6 +180,7 @@ TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
       {"line", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack, ""},
       {"line", 7, 3, 7, 20, false, false, 1, 7, 3, 7, 20, kBlack, ""},
       {"line", 5, 5, 15, 6, false, false, 1, 5, 5, 15, 5, kBlack, " with shiftkey"},
+      {"curve", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack, ""},
   };
   for (const Case &c : kCases) {
     setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
@@ -194,24 +196,41 @@ TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
   }
 }
 
-// A filled oval: its centre takes the brush colour, the corners of its box
-// and everything outside the box stay white, and its edge is antialiased
-// over at most a pixel.
-TEST_F(ImagePaintTest, DraggedOvalFillsInsideItsBox) {
+// Filled round shapes: an oval (and a rounded rectangle) fills its box but
+// for the corners, a regular polygon of 4 sides is the diamond around the
+// press; a point well inside takes the brush colour, the box's corners and
+// everything outside the box stay white (the edges are antialiased).
+TEST_F(ImagePaintTest, DraggedRoundShapesFillInsideTheirBox) {
+  const struct Case {
+    const char *tool;
+    int32_t x1, y1, x2, y2;
+    int32_t left, top, right, bottom;
+    int32_t inside_x, inside_y;
+  } kCases[] = {
+      {"oval", 4, 4, 31, 21, 4, 4, 31, 21, 5, 12},
+      {"rounded rectangle", 4, 4, 31, 21, 4, 4, 31, 21, 6, 12},
+      {"regular polygon", 17, 12, 27, 12, 7, 2, 27, 22, 10, 12},
+  };
   KrFilled = 1;
   KrLineSize = 0;
-  ASSERT_EQ(run("choose oval tool\n" + drag(4, 4, 31, 21)), "");
-  const std::vector<uint32_t> pixels = shown();
-  const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y) * kWidth + size_t(x)]; };
-  EXPECT_EQ(at(17, 12), kRed);
-  EXPECT_EQ(at(5, 12), kRed);
-  for (const auto &[x, y] : std::vector<std::pair<int32_t, int32_t>>{{4, 4}, {31, 4}, {4, 21}, {31, 21}})
-    EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
-  for (int32_t y = 0; y < int32_t(kHeight); ++y)
-    for (int32_t x = 0; x < int32_t(kWidth); ++x)
-      if (x < 4 || x > 31 || y < 4 || y > 21) {
-        EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
-      }
+  KrPolySides = 4;
+  for (const Case &c : kCases) {
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2)), "") << c.tool;
+    const std::vector<uint32_t> pixels = shown();
+    const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y) * kWidth + size_t(x)]; };
+    EXPECT_EQ(at((c.left + c.right) / 2, (c.top + c.bottom) / 2), kRed) << c.tool;
+    EXPECT_EQ(at(c.inside_x, c.inside_y), kRed) << c.tool;
+    for (const auto &[x, y] : std::vector<std::pair<int32_t, int32_t>>{
+             {c.left, c.top}, {c.right, c.top}, {c.left, c.bottom}, {c.right, c.bottom}})
+      EXPECT_EQ(at(x, y), kWhite) << c.tool << " " << x << "," << y;
+    for (int32_t y = 0; y < int32_t(kHeight); ++y)
+      for (int32_t x = 0; x < int32_t(kWidth); ++x)
+        if (x < c.left || x > c.right || y < c.top || y > c.bottom) {
+          EXPECT_EQ(at(x, y), kWhite) << c.tool << " " << x << "," << y;
+        }
+    ASSERT_EQ(run("choose browse tool"), "");
+  }
 }
 
 // What ImageMagick makes of the pixels of the image's size with the
