@@ -11,7 +11,6 @@
 #include "engine/objects/image.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo.h"
-#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "graphics/image.h"
 

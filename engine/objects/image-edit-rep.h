@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/objects/image-rep.h"
-#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/geometry.h"
 
 class KrImage;
@@ -69,6 +68,9 @@ class KrEditableImageRep final : public KrImageRep {
   void swapUndo();
   void freeUndo();
 
+  // Whether the tool paints or selects in an image (the others leave its
+  // pixels alone).
+  static bool isPaintTool(uint32_t tool);
   // The paint tools, in card coordinates (KrEditableImageRep::mouseMove
   // and the rest answer whether the event was the image's).
   bool mouseMove(int16_t x, int16_t y);

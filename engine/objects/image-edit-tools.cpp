@@ -73,6 +73,27 @@ KrRectangle Grown(KrRectangle rectangle, int16_t n) { return KrRectInset(rectang
 
 uint32_t KrEditableImageRep::tool() const { return m_owner->getToolInEffect(); }
 
+bool KrEditableImageRep::isPaintTool(uint32_t tool) {
+  switch (tool) {
+    case kToolBrush:
+    case kToolBucket:
+    case kToolCurve:
+    case kToolEraser:
+    case kToolLine:
+    case kToolOval:
+    case kToolPencil:
+    case kToolPolygon:
+    case kToolRectangle:
+    case kToolRegular:
+    case kToolRounded:
+    case kKrToolSelect:
+    case kToolSpray:
+      return true;
+    default:
+      return false;
+  }
+}
+
 template <typename Draw>
 bool KrEditableImageRep::drawInto(Draw draw) {
   KrImageBitmapPremultiply(m_working);

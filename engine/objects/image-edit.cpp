@@ -170,32 +170,11 @@ void KrImage::selectAll() {
   if (makeEditable()) getEditableRep()->selectAll();
 }
 
-bool KrImage::pasteBitmap(const KrImageBitmap *bitmap) { return makeEditable() && getEditableRep()->pasteBitmap(bitmap); }
+bool KrImage::pasteBitmap(const KrImageBitmap *bitmap) {
+  return makeEditable() && getEditableRep()->pasteBitmap(bitmap);
+}
 
 namespace {
-
-// The tools that paint or select in an image; the others leave its pixels
-// alone.
-bool IsPaintTool(uint32_t tool) {
-  switch (tool) {
-    case 2:   // brush
-    case 3:   // bucket
-    case 5:   // curve
-    case 7:   // eraser
-    case 13:  // line
-    case 14:  // oval
-    case 15:  // pencil
-    case 17:  // polygon
-    case 18:  // rectangle
-    case 19:  // regular polygon
-    case 20:  // rounded rectangle
-    case kKrToolSelect:
-    case 25:  // spray
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The painting's representation stays while it handles an event, whatever
 // the messages sent meanwhile ("undoChanged") do to the image's pixels.
@@ -218,7 +197,8 @@ class HeldRep {
 }  // namespace
 
 bool KrImage::mouseMove(int16_t x, int16_t y) {
-  if (getExtraFlag(kKrControlStateMenuOpen) || !IsPaintTool(getToolInEffect())) return KrControl::mouseMove(x, y);
+  if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect()))
+    return KrControl::mouseMove(x, y);
   if (!isReachable()) return false;
   setMousePosition(x, y);
   const HeldRep editable(getEditableRep());
@@ -227,7 +207,8 @@ bool KrImage::mouseMove(int16_t x, int16_t y) {
 }
 
 bool KrImage::mouseDown(uint16_t button) {
-  if (getExtraFlag(kKrControlStateMenuOpen) || !IsPaintTool(getToolInEffect())) return KrControl::mouseDown(button);
+  if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect()))
+    return KrControl::mouseDown(button);
   if (!makeEditable()) return false;
   const HeldRep editable(getEditableRep());
   editable.get()->setCurrentPoint({getMouseX(), getMouseY()});
@@ -236,7 +217,8 @@ bool KrImage::mouseDown(uint16_t button) {
 
 bool KrImage::mouseUp(uint16_t button, bool released) {
   const HeldRep editable(getEditableRep());
-  if (getExtraFlag(kKrControlStateMenuOpen) || editable.get() == nullptr || !IsPaintTool(getToolInEffect()))
+  if (getExtraFlag(kKrControlStateMenuOpen) || editable.get() == nullptr ||
+      !KrEditableImageRep::isPaintTool(getToolInEffect()))
     return KrControl::mouseUp(button, released);
   return editable.get()->mouseUp(button);
 }
