@@ -145,6 +145,13 @@ void KrInterfaceExecDeleteSelection(KrExecContext &context) {
     static_cast<KrField *>(active)->deleteSelection(context);
     return;
   }
+  // The selected pixels of an image being painted.
+  KrObject *painted = KrEditedImage.get();
+  if (painted != nullptr && painted->getType() == kKrObjectTypeImage &&
+      static_cast<KrImage *>(painted)->getEditableRep() != nullptr) {
+    static_cast<KrImage *>(painted)->deleteSelection();
+    return;
+  }
   if (!KrTheSelection.deleteSelection() && KrExecErrors != nullptr && KrExecErrors->getCount() != 0)
     context.setStatus(kKrExecStatusError);
 }

@@ -1,10 +1,14 @@
 // Copy, cut and paste through the engine's own clipboard. It keeps the
-// private "objects" data of the last copy or cut for paste in this run of
-// the engine; the system's clipboard is not reached, and text and images
-// are not kept, so every write of them fails with the result's text.
+// private "objects" data of the last copy or cut, or the PNG bytes of the
+// pixels last copied or cut from an image being painted, for paste in this
+// run of the engine; the system's clipboard is not reached, and text is not
+// kept, so every write of it fails with the result's text.
 #include "engine/exec/pasteboard.h"
 
+#include "engine/images/image-import.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/image-rep.h"
+#include "engine/objects/image.h"
 #include "engine/objects/object-pickle.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/runtime/engine-globals.h"
@@ -16,12 +20,61 @@
 namespace {
 
 __KrData *s_objects = nullptr;
+// The clipboard holds one thing: objects or an image's pixels.
+__KrData *s_image = nullptr;
+
+void ForgetImage() {
+  if (s_image != nullptr) KrValueRelease(s_image);
+  s_image = nullptr;
+}
+
+// The image being painted, which copy, cut and paste work on before the
+// selected objects.
+KrImage *PaintedImage() {
+  KrObject *object = KrEditedImage.get();
+  if (object == nullptr || object->getType() != kKrObjectTypeImage) return nullptr;
+  auto *image = static_cast<KrImage *>(object);
+  return image->getEditableRep() != nullptr ? image : nullptr;
+}
+
+// The painted image's selected pixels as PNG bytes on the clipboard.
+bool CopyImageSelection(KrImage *image) {
+  KrImageBitmap *pixels;
+  if (!image->copySelection(pixels)) return false;
+  KrAutoValue<__KrData> data;
+  const bool encoded = KrImageBitmapToPNGData(pixels, data.out());
+  KrImageFreeBitmap(pixels);
+  if (!encoded) {
+    KrErrorReset();
+    return false;
+  }
+  if (s_objects != nullptr) KrValueRelease(s_objects);
+  s_objects = nullptr;
+  KrValueAssign(s_image, data.get());
+  return true;
+}
+
+// The clipboard's pixels float over the painted image.
+bool PasteImage(KrImage *image) {
+  KrImageRep *rep;
+  if (s_image == nullptr || !KrEncodedImageRepCreate(KrDataGetBytePtr(s_image), KrDataGetLength(s_image), rep))
+    return false;
+  KrImageBitmap *pixels;
+  bool pasted = false;
+  if (rep->lockBitmapFrame(0, pixels)) {
+    pasted = image->pasteBitmap(pixels);
+    rep->unlockBitmapFrame(0, pixels);
+  }
+  rep->release();
+  return pasted;
+}
 
 void ReportUnwritable(KrExecContext &context) { context.setTheResultToCString("unable to write to clipboard"); }
 
 // The pickle replaces whatever the clipboard held; an image's own data is
 // not kept.
 bool StoreObjects(__KrData *pickle, KrObject *, bool &r_stored) {
+  ForgetImage();
   KrValueAssign(s_objects, pickle);
   r_stored = true;
   return true;
@@ -59,16 +112,33 @@ void KrPasteboardInstall() { KrTheSelectionClipboardHooks = {StoreObjects, ReadO
 void KrPasteboardRelease() {
   if (s_objects != nullptr) KrValueRelease(s_objects);
   s_objects = nullptr;
+  ForgetImage();
 }
 
 // A field's text is not kept: with a field holding the text focus nothing
 // is written.
 void KrPasteboardExecCopySelection(KrExecContext &context) {
-  if (KrActiveField.get() != nullptr || !KrTheSelection.copy()) ReportUnwritable(context);
+  if (KrActiveField.get() != nullptr) {
+    ReportUnwritable(context);
+  } else if (KrImage *image = PaintedImage()) {
+    if (!CopyImageSelection(image)) ReportUnwritable(context);
+  } else if (!KrTheSelection.copy()) {
+    ReportUnwritable(context);
+  }
 }
 
+// Pixels that could not be put on the clipboard are not cleared.
 void KrPasteboardExecCutSelection(KrExecContext &context) {
-  if (KrActiveField.get() != nullptr || !KrTheSelection.cut()) ReportUnwritable(context);
+  if (KrActiveField.get() != nullptr) {
+    ReportUnwritable(context);
+  } else if (KrImage *image = PaintedImage()) {
+    if (CopyImageSelection(image))
+      image->deleteSelection();
+    else
+      ReportUnwritable(context);
+  } else if (!KrTheSelection.cut()) {
+    ReportUnwritable(context);
+  }
 }
 
 void KrPasteboardExecCopyText(KrExecContext &context, const KrObjectRangeRef &) { ReportUnwritable(context); }
@@ -90,6 +160,10 @@ void KrPasteboardExecCutObjects(KrExecContext &context, const KrObjectPartRef *o
 }
 
 void KrPasteboardExecPaste(KrExecContext &context) {
+  if (KrImage *image = PaintedImage(); image != nullptr && s_image != nullptr) {
+    if (!PasteImage(image)) context.setTheResultToCString("can't paste (empty clipboard or locked destination)");
+    return;
+  }
   KrObject *last = nullptr;
   if (KrTheDispatcher == nullptr || !KrTheDispatcher->paste(last, true) || last == nullptr) {
     context.setTheResultToCString("can't paste (empty clipboard or locked destination)");

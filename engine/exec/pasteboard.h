@@ -1,8 +1,9 @@
 // The clipboard side of copy, cut and paste. The engine keeps a clipboard
-// of its own for objects, as the pickle of the last objects copied or cut,
-// and reaches none of the system's: writing text or an image to it leaves
-// "unable to write to clipboard" in the result (and cut then deletes
-// nothing), and paste finds only objects.
+// of its own, holding the pickle of the last objects copied or cut or the
+// PNG bytes of the pixels last copied or cut from an image being painted,
+// and reaches none of the system's: writing text to it leaves "unable to
+// write to clipboard" in the result (and cut then deletes nothing), and
+// paste finds only objects and pixels.
 #pragma once
 
 #include <cstdint>

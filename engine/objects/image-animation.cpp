@@ -17,6 +17,7 @@ uint32_t KrImage::open() {
 }
 
 uint32_t KrImage::close() {
+  if (getOpenCount() == 1) finishEditing();
   if (getOpenCount() == 1) setMagnify(false);
   if (getOpenCount() == 1 && m_rep_open_count != 0) closeRep();
   return KrControl::close();

@@ -29,6 +29,7 @@ struct OwnedBitmap {
 
 // Run-length data of a palette of at most 8 colours gives its first plane.
 bool KrImage::getTextData(__KrData *&r_data) {
+  finishEditing();
   const uint8_t *bytes;
   uint32_t length;
   const KrCompressedBitmap *run_length = getRunLengthData(m_rep);

@@ -1,10 +1,15 @@
 // The pixel edits of an image control: cropping to a rectangle of the card,
-// mirroring and turning. Each works on the pixels as the image shows them at
-// its size, and installs the result as the image's own pixels.
+// mirroring and turning, and painting. An image not being painted works on
+// its pixels as they show at its size and installs the result as its own
+// pixels; one being painted changes its editable representation (its
+// selection, or all of it) until the painting ends.
 #include <algorithm>
 
 #include "engine/images/image-transform.h"
+#include "engine/objects/image-edit-rep.h"
 #include "engine/objects/image.h"
+#include "engine/objects/undo.h"
+#include "engine/runtime/interface.h"
 
 namespace {
 
@@ -27,6 +32,8 @@ void KrImage::moveRect(KrRectangle rectangle) {
 // read from that far in; where it starts left of (above) it they are placed
 // that far in, the rest transparent.
 bool KrImage::crop(KrRectangle rectangle) {
+  // The floating pixels of a painting are part of what is cropped.
+  finishEditing();
   const KrRectangle old_rectangle = getRectangle();
   rectangle.width = std::max<uint16_t>(rectangle.width, 1);
   rectangle.height = std::max<uint16_t>(rectangle.height, 1);
@@ -52,6 +59,7 @@ bool KrImage::crop(KrRectangle rectangle) {
 }
 
 bool KrImage::flip(bool horizontal) {
+  if (KrEditableImageRep *editable = getEditableRep()) return editable->flip(horizontal);
   KrImageBitmap *shown;
   if (m_rep == nullptr || !lockBitmap(shown)) return false;
   OwnedBitmap flipped;
@@ -66,6 +74,7 @@ bool KrImage::flip(bool horizontal) {
 // size around its old centre; with its location locked it keeps its size
 // and the pixels are centred in it, cut equally on both sides when larger.
 bool KrImage::rotate(uint32_t angle) {
+  if (KrEditableImageRep *editable = getEditableRep()) return editable->rotate(angle);
   KrImageBitmap *shown;
   if (m_rep == nullptr || !lockBitmap(shown)) return false;
   if (shown->width == 0 || shown->height == 0) {
@@ -101,5 +110,137 @@ bool KrImage::rotate(uint32_t angle) {
   return true;
 }
 
-// Nothing floats over the pixels: every edit installs its result at once.
-void KrImage::finishEditing() {}
+// A copy made by the copy constructor shares its source's representation;
+// the painting stays the source's.
+KrEditableImageRep *KrImage::getEditableRep() const {
+  KrEditableImageRep *editable = KrEditableImageRepOf(m_rep);
+  return editable != nullptr && editable->getOwner() == this ? editable : nullptr;
+}
+
+bool KrImage::makeEditable() {
+  if (showsFile()) return false;
+  if (getEditableRep() != nullptr) return true;
+  const KrRectangle rectangle = getRectangle();
+  if (rectangle.width == 0 || rectangle.height == 0) return false;
+  KrImageBitmap *bitmap;
+  if (m_rep == nullptr || !copyBitmap(bitmap)) {
+    if (!KrImageBitmapCreate(rectangle.width, rectangle.height, bitmap)) return false;
+    KrImageBitmapClear(bitmap);
+  }
+  KrEditableImageRep *editable = new (std::nothrow) KrEditableImageRep(this, bitmap);
+  if (editable == nullptr) {
+    KrImageFreeBitmap(bitmap);
+    return false;
+  }
+  setRep(editable);
+  editable->release();
+  setAngle(0);
+  return true;
+}
+
+// The working pixels, the floating selection stamped over them, become the
+// image's stored pixels; what cannot be stored stays being painted. Saving,
+// copying and closing the image and reading its stored data end a painting
+// first, so that none of them misses the painted pixels.
+void KrImage::finishEditing() {
+  KrEditableImageRep *editable = getEditableRep();
+  if (editable == nullptr) return;
+  editable->cancelTool();
+  KrImageBitmap *pixels;
+  if (!editable->copyComposited(pixels)) return;
+  if (KrPaintedImage.get() == this) KrPaintedImage.clear();
+  KrTheUndoList.removeObject(this);
+  setBitmap(pixels);
+  KrImageFreeBitmap(pixels);
+  if (isOpen()) layerRedrawAll();
+}
+
+bool KrImage::copySelection(KrImageBitmap *&r_bitmap) {
+  if (KrEditableImageRep *editable = getEditableRep()) return editable->copySelectionBitmap(r_bitmap);
+  return copyBitmap(r_bitmap);
+}
+
+void KrImage::deleteSelection() {
+  if (!makeEditable()) return;
+  getEditableRep()->clearSelection();
+  if (isOpen()) layerRedrawAll();
+}
+
+void KrImage::selectAll() {
+  if (makeEditable()) getEditableRep()->selectAll();
+}
+
+bool KrImage::pasteBitmap(const KrImageBitmap *bitmap) {
+  return makeEditable() && getEditableRep()->pasteBitmap(bitmap);
+}
+
+namespace {
+
+// The painting's representation stays while it handles an event, whatever
+// the messages sent meanwhile ("undoChanged") do to the image's pixels.
+class HeldRep {
+ public:
+  explicit HeldRep(KrEditableImageRep *rep) : m_rep(rep) {
+    if (m_rep != nullptr) m_rep->retain();
+  }
+  HeldRep(const HeldRep &) = delete;
+  HeldRep &operator=(const HeldRep &) = delete;
+  ~HeldRep() {
+    if (m_rep != nullptr) m_rep->release();
+  }
+  KrEditableImageRep *get() const { return m_rep; }
+
+ private:
+  KrEditableImageRep *m_rep;
+};
+
+}  // namespace
+
+bool KrImage::mouseMove(int16_t x, int16_t y) {
+  if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect()))
+    return KrControl::mouseMove(x, y);
+  if (!isReachable()) return false;
+  setMousePosition(x, y);
+  const HeldRep editable(getEditableRep());
+  if (editable.get() != nullptr && editable.get()->mouseMove(x, y)) return true;
+  return KrRectContainsPoint(getRectangle(), x, y);
+}
+
+bool KrImage::mouseDown(uint16_t button) {
+  if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect()))
+    return KrControl::mouseDown(button);
+  if (!makeEditable()) return false;
+  const HeldRep editable(getEditableRep());
+  editable.get()->setCurrentPoint({getMouseX(), getMouseY()});
+  return editable.get()->mouseDown(button);
+}
+
+bool KrImage::mouseUp(uint16_t button, bool released) {
+  const HeldRep editable(getEditableRep());
+  if (getExtraFlag(kKrControlStateMenuOpen) || editable.get() == nullptr ||
+      !KrEditableImageRep::isPaintTool(getToolInEffect()))
+    return KrControl::mouseUp(button, released);
+  return editable.get()->mouseUp(button);
+}
+
+bool KrImage::mouseDoubleUp(uint16_t button) {
+  const HeldRep editable(getEditableRep());
+  if (editable.get() != nullptr && editable.get()->mouseDoubleUp(button)) return true;
+  return KrControl::mouseDoubleUp(button);
+}
+
+void KrImage::undo(KrUndoRecord *record) {
+  if (record->kind != kKrUndoImagePaint) {
+    KrControl::undo(record);
+    return;
+  }
+  if (KrEditableImageRep *editable = getEditableRep()) editable->swapUndo();
+}
+
+// The undo copy goes with its record, except while the image is making the
+// record that replaces it.
+void KrImage::freeUndo(KrUndoRecord *record) {
+  KrEditableImageRep *editable = getEditableRep();
+  if (record->kind == kKrUndoImagePaint && editable != nullptr && !editable->isLocked()) editable->freeUndo();
+  KrControl::freeUndo(record);
+}

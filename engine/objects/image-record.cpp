@@ -134,6 +134,8 @@ KrIOStatus WriteCounted(const uint8_t *bytes, uint32_t count, KrStream *stream) 
 // Before the blend ink, an image blended half and half was stored with ink
 // 18 and other blends as 0x80 with the transparency.
 KrIOStatus KrImage::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
+  // Painted pixels are stored before the record is written.
+  finishEditing();
   constexpr uint8_t kBlendInk = 29, kHalfBlendInk = 18, kOldBlendInkBit = 0x80;
   StoredForm stored;
   const bool has_data = stored.take(this);

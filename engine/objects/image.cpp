@@ -57,6 +57,8 @@ KrImage::~KrImage() {
 }
 
 KrControl *KrImage::clone(bool attach, uint32_t placement, bool invisible) {
+  // A painting is the image's own: the copy shares its stored pixels.
+  finishEditing();
   KrImage *copy = new (std::nothrow) KrImage(*this);
   if (copy == nullptr || !attach || copy->attach(placement, invisible)) return copy;
   delete copy;

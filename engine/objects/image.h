@@ -16,6 +16,7 @@
 #include "engine/runtime/wiring.h"
 #include "graphics/geometry.h"
 
+class KrEditableImageRep;
 class KrPattern;
 struct KrGImage;
 struct KrImageRep;
@@ -164,8 +165,32 @@ class KrImage : public KrControl {
   bool crop(KrRectangle rectangle);
   bool flip(bool horizontal);
   bool rotate(uint32_t angle);
-  // Ends a pixel edit: nothing is left floating over the image.
+  // Ends a pixel edit: an image being painted stores its working pixels
+  // (the floating selection stamped) as its own.
   void finishEditing();
+
+  // Painting (image-edit.cpp): the image takes an editable representation
+  // of its pixels as they show at its size (clear pixels without any);
+  // false for an image that shows a file or has no size. True at once when
+  // it is being painted already.
+  bool makeEditable();
+  KrEditableImageRep *getEditableRep() const;
+  // The editing commands on a painted image (cut and delete clear the
+  // selected pixels; paste floats the source's pixels in the selection or
+  // the middle of the image). Each but copying makes the image editable
+  // first and does nothing when that fails.
+  bool copySelection(KrImageBitmap *&r_bitmap);
+  void deleteSelection();
+  void selectAll();
+  bool pasteBitmap(const KrImageBitmap *bitmap);
+  // Under a paint tool the image takes the pointer anywhere over its
+  // rectangle and hands the events to its editable representation.
+  bool mouseMove(int16_t x, int16_t y) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  void undo(KrUndoRecord *record) override;
+  void freeUndo(KrUndoRecord *record) override;
   // Stores the rectangle, redrawing the old and new areas when open.
   void moveRect(KrRectangle rectangle);
 

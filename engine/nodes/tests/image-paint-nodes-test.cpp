@@ -1,0 +1,515 @@
+// The paint tools and the editing commands driven as a user drives them:
+// scripts of the open stack "Home" choose a tool and click or drag over the
+// image "P" at (10, 20), and the pixels it then shows are checked against
+// pictures worked out here or made by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/images/tests/image-test-support.h"
+#include "engine/nodes/nodes.h"
+#include "engine/objects/image-cache.h"
+#include "engine/objects/image-edit-rep.h"
+#include "engine/objects/image.h"
+#include "engine/nodes/tests/statement-cases.h"
+#include "engine/objects/tests/stack-window-fixture.h"
+#include "engine/objects/undo.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/tests/interface-fake.h"
+#include "engine/script/chunk-object-hooks.h"
+
+namespace {
+
+using kr_image_test::BitmapHolder;
+using kr_image_test::CommandOutput;
+using kr_image_test::MakeBitmap;
+using kr_image_test::RGBA;
+using kr_image_test::TempPath;
+using kr_image_test::WriteFile;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+constexpr int16_t kLeft = 10, kTop = 20;
+constexpr uint32_t kWidth = 40, kHeight = 30;
+
+// The pixels of columns left to right and rows top to bottom (the far ends
+// outside) take the value.
+void FillRect(std::vector<uint32_t> &pixels, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t value) {
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = left; x < right; ++x) pixels[size_t(y) * kWidth + size_t(x)] = value;
+}
+
+class PaintScreen : public KrWindowNotingScreen {
+ public:
+  bool wait(double, bool, bool) override { return false; }
+  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+};
+
+// A change of tool ends the painting, as the engine's services have it.
+class PaintingServices : public KrFakeInterfaceServices {
+ public:
+  void endImageEdit(KrObject *image) override { static_cast<KrImage *>(image)->finishEditing(); }
+  void finishImageEditing(KrObject *image) override { static_cast<KrImage *>(image)->finishEditing(); }
+};
+
+class ImagePaintTest : public KrStackWindowTest {
+ protected:
+  void SetUp() override {
+    KrStackWindowTest::SetUp();
+    KrNodesInstall();
+    KrTheInterfaceServices = &services;
+    KrTheScreen = &paint_screen;
+    home = makeStack("Home");
+    root->addStack(home);
+    page = makeCard(home);
+    home->setCard(page);
+    picture = makeControl<KrImage>(home, "P");
+    picture->setRectangle({kLeft, kTop, 0, 0});
+    page->appendControl(picture);
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    // Painting needs a stack that may be changed.
+    root->setFlag(true, kKrDispatchFlagEditingAllowed);
+    ASSERT_EQ(openIn(home, kKrStackModeOwn), kKrExecStatusNormal);
+    KrDefaultStack.setObject(home);
+    KrModifierState = 0;
+    KrDragSpeed = 0;
+    KrGrid = 0;
+    KrLineSize = 1;
+    KrFilled = 0;
+    KrCentered = 0;
+    KrPenColor = {0, 0, 0};
+    KrBrushColor = {0xFFFF, 0, 0};
+  }
+  void TearDown() override {
+    KrModifierState = 0;
+    KrCurrentTool = kKrToolBrowse;
+    KrEditedImage.clear();
+    KrPaintedImage.clear();
+    KrTheUndoList.clear();
+    KrGrid = 1;
+    KrLineSize = 0;
+    KrPolySides = 4;
+    KrTheStatementFactory = {};
+    KrTheChunkObjectHooks = {};
+    KrTheChunkObjectPut = nullptr;
+    home->close();
+    root->setFlag(false, kKrDispatchFlagEditingAllowed);
+    root->removeStack(home);
+    KrStackWindowTest::TearDown();
+  }
+  void setPixels(const std::vector<uint32_t> &pixels) {
+    BitmapHolder source{MakeBitmap(kWidth, kHeight, pixels)};
+    ASSERT_TRUE(picture->setBitmap(source.bitmap, true));
+  }
+  // "" when the lines ran, else the codes of the errors.
+  std::string run(const std::string &lines) {
+    paint_screen.queued.clear();
+    setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
+    return send(page, "t") != kKrExecStatusError ? "" : KrTestReportedCodes(paint_screen);
+  }
+  // The pixels the image shows, row by row.
+  std::vector<uint32_t> shown() {
+    KrImageBitmap *bitmap;
+    if (!picture->lockBitmap(bitmap)) return {};
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < bitmap->height; ++y)
+      pixels.insert(pixels.end(), KrImageBitmapRow(bitmap, y), KrImageBitmapRow(bitmap, y) + bitmap->width);
+    picture->unlockBitmap(bitmap);
+    return pixels;
+  }
+  static std::string Point(int32_t x, int32_t y) { return std::to_string(kLeft + x) + "," + std::to_string(kTop + y); }
+  // A drag in pixel coordinates of the image.
+  std::string drag(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return "drag from " + Point(x1, y1) + " to " + Point(x2, y2);
+  }
+
+  PaintScreen paint_screen;
+  PaintingServices services;
+  KrTestStack *home;
+  KrCard *page;
+  KrImage *picture;
+};
+
+// A closed outline with a wall across part of it: the bucket fills what the
+// click reaches through white, in the brush colour, and nothing beyond the
+// outline or past a diagonal gap; undo brings back every pixel.
+TEST_F(ImagePaintTest, BucketFillsTheClosedShapeAndUndoRestoresIt) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  const auto at = [&](uint32_t x, uint32_t y) -> uint32_t & { return pixels[y * kWidth + x]; };
+  for (uint32_t x = 4; x <= 30; ++x) at(x, 3) = at(x, 25) = kBlack;
+  for (uint32_t y = 3; y <= 25; ++y) at(4, y) = at(30, y) = kBlack;
+  for (uint32_t x = 4; x <= 16; ++x) at(x, 14) = kBlack;
+  setPixels(pixels);
+  std::vector<uint32_t> expected = pixels;
+  for (uint32_t y = 4; y <= 24; ++y)
+    for (uint32_t x = 5; x <= 29; ++x)
+      if (at(x, y) == kWhite) expected[y * kWidth + x] = kRed;
+  const std::vector<uint32_t> before = shown();
+  ASSERT_EQ(run("choose bucket tool\nclick at " + Point(20, 10)), "");
+  EXPECT_EQ(shown(), expected);
+  ASSERT_NE(picture->getEditableRep(), nullptr) << "the image is being painted";
+  ASSERT_EQ(run("undo"), "");
+  EXPECT_EQ(shown(), before);
+  ASSERT_EQ(run("undo"), "");
+  EXPECT_EQ(shown(), expected) << "a second undo redoes the fill";
+  // Choosing another tool ends the painting: the pixels become the image's.
+  ASSERT_EQ(run("choose browse tool"), "");
+  EXPECT_EQ(picture->getEditableRep(), nullptr);
+  EXPECT_EQ(shown(), expected);
+}
+
+// Shapes dragged out with the grid off: a filled rectangle covers exactly
+// the rectangle of the two points, a one-pixel line exactly its row,
+// "centered" grows the rectangle from the press, and Shift makes the
+// rectangle square and turns the line to the nearest of 16 directions.
+TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
+  const struct Case {
+    const char *tool;
+    int32_t x1, y1, x2, y2;
+    bool filled, centered;
+    uint16_t line_size;
+    int32_t left, top, right, bottom;
+    uint32_t colour;
+    const char *modifiers;
+  } kCases[] = {
+      {"rectangle", 5, 6, 14, 9, true, false, 0, 5, 6, 14, 9, kRed, ""},
+      {"rectangle", 14, 9, 5, 6, true, false, 0, 5, 6, 14, 9, kRed, ""},
+      {"rectangle", 20, 15, 25, 25, true, true, 0, 15, 5, 25, 25, kRed, ""},
+      {"rectangle", 5, 5, 15, 9, true, false, 0, 5, 5, 9, 9, kRed, " with shiftkey"},
+      {"line", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack, ""},
+      {"line", 7, 3, 7, 20, false, false, 1, 7, 3, 7, 20, kBlack, ""},
+      {"line", 5, 5, 15, 6, false, false, 1, 5, 5, 15, 5, kBlack, " with shiftkey"},
+      {"curve", 2, 5, 12, 5, false, false, 1, 2, 5, 12, 5, kBlack, ""},
+  };
+  for (const Case &c : kCases) {
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    KrFilled = c.filled;
+    KrCentered = c.centered;
+    KrLineSize = c.line_size;
+    ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2) + c.modifiers), "")
+        << c.tool;
+    std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+    FillRect(expected, c.left, c.top, c.right + 1, c.bottom + 1, c.colour);
+    EXPECT_EQ(shown(), expected) << c.tool << " " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    ASSERT_EQ(run("choose browse tool"), "");
+  }
+}
+
+// Filled round shapes: an oval (and a rounded rectangle) fills its box but
+// for the corners, a regular polygon of 4 sides is the diamond around the
+// press; a point well inside takes the brush colour, the box's corners and
+// everything outside the box stay white (the edges are antialiased).
+TEST_F(ImagePaintTest, DraggedRoundShapesFillInsideTheirBox) {
+  const struct Case {
+    const char *tool;
+    int32_t x1, y1, x2, y2;
+    int32_t left, top, right, bottom;
+    int32_t inside_x, inside_y;
+  } kCases[] = {
+      {"oval", 4, 4, 31, 21, 4, 4, 31, 21, 5, 12},
+      {"rounded rectangle", 4, 4, 31, 21, 4, 4, 31, 21, 6, 12},
+      {"regular polygon", 17, 12, 27, 12, 7, 2, 27, 22, 10, 12},
+  };
+  KrFilled = 1;
+  KrLineSize = 0;
+  KrPolySides = 4;
+  for (const Case &c : kCases) {
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    ASSERT_EQ(run(std::string("choose ") + c.tool + " tool\n" + drag(c.x1, c.y1, c.x2, c.y2)), "") << c.tool;
+    const std::vector<uint32_t> pixels = shown();
+    const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y) * kWidth + size_t(x)]; };
+    EXPECT_EQ(at((c.left + c.right) / 2, (c.top + c.bottom) / 2), kRed) << c.tool;
+    EXPECT_EQ(at(c.inside_x, c.inside_y), kRed) << c.tool;
+    for (const auto &[x, y] : std::vector<std::pair<int32_t, int32_t>>{
+             {c.left, c.top}, {c.right, c.top}, {c.left, c.bottom}, {c.right, c.bottom}})
+      EXPECT_EQ(at(x, y), kWhite) << c.tool << " " << x << "," << y;
+    for (int32_t y = 0; y < int32_t(kHeight); ++y)
+      for (int32_t x = 0; x < int32_t(kWidth); ++x)
+        if (x < c.left || x > c.right || y < c.top || y > c.bottom) {
+          EXPECT_EQ(at(x, y), kWhite) << c.tool << " " << x << "," << y;
+        }
+    ASSERT_EQ(run("choose browse tool"), "");
+  }
+}
+
+// What ImageMagick makes of the pixels of the image's size with the
+// operation, as pixel words.
+std::vector<uint32_t> Magick(const std::vector<uint32_t> &pixels, const std::string &operation) {
+  BitmapHolder source{MakeBitmap(kWidth, kHeight, pixels)};
+  const std::string path = TempPath("paint-magick.rgba");
+  WriteFile(path, RGBA(source.bitmap));
+  const std::string out = CommandOutput("convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                        " -depth 8 rgba:'" + path + "' " + operation + " -depth 8 rgba:-");
+  std::remove(path.c_str());
+  std::vector<uint32_t> words(out.size() / 4);
+  for (size_t index = 0; index < words.size(); ++index) {
+    const auto byte = [&](size_t k) { return uint32_t(uint8_t(out[index * 4 + k])); };
+    words[index] = byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
+  }
+  return words;
+}
+
+// Opaque pixels all different from their neighbours.
+std::vector<uint32_t> Scrambled() {
+  std::vector<uint32_t> pixels(kWidth * kHeight);
+  for (uint32_t index = 0; index < pixels.size(); ++index) pixels[index] = 0xFF000000 | (index * 2654435761u >> 8);
+  return pixels;
+}
+
+// A selection dragged out with the select tool, then mirrored: only the
+// selected pixels change, as ImageMagick's flop of that region changes
+// them.
+TEST_F(ImagePaintTest, FlipOfASelectionMirrorsOnlyItsPixels) {
+  const std::vector<uint32_t> pixels = Scrambled();
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(6, 5, 21, 18) + "\nflip horizontal"), "");
+  EXPECT_EQ(shown(), Magick(pixels, "-region 15x13+6+5 -flop +region"));
+}
+
+// Turned and mirrored while it is painted, the whole image moves its pixels
+// as ImageMagick's rotate and flip do (ImageMagick turns clockwise), the
+// control taking the turned size around its centre; undo is no longer
+// offered across the change of size.
+TEST_F(ImagePaintTest, TurnsAndMirrorsOfAPaintedImageMatchImageMagick) {
+  const std::vector<uint32_t> pixels = Scrambled();
+  setPixels(pixels);
+  ASSERT_TRUE(picture->makeEditable());
+  KrEditedImage.set(picture);
+  ASSERT_EQ(run("flip vertical"), "");
+  const std::vector<uint32_t> flipped = Magick(pixels, "-flip");
+  EXPECT_EQ(shown(), flipped);
+  ASSERT_EQ(run("rotate by 90"), "");
+  const KrRectangle turned = picture->getRectangle();
+  EXPECT_EQ(turned.width, kHeight);
+  EXPECT_EQ(turned.height, kWidth);
+  EXPECT_EQ(turned.x, kLeft + 5);
+  EXPECT_EQ(turned.y, kTop - 5);
+  EXPECT_EQ(shown(), Magick(pixels, "-flip -rotate -90"));
+  ASSERT_EQ(run("rotate by 270"), "");
+  EXPECT_EQ(shown(), flipped);
+  EXPECT_EQ(picture->getRectangle().x, kLeft);
+}
+
+// A turned selection floats at the turned size around its old centre, the
+// image keeping its size; a selection of nothing but transparent pixels
+// stays as it was.
+TEST_F(ImagePaintTest, ATurnedSelectionTurnsInPlace) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 6; ++x) pixels[(y + 10) * kWidth + x + 10] = 0xFF000000 | (y * 6 + x + 1) * 0x0A0B0C;
+  FillRect(pixels, 30, 20, 36, 26, 0);
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(30, 20, 36, 26) + "\nrotate by 45"), "");
+  KrRectangle selection = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(selection.x, 30);
+  EXPECT_EQ(selection.y, 20);
+  EXPECT_EQ(selection.width, 6);
+  EXPECT_EQ(selection.height, 6);
+  ASSERT_EQ(run("choose browse tool\nchoose select tool\n" + drag(10, 10, 16, 14) + "\nrotate by 90"), "");
+  selection = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(selection.x, 11);
+  EXPECT_EQ(selection.y, 9);
+  EXPECT_EQ(selection.width, 4);
+  EXPECT_EQ(selection.height, 6);
+  EXPECT_EQ(picture->getRectangle().width, kWidth);
+  ASSERT_EQ(run("choose browse tool"), "");
+  std::vector<uint32_t> expected = pixels;
+  FillRect(expected, 10, 10, 16, 14, 0);
+  // A quarter turn counter-clockwise: (x, y) of the block goes to column y,
+  // row 5 - x of the turned block.
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 6; ++x) expected[(9 + 5 - x) * kWidth + 11 + y] = pixels[(y + 10) * kWidth + x + 10];
+  EXPECT_EQ(shown(), expected);
+}
+
+// A selection smaller than 3 pixels either way does not stay; a larger one
+// can be moved, carrying its pixels and leaving transparency behind, and
+// the moved pixels float until the painting ends.
+TEST_F(ImagePaintTest, SelectionsAreDroppedWhenTinyAndCarryTheirPixels) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  FillRect(pixels, 2, 2, 6, 6, kBlue);
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(2, 2, 4, 7)), "");
+  ASSERT_NE(picture->getEditableRep(), nullptr);
+  EXPECT_FALSE(picture->getEditableRep()->hasSelection());
+  ASSERT_EQ(run(drag(2, 2, 6, 6)), "");
+  ASSERT_TRUE(picture->getEditableRep()->hasSelection());
+  ASSERT_EQ(run(drag(3, 3, 23, 13)), "");
+  const KrRectangle moved = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(moved.x, 22);
+  EXPECT_EQ(moved.y, 12);
+  EXPECT_TRUE(picture->getEditableRep()->isFloating());
+  // Ending the painting stamps the moved pixels where they were left.
+  ASSERT_EQ(run("choose browse tool"), "");
+  const std::vector<uint32_t> stamped = shown();
+  const auto at = [&](uint32_t x, uint32_t y) { return stamped[y * kWidth + x]; };
+  EXPECT_EQ(at(22, 12), kBlue);
+  EXPECT_EQ(at(25, 15), kBlue);
+  EXPECT_EQ(at(26, 16), kWhite);
+  EXPECT_EQ(at(21, 11), kWhite);
+  EXPECT_EQ(at(3, 3), 0u) << "the lifted pixels leave transparency";
+}
+
+// The pencil follows the pointer one pixel wide in the pen colour; the
+// right button erases with it.
+TEST_F(ImagePaintTest, PencilDrawsAndTheRightButtonErases) {
+  ASSERT_EQ(run("choose pencil tool\n" + drag(3, 8, 30, 8)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  for (uint32_t x = 3; x <= 30; ++x) expected[8 * kWidth + x] = kBlack;
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("drag with button 3 from " + Point(3, 12) + " to " + Point(30, 12)), "");
+  for (uint32_t x = 3; x <= 30; ++x) expected[12 * kWidth + x] = 0;
+  EXPECT_EQ(shown(), expected);
+}
+
+// Pixels cut from a selection leave transparency; pasted, they float in the
+// middle of the image until the painting ends, when they are stamped there;
+// deleted, they leave transparency too.
+TEST_F(ImagePaintTest, CutAndPasteMoveTheSelectedPixels) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  for (uint32_t y = 2; y <= 12; ++y)
+    for (uint32_t x = 2; x <= 12; ++x) pixels[y * kWidth + x] = (x + y) % 2 ? kBlue : kRed;
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(2, 2, 13, 13) + "\ncut"), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  FillRect(expected, 2, 2, 13, 13, 0);
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("click at " + Point(30, 25) + "\npaste"), "");
+  ASSERT_TRUE(picture->getEditableRep()->isFloating());
+  const KrRectangle place = picture->getEditableRep()->getSelection();
+  EXPECT_EQ(place.x, 14);
+  EXPECT_EQ(place.y, 9);
+  ASSERT_EQ(run("choose browse tool"), "");
+  for (uint32_t y = 0; y <= 10; ++y)
+    for (uint32_t x = 0; x <= 10; ++x) expected[(y + 9) * kWidth + x + 14] = pixels[(y + 2) * kWidth + x + 2];
+  EXPECT_EQ(shown(), expected);
+  // delete with nothing named clears the selected pixels of the painting.
+  ASSERT_EQ(run("choose select tool\n" + drag(14, 9, 20, 15) + "\ndelete"), "");
+  FillRect(expected, 14, 9, 20, 15, 0);
+  EXPECT_EQ(shown(), expected);
+}
+
+// Pasted while another tool paints, the pixels float under the select tool;
+// a press outside them gives the other tool back and leaves them stamped.
+TEST_F(ImagePaintTest, APressOutsidePastedPixelsRestoresTheTool) {
+  std::vector<uint32_t> pixels(kWidth * kHeight, kWhite);
+  FillRect(pixels, 0, 0, 4, 4, kBlue);
+  setPixels(pixels);
+  ASSERT_EQ(run("choose select tool\n" + drag(0, 0, 4, 4) + "\ncopy\nchoose pencil tool\nclick at " + Point(39, 29) +
+                "\npaste"),
+            "");
+  EXPECT_EQ(KrCurrentTool, kKrToolSelect);
+  ASSERT_TRUE(picture->getEditableRep()->isFloating());
+  ASSERT_EQ(run("click at " + Point(2, 25)), "");
+  EXPECT_EQ(KrCurrentTool, 15) << "the pencil again";
+  EXPECT_FALSE(picture->getEditableRep()->hasSelection());
+  const std::vector<uint32_t> stamped = shown();
+  EXPECT_EQ(stamped[13 * kWidth + 18], kBlue) << "the pasted pixels, centred in the image";
+  EXPECT_EQ(stamped[16 * kWidth + 21], kBlue);
+  EXPECT_EQ(stamped[17 * kWidth + 22], kWhite);
+  EXPECT_EQ(stamped[29 * kWidth + 39], kBlack) << "the pencil's click";
+  EXPECT_EQ(stamped[25 * kWidth + 2], kWhite) << "the press that gave the tool back paints nothing";
+
+  // Cropped while pasted pixels float, the image keeps them.
+  ASSERT_EQ(run("choose select tool\n" + drag(0, 0, 40, 30) + "\ndelete\npaste\ncrop image \"P\" to " +
+                Point(10, 5) + "," + Point(30, 25)),
+            "");
+  const std::vector<uint32_t> cropped = shown();
+  ASSERT_EQ(cropped.size(), size_t(20 * 20));
+  EXPECT_EQ(cropped[8 * 20 + 8], kBlue) << "the pasted pixels at (18, 13) of the image";
+  EXPECT_EQ(cropped[7 * 20 + 7], 0u);
+}
+
+// A polygon made by clicks: pressing its first point again closes it with
+// that point; the other button ends it open. Filled, it is filled either
+// way.
+TEST_F(ImagePaintTest, PolygonsEndOnTheirFirstPointOrTheOtherButton) {
+  const struct Case {
+    const char *last_click;
+    bool filled;
+    uint32_t centre;
+    bool closed;
+  } kCases[] = {
+      {"click at 15,25", false, kWhite, true},
+      {"click button 3 at 15,25", false, kWhite, false},
+      {"click button 3 at 15,25", true, kRed, true},
+  };
+  for (const Case &c : kCases) {
+    setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+    KrFilled = c.filled;
+    ASSERT_EQ(run("choose polygon tool\nclick at " + Point(5, 5) + "\nclick at " + Point(29, 5) + "\nclick at " +
+                  Point(29, 25) + "\n" + c.last_click),
+              "");
+    ASSERT_FALSE(picture->getEditableRep()->isTracking()) << c.last_click;
+    const std::vector<uint32_t> pixels = shown();
+    const auto at = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x]; };
+    EXPECT_EQ(at(17, 5), kBlack) << "the first edge";
+    EXPECT_EQ(at(29, 15), kBlack) << "the second edge";
+    EXPECT_EQ(at(24, 10), c.centre) << c.last_click;
+    // The closing edge is a slanted, antialiased line.
+    EXPECT_EQ(at(17, 15) != kWhite, c.closed) << c.last_click;
+    EXPECT_EQ(at(5, 20), kWhite);
+    ASSERT_EQ(run("choose browse tool"), "");
+  }
+}
+
+// A handler of the press's "undoChanged" that takes the pixels away leaves
+// the press to end on pixels no longer the image's, and the image empty.
+TEST_F(ImagePaintTest, PixelsTakenAwayDuringAPressAreLeftAlone) {
+  ASSERT_EQ(run("choose bucket tool"), "");
+  setScript(page, "on undoChanged\nset the text of image \"P\" to empty\nend undoChanged\n"
+                  "on t\nclick at 30,30\nend t\n");
+  ASSERT_NE(send(page, "t"), kKrExecStatusError);
+  EXPECT_EQ(picture->getEditableRep(), nullptr);
+}
+
+// What is painted is in the image's stored data and its copies while the
+// painting goes on: reading them stores the painting first.
+TEST_F(ImagePaintTest, StoredDataAndCopiesHoldThePaintedPixels) {
+  ASSERT_EQ(run("choose pencil tool\n" + drag(3, 8, 30, 8)), "");
+  const std::vector<uint32_t> painted = shown();
+  KrControl *copy = picture->clone(false, 0, false);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(static_cast<KrImage *>(copy)->getRep(), nullptr);
+  EXPECT_NE(static_cast<KrImage *>(copy)->getRep()->getType(), kKrImageRepTypeEditable)
+      << "the copy holds stored pixels, not the painting";
+  delete copy;
+  EXPECT_EQ(shown(), painted);
+
+  ASSERT_EQ(run(drag(3, 12, 30, 12)), "");
+  ASSERT_NE(picture->getEditableRep(), nullptr);
+  KrAutoValue<__KrData> read;
+  ASSERT_TRUE(picture->getTextData(read.out()));
+  EXPECT_EQ(picture->getEditableRep(), nullptr);
+  KrAutoValue<__KrData> stored;
+  ASSERT_TRUE(picture->getTextData(stored.out()));
+  EXPECT_TRUE(KrDataIsEqualTo(read.get(), stored.get()));
+}
+
+// The brush stamps the image of id 108, its hot spot on each pixel the
+// stroke walks, in the brush colour; the eraser stamps the image of id 102
+// and clears what it covers.
+TEST_F(ImagePaintTest, BrushAndEraserStampTheirShapesAlongTheStroke) {
+  KrImage *brush = makeControl<KrImage>(home, "Brush");
+  KrImage *eraser = makeControl<KrImage>(home, "Eraser");
+  for (auto [shape, id] : {std::pair{brush, 108u}, std::pair{eraser, 102u}}) {
+    shape->setId(id);
+    shape->setRectangle({200, 200, 0, 0});
+    BitmapHolder pixels{MakeBitmap(3, 3, std::vector<uint32_t>(9, kBlack))};
+    ASSERT_TRUE(shape->setBitmap(pixels.bitmap, true));
+    shape->setHotSpot(2, 2);
+    page->appendControl(shape);
+  }
+  KrPaintToolsInitialize();
+  ASSERT_EQ(run("choose brush tool\n" + drag(5, 5, 20, 5)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  FillRect(expected, 4, 4, 22, 7, kRed);
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("choose eraser tool\n" + drag(10, 10, 10, 15)), "");
+  FillRect(expected, 9, 9, 12, 17, 0);
+  EXPECT_EQ(shown(), expected);
+  KrPaintToolsFinalize();
+}
+
+}  // namespace
