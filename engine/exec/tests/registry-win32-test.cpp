@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 
 #include "engine/exec/registry.h"
 #include "engine/runtime/system.h"
 #include "engine/exec/tests/system-win32-fixture.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/runtime-services.h"
+#include "foundation/proper-list.h"
 
 namespace {
 
@@ -322,6 +326,59 @@ TEST_F(RegistryWin32Test, DeleteAndListNameTheirErrors) {
   ASSERT_TRUE(KrFilesEvalListRegistry(context, text("HKEY_CURRENT_USER\\" + kKey + "\\list"), list.out()));
   std::u16string names = KrStringsTest::units(list.get());
   EXPECT_TRUE(names == u"plain\n\u0416\u4e2d" || names == u"\u0416\u4e2d\nplain") << KrTestText(list.get());
+}
+
+// Start-up takes the user's proxy server only while the setting is on.
+TEST_F(RegistryWin32Test, StartUpReadsTheProxyOnlyWhenItIsOn) {
+  const std::string settings = "\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\"";
+  std::string saved;
+  const bool had_enable = reg("query " + settings + " /v ProxyEnable", &saved);
+  struct Case {
+    const char *enable;
+    const char *expected;
+  };
+  const Case cases[] = {{"/t REG_DWORD /d 0", ""}, {"/t REG_DWORD /d 1", "proxy.example:8080"},
+                        {"/t REG_SZ /d 1", "proxy.example:8080"}};
+  ASSERT_TRUE(reg("add " + settings + " /v ProxyServer /d proxy.example:8080 /f"));
+  for (const Case &row : cases) {
+    ASSERT_TRUE(reg("add " + settings + " /v ProxyEnable " + row.enable + " /f"));
+    if (KrHttpProxy != nullptr) KrValueRelease(KrHttpProxy);
+    KrHttpProxy = KrValueRetain(kKrEmptyString);
+    ASSERT_TRUE(KrTheSystem->initialize());
+    EXPECT_EQ(KrTestText(KrHttpProxy), row.expected) << row.enable;
+  }
+  reg("delete " + settings + " /v ProxyServer /f");
+  if (had_enable)
+    reg("add " + settings + " /v ProxyEnable /t REG_DWORD /d " +
+        (saved.find("0x1") != std::string::npos ? "1" : "0") + " /f");
+  else
+    reg("delete " + settings + " /v ProxyEnable /f");
+  KrValueRelease(KrHttpProxy);
+  KrHttpProxy = KrValueRetain(kKrEmptyString);
+}
+
+// The name servers the system lists are those the host's resolver file
+// names, which wine reads.
+TEST_F(RegistryWin32Test, NameServersAreTheResolversOfTheHost) {
+  std::vector<std::string> expected;
+  if (FILE *file = std::fopen("/etc/resolv.conf", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      char address[64];
+      if (std::sscanf(line, " nameserver %63s", address) == 1 && std::strchr(address, ':') == nullptr)
+        expected.push_back(address);
+    }
+    std::fclose(file);
+  }
+  KrAutoValue<__KrProperList> servers;
+  ASSERT_TRUE(KrSystemGetDnsServers(servers.out()));
+  std::vector<std::string> listed;
+  for (uint32_t index = 0; index < KrProperListGetLength(servers.get()); ++index)
+    listed.push_back(KrTestText(reinterpret_cast<__KrString *>(KrProperListFetchElementAtIndex(servers.get(), index))));
+  if (!expected.empty()) {
+    EXPECT_EQ(listed, expected);
+  }
+  for (const std::string &server : listed) EXPECT_EQ(server.find_first_not_of("0123456789."), std::string::npos) << server;
 }
 
 }  // namespace
