@@ -50,6 +50,17 @@ bool KrRegistryTypeIsText(uint32_t code) {
          code == kKrRegistryTypeMultiString;
 }
 
+bool KrRegistryValueIsEmpty(__KrValue *value) {
+  switch (KrValueGetTypeCode(value)) {
+    case kKrValueTypeCodeString:
+      return KrStringGetLength(reinterpret_cast<__KrString *>(value)) == 0;
+    case kKrValueTypeCodeData:
+      return KrDataGetLength(reinterpret_cast<__KrData *>(value)) == 0;
+    default:
+      return false;
+  }
+}
+
 KrRegistryPath::~KrRegistryPath() {
   KrValueRelease(root);
   KrValueRelease(key);

@@ -89,17 +89,6 @@ bool KeyAfterRoot(__KrString *path, __KrString *&r_key) {
   return KrStringCopySubstring(path, {first + 1, end - first - 1}, r_key);
 }
 
-bool IsEmptyValue(__KrValue *value) {
-  switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeString:
-      return KrStringGetLength(reinterpret_cast<__KrString *>(value)) == 0;
-    case kKrValueTypeCodeData:
-      return KrDataGetLength(reinterpret_cast<__KrData *>(value)) == 0;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool KrWin32SystemInterface::queryRegistry(__KrString *path, __KrValue *&r_value, __KrString *&r_type,
@@ -168,7 +157,7 @@ bool KrWin32SystemInterface::setRegistry(__KrString *path, __KrValue *value, __K
   LONG status = RegCreateKeyExW(root->key, key_name.wide(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                 nullptr, &key.key, nullptr);
   if (status != ERROR_SUCCESS) return Refused(status, r_error, "can't create key");
-  if (IsEmptyValue(value)) {
+  if (KrRegistryValueIsEmpty(value)) {
     status = RegDeleteValueW(key.key, value_name.wide());
     return status == ERROR_SUCCESS ? Succeed(r_error) : Refused(status, r_error, "can't delete value");
   }

@@ -11,6 +11,7 @@
 
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/system-registry.h"
 #include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
 #include "engine/win32/sockets-win32.h"
@@ -106,17 +107,6 @@ bool KrWin32SystemInterface::getDnsServers(__KrProperList *&r_servers) {
 
 namespace {
 
-bool IsEmpty(__KrValue *value) {
-  switch (KrValueGetTypeCode(value)) {
-    case kKrValueTypeCodeString:
-      return KrStringIsEmpty(reinterpret_cast<__KrString *>(value));
-    case kKrValueTypeCodeData:
-      return KrDataGetLength(reinterpret_cast<__KrData *>(value)) == 0;
-    default:
-      return false;
-  }
-}
-
 // A double word reads as its number; any other value as scripts convert it.
 bool ProxyEnabled(__KrValue *value) {
   if (KrValueGetTypeCode(value) == kKrValueTypeCodeData && KrDataGetLength(reinterpret_cast<__KrData *>(value)) == 4) {
@@ -141,7 +131,7 @@ void KrWin32ReadProxySetting() {
   if (!KrSystemQueryRegistry(
           KrSTR("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ProxyServer"),
           server.out(), type.out(), error.out()) ||
-      !server || IsEmpty(server.get()))
+      !server || KrRegistryValueIsEmpty(server.get()))
     return;
   KrExecContext context(nullptr, nullptr, nullptr);
   __KrString *text;
