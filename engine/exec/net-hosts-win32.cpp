@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "engine/exec/net-hosts-system.h"
+#include "engine/win32/sockets-win32.h"
 
 namespace {
 
-bool g_started = false;
-
 bool Startup() {
-  if (!g_started) {
-    WSADATA data;
-    g_started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
-  }
+  const bool started = KrSocketsStart();
   SetLastError(0);
-  return g_started;
+  return started;
 }
 
 struct ThreadStart {

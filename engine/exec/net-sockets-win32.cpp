@@ -1,7 +1,8 @@
-// The socket platform over WinSock. Each socket's readiness events are
-// registered on one event object, on which the poll sleeps beside the
-// notification queue's wake event (when it has one); select then says which
-// sockets are ready.
+// The socket platform over WinSock. Each socket's readiness events go to
+// the socket window as messages once it exists, so that the screen's
+// message pump serves them; without it they are registered on one event
+// object, on which the poll sleeps beside the notification queue's wake
+// event (when it has one), and select then says which sockets are ready.
 #define NOMINMAX
 #define FD_SETSIZE 1024
 #include <winsock2.h>
@@ -12,6 +13,7 @@
 
 #include "engine/exec/net-sockets-private.h"
 #include "engine/runtime/notify.h"
+#include "engine/win32/sockets-win32.h"
 
 namespace {
 
@@ -108,14 +110,16 @@ uint32_t Available(KrSocketHandle handle) {
 }
 
 bool RegisterEvents(KrSocketHandle handle, uint32_t events) {
-  if (g_socket_event == WSA_INVALID_EVENT) g_socket_event = WSACreateEvent();
-  if (g_socket_event == WSA_INVALID_EVENT) return false;
   long mask = 0;
   if ((events & kKrSocketEventRead) != 0) mask |= FD_READ;
   if ((events & kKrSocketEventWrite) != 0) mask |= FD_WRITE;
   if ((events & kKrSocketEventAccept) != 0) mask |= FD_ACCEPT;
   if ((events & kKrSocketEventConnect) != 0) mask |= FD_CONNECT;
   if ((events & kKrSocketEventClose) != 0) mask |= FD_CLOSE;
+  if (KrSocketWindow != nullptr)
+    return WSAAsyncSelect(Socket(handle), static_cast<HWND>(KrSocketWindow), kKrSocketMessage, mask) == 0;
+  if (g_socket_event == WSA_INVALID_EVENT) g_socket_event = WSACreateEvent();
+  if (g_socket_event == WSA_INVALID_EVENT) return false;
   return WSAEventSelect(Socket(handle), g_socket_event, mask) == 0;
 }
 

@@ -329,22 +329,10 @@ void KrOpenSocketsCloseForObject(KrObject *object) {
 
 // The poll: read pokes first, then one wait on every socket's readiness.
 
-bool KrOpenSocketsPoll(double timeout) {
-  bool happened = false;
-  for (bool again = true; again;) {
-    again = false;
-    for (KrSocket *socket : KrSockets) {
-      if (!socket->read_poke) continue;
-      socket->onReadable();
-      socket->read_poke = false;
-      happened = again = true;
-      break;
-    }
-  }
-  std::vector<KrSocketPollEntry> entries;
-  std::vector<KrSocket *> polled;
+bool KrSocketsFillSelectSets(std::vector<KrSocketPollEntry> &r_entries, std::vector<KrSocket *> &r_polled) {
+  bool pending = false;
   for (KrSocket *socket : KrSockets) {
-    if (socket->activity) happened = true;
+    if (socket->activity) pending = true;
     socket->activity = false;
     if (socket->handle == 0 || socket->shared || socket->state == kKrSocketStateResolving ||
         socket->state == kKrSocketStateResolutionFailed)
@@ -353,20 +341,13 @@ bool KrOpenSocketsPoll(double timeout) {
     entry.handle = socket->handle;
     entry.want_read = (socket->connected && !socket->closing) || socket->listening;
     entry.want_write = !socket->connected || !socket->pending_writes.empty();
-    entries.push_back(entry);
-    polled.push_back(socket);
+    r_entries.push_back(entry);
+    r_polled.push_back(socket);
   }
-  const double deadline = KrSystemGetCurrentTime() + (happened ? 0.0 : timeout);
-  bool ready = false;
-  for (;;) {
-    const double left = deadline - KrSystemGetCurrentTime();
-    if (!KrTheSocketPlatform->wait(entries.data(), static_cast<uint32_t>(entries.size()),
-                                   std::max(0.0, std::min(left, kPollSlice))))
-      return happened;
-    for (const KrSocketPollEntry &entry : entries) ready = ready || entry.readable || entry.writable || entry.failed;
-    if (ready || left <= kPollSlice || KrNotifyIsPending()) break;
-  }
-  if (!ready) return happened;
+  return pending;
+}
+
+void KrSocketsDispatchSelected(const std::vector<KrSocketPollEntry> &entries, const std::vector<KrSocket *> &polled) {
   for (size_t index = 0; index < polled.size(); ++index) {
     KrSocket *socket = polled[index];
     const KrSocketPollEntry &entry = entries[index];
@@ -382,7 +363,79 @@ bool KrOpenSocketsPoll(double timeout) {
     if (entry.readable) socket->onReadable();
     if (entry.writable && socket->handle != 0) socket->onWritable();
   }
+}
+
+bool KrOpenSocketsPoll(double timeout) {
+  bool happened = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (KrSocket *socket : KrSockets) {
+      if (!socket->read_poke) continue;
+      socket->onReadable();
+      socket->read_poke = false;
+      happened = again = true;
+      break;
+    }
+  }
+  std::vector<KrSocketPollEntry> entries;
+  std::vector<KrSocket *> polled;
+  if (KrSocketsFillSelectSets(entries, polled)) happened = true;
+  const double deadline = KrSystemGetCurrentTime() + (happened ? 0.0 : timeout);
+  bool ready = false;
+  for (;;) {
+    const double left = deadline - KrSystemGetCurrentTime();
+    if (!KrTheSocketPlatform->wait(entries.data(), static_cast<uint32_t>(entries.size()),
+                                   std::max(0.0, std::min(left, kPollSlice))))
+      return happened;
+    for (const KrSocketPollEntry &entry : entries) ready = ready || entry.readable || entry.writable || entry.failed;
+    if (ready || left <= kPollSlice || KrNotifyIsPending()) break;
+  }
+  if (!ready) return happened;
+  KrSocketsDispatchSelected(entries, polled);
   return true;
+}
+
+// A socket's event as the platform's window message brings it. The socket
+// is looked at once without waiting, and each step runs only when the look
+// agrees: the system reuses the handles of closed sockets, and an event of a
+// closed one may still be queued when a new socket gets its handle.
+void KrSocketsWindowEvent(uint64_t handle, uint32_t event, uint32_t error) {
+  if (handle == 0) return;
+  KrSocket *socket = nullptr;
+  for (KrSocket *candidate : KrSockets)
+    if (candidate->handle == handle && !candidate->closing && !candidate->shared) {
+      socket = candidate;
+      break;
+    }
+  if (socket == nullptr) return;
+  if (error != 0) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Error %u on socket", error);
+    socket->setErrorText(text);
+    socket->closeAndNotify();
+    return;
+  }
+  KrSocketPollEntry entry = {};
+  entry.handle = socket->handle;
+  entry.want_read = true;
+  entry.want_write = true;
+  if (!KrTheSocketPlatform->wait(&entry, 1, 0.0)) return;
+  // A stream listener only accepts.
+  const bool listener = socket->listening && !socket->datagram;
+  if ((event & kKrSocketEventAccept) != 0) {
+    if (listener && entry.readable) socket->onAcceptable();
+  } else if (listener) {
+    return;
+  } else if ((event & (kKrSocketEventRead | kKrSocketEventOutOfBand)) != 0) {
+    if (entry.readable) socket->onReadable();
+  } else if ((event & (kKrSocketEventWrite | kKrSocketEventConnect)) != 0) {
+    if (entry.writable) socket->onWritable();
+    if ((event & kKrSocketEventConnect) != 0 && socket->handle != 0 && entry.readable) socket->onReadable();
+    if (socket->handle != 0) socket->updateEventMask();
+  } else if ((event & kKrSocketEventClose) != 0) {
+    socket->onReadable();
+    if (socket->handle != 0 && !socket->close_notified) socket->closeAndNotify();
+  }
 }
 
 // Opening and listening.
@@ -539,5 +592,5 @@ uint32_t OpenSocketCount() { return static_cast<uint32_t>(KrSockets.size()); }
 
 void KrSocketsInstall() {
   KrTheSocketHooks = {KrOpenSocketsPoll, KrOpenSocketsCheckTimeouts, KrOpenSocketsCloseForObject, OpenSocketCount,
-                      KrOpenSocketsClear};
+                      KrOpenSocketsClear, KrSocketsWindowEvent};
 }

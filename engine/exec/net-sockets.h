@@ -24,6 +24,7 @@ using KrSocketHandle = uint64_t;
 enum KrSocketEvent : uint32_t {
   kKrSocketEventRead = 1,
   kKrSocketEventWrite = 2,
+  kKrSocketEventOutOfBand = 4,
   kKrSocketEventAccept = 8,
   kKrSocketEventConnect = 16,
   kKrSocketEventClose = 32,
@@ -243,6 +244,14 @@ void KrOpenSocketsClear();
 // One poll of the sockets for up to timeout seconds; true when anything
 // happened.
 bool KrOpenSocketsPoll(double timeout);
+// The poll's two halves: every socket that can be waited on, with what it
+// waits for (true when socket work is already pending), and the handling
+// of those the wait found ready.
+bool KrSocketsFillSelectSets(std::vector<KrSocketPollEntry> &r_entries, std::vector<KrSocket *> &r_polled);
+void KrSocketsDispatchSelected(const std::vector<KrSocketPollEntry> &entries, const std::vector<KrSocket *> &polled);
+// What the socket window's message of a system socket says: an event
+// (KrSocketEvent bits), or an error number that closes the socket.
+void KrSocketsWindowEvent(uint64_t handle, uint32_t event, uint32_t error);
 
 // Makes, registers and starts a client socket; null on failure, with the
 // reason in the result.

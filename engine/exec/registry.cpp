@@ -25,21 +25,56 @@ bool Report(KrExecContext &context, __KrString *error) {
   return true;
 }
 
+// Whether the value goes to a word type as a number: four bytes low byte
+// first for a double word, high byte first for the big-endian one, eight
+// for a quad word. Data, and a value that is no number, go as their bytes.
+bool WordOfNumber(KrExecContext &context, uint32_t code, __KrValue *value, uint64_t &r_word) {
+  if ((code != kKrRegistryTypeDword && code != kKrRegistryTypeDwordBigEndian && code != kKrRegistryTypeQword) ||
+      KrValueGetTypeCode(value) == kKrValueTypeCodeData ||
+      (KrValueGetTypeCode(value) == kKrValueTypeCodeString && KrStringIsEmpty(reinterpret_cast<__KrString *>(value))))
+    return false;
+  bool converted = false;
+  double real = 0;
+  if (!context.tryConvertToReal(value, converted, real) || !converted || !(real > -0x1p63 && real < 0x1p64))
+    return false;
+  // Negative numbers are stored in two's complement, as the system shows them.
+  r_word = real < 0 ? uint64_t(int64_t(real)) : uint64_t(real);
+  return true;
+}
+
+bool WordBytes(uint32_t code, uint64_t word, __KrData *&r_data) {
+  const uint32_t size = code == kKrRegistryTypeQword ? 8 : 4;
+  uint8_t bytes[8];
+  for (uint32_t index = 0; index < size; ++index) {
+    const uint32_t shift = code == kKrRegistryTypeDwordBigEndian ? 8 * (size - 1 - index) : 8 * index;
+    bytes[index] = uint8_t(word >> shift);
+  }
+  return KrDataCreateWithBytes(bytes, size, r_data);
+}
+
 bool SetValue(KrExecContext &context, __KrString *path, __KrValue *value, __KrString *type, bool &r_done) {
   r_done = false;
   if (!Allowed(context, kKrSecurityRegistryWrite)) return false;
   const uint32_t code = KrRegistryTypeFromName(type);
   KrAutoValue<> stored;
-  if (KrRegistryTypeIsText(code)) {
+  uint64_t word = 0;
+  // A value of no type is written without data unless it is empty, which
+  // deletes the value as for every other type.
+  if (KrRegistryTypeIsText(code) || code == kKrRegistryTypeNone) {
     __KrString *text;
     if (!context.convertToString(value, text)) return false;
     stored.reset(text);
-  } else if (code != kKrRegistryTypeNone) {
+  } else if (WordOfNumber(context, code, value, word)) {
+    __KrData *data;
+    if (!WordBytes(code, word, data)) {
+      context.throwError(kKrExecErrorOutOfMemory);
+      return false;
+    }
+    stored.reset(data);
+  } else {
     __KrData *data;
     if (!context.convertToData(value, data)) return false;
     stored.reset(data);
-  } else {
-    stored.reset(KrValueRetain(kKrEmptyString));
   }
   KrAutoValue<__KrString> error;
   if (!KrSystemSetRegistry(path, stored.get(), type, error.out())) {

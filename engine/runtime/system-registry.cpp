@@ -8,24 +8,24 @@
 
 namespace {
 
-struct TypeName {
+struct KrRegistryTypeRow {
   const char *name;
   uint32_t code;
 };
 
 // Searched in order: the first name of a code is the one reported.
-const TypeName kTypeNames[] = {
-    {"none", kKrRegistryTypeNone},
-    {"string", kKrRegistryTypeString},
-    {"sz", kKrRegistryTypeString},
-    {"expandsz", kKrRegistryTypeExpandString},
+const KrRegistryTypeRow KrRegistryTypes[] = {
     {"binary", kKrRegistryTypeBinary},
     {"dword", kKrRegistryTypeDword},
     {"dwordlittleendian", kKrRegistryTypeDword},
     {"dwordbigendian", kKrRegistryTypeDwordBigEndian},
+    {"expandsz", kKrRegistryTypeExpandString},
     {"link", kKrRegistryTypeLink},
     {"multisz", kKrRegistryTypeMultiString},
+    {"none", kKrRegistryTypeNone},
     {"resourcelist", kKrRegistryTypeResourceList},
+    {"string", kKrRegistryTypeString},
+    {"sz", kKrRegistryTypeString},
     {"qword", kKrRegistryTypeQword},
     {"qwordlittleendian", kKrRegistryTypeQword},
 };
@@ -34,13 +34,13 @@ const TypeName kTypeNames[] = {
 
 uint32_t KrRegistryTypeFromName(__KrString *name) {
   if (name != nullptr)
-    for (const TypeName &row : kTypeNames)
+    for (const KrRegistryTypeRow &row : KrRegistryTypes)
       if (KrStringIsEqualToCString(name, row.name, kKrStringOptionCompareCaseless)) return row.code;
   return kKrRegistryTypeString;
 }
 
 const char *KrRegistryTypeName(uint32_t code) {
-  for (const TypeName &row : kTypeNames)
+  for (const KrRegistryTypeRow &row : KrRegistryTypes)
     if (row.code == code) return row.name;
   return nullptr;
 }
@@ -48,6 +48,17 @@ const char *KrRegistryTypeName(uint32_t code) {
 bool KrRegistryTypeIsText(uint32_t code) {
   return code == kKrRegistryTypeString || code == kKrRegistryTypeExpandString || code == kKrRegistryTypeLink ||
          code == kKrRegistryTypeMultiString;
+}
+
+bool KrRegistryValueIsEmpty(__KrValue *value) {
+  switch (KrValueGetTypeCode(value)) {
+    case kKrValueTypeCodeString:
+      return KrStringGetLength(reinterpret_cast<__KrString *>(value)) == 0;
+    case kKrValueTypeCodeData:
+      return KrDataGetLength(reinterpret_cast<__KrData *>(value)) == 0;
+    default:
+      return false;
+  }
 }
 
 KrRegistryPath::~KrRegistryPath() {

@@ -26,6 +26,8 @@ uint32_t KrRegistryTypeFromName(__KrString *name);
 const char *KrRegistryTypeName(uint32_t code);
 // Whether values of the type are text (stored as UTF-16), else bytes.
 bool KrRegistryTypeIsText(uint32_t code);
+// An empty text or data: what deletes a value when it is set.
+bool KrRegistryValueIsEmpty(__KrValue *value);
 
 // A stored value as scripts see it: for the text types a string of the
 // stored UTF-16 units, trailing zeros dropped but one kept to end the last

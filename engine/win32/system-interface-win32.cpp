@@ -14,6 +14,7 @@
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tooltip.h"
+#include "engine/win32/sockets-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 #include "foundation/memory.h"
@@ -63,6 +64,7 @@ bool KrWin32SystemInterface::initialize() {
   if (KrShellCommand != nullptr) KrValueRelease(KrShellCommand);
   KrShellCommand = shell;
   KrWindowsVersion = ReadWindowsVersion();
+  KrWin32ReadProxySetting();
   // Tips are written in the system's own small font.
   if (KrWindowsVersion >= 0x500) {
     __KrString *font;

@@ -20,6 +20,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/net-sockets-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
@@ -326,7 +327,9 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
         KrWin32CurrentPumpState->handled = true;
         break;
       case WM_USER:
-        // The wake-up of the wait; it carries nothing.
+        // A socket's event for the socket layer; the wait's wake-up carries
+        // no socket.
+        if (wparam != 0) KrTheSocketHooks.windowEvent(uint64_t(wparam), LOWORD(lparam), HIWORD(lparam));
         KrWin32CurrentPumpState->handled = true;
         break;
       case WM_INPUTLANGCHANGE:

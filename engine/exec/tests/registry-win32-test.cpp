@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 
 #include "engine/exec/registry.h"
+#include "engine/runtime/system.h"
 #include "engine/exec/tests/system-win32-fixture.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/runtime-services.h"
+#include "foundation/proper-list.h"
 
 namespace {
 
@@ -90,6 +95,9 @@ TEST_F(RegistryWin32Test, ValuesStoredByRegReadBackByType) {
   const char16_t multi[] = u"a\0bc\0";
   RegSetValueExW(handle, L"m", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE *>(multi), sizeof multi);
   const char16_t expand[] = u"%TEMP%x";
+  // A link's text is kept as stored, without a terminator.
+  const char16_t link[] = u"\\Registry\\x";
+  RegSetValueExW(handle, L"l", 0, REG_LINK, reinterpret_cast<const BYTE *>(link), sizeof link - 2);
   RegSetValueExW(handle, L"e", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE *>(expand), sizeof expand);
   RegCloseKey(handle);
 
@@ -103,6 +111,7 @@ TEST_F(RegistryWin32Test, ValuesStoredByRegReadBackByType) {
       {"\\sub\\m", std::string("a\0bc\0", 5), "multisz"},
       {"\\sub\\e", "%TEMP%x", "expandsz"},
       {"\\sub\\", "fallback", "string"},
+      {"\\sub\\l", "\\Registry\\x", "link"},
       // A value name that is a key answers empty, of no type.
       {"\\sub", "", "none"},
   };
@@ -116,7 +125,7 @@ TEST_F(RegistryWin32Test, ValuesStoredByRegReadBackByType) {
 
   const std::pair<std::string, std::string> failures[] = {
       {kPath + "\\sub\\missing", "can't find key"},
-      {kPath + "\\nothing\\here", "can't find key"},
+      {kPath + "\\nothing\\here", "bad key"},
       {"HKEY_CURRENT_USER", "no key"},
       {"HKEY_NOWHERE\\Software\\x", "bad key"},
   };
@@ -183,6 +192,193 @@ TEST_F(RegistryWin32Test, SubkeysAreListedAndKeysDeletedWithWhatTheyHold) {
   EXPECT_FALSE(done);
   EXPECT_EQ(result(), "no key");
   EXPECT_TRUE(reg("query HKCU\\" + kKey + "\\two"));
+}
+
+// Every type reg.exe writes, read back as scripts see it; root names match
+// in any case.
+TEST_F(RegistryWin32Test, EveryTypeRegWritesReadsBackWithItsName) {
+  const std::string key = "HKCU\\" + kKey + "\\types";
+  struct Case {
+    std::string arguments, name, value, type;
+  };
+  const Case cases[] = {
+      {"/v q /t REG_QWORD /d 0x0102030405060708", "q", std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8), "qword"},
+      {"/v e /t REG_EXPAND_SZ /d C:\\x", "e", "C:\\x", "expandsz"},
+      {"/v m /t REG_MULTI_SZ /d one\\0two", "m", std::string("one\0two\0", 8), "multisz"},
+      {"/v n /t REG_NONE /d ab", "n", "", "none"},
+      {"/v s /t REG_SZ /d \"two words\"", "s", "two words", "string"},
+      // A value without bytes has neither value nor type.
+      {"/v empty /t REG_BINARY", "empty", "", ""},
+  };
+  for (const Case &row : cases) {
+    ASSERT_TRUE(reg("add " + key + " " + row.arguments + " /f")) << row.arguments;
+    std::string type;
+    EXPECT_EQ(query("hkey_current_USER\\" + kKey + "\\types\\" + row.name, &type), row.value) << row.name;
+    EXPECT_EQ(type, row.type) << row.name;
+    EXPECT_EQ(result(), "") << row.name;
+  }
+  // A value name that is a key directly under the root reads as an empty
+  // value of no type.
+  std::string type;
+  EXPECT_EQ(query("HKEY_CURRENT_USER\\Software", &type), "");
+  EXPECT_EQ(type, "none");
+  // A missing value keeps the registry's own code for scripts.
+  KrTheSystem->setErrno(0);
+  EXPECT_EQ(query(kPath + "\\types\\missing", &type), "");
+  EXPECT_EQ(result(), "can't find key");
+  EXPECT_EQ(KrTheSystem->getErrno(), ERROR_FILE_NOT_FOUND);
+}
+
+// Numbers go to the word types as their bytes, in the order each type
+// keeps; text types carry their zeros; a value of the wrong kind for the
+// type is refused without a message.
+TEST_F(RegistryWin32Test, ValuesWrittenByTypeAreWhatRegShows) {
+  struct Case {
+    const char *name, *type;
+    std::string value, reg_type, reg_shows;
+  };
+  const Case cases[] = {
+      {"d", "dword", "305419896", "REG_DWORD", "0x12345678"},
+      {"be", "DWORDBIGENDIAN", "1", "REG_DWORD_BIG_ENDIAN", ""},
+      {"q", "qword", "4294967297", "REG_QWORD", ""},
+      {"e", "expandsz", "%TEMP%\\y", "REG_EXPAND_SZ", "%TEMP%\\y"},
+      // As a list reads back: its strings each ended by a zero.
+      {"m", "multisz", std::string("a\0b\0", 4), "REG_MULTI_SZ", "a\\0b"},
+      {"n", "none", "x", "REG_NONE", ""},
+      {"u", "float", "1.5", "REG_SZ", "1.5"},
+  };
+  for (const Case &row : cases) {
+    KrAutoValue<__KrString> value;
+    ASSERT_TRUE(KrStringCreateWithNativeChars(row.value.data(), uint32_t(row.value.size()), value.out()));
+    EXPECT_TRUE(set(kPath + "\\written\\" + row.name, value.get(), row.type)) << row.name;
+    EXPECT_EQ(result(), "") << row.name;
+    std::string output;
+    ASSERT_TRUE(reg("query HKCU\\" + kKey + "\\written /v " + row.name, &output)) << row.name;
+    EXPECT_NE(output.find(row.reg_type), std::string::npos) << output;
+    EXPECT_NE(output.find(row.reg_shows), std::string::npos) << output;
+  }
+  std::string type;
+  EXPECT_EQ(query(kPath + "\\written\\be", &type), std::string("\x00\x00\x00\x01", 4));
+  EXPECT_EQ(type, "dwordbigendian");
+  EXPECT_EQ(query(kPath + "\\written\\q", &type), std::string("\x01\x00\x00\x00\x01\x00\x00\x00", 8));
+  EXPECT_EQ(type, "qword");
+  EXPECT_EQ(query(kPath + "\\written\\m", &type), std::string("a\0b\0", 4));
+
+  // Straight to the system object: a text for a double word, data for a
+  // string.
+  KrAutoValue<__KrString> error;
+  KrAutoValue<__KrData> bytes;
+  ASSERT_TRUE(KrDataCreateWithBytes(reinterpret_cast<const unsigned char *>("ab"), 2, bytes.out()));
+  EXPECT_FALSE(KrSystemSetRegistry(text(kPath + "\\written\\bad"), text("12"), text("dword"), error.out()));
+  EXPECT_FALSE(KrSystemSetRegistry(text(kPath + "\\written\\bad"), bytes.get(), text("string"), error.out()));
+  EXPECT_FALSE(reg("query HKCU\\" + kKey + "\\written /v bad"));
+
+  // Emptying a value that is not there says so.
+  EXPECT_FALSE(set(kPath + "\\written\\never", text(""), "dword"));
+  EXPECT_EQ(result(), "can't delete value");
+}
+
+// The 32-bit view is read through HKEY_LOCAL_MACHINE_32 only; a write to it
+// lands in the default view.
+TEST_F(RegistryWin32Test, TheThirtyTwoBitViewIsForReadingOnly) {
+  const std::string key = "Software\\" + kKey.substr(kKey.find('\\') + 1);
+  ASSERT_TRUE(reg("add HKLM\\" + key + " /v v /d sixty-four /reg:64 /f"));
+  ASSERT_TRUE(reg("add HKLM\\" + key + " /v v /d thirty-two /reg:32 /f"));
+  EXPECT_EQ(query("HKEY_LOCAL_MACHINE_32\\" + key + "\\v"), "thirty-two");
+  EXPECT_EQ(query("HKEY_LOCAL_MACHINE_64\\" + key + "\\v"), "sixty-four");
+  EXPECT_EQ(query("HKEY_LOCAL_MACHINE\\" + key + "\\v"), "sixty-four");
+  EXPECT_TRUE(set("HKEY_LOCAL_MACHINE_32\\" + key + "\\w", text("default"), nullptr));
+  EXPECT_EQ(query("HKEY_LOCAL_MACHINE_64\\" + key + "\\w"), "default");
+  EXPECT_EQ(query("HKEY_LOCAL_MACHINE_32\\" + key + "\\w"), "");
+  bool done = false;
+  ASSERT_TRUE(KrFilesEvalDeleteRegistry(context, text("HKEY_LOCAL_MACHINE_32\\" + key), done));
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(reg("query HKLM\\" + key + " /reg:64"));
+  EXPECT_TRUE(reg("query HKLM\\" + key + " /reg:32"));
+  ASSERT_TRUE(KrFilesEvalDeleteRegistry(context, text("HKEY_LOCAL_MACHINE\\" + key), done));
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(reg("delete HKLM\\" + key + " /reg:32 /f"));
+}
+
+TEST_F(RegistryWin32Test, DeleteAndListNameTheirErrors) {
+  const std::pair<std::string, std::string> deletes[] = {
+      {"HKEY_CURRENT_USER", "no key"},
+      {"HKEY_NOWHERE\\Software\\x", "bad key"},
+      {"hkey_current_user\\" + kKey + "\\never", "could not delete key"},
+  };
+  bool done = true;
+  for (const auto &[path, error] : deletes) {
+    ASSERT_TRUE(KrFilesEvalDeleteRegistry(context, text(path), done)) << path;
+    EXPECT_FALSE(done) << path;
+    EXPECT_EQ(result(), error) << path;
+  }
+  KrAutoValue<__KrString> list;
+  ASSERT_TRUE(KrFilesEvalListRegistry(context, text("HKEY_NOWHERE\\Software"), list.out()));
+  EXPECT_EQ(KrTestText(list.get()), "");
+  EXPECT_EQ(result(), "bad key");
+  // A name beyond the system's code page lists as it is stored.
+  ASSERT_TRUE(reg("add HKCU\\" + kKey + "\\list\\plain /f"));
+  HKEY made;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>((Units(kKey) + u"\\list\\\u0416\u4e2d").c_str()),
+                            0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(made);
+  ASSERT_TRUE(KrFilesEvalListRegistry(context, text("HKEY_CURRENT_USER\\" + kKey + "\\list"), list.out()));
+  std::u16string names = KrStringsTest::units(list.get());
+  EXPECT_TRUE(names == u"plain\n\u0416\u4e2d" || names == u"\u0416\u4e2d\nplain") << KrTestText(list.get());
+}
+
+// Start-up takes the user's proxy server only while the setting is on.
+TEST_F(RegistryWin32Test, StartUpReadsTheProxyOnlyWhenItIsOn) {
+  const std::string settings = "\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\"";
+  std::string saved;
+  const bool had_enable = reg("query " + settings + " /v ProxyEnable", &saved);
+  struct Case {
+    const char *enable;
+    const char *expected;
+  };
+  const Case cases[] = {{"/t REG_DWORD /d 0", ""}, {"/t REG_DWORD /d 1", "proxy.example:8080"},
+                        {"/t REG_SZ /d 1", "proxy.example:8080"}};
+  ASSERT_TRUE(reg("add " + settings + " /v ProxyServer /d proxy.example:8080 /f"));
+  for (const Case &row : cases) {
+    ASSERT_TRUE(reg("add " + settings + " /v ProxyEnable " + row.enable + " /f"));
+    if (KrHttpProxy != nullptr) KrValueRelease(KrHttpProxy);
+    KrHttpProxy = KrValueRetain(kKrEmptyString);
+    ASSERT_TRUE(KrTheSystem->initialize());
+    EXPECT_EQ(KrTestText(KrHttpProxy), row.expected) << row.enable;
+  }
+  reg("delete " + settings + " /v ProxyServer /f");
+  if (had_enable)
+    reg("add " + settings + " /v ProxyEnable /t REG_DWORD /d " +
+        (saved.find("0x1") != std::string::npos ? "1" : "0") + " /f");
+  else
+    reg("delete " + settings + " /v ProxyEnable /f");
+  KrValueRelease(KrHttpProxy);
+  KrHttpProxy = KrValueRetain(kKrEmptyString);
+}
+
+// The name servers the system lists are those the host's resolver file
+// names, which wine reads.
+TEST_F(RegistryWin32Test, NameServersAreTheResolversOfTheHost) {
+  std::vector<std::string> expected;
+  if (FILE *file = std::fopen("/etc/resolv.conf", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      char address[64];
+      if (std::sscanf(line, " nameserver %63s", address) == 1 && std::strchr(address, ':') == nullptr)
+        expected.push_back(address);
+    }
+    std::fclose(file);
+  }
+  KrAutoValue<__KrProperList> servers;
+  ASSERT_TRUE(KrSystemGetDnsServers(servers.out()));
+  std::vector<std::string> listed;
+  for (uint32_t index = 0; index < KrProperListGetLength(servers.get()); ++index)
+    listed.push_back(KrTestText(reinterpret_cast<__KrString *>(KrProperListFetchElementAtIndex(servers.get(), index))));
+  if (!expected.empty()) {
+    EXPECT_EQ(listed, expected);
+  }
+  for (const std::string &server : listed) EXPECT_EQ(server.find_first_not_of("0123456789."), std::string::npos) << server;
 }
 
 }  // namespace

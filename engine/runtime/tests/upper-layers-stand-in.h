@@ -112,7 +112,7 @@ inline void KrTestInstallUpperLayerStandIns() {
   KrThePrinterHooks = {[] { return true; }, [] {}};
   KrTheEngineShutdownHooks = {[] {}, [] {}, [] {}, [] {}, [] {}, [] {}};
   KrTheSocketHooks = {[](double) { return false; }, [](double) { return double(INFINITY); }, [](KrObject *) {},
-                      [] { return uint32_t(0); }, [] {}};
+                      [] { return uint32_t(0); }, [] {}, [](uint64_t, uint32_t, uint32_t) {}};
   KrTheDomainCachesRelease = [] {};
   KrThePlatformThemeCreate = KrThemeCreateNone;
   KrThePlatformPrinterCreate = KrPrinterCreateNone;
