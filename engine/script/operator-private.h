@@ -66,7 +66,7 @@ struct KrArithmeticRule {
 
 class KrArithmeticOperator : public KrOperator {
  public:
-  explicit KrArithmeticOperator(const KrArithmeticRule &rule) : m_rule(rule) {}
+  explicit KrArithmeticOperator(const KrArithmeticRule &rule);
   void eval(KrExecContext &context, KrExecValue &r_value) override;
   // Whether the operator is one of the two that also stand as signs before
   // an operand (plus and minus).
@@ -88,8 +88,16 @@ class KrArithmeticOperator : public KrOperator {
   // The run that evaluates the operands; kept apart so that the run of two
   // numbers at hand stays small.
   [[gnu::noinline]] void computeEvaluated(KrExecContext &context, KrExecValue &r_value);
+  // The four common operations are computed inline, the others through the
+  // rule.
+  double compute(double left, double right) const {
+    if (m_inline != kNotInline) return KrArithmeticCompute(KrArithmeticOperation(m_inline), left, right);
+    return m_rule.operation.compute(left, right);
+  }
 
+  static constexpr uint8_t kNotInline = 0xFF;
   const KrArithmeticRule &m_rule;
+  uint8_t m_inline = kNotInline;
 };
 
 class KrPlusOperator final : public KrArithmeticOperator {
