@@ -14,6 +14,7 @@ class KrChunk;
 class KrContainer;
 class KrParameter;
 class KrVarRef;
+class KrComparisonOperator;
 
 // Precedence ranks: higher binds tighter. Operands keep the base rank; an
 // open parenthesis has the lowest rank until its group closes.
@@ -77,6 +78,9 @@ class KrExpression {
   virtual bool evalContainer(KrExecContext &context, KrContainer &r_container);
   // The variable reference the node is; the base is none.
   virtual KrVarRef *getVarRef();
+  // The comparison of two operands the node is (= <> < <= > >=), which a
+  // condition may decide without evaluation; the base is none.
+  virtual KrComparisonOperator *getComparison();
 
   // The call forms of built-in function nodes. Each records the node's
   // position first. A failure records the reader's error at the reader (122

@@ -162,8 +162,33 @@ class KrComparisonOperator : public KrOperator {
  public:
   explicit KrComparisonOperator(KrComparison comparison) : m_comparison(comparison) {}
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  KrComparisonOperator *getComparison() override { return this; }
+  // The outcome, as eval answers it, of two numbers had without evaluation
+  // (variables holding them, numbers written in the script); false, with
+  // nothing done, for any other operands.
+  bool decideNumbersAtHand(KrExecContext &context, bool &r_outcome) {
+    double left_number;
+    double right_number;
+    if (m_left == nullptr || m_right == nullptr || !m_left->findNumber(context, left_number) ||
+        !m_right->findNumber(context, right_number))
+      return false;
+    r_outcome = Outcome(m_comparison, KrArithmeticNumbersCompare(left_number, right_number));
+    return true;
+  }
 
  protected:
+  static bool Outcome(KrComparison comparison, int32_t order) {
+    switch (comparison) {
+      case kKrComparisonEqual: return order == 0;
+      case kKrComparisonNotEqual: return order != 0;
+      case kKrComparisonLess: return order < 0;
+      case kKrComparisonLessOrEqual: return order <= 0;
+      case kKrComparisonGreater: return order > 0;
+      case kKrComparisonGreaterOrEqual: return order >= 0;
+    }
+    return false;
+  }
+
   KrComparison m_comparison;
 
  private:
@@ -216,6 +241,8 @@ class KrIsOperator final : public KrComparisonOperator {
   KrIsOperator() : KrComparisonOperator(kKrComparisonEqual) {}
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // Its forms other than equality are no plain comparison.
+  KrComparisonOperator *getComparison() override { return nullptr; }
 
  private:
   KrParseStatus parseStrictly(KrScriptPoint &reader);
