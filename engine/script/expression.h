@@ -157,6 +157,9 @@ class KrExpression {
 
   uint32_t getRank() const { return m_rank; }
   void setRank(uint32_t rank) { m_rank = uint16_t(rank); }
+  // An arithmetic operator (+ - * / div mod wrap), whose number two numbers
+  // at hand give without a virtual call (KrArithmeticComputeAtHand).
+  bool isArithmetic() const { return m_is_arithmetic != 0; }
   KrExpression *getParent() const { return m_parent; }
   KrExpression *getLeft() const { return m_left; }
   KrExpression *getRight() const { return m_right; }
@@ -173,6 +176,7 @@ class KrExpression {
   uint16_t m_rank = kKrRankOperand;
   // Set by variable references, whose number findNumber reads in place.
   uint8_t m_is_var_ref = 0;
+  uint8_t m_is_arithmetic = 0;
   KrExpression *m_parent = nullptr;
   KrExpression *m_left = nullptr;
   KrExpression *m_right = nullptr;

@@ -71,6 +71,20 @@ class KrArithmeticOperator : public KrOperator {
   // Whether the operator is one of the two that also stand as signs before
   // an operand (plus and minus).
   virtual bool isAdditive() const { return false; }
+  // The result of two numbers had without evaluation when it is finite, as
+  // eval answers it (a sign counts 0 on the left); false, with nothing done,
+  // otherwise.
+  bool computeAtHand(KrExecContext &context, double &r_number) {
+    double left_number = 0;
+    double right_number;
+    if (m_right == nullptr || (m_left != nullptr && !m_left->findNumber(context, left_number)) ||
+        !m_right->findNumber(context, right_number))
+      return false;
+    const double result = compute(left_number, right_number);
+    if (!std::isfinite(result)) return false;
+    r_number = result;
+    return true;
+  }
   // Its value is a number (or an array) whichever way it is asked for.
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
     KrArithmeticOperator::eval(context, r_value);
@@ -99,6 +113,12 @@ class KrArithmeticOperator : public KrOperator {
   const KrArithmeticRule &m_rule;
   uint8_t m_inline = kNotInline;
 };
+
+// The number of a node that is an arithmetic operator of two numbers at
+// hand, as computeAtHand answers it; false for every other node.
+inline bool KrArithmeticComputeAtHand(KrExpression *node, KrExecContext &context, double &r_number) {
+  return node->isArithmetic() && static_cast<KrArithmeticOperator *>(node)->computeAtHand(context, r_number);
+}
 
 class KrPlusOperator final : public KrArithmeticOperator {
  public:

@@ -136,6 +136,14 @@ const Case kCases[] = {
      {},
      "tftf"},
     {"function f\n  try\n  finally\n    put \"f\" after r\n  end try\n  return \"[\" & r & \"]\"\nend f", {}, "[r]"},
+    // Arithmetic on numbers at hand, put, passed and returned, and a result
+    // too large that stops the put with the operator's error.
+    {"function f a\n  put a + 0 into x\n  put x - 1 into y\n  put -y into z\n  return g(x * 2, y / 4) & z & (x div 2)\nend f\n"
+     "function g p, q\n  return p & \",\" & q & \",\"\nend g",
+     {"5"},
+     "10,1,-42"},
+    {"function f\n  put 1e308 into x\n  put x * 10 into y\n  return y\nend f", {},
+     "error: 152,3,9\n300,3,3\n241,3,3,f\n219,0,0,f"},
     // Calls of other handlers.
     {"function f a\n  if a < 2 then return 1\n  return a * f(a - 1)\nend f", {"5"}, "120"},
     {"function f\n  put 1 into x\n  g x\n  return x & it\nend f\non g @y\n  put 2 into y\n  return 3 for value\nend g",
