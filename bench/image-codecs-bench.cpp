@@ -1,13 +1,19 @@
 // The pixel work under every image export: the exact palette of a 512 x 512
 // bitmap of 200 colours through the bucket hash beside a plain search of
 // the palette per pixel, and premultiplication with red and blue in one
-// lane beside a channel-by-channel division. The ratio is ours over the
-// plain loop's.
+// lane beside a channel-by-channel division, and the decoding of an 8-bit
+// BMP file beside a loop that only looks its indexes up. The ratio is ours
+// over the plain loop's.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/bench-support.h"
+#include "engine/images/image-import.h"
 #include "engine/images/image-indexed.h"
+#include "engine/images/image-writers.h"
+#include "engine/runtime/stream.h"
 
 namespace {
 
@@ -90,6 +96,53 @@ void BM_Premultiply(benchmark::State &state) {
   KrImageFreeBitmap(source);
 }
 BENCHMARK(BM_Premultiply);
+
+// The file the BMP writer makes of the picture: a 54-byte header, the
+// colour table and bottom-up rows of one index a pixel.
+std::string BMPBytes(const KrImageBitmap *bitmap) {
+  KrStream *stream = KrMemoryStreamCreate();
+  uint32_t count;
+  KrBenchCheck(KrImageBitmapExportBMP(bitmap, *stream, count));
+  void *buffer;
+  uint64_t length;
+  KrBenchCheck(KrMemoryStreamTakeBuffer(stream, buffer, length) == kKrIOStatusSuccess);
+  std::string bytes(static_cast<const char *>(buffer), size_t(length));
+  std::free(buffer);
+  return bytes;
+}
+
+void BM_DecodeBMP(benchmark::State &state) {
+  KrImageBitmap *source = Picture(255);
+  const std::string bytes = BMPBytes(source);
+  const auto *file = reinterpret_cast<const uint8_t *>(bytes.data());
+  uint32_t colors;
+  std::memcpy(&colors, file + 46, 4);
+  const uint8_t *table = file + 54;
+  const uint8_t *rows = table + colors * 4;
+  std::vector<uint32_t> plain(kSide * kSide);
+  KrBenchBesideBaseline(
+      state,
+      [&] {
+        KrStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
+        KrImageBitmap *bitmap;
+        KrBenchCheck(KrImageDecodeBitmap(*stream, bitmap, nullptr));
+        benchmark::DoNotOptimize(bitmap->pixels[0]);
+        KrImageFreeBitmap(bitmap);
+        KrStreamClose(stream);
+      },
+      [&] {
+        for (uint32_t y = 0; y < kSide; ++y) {
+          const uint8_t *row = rows + size_t(kSide - 1 - y) * kSide;
+          for (uint32_t x = 0; x < kSide; ++x) {
+            const uint8_t *entry = table + row[x] * 4;
+            plain[y * kSide + x] = 0xFF000000 | uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
+          }
+        }
+        benchmark::DoNotOptimize(plain[0]);
+      });
+  KrImageFreeBitmap(source);
+}
+BENCHMARK(BM_DecodeBMP);
 
 }  // namespace
 

@@ -26,6 +26,8 @@ void *Context(__KrValue *value) { return reinterpret_cast<unsigned char *>(value
 
 void DestroyHandler(__KrValue *value) {
   HandlerCell *cell = Cell(value);
+  // The context may hold what its maker must let go of.
+  if (cell->callbacks->release != nullptr) cell->callbacks->release(Context(value));
   if (cell->closure.closure != nullptr) KrHandlerClosureFree(cell->closure.closure);
   KrValueRelease(cell->typeinfo);
 }

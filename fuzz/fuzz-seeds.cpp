@@ -44,6 +44,7 @@
 #include "foundation/tests/pickle-sample.h"
 #include "foundation/typeinfo.h"
 #include "fuzz/fuzz-support.h"
+#include "script/tests/module-samples.h"
 
 namespace {
 
@@ -476,6 +477,11 @@ void ImageRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// Extension virtual machine: compiled module images made by the test builder.
+void ScriptModuleSeeds() {
+  for (const auto &[name, image] : KrTestModule::Samples()) WriteSeed("script-module-fuzz", name, image.data(), image.size());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -493,5 +499,6 @@ int main(int argc, char **argv) {
   ObjectRecordSeeds();
   StackFileSeeds();
   ImageRecordSeeds();
+  ScriptModuleSeeds();
   return 0;
 }

@@ -52,11 +52,13 @@ constexpr uint32_t kRlePixelsPerByte = 4096;
 
 class KrBMPImageLoader : public KrImageLoader {
  public:
-  KrBMPImageLoader(KrStream &stream, bool with_file_header)
-      : KrImageLoader(stream), m_with_file_header(with_file_header) {}
+  explicit KrBMPImageLoader(KrStream &stream) : KrBMPImageLoader(stream, true) {}
   uint32_t getFormat() override { return kKrImageFormatBMP; }
 
  protected:
+  KrBMPImageLoader(KrStream &stream, bool with_file_header)
+      : KrImageLoader(stream), m_with_file_header(with_file_header) {}
+
   bool loadHeader(uint32_t &r_width, uint32_t &r_height, int32_t &r_x_hot, int32_t &r_y_hot, __KrString *&r_name,
                   uint32_t &r_frame_count, KrImageMetadata &r_metadata) override {
     KrStream &stream = getStream();
@@ -266,6 +268,13 @@ class KrBMPImageLoader : public KrImageLoader {
   std::vector<uint32_t> m_table;
 };
 
+// A device-independent bitmap as the clipboard and resources hold it: the
+// info header comes first, with no file header and so no hot spot.
+class KrDIBImageLoader final : public KrBMPImageLoader {
+ public:
+  explicit KrDIBImageLoader(KrStream &stream) : KrBMPImageLoader(stream, false) {}
+};
+
 void PutLe16(uint8_t *&x_out, uint32_t value) {
   *x_out++ = uint8_t(value);
   *x_out++ = uint8_t(value >> 8);
@@ -278,7 +287,10 @@ void PutLe32(uint8_t *&x_out, uint32_t value) {
 }  // namespace
 
 bool KrImageLoaderCreateBMP(KrStream &stream, bool with_file_header, KrImageLoader *&r_loader) {
-  r_loader = new (std::nothrow) KrBMPImageLoader(stream, with_file_header);
+  if (with_file_header)
+    r_loader = new (std::nothrow) KrBMPImageLoader(stream);
+  else
+    r_loader = new (std::nothrow) KrDIBImageLoader(stream);
   return r_loader != nullptr;
 }
 

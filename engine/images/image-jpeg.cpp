@@ -1,5 +1,6 @@
-// JPEG through libjpeg: the decoder with CMYK handling, the density and the
-// EXIF orientation; the writer of RGB at the engine's quality setting.
+// JPEG through libjpeg: the decoder with CMYK handling, the density, the
+// embedded colour profile and the EXIF orientation; the writer of RGB at the
+// engine's quality setting; and the size of JPEG bytes held in memory.
 // libjpeg leaves an error by a long jump to the entry point, which frees
 // what it made and answers false; nothing with a destructor lives across
 // those jumps.
@@ -13,9 +14,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "engine/images/image-jpeg.h"
+
+#include "engine/images/image-color-transform.h"
 #include "engine/images/image-loader.h"
 #include "engine/images/image-transform.h"
 #include "engine/images/image-writers.h"
+#include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
 #include "foundation/memory.h"
@@ -128,6 +133,32 @@ uint32_t ExifOrientation(jpeg_saved_marker_ptr markers) {
   return 0;
 }
 
+// The colour profile split over the APP2 markers, joined in the order of
+// their sequence numbers; empty when any chunk is missing, repeated or
+// numbered against the others, since half a profile describes no colours.
+std::vector<uint8_t> IccProfile(jpeg_saved_marker_ptr markers) {
+  static const uint8_t kName[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+  jpeg_saved_marker_ptr chunks[256] = {};
+  uint32_t count = 0;
+  for (jpeg_saved_marker_ptr marker = markers; marker != nullptr; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 2 || marker->data_length <= 13 ||
+        std::memcmp(marker->data, kName, sizeof kName) != 0)
+      continue;
+    const uint32_t sequence = marker->data[12];
+    const uint32_t chunk_count = marker->data[13];
+    if (count != 0 && chunk_count != count) return {};
+    count = chunk_count;
+    if (sequence == 0 || sequence > count || chunks[sequence] != nullptr) return {};
+    chunks[sequence] = marker;
+  }
+  std::vector<uint8_t> profile;
+  for (uint32_t sequence = 1; sequence <= count; ++sequence) {
+    if (chunks[sequence] == nullptr) return {};
+    profile.insert(profile.end(), chunks[sequence]->data + 14, chunks[sequence]->data + chunks[sequence]->data_length);
+  }
+  return profile;
+}
+
 // Some progressive scans can describe a block with a single bit.
 constexpr uint32_t kJpegPixelsPerByte = 1024;
 
@@ -153,6 +184,7 @@ class KrJPEGImageLoader final : public KrImageLoader {
     m_source.stream = &getStream();
     m_info.src = &m_source.base;
     jpeg_save_markers(&m_info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&m_info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&m_info, TRUE);
     if (m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK)
       m_info.out_color_space = JCS_CMYK;
@@ -165,6 +197,7 @@ class KrJPEGImageLoader final : public KrImageLoader {
                                                      : std::floor(m_info.X_density * 2.54 + 0.5);
     }
     m_orientation = ExifOrientation(m_info.marker_list);
+    m_profile = IccProfile(m_info.marker_list);
     const bool turned = m_orientation >= 5 && m_orientation <= 8;
     r_width = turned ? m_info.output_height : m_info.output_width;
     r_height = turned ? m_info.output_width : m_info.output_height;
@@ -190,31 +223,58 @@ class KrJPEGImageLoader final : public KrImageLoader {
     if (setjmp(m_error.jump) != 0) return false;
     jpeg_start_decompress(&m_info);
     const bool cmyk = m_info.out_color_space == JCS_CMYK;
-    const bool inverted = m_info.saw_Adobe_marker != 0;
+    const uint32_t invert = m_info.saw_Adobe_marker != 0 ? 0xFF : 0;
     while (m_info.output_scanline < m_info.output_height) {
       JSAMPROW rows[1] = {row};
       const uint32_t y = m_info.output_scanline;
       jpeg_read_scanlines(&m_info, rows, 1);
       uint32_t *pixels = KrImageBitmapRow(bitmap, y);
       for (uint32_t x = 0; x < bitmap->width; ++x) {
+        // Ink stays as ink until a profile or the plain formula turns it
+        // into light: C, M, Y and K in the blue, green, red and alpha bytes.
         if (cmyk) {
-          uint32_t c = row[x * 4], m = row[x * 4 + 1], yellow = row[x * 4 + 2], k = row[x * 4 + 3];
-          if (inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            yellow = 255 - yellow;
-            k = 255 - k;
-          }
-          const uint32_t ink = 255 - k;
-          pixels[x] = 0xFF000000 | ((255 - c) * ink / 255) << 16 | ((255 - m) * ink / 255) << 8 |
-                      (255 - yellow) * ink / 255;
+          const JSAMPLE *ink = row + size_t(x) * 4;
+          uint32_t pixel = 0;
+          for (int byte = 0; byte < 4; ++byte) pixel |= (uint32_t(ink[byte]) ^ invert) << (8 * byte);
+          pixels[x] = pixel;
         } else {
           pixels[x] = 0xFF000000 | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
         }
       }
     }
+    // Nothing here can jump: the transform is freed before libjpeg runs again.
+    bool transformed = false;
+    KrScreen *screen = KrTheScreen.get();
+    if (!m_profile.empty() && screen != nullptr) {
+      KrColorTransformDescription description;
+      description.kind = kKrColorSpaceICC;
+      description.icc.bytes = m_profile.data();
+      description.icc.length = uint32_t(m_profile.size());
+      KrColorTransform *transform = screen->createColorTransform(description);
+      if (transform != nullptr) {
+        transformed = KrImageBitmapTransformColors(bitmap, transform);
+        screen->freeColorTransform(transform);
+      }
+    }
+    if (cmyk && !transformed) InkToLight(bitmap);
     jpeg_finish_decompress(&m_info);
     return true;
+  }
+
+  // The plain conversion without a profile: each ink darkens its own
+  // light, and black darkens all three.
+  static void InkToLight(KrImageBitmap *bitmap) {
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+      uint32_t *pixels = KrImageBitmapRow(bitmap, y);
+      for (uint32_t x = 0; x < bitmap->width; ++x) {
+        const uint32_t ink = pixels[x];
+        const uint32_t k = 255 - (ink >> 24);
+        const uint32_t red = (255 - ((ink >> 0) & 0xFF)) * k / 255;
+        const uint32_t green = (255 - ((ink >> 8) & 0xFF)) * k / 255;
+        const uint32_t blue = (255 - ((ink >> 16) & 0xFF)) * k / 255;
+        pixels[x] = 0xFF000000 | red << 16 | green << 8 | blue;
+      }
+    }
   }
 
   jpeg_decompress_struct m_info = {};
@@ -222,6 +282,7 @@ class KrJPEGImageLoader final : public KrImageLoader {
   SourceManager m_source = {};
   bool m_created = false;
   uint32_t m_orientation = 0;
+  std::vector<uint8_t> m_profile;
 };
 
 bool Transpose(KrImageBitmap *bitmap) {
@@ -323,4 +384,64 @@ bool KrImageBitmapExportJPEG(const KrImageBitmap *bitmap, const KrImageMetadata 
   KrMemoryDeleteArray(row);
   KrMemoryDelete(destination);
   return written;
+}
+
+namespace {
+
+// libjpeg's own answer to a memory source that runs dry: an end-of-image
+// marker, which ends whatever was being read.
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void MemoryInit(j_decompress_ptr) {}
+
+boolean MemoryFill(j_decompress_ptr info) {
+  WARNMS(info, JWRN_JPEG_EOF);
+  info->src->next_input_byte = kEndOfImage;
+  info->src->bytes_in_buffer = sizeof kEndOfImage;
+  return TRUE;
+}
+
+// A skip past the end stops there: the next byte asked for is the end mark.
+void MemorySkip(j_decompress_ptr info, long count) {
+  if (count <= 0) return;
+  if (size_t(count) > info->src->bytes_in_buffer) {
+    (void)MemoryFill(info);
+    return;
+  }
+  info->src->next_input_byte += count;
+  info->src->bytes_in_buffer -= size_t(count);
+}
+
+void MemoryTerm(j_decompress_ptr) {}
+
+bool ReadHeaderSize(jpeg_decompress_struct &info, ErrorManager &error, const uint8_t *bytes, uint32_t length,
+                    uint16_t &r_width, uint16_t &r_height) {
+  if (setjmp(error.jump) != 0) return false;
+  jpeg_create_decompress(&info);
+  KrJPEGSetMemorySource(&info, bytes, length);
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  r_width = uint16_t(info.image_width);
+  r_height = uint16_t(info.image_height);
+  return true;
+}
+
+}  // namespace
+
+void KrJPEGSetMemorySource(jpeg_decompress_struct *info, const uint8_t *bytes, uint32_t length) {
+  if (info->src == nullptr) {
+    info->src = static_cast<jpeg_source_mgr *>(
+        (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(jpeg_source_mgr)));
+  }
+  *info->src = {bytes, length, MemoryInit, MemoryFill, MemorySkip, jpeg_resync_to_restart, MemoryTerm};
+}
+
+bool KrImageDataGetJPEGSize(const uint8_t *bytes, uint32_t length, uint16_t &r_width, uint16_t &r_height) {
+  jpeg_decompress_struct info = {};
+  ErrorManager error = {};
+  info.err = jpeg_std_error(&error.base);
+  error.base.error_exit = JpegErrorExit;
+  error.base.output_message = JpegOutputMessage;
+  const bool read = ReadHeaderSize(info, error, bytes, length, r_width, r_height);
+  jpeg_destroy_decompress(&info);
+  return read;
 }

@@ -91,9 +91,12 @@ class KrXWDImageLoader final : public KrImageLoader {
     if (bits == 1) planes = m_fields[kPixmapDepth] == 24 ? 32 : m_fields[kPixmapDepth];
     // Each row must hold its pixels, and the whole block must be in the file.
     const uint32_t pixel_bits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 ? bits : 32;
-    if (uint64_t(width) * pixel_bits > line_bytes * 8 || planes == 0 || !fitsInput(line_bytes * height * planes))
-      return false;
-    std::vector<uint8_t> data(size_t(line_bytes * height * planes));
+    if (uint64_t(width) * pixel_bits > line_bytes * 8 || planes == 0) return false;
+    // Rows times planes can pass 64 bits, and a product wrapped to a small
+    // number would let the rows be read from a block that does not hold them.
+    const uint64_t plane_bytes = line_bytes * height;
+    if (plane_bytes > UINT32_MAX / planes || !fitsInput(plane_bytes * planes)) return false;
+    std::vector<uint8_t> data(size_t(plane_bytes * planes));
     if (!data.empty() && KrStreamReadExact(data.data(), uint32_t(data.size()), &getStream()) != kKrIOStatusSuccess)
       return false;
     return makeSingleFrame(width, height, r_frames, r_count, [&](KrImageBitmap *bitmap) {

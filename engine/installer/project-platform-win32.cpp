@@ -4,4 +4,4 @@
 #include "engine/installer/project.h"
 #include "engine/win32/relaunch.h"
 
-void KrProjectInstallWin32() { KrProjectInstall({KrImageFindSection, KrRelaunchHandOver}); }
+void KrProjectInstallWin32() { KrProjectInstall({KrImageFindSection, KrRelaunchForward}); }

@@ -372,8 +372,6 @@ void KrWin32StackGetMinMaxInfo(HWND window, MINMAXINFO &x_info);
 // the stack windows keep the order of the open-stack list, palettes and
 // dialogs in front of the documents.
 void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position);
-// The shape region is the window's from then on, also when this fails.
-bool KrWin32RegionSetWindowShape(HRGN region, HWND window);
 // The visual effects' updates of stack windows drawn on the windows.
 struct KrStackWindowUpdateHooks;
 KrStackWindowUpdateHooks KrWin32StackWindowUpdateHooks();

@@ -8,51 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "engine/objects/stack.h"
 #include "graphics/region.h"
 
+#include "engine/win32/region-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
 #include "engine/win32/stack-window-win32.h"
 
 namespace {
-
-// A mask's rectangles go to the system this many at a time, so that each
-// region made from them stays small.
-constexpr size_t kRectanglesPerBatch = 2000;
-// Beyond any coordinate, where the bounds start before the first rectangle.
-constexpr LONG kFar = 0x7FFFFFFF;
-
-// The union of the rectangles into the result (made when null); false when
-// the system could not make a region.
-bool AddRectangles(const std::vector<RECT> &rectangles, HRGN &x_result) {
-  if (rectangles.empty()) return true;
-  std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rectangles.size() * sizeof(RECT));
-  auto *header = reinterpret_cast<RGNDATAHEADER *>(data.data());
-  header->dwSize = sizeof(RGNDATAHEADER);
-  header->iType = RDH_RECTANGLES;
-  header->nCount = DWORD(rectangles.size());
-  header->nRgnSize = 0;
-  header->rcBound = {kFar, kFar, -kFar, -kFar};
-  for (const RECT &each : rectangles) {
-    header->rcBound.left = std::min<LONG>(header->rcBound.left, each.left);
-    header->rcBound.top = std::min<LONG>(header->rcBound.top, each.top);
-    header->rcBound.right = std::max<LONG>(header->rcBound.right, each.right);
-    header->rcBound.bottom = std::max<LONG>(header->rcBound.bottom, each.bottom);
-  }
-  std::memcpy(data.data() + sizeof(RGNDATAHEADER), rectangles.data(), rectangles.size() * sizeof(RECT));
-  HRGN batch = ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<const RGNDATA *>(data.data()));
-  if (batch == nullptr) return false;
-  if (x_result == nullptr) {
-    x_result = batch;
-    return true;
-  }
-  const bool combined = CombineRgn(x_result, x_result, batch, RGN_OR) != ERROR;
-  DeleteObject(batch);
-  return combined;
-}
 
 // The stack's layered bitmap as the surface it renders into, alpha kept.
 class KrWin32LayeredSurface : public KrWin32PixelSurface {
@@ -61,46 +26,6 @@ class KrWin32LayeredSurface : public KrWin32PixelSurface {
       : KrWin32PixelSurface({0, 0, record.layered_width, record.layered_height}, record.layered_bits,
                             record.layered_width * 4, kKrGRasterFormatPremultiplied) {}
 };
-
-HRGN EmptyRegion() { return CreateRectRgn(0, 0, 0, 0); }
-
-struct RegionBuilder {
-  std::vector<RECT> rectangles;
-  HRGN result = nullptr;
-  bool failed = false;
-  float scale = 1.0f;
-
-  void add(const RECT &rectangle) {
-    if (failed || rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top) return;
-    rectangles.push_back(rectangle);
-    if (rectangles.size() == kRectanglesPerBatch) flush();
-  }
-  void flush() {
-    if (!failed && !AddRectangles(rectangles, result)) failed = true;
-    rectangles.clear();
-  }
-  // The region made, empty when nothing was added; null on failure.
-  HRGN finish() {
-    flush();
-    if (!failed && result == nullptr) result = EmptyRegion();
-    if (failed && result != nullptr) {
-      DeleteObject(result);
-      result = nullptr;
-    }
-    return result;
-  }
-};
-
-LONG ClampCoordinate(double value) { return LONG(std::clamp(value, -32768.0, 32767.0)); }
-
-bool AddScaledRectangle(void *context, KrGIntegerRectangle rectangle) {
-  auto &builder = *static_cast<RegionBuilder *>(context);
-  const double s = builder.scale;
-  builder.add({ClampCoordinate(std::floor(rectangle.x * s)), ClampCoordinate(std::floor(rectangle.y * s)),
-               ClampCoordinate(std::ceil((double(rectangle.x) + rectangle.width) * s)),
-               ClampCoordinate(std::ceil((double(rectangle.y) + rectangle.height) * s))});
-  return true;
-}
 
 // The stack's layered bitmap, of the window's client size: kept while the
 // size holds, made again when it changes.
@@ -145,20 +70,11 @@ bool PresentLayeredWindow(HWND window, const KrWin32StackWindow &record) {
 
 }  // namespace
 
-HRGN KrWin32RegionFromGRegion(const KrGRegion *region, float scale) {
-  RegionBuilder builder;
-  builder.scale = scale;
-  KrGRegionIterate(region, AddScaledRectangle, &builder);
-  return builder.finish();
-}
-
-bool KrWin32RegionSetWindowShape(HRGN region, HWND window) { return SetWindowRgn(window, region, TRUE) != 0; }
-
 // Each row's runs of pixels with an alpha other than 0 become one pixel
 // high rectangles.
 HRGN KrWin32Screen::setWindowShape(KrWindow, const KrWin32ShapeMask *mask) {
   if (mask == nullptr || mask->pixels == nullptr || mask->stride < uint64_t(mask->width) * 4) return nullptr;
-  RegionBuilder builder;
+  KrWin32RegionBuilder builder;
   for (uint32_t y = 0; y < mask->height; ++y) {
     const uint8_t *row = mask->pixels + size_t(y) * mask->stride;
     uint32_t x = 0;

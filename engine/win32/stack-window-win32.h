@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/runtime/geometry.h"
+#include "engine/win32/region-win32.h"
 
 class KrStack;
 struct KrGRegion;
@@ -48,7 +49,3 @@ class KrStackSurface;
 void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
                                void (*callback)(KrStackSurface *surface, void *context), void *context);
 void KrWin32StackFreeLayeredBitmap(KrWin32StackWindow &x_record);
-
-// A new system region, the union of the region's rectangles, each scaled;
-// null when it cannot be made.
-HRGN KrWin32RegionFromGRegion(const KrGRegion *region, float scale);

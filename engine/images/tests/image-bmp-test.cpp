@@ -1,5 +1,6 @@
 // BMP files made by ImageMagick and by hand decoded pixel for pixel, and the
 // writer's files checked field by field and read back by ImageMagick.
+#include "engine/images/image-loader.h"
 #include "engine/images/image-writers.h"
 
 #include "engine/images/tests/image-test-support.h"
@@ -27,6 +28,10 @@ TEST(ImageBMPTest, DecodesWhatImageMagickWrites) {
       {"rle8", "-size 40x3 xc:red -fill blue -draw 'rectangle 5,0 20,2' -colors 8 -type Palette -compress RLE BMP3:"},
       {"argb32", "-size 6x4 gradient:red-blue -alpha set -channel A -fx 'j/h' +channel -depth 8 BMP:"},
       {"rgb565", "-size 6x2 xc:'#ff0000' -define bmp:subtype=RGB565 BMP:"},
+      {"rgb555", "-size 6x2 gradient:red-blue -define bmp:subtype=RGB555 BMP:"},
+      // The 12-byte header with 3-byte colour entries.
+      {"os2-palette", "-size 7x3 gradient:red-blue -colors 12 -type Palette BMP2:"},
+      {"os2-rgb24", "-size 7x3 gradient:red-blue -depth 8 -type TrueColor BMP2:"},
   };
   TempFolder folder;
   for (const Case &c : kCases) {
@@ -133,6 +138,149 @@ TEST(ImageBMPTest, WritesTheFewestBitsTheColoursNeedAndImageMagickReadsThem) {
     }
     EXPECT_EQ(MagickRGBA(path), expected) << c.name;
   }
+}
+
+// A file of the given info header (its size first), colour table and pixel
+// data, behind a file header whose offset points right after the table.
+std::string BMPFile(const std::string &info, const std::string &table, const std::string &data) {
+  std::string file = "BM";
+  auto put = [&](uint32_t value) {
+    for (int byte = 0; byte < 4; ++byte) file += char(value >> (8 * byte));
+  };
+  put(uint32_t(14 + info.size() + table.size() + data.size()));
+  put(0);
+  put(uint32_t(14 + info.size() + table.size()));
+  return file + info + table + data;
+}
+
+// A 40-byte (or longer, with masks) info header.
+std::string InfoHeader(int32_t width, int32_t height, uint32_t bits, uint32_t compression, uint32_t colors,
+                       const std::vector<uint32_t> &masks = {}) {
+  std::string info;
+  auto put = [&](uint32_t value, int size) {
+    for (int byte = 0; byte < size; ++byte) info += char(value >> (8 * byte));
+  };
+  put(uint32_t(40 + masks.size() * 4), 4);
+  put(uint32_t(width), 4);
+  put(uint32_t(height), 4);
+  put(1, 2);
+  put(bits, 2);
+  put(compression, 4);
+  put(0, 4);
+  put(0, 4);
+  put(0, 4);
+  put(colors, 4);
+  put(0, 4);
+  for (uint32_t mask : masks) put(mask, 4);
+  return info;
+}
+
+// Blue, green, red and a reserved byte for each colour.
+std::string ColorTable(const std::vector<uint32_t> &colors) {
+  std::string table;
+  for (uint32_t color : colors) table += {char(color), char(color >> 8), char(color >> 16), '\0'};
+  return table;
+}
+
+// Run-length files and the alpha and padding corners, each checked against
+// ImageMagick's reading of the same bytes or, where the two differ on
+// purpose, against the pixels themselves.
+TEST(ImageBMPTest, ReadsHandMadeRunLengthAndBitFieldFiles) {
+  using namespace std::string_literals;
+  const std::string four = ColorTable({0x000000, 0xFF0000, 0x00FF00, 0x0000FF});
+  struct Case {
+    const char *name;
+    std::string file;
+    bool magick;                   // ImageMagick reads the same pixels
+    std::vector<uint32_t> pixels;  // else these, top row first
+  };
+  const Case kCases[] = {
+      // Runs alternating two nibbles, an absolute run of three, end of line,
+      // then a run on the top row and the end of the bitmap.
+      {"rle4", BMPFile(InfoHeader(6, 2, 4, 2, 4), four, "\x03\x12\x00\x03\x23\x10\x00\x00\x06\x33\x00\x01"s),
+       true, {}},
+      // A delta past the right edge: the pixels beyond it are skipped and
+      // those the data never reaches stay transparent black.
+      {"rle8-delta",
+       BMPFile(InfoHeader(4, 2, 8, 1, 4), four, "\x02\x01\x00\x02\x05\x00\x03\x02\x00\x00\x02\x03\x00\x01"s),
+       false, {0xFF0000FF, 0xFF0000FF, 0, 0, 0xFFFF0000, 0xFFFF0000, 0, 0}},
+      // Indexes at or past the colours used are skipped.
+      {"rle8-unlisted", BMPFile(InfoHeader(3, 1, 8, 1, 2), ColorTable({0x000000, 0xFF0000}), "\x01\x01\x02\x03\x00\x01"s),
+       false, {0xFFFF0000, 0, 0}},
+      // Without compression the fourth byte of 32-bit pixels is not alpha.
+      {"rgb32-no-alpha", BMPFile(InfoHeader(2, 1, 32, 0, 0), "", "\x10\x20\x30\x00\x40\x50\x60\x7F"s), false,
+       {0xFF302010, 0xFF605040}},
+      // A 56-byte header with an alpha mask reads the alpha.
+      {"bitfields-alpha",
+       BMPFile(InfoHeader(2, 1, 32, 3, 0, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), "",
+               "\x10\x20\x30\xFF\x40\x50\x60\x00"s),
+       false, {0xFF302010, 0}},
+      // Uncompressed 16 bits are five bits a channel: 0x7C00 is pure red.
+      {"rgb555-red", BMPFile(InfoHeader(1, 1, 16, 0, 0), "", "\x00\x7C\x00\x00"s), true, {0xFFFF0000}},
+  };
+  TempFolder folder;
+  for (const Case &c : kCases) {
+    BitmapHolder holder{DecodeBytes(c.file)};
+    ASSERT_NE(holder.bitmap, nullptr) << c.name;
+    if (c.magick) {
+      const std::string path = folder / (std::string(c.name) + ".bmp");
+      WriteFile(path, c.file);
+      EXPECT_EQ(RGBA(holder.bitmap), MagickRGBA(path)) << c.name;
+    } else {
+      EXPECT_EQ(std::vector<uint32_t>(holder.bitmap->pixels, holder.bitmap->pixels + c.pixels.size()), c.pixels)
+          << c.name;
+    }
+    if (c.name == std::string("bitfields-alpha")) {
+      EXPECT_TRUE(holder.bitmap->has_transparency);
+    }
+  }
+}
+
+// The info header and what follows, without the file header, read by the
+// device-independent bitmap decoder as the whole file is by the BMP one.
+TEST(ImageBMPTest, ReadsADeviceIndependentBitmapWithoutItsFileHeader) {
+  const char *const kMakes[] = {"-size 7x5 gradient:red-blue -depth 8 -type TrueColor BMP3:",
+                                "-size 9x3 gradient:red-blue -colors 40 -type Palette BMP3:",
+                                "-size 6x4 gradient:red-blue -alpha set -channel A -fx 'j/h' +channel -depth 8 BMP:"};
+  TempFolder folder;
+  for (const char *make : kMakes) {
+    const std::string path = folder / "dib.bmp";
+    Shell(std::string("convert ") + make + "'" + path + "'");
+    const std::string file = ReadFile(path);
+    const std::string dib = file.substr(14);
+    KrStream *stream = KrMemoryStreamCreateWithData(dib.data(), uint32_t(dib.size()));
+    KrImageLoader *loader = nullptr;
+    ASSERT_TRUE(KrImageLoaderCreateBMP(*stream, false, loader));
+    int32_t x_hot = -1, y_hot = -1;
+    EXPECT_TRUE(loader->getHotSpot(x_hot, y_hot));
+    EXPECT_EQ(x_hot, 0);
+    EXPECT_EQ(y_hot, 0);
+    KrImageBitmap *bitmap = nullptr;
+    ASSERT_TRUE(KrImageLoaderTakeFirstBitmap(loader, bitmap, nullptr)) << make;
+    BitmapHolder holder{bitmap};
+    KrStreamClose(stream);
+    EXPECT_EQ(RGBA(holder.bitmap), MagickRGBA(path)) << make;
+  }
+}
+
+TEST(ImageBMPTest, RefusesHostileTablesAndRuns) {
+  using namespace std::string_literals;
+  const std::string four = ColorTable({0x000000, 0xFF0000, 0x00FF00, 0x0000FF});
+  const std::string kHostile[] = {
+      // Four billion colours listed in a file of a few bytes.
+      BMPFile(InfoHeader(2, 2, 8, 0, 0xFFFFFFFF), four, "\x00\x00\x00\x00"s),
+      // Run-length data needs a colour table.
+      BMPFile(InfoHeader(2, 2, 24, 1, 0), "", "\x02\x00\x00\x01"s),
+      // A vast run-length picture from a handful of bytes.
+      BMPFile(InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, 4), four, "\x00\x01"s),
+      // Run-length data that stops before its end mark, and an absolute run
+      // that the file does not hold.
+      BMPFile(InfoHeader(4, 4, 8, 1, 4), four, "\x04\x01\x00\x00"s),
+      BMPFile(InfoHeader(4, 4, 8, 1, 4), four, "\x00\x08\x01\x02"s),
+      // Bit fields over a depth that is no whole number of bytes.
+      BMPFile(InfoHeader(2, 1, 12, 3, 0, {0xF00, 0x0F0, 0x00F}), "", "\x00\x00\x00\x00"s),
+  };
+  for (const std::string &hostile : kHostile) EXPECT_EQ(DecodeBytes(hostile), nullptr);
 }
 
 }  // namespace

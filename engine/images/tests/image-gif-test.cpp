@@ -122,4 +122,83 @@ TEST(ImageGIFTest, RefusesDamagedFiles) {
   for (const std::string &damaged : kDamaged) EXPECT_EQ(DecodeBytes(damaged), nullptr);
 }
 
+// Single images and animations in the variants a GIF may take, each frame
+// against ImageMagick's coalesced frames, with the delays of each frame.
+TEST(ImageGIFTest, DecodesEachVariantAsImageMagickDoes) {
+  struct Case {
+    const char *name;
+    const char *make;  // arguments of convert before the output file
+    std::vector<uint32_t> durations;
+  };
+  const Case kCases[] = {
+      {"interlaced", "-size 7x19 gradient:red-blue -colors 16 -interlace GIF", {0}},
+      {"transparent", "-size 5x3 xc:red -alpha set -fill none -draw 'point 1,1' -draw 'point 4,2'", {0}},
+      {"grey", "-size 9x4 gradient:white-black -colorspace Gray -colors 8", {0}},
+      // Frames with colours of their own carry local colour maps.
+      {"local-maps", "-delay 3 -size 4x3 gradient:red-yellow -delay 0 -size 4x3 gradient:blue-lime -delay 12"
+                     " -size 4x3 xc:purple", {30, 0, 120}},
+      {"offset-interlaced", "-delay 1 -size 8x8 xc:navy \\( -size 3x5 gradient:white-red -repage +4+2 \\)"
+                            " -interlace GIF", {10, 10}},
+  };
+  TempFolder folder;
+  for (const Case &c : kCases) {
+    const std::string path = folder / (std::string(c.name) + ".gif");
+    Shell(std::string("convert ") + c.make + " '" + path + "'");
+    FramesHolder holder;
+    ASSERT_TRUE(DecodeFrames(ReadFile(path), holder)) << c.name;
+    ASSERT_EQ(holder.count, c.durations.size()) << c.name;
+    std::string frames;
+    for (uint32_t index = 0; index < holder.count; ++index) {
+      EXPECT_EQ(holder.frames[index].duration, c.durations[index]) << c.name << index;
+      frames += RGBA(holder.frames[index].bitmap);
+    }
+    std::string expected = CommandOutput("convert '" + path + "' -coalesce -depth 8 rgba:-");
+    for (size_t at = 0; at + 3 < expected.size(); at += 4) {
+      if (expected[at + 3] == 0) expected.replace(at, 4, 4, '\0');
+    }
+    EXPECT_EQ(frames, expected) << c.name;
+  }
+}
+
+// A GIF of the given screen and one image of the given size, with a
+// raster of a single code, as a file would declare it.
+std::string OneImageGIF(uint16_t screen_width, uint16_t screen_height, uint16_t width, uint16_t height) {
+  std::string file = "GIF89a";
+  auto put = [&](uint16_t value) { file += {char(value), char(value >> 8)}; };
+  put(screen_width);
+  put(screen_height);
+  file += std::string("\x80\x00\x00", 3);         // a global map of 2 colours
+  file += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+  file += ',';
+  put(0);
+  put(0);
+  put(width);
+  put(height);
+  file += '\0';
+  file += std::string("\x02\x02\x44\x01\x00;", 6);  // clear, 0, end
+  return file;
+}
+
+TEST(ImageGIFTest, RefusesHostileSizesAndEveryCutOfAnAnimation) {
+  // Screens and images far larger than the bytes could draw.
+  const std::string kHostile[] = {OneImageGIF(65535, 65535, 65535, 65535), OneImageGIF(2, 2, 65535, 65535),
+                                  OneImageGIF(0, 5, 1, 1)};
+  for (const std::string &hostile : kHostile) {
+    FramesHolder holder;
+    EXPECT_FALSE(DecodeFrames(hostile, holder));
+  }
+  FramesHolder small;
+  EXPECT_TRUE(DecodeFrames(OneImageGIF(2, 2, 1, 1), small));
+  TempFolder folder;
+  const std::string path = folder / "animated.gif";
+  Shell("convert -delay 5 -size 6x5 gradient:red-blue -size 6x5 gradient:lime-navy -dispose Previous "
+        "-size 6x5 xc:orange '" + path + "'");
+  const std::string bytes = ReadFile(path);
+  // Every cut, the trailer's among them, leaves the last record unfinished.
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    FramesHolder holder;
+    EXPECT_FALSE(DecodeFrames(bytes.substr(0, length), holder)) << length;
+  }
+}
+
 }  // namespace

@@ -173,3 +173,107 @@ TEST(ImageUnixFormatsTest, RefusesAnXWDWithoutPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string XWDHeader(const std::vector<uint32_t> &fields) {
+  std::string bytes;
+  for (size_t index = 0; index < 25; ++index) {
+    const uint32_t field = index < fields.size() ? fields[index] : 0;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += char((field >> shift) & 0xFF);
+  }
+  return bytes;
+}
+
+// Headers whose sizes no file of theirs could hold, and whose products pass
+// 64 bits: each is refused before anything of its size is allocated or read.
+TEST(ImageUnixFormatsTest, RefusesHostileXWDHeaders) {
+  struct Case {
+    const char *name;
+    std::vector<uint32_t> fields;  // from the header size on
+    std::string after;
+  };
+  const Case kCases[] = {
+      // Bit planes of 2^31 rows of 2^31 bytes, four rows: 2^64 bytes in all.
+      {"planes-wrap", {100, 7, 2, 0x80000000, 8, 4, 0, 0, 8, 0, 8, 1, 0x80000000, 3}, std::string(64, '\0')},
+      {"rows-beyond-file", {100, 7, 2, 8, 4000, 4000, 0, 0, 8, 0, 8, 8, 4000, 3}, std::string(64, '\0')},
+      // Rows too short for their pixels.
+      {"short-rows", {100, 7, 2, 24, 8, 2, 0, 0, 32, 0, 32, 32, 16, 4}, std::string(64, '\0')},
+      {"too-many-colours", {100, 7, 2, 8, 2, 2, 0, 0, 8, 0, 8, 8, 2, 3, 0, 0, 0, 8, 257, 257}, std::string(64, '\0')},
+      {"long-name", {400, 7, 2, 8, 2, 2, 0, 0, 8, 0, 8, 8, 2, 3}, std::string(64, '\0')},
+      {"version", {100, 6, 2, 8, 2, 2, 0, 0, 8, 0, 8, 8, 2, 3}, std::string(64, '\0')},
+      {"colours-cut-short", {100, 7, 2, 8, 2, 2, 0, 0, 8, 0, 8, 8, 2, 3, 0, 0, 0, 8, 16, 16}, std::string(20, '\0')},
+  };
+  for (const Case &c : kCases) {
+    Decoded decoded;
+    EXPECT_FALSE(Decode(XWDHeader(c.fields) + c.after, decoded, KrImageLoaderCreateXWD)) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each format as ImageMagick writes it, cut at points through its header
+// and pixels: every cut is refused, none read as a picture.
+TEST(ImageUnixFormatsTest, RefusesFilesCutShort) {
+  struct Case {
+    const char *name;
+    const char *make;
+  };
+  const Case kCases[] = {
+      {"ascii.pbm", "-size 11x3 pattern:checkerboard -monochrome -compress none PBM:"},
+      {"raw.pbm", "-size 23x4 pattern:gray50 -monochrome PBM:"},
+      {"ascii.pgm", "-size 7x3 gradient:black-white -depth 8 -compress none PGM:"},
+      {"raw16.pgm", "-size 7x3 gradient:black-white -depth 16 PGM:"},
+      {"raw.ppm", "-size 5x4 gradient:red-blue -depth 8 PPM:"},
+      {"shape.xbm", "-size 30x6 pattern:checkerboard -monochrome XBM:"},
+      {"colours.xpm", "-size 6x5 gradient:red-blue -colors 5 XPM:"},
+      {"true.xwd", "-size 6x4 gradient:red-blue -depth 8 -type TrueColor XWD:"},
+      {"pseudo.xwd", "-size 6x4 gradient:red-blue -colors 8 -type Palette XWD:"},
+  };
+  TempFolder folder;
+  for (const Case &c : kCases) {
+    const std::string path = folder / c.name;
+    Shell(std::string("convert ") + c.make + "'" + path + "'");
+    const std::string bytes = ReadFile(path);
+    for (size_t quarter = 0; quarter < 4; ++quarter) {
+      Decoded decoded;
+      EXPECT_FALSE(Decode(bytes.substr(0, bytes.size() * quarter / 4), decoded)) << c.name << quarter;
+    }
+  }
+}
+
+// Sizes, colour counts and codes that the bytes cannot back are refused
+// before anything of their size is made.
+TEST(ImageUnixFormatsTest, RefusesHostileTextHeaders) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    bool xpm;
+  };
+  const Case kCases[] = {
+      {"P6\n4000000000 4000000000\n255\n\x01\x02\x03"s, false},
+      {"P5\n65536 65536\n65535\n\x01\x02"s, false},
+      {"P3\n100000 100000\n255\n1 2 3\n", false},
+      {"P2\n2 1\n65536\n1 2\n", false},
+      {"P4\n4294967295 2\n\x01", false},
+      {"#define a_width 2000000000\n#define a_height 2000000000\nstatic char a_bits[] = {\n0x00};\n", false},
+      {"#define a_width -8\n#define a_height 2\nstatic char a_bits[] = {\n0x00,0x00};\n", false},
+      {"/* XPM */\nstatic char *x[] = {\n\"1 1 2000000000 1\",\n\"a c red\",\n\"a\"};\n", false},
+      {"/* XPM */\nstatic char *x[] = {\n\"40000 40000 1 1\",\n\"a c red\",\n\"a\"};\n", false},
+      // Codes of more characters than a pixel code holds, or none.
+      {"/* XPM */\nstatic char *x[] = {\n\"1 1 1 9\",\n\"aaaaaaaaa c red\",\n\"aaaaaaaaa\"};\n", false},
+      {"/* XPM */\nstatic char *x[] = {\n\"1 1 1 0\",\n\"c red\",\n\"\"};\n", false},
+      // A row shorter than its codes.
+      {"/* XPM */\nstatic char *x[] = {\n\"2 1 1 2\",\n\"aac red\",\n\"aa\"};\n", false},
+      {"#define p_width 2\n#define p_height 1\n#define p_ncolors 99999999\nstatic char *p_colors[] = {\n\" \" , \"red\"\n};\n",
+       true},
+  };
+  for (const Case &c : kCases) {
+    Decoded decoded;
+    EXPECT_FALSE(Decode(c.bytes, decoded, c.xpm ? KrImageLoaderCreateXPM : nullptr)) << c.bytes;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// What the interpreter's files share: frames, the execution context of one
+// outermost call, the declared types and names of registers, the checking
+// of values against types and the raising of the virtual machine's errors.
+#pragma once
+
+#include "script/bytecode.h"
+#include "script/instance.h"
+
+struct KrScriptFrame {
+  KrScriptFrame *caller;
+  KrScriptInstance *instance;
+  KrScriptHandlerDefinition *handler;
+  uint32_t return_address;
+  uint32_t result_register;
+  __KrValue **registers;
+  uint32_t register_count;
+  uint32_t *out_map;  // the caller's argument registers, when a parameter is not in
+  // Registers from here on are temporaries, which have no declared type.
+  uint32_t first_temporary;
+};
+
+struct KrScriptExecuteContext {
+  bool error;
+  KrScriptFrame *frame;
+  uint32_t address;
+  uint32_t next_address;
+  KrScriptOpcode opcode;
+  uint32_t operands[kKrScriptMaxOperands];
+  uint32_t operand_count;
+  __KrValue **result;  // the outside caller's, or null
+  __KrValue **arguments;
+  uint32_t argument_count;
+};
+
+// A handler definition's resolved signature.
+__KrTypeInfo *KrScriptHandlerSignature(KrScriptModule *module, KrScriptHandlerDefinition *handler);
+__KrTypeInfo *KrScriptModuleRegisterType(KrScriptModule *module, KrScriptHandlerDefinition *handler, uint32_t reg);
+__KrName *KrScriptModuleRegisterName(KrScriptModule *module, KrScriptHandlerDefinition *handler, uint32_t reg);
+__KrName *KrScriptModuleParameterName(KrScriptModule *module, KrScriptHandlerDefinition *handler, uint32_t index);
+
+// A value checked against a type: kept, exported to a foreign value or
+// bridged from one. No value when the type does not fit, or with an error
+// pending when the check itself failed.
+enum KrScriptCheck { kKrScriptCheckPassed, kKrScriptCheckMismatch, kKrScriptCheckFailed };
+KrScriptCheck KrScriptCheckValue(__KrValue *value, __KrTypeInfo *type, __KrValue *&r_checked);
+// A foreign value replaced by its bridged value, anything else retained.
+[[nodiscard]] bool KrScriptBridgeValue(__KrValue *value, __KrValue *&r_bridged);
+
+// Raising: each answers false.
+bool KrScriptThrowRegisterUnassigned(KrScriptModule *module, KrScriptHandlerDefinition *handler, uint32_t reg);
+bool KrScriptThrowVariableUnassigned(KrScriptModule *module, KrScriptDefinition *variable);
+bool KrScriptThrowRegisterType(KrScriptModule *module, KrScriptHandlerDefinition *handler, uint32_t reg,
+                               __KrTypeInfo *type, __KrValue *value);
+bool KrScriptThrowVariableType(KrScriptModule *module, KrScriptDefinition *variable, __KrTypeInfo *type,
+                               __KrValue *value);
+bool KrScriptThrowArgumentType(KrScriptModule *module, KrScriptHandlerDefinition *handler, uint32_t index,
+                               __KrTypeInfo *type, __KrValue *value);
+bool KrScriptThrowReturnType(KrScriptModule *module, KrScriptHandlerDefinition *handler, __KrTypeInfo *type,
+                             __KrValue *value);
+bool KrScriptThrowArgumentCount(KrScriptModule *module, KrScriptDefinition *handler);
+bool KrScriptThrowValueError(__KrTypeInfo *error_type, __KrValue *value);
+bool KrScriptThrowPropertyError(__KrTypeInfo *error_type, KrScriptModule *module, __KrName *property);
+bool KrScriptThrowForeignBinding(KrScriptModule *module, KrScriptDefinition *handler);

@@ -1,0 +1,626 @@
+// The register interpreter. One execution context per outermost call holds
+// the chain of frames; each step decodes the instruction at the next address
+// (the code was validated when its module became usable) and runs it. Once an
+// operation fails the error flag stays set and the run stops after it; the
+// frames still present then add their source positions to the error.
+#include "foundation/array.h"
+#include "foundation/error.h"
+#include "foundation/foreign.h"
+#include "foundation/list.h"
+#include "foundation/memory.h"
+#include "foundation/name.h"
+#include "foundation/proper-list.h"
+#include "script/foreign-handler.h"
+#include "script/interpreter-private.h"
+#include "script/registry.h"
+#include "script/vm-errors.h"
+
+namespace {
+
+KrScriptWidgetBeforeHook s_before_hook = nullptr;
+KrScriptWidgetAfterHook s_after_hook = nullptr;
+
+using Context = KrScriptExecuteContext;
+using Frame = KrScriptFrame;
+
+KrScriptModule *ModuleOf(const Frame *frame) { return frame->instance->module; }
+
+bool Fail(Context &ctx) {
+  ctx.error = true;
+  return false;
+}
+
+void FreeFrame(Frame *frame) {
+  for (uint32_t i = 0; i < frame->register_count; ++i) KrValueRelease(frame->registers[i]);
+  KrMemoryDeleteArray(frame->registers);
+  KrMemoryDeleteArray(frame->out_map);
+  KrMemoryDelete(frame);
+}
+
+bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Frame *&r_frame) {
+  Frame *frame;
+  if (!KrMemoryNew(frame)) return false;
+  if (!KrMemoryNewArray(handler->register_count, frame->registers)) {
+    KrMemoryDelete(frame);
+    return false;
+  }
+  frame->instance = instance;
+  frame->handler = handler;
+  frame->register_count = handler->register_count;
+  frame->first_temporary =
+      KrHandlerTypeInfoGetParameterCount(KrScriptHandlerSignature(instance->module, handler)) + handler->local_type_count;
+  r_frame = frame;
+  return true;
+}
+
+// Registers of the current frame. A read answers a borrowed value.
+bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_value) {
+  __KrValue *value = frame->registers[reg];
+  if (value == nullptr) {
+    KrScriptThrowRegisterUnassigned(ModuleOf(frame), frame->handler, reg);
+    return Fail(ctx);
+  }
+  r_value = value;
+  return true;
+}
+
+bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
+  if (reg >= frame->first_temporary) {
+    KrValueAssign(frame->registers[reg], value);
+    return true;
+  }
+  KrScriptModule *module = ModuleOf(frame);
+  __KrTypeInfo *type = KrScriptModuleRegisterType(module, frame->handler, reg);
+  __KrValue *checked;
+  switch (KrScriptCheckValue(value, type, checked)) {
+    case kKrScriptCheckPassed:
+      KrValueRelease(frame->registers[reg]);
+      frame->registers[reg] = checked;
+      return true;
+    case kKrScriptCheckMismatch: KrScriptThrowRegisterType(module, frame->handler, reg, type, value); break;
+    case kKrScriptCheckFailed: break;
+  }
+  return Fail(ctx);
+}
+
+// A value the caller owns, written and then released.
+bool WriteRegisterAndRelease(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
+  bool written = WriteRegister(ctx, frame, reg, value);
+  KrValueRelease(value);
+  return written;
+}
+
+// The definition an index of the instance's module names: an external is
+// the definition its import resolved to, in its module's shared instance.
+void ResolveDefinition(KrScriptInstance *instance, uint32_t index, KrScriptInstance *&r_instance,
+                       KrScriptDefinition *&r_definition) {
+  KrScriptModuleRecord &record = instance->module->record;
+  KrScriptDefinition *definition = record.definitions[index];
+  if (definition->kind != kKrScriptDefinitionKindExternal) {
+    r_instance = instance;
+    r_definition = definition;
+    return;
+  }
+  const KrScriptImportedDefinition &import =
+      record.imported_definitions[reinterpret_cast<KrScriptExternalDefinition *>(definition)->index];
+  r_instance = import.resolved_module->shared_instance;
+  r_definition = import.resolved_definition;
+}
+
+// Whether the value tests true; false with the error flag when it is no boolean.
+bool TestRegister(Context &ctx, uint32_t reg, bool &r_truth) {
+  __KrValue *value;
+  if (!ReadRegister(ctx, ctx.frame, reg, value)) return false;
+  if (KrValueGetTypeCode(value) == kKrValueTypeCodeBoolean) {
+    r_truth = value == kKrTrue;
+    return true;
+  }
+  __KrTypeInfo *type = KrValueGetTypeInfo(value);
+  if (KrValueGetTypeCode(value) == kKrValueTypeCodeForeignValue &&
+      (type == kKrBoolTypeInfo || type == kKrCBoolTypeInfo)) {
+    r_truth = *static_cast<uint8_t *>(KrForeignValueGetContentsPtr(static_cast<__KrForeignValue *>(value))) != 0;
+    return true;
+  }
+  KrScriptThrowValueError(kKrScriptNotABooleanValueErrorTypeInfo, value);
+  return Fail(ctx);
+}
+
+void Jump(Context &ctx, uint32_t operand) {
+  ctx.next_address = static_cast<uint32_t>(ctx.address + KrScriptJumpDisplacement(operand));
+}
+
+bool IsInParameter(__KrTypeInfo *signature, uint32_t index) {
+  return KrHandlerTypeInfoGetParameterMode(signature, index) == kKrHandlerTypeFieldModeIn;
+}
+
+// Enters a bytecode handler called from the current frame with the argument
+// registers given; the result goes to the caller's result register.
+bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler, uint32_t result_register,
+                const uint32_t *arguments, uint32_t count) {
+  KrScriptModule *module = instance->module;
+  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
+  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  if (count != parameters) {
+    KrScriptThrowArgumentCount(module, &handler->base);
+    return Fail(ctx);
+  }
+  Frame *frame;
+  if (!NewFrame(instance, handler, frame)) return Fail(ctx);
+  bool any_out = false;
+  for (uint32_t i = 0; i < parameters; ++i) {
+    any_out = any_out || !IsInParameter(signature, i);
+    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
+    __KrValue *value;
+    __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, i);
+    KrScriptCheck check = ReadRegister(ctx, ctx.frame, arguments[i], value)
+                              ? KrScriptCheckValue(value, type, frame->registers[i])
+                              : kKrScriptCheckFailed;
+    if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, value);
+    if (check != kKrScriptCheckPassed) {
+      FreeFrame(frame);
+      return Fail(ctx);
+    }
+  }
+  if (any_out) {
+    if (!KrMemoryNewArray(parameters, frame->out_map)) {
+      FreeFrame(frame);
+      return Fail(ctx);
+    }
+    for (uint32_t i = 0; i < parameters; ++i) frame->out_map[i] = arguments[i];
+  }
+  frame->caller = ctx.frame;
+  frame->return_address = ctx.next_address;
+  frame->result_register = result_register;
+  ctx.frame = frame;
+  ctx.next_address = handler->start_address;
+  return true;
+}
+
+// Runs a call over the values of the argument registers (none for an out
+// parameter); what comes back for the parameters that are not in, and the
+// result, are written back.
+template <typename Call>
+bool CallWithValues(Context &ctx, __KrTypeInfo *signature, uint32_t result_register, const uint32_t *arguments,
+                    uint32_t count, Call &&call) {
+  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  // Most calls take a few arguments; those need no allocation.
+  __KrValue *few[8] = {};
+  __KrValue **values = few;
+  if (count > 8 && !KrMemoryNewArray(count, values)) return Fail(ctx);
+  bool ok = true;
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    if (i < parameters && KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
+    __KrValue *value;
+    ok = ReadRegister(ctx, ctx.frame, arguments[i], value);
+    if (ok) values[i] = KrValueRetain(value);
+  }
+  __KrValue *result = nullptr;
+  ok = ok && (call(values, count, result) || Fail(ctx));
+  for (uint32_t i = 0; ok && i < count; ++i)
+    if (i < parameters && !IsInParameter(signature, i) && values[i] != nullptr)
+      ok = WriteRegister(ctx, ctx.frame, arguments[i], values[i]);
+  ok = ok && WriteRegister(ctx, ctx.frame, result_register, result != nullptr ? result : kKrNull);
+  KrValueRelease(result);
+  for (uint32_t i = 0; i < count; ++i) KrValueRelease(values[i]);
+  if (values != few) KrMemoryDeleteArray(values);
+  return ok;
+}
+
+bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefinition *group, const uint32_t *arguments,
+                     uint32_t count, KrScriptInstance *&r_instance, KrScriptDefinition *&r_definition);
+bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *definition, uint32_t result_register,
+                  const uint32_t *arguments, uint32_t count);
+
+bool CallDefinition(Context &ctx) {
+  KrScriptInstance *instance;
+  KrScriptDefinition *definition;
+  ResolveDefinition(ctx.frame->instance, ctx.operands[0], instance, definition);
+  return CallResolved(ctx, instance, definition, ctx.operands[1], ctx.operands + 2, ctx.operand_count - 2);
+}
+
+bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *definition, uint32_t result_register,
+                  const uint32_t *arguments, uint32_t count) {
+  if (definition->kind == kKrScriptDefinitionKindGroup &&
+      !ChooseFromGroup(ctx, instance, reinterpret_cast<KrScriptGroupDefinition *>(definition), arguments, count,
+                       instance, definition))
+    return false;
+  if (definition->kind == kKrScriptDefinitionKindHandler)
+    return EnterFrame(ctx, instance, reinterpret_cast<KrScriptHandlerDefinition *>(definition), result_register,
+                      arguments, count);
+  if (definition->kind == kKrScriptDefinitionKindForeignHandler)
+    return CallWithValues(ctx,
+                          KrScriptHandlerSignature(instance->module,
+                                                   reinterpret_cast<KrScriptHandlerDefinition *>(definition)),
+                          result_register, arguments, count,
+                          [instance, definition](__KrValue **values, uint32_t n, __KrValue *&r_result) {
+                            return KrScriptForeignCallDefinition(instance, definition, values, n, &r_result);
+                          });
+  KrScriptThrowForeignBinding(instance->module, definition);
+  return Fail(ctx);
+}
+
+// Every argument of a group call must be assigned, whatever its mode.
+bool ArgumentTypes(Context &ctx, const uint32_t *arguments, uint32_t count, __KrString *&r_types) {
+  KrAutoValue<__KrList> list;
+  if (!KrListCreateMutableWithDelimiter(KrSTR(","), list.out())) return Fail(ctx);
+  for (uint32_t i = 0; i < count; ++i) {
+    __KrValue *value = ctx.frame->registers[arguments[i]];
+    KrAutoValue<__KrString> description;
+    if (!KrValueCopyDescription(KrValueGetTypeInfo(value != nullptr ? value : kKrNull), description.out()) ||
+        !KrListAppend(list.get(), description.get()))
+      return Fail(ctx);
+  }
+  return KrListCopyAsStringAndRelease(list.take(), r_types) || Fail(ctx);
+}
+
+bool NoMatchingHandler(Context &ctx, KrScriptModule *module, KrScriptGroupDefinition *group,
+                       const uint32_t *arguments, uint32_t count) {
+  KrAutoValue<__KrString> types;
+  KrAutoValue<__KrString> names;
+  KrAutoValue<__KrList> list;
+  if (!ArgumentTypes(ctx, arguments, count, types.out()) || !KrListCreateMutableWithDelimiter(KrSTR(","), list.out()))
+    return Fail(ctx);
+  for (uint32_t i = 0; i < group->handler_count; ++i) {
+    uint32_t index = group->handlers[i];
+    __KrName *name =
+        index < module->record.definition_count ? KrScriptModuleDefinitionName(module, module->record.definitions[index])
+                                                : kKrEmptyName;
+    if (!KrListAppend(list.get(), KrNameGetString(name))) return Fail(ctx);
+  }
+  if (!KrListCopyAsStringAndRelease(list.take(), names.out())) return Fail(ctx);
+  KrErrorCreateAndThrow(kKrScriptNoMatchingHandlerErrorTypeInfo, "types", types.get(), "handlers", names.get(),
+                        nullptr);
+  return Fail(ctx);
+}
+
+// The signature of a handler or foreign handler that a group names, or null.
+__KrTypeInfo *CandidateSignature(KrScriptModule *module, KrScriptDefinition *candidate) {
+  uint32_t type;
+  if (candidate->kind == kKrScriptDefinitionKindHandler)
+    type = reinterpret_cast<KrScriptHandlerDefinition *>(candidate)->type;
+  else if (candidate->kind == kKrScriptDefinitionKindForeignHandler)
+    type = reinterpret_cast<KrScriptForeignHandlerDefinition *>(candidate)->type;
+  else
+    return nullptr;
+  return KrScriptModuleHandlerSignature(module, type) != nullptr ? module->record.types[type]->typeinfo : nullptr;
+}
+
+// The candidate whose in and inout parameters fit the arguments best: an
+// argument of the parameter's very type scores 0, a conforming one 1. A tie
+// for the best score is no choice.
+bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefinition *group, const uint32_t *arguments,
+                     uint32_t count, KrScriptInstance *&r_instance, KrScriptDefinition *&r_definition) {
+  KrScriptModule *module = instance->module;
+  uint32_t best_score = UINT32_MAX;
+  uint32_t best_count = 0;
+  for (uint32_t i = 0; i < group->handler_count; ++i) {
+    uint32_t index = group->handlers[i];
+    if (index >= module->record.definition_count) continue;
+    KrScriptInstance *candidate_instance;
+    KrScriptDefinition *candidate;
+    ResolveDefinition(instance, index, candidate_instance, candidate);
+    __KrTypeInfo *signature = CandidateSignature(candidate_instance->module, candidate);
+    if (signature == nullptr || KrHandlerTypeInfoGetParameterCount(signature) != count) continue;
+    uint32_t score = 0;
+    bool qualifies = true;
+    for (uint32_t p = 0; qualifies && p < count; ++p) {
+      if (KrHandlerTypeInfoGetParameterMode(signature, p) == kKrHandlerTypeFieldModeOut) continue;
+      __KrValue *value;
+      if (!ReadRegister(ctx, ctx.frame, arguments[p], value)) return false;
+      __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, p);
+      __KrTypeInfo *value_type = KrValueGetTypeInfo(value);
+      if (value_type == type) continue;
+      qualifies = KrTypeInfoConforms(value_type, type);
+      score += 1;
+    }
+    if (!qualifies) continue;
+    if (score < best_score) {
+      best_score = score;
+      best_count = 0;
+      r_instance = candidate_instance;
+      r_definition = candidate;
+    }
+    if (score == best_score) ++best_count;
+  }
+  if (best_count == 1) return true;
+  return NoMatchingHandler(ctx, module, group, arguments, count);
+}
+
+// A handler value of another origin, called through the foundation.
+bool InvokeForeignValue(Context &ctx, __KrHandler *handler) {
+  return CallWithValues(ctx, KrValueGetTypeInfo(handler), ctx.operands[1], ctx.operands + 2, ctx.operand_count - 2,
+                        [handler](__KrValue **values, uint32_t count, __KrValue *&r_result) {
+                          return KrHandlerInvoke(handler, values, count, r_result);
+                        });
+}
+
+bool CallHandlerValue(Context &ctx) {
+  __KrValue *value;
+  if (!ReadRegister(ctx, ctx.frame, ctx.operands[0], value)) return false;
+  if (KrValueGetTypeCode(value) != kKrValueTypeCodeHandler) {
+    KrScriptThrowValueError(kKrScriptNotAHandlerValueErrorTypeInfo, value);
+    return Fail(ctx);
+  }
+  auto *handler = static_cast<__KrHandler *>(value);
+  if (KrHandlerGetCallbacks(handler) != &kKrScriptHandlerCallbacks) return InvokeForeignValue(ctx, handler);
+  // The frame may drop the register's value while the call runs; the
+  // context's instance is kept alive by the value, so copy it first.
+  KrScriptHandlerContext target = *static_cast<KrScriptHandlerContext *>(KrHandlerGetContext(handler));
+  return CallResolved(ctx, target.instance, target.definition, ctx.operands[1], ctx.operands + 2,
+                      ctx.operand_count - 2);
+}
+
+bool FetchDefinition(Context &ctx) {
+  KrScriptInstance *instance;
+  KrScriptDefinition *definition;
+  ResolveDefinition(ctx.frame->instance, ctx.operands[1], instance, definition);
+  KrScriptModule *module = instance->module;
+  const uint32_t destination = ctx.operands[0];
+  switch (definition->kind) {
+    case kKrScriptDefinitionKindConstant:
+      return WriteRegister(ctx, ctx.frame, destination,
+                           module->record.values[reinterpret_cast<KrScriptConstantDefinition *>(definition)->value]);
+    case kKrScriptDefinitionKindVariable: {
+      __KrValue *value = instance->slots[reinterpret_cast<KrScriptTypedDefinition *>(definition)->slot];
+      if (value == nullptr) {
+        KrScriptThrowVariableUnassigned(module, definition);
+        return Fail(ctx);
+      }
+      return WriteRegister(ctx, ctx.frame, destination, value);
+    }
+    case kKrScriptDefinitionKindForeignHandler: {
+      // A handler this system cannot provide is fetched as nothing.
+      bool available;
+      if (!KrScriptResolveForeignHandler(instance, definition, &available)) return Fail(ctx);
+      if (!available) return WriteRegister(ctx, ctx.frame, destination, kKrNull);
+      [[fallthrough]];
+    }
+    case kKrScriptDefinitionKindHandler: {
+      __KrHandler *handler;
+      if (!KrScriptInstanceHandlerValue(instance, definition, handler)) return Fail(ctx);
+      return WriteRegisterAndRelease(ctx, ctx.frame, destination, handler);
+    }
+    default: KrScriptThrowForeignBinding(module, definition); return Fail(ctx);
+  }
+}
+
+bool StoreDefinition(Context &ctx) {
+  KrScriptInstance *instance;
+  KrScriptDefinition *definition;
+  ResolveDefinition(ctx.frame->instance, ctx.operands[1], instance, definition);
+  __KrValue *value;
+  if (!ReadRegister(ctx, ctx.frame, ctx.operands[0], value)) return false;
+  auto *variable = reinterpret_cast<KrScriptTypedDefinition *>(definition);
+  KrScriptModule *module = instance->module;
+  __KrTypeInfo *type = module->record.types[variable->type]->typeinfo;
+  __KrValue *checked;
+  switch (KrScriptCheckValue(value, type, checked)) {
+    case kKrScriptCheckPassed:
+      KrValueRelease(instance->slots[variable->slot]);
+      instance->slots[variable->slot] = checked;
+      return true;
+    case kKrScriptCheckMismatch: KrScriptThrowVariableType(module, definition, type, value); break;
+    case kKrScriptCheckFailed: break;
+  }
+  return Fail(ctx);
+}
+
+bool MakeList(Context &ctx) {
+  const uint32_t count = ctx.operand_count - 1;
+  __KrValue **elements;
+  if (!KrMemoryNewArray(count, elements)) return Fail(ctx);
+  bool ok = true;
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    __KrValue *value;
+    ok = ReadRegister(ctx, ctx.frame, ctx.operands[1 + i], value) &&
+         (KrScriptBridgeValue(value, elements[i]) || Fail(ctx));
+  }
+  __KrProperList *list;
+  ok = ok && (KrProperListCreate(elements, count, list) || Fail(ctx)) &&
+       WriteRegisterAndRelease(ctx, ctx.frame, ctx.operands[0], list);
+  for (uint32_t i = 0; i < count; ++i) KrValueRelease(elements[i]);
+  KrMemoryDeleteArray(elements);
+  return ok;
+}
+
+bool MakeArray(Context &ctx) {
+  KrAutoValue<__KrArray> array;
+  if (!KrArrayCreateMutable(array.out())) return Fail(ctx);
+  for (uint32_t i = 1; i + 1 < ctx.operand_count; i += 2) {
+    __KrValue *key, *value;
+    if (!ReadRegister(ctx, ctx.frame, ctx.operands[i], key) || !ReadRegister(ctx, ctx.frame, ctx.operands[i + 1], value))
+      return false;
+    if (KrValueGetTypeCode(key) != kKrValueTypeCodeString) {
+      KrScriptThrowValueError(kKrScriptNotAStringValueErrorTypeInfo, key);
+      return Fail(ctx);
+    }
+    KrAutoValue<__KrName> name;
+    KrAutoValue<> bridged;
+    if (!KrNameCreate(static_cast<__KrString *>(key), name.out()) || !KrScriptBridgeValue(value, bridged.out()) ||
+        !KrArrayStoreValue(array.get(), false, name.get(), bridged.get()))
+      return Fail(ctx);
+  }
+  __KrArray *copy;
+  return (KrArrayCopyAndRelease(array.take(), copy) || Fail(ctx)) &&
+         WriteRegisterAndRelease(ctx, ctx.frame, ctx.operands[0], copy);
+}
+
+void ResetRegisters(Context &ctx) {
+  Frame *frame = ctx.frame;
+  for (uint32_t i = 0; i < ctx.operand_count; ++i) {
+    __KrTypeInfo *type = KrScriptModuleRegisterType(ModuleOf(frame), frame->handler, ctx.operands[i]);
+    __KrValue *initial = type != nullptr ? KrTypeInfoGetDefault(type) : nullptr;
+    __KrValue *&slot = frame->registers[ctx.operands[i]];
+    KrValueRelease(slot);
+    slot = initial != nullptr ? KrValueRetain(initial) : nullptr;
+  }
+}
+
+bool Return(Context &ctx) {
+  Frame *frame = ctx.frame;
+  KrScriptModule *module = ModuleOf(frame);
+  __KrValue *value = kKrNull;
+  if (ctx.operand_count == 1 && !ReadRegister(ctx, frame, ctx.operands[0], value)) return false;
+  __KrTypeInfo *signature = KrScriptHandlerSignature(module, frame->handler);
+  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const bool outermost = frame->caller == nullptr;
+  if (frame->out_map != nullptr || (outermost && ctx.arguments != nullptr))
+    for (uint32_t i = 0; i < parameters; ++i)
+      if (!IsInParameter(signature, i) && frame->registers[i] == nullptr) {
+        KrScriptThrowRegisterUnassigned(module, frame->handler, i);
+        return Fail(ctx);
+      }
+  __KrTypeInfo *return_type = KrHandlerTypeInfoGetReturnType(signature);
+  KrAutoValue<> checked;
+  switch (KrScriptCheckValue(value, return_type, checked.out())) {
+    case kKrScriptCheckPassed: break;
+    case kKrScriptCheckMismatch: KrScriptThrowReturnType(module, frame->handler, return_type, value); return Fail(ctx);
+    case kKrScriptCheckFailed: return Fail(ctx);
+  }
+  ctx.frame = frame->caller;
+  if (outermost) {
+    if (ctx.result != nullptr) *ctx.result = KrValueRetain(value);
+    if (ctx.arguments != nullptr)
+      for (uint32_t i = 0; i < parameters; ++i)
+        if (!IsInParameter(signature, i)) KrValueAssign(ctx.arguments[i], frame->registers[i]);
+    FreeFrame(frame);
+    return true;
+  }
+  bool ok = WriteRegister(ctx, ctx.frame, frame->result_register, checked.get());
+  for (uint32_t i = 0; ok && frame->out_map != nullptr && i < parameters; ++i)
+    if (!IsInParameter(signature, i)) ok = WriteRegister(ctx, ctx.frame, frame->out_map[i], frame->registers[i]);
+  ctx.next_address = frame->return_address;
+  FreeFrame(frame);
+  return ok;
+}
+
+void Step(Context &ctx) {
+  ctx.address = ctx.next_address;
+  const uint8_t *code = ModuleOf(ctx.frame)->record.bytecode;
+  const uint8_t *cursor = code + ctx.address;
+  KrScriptDecodeInstruction(cursor, ctx.opcode, ctx.operands, ctx.operand_count);
+  ctx.next_address = static_cast<uint32_t>(cursor - code);
+  const uint32_t *operands = ctx.operands;
+  bool truth;
+  switch (ctx.opcode) {
+    case kKrScriptOpcodeJump: Jump(ctx, operands[0]); return;
+    case kKrScriptOpcodeJumpIfFalse:
+      if (TestRegister(ctx, operands[0], truth) && !truth) Jump(ctx, operands[1]);
+      return;
+    case kKrScriptOpcodeJumpIfTrue:
+      if (TestRegister(ctx, operands[0], truth) && truth) Jump(ctx, operands[1]);
+      return;
+    case kKrScriptOpcodeLoadConstant:
+      WriteRegister(ctx, ctx.frame, operands[0], ModuleOf(ctx.frame)->record.values[operands[1]]);
+      return;
+    case kKrScriptOpcodeCopyRegister: {
+      __KrValue *value;
+      if (ReadRegister(ctx, ctx.frame, operands[1], value)) WriteRegister(ctx, ctx.frame, operands[0], value);
+      return;
+    }
+    case kKrScriptOpcodeReturn: Return(ctx); return;
+    case kKrScriptOpcodeCallDefinition: CallDefinition(ctx); return;
+    case kKrScriptOpcodeCallHandlerValue: CallHandlerValue(ctx); return;
+    case kKrScriptOpcodeFetchDefinition: FetchDefinition(ctx); return;
+    case kKrScriptOpcodeStoreDefinition: StoreDefinition(ctx); return;
+    case kKrScriptOpcodeMakeList: MakeList(ctx); return;
+    case kKrScriptOpcodeMakeArray: MakeArray(ctx); return;
+    case kKrScriptOpcodeResetRegisters: ResetRegisters(ctx); return;
+  }
+}
+
+// The last position before the offset in the frame's module, or the first.
+const KrScriptPosition *PositionBefore(KrScriptModule *module, uint32_t offset) {
+  const KrScriptModuleRecord &record = module->record;
+  if (record.position_count == 0) return nullptr;
+  const KrScriptPosition *found = &record.positions[0];
+  for (uint32_t i = 0; i < record.position_count; ++i)
+    if (record.positions[i].address < offset) found = &record.positions[i];
+  return found;
+}
+
+bool Unwind(Context &ctx) {
+  __KrError *error;
+  if (!KrErrorCatch(error) &&
+      !KrErrorCreateS(error, kKrGenericErrorTypeInfo, "reason", KrSTR("error propagated without error object"),
+                      nullptr))
+    error = nullptr;
+  uint32_t offset = ctx.next_address;
+  while (Frame *frame = ctx.frame) {
+    KrScriptModule *module = ModuleOf(frame);
+    const KrScriptPosition *position = PositionBefore(module, offset);
+    if (error != nullptr && position != nullptr && position->file < module->record.source_file_count &&
+        !KrErrorUnwind(error, module->record.source_files[position->file], position->line, 1)) {
+      KrValueRelease(error);
+      error = nullptr;
+    }
+    offset = frame->return_address;
+    ctx.frame = frame->caller;
+    FreeFrame(frame);
+  }
+  if (error == nullptr) return false;
+  KrErrorThrow(error);
+  KrValueRelease(error);
+  return false;
+}
+
+bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler) {
+  KrScriptModule *module = instance->module;
+  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
+  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  if (ctx.argument_count != parameters) return KrScriptThrowArgumentCount(module, &handler->base);
+  Frame *frame;
+  if (!NewFrame(instance, handler, frame)) return false;
+  for (uint32_t i = 0; i < parameters; ++i) {
+    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
+    __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, i);
+    __KrValue *argument = ctx.arguments[i];
+    KrScriptCheck check =
+        argument != nullptr ? KrScriptCheckValue(argument, type, frame->registers[i]) : kKrScriptCheckMismatch;
+    if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, argument);
+    if (check != kKrScriptCheckPassed) {
+      FreeFrame(frame);
+      return false;
+    }
+  }
+  ctx.frame = frame;
+  ctx.next_address = handler->start_address;
+  return true;
+}
+
+}  // namespace
+
+void KrScriptSetWidgetCallHooks(KrScriptWidgetBeforeHook before, KrScriptWidgetAfterHook after) {
+  s_before_hook = before;
+  s_after_hook = after;
+}
+
+bool KrScriptCallHandlerOfInstance(KrScriptInstance *instance, KrScriptDefinition *handler, __KrValue **x_arguments,
+                                   uint32_t count, __KrValue **r_result) {
+  if (handler->kind == kKrScriptDefinitionKindForeignHandler)
+    return KrScriptForeignCallDefinition(instance, handler, x_arguments, count, r_result);
+  if (handler->kind != kKrScriptDefinitionKindHandler) return KrScriptThrowForeignBinding(instance->module, handler);
+  // The instance lives through the call whatever the code drops.
+  KrScriptInstanceKeep(instance);
+  KrAutoValue<> token;
+  const bool hooked = KrScriptIsModuleWidget(instance->module) && s_before_hook != nullptr;
+  if (hooked) token.reset(s_before_hook(instance, instance->host, x_arguments, count));
+  KrScriptModule *previous = KrScriptGetCurrentModuleSwap(instance->module);
+
+  Context *ctx;
+  bool ok = KrMemoryNew(ctx);
+  if (ok) {
+    ctx->result = r_result;
+    ctx->arguments = count != 0 ? x_arguments : nullptr;
+    ctx->argument_count = count;
+    ok = EnterOutermost(*ctx, instance, reinterpret_cast<KrScriptHandlerDefinition *>(handler));
+    while (ok && !ctx->error && ctx->frame != nullptr) Step(*ctx);
+    if (ok && ctx->error) ok = Unwind(*ctx);
+    KrMemoryDelete(ctx);
+  }
+
+  if (hooked && s_after_hook != nullptr) s_after_hook(instance, instance->host, token.get());
+  KrScriptGetCurrentModuleSwap(previous);
+  KrScriptInstanceDrop(instance);
+  return ok;
+}
