@@ -3,6 +3,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
+#include "engine/script/operator-private.h"
 #include "engine/script/var-ref.h"
 
 template <typename Attempt>
@@ -29,6 +30,11 @@ bool KrExecContext::evalWithRetry(KrExpression *node, uint16_t line, uint16_t co
 
 bool KrExecContext::evalTypedWithRetry(KrExpression *node, uint16_t line, uint16_t column, uint16_t code,
                                        KrExecValue &r_value) {
+  // Arithmetic on numbers at hand (a call's argument n - 1) is had at once.
+  if (KrArithmeticComputeAtHand(node, *this, r_value.real)) {
+    r_value.type = kKrExecValueTypeDouble;
+    return true;
+  }
   return retry(line, column, code, [&] {
     // Evaluated where it is to go: a slot copied whole just after its
     // members were written waits for the writes.

@@ -4,6 +4,7 @@
 // answer none.
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-convert-private.h"
+#include "engine/script/operator-private.h"
 #include "engine/script/var-ref.h"
 
 namespace {
@@ -89,8 +90,9 @@ bool KrExecContext::evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t 
 }
 
 bool KrExecContext::evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value) {
-  // A variable holding a number needs no evaluation.
-  if (node->findHeldNumber(*this, r_value.real)) {
+  // A variable holding a number needs no evaluation, nor does arithmetic on
+  // numbers at hand.
+  if (node->findHeldNumber(*this, r_value.real) || KrArithmeticComputeAtHand(node, *this, r_value.real)) {
     r_value.type = kKrExecValueTypeDouble;
     return true;
   }

@@ -75,6 +75,8 @@ KrVarRef *KrExpression::getVarRef() {
   return nullptr;
 }
 
+KrComparisonOperator *KrExpression::getComparison() { return nullptr; }
+
 void KrExpression::initPosition(const KrScriptPoint &reader) {
   m_line = reader.getLine();
   m_column = TokenColumn(reader);

@@ -14,6 +14,7 @@ class KrChunk;
 class KrContainer;
 class KrParameter;
 class KrVarRef;
+class KrComparisonOperator;
 
 // Precedence ranks: higher binds tighter. Operands keep the base rank; an
 // open parenthesis has the lowest rank until its group closes.
@@ -77,6 +78,9 @@ class KrExpression {
   virtual bool evalContainer(KrExecContext &context, KrContainer &r_container);
   // The variable reference the node is; the base is none.
   virtual KrVarRef *getVarRef();
+  // The comparison of two operands the node is (= <> < <= > >=), which a
+  // condition may decide without evaluation; the base is none.
+  virtual KrComparisonOperator *getComparison();
 
   // The call forms of built-in function nodes. Each records the node's
   // position first. A failure records the reader's error at the reader (122
@@ -153,6 +157,9 @@ class KrExpression {
 
   uint32_t getRank() const { return m_rank; }
   void setRank(uint32_t rank) { m_rank = uint16_t(rank); }
+  // An arithmetic operator (+ - * / div mod wrap), whose number two numbers
+  // at hand give without a virtual call (KrArithmeticComputeAtHand).
+  bool isArithmetic() const { return m_is_arithmetic != 0; }
   KrExpression *getParent() const { return m_parent; }
   KrExpression *getLeft() const { return m_left; }
   KrExpression *getRight() const { return m_right; }
@@ -169,6 +176,7 @@ class KrExpression {
   uint16_t m_rank = kKrRankOperand;
   // Set by variable references, whose number findNumber reads in place.
   uint8_t m_is_var_ref = 0;
+  uint8_t m_is_arithmetic = 0;
   KrExpression *m_parent = nullptr;
   KrExpression *m_left = nullptr;
   KrExpression *m_right = nullptr;

@@ -24,6 +24,15 @@ const KrArithmeticRule kWrap = {kKrExecErrorWrapLeft, kKrExecErrorWrapRight, kKr
 
 }  // namespace
 
+KrArithmeticOperator::KrArithmeticOperator(const KrArithmeticRule &rule) : m_rule(rule) {
+  m_is_arithmetic = 1;
+  const KrArithmetic *const inline_operations[] = {&kKrArithmeticAdd, &kKrArithmeticSubtract, &kKrArithmeticMultiply,
+                                                   &kKrArithmeticDivide};
+  for (uint8_t i = 0; i < 4; ++i) {
+    if (&rule.operation == inline_operations[i]) m_inline = i;
+  }
+}
+
 KrPlusOperator::KrPlusOperator() : KrArithmeticOperator(kPlus) {}
 KrMinusOperator::KrMinusOperator() : KrArithmeticOperator(kMinus) {}
 KrTimesOperator::KrTimesOperator() : KrArithmeticOperator(kTimes) {}
@@ -50,16 +59,9 @@ bool KrArithmeticOperator::normaliseNumberOrArray(KrExecContext &context, uint16
 void KrArithmeticOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   // Two numbers had without evaluation, with a finite result, need nothing
   // more. A sign has no left operand and counts as 0 on the left.
-  double left_number = 0;
-  double right_number;
-  if (m_right != nullptr && (m_left == nullptr || m_left->findNumber(context, left_number)) &&
-      m_right->findNumber(context, right_number)) {
-    const double result = m_rule.operation.compute(left_number, right_number);
-    if (std::isfinite(result)) {
-      r_value.real = result;
-      r_value.type = kKrExecValueTypeDouble;
-      return;
-    }
+  if (computeAtHand(context, r_value.real)) {
+    r_value.type = kKrExecValueTypeDouble;
+    return;
   }
   computeEvaluated(context, r_value);
 }
@@ -76,7 +78,7 @@ void KrArithmeticOperator::computeEvaluated(KrExecContext &context, KrExecValue 
   if (!evalNumberOrArray(m_right, context, m_rule.right_error, right.slot)) return;
   // Two numbers with a finite result, the common case, need no more checks.
   if (left.slot.type == kKrExecValueTypeDouble && right.slot.type == kKrExecValueTypeDouble) {
-    const double result = m_rule.operation.compute(left.slot.real, right.slot.real);
+    const double result = compute(left.slot.real, right.slot.real);
     if (std::isfinite(result)) {
       r_value.real = result;
       r_value.type = kKrExecValueTypeDouble;

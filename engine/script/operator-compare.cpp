@@ -4,22 +4,6 @@
 #include "engine/script/exec-errors.h"
 #include "engine/script/operator-private.h"
 
-namespace {
-
-bool Outcome(KrComparison comparison, int32_t order) {
-  switch (comparison) {
-    case kKrComparisonEqual: return order == 0;
-    case kKrComparisonNotEqual: return order != 0;
-    case kKrComparisonLess: return order < 0;
-    case kKrComparisonLessOrEqual: return order <= 0;
-    case kKrComparisonGreater: return order > 0;
-    case kKrComparisonGreaterOrEqual: return order >= 0;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right,
                                   bool &r_outcome) {
   int32_t order = 0;
@@ -52,11 +36,9 @@ bool KrComparisonOperator::decide(KrExecContext &context, KrExecValue &x_left, K
 void KrComparisonOperator::eval(KrExecContext &context, KrExecValue &r_value) {
   // Two numbers had without evaluation (variables holding them, numbers
   // written in the script) are compared at once.
-  double left_number;
-  double right_number;
-  if (m_left != nullptr && m_right != nullptr && m_left->findNumber(context, left_number) &&
-      m_right->findNumber(context, right_number)) {
-    r_value.boolean = Outcome(m_comparison, KrArithmeticNumbersCompare(left_number, right_number));
+  bool outcome;
+  if (decideNumbersAtHand(context, outcome)) {
+    r_value.boolean = outcome;
     r_value.type = kKrExecValueTypeBool;
     return;
   }

@@ -66,11 +66,25 @@ struct KrArithmeticRule {
 
 class KrArithmeticOperator : public KrOperator {
  public:
-  explicit KrArithmeticOperator(const KrArithmeticRule &rule) : m_rule(rule) {}
+  explicit KrArithmeticOperator(const KrArithmeticRule &rule);
   void eval(KrExecContext &context, KrExecValue &r_value) override;
   // Whether the operator is one of the two that also stand as signs before
   // an operand (plus and minus).
   virtual bool isAdditive() const { return false; }
+  // The result of two numbers had without evaluation when it is finite, as
+  // eval answers it (a sign counts 0 on the left); false, with nothing done,
+  // otherwise.
+  bool computeAtHand(KrExecContext &context, double &r_number) {
+    double left_number = 0;
+    double right_number;
+    if (m_right == nullptr || (m_left != nullptr && !m_left->findNumber(context, left_number)) ||
+        !m_right->findNumber(context, right_number))
+      return false;
+    const double result = compute(left_number, right_number);
+    if (!std::isfinite(result)) return false;
+    r_number = result;
+    return true;
+  }
   // Its value is a number (or an array) whichever way it is asked for.
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
     KrArithmeticOperator::eval(context, r_value);
@@ -88,9 +102,23 @@ class KrArithmeticOperator : public KrOperator {
   // The run that evaluates the operands; kept apart so that the run of two
   // numbers at hand stays small.
   [[gnu::noinline]] void computeEvaluated(KrExecContext &context, KrExecValue &r_value);
+  // The four common operations are computed inline, the others through the
+  // rule.
+  double compute(double left, double right) const {
+    if (m_inline != kNotInline) return KrArithmeticCompute(KrArithmeticOperation(m_inline), left, right);
+    return m_rule.operation.compute(left, right);
+  }
 
+  static constexpr uint8_t kNotInline = 0xFF;
   const KrArithmeticRule &m_rule;
+  uint8_t m_inline = kNotInline;
 };
+
+// The number of a node that is an arithmetic operator of two numbers at
+// hand, as computeAtHand answers it; false for every other node.
+inline bool KrArithmeticComputeAtHand(KrExpression *node, KrExecContext &context, double &r_number) {
+  return node->isArithmetic() && static_cast<KrArithmeticOperator *>(node)->computeAtHand(context, r_number);
+}
 
 class KrPlusOperator final : public KrArithmeticOperator {
  public:
@@ -154,8 +182,33 @@ class KrComparisonOperator : public KrOperator {
  public:
   explicit KrComparisonOperator(KrComparison comparison) : m_comparison(comparison) {}
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  KrComparisonOperator *getComparison() override { return this; }
+  // The outcome, as eval answers it, of two numbers had without evaluation
+  // (variables holding them, numbers written in the script); false, with
+  // nothing done, for any other operands.
+  bool decideNumbersAtHand(KrExecContext &context, bool &r_outcome) {
+    double left_number;
+    double right_number;
+    if (m_left == nullptr || m_right == nullptr || !m_left->findNumber(context, left_number) ||
+        !m_right->findNumber(context, right_number))
+      return false;
+    r_outcome = Outcome(m_comparison, KrArithmeticNumbersCompare(left_number, right_number));
+    return true;
+  }
 
  protected:
+  static bool Outcome(KrComparison comparison, int32_t order) {
+    switch (comparison) {
+      case kKrComparisonEqual: return order == 0;
+      case kKrComparisonNotEqual: return order != 0;
+      case kKrComparisonLess: return order < 0;
+      case kKrComparisonLessOrEqual: return order <= 0;
+      case kKrComparisonGreater: return order > 0;
+      case kKrComparisonGreaterOrEqual: return order >= 0;
+    }
+    return false;
+  }
+
   KrComparison m_comparison;
 
  private:
@@ -208,6 +261,8 @@ class KrIsOperator final : public KrComparisonOperator {
   KrIsOperator() : KrComparisonOperator(kKrComparisonEqual) {}
   KrParseStatus parse(KrScriptPoint &reader, bool the_read) override;
   void eval(KrExecContext &context, KrExecValue &r_value) override;
+  // Its forms other than equality are no plain comparison.
+  KrComparisonOperator *getComparison() override { return nullptr; }
 
  private:
   KrParseStatus parseStrictly(KrScriptPoint &reader);

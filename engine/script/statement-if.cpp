@@ -4,7 +4,10 @@
 // multi-line parts closed by "end if", a multi-line then-part followed by a
 // one-statement "else" and chains of "else if" all read as one statement,
 // and a one-line if ends before the command on its next line.
+#include "engine/script/exec-errors.h"
+#include "engine/script/exec-private.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/operator-private.h"
 #include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
@@ -28,6 +31,7 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
   if (reader.skipToken(kKrKeywordTableCommands, kKrTokenTypeThen) == kKrParseStatusNormal ||
       reader.parseExpression(false, true, m_condition) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorIfCondition);
+  m_comparison = m_condition->getComparison();
   LineState state = kOnIfLine;
   Part part = kNoPart;
   bool may_start = false;
@@ -119,6 +123,12 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrIfStatement::exec(KrExecContext &context) {
+  // A comparison of two numbers at hand decides without an evaluation.
+  bool flag;
+  if (m_comparison != nullptr && m_comparison->decideNumbersAtHand(context, flag)) {
+    context.setStatus(context.execStatements(flag ? m_then : m_else, kKrExecErrorIfStatement));
+    return context.getStatus();
+  }
   context.execIf(m_condition, m_then, m_else, m_line, m_column);
   return context.getStatus();
 }

@@ -184,6 +184,8 @@ class KrIfStatement final : public KrStatement {
 
  private:
   KrExpression *m_condition = nullptr;
+  // The condition when it is a plain comparison, borrowed.
+  KrComparisonOperator *m_comparison = nullptr;
   KrStatement *m_then = nullptr;
   KrStatement *m_else = nullptr;
 };

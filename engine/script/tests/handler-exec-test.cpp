@@ -36,6 +36,23 @@ const Case kCases[] = {
      {"2"},
      "2"},
     {"function f a\n  if a\n  then put 1 into r\n  else put 2 into r\n  return r\nend f", {"true"}, "1"},
+    // Conditions comparing numbers at hand, within the tolerance, and others
+    // evaluated in full.
+    {"function f\n  put 0.1 + 0.2 into x\n  if x = 0.3 then put \"=\" into r\n  if x <> 0.3 then put \"!\" after r\n"
+     "  if x <= 0.3 then put \"<=\" after r\n  if x < 0.3 then put \"<\" after r\n"
+     "  if 1 > x then put \">\" after r else put \"?\" after r\n  if x >= 1 then put \"?\" after r else put \".\" after r\n"
+     "  return r\nend f",
+     {},
+     "=<=>."},
+    {"function f\n  put \"abc\" into t\n  put 10 into n\n  if t < \"b\" then put \"t\" into r\n"
+     "  if \"10\" > 9 then put \"s\" after r\n  if n = \"1e1\" then put \"n\" after r\n  if n is 10 then put \"i\" after r\n"
+     "  return r\nend f",
+     {},
+     "tsni"},
+    {"function f a\n  if a < 1 then\n    put \"small\" into r\n    put \"!\" after r\n  else\n    put \"big\" into r\n  end if\n"
+     "  return r\nend f",
+     {"0"},
+     "small!"},
     // repeat.
     {"function f\n  repeat 3 times and more words\n    put \"x\" after r\n  end repeat\n  return r\nend f",
      {},
@@ -119,6 +136,14 @@ const Case kCases[] = {
      {},
      "tftf"},
     {"function f\n  try\n  finally\n    put \"f\" after r\n  end try\n  return \"[\" & r & \"]\"\nend f", {}, "[r]"},
+    // Arithmetic on numbers at hand, put, passed and returned, and a result
+    // too large that stops the put with the operator's error.
+    {"function f a\n  put a + 0 into x\n  put x - 1 into y\n  put -y into z\n  return g(x * 2, y / 4) & z & (x div 2)\nend f\n"
+     "function g p, q\n  return p & \",\" & q & \",\"\nend g",
+     {"5"},
+     "10,1,-42"},
+    {"function f\n  put 1e308 into x\n  put x * 10 into y\n  return y\nend f", {},
+     "error: 152,3,9\n300,3,3\n241,3,3,f\n219,0,0,f"},
     // Calls of other handlers.
     {"function f a\n  if a < 2 then return 1\n  return a * f(a - 1)\nend f", {"5"}, "120"},
     {"function f\n  put 1 into x\n  g x\n  return x & it\nend f\non g @y\n  put 2 into y\n  return 3 for value\nend g",
