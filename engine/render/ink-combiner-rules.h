@@ -296,7 +296,9 @@ struct SeparableWith {
   }
 };
 
-// A transparent source leaves the destination's colours (and alpha). Rendered
+// A transparent source leaves the destination's colours (and alpha), and an
+// empty destination word (all four bytes 0, so Da = Dc = 0 and every term
+// vanishes) takes the source as it is, whatever the source word holds. Rendered
 // pixels come in runs of opaque ones, so a register of opaque sources, or of
 // opaque destinations, takes the rule with that alpha known.
 template <typename Mode, bool kOpaque>
@@ -309,6 +311,7 @@ struct Separable {
       Words r = kOpaque ? Or(d, AlphaBytes()) : d;
       return kFull ? r : Fade(d, r, opacity);
     }
+    if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
     const bool opaque_source = All(OpaqueWords(s)), opaque_destination = kOpaque || All(OpaqueWords(d));
     if (opaque_source)
       return opaque_destination ? ByLanes<SeparableWith<Mode, true, true>, kFull>(s, d, opacity)

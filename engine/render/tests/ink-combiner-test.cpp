@@ -367,6 +367,38 @@ TEST(InkCombinerTest, DividingModesMatchTheFormulaOverEveryInput) {
   }
 }
 
+// The separable modes over empty destinations, in whole registers of them and
+// in registers where one destination word is not empty, in both lane widths:
+// any source word, premultiplied or not, gives what the formula gives.
+TEST(InkCombinerTest, SeparableModesOverEmptyDestinationsMatchTheFormula) {
+  std::mt19937 random(23);
+  std::vector<uint32_t> sources = EdgePixels();
+  while (sources.size() % 16 != 0 || sources.size() < 96) sources.push_back(random());
+  const uint32_t width = uint32_t(sources.size());
+  std::vector<uint32_t> empty(width, 0), broken(width, 0);
+  // One premultiplied pair in every other register of eight, the rest empty.
+  for (uint32_t i = 3; i < width; i += 16) {
+    broken[i] = i % 32 == 3 ? 0x01000000u : 0x40102030u;
+    sources[i] = 0x80402010u;
+  }
+  struct Restore {
+    ~Restore() { KrInkCombinersUseWideLanes(true); }
+  } restore;
+  for (int ink = kKrInkBlendOverlay; ink <= kKrInkBlendExclusion; ++ink)
+    for (const std::vector<uint32_t> *destinations : {&empty, &broken})
+      for (uint8_t opacity : kOpacities)
+        for (bool wide : {false, true}) {
+          if (!KrInkCombinersUseWideLanes(wide)) continue;
+          std::vector<uint32_t> row = *destinations;
+          KrInkCombinerFor(kKrInkBankAlpha, ink)(row.data(), int32_t(4 * width), sources.data(), 4 * width, width,
+                                                 1, opacity);
+          for (uint32_t i = 0; i < width; ++i)
+            ASSERT_EQ(Hex(row[i]), Hex(Reference(ink, sources[i], (*destinations)[i], opacity)))
+                << kKrTestInkNames[ink] << (wide ? " (wide)" : " (narrow)") << " opacity " << int(opacity) << " S "
+                << Hex(sources[i]) << " D " << Hex((*destinations)[i]);
+        }
+}
+
 // The same formulas computed by python3 in exact integers (ink-combiner-cases.py),
 // with rounding done as floor(x/255 + 1/2) rather than by shifts.
 TEST(InkCombinerTest, EveryEntryMatchesPython) {
