@@ -81,9 +81,10 @@ class ProvisionalFileHandle final : public KrFileHandle {
 
 // A file read through a view of its mapping, as a read-only memory stream;
 // the view keeps the file open.
-class MappedStream final : public KrMemoryStream {
+class KrWin32MappedFileStream final : public KrMemoryStream {
  public:
-  MappedStream(HANDLE mapping, void *view, uint64_t length) : KrMemoryStream(view, length), m_mapping(mapping) {}
+  KrWin32MappedFileStream(HANDLE mapping, void *view, uint64_t length)
+      : KrMemoryStream(view, length), m_mapping(mapping) {}
 
   void close() override {
     UnmapViewOfFile(data_);
@@ -103,7 +104,8 @@ KrStream *MapFile(HANDLE file) {
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (mapping == nullptr) return nullptr;
   void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  KrStream *stream = view != nullptr ? new (std::nothrow) MappedStream(mapping, view, size.QuadPart) : nullptr;
+  KrStream *stream =
+      view != nullptr ? new (std::nothrow) KrWin32MappedFileStream(mapping, view, size.QuadPart) : nullptr;
   if (stream == nullptr) {
     if (view != nullptr) UnmapViewOfFile(view);
     CloseHandle(mapping);
