@@ -246,10 +246,12 @@ KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mo
 KrStream *KrWin32SystemInterface::openStandardStream(int32_t which) {
   HANDLE handle = GetStdHandle(static_cast<DWORD>(which));
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
-  // A standard stream is read as a pipe, never blocking, unless it was
-  // redirected from a file or is a console, which cannot be asked what
-  // waits in them and are read as they are. The handles belong to the
-  // process: closing the stream leaves them open.
-  const DWORD type = GetFileType(handle);
-  return KrWin32HandleStreamCreate(handle, type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR, false);
+  // A standard stream is read as a pipe, never blocking, when it can be
+  // asked what waits in it (or its writer has gone already); a file
+  // redirected to it, a console or a pipe that cannot be asked is read as it
+  // is. The handles belong to the process: closing the stream leaves them
+  // open.
+  const bool pipe = PeekNamedPipe(handle, nullptr, 0, nullptr, nullptr, nullptr) ||
+                    GetLastError() == ERROR_BROKEN_PIPE;
+  return KrWin32HandleStreamCreate(handle, pipe, false);
 }

@@ -282,8 +282,8 @@ TEST_F(HandleStreamTest, WritingToTheStandardInputDoesNothing) {
 }
 
 // The standard input as the process has it: a pipe is read without
-// blocking, a file redirected to it is read as a file; either is left open
-// when the stream closes.
+// blocking, a file redirected to it, which cannot be asked what waits, is
+// read as a file; either is left open when the stream closes.
 TEST_F(HandleStreamTest, StandardInputFromAPipeOrAFile) {
   HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
   Pipe pipe;
@@ -301,6 +301,15 @@ TEST_F(HandleStreamTest, StandardInputFromAPipeOrAFile) {
   stream->close();
   DWORD flags;
   EXPECT_TRUE(GetHandleInformation(pipe.read, &flags));
+
+  // A pipe whose writer has gone before it was opened has simply ended.
+  pipe.closeWriter();
+  stream = KrTheSystem->openStandardStream(kKrSystemStandardInput);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_FALSE(stream->read(bytes, sizeof bytes, got));
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(stream->isEOF());
+  stream->close();
 
   makeFile("from a file");
   HANDLE file = CreateFileW(W(m_path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
