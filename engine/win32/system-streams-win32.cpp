@@ -1,6 +1,7 @@
-// Files, devices and the standard streams as engine streams: a file stream
-// over a Windows handle, opened by UTF-16 path in the engine's five modes, or
-// a memory stream over a mapped view for files opened mapped to be read.
+// Files, devices and the standard streams as engine streams: a handle stream
+// opened by UTF-16 path in the engine's modes, a file stream for provisional
+// files, which can be kept, or a memory stream over a mapped view for files
+// opened mapped to be read.
 #include <windows.h>
 
 #include <new>
@@ -9,6 +10,7 @@
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/handle-io-win32.h"
+#include "engine/win32/handle-stream-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 
@@ -39,52 +41,30 @@ bool SetDeletePending(HANDLE handle, bool pending) {
   return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-class Win32FileHandle final : public KrFileHandle {
+// A provisional file: written through a file stream, the one stream that
+// can keep a file, and deleted when closed unless it was kept.
+class ProvisionalFileHandle final : public KrFileHandle {
  public:
-  // The standard handles belong to the process and are never closed; they
-  // are read as pipes whatever they are.
-  Win32FileHandle(HANDLE handle, bool owned, bool pipe, bool provisional = false)
-      : m_handle(handle),
-        m_owned(owned),
-        m_pipe(pipe || GetFileType(handle) != FILE_TYPE_DISK),
-        m_provisional(provisional) {}
+  explicit ProvisionalFileHandle(HANDLE handle) : m_handle(handle) {}
 
   bool read(void *buffer, uint32_t count, uint32_t &r_count) override {
-    return KrWin32HandleRead(m_handle, buffer, count, m_pipe, r_count);
+    return KrWin32HandleRead(m_handle, buffer, count, false, r_count);
   }
 
   bool write(const void *buffer, uint32_t count, uint32_t &r_count) override {
     return KrWin32HandleWrite(m_handle, buffer, count, r_count);
   }
 
-  bool seek(int64_t offset, int32_t origin) override {
-    LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    DWORD method = origin > 0 ? FILE_BEGIN : origin < 0 ? FILE_END : FILE_CURRENT;
-    return SetFilePointerEx(m_handle, distance, nullptr, method);
-  }
-
-  bool tell(uint64_t &r_position) override {
-    LARGE_INTEGER zero = {}, position;
-    if (!SetFilePointerEx(m_handle, zero, &position, FILE_CURRENT)) return false;
-    r_position = position.QuadPart;
-    return true;
-  }
-
-  bool getSize(uint64_t &r_size) override {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(m_handle, &size)) return false;
-    r_size = size.QuadPart;
-    return true;
-  }
-
+  bool seek(int64_t offset, int32_t origin) override { return KrWin32HandleSeek(m_handle, offset, origin); }
+  bool tell(uint64_t &r_position) override { return KrWin32HandleTell(m_handle, r_position); }
+  bool getSize(uint64_t &r_size) override { return KrWin32HandleGetSize(m_handle, r_size); }
   bool truncate() override { return SetEndOfFile(m_handle); }
   bool flush() override { return FlushFileBuffers(m_handle); }
-  bool isPipe() override { return m_pipe; }
+  bool isPipe() override { return false; }
   void *getNative() override { return m_handle; }
 
   void close() override {
-    if (m_owned) CloseHandle(m_handle);
+    CloseHandle(m_handle);
     delete this;
   }
 
@@ -96,9 +76,7 @@ class Win32FileHandle final : public KrFileHandle {
 
  private:
   HANDLE m_handle;
-  bool m_owned;
-  bool m_pipe;
-  bool m_provisional;
+  bool m_provisional = true;
 };
 
 // A file read through a view of its mapping, as a read-only memory stream;
@@ -162,13 +140,13 @@ bool DevicePath(__KrString *path, __KrString *&r_path) {
   return KrStringCopy(path, r_path);
 }
 
-KrStream *StreamOver(HANDLE handle, bool owned, bool provisional = false) {
-  auto *file = new (std::nothrow) Win32FileHandle(handle, owned, !owned, provisional);
+KrStream *ProvisionalStream(HANDLE handle) {
+  auto *file = new (std::nothrow) ProvisionalFileHandle(handle);
   KrStream *stream = file != nullptr ? KrFileStreamCreate(file) : nullptr;
   if (stream == nullptr) {
     if (file != nullptr)
       file->close();
-    else if (owned)
+    else
       CloseHandle(handle);
   }
   return stream;
@@ -191,6 +169,27 @@ bool KrWin32HandleWrite(void *handle, const void *buffer, uint32_t count, uint32
   bool ok = WriteFile(handle, buffer, count, &written, nullptr);
   r_count = written;
   return ok;
+}
+
+bool KrWin32HandleSeek(void *handle, int64_t offset, int32_t origin) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  const DWORD method = origin > 0 ? FILE_BEGIN : origin < 0 ? FILE_END : FILE_CURRENT;
+  return SetFilePointerEx(handle, distance, nullptr, method);
+}
+
+bool KrWin32HandleTell(void *handle, uint64_t &r_position) {
+  LARGE_INTEGER zero = {}, position;
+  if (!SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return false;
+  r_position = static_cast<uint64_t>(position.QuadPart);
+  return true;
+}
+
+bool KrWin32HandleGetSize(void *handle, uint64_t &r_size) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) return false;
+  r_size = static_cast<uint64_t>(size.QuadPart);
+  return true;
 }
 
 KrStream *KrWin32SystemInterface::openFile(__KrString *path, uint32_t mode) {
@@ -240,11 +239,19 @@ KrStream *KrWin32SystemInterface::openFileOrDevice(__KrString *path, uint32_t mo
     KrStream *mapped = MapFile(handle);
     if (mapped != nullptr) return mapped;
   }
-  return StreamOver(handle, true, provisional);
+  if (provisional) return ProvisionalStream(handle);
+  return KrWin32HandleStreamCreate(handle, false, true);
 }
 
 KrStream *KrWin32SystemInterface::openStandardStream(int32_t which) {
   HANDLE handle = GetStdHandle(static_cast<DWORD>(which));
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
-  return StreamOver(handle, false);
+  // A standard stream is read as a pipe, never blocking, when it can be
+  // asked what waits in it (or its writer has gone already); a file
+  // redirected to it, a console or a pipe that cannot be asked is read as it
+  // is. The handles belong to the process: closing the stream leaves them
+  // open.
+  const bool pipe = PeekNamedPipe(handle, nullptr, 0, nullptr, nullptr, nullptr) ||
+                    GetLastError() == ERROR_BROKEN_PIPE;
+  return KrWin32HandleStreamCreate(handle, pipe, false);
 }
