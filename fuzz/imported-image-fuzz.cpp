@@ -23,9 +23,14 @@ struct Started {
 // Edits are tried on small pictures only, so that each input stays quick.
 constexpr uint32_t kMaxEditedPixels = 4096;
 
+// A drawing's size costs no bytes of input, so a few bytes can ask for
+// gigabytes of pixels: the check borrows pixels only up to this many.
+constexpr uint64_t kMaxLentPixels = 4096 * 4096;
+
 // An image that imported lends pixels at its own size.
 void CheckPixels(KrImage &image) {
   const KrRectangle rectangle = image.getRectangle();
+  if (uint64_t(rectangle.width) * rectangle.height > kMaxLentPixels) return;
   KrImageBitmap *bitmap;
   if (image.lockBitmap(bitmap)) {
     if (bitmap->width != rectangle.width || bitmap->height != rectangle.height) __builtin_trap();
