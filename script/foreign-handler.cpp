@@ -77,7 +77,10 @@ bool Bind(KrScriptModule *module, KrScriptDefinition *definition, bool *r_availa
   KrScriptForeignHandlerDefinition *handler = Foreign(definition);
   int32_t index;
   if (module->shims != nullptr && KrScriptForeignBindingIsShimIndex(handler->binding, index) && index >= 0) {
-    handler->callable = {kKrScriptForeignShim, reinterpret_cast<void *>(module->shims[index]), nullptr};
+    KrScriptBuiltinShim shim = KrScriptModuleShim(module, static_cast<uint32_t>(index));
+    // An entry whose native function the program does not have yet.
+    if (shim == nullptr) return r_available != nullptr ? Unavailable(r_available, nullptr) : ThrowBinding(module, definition);
+    handler->callable = {kKrScriptForeignShim, reinterpret_cast<void *>(shim), nullptr};
     return true;
   }
   KrScriptForeignBinding binding;
