@@ -79,7 +79,8 @@ bool Bind(KrScriptModule *module, KrScriptDefinition *definition, bool *r_availa
   if (module->shims != nullptr && KrScriptForeignBindingIsShimIndex(handler->binding, index) && index >= 0) {
     KrScriptBuiltinShim shim = KrScriptModuleShim(module, static_cast<uint32_t>(index));
     // An entry whose native function the program does not have yet.
-    if (shim == nullptr) return r_available != nullptr ? Unavailable(r_available, nullptr) : ThrowBinding(module, definition);
+    if (shim == nullptr)
+      return r_available != nullptr ? Unavailable(r_available, nullptr) : ThrowBinding(module, definition);
     handler->callable = {kKrScriptForeignShim, reinterpret_cast<void *>(shim), nullptr};
     return true;
   }
