@@ -133,8 +133,12 @@ class DefinitionErrors final : public KrScriptForeignCallErrors {
 
 bool KrScriptResolveForeignHandler(KrScriptInstance *instance, KrScriptDefinition *definition, bool *r_available) {
   if (r_available != nullptr) *r_available = true;
-  if (Foreign(definition)->callable.kind != kKrScriptForeignUnbound) return true;
-  return Bind(instance->module, definition, r_available);
+  KrScriptForeignHandlerDefinition *handler = Foreign(definition);
+  if (handler->callable.kind != kKrScriptForeignUnbound) return true;
+  if (!Bind(instance->module, definition, r_available)) return false;
+  // Resolving the signature's types here spares every call the work.
+  return handler->callable.kind == kKrScriptForeignUnbound ||
+         KrScriptForeignPrepare(SignatureOf(instance->module, handler), handler->callable);
 }
 
 bool KrScriptModuleLoadLibrary(KrScriptModule *module, __KrString *name, __KrSLibrary *&r_library) {
