@@ -21,9 +21,8 @@
 namespace {
 
 // A parameter, result or variadic extra: its resolved type and how it
-// travels.
-// Left uninitialised until resolved, as a call keeps room for as many as the
-// argument block holds.
+// travels. Left uninitialised until resolved, as a call keeps room for as
+// many as the argument block holds.
 struct NativeType {
   __KrTypeInfo *declared;
   KrResolvedTypeInfo resolved;

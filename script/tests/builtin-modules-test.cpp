@@ -47,14 +47,18 @@ __KrValue *Number(double value) {
 class BuiltinModulesTest : public KrFoundationTest {
  protected:
   void TearDown() override {
-    for (__KrValue *&argument : m_arguments) {
-      KrValueRelease(argument);
-      argument = nullptr;
-    }
+    ReleaseArguments();
     KrValueRelease(m_result);
     m_result = nullptr;
     if (m_instance != nullptr) KrScriptInstanceDrop(m_instance);
     KrFoundationTest::TearDown();
+  }
+
+  void ReleaseArguments() {
+    for (__KrValue *&argument : m_arguments) {
+      KrValueRelease(argument);
+      argument = nullptr;
+    }
   }
 
   KrScriptModule *Module(const char *name) {
@@ -67,6 +71,7 @@ class BuiltinModulesTest : public KrFoundationTest {
   // Calls the module's exported foreign handler with the arguments (taken
   // over), as the interpreter does; "" or the error's message.
   std::string Call(const char *module, const char *handler, std::initializer_list<__KrValue *> arguments) {
+    ReleaseArguments();
     uint32_t count = 0;
     for (__KrValue *argument : arguments) m_arguments[count++] = argument;
     if (m_instance != nullptr) KrScriptInstanceDrop(m_instance);
@@ -94,6 +99,26 @@ TEST_F(BuiltinModulesTest, AreUsableAfterStartUpAndFoundByName) {
     ASSERT_NE(module, nullptr);
     EXPECT_NE(module->flags & kKrScriptModuleFlagUsable, 0u) << name;
     EXPECT_EQ(module->shims, kKrScriptBuiltinShims.data());
+  }
+}
+
+// Every foreign handler the built-in images hold binds to a shim: no index
+// of theirs names an entry the program lacks.
+TEST_F(BuiltinModulesTest, BindEveryForeignHandlerToAShim) {
+  for (const char *name : {"__builtin__", "com.brindlex.foreign", "com.brindlex.arithmetic"}) {
+    KrScriptModule *module = Module(name);
+    ASSERT_NE(module, nullptr);
+    KrScriptInstance *instance;
+    ASSERT_TRUE(KrScriptModuleNewInstance(module, instance));
+    const KrScriptModuleRecord &record = module->record;
+    for (uint32_t i = 0; i < record.definition_count; ++i) {
+      if (record.definitions[i]->kind != kKrScriptDefinitionKindForeignHandler) continue;
+      EXPECT_TRUE(KrScriptResolveForeignHandler(instance, record.definitions[i], nullptr))
+          << name << " " << KrTestTakeErrorMessage();
+      EXPECT_EQ(reinterpret_cast<KrScriptForeignHandlerDefinition *>(record.definitions[i])->callable.kind,
+                kKrScriptForeignShim);
+    }
+    KrScriptInstanceDrop(instance);
   }
 }
 
@@ -153,6 +178,39 @@ TEST_F(BuiltinModulesTest, CallsArithmeticWithInoutAndOutArguments) {
   EXPECT_NE(Call("com.brindlex.arithmetic", "KrArithmeticEvalIntegerOverInteger",
                  {Number(1), Number(0), KrValueRetain(kKrNull)}),
             "");
+}
+
+// A handler without parameters or result gets no result storage from its
+// shim call, and its types are resolved once, when it binds.
+int s_empty_calls = 0;
+void *s_empty_result = reinterpret_cast<void *>(1);
+const KrScriptBuiltinShim kEmptyShims[] = {[](void *r_result, void **) {
+  s_empty_calls += 1;
+  s_empty_result = r_result;
+}};
+
+TEST_F(BuiltinModulesTest, CallsAShimWithoutResultStorageWhenThereIsNoResult) {
+  Builder b("com.example.Empty");
+  uint32_t undefined = b.ForeignType("1");
+  b.Export("Finish", b.ForeignHandler(b.HandlerType({}, undefined, true), "0", "Finish"));
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  // The real table resolves the type; the handler then binds in the test's.
+  KrScriptAttachBuiltinModuleCallbacks(
+      module, [] { return true; }, [] {}, kKrScriptBuiltinShims.data());
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  module->shims = kEmptyShims;
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrScriptDefinition *definition = module->record.definitions[0];
+  for (int call = 1; call <= 2; ++call) {
+    ASSERT_TRUE(KrScriptForeignCallDefinition(m_instance, definition, nullptr, 0, &m_result))
+        << KrTestTakeErrorMessage();
+    EXPECT_EQ(s_empty_calls, call);
+    EXPECT_EQ(s_empty_result, nullptr);
+    EXPECT_EQ(m_result, kKrNull);
+  }
+  EXPECT_NE(reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition)->callable.prepared, nullptr);
 }
 
 // An index whose native function the program lacks is refused at binding,
