@@ -2,9 +2,11 @@
 // the recursive fib(25), beside the same programs in Lua 5.4 (counters
 // lua_ns and ratio_lua) and, as benchmarks of their own in the same run, in
 // the script interpreter (their ours_ns over the machine's vm_ns is the
-// script's ratio). The machine's arithmetic and comparisons are those of the
-// built-in arithmetic module, as compiled modules import them: foreign
-// handlers called through their shims.
+// script's ratio). Each program runs twice in the machine: its arithmetic
+// and comparisons as native handler values passed in as arguments (a
+// handler value call through the foundation each), and as compiled modules
+// have them, imported from the built-in arithmetic module and called
+// through their shims ("Builtin" in the name).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/variable.h"
 #include "foundation/error.h"
+#include "foundation/handler.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/system.h"
@@ -47,6 +50,86 @@ const bool s_lists = KrErrorListsCreate();
 const bool s_wired = (KrPlainEngineInstall(), true);
 const bool s_result = KrVariableCreate(Krresult);
 const bool s_machine = (KrScriptRegisterBuiltinModules(), KrScriptInitialize());
+
+// Native arithmetic on two numbers, as handler values.
+template <typename Operation>
+bool Arithmetic(__KrValue **arguments, uint32_t count, __KrValue *&r_result, Operation operation) {
+  if (count != 2) return false;
+  const double left = KrNumberFetchAsReal(static_cast<__KrNumber *>(arguments[0]));
+  const double right = KrNumberFetchAsReal(static_cast<__KrNumber *>(arguments[1]));
+  return operation(left, right, r_result);
+}
+
+bool Number(double value, __KrValue *&r_result) {
+  __KrNumber *number;
+  if (value == static_cast<int32_t>(value) ? !KrNumberCreateWithInteger(static_cast<int32_t>(value), number)
+                                           : !KrNumberCreateWithReal(value, number))
+    return false;
+  r_result = number;
+  return true;
+}
+
+const KrHandlerCallbacks kAdd = {0, nullptr,
+                                 [](void *, __KrValue **arguments, uint32_t count, __KrValue *&r_result) {
+                                   return Arithmetic(arguments, count, r_result, [](double a, double b, __KrValue *&r) {
+                                     return Number(a + b, r);
+                                   });
+                                 },
+                                 nullptr, nullptr};
+const KrHandlerCallbacks kSubtract = {0, nullptr,
+                                      [](void *, __KrValue **arguments, uint32_t count, __KrValue *&r_result) {
+                                        return Arithmetic(arguments, count, r_result,
+                                                          [](double a, double b, __KrValue *&r) {
+                                                            return Number(a - b, r);
+                                                          });
+                                      },
+                                      nullptr, nullptr};
+const KrHandlerCallbacks kLess = {0, nullptr,
+                                  [](void *, __KrValue **arguments, uint32_t count, __KrValue *&r_result) {
+                                    return Arithmetic(arguments, count, r_result, [](double a, double b, __KrValue *&r) {
+                                      r = KrValueRetain(a < b ? kKrTrue : kKrFalse);
+                                      return true;
+                                    });
+                                  },
+                                  nullptr, nullptr};
+
+// loop(n, add, less) sums 1 to n; fib(n, add, subtract, less) recurses.
+Bytes HandlerValuePrograms() {
+  Builder b("com.example.bench.values");
+  uint32_t any = b.ForeignType("KrAnyTypeInfo");
+  uint32_t zero = b.Value(IntegerValue(0));
+  uint32_t one = b.Value(IntegerValue(1));
+  uint32_t two = b.Value(IntegerValue(2));
+  uint32_t loop_signature = b.HandlerType({{kIn, any, "n"}, {kIn, any, "add"}, {kIn, any, "less"}}, any);
+  // Registers: 3 total, 4 i, 5 one, 6 the test.
+  b.Export("loop", b.Handler(loop_signature, {},
+                             {Op(3, {3, zero}), Op(3, {4, one}), Op(3, {5, one}),
+                              Op(7, {2, 6, 0, 4}),          // at 9: test := n < i
+                              Op(2, {6, Jump(15)}),          // at 14: to the return when true
+                              Op(7, {1, 3, 3, 4}),           // at 17: total := total + i
+                              Op(7, {1, 4, 4, 5}),           // at 22: i := i + 1
+                              Op(0, {Jump(-18)}),            // at 27: back to the test
+                              Op(5, {3})},                   // at 29
+                             "loop"));
+  uint32_t fib_signature =
+      b.HandlerType({{kIn, any, "n"}, {kIn, any, "add"}, {kIn, any, "subtract"}, {kIn, any, "less"}}, any);
+  // Registers: 4 two, 5 the test, 6 one, 7 and 8 the halves, 9 the argument.
+  const uint32_t fib = 1;  // the second definition
+  b.Export("fib", b.Handler(fib_signature, {},
+                            {Op(3, {4, two}),             // +0
+                             Op(7, {3, 5, 0, 4}),         // +3: test := n < 2
+                             Op(1, {5, Jump(5)}),         // +8: to the recursion when false
+                             Op(5, {0}),                  // +11
+                             Op(3, {6, one}),             // +13
+                             Op(7, {2, 9, 0, 6}),         // n - 1
+                             Op(6, {fib, 7, 9, 1, 2, 3}),
+                             Op(7, {2, 9, 0, 4}),         // n - 2
+                             Op(6, {fib, 8, 9, 1, 2, 3}),
+                             Op(7, {1, 7, 7, 8}),
+                             Op(5, {7})},
+                            "fib"));
+  return b.Image();
+}
 
 // The instructions of a handler with their addresses, for jumps.
 class Code {
@@ -82,7 +165,7 @@ uint32_t AddHandler(Builder &b, uint32_t signature, const Code &code, const char
 }
 
 // loop(n) sums 1 to n; fib(n) recurses.
-Bytes Programs() {
+Bytes BuiltinPrograms() {
   Builder b("com.example.bench");
   uint32_t builtin = b.Dependency("__builtin__");
   uint32_t arithmetic = b.Dependency("com.brindlex.arithmetic");
@@ -164,7 +247,9 @@ const char kPythonFib[] =
 
 struct Program {
   const char *name;
+  const char *builtin_name;
   const char *handler;
+  std::vector<const KrHandlerCallbacks *> operations;
   int32_t argument;
   double expected;
   const char *lua;
@@ -173,40 +258,51 @@ struct Program {
   const char *python;
 };
 const Program kPrograms[] = {
-    {"BM_VmCountedLoop", "loop", 1000000, 500000500000.0, kLuaLoop, "BM_ScriptCountedLoop",
+    {"BM_VmCountedLoop", "BM_VmCountedLoopBuiltin", "loop", {&kAdd, &kLess}, 1000000, 500000500000.0, kLuaLoop, "BM_ScriptCountedLoop",
      "countLoop", kPythonLoop},
-    {"BM_VmRecursiveFib25", "fib", 25, 75025, kLuaFib, "BM_ScriptRecursiveFib25", "fibRun",
+    {"BM_VmRecursiveFib25", "BM_VmRecursiveFib25Builtin", "fib", {&kAdd, &kSubtract, &kLess}, 25, 75025, kLuaFib, "BM_ScriptRecursiveFib25", "fibRun",
      kPythonFib},
 };
 
-KrScriptInstance *Instance() {
-  static KrScriptInstance *s_instance = [] {
-    const Bytes image = Programs();
-    KrAutoValue<__KrData> data;
-    KrScriptModule *module;
-    KrScriptInstance *instance = nullptr;
-    if (KrDataCreateWithBytes(image.data(), static_cast<uint32_t>(image.size()), data.out()) &&
-        KrScriptCreateModuleFromData(data.get(), module) && KrScriptEnsureModuleIsUsable(module) &&
-        !KrScriptModuleNewInstance(module, instance))
-      instance = nullptr;
-    return instance;
-  }();
-  return s_instance;
+KrScriptInstance *InstanceOf(const Bytes &image) {
+  KrAutoValue<__KrData> data;
+  KrScriptModule *module;
+  KrScriptInstance *instance = nullptr;
+  if (KrDataCreateWithBytes(image.data(), static_cast<uint32_t>(image.size()), data.out()) &&
+      KrScriptCreateModuleFromData(data.get(), module) && KrScriptEnsureModuleIsUsable(module) &&
+      !KrScriptModuleNewInstance(module, instance))
+    instance = nullptr;
+  return instance;
 }
 
-void RunInMachine(benchmark::State &state, const Program &program) {
-  KrScriptInstance *instance = Instance();
+KrScriptInstance *Instance(bool builtin) {
+  static KrScriptInstance *s_values = InstanceOf(HandlerValuePrograms());
+  static KrScriptInstance *s_builtin = InstanceOf(BuiltinPrograms());
+  return builtin ? s_builtin : s_values;
+}
+
+void RunInMachine(benchmark::State &state, const Program &program, bool builtin) {
+  KrScriptInstance *instance = Instance(builtin);
   if (!s_machine || instance == nullptr) {
     state.SkipWithError("the machine did not start");
     return;
   }
+  KrAutoValue<__KrTypeInfo> signature;
+  KrHandlerTypeFieldInfo parameters[] = {{KrAnyTypeInfo(), kKrHandlerTypeFieldModeIn},
+                                         {KrAnyTypeInfo(), kKrHandlerTypeFieldModeIn}};
   std::vector<__KrValue *> arguments;
   __KrNumber *argument;
-  if (!KrNumberCreateWithInteger(program.argument, argument)) {
+  if (!KrHandlerTypeInfoCreate(parameters, 2, KrAnyTypeInfo(), signature.out()) ||
+      !KrNumberCreateWithInteger(program.argument, argument)) {
     state.SkipWithError("no arguments");
     return;
   }
   arguments.push_back(argument);
+  for (const KrHandlerCallbacks *operation : program.operations) {
+    __KrHandler *handler;
+    if (builtin || !KrHandlerCreate(signature.get(), operation, nullptr, handler)) break;
+    arguments.push_back(handler);
+  }
   __KrName *name = nullptr;
   KrBenchStayOnThisProcessor();
   double vm_ns = 0, lua_ns = 0;
@@ -244,7 +340,8 @@ void Register(const char *name, Run run) {
 
 const bool s_registered = [] {
   for (const Program &program : kPrograms) {
-    Register(program.name, [&program](benchmark::State &state) { RunInMachine(state, program); });
+    Register(program.name, [&program](benchmark::State &state) { RunInMachine(state, program, false); });
+    Register(program.builtin_name, [&program](benchmark::State &state) { RunInMachine(state, program, true); });
     Register(program.script_name, [&program](benchmark::State &state) {
       KrBenchRunInScriptCore(state, kScript, program.script_handler, program.lua, program.python);
     });
