@@ -15,5 +15,7 @@ KrPlatformFont *KrFontRequestPlatformFont(__KrName *name, KrFontFlags flags, uin
 void KrFontFlushPlatformFonts();
 // Forgets every font, as the engine starts and nothing holds one.
 void KrFontListReset();
+// No font keeps a platform font.
+void KrFontListForgetPlatformFonts();
 // Every font in the list takes its platform font anew.
 void KrFontListRemapAll();

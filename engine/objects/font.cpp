@@ -6,7 +6,9 @@
 #include <cmath>
 #include <new>
 
+#include "engine/objects/dispatch.h"
 #include "engine/objects/font-platform.h"
+#include "engine/runtime/engine-globals.h"
 #include "foundation/name.h"
 #include "graphics/text.h"
 
@@ -58,22 +60,15 @@ KrGFont KrFontPlatformDescriptor(KrFont *font) {
           uint8_t(platform->printer == 1 ? 1 : 0)};
 }
 
-namespace {
-void *s_platform_table = nullptr;
-}
-
 void KrFontFlushPlatformFonts() {
-  if (s_platform_table != nullptr) KrThePlatformFontTableHooks.destroy(s_platform_table);
-  s_platform_table = nullptr;
+  if (KrTheDispatcher != nullptr) KrTheDispatcher->flushPlatformFonts();
 }
 
 KrPlatformFont *KrFontRequestPlatformFont(__KrName *name, KrFontFlags flags, uint32_t size) {
-  if (s_platform_table == nullptr) s_platform_table = KrThePlatformFontTableHooks.create();
-  if (s_platform_table == nullptr) return nullptr;
-  void *s_table = s_platform_table;
+  if (KrTheDispatcher == nullptr) return nullptr;
   uint16_t platform_size = uint16_t(size);
-  return KrThePlatformFontTableHooks.lookup(s_table, name, platform_size, KrFontFlagsToTextStyle(flags),
-                                            (flags & kKrFontFlagPrinter) != 0);
+  return KrTheDispatcher->findPlatformFont(name, platform_size, KrFontFlagsToTextStyle(flags),
+                                           (flags & kKrFontFlagPrinter) != 0);
 }
 
 bool KrFontCreate(__KrName *name, KrFontFlags flags, uint32_t size, KrFont *&r_font) {
@@ -116,6 +111,10 @@ void KrFontRelease(KrFont *font) {
 KrFont *KrFontListGetFirst() { return s_fonts; }
 
 void KrFontListReset() { s_fonts = nullptr; }
+
+void KrFontListForgetPlatformFonts() {
+  for (KrFont *font = s_fonts; font != nullptr; font = font->next) font->platform = nullptr;
+}
 
 void KrFontListRemapAll() {
   for (KrFont *font = s_fonts; font != nullptr; font = font->next)
