@@ -90,4 +90,11 @@ TEST_F(FontsInProgramTest, TextMeasuresAsWideAsGdiLaysItOut) {
   EXPECT_GT(std::stol("0" + KrInstallerGlobalText("gDefaultWidth")), 0);
 }
 
+// Loading goes through the screen; a path that names no file is refused.
+TEST_F(FontsInProgramTest, FontFilesLoadThroughTheScreenAndAreListed) {
+  EXPECT_EQ(KrInstallerGlobalText("gLoaded"), "[]");
+  EXPECT_EQ(KrInstallerGlobalText("gFontFiles"), "Z:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  EXPECT_EQ(KrInstallerGlobalText("gMissing"), "can't load font file");
+}
+
 }  // namespace
