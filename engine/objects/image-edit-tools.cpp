@@ -8,6 +8,7 @@
 
 #include "engine/images/image-seed-fill.h"
 #include "engine/objects/image-cache.h"
+#include "engine/objects/image-edit-paint.h"
 #include "engine/objects/image-edit-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/stack.h"
@@ -37,18 +38,14 @@ enum : uint32_t {
 };
 
 constexpr double kPi = 3.14159265358979323846;
-// Cap and join numbers of the graphics library.
-constexpr int32_t kCapRound = 1;
+// The graphics library's square cap.
 constexpr int32_t kCapSquare = 2;
-constexpr int32_t kJoinMiter = 2;
 
 bool IsShapeTool(uint32_t tool) {
   return tool == kToolOval || tool == kToolRectangle || tool == kToolRegular || tool == kToolRounded;
 }
 
 bool Modifier(uint16_t bit) { return (KrModifierState & bit) != 0; }
-
-float Channel(uint16_t value) { return float(value) / 65535.0f; }
 
 // Lines run through the middles of pixels, so that a one-pixel line covers
 // whole pixels.
@@ -61,10 +58,6 @@ KrGRectangle ShapeBox(KrRectangle shape, bool stroked) {
     return {float(shape.x) + 0.5f, float(shape.y) + 0.5f, float(shape.width - 1), float(shape.height - 1)};
   return {float(shape.x), float(shape.y), float(shape.width), float(shape.height)};
 }
-
-// Erasing clears what the paint would cover rather than painting it
-// transparent, which would change nothing.
-void SetErasing(KrGContext *context) { KrGContextSetBlendMode(context, 0); }
 
 // The rectangle grown by n on every side.
 KrRectangle Grown(KrRectangle rectangle, int16_t n) { return KrRectInset(rectangle, int16_t(-n)); }
@@ -107,46 +100,6 @@ bool KrEditableImageRep::drawInto(Draw draw) {
   KrImageBitmapUnpremultiply(m_working);
   KrImageBitmapCheckTransparency(m_working);
   return made;
-}
-
-namespace {
-
-// The colour at full opacity as the stroke, or, while erasing, a stroke
-// that clears what it covers.
-void ApplyStrokeColour(KrGContext *context, KrColor colour, bool erasing) {
-  if (erasing) {
-    SetErasing(context);
-    KrGContextSetStrokeRGBAColor(context, 1, 1, 1, 1);
-    return;
-  }
-  KrGContextSetStrokeRGBAColor(context, Channel(colour.red), Channel(colour.green), Channel(colour.blue), 1);
-}
-
-}  // namespace
-
-void KrPaintApplyFillPaint(KrGContext *context, bool erasing) {
-  if (erasing) {
-    SetErasing(context);
-    KrGContextSetFillRGBAColor(context, 1, 1, 1, 1);
-    return;
-  }
-  KrGContextSetFillRGBAColor(context, Channel(KrBrushColor.red), Channel(KrBrushColor.green),
-                             Channel(KrBrushColor.blue), 1);
-}
-
-void KrPaintApplyStrokePaint(KrGContext *context, bool erasing, bool brush_colour) {
-  ApplyStrokeColour(context, brush_colour ? KrBrushColor : KrPenColor, erasing);
-}
-
-void KrPaintApplyLineStyle(KrGContext *context) {
-  KrGContextSetStrokeWidth(context, float(std::max<uint16_t>(KrLineSize, 1)));
-  if (KrRoundEnds != 0) {
-    KrGContextSetStrokeCapStyle(context, kCapRound);
-  } else {
-    KrGContextSetStrokeCapStyle(context, kCapSquare);
-    KrGContextSetStrokeJoinStyle(context, kJoinMiter);
-    KrGContextSetStrokeMiterLimit(context, 1.0f);
-  }
 }
 
 // Alt strokes in the brush colour.
@@ -367,8 +320,14 @@ KrRectangle KrEditableImageRep::strokeSegment(KrPoint from, KrPoint to, bool pen
   const KrPoint a = toPixels(from), b = toPixels(to);
   drawInto([&](KrGContext *context) {
     if (pencil) {
-      // Square ends, so that a click without motion marks its pixel.
-      KrPaintApplyStrokePaint(context, s_erasing, false);
+      // The pen colour whatever the pen pattern; square ends, so that a
+      // click without motion marks its pixel.
+      if (s_erasing) {
+        KrPaintApplyStrokePaint(context, true, false);
+      } else {
+        KrGContextSetStrokeRGBAColor(context, float(KrPenColor.red) / 65535, float(KrPenColor.green) / 65535,
+                                     float(KrPenColor.blue) / 65535, 1);
+      }
       KrGContextSetStrokeCapStyle(context, kCapSquare);
     } else {
       applyStrokePaint(context);
@@ -603,6 +562,7 @@ void KrEditableImageRep::selectPress() {
                                 uint16_t(m_working->height));
   m_flags |= kTracking | kSelected;
   KrPaintedImage.set(m_owner);
+  showSelection(KrMoveSpeed);
 }
 
 KrRectangle KrEditableImageRep::selectMove() {
