@@ -891,3 +891,33 @@ TEST_F(MagnifyTest, AControlClickMagnifiesAndTheBandDragsTheView) {
   EXPECT_FALSE(magnify->isOpen());
   KrMagnifyFactor = 8;
 }
+
+// The view's outline on the image: eight one-pixel rings around the view,
+// striped two by two in black and white, the stripes moving out with each
+// "internal2" step; a tool that does not paint ends the magnifying at the
+// next step.
+TEST_F(MagnifyTest, TheViewsOutlineStripesMoveUntilTheToolChanges) {
+  KrMagnifyFactor = 2;
+  ASSERT_EQ(run("set the magnify of image \"P\" to true"), "");
+  const KrRectangle view = KrMagnifyView();
+  ASSERT_EQ(view.width, 32);
+  ASSERT_EQ(view.height, int32_t(kHeight));
+  const DrawnPaintControls drawn;
+  // The rings' left sides, on the view's middle row.
+  const int32_t inner = kLeft + view.x - 1, row = kTop + view.y + view.height / 2;
+  for (uint32_t step = 0; step < 4; ++step) {
+    const uint32_t phase = KrPaintGetOutlinePhase();
+    KrGraphicsContext context(80, 80, true);
+    picture->drawMagnifyOutline(&context);
+    for (int32_t ring = 0; ring < 8; ++ring)
+      EXPECT_EQ(KrTestPixel(context.getGContext(), inner - ring, row), (phase + 7 - ring) & 2 ? kBlack : kWhite)
+          << "phase " << phase << " ring " << ring;
+    picture->timer(KrNameInternal2, nullptr);
+    EXPECT_EQ(KrPaintGetOutlinePhase(), (phase + 1) % 8);
+  }
+  KrCurrentTool = kKrToolButton;
+  picture->timer(KrNameInternal2, nullptr);
+  EXPECT_FALSE(picture->isMagnifying());
+  EXPECT_FALSE(magnify->isOpen());
+  KrMagnifyFactor = 8;
+}
