@@ -1,5 +1,6 @@
-// Buttons: the controls users click. What cards ask of a button so far: its
-// family, its hilite on a card, a copy of it and the messages of a click.
+// Buttons: the controls users click. Push buttons, check boxes, radio
+// buttons and every kind of menu (pulldown, popup, option, cascade, combo box
+// and tabbed panel) are all buttons, told apart by their style and menu mode.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,138 @@
 #include <vector>
 
 #include "engine/objects/control.h"
+#include "engine/objects/object-handle.h"
+
+class KrField;
+class KrImage;
+class KrStack;
 
 // Bits of the object flags word with a button meaning.
 enum : uint32_t {
+  // The internal style (KrButtonStyle).
+  kKrButtonFlagStyle = 0x7,
+  kKrButtonFlagAutoArm = 0x4000,
+  kKrButtonFlagAutoHilite = 0x8000,
   // One hilite for every card, kept under card id 0.
   kKrButtonFlagSharedHilite = 0x10000,
+  kKrButtonFlagShowIcon = 0x20000,
+  kKrButtonFlagShowName = 0x40000,
+  kKrButtonFlagDefault = 0x80000,
+  kKrButtonFlagShowHilite = 0x100000,
+  kKrButtonFlagHasLabel = 0x200000,
+  // All four margins are the default margin; they are left out of the record.
+  kKrButtonFlagDefaultMargins = 0x400000,
+  kKrButtonFlagHasMenuText = 0x800000,
+  kKrButtonFlagHasLabelWidth = 0x1000000,
+  kKrButtonFlagHasIcons = 0x2000000,
+  kKrButtonFlagHasMenuLines = 0x4000000,
+  kKrButtonFlagArmFill = 0x10000000,
+  kKrButtonFlagArmBorder = 0x20000000,
+  kKrButtonFlagHiliteFill = 0x40000000,
+  kKrButtonFlagHiliteBorder = 0x80000000,
+  // What a new button ORs into the object's defaults.
+  kKrButtonFlagsDefault = 0xE005A200,
+};
+
+// Bits of the run-time state word with a button meaning.
+enum : uint32_t {
+  kKrButtonStateFocused = 0x10,
+  // A press is tracked: the mouse went down inside, or a menu is tracked.
+  kKrButtonStatePressed = 0x20,
+  // Hilited on the current card.
+  kKrButtonStateHilited = 0x40,
+  kKrButtonStateArmed = 0x2000,
+  kKrButtonStateMenuOpen = 0x4000,
+  // Shows the default-button ring.
+  kKrButtonStateDefaultRing = 0x10000,
+  // The current press went to the entry field or the open menu, and so do
+  // its release and double clicks.
+  kKrButtonStatePressRouted = 0x20000,
+  // The combo-box list has more lines than menuLines and scrolls.
+  kKrButtonStateListScrolls = 0x40000,
+  // The current menu pick was reported already.
+  kKrButtonStatePickReported = 0x80000,
+  // The hilite is "mixed".
+  kKrButtonStateMixed = 0x100000,
+  // A pulldown menu was left open by a click.
+  kKrButtonStateMenuLeftOpen = 0x200000,
+  kKrButtonStateVisited = 0x400000,
+  // A menu opened by the popup command for this object shows.
+  kKrButtonStatePopupShown = 0x80000000,
+};
+
+// The internal styles (bits 0-2 of the flags word); 2 is never set.
+enum KrButtonStyle : uint8_t {
+  kKrButtonStyleStandard = 0,
+  kKrButtonStyleRoundRect = 1,
+  kKrButtonStyleCheckbox = 3,
+  kKrButtonStyleRadio = 4,
+  kKrButtonStyleMenu = 5,
+  kKrButtonStyleOval = 6,
+  kKrButtonStyleRectangle = 7,
+};
+
+// Menu modes ("Interface.ButtonMenuMode"); they count only for the menu
+// style, except that a cascade item in a menu has mode cascade.
+enum KrButtonMenuMode : uint8_t {
+  kKrButtonMenuModeNone = 0,
+  kKrButtonMenuModeTabbed = 1,
+  kKrButtonMenuModePulldown = 7,
+  kKrButtonMenuModePopup = 8,
+  kKrButtonMenuModeOption = 9,
+  kKrButtonMenuModeCascade = 10,
+  kKrButtonMenuModeComboBox = 11,
+};
+
+// Icon placement ("Interface.ButtonGravity").
+enum KrButtonGravity : uint8_t {
+  kKrButtonGravityNone = 0,
+  kKrButtonGravityLeft = 1,
+  kKrButtonGravityTop = 2,
+  kKrButtonGravityRight = 3,
+  kKrButtonGravityBottom = 4,
+  kKrButtonGravityTopLeft = 5,
+  kKrButtonGravityTopRight = 6,
+  kKrButtonGravityBottomLeft = 7,
+  kKrButtonGravityBottomRight = 8,
+  kKrButtonGravityCenter = 9,
+  kKrButtonGravityResize = 10,
+  kKrButtonGravityResizeAspect = 11,
+  kKrButtonGravityResizeAspectFill = 12,
+};
+
+// What a button is in a built menu.
+enum KrButtonMenuItemKind : uint8_t {
+  kKrButtonMenuItemNone = 0,
+  kKrButtonMenuItemEntry = 1,
+  kKrButtonMenuItemSeparator = 2,
+};
+
+// Accelerator modifier bits as stored.
+enum : uint8_t {
+  kKrAcceleratorShift = 0x1,
+  kKrAcceleratorControl = 0x2,
+  kKrAcceleratorAlt = 0x4,
+};
+
+// The icons of a button: the image shown now (never copied) and the ids of
+// the images for each look; 0 is none.
+struct KrButtonIcons {
+  KrObjectHandleOf<KrImage> shown;
+  uint32_t armed = 0;
+  uint32_t disabled = 0;
+  uint32_t hilited = 0;
+  uint32_t icon = 0;
+  uint32_t visited = 0;
+  uint32_t hover = 0;
+};
+
+// Where menu picks of a button go first when one is set (popup menus of
+// widgets); the button does not own it.
+class KrButtonPickCallback {
+ public:
+  virtual ~KrButtonPickCallback() = default;
+  virtual void menuPicked(KrButton *button, __KrString *pick) = 0;
 };
 
 class KrButton : public KrControl {
@@ -28,6 +156,9 @@ class KrButton : public KrControl {
     return new (std::nothrow) KrButton(*this);
   }
 
+  // ---- The control: fields, properties, records (button.cpp,
+  // button-properties.cpp, button-record.cpp).
+
   // A click of the browse tool: "mouseDown", then "mouseUp" (or
   // "mouseRelease" when the button went up outside) with the button number.
   // Under the pointer tool the first button selects, moves and resizes the
@@ -37,7 +168,7 @@ class KrButton : public KrControl {
   bool mouseUp(uint16_t button, bool released) override;
 
   // The radio family the button belongs to; 0 for none.
-  uint16_t getFamily() const { return 0; }
+  uint16_t getFamily() const { return m_family; }
   // Whether the button is hilited on the card of the id; setting it
   // redraws an open button that changed.
   bool getHiliteForCard(uint32_t card_id) const;
@@ -49,13 +180,112 @@ class KrButton : public KrControl {
   bool showsDefault() const { return m_shows_default; }
   // The chosen item of a menu, counted from 1 (0 for none).
   uint32_t getMenuHistory() const { return m_menu_history; }
-  void setMenuHistory(uint32_t item) { m_menu_history = item; }
+  // The menuHistory property: the item chosen, the label following it.
+  void setMenuHistory(uint32_t item);
+  KrButtonStyle getStyle() const { return static_cast<KrButtonStyle>(getFlags() & kKrButtonFlagStyle); }
+  KrButtonMenuMode getMenuMode() const { return static_cast<KrButtonMenuMode>(m_menu_mode); }
+
+  // ---- Behaviour: open and close, focus, keys, the mouse, hilites, radio
+  // families, the default button (button-behaviour*.cpp).
+
+  // Acts as if clicked: the space and Return keys, mnemonics, accelerators.
+  void activate(bool reserved, uint32_t key);
+  // The hilite of the card (0 false, 1 true, 2 mixed), then the icon and a
+  // redraw when the state changed.
+  void setHiliteAndRedraw(uint32_t card_id, uint8_t value);
+  // Unhilites the other members of the radio family.
+  void resetFamily();
+  // Shows the icon that suits the state.
+  void updateIcon();
+  // Shows or hides the default-button ring.
+  void setDefaultShown(bool shown);
+
+  // ---- Menus: menu text and building, tracking and picking
+  // (button-menu*.cpp).
+
+  // Makes sure the menu exists; true when a menu stack is there afterwards.
+  bool findMenu(bool create);
+  // Drops the menu (a menu built from the text is deleted).
+  void freeMenu(bool force);
+  // The new menu text: the menu is built again and the history follows.
+  bool setText(__KrString *text);
+  // Splits the menu text into its lines, the tabs of a tabbed button.
+  void splitTabs();
+  // Shows the menu; the object's openMenu of a given stack stays in sight.
+  using KrObject::openMenu;
+  bool openMenu(bool grab);
+  bool isMenuPanelOpen();
+  // A choice made in the panel, and one made without a panel (tabs and
+  // menuHistory; old is null for none).
+  void reportMenuPick(__KrString *item);
+  void sendMenuPick(__KrString *now, __KrString *old);
+  // The menuHistory setter, and the quiet store.
+  void setMenuHistoryValue(uint16_t item);
+  // Whether the label changed to follow the history.
+  bool syncLabelWithHistory();
+  // The tab under the pointer at x (0xFFFF for none), and the width of
+  // every tab together.
+  uint16_t findTabAt(int16_t x);
+  uint16_t measureTabs();
+  void installMnemonic();
+  void removeMnemonic();
+  // A combo box's edit field.
+  void openEntryField();
+  void closeEntryField();
+  // Copies the entry field's text into the label.
+  void pullEntryText();
+  void setPickCallback(KrButtonPickCallback *callback) { m_pick_callback = callback; }
+
+  // ---- Drawing (engine/render/button-drawing*.cpp).
+
+  // Redraws for a change of the mouse state, unless the button is an icon
+  // whose look cannot change with the mouse.
+  void redrawForMouseState();
+  // The side of a check mark or radio mark.
+  static uint16_t getMarkWidth() { return 13; }
 
  private:
   bool m_shows_default = false;
   // The ids of the cards the button is hilited on.
   std::vector<uint32_t> m_hilited_cards;
-  uint32_t m_menu_history = 0;
+
+  // The fields of a button, in the order the record and the copy name them.
+  KrButtonIcons *m_icons = nullptr;
+  // The text shown instead of the name.
+  __KrString *m_label = nullptr;
+  // The name of a stack used as the menu.
+  __KrName *m_menu_name = nullptr;
+  // The menu items, tab names or combo-box list (the text property).
+  __KrString *m_menu_string = nullptr;
+  // A combo box's edit field while the button is open.
+  KrField *m_entry_field = nullptr;
+  // The stack shown as the menu: found by name or built from the text.
+  KrObjectHandleOf<KrStack> m_menu;
+  __KrString *m_accelerator_text = nullptr;
+  // The lines of the menu text while they are needed.
+  std::vector<__KrString *> m_tabs;
+  uint16_t m_menu_history = 1;
+  uint16_t m_menu_lines = 5;
+  // A character below 256, else a key symbol (0xFFBE is F1).
+  uint16_t m_accelerator_key = 0;
+  // The strip at the left in which the name is drawn (option menus).
+  uint16_t m_label_width = 0;
+  uint16_t m_family = 0;
+  // The menu depth at which the menu was opened.
+  uint8_t m_menu_depth = 0;
+  // The mouse button that opens the menu; 0 for any.
+  uint8_t m_menu_mouse_button = 1;
+  uint8_t m_menu_mode = kKrButtonMenuModeNone;
+  uint8_t m_accelerator_modifiers = 0;
+  // The underlined character of the label, counted from 1.
+  uint8_t m_mnemonic = 0;
+  uint8_t m_menu_item_kind = kKrButtonMenuItemNone;
+  uint8_t m_icon_gravity : 5 = kKrButtonGravityNone;
+  // Menu picks report item names instead of labels.
+  uint8_t m_reports_names : 1 = 0;
+  // The pointer is over the button.
+  uint8_t m_pointer_inside = 0;
+  KrButtonPickCallback *m_pick_callback = nullptr;
 };
 
 // The object as a button; null when it is none.
