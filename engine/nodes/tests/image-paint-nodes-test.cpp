@@ -595,6 +595,22 @@ TEST_F(PaintPatternTest, PatternsTileFromTheImageCorner) {
   EXPECT_EQ(shown(), expected);
 }
 
+// "reset paint" puts the pattern number back to none: the brush then
+// paints in its colour (white again) although the pattern was never given
+// up by a colour.
+TEST_F(PaintPatternTest, ResetPaintPaintsInTheBrushColourAgain) {
+  setPixels(std::vector<uint32_t>(kWidth * kHeight, kBlack));
+  ASSERT_EQ(run("set the brushPattern to " + std::to_string(kPatternId) + "\nreset paint"), "");
+  KrFilled = 1;
+  KrLineSize = 0;
+  KrGrid = 0;
+  ASSERT_EQ(run("choose rectangle tool\n" + drag(5, 6, 14, 9)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kBlack);
+  FillRect(expected, 5, 6, 15, 10, kWhite);
+  EXPECT_EQ(shown(), expected);
+  KrGridSize = 4;
+}
+
 // The paint settings on an engine drawing context: the brush colour, or
 // the brush pattern tiled from the context's corner once one is chosen;
 // mode 1 leaves the fill as it was.
