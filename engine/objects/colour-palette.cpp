@@ -76,7 +76,9 @@ bool KrColorPalette::mouseDown(uint16_t button) {
   const int32_t row = (int32_t(getMouseY()) - rectangle.y) * int32_t(rows) / rectangle.height;
   const int32_t column = (int32_t(getMouseX()) - rectangle.x) * int32_t(columns) / rectangle.width;
   // A press recorded off the rectangle picks the nearest edge cell.
-  const auto clamp = [](int32_t value, uint32_t count) { return value < 0 ? 0 : value >= int32_t(count) ? int32_t(count) - 1 : value; };
+  const auto clamp = [](int32_t value, uint32_t count) {
+    return value < 0 ? 0 : value >= int32_t(count) ? int32_t(count) - 1 : value;
+  };
   m_picked = getCellColor(uint32_t(clamp(row, rows)) * columns + uint32_t(clamp(column, columns)));
   if (isOpen()) layerRedrawAll();
   messageWithInteger(KrNameMouseDown, 1);

@@ -16,6 +16,25 @@ class KrImage;
 struct KrGContext;
 struct KrGPath;
 
+// The numbers of the tools painting tells apart (browse, select and the
+// others are the interface's).
+enum : uint32_t {
+  kKrImageToolBrush = 2,
+  kKrImageToolBucket = 3,
+  kKrImageToolCurve = 5,
+  kKrImageToolDropper = 6,
+  kKrImageToolEraser = 7,
+  kKrImageToolLine = 13,
+  kKrImageToolOval = 14,
+  kKrImageToolPencil = 15,
+  kKrImageToolPolygon = 17,
+  kKrImageToolRectangle = 18,
+  kKrImageToolRegular = 19,
+  kKrImageToolRounded = 20,
+  kKrImageToolBrowser = 23,
+  kKrImageToolSpray = 25,
+};
+
 // The image's state bit while its paint selection shows, its outline
 // marching on the image's "internal" timer.
 constexpr uint32_t kKrImageStateSelectionShown = 0x40000;

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The tools whose Control-click magnifies.
-constexpr uint32_t kToolBrush = 2, kToolEraser = 7, kToolPencil = 15, kToolSpray = 25;
-
 // Frees the bitmap when it goes out of scope.
 struct OwnedBitmap {
   KrImageBitmap *bitmap = nullptr;
@@ -204,7 +201,8 @@ bool KrImage::mouseDown(uint16_t button) {
   // point, or off.
   const uint32_t tool = getToolInEffect();
   if ((KrModifierState & kKrModifierControl) != 0 &&
-      (tool == kToolBrush || tool == kToolEraser || tool == kToolPencil || tool == kToolSpray)) {
+      (tool == kKrImageToolBrush || tool == kKrImageToolEraser || tool == kKrImageToolPencil ||
+       tool == kKrImageToolSpray)) {
     if (isMagnifying()) {
       stopMagnify(true);
     } else {

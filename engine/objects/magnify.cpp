@@ -25,18 +25,8 @@
 
 namespace {
 
-enum : uint32_t {
-  kToolBrush = 2,
-  kToolBucket = 3,
-  kToolCurve = 5,
-  kToolDropper = 6,
-  kToolEraser = 7,
-  kToolPencil = 15,
-  kToolPolygon = 17,
-  kToolBrowser = 23,
-  kToolSpray = 25,
-  kLastTool = 26,
-};
+// The tools run from 1 browse to 26 text.
+constexpr uint32_t kLastTool = 26;
 // The largest view, in image pixels, the magnifier opens at.
 constexpr uint16_t kLargestView = 32;
 // The view's outline is a band this wide around it.
@@ -71,14 +61,14 @@ KrRectangle VisiblePart(KrImage *image) {
 // The tools that paint through the magnifier.
 bool PaintsThroughMagnifier(uint32_t tool) {
   switch (tool) {
-    case kToolBrush:
-    case kToolBucket:
-    case kToolCurve:
-    case kToolEraser:
-    case kToolPencil:
-    case kToolPolygon:
+    case kKrImageToolBrush:
+    case kKrImageToolBucket:
+    case kKrImageToolCurve:
+    case kKrImageToolEraser:
+    case kKrImageToolPencil:
+    case kKrImageToolPolygon:
     case kKrToolSelect:
-    case kToolSpray:
+    case kKrImageToolSpray:
       return true;
     default:
       return false;
@@ -95,7 +85,7 @@ bool KeepsMagnifying(uint32_t tool) {
     case kKrToolHelp:
     case kKrToolScrollbar:
     case kKrToolPlayer:
-    case kToolBrowser:
+    case kKrImageToolBrowser:
       return false;
     default:
       return tool >= 1 && tool <= kLastTool;
@@ -210,7 +200,7 @@ bool KrImage::magnifierMouseDown(uint16_t button) {
   if (s_button_down) return false;
   const uint32_t tool = getToolInEffect();
   KrMagnifier *magnifier = KrOpenMagnifier();
-  if (tool == kToolDropper) {
+  if (tool == kKrImageToolDropper) {
     const KrRectangle own = getRectangle();
     const int32_t zoom = KrMagnifyZoom();
     KrStack *lens_stack = magnifier != nullptr ? magnifier->getStack() : nullptr;
@@ -236,7 +226,7 @@ bool KrImage::magnifierMouseDown(uint16_t button) {
   }
   s_button_down = true;
   if (button == 2) return false;
-  if (tool == kToolPolygon && magnifier != nullptr && magnifier->getStack() != nullptr)
+  if (tool == kKrImageToolPolygon && magnifier != nullptr && magnifier->getStack() != nullptr)
     KrTheScreen->grabPointer(magnifier->getStack()->getWindow());
   return true;
 }

@@ -630,7 +630,8 @@ TEST_F(PaintPatternTest, DrawingColorsTakeTheBrushColourOrPattern) {
     KrPaintApplyDrawingColors(&context, 0);
     context.fillRect({0, 0, 6, 4}, false);
     for (int32_t y = 0; y < 4; ++y)
-      for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(KrTestPixel(context.getGContext(), x, y), PatternAt(x, y)) << x << "," << y;
+      for (int32_t x = 0; x < 6; ++x)
+        EXPECT_EQ(KrTestPixel(context.getGContext(), x, y), PatternAt(x, y)) << x << "," << y;
   }
   KrGFinalize();
 }
@@ -669,7 +670,8 @@ TEST_F(ImagePaintTest, TheSelectionOutlineMarchesWithItsPhase) {
     for (int32_t x = left + 2; x < right; ++x) {
       const uint32_t along = uint32_t(x - left + phase) % 8;
       if (along % 4 == 0) continue;  // a dash's end halves the pixel
-      EXPECT_EQ(KrTestPixel(context.getGContext(), x, top), along < 4 ? kBlack : kWhite) << "phase " << int(phase) << " x " << x;
+      EXPECT_EQ(KrTestPixel(context.getGContext(), x, top), along < 4 ? kBlack : kWhite)
+          << "phase " << int(phase) << " x " << x;
     }
     picture->timer(KrNameInternal, nullptr);
   }
