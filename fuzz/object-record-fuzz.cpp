@@ -1,6 +1,7 @@
 // The base object record reader over a memory stream: the input's first byte
 // picks the file version, whether a font table comes first and whether the
-// object is a control; a record that reads is written again in its version.
+// object is a control (a button, a magnifier or a colour palette); a record
+// that reads is written again in its version.
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/font-table.h"
@@ -29,8 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint32_t version = kVersions[input.choice & 7];
   KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
   if (stream == nullptr) __builtin_trap();
-  KrObject *object = (input.choice & 0x10) != 0 ? static_cast<KrObject *>(new KrButton)
-                                                 : static_cast<KrObject *>(new KrAudioClip);
+  KrObject *object;
+  if ((input.choice & 0x20) != 0)
+    object = (input.choice & 0x40) != 0 ? static_cast<KrObject *>(new KrColorPalette)
+                                        : static_cast<KrObject *>(new KrMagnifier);
+  else
+    object = (input.choice & 0x10) != 0 ? static_cast<KrObject *>(new KrButton)
+                                        : static_cast<KrObject *>(new KrAudioClip);
   KrIOStatus status = kKrIOStatusSuccess;
   if ((input.choice & 8) != 0) status = KrStackFileFontTableLoad(stream, version);
   if (status == kKrIOStatusSuccess) status = object->load(stream, version);

@@ -5,6 +5,7 @@
 #include "engine/exec/interface-general-commands.h"
 #include "engine/exec/interface-properties-colors.h"
 #include "engine/exec/interface-properties.h"
+#include "engine/objects/image-edit-paint.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/interface.h"
 #include "engine/script/exec-context.h"
@@ -24,16 +25,6 @@ constexpr uint32_t kLastBuiltInShape = 36;
 // The dash list holds at most this many lengths.
 constexpr uint32_t kMaxDashes = 65535;
 
-KrPattern *s_brush_pattern = nullptr;
-KrPattern *s_pen_pattern = nullptr;
-uint8_t *s_dashes = nullptr;
-uint32_t s_dash_count = 0;
-
-void FreePattern(KrPattern *&x_pattern) {
-  if (x_pattern != nullptr) KrThePatternHooks.free_pattern(x_pattern);
-  x_pattern = nullptr;
-}
-
 void GetPattern(uint32_t stored, uint32_t *&r_value) {
   if (stored == kNoPattern) {
     r_value = nullptr;
@@ -44,11 +35,11 @@ void GetPattern(uint32_t stored, uint32_t *&r_value) {
 
 // The pattern's image comes from the image list for the running object;
 // without one the setting stays as it was.
-void SetPattern(KrExecContext &context, const uint32_t *value, uint32_t &x_stored, KrPattern *&x_image,
+void SetPattern(KrExecContext &context, const uint32_t *value, uint32_t &x_stored, void (*set_image)(KrPattern *),
                 uint16_t not_found) {
   if (value == nullptr || *value == 0) {
     x_stored = kNoPattern;
-    FreePattern(x_image);
+    set_image(nullptr);
     return;
   }
   const uint32_t id = *value <= kLastBuiltInPattern ? *value + kNoPattern : *value;
@@ -58,8 +49,7 @@ void SetPattern(KrExecContext &context, const uint32_t *value, uint32_t &x_store
     return;
   }
   KrPaintedImage.clear();
-  FreePattern(x_image);
-  x_image = image;
+  set_image(image);
   x_stored = id;
 }
 
@@ -90,22 +80,24 @@ void KrInterfaceSetPenBack(KrExecContext &, __KrValue *) {}
 
 void KrInterfaceGetBrushPattern(KrExecContext &, uint32_t *&r_value) { GetPattern(KrBrushPattern, r_value); }
 void KrInterfaceSetBrushPattern(KrExecContext &context, const uint32_t *value) {
-  SetPattern(context, value, KrBrushPattern, s_brush_pattern, kKrExecErrorBrushPatternNotFound);
+  SetPattern(context, value, KrBrushPattern, KrPaintSetBrushPattern, kKrExecErrorBrushPatternNotFound);
 }
 void KrInterfaceGetPenPattern(KrExecContext &, uint32_t *&r_value) { GetPattern(KrPenPattern, r_value); }
 void KrInterfaceSetPenPattern(KrExecContext &context, const uint32_t *value) {
-  SetPattern(context, value, KrPenPattern, s_pen_pattern, kKrExecErrorPenPatternNotFound);
+  SetPattern(context, value, KrPenPattern, KrPaintSetPenPattern, kKrExecErrorPenPatternNotFound);
 }
 
 void KrInterfaceGetDashes(KrExecContext &context, KrPropertyList<int32_t> &r_values) {
   r_values = {0, nullptr};
-  if (s_dash_count == 0) return;
-  if (!KrMemoryNewArray(s_dash_count, r_values.elements)) {
+  uint32_t count;
+  const uint8_t *dashes = KrPaintGetDashes(count);
+  if (count == 0) return;
+  if (!KrMemoryNewArray(count, r_values.elements)) {
     context.setStatus(kKrExecStatusError);
     return;
   }
-  r_values.count = s_dash_count;
-  for (uint32_t index = 0; index < s_dash_count; ++index) r_values.elements[index] = s_dashes[index];
+  r_values.count = count;
+  for (uint32_t index = 0; index < count; ++index) r_values.elements[index] = dashes[index];
 }
 
 void KrInterfaceSetDashes(KrExecContext &context, const KrPropertyList<int32_t> &values) {
@@ -124,9 +116,8 @@ void KrInterfaceSetDashes(KrExecContext &context, const KrPropertyList<int32_t> 
     return;
   }
   for (uint32_t index = 0; index < count; ++index) dashes[index] = uint8_t(values.elements[index]);
-  KrMemoryDeleteArray(s_dashes);
-  s_dashes = dashes;
-  s_dash_count = count;
+  if (!KrPaintSetDashes(dashes, count)) context.setStatus(kKrExecStatusError);
+  KrMemoryDeleteArray(dashes);
 }
 
 void KrInterfaceGetBrush(KrExecContext &, uint32_t &r_value) { GetShape(KrBrush, r_value); }
@@ -153,7 +144,7 @@ void KrInterfaceGetBrushColor(KrExecContext &, KrInterfaceNamedColor &r_value) {
 }
 void KrInterfaceSetBrushColor(KrExecContext &, const KrInterfaceNamedColor &value) {
   KrPaintedImage.clear();
-  FreePattern(s_brush_pattern);
+  KrPaintSetBrushPattern(nullptr);
   KrInterfaceSetColorSetting(value, KrBrushColor, KrBrushColorName);
 }
 void KrInterfaceGetPenColor(KrExecContext &, KrInterfaceNamedColor &r_value) {
@@ -161,6 +152,6 @@ void KrInterfaceGetPenColor(KrExecContext &, KrInterfaceNamedColor &r_value) {
 }
 void KrInterfaceSetPenColor(KrExecContext &, const KrInterfaceNamedColor &value) {
   KrPaintedImage.clear();
-  FreePattern(s_pen_pattern);
+  KrPaintSetPenPattern(nullptr);
   KrInterfaceSetColorSetting(value, KrPenColor, KrPenColorName);
 }

@@ -106,7 +106,7 @@ int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t siz
   main_stack->realizeResources(false);
   dispatcher->resolvePendingBehaviours();
   KrTheScreen->resetCursors();
-  KrPaintToolsInitialize();
+  KrPaintShapesInitialize();
   dispatcher->sendStartUp(true);
   // A start-up handler may have asked to quit, or taken the stack down.
   if (KrQuitting == 0 && state.main_stack.isValid()) state.main_stack->open();

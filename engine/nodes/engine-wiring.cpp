@@ -19,6 +19,7 @@
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
 #include "engine/render/image-drawing.h"
+#include "engine/render/paint-drawing.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/object-snapshot-drawing.h"
@@ -51,6 +52,7 @@ void KrEngineInstallLayers() {
   KrTheControlHooks.set_tooltip = KrControlsNoTooltipUpdates;
   KrRenderInstallCardDrawing();
   KrRenderInstallImageDrawing();
+  KrRenderInstallPaintControlDrawing();
   KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();

@@ -5,6 +5,7 @@
 // pixels starts it.
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
+#include "engine/objects/magnify.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/predefined-names.h"
@@ -58,6 +59,7 @@ void KrImage::startAnimationAtDraw() {
 // The delivered step is no longer pending, whether or not the animation
 // goes on: a later start must be able to schedule again.
 void KrImage::timer(__KrName *name, KrParameter *parameters) {
+  if (KrImageOutlineTimer(this, name)) return;
   if (!takeTimer(KrNameInternal, name, parameters)) return;
   m_frame_timer_pending = false;
   if ((!isVisible(true) && m_referrers.empty()) || m_repeats_left == 0 || getFrameCount() <= 1) return;

@@ -30,8 +30,8 @@ void KrImageCacheReset() {
   KrImageCacheLimit = kDefaultImageCacheLimit;
 }
 
-void KrPaintToolsInitialize() {
-  KrPaintToolsFinalize();
+void KrPaintShapesInitialize() {
+  KrPaintShapesFinalize();
   if (KrTheDispatcher == nullptr) return;
   for (size_t index = 0; index < std::size(kPaintTools); ++index) {
     KrObject *found = KrTheDispatcher->findObjectInStacks(kKrObjectTypeImage, kPaintTools[index].image_id);
@@ -43,7 +43,7 @@ void KrPaintToolsInitialize() {
   }
 }
 
-void KrPaintToolsFinalize() {
+void KrPaintShapesFinalize() {
   for (KrPaintShape &shape : s_shapes) {
     KrGImageRelease(shape.image);
     shape = {};

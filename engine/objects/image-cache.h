@@ -22,9 +22,9 @@ struct KrPaintShape {
 // Takes the brush, eraser and spray shapes from the images the loaded main
 // stacks hold under their ids (108 brush, 102 eraser, 134 spray), dropping
 // the shapes made before.
-void KrPaintToolsInitialize();
+void KrPaintShapesInitialize();
 // Drops the shapes (at shutdown, and by tests).
-void KrPaintToolsFinalize();
+void KrPaintShapesFinalize();
 // The shape of the brush (tool 2), eraser (7) or spray (25); null for any
 // other tool.
 const KrPaintShape *KrPaintShapeForTool(uint32_t tool);

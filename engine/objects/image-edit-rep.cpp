@@ -11,7 +11,9 @@
 #include "engine/objects/image.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
 #include "graphics/image.h"
 
 namespace {
@@ -141,6 +143,15 @@ KrPoint KrEditableImageRep::toPixels(KrPoint card) const {
 void KrEditableImageRep::redraw(KrRectangle pixels) {
   if (pixels.width == 0 || pixels.height == 0 || !m_owner->isOpen()) return;
   m_owner->layerRedrawAll();
+  if (m_owner->isMagnifying()) {
+    const KrRectangle image = imageRectangle();
+    m_owner->refreshMagnifier(KrRectOffset(pixels, image.x, image.y));
+  }
+}
+
+void KrEditableImageRep::showSelection(uint32_t delay) {
+  m_owner->setExtraFlag(true, kKrImageStateSelectionShown);
+  m_owner->addTimer(KrNameInternal, delay);
 }
 
 void KrEditableImageRep::recordUndo() {
@@ -183,6 +194,7 @@ void KrEditableImageRep::selectAll() {
   m_flags |= kSelected | kModified;
   KrPaintedImage.set(m_owner);
   KrEditedImage.set(m_owner);
+  showSelection(KrRepeatRate);
   recordUndo();
   redraw(wholeImage());
 }
@@ -227,6 +239,7 @@ void KrEditableImageRep::dropSelection() {
     m_floating = nullptr;
   }
   m_flags &= ~(kSelected | kFloating | kMoving);
+  m_owner->setExtraFlag(false, kKrImageStateSelectionShown);
   if (KrPaintedImage.get() == m_owner) KrPaintedImage.clear();
   redraw(KrRectIntersect(dropped, wholeImage()));
   s_remembered_tool = 0;
@@ -247,6 +260,8 @@ bool KrEditableImageRep::pasteBitmap(const KrImageBitmap *bitmap) {
   KrImageFreeBitmap(m_floating);
   m_floating = pasted;
   m_flags |= kSelected | kFloating | kModified;
+  // The outline shows but does not march until the timer starts.
+  m_owner->setExtraFlag(true, kKrImageStateSelectionShown);
   KrPaintedImage.set(m_owner);
   redraw(wholeImage());
   return true;

@@ -11,9 +11,33 @@
 #include "engine/objects/image-rep.h"
 #include "engine/runtime/geometry.h"
 
+class KrDrawingContext;
 class KrImage;
 struct KrGContext;
 struct KrGPath;
+
+// The numbers of the tools painting tells apart (browse, select and the
+// others are the interface's).
+enum : uint32_t {
+  kKrImageToolBrush = 2,
+  kKrImageToolBucket = 3,
+  kKrImageToolCurve = 5,
+  kKrImageToolDropper = 6,
+  kKrImageToolEraser = 7,
+  kKrImageToolLine = 13,
+  kKrImageToolOval = 14,
+  kKrImageToolPencil = 15,
+  kKrImageToolPolygon = 17,
+  kKrImageToolRectangle = 18,
+  kKrImageToolRegular = 19,
+  kKrImageToolRounded = 20,
+  kKrImageToolBrowser = 23,
+  kKrImageToolSpray = 25,
+};
+
+// The image's state bit while its paint selection shows, its outline
+// marching on the image's "internal" timer.
+constexpr uint32_t kKrImageStateSelectionShown = 0x40000;
 
 // The undo record of a paint step: undoing swaps the working and undo
 // bitmaps.
@@ -81,6 +105,11 @@ class KrEditableImageRep final : public KrImageRep {
   bool wantsDoubleClick(uint16_t button) const;
   bool mouseDoubleUp(uint16_t button);
   void cancelTool();
+  // The marching outline of the selection, in card coordinates (drawn by
+  // the rendering layer, engine/render/image-paint-drawing.cpp).
+  void drawSelection(KrDrawingContext *context) const;
+  // The right button paints as the eraser.
+  static bool isErasing() { return s_erasing; }
 
  private:
   enum : uint32_t {
@@ -119,6 +148,9 @@ class KrEditableImageRep final : public KrImageRep {
   void selectPress();
   KrRectangle selectMove();
   void selectRelease();
+  // The selection shows from here on, its outline starting to march after
+  // the delay.
+  void showSelection(uint32_t delay);
   void applyStrokePaint(KrGContext *context) const;
   void fillAndStrokePath(KrGContext *context, KrGPath *path, bool filled, bool stroked) const;
 
@@ -144,13 +176,23 @@ class KrEditableImageRep final : public KrImageRep {
   static bool s_erasing;
 };
 
-// The paints of the paint settings on a graphics context: the fill in the
-// brush colour, the stroke in the pen colour (the brush's when asked), both
-// at full opacity, or, while erasing, clearing what they cover; the line
-// style of the line size (at least 1) and round or square ends.
-void KrPaintApplyFillPaint(KrGContext *context, bool erasing);
-void KrPaintApplyStrokePaint(KrGContext *context, bool erasing, bool brush_colour);
-void KrPaintApplyLineStyle(KrGContext *context);
+// The painting's representation stays while it handles an event, whatever
+// the messages sent meanwhile ("undoChanged") do to the image's pixels.
+class KrHeldEditableRep {
+ public:
+  explicit KrHeldEditableRep(KrEditableImageRep *rep) : m_rep(rep) {
+    if (m_rep != nullptr) m_rep->retain();
+  }
+  KrHeldEditableRep(const KrHeldEditableRep &) = delete;
+  KrHeldEditableRep &operator=(const KrHeldEditableRep &) = delete;
+  ~KrHeldEditableRep() {
+    if (m_rep != nullptr) m_rep->release();
+  }
+  KrEditableImageRep *get() const { return m_rep; }
+
+ private:
+  KrEditableImageRep *m_rep;
+};
 
 // The image of the representation when it is an editable one, else null.
 KrEditableImageRep *KrEditableImageRepOf(KrImageRep *rep);

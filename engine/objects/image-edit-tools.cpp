@@ -8,6 +8,7 @@
 
 #include "engine/images/image-seed-fill.h"
 #include "engine/objects/image-cache.h"
+#include "engine/objects/image-edit-paint.h"
 #include "engine/objects/image-edit-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/stack.h"
@@ -21,34 +22,16 @@
 
 namespace {
 
-enum : uint32_t {
-  kToolBrush = 2,
-  kToolBucket = 3,
-  kToolCurve = 5,
-  kToolEraser = 7,
-  kToolLine = 13,
-  kToolOval = 14,
-  kToolPencil = 15,
-  kToolPolygon = 17,
-  kToolRectangle = 18,
-  kToolRegular = 19,
-  kToolRounded = 20,
-  kToolSpray = 25,
-};
-
 constexpr double kPi = 3.14159265358979323846;
-// Cap and join numbers of the graphics library.
-constexpr int32_t kCapRound = 1;
+// The graphics library's square cap.
 constexpr int32_t kCapSquare = 2;
-constexpr int32_t kJoinMiter = 2;
 
 bool IsShapeTool(uint32_t tool) {
-  return tool == kToolOval || tool == kToolRectangle || tool == kToolRegular || tool == kToolRounded;
+  return tool == kKrImageToolOval || tool == kKrImageToolRectangle || tool == kKrImageToolRegular ||
+         tool == kKrImageToolRounded;
 }
 
 bool Modifier(uint16_t bit) { return (KrModifierState & bit) != 0; }
-
-float Channel(uint16_t value) { return float(value) / 65535.0f; }
 
 // Lines run through the middles of pixels, so that a one-pixel line covers
 // whole pixels.
@@ -62,10 +45,6 @@ KrGRectangle ShapeBox(KrRectangle shape, bool stroked) {
   return {float(shape.x), float(shape.y), float(shape.width), float(shape.height)};
 }
 
-// Erasing clears what the paint would cover rather than painting it
-// transparent, which would change nothing.
-void SetErasing(KrGContext *context) { KrGContextSetBlendMode(context, 0); }
-
 // The rectangle grown by n on every side.
 KrRectangle Grown(KrRectangle rectangle, int16_t n) { return KrRectInset(rectangle, int16_t(-n)); }
 
@@ -75,19 +54,19 @@ uint32_t KrEditableImageRep::tool() const { return m_owner->getToolInEffect(); }
 
 bool KrEditableImageRep::isPaintTool(uint32_t tool) {
   switch (tool) {
-    case kToolBrush:
-    case kToolBucket:
-    case kToolCurve:
-    case kToolEraser:
-    case kToolLine:
-    case kToolOval:
-    case kToolPencil:
-    case kToolPolygon:
-    case kToolRectangle:
-    case kToolRegular:
-    case kToolRounded:
+    case kKrImageToolBrush:
+    case kKrImageToolBucket:
+    case kKrImageToolCurve:
+    case kKrImageToolEraser:
+    case kKrImageToolLine:
+    case kKrImageToolOval:
+    case kKrImageToolPencil:
+    case kKrImageToolPolygon:
+    case kKrImageToolRectangle:
+    case kKrImageToolRegular:
+    case kKrImageToolRounded:
     case kKrToolSelect:
-    case kToolSpray:
+    case kKrImageToolSpray:
       return true;
     default:
       return false;
@@ -107,46 +86,6 @@ bool KrEditableImageRep::drawInto(Draw draw) {
   KrImageBitmapUnpremultiply(m_working);
   KrImageBitmapCheckTransparency(m_working);
   return made;
-}
-
-namespace {
-
-// The colour at full opacity as the stroke, or, while erasing, a stroke
-// that clears what it covers.
-void ApplyStrokeColour(KrGContext *context, KrColor colour, bool erasing) {
-  if (erasing) {
-    SetErasing(context);
-    KrGContextSetStrokeRGBAColor(context, 1, 1, 1, 1);
-    return;
-  }
-  KrGContextSetStrokeRGBAColor(context, Channel(colour.red), Channel(colour.green), Channel(colour.blue), 1);
-}
-
-}  // namespace
-
-void KrPaintApplyFillPaint(KrGContext *context, bool erasing) {
-  if (erasing) {
-    SetErasing(context);
-    KrGContextSetFillRGBAColor(context, 1, 1, 1, 1);
-    return;
-  }
-  KrGContextSetFillRGBAColor(context, Channel(KrBrushColor.red), Channel(KrBrushColor.green),
-                             Channel(KrBrushColor.blue), 1);
-}
-
-void KrPaintApplyStrokePaint(KrGContext *context, bool erasing, bool brush_colour) {
-  ApplyStrokeColour(context, brush_colour ? KrBrushColor : KrPenColor, erasing);
-}
-
-void KrPaintApplyLineStyle(KrGContext *context) {
-  KrGContextSetStrokeWidth(context, float(std::max<uint16_t>(KrLineSize, 1)));
-  if (KrRoundEnds != 0) {
-    KrGContextSetStrokeCapStyle(context, kCapRound);
-  } else {
-    KrGContextSetStrokeCapStyle(context, kCapSquare);
-    KrGContextSetStrokeJoinStyle(context, kJoinMiter);
-    KrGContextSetStrokeMiterLimit(context, 1.0f);
-  }
 }
 
 // Alt strokes in the brush colour.
@@ -185,7 +124,7 @@ bool KrEditableImageRep::mouseMove(int16_t x, int16_t y) {
 bool KrEditableImageRep::mouseDown(uint16_t button) {
   if (button != 1 && button != 3) return false;
   if (button == 3 && !isTracking()) s_erasing = true;
-  if (isTracking() && tool() == kToolPolygon) {
+  if (isTracking() && tool() == kKrImageToolPolygon) {
     // The first point again closes the polygon; the other button ends it
     // open.
     const bool other_button = (button == 1) == s_erasing;
@@ -211,14 +150,14 @@ bool KrEditableImageRep::mouseUp(uint16_t) {
   const uint32_t current = tool();
   if (current == kKrToolBrowse || current == kKrToolHelp || current == kKrToolImage || current == kKrToolPointer)
     return false;
-  if (current == kToolPolygon) return true;
+  if (current == kKrImageToolPolygon) return true;
   if ((m_flags & (kTracking | kMoving)) != 0) endTool();
   s_erasing = false;
   return true;
 }
 
 bool KrEditableImageRep::wantsDoubleClick(uint16_t button) const {
-  return isTracking() && tool() == kToolPolygon && (button == 1 || (button == 3 && s_erasing));
+  return isTracking() && tool() == kKrImageToolPolygon && (button == 1 || (button == 3 && s_erasing));
 }
 
 bool KrEditableImageRep::mouseDoubleUp(uint16_t button) {
@@ -244,7 +183,7 @@ void KrEditableImageRep::beginTool() {
   recordUndo();
   KrRectangle dirty = {0, 0, 0, 0};
   switch (current) {
-    case kToolBucket: {
+    case kKrImageToolBucket: {
       const KrPoint pixel = toPixels(m_current);
       if (KrRectContainsPoint(wholeImage(), pixel.x, pixel.y)) {
         bucketFill(pixel);
@@ -252,32 +191,32 @@ void KrEditableImageRep::beginTool() {
       }
       break;
     }
-    case kToolLine:
-    case kToolOval:
-    case kToolRectangle:
-    case kToolRegular:
-    case kToolRounded:
+    case kKrImageToolLine:
+    case kKrImageToolOval:
+    case kKrImageToolRectangle:
+    case kKrImageToolRegular:
+    case kKrImageToolRounded:
       beginShape();
       dirty = trackShape();
       break;
-    case kToolPencil:
+    case kKrImageToolPencil:
       m_flags |= kTracking;
       dirty = strokeSegment(m_anchor, m_current, true);
       break;
-    case kToolPolygon:
+    case kKrImageToolPolygon:
       beginShape();
       dirty = strokeSegment(m_anchor, m_anchor, false);
       [[fallthrough]];
-    case kToolCurve:
+    case kKrImageToolCurve:
       m_points.assign(1, m_current);
       m_flags |= kTracking;
       break;
     case kKrToolSelect:
       selectPress();
       break;
-    case kToolBrush:
-    case kToolEraser:
-    case kToolSpray:
+    case kKrImageToolBrush:
+    case kKrImageToolEraser:
+    case kKrImageToolSpray:
       m_mask.assign(size_t(m_working->width) * m_working->height, 0);
       m_flags |= kTracking;
       dirty = stampShape();
@@ -307,26 +246,26 @@ void KrEditableImageRep::beginShape() {
 
 KrRectangle KrEditableImageRep::continueTool() {
   switch (tool()) {
-    case kToolBrush:
-    case kToolEraser:
-    case kToolSpray: {
+    case kKrImageToolBrush:
+    case kKrImageToolEraser:
+    case kKrImageToolSpray: {
       const KrRectangle dirty = stampShape();
       m_anchor = m_current;
       return dirty;
     }
-    case kToolPencil: {
+    case kKrImageToolPencil: {
       const KrRectangle dirty = strokeSegment(m_anchor, m_current, true);
       m_anchor = m_current;
       return dirty;
     }
-    case kToolLine:
-    case kToolOval:
-    case kToolRectangle:
-    case kToolRegular:
-    case kToolRounded:
-    case kToolPolygon:
+    case kKrImageToolLine:
+    case kKrImageToolOval:
+    case kKrImageToolRectangle:
+    case kKrImageToolRegular:
+    case kKrImageToolRounded:
+    case kKrImageToolPolygon:
       return trackShape();
-    case kToolCurve: {
+    case kKrImageToolCurve: {
       if (m_points.empty()) return {0, 0, 0, 0};
       const KrPoint previous = m_points.back();
       m_points.push_back(m_current);
@@ -342,14 +281,14 @@ KrRectangle KrEditableImageRep::continueTool() {
 void KrEditableImageRep::endTool() {
   m_flags &= ~kTracking;
   const uint32_t current = tool();
-  if (current == kToolBrush || current == kToolEraser || current == kToolSpray) {
+  if (current == kKrImageToolBrush || current == kKrImageToolEraser || current == kKrImageToolSpray) {
     m_mask.clear();
     m_mask.shrink_to_fit();
-  } else if (current == kToolLine || IsShapeTool(current)) {
-    if (current != kToolLine || !s_erasing) redraw(trackShape());
+  } else if (current == kKrImageToolLine || IsShapeTool(current)) {
+    if (current != kKrImageToolLine || !s_erasing) redraw(trackShape());
     KrImageFreeBitmap(m_snapshot);
     m_snapshot = nullptr;
-  } else if (current == kToolPolygon || current == kToolCurve) {
+  } else if (current == kKrImageToolPolygon || current == kKrImageToolCurve) {
     // The rubber band to the pointer goes: the polygon is drawn from its
     // points alone, so one ended with the other button stays open.
     restoreSnapshot();
@@ -367,8 +306,14 @@ KrRectangle KrEditableImageRep::strokeSegment(KrPoint from, KrPoint to, bool pen
   const KrPoint a = toPixels(from), b = toPixels(to);
   drawInto([&](KrGContext *context) {
     if (pencil) {
-      // Square ends, so that a click without motion marks its pixel.
-      KrPaintApplyStrokePaint(context, s_erasing, false);
+      // The pen colour whatever the pen pattern; square ends, so that a
+      // click without motion marks its pixel.
+      if (s_erasing) {
+        KrPaintApplyStrokePaint(context, true, false);
+      } else {
+        KrGContextSetStrokeRGBAColor(context, float(KrPenColor.red) / 65535, float(KrPenColor.green) / 65535,
+                                     float(KrPenColor.blue) / 65535, 1);
+      }
       KrGContextSetStrokeCapStyle(context, kCapSquare);
     } else {
       applyStrokePaint(context);
@@ -389,14 +334,14 @@ KrRectangle KrEditableImageRep::strokeSegment(KrPoint from, KrPoint to, bool pen
 // from the start to the current point is drawn over it.
 KrRectangle KrEditableImageRep::trackShape() {
   const uint32_t current = tool();
-  if (current != kToolRegular) {
+  if (current != kKrImageToolRegular) {
     KrGridSnap(m_current.x);
     KrGridSnap(m_current.y);
   }
   const KrPoint origin = m_anchor;
   int32_t dx = int32_t(m_current.x) - origin.x, dy = int32_t(m_current.y) - origin.y;
   const bool constrain = Modifier(kKrModifierShift);
-  if (constrain && (current == kToolLine || current == kToolPolygon || current == kToolRegular)) {
+  if (constrain && (current == kKrImageToolLine || current == kKrImageToolPolygon || current == kKrImageToolRegular)) {
     const double step = 360.0 / std::max<uint16_t>(KrSlices, 1);
     const double angle = std::round(std::atan2(double(dy), double(dx)) * 180 / kPi / step) * step * kPi / 180;
     const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
@@ -409,28 +354,28 @@ KrRectangle KrEditableImageRep::trackShape() {
   }
   m_current = {int16_t(origin.x + dx), int16_t(origin.y + dy)};
   KrPoint start = origin;
-  if (KrCentered != 0 && current != kToolPolygon && current != kToolRegular)
+  if (KrCentered != 0 && current != kKrImageToolPolygon && current != kKrImageToolRegular)
     start = {int16_t(2 * origin.x - m_current.x), int16_t(2 * origin.y - m_current.y)};
   const KrPoint a = toPixels(start), b = toPixels(m_current);
   KrRectangle shape = KrRectFromPoints(a.x, a.y, b.x, b.y);
 
-  const bool line = current == kToolLine || current == kToolPolygon;
+  const bool line = current == kKrImageToolLine || current == kKrImageToolPolygon;
   const bool filled = !line && KrFilled != 0, stroked = line || KrLineSize != 0;
   const KrGRectangle box = ShapeBox(shape, stroked);
   KrGPath *path;
   if (!KrGPathCreateMutable(path)) return {0, 0, 0, 0};
   switch (current) {
-    case kToolLine:
-    case kToolPolygon:
+    case kKrImageToolLine:
+    case kKrImageToolPolygon:
       KrGPathAddLine(path, Centre(a), Centre(b));
       break;
-    case kToolRectangle:
+    case kKrImageToolRectangle:
       KrGPathAddRectangle(path, box);
       break;
-    case kToolRounded:
+    case kKrImageToolRounded:
       KrGPathAddRoundedRectangle(path, box, {float(KrRoundRadius), float(KrRoundRadius)});
       break;
-    case kToolOval: {
+    case kKrImageToolOval: {
       const KrGPoint centre = {box.x + box.width / 2, box.y + box.height / 2};
       const KrGSize radii = {box.width / 2, box.height / 2};
       if (KrArcAngle != 0 && KrArcAngle % 360 == 0)
@@ -439,7 +384,7 @@ KrRectangle KrEditableImageRep::trackShape() {
         KrGPathAddSector(path, centre, radii, 0, float(360 - KrStartAngle - KrArcAngle), float(360 - KrStartAngle));
       break;
     }
-    case kToolRegular: {
+    case kKrImageToolRegular: {
       const double radius = std::sqrt(double(dx) * dx + double(dy) * dy);
       const double turn = dx == 0 && dy == 0 ? 0 : std::atan2(double(dy), double(dx));
       const uint32_t sides = std::max<uint16_t>(KrPolySides, 3);
@@ -462,7 +407,7 @@ KrRectangle KrEditableImageRep::trackShape() {
   const KrRectangle previous = m_shape;
   m_shape = shape;
   KrRectangle dirty = Grown(KrRectUnion(previous, shape), int16_t(KrLineSize / 2 + 1));
-  if (current != kToolRegular) {
+  if (current != kKrImageToolRegular) {
     dirty.width = uint16_t(dirty.width + 1);
     dirty.height = uint16_t(dirty.height + 1);
   }
@@ -496,7 +441,7 @@ void KrEditableImageRep::endPointList() {
 KrRectangle KrEditableImageRep::stampShape() {
   const KrPaintShape *shape = KrPaintShapeForTool(tool());
   if (shape == nullptr || shape->image == nullptr || m_mask.empty()) return {0, 0, 0, 0};
-  const bool spray = tool() == kToolSpray;
+  const bool spray = tool() == kKrImageToolSpray;
   const KrPoint from = toPixels(spray ? m_current : m_anchor), to = toPixels(m_current);
   const KrRectangle walked = KrRectFromPoints(from.x, from.y, to.x, to.y);
   const KrPoint left_end = from.x <= to.x ? from : to, right_end = from.x <= to.x ? to : from;
@@ -562,7 +507,7 @@ void KrEditableImageRep::bucketFill(KrPoint pixel) {
 void KrEditableImageRep::paintMask() {
   const KrGRaster mask = {kKrGRasterFormatAlpha, m_working->width, m_working->height, m_working->width,
                           m_mask.data()};
-  const bool erase = s_erasing || tool() == kToolEraser;
+  const bool erase = s_erasing || tool() == kKrImageToolEraser;
   drawInto([&](KrGContext *context) {
     if (erase) {
       KrGContextSetBlendMode(context, 0);
@@ -603,6 +548,7 @@ void KrEditableImageRep::selectPress() {
                                 uint16_t(m_working->height));
   m_flags |= kTracking | kSelected;
   KrPaintedImage.set(m_owner);
+  showSelection(KrMoveSpeed);
 }
 
 KrRectangle KrEditableImageRep::selectMove() {

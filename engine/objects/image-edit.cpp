@@ -8,8 +8,11 @@
 #include "engine/images/image-transform.h"
 #include "engine/objects/image-edit-rep.h"
 #include "engine/objects/image.h"
+#include "engine/objects/magnify.h"
 #include "engine/objects/undo.h"
+#include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/key-codes.h"
 
 namespace {
 
@@ -149,6 +152,7 @@ void KrImage::finishEditing() {
   KrImageBitmap *pixels;
   if (!editable->copyComposited(pixels)) return;
   if (KrPaintedImage.get() == this) KrPaintedImage.clear();
+  setExtraFlag(false, kKrImageStateSelectionShown);
   KrTheUndoList.removeObject(this);
   setBitmap(pixels);
   KrImageFreeBitmap(pixels);
@@ -174,49 +178,48 @@ bool KrImage::pasteBitmap(const KrImageBitmap *bitmap) {
   return makeEditable() && getEditableRep()->pasteBitmap(bitmap);
 }
 
-namespace {
-
-// The painting's representation stays while it handles an event, whatever
-// the messages sent meanwhile ("undoChanged") do to the image's pixels.
-class HeldRep {
- public:
-  explicit HeldRep(KrEditableImageRep *rep) : m_rep(rep) {
-    if (m_rep != nullptr) m_rep->retain();
-  }
-  HeldRep(const HeldRep &) = delete;
-  HeldRep &operator=(const HeldRep &) = delete;
-  ~HeldRep() {
-    if (m_rep != nullptr) m_rep->release();
-  }
-  KrEditableImageRep *get() const { return m_rep; }
-
- private:
-  KrEditableImageRep *m_rep;
-};
-
-}  // namespace
-
 bool KrImage::mouseMove(int16_t x, int16_t y) {
   if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect()))
     return KrControl::mouseMove(x, y);
   if (!isReachable()) return false;
   setMousePosition(x, y);
-  const HeldRep editable(getEditableRep());
+  if (KrMagnifyViewDrag(this, x, y)) return true;
+  const KrHeldEditableRep editable(getEditableRep());
   if (editable.get() != nullptr && editable.get()->mouseMove(x, y)) return true;
   return KrRectContainsPoint(getRectangle(), x, y);
 }
 
 bool KrImage::mouseDown(uint16_t button) {
-  if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect()))
+  if (getExtraFlag(kKrControlStateMenuOpen) || !KrEditableImageRep::isPaintTool(getToolInEffect())) {
+    // Taking the image as an object ends its magnifying.
+    const uint32_t tool = getToolInEffect();
+    if (button == 1 && (tool == kKrToolImage || tool == kKrToolPointer) && isMagnifying()) stopMagnify(true);
     return KrControl::mouseDown(button);
+  }
+  if (KrMagnifyViewPress(this, getMouseX(), getMouseY())) return true;
+  // Control with a stamping tool or the pencil turns magnifying on at the
+  // point, or off.
+  const uint32_t tool = getToolInEffect();
+  if ((KrModifierState & kKrModifierControl) != 0 &&
+      (tool == kKrImageToolBrush || tool == kKrImageToolEraser || tool == kKrImageToolPencil ||
+       tool == kKrImageToolSpray)) {
+    if (isMagnifying()) {
+      stopMagnify(true);
+    } else {
+      const KrRectangle own = getRectangle();
+      startMagnify(int16_t(getMouseX() - own.x), int16_t(getMouseY() - own.y));
+    }
+    return true;
+  }
   if (!makeEditable()) return false;
-  const HeldRep editable(getEditableRep());
+  const KrHeldEditableRep editable(getEditableRep());
   editable.get()->setCurrentPoint({getMouseX(), getMouseY()});
   return editable.get()->mouseDown(button);
 }
 
 bool KrImage::mouseUp(uint16_t button, bool released) {
-  const HeldRep editable(getEditableRep());
+  if (KrMagnifyViewRelease(this)) return true;
+  const KrHeldEditableRep editable(getEditableRep());
   if (getExtraFlag(kKrControlStateMenuOpen) || editable.get() == nullptr ||
       !KrEditableImageRep::isPaintTool(getToolInEffect()))
     return KrControl::mouseUp(button, released);
@@ -224,7 +227,7 @@ bool KrImage::mouseUp(uint16_t button, bool released) {
 }
 
 bool KrImage::mouseDoubleUp(uint16_t button) {
-  const HeldRep editable(getEditableRep());
+  const KrHeldEditableRep editable(getEditableRep());
   if (editable.get() != nullptr && editable.get()->mouseDoubleUp(button)) return true;
   return KrControl::mouseDoubleUp(button);
 }

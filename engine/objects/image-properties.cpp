@@ -103,12 +103,6 @@ void KrImage::setCurrentFrame(int32_t index) {
   if (isOpen()) layerRedrawAll();
 }
 
-void KrImage::setMagnify(bool magnify) {
-  if (magnify == isMagnifying()) return;
-  setExtraFlag(magnify, kKrImageStateMagnify);
-  if (isOpen()) layerRedrawAll();
-}
-
 bool KrImage::getMetadataArray(__KrArray *&r_array) const {
   KrAutoValue<__KrArray> array;
   if (!KrArrayCreateMutable(array.out())) return false;

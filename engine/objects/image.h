@@ -217,6 +217,28 @@ class KrImage : public KrControl {
   // (also by closing) ends that. The open image redraws.
   bool isMagnifying() const { return (getStateFlags() & kKrImageStateMagnify) != 0; }
   void setMagnify(bool magnify);
+
+  // The magnified view (magnify.cpp): part of the image, enlarged zoom
+  // times, in the magnifier of the stack "Magnify", which paints into the
+  // image as the image itself would. Starting centres the view on a point
+  // of the image (0, 0 its top left) and opens the stack; nothing happens
+  // without one. One image is magnified at a time.
+  void startMagnify(int16_t x, int16_t y);
+  void stopMagnify(bool close_window);
+  // The view's part of a rectangle of the card redrawn in the magnifier.
+  void refreshMagnifier(KrRectangle rectangle);
+  // Drawn by the rendering layer (engine/render/magnify-drawing.cpp): the
+  // striped outline of the view on the image, and the enlarged view of the
+  // card under it for the magnifier's dirty rectangle.
+  void drawMagnifyOutline(KrDrawingContext *context);
+  void drawMagnifiedView(KrDrawingContext *context, KrRectangle dirty);
+  // The magnifier's mouse, points in the magnifier's coordinates: true
+  // when the image took the event.
+  bool magnifierMouseMove(int16_t x, int16_t y);
+  bool magnifierMouseDown(uint16_t button);
+  bool magnifierMouseUp(uint16_t button);
+  bool magnifierMouseDoubleDown(uint16_t button);
+  bool magnifierMouseDoubleUp(uint16_t button);
   // The file's metadata as an array: "density" when the file gives one,
   // else empty.
   bool getMetadataArray(__KrArray *&r_array) const;

@@ -6,11 +6,13 @@
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/button.h"
 #include "engine/objects/card.h"
+#include "engine/objects/colour-palette.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
 #include "engine/objects/group.h"
 #include "engine/objects/image.h"
+#include "engine/objects/magnifier.h"
 #include "engine/objects/object.h"
 #include "engine/objects/player.h"
 #include "engine/objects/stack.h"
@@ -23,9 +25,7 @@
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
   X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \
   X(KrGraphic, KrControl, kKrObjectTypeGraphic, "graphic", onGraphic)               \
-  X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)                               \
-  X(KrMagnifier, KrControl, kKrObjectTypeMagnifier, "control", onControl)           \
-  X(KrColorPalette, KrControl, kKrObjectTypeColorPalette, "colorPalette", onControl)
+  X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)
 
 #define KR_DECLARE_PLAIN_OBJECT_CLASS(name, base, type, type_name, operation)                  \
   class name : public base {                                                                   \

@@ -13,6 +13,8 @@
 #include <new>
 
 #include "engine/objects/deletion-pool.h"
+#include "engine/objects/image-cache.h"
+#include "engine/objects/image-edit-paint.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/recent-cards.h"
@@ -51,6 +53,10 @@ class ObjectModelServices final : public KrObjectServices {
     KrOpenStacks.clear();
     KrRecentCards.clear();
     KrPushedCards.clear();
+    // The paint tools let go of their images' pixels and patterns while
+    // the image list still holds the patterns.
+    KrPaintShapesFinalize();
+    KrPaintSettingsFinalize();
     delete KrTheDispatcher;
     KrTheDispatcher = nullptr;
     KrTheImageList.clear();

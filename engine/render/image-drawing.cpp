@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/objects/image-edit-rep.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/pattern.h"
@@ -124,6 +125,11 @@ void DrawImage(KrImage *image, KrDrawingContext *context, KrRectangle dirty, boo
   if (dirty.width != 0 && dirty.height != 0)
     image->drawWithTransform(context, int16_t(dirty.x - rectangle.x), int16_t(dirty.y - rectangle.y), dirty.width,
                              dirty.height, dirty.x, dirty.y, dirty.width, dirty.height);
+  // A painting's selection and a magnified view show their outlines.
+  if (const KrEditableImageRep *editable = image->getEditableRep();
+      editable != nullptr && image->getExtraFlag(kKrImageStateSelectionShown))
+    editable->drawSelection(context);
+  if (image->isMagnifying()) image->drawMagnifyOutline(context);
   if (border) {
     if (image->getFlag(kKrObjectFlagThreeD))
       image->draw3dBorder(context, rectangle, 0, image->getBorderWidth());

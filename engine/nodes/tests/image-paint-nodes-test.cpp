@@ -10,15 +10,29 @@
 #include "engine/images/tests/image-test-support.h"
 #include "engine/nodes/nodes.h"
 #include "engine/objects/image-cache.h"
+#include "engine/objects/colour-palette.h"
+#include "engine/objects/image-edit-paint.h"
 #include "engine/objects/image-edit-rep.h"
 #include "engine/objects/image.h"
+#include "engine/objects/magnifier.h"
+#include "engine/objects/magnify.h"
+#include "engine/objects/pattern-image-list.h"
 #include "engine/nodes/tests/statement-cases.h"
 #include "engine/objects/tests/stack-window-fixture.h"
 #include "engine/objects/undo.h"
+#include "engine/render/card-drawing.h"
+#include "engine/render/control-drawing.h"
+#include "engine/render/graphics-context.h"
+#include "engine/render/image-drawing.h"
+#include "engine/render/object-drawing.h"
+#include "engine/render/paint-drawing.h"
+#include "engine/render/tests/graphics-context-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/tests/interface-fake.h"
 #include "engine/script/chunk-object-hooks.h"
+#include "graphics/context.h"
+#include "graphics/paint.h"
 
 namespace {
 
@@ -43,6 +57,8 @@ void FillRect(std::vector<uint32_t> &pixels, int32_t left, int32_t top, int32_t 
 class PaintScreen : public KrWindowNotingScreen {
  public:
   bool wait(double, bool, bool) override { return false; }
+  uint16_t getDepth() override { return depth; }
+  uint16_t depth = 24;
   uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
 };
 
@@ -501,7 +517,7 @@ TEST_F(ImagePaintTest, BrushAndEraserStampTheirShapesAlongTheStroke) {
     shape->setHotSpot(2, 2);
     page->appendControl(shape);
   }
-  KrPaintToolsInitialize();
+  KrPaintShapesInitialize();
   ASSERT_EQ(run("choose brush tool\n" + drag(5, 5, 20, 5)), "");
   std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
   FillRect(expected, 4, 4, 22, 7, kRed);
@@ -509,7 +525,417 @@ TEST_F(ImagePaintTest, BrushAndEraserStampTheirShapesAlongTheStroke) {
   ASSERT_EQ(run("choose eraser tool\n" + drag(10, 10, 10, 15)), "");
   FillRect(expected, 9, 9, 12, 17, 0);
   EXPECT_EQ(shown(), expected);
-  KrPaintToolsFinalize();
+  KrPaintShapesFinalize();
 }
 
 }  // namespace
+
+// --- Patterns, dashes, the marching outline and the magnifier ---
+
+namespace {
+
+// The pattern image "Pattern" of the home stack, 2 x 2: red and blue over
+// blue and white.
+constexpr uint32_t kPatternId = 1500;
+const std::vector<uint32_t> kPatternPixels = {kRed, kBlue, kBlue, kWhite};
+uint32_t PatternAt(int32_t x, int32_t y) { return kPatternPixels[size_t(y % 2) * 2 + size_t(x % 2)]; }
+
+class PaintPatternTest : public ImagePaintTest {
+ protected:
+  void SetUp() override {
+    ImagePaintTest::SetUp();
+    saved_patterns = KrThePatternHooks;
+    saved_image_patterns = KrTheImagePatternHooks;
+    KrThePatternHooks = KrImageListPatternHooks();
+    KrTheImagePatternHooks = KrObjectsImagePatterns();
+    KrImage *pattern = makeControl<KrImage>(home, "Pattern");
+    pattern->setId(kPatternId);
+    pattern->setRectangle({300, 300, 0, 0});
+    BitmapHolder pixels{MakeBitmap(2, 2, kPatternPixels)};
+    ASSERT_TRUE(pattern->setBitmap(pixels.bitmap, true));
+    page->appendControl(pattern);
+  }
+  void TearDown() override {
+    KrPaintSettingsFinalize();
+    KrBrushPattern = KrPenPattern = 136;
+    KrTheImageList.clear();
+    KrThePatternHooks = saved_patterns;
+    KrTheImagePatternHooks = saved_image_patterns;
+    ImagePaintTest::TearDown();
+  }
+  KrPatternHooks saved_patterns;
+  KrImagePatternHooks saved_image_patterns;
+};
+
+}  // namespace
+
+// A filled rectangle takes the brush pattern and a line the pen pattern,
+// each tiled from the image's top left corner; a colour chosen after the
+// pattern paints in the colour again.
+TEST_F(PaintPatternTest, PatternsTileFromTheImageCorner) {
+  KrFilled = 1;
+  KrLineSize = 0;
+  ASSERT_EQ(run("set the brushPattern to " + std::to_string(kPatternId) + "\nchoose rectangle tool\n" +
+                drag(5, 6, 14, 9)),
+            "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  for (int32_t y = 6; y <= 9; ++y)
+    for (int32_t x = 5; x <= 14; ++x) expected[size_t(y) * kWidth + size_t(x)] = PatternAt(x, y);
+  EXPECT_EQ(shown(), expected);
+
+  KrLineSize = 1;
+  ASSERT_EQ(run("set the penPattern to " + std::to_string(kPatternId) + "\nchoose line tool\n" + drag(2, 13, 30, 13)),
+            "");
+  for (int32_t x = 2; x <= 30; ++x) expected[13 * kWidth + size_t(x)] = PatternAt(x, 13);
+  EXPECT_EQ(shown(), expected);
+
+  KrLineSize = 0;
+  ASSERT_EQ(run("set the brushColor to \"0,0,255\"\nchoose rectangle tool\n" + drag(20, 20, 25, 25)), "");
+  FillRect(expected, 20, 20, 26, 26, kBlue);
+  EXPECT_EQ(shown(), expected);
+}
+
+// "reset paint" puts the pattern number back to none: the brush then
+// paints in its colour (white again) although the pattern was never given
+// up by a colour.
+TEST_F(PaintPatternTest, ResetPaintPaintsInTheBrushColourAgain) {
+  setPixels(std::vector<uint32_t>(kWidth * kHeight, kBlack));
+  ASSERT_EQ(run("set the brushPattern to " + std::to_string(kPatternId) + "\nreset paint"), "");
+  KrFilled = 1;
+  KrLineSize = 0;
+  KrGrid = 0;
+  ASSERT_EQ(run("choose rectangle tool\n" + drag(5, 6, 14, 9)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kBlack);
+  FillRect(expected, 5, 6, 15, 10, kWhite);
+  EXPECT_EQ(shown(), expected);
+  KrGridSize = 4;
+}
+
+// The paint settings on an engine drawing context: the brush colour, or
+// the brush pattern tiled from the context's corner once one is chosen;
+// mode 1 leaves the fill as it was.
+TEST_F(PaintPatternTest, DrawingColorsTakeTheBrushColourOrPattern) {
+  ASSERT_TRUE(KrGInitialize());
+  {
+    KrBrushColor = {0, 0, 0xFFFF};
+    KrGraphicsContext context(6, 4, true);
+    KrPaintApplyDrawingColors(&context, 0);
+    context.fillRect({0, 0, 6, 4}, false);
+    EXPECT_EQ(KrTestPixel(context.getGContext(), 3, 2), kBlue);
+    context.setForeground({0, 0, 0});
+    KrPaintApplyDrawingColors(&context, 1);
+    context.fillRect({0, 0, 6, 4}, false);
+    EXPECT_EQ(KrTestPixel(context.getGContext(), 3, 2), kBlack);
+    ASSERT_EQ(run("set the brushPattern to " + std::to_string(kPatternId)), "");
+    KrPaintApplyDrawingColors(&context, 0);
+    context.fillRect({0, 0, 6, 4}, false);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 6; ++x)
+        EXPECT_EQ(KrTestPixel(context.getGContext(), x, y), PatternAt(x, y)) << x << "," << y;
+  }
+  KrGFinalize();
+}
+
+// Dashes of four with square ends: each dash covers five pixels, each gap
+// three, along a one-pixel line; a rectangle's edges are dashed the same.
+TEST_F(ImagePaintTest, DashedStrokesFollowTheDashList) {
+  ASSERT_EQ(run("set the dashes to \"4,4\"\nchoose line tool\n" + drag(2, 5, 30, 5)), "");
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  for (int32_t x = 2; x <= 30; ++x)
+    if ((x - 2) % 8 < 5) expected[5 * kWidth + size_t(x)] = kBlack;
+  EXPECT_EQ(shown(), expected);
+  ASSERT_EQ(run("set the dashes to empty\n" + drag(2, 9, 30, 9)), "");
+  for (int32_t x = 2; x <= 30; ++x) expected[9 * kWidth + size_t(x)] = kBlack;
+  EXPECT_EQ(shown(), expected) << "no dashes: a solid line";
+}
+
+// The selection's outline: dashes of four in black and white by turns
+// along its edge pixels, moved one pixel on by each "internal" step of the
+// image, which comes round again after eight.
+TEST_F(ImagePaintTest, TheSelectionOutlineMarchesWithItsPhase) {
+  ASSERT_EQ(run("choose select tool\n" + drag(6, 5, 21, 18)), "");
+  KrEditableImageRep *editable = picture->getEditableRep();
+  ASSERT_NE(editable, nullptr);
+  ASSERT_TRUE(editable->hasSelection());
+  ASSERT_TRUE(picture->getExtraFlag(kKrImageStateSelectionShown));
+  ASSERT_TRUE(KrGInitialize());
+  const int32_t left = kLeft + 6, top = kTop + 5, right = kLeft + 20;
+  const uint8_t first = KrPaintGetOutlinePhase();
+  for (uint32_t step = 0; step <= 8; ++step) {
+    const uint8_t phase = KrPaintGetOutlinePhase();
+    EXPECT_EQ(phase, (first + step) % 8);
+    KrGraphicsContext context(64, 64, true);
+    editable->drawSelection(&context);
+    // The corner pixels are the left edge's too.
+    for (int32_t x = left + 2; x < right; ++x) {
+      const uint32_t along = uint32_t(x - left + phase) % 8;
+      if (along % 4 == 0) continue;  // a dash's end halves the pixel
+      EXPECT_EQ(KrTestPixel(context.getGContext(), x, top), along < 4 ? kBlack : kWhite)
+          << "phase " << int(phase) << " x " << x;
+    }
+    picture->timer(KrNameInternal, nullptr);
+  }
+  EXPECT_EQ(KrPaintGetOutlinePhase(), (first + 9) % 8);
+  // Dropped, the selection shows no more and its timer steps nothing.
+  ASSERT_EQ(run("choose browse tool"), "");
+  EXPECT_FALSE(picture->getExtraFlag(kKrImageStateSelectionShown));
+  picture->timer(KrNameInternal, nullptr);
+  EXPECT_EQ(KrPaintGetOutlinePhase(), (first + 9) % 8);
+  KrGFinalize();
+}
+
+namespace {
+
+// The stack "Magnify" with its magnifier over the whole card.
+class MagnifyTest : public ImagePaintTest {
+ protected:
+  void SetUp() override {
+    ImagePaintTest::SetUp();
+    magnify = windowStack("Magnify");
+    root->addStack(magnify);
+    lens = makeControl<KrMagnifier>(magnify, "Lens");
+    lens->setRectangle({0, 0, 400, 400});
+    magnify->getCurrentCard()->appendControl(lens);
+  }
+  void TearDown() override {
+    picture->stopMagnify(true);
+    magnify->close();
+    root->removeStack(magnify);
+    ImagePaintTest::TearDown();
+  }
+  KrTestStack *magnify;
+  KrMagnifier *lens;
+};
+
+}  // namespace
+
+// The magnify property opens "Magnify" at up to 32 image pixels a side, 8
+// screen pixels each, the view centred in the image; painting in the
+// magnifier changes the image pixel it shows, and a second image takes the
+// view over without closing the stack.
+TEST_F(MagnifyTest, PaintingThroughTheMagnifierLandsOnTheImagePixel) {
+  ASSERT_EQ(run("set the magnify of image \"P\" to true"), "");
+  EXPECT_TRUE(picture->isMagnifying());
+  EXPECT_EQ(KrMagnifiedImage(), picture);
+  EXPECT_EQ(KrOpenMagnifier(), lens);
+  EXPECT_EQ(magnify->getMaxWidth(), kWidth * 8);
+  EXPECT_EQ(magnify->getMaxHeight(), kHeight * 8);
+  EXPECT_EQ(magnify->getRectangle().width, 32 * 8);
+  EXPECT_EQ(magnify->getRectangle().height, kHeight * 8);
+  const KrRectangle view = KrMagnifyView();
+  EXPECT_EQ(view.x, 4);
+  EXPECT_EQ(view.y, 0);
+  EXPECT_EQ(view.width, 32);
+  EXPECT_EQ(view.height, int32_t(kHeight));
+
+  ASSERT_EQ(run("choose pencil tool"), "");
+  // Magnifier pixel (3 * 8 + 5, 2 * 8 + 7) shows image pixel (4 + 3, 2).
+  EXPECT_TRUE(lens->mouseMove(29, 23));
+  EXPECT_TRUE(lens->mouseDown(1));
+  EXPECT_TRUE(lens->mouseUp(1, false));
+  std::vector<uint32_t> expected(kWidth * kHeight, kWhite);
+  expected[2 * kWidth + 7] = kBlack;
+  EXPECT_EQ(shown(), expected);
+  // A stroke through the magnifier follows the pointer there.
+  EXPECT_TRUE(lens->mouseMove(0, 80));
+  EXPECT_TRUE(lens->mouseDown(1));
+  EXPECT_TRUE(lens->mouseMove(8 * 10, 80));
+  EXPECT_TRUE(lens->mouseUp(1, false));
+  for (uint32_t x = 4; x <= 14; ++x) expected[10 * kWidth + x] = kBlack;
+  EXPECT_EQ(shown(), expected);
+
+  KrImage *other = makeControl<KrImage>(home, "Q");
+  other->setRectangle({100, 100, 10, 10});
+  page->appendControl(other);
+  ASSERT_EQ(run("set the magnify of image \"Q\" to true"), "");
+  EXPECT_FALSE(picture->isMagnifying());
+  EXPECT_EQ(KrMagnifiedImage(), other);
+  EXPECT_TRUE(magnify->isOpen()) << "the stack stays for the second image";
+  EXPECT_EQ(magnify->getRectangle().width, 80);
+  EXPECT_EQ(magnify->getMaxWidth(), 80);
+  ASSERT_EQ(run("set the magnify of image \"Q\" to false"), "");
+  EXPECT_EQ(KrMagnifiedImage(), nullptr);
+  EXPECT_FALSE(magnify->isOpen());
+  // Without a magnified image the magnifier takes nothing.
+  EXPECT_FALSE(lens->mouseMove(10, 10));
+  EXPECT_FALSE(lens->mouseDown(1));
+}
+
+// A view asked for near the image's right edge moves left to stay inside
+// it; without a "Magnify" stack only the flag changes.
+TEST_F(MagnifyTest, TheViewStaysInsideTheImage) {
+  KrMagnifyFactor = 4;
+  picture->startMagnify(38, 15);
+  EXPECT_EQ(KrMagnifyView().x, int16_t(kWidth - KrMagnifyView().width));
+  KrMagnifyFactor = 8;
+  picture->stopMagnify(true);
+  magnify->setNameFromCString("Elsewhere");
+  ASSERT_EQ(run("set the magnify of image \"P\" to true"), "");
+  EXPECT_TRUE(picture->isMagnifying());
+  EXPECT_EQ(KrMagnifiedImage(), nullptr);
+  EXPECT_FALSE(magnify->isOpen());
+}
+
+namespace {
+
+// The rendering layer's drawing of cards, controls and the paint controls,
+// for the tests that look at what the magnifier and the palette show.
+class DrawnPaintControls {
+ public:
+  DrawnPaintControls() {
+    EXPECT_TRUE(KrGInitialize());
+    KrRenderInstallObjectDrawing();
+    KrRenderInstallControlDrawing();
+    KrRenderInstallCardDrawing();
+    KrRenderInstallImageDrawing();
+    KrRenderInstallPaintControlDrawing();
+  }
+  ~DrawnPaintControls() {
+    KrRenderRemovePaintControlDrawing();
+    KrRenderRemoveImageDrawing();
+    KrRenderRemoveCardDrawing();
+    KrRenderRemoveControlDrawing();
+    KrRenderRemoveObjectDrawing();
+    KrGFinalize();
+  }
+  DrawnPaintControls(const DrawnPaintControls &) = delete;
+  DrawnPaintControls &operator=(const DrawnPaintControls &) = delete;
+};
+
+}  // namespace
+
+// The magnifier shows each image pixel of the view as an 8 x 8 square, the
+// view's outline on the image does not reach into it, and a pixel painted
+// in the image shows in the magnifier at once.
+TEST_F(MagnifyTest, TheMagnifierShowsTheViewEnlarged) {
+  std::vector<uint32_t> pixels = Scrambled();
+  setPixels(pixels);
+  const DrawnPaintControls drawn;
+  ASSERT_EQ(run("set the magnify of image \"P\" to true"), "");
+  const KrRectangle view = KrMagnifyView();
+  ASSERT_EQ(view.x, 4);
+  KrGraphicsContext context(256, 240, true);
+  lens->draw(&context, {0, 0, 256, 240}, false, false);
+  for (const auto &[x, y] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {31, 29}, {7, 12}, {20, 3}})
+    for (const auto &[dx, dy] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {7, 7}, {3, 5}})
+      EXPECT_EQ(KrTestPixel(context.getGContext(), x * 8 + dx, y * 8 + dy),
+                pixels[size_t(y + view.y) * kWidth + size_t(x + view.x)])
+          << x << "," << y;
+  ASSERT_EQ(run("choose pencil tool"), "");
+  EXPECT_TRUE(lens->mouseMove(5 * 8, 6 * 8));
+  EXPECT_TRUE(lens->mouseDown(1));
+  EXPECT_TRUE(lens->mouseUp(1, false));
+  KrGraphicsContext again(256, 240, true);
+  lens->draw(&again, {0, 40, 256, 16}, false, false);
+  EXPECT_EQ(KrTestPixel(again.getGContext(), 5 * 8 + 4, 6 * 8 + 4), kBlack);
+  EXPECT_EQ(KrTestPixel(again.getGContext(), 6 * 8 + 4, 6 * 8 + 4), pixels[6 * kWidth + 10]);
+}
+
+// The palette's grid follows the display's depth; its cells hold the
+// display's colour table inside the border, a click picks the cell under
+// the pointer over the whole rectangle (the last pixel picks the last cell),
+// and the picked cell is raised.
+TEST_F(ImagePaintTest, TheColourPalettePicksTheCellUnderThePointer) {
+  KrColorPalette *palette = makeControl<KrColorPalette>(home, "Colours");
+  palette->setRectangle({100, 100, 68, 36});
+  palette->setFlag(true, kKrObjectFlagShowBorder);
+  palette->setFlag(false, kKrObjectFlagThreeD);
+  page->appendControl(palette);
+  const DrawnPaintControls drawn;
+  const struct Case {
+    uint16_t depth;
+    uint32_t columns, rows;
+  } kCases[] = {{1, 2, 1}, {2, 2, 2}, {4, 4, 4}, {6, 8, 8}, {8, 16, 16}, {24, 16, 16}};
+  for (const Case &c : kCases) {
+    paint_screen.depth = c.depth;
+    uint32_t columns, rows;
+    KrColorPalette::getGrid(c.depth, columns, rows);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(rows, c.rows);
+    ASSERT_EQ(run("choose browse tool\nclick at 167,135"), "") << c.depth;
+    EXPECT_EQ(palette->getPickedColor(), KrColorPalette::getCellColor(c.columns * c.rows - 1)) << c.depth;
+    // Inside the 1-pixel border: cell (column 1, row 0) is 64 / columns
+    // wide from x = 101.
+    ASSERT_EQ(run("click at " + std::to_string(101 + 64 / c.columns + 1) + ",101"), "");
+    EXPECT_EQ(palette->getPickedColor(), KrColorPalette::getCellColor(1)) << c.depth;
+    // A click on the border picks the nearest edge cell.
+    ASSERT_EQ(run("click at 100,100"), "");
+    EXPECT_EQ(palette->getPickedColor(), KrColorPalette::getCellColor(0)) << c.depth;
+    KrGraphicsContext context(200, 200, true);
+    KrRenderDrawColourPalette(palette, &context);
+    for (uint32_t row = 0; row < c.rows; ++row)
+      for (uint32_t column = 0; column < c.columns; ++column) {
+        const int32_t x = 101 + int32_t((64 * column + 64 * (column + 1)) / (2 * c.columns));
+        const int32_t y = 101 + int32_t((32 * row + 32 * (row + 1)) / (2 * c.rows));
+        EXPECT_EQ(KrTestPixel(context.getGContext(), x, y), KrColorPalette::getCellColor(row * c.columns + column))
+            << c.depth << ": " << column << "," << row;
+      }
+    // The last cell picked again is raised: its far corner takes the
+    // border's shadow; the first cell's corner keeps its colour.
+    ASSERT_EQ(run("click at 167,135"), "");
+    KrGraphicsContext picked(200, 200, true);
+    KrRenderDrawColourPalette(palette, &picked);
+    const uint32_t last = KrColorPalette::getCellColor(c.columns * c.rows - 1);
+    EXPECT_NE(KrTestPixel(picked.getGContext(), 164, 132), last) << c.depth;
+    EXPECT_EQ(KrTestPixel(context.getGContext(), 164, 132), last) << c.depth;
+    EXPECT_EQ(KrTestPixel(picked.getGContext(), 101, 101), KrColorPalette::getCellColor(0)) << c.depth;
+    ASSERT_EQ(run("click at 100,100"), "");
+  }
+  // Under a paint tool the palette picks nothing.
+  ASSERT_EQ(run("choose pencil tool\nclick at 167,135"), "");
+  EXPECT_EQ(palette->getPickedColor(), KrColorPalette::getCellColor(0));
+}
+
+// Control-click with the pencil magnifies around the click and a second
+// one ends it; the band around the view drags the view, which stays inside
+// the image.
+TEST_F(MagnifyTest, AControlClickMagnifiesAndTheBandDragsTheView) {
+  KrMagnifyFactor = 4;
+  ASSERT_EQ(run("choose pencil tool\nclick at " + Point(20, 15) + " with controlkey"), "");
+  ASSERT_EQ(KrMagnifiedImage(), picture);
+  const KrRectangle view = KrMagnifyView();
+  EXPECT_EQ(view.width, 32);
+  EXPECT_EQ(view.x, 4);
+  EXPECT_EQ(shown(), std::vector<uint32_t>(kWidth * kHeight, kWhite)) << "the click paints nothing";
+  ASSERT_EQ(run(drag(view.x - 3, 10, view.x - 5, 12)), "");
+  EXPECT_EQ(KrMagnifyView().x, view.x - 2);
+  EXPECT_EQ(KrMagnifyView().y, 0) << "kept inside the image";
+  EXPECT_EQ(shown(), std::vector<uint32_t>(kWidth * kHeight, kWhite)) << "the drag paints nothing";
+  ASSERT_EQ(run(drag(0, 10, -20, 10)), "");
+  EXPECT_EQ(KrMagnifyView().x, 0);
+  ASSERT_EQ(run("click at " + Point(20, 15) + " with controlkey"), "");
+  EXPECT_EQ(KrMagnifiedImage(), nullptr);
+  EXPECT_FALSE(picture->isMagnifying());
+  EXPECT_FALSE(magnify->isOpen());
+  KrMagnifyFactor = 8;
+}
+
+// The view's outline on the image: eight one-pixel rings around the view,
+// striped two by two in black and white, the stripes moving out with each
+// "internal2" step; a tool that does not paint ends the magnifying at the
+// next step.
+TEST_F(MagnifyTest, TheViewsOutlineStripesMoveUntilTheToolChanges) {
+  KrMagnifyFactor = 2;
+  ASSERT_EQ(run("set the magnify of image \"P\" to true"), "");
+  const KrRectangle view = KrMagnifyView();
+  ASSERT_EQ(view.width, 32);
+  ASSERT_EQ(view.height, int32_t(kHeight));
+  const DrawnPaintControls drawn;
+  // The rings' left sides, on the view's middle row.
+  const int32_t inner = kLeft + view.x - 1, row = kTop + view.y + view.height / 2;
+  for (uint32_t step = 0; step < 4; ++step) {
+    const uint32_t phase = KrPaintGetOutlinePhase();
+    KrGraphicsContext context(80, 80, true);
+    picture->drawMagnifyOutline(&context);
+    for (int32_t ring = 0; ring < 8; ++ring)
+      EXPECT_EQ(KrTestPixel(context.getGContext(), inner - ring, row), (phase + 7 - ring) & 2 ? kBlack : kWhite)
+          << "phase " << phase << " ring " << ring;
+    picture->timer(KrNameInternal2, nullptr);
+    EXPECT_EQ(KrPaintGetOutlinePhase(), (phase + 1) % 8);
+  }
+  KrCurrentTool = kKrToolButton;
+  picture->timer(KrNameInternal2, nullptr);
+  EXPECT_FALSE(picture->isMagnifying());
+  EXPECT_FALSE(magnify->isOpen());
+  KrMagnifyFactor = 8;
+}

@@ -24,7 +24,7 @@ class PaintToolsTest : public KrScriptedTreeTest {
     root->addStack(library);
   }
   void TearDown() override {
-    KrPaintToolsFinalize();
+    KrPaintShapesFinalize();
     for (auto [owner, image] : images) {
       owner->removeControl(image);
       delete image;
@@ -57,7 +57,7 @@ class PaintToolsTest : public KrScriptedTreeTest {
 TEST_F(PaintToolsTest, ShapesComeFromTheImagesOfTheMainStacks) {
   addImage(stack, 108, 3, 2, 2, 1);
   addImage(library, 134, 5, 4, 3, 3);
-  KrPaintToolsInitialize();
+  KrPaintShapesInitialize();
 
   const KrPaintShape *brush = KrPaintShapeForTool(kBrushTool);
   ASSERT_NE(brush, nullptr);
@@ -80,7 +80,7 @@ TEST_F(PaintToolsTest, ShapesComeFromTheImagesOfTheMainStacks) {
     delete image;
   }
   images.clear();
-  KrPaintToolsInitialize();
+  KrPaintShapesInitialize();
   EXPECT_EQ(KrPaintShapeForTool(kBrushTool)->image, nullptr);
   EXPECT_EQ(KrPaintShapeForTool(kSprayTool)->image, nullptr);
 }
