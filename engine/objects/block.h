@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/objects/list-node.h"
+#include "engine/runtime/stream-status.h"
 #include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
 
@@ -15,6 +16,7 @@ class KrSegment;
 class KrFont;
 class KrImage;
 class KrObjectVisitor;
+class KrStream;
 
 // Bits of a block's flags word. The value bits say which values the
 // attribute record holds.
@@ -222,6 +224,14 @@ class KrBlock : public KrListNode {
   uint16_t getVisualIndex() const { return m_visual_index; }
   void setVisualIndex(uint16_t index) { m_visual_index = index; }
 
+  // Stack-file records (paragraph-record.cpp): the tag byte is written by
+  // save and read by the caller, who says whether it was the extended one.
+  KrIOStatus save(KrStream *stream, uint32_t version);
+  KrIOStatus load(KrStream *stream, uint32_t version, bool extended);
+  // The bytes the extended record's length field counts.
+  uint32_t getExtensionSize(uint32_t version);
+  // The oldest file version whose 16-bit range fields hold the block.
+  uint32_t getMinimumFileVersion() const;
 
  private:
   void changeFlag(bool on, uint32_t mask) { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }
@@ -234,6 +244,9 @@ class KrBlock : public KrListNode {
   bool setColor(KrColor *KrBlockAttributes::*slot, uint32_t mask, const KrColor *color);
   void resolveImage();
   __KrString *getText() const;
+  // The flags as a record of the version stores them, and whether a font
+  // index follows them.
+  uint32_t getStoredFlags(uint32_t version, bool extended, bool &r_font_index) const;
 
   KrParagraph *m_paragraph;
   uint32_t m_flags = kKrBlockFlagUnicode;

@@ -10,10 +10,12 @@
 #include "engine/objects/block.h"
 #include "engine/objects/list-node.h"
 #include "engine/objects/paragraph-attributes.h"
+#include "engine/runtime/stream-status.h"
 #include "foundation/foundation.h"
 
 class KrField;
 class KrLine;
+class KrStream;
 
 // An index that is not set (a selection end, a focus nobody placed).
 constexpr int32_t kKrParagraphUnsetIndex = 2147483647;
@@ -226,8 +228,23 @@ class KrParagraph : public KrListNode {
   // string for "skip" and for paragraphs that are not lists.
   bool copyListLabel(const KrParagraph *first, __KrString *&r_label) const;
 
+  // Stack-file records (paragraph-record.cpp). The caller has read the tag
+  // (12, or 26 with attributes); save writes it. A failed load leaves what
+  // was read, for the caller to discard.
+  KrIOStatus save(KrStream *stream, uint32_t version);
+  KrIOStatus load(KrStream *stream, uint32_t version, bool has_attributes);
+  KrIOStatus saveAttributes(KrStream *stream, uint32_t version) const;
+  KrIOStatus loadAttributes(KrStream *stream, uint32_t version);
+  // The bytes the attribute record's length field counts.
+  uint32_t getAttributesSize(uint32_t version) const;
+
  private:
   friend class KrBlock;
+  // Appends old-file native text, translated from the Mac set when the file
+  // is in it.
+  bool appendNative(const char *bytes, uint32_t count);
+  KrIOStatus loadLegacyBlocks(KrStream *stream, uint32_t version, const char *bytes, uint32_t count);
+  void retileBlocks();
   void linkBlock(KrBlock *block) { block->appendTo(m_blocks); }
   void ensureBlocks();
   void removeEmptyBlocksExcept(KrBlock *from, KrBlock *keep);
@@ -258,3 +275,6 @@ class KrParagraph : public KrListNode {
   KrParagraphAttributes *m_attributes = nullptr;
   int32_t m_text_direction = -1;
 };
+
+// The bytes a string field of a record takes in a file of the version.
+uint32_t KrStackFileStringSize(__KrString *string, uint32_t version);
