@@ -7,6 +7,7 @@
 #include "engine/nodes/nodes.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/font.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
@@ -68,14 +69,16 @@ void KrEngineInstallLayers() {
   // Parts not built yet, each answering as the engine does without it: no
   // submenus of cascading buttons, no popup widgets or button menus, no
   // button clicked from the keyboard, no drawing in place on a window for
-  // visual effects and no text or theme parts drawn.
+  // visual effects and no theme parts drawn.
   KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
   KrThePopupHooks = KrInterfaceNoPopups();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   // Nor an image's selection edited by the editing keys, nor a menu bar.
   KrStacksInstallNoImageEditingOrMenubar();
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
-  KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
+  KrTheDrawingServices = KrRenderNoThemeDrawing();
+  // Fonts without a platform: they key and share, and measure nothing.
+  KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
   // No library module answers a message and no button is activated from
   // its mnemonic: neither is built yet.
   KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
