@@ -4,6 +4,7 @@
 
 #include "engine/objects/block.h"
 #include "engine/objects/field.h"
+#include "engine/objects/font.h"
 #include "engine/objects/image.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
@@ -11,19 +12,49 @@
 #include "foundation/number.h"
 #include "foundation/string.h"
 
+namespace {
+
+// The font a block with its own font values asks for: its effective name,
+// size and style, for printing when the field's font is.
+bool CreateOwnFont(KrBlock &block, KrFont *field_font, KrFont *&r_font) {
+  __KrName *name;
+  uint16_t size, style;
+  block.getEffectiveFont(nullptr, name, size, style);
+  KrFontFlags flags = KrTextStyleToFontFlags(style);
+  if (KrFontIsForPrinting(field_font)) flags |= kKrFontFlagPrinter;
+  return KrFontCreate(name, flags, size, r_font);
+}
+
+}  // namespace
+
 void KrBlock::open(KrFont *field_font) {
   if (m_open_count++ > 0) return;
   m_width = 0;
+  if ((m_flags & kKrBlockFlagFontBits) == 0 || !CreateOwnFont(*this, field_font, m_font))
+    m_font = KrFontRetain(field_font);
   resolveImage();
 }
 
 void KrBlock::close() {
   if (m_open_count == 0 || --m_open_count > 0) return;
   closeImage();
+  KrFontRelease(m_font);
+  m_font = nullptr;
 }
 
-// Without the font layer every block has no font, which never changes.
-bool KrBlock::recomputeFont(KrFont *field_font) { return false; }
+bool KrBlock::recomputeFont(KrFont *field_font) {
+  KrFont *font = nullptr;
+  if ((m_flags & kKrBlockFlagFontBits) == 0 || !CreateOwnFont(*this, field_font, font))
+    font = KrFontRetain(field_font);
+  if (font == m_font) {
+    KrFontRelease(font);
+    return false;
+  }
+  KrFontRelease(m_font);
+  m_font = font;
+  m_width = 0;
+  return true;
+}
 
 void KrBlock::resolveImage() {
   __KrName *source = getImageSource();
@@ -65,9 +96,11 @@ float KrBlock::measure(int32_t start, int32_t count) {
   };
   if (last_is(0x0B, 0x2028)) --end;
   if (end > first && last_is(0x09, 0x09)) --end;
-  // Blocks hold no font until the font layer gives them one, and a block
-  // without a font measures 0.
-  return 0;
+  KrField *field = m_paragraph != nullptr ? m_paragraph->getField() : nullptr;
+  KrStack *stack = field != nullptr ? field->getStack() : nullptr;
+  const KrGAffineTransform transform =
+      stack != nullptr ? stack->getDeviceTransform() : KrGAffineTransformMakeIdentity();
+  return KrFontMeasureTextRange(m_font, text, KrRange{first, end - first}, transform);
 }
 
 float KrBlock::getWidth(bool for_printer) {
@@ -81,16 +114,16 @@ float KrBlock::getAscent() const {
   const float shift = hasFlag(kKrBlockFlagTextShift) ? m_attributes->text_shift : 0;
   if (m_attributes != nullptr && m_attributes->image != nullptr)
     return std::max(float(m_attributes->image->getRectangle().height) - shift + 2, 0.0f);
-  return std::max(-shift, 0.0f);
+  return std::max(KrFontGetAscent(m_font) - shift, 0.0f);
 }
 
 float KrBlock::getDescent() const {
   const float shift = hasFlag(kKrBlockFlagTextShift) ? m_attributes->text_shift : 0;
   if (m_attributes != nullptr && m_attributes->image != nullptr) return std::max(shift, 0.0f);
-  return std::max(shift, 0.0f);
+  return std::max(KrFontGetDescent(m_font) + shift, 0.0f);
 }
 
 float KrBlock::getLeading() const {
   if (m_attributes != nullptr && m_attributes->image != nullptr) return 2;
-  return 0;
+  return KrFontGetLeading(m_font);
 }

@@ -13,7 +13,7 @@
 
 class KrParagraph;
 class KrSegment;
-class KrFont;
+struct KrFont;
 class KrImage;
 class KrObjectVisitor;
 class KrStream;

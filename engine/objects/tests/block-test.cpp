@@ -1,13 +1,17 @@
 // Blocks: their values, comparison, splitting, the character-style record,
-// opening with fonts and the heights a text shift gives.
+// opening with fonts, measuring, and the heights a text shift gives.
 #include "engine/objects/block.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "engine/objects/dispatch.h"
+#include "engine/objects/font.h"
 #include "engine/objects/paragraph.h"
+#include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/paragraph-fixture.h"
+#include "graphics/text.h"
 
 namespace {
 
@@ -191,6 +195,131 @@ TEST_F(BlockTest, SoftBreakAndCodepoints) {
   EXPECT_FALSE(block->next()->findSoftBreak(index));
   EXPECT_EQ(index, 7);
   delete paragraph;
+}
+
+// Fonts through a platform font table of two faces, "Helvetica" and
+// "Courier", with ascent 10 and descent 4, whose every character is 5
+// wide.
+int s_helvetica_tag, s_courier_tag;
+KrPlatformFont s_helvetica{&s_helvetica_tag, 12, 0, 10, 4, 2, 5};
+KrPlatformFont s_courier{&s_courier_tag, 12, 0, 10, 4, 2, 5};
+void *CreateTable() { return &s_helvetica; }
+void DestroyTable(void *) {}
+KrPlatformFont *LookupFont(void *, __KrName *name, uint16_t &x_size, KrTextStyle, bool) {
+  return KrStringIsEqualToCString(KrNameGetString(name), "Courier", kKrStringOptionCompareCaseless) ? &s_courier
+                                                                                                    : &s_helvetica;
+}
+bool Measure(const char16_t *, uint32_t count, const KrGFont &, float &r_width) {
+  r_width = 5.0f * count;
+  return true;
+}
+bool MeasureBounds(const char16_t *, uint32_t count, const KrGFont &, KrGRectangle &r_bounds) {
+  r_bounds = {0, -10, 5.0f * count, 14};
+  return true;
+}
+void Draw(KrGContext *, const char16_t *, uint32_t, KrGPoint, const KrGFont &, bool) {}
+const KrGTextPlatform kTextPlatform = {nullptr, nullptr, Draw, Measure, MeasureBounds, nullptr, nullptr, nullptr};
+
+class BlockFontTest : public KrObjectTest {
+ protected:
+  void SetUp() override {
+    KrObjectTest::SetUp();
+    KrThePlatformFontTableHooks = {CreateTable, DestroyTable, LookupFont};
+    KrGTextSetPlatform(&kTextPlatform);
+    ASSERT_TRUE(KrGTextInitialize());
+    KrFontsInitialize();
+    KrTheDispatcher = &root;
+  }
+  void TearDown() override {
+    KrTheDispatcher = nullptr;
+    KrGTextFinalize();
+    KrGTextSetPlatform(nullptr);
+    KrObjectTest::TearDown();
+  }
+  __KrName *Name(const char *text) {
+    __KrName *name = nullptr;
+    EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
+    return name;
+  }
+  KrDispatch root;
+};
+
+TEST_F(BlockFontTest, TextShiftMovesAscentAndDescent) {
+  struct Case {
+    int16_t shift;
+    float ascent, descent;
+  };
+  const Case kCases[] = {{0, 10, 4}, {3, 7, 7}, {-20, 30, 0}, {20, 0, 24}};
+  __KrName *name = Name("Helvetica");
+  KrFont *font = nullptr;
+  ASSERT_TRUE(KrFontCreate(name, 0, 12, font));
+  for (const Case &item : kCases) {
+    KrBlock block;
+    ASSERT_TRUE(block.setTextShift(item.shift));
+    block.open(font);
+    EXPECT_EQ(block.getFont(), font);
+    EXPECT_EQ(block.getAscent(), item.ascent) << item.shift;
+    EXPECT_EQ(block.getDescent(), item.descent) << item.shift;
+    EXPECT_EQ(block.getLeading(), 2);
+    block.close();
+    EXPECT_EQ(block.getFont(), nullptr);
+  }
+  KrFontRelease(font);
+  KrValueRelease(name);
+}
+
+TEST_F(BlockFontTest, OwnFontValuesMakeTheBlocksOwnFont) {
+  __KrName *name = Name("Helvetica");
+  __KrName *courier = Name("Courier");
+  KrFont *field_font = nullptr;
+  ASSERT_TRUE(KrFontCreate(name, 0, 12, field_font));
+  KrBlockFontDefaults defaults{name, 12, 0x55};
+  KrBlock block;
+  ASSERT_TRUE(block.setFontName(courier));
+  __KrName *effective;
+  uint16_t size, style;
+  block.getEffectiveFont(&defaults, effective, size, style);
+  EXPECT_EQ(effective, courier);
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(style, 0x55);
+  block.open(field_font);
+  // Courier is a platform font of its own.
+  KrFont *own = block.getFont();
+  EXPECT_NE(own, field_font);
+  EXPECT_EQ(KrFontGetName(own), courier);
+  EXPECT_FALSE(block.recomputeFont(field_font));
+  // Without its own values the block shares the field's font.
+  ASSERT_TRUE(block.setFontName(nullptr));
+  EXPECT_TRUE(block.recomputeFont(field_font));
+  EXPECT_EQ(block.getFont(), field_font);
+  block.close();
+  KrFontRelease(field_font);
+  KrValueRelease(name);
+  KrValueRelease(courier);
+}
+
+TEST_F(BlockFontTest, MeasuringLeavesOutATrailingBreakAndTab) {
+  __KrName *name = Name("Helvetica");
+  KrFont *font = nullptr;
+  ASSERT_TRUE(KrFontCreate(name, 0, 12, font));
+  struct Case {
+    const char *text;
+    float width;
+  };
+  const Case kCases[] = {{"ab\t", 10}, {"ab\x0B", 10}, {"ab\t\x0B", 10}, {"\t", 0}, {"a\tb", 15}, {"", 0},
+                         {"ab\xE2\x80\xA8", 10}};
+  for (const Case &item : kCases) {
+    KrParagraph *paragraph = KrTestMakeParagraph(item.text);
+    KrBlock *block = paragraph->getBlocks();
+    block->open(font);
+    EXPECT_EQ(block->measure(0, block->getSize()), item.width) << item.text;
+    EXPECT_EQ(block->getWidth(false), item.width) << item.text;
+    EXPECT_EQ(block->getWidth(true), item.width) << item.text;
+    block->close();
+    delete paragraph;
+  }
+  KrFontRelease(font);
+  KrValueRelease(name);
 }
 
 }  // namespace
