@@ -26,6 +26,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-pickle.h"
 #include "engine/objects/object-stream.h"
+#include "engine/objects/paragraph.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
 #include "engine/render/bitmap-effects.h"
@@ -482,6 +483,39 @@ void ScriptModuleSeeds() {
   for (const auto &[name, image] : KrTestModule::Samples()) WriteSeed("script-module-fuzz", name, image.data(), image.size());
 }
 
+// Paragraph records: a paragraph of styled blocks with attributes as it is
+// written, after the paragraph-record target's choice byte (version, with
+// attributes) and without the tag the caller reads.
+void ParagraphRecordSeeds() {
+  const struct {
+    uint8_t choice;
+    uint32_t version;
+    const char *name;
+  } kForms[] = {{2 | 8, 2400, "native-2400"}, {5 | 8, 7000, "utf8-7000"}, {7 | 8, 8100, "wide-8100"}};
+  for (const auto &form : kForms) {
+    KrParagraph paragraph;
+    __KrString *text = nullptr;
+    Check(KrStringCreateWithCString("plain bold", text), "paragraph text");
+    Check(paragraph.setText(text), "paragraph text");
+    KrValueRelease(text);
+    KrBlock *bold = paragraph.getBlocks()->splitAt(6);
+    const KrColor red{0xFFFF, 0, 0};
+    Check(bold->setFontStyle(0x57, true) && bold->setForeColor(&red) && bold->setTextShift(2), "block values");
+    Check(paragraph.setListStyle(4) && paragraph.setLeftIndent(8, true) && paragraph.setListIndex(3, true),
+          "paragraph attributes");
+    KrStream *stream = KrMemoryStreamCreate();
+    Check(stream != nullptr && KrIOWriteUInt8(form.choice, stream) == kKrIOStatusSuccess &&
+              paragraph.save(stream, form.version) == kKrIOStatusSuccess,
+          "paragraph record");
+    // The tag after the choice byte is the caller's to read.
+    const uint8_t *bytes = static_cast<const uint8_t *>(stream->getFilePointer());
+    std::vector<uint8_t> seed(bytes, bytes + KrStreamGetLength(stream));
+    seed.erase(seed.begin() + 1);
+    WriteSeed("paragraph-record-fuzz", form.name, seed.data(), seed.size());
+    KrStreamClose(stream);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -500,5 +534,6 @@ int main(int argc, char **argv) {
   StackFileSeeds();
   ImageRecordSeeds();
   ScriptModuleSeeds();
+  ParagraphRecordSeeds();
   return 0;
 }

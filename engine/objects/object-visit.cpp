@@ -2,6 +2,7 @@
 // class to its base, and the minimum stack file version a tree needs.
 #include <algorithm>
 
+#include "engine/objects/block.h"
 #include "engine/objects/object-classes.h"
 
 bool KrObjectVisitor::onObject(KrObject *object) { return true; }
@@ -40,6 +41,7 @@ class KrMinimumVersionVisitor : public KrObjectVisitor {
  public:
   bool onObject(KrObject *object) override { return count(object->getMinimumFileVersion()); }
   bool onParagraph(KrParagraph *paragraph) override { return count(kKrFileVersionOldest); }
+  bool onBlock(KrBlock *block) override { return count(block->getMinimumFileVersion()); }
   uint32_t getVersion() const { return m_version; }
 
  private:

@@ -1,0 +1,280 @@
+// Paragraphs: a field's text is a ring of them. Each holds the text of one
+// paragraph (the separators between paragraphs are not stored), a ring of
+// blocks covering that text with character attributes, its paragraph
+// attributes, its laid-out lines, and its editing state: the focus index and
+// a selection.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/block.h"
+#include "engine/objects/list-node.h"
+#include "engine/objects/paragraph-attributes.h"
+#include "engine/runtime/stream-status.h"
+#include "foundation/foundation.h"
+
+class KrField;
+class KrLine;
+class KrStream;
+
+// An index that is not set (a selection end, a focus nobody placed).
+constexpr int32_t kKrParagraphUnsetIndex = 2147483647;
+// The most code units a paragraph holds, and the longest a join may make.
+constexpr int32_t kKrParagraphMaxLength = 0x7ffffffe;
+constexpr int32_t kKrParagraphMaxJoinedLength = 0x7fffffde;
+
+// Bits of the state flags.
+enum : uint8_t {
+  kKrParagraphStateSelectionFromPrevious = 0x1,
+  kKrParagraphStateSelectionIntoNext = 0x2,
+  kKrParagraphStateBlocksChanged = 0x4,
+};
+// Bits of the layout flags.
+enum : uint8_t {
+  kKrParagraphLayoutNeeded = 0x1,
+};
+
+// How a deletion leaves the style at its start: reset (an attribute-less
+// empty block waits there), as it falls, or kept (an empty copy of the start
+// block waits there).
+enum KrParagraphDeleteMode : uint8_t {
+  kKrParagraphDeleteResetStyle = 0,
+  kKrParagraphDeletePlain = 1,
+  kKrParagraphDeleteKeepStyle = 2,
+};
+
+class KrParagraph : public KrListNode {
+ public:
+  KrParagraph();
+  // Same owner, text, blocks, attributes and direction; not laid out, no
+  // selection, not open.
+  KrParagraph(const KrParagraph &other);
+  KrParagraph &operator=(const KrParagraph &) = delete;
+  // Closes what is still owed, deletes the blocks, lines and attributes, and
+  // unlinks.
+  ~KrParagraph() override;
+
+  KrParagraph *next() const { return static_cast<KrParagraph *>(nextNode()); }
+  KrParagraph *previous() const { return static_cast<KrParagraph *>(previousNode()); }
+
+  KrField *getField() const { return m_owner; }
+  void setField(KrField *field) { m_owner = field; }
+  // The font of the owning field, null without one.
+  KrFont *getFieldFont() const;
+
+  // The text, borrowed; copyText gives an immutable copy (false, the error
+  // pending, when memory runs out).
+  __KrString *getText() const { return m_text; }
+  int32_t getLength() const;
+  bool copyText(__KrString *&r_text) const;
+
+  // The first block; the default ring is made when there is none.
+  KrBlock *getBlocks();
+  KrBlock *peekBlocks() const { return m_blocks; }
+  KrBlock *getLastBlock() { return getBlocks()->previous(); }
+
+  // While the paragraph's field is open on a card. The first open opens the
+  // blocks with the font; the last close merges them and drops the layout.
+  void open(KrFont *field_font);
+  void close();
+  int16_t getOpenCount() const { return m_open_count; }
+  bool recomputeFonts(KrFont *field_font);
+
+  bool visit(uint32_t flags, KrObjectVisitor *visitor);
+
+  // The block holding the index (at a boundary the following one, the unset
+  // index read as 0), or the last block.
+  KrBlock *blockAt(int32_t index);
+  // The block that text inserted (or, without for_insertion, a range set)
+  // at the index goes into.
+  KrBlock *blockForInsertion(int32_t index, bool for_insertion, bool use_affinity);
+
+  // Block rings. Each false result leaves the error pending (memory).
+  void resetBlocks();
+  void deleteBlocks();
+  bool setText(__KrString *string);
+  bool replaceTextKeepBlocks(__KrString *string);
+  KrBlock *appendAsBlock(__KrString *string);
+  void mergeBlocks();
+  void removeEmptyBlocks(KrBlock *from = nullptr);
+
+  // Edits at the focus.
+  bool insertString(__KrString *string, KrRange range);
+  // Text holding paragraph separators splits the paragraph at each; true
+  // when one did. r_failed says that memory ran out on the way.
+  bool insertText(__KrString *string, bool *r_failed = nullptr);
+  bool deleteRange(int32_t start, int32_t end, KrParagraphDeleteMode mode);
+  bool deleteSelection();
+  // Splits into this paragraph and a new one linked after it; answers the
+  // new one, null when memory ran out.
+  KrParagraph *splitAt(int32_t index);
+  KrParagraph *splitAtFocus() { return splitAt(m_focus); }
+  // Joins the next paragraph of the ring onto this one. False, with nothing
+  // changed, when the joined text would be too long.
+  bool joinNext(bool keep_own_attributes);
+  KrParagraph *cutAfterFocus();
+  // A single paragraph holding the text of the range with its blocks and
+  // this paragraph's attributes; null when memory ran out.
+  KrParagraph *copyRange(int32_t start, int32_t end) const;
+  KrParagraph *copySelection() const { return copyRange(m_selection_start, m_selection_end); }
+  // Answers this paragraph, or null when it was deleted for being empty.
+  KrParagraph *replaceRange(int32_t start, int32_t end, KrParagraph *paragraphs);
+
+  // Editing state.
+  int32_t getFocus() const { return m_focus; }
+  void setFocus(int32_t focus) { m_focus = focus; }
+  int32_t getSelectionStart() const { return m_selection_start; }
+  int32_t getSelectionEnd() const { return m_selection_end; }
+  int32_t getSelectionAnchor() const { return m_selection_anchor; }
+  void setSelection(int32_t start, int32_t end, int32_t anchor) {
+    m_selection_start = start;
+    m_selection_end = end;
+    m_selection_anchor = anchor;
+  }
+  void unsetSelection() { setSelection(kKrParagraphUnsetIndex, kKrParagraphUnsetIndex, kKrParagraphUnsetIndex); }
+  uint8_t getCursorAffinity() const { return m_cursor_affinity; }
+  void setCursorAffinity(uint8_t affinity) { m_cursor_affinity = affinity; }
+  uint8_t getMoveDirection() const { return m_move_direction; }
+  void setMoveDirection(uint8_t direction) { m_move_direction = direction; }
+  uint8_t getStateFlags() const { return m_state; }
+  void changeState(bool on, uint8_t mask) { m_state = on ? (m_state | mask) : (m_state & ~mask); }
+  bool needsLayout() const { return (m_layout & kKrParagraphLayoutNeeded) != 0; }
+  void setNeedsLayout(bool on) { m_layout = on ? (m_layout | kKrParagraphLayoutNeeded) : 0; }
+  int32_t getTextDirection() const { return m_text_direction; }
+  void setTextDirection(int32_t direction) { m_text_direction = direction; }
+
+  // Stepping through the text by code point: the code point at the index,
+  // the index of the next and of the previous one.
+  uint32_t codepointAt(int32_t index) const;
+  int32_t nextCodepoint(int32_t index) const;
+  int32_t previousCodepoint(int32_t index) const;
+  // The length in code points.
+  int32_t countCodepoints() const;
+
+  // Paragraph attributes (paragraph-attributes.cpp).
+  const KrParagraphAttributes *getAttributes() const { return m_attributes; }
+  bool hasAttributes() const { return m_attributes != nullptr; }
+  uint32_t getListStyle() const;
+  uint32_t getListDepth() const;
+  uint32_t getListIndex() const;
+  int16_t getFirstIndent() const;
+  int16_t getLeftIndent() const;
+  int16_t getRightIndent() const;
+  int16_t getSpaceAbove() const;
+  int16_t getSpaceBelow() const;
+  uint8_t getBorderWidth() const;
+  uint8_t getPadding() const;
+  bool getHidden() const;
+  // Borrowed; the empty string when unset.
+  __KrString *getMetadata() const;
+  bool hasAttribute(uint32_t mask) const { return m_attributes != nullptr && (m_attributes->flags & mask) != 0; }
+  bool isList() const { return getListStyle() != kKrListStyleNone; }
+  // The own text align, list indent, colours, tab stops and switches; each
+  // false when unset.
+  bool getTextAlign(uint32_t &r_align) const;
+  bool getListIndent(int16_t &r_indent) const;
+  bool getBackColor(uint32_t &r_color) const;
+  bool getBorderColor(uint32_t &r_color) const;
+  bool getSwitch(uint32_t mask, bool &r_on) const;
+
+  // The effective values: the own value over the field's.
+  uint32_t getEffectiveTextAlign(const KrParagraphFieldSettings &field) const;
+  bool getEffectiveVGrid(const KrParagraphFieldSettings &field) const;
+  bool getEffectiveHGrid(const KrParagraphFieldSettings &field) const;
+  bool getEffectiveDontWrap(const KrParagraphFieldSettings &field) const;
+  int16_t getEffectiveFirstIndent(const KrParagraphFieldSettings &field) const;
+
+  // Setters; each makes the record when needed and sets or clears its
+  // presence bit. False, the error pending, when memory runs out.
+  bool setTextAlign(uint32_t align, bool set);
+  bool setListStyle(uint32_t style);
+  bool setListDepth(uint32_t depth);
+  bool setListIndent(int16_t indent, bool set);
+  bool setFirstIndent(int16_t indent, bool set);
+  bool setLeftIndent(int16_t indent, bool set);
+  bool setRightIndent(int16_t indent, bool set);
+  bool setSpaceAbove(int16_t space, bool set);
+  bool setSpaceBelow(int16_t space, bool set);
+  bool setBorderWidth(uint8_t width, bool set);
+  bool setPadding(uint8_t padding, bool set);
+  bool setHidden(bool hidden, bool set);
+  bool setListIndex(int32_t index, bool set);
+  bool setMetadata(__KrString *metadata);
+  bool setBackColor(uint32_t color, bool set);
+  bool setBorderColor(uint32_t color, bool set);
+  bool setSwitch(uint32_t mask, bool on, bool set);
+  bool setTabStops(const uint16_t *stops, uint16_t count);
+  bool setTabAlignments(const uint32_t *alignments, uint16_t count);
+  void freeAttributesIfEmpty();
+  bool copyAttributes(const KrParagraph &other);
+  void clearAttributes();
+
+  void exportStyle(KrParagraphStyle &r_style) const;
+  bool importStyle(const KrParagraphStyle &style);
+
+  // Derived geometry: the list indent, the four insets, the border widths
+  // and the x offset of a line (Algorithms of the attributes).
+  int32_t getListIndentWidth(const KrParagraphFieldSettings &field) const;
+  int32_t getLeftInset(const KrParagraphFieldSettings &field) const;
+  int32_t getRightInset(const KrParagraphFieldSettings &field) const;
+  int32_t getTopInset(const KrParagraphFieldSettings &field) const;
+  int32_t getBottomInset(const KrParagraphFieldSettings &field) const;
+  int32_t getTopBorderWidth(const KrParagraphFieldSettings &field) const;
+  int32_t getBottomBorderWidth(const KrParagraphFieldSettings &field) const;
+  // The number of this list item, counted back through the ring down to the
+  // field's first paragraph (first, null when this one is the first).
+  uint32_t getListNumber(const KrParagraph *first) const;
+  // The label drawn before the first line of a list paragraph; the empty
+  // string for "skip" and for paragraphs that are not lists.
+  bool copyListLabel(const KrParagraph *first, __KrString *&r_label) const;
+
+  // Stack-file records (paragraph-record.cpp). The caller has read the tag
+  // (12, or 26 with attributes); save writes it. A failed load leaves what
+  // was read, for the caller to discard.
+  KrIOStatus save(KrStream *stream, uint32_t version);
+  KrIOStatus load(KrStream *stream, uint32_t version, bool has_attributes);
+  KrIOStatus saveAttributes(KrStream *stream, uint32_t version) const;
+  KrIOStatus loadAttributes(KrStream *stream, uint32_t version);
+  // The bytes the attribute record's length field counts.
+  uint32_t getAttributesSize(uint32_t version) const;
+
+ private:
+  friend class KrBlock;
+  // Appends old-file native text, translated from the Mac set when the file
+  // is in it.
+  bool appendNative(const char *bytes, uint32_t count);
+  KrIOStatus loadLegacyBlocks(KrStream *stream, uint32_t version, const char *bytes, uint32_t count);
+  void retileBlocks();
+  void linkBlock(KrBlock *block) { block->appendTo(m_blocks); }
+  void ensureBlocks();
+  void removeEmptyBlocksExcept(KrBlock *from, KrBlock *keep);
+  void deleteLayout();
+  // The mutable record, made when missing.
+  KrParagraphAttributes &ensureAttributes();
+  bool setPacked(uint32_t mask, bool set, uint32_t shift, uint32_t bits, uint32_t value);
+  bool setInt16(int16_t KrParagraphAttributes::*slot, uint32_t mask, int16_t value, bool set);
+  bool joinsPrevious(const KrParagraphFieldSettings &field) const;
+  bool joinsNext(const KrParagraphFieldSettings &field) const;
+  int32_t gridBorderWidth(const KrParagraphFieldSettings &field) const;
+  int32_t sideInset(int32_t indent, const KrParagraphFieldSettings &field) const;
+
+  KrField *m_owner = nullptr;
+  __KrString *m_text = nullptr;
+  KrBlock *m_blocks = nullptr;
+  KrSegment *m_segments = nullptr;
+  KrLine *m_lines = nullptr;
+  int32_t m_focus = 0;
+  int32_t m_selection_start = kKrParagraphUnsetIndex;
+  int32_t m_selection_end = kKrParagraphUnsetIndex;
+  int32_t m_selection_anchor = kKrParagraphUnsetIndex;
+  uint8_t m_move_direction = 0;
+  uint8_t m_cursor_affinity = 1;
+  int16_t m_open_count = 0;
+  uint8_t m_state = 0;
+  uint8_t m_layout = kKrParagraphLayoutNeeded;
+  KrParagraphAttributes *m_attributes = nullptr;
+  int32_t m_text_direction = -1;
+};
+
+// The bytes a string field of a record takes in a file of the version.
+uint32_t KrStackFileStringSize(__KrString *string, uint32_t version);
