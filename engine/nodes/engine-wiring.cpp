@@ -14,6 +14,7 @@
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
+#include "engine/render/button-drawing.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
@@ -50,6 +51,7 @@ void KrEngineInstallLayers() {
   KrTheControlHooks.set_tooltip = KrControlsNoTooltipUpdates;
   KrRenderInstallCardDrawing();
   KrRenderInstallImageDrawing();
+  KrRenderInstallButtonDrawing();
   KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();
