@@ -15,6 +15,7 @@
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
+#include "engine/render/button-drawing.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
@@ -53,6 +54,7 @@ void KrEngineInstallLayers() {
   KrRenderInstallCardDrawing();
   KrRenderInstallImageDrawing();
   KrRenderInstallPaintControlDrawing();
+  KrRenderInstallButtonDrawing();
   KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();
   KrRenderInstallStackView();

@@ -236,13 +236,53 @@ class KrButton : public KrControl {
   void pullEntryText();
   void setPickCallback(KrButtonPickCallback *callback) { m_pick_callback = callback; }
 
-  // ---- Drawing (engine/render/button-drawing*.cpp).
+  // ---- Drawing (engine/render/button-drawing*.cpp; the object model's
+  // side, which reaches it through KrTheButtonDrawingHooks, in
+  // engine/objects/button-shape.cpp).
 
+  void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
+  // A pure icon button answers its icon's mask, placed at the centre inside
+  // the margins; every other button its rectangle.
+  bool lockShape(KrObjectShape &r_shape) override;
+  void unlockShape(KrObjectShape &x_shape) override;
+  using KrControl::getThemeInfo;
+  // The control's answer with the button's state: disabled, pressed inside,
+  // hilited, hot and focused.
+  void getThemeInfo(KrThemeDrawInfo &r_info) override;
   // Redraws for a change of the mouse state, unless the button is an icon
   // whose look cannot change with the mouse.
   void redrawForMouseState();
   // The side of a check mark or radio mark.
   static uint16_t getMarkWidth() { return 13; }
+  // The parts of a button's look, each drawn into the face rectangle (the
+  // control's, less the label strip and the shadow).
+  void drawFace(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite);
+  void drawLabelLine(KrDrawingContext *context, int16_t x, int16_t y, uint16_t width, KrRectangle face,
+                     __KrString *text, uint16_t text_style, uint16_t mnemonic);
+  void drawCheckMark(KrDrawingContext *context, KrRectangle face, bool pressed_look);
+  void drawRadioMark(KrDrawingContext *context, KrRectangle face, bool pressed_look);
+  // Narrows the label rectangle by the indicator's width.
+  void drawOptionIndicator(KrDrawingContext *context, KrRectangle face, KrRectangle &x_label);
+  void drawComboArrow(KrDrawingContext *context, KrRectangle face);
+  void drawCascadeArrow(KrDrawingContext *context, KrRectangle face);
+  void drawPulldownFrame(KrDrawingContext *context, KrRectangle face);
+  void drawMacPopupFrame(KrDrawingContext *context, KrRectangle rectangle);
+  void drawMacPopupArrows(KrDrawingContext *context, KrRectangle box);
+  void drawMacDefaultRing(KrDrawingContext *context, KrRectangle ring);
+  void drawTabs(KrDrawingContext *context, KrRectangle face);
+  void drawThemedPushButton(KrDrawingContext *context, KrRectangle face);
+  // Whether the button shows its icon alone and no mouse state can change
+  // its look.
+  bool isPlainIcon() const;
+  // The drawing tests' way to the label (taken over) and the mnemonic while
+  // the button has no setters of its own for them.
+  bool setLabelForTest(__KrString *label) {
+    KrValueRelease(m_label);
+    m_label = label;
+    setFlag(label != nullptr, kKrButtonFlagHasLabel);
+    return true;
+  }
+  void setMnemonicForTest(uint8_t mnemonic) { m_mnemonic = mnemonic; }
 
  private:
   bool m_shows_default = false;
@@ -287,6 +327,13 @@ class KrButton : public KrControl {
   uint8_t m_pointer_inside = 0;
   KrButtonPickCallback *m_pick_callback = nullptr;
 };
+
+// The rendering layer's side of a button's draw.
+struct KrButtonDrawingHooks {
+  KrHook<void(KrButton *button, KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite)> draw;
+};
+KR_HOOK_TABLE_MEMBERS(KrButtonDrawingHooks, "draw");
+extern KrButtonDrawingHooks KrTheButtonDrawingHooks;
 
 // The object as a button; null when it is none.
 inline KrButton *KrAsButton(KrObject *object) {

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+#include "engine/runtime/geometry.h"
 #include "engine/runtime/wiring.h"
+
+class KrDrawingContext;
+struct KrThemeDrawInfo;
 
 // Kinds of theme: 6 the platform's native theme; 7 and 8 themes drawn by
 // the engine itself.
@@ -24,6 +28,14 @@ class KrTheme {
   // How many bytes of a theme drawing record the theme reads, so that
   // recorders of drawing can keep a copy; 0 keeps none.
   virtual uint32_t getDrawingRecordSize() { return 0; }
+  // Whether the theme draws a part (KrThemePart), a metric of its tabs and
+  // menus, and a part drawn through the context; a theme that draws no
+  // parts answers false and 0, and the controls draw by hand.
+  virtual bool isSupported(uint32_t part) { return false; }
+  virtual int32_t getMetric(uint32_t index) { return 0; }
+  virtual bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) {
+    return false;
+  }
 };
 
 // The loaded theme, or none.
