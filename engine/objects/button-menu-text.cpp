@@ -6,7 +6,6 @@
 #include "engine/objects/button-menu-text.h"
 
 #include <cstring>
-#include <vector>
 
 #include "engine/objects/button.h"
 #include "foundation/string.h"
@@ -187,12 +186,18 @@ KrMenuItemSpec KrMenuParseLine(const char16_t *line, uint32_t length, uint8_t me
   return spec;
 }
 
+std::u16string KrMenuTextUnits(__KrString *text) {
+  const uint32_t length = text != nullptr ? KrStringGetLength(text) : 0;
+  std::u16string units(length, u'\0');
+  if (length != 0) KrStringGetChars(text, {0, length}, units.data());
+  return units;
+}
+
 void KrMenuParser(__KrString *text, KrMenuVisitor &visitor, uint8_t menu_mode) {
   visitor.begin();
   bool any_named = false;
-  const uint32_t length = text != nullptr ? KrStringGetLength(text) : 0;
-  std::vector<char16_t> chars(length);
-  if (length != 0) KrStringGetChars(text, {0, length}, chars.data());
+  const std::u16string chars = KrMenuTextUnits(text);
+  const uint32_t length = uint32_t(chars.size());
   uint32_t start = 0;
   while (start < length) {
     uint32_t stop = start;

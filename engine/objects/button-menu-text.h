@@ -49,3 +49,5 @@ class KrMenuVisitor {
 void KrMenuParser(__KrString *text, KrMenuVisitor &visitor, uint8_t menu_mode);
 // One line, the same way.
 KrMenuItemSpec KrMenuParseLine(const char16_t *line, uint32_t length, uint8_t menu_mode);
+// The UTF-16 units of a text (null for none).
+std::u16string KrMenuTextUnits(__KrString *text);

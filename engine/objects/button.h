@@ -139,7 +139,9 @@ struct KrButtonIcons {
 class KrButtonPickCallback {
  public:
   virtual ~KrButtonPickCallback() = default;
-  virtual void menuPicked(KrButton *button, __KrString *pick) = 0;
+  // True when it took the pick: no "menuPick" is sent. Old is null for
+  // none.
+  virtual bool menuPicked(KrButton *button, __KrString *pick, __KrString *old) = 0;
 };
 
 class KrButton : public KrControl {
@@ -235,6 +237,35 @@ class KrButton : public KrControl {
   // Copies the entry field's text into the label.
   void pullEntryText();
   void setPickCallback(KrButtonPickCallback *callback) { m_pick_callback = callback; }
+  // Stores the menu mode quietly (the menuMode property also rebuilds).
+  void setMenuModeValue(KrButtonMenuMode mode) { m_menu_mode = mode; }
+  // The stack shown as the menu; null when none or gone.
+  KrStack *getMenuStack() const;
+  // Items report their names: set on the button and every item of its
+  // panels and their cascades.
+  void setReportsNames(bool reports);
+  bool reportsNames() const { return m_reports_names != 0; }
+  KrButtonMenuItemKind getMenuItemKind() const { return static_cast<KrButtonMenuItemKind>(m_menu_item_kind); }
+  // The label as stored (null or empty for none).
+  __KrString *getStoredLabel() const { return m_label; }
+  __KrString *getMenuText() const { return m_menu_string; }
+  __KrString *getAcceleratorText() const { return m_accelerator_text; }
+  uint16_t getAcceleratorKey() const { return m_accelerator_key; }
+  uint8_t getAcceleratorModifiers() const { return m_accelerator_modifiers; }
+  uint8_t getMnemonic() const { return m_mnemonic; }
+  const std::vector<__KrString *> &getTabs() const { return m_tabs; }
+  // The first character offset and length (without the line end) of the
+  // menuHistory line of the text; (0, 0) past the last line.
+  void getHistoryRange(uint32_t &r_start, uint32_t &r_length);
+  // The selectedText, selectedLine and selectedChunk of a menu button (new
+  // references; false with an error pending when memory runs out).
+  bool getSelectedText(__KrString *&r_text);
+  bool getSelectedLine(__KrString *&r_text);
+  bool getSelectedChunk(__KrString *&r_text);
+  // Stacks a built column of items as a panel: the level's owner shows it.
+  bool placeMenuColumn(KrButton *owner, KrControl *items, uint16_t widest_label, uint16_t widest_accelerator,
+                       bool check_marks);
+  friend class KrMenuBuilder;
 
   // ---- Drawing (engine/render/button-drawing*.cpp).
 
