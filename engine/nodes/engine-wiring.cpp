@@ -1,6 +1,7 @@
 // The list of what the engine's layers give those below them.
 #include "engine/nodes/engine-wiring.h"
 
+#include "engine/exec/interface-button-popups.h"
 #include "engine/exec/interface-services.h"
 #include "engine/exec/interface-windows.h"
 #include "engine/exec/net-sockets.h"
@@ -69,10 +70,11 @@ void KrEngineInstallLayers() {
   // No library of handlers is loaded: extension modules are not read yet.
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // Parts not built yet, each answering as the engine does without it: no
-  // popup widgets or button menus, no
-  // button clicked from the keyboard, no drawing in place on a window for
-  // visual effects and no text or theme parts drawn.
+  // popup widgets (buttons pop up their own menus), no button clicked from
+  // the keyboard, no drawing in place on a window for visual effects and no
+  // text or theme parts drawn.
   KrThePopupHooks = KrInterfaceNoPopups();
+  KrInterfaceInstallButtonPopups();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   // Nor an image's selection edited by the editing keys, nor a menu bar.
   KrStacksInstallNoImageEditingOrMenubar();

@@ -135,6 +135,25 @@ void KrButton::reportMenuPick(__KrString *item) {
   if (NotTaken(messageWithString(KrNameMenuPick, item))) messageWithInteger(KrNameMouseUp, m_menu_mouse_button);
 }
 
+// Option menus and combo boxes show the chosen line as their label.
+void KrButton::menuItemChosen(__KrString *item, uint16_t number) {
+  if (IsEmpty(item)) return;
+  if (number != 0) setMenuHistoryValue(number);
+  const KrButtonMenuMode mode = getMenuMode();
+  if (mode == kKrButtonMenuModeOption || mode == kKrButtonMenuModeComboBox) {
+    __KrString *label = nullptr;
+    if (!KrStringCopy(item, label)) {
+      KrErrorReset();
+      return;
+    }
+    KrValueRelease(m_label);
+    m_label = label;
+    setFlag(true, kKrButtonFlagHasLabel);
+    redrawIfOpenControl();
+  }
+  reportMenuPick(item);
+}
+
 void KrButton::sendMenuPick(__KrString *now, __KrString *old) {
   if (m_pick_callback != nullptr && m_pick_callback->menuPicked(this, now, old)) return;
   if (old != nullptr)

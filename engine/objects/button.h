@@ -216,7 +216,12 @@ class KrButton : public KrControl {
   // Shows the menu; the object's openMenu of a given stack stays in sight.
   using KrObject::openMenu;
   bool openMenu(bool grab);
+  // Hides the menu; the panel's pointer routing is the object's.
+  void closeMenu(bool kill, bool check) override;
   bool isMenuPanelOpen();
+  // What a release or Return chose in the open panel (empty for nothing),
+  // with its number among the panel's items.
+  void menuItemChosen(__KrString *item, uint16_t number);
   // A choice made in the panel, and one made without a panel (tabs and
   // menuHistory; old is null for none).
   void reportMenuPick(__KrString *item);
