@@ -35,6 +35,7 @@
 #include "engine/win32/system-look.h"
 #include "engine/win32/text-drawing.h"
 #include "graphics/text-directwrite.h"
+#include "script/registry.h"
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
@@ -78,4 +79,6 @@ void KrInstallerProgramInstall() {
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
   KrObjectsInstallNoDragAndDrop();
+  // Extension virtual machine: the built-in modules it reads as it starts.
+  KrScriptRegisterBuiltinModules();
 }
