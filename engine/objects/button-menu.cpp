@@ -5,6 +5,7 @@
 // the menu's button, which stands for all of them.
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "engine/objects/button-menu-text.h"
 #include "engine/objects/button.h"
@@ -173,7 +174,6 @@ class KrMenuBuilder : public KrMenuVisitor {
   }
 
   void end(bool any_named) override {
-    m_button->m_reports_names = any_named;
     for (;;) {
       const bool last = m_level == 0;
       closeLevel();
@@ -310,6 +310,12 @@ void KrButton::freeMenu(bool force) {
   if (menu == nullptr || menu->isOpen()) return;
   if (m_menu_name == nullptr || KrNameIsEmpty(m_menu_name)) {
     if (!force && (m_menu_string == nullptr || KrStringIsEmpty(m_menu_string))) return;
+    // The submenus of its cascade items go with it.
+    std::vector<KrButton *> cascades;
+    ForEachItem(menu, [&cascades, menu](KrButton *item) {
+      if (item->getMenuMode() == kKrButtonMenuModeCascade && item->getStack() == menu) cascades.push_back(item);
+    });
+    for (KrButton *item : cascades) item->freeMenu(true);
     menu->close();
     if (KrTheDispatcher != nullptr) KrTheDispatcher->removeMenuPanel(menu);
     KrOpenStacks.removeAccelerator(this, nullptr);

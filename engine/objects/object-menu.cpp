@@ -7,6 +7,7 @@
 
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
@@ -217,7 +218,17 @@ bool KrObject::menuKeyDown(__KrString *text, uint32_t key) {
   }
   KrObjectHandleOf<KrControl> item(menu->findMnemonic(key));
   if (!item.isValid()) return false;
+  KrButton *own = OwnMenuButton(this);
+  // A menu built from a button's text reports the item; a named stack's
+  // item is clicked.
+  const bool built = own != nullptr && menu->getParent() == own;
+  KrAutoValue<__KrString> chosen(built ? KrStackMenuItemText(item.getObject(), KrStackMenuItemReportsName(item.getObject()))
+                                       : nullptr);
   closeMenu(false, true);
+  if (built) {
+    if (self.isValid()) ReportChoice(own, *chosen, 0);
+    return true;
+  }
   if (item.isValid()) Activate(item.getObject(), key);
   if (self.isValid()) messageWithInteger(KrNameMouseUp, 1);
   return true;

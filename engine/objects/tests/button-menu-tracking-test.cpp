@@ -108,4 +108,23 @@ TEST_F(ButtonMenuTrackingTest, ReturnChoosesTheItemOfAnOptionMenu) {
   EXPECT_EQ(key->getMenuHistory(), 2u);
 }
 
+// An item's mnemonic, installed while its panel shows, chooses it by key.
+TEST_F(ButtonMenuTrackingTest, AMnemonicChoosesItsItem) {
+  setScript(key, "on menuPick choice\n  note choice\nend menuPick\n");
+  makeMenu(kKrButtonMenuModePulldown, "&Open\nQ&uit");
+  open();
+  KrStack *menu = key->getMenuStack();
+  KrButton *quit = KrAsButton(menu->getCurrentCard()->getChildByNumber(2, kKrObjectTypeButton, 0));
+  ASSERT_NE(quit, nullptr);
+  ASSERT_TRUE(quit->isOpen());
+  quit->installMnemonic();
+  EXPECT_EQ(menu->findMnemonic('U'), quit);
+  KrAutoValue<__KrString> none(text(""));
+  EXPECT_TRUE(key->keyDown(none.get(), 'u'));
+  EXPECT_FALSE(isShowing());
+  EXPECT_EQ(log(), "Quit");
+  quit->removeMnemonic();
+  EXPECT_EQ(menu->findMnemonic('u'), nullptr);
+}
+
 }  // namespace
