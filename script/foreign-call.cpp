@@ -97,7 +97,14 @@ class KrScriptForeignArguments {
     if (size > kKrScriptForeignStorageSize || start > kKrScriptForeignStorageSize - size)
       return KrErrorThrowOutOfMemory();
     r_storage = m_area + start;
-    std::memset(r_storage, 0, size);
+    // A clear of constant size is a store or two; one of the size asked
+    // for is a string instruction that costs more than the rest of a
+    // small slot's filling. The bytes past the slot are cleared again by
+    // whatever reserves them.
+    if (size <= 16 && start + 16 <= kKrScriptForeignStorageSize)
+      std::memset(r_storage, 0, 16);
+    else
+      std::memset(r_storage, 0, size);
     m_used = static_cast<uint32_t>(start + size);
     return true;
   }
@@ -161,8 +168,10 @@ bool Bridge(__KrForeignValue *value, __KrValue *&r_bridged) {
 // A refusal that leaves no error of its own is the argument's type error.
 class Conversion {
  public:
-  Conversion(KrScriptForeignCallErrors &errors, uint32_t parameter, const NativeType &type)
-      : m_errors(errors), m_parameter(parameter), m_type(type) {}
+  // With a cache the last value type found to conform is kept there,
+  // retained, and conforms again without being resolved.
+  Conversion(KrScriptForeignCallErrors &errors, uint32_t parameter, const NativeType &type, __KrTypeInfo **cache)
+      : m_errors(errors), m_parameter(parameter), m_type(type), m_cache(cache) {}
 
   bool put(__KrValue *value, void *storage) {
     if (value == nullptr) return refuse(value);
@@ -182,9 +191,11 @@ class Conversion {
  private:
   // As the foundation's conformance, against the target resolved already.
   bool Conforms(__KrTypeInfo *source) {
-    if (source == m_type.declared) return true;
+    if (source == m_type.declared || (m_cache != nullptr && *m_cache == source)) return true;
     KrResolvedTypeInfo resolved;
-    return KrTypeInfoResolve(source, resolved) && KrResolvedTypeInfoConforms(resolved, m_type.resolved);
+    if (!KrTypeInfoResolve(source, resolved) || !KrResolvedTypeInfoConforms(resolved, m_type.resolved)) return false;
+    if (m_cache != nullptr) KrValueAssign(*m_cache, source);
+    return true;
   }
 
   bool refuse(__KrValue *value) {
@@ -222,6 +233,7 @@ class Conversion {
   KrScriptForeignCallErrors &m_errors;
   uint32_t m_parameter;
   const NativeType &m_type;
+  __KrTypeInfo **m_cache;
 };
 
 // A value made from a slot's storage, which it takes over: the slot's
@@ -278,6 +290,8 @@ struct KrScriptForeignSignature {
   bool variadic;
   KrHandlerTypeFieldMode *modes;
   NativeType *types;  // fixed + 1
+  // Per parameter, the value type last found to conform to it, retained.
+  __KrTypeInfo **conforming;
 };
 
 namespace {
@@ -297,6 +311,7 @@ class Types {
     r_type = &m_resolved[index];
     return Resolve(KrHandlerTypeInfoGetParameterType(m_signature, index), m_resolved[index]);
   }
+  __KrTypeInfo **cache(uint32_t index) { return m_prepared != nullptr ? &m_prepared->conforming[index] : nullptr; }
   bool result(const NativeType *&r_type) {
     if (m_prepared != nullptr) {
       r_type = &m_prepared->types[m_prepared->fixed];
@@ -314,13 +329,13 @@ class Types {
 };
 
 // Adds the slot of declared parameter i.
-bool AddParameter(KrScriptForeignArguments &x_block, const NativeType &type, KrHandlerTypeFieldMode mode,
-                  uint32_t index, __KrValue *value, KrScriptForeignCallErrors &errors) {
+bool AddParameter(KrScriptForeignArguments &x_block, const NativeType &type, __KrTypeInfo **cache,
+                  KrHandlerTypeFieldMode mode, uint32_t index, __KrValue *value, KrScriptForeignCallErrors &errors) {
   Slot *slot = nullptr;
   if (!x_block.next(slot) || !x_block.reserve(type.size(), slot->storage)) return false;
   if (mode == kKrHandlerTypeFieldModeOut) {
     if (type.foreign != nullptr && !InitializeForeign(type.foreign, slot->storage)) return false;
-  } else if (!Conversion(errors, index, type).put(value, slot->storage)) {
+  } else if (!Conversion(errors, index, type, cache).put(value, slot->storage)) {
     return false;
   }
   SetRelease(type, *slot);
@@ -410,8 +425,9 @@ bool KrScriptForeignPrepare(__KrTypeInfo *signature, KrScriptForeignCallable &x_
   if (fixed > kKrScriptForeignMaximumArguments) return true;
   KrScriptForeignSignature *prepared;
   if (!KrMemoryNew(prepared)) return false;
-  *prepared = {fixed, KrHandlerTypeInfoIsVariadic(signature), nullptr, nullptr};
-  bool resolved = KrMemoryNewArray(fixed, prepared->modes) && KrMemoryNewArray(fixed + 1, prepared->types);
+  *prepared = {fixed, KrHandlerTypeInfoIsVariadic(signature), nullptr, nullptr, nullptr};
+  bool resolved = KrMemoryNewArray(fixed, prepared->modes) && KrMemoryNewArray(fixed + 1, prepared->types) &&
+                  KrMemoryNewArray(fixed, prepared->conforming);
   const bool allocated = resolved;
   for (uint32_t i = 0; resolved && i < fixed; ++i) {
     prepared->modes[i] = KrHandlerTypeInfoGetParameterMode(signature, i);
@@ -429,6 +445,9 @@ bool KrScriptForeignPrepare(__KrTypeInfo *signature, KrScriptForeignCallable &x_
 void KrScriptForeignUnprepare(KrScriptForeignCallable &x_callable) {
   KrScriptForeignSignature *prepared = x_callable.prepared;
   if (prepared == nullptr) return;
+  if (prepared->conforming != nullptr)
+    for (uint32_t i = 0; i < prepared->fixed; ++i) KrValueRelease(prepared->conforming[i]);
+  KrMemoryDeleteArray(prepared->conforming);
   KrMemoryDeleteArray(prepared->modes);
   KrMemoryDeleteArray(prepared->types);
   KrMemoryDelete(prepared);
@@ -450,7 +469,8 @@ bool KrScriptForeignCall(const KrScriptForeignCallable &callable, __KrTypeInfo *
   KrScriptForeignArguments block;
   for (uint32_t i = 0; i < fixed; ++i) {
     const NativeType *type;
-    if (!types.parameter(i, type) || !AddParameter(block, *type, mode(i), i, registers[i], errors)) return false;
+    if (!types.parameter(i, type) || !AddParameter(block, *type, types.cache(i), mode(i), i, registers[i], errors))
+      return false;
   }
   for (uint32_t i = fixed; i < count; ++i)
     if (!AddExtra(block, registers[i] != nullptr ? registers[i] : kKrNull)) return false;

@@ -174,6 +174,10 @@ TEST_F(BuiltinModulesTest, CallsArithmeticWithInoutAndOutArguments) {
                  {Number(1), Number(2), KrValueRetain(kKrNull)}),
             "");
   EXPECT_TRUE(Read<bool>(m_arguments[2]));
+  // A value of another type after one that conformed is still refused.
+  EXPECT_NE(Call("com.brindlex.arithmetic", "KrArithmeticEvalNumberTimesNumber",
+                 {KrValueRetain(KrSTR("two")), Number(4), KrValueRetain(kKrNull)}),
+            "");
   // The native function's error comes back as the call's.
   EXPECT_NE(Call("com.brindlex.arithmetic", "KrArithmeticEvalIntegerOverInteger",
                  {Number(1), Number(0), KrValueRetain(kKrNull)}),
