@@ -113,7 +113,7 @@ KrControl *MakeButton(KrHyperCardBuild &build, const KrHyperCardPart &part) {
   const bool plain_box = part.style == kStyleCheckBox || part.style == kStyleRadioButton;
   const bool popup = part.style == kStylePopup;
   if (!plain_box) flags |= part.align == 1 ? 0x200 : part.align == 255 ? 0x400 : 0;
-  if (popup) button->setMenuHistory(static_cast<uint16_t>(part.icon));
+  if (popup) button->setMenuHistoryValue(static_cast<uint16_t>(part.icon));
   button->setFlag(false, ~0u);
   button->setFlag(true, flags);
   const uint32_t icon = plain_box || popup ? 0 : KrHyperCardMapIcon(build.file, part.icon);

@@ -1,10 +1,12 @@
 // The list of what the engine's layers give those below them.
 #include "engine/nodes/engine-wiring.h"
 
+#include "engine/exec/interface-button-popups.h"
 #include "engine/exec/interface-services.h"
 #include "engine/exec/interface-windows.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font.h"
@@ -62,20 +64,22 @@ void KrEngineInstallLayers() {
   KrRenderInstallScreenLock();
   KrRenderInstallObjectSnapshots();
   KrRenderInstallPrinter();
-  // Menus fill their scroll strips through the rendering layer; their items'
-  // labels, accelerators and the theme's menu look are not built yet.
+  // Menus fill their scroll strips through the rendering layer and ask the
+  // buttons for their items' labels, accelerators and submenus; the theme's
+  // menu look is not built yet.
   KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
   KrRenderInstallStackMenuFills();
+  KrObjectsInstallButtonMenus();
   KrNodesInstall();
   KrSocketsInstall();
   // No library of handlers is loaded: extension modules are not read yet.
   KrTheHandlerProviders = kKrNoHandlerProviders;
   // Parts not built yet, each answering as the engine does without it: no
-  // submenus of cascading buttons, no popup widgets or button menus, no
-  // button clicked from the keyboard, no drawing in place on a window for
-  // visual effects and no theme parts drawn.
-  KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
+  // popup widgets (buttons pop up their own menus), no button clicked from
+  // the keyboard, no drawing in place on a window for visual effects and no
+  // theme parts drawn.
   KrThePopupHooks = KrInterfaceNoPopups();
+  KrInterfaceInstallButtonPopups();
   KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   // Nor an image's selection edited by the editing keys, nor a menu bar.
   KrStacksInstallNoImageEditingOrMenubar();

@@ -139,7 +139,9 @@ struct KrButtonIcons {
 class KrButtonPickCallback {
  public:
   virtual ~KrButtonPickCallback() = default;
-  virtual void menuPicked(KrButton *button, __KrString *pick) = 0;
+  // True when it took the pick: no "menuPick" is sent. Old is null for
+  // none.
+  virtual bool menuPicked(KrButton *button, __KrString *pick, __KrString *old) = 0;
 };
 
 class KrButton : public KrControl {
@@ -214,7 +216,12 @@ class KrButton : public KrControl {
   // Shows the menu; the object's openMenu of a given stack stays in sight.
   using KrObject::openMenu;
   bool openMenu(bool grab);
+  // Hides the menu; the panel's pointer routing is the object's.
+  void closeMenu(bool kill, bool check) override;
   bool isMenuPanelOpen();
+  // What a release or Return chose in the open panel (empty for nothing),
+  // with its number among the panel's items.
+  void menuItemChosen(__KrString *item, uint16_t number);
   // A choice made in the panel, and one made without a panel (tabs and
   // menuHistory; old is null for none).
   void reportMenuPick(__KrString *item);
@@ -235,6 +242,35 @@ class KrButton : public KrControl {
   // Copies the entry field's text into the label.
   void pullEntryText();
   void setPickCallback(KrButtonPickCallback *callback) { m_pick_callback = callback; }
+  // Stores the menu mode quietly (the menuMode property also rebuilds).
+  void setMenuModeValue(KrButtonMenuMode mode) { m_menu_mode = mode; }
+  // The stack shown as the menu; null when none or gone.
+  KrStack *getMenuStack() const;
+  // Items report their names: set on the button and every item of its
+  // panels and their cascades.
+  void setReportsNames(bool reports);
+  bool reportsNames() const { return m_reports_names != 0; }
+  KrButtonMenuItemKind getMenuItemKind() const { return static_cast<KrButtonMenuItemKind>(m_menu_item_kind); }
+  // The label as stored (null or empty for none).
+  __KrString *getStoredLabel() const { return m_label; }
+  __KrString *getMenuText() const { return m_menu_string; }
+  __KrString *getAcceleratorText() const { return m_accelerator_text; }
+  uint16_t getAcceleratorKey() const { return m_accelerator_key; }
+  uint8_t getAcceleratorModifiers() const { return m_accelerator_modifiers; }
+  uint8_t getMnemonic() const { return m_mnemonic; }
+  const std::vector<__KrString *> &getTabs() const { return m_tabs; }
+  // The first character offset and length (without the line end) of the
+  // menuHistory line of the text; (0, 0) past the last line.
+  void getHistoryRange(uint32_t &r_start, uint32_t &r_length);
+  // The selectedText, selectedLine and selectedChunk of a menu button (new
+  // references; false with an error pending when memory runs out).
+  bool getSelectedText(__KrString *&r_text);
+  bool getSelectedLine(__KrString *&r_text);
+  bool getSelectedChunk(__KrString *&r_text);
+  // Stacks a built column of items as a panel: the level's owner shows it.
+  bool placeMenuColumn(KrButton *owner, KrControl *items, uint16_t widest_label, uint16_t widest_accelerator,
+                       bool check_marks);
+  friend class KrMenuBuilder;
 
   // ---- Drawing (engine/render/button-drawing*.cpp; the object model's
   // side, which reaches it through KrTheButtonDrawingHooks, in

@@ -7,6 +7,7 @@
 
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/stack-menu.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
@@ -70,6 +71,20 @@ void MousePointIn(KrObject *object, KrStack *menu, int16_t &r_x, int16_t &r_y) {
 bool InMenuCard(KrStack *menu, int16_t x, int16_t y) {
   KrCard *card = menu->getCurrentCard();
   return card != nullptr && KrRectContainsPoint(card->getRectangle(), int16_t(x - 1), int16_t(y - 1));
+}
+
+// A menu button tells its script what was chosen, unless a submenu's pick
+// already went.
+void ReportChoice(KrButton *button, __KrString *item, uint16_t number) {
+  KrObjectHandle held(button);
+  if (!button->getExtraFlag(kKrButtonStatePickReported) && item != nullptr) button->menuItemChosen(item, number);
+  if (held.isValid()) button->setExtraFlag(false, kKrButtonStatePickReported);
+}
+
+// The button whose own menu (not one the popup command showed) is open.
+KrButton *OwnMenuButton(KrObject *object) {
+  KrButton *button = KrAsButton(object);
+  return button != nullptr && button->getExtraFlag(kKrButtonStateMenuOpen) ? button : nullptr;
 }
 
 void Activate(KrControl *control, uint32_t key) {
@@ -160,18 +175,19 @@ bool KrObject::mouseUp(uint16_t button, bool released) {
   KrObjectHandle self(this);
   KrObjectHandleOf<KrStack> menu(MenuStack());
   KrControl *control = MenuMouseControl(menu.getObject());
+  KrButton *own = OwnMenuButton(this);
+  KrAutoValue<__KrString> item;
+  uint16_t number = 0;
   if (CascadeMenu(control) != nullptr) {
     control->mouseUp(button, released);
   } else if (menu.isValid()) {
-    __KrString *item = nullptr;
-    uint16_t number = 0;
     const uint8_t saved = KrMenuPicking;
     KrMenuPicking = 1;
-    menu->menuFocusReport(button, item, number);
+    menu->menuFocusReport(button, item.out(), number);
     KrMenuPicking = saved;
-    KrValueRelease(item);
   }
   if (self.isValid()) closeMenu(true, true);
+  if (own != nullptr && self.isValid()) ReportChoice(own, *item, number);
   return true;
 }
 
@@ -182,14 +198,18 @@ bool KrObject::menuKeyDown(__KrString *text, uint32_t key) {
   if (!menu.isValid()) return false;
   KrObjectHandle self(this);
   if (key == kKrKeySpace || key == kKrKeyReturn || key == kKrKeyKeypadEnter) {
+    KrButton *own = OwnMenuButton(this);
     closeMenu(false, true);
-    if (menu.isValid()) {
-      __KrString *item = nullptr;
-      uint16_t number = 0;
-      menu->menuChosenItem(text, key, item, number);
-      KrValueRelease(item);
+    KrAutoValue<__KrString> item;
+    uint16_t number = 0;
+    if (menu.isValid()) menu->menuChosenItem(text, key, item.out(), number);
+    // A menu button reports the item itself, mouseUp following when no
+    // handler takes the pick.
+    if (own != nullptr && self.isValid()) {
+      ReportChoice(own, *item, number);
+    } else if (self.isValid()) {
+      messageWithInteger(KrNameMouseUp, 1);
     }
-    if (self.isValid()) messageWithInteger(KrNameMouseUp, 1);
     return true;
   }
   if (key == kKrKeyEscape) {
@@ -198,7 +218,17 @@ bool KrObject::menuKeyDown(__KrString *text, uint32_t key) {
   }
   KrObjectHandleOf<KrControl> item(menu->findMnemonic(key));
   if (!item.isValid()) return false;
+  KrButton *own = OwnMenuButton(this);
+  // A menu built from a button's text reports the item; a named stack's
+  // item is clicked.
+  const bool built = own != nullptr && menu->getParent() == own;
+  KrAutoValue<__KrString> chosen(built ? KrStackMenuItemText(item.getObject(), KrStackMenuItemReportsName(item.getObject()))
+                                       : nullptr);
   closeMenu(false, true);
+  if (built) {
+    if (self.isValid()) ReportChoice(own, *chosen, 0);
+    return true;
+  }
   if (item.isValid()) Activate(item.getObject(), key);
   if (self.isValid()) messageWithInteger(KrNameMouseUp, 1);
   return true;

@@ -100,7 +100,8 @@ Bytes SampleStack() {
   hc::Layer second = {201};
   second.background_id = 100;
   second.name = "Second";
-  second.parts = {{7, 1, 0, 5, 5, 25, 55, 0x40, 5, "Check", "", 1000, 1, 21, 14, 0x100}};
+  second.parts = {{7, 1, 0, 5, 5, 25, 55, 0x40, 5, "Check", "", 1000, 1, 21, 14, 0x100},
+                  {9, 1, 0, 30, 5, 50, 85, 0, 11, "Choice", "on menuPick\r  beep\rend menuPick", 2}};
   hc::Layer dropped = {202};
   dropped.background_id = 100;
   dropped.name = "Unlisted";
@@ -181,7 +182,7 @@ TEST_F(HyperCardImportTest, BuildsTheStackWithItsCardsAndBackgrounds) {
   EXPECT_EQ(first_layers[0], 100u);
   EXPECT_EQ(first_layers[1], 901u);
   EXPECT_EQ(first_layers[2], go->getId());
-  EXPECT_EQ(layerIds(list[1]).size(), 2u);
+  EXPECT_EQ(layerIds(list[1]).size(), 3u);
   // A picture no card or background names is kept as an image too.
   KrObject *unused = imported->getObjectById(kKrObjectTypeImage, 50);
   ASSERT_NE(unused, nullptr);
@@ -261,6 +262,11 @@ TEST_F(HyperCardImportTest, ButtonsAndFieldsTakeTheirPartsSettings) {
   EXPECT_EQ(go_rect.width, 61);
 
   // A check box shows no icon and takes the table's font, bold.
+  // A popup keeps its chosen line quietly: nothing is picked on import.
+  auto *choice = KrAsButton(find(kKrObjectTypeButton, "Choice"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->getMenuHistory(), 2u);
+
   auto *check = KrAsButton(find(kKrObjectTypeButton, "Check"));
   ASSERT_NE(check, nullptr);
   EXPECT_FALSE(check->getFlag(0x20000));

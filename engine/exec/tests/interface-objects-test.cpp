@@ -473,6 +473,9 @@ TEST_F(InterfaceObjectsTest, OnlyOpenObjectsAreSelected) {
 TEST_F(InterfaceObjectsTest, SelectingTextOfAButtonChoosesItsLine) {
   auto *menu = place<TextButton>("Menu", page);
   menu->setText("One\nTwo\nThree");
+  // The button's own text, which menuHistory counts the lines of.
+  KrAutoValue<__KrString> items(KrTestString("One\nTwo\nThree"));
+  ASSERT_TRUE(menu->KrButton::setText(items.get()));
   KrObjectRangeRef chunk;
   chunk.object.setObject(menu);
   chunk.chunk = kKrChunkWord;
