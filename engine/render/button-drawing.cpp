@@ -9,6 +9,7 @@
 
 #include "engine/objects/button.h"
 #include "engine/objects/field.h"
+#include "engine/objects/font.h"
 #include "engine/objects/image.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/stack.h"
@@ -82,7 +83,7 @@ KrRectangle Inset(KrRectangle rectangle, int32_t n) {
   return Rect(rectangle.x + n, rectangle.y + n, int32_t(rectangle.width) - 2 * n, int32_t(rectangle.height) - 2 * n);
 }
 
-// The font's measures as drawing uses them; no leading is known, so it is 0.
+// The font's measures as drawing uses them, in whole pixels.
 struct Metrics {
   int32_t ascent;
   int32_t descent;
@@ -90,14 +91,14 @@ struct Metrics {
 };
 Metrics FontMetrics(KrFont *font) {
   if (font == nullptr) return {0, 0, 0};
-  return {KrTheDrawingServices.get_font_ascent(font), KrTheDrawingServices.get_font_descent(font), 0};
+  return {int32_t(KrFontGetAscent(font)), int32_t(KrFontGetDescent(font)), int32_t(KrFontGetLeading(font))};
 }
 
 int32_t MeasureRange(KrDrawingContext *context, KrFont *font, __KrString *text, KrRange range) {
   if (font == nullptr || range.length == 0) return 0;
   KrGAffineTransform transform;
   context->getDeviceTransform(transform);
-  return KrTheDrawingServices.measure_text_range(font, text, range, transform);
+  return KrFontMeasureTextRangeInt(font, text, range, transform);
 }
 
 // The lines of a text split at "\n", as ranges of it.

@@ -13,9 +13,11 @@
 
 #include "engine/objects/button.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/font.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/runtime/theme.h"
 #include "foundation/string.h"
+#include "graphics/text.h"
 
 namespace {
 
@@ -394,25 +396,30 @@ TEST_F(ButtonDrawingTest, TheThemeStateFollowsThePressHiliteHoverAndFocus) {
   }
 }
 
-// Text through fake text services: 6 pixels a character, ascent 9, descent
-// 3; each draw noted as "x,y:text".
+// Text through a stand-in text engine: 6 pixels a UTF-16 unit, ascent 9,
+// descent 3; each draw noted as "x,y:text".
 std::vector<std::string> s_texts;
-KrDrawingServices FakeText() {
-  KrDrawingServices services = KrRenderNoTextOrThemeDrawing();
-  services.draw_text_range = [](KrGContext *, float x, float y, __KrString *string, KrRange range, KrFont *, bool,
-                                bool) {
-    std::string text;
-    for (uint32_t index = 0; index < range.length; ++index)
-      text += char(KrStringGetCharAtIndex(string, range.offset + index));
-    s_texts.push_back(std::to_string(int32_t(x)) + "," + std::to_string(int32_t(y)) + ":" + text);
-  };
-  services.measure_text_range = [](KrFont *, __KrString *, KrRange range, KrGAffineTransform) {
-    return int32_t(range.length * 6);
-  };
-  services.get_font_ascent = [](KrFont *) { return int32_t(9); };
-  services.get_font_descent = [](KrFont *) { return int32_t(3); };
-  return services;
+KrPlatformFont &FakePlatformFont() {
+  static int s_handle;
+  static KrPlatformFont s_font = {&s_handle, 12, 0, 9, 3, 0, 6};
+  return s_font;
 }
+constexpr KrGTextPlatform kFakeText = {
+    nullptr,
+    nullptr,
+    [](KrGContext *, const char16_t *text, uint32_t count, KrGPoint origin, const KrGFont &, bool) {
+      std::string drawn;
+      for (uint32_t index = 0; index < count; ++index) drawn += char(text[index]);
+      s_texts.push_back(std::to_string(int32_t(origin.x)) + "," + std::to_string(int32_t(origin.y)) + ":" + drawn);
+    },
+    [](const char16_t *, uint32_t count, const KrGFont &, float &r_width) {
+      r_width = float(count * 6);
+      return true;
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
 
 // A screen whose Alt key is down.
 class AltScreen : public KrScreen {
@@ -421,10 +428,10 @@ class AltScreen : public KrScreen {
 };
 
 TEST_F(ButtonDrawingTest, LabelLinesFollowTheAlignmentAndTheMnemonicIsUnderlinedWithAlt) {
-  const KrDrawingServices saved = KrTheDrawingServices;
-  KrTheDrawingServices = FakeText();
-  // The font comes from the dispatcher's cache; the fake services never look
-  // into it.
+  const KrPlatformFontTableHooks saved = KrThePlatformFontTableHooks;
+  KrThePlatformFontTableHooks = {[]() -> void * { return &FakePlatformFont(); }, [](void *) {},
+                                 [](void *, __KrName *, uint16_t &, KrTextStyle, bool) { return &FakePlatformFont(); }};
+  KrGTextSetPlatform(&kFakeText);
   KrDispatch dispatch;
   KrTheDispatcher = &dispatch;
   button->computeFont(false);
@@ -501,7 +508,10 @@ TEST_F(ButtonDrawingTest, LabelLinesFollowTheAlignmentAndTheMnemonicIsUnderlined
   }
   KrTheScreen = &screen;
   button->releaseFont();
-  KrTheDrawingServices = saved;
+  // The table goes with the stand-in's hooks, before they are put back.
+  dispatch.flushPlatformFonts();
+  KrGTextSetPlatform(nullptr);
+  KrThePlatformFontTableHooks = saved;
   button->setLabelForTest(nullptr);
 }
 
