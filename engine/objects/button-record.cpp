@@ -201,8 +201,12 @@ KrIOStatus KrButton::loadExtendedData(KrObjectInputStream &stream, uint32_t vers
     uint32_t hover;
     KR_TRY(stream.readUInt32(hover));
     remaining -= 4;
-    if (m_icons == nullptr && (m_icons = new (std::nothrow) KrButtonIcons) == nullptr) return kKrIOStatusError;
-    m_icons->hover = hover;
+    // No hover icon makes no icon record, so that a button without icons
+    // saved with an extended block reads and writes back the same.
+    if (hover != 0) {
+      if (m_icons == nullptr && (m_icons = new (std::nothrow) KrButtonIcons) == nullptr) return kKrIOStatusError;
+      m_icons->hover = hover;
+    }
   }
   if (remaining > 0) {
     uint32_t tag, length, header_size;
