@@ -494,7 +494,7 @@ void ButtonRecordSeeds() {
   button->setHiliteForCardId(1004, false);
   Check(button->setIconId(&KrButtonIcons::icon, 1001) && button->setIconId(&KrButtonIcons::hover, 1005),
         "the icons");
-  KrMemoryStream *record = KrMemoryStreamCreate();
+  KrStream *record = KrMemoryStreamCreate();
   Check(record != nullptr && KrControlRecordSave(button, record, 0, true, kVersion) == 0, "a button record");
   void *bytes = nullptr;
   uint64_t length = 0;
