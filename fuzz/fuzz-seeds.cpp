@@ -16,7 +16,9 @@
 #include "engine/images/image-compressed.h"
 #include "engine/objects/array-stream.h"
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/button.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control-record.h"
 #include "engine/objects/custom-property.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/dispatch.h"
@@ -478,6 +480,38 @@ void ImageRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// Button records: a button with a label, icons, a gravity and per-card
+// hilites as the control record writes it, after the version choice of the
+// button-record target (7: 8100), tag 8 left out as the reader expects.
+void ButtonRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  constexpr uint32_t kVersion = 8100;
+  KrButton *button = new KrButton;
+  button->setId(1003);
+  button->setRectangle({0, 0, 80, 24});
+  button->setFlag(false, kKrButtonFlagSharedHilite);
+  button->setHiliteForCardId(1002, true);
+  button->setHiliteForCardId(1004, false);
+  Check(button->setIconId(&KrButtonIcons::icon, 1001) && button->setIconId(&KrButtonIcons::hover, 1005),
+        "the icons");
+  KrStream *record = KrMemoryStreamCreate();
+  Check(record != nullptr && KrControlRecordSave(button, record, 0, true, kVersion) == 0, "a button record");
+  void *bytes = nullptr;
+  uint64_t length = 0;
+  Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
+  KrMemoryStream *stream = KrMemoryStreamCreate();
+  Check(stream != nullptr && KrIOWriteUInt8(7, stream) == 0 &&
+            KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
+        "the seed");
+  WriteStreamSeed("button-record-fuzz", "hilites-and-icons", stream);
+  KrStreamClose(stream);
+  std::free(bytes);
+  delete button;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 // Extension virtual machine: compiled module images made by the test builder.
 void ScriptModuleSeeds() {
   for (const auto &[name, image] : KrTestModule::Samples()) WriteSeed("script-module-fuzz", name, image.data(), image.size());
@@ -533,6 +567,7 @@ int main(int argc, char **argv) {
   ObjectRecordSeeds();
   StackFileSeeds();
   ImageRecordSeeds();
+  ButtonRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
   return 0;

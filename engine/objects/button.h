@@ -134,6 +134,24 @@ struct KrButtonIcons {
   uint32_t hover = 0;
 };
 
+// The key names of menu items and acceleratorKey ("f1", "return", ...),
+// matched caselessly: the key symbol, 0 for a name that names no key; and
+// the name a symbol reads back as, null when it has none.
+uint32_t KrMenuKeyNameToKeysym(__KrString *name);
+const char *KrMenuKeysymToKeyName(uint32_t keysym);
+
+// The edits of one menu item, the line of a menu text that holds the offset:
+// disabling puts "(" before it, enabling takes a leading "(" away, marking
+// turns the "!n" and "!u" marks to "!c" and "!r", unmarking the reverse.
+enum KrMenuItemEdit : uint8_t {
+  kKrMenuItemDisable,
+  kKrMenuItemEnable,
+  kKrMenuItemMark,
+  kKrMenuItemUnmark,
+};
+// The text edited; false, with the error pending, when memory runs out.
+bool KrMenuItemEditText(__KrString *text, uint32_t offset, KrMenuItemEdit edit, __KrString *&r_text);
+
 // Where menu picks of a button go first when one is set (popup menus of
 // widgets); the button does not own it.
 class KrButtonPickCallback {
@@ -144,19 +162,38 @@ class KrButtonPickCallback {
   virtual bool menuPicked(KrButton *button, __KrString *pick, __KrString *old) = 0;
 };
 
+// One card's hilite of a button, in the button's ring (card id 0 holds the
+// hilite every card shares). The owner is the id of the button a record was
+// collected from, so that a card handing its records back finds its own.
+class KrButtonHilite : public KrCardData {
+ public:
+  KrButtonHilite(uint32_t card_id, uint32_t owner_id, bool hilited)
+      : KrCardData(card_id), m_owner_id(owner_id), m_hilited(hilited) {}
+  KrCardData *clone() const override { return new (std::nothrow) KrButtonHilite(*this); }
+  bool getHilite() const { return m_hilited; }
+  void setHilite(bool hilited) { m_hilited = hilited; }
+  uint32_t getOwnerId() const { return m_owner_id; }
+  void setOwnerId(uint32_t owner_id) { m_owner_id = owner_id; }
+
+ private:
+  uint32_t m_owner_id;
+  bool m_hilited;
+};
+
 class KrButton : public KrControl {
  public:
-  KrButton() = default;
-  KrButton(const KrButton &other) : KrControl(other), m_hilited_cards(other.m_hilited_cards) {}
-  ~KrButton() override = default;
+  KrButton();
+  // Every setting and the hilites; not the entry field, the menu, the icon
+  // shown, the tabs, the hover state or the pick callback.
+  KrButton(const KrButton &other);
+  ~KrButton() override;
 
   uint32_t getType() const override { return kKrObjectTypeButton; }
   const char *getTypeName() const override { return "button"; }
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onButton(this); }
-  // A copy that is not placed on any card; null when memory runs out.
-  KrControl *clone(bool attach, uint32_t placement, bool invisible) override {
-    return new (std::nothrow) KrButton(*this);
-  }
+  // A copy, attached with the placement when asked; null when memory runs
+  // out.
+  KrControl *clone(bool attach, uint32_t placement, bool invisible) override;
 
   // ---- The control: fields, properties, records (button.cpp,
   // button-properties.cpp, button-record.cpp).
@@ -169,23 +206,87 @@ class KrButton : public KrControl {
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
 
+  void removeStackReference(KrStack *stack) override;
+  const KrPropertyTable *getPropertyTable() override;
+  // The button's record: see button-record.cpp.
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
+  KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
+  // The per-card hilites behind the custom property sets: every card's, or
+  // for one card's part (part not 0) only that card's under card id 0.
+  KrIOStatus saveHilites(KrStream *stream, uint32_t part);
+  KrIOStatus loadHilites(KrStream *stream);
+  void applyRect(KrRectangle rectangle) override;
+  bool imageChanged(KrImage *image, bool deleting) override;
+  void setNameProp(KrExecContext &context, __KrString *name) override;
+  void setTextHeightProp(KrExecContext &context, uint32_t height) override;
+  void setTextFontProp(KrExecContext &context, __KrString *font) override;
+  void setTextSizeProp(KrExecContext &context, uint32_t size) override;
+  void setTextStyleProp(KrExecContext &context, uint16_t style) override;
+  void setEnabledProp(KrExecContext &context, uint32_t part, bool enabled) override;
+  void setDisabledProp(KrExecContext &context, uint32_t part, bool disabled) override;
+  void setShowBorderProp(KrExecContext &context, bool value) override;
+  void setCantSelectProp(KrExecContext &context, bool value) override;
+  void setMarginsProp(KrExecContext &context, const KrControlMargins &margins) override;
+  uint32_t getThemeControlType() override;
+  uint32_t getThemeControlPart() override { return 0; }
+  uint32_t getThemeControlState() override;
+  // Counted as a control, a button and, for a pulldown menu button, a menu.
+  KrControl *findByNumber(uint32_t type, uint16_t &x_count) override;
+  KrControl *findByName(uint32_t type, __KrString *name) override;
+  bool countControls(uint32_t type, KrControl *stop_at, uint16_t &x_count) override;
+  // A tabbed button answers only for its tab row, except to the pointer.
+  bool intersectsRect(KrRectangle rectangle) override;
+  void installAccelerators(KrStack *stack) override;
+  void removeAccelerators(KrStack *stack) override;
+  // The hilite record of the card (card 0 with sharedHilite), still in the
+  // ring and marked with this button's id; made when create, else null
+  // when there is none.
+  KrCardData *getCardData(uint32_t card_id, bool create) override;
+  // Takes a copy of this button's record in the ring as the card's hilite.
+  void setCardData(KrCardData *ring, uint32_t card_id) override;
+  void removeUnusedCardData() override;
+  void collapseCardData(KrStack *stack) override;
+
+  // The label when there is one, else the name; borrowed.
+  __KrString *getEffectiveLabel();
+  // The menu stack, null when none or destroyed.
+  KrStack *getMenuStack() const;
   // The radio family the button belongs to; 0 for none.
   uint16_t getFamily() const { return m_family; }
-  // Whether the button is hilited on the card of the id; setting it
-  // redraws an open button that changed.
-  bool getHiliteForCard(uint32_t card_id) const;
-  void setHiliteForCard(KrCard *card, bool hilited);
-  // The same by card id (0 holds the one hilite of a shared hilite).
+  // Whether the button is hilited on the card of the id (0 the current
+  // card; any card with sharedHilite). The entry is made when missing.
+  bool getHiliteForCard(uint32_t card_id);
+  // Stores the hilite of the card (0 false, 1 true, 2 mixed) and, for the
+  // current card of an open button, the state bits; true when the state
+  // word changed.
+  bool setHiliteForCard(uint32_t card_id, uint8_t value);
+  // The same, with a redraw of an open button whose state changed.
   void setHiliteForCardId(uint32_t card_id, bool hilited);
   // Shows or hides the frame of the card's default button.
-  void setDefault(bool shown) { m_shows_default = shown; }
-  bool showsDefault() const { return m_shows_default; }
+  void setDefault(bool shown) { setExtraFlag(shown, kKrButtonStateDefaultRing); }
+  bool showsDefault() const { return getExtraFlag(kKrButtonStateDefaultRing); }
   // The chosen item of a menu, counted from 1 (0 for none).
   uint32_t getMenuHistory() const { return m_menu_history; }
   // The menuHistory property: the item chosen, the label following it.
   void setMenuHistory(uint32_t item);
   KrButtonStyle getStyle() const { return static_cast<KrButtonStyle>(getFlags() & kKrButtonFlagStyle); }
   KrButtonMenuMode getMenuMode() const { return static_cast<KrButtonMenuMode>(m_menu_mode); }
+  const KrButtonIcons *getIcons() const { return m_icons; }
+  // Sets one icon id (the slot a member of KrButtonIcons); all six 0 frees
+  // the record and clears has-icons and showIcon. True when it changed.
+  bool setIconId(uint32_t KrButtonIcons::*slot, uint32_t id);
+  // The accelerator entry of the open-stacks list follows the key and
+  // modifiers.
+  void updateAccelerator();
+  // The style property's keyword code (Interface.ButtonStyle), and setting
+  // one.
+  uint32_t getStyleKeyword();
+  void setStyleKeyword(uint32_t keyword);
+  // formattedWidth and formattedHeight; 0 while closed.
+  int32_t getFormattedWidth();
+  int32_t getFormattedHeight();
 
   // ---- Behaviour: open and close, focus, keys, the mouse, hilites, radio
   // families, the default button (button-behaviour*.cpp).
@@ -321,10 +422,16 @@ class KrButton : public KrControl {
   void setMnemonicForTest(uint8_t mnemonic) { m_mnemonic = mnemonic; }
 
  private:
-  bool m_shows_default = false;
-  // The ids of the cards the button is hilited on.
-  std::vector<uint32_t> m_hilited_cards;
+  // The rows of the property table reach the fields.
+  friend struct KrButtonProperties;
+  // The hilite entry of the card id as given (0 the shared one), moved to
+  // the front of the ring; made when create.
+  KrButtonHilite *findHilite(uint32_t card_id, bool create);
+  // The card id a hilite of the card is kept under.
+  uint32_t hiliteCardId(uint32_t card_id);
+  void deleteHilites();
 
+  KrButtonHilite *m_hilites = nullptr;
   // The fields of a button, in the order the record and the copy name them.
   KrButtonIcons *m_icons = nullptr;
   // The text shown instead of the name.

@@ -43,16 +43,23 @@ constexpr ControlClass kControlClasses[] = {
     {28, kKrObjectTypeWidget, Create<KrWidget>},
 };
 
+// A button's per-card hilites follow its custom property sets.
 KrIOStatus SaveBody(KrObject *object, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   KrIOStatus status = object->save(stream, part, force_extended, version);
   if (status != kKrIOStatusSuccess) return status;
-  return object->saveCustomPropertySets(stream, version);
+  status = object->saveCustomPropertySets(stream, version);
+  if (status != kKrIOStatusSuccess) return status;
+  if (KrButton *button = KrAsButton(object)) return button->saveHilites(stream, part);
+  return kKrIOStatusSuccess;
 }
 
 KrIOStatus LoadBody(KrObject *object, KrStream *stream, uint32_t version) {
   KrIOStatus status = object->load(stream, version);
   if (status != kKrIOStatusSuccess) return status;
-  return object->loadCustomPropertySets(stream, version);
+  status = object->loadCustomPropertySets(stream, version);
+  if (status != kKrIOStatusSuccess) return status;
+  if (KrButton *button = KrAsButton(object)) return button->loadHilites(stream);
+  return kKrIOStatusSuccess;
 }
 
 // The children are stored at their unscrolled places, so that a group read

@@ -129,7 +129,7 @@ void KrGroup::hiliteButtons(uint32_t part, Match match) {
     KrButton *button = KrAsButton(child);
     if (button == nullptr) return;
     number += 1;
-    button->setHiliteForCard(card, match(button, number));
+    button->setHiliteForCardId(card->getId(), match(button, number));
   });
 }
 

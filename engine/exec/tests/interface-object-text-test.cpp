@@ -95,8 +95,8 @@ TEST_F(InterfaceObjectTextTest, AWholeObjectsPropertyGoesThroughItsTables) {
   EXPECT_EQ(KrTestText(KrNameGetString(plain->getName())), "Renamed");
   EXPECT_NE(plain->getEditTracking() & kKrObjectEditPropertyChanged, 0);
 
-  // A button has no text row of its own.
-  EXPECT_FALSE(chunk->getProperty(context, kKrPropertyText, nullptr, false, value));
+  // A button has no htmlText row of its own.
+  EXPECT_FALSE(chunk->getProperty(context, kKrPropertyHtmltext, nullptr, false, value));
   EXPECT_TRUE(context.hasError());
   EXPECT_EQ(errors().substr(0, 3), "348");
 }

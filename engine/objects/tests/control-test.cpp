@@ -209,6 +209,7 @@ TEST_F(ControlTest, ClosingTheControlThePointerIsInClearsTheMouseControl) {
 
 TEST_F(ControlTest, FocusNeedsTraversalAndRedrawsTheBorderItShowsOrShowed) {
   setScripts("A", first, {"focusIn", "focusOut"});
+  first->setFlag(false, kKrObjectFlagTraversalOn);
   first->focusIn();
   EXPECT_FALSE(first->getExtraFlag(kKrControlStateFocused));
   EXPECT_EQ(entries(), "");

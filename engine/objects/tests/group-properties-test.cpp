@@ -104,7 +104,7 @@ TEST_F(GroupPropertiesTest, TheHilitedButtonCountsOnlyButtons) {
   page->appendControl(group);
   EXPECT_EQ(get(group, "hilitedButton"), "0");
   EXPECT_EQ(get(group, "hilitedButtonName"), "");
-  three->setHiliteForCard(page, true);
+  three->setHiliteForCardId(page->getId(), true);
   EXPECT_EQ(get(group, "hilitedButton"), "3");
   EXPECT_EQ(get(group, "hilitedButtonId"), std::to_string(three->getId()));
   EXPECT_EQ(get(group, "hilitedButtonName"), "Three");
@@ -126,6 +126,7 @@ TEST_F(GroupPropertiesTest, TheHilitedButtonCountsOnlyButtons) {
 TEST_F(GroupPropertiesTest, AButtonIsHilitedOnEachCardOnItsOwn) {
   KrCard *other = makeCard(home);
   KrTestButton *button = makeButton(home, "Shared");
+  button->setFlag(false, kKrButtonFlagSharedHilite);
   KrGroup *group = makeGroup(home, "Bg", {button}, true);
   page->appendControl(group);
   other->appendControl(group);

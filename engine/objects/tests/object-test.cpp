@@ -30,14 +30,15 @@ using ObjectTest = KrObjectTest;
 
 TEST_F(ObjectTest, NewObjectDefaults) {
   KrObject *button = make<KrButton>();
-  EXPECT_EQ(button->getFlags(), 0x960u);
+  // The object's own defaults, with the bits a button adds to them.
+  EXPECT_EQ(button->getFlags(), 0x960u | kKrButtonFlagsDefault);
   EXPECT_TRUE(button->getFlag(kKrObjectFlagVisible));
   EXPECT_TRUE(button->getFlag(kKrObjectFlagOpaque));
   EXPECT_TRUE(button->getFlag(kKrObjectFlagThreeD));
   EXPECT_TRUE(button->getFlag(kKrObjectFlagShowBorder));
   EXPECT_FALSE(button->getFlag(kKrObjectFlagDisabled));
   EXPECT_FALSE(button->getFlag(kKrObjectFlagShadow));
-  EXPECT_FALSE(button->getFlag(kKrObjectFlagTraversalOn));
+  EXPECT_TRUE(button->getFlag(kKrObjectFlagTraversalOn)) << "a button's own default";
   EXPECT_EQ(button->getId(), 0u);
   EXPECT_TRUE(KrNameIsEmpty(button->getName()));
   EXPECT_TRUE(KrStringIsEmpty(button->getScript()));
@@ -358,6 +359,7 @@ TEST_F(ObjectTest, InvisibleObjectTakesFocusOnlyWhenInvisiblesShow) {
   KrStack *stack = make<KrStack>();
   KrObject *button = make<KrButton>();
   button->setParent(stack);
+  button->setFlag(false, kKrObjectFlagTraversalOn);
   EXPECT_FALSE(button->focusNext(true)) << "traversalOn is off";
   button->setFlag(true, kKrObjectFlagTraversalOn);
   EXPECT_TRUE(button->focusNext(true));

@@ -17,6 +17,8 @@ TEST_F(StackRecordTest, GroupsPlacedOnOneCardStayTheCardsOwn) {
   first->appendControl(own);
   first->appendControl(twice);
   first->appendControl(button);
+  // A button's own bit in the same place (sharedHilite) is no group's.
+  button->setFlag(false, kKrGroupFlagShared);
   second->appendControl(twice);
   second->appendControl(background);
   // As read from a file: nothing is shared until the fix-up says so.
