@@ -39,19 +39,6 @@ class WindowedStack : public KrStack {
   }
 };
 
-// The system's clock: the flash of a button clicked from the keyboard waits
-// in real time.
-class RealClock : public KrFakeClock {
- public:
-  double getCurrentTime() override {
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-  }
-};
-
 class HandleScreen : public KrWin32Screen {
  public:
   uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
@@ -78,7 +65,9 @@ class ButtonWindowTest : public KrScriptedTreeTest {
   void SetUp() override {
     KrScriptedTreeTest::SetUp();
     KrTheScreen = &handle_screen;
-    KrTheSystem = &real_clock;
+    // The flash of a button clicked from the keyboard waits on a clock that
+    // moves by itself.
+    clock.tick = 0.05;
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     KrTheStackListHooks.activate_button = KrButtonActivateFromKey;
     WNDCLASSW window_class = {};
@@ -142,7 +131,6 @@ class ButtonWindowTest : public KrScriptedTreeTest {
   }
 
   HandleScreen handle_screen;
-  RealClock real_clock;
   HWND window = nullptr;
   WindowedStack *windowed = nullptr;
   KrCard *page = nullptr;
