@@ -2,7 +2,8 @@
 // argument block and libffi, and through a call shim, each beside the same
 // work written directly: the two numbers read as integers, the function
 // called and its result made a foreign value. The ratio is the price of the
-// general path over the direct one.
+// general path over the direct one; the types are resolved once, as binding
+// a handler resolves them.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench-support.h"
@@ -42,7 +43,12 @@ struct Call {
       callable = {kKrScriptForeignShim, reinterpret_cast<void *>(&AddShim), nullptr};
     else
       KrBenchCheck(KrScriptForeignBindC(reinterpret_cast<void *>(&KrBenchForeignAdd), *signature, callable));
+    // As binding a handler does, the types are resolved once.
+    KrBenchCheck(KrScriptForeignPrepare(*signature, callable));
   }
+  ~Call() { KrScriptForeignUnprepare(callable); }
+  Call(const Call &) = delete;
+  Call &operator=(const Call &) = delete;
 
   void viaVirtualMachine() {
     __KrValue *registers[] = {*left, *right};

@@ -2,10 +2,11 @@
 // the recursive fib(25), beside the same programs in Lua 5.4 (counters
 // lua_ns and ratio_lua) and, as benchmarks of their own in the same run, in
 // the script interpreter (their ours_ns over the machine's vm_ns is the
-// script's ratio). Until foreign handlers are bound the machine's
-// arithmetic comes from native handler values passed in as arguments, so
-// each addition or comparison is a handler value call through the
-// foundation.
+// script's ratio). Each program runs twice in the machine: its arithmetic
+// and comparisons as native handler values passed in as arguments (a
+// handler value call through the foundation each), and as compiled modules
+// have them, imported from the built-in arithmetic module and called
+// through their shims ("Builtin" in the name).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -48,7 +49,7 @@ const KrBenchFoundation s_started;
 const bool s_lists = KrErrorListsCreate();
 const bool s_wired = (KrPlainEngineInstall(), true);
 const bool s_result = KrVariableCreate(Krresult);
-const bool s_machine = KrScriptInitialize();
+const bool s_machine = (KrScriptRegisterBuiltinModules(), KrScriptInitialize());
 
 // Native arithmetic on two numbers, as handler values.
 template <typename Operation>
@@ -93,8 +94,8 @@ const KrHandlerCallbacks kLess = {0, nullptr,
                                   nullptr, nullptr};
 
 // loop(n, add, less) sums 1 to n; fib(n, add, subtract, less) recurses.
-Bytes Programs() {
-  Builder b("com.example.bench");
+Bytes HandlerValuePrograms() {
+  Builder b("com.example.bench.values");
   uint32_t any = b.ForeignType("KrAnyTypeInfo");
   uint32_t zero = b.Value(IntegerValue(0));
   uint32_t one = b.Value(IntegerValue(1));
@@ -130,6 +131,91 @@ Bytes Programs() {
   return b.Image();
 }
 
+// The instructions of a handler with their addresses, for jumps.
+class Code {
+ public:
+  uint32_t Here() const { return m_size; }
+  void Add(const Bytes &instruction) {
+    m_code.push_back(instruction);
+    m_size += static_cast<uint32_t>(instruction.size());
+  }
+  // A jump of the opcode over the operands before it, to a label; its
+  // length does not depend on the displacement of a short jump.
+  void AddJump(uint32_t opcode, std::initializer_list<uint32_t> before, uint32_t target) {
+    std::vector<uint32_t> operands(before);
+    operands.push_back(Jump(static_cast<int32_t>(target) - static_cast<int32_t>(m_size)));
+    Add(OpOf(opcode, operands));
+  }
+  const std::vector<Bytes> &Instructions() const { return m_code; }
+
+ private:
+  static Bytes OpOf(uint32_t opcode, const std::vector<uint32_t> &operands) {
+    Bytes out{static_cast<uint8_t>(operands.size() << 4 | opcode)};
+    for (uint32_t operand : operands) Uint(out, operand);
+    return out;
+  }
+  std::vector<Bytes> m_code;
+  uint32_t m_size = 0;
+};
+
+uint32_t AddHandler(Builder &b, uint32_t signature, const Code &code, const char *name) {
+  const uint32_t start = b.CodeSize();
+  for (const Bytes &instruction : code.Instructions()) b.Code(instruction);
+  return b.HandlerAt(signature, {}, start, b.CodeSize(), name);
+}
+
+// loop(n) sums 1 to n; fib(n) recurses.
+Bytes BuiltinPrograms() {
+  Builder b("com.example.bench");
+  uint32_t builtin = b.Dependency("__builtin__");
+  uint32_t arithmetic = b.Dependency("com.brindlex.arithmetic");
+  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+  uint32_t plus = b.External(b.Import(arithmetic, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
+  uint32_t minus = b.External(b.Import(arithmetic, kHandler, "KrArithmeticEvalNumberMinusNumber"), "minus");
+  uint32_t less = b.External(b.Import(arithmetic, kHandler, "KrArithmeticEvalNumberIsLessThanNumber"), "less");
+  uint32_t zero = b.Value(IntegerValue(0));
+  uint32_t one = b.Value(IntegerValue(1));
+  uint32_t two = b.Value(IntegerValue(2));
+  uint32_t signature = b.HandlerType({{kIn, any, "n"}}, any);
+
+  // Registers: 0 n, 1 total, 2 i, 3 one, 4 the test, 5 the calls' results.
+  Code loop;
+  loop.Add(Op(3, {1, zero}));
+  loop.Add(Op(3, {2, one}));
+  loop.Add(Op(3, {3, one}));
+  const uint32_t test = loop.Here();
+  loop.Add(Op(6, {less, 5, 0, 2, 4}));  // test := n < i
+  const uint32_t branch = loop.Here();
+  Code body;  // measured first for the branch over it
+  body.Add(Op(6, {plus, 5, 1, 2, 1}));  // total := total + i
+  body.Add(Op(6, {plus, 5, 2, 3, 2}));  // i := i + 1
+  const uint32_t finish = branch + 3 + body.Here() + 2;
+  loop.AddJump(2, {4}, finish);
+  for (const Bytes &instruction : body.Instructions()) loop.Add(instruction);
+  loop.AddJump(0, {}, test);
+  loop.Add(Op(5, {1}));
+  const uint32_t loop_definition = AddHandler(b, signature, loop, "loop");
+  b.Export("loop", loop_definition);
+
+  // Registers: 0 n, 1 two, 2 the test, 3 one, 4 and 5 the halves, 6 the
+  // argument, 7 the calls' results.
+  const uint32_t fib = loop_definition + 1;
+  Code code;
+  code.Add(Op(3, {1, two}));
+  code.Add(Op(6, {less, 7, 0, 1, 2}));  // test := n < 2
+  code.AddJump(1, {2}, code.Here() + 3 + 2);
+  code.Add(Op(5, {0}));
+  code.Add(Op(3, {3, one}));
+  code.Add(Op(6, {minus, 7, 0, 3, 6}));
+  code.Add(Op(6, {fib, 4, 6}));
+  code.Add(Op(6, {minus, 7, 0, 1, 6}));
+  code.Add(Op(6, {fib, 5, 6}));
+  code.Add(Op(6, {plus, 7, 4, 5, 4}));
+  code.Add(Op(5, {4}));
+  b.Export("fib", AddHandler(b, signature, code, "fib"));
+  return b.Image();
+}
+
 const char kScript[] =
     "on countLoop\n"
     "  put 0 into total\n"
@@ -161,6 +247,7 @@ const char kPythonFib[] =
 
 struct Program {
   const char *name;
+  const char *builtin_name;
   const char *handler;
   std::vector<const KrHandlerCallbacks *> operations;
   int32_t argument;
@@ -171,29 +258,31 @@ struct Program {
   const char *python;
 };
 const Program kPrograms[] = {
-    {"BM_VmCountedLoop", "loop", {&kAdd, &kLess}, 1000000, 500000500000.0, kLuaLoop, "BM_ScriptCountedLoop",
+    {"BM_VmCountedLoop", "BM_VmCountedLoopBuiltin", "loop", {&kAdd, &kLess}, 1000000, 500000500000.0, kLuaLoop, "BM_ScriptCountedLoop",
      "countLoop", kPythonLoop},
-    {"BM_VmRecursiveFib25", "fib", {&kAdd, &kSubtract, &kLess}, 25, 75025, kLuaFib, "BM_ScriptRecursiveFib25", "fibRun",
+    {"BM_VmRecursiveFib25", "BM_VmRecursiveFib25Builtin", "fib", {&kAdd, &kSubtract, &kLess}, 25, 75025, kLuaFib, "BM_ScriptRecursiveFib25", "fibRun",
      kPythonFib},
 };
 
-KrScriptInstance *Instance() {
-  static KrScriptInstance *s_instance = [] {
-    const Bytes image = Programs();
-    KrAutoValue<__KrData> data;
-    KrScriptModule *module;
-    KrScriptInstance *instance = nullptr;
-    if (KrDataCreateWithBytes(image.data(), static_cast<uint32_t>(image.size()), data.out()) &&
-        KrScriptCreateModuleFromData(data.get(), module) && KrScriptEnsureModuleIsUsable(module) &&
-        !KrScriptModuleNewInstance(module, instance))
-      instance = nullptr;
-    return instance;
-  }();
-  return s_instance;
+KrScriptInstance *InstanceOf(const Bytes &image) {
+  KrAutoValue<__KrData> data;
+  KrScriptModule *module;
+  KrScriptInstance *instance = nullptr;
+  if (KrDataCreateWithBytes(image.data(), static_cast<uint32_t>(image.size()), data.out()) &&
+      KrScriptCreateModuleFromData(data.get(), module) && KrScriptEnsureModuleIsUsable(module) &&
+      !KrScriptModuleNewInstance(module, instance))
+    instance = nullptr;
+  return instance;
 }
 
-void RunInMachine(benchmark::State &state, const Program &program) {
-  KrScriptInstance *instance = Instance();
+KrScriptInstance *Instance(bool builtin) {
+  static KrScriptInstance *s_values = InstanceOf(HandlerValuePrograms());
+  static KrScriptInstance *s_builtin = InstanceOf(BuiltinPrograms());
+  return builtin ? s_builtin : s_values;
+}
+
+void RunInMachine(benchmark::State &state, const Program &program, bool builtin) {
+  KrScriptInstance *instance = Instance(builtin);
   if (!s_machine || instance == nullptr) {
     state.SkipWithError("the machine did not start");
     return;
@@ -211,7 +300,7 @@ void RunInMachine(benchmark::State &state, const Program &program) {
   arguments.push_back(argument);
   for (const KrHandlerCallbacks *operation : program.operations) {
     __KrHandler *handler;
-    if (!KrHandlerCreate(signature.get(), operation, nullptr, handler)) break;
+    if (builtin || !KrHandlerCreate(signature.get(), operation, nullptr, handler)) break;
     arguments.push_back(handler);
   }
   __KrName *name = nullptr;
@@ -251,7 +340,8 @@ void Register(const char *name, Run run) {
 
 const bool s_registered = [] {
   for (const Program &program : kPrograms) {
-    Register(program.name, [&program](benchmark::State &state) { RunInMachine(state, program); });
+    Register(program.name, [&program](benchmark::State &state) { RunInMachine(state, program, false); });
+    Register(program.builtin_name, [&program](benchmark::State &state) { RunInMachine(state, program, true); });
     Register(program.script_name, [&program](benchmark::State &state) {
       KrBenchRunInScriptCore(state, kScript, program.script_handler, program.lua, program.python);
     });

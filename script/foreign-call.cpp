@@ -13,6 +13,7 @@
 #include "foundation/error.h"
 #include "foundation/foreign.h"
 #include "foundation/handler.h"
+#include "foundation/memory.h"
 #include "foundation/string.h"
 #include "foundation/typeinfo.h"
 #include "script/foreign-call.h"
@@ -20,15 +21,16 @@
 namespace {
 
 // A parameter, result or variadic extra: its resolved type and how it
-// travels.
+// travels. Left uninitialised until resolved, as a call keeps room for as
+// many as the argument block holds.
 struct NativeType {
-  __KrTypeInfo *declared = nullptr;
-  KrResolvedTypeInfo resolved = {};
+  __KrTypeInfo *declared;
+  KrResolvedTypeInfo resolved;
   // The foreign type's descriptor, or none for a value reference.
-  const KrForeignTypeDescriptor *foreign = nullptr;
+  const KrForeignTypeDescriptor *foreign;
   // A foreign handler type travels as a native function pointer.
-  bool function_pointer = false;
-  bool undefined = false;
+  bool function_pointer;
+  bool undefined;
 
   uint64_t size() const { return foreign != nullptr ? foreign->size : sizeof(void *); }
   // The type a value made from the storage carries.
@@ -44,7 +46,7 @@ bool Resolve(__KrTypeInfo *type, NativeType &r_type) {
   }
   __KrTypeInfo *base = r_type.resolved.type;
   r_type.undefined = base == kKrNullTypeInfo || r_type.resolved.named_type == kKrNullTypeInfo;
-  if (KrTypeInfoIsForeign(base)) r_type.foreign = KrForeignTypeInfoGetDescriptor(base);
+  r_type.foreign = KrTypeInfoIsForeign(base) ? KrForeignTypeInfoGetDescriptor(base) : nullptr;
   r_type.function_pointer = KrTypeInfoIsHandler(base) && KrHandlerTypeInfoIsForeign(base);
   return true;
 }
@@ -95,7 +97,14 @@ class KrScriptForeignArguments {
     if (size > kKrScriptForeignStorageSize || start > kKrScriptForeignStorageSize - size)
       return KrErrorThrowOutOfMemory();
     r_storage = m_area + start;
-    std::memset(r_storage, 0, size);
+    // A clear of constant size is a store or two; one of the size asked
+    // for is a string instruction that costs more than the rest of a
+    // small slot's filling. The bytes past the slot are cleared again by
+    // whatever reserves them.
+    if (size <= 16 && start + 16 <= kKrScriptForeignStorageSize)
+      std::memset(r_storage, 0, 16);
+    else
+      std::memset(r_storage, 0, size);
     m_used = static_cast<uint32_t>(start + size);
     return true;
   }
@@ -159,8 +168,10 @@ bool Bridge(__KrForeignValue *value, __KrValue *&r_bridged) {
 // A refusal that leaves no error of its own is the argument's type error.
 class Conversion {
  public:
-  Conversion(KrScriptForeignCallErrors &errors, uint32_t parameter, const NativeType &type)
-      : m_errors(errors), m_parameter(parameter), m_type(type) {}
+  // With a cache the last value type found to conform is kept there,
+  // retained, and conforms again without being resolved.
+  Conversion(KrScriptForeignCallErrors &errors, uint32_t parameter, const NativeType &type, __KrTypeInfo **cache)
+      : m_errors(errors), m_parameter(parameter), m_type(type), m_cache(cache) {}
 
   bool put(__KrValue *value, void *storage) {
     if (value == nullptr) return refuse(value);
@@ -172,12 +183,21 @@ class Conversion {
       if (!Bridge(static_cast<__KrForeignValue *>(value), bridged.out())) return refuse(value);
       if (bridged) value = *bridged;
     }
-    if (!KrTypeInfoConforms(KrValueGetTypeInfo(value), m_type.declared)) return refuse(value);
+    if (!Conforms(KrValueGetTypeInfo(value))) return refuse(value);
     *static_cast<__KrValue **>(storage) = value == kKrNull ? nullptr : KrValueRetain(value);
     return true;
   }
 
  private:
+  // As the foundation's conformance, against the target resolved already.
+  bool Conforms(__KrTypeInfo *source) {
+    if (source == m_type.declared || (m_cache != nullptr && *m_cache == source)) return true;
+    KrResolvedTypeInfo resolved;
+    if (!KrTypeInfoResolve(source, resolved) || !KrResolvedTypeInfoConforms(resolved, m_type.resolved)) return false;
+    if (m_cache != nullptr) KrValueAssign(*m_cache, source);
+    return true;
+  }
+
   bool refuse(__KrValue *value) {
     return KrErrorIsPending() ? false : m_errors.argumentValueType(m_parameter, m_type.declared, value);
   }
@@ -213,6 +233,7 @@ class Conversion {
   KrScriptForeignCallErrors &m_errors;
   uint32_t m_parameter;
   const NativeType &m_type;
+  __KrTypeInfo **m_cache;
 };
 
 // A value made from a slot's storage, which it takes over: the slot's
@@ -261,17 +282,60 @@ void WriteRegister(__KrValue *&x_register, __KrValue *value) {
   x_register = value;
 }
 
+}  // namespace
+
+// The resolved types of a signature's fixed parameters, then its result.
+struct KrScriptForeignSignature {
+  uint32_t fixed;
+  bool variadic;
+  KrHandlerTypeFieldMode *modes;
+  NativeType *types;  // fixed + 1
+  // Per parameter, the value type last found to conform to it, retained.
+  __KrTypeInfo **conforming;
+};
+
+namespace {
+
+// The types of the call's signature: those prepared when bound, or each
+// resolved when first asked for, in the order the call needs them.
+class Types {
+ public:
+  Types(const KrScriptForeignCallable &callable, __KrTypeInfo *signature)
+      : m_prepared(callable.prepared), m_signature(signature) {}
+
+  bool parameter(uint32_t index, const NativeType *&r_type) {
+    if (m_prepared != nullptr) {
+      r_type = &m_prepared->types[index];
+      return true;
+    }
+    r_type = &m_resolved[index];
+    return Resolve(KrHandlerTypeInfoGetParameterType(m_signature, index), m_resolved[index]);
+  }
+  __KrTypeInfo **cache(uint32_t index) { return m_prepared != nullptr ? &m_prepared->conforming[index] : nullptr; }
+  bool result(const NativeType *&r_type) {
+    if (m_prepared != nullptr) {
+      r_type = &m_prepared->types[m_prepared->fixed];
+      return true;
+    }
+    r_type = &m_result;
+    return Resolve(KrHandlerTypeInfoGetReturnType(m_signature), m_result);
+  }
+
+ private:
+  const KrScriptForeignSignature *m_prepared;
+  __KrTypeInfo *m_signature;
+  NativeType m_resolved[kKrScriptForeignMaximumArguments];
+  NativeType m_result;
+};
+
 // Adds the slot of declared parameter i.
-bool AddParameter(KrScriptForeignArguments &x_block, __KrTypeInfo *signature, uint32_t index, __KrValue *value,
-                  KrScriptForeignCallErrors &errors) {
-  NativeType type;
-  if (!Resolve(KrHandlerTypeInfoGetParameterType(signature, index), type)) return false;
-  KrHandlerTypeFieldMode mode = KrHandlerTypeInfoGetParameterMode(signature, index);
+bool AddParameter(KrScriptForeignArguments &x_block, const NativeType &type, __KrTypeInfo **cache,
+                  KrHandlerTypeFieldMode mode, uint32_t index, __KrValue *value, KrScriptForeignCallErrors &errors) {
   Slot *slot = nullptr;
   if (!x_block.next(slot) || !x_block.reserve(type.size(), slot->storage)) return false;
   if (mode == kKrHandlerTypeFieldModeOut) {
     if (type.foreign != nullptr && !InitializeForeign(type.foreign, slot->storage)) return false;
-  } else if (!Conversion(errors, index, type).put(value, slot->storage)) {
+  } else if (!Conversion(errors, index, type, cache).put(value, slot->storage)) {
     return false;
   }
   SetRelease(type, *slot);
@@ -354,31 +418,76 @@ bool KrScriptForeignBindC(void *function, __KrTypeInfo *signature, KrScriptForei
   return true;
 }
 
+bool KrScriptForeignPrepare(__KrTypeInfo *signature, KrScriptForeignCallable &x_callable) {
+  signature = KrTypeInfoGetBoundOrSelf(signature);
+  const uint32_t fixed = KrHandlerTypeInfoGetParameterCount(signature);
+  // Calls past the argument block's bound fail as they always have.
+  if (fixed > kKrScriptForeignMaximumArguments) return true;
+  KrScriptForeignSignature *prepared;
+  if (!KrMemoryNew(prepared)) return false;
+  *prepared = {fixed, KrHandlerTypeInfoIsVariadic(signature), nullptr, nullptr, nullptr};
+  bool resolved = KrMemoryNewArray(fixed, prepared->modes) && KrMemoryNewArray(fixed + 1, prepared->types) &&
+                  KrMemoryNewArray(fixed, prepared->conforming);
+  const bool allocated = resolved;
+  for (uint32_t i = 0; resolved && i < fixed; ++i) {
+    prepared->modes[i] = KrHandlerTypeInfoGetParameterMode(signature, i);
+    resolved = Resolve(KrHandlerTypeInfoGetParameterType(signature, i), prepared->types[i]);
+  }
+  resolved = resolved && Resolve(KrHandlerTypeInfoGetReturnType(signature), prepared->types[fixed]);
+  x_callable.prepared = prepared;
+  if (resolved) return true;
+  KrScriptForeignUnprepare(x_callable);
+  if (!allocated) return false;
+  KrErrorReset();
+  return true;
+}
+
+void KrScriptForeignUnprepare(KrScriptForeignCallable &x_callable) {
+  KrScriptForeignSignature *prepared = x_callable.prepared;
+  if (prepared == nullptr) return;
+  if (prepared->conforming != nullptr)
+    for (uint32_t i = 0; i < prepared->fixed; ++i) KrValueRelease(prepared->conforming[i]);
+  KrMemoryDeleteArray(prepared->conforming);
+  KrMemoryDeleteArray(prepared->modes);
+  KrMemoryDeleteArray(prepared->types);
+  KrMemoryDelete(prepared);
+  x_callable.prepared = nullptr;
+}
+
 bool KrScriptForeignCall(const KrScriptForeignCallable &callable, __KrTypeInfo *signature, __KrValue **registers,
                          uint32_t count, __KrValue **r_result, KrScriptForeignCallErrors &errors) {
-  signature = KrTypeInfoGetBoundOrSelf(signature);
-  uint32_t fixed = KrHandlerTypeInfoGetParameterCount(signature);
-  bool variadic = KrHandlerTypeInfoIsVariadic(signature);
+  const KrScriptForeignSignature *prepared = callable.prepared;
+  if (prepared == nullptr) signature = KrTypeInfoGetBoundOrSelf(signature);
+  const uint32_t fixed = prepared != nullptr ? prepared->fixed : KrHandlerTypeInfoGetParameterCount(signature);
+  const bool variadic = prepared != nullptr ? prepared->variadic : KrHandlerTypeInfoIsVariadic(signature);
   if (count < fixed || (count > fixed && !variadic)) return errors.wrongNumberOfArguments();
+  if (fixed > kKrScriptForeignMaximumArguments) return KrErrorThrowOutOfMemory();
+  auto mode = [&](uint32_t i) {
+    return prepared != nullptr ? prepared->modes[i] : KrHandlerTypeInfoGetParameterMode(signature, i);
+  };
+  Types types(callable, signature);
   KrScriptForeignArguments block;
-  for (uint32_t i = 0; i < fixed; ++i)
-    if (!AddParameter(block, signature, i, registers[i], errors)) return false;
+  for (uint32_t i = 0; i < fixed; ++i) {
+    const NativeType *type;
+    if (!types.parameter(i, type) || !AddParameter(block, *type, types.cache(i), mode(i), i, registers[i], errors))
+      return false;
+  }
   for (uint32_t i = fixed; i < count; ++i)
     if (!AddExtra(block, registers[i] != nullptr ? registers[i] : kKrNull)) return false;
 
-  NativeType result;
-  if (!Resolve(KrHandlerTypeInfoGetReturnType(signature), result)) return false;
+  const NativeType *result;
+  if (!types.result(result)) return false;
   Slot &returned = block.result();
-  if (!result.undefined) {
+  if (!result->undefined) {
     // libffi widens small integral results to a whole register.
-    uint64_t size = result.size() > sizeof(ffi_arg) ? result.size() : sizeof(ffi_arg);
+    uint64_t size = result->size() > sizeof(ffi_arg) ? result->size() : sizeof(ffi_arg);
     if (!block.reserve(size, returned.storage)) return false;
-    SetRelease(result, returned);
+    SetRelease(*result, returned);
   }
 
   switch (callable.kind) {
     case kKrScriptForeignC:
-      if (!CallC(callable, block, fixed, result, variadic)) return false;
+      if (!CallC(callable, block, fixed, *result, variadic)) return false;
       break;
     case kKrScriptForeignShim:
       reinterpret_cast<KrScriptBuiltinShim>(callable.function)(returned.storage, block.arguments());
@@ -389,16 +498,15 @@ bool KrScriptForeignCall(const KrScriptForeignCallable &callable, __KrTypeInfo *
   if (KrErrorIsPending()) return false;
 
   __KrValue *value;
-  if (!TakeValue(result, returned, value)) return false;
+  if (!TakeValue(*result, returned, value)) return false;
   if (r_result != nullptr)
     WriteRegister(*r_result, value);
   else
     KrValueRelease(value);
   for (uint32_t i = 0; i < fixed; ++i) {
-    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeIn) continue;
-    NativeType type;
-    if (!Resolve(KrHandlerTypeInfoGetParameterType(signature, i), type) || !TakeValue(type, block.slot(i), value))
-      return false;
+    if (mode(i) == kKrHandlerTypeFieldModeIn) continue;
+    const NativeType *type;
+    if (!types.parameter(i, type) || !TakeValue(*type, block.slot(i), value)) return false;
     WriteRegister(registers[i], value);
   }
   return true;

@@ -20,6 +20,9 @@ enum KrScriptForeignBindingKind : uint32_t {
 // result) and one pointer per argument.
 using KrScriptBuiltinShim = void (*)(void *result, void **arguments);
 
+// A signature's parameter and result types resolved for calls (opaque).
+struct KrScriptForeignSignature;
+
 // What a bound foreign handler calls.
 struct KrScriptForeignCallable {
   KrScriptForeignBindingKind kind = kKrScriptForeignUnbound;
@@ -28,6 +31,9 @@ struct KrScriptForeignCallable {
   // The call interface prepared for a C function's signature (none for a
   // variadic one, whose interface is made per call).
   void *cif = nullptr;
+  // The types resolved once for the signature the callable is called with;
+  // without them each call resolves them again.
+  KrScriptForeignSignature *prepared = nullptr;
 };
 
 // The argument block's bounds.
@@ -50,6 +56,14 @@ class KrScriptForeignCallErrors {
 // preparing its call interface once (a variadic one is prepared per call);
 // false with the error pending when the interface cannot be prepared.
 [[nodiscard]] bool KrScriptForeignBindC(void *function, __KrTypeInfo *signature, KrScriptForeignCallable &r_callable);
+
+// Resolves the signature's types once for every later call of the callable,
+// which must always be called with that signature. A type that does not
+// resolve yet leaves the callable unprepared, to fail as each call does;
+// false only when memory runs out.
+[[nodiscard]] bool KrScriptForeignPrepare(__KrTypeInfo *signature, KrScriptForeignCallable &x_callable);
+// Frees what preparing made.
+void KrScriptForeignUnprepare(KrScriptForeignCallable &x_callable);
 
 // Calls the handler's native code. The registers hold one reference each
 // (an out register may be empty); the call replaces the out and inout ones

@@ -77,7 +77,11 @@ bool Bind(KrScriptModule *module, KrScriptDefinition *definition, bool *r_availa
   KrScriptForeignHandlerDefinition *handler = Foreign(definition);
   int32_t index;
   if (module->shims != nullptr && KrScriptForeignBindingIsShimIndex(handler->binding, index) && index >= 0) {
-    handler->callable = {kKrScriptForeignShim, reinterpret_cast<void *>(module->shims[index]), nullptr};
+    KrScriptBuiltinShim shim = KrScriptModuleShim(module, static_cast<uint32_t>(index));
+    // An entry whose native function the program does not have yet.
+    if (shim == nullptr)
+      return r_available != nullptr ? Unavailable(r_available, nullptr) : ThrowBinding(module, definition);
+    handler->callable = {kKrScriptForeignShim, reinterpret_cast<void *>(shim), nullptr};
     return true;
   }
   KrScriptForeignBinding binding;
@@ -129,8 +133,12 @@ class DefinitionErrors final : public KrScriptForeignCallErrors {
 
 bool KrScriptResolveForeignHandler(KrScriptInstance *instance, KrScriptDefinition *definition, bool *r_available) {
   if (r_available != nullptr) *r_available = true;
-  if (Foreign(definition)->callable.kind != kKrScriptForeignUnbound) return true;
-  return Bind(instance->module, definition, r_available);
+  KrScriptForeignHandlerDefinition *handler = Foreign(definition);
+  if (handler->callable.kind != kKrScriptForeignUnbound) return true;
+  if (!Bind(instance->module, definition, r_available)) return false;
+  // Resolving the signature's types here spares every call the work.
+  return handler->callable.kind == kKrScriptForeignUnbound ||
+         KrScriptForeignPrepare(SignatureOf(instance->module, handler), handler->callable);
 }
 
 bool KrScriptModuleLoadLibrary(KrScriptModule *module, __KrString *name, __KrSLibrary *&r_library) {

@@ -82,6 +82,9 @@ void KrScriptDestroyModule(KrScriptModule *module) {
     KrScriptReleaseObject(reinterpret_cast<KrScriptObject *>(record.dependencies[i].instance));
     record.dependencies[i].instance = nullptr;
   }
+  for (uint32_t i = 0; i < record.definition_count; ++i)
+    if (record.definitions[i] != nullptr && record.definitions[i]->kind == kKrScriptDefinitionKindForeignHandler)
+      KrScriptForeignUnprepare(reinterpret_cast<KrScriptForeignHandlerDefinition *>(record.definitions[i])->callable);
   for (uint32_t i = 0; i < record.type_count; ++i) {
     KrValueRelease(record.types[i]->typeinfo);
     record.types[i]->typeinfo = nullptr;

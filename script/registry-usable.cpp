@@ -120,7 +120,7 @@ bool ResolveForeignType(KrScriptModule *module, __KrString *binding, __KrTypeInf
   uint32_t index;
   __KrTypeInfo *type = nullptr;
   if (module->shims != nullptr && ParseIndex(binding, index)) {
-    module->shims[index](&type, nullptr);
+    if (KrScriptBuiltinShim shim = KrScriptModuleShim(module, index)) shim(&type, nullptr);
   } else if (auto getter = reinterpret_cast<ForeignTypeGetter>(KrScriptLookupSelfSymbol(binding))) {
     type = getter();
   }

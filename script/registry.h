@@ -19,10 +19,16 @@ struct KrScriptBuiltinModuleInfo {
 
 // Links the descriptor at the head of the list, once.
 void KrScriptRegisterBuiltinModule(KrScriptBuiltinModuleInfo *descriptor);
+// Registers every built-in module the program carries; a program's wiring
+// calls it before the virtual machine starts.
+void KrScriptRegisterBuiltinModules();
 [[nodiscard]] bool KrScriptForEachBuiltinModule(bool (*callback)(void *context, KrScriptModule *module),
                                                 void *context);
 void KrScriptAttachBuiltinModuleCallbacks(KrScriptModule *module, bool (*initialize)(), void (*finalize)(),
                                           const KrScriptBuiltinShim *shims);
+// The entry of the module's shim table, or none when the program lacks its
+// native function; the index must lie inside the table.
+KrScriptBuiltinShim KrScriptModuleShim(KrScriptModule *module, uint32_t index);
 
 using KrScriptLibraryLoader = bool (*)(KrScriptModule *module, __KrString *name, __KrSLibrary *&r_library);
 void KrScriptSetLibraryLoader(KrScriptLibraryLoader loader);

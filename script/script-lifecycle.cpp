@@ -4,7 +4,10 @@
 // and the current-module register.
 #include "script/script.h"
 
+#include <cassert>
+
 #include "foundation/error.h"
+#include "script/builtin-shims.h"
 #include "script/registry-private.h"
 #include "script/registry.h"
 #include "script/vm-errors.h"
@@ -37,6 +40,11 @@ void KrScriptAttachBuiltinModuleCallbacks(KrScriptModule *module, bool (*initial
   module->builtin_initialize = initialize;
   module->builtin_finalize = finalize;
   module->shims = shims;
+}
+
+KrScriptBuiltinShim KrScriptModuleShim(KrScriptModule *module, uint32_t index) {
+  assert(module->shims != kKrScriptBuiltinShims.data() || index < kKrScriptBuiltinShimCount);
+  return module->shims[index];
 }
 
 KrScriptModule *KrScriptGetCurrentModule() { return s_current_module; }

@@ -2,8 +2,8 @@
 #include "engine/exec/fonts.h"
 
 #include <new>
-#include <vector>
 
+#include "engine/objects/font.h"
 #include "engine/objects/object.h"
 #include "engine/runtime/charset.h"
 #include "engine/runtime/program.h"
@@ -24,17 +24,6 @@ namespace {
 
 const char *const kMetaNames[] = {"(Default)", "(Styled Text)", "(Menu)", "(Text)",
                                   "(Message)", "(Tooltip)",      "(System)"};
-
-struct LoadedFont {
-  __KrString *path;
-  bool globally;
-};
-
-// Most recent last.
-std::vector<LoadedFont> &Loaded() {
-  static std::vector<LoadedFont> s_loaded;
-  return s_loaded;
-}
 
 int CompareExact(const void *left, const void *right) {
   return KrStringCompareTo(*static_cast<__KrString *const *>(left), *static_cast<__KrString *const *>(right),
@@ -65,26 +54,6 @@ bool BaseName(__KrString *font, __KrString *&r_name) {
     return true;
   }
   return KrStringCopySubstring(font, {0, comma}, r_name);
-}
-
-bool FindLoaded(__KrString *path, size_t &r_index) {
-  for (size_t i = 0; i < Loaded().size(); ++i) {
-    if (KrStringIsEqualTo(Loaded()[i].path, path, kKrStringOptionCompareCaseless)) {
-      r_index = i;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool Unload(size_t index) {
-  __KrString *native;
-  bool removed = KrSystemPathToNative(Loaded()[index].path, native) && KrGFontRemovePrivateFile(native);
-  if (removed) KrValueRelease(native);
-  if (!removed) return false;
-  KrValueRelease(Loaded()[index].path);
-  Loaded().erase(Loaded().begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
 }
 
 }  // namespace
@@ -126,31 +95,15 @@ bool KrTextEvalFontLanguage(KrExecContext &context, __KrString *font, __KrName *
 
 void KrTextExecLoadFont(KrExecContext &context, __KrString *path, bool globally) {
   if (!context.ensureDiskAccess()) return;
-  size_t index;
-  if (FindLoaded(path, index)) {
-    if (Loaded()[index].globally == globally) {
-      context.setTheResultToEmpty();
-      return;
-    }
-    if (!Unload(index)) {
-      context.setTheResultToCString("can't load font file");
-      return;
-    }
-  }
-  KrAutoValue<__KrString> native;
-  __KrString *copy = nullptr;
-  if (!KrSystemPathToNative(path, native.out()) || !KrGFontAddPrivateFile(native.get()) ||
-      !KrStringCopy(path, copy)) {
+  if (!KrFontFileLoad(path, globally)) {
     context.setTheResultToCString("can't load font file");
     return;
   }
-  Loaded().push_back({copy, globally});
   context.setTheResultToEmpty();
 }
 
 void KrTextExecUnloadFont(KrExecContext &context, __KrString *path) {
-  size_t index;
-  if (FindLoaded(path, index) && !Unload(index)) {
+  if (!KrFontFileUnload(path)) {
     context.setTheResultToCString("can't unload font file");
     return;
   }
@@ -158,27 +111,26 @@ void KrTextExecUnloadFont(KrExecContext &context, __KrString *path) {
 }
 
 void KrTextGetFontFilesInUse(KrExecContext &context, __KrString *&r_list) {
-  __KrList *list;
-  if (!KrListCreateMutable('\n', list)) {
-    r_list = KrValueRetain(kKrEmptyString);
+  r_list = KrValueRetain(kKrEmptyString);
+  uint32_t count;
+  __KrString **paths;
+  if (!KrFontFileList(count, paths)) return;
+  __KrList *list = nullptr;
+  bool ok = KrListCreateMutable('\n', list);
+  for (uint32_t i = 0; ok && i < count; ++i) ok = KrListAppend(list, paths[i]);
+  for (uint32_t i = 0; i < count; ++i) KrValueRelease(paths[i]);
+  KrMemoryDeleteArray(paths);
+  if (!ok) {
+    KrValueRelease(list);
     return;
   }
-  bool ok = true;
-  for (size_t i = Loaded().size(); ok && i > 0; --i) ok = KrListAppend(list, Loaded()[i - 1].path);
-  if (!ok || !KrListCopyAsStringAndRelease(list, r_list)) {
-    if (!ok) KrValueRelease(list);
-    r_list = KrValueRetain(kKrEmptyString);
-  }
+  __KrString *text;
+  if (!KrListCopyAsStringAndRelease(list, text)) return;
+  KrValueRelease(r_list);
+  r_list = text;
 }
 
-void KrTextUnloadAllFonts() {
-  while (!Loaded().empty()) {
-    if (!Unload(Loaded().size() - 1)) {
-      KrValueRelease(Loaded().back().path);
-      Loaded().pop_back();
-    }
-  }
-}
+void KrTextUnloadAllFonts() { KrFontsFinalize(); }
 
 bool KrTextEvalMeasureText(KrExecContext &context, KrObject *object, __KrString *text, __KrString *mode,
                            bool unicode, __KrString *&r_text) {

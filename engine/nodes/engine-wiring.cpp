@@ -8,6 +8,7 @@
 #include "engine/objects/button-behaviour.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/font.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
 #include "engine/objects/runtime-services.h"
@@ -70,14 +71,16 @@ void KrEngineInstallLayers() {
   KrTheStackListHooks.activate_button = KrButtonActivateFromKey;
   // Parts not built yet, each answering as the engine does without it: no
   // submenus of cascading buttons, no popup widgets or button menus, no
-  // drawing in place on a window for
-  // visual effects and no text or theme parts drawn.
+  // drawing in place on a window for visual effects and no theme parts
+  // drawn.
   KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
   KrThePopupHooks = KrInterfaceNoPopups();
   // Nor an image's selection edited by the editing keys, nor a menu bar.
   KrStacksInstallNoImageEditingOrMenubar();
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();
-  KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
+  KrTheDrawingServices = KrRenderNoThemeDrawing();
+  // Fonts without a platform: they key and share, and measure nothing.
+  KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
   // No library module answers a message and no button is activated from
   // its mnemonic: neither is built yet.
   KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/objects/font-platform.h"
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
@@ -101,7 +102,11 @@ KrDispatch::KrDispatch() {
 KrDispatch::~KrDispatch() {
   while (m_stacks != nullptr) delete m_stacks->removeFrom(m_stacks);
   while (m_url_images != nullptr) delete m_url_images->removeFrom(m_url_images);
-  delete m_font_cache;
+  // The fonts outlive the table that made their platform fonts.
+  if (m_platform_fonts != nullptr) {
+    flushPlatformFonts();
+    KrFontListForgetPlatformFonts();
+  }
   KrMemoryDeleteArray(m_folders[0]);
   KrMemoryDeleteArray(m_folders[1]);
   delete m_externals;
@@ -340,28 +345,22 @@ uint32_t KrDispatch::getDefaultPixel(uint32_t property) const {
   return PixelOf(KrTheScreen->black);
 }
 
-KrFontCache *KrDispatch::getFontCache() {
-  if (m_font_cache == nullptr) m_font_cache = new (std::nothrow) KrFontCache;
-  return m_font_cache;
+KrPlatformFont *KrDispatch::findPlatformFont(__KrName *name, uint16_t &x_size, KrTextStyle style, bool printer) {
+  if (m_platform_fonts == nullptr) m_platform_fonts = KrThePlatformFontTableHooks.create();
+  if (m_platform_fonts == nullptr) return nullptr;
+  return KrThePlatformFontTableHooks.lookup(m_platform_fonts, name, x_size, style, printer);
 }
 
-KrFont *KrDispatch::findFont(__KrName *name, uint16_t size, uint16_t style, bool printer) {
-  KrFontCache *cache = getFontCache();
-  if (cache == nullptr) {
-    KrErrorThrowOutOfMemory();
-    return nullptr;
-  }
-  return cache->find(name, size, style, printer);
-}
-
-void KrDispatch::flushFonts() {
-  if (m_font_cache != nullptr) m_font_cache->flush();
+void KrDispatch::flushPlatformFonts() {
+  if (m_platform_fonts != nullptr) KrThePlatformFontTableHooks.destroy(m_platform_fonts);
+  m_platform_fonts = nullptr;
 }
 
 bool KrDispatch::recomputeFonts(KrFont *parent_font, bool force) {
   KrFont *old = m_font;
-  m_font = findFont(getDefaultTextFont(), kKrDefaultTextSize, kKrDefaultTextStyle, false);
-  if (m_font == nullptr) KrErrorReset();
+  m_font = nullptr;
+  if (!KrFontCreate(getDefaultTextFont(), KrTextStyleToFontFlags(kKrDefaultTextStyle), kKrDefaultTextSize, m_font))
+    m_font = nullptr;
   struct Fonts {
     KrFont *font;
     bool force;
@@ -373,7 +372,9 @@ bool KrDispatch::recomputeFonts(KrFont *parent_font, bool force) {
                return true;
              },
              &fonts);
-  return m_font != old;
+  const bool changed = m_font != old;
+  KrFontRelease(old);
+  return changed;
 }
 
 bool KrDispatch::loadExternal(__KrString *name) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/objects/external-handlers.h"
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/objects/object.h"
 #include "engine/runtime/key-codes.h"
 
@@ -216,10 +216,11 @@ class KrDispatch : public KrObject {
   bool isDragging() const { return m_dragging_over != 0; }
   bool isDraggingOut() const { return m_dragging_out != 0; }
 
-  // Fonts: the cache, made on first use; a record of the cache; emptying it.
-  KrFontCache *getFontCache();
-  KrFont *findFont(__KrName *name, uint16_t size, uint16_t style, bool printer);
-  void flushFonts();
+  // The platform font of the request, from the platform font table made on
+  // first use; null when memory runs out. Flushing destroys the table and
+  // every platform font in it: the fonts must then be remapped.
+  KrPlatformFont *findPlatformFont(__KrName *name, uint16_t &x_size, KrTextStyle style, bool printer);
+  void flushPlatformFonts();
 
   // Externals and library mappings ("name:path").
   bool loadExternal(__KrString *name);
@@ -261,7 +262,7 @@ class KrDispatch : public KrObject {
   void endDrag();
 
   KrStack *m_stacks = nullptr;
-  KrFontCache *m_font_cache = nullptr;
+  void *m_platform_fonts = nullptr;
   KrObjectHandle m_menu_object;
   KrStack *m_menu_panels = nullptr;
   char *m_folders[2] = {nullptr, nullptr};

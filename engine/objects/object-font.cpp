@@ -4,7 +4,7 @@
 // "Helvetica" 14. The platform font made from them is cached in the object
 // while it is open; an object that would make the same font as its owner
 // shares the owner's instead.
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/objects/object-classes.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -46,11 +46,13 @@ bool IsPrintingStack(KrObject *object) {
 }
 
 // The theme's font for the object, else the root's default.
+// A new reference; null when memory runs out.
 KrFont *ThemeFontFor(KrObject *object) {
   __KrName *name = DefaultFontName();
   uint16_t size = kDefaultSize, style = 0x55;
   ThemeFont(object, name, size, style);
-  return KrFontCreate(name, KrTextStyleToFontFlags(style), size);
+  KrFont *font;
+  return KrFontCreate(name, KrTextStyleToFontFlags(style), size, font) ? font : nullptr;
 }
 
 }  // namespace
@@ -158,8 +160,8 @@ bool KrObject::computeFont(bool from_child) {
     __KrName *name;
     uint16_t size, style;
     object->getFontAttributes(name, size, style);
-    uint16_t flags = KrTextStyleToFontFlags(style);
-    if ((parent != nullptr && parent->m_font != nullptr && (parent->m_font->isForPrinter())) ||
+    KrFontFlags flags = KrTextStyleToFontFlags(style);
+    if ((KrFontGetFlags(parent != nullptr ? parent->m_font : nullptr) & kKrFontFlagPrinter) != 0 ||
         IsPrintingStack(object))
       flags |= kKrFontFlagPrinter;
     if (KrNameIsEqualToCaseless(name, KrNAME("(Default)"))) {
@@ -168,10 +170,10 @@ bool KrObject::computeFont(bool from_child) {
       else
         object->m_font = ThemeFontFor(object);
     } else {
-      object->m_font = KrFontCreate(name, flags, size);
+      if (!KrFontCreate(name, flags, size, object->m_font)) object->m_font = nullptr;
     }
   } else if (parent != nullptr && parent->m_font != nullptr) {
-    object->m_font = parent->m_font;
+    object->m_font = KrFontRetain(parent->m_font);
   } else if (!from_child) {
     object->m_font = ThemeFontFor(object);
   }
@@ -186,9 +188,13 @@ bool KrObject::recomputeFonts(KrFont *parent_font, bool force) {
     KrFont *old = m_font;
     m_font = nullptr;
     computeFont(false);
-    return m_font != old || force;
+    const bool changed = m_font != old;
+    KrFontRelease(old);
+    return changed || force;
   }
-  m_font = parent_font;
+  KrFont *old = m_font;
+  m_font = KrFontRetain(parent_font);
+  KrFontRelease(old);
   return true;
 }
 

@@ -2,52 +2,12 @@
 // style and height, the text alignment, and the theme and theme class. A
 // change works the fonts out again from the owner's and tells the children,
 // which inherit what they do not set themselves.
-#include <strings.h>
-
-#include <cstring>
-
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
-
-namespace {
-
-// The attributes a keyed textStyle names: a weight or width value, or a
-// flag bit.
-struct StyleAttribute {
-  const char *word;
-  uint16_t mask;
-  uint16_t on;
-  uint16_t off;
-};
-const StyleAttribute kStyleAttributes[] = {
-    {"bold", kKrTextStyleWeightMask, 7, 5},
-    {"condensed", kKrTextStyleWidthMask, 3 << 4, 5 << 4},
-    {"expanded", kKrTextStyleWidthMask, 7 << 4, 5 << 4},
-    {"italic", kKrTextStyleItalic, kKrTextStyleItalic, 0},
-    {"oblique", kKrTextStyleOblique, kKrTextStyleOblique, 0},
-    {"box", kKrTextStyleBox, kKrTextStyleBox, 0},
-    {"threedbox", kKrTextStyleThreeDBox, kKrTextStyleThreeDBox, 0},
-    {"underline", kKrTextStyleUnderline, kKrTextStyleUnderline, 0},
-    {"strikeout", kKrTextStyleStrikeout, kKrTextStyleStrikeout, 0},
-    {"group", kKrTextStyleLink, kKrTextStyleLink, 0},
-    {"link", kKrTextStyleLink, kKrTextStyleLink, 0},
-};
-
-const StyleAttribute *FindAttribute(KrExecContext &context, __KrName *key) {
-  uint32_t length;
-  const char *chars = KrStringGetNativeCharPtrAndLength(KrNameGetString(key), length);
-  for (const StyleAttribute &attribute : kStyleAttributes) {
-    if (std::strlen(attribute.word) == length && strncasecmp(attribute.word, chars, length) == 0) return &attribute;
-  }
-  context.throwError(kKrExecErrorPropertyNotATextStyle, key);
-  return nullptr;
-}
-
-}  // namespace
 
 void KrObject::removeFontAttribute(uint8_t which) {
   m_font_flags = uint8_t(m_font_flags & ~which);
@@ -126,17 +86,17 @@ void KrObject::setTextAlignProp(KrExecContext &, uint32_t align) {
 // of plain when it has none.
 void KrObject::getTextStyleAttribute(KrExecContext &context, __KrName *key, bool &r_set) {
   r_set = false;
-  const StyleAttribute *attribute = FindAttribute(context, key);
-  if (attribute == nullptr) return;
+  KrTextStyleKeyword keyword;
+  if (!KrTextStyleKeywordFromName(context, KrNameGetString(key), keyword)) return;
   const uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : uint16_t(kKrTextStylePlain);
-  r_set = (style & attribute->mask) == attribute->on;
+  r_set = KrTextStyleHasKeyword(style, keyword);
 }
 
 void KrObject::setTextStyleAttribute(KrExecContext &context, __KrName *key, bool set) {
-  const StyleAttribute *attribute = FindAttribute(context, key);
-  if (attribute == nullptr) return;
-  uint16_t style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : uint16_t(kKrTextStylePlain);
-  style = uint16_t((style & ~attribute->mask) | (set ? attribute->on : attribute->off));
+  KrTextStyleKeyword keyword;
+  if (!KrTextStyleKeywordFromName(context, KrNameGetString(key), keyword)) return;
+  KrTextStyle style = (m_font_flags & kKrObjectFontOwnStyle) != 0 ? m_font_attributes->style : KrTextStyle(kKrTextStylePlain);
+  KrTextStyleSetKeyword(style, keyword, set);
   setTextStyleProp(context, style);
 }
 

@@ -1,12 +1,8 @@
 // The named value types of the object properties: the shadow, which is a
 // boolean or an offset, the layer, the text style word, and the
 // enumerations of text alignment, encoding, script status and inks.
-#include <strings.h>
-
 #include <cmath>
-#include <cstring>
 #include <iterator>
-#include <string>
 
 #include "engine/objects/object.h"
 #include "engine/objects/property-table.h"
@@ -73,109 +69,21 @@ bool KrInterfaceLayerFormat(KrExecContext &, void *storage, KrExecValue &r_value
   return true;
 }
 
-// The words of the text style word: weights in bits 0-3 and widths in bits
-// 4-7 (5 the normal of each), and the flag bits above.
-const char *const kWeightWords[] = {"ultralight", "extralight", "light",     "semilight", "medium",
-                                    "demibold",   "bold",       "extrabold", "ultrabold"};
-const char *const kWidthWords[] = {"ultracondensed", "extracondensed", "condensed",     "semicondensed", "normal",
-                                   "semiexpanded",   "expanded",       "extraexpanded", "ultraexpanded"};
-const char *const kPlainWords[] = {"plain", "mixed"};
-struct StyleBit {
-  const char *word;
-  uint16_t set;
-  uint16_t clear;
-};
-const StyleBit kStyleBits[] = {
-    {"oblique", kKrTextStyleOblique, 0},
-    {"italic", kKrTextStyleItalic, 0},
-    {"box", kKrTextStyleBox, kKrTextStyleThreeDBox},
-    {"threedbox", kKrTextStyleThreeDBox, kKrTextStyleBox},
-    {"underline", kKrTextStyleUnderline, 0},
-    {"strikeout", kKrTextStyleStrikeout, 0},
-    {"group", kKrTextStyleLink, 0},
-    {"link", kKrTextStyleLink, 0},
-};
-
-int WordIndex(const char *const *words, uint32_t count, const char *chars, uint32_t length) {
-  for (uint32_t index = 0; index < count; ++index) {
-    if (std::strlen(words[index]) == length && strncasecmp(words[index], chars, length) == 0) return int(index);
-  }
-  return -1;
-}
-
-// Comma-separated words, each after its leading blanks; "plain" (or
-// "mixed") starts again from plain.
+// The string forms of the font layer's text style word.
 bool KrInterfaceTextStyleParse(KrExecContext &context, __KrString *text, void *r_storage) {
-  uint16_t &style = *static_cast<uint16_t *>(r_storage);
-  uint32_t length;
-  const char *chars = KrStringGetNativeCharPtrAndLength(text, length);
-  if (length == 0) {
-    style = 0;
-    return true;
-  }
-  uint16_t word = kKrTextStylePlain;
-  uint32_t start = 0;
-  while (start <= length) {
-    uint32_t end = start;
-    while (end < length && chars[end] != ',') ++end;
-    uint32_t first = start;
-    while (first < end && (chars[first] == ' ' || chars[first] == '\t')) ++first;
-    const char *item = chars + first;
-    const uint32_t size = end - first;
-    bool known = true;
-    if (int weight = WordIndex(kWeightWords, 9, item, size); weight >= 0) {
-      word = uint16_t((word & ~kKrTextStyleWeightMask) | (weight + 1));
-    } else if (int width = WordIndex(kWidthWords, 9, item, size); width >= 0) {
-      word = uint16_t((word & ~kKrTextStyleWidthMask) | ((width + 1) << 4));
-    } else if (WordIndex(kPlainWords, 2, item, size) >= 0) {
-      word = kKrTextStylePlain;
-    } else {
-      known = false;
-      for (const StyleBit &bit : kStyleBits) {
-        if (std::strlen(bit.word) != size || strncasecmp(bit.word, item, size) != 0) continue;
-        word = uint16_t((word | bit.set) & ~bit.clear);
-        known = true;
-        break;
-      }
-    }
-    if (!known) {
-      context.throwError(kKrExecErrorPropertyNotATextStyle);
-      return false;
-    }
-    start = end + 1;
-  }
-  style = word;
+  uint32_t style;
+  if (!KrTextAttributeParse(context, kKrPropertyTextstyle, text, style)) return false;
+  *static_cast<uint16_t *>(r_storage) = uint16_t(style);
   return true;
 }
 
 bool KrInterfaceTextStyleFormat(KrExecContext &context, void *storage, KrExecValue &r_value) {
   const uint16_t style = *static_cast<const uint16_t *>(storage);
-  std::string text;
-  if (style == kKrTextStylePlain) {
-    text = "plain";
-  } else if (style != 0) {
-    const auto add = [&text](const char *word) {
-      if (!text.empty()) text += ',';
-      text += word;
-    };
-    const uint32_t weight = style & kKrTextStyleWeightMask;
-    const uint32_t width = (style & kKrTextStyleWidthMask) >> 4;
-    if (weight != 5) add(weight >= 1 && weight <= 9 ? kWeightWords[weight - 1] : "undefined");
-    if ((style & kKrTextStyleItalic) != 0)
-      add("italic");
-    else if ((style & kKrTextStyleOblique) != 0)
-      add("oblique");
-    if ((style & kKrTextStyleBox) != 0) add("box");
-    if ((style & kKrTextStyleThreeDBox) != 0) add("threedbox");
-    if ((style & kKrTextStyleUnderline) != 0) add("underline");
-    if ((style & kKrTextStyleStrikeout) != 0) add("strikeout");
-    if ((style & kKrTextStyleLink) != 0) add("link");
-    if (width != 5) add(width >= 1 && width <= 9 ? kWidthWords[width - 1] : "undefined");
-  }
   __KrString *made = nullptr;
-  if (!KrStringCreateWithNativeChars(text.data(), uint32_t(text.size()), made)) {
-    return context.dropErrorAndFail();
-  }
+  // A style of 0 is no style: the empty string.
+  const bool formatted = style == 0 ? KrStringCopy(kKrEmptyString, made)
+                                    : KrTextAttributeFormat(kKrPropertyTextstyle, style, made);
+  if (!formatted) return context.dropErrorAndFail();
   r_value.valueref = made;
   r_value.type = kKrExecValueTypeString;
   return true;

@@ -109,6 +109,8 @@ KrObject::~KrObject() {
   // A call's shortcut may start its walk at this object.
   KrMessagePathCache::changed();
   while (m_open_count != 0) close();
+  // An object that never opened (the root) may still hold a font.
+  releaseFont();
   FreeFontAttributes(m_font_attributes);
   if (m_behaviour != nullptr) m_behaviour->release();
   m_behaviour = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/objects/deletion-pool.h"
+#include "engine/objects/font.h"
 #include "engine/objects/list-node.h"
 #include "engine/objects/message-path-cache.h"
 #include "engine/objects/object-handle.h"
@@ -44,7 +45,7 @@ class KrParentScriptUse;
 class KrScriptHandlerList;
 class KrCustomPropertySet;
 class KrPattern;
-class KrFont;
+struct KrFont;
 struct KrUndoRecord;
 struct KrPropertyTable;
 struct KrExecValue;
@@ -791,7 +792,10 @@ class KrObject : public KrListNode {
   // The platform font: resolved and cached (from a child: only to be
   // shared), dropped, and the one cached (null for none).
   bool computeFont(bool from_child);
-  void releaseFont() { m_font = nullptr; }
+  void releaseFont() {
+    KrFontRelease(m_font);
+    m_font = nullptr;
+  }
   KrFont *getFont() const { return m_font; }
   // The text's box at the baseline: left 0, top minus the ascent, the
   // text's width, ascent plus descent high.

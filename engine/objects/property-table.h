@@ -3,6 +3,7 @@
 // KrPropertyTarget.
 #pragma once
 
+#include "engine/objects/font.h"
 #include "engine/script/property-row.h"
 #include "engine/script/property-table.h"
 
@@ -17,22 +18,6 @@ void KrObjectGetCustomKeys(KrExecContext &context, void *target, void *storage);
 void KrObjectSetCustomKeys(KrExecContext &context, void *target, void *storage);
 void KrObjectGetCustomProperties(KrExecContext &context, void *target, void *storage);
 void KrObjectSetCustomProperties(KrExecContext &context, void *target, void *storage);
-
-// The text style word: the weight in bits 0-3 and the width in bits 4-7,
-// 5 being the normal of each, and the flags above; plain is both normal and
-// no flag, 0 no style at all.
-enum : uint16_t {
-  kKrTextStyleWeightMask = 0xF,
-  kKrTextStyleWidthMask = 0xF0,
-  kKrTextStyleItalic = 0x100,
-  kKrTextStyleOblique = 0x200,
-  kKrTextStyleBox = 0x400,
-  kKrTextStyleThreeDBox = 0x800,
-  kKrTextStyleUnderline = 0x1000,
-  kKrTextStyleStrikeout = 0x2000,
-  kKrTextStyleLink = 0x4000,
-  kKrTextStylePlain = 0x55,
-};
 
 // The named value types of the object table's rows: "Interface.Shadow" (a
 // KrShadowValue), "Interface.Layer" (a uint32_t), "Interface.TextStyle" (a

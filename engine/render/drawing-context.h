@@ -17,7 +17,7 @@
 #include "foundation/foundation.h"
 #include "graphics/context.h"
 
-class KrFont;
+struct KrFont;
 class KrRegion;
 
 // A graphic's gradient as drawing reads it. kind: 0 none, 3 linear, 4
@@ -94,26 +94,15 @@ enum : uint16_t {
   kKrLineStyleKeep = 2,
 };
 
-// What the drawing contexts ask of the text and theme layers, installed at
-// start-up by the layers that provide them.
+// What the drawing contexts ask of the theme layer, installed at start-up
+// by the layer that provides it. Text goes through the engine's fonts.
 struct KrDrawingServices {
-  // Draws the range at (x, y); segmented cuts it into chunks of at most 64
-  // code units after spaces or slashes.
-  KrHook<void(KrGContext *context, float x, float y, __KrString *string, KrRange range, KrFont *font,
-              bool right_to_left, bool segmented)>
-      draw_text_range;
-  // The range's width through the transform, rounded down.
-  KrHook<int32_t(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform)> measure_text_range;
-  KrHook<int32_t(KrFont *font)> get_font_ascent;
-  KrHook<int32_t(KrFont *font)> get_font_descent;
   KrHook<bool(KrGContext *context, uint32_t part_type, const void *record)> draw_theme_part;
 };
-KR_HOOK_TABLE_MEMBERS(KrDrawingServices, "draw_text_range", "measure_text_range", "get_font_ascent",
-                      "get_font_descent", "draw_theme_part");
+KR_HOOK_TABLE_MEMBERS(KrDrawingServices, "draw_theme_part");
 extern KrDrawingServices KrTheDrawingServices;
-// The answers while no text or theme layer is built: text draws nothing and
-// measures 0, and no theme part is drawn.
-KrDrawingServices KrRenderNoTextOrThemeDrawing();
+// The answer while no theme layer is built: no theme part is drawn.
+KrDrawingServices KrRenderNoThemeDrawing();
 
 // Every drawing target. The operations keep their fixed order: recorders of
 // drawing marks and the printers rely on it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/objects/font.h"
 #include "engine/render/graphics-context.h"
 #include "foundation/string.h"
 
@@ -86,17 +87,16 @@ void KrGraphicsContext::drawText(float x, int16_t y, __KrString *string, KrFont 
 // the descent below, in the background colour.
 void KrGraphicsContext::drawTextSubstring(float x, int16_t y, __KrString *string, KrRange range, KrFont *font,
                                           bool opaque, uint32_t segmented, uint32_t direction) {
-  const KrDrawingServices &services = KrTheDrawingServices;
   if (opaque) {
     KrGContextSave(m_context);
     setForeground(m_background);
-    const int32_t width = services.measure_text_range(font, string, range, KrGContextGetDeviceTransform(m_context));
-    const int32_t ascent = services.get_font_ascent(font);
-    const int32_t descent = services.get_font_descent(font);
+    const int32_t width = KrFontMeasureTextRangeInt(font, string, range, KrGContextGetDeviceTransform(m_context));
+    const int32_t ascent = int32_t(KrFontGetAscent(font));
+    const int32_t descent = int32_t(KrFontGetDescent(font));
     fillRect({int16_t(x), int16_t(y - ascent), uint16_t(width), uint16_t(ascent + descent)}, false);
     KrGContextRestore(m_context);
   }
-  services.draw_text_range(m_context, x, float(y), string, range, font, direction == 1, segmented == 1);
+  KrFontDrawTextRange(m_context, x, float(y), string, range, font, direction == 1, segmented == 1);
 }
 
 bool KrGraphicsContext::drawTheme(uint32_t part_type, const void *record) {

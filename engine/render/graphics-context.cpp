@@ -13,11 +13,8 @@
 KrDrawingServices KrTheDrawingServices = {};
 KR_WIRING_TABLE(KrTheDrawingServices, KrDrawingServices);
 
-KrDrawingServices KrRenderNoTextOrThemeDrawing() {
-  return {[](KrGContext *, float, float, __KrString *, KrRange, KrFont *, bool, bool) {},
-          [](KrFont *, __KrString *, KrRange, KrGAffineTransform) { return int32_t(0); },
-          [](KrFont *) { return int32_t(0); }, [](KrFont *) { return int32_t(0); },
-          [](KrGContext *, uint32_t, const void *) { return false; }};
+KrDrawingServices KrRenderNoThemeDrawing() {
+  return {[](KrGContext *, uint32_t, const void *) { return false; }};
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/objects/font.h"
 #include "engine/objects/object-classes.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/interface.h"
@@ -250,11 +251,9 @@ void DrawText(KrDrawingContext *context, int16_t x, int16_t y, __KrString *text,
 }
 
 void MeasureText(KrFont *font, __KrString *text, int32_t &r_width, int32_t &r_ascent, int32_t &r_descent) {
-  const KrDrawingServices &services = KrTheDrawingServices;
-  r_width = services.measure_text_range(font, text, KrRange{0, KrStringGetLength(text)},
-                                        KrGAffineTransformMakeIdentity());
-  r_ascent = services.get_font_ascent(font);
-  r_descent = services.get_font_descent(font);
+  r_width = KrFontMeasureText(font, text, KrGAffineTransformMakeIdentity());
+  r_ascent = int32_t(KrFontGetAscent(font));
+  r_descent = int32_t(KrFontGetDescent(font));
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ int32_t KrEngineShutdown() {
   ReleaseEnvironment();
   KrInterfaceFinalize();
   KrEngineDeleteDisplay();
-  KrFontsFinalize();
+  KrTextPlatformFinalize();
   for (int16_t i = 0; i < KrCommandLineArgCount; ++i) KrValueRelease(KrCommandLineArgs[i]);
   KrMemoryDeleteArray(KrCommandLineArgs);
   KrCommandLineArgs = nullptr;

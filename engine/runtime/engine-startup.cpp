@@ -240,7 +240,7 @@ bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrStri
   if (KrErrnoLocation == nullptr) KrErrnoLocation = &errno;
   if (!KrEngineResetGlobals()) return false;
   KrNamesInitialize();
-  if (!KrFontsInitialize()) return false;
+  if (!KrTextPlatformInitialize()) return false;
   KrStackFileFontTableInitialize();
   if (!KrEventQueueInitialize()) return false;
   // Stack files are big-endian and this processor is not.

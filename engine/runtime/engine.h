@@ -53,8 +53,8 @@ extern KrServicePointer<const KrGTextPlatform> KrTheTextPlatform;
 // Start-up hands the graphics library the installed text engine and starts
 // both (false when they cannot start); shutdown stops them once nothing
 // draws any more.
-bool KrFontsInitialize();
-void KrFontsFinalize();
+bool KrTextPlatformInitialize();
+void KrTextPlatformFinalize();
 
 // What start-up asks of the stack files, the root dispatcher and the
 // platform layer. engine.cpp answers for them, as the engine does while it

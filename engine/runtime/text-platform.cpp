@@ -8,9 +8,9 @@
 KrServicePointer<const KrGTextPlatform> KrTheTextPlatform;
 KR_WIRING_SLOT(KrTheTextPlatform);
 
-bool KrFontsInitialize() {
+bool KrTextPlatformInitialize() {
   KrGTextSetPlatform(&*KrTheTextPlatform);
   return KrGInitialize();
 }
 
-void KrFontsFinalize() { KrGFinalize(); }
+void KrTextPlatformFinalize() { KrGFinalize(); }

@@ -16,7 +16,7 @@
 #define NOMINMAX
 #include <windows.h>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/objects/pattern.h"
 #include "engine/render/graphics-context.h"
 #include "engine/runtime/library.h"
@@ -364,19 +364,20 @@ void KrCustomMetaContext::passText(const KrMarkText &mark) {
     characters.assign(units, count);
     KrMemoryDeallocate(units);
   }
-  HFONT font = KrWin32FontCreate(mark.font, mark.font->getSize());
+  const uint16_t size = uint16_t(KrFontGetSize(mark.font));
+  HFONT font = KrWin32FontCreate(mark.font, size);
   if (font == nullptr) {
     m_failed = true;
     return;
   }
   TextState state = {this, {}, {m_x_scale, 0, 0, m_y_scale, mark.x * m_x_scale + m_x_offset,
                                 mark.y * m_y_scale + m_y_offset},
-                     mapped(mark.clip), mark.font->getSize()};
+                     mapped(mark.clip), size};
   state.paint.kind = kKrCustomPrintPaintSolid;
   if (mark.fill != nullptr)
     state.paint.solid = {mark.fill->color.red / 65535.0, mark.fill->color.green / 65535.0,
                          mark.fill->color.blue / 65535.0};
-  if (!KrPrintTextLayout(characters.data(), uint32_t(characters.size()), {font, mark.font->getSize()}, DeliverRun,
+  if (!KrPrintTextLayout(characters.data(), uint32_t(characters.size()), {font, size}, DeliverRun,
                          &state))
     m_failed = true;
   DeleteObject(font);

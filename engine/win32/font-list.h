@@ -5,23 +5,16 @@
 
 #include <cstdint>
 
+#include "engine/objects/font.h"
 #include "engine/objects/list-node.h"
 #include "foundation/foundation.h"
 
-// A GDI font and its metrics in pixels. The handle is an HFONT, null when
-// none could be made (the metrics are then the device context's own font's)
-// and when the engine runs without a user interface (the metrics are 0).
-struct KrWin32Font {
-  void *handle = nullptr;
-  uint16_t size = 0;
-  uint8_t printer = 0;
-  // The internal leading is shared out, the larger half above: the ascent
-  // and descent add up to the whole cell.
-  int32_t ascent = 0;
-  int32_t descent = 0;
-  int32_t leading = 0;
-  int32_t average_width = 0;
-};
+// A GDI font and its metrics in pixels, as the engine's fonts read it. The
+// handle is an HFONT, null when none could be made (the metrics are then
+// the device context's own font's) and when the engine runs without a user
+// interface (the metrics are 0). The internal leading is shared out, the
+// larger half above: the ascent and descent add up to the whole cell.
+using KrWin32Font = KrPlatformFont;
 
 // One request and the font made for it. The name is compared caselessly.
 class KrWin32FontEntry final : public KrListNode {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <new>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/runtime/program.h"
 #include "engine/win32/font-list.h"
 #include "engine/win32/screen-win32.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <new>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/objects/pattern.h"
 #include "engine/runtime/system.h"
 #include "engine/win32/printer-win32-data.h"
@@ -205,7 +205,7 @@ void DrawImage(HDC context, const KrMarkImage &mark) {
 
 void DrawText(HDC context, const KrMarkText &mark) {
   if (mark.font == nullptr) return;
-  HFONT font = KrWin32FontCreate(mark.font, mark.font->getSize());
+  HFONT font = KrWin32FontCreate(mark.font, uint16_t(KrFontGetSize(mark.font)));
   if (font == nullptr) return;
   HGDIOBJ old = SelectObject(context, font);
   SetTextColor(context, Colour(mark.fill->color));

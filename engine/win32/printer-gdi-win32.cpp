@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/win32/wide-text-win32.h"
 #include "foundation/name.h"
 
@@ -149,12 +149,12 @@ int32_t KrWin32FontPointSize(double scale, HFONT font) {
 HFONT KrWin32FontCreate(KrFont *font, int32_t height) {
   LOGFONTW description = {};
   description.lfHeight = -height;
-  uint16_t flags = font->getStyle();
+  const KrFontFlags flags = KrFontGetFlags(font);
   description.lfWeight = (flags & kKrFontFlagBold) != 0 ? FW_BOLD : FW_NORMAL;
   description.lfItalic = (flags & kKrFontFlagSlant) != 0;
   description.lfCharSet = DEFAULT_CHARSET;
   KrWideText name;
-  if (font->getName() != nullptr && name.make(KrNameGetString(font->getName())))
+  if (KrFontGetName(font) != nullptr && name.make(KrNameGetString(KrFontGetName(font))))
     for (int i = 0; i < LF_FACESIZE - 1 && name.get()[i] != 0; ++i) description.lfFaceName[i] = name.get()[i];
   return CreateFontIndirectW(&description);
 }

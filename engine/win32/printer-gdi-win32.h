@@ -9,7 +9,7 @@
 
 #include "graphics/image.h"
 
-class KrFont;
+struct KrFont;
 
 // The memory context bitmaps are selected into for copies, made once.
 HDC KrWin32MemoryContext();

@@ -34,9 +34,11 @@ void *KrSLibraryLookupSymbol(__KrSLibrary *, __KrString *name) {
   return found != KrTestSelfSymbols().end() ? found->second : nullptr;
 }
 
+inline std::string KrTestTakeErrorMessage();
+
 class KrScriptEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { ASSERT_TRUE(KrScriptInitialize()); }
+  void SetUp() override { ASSERT_TRUE(KrScriptInitialize()) << KrTestTakeErrorMessage(); }
   void TearDown() override { KrScriptFinalize(); }
 };
 

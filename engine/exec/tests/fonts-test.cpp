@@ -10,8 +10,12 @@
 
 #include "engine/exec/fonts.h"
 #include "engine/objects/field.h"
+#include "engine/objects/font.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/exec/tests/strings-fixture.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
@@ -53,6 +57,14 @@ uint8_t Charset(__KrString *font) { return KrTestText(font) == "MS Gothic" ? 2 :
 
 const KrGTextPlatform kStandIn = {nullptr, nullptr, nullptr, nullptr, nullptr, AddFile, RemoveFile, ListFamilies};
 
+// Loads private font files into the text engine, as the Windows screen
+// does, and takes global ones without a word.
+class FontFileScreen : public KrScreen {
+ public:
+  bool loadFont(__KrString *path, bool globally) override { return globally || KrGFontAddPrivateFile(path); }
+  bool unloadFont(__KrString *path, bool globally) override { return globally || KrGFontRemovePrivateFile(path); }
+};
+
 class FontsTest : public KrStringsTest {
  protected:
   void SetUp() override {
@@ -65,11 +77,16 @@ class FontsTest : public KrStringsTest {
     KrTextFontCharsetHook = Charset;
     // A field's font falls back past the theme, which has none.
     KrTheThemeHooks = KrObjectsThemeHooksNone();
+    KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
+    // Objects measure through the drawing layer, which draws nothing here.
+    KrTestInstallDrawingStandIns();
+    KrTheScreen = &screen_;
     g_added.clear();
     g_removed.clear();
   }
   void TearDown() override {
     KrTextUnloadAllFonts();
+    KrTheScreen = KrHeadlessScreenGet();
     KrTextFontCharsetHook = nullptr;
     KrTheSystem = KrSystemNone();
     KrNoUserInterface = 0;
@@ -99,6 +116,7 @@ class FontsTest : public KrStringsTest {
   }
 
   KrPosixSystem system_;
+  FontFileScreen screen_;
   std::deque<KrAutoValue<__KrString>> held_;
 };
 

@@ -33,8 +33,9 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/system-look.h"
-#include "engine/win32/text-drawing.h"
+#include "engine/win32/platform-fonts.h"
 #include "graphics/text-directwrite.h"
+#include "script/registry.h"
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
@@ -60,7 +61,7 @@ void KrInstallerProgramInstall() {
   // Text is drawn, measured and its fonts listed through DirectWrite, in
   // the GDI fonts of the Windows font list.
   KrTheTextPlatform = KrGTextDirectWritePlatform();
-  KrTheDrawingServices = KrWin32TextDrawing();
+  KrThePlatformFontTableHooks = KrWin32PlatformFonts();
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
@@ -78,4 +79,6 @@ void KrInstallerProgramInstall() {
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
   KrObjectsInstallNoDragAndDrop();
+  // Extension virtual machine: the built-in modules it reads as it starts.
+  KrScriptRegisterBuiltinModules();
 }

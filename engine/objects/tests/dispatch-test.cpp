@@ -429,13 +429,18 @@ TEST_F(DispatchTest, DefaultsFontsAndLibraryMappings) {
   EXPECT_EQ(KrTestText(KrNameGetString(root->getDefaultTextFont())), "Helvetica");
 
   KrAutoValue<__KrName> font_name(name("Arial")), other_case(name("ARIAL"));
-  KrFont *font = root->findFont(font_name.get(), 12, 0x55, false);
+  uint16_t size = 12, larger = 13, any = 0;
+  KrPlatformFont *font = root->findPlatformFont(font_name.get(), size, 0x55, false);
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(root->findFont(other_case.get(), 12, 0x55, false), font);
-  EXPECT_NE(root->findFont(font_name.get(), 12, 0x55, true), font);
-  EXPECT_NE(root->findFont(font_name.get(), 13, 0x55, false), font);
-  root->flushFonts();
-  EXPECT_EQ(root->findFont(font_name.get(), 12, 0x55, false)->getSize(), 12);
+  EXPECT_EQ(root->findPlatformFont(other_case.get(), size, 0x55, false), font);
+  EXPECT_NE(root->findPlatformFont(font_name.get(), size, 0x55, true), font);
+  EXPECT_NE(root->findPlatformFont(font_name.get(), size, 0x57, false), font);
+  EXPECT_NE(root->findPlatformFont(font_name.get(), larger, 0x55, false), font);
+  // Size 0 takes the first entry of the name, and gives its size back.
+  EXPECT_EQ(root->findPlatformFont(other_case.get(), any, 0x57, false), font);
+  EXPECT_EQ(any, 12);
+  root->flushPlatformFonts();
+  EXPECT_EQ(root->findPlatformFont(font_name.get(), size, 0x55, false)->size, 12);
   // The dispatcher's own font is the default one, and the main stacks work
   // theirs out from it.
   EXPECT_TRUE(root->recomputeFonts(nullptr, false));

@@ -101,6 +101,7 @@ class KrObjectTest : public KrFoundationTest {
     KrTestInstallStackAnswers();
     KrTheGroupTemplateCopy = KrObjectsNewPlainGroup;
     KrTheThemeHooks = KrObjectsThemeHooksNone();
+    KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
     KrImageRepInstallHooks();
     KrTheSelectionClipboardHooks = KrTestNoClipboard();
     KrTheAudioOutput = KrObjectsNoAudioOutput();

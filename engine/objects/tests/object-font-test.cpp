@@ -5,7 +5,7 @@
 // and make it again when an owner's attributes change.
 #include <gtest/gtest.h>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/objects/tests/scripted-tree.h"
 
 namespace {
@@ -94,10 +94,11 @@ TEST_F(ObjectFontTest, TextStylesBecomeFontFlags) {
 }
 
 TEST_F(ObjectFontTest, OpenObjectsCacheTheirFontAndMakeItAgainWhenAnOwnerChanges) {
-  // Without a root there is no font cache and no font.
+  // Without a root there is no platform font table: the font has none.
   button->close();
   button->open();
-  EXPECT_EQ(button->getFont(), nullptr);
+  ASSERT_NE(button->getFont(), nullptr);
+  EXPECT_EQ(KrFontGetPlatformFont(button->getFont()), nullptr);
 
   KrTheDispatcher = root;
   setFont(card, kKrObjectFontOwnFont | kKrObjectFontOwnSize | kKrObjectFontOwnStyle, "Courier", 12, 0x57);
@@ -105,10 +106,11 @@ TEST_F(ObjectFontTest, OpenObjectsCacheTheirFontAndMakeItAgainWhenAnOwnerChanges
   button->open();
   KrFont *font = button->getFont();
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(KrTestText(KrNameGetString(font->getName())), "Courier");
-  EXPECT_EQ(font->getSize(), 12);
-  EXPECT_EQ(font->getStyle(), kKrFontFlagBold);
-  EXPECT_FALSE(font->isForPrinter());
+  EXPECT_EQ(KrTestText(KrNameGetString(KrFontGetName(font))), "Courier");
+  EXPECT_EQ(KrFontGetSize(font), 12u);
+  EXPECT_EQ(KrFontGetFlags(font), kKrFontFlagBold);
+  EXPECT_NE(KrFontGetPlatformFont(font), nullptr);
+  EXPECT_FALSE(KrFontIsForPrinting(font));
 
   // The owner's size changes: recomputing down from the card gives the
   // button the new font; closing drops it.
@@ -116,7 +118,7 @@ TEST_F(ObjectFontTest, OpenObjectsCacheTheirFontAndMakeItAgainWhenAnOwnerChanges
   EXPECT_TRUE(group->recomputeFonts(card->getFont(), false));
   EXPECT_TRUE(button->recomputeFonts(group->getFont(), false));
   ASSERT_NE(button->getFont(), nullptr);
-  EXPECT_EQ(button->getFont()->getSize(), 20);
+  EXPECT_EQ(KrFontGetSize(button->getFont()), 20u);
   button->close();
   EXPECT_EQ(button->getFont(), nullptr);
   EXPECT_FALSE(button->recomputeFonts(group->getFont(), false));
@@ -135,11 +137,11 @@ TEST_F(ObjectFontTest, AStackFormattedForPrintingMakesPrinterFonts) {
   stack->close();
   stack->open();
   ASSERT_NE(stack->getFont(), nullptr);
-  EXPECT_TRUE(stack->getFont()->isForPrinter());
+  EXPECT_TRUE(KrFontIsForPrinting(stack->getFont()));
   card->close();
   card->open();
   ASSERT_NE(card->getFont(), nullptr);
-  EXPECT_TRUE(card->getFont()->isForPrinter());
+  EXPECT_TRUE(KrFontIsForPrinting(card->getFont()));
   stack->setFlag(false, kKrStackFlagFormatForPrinting);
 }
 

@@ -667,8 +667,8 @@ TEST_F(TextPropertiesTest, StylesReadBackInTheirOwnOrder) {
     EXPECT_EQ(set(shape, "textStyle", item.value), "") << item.value;
     EXPECT_EQ(get(shape, "textStyle"), item.expected) << item.value;
   }
-  EXPECT_EQ(set(shape, "textStyle", "bold,shiny"), "346,0,0");
-  EXPECT_EQ(set(shape, "textStyle", "bold ,italic"), "346,0,0") << "only leading blanks are skipped";
+  EXPECT_EQ(set(shape, "textStyle", "bold,shiny"), "346,0,0,bold,shiny");
+  EXPECT_EQ(set(shape, "textStyle", "bold ,italic"), "346,0,0,bold ,italic") << "only leading blanks are skipped";
   EXPECT_EQ(get(shape, "textStyle"), "");
 }
 

@@ -30,7 +30,7 @@ TEST_F(TextPropertiesWalkTest, TextRows) {
       {.word = "textSize", .value = "18", .bad = "huge", .errors = "error"},
       {.word = "textSize", .effective = true},
       {.word = "textStyle", .value = "bold, italic", .expected = "bold,italic", .bad = "bold,shiny",
-       .errors = "346,0,0"},
+       .errors = "346,0,0,bold,shiny"},
       {.word = "textStyle", .effective = true},
       {.word = "textStyle", .value = "true", .bad = "maybe", .errors = "error", .key = "underline"},
       {.word = "textHeight", .value = "20", .bad = "70000", .errors = "453,0,0"},

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/objects/tests/scripted-tree.h"
 
 class KrTestWindowStack : public KrStack {
@@ -32,8 +32,8 @@ class KrTestWindowStack : public KrStack {
   bool mouseDoubleUp(uint16_t button) override { return note("doubleUp", nullptr, button); }
   void mouseLeave() override { s_log.push_back("leave"); }
   bool recomputeFonts(KrFont *parent_font, bool force) override {
-    s_log.push_back("fonts " + KrTestText(KrNameGetString(parent_font->getName())) + " " +
-                    std::to_string(parent_font->getSize()));
+    s_log.push_back("fonts " + KrTestText(KrNameGetString(KrFontGetName(parent_font))) + " " +
+                    std::to_string(KrFontGetSize(parent_font)));
     return false;
   }
 

@@ -98,11 +98,17 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
     (*edit)(reinterpret_cast<KrObject *>(&externals));
   KrTheStackInputHooks.update_menubar(nullptr);
   KrTheControlHooks.set_tooltip(path.get());
-  EXPECT_EQ(KrTheDrawingServices.measure_text_range(nullptr, path.get(), KrRange{0, 4},
-                                                    KrGAffineTransformMakeIdentity()),
-            0);
-  EXPECT_EQ(KrTheDrawingServices.get_font_ascent(nullptr), 0);
-  EXPECT_EQ(KrTheDrawingServices.get_font_descent(nullptr), 0);
+  // Platform fonts have no handle and no metrics: text measures 0.
+  void *table = KrThePlatformFontTableHooks.create();
+  ASSERT_NE(table, nullptr);
+  __KrName *face = KrNAME("Helvetica");
+  uint16_t face_size = 12;
+  const KrPlatformFont *platform = KrThePlatformFontTableHooks.lookup(table, face, face_size, 0x55, false);
+  ASSERT_NE(platform, nullptr);
+  EXPECT_EQ(platform->handle, nullptr);
+  EXPECT_EQ(platform->ascent, 0);
+  EXPECT_EQ(KrThePlatformFontTableHooks.lookup(table, face, face_size, 0x55, false), platform);
+  KrThePlatformFontTableHooks.destroy(table);
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
 
   EXPECT_FALSE(KrTheAudioOutput->hasDevice());

@@ -4,8 +4,10 @@
 // same thing directly.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "engine/render/tests/font-stand-in.h"
 #include "engine/render/tests/graphics-context-fixture.h"
 #include "foundation/string.h"
 
@@ -442,48 +444,35 @@ TEST_F(PaintTest, NineSliceKeepsTheCornersAndStretchesTheRest) {
   EXPECT_EQ(KrTestPixel(turned.getGContext(), 0, 0), 0xFF003000u);
 }
 
-// The text layer's stand-ins: every call is noted.
-struct TextCall {
-  float x, y;
-  KrRange range;
-  bool right_to_left, segmented;
-};
-std::vector<TextCall> s_text_calls;
-
+// Text through the engine's font: every drawing call is noted.
 class TextTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    s_text_calls.clear();
-    KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
-    KrTheDrawingServices.draw_text_range = [](KrGContext *, float x, float y, __KrString *, KrRange range, KrFont *,
-                                              bool right_to_left, bool segmented) {
-      s_text_calls.push_back({x, y, range, right_to_left, segmented});
-    };
-    KrTheDrawingServices.measure_text_range = [](KrFont *, __KrString *, KrRange range, KrGAffineTransform) {
-      return int32_t(range.length * 2);
-    };
-    KrTheDrawingServices.get_font_ascent = [](KrFont *) { return 3; };
-    KrTheDrawingServices.get_font_descent = [](KrFont *) { return 1; };
+    KrTheDrawingServices = KrRenderNoThemeDrawing();
+    fonts = std::make_unique<KrTestFontStandIn>();
+    ASSERT_NE(fonts->font(), nullptr);
   }
   void TearDown() override {
-    KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
+    fonts.reset();
+    KrTheDrawingServices = KrRenderNoThemeDrawing();
     PaintTest::TearDown();
   }
+  std::unique_ptr<KrTestFontStandIn> fonts;
 };
 
 TEST_F(TextTest, OpaqueTextPaintsItsBoxInTheBackgroundColourFirst) {
   KrAutoValue<__KrString> text(KrTestString("abc"));
   KrGraphicsContext gc(12, 8, true);
   gc.setForeground({0, 0, 0xFFFF});
-  gc.drawText(2.75f, 5, text.get(), nullptr, true, 0, 0);
+  gc.drawText(2.75f, 5, text.get(), fonts->font(), true, 0, 0);
   // The box (2, 2, 6, 4) in the background, the screen's black by default.
   EXPECT_EQ(KrTestCoverage(gc.getGContext()),
             "............\n............\n..######....\n..######....\n..######....\n..######....\n............\n"
             "............\n");
   EXPECT_EQ(KrTestPixel(gc.getGContext(), 2, 2), 0xFF000000u);
   gc.setBackground({0xFFFF, 0, 0});
-  gc.drawTextSubstring(0, 7, text.get(), {1, 1}, nullptr, true, 1, 1);
+  gc.drawTextSubstring(0, 7, text.get(), {1, 1}, fonts->font(), true, 1, 1);
   // Its box is (0, 4, 2, 4): the range's width is 2.
   EXPECT_EQ(KrTestPixel(gc.getGContext(), 0, 4), 0xFFFF0000u);
   EXPECT_EQ(KrTestPixel(gc.getGContext(), 1, 7), 0xFFFF0000u);
@@ -492,26 +481,22 @@ TEST_F(TextTest, OpaqueTextPaintsItsBoxInTheBackgroundColourFirst) {
   gc.fillRect({11, 0, 1, 1}, false);
   EXPECT_EQ(KrTestPixel(gc.getGContext(), 11, 0), 0xFF0000FFu);
 
-  ASSERT_EQ(s_text_calls.size(), 2u);
-  EXPECT_EQ(s_text_calls[0].x, 2.75f);
-  EXPECT_EQ(s_text_calls[0].y, 5.0f);
-  EXPECT_EQ(s_text_calls[0].range.offset, 0u);
-  EXPECT_EQ(s_text_calls[0].range.length, 3u);
-  EXPECT_FALSE(s_text_calls[0].right_to_left);
-  EXPECT_FALSE(s_text_calls[0].segmented);
-  EXPECT_EQ(s_text_calls[1].range.offset, 1u);
-  EXPECT_TRUE(s_text_calls[1].right_to_left);
-  EXPECT_TRUE(s_text_calls[1].segmented);
+  const std::vector<KrTestDrawnText> expected = {{u"abc", 2.75f, 5, false}, {u"b", 0, 7, true}};
+  EXPECT_EQ(KrTestFontStandIn::drawn(), expected);
 }
 
-TEST_F(TextTest, TransparentTextPaintsNoBoxAndThemePartsGoToTheTheme) {
-  KrAutoValue<__KrString> text(KrTestString("abc"));
+TEST_F(TextTest, SegmentedTextDrawsInChunksAndThemePartsGoToTheTheme) {
+  KrAutoValue<__KrString> text(KrTestString("ab cd"));
   KrGraphicsContext gc(8, 8, true);
-  gc.drawText(1, 5, text.get(), nullptr, false, 2, 2);
+  gc.drawText(1, 5, text.get(), fonts->font(), false, 2, 2);
+  gc.drawText(1, 6, text.get(), fonts->font(), false, 1, 0);
+  gc.drawText(1, 7, text.get(), fonts->font(), false, 1, 1);
   EXPECT_EQ(KrTestCoverage(gc.getGContext()).find('#'), std::string::npos);
-  ASSERT_EQ(s_text_calls.size(), 1u);
-  EXPECT_FALSE(s_text_calls[0].segmented);
-  EXPECT_FALSE(s_text_calls[0].right_to_left);
+  // Chunks follow one another by their widths; right to left the last comes
+  // first.
+  const std::vector<KrTestDrawnText> expected = {
+      {u"ab cd", 1, 5, false}, {u"ab", 1, 6, false}, {u" cd", 5, 6, false}, {u" cd", 1, 7, true}, {u"ab", 7, 7, true}};
+  EXPECT_EQ(KrTestFontStandIn::drawn(), expected);
 
   EXPECT_FALSE(gc.drawTheme(1, nullptr));
   KrTheDrawingServices.draw_theme_part = [](KrGContext *context, uint32_t part, const void *record) {

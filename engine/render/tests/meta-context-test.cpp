@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/meta-context.h"
+#include "engine/render/tests/font-stand-in.h"
 #include "engine/render/tests/graphics-context-fixture.h"
 #include "engine/runtime/theme.h"
 #include "foundation/string.h"
@@ -299,29 +300,20 @@ TEST_F(MetaContextTest, TextKeepsItsCharactersOnlyWhenThereAreAny) {
   KrValueRelease(empty);
 }
 
-// What the replay hands the text layer.
-std::vector<std::string> g_drawn_text;
-void RecordText(KrGContext *, float x, float y, __KrString *string, KrRange range, KrFont *, bool right_to_left,
-                bool segmented) {
-  __KrString *part = nullptr;
-  ASSERT_TRUE(KrStringCopySubstring(string, range, part));
-  g_drawn_text.push_back(KrTestText(part) + "@" + std::to_string(int(x)) + "," + std::to_string(int(y)) +
-                         (right_to_left ? " rtl" : "") + (segmented ? " segmented" : ""));
-  KrValueRelease(part);
-}
-
-TEST_F(MetaContextTest, TextReplaysWithItsDirection) {
-  KrTheDrawingServices.draw_text_range = RecordText;
-  g_drawn_text.clear();
-  __KrString *text = KrTestString("abc");
+TEST_F(MetaContextTest, TextReplaysWithItsDirectionInChunks) {
+  KrTestFontStandIn fonts;
+  ASSERT_NE(fonts.font(), nullptr);
+  __KrString *text = KrTestString("ab cd");
   TestDevice page;
-  page.drawText(4, 9, text, nullptr, false, 0, 0);
-  page.drawTextSubstring(5, 8, text, {1, 2}, nullptr, false, 0, 1);
+  page.drawText(4, 9, text, fonts.font(), false, 0, 0);
+  page.drawTextSubstring(5, 8, text, {1, 4}, fonts.font(), false, 0, 1);
   KrGraphicsContext target(32, 32, true);
   KrMetaContext::replayMark(target, page.getRoot(), nullptr, kPage);
-  KrTheDrawingServices = KrRenderNoTextOrThemeDrawing();
   KrValueRelease(text);
-  EXPECT_EQ(g_drawn_text, (std::vector<std::string>{"abc@4,9 segmented", "bc@5,8 rtl segmented"}));
+  // The replay draws in chunks whatever the recording asked.
+  const std::vector<KrTestDrawnText> expected = {
+      {u"ab", 4, 9, false}, {u" cd", 8, 9, false}, {u" cd", 5, 8, true}, {u"b", 11, 8, true}};
+  EXPECT_EQ(KrTestFontStandIn::drawn(), expected);
 }
 
 TEST_F(MetaContextTest, ImagesThatBlendSitInAGroupOfTheirOwn) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/font.h"
 #include "engine/runtime/path.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
@@ -275,9 +275,8 @@ TEST_F(CustomPrinterTest, OnlyGroupsThatChangeSomethingBecomeSinkGroups) {
 
 TEST_F(CustomPrinterTest, TextGoesAsGlyphRunsWithAClusterPerUtf8Byte) {
   Make();
-  KrFontCache fonts;
-  KrFont *font = fonts.find(KrNAME("DejaVu Sans"), 12, 0, true);
-  ASSERT_NE(font, nullptr);
+  KrFont *font = nullptr;
+  ASSERT_TRUE(KrFontCreate(KrNAME("DejaVu Sans"), kKrFontFlagPrinter, 12, font));
   KrPrinterDevice *device = Start();
   ASSERT_NE(device, nullptr);
   __KrString *text;
@@ -290,6 +289,7 @@ TEST_F(CustomPrinterTest, TextGoesAsGlyphRunsWithAClusterPerUtf8Byte) {
   ASSERT_EQ(sink->clusters.size(), 5u);
   for (int i = 2; i < 5; ++i) EXPECT_EQ(sink->clusters[i], sink->clusters[1]);
   KrValueRelease(text);
+  KrFontRelease(font);
 }
 
 TEST_F(CustomPrinterTest, AfterACancelOrAnErrorTheSinkHearsNothingMore) {

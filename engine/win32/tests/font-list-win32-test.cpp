@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/font-cache.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/font.h"
 #include "engine/runtime/program.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/win32/font-list.h"
@@ -22,7 +23,7 @@
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/system-look.h"
 #include "engine/win32/tests/gdi-families-win32.h"
-#include "engine/win32/text-drawing.h"
+#include "engine/win32/platform-fonts.h"
 #include "graphics/paint.h"
 #include "graphics/text-directwrite.h"
 #include "foundation/name.h"
@@ -215,37 +216,47 @@ TEST_F(FontsWin32Test, WithoutAUserInterfaceNoFontIsMade) {
   EXPECT_EQ(font->size, 12);
 }
 
-// The engine's fonts as the drawing contexts measure and draw them.
+// The engine's fonts over the Windows font list, as the drawing contexts
+// measure and draw them.
 class TextDrawingWin32Test : public FontsWin32Test {
  protected:
   void SetUp() override {
     FontsWin32Test::SetUp();
     KrGTextSetPlatform(KrGTextDirectWritePlatform());
     ASSERT_TRUE(KrGInitialize());
+    KrThePlatformFontTableHooks = KrWin32PlatformFonts();
+    KrTheDispatcher = &root;
   }
   void TearDown() override {
-    cache.flush();
+    for (KrFont *font : fonts) KrFontRelease(font);
+    KrTheDispatcher = nullptr;
     KrGFinalize();
     KrGTextSetPlatform(nullptr);
     FontsWin32Test::TearDown();
   }
+  KrFont *font(const char *face, KrFontFlags flags = 0, uint32_t size = 20) {
+    KrFont *made = nullptr;
+    EXPECT_TRUE(KrFontCreate(name(face), flags, size, made));
+    fonts.push_back(made);
+    return made;
+  }
   int32_t width(KrFont *font, const char *text) {
     KrAutoValue<__KrString> string(KrTestString(text));
-    return services.measure_text_range(font, string.get(), {0, uint32_t(strlen(text))},
-                                       KrGAffineTransformMakeIdentity());
+    return KrFontMeasureText(font, string.get(), KrGAffineTransformMakeIdentity());
   }
 
-  KrFontCache cache;
-  const KrDrawingServices services = KrWin32TextDrawing();
+  KrDispatch root;
+  std::vector<KrFont *> fonts;
 };
 
 TEST_F(TextDrawingWin32Test, EngineFontsMeasureAndDrawInTheListsFonts) {
-  KrFont *plain = cache.find(name("DejaVu Sans"), 20, 0, false);
-  KrFont *bold = cache.find(name("DejaVu Sans"), 20, kKrFontFlagBold, false);
-  ASSERT_NE(plain, nullptr);
+  KrFont *plain = font("DejaVu Sans");
+  KrFont *bold = font("DejaVu Sans", kKrFontFlagBold);
+  ASSERT_NE(KrFontGetPlatformHandle(plain), nullptr);
   // The width is the text engine's for the list's font, rounded down.
   const KrWin32Font *listed = lookup("DejaVu Sans", 20, 0x55);
-  const KrGFont described = {listed->handle, 20, 0, listed->ascent, listed->descent, listed->leading, 0};
+  const KrGFont described = {listed->handle,           20, 0, int32_t(listed->ascent), int32_t(listed->descent),
+                             int32_t(listed->leading), 0};
   const std::u16string text = u"Hello";
   const float expected = KrGContextMeasurePlatformText(nullptr, text.data(), uint32_t(text.size() * 2), described,
                                                        KrGAffineTransformMakeIdentity());
@@ -254,22 +265,35 @@ TEST_F(TextDrawingWin32Test, EngineFontsMeasureAndDrawInTheListsFonts) {
   EXPECT_GT(width(bold, "Hello"), width(plain, "Hello")) << "bold is the bold face";
   EXPECT_EQ(width(plain, ""), 0);
   EXPECT_EQ(width(nullptr, "Hello"), 0);
-  EXPECT_EQ(services.get_font_ascent(plain), listed->ascent);
-  EXPECT_EQ(services.get_font_descent(plain), listed->descent);
+  EXPECT_EQ(KrFontGetAscent(plain), listed->ascent);
+  EXPECT_EQ(KrFontGetDescent(plain), listed->descent);
   // A range is measured alone.
   KrAutoValue<__KrString> string(KrTestString("xxHelloxx"));
-  EXPECT_EQ(services.measure_text_range(plain, string.get(), {2, 5}, KrGAffineTransformMakeIdentity()),
+  EXPECT_EQ(KrFontMeasureTextRangeInt(plain, string.get(), {2, 5}, KrGAffineTransformMakeIdentity()),
             width(plain, "Hello"));
 
   KrGContext *context = nullptr;
   ASSERT_TRUE(KrGContextCreate(120, 40, true, context));
   KrGContextSetFillRGBAColor(context, 0, 0, 0, 1);
-  services.draw_text_range(context, 5, 30, string.get(), {2, 5}, plain, false, false);
+  KrFontDrawTextRange(context, 5, 30, string.get(), {2, 5}, plain, false, false);
   const uint32_t *pixels = static_cast<const uint32_t *>(KrGContextGetPixelPtr(context));
   int inked = 0;
   for (int i = 0; i < 120 * 40; ++i) inked += pixels[i] != 0;
   KrGContextRelease(context);
   EXPECT_GT(inked, 50);
+}
+
+TEST_F(TextDrawingWin32Test, AMonospacedFontHasAFixedAdvanceAndAProportionalOneNone) {
+  KrFont *mono = font("DejaVu Sans Mono", 0, 12);
+  KrFont *proportional = font("DejaVu Sans", 0, 12);
+  ASSERT_NE(KrFontGetPlatformHandle(mono), nullptr);
+  EXPECT_GT(KrFontGetFixedAdvance(mono), 0u);
+  KrAutoValue<__KrString> space(KrTestString(" "));
+  EXPECT_EQ(KrFontGetFixedAdvance(mono),
+            uint32_t(std::floor(KrFontMeasureTextFloat(mono, space.get(), KrGAffineTransformMakeIdentity()) + 0.5f)));
+  EXPECT_EQ(KrFontGetFixedAdvance(proportional), 0u);
+  // Requests that the list resolves to one font share one engine font.
+  EXPECT_EQ(font("dejavu sans mono", 0, 12), mono);
 }
 
 KrColor Sys(int index) {

@@ -76,7 +76,8 @@ TEST_F(FontsInProgramTest, TextMeasuresAsWideAsGdiLaysItOut) {
   KrValueRelease(name);
   ASSERT_NE(font, nullptr);
   ASSERT_NE(font->handle, nullptr);
-  const KrGFont described = {font->handle, font->size, 0, font->ascent, font->descent, font->leading, 0};
+  const KrGFont described = {font->handle,           font->size, 0, int32_t(font->ascent), int32_t(font->descent),
+                             int32_t(font->leading), 0};
   const float width = KrGContextMeasurePlatformText(nullptr, text, sizeof text - 2, described,
                                                     KrGAffineTransformMakeIdentity());
   EXPECT_NEAR(width, float(gdi), 0.1 * gdi);
@@ -84,9 +85,16 @@ TEST_F(FontsInProgramTest, TextMeasuresAsWideAsGdiLaysItOut) {
   const long measured = std::stol("0" + KrInstallerGlobalText("gWidth"));
   EXPECT_NEAR(measured, gdi, 0.1 * gdi);
   EXPECT_EQ(KrInstallerGlobalText("gSized"),
-            std::to_string(measured) + "," + std::to_string(font->ascent + font->descent));
+            std::to_string(measured) + "," + std::to_string(int32_t(font->ascent + font->descent)));
   // The system's user-interface font measures too.
   EXPECT_GT(std::stol("0" + KrInstallerGlobalText("gDefaultWidth")), 0);
+}
+
+// Loading goes through the screen; a path that names no file is refused.
+TEST_F(FontsInProgramTest, FontFilesLoadThroughTheScreenAndAreListed) {
+  EXPECT_EQ(KrInstallerGlobalText("gLoaded"), "[]");
+  EXPECT_EQ(KrInstallerGlobalText("gFontFiles"), "Z:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  EXPECT_EQ(KrInstallerGlobalText("gMissing"), "can't load font file");
 }
 
 }  // namespace
