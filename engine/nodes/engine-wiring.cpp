@@ -6,6 +6,7 @@
 #include "engine/exec/interface-windows.h"
 #include "engine/exec/net-sockets.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/button-behaviour.h"
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
@@ -74,13 +75,13 @@ void KrEngineInstallLayers() {
   KrSocketsInstall();
   // No library of handlers is loaded: extension modules are not read yet.
   KrTheHandlerProviders = kKrNoHandlerProviders;
+  // Buttons are clicked from the keyboard: Return, mnemonics, accelerators.
+  KrTheStackListHooks.activate_button = KrButtonActivateFromKey;
   // Parts not built yet, each answering as the engine does without it: no
-  // popup widgets (buttons pop up their own menus), no button clicked from
-  // the keyboard, no drawing in place on a window for visual effects and no
-  // theme parts drawn.
+  // popup widgets (buttons pop up their own menus), no drawing in place on
+  // a window for visual effects and no theme parts drawn.
   KrThePopupHooks = KrInterfaceNoPopups();
   KrInterfaceInstallButtonPopups();
-  KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
   // Nor an image's selection edited by the editing keys, nor a menu bar.
   KrStacksInstallNoImageEditingOrMenubar();
   KrTheStackWindowUpdateHooks = KrRenderNoWindowUpdates();

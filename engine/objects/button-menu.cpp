@@ -258,8 +258,6 @@ bool KrButton::placeMenuColumn(KrButton *owner, KrControl *items, uint16_t wides
   return true;
 }
 
-KrStack *KrButton::getMenuStack() const { return m_menu.getObject(); }
-
 void KrButton::setReportsNames(bool reports) {
   m_reports_names = reports;
   ForEachItem(getMenuStack(), [reports](KrButton *item) { item->m_reports_names = reports; });

@@ -84,33 +84,6 @@ KrControl *KrButton::clone(bool attach, uint32_t placement, bool invisible) {
   return copy;
 }
 
-// While its menu shows, the pointer serves the menu.
-bool KrButton::mouseDown(uint16_t button) {
-  if (getExtraFlag(kKrObjectStateMenuOpen)) return KrObject::mouseDown(button);
-  // Under the pointer tool the first button edits the button.
-  if (button == 1 && getToolInEffect() == kKrToolPointer) {
-    setExtraFlag(true, kKrControlStateMouseDown);
-    pointerMouseDown(true);
-    return true;
-  }
-  if (getToolInEffect() != kKrToolBrowse) return false;
-  messageWithInteger(KrNameMouseDown, button);
-  return true;
-}
-
-bool KrButton::mouseUp(uint16_t button, bool released) {
-  if (getExtraFlag(kKrObjectStateMenuOpen)) return KrObject::mouseUp(button, released);
-  // The end of an edit: a move, a resize, or drawing the button out.
-  if (button == 1 && (getToolInEffect() == kKrToolPointer || getExtraFlag(kKrControlStateCreating))) {
-    setExtraFlag(false, kKrControlStateMouseDown);
-    pointerMouseUp(true, released);
-    return true;
-  }
-  if (getToolInEffect() != kKrToolBrowse) return false;
-  messageWithInteger(released ? KrNameMouseRelease : KrNameMouseUp, button);
-  return true;
-}
-
 // ---- Per-card hilites.
 
 uint32_t KrButton::hiliteCardId(uint32_t card_id) {

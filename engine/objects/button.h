@@ -198,14 +198,6 @@ class KrButton : public KrControl {
   // ---- The control: fields, properties, records (button.cpp,
   // button-properties.cpp, button-record.cpp).
 
-  // A click of the browse tool: "mouseDown", then "mouseUp" (or
-  // "mouseRelease" when the button went up outside) with the button number.
-  // Under the pointer tool the first button selects, moves and resizes the
-  // button, and its release ends the drawing out of a new one. Other tools
-  // take no click.
-  bool mouseDown(uint16_t button) override;
-  bool mouseUp(uint16_t button, bool released) override;
-
   void removeStackReference(KrStack *stack) override;
   const KrPropertyTable *getPropertyTable() override;
   // The button's record: see button-record.cpp.
@@ -291,6 +283,35 @@ class KrButton : public KrControl {
   // ---- Behaviour: open and close, focus, keys, the mouse, hilites, radio
   // families, the default button (button-behaviour*.cpp).
 
+  // The first open takes the current card's hilite, makes a default
+  // button the card's and installs the mnemonic, the menu and the
+  // accelerator; the last close removes them again.
+  uint32_t open() override;
+  uint32_t close() override;
+  // The focus arms the button; a bordered push button that takes it shows
+  // the default ring while the card has a default button.
+  void focusIn() override;
+  bool focusNext(bool from_start) override;
+  bool focusPrevious(bool from_end) override;
+  void focusOut() override;
+  // Space, and Return or keypad Enter on a button that shows the ring or
+  // is armed, activate it; with alt held nothing does.
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool keyUp(__KrString *text, uint32_t key) override;
+  // A click of the browse tool: the press hilites and sends "mouseDown",
+  // moves while it lasts make the hilite follow the pointer, and the release
+  // settles the hilite and sends "mouseUp" inside or "mouseRelease" outside.
+  // Under the pointer tool the first button selects, moves and resizes the
+  // button, and its release ends the drawing out of a new one.
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  // The default ring's width (4, 1 under the Windows 95 look) and, under
+  // Motif, the focus border.
+  uint16_t getDrawMargin() override;
   // Acts as if clicked: the space and Return keys, mnemonics, accelerators.
   void activate(bool reserved, uint32_t key);
   // The hilite of the card (0 false, 1 true, 2 mixed), then the icon and a
@@ -302,6 +323,33 @@ class KrButton : public KrControl {
   void updateIcon();
   // Shows or hides the default-button ring.
   void setDefaultShown(bool shown);
+  bool isHilited() const { return getExtraFlag(kKrButtonStateHilited); }
+  void setFamily(uint16_t family) { m_family = family; }
+
+ private:
+  // The hilite of a card (0 for the current one) with the state word
+  // following it; true when the state word changed.
+  bool storeHilite(uint32_t card_id, uint8_t value);
+  // The card whose hilite the button shows now: the stack's current card.
+  KrCard *currentCard();
+  // Takes the focus: under the Macintosh look only a button that shows the
+  // ring, arms by itself or has an entry field.
+  bool takesFocus();
+  bool isTabbed() { return getStyle() == kKrButtonStyleMenu && getMenuMode() == kKrButtonMenuModeTabbed; }
+  bool isMark() { return getStyle() == kKrButtonStyleCheckbox || getStyle() == kKrButtonStyleRadio; }
+  // Whether the hilite follows presses directly (Motif, icons, styles that
+  // are no check box or radio button) rather than through the pressed look.
+  bool hilitesOnPress();
+  bool pointerInside() const { return KrRectContainsPoint(m_rectangle, m_mouse_x, m_mouse_y); }
+  bool hasMenu();
+  // The hover icon, or the theme's hot tracking, shows the pointer over it.
+  bool tracksHover();
+  void settleHilite();
+  bool pressWithTool(uint16_t button);
+  bool releaseWithTool(uint16_t button, bool released);
+  void pressTab();
+
+ public:
 
   // ---- Menus: menu text and building, tracking and picking
   // (button-menu*.cpp).
@@ -345,8 +393,6 @@ class KrButton : public KrControl {
   void setPickCallback(KrButtonPickCallback *callback) { m_pick_callback = callback; }
   // Stores the menu mode quietly (the menuMode property also rebuilds).
   void setMenuModeValue(KrButtonMenuMode mode) { m_menu_mode = mode; }
-  // The stack shown as the menu; null when none or gone.
-  KrStack *getMenuStack() const;
   // Items report their names: set on the button and every item of its
   // panels and their cascades.
   void setReportsNames(bool reports);

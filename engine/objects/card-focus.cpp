@@ -47,7 +47,7 @@ void KrCard::takeFocusFrom(KrControl *control) {
 // again while no other button is.
 void KrCard::showInitialDefault() {
   KrButton *initial = AsButton(m_initial_default_button.getObject());
-  if (initial != nullptr && initial != m_default_button.getObject()) initial->setDefault(!m_default_button.isValid());
+  if (initial != nullptr && initial != m_default_button.getObject()) initial->setDefaultShown(!m_default_button.isValid());
 }
 
 void KrCard::focusIn() {
@@ -171,5 +171,5 @@ void KrCard::setKeyFocus(KrControl *target) {
     break;
   }
   KrButton *initial = AsButton(m_initial_default_button.getObject());
-  if (initial != nullptr && ControlOf(m_key_focus) != initial) initial->setDefault(!m_default_button.isValid());
+  if (initial != nullptr && ControlOf(m_key_focus) != initial) initial->setDefaultShown(!m_default_button.isValid());
 }

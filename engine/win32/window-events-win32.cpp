@@ -224,6 +224,9 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int
       s_capture_window = nullptr;
     }
     KrMouseButtonsDown &= uint16_t(~bit);
+    // The engine's own state follows: a card releases at once a press whose
+    // button is no longer held.
+    KrButtonState &= uint16_t(~bit);
     s_capture_button = 0;
   } else {
     if (from_system && !KrWin32PointerGrabbed) {
@@ -241,6 +244,7 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int
       s_capture_button = button;
     }
     KrMouseButtonsDown |= bit;
+    KrButtonState |= bit;
     if (message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK)
       s_double_pending = true;
   }

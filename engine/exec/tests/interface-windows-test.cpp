@@ -161,7 +161,9 @@ TEST_F(InterfaceWindowsTest, AButtonMenuPopsUpAfterThePressIsLetGo) {
     return true;
   };
   KrThePopupHooks.open_menu = [](KrButton *, KrStack *shown) { s_menu_calls.push_back("open " + nameOfObject(shown)); };
+  // Buttons 1 and 3 are held on the button, whose press is tracked.
   KrButtonState = 0x5;
+  button->mouseDown(1);
   s_log.clear();
   KrExecContext context(nullptr, nullptr, nullptr);
   const KrPoint at = {7, 9};

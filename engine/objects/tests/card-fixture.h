@@ -18,9 +18,11 @@ class KrTestButton : public KrProbe<KrButton> {
   KrObject *findObjectAt(int16_t x, int16_t y) override {
     return KrRectContainsPoint(getRectangle(), x, y) ? this : nullptr;
   }
-  // The pointer is over it inside its rectangle.
+  // The pointer is over it inside its rectangle; where it is is recorded,
+  // as a control does.
   bool mouseMove(int16_t x, int16_t y) override {
     note("move");
+    setMousePosition(x, y);
     return KrRectContainsPoint(getRectangle(), x, y);
   }
   bool keyDown(__KrString *text, uint32_t key) override {

@@ -208,28 +208,33 @@ TEST_F(ControlTest, ClosingTheControlThePointerIsInClearsTheMouseControl) {
 }
 
 TEST_F(ControlTest, FocusNeedsTraversalAndRedrawsTheBorderItShowsOrShowed) {
-  setScripts("A", first, {"focusIn", "focusOut"});
-  first->setFlag(false, kKrObjectFlagTraversalOn);
-  first->focusIn();
-  EXPECT_FALSE(first->getExtraFlag(kKrControlStateFocused));
+  // Buttons focus and take keys their own way: a control of no class of its
+  // own does what every control does.
+  KrControl *plain = add<BareControl>("A", card);
+  setScripts("A", plain, {"focusIn", "focusOut"});
+  plain->focusIn();
+  EXPECT_FALSE(plain->getExtraFlag(kKrControlStateFocused));
   EXPECT_EQ(entries(), "");
 
-  first->setFlag(true, kKrObjectFlagTraversalOn);
-  first->focusIn();
-  EXPECT_TRUE(first->getExtraFlag(kKrControlStateFocused));
-  EXPECT_EQ(first->getDrawMargin(), 2);
-  first->focusOut();
-  EXPECT_FALSE(first->getExtraFlag(kKrControlStateFocused));
-  EXPECT_EQ(first->getDrawMargin(), 0);
+  plain->setFlag(true, kKrObjectFlagTraversalOn);
+  plain->focusIn();
+  EXPECT_TRUE(plain->getExtraFlag(kKrControlStateFocused));
+  EXPECT_EQ(plain->getDrawMargin(), 2);
+  plain->focusOut();
+  EXPECT_FALSE(plain->getExtraFlag(kKrControlStateFocused));
+  EXPECT_EQ(plain->getDrawMargin(), 0);
   EXPECT_EQ(entries(), "focusIn A; focusOut A");
   EXPECT_EQ(s_redraws, (std::vector<std::string>{"outset 2", "outset 2"}));
 
   // An unfocused control does not lose the focus again.
-  first->focusOut();
+  plain->focusOut();
   EXPECT_EQ(entries(), "focusIn A; focusOut A");
 }
 
 TEST_F(ControlTest, TheFocusBorderTakesAMarginOnlyInMotifAndWhenShown) {
+  // Buttons focus and take keys their own way: a control of no class of its
+  // own does what every control does.
+  KrControl *plain = add<BareControl>("A", card);
   struct Case {
     uint16_t look;
     bool hidden;
@@ -241,30 +246,33 @@ TEST_F(ControlTest, TheFocusBorderTakesAMarginOnlyInMotifAndWhenShown) {
       {kKrLookAndFeelWindows95, false, 0},
       {kKrLookAndFeelMacintosh, false, 0},
   };
-  first->setFlag(true, kKrObjectFlagTraversalOn);
+  plain->setFlag(true, kKrObjectFlagTraversalOn);
   for (const Case &c : kCases) {
     KrLookAndFeel = c.look;
-    first->setOptionFlag(c.hidden, kKrObjectOptionHideFocusBorder);
+    plain->setOptionFlag(c.hidden, kKrObjectOptionHideFocusBorder);
     s_redraws.clear();
-    first->focusIn();
-    EXPECT_EQ(first->getDrawMargin(), c.margin) << c.look << " " << c.hidden;
-    first->focusOut();
+    plain->focusIn();
+    EXPECT_EQ(plain->getDrawMargin(), c.margin) << c.look << " " << c.hidden;
+    plain->focusOut();
     const std::string redraw = "outset " + std::to_string(c.margin);
     EXPECT_EQ(s_redraws, (std::vector<std::string>{redraw, redraw}));
   }
 }
 
 TEST_F(ControlTest, SpaceReturnAndEnterClickTheControl) {
+  // Buttons focus and take keys their own way: a control of no class of its
+  // own does what every control does.
+  KrControl *plain = add<BareControl>("A", card);
   struct Case {
     uint32_t key;
     bool taken;
   };
   const Case kCases[] = {{0x20, true}, {0xFF0D, true}, {0xFF8D, true}, {'a', false}, {0xFF1B, false}};
-  setScripts("A", first, {"mouseUp"});
+  setScripts("A", plain, {"mouseUp"});
   for (const Case &c : kCases) {
     s_log.clear();
     KrAutoValue<__KrString> text(KrTestString(" "));
-    EXPECT_EQ(first->keyDown(text.get(), c.key), c.taken) << c.key;
+    EXPECT_EQ(plain->keyDown(text.get(), c.key), c.taken) << c.key;
     EXPECT_EQ(entries(), c.taken ? "mouseUp A 1" : "") << c.key;
   }
 }

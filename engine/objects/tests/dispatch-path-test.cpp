@@ -5,6 +5,7 @@
 // and a stack deleted while one of its handlers runs goes safely.
 #include "engine/objects/script-lists.h"
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/event-queue.h"
 
 #include "engine/objects/tests/window-stack.h"
 
@@ -24,6 +25,14 @@ KrWindow TheWindow() { return reinterpret_cast<KrWindow>(uintptr_t(3)); }
 
 class DispatchPathTest : public KrCardTest {
  protected:
+  // A click of button 1 in the window: held through the press, as the
+  // window reports it, and let go.
+  void Click() {
+    KrButtonState = 1;
+    root->windowMouseDown(TheWindow(), 1);
+    KrButtonState = 0;
+    root->windowMouseUp(TheWindow(), 1);
+  }
   void SetUp() override {
     KrCardTest::SetUp();
     KrTheScreen = &window_screen;
@@ -66,13 +75,11 @@ TEST_F(DispatchPathTest, AClickInTheWindowReachesTheControlUnderThePointer) {
   setScript(ok, "on mouseDown b\n  note \"ok down\" && b\nend mouseDown\non mouseUp b\n  note \"ok up\" && b\nend mouseUp\n");
   setScript(first, "on mouseDown b\n  note \"card down\" && b\nend mouseDown\n");
   root->windowMouseMove(TheWindow(), 20, 15);
-  root->windowMouseDown(TheWindow(), 1);
-  root->windowMouseUp(TheWindow(), 1);
+  Click();
   EXPECT_EQ(log(), "ok down 1 ok up 1");
   s_log.clear();
   root->windowMouseMove(TheWindow(), 200, 150);
-  root->windowMouseDown(TheWindow(), 1);
-  root->windowMouseUp(TheWindow(), 1);
+  Click();
   EXPECT_EQ(log(), "card down 1");
 }
 
@@ -109,8 +116,7 @@ TEST_F(DispatchPathTest, AStackClosedForGoodWhileItsHandlerRunsGoesSafely) {
   setScript(ok, "on mouseUp\n  note \"before\"\n  closeIt\n  note \"after\"\nend mouseUp\n");
   KrObjectHandle held(app);
   root->windowMouseMove(TheWindow(), 20, 15);
-  root->windowMouseDown(TheWindow(), 1);
-  root->windowMouseUp(TheWindow(), 1);
+  Click();
   EXPECT_EQ(log(), "before after");
   EXPECT_TRUE(root->isMainStack(app));
   KrStacksToDestroy.destroyQueued();

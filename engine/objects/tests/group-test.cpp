@@ -3,6 +3,7 @@
 // their children, deletion, forgetting a child and the pointer's way into
 // the child under it.
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/event-queue.h"
 
 namespace {
 
@@ -199,7 +200,10 @@ TEST_F(GroupTest, ThePointerReachesTheChildUnderItThroughNestedGroups) {
   setScript(a, "on mouseEnter\n  note \"enter a\"\nend mouseEnter\n");
   page->open();
   EXPECT_TRUE(page->mouseMove(55, 45));
+  // Held through the press, as the window reports it, and let go.
+  KrButtonState = 1;
   EXPECT_TRUE(page->mouseDown(1));
+  KrButtonState = 0;
   EXPECT_TRUE(page->mouseUp(1, false));
   EXPECT_EQ(page->getMouseControl(), b);
   EXPECT_TRUE(page->mouseMove(15, 15));

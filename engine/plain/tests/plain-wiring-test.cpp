@@ -57,7 +57,7 @@ TEST(PlainWiringTest, EveryTableIsFilledIn) {
 // What the engine has no part for yet answers as the engine does without
 // it, rather than stopping at an empty slot: no external library loads, no
 // control shows a submenu, no menu item has a label or an accelerator, no
-// button pops up a menu or is clicked from the keyboard, no image gives a
+// button pops up a menu, no image gives a
 // pattern, no view is hosted, the theme has no colour or font, text
 // measures 0, the editing keys leave an image alone, unlocking the menus
 // has no menu bar to update, and there is no audio device and no player
@@ -93,7 +93,6 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   uint16_t size = 0, style = 0;
   EXPECT_FALSE(KrTheThemeHooks.get_font(0, 0, 0, font, size, style));
 
-  KrTheStackListHooks.activate_button(nullptr, 'a');
   for (const auto *edit : {&KrTheStackInputHooks.copy_image_selection, &KrTheStackInputHooks.cut_image_selection,
                            &KrTheStackInputHooks.delete_image_selection})
     (*edit)(reinterpret_cast<KrObject *>(&externals));

@@ -8,8 +8,9 @@
 // button's white top-left and black outer bottom-right edges over a grey
 // inner band; the check box's lowered box, filled with the button's own face
 // colour, and its black tick; the radio button's round outline (grey and
-// black above, white below) with its black dot; and the default button's
-// one-pixel black ring just outside its rectangle. A change of any of these
+// black above, white below) with its black dot; the raised border a new
+// button's hiliteBorder gives the hilited check box and radio button; and
+// the default button's one-pixel black ring just outside its rectangle. A change of any of these
 // shows as more pixels off than the tolerance allows.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/render/tests/layer-fixture.h"
