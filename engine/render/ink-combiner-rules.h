@@ -76,6 +76,17 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
   return DivideSmall(n, d, rest);
 }
 
+// floor(n / d) for quotients below 256 without the remainder, by a float
+// division: n and d are exact as floats and the quotient correctly rounded,
+// and one that is not whole lies at least 1/d below the next whole number, a
+// relative distance above 1/65536, far more than the rounding, so its whole
+// part is exact. Cheaper than the reciprocal's estimate and its correction
+// where no remainder is needed. (A lane with d = 0 gives values that no
+// caller uses.)
+inline Lanes DivideWhole(Lanes n, Lanes d) {
+  return Truncate(LowFloats(n) / LowFloats(d), HighFloats(n) / HighFloats(d));
+}
+
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
 // a lane that is not a square lies more than 2^-9 below the next whole
 // number, far more than the rounding, so its whole part is exact.
@@ -367,7 +378,7 @@ struct ModeDodge {
   // added to its dividend.
   static Lanes Opaque(Lanes s, Lanes d) {
     Lanes m = 255 - s;
-    return Select(Below(d, m), DivideSmall((d << 8) - d + ((m - 1) >> 1), m), Splat(255));
+    return Select(Below(d, m), DivideWhole((d << 8) - d + ((m - 1) >> 1), m), Splat(255));
   }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
@@ -381,7 +392,7 @@ struct ModeBurn {
   // 255) / Sc rounded half down, as for dodge.
   static Lanes Opaque(Lanes s, Lanes d) {
     Lanes over = s + d - 255;
-    return Select(AtMost(s + d, Splat(255)), Lanes{}, DivideSmall((over << 8) - over + ((s - 1) >> 1), s));
+    return Select(AtMost(s + d, Splat(255)), Lanes{}, DivideWhole((over << 8) - over + ((s - 1) >> 1), s));
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
