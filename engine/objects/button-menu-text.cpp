@@ -122,10 +122,19 @@ void KrMenuParseAccelerator(const std::u16string &text, KrMenuItemSpec &r_spec) 
     at += std::strlen(found->text);
   }
   const std::u16string key = text.substr(at);
-  // A longer key is a key name ("f1", "return", ...), looked up in the
-  // key-name table once that is in the engine; until then it gives no key.
-  if (key.size() != 1) return;
-  r_spec.accelerator_key = key[0];
+  if (key.empty()) return;
+  if (key.size() == 1) {
+    r_spec.accelerator_key = key[0];
+  } else {
+    // A longer key is a key name ("f1", "return", ...), kept for display; a
+    // name the table lacks gives no key and no modifiers.
+    __KrString *name = nullptr;
+    if (!KrStringCreateWithChars(key.data(), uint32_t(key.size()), name)) return;
+    r_spec.accelerator_key = KrMenuKeyNameToKeysym(name);
+    KrValueRelease(name);
+    if (r_spec.accelerator_key == 0) return;
+    r_spec.key_name = key;
+  }
   if (!KrUnicodeIsAlphabetic(r_spec.accelerator_key)) modifiers &= uint8_t(~kKrAcceleratorShift);
   r_spec.accelerator_modifiers = modifiers;
 }

@@ -47,6 +47,9 @@ const Case kCases[] = {
     {u"Go/Shift 5", kPulldown, 0, "Go", 0, '5', 0, 0, "Go"},
     // A key that names nothing gives neither key nor modifiers.
     {u"Odd/Ctrl nosuchkey", kPulldown, 0, "Odd", 0, 0, 0, 0, "Odd"},
+    // A longer key is a key name, caseless.
+    {u"Help/f1", kPulldown, 0, "Help", 0, 0xFFBE, 0, 0, "Help"},
+    {u"Back/Alt Left", kPulldown, 0, "Back", 0, 0xFF51, kAlt, 0, "Back"},
     {u"!cBold", kPulldown, 0, "Bold", kKrMenuItemMarked, 0, 0, 0, "Bold"},
     {u"!nItalic", kPulldown, 0, "Italic", 0, 0, 0, 0, "Italic"},
     {u"!rLeft", kPulldown, 0, "Left", kKrMenuItemRadio | kKrMenuItemMarked, 0, 0, 0, "Left"},
@@ -96,6 +99,7 @@ TEST_F(ButtonMenuTextTest, LinesGiveTheirRecords) {
     EXPECT_EQ(spec.mnemonic, item.mnemonic) << where;
     EXPECT_EQ(Narrow(spec.tag), item.tag) << where;
     EXPECT_EQ(spec.menu_mode, item.mode) << where;
+    EXPECT_EQ(spec.key_name.empty(), item.key < 0x100) << where << ": the name of a named key is kept";
   }
 }
 
