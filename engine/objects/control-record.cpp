@@ -43,10 +43,14 @@ constexpr ControlClass kControlClasses[] = {
     {28, kKrObjectTypeWidget, Create<KrWidget>},
 };
 
+// A magnifier's record is its object record alone: stored files hold no
+// property sets after it.
+bool HasPropertySets(const KrObject *object) { return object->getType() != kKrObjectTypeMagnifier; }
+
 // A button's per-card hilites follow its custom property sets.
 KrIOStatus SaveBody(KrObject *object, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   KrIOStatus status = object->save(stream, part, force_extended, version);
-  if (status != kKrIOStatusSuccess) return status;
+  if (status != kKrIOStatusSuccess || !HasPropertySets(object)) return status;
   status = object->saveCustomPropertySets(stream, version);
   if (status != kKrIOStatusSuccess) return status;
   if (KrButton *button = KrAsButton(object)) return button->saveHilites(stream, part);
@@ -55,7 +59,7 @@ KrIOStatus SaveBody(KrObject *object, KrStream *stream, uint32_t part, bool forc
 
 KrIOStatus LoadBody(KrObject *object, KrStream *stream, uint32_t version) {
   KrIOStatus status = object->load(stream, version);
-  if (status != kKrIOStatusSuccess) return status;
+  if (status != kKrIOStatusSuccess || !HasPropertySets(object)) return status;
   status = object->loadCustomPropertySets(stream, version);
   if (status != kKrIOStatusSuccess) return status;
   if (KrButton *button = KrAsButton(object)) return button->loadHilites(stream);

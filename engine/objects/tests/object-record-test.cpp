@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/control-record.h"
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
+#include "engine/objects/object-classes.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
@@ -543,6 +545,38 @@ TEST_F(ObjectRecordTest, AControlKeepsItsEffectsAndLayerModeInTheBlock) {
     delete source;
   }
   KrTheControlHooks = saved;
+}
+
+// A magnifier's record ends with its object record, and its reader leaves
+// what follows alone even when that begins as a property set record (tag
+// 24) would; a colour palette reads the property sets after its record.
+TEST_F(ObjectRecordTest, AMagnifiersRecordHoldsNoPropertySetsAndAPalettesDoes) {
+  constexpr uint8_t kSetTag = 24;
+  for (const bool palette : {false, true}) {
+    SCOPED_TRACE(palette ? "colour palette" : "magnifier");
+    KrControl *source = palette ? static_cast<KrControl *>(new KrColorPalette) : new KrMagnifier;
+    KrTestStream whole;
+    ASSERT_EQ(KrControlRecordSave(source, whole, 0, false, 8100), kKrIOStatusSuccess);
+    std::vector<uint8_t> bytes = whole.bytes();
+    bytes.resize(bytes.size() + 1, kSetTag);
+    KrTestStream input(bytes);
+    uint8_t tag = 0;
+    ASSERT_EQ(KrIOReadUInt8(tag, input), kKrIOStatusSuccess);
+    KrControl *read = KrControlRecordCreate(tag);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getType(), source->getType());
+    const KrIOStatus status = KrControlRecordLoad(read, input, 8100);
+    if (palette) {
+      EXPECT_NE(status, kKrIOStatusSuccess) << "a set record cut after its tag";
+    } else {
+      ASSERT_EQ(status, kKrIOStatusSuccess);
+      uint8_t next = 0;
+      ASSERT_EQ(KrIOReadUInt8(next, input), kKrIOStatusSuccess);
+      EXPECT_EQ(next, kSetTag);
+    }
+    delete read;
+    delete source;
+  }
 }
 
 }  // namespace
