@@ -47,9 +47,17 @@ class ButtonMenuTest : public KrCardTest {
   }
   static std::string text(__KrString *string) { return string != nullptr ? KrTestText(string) : ""; }
   static std::string nameOf(KrObject *object) { return KrTestText(KrNameGetString(object->getName())); }
-  std::string selected(bool (KrButton::*get)(__KrString *&)) {
+  // The answer of one of the selected-text functions, by its name.
+  std::string selected(const char *which) {
     KrAutoValue<__KrString> answer;
-    EXPECT_TRUE((button->*get)(answer.out()));
+    bool answered = false;
+    if (std::string(which) == "text")
+      answered = button->getSelectedText(answer.out());
+    else if (std::string(which) == "chunk")
+      answered = button->getSelectedChunk(answer.out());
+    else
+      answered = button->getSelectedLine(answer.out());
+    EXPECT_TRUE(answered);
     return text(answer.get());
   }
 };
@@ -241,12 +249,12 @@ TEST_F(ButtonMenuTest, SelectedLineChunkAndText) {
     ASSERT_NE(page->appendControl(control), nullptr);
   makeMenu(kKrButtonMenuModeOption, "a\nbb");
   button->setMenuHistoryValue(2);
-  EXPECT_EQ(selected(&KrButton::getSelectedText), "bb");
-  EXPECT_EQ(selected(&KrButton::getSelectedChunk), "char 3 to 4 of button 2");
-  EXPECT_EQ(selected(&KrButton::getSelectedLine), "line 2 of button 2");
+  EXPECT_EQ(selected("text"), "bb");
+  EXPECT_EQ(selected("chunk"), "char 3 to 4 of button 2");
+  EXPECT_EQ(selected("line"), "line 2 of button 2");
   // Past the last line nothing is selected.
   button->setMenuHistoryValue(3);
-  EXPECT_EQ(selected(&KrButton::getSelectedText), "");
+  EXPECT_EQ(selected("text"), "");
 }
 
 TEST_F(ButtonMenuTest, TabsAreTheLinesOfTheText) {
