@@ -77,6 +77,19 @@ KrRectangle Inset(KrRectangle rectangle, int16_t by) {
 
 }  // namespace
 
+// The reader takes a key below 256 as a Macintosh character, so the writer
+// stores the Macintosh character that reads back as the key: a key written
+// as held would change at every save and load.
+static uint16_t StoredAcceleratorKey(uint16_t key) {
+  if (key == 0 || key >= 256) return key;
+  for (uint32_t stored = 1; stored < 256; ++stored) {
+    char native = char(stored);
+    KrCharsetMacToNative(&native, 1);
+    if (uint8_t(native) == key) return uint16_t(stored);
+  }
+  return key;
+}
+
 KrIOStatus KrButton::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   if (m_entry_field != nullptr) pullEntryText();
   setFlag(m_icons != nullptr, kKrButtonFlagHasIcons);
@@ -109,7 +122,7 @@ KrIOStatus KrButton::save(KrStream *stream, uint32_t part, bool force_extended, 
     KR_TRY(KrIOWriteUInt16(m_menu_history, stream));
   if (getFlag(kKrButtonFlagHasMenuLines)) KR_TRY(KrIOWriteUInt16(m_menu_lines, stream));
   KR_TRY(WriteText(m_accelerator_text, stream, version, unicode_text));
-  KR_TRY(KrIOWriteUInt16(m_accelerator_key, stream));
+  KR_TRY(KrIOWriteUInt16(StoredAcceleratorKey(m_accelerator_key), stream));
   KR_TRY(KrIOWriteUInt8(m_accelerator_modifiers, stream));
   return KrIOWriteUInt8(m_mnemonic, stream);
 }

@@ -278,6 +278,23 @@ TEST_F(ButtonRecordTest, TheAcceleratorKeyIsReadAsAMacintoshCharacter) {
   EXPECT_EQ(get(&button, "acceleratorKey"), std::string(1, expected));
 }
 
+// Every key below 256 that some Macintosh character reads as comes back
+// from a save and a load unchanged.
+TEST_F(ButtonRecordTest, AnAcceleratorKeySurvivesASaveAndALoad) {
+  for (uint32_t mac = 1; mac < 256; ++mac) {
+    char native = char(mac);
+    KrCharsetMacToNative(&native, 1);
+    if (native == 0) continue;
+    KrButton button;
+    const char key[2] = {native, 0};
+    set(&button, "acceleratorKey", key);
+    const std::string record = recordOf(&button, kKrFileVersionNewest);
+    KrButton back;
+    ASSERT_EQ(loadRecord(back, record, kKrFileVersionNewest), kKrIOStatusSuccess);
+    EXPECT_EQ(get(&back, "acceleratorKey"), get(&button, "acceleratorKey")) << "Macintosh character " << mac;
+  }
+}
+
 TEST_F(ButtonRecordTest, OldMenuButtonsBecomeMenuStyle) {
   // A menu name, autoArm, mode pulldown.
   const std::string tail = Counted("Edit") + Bytes({0x01, 0x06}) + Counted("") + BE16(0) + Bytes({0x00, 0x00});
