@@ -93,10 +93,7 @@ static uint16_t StoredAcceleratorKey(uint16_t key) {
 KrIOStatus KrButton::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   if (m_entry_field != nullptr) pullEntryText();
   setFlag(m_icons != nullptr, kKrButtonFlagHasIcons);
-  const int16_t standard = int16_t(KrDefaultMargin);
-  setFlag(m_left_margin == standard && m_right_margin == standard && m_top_margin == standard &&
-              m_bottom_margin == standard,
-          kKrButtonFlagDefaultMargins);
+  setFlag(hasDefaultMargins(), kKrButtonFlagDefaultMargins);
   setFlag(m_label != nullptr && !KrStringIsEmpty(m_label), kKrButtonFlagHasLabel);
   setFlag(m_menu_string != nullptr && !KrStringIsEmpty(m_menu_string), kKrButtonFlagHasMenuText);
   const bool extended = force_extended || m_icon_gravity != 0 || (m_icons != nullptr && m_icons->hover != 0);
@@ -109,10 +106,7 @@ KrIOStatus KrButton::save(KrStream *stream, uint32_t part, bool force_extended, 
   }
   if (getFlag(kKrButtonFlagHasLabel)) KR_TRY(WriteText(m_label, stream, version, unicode_text));
   if (getFlag(kKrButtonFlagHasLabelWidth)) KR_TRY(KrIOWriteUInt16(m_label_width, stream));
-  if (!getFlag(kKrButtonFlagDefaultMargins)) {
-    for (int16_t margin : {m_left_margin, m_right_margin, m_top_margin, m_bottom_margin})
-      KR_TRY(KrIOWriteUInt16(uint16_t(margin), stream));
-  }
+  if (!getFlag(kKrButtonFlagDefaultMargins)) KR_TRY(saveMargins(stream));
   KR_TRY(WriteName(m_menu_name, stream, version, unicode_text));
   if (getFlag(kKrButtonFlagHasMenuText)) KR_TRY(WriteText(m_menu_string, stream, version, unicode_text));
   KR_TRY(KrIOWriteUInt8(uint8_t((m_family << 4) | (m_menu_mouse_button & 0xF)), stream));
@@ -161,15 +155,8 @@ KrIOStatus KrButton::load(KrStream *stream, uint32_t version) {
   if (getFlag(kKrButtonFlagHasLabel)) KR_TRY(ReadText(m_label, stream, version, unicode_text));
   if (getFlag(kKrButtonFlagHasLabelWidth)) KR_TRY(KrIOReadUInt16(m_label_width, stream));
   if (!getFlag(kKrButtonFlagDefaultMargins)) {
-    for (int16_t *margin : {&m_left_margin, &m_right_margin, &m_top_margin, &m_bottom_margin}) {
-      uint16_t value;
-      KR_TRY(KrIOReadUInt16(value, stream));
-      *margin = int16_t(value);
-    }
-    const int16_t standard = int16_t(KrDefaultMargin);
-    if (m_left_margin == standard && m_right_margin == standard && m_top_margin == standard &&
-        m_bottom_margin == standard)
-      setFlag(true, kKrButtonFlagDefaultMargins);
+    KR_TRY(loadMargins(stream));
+    if (hasDefaultMargins()) setFlag(true, kKrButtonFlagDefaultMargins);
   }
   KR_TRY(ReadName(m_menu_name, stream, version, unicode_text));
   if (getFlag(kKrButtonFlagHasMenuText)) KR_TRY(ReadText(m_menu_string, stream, version, unicode_text));

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/objects/group.h"
+#include "engine/objects/io.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
@@ -276,4 +277,28 @@ bool KrControl::isOrContains(KrControl *other) {
     if (owner == this) return true;
   }
   return false;
+}
+
+bool KrControl::hasDefaultMargins() const {
+  const int16_t standard = int16_t(KrDefaultMargin);
+  return m_left_margin == standard && m_right_margin == standard && m_top_margin == standard &&
+         m_bottom_margin == standard;
+}
+
+KrIOStatus KrControl::saveMargins(KrStream *stream) const {
+  for (int16_t margin : {m_left_margin, m_right_margin, m_top_margin, m_bottom_margin}) {
+    const KrIOStatus status = KrIOWriteUInt16(uint16_t(margin), stream);
+    if (status != kKrIOStatusSuccess) return status;
+  }
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrControl::loadMargins(KrStream *stream) {
+  for (int16_t *margin : {&m_left_margin, &m_right_margin, &m_top_margin, &m_bottom_margin}) {
+    uint16_t value;
+    const KrIOStatus status = KrIOReadUInt16(value, stream);
+    if (status != kKrIOStatusSuccess) return status;
+    *margin = int16_t(value);
+  }
+  return kKrIOStatusSuccess;
 }

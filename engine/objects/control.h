@@ -386,6 +386,11 @@ class KrControl : public KrObject {
     m_mouse_x = x;
     m_mouse_y = y;
   }
+  // Whether all four margins are the default margin.
+  bool hasDefaultMargins() const;
+  // The four margins as records hold them: left, right, top, bottom.
+  KrIOStatus saveMargins(KrStream *stream) const;
+  KrIOStatus loadMargins(KrStream *stream);
   int16_t getLeftMargin() const { return m_left_margin; }
   int16_t getRightMargin() const { return m_right_margin; }
   int16_t getTopMargin() const { return m_top_margin; }

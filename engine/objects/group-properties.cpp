@@ -355,10 +355,7 @@ void KrGroup::propagateDisabled(KrExecContext &context, uint32_t part, bool valu
 }
 
 void KrGroup::marginsChanged() {
-  const int16_t standard = int16_t(KrDefaultMargin);
-  const bool differ = m_left_margin != standard || m_right_margin != standard || m_top_margin != standard ||
-                      m_bottom_margin != standard;
-  setFlag(differ, kKrGroupFlagMarginsDiffer);
+  setFlag(!hasDefaultMargins(), kKrGroupFlagMarginsDiffer);
   computeBounds(false);
   setScrollbars();
 }

@@ -543,10 +543,7 @@ KrIOStatus KrGroup::save(KrStream *stream, uint32_t part, bool force_extended, u
     else
       KR_TRY(KrIOWriteLegacyStringEncoded(label, stream, wantsUnicodeFont(), 2));
   }
-  if (getFlag(kKrGroupFlagMarginsDiffer)) {
-    for (int16_t margin : {m_left_margin, m_right_margin, m_top_margin, m_bottom_margin})
-      KR_TRY(KrIOWriteUInt16(uint16_t(margin), stream));
-  }
+  if (getFlag(kKrGroupFlagMarginsDiffer)) KR_TRY(saveMargins(stream));
   if (getFlag(kKrGroupFlagBoundingRectLocked)) {
     KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.x + KrObjectSaveOffsetX + m_h_scroll), stream));
     KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.y + KrObjectSaveOffsetY + m_v_scroll), stream));
@@ -568,15 +565,8 @@ KrIOStatus KrGroup::load(KrStream *stream, uint32_t version) {
     m_label = label;
   }
   if (getFlag(kKrGroupFlagMarginsDiffer)) {
-    for (int16_t *margin : {&m_left_margin, &m_right_margin, &m_top_margin, &m_bottom_margin}) {
-      uint16_t value;
-      KR_TRY(KrIOReadUInt16(value, stream));
-      *margin = int16_t(value);
-    }
-    const int16_t standard = int16_t(KrDefaultMargin);
-    if (m_left_margin == standard && m_right_margin == standard && m_top_margin == standard &&
-        m_bottom_margin == standard)
-      setFlag(false, kKrGroupFlagMarginsDiffer);
+    KR_TRY(loadMargins(stream));
+    if (hasDefaultMargins()) setFlag(false, kKrGroupFlagMarginsDiffer);
   }
   if (getFlag(kKrGroupFlagBoundingRectLocked)) {
     KR_TRY(KrIOReadInt16(m_bounding_rect.x, stream));
