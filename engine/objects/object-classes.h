@@ -10,11 +10,13 @@
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
+#include "engine/objects/graphic.h"
 #include "engine/objects/group.h"
 #include "engine/objects/image.h"
 #include "engine/objects/magnifier.h"
 #include "engine/objects/object.h"
 #include "engine/objects/player.h"
+#include "engine/objects/scrollbar.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/video-clip.h"
 #include "engine/objects/widget.h"
@@ -23,8 +25,6 @@
 // base, type code, type name, visitor operation).
 #define KR_PLAIN_OBJECT_CLASSES(X)                                                  \
   X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
-  X(KrScrollbar, KrControl, kKrObjectTypeScrollbar, "scrollbar", onScrollbar)       \
-  X(KrGraphic, KrControl, kKrObjectTypeGraphic, "graphic", onGraphic)               \
   X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)
 
 #define KR_DECLARE_PLAIN_OBJECT_CLASS(name, base, type, type_name, operation)                  \

@@ -228,6 +228,8 @@ class KrParagraph : public KrListNode {
   // string for "skip" and for paragraphs that are not lists.
   bool copyListLabel(const KrParagraph *first, __KrString *&r_label) const;
 
+  // Layout: lines, segments and line breaking (paragraph-layout.cpp).
+
   // Stack-file records (paragraph-record.cpp). The caller has read the tag
   // (12, or 26 with attributes); save writes it. A failed load leaves what
   // was read, for the caller to discard.
@@ -237,6 +239,9 @@ class KrParagraph : public KrListNode {
   KrIOStatus loadAttributes(KrStream *stream, uint32_t version);
   // The bytes the attribute record's length field counts.
   uint32_t getAttributesSize(uint32_t version) const;
+
+  // Drawing (engine/render/paragraph-drawing.cpp) and the cursor,
+  // selection, hit-testing and geometry queries (paragraph-cursor.cpp).
 
  private:
   friend class KrBlock;
