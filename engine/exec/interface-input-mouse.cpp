@@ -81,6 +81,10 @@ void KrInterfaceExecDrag(KrExecContext &context, uint32_t button, KrPoint start,
   KrObjectHandleOf<KrStack> stack(KrDefaultStack.getObject());
   if (!stack.isValid()) return;
   bool aborted = false;
+  // Until the handler ends, a selection made by the drag shows without its
+  // marching outline.
+  KrDragSimulation = 1;
+  const bool one_move = KrDragSpeed == 0 || !KrTheScreen->hasEventLoop();
   {
     KrSimulatedInput simulated(modifiers, true);
     KrMouseX = start.x;
@@ -88,7 +92,7 @@ void KrInterfaceExecDrag(KrExecContext &context, uint32_t button, KrPoint start,
     KrButtonState = KrSimulatedInput::buttonBit(button);
     stack->mouseMove(start.x, start.y);
     if (stack.isValid()) stack->mouseDown(uint16_t(button));
-    if (KrDragSpeed == 0 || !KrTheScreen->hasEventLoop()) {
+    if (one_move) {
       KrMouseX = end.x;
       KrMouseY = end.y;
       if (stack.isValid()) stack->mouseMove(end.x, end.y);

@@ -11,6 +11,7 @@
 #include "engine/objects/control-record.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
+#include "engine/objects/image-edit-paint.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
@@ -115,7 +116,7 @@ bool KrCard::pressWithTool(uint32_t tool) {
       createControl(press.type, false);
       return true;
     case PressAction::kDropper:
-      KrTheScreen->pickColor(getStackWindow(), KrMouseX, KrMouseY);
+      KrPaintPickColor(getStackWindow(), KrMouseX, KrMouseY);
       message(KrNameColorChanged, nullptr, true, false, false);
       return true;
     case PressAction::kHelp:

@@ -8,8 +8,11 @@
 
 #include "engine/objects/object.h"
 #include "engine/objects/pattern.h"
+#include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/key-codes.h"
 #include "graphics/context.h"
 
 namespace {
@@ -70,6 +73,16 @@ KrPattern *KrPaintGetBrushPattern() { return s_brush_pattern; }
 void KrPaintSetBrushPattern(KrPattern *pattern) { Replace(s_brush_pattern, pattern); }
 KrPattern *KrPaintGetPenPattern() { return s_pen_pattern; }
 void KrPaintSetPenPattern(KrPattern *pattern) { Replace(s_pen_pattern, pattern); }
+
+void KrPaintPickColor(KrWindow window, int16_t x, int16_t y) {
+  KrColor color;
+  if (!KrTheScreen->pickColor(window, x, y, color)) return;
+  const bool pen = (KrModifierState & kKrModifierShift) != 0;
+  KrPaintedImage.clear();
+  (pen ? KrPaintSetPenPattern : KrPaintSetBrushPattern)(nullptr);
+  (pen ? KrPenColor : KrBrushColor) = color;
+  KrValueAssign(pen ? KrPenColorName : KrBrushColorName, kKrEmptyString);
+}
 
 void KrPaintSettingsFinalize() {
   Replace(s_brush_pattern, nullptr);

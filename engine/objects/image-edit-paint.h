@@ -8,6 +8,7 @@
 
 class KrPattern;
 struct KrGContext;
+using KrWindow = void *;
 
 // The live patterns: null when none is chosen, or while a colour chosen
 // after the pattern is in use. Setting hands over one use of an image
@@ -16,6 +17,11 @@ KrPattern *KrPaintGetBrushPattern();
 void KrPaintSetBrushPattern(KrPattern *pattern);
 KrPattern *KrPaintGetPenPattern();
 void KrPaintSetPenPattern(KrPattern *pattern);
+// The dropper: the colour of the screen pixel at the point of the window
+// becomes the pen colour with Shift held, else the brush colour, dropping
+// that paint's pattern and colour name as a script's setting does; nothing
+// changes when the screen cannot be read.
+void KrPaintPickColor(KrWindow window, int16_t x, int16_t y);
 // Gives back the patterns and drops the dashes (at shutdown, before the
 // image list goes).
 void KrPaintSettingsFinalize();

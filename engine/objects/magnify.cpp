@@ -205,8 +205,8 @@ bool KrImage::magnifierMouseDown(uint16_t button) {
     const int32_t zoom = KrMagnifyZoom();
     KrStack *lens_stack = magnifier != nullptr ? magnifier->getStack() : nullptr;
     if (lens_stack != nullptr)
-      KrTheScreen->pickColor(lens_stack->getWindow(), int16_t((getMouseX() - own.x - s_view.x) * zoom),
-                             int16_t((getMouseY() - own.y - s_view.y) * zoom));
+      KrPaintPickColor(lens_stack->getWindow(), int16_t((getMouseX() - own.x - s_view.x) * zoom),
+                       int16_t((getMouseY() - own.y - s_view.y) * zoom));
     KrObjectHandle self(this);
     if (KrStack *stack = getStack(); stack != nullptr && stack->getCurrentCard() != nullptr)
       stack->getCurrentCard()->message(KrNameColorChanged, nullptr, true, false, false);

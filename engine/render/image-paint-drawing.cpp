@@ -14,6 +14,7 @@
 #include "engine/objects/stack.h"
 #include "engine/render/drawing-context.h"
 #include "engine/render/graphics-context.h"
+#include "engine/runtime/engine-globals.h"
 #include "graphics/image.h"
 
 namespace {
@@ -49,7 +50,8 @@ void KrEditableImageRep::drawSelection(KrDrawingContext *context) const {
   if (!hasSelection()) return;
   const KrRectangle image = imageRectangle();
   const KrRectangle shown = KrRectOffset(m_selection, image.x, image.y);
-  if (shown.width == 0 || shown.height == 0) return;
+  // A script's drag shows no marching outline until its handler ends.
+  if (shown.width == 0 || shown.height == 0 || KrDragSimulation) return;
   const uint16_t phase = KrPaintGetOutlinePhase();
   ScopedLineStyle style(context);
   context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);

@@ -218,7 +218,11 @@ bool KrScreen::loadFont(__KrString *path, bool globally) { return false; }
 bool KrScreen::unloadFont(__KrString *path, bool globally) { return false; }
 void KrScreen::activateTextInput(KrObject *stack, uint32_t control_id) {}
 void KrScreen::deactivateTextInput(KrObject *stack, uint32_t control_id) {}
-void KrScreen::pickColor(KrWindow window, int16_t x, int16_t y) {}
+bool KrScreen::pickColor(KrWindow window, int16_t x, int16_t y, KrColor &r_color) {
+  KrRectangle frame;
+  if (!getWindowGeometry(window, frame)) return false;
+  return readScreenPixel(int16_t(frame.x + x), int16_t(frame.y + y), r_color);
+}
 KrImageBitmap *KrScreen::snapshot(KrRectangle &, uint32_t, __KrString *, const KrPoint *) { return nullptr; }
 uint32_t KrScreen::getSystemAppearance() { return 0; }
 bool KrScreen::platformCanSetPixelScale() { return false; }

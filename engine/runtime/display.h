@@ -265,10 +265,9 @@ class KrScreen {
   // platform may start or end text composition for it.
   virtual void activateTextInput(KrObject *stack, uint32_t control_id);
   virtual void deactivateTextInput(KrObject *stack, uint32_t control_id);
-  // Reads the screen pixel at the point of the window and stores it as the
-  // brush or pen colour as the modifier keys ask; the plain display reads
-  // no pixels.
-  virtual void pickColor(KrWindow window, int16_t x, int16_t y);
+  // The colour of the screen pixel at the point of the window (its content's
+  // coordinates); false when the window is gone or the screen cannot be read.
+  bool pickColor(KrWindow window, int16_t x, int16_t y, KrColor &r_color);
   // A new bitmap (freed with KrImageFreeBitmap) of the screen's pixels in
   // the rectangle, of the window with the id (0 for the whole screen), on
   // the named display (none for the main one), scaled to the size when one

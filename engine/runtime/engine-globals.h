@@ -132,6 +132,7 @@ class KrVariable;
   X(uint32_t, KrDragImage, 0)                                               \
   X(uint16_t, KrScriptTextSize, 0)                                          \
   X(uint16_t, KrDragSpeed, 0)                                               \
+  X(uint8_t, KrDragSimulation, 0)                                           \
   X(uint8_t, KrExplicitVariables, 0)                                        \
   X(uint8_t, KrPreserveVariables, 0)                                        \
   X(uint8_t, KrHideConsoleWindows, 0)                                       \

@@ -125,6 +125,7 @@ void KrHandlerStateReset(bool after_handler) {
   KrErrorDialogsLocker.clear();
   KrInterruptRequested = 0;
   KrDragSpeed = 0;
+  KrDragSimulation = 0;
   KrMessagePathCard.clear();
   KrMessagePathCardActive = 0;
   KrExitAllRequested = 0;

@@ -1,7 +1,8 @@
 // The Windows screen's cursors, pointer and keyboard state: the standard
 // cursors (system cursors unless an image of the open stacks replaces one),
 // cursors made from images, the pointer grab and position, the stack under
-// a point, the mouse buttons, the modifier keys and the keys held down.
+// a point, the mouse buttons, the modifier keys, the keys held down and the
+// colour of a screen pixel.
 #include "engine/win32/screen-win32.h"
 
 #include <algorithm>
@@ -273,3 +274,15 @@ bool KrWin32Screen::getKeysDown(__KrString *&r_list) {
   return KrStringCreateWithCString(list.c_str(), r_list);
 }
 
+
+bool KrWin32Screen::readScreenPixel(int16_t x, int16_t y, KrColor &r_color) {
+  const KrPoint point = logicalToScreenPoint({x, y});
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return false;
+  const COLORREF pixel = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  if (pixel == CLR_INVALID) return false;
+  // 8-bit channels widen to 16 bits by repeating the byte.
+  r_color = {uint16_t(GetRValue(pixel) * 257), uint16_t(GetGValue(pixel) * 257), uint16_t(GetBValue(pixel) * 257)};
+  return true;
+}

@@ -113,6 +113,7 @@ class KrWin32Screen : public KrScreen {
   uint16_t queryModifiers() override;
   bool getMouseButtonState(uint16_t button) override;
   bool getKeysDown(__KrString *&r_list) override;
+  bool readScreenPixel(int16_t x, int16_t y, KrColor &r_color) override;
 
   // Window procedure and event wait:
   bool wait(double seconds, bool dispatch, bool return_on_any_event) override;

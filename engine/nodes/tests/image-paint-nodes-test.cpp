@@ -29,6 +29,7 @@
 #include "engine/render/tests/graphics-context-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/tests/interface-fake.h"
 #include "engine/script/chunk-object-hooks.h"
 #include "graphics/context.h"
@@ -60,6 +61,19 @@ class PaintScreen : public KrWindowNotingScreen {
   uint16_t getDepth() override { return depth; }
   uint16_t depth = 24;
   uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+  // Once placed, every window's content stands at (300, 400) on a screen
+  // whose pixels are coloured by their place; the points read are kept.
+  bool getWindowGeometry(KrWindow window, KrRectangle &r_rectangle) override {
+    r_rectangle = {300, 400, 100, 100};
+    return windows_placed;
+  }
+  bool windows_placed = false;
+  bool readScreenPixel(int16_t x, int16_t y, KrColor &r_color) override {
+    pixels_read.push_back({x, y});
+    r_color = {uint16_t(x), uint16_t(y), 7};
+    return true;
+  }
+  std::vector<KrPoint> pixels_read;
 };
 
 // A change of tool ends the painting, as the engine's services have it.
@@ -122,7 +136,10 @@ class ImagePaintTest : public KrStackWindowTest {
   std::string run(const std::string &lines) {
     paint_screen.queued.clear();
     setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
-    return send(page, "t") != kKrExecStatusError ? "" : KrTestReportedCodes(paint_screen);
+    const bool failed = send(page, "t") == kKrExecStatusError;
+    // As the event loop does after each handler.
+    if (reset_after_run) KrHandlerStateReset(false);
+    return failed ? KrTestReportedCodes(paint_screen) : "";
   }
   // The pixels the image shows, row by row.
   std::vector<uint32_t> shown() {
@@ -134,6 +151,7 @@ class ImagePaintTest : public KrStackWindowTest {
     picture->unlockBitmap(bitmap);
     return pixels;
   }
+  bool reset_after_run = true;
   static std::string Point(int32_t x, int32_t y) { return std::to_string(kLeft + x) + "," + std::to_string(kTop + y); }
   // A drag in pixel coordinates of the image.
   std::string drag(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -210,6 +228,23 @@ TEST_F(ImagePaintTest, DraggedShapesCoverTheirPixels) {
     EXPECT_EQ(shown(), expected) << c.tool << " " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
     ASSERT_EQ(run("choose browse tool"), "");
   }
+}
+
+// A drag that steps at the drag speed rubs out each shape it drew before,
+// so it leaves the pixels of one that jumps to its end.
+TEST_F(ImagePaintTest, AStepwiseDragLeavesOnlyItsLastShape) {
+  KrLineSize = 1;
+  const std::string rectangle = "choose rectangle tool\n" + drag(2, 2, 30, 20);
+  ASSERT_EQ(run(rectangle), "");
+  const std::vector<uint32_t> once = shown();
+  ASSERT_EQ(run("choose browse tool"), "");
+  setPixels(std::vector<uint32_t>(kWidth * kHeight, kWhite));
+  // The clock moves a millisecond at each reading: about 36 steps.
+  clock.tick = 0.001;
+  ASSERT_EQ(run("set the dragSpeed to 1000\n" + rectangle), "");
+  clock.tick = 0;
+  EXPECT_EQ(shown(), once);
+  EXPECT_NE(once, std::vector<uint32_t>(kWidth * kHeight, kWhite));
 }
 
 // Filled round shapes: an oval (and a rounded rectangle) fills its box but
@@ -684,6 +719,28 @@ TEST_F(ImagePaintTest, TheSelectionOutlineMarchesWithItsPhase) {
   KrGFinalize();
 }
 
+// A selection made by a script's drag shows no outline until the handler
+// that dragged has ended.
+TEST_F(ImagePaintTest, AScriptDragHidesTheOutlineUntilItsHandlerEnds) {
+  reset_after_run = false;
+  ASSERT_EQ(run("choose select tool\n" + drag(6, 5, 21, 18)), "");
+  KrEditableImageRep *editable = picture->getEditableRep();
+  ASSERT_NE(editable, nullptr);
+  ASSERT_TRUE(editable->hasSelection());
+  ASSERT_TRUE(KrGInitialize());
+  const auto outlined = [&] {
+    KrGraphicsContext context(64, 64, true);
+    editable->drawSelection(&context);
+    for (int32_t x = kLeft + 6; x <= kLeft + 20; ++x)
+      if (KrTestPixel(context.getGContext(), x, kTop + 5) != 0) return true;
+    return false;
+  };
+  EXPECT_FALSE(outlined());
+  KrHandlerStateReset(false);
+  EXPECT_TRUE(outlined());
+  KrGFinalize();
+}
+
 namespace {
 
 // The stack "Magnify" with its magnifier over the whole card.
@@ -763,6 +820,26 @@ TEST_F(MagnifyTest, PaintingThroughTheMagnifierLandsOnTheImagePixel) {
 
 // A view asked for near the image's right edge moves left to stay inside
 // it; without a "Magnify" stack only the flag changes.
+// The dropper in the magnifier reads the screen under the magnifier's own
+// pixel, the image pixel's place scaled by the zoom, into the brush colour.
+TEST_F(MagnifyTest, TheDropperReadsTheMagnifiersPixel) {
+  ASSERT_EQ(run("set the magnify of image \"P\" to true"), "");
+  ASSERT_EQ(run("choose dropper tool"), "");
+  // Magnifier pixel (29, 23) shows image pixel (4 + 3, 2), whose top left
+  // lies at (3 * 8, 2 * 8) in the magnifier.
+  paint_screen.windows_placed = true;
+  EXPECT_TRUE(lens->mouseMove(29, 23));
+  EXPECT_TRUE(lens->mouseDown(1));
+  lens->mouseUp(1, false);
+  paint_screen.windows_placed = false;
+  ASSERT_EQ(paint_screen.pixels_read.size(), 1u);
+  EXPECT_EQ(paint_screen.pixels_read[0].x, 300 + 24);
+  EXPECT_EQ(paint_screen.pixels_read[0].y, 400 + 16);
+  EXPECT_EQ(KrBrushColor.red, 324);
+  EXPECT_EQ(KrBrushColor.green, 416);
+  EXPECT_EQ(KrPenColor.red, 0);
+}
+
 TEST_F(MagnifyTest, TheViewStaysInsideTheImage) {
   KrMagnifyFactor = 4;
   picture->startMagnify(38, 15);

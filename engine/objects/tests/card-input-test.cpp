@@ -18,8 +18,16 @@ class InputScreen : public KrTestWindowScreen {
  public:
   void activateTextInput(KrObject *stack, uint32_t control_id) override { note("activate", control_id); }
   void deactivateTextInput(KrObject *stack, uint32_t control_id) override { note("deactivate", control_id); }
-  void pickColor(KrWindow window, int16_t x, int16_t y) override {
-    calls.push_back("pick " + std::to_string(x) + "," + std::to_string(y));
+  // The window's content stands at (100, 200) on the screen, whose pixels
+  // are coloured by their place.
+  bool getWindowGeometry(KrWindow window, KrRectangle &r_rectangle) override {
+    r_rectangle = {100, 200, 200, 100};
+    return true;
+  }
+  bool readScreenPixel(int16_t x, int16_t y, KrColor &r_color) override {
+    calls.push_back("pixel " + std::to_string(x) + "," + std::to_string(y));
+    r_color = {uint16_t(x), uint16_t(y), 0x1234};
+    return true;
   }
   void setInputFocus(KrWindow window) override { calls.push_back("input focus"); }
   std::string text() const {
@@ -413,12 +421,40 @@ TEST_F(CardInputTest, ToolsWithoutABackgroundActionTakeNoPress) {
   }
 }
 
-TEST_F(CardInputTest, TheDropperPicksTheColourUnderTheMouse) {
-  KrCurrentTool = 6;
-  openEditable();
-  EXPECT_TRUE(pressAt(30, 40));
-  EXPECT_EQ(input_screen.text(), "pick 30,40");
-  EXPECT_EQ(log(), "colour");
+// The picked colour becomes the brush colour, or the pen colour with Shift,
+// dropping that paint's pattern name; the other paint keeps its colour.
+TEST_F(CardInputTest, TheDropperPicksTheColourUnderTheMouseAsTheBrushOrWithShiftThePen) {
+  const KrColor kBrush = KrBrushColor;
+  const KrColor kPen = KrPenColor;
+  KrAutoValue<__KrString> red(KrTestString("red"));
+  KrAutoValue<__KrString> blue(KrTestString("blue"));
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "shift" : "plain");
+    KrBrushColor = {1, 1, 1};
+    KrPenColor = {2, 2, 2};
+    KrValueAssign(KrBrushColorName, red.get());
+    KrValueAssign(KrPenColorName, blue.get());
+    KrCurrentTool = 6;
+    KrModifierState = shift ? kKrModifierShift : 0;
+    openEditable();
+    input_screen.calls.clear();
+    EXPECT_TRUE(pressAt(30, 40));
+    EXPECT_EQ(input_screen.text(), "pixel 130,240");
+    EXPECT_EQ(log(), "colour");
+    const KrColor picked = shift ? KrPenColor : KrBrushColor;
+    const KrColor kept = shift ? KrBrushColor : KrPenColor;
+    EXPECT_EQ(picked.red, 130);
+    EXPECT_EQ(picked.green, 240);
+    EXPECT_EQ(picked.blue, 0x1234);
+    EXPECT_EQ(kept.red, shift ? 1 : 2);
+    EXPECT_TRUE(KrStringIsEmpty(shift ? KrPenColorName : KrBrushColorName));
+    EXPECT_FALSE(KrStringIsEmpty(shift ? KrBrushColorName : KrPenColorName));
+    home->close();
+  }
+  KrBrushColor = kBrush;
+  KrPenColor = kPen;
+  KrValueAssign(KrBrushColorName, kKrEmptyString);
+  KrValueAssign(KrPenColorName, kKrEmptyString);
 }
 
 TEST_F(CardInputTest, TheMarqueeSelectsWhatItTakesInAndShiftAddsToTheSelection) {

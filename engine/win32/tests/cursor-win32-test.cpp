@@ -391,6 +391,38 @@ TEST_F(CursorTest, ThePointerAndTheStackAtAPointAreInTheEnginesPixels) {
   EXPECT_EQ(win32_screen.platformGetStackAtPoint(600, 400), nullptr);
 }
 
+// A pixel is read off the screen in the engine's pixels, at a screen point
+// or at a point of a window's content, as 16-bit channels.
+TEST_F(CursorTest, AScreenPixelIsReadAtAPointOfTheScreenOrOfAWindow) {
+  HDC dc = GetDC(window);
+  HBRUSH brush = CreateSolidBrush(RGB(0xC0, 0x20, 0x40));
+  const RECT area = {10, 20, 30, 40};
+  FillRect(dc, &area, brush);
+  DeleteObject(brush);
+  ReleaseDC(window, dc);
+  // The window's surface reaches the screen when wine flushes it.
+  for (int round = 0; round < 5; ++round) {
+    pump();
+    Sleep(20);
+  }
+  KrColor colour = {};
+  // The window's content starts at 40,30 of the screen.
+  ASSERT_TRUE(win32_screen.readScreenPixel(55, 55, colour));
+  EXPECT_EQ(colour.red, 0xC0C0);
+  EXPECT_EQ(colour.green, 0x2020);
+  EXPECT_EQ(colour.blue, 0x4040);
+  colour = {};
+  ASSERT_TRUE(win32_screen.pickColor(window, 15, 25, colour));
+  EXPECT_EQ(colour.red, 0xC0C0);
+  EXPECT_EQ(colour.blue, 0x4040);
+  win32_screen.scale = 2;
+  colour = {};
+  ASSERT_TRUE(win32_screen.readScreenPixel(28, 28, colour));
+  EXPECT_EQ(colour.green, 0x2020);
+  win32_screen.scale = 1;
+  EXPECT_FALSE(win32_screen.pickColor(nullptr, 15, 25, colour));
+}
+
 TEST_F(CursorTest, HeldKeysAreTheModifiersAndTheKeysDown) {
   struct Case {
     WORD modifier;
