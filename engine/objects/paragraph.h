@@ -229,6 +229,41 @@ class KrParagraph : public KrListNode {
   bool copyListLabel(const KrParagraph *first, __KrString *&r_label) const;
 
   // Layout: lines, segments and line breaking (paragraph-layout.cpp).
+  // Lays the paragraph out when it needs it or force is set; with
+  // count_lines answers whether the number of lines changed. False, with
+  // the error pending, when memory ran out for the bidi levels (the old
+  // layout stays).
+  bool layout(const KrParagraphFieldSettings &field, bool force, bool count_lines, bool *r_failed = nullptr);
+  // Gives every block the embedding level of its text, splitting blocks
+  // where the level changes. False, the error pending, when memory runs out.
+  bool resolveBidiLevels(const KrParagraphFieldSettings &field);
+  // 1 when the first strong character from the index, outside isolates, is
+  // right to left; 0 otherwise.
+  uint32_t firstStrongDirection(int32_t index) const;
+  void layoutWrapped(const KrParagraphFieldSettings &field);
+  void layoutUnwrapped(const KrParagraphFieldSettings &field);
+  // Deletes the lines and segments; the paragraph needs a layout again.
+  void deleteLayout();
+  KrLine *getLines() const { return m_lines; }
+  KrSegment *getSegments() const { return m_segments; }
+  void appendSegment(KrSegment *segment);
+  // Every line's redraw width becomes 0.
+  void clearLineRedraw();
+  // Whether lines never wrap: under vGrid or dontWrap.
+  bool doesNotWrap(const KrParagraphFieldSettings &field) const;
+  // Whether the paragraph, or its field when it inherits, runs right to
+  // left.
+  bool isRightToLeft(const KrParagraphFieldSettings &field) const;
+  // The widths the first and the other lines wrap at, each at least 1.
+  void getWrapWidths(const KrParagraphFieldSettings &field, int32_t &r_first, int32_t &r_other) const;
+  // The tab stops in force (the own ones, the field's, or one every eight
+  // spaces) and whether they are grid columns.
+  void getTabStops(const KrParagraphFieldSettings &field, const uint16_t *&r_stops, uint16_t &r_count,
+                   uint16_t &r_default_stop, bool &r_grid) const;
+  // The alignment of tab segment index.
+  uint8_t getTabAlignment(const KrParagraphFieldSettings &field, uint32_t index) const;
+  // The cell padding of the segments: the effective padding under vGrid.
+  uint16_t getSegmentPadding(const KrParagraphFieldSettings &field) const;
 
   // Stack-file records (paragraph-record.cpp). The caller has read the tag
   // (12, or 26 with attributes); save writes it. A failed load leaves what
@@ -253,7 +288,6 @@ class KrParagraph : public KrListNode {
   void linkBlock(KrBlock *block) { block->appendTo(m_blocks); }
   void ensureBlocks();
   void removeEmptyBlocksExcept(KrBlock *from, KrBlock *keep);
-  void deleteLayout();
   // The mutable record, made when missing.
   KrParagraphAttributes &ensureAttributes();
   bool setPacked(uint32_t mask, bool set, uint32_t shift, uint32_t bits, uint32_t value);
