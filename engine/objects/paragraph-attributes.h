@@ -106,6 +106,8 @@ struct KrParagraphFieldSettings {
   bool h_grid = false;
   bool dont_wrap = false;
   bool fixed_line_height = false;
+  // The field moves its cursor in visual order through mixed directions.
+  bool visual_cursor = false;
   int16_t first_indent = 0;
   int16_t left_margin = 0;
   // The width of one space in the field's font, under the stack's scale.
