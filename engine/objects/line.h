@@ -9,8 +9,10 @@
 #include "engine/objects/list-node.h"
 
 class KrBlock;
+class KrDrawingContext;
 class KrParagraph;
 class KrSegment;
+struct KrParagraphDrawing;
 struct KrParagraphFieldSettings;
 
 class KrLine : public KrListNode {
@@ -81,7 +83,10 @@ class KrLine : public KrListNode {
   // all did).
   KrLine *placeSegments(const KrParagraphFieldSettings &field, bool fit, int32_t width);
 
-  // Drawing (engine/render/paragraph-drawing.cpp).
+  // Drawing (engine/render/paragraph-drawing.cpp): each segment at the
+  // line's x and baseline, with the selection's part.
+  void draw(KrDrawingContext *context, const KrParagraphDrawing &field, float x, int32_t y, int32_t selection_start,
+            int32_t selection_end);
 
  private:
   friend class KrSegment;
@@ -155,7 +160,10 @@ class KrSegment : public KrListNode {
   // answers the new line made for the rest, null when it all fits.
   KrLine *fit(int32_t width);
 
-  // Drawing (engine/render/paragraph-drawing.cpp).
+  // Drawing (engine/render/paragraph-drawing.cpp): the blocks at the
+  // aligned content's start, and the underline of flagged runs.
+  void draw(KrDrawingContext *context, const KrParagraphDrawing &field, float x, int32_t y, int32_t selection_start,
+            int32_t selection_end);
 
  private:
   KrLine *m_line;

@@ -14,8 +14,11 @@
 #include "engine/runtime/stream-status.h"
 #include "foundation/foundation.h"
 
+class KrDrawingContext;
 class KrField;
 class KrLine;
+struct KrParagraphDrawing;
+struct KrParagraphMarks;
 class KrStream;
 struct KrLocale;
 
@@ -338,6 +341,14 @@ class KrParagraph : public KrListNode {
   // link text.
   void findLinkRun(KrBlock *block, KrBlock *&r_first, KrBlock *&r_last);
 
+  // Draws the paragraph with its top-left at x, y (fixed_height 0 means
+  // each line's own height).
+  void draw(KrDrawingContext *context, const KrParagraphDrawing &field, int32_t x, int32_t y, int32_t fixed_height,
+            const KrParagraphMarks &marks);
+  // Whether an hGrid border is shared with the paragraph before or after.
+  bool joinsPrevious(const KrParagraphFieldSettings &field) const;
+  bool joinsNext(const KrParagraphFieldSettings &field) const;
+
   // Hit-testing (paragraph-geometry.cpp); x and y are relative to the
   // paragraph's top-left, fixed_height 0 means each line's own height.
   // setFocusAtPoint answers -1 or 1 when the point lies above or below the
@@ -398,8 +409,6 @@ class KrParagraph : public KrListNode {
   KrParagraphAttributes &ensureAttributes();
   bool setPacked(uint32_t mask, bool set, uint32_t shift, uint32_t bits, uint32_t value);
   bool setInt16(int16_t KrParagraphAttributes::*slot, uint32_t mask, int16_t value, bool set);
-  bool joinsPrevious(const KrParagraphFieldSettings &field) const;
-  bool joinsNext(const KrParagraphFieldSettings &field) const;
   int32_t gridBorderWidth(const KrParagraphFieldSettings &field) const;
   int32_t sideInset(int32_t indent, const KrParagraphFieldSettings &field) const;
 
