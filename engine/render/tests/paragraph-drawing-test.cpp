@@ -1,86 +1,15 @@
 // Paragraphs drawn through a graphics context, checked by their pixels and
 // by the text the font was asked to draw: the selection's highlight over
 // the selected advances, list labels, backgrounds with padding, borders,
-// grid lines, underlines and the found box. The font makes every UTF-16
-// unit 2 wide, with ascent 3 and descent 1, so a line is 4 high and its
-// baseline 2 below its top.
+// grid lines, underlines and the found box.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/objects/font.h"
-#include "engine/objects/line.h"
-#include "engine/objects/paragraph.h"
-#include "engine/objects/tests/paragraph-fixture.h"
-#include "engine/render/paragraph-drawing.h"
-#include "engine/render/tests/font-stand-in.h"
-#include "engine/render/tests/graphics-context-fixture.h"
+#include "engine/render/tests/paragraph-drawing-fixture.h"
 
 namespace {
-
-constexpr KrColor kHilite{0xFFFF, 0, 0};
-constexpr KrColor kBorder{0, 0, 0xFFFF};
-constexpr KrColor kText{0, 0xFFFF, 0};
-constexpr uint32_t kHilitePixel = 0xFFFF0000;
-constexpr uint32_t kBorderPixel = 0xFF0000FF;
-constexpr uint32_t kTextPixel = 0xFF00FF00;
-constexpr uint32_t kEmpty = 0;
-
-class ParagraphDrawingTest : public GraphicsContextTest {
- protected:
-  void SetUp() override {
-    GraphicsContextTest::SetUp();
-    fonts = std::make_unique<KrTestFontStandIn>();
-    ASSERT_NE(fonts->font(), nullptr);
-    settings.content_width = 40;
-    settings.space_width = 2;
-    drawing.settings = &settings;
-    drawing.font = fonts->font();
-    drawing.text = drawing.fore = kText;
-    drawing.hilite = kHilite;
-    drawing.border = kBorder;
-    drawing.selected_text = kText;
-    drawing.field_right = 40;
-    drawing.inside_width = 40;
-  }
-  void TearDown() override {
-    delete paragraph;
-    fonts.reset();
-    GraphicsContextTest::TearDown();
-  }
-
-  // The paragraph of the description, opened in the font and laid out.
-  KrParagraph *make(const std::string &description) {
-    delete paragraph;
-    paragraph = KrTestMakeParagraph(description);
-    paragraph->open(fonts->font());
-    relayout();
-    return paragraph;
-  }
-  void relayout() { paragraph->layout(settings, true, false); }
-
-  void draw(KrGraphicsContext &context, int32_t x = 0, int32_t y = 0) {
-    KrTestFontStandIn::drawn().clear();
-    paragraph->draw(&context, drawing, x, y, 0, marks);
-  }
-  static uint32_t pixel(KrGraphicsContext &context, int32_t x, int32_t y) {
-    return KrTestPixel(context.getGContext(), x, y);
-  }
-  // The columns of row y that are of the pixel, as '#', the others '.'.
-  static std::string row(KrGraphicsContext &context, int32_t y, uint32_t of) {
-    std::string text;
-    for (int32_t x = 0; x < KrGContextGetWidth(context.getGContext()); ++x) text += pixel(context, x, y) == of ? '#' : '.';
-    return text;
-  }
-
-  std::unique_ptr<KrTestFontStandIn> fonts;
-  KrParagraphFieldSettings settings;
-  KrParagraphDrawing drawing;
-  KrParagraphMarks marks;
-  KrParagraph *paragraph = nullptr;
-};
 
 TEST_F(ParagraphDrawingTest, TextIsDrawnAtTheBaselineOfEachLine) {
   make("abc|de:b");
@@ -170,9 +99,7 @@ TEST_F(ParagraphDrawingTest, ABorderRunsRoundTheParagraph) {
 }
 
 TEST_F(ParagraphDrawingTest, GridLinesStandAtTheTabStopsUpToTheFieldsEdge) {
-  // Two blocks that differ, so that the layout need not split one at the
-  // tab: a block split off a paragraph without a field gets no font.
-  make("a\t|b:b");
+  make("a\tb");
   const uint16_t stops[] = {10, 20};
   ASSERT_TRUE(paragraph->setTabStops(stops, 2));
   ASSERT_TRUE(paragraph->setSwitch(kKrParagraphSwitchVGrid, true, true));
