@@ -238,7 +238,8 @@ KrLine *KrLine::placeSegments(const KrParagraphFieldSettings &field, bool fit, i
   if (right_to_left) {
     for (KrSegment *segment = m_first_segment;; segment = segment->next()) {
       const int16_t left = segment->getLeft();
-      segment->setSpan(int16_t(m_width - segment->getRight()), int16_t(m_width - left));
+      segment->setSpan(int16_t(std::ceil(m_width - float(segment->getRight()))),
+                       int16_t(std::ceil(m_width - float(left))));
       if (segment == m_last_segment) break;
     }
   }

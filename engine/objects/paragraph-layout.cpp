@@ -83,7 +83,7 @@ void KrParagraph::getWrapWidths(const KrParagraphFieldSettings &field, int32_t &
 void KrParagraph::getTabStops(const KrParagraphFieldSettings &field, const uint16_t *&r_stops, uint16_t &r_count,
                               uint16_t &r_default_stop, bool &r_grid) const {
   r_grid = getEffectiveVGrid(field);
-  r_default_stop = uint16_t(field.space_width > 0 ? std::min(8 * field.space_width, 65535.0f) : 64);
+  r_default_stop = uint16_t(field.space_width > 0 ? std::min(std::ceil(8 * field.space_width), 65535.0f) : 64);
   if (hasAttribute(kKrParagraphHasTabStops) && m_attributes->tab_stop_count > 0) {
     r_stops = m_attributes->tab_stops;
     r_count = m_attributes->tab_stop_count;

@@ -283,6 +283,7 @@ KrLine *KrSegment::fit(int32_t width) {
   }
   // The new line takes the segments and blocks from the rest on; this line
   // keeps what comes before.
+  KrLine *kept = m_line;
   KrLine *line = new KrLine(&paragraph);
   line->setBlocks(rest_segment->getFirstBlock(), line_last);
   line->setSegments(rest_segment, line_last_segment);
@@ -290,7 +291,7 @@ KrLine *KrSegment::fit(int32_t width) {
     segment->setLine(line);
     if (segment == line_last_segment) break;
   }
-  m_line->setBlocks(m_line->getFirstBlock(), kept_last->getLastBlock());
-  m_line->setSegments(m_line->getFirstSegment(), kept_last);
+  kept->setBlocks(kept->getFirstBlock(), kept_last->getLastBlock());
+  kept->setSegments(kept->getFirstSegment(), kept_last);
   return line;
 }
