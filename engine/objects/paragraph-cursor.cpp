@@ -10,6 +10,7 @@
 #include "engine/objects/paragraph.h"
 #include "engine/runtime/engine-globals.h"
 #include "foundation/locale.h"
+#include "foundation/string-index.h"
 #include "foundation/string.h"
 #include "foundation/unicode.h"
 
@@ -370,6 +371,37 @@ bool KrParagraph::hasSameFlag(uint32_t mask, int32_t start, int32_t end, uint32_
     block = block->next();
   } while (block != first && block->getStart() < end);
   r_value = value;
+  return true;
+}
+
+bool KrParagraph::getFlaggedRanges(uint32_t field_offset, int32_t start, int32_t end,
+                                   std::vector<std::pair<uint32_t, uint32_t>> &r_ranges) {
+  r_ranges.clear();
+  // Code-unit runs first, then each edge counted in characters.
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  KrBlock *first = getBlocks();
+  KrBlock *block = blockAt(start);
+  do {
+    const int32_t from = std::max(block->getStart(), start), to = std::min(block->getEnd(), end);
+    if (block->hasFlag(kKrBlockFlagFlagged) && from < to) {
+      if (!runs.empty() && runs.back().second == from)
+        runs.back().second = to;
+      else
+        runs.emplace_back(from, to);
+    }
+    block = block->next();
+  } while (block != first && block->getStart() < end);
+  auto characters_before = [this](int32_t index, uint32_t &r_count) {
+    KrRange range;
+    if (!KrStringUnmapIndices(m_text, kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(index)}, range)) return false;
+    r_count = range.length;
+    return true;
+  };
+  for (const auto &[from, to] : runs) {
+    uint32_t before_start, before_end;
+    if (!characters_before(from, before_start) || !characters_before(to, before_end)) return false;
+    r_ranges.emplace_back(field_offset + before_start + 1, field_offset + before_end);
+  }
   return true;
 }
 

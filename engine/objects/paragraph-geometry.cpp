@@ -181,12 +181,24 @@ int32_t KrParagraph::getLineXOffset(const KrParagraphFieldSettings &field, const
   }
 }
 
+float KrParagraph::lineLeft(const KrParagraphFieldSettings &field, const KrLine *line) const {
+  return float(getLeftInset(field) + (getEffectiveVGrid(field) ? 0 : getLineXOffset(field, line)));
+}
+
+KrLine *KrParagraph::lineAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
+                                 float &r_line_x) {
+  if (m_lines == nullptr) layout(field, true, false);
+  int32_t remaining = y;
+  KrLine *line = nullptr;
+  lineAtY(field, fixed_height, remaining, line);
+  r_line_x = float(x) - lineLeft(field, line);
+  return line;
+}
+
 float KrParagraph::getXOfIndex(const KrParagraphFieldSettings &field, int32_t index) const {
   const KrLine *line = getLineAt(index);
   if (line == nullptr) return float(getLeftInset(field));
-  float x = line->xOfIndex(index, m_cursor_affinity == 0) + float(getLeftInset(field));
-  if (!getEffectiveVGrid(field)) x += float(getLineXOffset(field, line));
-  return x;
+  return line->xOfIndex(index, m_cursor_affinity == 0) + lineLeft(field, line);
 }
 
 void KrParagraph::getPositionOfIndex(const KrParagraphFieldSettings &field, int32_t index, int32_t fixed_height,
@@ -205,9 +217,7 @@ void KrParagraph::getCursorRect(const KrParagraphFieldSettings &field, KrRectang
   r_rectangle.y = top + 1;
   r_rectangle.height = heightOfLine(line, fixed_height) - 2;
   const bool boundary = shape == 2 ? m_cursor_affinity != 0 : m_cursor_affinity == 0;
-  float x = line->xOfIndex(index, boundary) + float(getLeftInset(field));
-  if (!getEffectiveVGrid(field)) x += float(getLineXOffset(field, line));
-  r_rectangle.x = int32_t(std::floor(x));
+  r_rectangle.x = int32_t(std::floor(line->xOfIndex(index, boundary) + lineLeft(field, line)));
   r_rectangle.width = kCursorWidth;
   if (include_insets) {
     if (line == m_lines) {
@@ -227,13 +237,12 @@ KrRectangle32 KrParagraph::getTextBounds(const KrParagraphFieldSettings &field, 
   const int32_t top = getTopInset(field);
   KrRectangle32 bounds{getLeftInset(field), top, 0, 0};
   if (m_lines == nullptr) return bounds;
-  const bool v_grid = getEffectiveVGrid(field);
   float left = 0, right = 0;
   bool first = true;
   int32_t height = 0;
   const KrLine *line = m_lines;
   do {
-    const float offset = float(getLeftInset(field) + (v_grid ? 0 : getLineXOffset(field, line)));
+    const float offset = lineLeft(field, line);
     const float line_left = offset + line->getFirstSegment()->getLeft();
     const float line_right = offset + float(line->getWidth());
     left = first ? line_left : std::min(left, line_left);
@@ -255,7 +264,6 @@ void KrParagraph::getRangeExtent(const KrParagraphFieldSettings &field, int32_t 
   x_end = std::clamp(x_end, x_start, length);
   r_left = r_right = 0;
   if (m_lines == nullptr) return;
-  const bool v_grid = getEffectiveVGrid(field);
   float left = 0, right = 0;
   bool found = false;
   const KrLine *line = getLineAt(x_start);
@@ -263,7 +271,7 @@ void KrParagraph::getRangeExtent(const KrParagraphFieldSettings &field, int32_t 
     int32_t line_start, line_length;
     line->getRange(line_start, line_length);
     if (line_start > x_end || (found && line_start == x_end)) break;
-    const float offset = float(getLeftInset(field) + (v_grid ? 0 : getLineXOffset(field, line)));
+    const float offset = lineLeft(field, line);
     const float from = offset + line->xOfIndex(std::max(x_start, line_start), true);
     const float to = offset + line->xOfIndex(std::min(x_end, line_start + line_length), false);
     left = found ? std::min({left, from, to}) : std::min(from, to);
@@ -404,12 +412,8 @@ int32_t KrParagraph::setFocusAtPoint(const KrParagraphFieldSettings &field, int3
     return above ? -1 : 1;
   }
 
-  if (m_lines == nullptr) layout(field, true, false);
-  int32_t remaining = y;
-  KrLine *line = nullptr;
-  lineAtY(field, fixed_height, remaining, line);
-  float line_x = float(x - getLeftInset(field));
-  if (!getEffectiveVGrid(field)) line_x -= float(getLineXOffset(field, line));
+  float line_x;
+  KrLine *line = lineAtPoint(field, x, y, fixed_height, line_x);
   const int32_t index = line->indexAtX(line_x, false, m_cursor_affinity != 0);
 
   markLinesForRedraw(m_selection_start, m_selection_end);
@@ -454,12 +458,8 @@ int32_t KrParagraph::setFocusAtPoint(const KrParagraphFieldSettings &field, int3
 void KrParagraph::locateAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
                                 int32_t &r_start, int32_t &r_end, bool word_mode, bool inside_only) {
   r_start = r_end = 0;
-  if (m_lines == nullptr) layout(field, true, false);
-  int32_t remaining = y;
-  KrLine *line = nullptr;
-  lineAtY(field, fixed_height, remaining, line);
-  float line_x = float(x - getLeftInset(field));
-  if (!getEffectiveVGrid(field)) line_x -= float(getLineXOffset(field, line));
+  float line_x;
+  KrLine *line = lineAtPoint(field, x, y, fixed_height, line_x);
   const int32_t start = line->indexAtX(line_x, true, true);
   if (line_x < 0 || (inside_only && line_x >= line->getWidthFloat())) return;
   if (line_x >= line->getWidthFloat()) {

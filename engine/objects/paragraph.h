@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/objects/block.h"
 #include "engine/objects/list-node.h"
@@ -337,6 +339,12 @@ class KrParagraph : public KrListNode {
   // True, with the common value of flags & mask, when every non-empty block
   // over [start, end) agrees.
   bool hasSameFlag(uint32_t mask, int32_t start, int32_t end, uint32_t &r_value);
+  // The flagged runs over [start, end), adjacent ones merged, as first and
+  // last character numbers from 1 counted in the field, whose characters
+  // before this paragraph are field_offset. False, the error pending, when
+  // memory runs out.
+  bool getFlaggedRanges(uint32_t field_offset, int32_t start, int32_t end,
+                        std::vector<std::pair<uint32_t, uint32_t>> &r_ranges);
   // The run of adjacent link-styled blocks around the block that share its
   // link text.
   void findLinkRun(KrBlock *block, KrBlock *&r_first, KrBlock *&r_last);
@@ -442,6 +450,11 @@ class KrParagraph : public KrListNode {
   int32_t lineTop(const KrParagraphFieldSettings &field, const KrLine *line, int32_t fixed_height) const;
   int32_t heightOfLine(const KrLine *line, int32_t fixed_height) const;
   void selectWordAt(int32_t index, int32_t &r_start, int32_t &r_end) const;
+  // Where a line starts in the paragraph's coordinates, and the line under
+  // a point with the point's x on it.
+  float lineLeft(const KrParagraphFieldSettings &field, const KrLine *line) const;
+  KrLine *lineAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
+                      float &r_line_x);
 };
 
 // The bytes a string field of a record takes in a file of the version.

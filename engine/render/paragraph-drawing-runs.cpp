@@ -97,10 +97,12 @@ void KrBlock::draw(KrDrawingContext *context, const KrParagraphDrawing &field, f
   const float descent = KrFontGetDescent(m_font);
 
   context->save();
-  if (m_segment != nullptr && m_segment->getPadding() != 0) {
+  if (m_segment != nullptr && m_paragraph->getEffectiveVGrid(*field.settings)) {
     // A grid cell clips its text.
-    const float cell_right = float(segment_right) - 2.0f * m_segment->getPadding();
-    context->setClip(Span(x, std::max(x, x + cell_right - m_origin), float(y) - ascent, float(y) + descent));
+    const float line_x = x - m_origin - m_segment->getContentLeft();
+    const float cell_right = line_x + float(segment_right) - 2.0f * m_segment->getPadding();
+    context->setClip(Span(line_x + float(segment_left), std::max(line_x + float(segment_left), cell_right),
+                          float(y) - ascent, float(y) + descent));
   }
   const int32_t from = std::max(m_start, selection_start);
   const int32_t to = std::min(end, selection_end);
@@ -162,7 +164,7 @@ void KrBlock::draw(KrDrawingContext *context, const KrParagraphDrawing &field, f
     if (!joins_after) context->drawLine(right, top, right, bottom);
     context->setForeground(color);
   }
-  if ((style & kKrTextStyleThreeDBox) != 0) field.owner->draw3dBorder(context, box, 0, 1);
+  if ((style & kKrTextStyleThreeDBox) != 0 && field.owner != nullptr) field.owner->draw3dBorder(context, box, 0, 1);
   __KrName *link_text = getLinkText();
   if (link && link_text != nullptr)
     context->drawLink(KrNameGetString(link_text), Span(x, x + width, float(y) - ascent, float(y) + descent));

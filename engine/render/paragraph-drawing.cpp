@@ -136,7 +136,8 @@ void ParagraphPainter::drawSelection(const LinePlace &place) {
     }
   }
   m_context->setForeground(m_field.fore);
-  if (m_field.three_d_hilite && extent.width != 0) m_field.owner->draw3dBorder(m_context, extent, 0, 1);
+  if (m_field.three_d_hilite && m_field.owner != nullptr && extent.width != 0)
+    m_field.owner->draw3dBorder(m_context, extent, 0, 1);
 }
 
 void ParagraphPainter::drawListLabel(const LinePlace &place) {
@@ -297,7 +298,7 @@ void KrParagraph::draw(KrDrawingContext *context, const KrParagraphDrawing &fiel
       place.last = line->next() == m_lines;
       place.top = top;
       place.height = height;
-      place.x = float(x + getLeftInset(settings) + (v_grid ? 0 : getLineXOffset(settings, line)));
+      place.x = float(x) + lineLeft(settings, line);
       int32_t length;
       line->getRange(place.start, length);
       place.end = place.start + length;

@@ -14,7 +14,8 @@ class KrObject;
 struct KrParagraphDrawing {
   // The settings the paragraph's unset attributes fall back to; borrowed.
   const KrParagraphFieldSettings *settings = nullptr;
-  // The field, whose 3-D borders a threedbox run and the 3-D hilite draw.
+  // The field, whose 3-D borders a threedbox run and the 3-D hilite draw;
+  // without one they are left out.
   KrObject *owner = nullptr;
   // The field's font, in which list labels are drawn.
   KrFont *font = nullptr;

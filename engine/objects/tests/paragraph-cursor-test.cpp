@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/objects/font.h"
 #include "engine/objects/paragraph.h"
@@ -240,6 +242,25 @@ TEST_F(ParagraphCursorTest, AttributesAtAnIndexAndLinkRuns) {
   EXPECT_EQ(value, 0u);
   KrValueRelease(link);
   KrValueRelease(other);
+  delete paragraph;
+}
+
+TEST_F(ParagraphCursorTest, FlaggedRunsCountInCharacters) {
+  // e with a combining acute is one character of two units; the flagged
+  // runs cd and ef join.
+  KrParagraph *paragraph = KrTestMakeParagraph(KR_E_COMBINING "b|cd|ef:b|gh|ij");
+  KrBlock *block = paragraph->getBlocks();
+  block->next()->setFlagged(true);
+  block->next()->next()->setFlagged(true);
+  block->next()->next()->next()->next()->setFlagged(true);
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  ASSERT_TRUE(paragraph->getFlaggedRanges(10, 0, paragraph->getLength(), ranges));
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{13, 16}, {19, 20}};
+  EXPECT_EQ(ranges, expected);
+  // Cut to the range asked for.
+  ASSERT_TRUE(paragraph->getFlaggedRanges(0, 4, 9, ranges));
+  const std::vector<std::pair<uint32_t, uint32_t>> cut = {{4, 6}};
+  EXPECT_EQ(ranges, cut);
   delete paragraph;
 }
 
