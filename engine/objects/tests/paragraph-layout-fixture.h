@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unicode/ubidi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -125,31 +124,3 @@ inline std::vector<std::string> KrTestSplit(const std::string &text) {
   parts.push_back(text.substr(from));
   return parts;
 }
-
-// The blocks of the line's segments in their visual order against ICU's
-// visual order of their first characters.
-inline void KrTestExpectIcuOrder(KrParagraph *paragraph, int32_t direction) {
-  std::vector<KrBlock *> blocks;
-  for (KrBlock *block = paragraph->getBlocks();; block = block->next()) {
-    if (block->getSize() > 0) blocks.push_back(block);
-    if (block == paragraph->getLastBlock()) break;
-  }
-  std::sort(blocks.begin(), blocks.end(), [](KrBlock *a, KrBlock *b) { return a->getOrigin() < b->getOrigin(); });
-  UErrorCode status = U_ZERO_ERROR;
-  UBiDi *bidi = ubidi_open();
-  const char16_t *units = KrStringGetCharPtr(paragraph->getText());
-  ubidi_setPara(bidi, reinterpret_cast<const UChar *>(units), paragraph->getLength(),
-                direction < 0 ? UBIDI_DEFAULT_LTR : UBiDiLevel(direction), nullptr, &status);
-  ASSERT_TRUE(U_SUCCESS(status));
-  std::vector<int32_t> visual;
-  for (KrBlock *block : blocks) {
-    int32_t leftmost = paragraph->getLength();
-    for (int32_t i = block->getStart(); i < block->getEnd(); ++i)
-      leftmost = std::min(leftmost, ubidi_getVisualIndex(bidi, i, &status));
-    visual.push_back(leftmost);
-    EXPECT_EQ((block->getBidiLevel() & 1) != 0, ubidi_getLevelAt(bidi, block->getStart()) % 2 != 0);
-  }
-  ubidi_close(bidi);
-  EXPECT_TRUE(std::is_sorted(visual.begin(), visual.end())) << KrTestDescribe(paragraph);
-}
-

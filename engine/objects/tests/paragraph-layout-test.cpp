@@ -1,7 +1,10 @@
 // Paragraph layout over a stand-in text engine whose advances differ from
 // character to character and from size to size, and whose combining marks
-// have none, as a real font's.
+// have none, as a real font's; and the visual order of bidirectional runs
+// against ICU's.
 #include "engine/objects/tests/paragraph-layout-fixture.h"
+
+#include <unicode/ubidi.h>
 
 #include <deque>
 
@@ -58,6 +61,53 @@ class StandInLayoutTest : public KrParagraphLayoutTest {
     KrGTextSetPlatform(nullptr);
   }
 };
+
+// The blocks of the line's segments in their visual order against ICU's
+// visual order of their first characters.
+void ExpectIcuOrder(KrParagraph *paragraph, int32_t direction) {
+  std::vector<KrBlock *> blocks;
+  for (KrBlock *block = paragraph->getBlocks();; block = block->next()) {
+    if (block->getSize() > 0) blocks.push_back(block);
+    if (block == paragraph->getLastBlock()) break;
+  }
+  std::sort(blocks.begin(), blocks.end(), [](KrBlock *a, KrBlock *b) { return a->getOrigin() < b->getOrigin(); });
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi *bidi = ubidi_open();
+  const char16_t *units = KrStringGetCharPtr(paragraph->getText());
+  ubidi_setPara(bidi, reinterpret_cast<const UChar *>(units), paragraph->getLength(),
+                direction < 0 ? UBIDI_DEFAULT_LTR : UBiDiLevel(direction), nullptr, &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  std::vector<int32_t> visual;
+  for (KrBlock *block : blocks) {
+    int32_t leftmost = paragraph->getLength();
+    for (int32_t i = block->getStart(); i < block->getEnd(); ++i)
+      leftmost = std::min(leftmost, ubidi_getVisualIndex(bidi, i, &status));
+    visual.push_back(leftmost);
+    EXPECT_EQ((block->getBidiLevel() & 1) != 0, ubidi_getLevelAt(bidi, block->getStart()) % 2 != 0);
+  }
+  ubidi_close(bidi);
+  EXPECT_TRUE(std::is_sorted(visual.begin(), visual.end())) << KrTestDescribe(paragraph);
+}
+
+
+TEST_F(StandInLayoutTest, RightToLeftRunsTakeIcusVisualOrder) {
+  struct Case {
+    const char *description;
+    int32_t direction;
+  };
+  const Case kCases[] = {
+      {"abc אבג def", -1}, {"abc אבג|דהו def", -1}, {"אבג abc דהו", -1}, {"abc 123 אבג 456", 1},
+      {"אבג|דהו abc", 0},  {"abc (אבג) def", 1},    {"١٢٣ abc", -1},
+  };
+  for (const Case &c : kCases) {
+    KrParagraph *paragraph = make(c.description);
+    settings.text_direction = c.direction;
+    settings.content_width = 2000;
+    paragraph->layout(settings, true, false);
+    ASSERT_TRUE(paragraph->getLines()->isAlone());
+    ExpectIcuOrder(paragraph, c.direction);
+  }
+}
 
 #define KR_LAYOUT_TEST(name) TEST_F(StandInLayoutTest, name)
 #include "engine/objects/tests/paragraph-layout-cases.inc"
