@@ -156,12 +156,7 @@ void KrBlock::draw(KrDrawingContext *context, const KrParagraphDrawing &field, f
     const bool joins_before = this != first && SameBox(previous(), kKrTextStyleBox);
     const bool joins_after = next() != first && SameBox(next(), kKrTextStyleBox);
     context->setForeground(field.border);
-    const int16_t left = box.x, right = int16_t(box.x + box.width - 1);
-    const int16_t top = box.y, bottom = int16_t(box.y + box.height - 1);
-    context->drawLine(left, top, right, top);
-    context->drawLine(left, bottom, right, bottom);
-    if (!joins_before) context->drawLine(left, top, left, bottom);
-    if (!joins_after) context->drawLine(right, top, right, bottom);
+    KrDrawOutline(context, box, true, true, !joins_before, !joins_after);
     context->setForeground(color);
   }
   if ((style & kKrTextStyleThreeDBox) != 0 && field.owner != nullptr) field.owner->draw3dBorder(context, box, 0, 1);

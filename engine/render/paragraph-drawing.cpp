@@ -167,16 +167,7 @@ void ParagraphPainter::drawFound(const LinePlace &place, int32_t start, int32_t 
   const float right = ends_here ? xOf(place, end, false) : place.x + place.line->getWidthFloat();
   const KrRectangle box = FromTo(left, right, place.top, place.top + place.height);
   m_context->setForeground(m_field.fore);
-  if (starts_here && ends_here) {
-    m_context->drawRect(box, true);
-    return;
-  }
-  const int16_t x1 = box.x, x2 = int16_t(box.x + box.width - 1);
-  const int16_t y1 = box.y, y2 = int16_t(box.y + box.height - 1);
-  m_context->drawLine(x1, y1, x2, y1);
-  m_context->drawLine(x1, y2, x2, y2);
-  if (starts_here) m_context->drawLine(x1, y1, x1, y2);
-  if (ends_here) m_context->drawLine(x2, y1, x2, y2);
+  KrDrawOutline(m_context, box, true, true, starts_here, ends_here);
 }
 
 void ParagraphPainter::drawComposition(const LinePlace &place, const KrParagraphMarks &marks) {
@@ -265,6 +256,15 @@ void ParagraphPainter::drawGridLines(const KrRectangle32 &content, int32_t botto
 }
 
 }  // namespace
+
+void KrDrawOutline(KrDrawingContext *context, KrRectangle box, bool top, bool bottom, bool left, bool right) {
+  if (box.width == 0 || box.height == 0) return;
+  const int16_t last_x = int16_t(box.x + box.width - 1), last_y = int16_t(box.y + box.height - 1);
+  if (top) context->fillRect(KrRectangle{box.x, box.y, box.width, 1}, false);
+  if (bottom) context->fillRect(KrRectangle{box.x, last_y, box.width, 1}, false);
+  if (left) context->fillRect(KrRectangle{box.x, box.y, 1, box.height}, false);
+  if (right) context->fillRect(KrRectangle{last_x, box.y, 1, box.height}, false);
+}
 
 void KrParagraph::draw(KrDrawingContext *context, const KrParagraphDrawing &field, int32_t x, int32_t y,
                        int32_t fixed_height, const KrParagraphMarks &marks) {

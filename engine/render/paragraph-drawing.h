@@ -9,6 +9,8 @@
 #include "engine/runtime/engine-globals.h"
 
 struct KrFont;
+struct KrRectangle;
+class KrDrawingContext;
 class KrObject;
 
 struct KrParagraphDrawing {
@@ -59,3 +61,7 @@ struct KrParagraphMarks {
   int32_t converted_start = 0;
   int32_t converted_end = 0;
 };
+
+// The chosen edges of the box, each a row or column of whole pixels, so that
+// the corners are filled whichever edges are left out.
+void KrDrawOutline(KrDrawingContext *context, KrRectangle box, bool top, bool bottom, bool left, bool right);

@@ -54,18 +54,23 @@ class ParagraphDrawingTest : public GraphicsContextTest {
   // the layout splits off make theirs from that.
   KrParagraph *make(const std::string &description) {
     delete paragraph;
-    paragraph = KrTestMakeParagraph(description);
+    paragraph = build(description);
+    return paragraph;
+  }
+  // The same, for a paragraph the caller owns.
+  KrParagraph *build(const std::string &description) {
+    KrParagraph *made = KrTestMakeParagraph(description);
     __KrName *face = nullptr;
     EXPECT_TRUE(KrNameCreateWithNativeChars("Test", 4, face));
-    for (KrBlock *block = paragraph->getBlocks();; block = block->next()) {
+    for (KrBlock *block = made->getBlocks();; block = block->next()) {
       EXPECT_TRUE(block->setFontName(face));
       EXPECT_TRUE(block->setFontSize(12, true));
-      if (block == paragraph->getLastBlock()) break;
+      if (block == made->getLastBlock()) break;
     }
     KrValueRelease(face);
-    paragraph->open(fonts->font());
-    relayout();
-    return paragraph;
+    made->open(fonts->font());
+    made->layout(settings, true, false);
+    return made;
   }
   void relayout() { paragraph->layout(settings, true, false); }
 
