@@ -14,6 +14,21 @@
 
 namespace {
 
+// Whether the text is of characters below the Hebrew block only, none of
+// them right to left, an Arabic number or a directional format: at a left
+// to right base every unit of such text resolves to level 0, which spares
+// the whole analysis for most text. A native string's characters all map
+// below U+0590 apart from punctuation and symbols, which are neutral.
+bool IsPlainLeftToRight(__KrString *text) {
+  if (KrStringIsNative(text)) return true;
+  const uint32_t length = KrStringGetLength(text);
+  const char16_t *units = KrStringGetCharPtr(text);
+  if (units == nullptr) return false;
+  for (uint32_t i = 0; i < length; ++i)
+    if (units[i] >= 0x0590) return false;
+  return true;
+}
+
 int32_t AtLeastOne(int32_t width) { return width < 2 ? 1 : width; }
 
 void DeleteLines(KrLine *&x_lines) {
@@ -119,6 +134,14 @@ bool KrParagraph::resolveBidiLevels(const KrParagraphFieldSettings &field) {
   KrBidiDirection base = kKrBidiDirectionAutomatic;
   if (field.text_direction == 0) base = kKrBidiDirectionLeftToRight;
   if (field.text_direction == 1) base = kKrBidiDirectionRightToLeft;
+  if (base != kKrBidiDirectionRightToLeft && IsPlainLeftToRight(m_text)) {
+    KrBlock *first = getBlocks(), *block = first;
+    do {
+      block->setBidiLevel(0);
+      block = block->next();
+    } while (block != first);
+    return true;
+  }
   uint8_t *levels = nullptr;
   uint32_t count = 0;
   if (!KrBidiResolveLevels(m_text, base, levels, count)) return false;

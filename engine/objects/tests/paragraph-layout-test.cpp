@@ -98,6 +98,8 @@ TEST_F(StandInLayoutTest, RightToLeftRunsTakeIcusVisualOrder) {
   const Case kCases[] = {
       {"abc אבג def", -1}, {"abc אבג|דהו def", -1}, {"אבג abc דהו", -1}, {"abc 123 אבג 456", 1},
       {"אבג|דהו abc", 0},  {"abc (אבג) def", 1},    {"١٢٣ abc", -1},
+      // Text of no right-to-left character, at every base.
+      {"abc 123|def", -1}, {"12 (ab)|cd", 0},       {"12 ab|cd", 1},
   };
   for (const Case &c : kCases) {
     KrParagraph *paragraph = make(c.description);
