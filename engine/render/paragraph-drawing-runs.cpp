@@ -117,10 +117,9 @@ void KrBlock::draw(KrDrawingContext *context, const KrParagraphDrawing &field, f
     const float left = std::min(a, b), right = std::max(a, b);
     const float top = float(y) - ascent, bottom = float(y) + descent;
     KrColor selected = field.selected_text;
-    if (has_own) selected = own;
-    else if (field.native_look && !field.auto_arm && (field.fore.red != field.hilite.red ||
-                                                      field.fore.green != field.hilite.green ||
-                                                      field.fore.blue != field.hilite.blue))
+    if (has_own)
+      selected = own;
+    else if (field.selectionKeepsTextColor())
       selected = field.text;
     context->setForeground(color);
     for (const KrRectangle part : {Span(x - 1, left, top, bottom), Span(right, x + width + 1, top, bottom)}) {

@@ -33,8 +33,6 @@ KrColor ColorOf(uint32_t rgb) {
   return KrColor{channel(16), channel(8), channel(0)};
 }
 
-bool SameColor(const KrColor &a, const KrColor &b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-
 bool Intersects(KrRectangle clip, int32_t top, int32_t bottom) { return top < clip.y + clip.height && bottom > clip.y; }
 
 // One line of the paragraph as drawing sees it: its top and height, the x
@@ -148,9 +146,7 @@ void ParagraphPainter::drawListLabel(const LinePlace &place) {
   }
   KrColor color = m_field.text;
   const bool from_before = (m_paragraph.getStateFlags() & kKrParagraphStateSelectionFromPrevious) != 0;
-  if (from_before && !m_field.is_first &&
-      !(m_field.native_look && !m_field.auto_arm && !SameColor(m_field.fore, m_field.hilite)))
-    color = m_field.back;
+  if (from_before && !m_field.is_first && !m_field.selectionKeepsTextColor()) color = m_field.back;
   m_context->setForeground(color);
   const float x = place.x - float(m_paragraph.getListIndentWidth(m_settings));
   const int32_t baseline = int32_t(std::ceil(float(place.top) + place.line->getAscent() - 1));

@@ -49,6 +49,13 @@ struct KrParagraphDrawing {
   int32_t inside_left = 0;
   int32_t inside_width = 0;
   int32_t field_right = 0;
+
+  // In the native look with autoArm off, selected text keeps the field's
+  // text colour when the foreground and hilite colours differ.
+  bool selectionKeepsTextColor() const {
+    return native_look && !auto_arm &&
+           (fore.red != hilite.red || fore.green != hilite.green || fore.blue != hilite.blue);
+  }
 };
 
 // The ranges a paragraph marks, paragraph-relative; an equal start and end
