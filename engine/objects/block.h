@@ -11,8 +11,10 @@
 #include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
 
+class KrDrawingContext;
 class KrParagraph;
 class KrSegment;
+struct KrParagraphDrawing;
 struct KrFont;
 class KrImage;
 class KrObjectVisitor;
@@ -223,6 +225,10 @@ class KrBlock : public KrListNode {
   }
   uint16_t getVisualIndex() const { return m_visual_index; }
   void setVisualIndex(uint16_t index) { m_visual_index = index; }
+  // Drawing (engine/render/paragraph-drawing.cpp), at x and the baseline.
+  void draw(KrDrawingContext *context, const KrParagraphDrawing &field, float x, int32_t y, int16_t segment_left,
+            int16_t segment_right, int32_t selection_start, int32_t selection_end);
+  void setImagePosition(int16_t x, int16_t y);
 
   // Stack-file records (paragraph-record.cpp): the tag byte is written by
   // save and read by the caller, who says whether it was the extended one.

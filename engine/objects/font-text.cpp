@@ -65,21 +65,30 @@ uint32_t CutBackward(const char16_t *units, uint32_t count) {
   return cut;
 }
 
-// The range's units, copied out once for every chunk to read.
+// The range's units, copied out once for every chunk to read; a range of
+// a chunk or less, as layout measures piece by piece, stays off the heap.
 class RangeUnits {
  public:
   RangeUnits(__KrString *string, KrRange range) {
     const uint32_t length = string != nullptr ? KrStringGetLength(string) : 0;
     if (range.offset >= length) return;
-    const uint32_t count = std::min(range.length, length - range.offset);
-    m_units.resize(count);
-    KrStringGetChars(string, {range.offset, count}, m_units.data());
+    m_count = std::min(range.length, length - range.offset);
+    if (m_count > kChunkUnits) {
+      m_heap.resize(m_count);
+      m_units = m_heap.data();
+    }
+    KrStringGetChars(string, {range.offset, m_count}, m_units);
   }
-  const char16_t *get() const { return m_units.data(); }
-  uint32_t count() const { return uint32_t(m_units.size()); }
+  RangeUnits(const RangeUnits &) = delete;
+  RangeUnits &operator=(const RangeUnits &) = delete;
+  const char16_t *get() const { return m_units; }
+  uint32_t count() const { return m_count; }
 
  private:
-  std::u16string m_units;
+  char16_t m_inline[kChunkUnits];
+  std::u16string m_heap;
+  char16_t *m_units = m_inline;
+  uint32_t m_count = 0;
 };
 
 // Hands each chunk of the units on, in reading order or from the end.

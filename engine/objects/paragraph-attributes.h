@@ -106,6 +106,8 @@ struct KrParagraphFieldSettings {
   bool h_grid = false;
   bool dont_wrap = false;
   bool fixed_line_height = false;
+  // The field moves its cursor in visual order through mixed directions.
+  bool visual_cursor = false;
   int16_t first_indent = 0;
   int16_t left_margin = 0;
   // The width of one space in the field's font, under the stack's scale.
@@ -113,6 +115,15 @@ struct KrParagraphFieldSettings {
   // The field's first paragraph, from which the paragraph ring is walked;
   // null when the paragraph stands alone.
   const KrParagraph *first_paragraph = nullptr;
+  // Layout: the field's text direction (-1 automatic, 0 left to right, 1
+  // right to left), its content width (its width less its margins), and
+  // its tab stops and tab alignments (borrowed).
+  int32_t text_direction = -1;
+  int32_t content_width = 0;
+  const uint16_t *tab_stops = nullptr;
+  uint16_t tab_stop_count = 0;
+  const uint32_t *tab_alignments = nullptr;
+  uint16_t tab_align_count = 0;
 };
 
 // The interchange record of the styledText, RTF and HTML readers and

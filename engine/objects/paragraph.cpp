@@ -51,19 +51,6 @@ int32_t KrParagraph::getLength() const { return int32_t(KrStringGetLength(m_text
 
 bool KrParagraph::copyText(__KrString *&r_text) const { return KrStringCopy(m_text, r_text); }
 
-void KrParagraph::deleteLayout() {
-  // Lines and segments are made by the layout, which does not build any
-  // yet; blocks forget the segments they were placed in.
-  m_lines = nullptr;
-  m_segments = nullptr;
-  if (m_blocks == nullptr) return;
-  KrBlock *block = m_blocks;
-  do {
-    block->setSegment(nullptr);
-    block = block->next();
-  } while (block != m_blocks);
-}
-
 KrBlock *KrParagraph::getBlocks() {
   ensureBlocks();
   return m_blocks;

@@ -6,16 +6,23 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/objects/block.h"
 #include "engine/objects/list-node.h"
 #include "engine/objects/paragraph-attributes.h"
+#include "engine/runtime/geometry.h"
 #include "engine/runtime/stream-status.h"
 #include "foundation/foundation.h"
 
+class KrDrawingContext;
 class KrField;
 class KrLine;
+struct KrParagraphDrawing;
+struct KrParagraphMarks;
 class KrStream;
+struct KrLocale;
 
 // An index that is not set (a selection end, a focus nobody placed).
 constexpr int32_t kKrParagraphUnsetIndex = 2147483647;
@@ -32,6 +39,34 @@ enum : uint8_t {
 // Bits of the layout flags.
 enum : uint8_t {
   kKrParagraphLayoutNeeded = 0x1,
+};
+
+// The field's cursor movements, by its codes.
+enum KrParagraphMove : uint32_t {
+  kKrParagraphMoveLeft = 23,
+  kKrParagraphMovePreviousCharacter = 24,
+  kKrParagraphMoveLeftWord = 25,
+  kKrParagraphMovePreviousWord = 26,
+  kKrParagraphMoveStart = 27,
+  kKrParagraphMoveRight = 28,
+  kKrParagraphMoveNextCharacter = 29,
+  kKrParagraphMoveRightWord = 30,
+  kKrParagraphMoveNextWord = 31,
+  kKrParagraphMoveEnd = 32,
+  kKrParagraphMovePreviousSentence = 40,
+  kKrParagraphMoveStartQuietly = 41,
+  kKrParagraphMoveNextSentence = 44,
+  kKrParagraphMoveEndQuietly = 45,
+};
+// The units deleteByUnit removes.
+enum KrParagraphDeletion : uint32_t {
+  kKrParagraphDeletePreviousCharacter = 1,
+  kKrParagraphDeletePreviousCodepoint = 2,
+  kKrParagraphDeletePreviousWord = 3,
+  kKrParagraphDeleteNextCharacter = 4,
+  kKrParagraphDeleteNextWord = 5,
+  kKrParagraphDeleteToLineStart = 6,
+  kKrParagraphDeleteToEnd = 9,
 };
 
 // How a deletion leaves the style at its start: reset (an attribute-less
@@ -229,6 +264,41 @@ class KrParagraph : public KrListNode {
   bool copyListLabel(const KrParagraph *first, __KrString *&r_label) const;
 
   // Layout: lines, segments and line breaking (paragraph-layout.cpp).
+  // Lays the paragraph out when it needs it or force is set; with
+  // count_lines answers whether the number of lines changed. False, with
+  // the error pending, when memory ran out for the bidi levels (the old
+  // layout stays).
+  bool layout(const KrParagraphFieldSettings &field, bool force, bool count_lines, bool *r_failed = nullptr);
+  // Gives every block the embedding level of its text, splitting blocks
+  // where the level changes. False, the error pending, when memory runs out.
+  bool resolveBidiLevels(const KrParagraphFieldSettings &field);
+  // 1 when the first strong character from the index, outside isolates, is
+  // right to left; 0 otherwise.
+  uint32_t firstStrongDirection(int32_t index) const;
+  void layoutWrapped(const KrParagraphFieldSettings &field);
+  void layoutUnwrapped(const KrParagraphFieldSettings &field);
+  // Deletes the lines and segments; the paragraph needs a layout again.
+  void deleteLayout();
+  KrLine *getLines() const { return m_lines; }
+  KrSegment *getSegments() const { return m_segments; }
+  void appendSegment(KrSegment *segment);
+  // Every line's redraw width becomes 0.
+  void clearLineRedraw();
+  // Whether lines never wrap: under vGrid or dontWrap.
+  bool doesNotWrap(const KrParagraphFieldSettings &field) const;
+  // Whether the paragraph, or its field when it inherits, runs right to
+  // left.
+  bool isRightToLeft(const KrParagraphFieldSettings &field) const;
+  // The widths the first and the other lines wrap at, each at least 1.
+  void getWrapWidths(const KrParagraphFieldSettings &field, int32_t &r_first, int32_t &r_other) const;
+  // The tab stops in force (the own ones, the field's, or one every eight
+  // spaces) and whether they are grid columns.
+  void getTabStops(const KrParagraphFieldSettings &field, const uint16_t *&r_stops, uint16_t &r_count,
+                   uint16_t &r_default_stop, bool &r_grid) const;
+  // The alignment of tab segment index.
+  uint8_t getTabAlignment(const KrParagraphFieldSettings &field, uint32_t index) const;
+  // The cell padding of the segments: the effective padding under vGrid.
+  uint16_t getSegmentPadding(const KrParagraphFieldSettings &field) const;
 
   // Stack-file records (paragraph-record.cpp). The caller has read the tag
   // (12, or 26 with attributes); save writes it. A failed load leaves what
@@ -243,6 +313,96 @@ class KrParagraph : public KrListNode {
   // Drawing (engine/render/paragraph-drawing.cpp) and the cursor,
   // selection, hit-testing and geometry queries (paragraph-cursor.cpp).
 
+  // Moves the focus by a unit (KrParagraphMove); answers 0 when it moved
+  // inside the paragraph, else the edge code that sends the field on into
+  // the neighbouring paragraph.
+  uint32_t moveFocus(const KrParagraphFieldSettings &field, uint32_t kind, bool logical_only);
+  // Deletes a unit (KrParagraphDeletion) at the focus; -1 or 1 when the
+  // focus is at the start or end the unit runs off, else 0. r_removed is a
+  // new paragraph of what went, for undo, or null.
+  int32_t deleteByUnit(uint32_t kind, KrParagraph *&r_removed);
+
+  bool hasSelection() const;
+  void getSelection(int32_t &r_start, int32_t &r_end) const;
+  void setSelection(int32_t start, int32_t end, bool continues_before, bool continues_after);
+  void swapAnchor();
+  void selectAll(bool on);
+  void markLinesForRedraw(int32_t a, int32_t b);
+
+  // Attributes of the block at an index (blockAt's rule); borrowed, null
+  // when unset.
+  __KrName *getLinkTextAt(int32_t index);
+  __KrName *getImageSourceAt(int32_t index);
+  __KrName *getMetadataAt(int32_t index);
+  bool getVisitedAt(int32_t index);
+  void setVisited(int32_t start, int32_t end, bool on);
+  // True, with the common value of flags & mask, when every non-empty block
+  // over [start, end) agrees.
+  bool hasSameFlag(uint32_t mask, int32_t start, int32_t end, uint32_t &r_value);
+  // The flagged runs over [start, end), adjacent ones merged, as first and
+  // last character numbers from 1 counted in the field, whose characters
+  // before this paragraph are field_offset. False, the error pending, when
+  // memory runs out.
+  bool getFlaggedRanges(uint32_t field_offset, int32_t start, int32_t end,
+                        std::vector<std::pair<uint32_t, uint32_t>> &r_ranges);
+  // The run of adjacent link-styled blocks around the block that share its
+  // link text.
+  void findLinkRun(KrBlock *block, KrBlock *&r_first, KrBlock *&r_last);
+
+  // Draws the paragraph with its top-left at x, y (fixed_height 0 means
+  // each line's own height).
+  void draw(KrDrawingContext *context, const KrParagraphDrawing &field, int32_t x, int32_t y, int32_t fixed_height,
+            const KrParagraphMarks &marks);
+  // Whether an hGrid border is shared with the paragraph before or after.
+  bool joinsPrevious(const KrParagraphFieldSettings &field) const;
+  bool joinsNext(const KrParagraphFieldSettings &field) const;
+
+  // Hit-testing (paragraph-geometry.cpp); x and y are relative to the
+  // paragraph's top-left, fixed_height 0 means each line's own height.
+  // setFocusAtPoint answers -1 or 1 when the point lies above or below the
+  // paragraph and the field should go on to the neighbour, else 0.
+  int32_t setFocusAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
+                          bool extend, bool word_mode, bool paragraph_mode, int32_t previous_result, bool is_first,
+                          bool is_last, bool clear);
+  void locateAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
+                     int32_t &r_start, int32_t &r_end, bool word_mode, bool inside_only);
+
+  // Geometry (paragraph-geometry.cpp), in the paragraph's own coordinates.
+  int32_t getHeight(const KrParagraphFieldSettings &field, int32_t fixed_height) const;
+  int32_t getWidth(const KrParagraphFieldSettings &field) const;
+  void getMetrics(const KrParagraphFieldSettings &field, int32_t &r_width, int32_t &r_ascent,
+                  int32_t &r_descent) const;
+  int32_t getBottomOfIndex(const KrParagraphFieldSettings &field, int32_t index, int32_t fixed_height) const;
+  // Walks the lines from x_line (the first when null) down x_y, and stops
+  // at the line holding what is left of it; r_length sums the lengths of the
+  // lines passed over.
+  void lineAtY(const KrParagraphFieldSettings &field, int32_t fixed_height, int32_t &x_y, KrLine *&x_line) const;
+  void lineAtY(const KrParagraphFieldSettings &field, int32_t fixed_height, int32_t &x_y, KrLine *&x_line,
+               int32_t &r_length) const;
+  void getLineRange(int32_t index, int32_t &r_start, int32_t &r_end) const;
+  int32_t getLineHeight(int32_t index, int32_t fixed_height) const;
+  KrLine *getLineAt(int32_t index) const;
+  // What is added to a line's x where it is drawn and hit-tested: the
+  // list indent, the first indent and the alignment.
+  int32_t getLineXOffset(const KrParagraphFieldSettings &field, const KrLine *line) const;
+  float getXOfIndex(const KrParagraphFieldSettings &field, int32_t index) const;
+  // The x of the index and the top of its line.
+  void getPositionOfIndex(const KrParagraphFieldSettings &field, int32_t index, int32_t fixed_height, int32_t &r_x,
+                          int32_t &r_y) const;
+  // Shape 0 the whole caret, 1 its upper and 2 its lower half (a caret split
+  // where the direction changes); index -1 is the focus.
+  void getCursorRect(const KrParagraphFieldSettings &field, KrRectangle32 &r_rectangle, int32_t index,
+                     int32_t fixed_height, bool include_insets, uint32_t shape);
+  // The box of the laid-out text.
+  KrRectangle32 getTextBounds(const KrParagraphFieldSettings &field, int32_t fixed_height) const;
+  // The horizontal extent of the text of [x_start, x_end), clamped to the
+  // text.
+  void getRangeExtent(const KrParagraphFieldSettings &field, int32_t &x_start, int32_t &x_end, int32_t &r_left,
+                      int32_t &r_right) const;
+  // The border and content rectangles of the paragraph drawn at x, y.
+  void getRects(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
+                KrRectangle32 &r_border, KrRectangle32 &r_content) const;
+
  private:
   friend class KrBlock;
   // Appends old-file native text, translated from the Mac set when the file
@@ -253,13 +413,10 @@ class KrParagraph : public KrListNode {
   void linkBlock(KrBlock *block) { block->appendTo(m_blocks); }
   void ensureBlocks();
   void removeEmptyBlocksExcept(KrBlock *from, KrBlock *keep);
-  void deleteLayout();
   // The mutable record, made when missing.
   KrParagraphAttributes &ensureAttributes();
   bool setPacked(uint32_t mask, bool set, uint32_t shift, uint32_t bits, uint32_t value);
   bool setInt16(int16_t KrParagraphAttributes::*slot, uint32_t mask, int16_t value, bool set);
-  bool joinsPrevious(const KrParagraphFieldSettings &field) const;
-  bool joinsNext(const KrParagraphFieldSettings &field) const;
   int32_t gridBorderWidth(const KrParagraphFieldSettings &field) const;
   int32_t sideInset(int32_t indent, const KrParagraphFieldSettings &field) const;
 
@@ -279,6 +436,25 @@ class KrParagraph : public KrListNode {
   uint8_t m_layout = kKrParagraphLayoutNeeded;
   KrParagraphAttributes *m_attributes = nullptr;
   int32_t m_text_direction = -1;
+
+  // The cursor's steps through the text (paragraph-cursor.cpp).
+  int32_t nextGrapheme(int32_t index) const;
+  int32_t previousGrapheme(int32_t index) const;
+  bool isWhiteSpaceAt(int32_t index) const;
+  int32_t wordStartBefore(int32_t index, KrLocale *locale) const;
+  int32_t wordEndAfter(int32_t index, KrLocale *locale) const;
+  int32_t sentenceBoundary(int32_t index, bool forward) const;
+  bool decomposeBefore(int32_t index);
+  bool moveVisually(uint32_t kind, uint32_t &r_logical);
+  // The top of the line and the height of a line (paragraph-geometry.cpp).
+  int32_t lineTop(const KrParagraphFieldSettings &field, const KrLine *line, int32_t fixed_height) const;
+  int32_t heightOfLine(const KrLine *line, int32_t fixed_height) const;
+  void selectWordAt(int32_t index, int32_t &r_start, int32_t &r_end) const;
+  // Where a line starts in the paragraph's coordinates, and the line under
+  // a point with the point's x on it.
+  float lineLeft(const KrParagraphFieldSettings &field, const KrLine *line) const;
+  KrLine *lineAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
+                      float &r_line_x);
 };
 
 // The bytes a string field of a record takes in a file of the version.

@@ -75,7 +75,8 @@ struct KrPath {
   int32_t *points;
 };
 
-struct KrSegment {
+// A line from (x1, y1) to (x2, y2) of drawSegments.
+struct KrDrawingSegment {
   int16_t x1, y1, x2, y2;
 };
 
@@ -150,7 +151,7 @@ class KrDrawingContext {
 
   virtual void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) = 0;
   virtual void drawLines(const KrPoint *points, uint16_t count, bool closed) = 0;
-  virtual void drawSegments(const KrSegment *segments, uint16_t count) = 0;
+  virtual void drawSegments(const KrDrawingSegment *segments, uint16_t count) = 0;
   // direction 1 is right to left; segmented 1 draws in chunks.
   virtual void drawText(float x, int16_t y, __KrString *string, KrFont *font, bool opaque, uint32_t segmented,
                         uint32_t direction) = 0;

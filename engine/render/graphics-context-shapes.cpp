@@ -189,7 +189,7 @@ void KrGraphicsContext::drawLines(const KrPoint *points, uint16_t count, bool cl
   KrGContextStroke(m_context);
 }
 
-void KrGraphicsContext::drawSegments(const KrSegment *segments, uint16_t count) {
+void KrGraphicsContext::drawSegments(const KrDrawingSegment *segments, uint16_t count) {
   KrGContextBeginPath(m_context);
   for (uint16_t index = 0; index < count; ++index) {
     KrGContextMoveTo(m_context, {float(segments[index].x1), float(segments[index].y1)});

@@ -53,7 +53,7 @@ class KrGraphicsContext : public KrDrawingContext {
 
   void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
   void drawLines(const KrPoint *points, uint16_t count, bool closed) override;
-  void drawSegments(const KrSegment *segments, uint16_t count) override;
+  void drawSegments(const KrDrawingSegment *segments, uint16_t count) override;
   void drawText(float x, int16_t y, __KrString *string, KrFont *font, bool opaque, uint32_t segmented,
                 uint32_t direction) override;
   void drawTextSubstring(float x, int16_t y, __KrString *string, KrRange range, KrFont *font, bool opaque,

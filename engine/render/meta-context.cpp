@@ -385,7 +385,7 @@ void KrMetaContext::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   }
 }
 
-void KrMetaContext::drawSegments(const KrSegment *segments, uint16_t count) {
+void KrMetaContext::drawSegments(const KrDrawingSegment *segments, uint16_t count) {
   for (uint16_t index = 0; index < count; ++index)
     drawLine(segments[index].x1, segments[index].y1, segments[index].x2, segments[index].y2);
 }

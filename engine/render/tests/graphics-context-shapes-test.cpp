@@ -126,7 +126,7 @@ TEST_F(ShapesTest, JoinsAreMapped) {
   }
 }
 
-void Segment(KrGraphicsContext &gc, KrSegment segment) { gc.drawSegments(&segment, 1); }
+void Segment(KrGraphicsContext &gc, KrDrawingSegment segment) { gc.drawSegments(&segment, 1); }
 
 std::string Row(KrGContext *context, int32_t y) {
   std::string row;

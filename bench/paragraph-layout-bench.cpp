@@ -1,0 +1,143 @@
+// Laying out a megabyte of styled text (paragraphs of words in runs of three
+// fonts) at a field width, beside ICU's line-break iterator walking every
+// break opportunity of the same paragraphs, which is the least a layout must
+// find. Widths come from a text engine of fixed advances, so the layout's own
+// work is what is timed.
+#include <benchmark/benchmark.h>
+#include <unicode/ubrk.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench-support.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/font.h"
+#include "engine/objects/paragraph.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "graphics/text.h"
+
+namespace {
+
+const KrBenchFoundation s_started;
+
+struct Face {
+  uint16_t size;
+  KrPlatformFont font;
+};
+std::deque<Face> s_faces;
+
+void *CreateTable() { return &s_faces; }
+void DestroyTable(void *) {}
+KrPlatformFont *LookupFont(void *, __KrName *, uint16_t &x_size, KrTextStyle, bool) {
+  for (Face &face : s_faces)
+    if (face.size == x_size) return &face.font;
+  Face &face = s_faces.emplace_back();
+  face.size = x_size;
+  face.font = {&face, x_size, 0, x_size * 0.8f, x_size * 0.25f, x_size * 0.125f, x_size * 0.5f};
+  return &face.font;
+}
+bool Measure(const char16_t *text, uint32_t count, const KrGFont &font, float &r_width) {
+  const float size = static_cast<const Face *>(font.handle)->size;
+  r_width = 0;
+  for (uint32_t i = 0; i < count; ++i) r_width += float(text[i] % 5 + 3) * size / 10;
+  return true;
+}
+const KrGTextPlatform kTextPlatform = {nullptr, nullptr, nullptr, Measure, nullptr, nullptr, nullptr, nullptr};
+
+// Paragraphs of 200 to 800 units of words of 1 to 10 letters, in blocks of
+// 20 to 120 units, each block in one of three sizes; about a million units
+// in all.
+struct Corpus {
+  KrDispatch dispatcher;
+  std::vector<KrParagraph *> paragraphs;
+  std::vector<std::u16string> texts;
+  KrParagraphFieldSettings settings;
+
+  Corpus() {
+    KrThePlatformFontTableHooks = {CreateTable, DestroyTable, LookupFont};
+    KrGTextSetPlatform(&kTextPlatform);
+    KrBenchCheck(KrGTextInitialize());
+    KrFontsInitialize();
+    KrTheDispatcher = &dispatcher;
+    __KrName *face;
+    KrBenchCheck(KrNameCreateWithNativeChars("Face", 4, face));
+    KrFont *field_font;
+    KrBenchCheck(KrFontCreate(face, 0, 16, field_font));
+    settings.space_width = KrFontGetAverageCharWidth(field_font);
+    settings.content_width = 400;
+    std::mt19937 random(82);
+    size_t total = 0;
+    const uint16_t sizes[] = {12, 16, 24};
+    while (total < 1000000) {
+      std::u16string text;
+      const size_t length = 200 + random() % 600;
+      while (text.size() < length) {
+        const size_t word = 1 + random() % 10;
+        for (size_t i = 0; i < word; ++i) text += char16_t(u'a' + random() % 26);
+        text += random() % 12 == 0 ? u", " : u" ";
+      }
+      KrParagraph *paragraph = new KrParagraph();
+      __KrString *string;
+      KrBenchCheck(KrStringCreateWithChars(text.data(), uint32_t(text.size()), string));
+      KrBenchCheck(paragraph->setText(string));
+      KrValueRelease(string);
+      KrBlock *block = paragraph->getBlocks();
+      for (int32_t at = 0;;) {
+        KrBenchCheck(block->setFontName(face));
+        KrBenchCheck(block->setFontSize(sizes[random() % 3], true));
+        KrBenchCheck(block->setFontStyle(0x55, true));
+        at += int32_t(20 + random() % 100);
+        if (at >= block->getEnd()) break;
+        block = block->splitAt(at);
+      }
+      paragraph->open(field_font);
+      paragraphs.push_back(paragraph);
+      texts.push_back(std::move(text));
+      total += length;
+    }
+    KrFontRelease(field_font);
+    KrValueRelease(face);
+  }
+};
+
+Corpus &TheCorpus() {
+  static Corpus *corpus = new Corpus;
+  return *corpus;
+}
+
+void BM_ParagraphLayout(benchmark::State &state) {
+  Corpus &corpus = TheCorpus();
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator *breaks = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
+  KrBenchCheck(U_SUCCESS(status));
+  size_t lines = 0;
+  KrBenchBesideBaseline(
+      state,
+      [&] {
+        lines = 0;
+        for (KrParagraph *paragraph : corpus.paragraphs) {
+          KrBenchCheck(paragraph->layout(corpus.settings, true, true) || paragraph->getLines() != nullptr);
+          ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+      },
+      [&] {
+        int32_t found = 0;
+        for (const std::u16string &text : corpus.texts) {
+          UErrorCode error = U_ZERO_ERROR;
+          ubrk_setText(breaks, reinterpret_cast<const UChar *>(text.data()), int32_t(text.size()), &error);
+          for (int32_t at = ubrk_first(breaks); at != UBRK_DONE; at = ubrk_next(breaks)) ++found;
+        }
+        benchmark::DoNotOptimize(found);
+      });
+  ubrk_close(breaks);
+  state.SetBytesProcessed(int64_t(state.iterations()) * 1000000 * 2);
+}
+BENCHMARK(BM_ParagraphLayout)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+}  // namespace
+
+BENCHMARK_MAIN();

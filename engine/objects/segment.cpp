@@ -1,0 +1,297 @@
+// A tab segment of a line: its content width and alignment, the visual order
+// of its blocks, and fitting it into the width left on the line, which is
+// where lines break.
+#include <algorithm>
+#include <vector>
+
+#include "engine/objects/block.h"
+#include "engine/objects/line.h"
+#include "engine/objects/paragraph.h"
+#include "foundation/string.h"
+#include "foundation/unicode.h"
+
+namespace {
+
+bool IsWhite(uint32_t codepoint) { return KrUnicodeIsWhitespace(codepoint); }
+
+bool IsTab(const KrParagraph &paragraph, int32_t index) {
+  return index >= 0 && index < paragraph.getLength() && KrStringGetCharAtIndex(paragraph.getText(), uint32_t(index)) == 0x09;
+}
+
+// What fitting a block gives: whether the last piece that fitted reached
+// the block's end, the index of the last break opportunity taken, and
+// whether anything fitted at all.
+struct BlockFit {
+  bool reached_end = false;
+  int32_t index = 0;
+  bool fitted = false;
+};
+
+// The code point after the block's end for the break rule: the next
+// block's first, U+FFFE for an empty one; none at the paragraph's end.
+bool CodepointAfter(KrBlock &block, uint32_t &r_codepoint) {
+  KrParagraph &paragraph = *block.getParagraph();
+  if (block.getEnd() >= paragraph.getLength()) return false;
+  KrBlock *next = block.next();
+  r_codepoint = next->getSize() == 0 ? 0xFFFE : paragraph.codepointAt(block.getEnd());
+  return true;
+}
+
+// Cuts the block into pieces that end at break opportunities and takes
+// them while they fit; the first piece is taken whatever its width, so a
+// word wider than the line overflows it.
+BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
+  KrParagraph &paragraph = *block.getParagraph();
+  BlockFit result;
+  result.index = block.getStart();
+  if (block.getSize() == 0) {
+    result.fitted = &block == paragraph.getLastBlock();
+    result.reached_end = true;
+    return result;
+  }
+  if (block.getAttributes() != nullptr && block.getAttributes()->image != nullptr) {
+    result.index = block.getEnd();
+    result.fitted = result.reached_end = available >= block.getWidth(false);
+    return result;
+  }
+  const int32_t end = block.getEnd();
+  float sum = 0;
+  int32_t at = block.getStart();
+  if (after_tab && available >= 0) {
+    // An empty piece that may break right after the tab.
+    result.fitted = true;
+    if (available == 0) return result;
+  }
+  while (at < end) {
+    int32_t piece_end = at;
+    bool at_break = false;
+    uint32_t previous = paragraph.codepointAt(piece_end);
+    for (;;) {
+      piece_end = std::min(paragraph.nextCodepoint(piece_end), end);
+      uint32_t next;
+      if (piece_end == end) {
+        at_break = !CodepointAfter(block, next) || KrTextCanBreakBetween(previous, next);
+        break;
+      }
+      next = paragraph.codepointAt(piece_end);
+      if (KrTextCanBreakBetween(previous, next)) {
+        at_break = true;
+        break;
+      }
+      previous = next;
+    }
+    const float total = sum + block.measure(at, piece_end - at);
+    if (result.fitted && total > available) break;
+    sum = total;
+    at = piece_end;
+    if (at_break) result.index = piece_end;
+    if (sum <= available) {
+      result.fitted = true;
+      result.reached_end = piece_end == end;
+    }
+    if (sum >= available) break;
+  }
+  while (result.index < end && IsWhite(paragraph.codepointAt(result.index)))
+    result.index = std::min(paragraph.nextCodepoint(result.index), end);
+  return result;
+}
+
+}  // namespace
+
+void KrSegment::setBlocks(KrBlock *first, KrBlock *last) {
+  m_first_block = first;
+  m_last_block = last;
+  for (KrBlock *block = first;; block = block->next()) {
+    block->setSegment(this);
+    if (block == last) break;
+  }
+}
+
+float KrSegment::getContentWidth() {
+  if (m_content_width != 0) return m_content_width;
+  float width = 0;
+  for (KrBlock *block = m_first_block;; block = block->next()) {
+    width += block->getWidth(false);
+    if (block == m_last_block) break;
+  }
+  m_content_width = width;
+  return width;
+}
+
+float KrSegment::getContentLeft() {
+  const float w = getContentWidth(), p = m_padding;
+  const bool grid = m_padding != 0;
+  switch (m_alignment) {
+    case kKrSegmentAlignCenter: {
+      const float left = float(m_left) + (float(m_right - m_left) - w) / 2;
+      return grid ? std::max(left, float(m_left) + p) : left;
+    }
+    case kKrSegmentAlignRight: {
+      if (!grid) return float(m_right) - w;
+      return std::max(float(m_right) - p - w, float(m_left) + p);
+    }
+    default:
+      return float(m_left) + p;
+  }
+}
+
+float KrSegment::getContentRight() {
+  const float w = getContentWidth(), p = m_padding;
+  const bool grid = m_padding != 0;
+  switch (m_alignment) {
+    case kKrSegmentAlignCenter: {
+      const float right = float(m_right) - (float(m_right - m_left) - w) / 2;
+      return grid ? std::min(right, float(m_right) - p) : right;
+    }
+    case kKrSegmentAlignRight:
+      return grid ? float(m_right) - p : float(m_right);
+    default: {
+      const float right = float(m_left) + p + w;
+      return grid ? std::min(right, float(m_right) - p) : right;
+    }
+  }
+}
+
+bool KrSegment::endsWithTab() const {
+  return m_last_block->getSize() > 0 && IsTab(*m_last_block->getParagraph(), m_last_block->getEnd() - 1);
+}
+
+void KrSegment::orderVisually() {
+  // Rule L2 of the bidirectional algorithm at block granularity: from the
+  // highest level down to the lowest odd one, every run at or above the
+  // level is reversed.
+  static thread_local std::vector<KrBlock *> order;
+  order.clear();
+  uint8_t highest = 0, lowest = 255;
+  for (KrBlock *block = m_first_block;; block = block->next()) {
+    order.push_back(block);
+    highest = std::max(highest, block->getBidiLevel());
+    lowest = std::min(lowest, block->getBidiLevel());
+    if (block == m_last_block) break;
+  }
+  const uint8_t lowest_odd = (lowest & 1) != 0 ? lowest : uint8_t(lowest + 1);
+  for (int32_t level = highest; level >= lowest_odd; --level) {
+    for (size_t i = 0; i < order.size();) {
+      if (order[i]->getBidiLevel() < level) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < order.size() && order[j]->getBidiLevel() >= level) ++j;
+      std::reverse(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(j));
+      i = j;
+    }
+  }
+  float origin = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    KrBlock *block = order[i];
+    const float width = block->getWidth(false);
+    block->setOrigin(origin);
+    block->setVisualIndex(uint16_t(i));
+    m_line->accumulateMetrics(*block);
+    origin += width;
+  }
+  m_first_visual_block = order.front();
+  m_last_visual_block = order.back();
+}
+
+KrLine *KrSegment::fit(int32_t width) {
+  KrParagraph &paragraph = *m_first_block->getParagraph();
+  const float available = float(width);
+  const bool first_of_line = this == m_line->getFirstSegment();
+  KrBlock *chosen = nullptr;
+  int32_t at = 0;
+  float reached = 0;
+  for (KrBlock *block = m_first_block;; block = block->next()) {
+    block->clearWidth();
+    const bool after_tab = block == m_first_block && !first_of_line && IsTab(paragraph, block->getStart() - 1);
+    const BlockFit result = FitBlock(*block, std::max(available - reached, 0.0f), after_tab);
+    if (result.reached_end) {
+      if (result.index > block->getStart() || (block->getSize() == 0 && result.fitted)) {
+        chosen = block;
+        at = result.index;
+      }
+    } else if (result.index > block->getStart()) {
+      if (result.fitted || chosen == nullptr) {
+        chosen = block;
+        at = result.index;
+      }
+      break;
+    } else if (chosen != nullptr) {
+      break;
+    }
+    reached += block->getWidth(false);
+    if (block == m_last_block) break;
+  }
+  if (chosen == nullptr) {
+    chosen = m_last_block;
+    at = chosen->getEnd();
+  }
+  // White space after the break stays on this line, across blocks too.
+  for (;;) {
+    while (at < chosen->getEnd() && IsWhite(paragraph.codepointAt(at)))
+      at = std::min(paragraph.nextCodepoint(at), chosen->getEnd());
+    if (at < chosen->getEnd() || chosen == m_last_block) break;
+    KrBlock *next = chosen->next();
+    while (next != m_last_block && next->getSize() == 0) next = next->next();
+    if (next->getSize() == 0 || !IsWhite(paragraph.codepointAt(next->getStart()))) break;
+    chosen = next;
+    at = next->getStart();
+  }
+  // A vertical tab before the break forces the break right after it.
+  bool forced = false;
+  for (KrBlock *block = m_first_block;; block = block->next()) {
+    int32_t soft = -1;
+    block->findSoftBreak(soft);
+    if (soft > 0) {
+      if (at >= soft) {
+        chosen = block;
+        at = soft;
+        forced = true;
+      }
+      break;
+    }
+    if (block == chosen) break;
+  }
+  KrBlock *line_last = m_line->getLastBlock();
+  KrSegment *line_last_segment = m_line->getLastSegment();
+  bool split = false;
+  if ((at > chosen->getStart() && at < chosen->getEnd()) || (forced && at == chosen->getEnd())) {
+    KrBlock *rest = chosen->splitAt(at);
+    if (chosen == m_last_block) m_last_block = rest;
+    if (chosen == line_last) line_last = rest;
+    rest->setSegment(this);
+    split = true;
+  }
+  KrSegment *rest_segment;
+  KrSegment *kept_last = this;
+  if (!split && chosen == m_last_block) {
+    // All of it fits; unless it overflows after a tab, and then the whole
+    // segment starts the next line.
+    KrSegment *before = first_of_line ? nullptr : previous();
+    if (before == nullptr || !before->endsWithTab() || getContentWidth() <= available) return nullptr;
+    rest_segment = this;
+    kept_last = before;
+  } else {
+    rest_segment = new KrSegment(m_line, m_padding);
+    rest_segment->setAlignment(m_alignment);
+    rest_segment->setBlocks(chosen->next(), m_last_block);
+    rest_segment->insertBefore(nextNode());
+    if (line_last_segment == this) line_last_segment = rest_segment;
+    m_last_block = chosen;
+    clearContentWidth();
+  }
+  // The new line takes the segments and blocks from the rest on; this line
+  // keeps what comes before.
+  KrLine *kept = m_line;
+  KrLine *line = new KrLine(&paragraph);
+  line->setBlocks(rest_segment->getFirstBlock(), line_last);
+  line->setSegments(rest_segment, line_last_segment);
+  for (KrSegment *segment = rest_segment;; segment = segment->next()) {
+    segment->setLine(line);
+    if (segment == line_last_segment) break;
+  }
+  kept->setBlocks(kept->getFirstBlock(), kept_last->getLastBlock());
+  kept->setSegments(kept->getFirstSegment(), kept_last);
+  return line;
+}
