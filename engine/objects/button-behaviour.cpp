@@ -276,6 +276,7 @@ bool KrButton::keyDown(__KrString *text, uint32_t key) {
   if (m_entry_field != nullptr) return m_entry_field->keyDown(text, key);
   KrObjectHandle self(this);
   if (KrObject::keyDown(text, key) || !self.isValid()) return true;
+  if (getExtraFlag(kKrButtonStateMenuOpen)) return trackMenuKey(text, key);
   const bool enter = key == kKrKeyReturn || key == kKrKeyKeypadEnter;
   if (getStyle() == kKrButtonStyleMenu && getExtraFlag(kKrButtonStateFocused)) {
     const uint8_t mode = getMenuMode();

@@ -125,6 +125,8 @@ void KrButton::reportMenuPick(__KrString *item) {
       owner = up;
     }
     if (owner == this) return;
+    // The menu's own button reads no choice of its own from this release.
+    owner->setExtraFlag(true, kKrButtonStatePickReported);
     if (owner->m_pick_callback != nullptr && owner->m_pick_callback->menuPicked(owner, *path, nullptr)) return;
     // After the release that chose it has been handled.
     if (!KrTheScreen->addMessage(owner, KrNameMenuPick, *path, nullptr))
