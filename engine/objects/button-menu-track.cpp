@@ -82,6 +82,20 @@ std::vector<KrObjectHandleOf<KrButton>> CardMenuButtons(KrCard *card) {
   return buttons;
 }
 
+// The cascade item of the panel whose submenu shows: the one under the
+// pointer, else the one the keys reached.
+KrButton *OpenCascadeOn(KrStack *panel) {
+  KrCard *card = panel != nullptr ? panel->getCurrentCard() : nullptr;
+  if (card == nullptr) return nullptr;
+  for (KrControl *each : {card->getMouseControl(), card->getFocusedControl()}) {
+    KrButton *item = KrAsButton(each);
+    if (item != nullptr && item->getMenuMode() == kKrButtonMenuModeCascade &&
+        item->getExtraFlag(kKrButtonStateMenuOpen))
+      return item;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool KrButton::isCascadeItemWithAutoArm() const {
@@ -160,8 +174,8 @@ bool KrButton::openMenu(bool grab) {
   return true;
 }
 
-// Submenus close before their parents: a cascade item under the pointer
-// on the panel closes first.
+// Submenus close before their parents: the cascade item of the panel whose
+// submenu shows closes first, whether the pointer or the keys opened it.
 void KrButton::hideMenuPanel(bool kill) {
   KrObjectHandleOf<KrStack> menu(getMenuStack());
   if (menu.isValid()) {
@@ -169,11 +183,8 @@ void KrButton::hideMenuPanel(bool kill) {
       menu->setExtraFlag(true, kPanelStateClosedByButton);
       menu->focusOut();
     }
-    KrCard *card = menu.isValid() ? menu->getCurrentCard() : nullptr;
-    KrButton *under = card != nullptr ? KrAsButton(card->getMouseControl()) : nullptr;
-    if (under != nullptr && under != this && under->getMenuMode() == kKrButtonMenuModeCascade &&
-        under->getExtraFlag(kKrButtonStateMenuOpen))
-      under->closeMenu(kill, true);
+    KrButton *inner = menu.isValid() ? OpenCascadeOn(menu.getObject()) : nullptr;
+    if (inner != nullptr && inner != this) inner->closeMenu(kill, true);
     if (menu.isValid()) {
       KrModeNotifyMenuClosed(menu.getObject());
       menu->close();
@@ -400,6 +411,22 @@ bool KrButton::trackMenuKey(__KrString *text, uint32_t key) {
   KrObjectHandleOf<KrStack> menu(getMenuStack());
   if (!menu.isValid()) return false;
   KrObjectHandle self(this);
+  // A submenu that shows has the keys first; a pick made in it leaves this
+  // menu to close.
+  bool inner_declined = false;
+  if (m_menu_depth < KrMenuDepth) {
+    if (KrButton *inner = OpenCascadeOn(menu.getObject())) {
+      const bool taken = inner->keyDown(text, key);
+      if (!self.isValid() || !menu.isValid()) return true;
+      if (getExtraFlag(kKrButtonStatePickReported)) {
+        closeMenu(false, true);
+        if (self.isValid()) endMenuPick();
+        return true;
+      }
+      if (taken) return true;
+      inner_declined = true;
+    }
+  }
   KrCard *panel_card = menu->getCurrentCard();
   if (key == kKrKeySpace || key == kKrKeyReturn || key == kKrKeyKeypadEnter) {
     closeMenu(false, true);
@@ -415,7 +442,7 @@ bool KrButton::trackMenuKey(__KrString *text, uint32_t key) {
     return true;
   }
   if (key == kKrKeyTab || key == kKrKeyLeft || key == kKrKeyRight) {
-    if (panel_card != nullptr && panel_card->keyDown(text, key)) return true;
+    if (!inner_declined && panel_card != nullptr && panel_card->keyDown(text, key)) return true;
     if (!self.isValid() || !menu.isValid()) return true;
     if (getMenuMode() == kKrButtonMenuModeCascade) {
       closeMenu(false, key != kKrKeyLeft);

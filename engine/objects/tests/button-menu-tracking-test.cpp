@@ -3,6 +3,7 @@
 // with "menuPick", mouseUp following only when nothing handled the pick; an
 // option menu takes the item as its label.
 #include "engine/objects/button-menu-hooks.h"
+#include "engine/objects/stack-list.h"
 #include "engine/objects/tests/input-fixture.h"
 
 #include <string>
@@ -221,6 +222,8 @@ class MenuSequenceTest : public ButtonMenuTrackingTest {
         KrStack *panel = open->getMenuStack();
         KrCard *card = panel != nullptr ? panel->getCurrentCard() : nullptr;
         KrButton *under = card != nullptr ? KrAsButton(card->getMouseControl()) : nullptr;
+        if (under == nullptr || !under->getExtraFlag(kKrButtonStateMenuOpen))
+          under = card != nullptr ? KrAsButton(card->getFocusedControl()) : nullptr;
         open = under != nullptr && under->getMenuMode() == kKrButtonMenuModeCascade ? under : nullptr;
       }
     }
@@ -318,6 +321,11 @@ TEST_F(MenuSequenceTest, EventSequencesChooseItemsAndOpenAndCloseMenus) {
        "Open\nFormat\n\tBold\n\tItalic\nQuit",
        {"down Key", "move Key.2", "showing Key Format", "move Key.2.1", "up Key.2.1", "showing none"},
        "mouseDown 1, queued menuPick Format|Bold"},
+      {"Right opens a submenu, Left leaves it, Return chooses in it", kKrButtonMenuModePulldown,
+       "Open\nFormat\n\tBold\n\tItalic\nQuit",
+       {"down Key", "up Key", "key down", "key right", "showing Key Format", "key left", "showing Key", "key right",
+        "key return", "showing none"},
+       "mouseDown 1, queued menuPick Format|Bold"},
       {"leaving a cascade item for another closes its submenu", kKrButtonMenuModePulldown,
        "Open\nFormat\n\tBold\n\tItalic\nQuit",
        {"down Key", "move Key.2", "showing Key Format", "move Key.3", "showing Key", "up Key.3", "showing none"},
@@ -348,6 +356,34 @@ TEST_F(MenuSequenceTest, EventSequencesChooseItemsAndOpenAndCloseMenus) {
     KrAutoValue<__KrString> none(text(""));
     ASSERT_TRUE(key->setText(none.get()));
   }
+}
+
+// Alt with a menu button's mnemonic opens its menu as a press would, from
+// no menu or from another button's open menu.
+TEST_F(MenuSequenceTest, AltWithAMenuMnemonicOpensThatMenu) {
+  makeMenu(kKrButtonMenuModePulldown, "Open\nQuit");
+  ASSERT_TRUE(KrOpenStacks.add(stack));
+  for (KrButton *each : {key, edit}) {
+    each->removeMnemonic();
+    each->setMnemonicForTest(1);
+    each->installMnemonic();
+  }
+  KrAutoValue<__KrString> none(text(""));
+  EXPECT_FALSE(KrButtonActivateMenuMnemonic(none.get(), 'x')) << "no button has it";
+  EXPECT_TRUE(KrButtonActivateMenuMnemonic(none.get(), 'k'));
+  EXPECT_EQ(showing(), "Key");
+  EXPECT_EQ(root->getMenuObject(), key);
+  // Inside the open menu, alt and a letter no item has go to the bar.
+  KrModifierState = kKrModifierOption;
+  run("key e");
+  EXPECT_EQ(showing(), "Edit");
+  run("key escape");
+  EXPECT_EQ(showing(), "none");
+  EXPECT_EQ(heard(), "mouseDown 1, Edit mouseDown 1");
+  edit->setFlag(true, kKrObjectFlagDisabled);
+  EXPECT_FALSE(KrButtonActivateMenuMnemonic(none.get(), 'e')) << "a disabled button opens nothing";
+  for (KrButton *each : {key, edit}) each->removeMnemonic();
+  KrOpenStacks.remove(stack);
 }
 
 }  // namespace
