@@ -18,6 +18,7 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/theme.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 
@@ -267,8 +268,15 @@ bool KrButton::getSelectedChunk(__KrString *&r_text) {
 
 namespace {
 
+// Whether the native theme draws the tabs, and then its metrics: 0 the
+// overlap of neighbouring tabs, 1 and 2 the space after and before a label.
+bool ThemedTabs() {
+  return KrCurrentTheme != nullptr && KrCurrentTheme->isSupported(kKrThemePartTabItem) &&
+         KrCurrentTheme->isSupported(kKrThemePartTabPane);
+}
+
 // A tab's width: its text (without the "(" of a disabled tab) and the
-// space around it.
+// space around it, as the tab row is drawn.
 uint16_t TabWidth(KrButton *button, __KrString *tab) {
   KrAutoValue<__KrString> shown(KrValueRetain(tab));
   if (KrStringGetLength(tab) != 0 && KrStringGetCodepointAtIndex(tab, 0) == u'(' &&
@@ -277,8 +285,11 @@ uint16_t TabWidth(KrButton *button, __KrString *tab) {
   KrRectangle box;
   button->measureText(box, *shown != nullptr ? *shown : kKrEmptyString);
   int32_t space = 12;
-  if (KrLookAndFeel == kKrLookAndFeelMacintosh) space = (-box.y + 10) * 2 / 3 + 7;
-  return uint16_t(box.width + space);
+  if (ThemedTabs())
+    space = KrCurrentTheme->getMetric(2) + KrCurrentTheme->getMetric(1) - KrCurrentTheme->getMetric(0);
+  else if (KrLookAndFeel == kKrLookAndFeelMacintosh)
+    space = (-box.y + 10) * 2 / 3 + 7;
+  return uint16_t(std::clamp<int32_t>(int32_t(box.width) + space, 0, 0xFFFF));
 }
 
 }  // namespace
@@ -294,9 +305,9 @@ uint16_t KrButton::findTabAt(int16_t x) {
 }
 
 uint16_t KrButton::measureTabs() {
-  uint32_t total = 0;
+  int32_t total = ThemedTabs() ? KrCurrentTheme->getMetric(0) + KrCurrentTheme->getMetric(1) : 0;
   for (__KrString *tab : m_tabs) total += TabWidth(this, tab);
-  return uint16_t(std::min<uint32_t>(total, 0xFFFF));
+  return uint16_t(std::clamp<int32_t>(total, 0, 0xFFFF));
 }
 
 // The character of the shown text under the mnemonic answers the key on
