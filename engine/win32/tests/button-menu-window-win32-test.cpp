@@ -5,6 +5,7 @@
 // button notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/objects/tests/window-stack.h"
+#include "engine/win32/tests/button-window-win32.h"
 
 #include <windows.h>
 
@@ -20,28 +21,10 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/window-events-win32.h"
-#include "foundation/number.h"
 
 namespace {
 
 const wchar_t kClassName[] = L"KrTestMenuButtonWindow";
-
-// A stack shown in the test's window with the card it is given, without
-// the platform window an opened stack would make.
-class WindowedStack : public KrStack {
- public:
-  KrWindow getWindowIfOpen() override { return m_window; }
-  void showIn(HWND window, KrCard *card) {
-    m_window = static_cast<KrWindow>(static_cast<void *>(window));
-    m_current_card.setObject(card);
-    KrObject::open();
-    card->open();
-  }
-  uint32_t close() override {
-    if (KrCard *card = m_current_card.getObject()) card->close();
-    return KrObject::close();
-  }
-};
 
 // The menus' panels get real popup windows of the test's class, so that
 // the pointer taken for them and their showing are the system's.
@@ -64,25 +47,6 @@ class MenuWindowScreen : public KrWin32Screen {
   static HWND Handle(KrWindow window) { return static_cast<HWND>(window); }
 };
 
-// A button that notes the messages of a click and a pick with their first
-// parameter, as its script would hear them.
-class NotingButton : public KrButton {
- public:
-  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
-    const std::string message = KrTestText(KrNameGetString(name));
-    if (message != "mouseDown" && message != "mouseUp" && message != "mouseRelease" && message != "menuPick")
-      return KrButton::handleMessage(kind, name, parameters, passing);
-    std::string entry = message + " " + KrTestText(KrNameGetString(getName()));
-    __KrValue *value = parameters != nullptr ? parameters->getValue() : nullptr;
-    if (value != nullptr && KrValueGetTypeCode(value) == kKrValueTypeCodeString)
-      entry += " " + KrTestText(static_cast<__KrString *>(value));
-    else if (value != nullptr)
-      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)));
-    s_log.push_back(entry);
-    return kKrExecStatusNormal;
-  }
-};
-
 class ButtonMenuWindowTest : public KrScriptedTreeTest {
  protected:
   void SetUp() override {
@@ -100,7 +64,7 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
     window = CreateWindowExW(0, kClassName, L"menus", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
-    windowed = make<WindowedStack>();
+    windowed = make<KrTestWindowedStack>();
     ASSERT_TRUE(windowed->setNameFromCString("Installer"));
     windowed->setParent(root);
     windowed->setRectangle({0, 0, 400, 300});
@@ -139,7 +103,7 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
   }
 
   KrButton *place(const char *button_name, KrRectangle rectangle, KrButtonMenuMode mode, const char *menu_text) {
-    KrButton *made = make<NotingButton>();
+    KrButton *made = make<KrTestNotingButton>();
     EXPECT_TRUE(made->setNameFromCString(button_name));
     made->setId(windowed->newObjectId());
     made->setRectangle(rectangle);
@@ -154,13 +118,6 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
     return made;
   }
   void post(UINT message, WPARAM wparam, LPARAM lparam) { PostMessageW(window, message, wparam, lparam); }
-  static void pump() {
-    bool abort;
-    bool consumed;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
-      KrWin32ScreenPump(0.0, true, false, abort, consumed);
-  }
   // The middle of the n-th item of the button's open menu, in the terms of
   // the window the messages are posted to.
   LPARAM itemPoint(KrButton *button, uint32_t number) {
@@ -184,7 +141,7 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
 
   MenuWindowScreen menu_screen;
   HWND window = nullptr;
-  WindowedStack *windowed = nullptr;
+  KrTestWindowedStack *windowed = nullptr;
   KrCard *page = nullptr;
   KrButton *file = nullptr;
   KrButton *size = nullptr;
@@ -194,14 +151,14 @@ TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
   post(WM_MOUSEMOVE, 0, MAKELPARAM(50, 30));
   post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30));
   post(WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
-  pump();
+  KrTestPumpWindowMessages();
   ASSERT_TRUE(panelShown(file)) << "a click leaves the menu open";
   EXPECT_EQ(GetCapture(), window) << "the menu holds the pointer";
   const LPARAM quit = itemPoint(file, 2);
   post(WM_MOUSEMOVE, 0, quit);
   post(WM_LBUTTONDOWN, MK_LBUTTON, quit);
   post(WM_LBUTTONUP, 0, quit);
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_FALSE(panelShown(file));
   EXPECT_EQ(log(), "mouseDown File 1 menuPick File Quit");
   EXPECT_EQ(GetCapture(), nullptr) << "the pointer is let go";
@@ -211,15 +168,15 @@ TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
 TEST_F(ButtonMenuWindowTest, AnOptionMenuShowsTheItemChosenByADrag) {
   post(WM_MOUSEMOVE, 0, MAKELPARAM(150, 30));
   post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 30));
-  pump();
+  KrTestPumpWindowMessages();
   ASSERT_TRUE(panelShown(size));
   const LPARAM large = itemPoint(size, 3);
   post(WM_MOUSEMOVE, MK_LBUTTON, large);
-  pump();
+  KrTestPumpWindowMessages();
   // The release comes later than the quick release that keeps it open.
   Sleep(300);
   post(WM_LBUTTONUP, 0, large);
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_FALSE(panelShown(size));
   EXPECT_EQ(log(), "mouseDown Size 1 menuPick Size Large");
   EXPECT_EQ(KrTestText(size->getStoredLabel()), "Large");
