@@ -96,6 +96,22 @@ KrButton *OpenCascadeOn(KrStack *panel) {
   return nullptr;
 }
 
+// The menu button of the open stacks with the mnemonic opens its menu as
+// a press would; the chain of menus open now closes first, from its top, so
+// that no submenu stays behind. False when no shown, enabled button other
+// than the one given has it.
+bool OpenMenuOfMnemonic(uint32_t key, KrButton *except) {
+  KrObjectHandleOf<KrButton> button(KrOpenStacks.findMnemonic(key));
+  if (!button.isValid() || button.getObject() == except || !button->isVisible(true) ||
+      button->getFlag(kKrObjectFlagDisabled))
+    return false;
+  KrObjectHandle top(KrTheDispatcher != nullptr ? KrTheDispatcher->getMenuObject() : nullptr);
+  if (except != nullptr) except->closeMenu(false, true);
+  if (top.isValid()) top.getObject()->closeMenu(false, true);
+  if (button.isValid()) button->openMenuFromKeys();
+  return true;
+}
+
 }  // namespace
 
 bool KrButton::isCascadeItemWithAutoArm() const {
@@ -413,8 +429,9 @@ bool KrButton::trackMenuKey(__KrString *text, uint32_t key) {
   KrObjectHandle self(this);
   // A submenu that shows has the keys first; a pick made in it leaves this
   // menu to close.
+  // Escape dismisses the whole chain.
   bool inner_declined = false;
-  if (m_menu_depth < KrMenuDepth) {
+  if (m_menu_depth < KrMenuDepth && key != kKrKeyEscape) {
     if (KrButton *inner = OpenCascadeOn(menu.getObject())) {
       const bool taken = inner->keyDown(text, key);
       if (!self.isValid() || !menu.isValid()) return true;
@@ -477,14 +494,7 @@ bool KrButton::trackMenuKey(__KrString *text, uint32_t key) {
     if (self.isValid()) endMenuPick();
     return true;
   }
-  if ((KrModifierState & kKrModifierOption) != 0) {
-    KrObjectHandleOf<KrButton> other(KrOpenStacks.findMnemonic(key));
-    if (other.isValid() && other.getObject() != this && other->isVisible(true) &&
-        !other->getFlag(kKrObjectFlagDisabled)) {
-      closeMenu(false, true);
-      if (other.isValid()) other->openMenuFromKeys();
-    }
-  }
+  if ((KrModifierState & kKrModifierOption) != 0) OpenMenuOfMnemonic(key, this);
   return true;
 }
 
@@ -517,12 +527,4 @@ void KrButton::openMenuFromKeys() {
   if (self.isValid() && findMenu(true)) openMenu(true);
 }
 
-bool KrButtonActivateMenuMnemonic(__KrString *text, uint32_t key) {
-  KrObjectHandleOf<KrButton> button(KrOpenStacks.findMnemonic(key));
-  if (!button.isValid() || !button->isVisible(true) || button->getFlag(kKrObjectFlagDisabled)) return false;
-  if (KrTheDispatcher != nullptr) {
-    if (KrObject *owner = KrTheDispatcher->getMenuObject()) owner->closeMenu(false, true);
-  }
-  if (button.isValid()) button->openMenuFromKeys();
-  return true;
-}
+bool KrButtonActivateMenuMnemonic(__KrString *text, uint32_t key) { return OpenMenuOfMnemonic(key, nullptr); }

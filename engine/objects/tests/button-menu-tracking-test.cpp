@@ -326,6 +326,10 @@ TEST_F(MenuSequenceTest, EventSequencesChooseItemsAndOpenAndCloseMenus) {
        {"down Key", "up Key", "key down", "key right", "showing Key Format", "key left", "showing Key", "key right",
         "key return", "showing none"},
        "mouseDown 1, queued menuPick Format|Bold"},
+      {"Escape in a submenu closes the whole chain", kKrButtonMenuModePulldown,
+       "Open\nFormat\n\tBold\n\tItalic\nQuit",
+       {"down Key", "up Key", "key down", "key right", "showing Key Format", "key escape", "showing none"},
+       "mouseDown 1"},
       {"leaving a cascade item for another closes its submenu", kKrButtonMenuModePulldown,
        "Open\nFormat\n\tBold\n\tItalic\nQuit",
        {"down Key", "move Key.2", "showing Key Format", "move Key.3", "showing Key", "up Key.3", "showing none"},
@@ -380,6 +384,20 @@ TEST_F(MenuSequenceTest, AltWithAMenuMnemonicOpensThatMenu) {
   run("key escape");
   EXPECT_EQ(showing(), "none");
   EXPECT_EQ(heard(), "mouseDown 1, Edit mouseDown 1");
+  // From a submenu the whole chain closes before the other menu opens.
+  KrModifierState = 0;
+  KrAutoValue<__KrString> cascading(text("Open\nFormat\n\tBold\nQuit"));
+  ASSERT_TRUE(key->setText(cascading.get()));
+  EXPECT_TRUE(KrButtonActivateMenuMnemonic(none.get(), 'k'));
+  run("key down");
+  run("key right");
+  EXPECT_EQ(showing(), "Key Format");
+  KrModifierState = kKrModifierOption;
+  run("key e");
+  EXPECT_EQ(showing(), "Edit");
+  EXPECT_EQ(KrMenuDepth, 1);
+  run("key escape");
+  KrModifierState = 0;
   edit->setFlag(true, kKrObjectFlagDisabled);
   EXPECT_FALSE(KrButtonActivateMenuMnemonic(none.get(), 'e')) << "a disabled button opens nothing";
   for (KrButton *each : {key, edit}) each->removeMnemonic();
