@@ -308,9 +308,16 @@ void KrButton::activate(bool reserved, uint32_t key) {
   if (getFlag(kKrObjectFlagDisabled)) return;
   KrObjectHandle self(this);
   if (findMenu(true)) {
-    // Finding the menu's item by its accelerator waits for the menu
-    // panels; with alt held the menu opens as if pressed.
-    if (AltHeld()) {
+    // The item the key is the accelerator of is picked (its path through
+    // cascade items); with none, alt held opens the menu as if pressed.
+    KrAutoValue<__KrString> item;
+    bool disabled = false;
+    getMenuStack()->findAccelerator(key, item.out(), disabled);
+    if (!self.isValid()) return;
+    if (*item != nullptr && !KrStringIsEmpty(*item)) {
+      if (!disabled && (m_pick_callback == nullptr || !m_pick_callback->menuPicked(this, *item, nullptr)))
+        messageWithString(KrNameMenuPick, *item);
+    } else if (AltHeld()) {
       messageWithInteger(KrNameMouseDown, m_menu_mouse_button);
       if (self.isValid()) openMenu(true);
     }

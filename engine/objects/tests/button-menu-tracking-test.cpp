@@ -2,6 +2,7 @@
 // closed: the item released on or chosen by Return is told to the script
 // with "menuPick", mouseUp following only when nothing handled the pick; an
 // option menu takes the item as its label.
+#include "engine/objects/button-behaviour.h"
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/tests/input-fixture.h"
@@ -401,6 +402,47 @@ TEST_F(MenuSequenceTest, AltWithAMenuMnemonicOpensThatMenu) {
   edit->setFlag(true, kKrObjectFlagDisabled);
   EXPECT_FALSE(KrButtonActivateMenuMnemonic(none.get(), 'e')) << "a disabled button opens nothing";
   for (KrButton *each : {key, edit}) each->removeMnemonic();
+  KrOpenStacks.remove(stack);
+}
+
+// Ctrl with an item's key, through the open stacks' accelerators, picks
+// that item of the menu, by its path inside a submenu; a disabled item's
+// key picks nothing, and alt with no item's key opens the menu.
+TEST_F(MenuSequenceTest, AnItemsAcceleratorPicksItWithoutOpeningTheMenu) {
+  makeMenu(kKrButtonMenuModePulldown, "Open/O\nFormat\n\tBold/B\n(Cut/X\nQuit/Q");
+  ASSERT_TRUE(KrOpenStacks.add(stack));
+  KrTheStackListHooks.activate_button = KrButtonActivateFromKey;
+  struct Case {
+    uint16_t modifiers;
+    uint32_t key;
+    bool handled;
+    const char *heard;
+    const char *showing;
+  };
+  const Case kCases[] = {
+      {kKrModifierControl, 'o', true, "menuPick Open", "none"},
+      {kKrModifierControl, 'O', true, "menuPick Open", "none"},
+      {kKrModifierControl, 'b', true, "menuPick Format|Bold", "none"},
+      {kKrModifierControl, 'x', true, "", "none"},
+      {kKrModifierControl, 'z', false, "", "none"},
+      {kKrModifierOption, 'q', false, "", "none"},
+  };
+  for (const Case &item : kCases) {
+    SCOPED_TRACE(std::string(1, char(item.key)));
+    s_log.clear();
+    KrModifierState = item.modifiers;
+    EXPECT_EQ(KrOpenStacks.handleAccelerator(item.key), item.handled);
+    EXPECT_EQ(heard(), item.heard);
+    EXPECT_EQ(showing(), item.showing);
+  }
+  // Alt with a key no item has, given to the button, opens its menu.
+  KrModifierState = kKrModifierOption;
+  s_log.clear();
+  key->activate(false, 'k');
+  EXPECT_EQ(heard(), "mouseDown 1");
+  EXPECT_EQ(showing(), "Key");
+  key->closeMenu(true, true);
+  KrModifierState = 0;
   KrOpenStacks.remove(stack);
 }
 
