@@ -1,8 +1,8 @@
 // Menu buttons in a stack window through the real Windows message queue and
 // window procedure: a posted click opens the menu in a window of its own,
 // posted moves and a click on an item choose it, and the button is sent
-// "menuPick" with the item; an option menu shows the item it chose. Each
-// button notes the messages it is sent.
+// "menuPick" with the item, as do Down and Return; an option menu shows
+// the item it chose. Each button notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/objects/tests/window-stack.h"
 #include "engine/win32/tests/button-window-win32.h"
@@ -162,6 +162,27 @@ TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
   EXPECT_FALSE(panelShown(file));
   EXPECT_EQ(log(), "mouseDown File 1 menuPick File Quit");
   EXPECT_EQ(GetCapture(), nullptr) << "the pointer is let go";
+  EXPECT_EQ(KrMenuDepth, 0);
+}
+
+// A menu left open by a click takes the keys: Down moves from the first
+// item to the second and Return picks it.
+TEST_F(ButtonMenuWindowTest, DownAndReturnPickFromAMenuLeftOpen) {
+  post(WM_MOUSEMOVE, 0, MAKELPARAM(50, 30));
+  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30));
+  post(WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  KrTestPumpWindowMessages();
+  ASSERT_TRUE(panelShown(file));
+  post(WM_KEYDOWN, VK_DOWN, 1 | (0x50 << 16) | (1 << 24));
+  post(WM_KEYUP, VK_DOWN, 1 | (0x50 << 16) | (1 << 24) | (3u << 30));
+  KrTestPumpWindowMessages();
+  EXPECT_TRUE(panelShown(file));
+  post(WM_KEYDOWN, VK_RETURN, 1 | (0x1C << 16));
+  post(WM_KEYUP, VK_RETURN, 1 | (0x1C << 16) | (3u << 30));
+  KrTestPumpWindowMessages();
+  EXPECT_FALSE(panelShown(file));
+  EXPECT_EQ(log(), "mouseDown File 1 menuPick File Quit");
+  EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(KrMenuDepth, 0);
 }
 
