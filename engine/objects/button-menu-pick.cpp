@@ -19,6 +19,7 @@
 #include "engine/runtime/key-codes.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/theme.h"
+#include "engine/script/keyword-table.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 
@@ -205,7 +206,11 @@ void KrButton::setMenuHistory(uint32_t item) {
   if (self.isValid()) syncLabelWithHistory();
 }
 
-void KrButton::setMenuHistoryValue(uint16_t item) { m_menu_history = item; }
+void KrButton::setMenuHistoryValue(uint16_t item) {
+  if (item == m_menu_history) return;
+  m_menu_history = item;
+  noteChange(kKrPropertyMenuhistory);
+}
 
 bool KrButton::syncLabelWithHistory() {
   const KrButtonMenuMode mode = getMenuMode();

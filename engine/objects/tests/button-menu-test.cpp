@@ -216,10 +216,17 @@ TEST_F(ButtonMenuTest, HistoryOfAnOptionMenuMovesItsLabelAndReports) {
   EXPECT_EQ(button->getMenuHistory(), 3u);
   EXPECT_EQ(text(button->getStoredLabel()), "c");
   EXPECT_EQ(log(), "c,b");
-  // The same line again reports nothing.
+  // The same line again reports nothing and is no edit.
   s_log.clear();
+  button->setEditTracking(kKrObjectEditTracked);
   button->setMenuHistory(3);
   EXPECT_EQ(log(), "");
+  EXPECT_EQ(button->getEditTracking(), kKrObjectEditTracked);
+  button->setMenuHistory(2);
+  EXPECT_EQ(button->getEditTracking(), kKrObjectEditTracked | kKrObjectEditPropertyChanged) << "a new line is";
+  button->setEditTracking(0);
+  button->setMenuHistory(3);
+  s_log.clear();
   TakingCallback callback;
   button->setPickCallback(&callback);
   button->setMenuHistory(0);
