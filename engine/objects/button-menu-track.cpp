@@ -427,9 +427,8 @@ bool KrButton::trackMenuKey(__KrString *text, uint32_t key) {
   KrObjectHandleOf<KrStack> menu(getMenuStack());
   if (!menu.isValid()) return false;
   KrObjectHandle self(this);
-  // A submenu that shows has the keys first; a pick made in it leaves this
-  // menu to close.
-  // Escape dismisses the whole chain.
+  // A submenu that shows has the keys first (but Escape, which dismisses
+  // the whole chain); a pick made in it leaves this menu to close.
   bool inner_declined = false;
   if (m_menu_depth < KrMenuDepth && key != kKrKeyEscape) {
     if (KrButton *inner = OpenCascadeOn(menu.getObject())) {
