@@ -66,8 +66,9 @@ void KrInterfaceExecPopupStackByName(KrExecContext &context, __KrName *name, con
   KrInterfaceExecPopupStack(context, stack, at, mode);
 }
 
-// The press that is going on passes to the menu: the control under the
-// mouse has each button held let go first.
+// The press that is going on passes to the menu: the object the running
+// message went to is told that each button held was let go outside it, so
+// that no click is taken for one it never had.
 void KrInterfaceExecPopupButton(KrExecContext &context, KrButton *button, const KrPoint *at) {
   if (KrStackGetMouseStack() == nullptr) {
     context.throwError(kKrExecErrorPopupNoMouse);
@@ -82,7 +83,7 @@ void KrInterfaceExecPopupButton(KrExecContext &context, KrButton *button, const 
   KrObjectHandleOf<KrButton> held(button);
   for (uint16_t bit = 0; bit < 16; ++bit) {
     if ((KrButtonState & (1u << bit)) == 0) continue;
-    if (KrControl *pressed = KrGetMouseControl()) pressed->mouseUp(uint16_t(bit + 1), false);
+    if (KrObject *target = KrTarget.getObject()) target->mouseUp(uint16_t(bit + 1), true);
   }
   if (held.isValid()) KrThePopupHooks.open_menu(button, menu);
 }

@@ -8,6 +8,7 @@
 #include "engine/nodes/nodes.h"
 #include "engine/objects/button-behaviour.h"
 #include "engine/objects/button-menu-hooks.h"
+#include "engine/objects/button.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font.h"
@@ -88,8 +89,8 @@ void KrEngineInstallLayers() {
   KrTheDrawingServices = KrRenderNoThemeDrawing();
   // Fonts without a platform: they key and share, and measure nothing.
   KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
-  // No library module answers a message and no button is activated from
-  // its mnemonic: neither is built yet.
+  // No library module answers a message: none is built yet. Alt with a
+  // menu button's mnemonic opens its menu.
   KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
-  KrTheDispatchHooks.activate_mnemonic = KrDispatchNoMnemonicButton;
+  KrTheDispatchHooks.activate_mnemonic = KrButtonActivateMenuMnemonic;
 }

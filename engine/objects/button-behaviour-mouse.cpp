@@ -52,9 +52,8 @@ bool KrButton::mouseDown(uint16_t button) {
   }
   setExtraFlag(true, kKrButtonStatePressed);
   const bool mouse_button_opens = m_menu_mouse_button == 0 || m_menu_mouse_button == button;
-  // A press inside the open menu is the menu tracking's, which is not
-  // built yet: the press is kept as tracked until its release.
-  if (getExtraFlag(kKrButtonStateMenuOpen) && mouse_button_opens) return true;
+  // A press while the menu shows is the menu tracking's.
+  if (getExtraFlag(kKrButtonStateMenuOpen) && mouse_button_opens) return trackMenuPress(button);
 
   const bool in_entry_field = m_entry_field != nullptr &&
                               KrRectContainsPoint(m_entry_field->getRectangle(), m_mouse_x, m_mouse_y);
@@ -159,10 +158,8 @@ bool KrButton::mouseUp(uint16_t button, bool released) {
   if (getExtraFlag(kKrButtonStatePopupShown)) return KrObject::mouseUp(button, released);
   // The release of a press inside the open menu is the menu tracking's.
   if (getExtraFlag(kKrButtonStateMenuOpen) &&
-      (button == 0 || m_menu_mouse_button == 0 || m_menu_mouse_button == button)) {
-    setExtraFlag(false, kKrButtonStatePressed);
-    return true;
-  }
+      (button == 0 || m_menu_mouse_button == 0 || m_menu_mouse_button == button))
+    return trackMenuRelease(button, released);
   if (!getExtraFlag(kKrButtonStatePressed)) {
     if (getFlag(kKrButtonFlagAutoHilite)) storeHilite(0, 0);
     updateIcon();
@@ -243,12 +240,11 @@ bool KrButton::releaseWithTool(uint16_t button, bool released) {
 
 bool KrButton::mouseMove(int16_t x, int16_t y) {
   if (getExtraFlag(kKrButtonStatePopupShown)) return KrObject::mouseMove(x, y);
+  if (getExtraFlag(kKrButtonStateMenuOpen)) return trackMenuMove(x, y);
   if (!getFlag(kKrObjectFlagVisible) && !showInvisibles()) return false;
   const uint32_t tool = getToolInEffect();
   if (getFlag(kKrObjectFlagDisabled) && tool == kKrToolBrowse) return false;
-  // While the menu shows, its tracking (not built yet) follows the pointer;
-  // the control's own move still reports it.
-  if ((tool == kKrToolBrowse || tool == kKrToolHelp) && !getExtraFlag(kKrButtonStateMenuOpen)) {
+  if (tool == kKrToolBrowse || tool == kKrToolHelp) {
     setMousePosition(x, y);
     KrObjectHandle self(this);
     if (m_entry_field != nullptr && m_entry_field->mouseMove(x, y)) return true;

@@ -276,6 +276,7 @@ bool KrButton::keyDown(__KrString *text, uint32_t key) {
   if (m_entry_field != nullptr) return m_entry_field->keyDown(text, key);
   KrObjectHandle self(this);
   if (KrObject::keyDown(text, key) || !self.isValid()) return true;
+  if (getExtraFlag(kKrButtonStateMenuOpen)) return trackMenuKey(text, key);
   const bool enter = key == kKrKeyReturn || key == kKrKeyKeypadEnter;
   if (getStyle() == kKrButtonStyleMenu && getExtraFlag(kKrButtonStateFocused)) {
     const uint8_t mode = getMenuMode();
@@ -307,9 +308,16 @@ void KrButton::activate(bool reserved, uint32_t key) {
   if (getFlag(kKrObjectFlagDisabled)) return;
   KrObjectHandle self(this);
   if (findMenu(true)) {
-    // Finding the menu's item by its accelerator waits for the menu
-    // panels; with alt held the menu opens as if pressed.
-    if (AltHeld()) {
+    // The item the key is the accelerator of is picked (its path through
+    // cascade items); with none, alt held opens the menu as if pressed.
+    KrAutoValue<__KrString> item;
+    bool disabled = false;
+    getMenuStack()->findAccelerator(key, item.out(), disabled);
+    if (!self.isValid()) return;
+    if (*item != nullptr && !KrStringIsEmpty(*item)) {
+      if (!disabled && (m_pick_callback == nullptr || !m_pick_callback->menuPicked(this, *item, nullptr)))
+        messageWithString(KrNameMenuPick, *item);
+    } else if (AltHeld()) {
       messageWithInteger(KrNameMouseDown, m_menu_mouse_button);
       if (self.isValid()) openMenu(true);
     }

@@ -18,6 +18,8 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/theme.h"
+#include "engine/script/keyword-table.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 
@@ -125,6 +127,8 @@ void KrButton::reportMenuPick(__KrString *item) {
       owner = up;
     }
     if (owner == this) return;
+    // The menu's own button reads no choice of its own from this release.
+    owner->setExtraFlag(true, kKrButtonStatePickReported);
     if (owner->m_pick_callback != nullptr && owner->m_pick_callback->menuPicked(owner, *path, nullptr)) return;
     // After the release that chose it has been handled.
     if (!KrTheScreen->addMessage(owner, KrNameMenuPick, *path, nullptr))
@@ -202,7 +206,11 @@ void KrButton::setMenuHistory(uint32_t item) {
   if (self.isValid()) syncLabelWithHistory();
 }
 
-void KrButton::setMenuHistoryValue(uint16_t item) { m_menu_history = item; }
+void KrButton::setMenuHistoryValue(uint16_t item) {
+  if (item == m_menu_history) return;
+  m_menu_history = item;
+  noteChange(kKrPropertyMenuhistory);
+}
 
 bool KrButton::syncLabelWithHistory() {
   const KrButtonMenuMode mode = getMenuMode();
@@ -265,8 +273,15 @@ bool KrButton::getSelectedChunk(__KrString *&r_text) {
 
 namespace {
 
+// Whether the native theme draws the tabs, and then its metrics: 0 the
+// overlap of neighbouring tabs, 1 and 2 the space after and before a label.
+bool ThemedTabs() {
+  return KrCurrentTheme != nullptr && KrCurrentTheme->isSupported(kKrThemePartTabItem) &&
+         KrCurrentTheme->isSupported(kKrThemePartTabPane);
+}
+
 // A tab's width: its text (without the "(" of a disabled tab) and the
-// space around it.
+// space around it, as the tab row is drawn.
 uint16_t TabWidth(KrButton *button, __KrString *tab) {
   KrAutoValue<__KrString> shown(KrValueRetain(tab));
   if (KrStringGetLength(tab) != 0 && KrStringGetCodepointAtIndex(tab, 0) == u'(' &&
@@ -275,8 +290,11 @@ uint16_t TabWidth(KrButton *button, __KrString *tab) {
   KrRectangle box;
   button->measureText(box, *shown != nullptr ? *shown : kKrEmptyString);
   int32_t space = 12;
-  if (KrLookAndFeel == kKrLookAndFeelMacintosh) space = (-box.y + 10) * 2 / 3 + 7;
-  return uint16_t(box.width + space);
+  if (ThemedTabs())
+    space = KrCurrentTheme->getMetric(2) + KrCurrentTheme->getMetric(1) - KrCurrentTheme->getMetric(0);
+  else if (KrLookAndFeel == kKrLookAndFeelMacintosh)
+    space = (-box.y + 10) * 2 / 3 + 7;
+  return uint16_t(std::clamp<int32_t>(int32_t(box.width) + space, 0, 0xFFFF));
 }
 
 }  // namespace
@@ -292,9 +310,9 @@ uint16_t KrButton::findTabAt(int16_t x) {
 }
 
 uint16_t KrButton::measureTabs() {
-  uint32_t total = 0;
+  int32_t total = ThemedTabs() ? KrCurrentTheme->getMetric(0) + KrCurrentTheme->getMetric(1) : 0;
   for (__KrString *tab : m_tabs) total += TabWidth(this, tab);
-  return uint16_t(std::min<uint32_t>(total, 0xFFFF));
+  return uint16_t(std::clamp<int32_t>(total, 0, 0xFFFF));
 }
 
 // The character of the shown text under the mnemonic answers the key on

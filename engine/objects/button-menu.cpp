@@ -344,46 +344,6 @@ void KrButton::splitTabs() {
   }
 }
 
-// The panel opens in the window mode of the menu mode, placed by the
-// button as its window shows it (a popup at the pointer). The object's own
-// menu routing then hands the panel the pointer and the keys.
-bool KrButton::openMenu(bool grab) {
-  if (!isOpen() || KrStackGetMouseStack() == nullptr || getExtraFlag(kKrButtonStateMenuOpen)) return false;
-  if (!findMenu(true)) return false;
-  KrObjectHandleOf<KrStack> menu(getMenuStack());
-  KrStack *own = getStack();
-  if (own == nullptr || menu->isOpen() || !KrObject::openMenu(menu.getObject())) return false;
-  KrObjectHandle self(this);
-  setExtraFlag(true, kKrButtonStateArmed | kKrButtonStateMenuOpen);
-  updateIcon();
-  m_menu_depth = uint8_t(std::min<uint32_t>(KrMenuDepth, 255));
-  const KrRectangle anchor = KrRectangleTransform(getRectangle(), own->getViewTransform());
-  if (getMenuMode() == kKrButtonMenuModeOption) menu->setMenuItemOffset(m_menu_history, int16_t(getRectangle().height / 2));
-  const uint32_t mode = getMenuMode() != kKrButtonMenuModeNone ? getMenuMode() : kKrButtonMenuModePulldown;
-  if (menu->openWindow(anchor, mode, nullptr, 0, 0) == kKrExecStatusError) KrErrorReset();
-  if (!self.isValid()) return false;
-  if (!menu.isValid() || !menu->isOpen()) {
-    closeMenu(false, true);
-    return false;
-  }
-  redrawIfOpenControl();
-  return true;
-}
-
-void KrButton::closeMenu(bool kill, bool check) {
-  const bool shown = getExtraFlag(kKrButtonStateMenuOpen);
-  KrObjectHandle self(this);
-  KrObject::closeMenu(kill, check);
-  if (!self.isValid() || !shown) return;
-  setExtraFlag(false, kKrButtonStateMenuOpen | kKrButtonStateMenuLeftOpen);
-  if (check) {
-    setExtraFlag(false, kKrButtonStateArmed);
-    m_pointer_inside = 0;
-    updateIcon();
-  }
-  redrawIfOpenControl();
-}
-
 bool KrButton::isMenuPanelOpen() {
   KrStack *menu = getMenuStack();
   return menu != nullptr && menu->isOpen();

@@ -365,9 +365,18 @@ class KrButton : public KrControl {
   // Shows the menu; the object's openMenu of a given stack stays in sight.
   using KrObject::openMenu;
   bool openMenu(bool grab);
-  // Hides the menu; the panel's pointer routing is the object's.
+  // Hides the menu (a menu the popup command showed for the button is the
+  // object's); kill takes the panel's focus away first.
   void closeMenu(bool kill, bool check) override;
   bool isMenuPanelOpen();
+  // The press, release, moves and keys while the menu shows; each answers
+  // whether it was taken.
+  bool trackMenuPress(uint16_t button);
+  bool trackMenuRelease(uint16_t button, bool released);
+  bool trackMenuMove(int16_t x, int16_t y);
+  bool trackMenuKey(__KrString *text, uint32_t key);
+  // "mouseDown" and the menu opened, as a key opens it.
+  void openMenuFromKeys();
   // What a release or Return chose in the open panel (empty for nothing),
   // with its number among the panel's items.
   void menuItemChosen(__KrString *item, uint16_t number);
@@ -418,6 +427,19 @@ class KrButton : public KrControl {
   bool placeMenuColumn(KrButton *owner, KrControl *items, uint16_t widest_label, uint16_t widest_accelerator,
                        bool check_marks);
   friend class KrMenuBuilder;
+
+ private:
+  bool isCascadeItemWithAutoArm() const;
+  // Closes the panel, and first the submenu open under the pointer on it,
+  // keeping the pointer and the menu owner.
+  void hideMenuPanel(bool kill);
+  // The pick of this release or key is over.
+  void endMenuPick();
+  bool handMenuToPulldownAt(int16_t x, int16_t y);
+  bool moveAlongMenuBar(bool backwards);
+  void readMenuChoice(uint16_t button);
+
+ public:
 
   // ---- Drawing (engine/render/button-drawing*.cpp; the object model's
   // side, which reaches it through KrTheButtonDrawingHooks, in
@@ -516,6 +538,19 @@ class KrButton : public KrControl {
   uint8_t m_pointer_inside = 0;
   KrButtonPickCallback *m_pick_callback = nullptr;
 };
+
+// The tracking of button menus, one chain of menus at a time: the first
+// button whose menu opened in the chain; the time (event milliseconds) and
+// pointer position when a menu last opened; set while a release asks the
+// panel for the item under the pointer.
+extern KrObjectHandleOf<KrButton> KrActiveMenuButton;
+extern uint32_t KrMenuOpenTime;
+extern int16_t KrMenuOpenX;
+extern int16_t KrMenuOpenY;
+extern uint8_t KrMenuReleasing;
+// Alt with a menu button's mnemonic: the button of the open stacks opens
+// its menu as if pressed; false when no shown, enabled button has it.
+bool KrButtonActivateMenuMnemonic(__KrString *text, uint32_t key);
 
 // The rendering layer's side of a button's draw.
 struct KrButtonDrawingHooks {

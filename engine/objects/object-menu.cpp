@@ -40,30 +40,13 @@ KrControl *MenuMouseControl(KrStack *menu) {
   return card != nullptr ? card->getMouseControl() : nullptr;
 }
 
-// A point of one stack in another's coordinates, through the screen: both
-// windows' places and their vertical scroll.
-void MapPoint(KrStack *from, KrStack *to, int16_t &x_x, int16_t &x_y) {
-  int32_t x = x_x;
-  int32_t y = x_y;
-  if (from != nullptr) {
-    x += from->getRectangle().x;
-    y += from->getRectangle().y - from->getVScroll();
-  }
-  if (to != nullptr) {
-    x -= to->getRectangle().x;
-    y -= to->getRectangle().y - to->getVScroll();
-  }
-  x_x = int16_t(x < INT16_MIN ? INT16_MIN : x > INT16_MAX ? INT16_MAX : x);
-  x_y = int16_t(y < INT16_MIN ? INT16_MIN : y > INT16_MAX ? INT16_MAX : y);
-}
-
 // The mouse position, which is kept in the mouse stack's coordinates (the
 // object's own stack's when the pointer is in no stack), in the menu's.
 void MousePointIn(KrObject *object, KrStack *menu, int16_t &r_x, int16_t &r_y) {
   r_x = KrMouseX;
   r_y = KrMouseY;
   KrStack *from = KrStackGetMouseStack();
-  MapPoint(from != nullptr ? from : object->getStack(), menu, r_x, r_y);
+  KrStackMapPoint(from != nullptr ? from : object->getStack(), menu, r_x, r_y);
 }
 
 // Whether the point lies in the menu's card; the point tested is the one a
@@ -93,6 +76,23 @@ void Activate(KrControl *control, uint32_t key) {
 }
 
 }  // namespace
+
+// A point of one stack in another's coordinates, through the screen: both
+// windows' places and their vertical scroll.
+void KrStackMapPoint(KrStack *from, KrStack *to, int16_t &x_x, int16_t &x_y) {
+  int32_t x = x_x;
+  int32_t y = x_y;
+  if (from != nullptr) {
+    x += from->getRectangle().x;
+    y += from->getRectangle().y - from->getVScroll();
+  }
+  if (to != nullptr) {
+    x -= to->getRectangle().x;
+    y -= to->getRectangle().y - to->getVScroll();
+  }
+  x_x = int16_t(x < INT16_MIN ? INT16_MIN : x > INT16_MAX ? INT16_MAX : x);
+  x_y = int16_t(y < INT16_MIN ? INT16_MIN : y > INT16_MAX ? INT16_MAX : y);
+}
 
 bool KrObject::openMenu(KrStack *menu) {
   if (menu == nullptr || MenuStack() != nullptr || getExtraFlag(kKrObjectStateMenuOpen)) return false;
@@ -135,7 +135,7 @@ bool KrObject::mouseMove(int16_t x, int16_t y) {
   if (!getExtraFlag(kKrObjectStateMenuOpen)) return false;
   KrStack *menu = MenuStack();
   if (menu == nullptr) return false;
-  MapPoint(getStack(), menu, x, y);
+  KrStackMapPoint(getStack(), menu, x, y);
   menu->mouseMove(x, y);
   return true;
 }

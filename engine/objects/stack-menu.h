@@ -61,3 +61,6 @@ bool KrStackMenuItemReportsName(KrControl *item);
 __KrString *KrStackMenuItemText(KrControl *item, bool by_name);
 // The menu bar group in force: the current one, else the default one.
 KrGroup *KrStackGetMenubarInForce();
+// A point of one stack in another's coordinates, through the screen: both
+// windows' places and their vertical scroll (a null stack is the screen).
+void KrStackMapPoint(KrStack *from, KrStack *to, int16_t &x_x, int16_t &x_y);

@@ -34,8 +34,8 @@ enum : uint32_t {
   kPartOptionMenu = 6,
   kPartComboBox = 9,
   kPartBevel = 13,
-  kPartTabPane = 14,
-  kPartTabItem = 15,
+  kPartTabPane = kKrThemePartTabPane,
+  kPartTabItem = kKrThemePartTabItem,
 };
 constexpr uint32_t kThemeStateDefault = 0x8;
 constexpr uint32_t kThemeStateTabSelected = 0x4;

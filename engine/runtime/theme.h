@@ -15,6 +15,13 @@ struct KrThemeDrawInfo;
 // the engine itself.
 constexpr uint32_t kKrThemeKindNative = 6;
 
+// The theme parts that the objects layer measures by as well as the
+// drawing: a tabbed button's tabs and the pane under them.
+enum : uint32_t {
+  kKrThemePartTabPane = 14,
+  kKrThemePartTabItem = 15,
+};
+
 class KrTheme {
  public:
   virtual ~KrTheme() = default;

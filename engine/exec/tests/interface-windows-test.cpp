@@ -142,15 +142,17 @@ TEST_F(InterfaceWindowsTest, PopupsWithoutAMouseStackAreError583) {
 KrStack *s_button_menu = nullptr;
 std::vector<std::string> s_menu_calls;
 
-// The press going on passes to the menu: the control under the mouse lets
-// go of each button held before the menu opens.
+// The press going on passes to the menu: the target of the running message
+// lets go of each button held, outside, before the menu opens.
 TEST_F(InterfaceWindowsTest, AButtonMenuPopsUpAfterThePressIsLetGo) {
   KrTestStack *home = mainStack("Home", 1);
   KrTestStack *menu = mainStack("Menu", 1);
   openIn(home, kKrStackModeOwn);
   KrTestButton *button = makeButton(home, "B", {0, 0, 50, 20});
   home->getCurrentCard()->appendControl(button);
-  setScript(button, "on mouseUp which\n  note \"mouseUp\" && which\nend mouseUp\n");
+  setScript(button,
+            "on mouseUp which\n  note \"mouseUp\" && which\nend mouseUp\n"
+            "on mouseRelease which\n  note \"mouseRelease\" && which\nend mouseRelease\n");
   KrTheObjectServices->setMouseStack(home);
   home->mouseMove(5, 5);
   ASSERT_EQ(KrGetMouseControl(), button);
@@ -167,8 +169,10 @@ TEST_F(InterfaceWindowsTest, AButtonMenuPopsUpAfterThePressIsLetGo) {
   s_log.clear();
   KrExecContext context(nullptr, nullptr, nullptr);
   const KrPoint at = {7, 9};
+  KrTarget.assign(button, 0);
   KrInterfaceExecPopupButton(context, button, &at);
-  EXPECT_EQ(log(), "mouseUp 1 mouseUp 3");
+  KrTarget.clear();
+  EXPECT_EQ(log(), "mouseRelease 1 mouseRelease 3");
   EXPECT_EQ(s_menu_calls, (std::vector<std::string>{"open Menu"}));
   EXPECT_EQ(KrMouseX, 7);
   EXPECT_EQ(KrMouseY, 9);

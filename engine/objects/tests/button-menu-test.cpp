@@ -8,6 +8,7 @@
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/theme.h"
 
 namespace {
 
@@ -215,10 +216,17 @@ TEST_F(ButtonMenuTest, HistoryOfAnOptionMenuMovesItsLabelAndReports) {
   EXPECT_EQ(button->getMenuHistory(), 3u);
   EXPECT_EQ(text(button->getStoredLabel()), "c");
   EXPECT_EQ(log(), "c,b");
-  // The same line again reports nothing.
+  // The same line again reports nothing and is no edit.
   s_log.clear();
+  button->setEditTracking(kKrObjectEditTracked);
   button->setMenuHistory(3);
   EXPECT_EQ(log(), "");
+  EXPECT_EQ(button->getEditTracking(), kKrObjectEditTracked);
+  button->setMenuHistory(2);
+  EXPECT_EQ(button->getEditTracking(), kKrObjectEditTracked | kKrObjectEditPropertyChanged) << "a new line is";
+  button->setEditTracking(0);
+  button->setMenuHistory(3);
+  s_log.clear();
   TakingCallback callback;
   button->setPickCallback(&callback);
   button->setMenuHistory(0);
@@ -263,6 +271,46 @@ TEST_F(ButtonMenuTest, TabsAreTheLinesOfTheText) {
   for (__KrString *tab : button->getTabs()) tabs.push_back(text(tab));
   EXPECT_EQ(tabs, (std::vector<std::string>{"One", "(Two", "Three"}));
   EXPECT_EQ(button->getMenuStack(), nullptr);
+}
+
+// A theme that draws tabs, with the overlap of neighbouring tabs (metric
+// 0) and the space after (1) and before (2) a label.
+class TabTheme : public KrTheme {
+ public:
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
+  bool isSupported(uint32_t part) override { return part == kKrThemePartTabItem || part == kKrThemePartTabPane; }
+  int32_t getMetric(uint32_t index) override { return index == 0 ? 2 : index == 1 ? 3 : index == 2 ? 5 : 0; }
+};
+
+// The tabs are measured as they are drawn, by hand or by the theme, so that
+// the tab under the pointer is the one shown there.
+TEST_F(ButtonMenuTest, TabsAreMeasuredAsTheThemeOrTheLookDrawsThem) {
+  makeMenu(kKrButtonMenuModeTabbed, "One\n(Two\nThree");
+  button->setRectangle({0, 0, 200, 30});
+  KrAutoValue<__KrString> one(KrTestString("One")), two(KrTestString("Two")), three(KrTestString("Three"));
+  int32_t text_width = 0;
+  for (__KrString *label : {one.get(), two.get(), three.get()}) {
+    KrRectangle box;
+    button->measureText(box, label);
+    text_width += box.width;
+  }
+  EXPECT_EQ(button->measureTabs(), text_width + 3 * 12);
+  TabTheme theme;
+  KrTheme *saved = KrCurrentTheme;
+  KrCurrentTheme = &theme;
+  // Each tab has 5 + 3 - 2 around its label, and the row 2 + 3 more.
+  EXPECT_EQ(button->measureTabs(), text_width + 3 * 6 + 5);
+  KrRectangle first;
+  button->measureText(first, one.get());
+  button->setMousePosition(int16_t(first.width + 7), 10);
+  EXPECT_EQ(button->findTabAt(0), 1u) << "past the first tab's 6 pixels of space";
+  KrCurrentTheme = saved;
+  EXPECT_EQ(button->findTabAt(0), 0u) << "inside the first tab's 12 pixels";
+  button->setMousePosition(300, 10);
+  EXPECT_EQ(button->findTabAt(0), 0xFFFFu) << "not over the button";
 }
 
 }  // namespace

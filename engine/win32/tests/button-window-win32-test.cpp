@@ -5,6 +5,7 @@
 // notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/objects/tests/window-stack.h"
+#include "engine/win32/tests/button-window-win32.h"
 
 #include <windows.h>
 
@@ -18,46 +19,12 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/window-events-win32.h"
-#include "foundation/number.h"
 
 namespace {
-
-// A stack shown in the test's window with the card it is given, without
-// the platform window an opened stack would make.
-class WindowedStack : public KrStack {
- public:
-  KrWindow getWindowIfOpen() override { return m_window; }
-  void showIn(HWND window, KrCard *card) {
-    m_window = static_cast<KrWindow>(static_cast<void *>(window));
-    m_current_card.setObject(card);
-    KrObject::open();
-    card->open();
-  }
-  uint32_t close() override {
-    if (KrCard *card = m_current_card.getObject()) card->close();
-    return KrObject::close();
-  }
-};
 
 class HandleScreen : public KrWin32Screen {
  public:
   uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
-
-// A button that notes each message it is sent with its first parameter, as
-// its script would hear it.
-class NotingButton : public KrButton {
- public:
-  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
-    const std::string message = KrTestText(KrNameGetString(name));
-    if (message != "mouseDown" && message != "mouseUp" && message != "mouseRelease")
-      return KrButton::handleMessage(kind, name, parameters, passing);
-    std::string entry = message + " " + KrTestText(KrNameGetString(getName()));
-    if (parameters != nullptr && parameters->getValue() != nullptr)
-      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(parameters->getValue())));
-    s_log.push_back(entry);
-    return kKrExecStatusNormal;
-  }
 };
 
 class ButtonWindowTest : public KrScriptedTreeTest {
@@ -79,7 +46,7 @@ class ButtonWindowTest : public KrScriptedTreeTest {
     window = CreateWindowExW(0, L"KrTestButtonWindow", L"buttons", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
-    windowed = make<WindowedStack>();
+    windowed = make<KrTestWindowedStack>();
     ASSERT_TRUE(windowed->setNameFromCString("Installer"));
     windowed->setParent(root);
     objects.push_back(windowed);
@@ -108,7 +75,7 @@ class ButtonWindowTest : public KrScriptedTreeTest {
   }
 
   KrButton *place(const char *button_name, KrRectangle rectangle) {
-    KrButton *made = make<NotingButton>();
+    KrButton *made = make<KrTestNotingButton>();
     EXPECT_TRUE(made->setNameFromCString(button_name));
     made->setId(windowed->newObjectId());
     made->setRectangle(rectangle);
@@ -122,17 +89,10 @@ class ButtonWindowTest : public KrScriptedTreeTest {
     post(WM_KEYDOWN, key, 1 | (scan << 16));
     post(WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
   }
-  static void pump() {
-    bool abort;
-    bool consumed;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
-      KrWin32ScreenPump(0.0, true, false, abort, consumed);
-  }
 
   HandleScreen handle_screen;
   HWND window = nullptr;
-  WindowedStack *windowed = nullptr;
+  KrTestWindowedStack *windowed = nullptr;
   KrCard *page = nullptr;
   KrButton *next = nullptr;
   KrButton *cancel = nullptr;
@@ -143,10 +103,10 @@ LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 TEST_F(ButtonWindowTest, AClickPostedToTheWindowRunsTheButtonsMouseUp) {
   post(WM_MOUSEMOVE, 0, Point(150, 30));
   post(WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 30));
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_TRUE(cancel->isHilited()) << "hilited while held";
   post(WM_LBUTTONUP, 0, Point(150, 30));
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_EQ(log(), "mouseDown Cancel 1 mouseUp Cancel 1");
   EXPECT_TRUE(cancel->getExtraFlag(kKrButtonStateVisited));
   EXPECT_FALSE(cancel->isHilited());
@@ -155,12 +115,12 @@ TEST_F(ButtonWindowTest, AClickPostedToTheWindowRunsTheButtonsMouseUp) {
 TEST_F(ButtonWindowTest, AClickDraggedOffTheButtonIsNoMouseUp) {
   post(WM_MOUSEMOVE, 0, Point(150, 30));
   post(WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 30));
-  pump();
+  KrTestPumpWindowMessages();
   post(WM_MOUSEMOVE, MK_LBUTTON, Point(250, 150));
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_FALSE(cancel->isHilited()) << "the hilite goes with the pointer";
   post(WM_LBUTTONUP, 0, Point(250, 150));
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_EQ(log(), "mouseDown Cancel 1 mouseRelease Cancel 1");
   EXPECT_FALSE(cancel->isHilited());
 }
@@ -168,20 +128,20 @@ TEST_F(ButtonWindowTest, AClickDraggedOffTheButtonIsNoMouseUp) {
 TEST_F(ButtonWindowTest, ReturnClicksTheDefaultButton) {
   ASSERT_EQ(page->getDefaultButton(), next);
   postKey(VK_RETURN, 0x1C);
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_EQ(log(), "mouseUp Next 1");
 }
 
 TEST_F(ButtonWindowTest, TabMovesTheFocusAndSpaceClicksTheFocusedButton) {
   postKey(VK_TAB, 0x0F);
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_EQ(page->getFocusedControl(), next);
   postKey(VK_TAB, 0x0F);
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_EQ(page->getFocusedControl(), cancel);
   s_log.clear();
   postKey(VK_SPACE, 0x39);
-  pump();
+  KrTestPumpWindowMessages();
   EXPECT_EQ(log(), "mouseUp Cancel 1");
 }
 

@@ -1,0 +1,61 @@
+// Buttons in a real window for the wine tests: a stack shown in a window the
+// test made, buttons that note what their script would hear, and the pump
+// that runs every posted message. Include it after the object-model test
+// headers: the Windows headers make "interface" a keyword.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/objects/button.h"
+#include "engine/objects/tests/scripted-tree.h"
+#include "engine/win32/screen-win32.h"
+#include "engine/win32/window-events-win32.h"
+#include "foundation/number.h"
+
+// A stack shown in the test's window with the card it is given, without
+// the platform window an opened stack would make.
+class KrTestWindowedStack : public KrStack {
+ public:
+  KrWindow getWindowIfOpen() override { return m_window; }
+  void showIn(HWND window, KrCard *card) {
+    m_window = static_cast<KrWindow>(static_cast<void *>(window));
+    m_current_card.setObject(card);
+    KrObject::open();
+    card->open();
+  }
+  uint32_t close() override {
+    if (KrCard *card = m_current_card.getObject()) card->close();
+    return KrObject::close();
+  }
+};
+
+// A button that notes the messages of a click and of a menu pick with its
+// name and first parameter, as its script would hear them.
+class KrTestNotingButton : public KrButton {
+ public:
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
+    const std::string message = KrTestText(KrNameGetString(name));
+    if (message != "mouseDown" && message != "mouseUp" && message != "mouseRelease" && message != "menuPick")
+      return KrButton::handleMessage(kind, name, parameters, passing);
+    std::string entry = message + " " + KrTestText(KrNameGetString(getName()));
+    __KrValue *value = parameters != nullptr ? parameters->getValue() : nullptr;
+    if (value != nullptr && KrValueGetTypeCode(value) == kKrValueTypeCodeString)
+      entry += " " + KrTestText(static_cast<__KrString *>(value));
+    else if (value != nullptr)
+      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)));
+    s_log.push_back(entry);
+    return kKrExecStatusNormal;
+  }
+};
+
+// Runs the posted messages and the engine's deferred ones until none is
+// left.
+inline void KrTestPumpWindowMessages() {
+  bool abort;
+  bool consumed;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
+    KrWin32ScreenPump(0.0, true, false, abort, consumed);
+}
