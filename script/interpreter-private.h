@@ -6,6 +6,17 @@
 #include "script/bytecode.h"
 #include "script/instance.h"
 
+// A register kept unboxed by the inline number operations: a real number,
+// or the contents of a foreign boolean of the truth type. Such a register
+// holds a marker until something else reads it and it is made a value.
+struct KrScriptRegisterCell {
+  union {
+    double real;
+    uint8_t truth;
+  };
+  __KrTypeInfo *truth_type;  // none for a real
+};
+
 struct KrScriptFrame {
   KrScriptFrame *caller;
   KrScriptInstance *instance;
@@ -13,6 +24,7 @@ struct KrScriptFrame {
   uint32_t return_address;
   uint32_t result_register;
   __KrValue **registers;
+  KrScriptRegisterCell *cells;  // one per register
   uint32_t register_count;
   uint32_t *out_map;  // the caller's argument registers, when a parameter is not in
   // Registers from here on are temporaries, which have no declared type.

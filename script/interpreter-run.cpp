@@ -3,16 +3,21 @@
 // (the code was validated when its module became usable) and runs it. Once an
 // operation fails the error flag stays set and the run stops after it; the
 // frames still present then add their source positions to the error.
+#include <cmath>
+
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/foreign.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
+#include "foundation/number.h"
 #include "foundation/proper-list.h"
+#include "foundation/string.h"
 #include "script/foreign-handler.h"
 #include "script/interpreter-private.h"
 #include "script/registry.h"
+#include "script/library/arithmetic-private.h"
 #include "script/vm-errors.h"
 
 namespace {
@@ -25,14 +30,57 @@ using Frame = KrScriptFrame;
 
 KrScriptModule *ModuleOf(const Frame *frame) { return frame->instance->module; }
 
+// What an unboxed register holds in place of a value; no one else sees it.
+__KrValue s_unboxed = {0, 0};
+__KrValue *const kUnboxed = &s_unboxed;
+
+void Clear(__KrValue *&x_register) {
+  if (x_register != kUnboxed) KrValueRelease(x_register);
+  x_register = nullptr;
+}
+
+void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
+  Clear(frame->registers[reg]);
+  frame->registers[reg] = kUnboxed;
+  frame->cells[reg] = cell;
+}
+
+// The value an unboxed register stands for, made as the foreign call of its
+// operation would have made it: a real number, or a one-byte foreign value.
+bool MakeValue(const KrScriptRegisterCell &cell, __KrValue *&r_value) {
+  if (cell.truth_type == nullptr) {
+    __KrNumber *number;
+    if (!KrNumberCreateWithReal(cell.real, number)) return false;
+    r_value = number;
+    return true;
+  }
+  uint8_t contents = cell.truth;
+  __KrForeignValue *value;
+  if (!KrForeignValueCreateAndRelease(cell.truth_type, &contents, value))
+    return KrErrorIsPending() || KrErrorThrowGeneric(KrSTR("foreign value cannot be made"));
+  r_value = value;
+  return true;
+}
+
+// An unboxed register given its value, for everything but the inline
+// operations.
+bool Box(Frame *frame, uint32_t reg) {
+  if (frame->registers[reg] != kUnboxed) return true;
+  __KrValue *value;
+  if (!MakeValue(frame->cells[reg], value)) return false;
+  frame->registers[reg] = value;
+  return true;
+}
+
 bool Fail(Context &ctx) {
   ctx.error = true;
   return false;
 }
 
 void FreeFrame(Frame *frame) {
-  for (uint32_t i = 0; i < frame->register_count; ++i) KrValueRelease(frame->registers[i]);
+  for (uint32_t i = 0; i < frame->register_count; ++i) Clear(frame->registers[i]);
   KrMemoryDeleteArray(frame->registers);
+  KrMemoryDeleteArray(frame->cells);
   KrMemoryDeleteArray(frame->out_map);
   KrMemoryDelete(frame);
 }
@@ -41,6 +89,11 @@ bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Fr
   Frame *frame;
   if (!KrMemoryNew(frame)) return false;
   if (!KrMemoryNewArray(handler->register_count, frame->registers)) {
+    KrMemoryDelete(frame);
+    return false;
+  }
+  if (!KrMemoryNewArray(handler->register_count, frame->cells)) {
+    KrMemoryDeleteArray(frame->registers);
     KrMemoryDelete(frame);
     return false;
   }
@@ -54,7 +107,8 @@ bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Fr
 }
 
 // Registers of the current frame. A read answers a borrowed value.
-bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_value) {
+bool ReadRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *&r_value) {
+  if (!Box(frame, reg)) return Fail(ctx);
   __KrValue *value = frame->registers[reg];
   if (value == nullptr) {
     KrScriptThrowRegisterUnassigned(ModuleOf(frame), frame->handler, reg);
@@ -66,7 +120,11 @@ bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_
 
 bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   if (reg >= frame->first_temporary) {
-    KrValueAssign(frame->registers[reg], value);
+    __KrValue *&slot = frame->registers[reg];
+    if (slot != value) {
+      Clear(slot);
+      slot = KrValueRetain(value);
+    }
     return true;
   }
   KrScriptModule *module = ModuleOf(frame);
@@ -74,7 +132,7 @@ bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   __KrValue *checked;
   switch (KrScriptCheckValue(value, type, checked)) {
     case kKrScriptCheckPassed:
-      KrValueRelease(frame->registers[reg]);
+      Clear(frame->registers[reg]);
       frame->registers[reg] = checked;
       return true;
     case kKrScriptCheckMismatch: KrScriptThrowRegisterType(module, frame->handler, reg, type, value); break;
@@ -109,6 +167,13 @@ void ResolveDefinition(KrScriptInstance *instance, uint32_t index, KrScriptInsta
 
 // Whether the value tests true; false with the error flag when it is no boolean.
 bool TestRegister(Context &ctx, uint32_t reg, bool &r_truth) {
+  if (ctx.frame->registers[reg] == kUnboxed) {
+    const KrScriptRegisterCell &cell = ctx.frame->cells[reg];
+    if (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo) {
+      r_truth = cell.truth != 0;
+      return true;
+    }
+  }
   __KrValue *value;
   if (!ReadRegister(ctx, ctx.frame, reg, value)) return false;
   if (KrValueGetTypeCode(value) == kKrValueTypeCodeBoolean) {
@@ -211,10 +276,70 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
 bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *definition, uint32_t result_register,
                   const uint32_t *arguments, uint32_t count);
 
+// A number operand of an inline operation: an unboxed real or a number value.
+bool NumberOperand(const Frame *frame, uint32_t reg, double &r_value) {
+  __KrValue *value = frame->registers[reg];
+  if (value == kUnboxed) {
+    r_value = frame->cells[reg].real;
+    return frame->cells[reg].truth_type == nullptr;
+  }
+  if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeNumber) return false;
+  r_value = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
+  return true;
+}
+
+// Runs a recognised number operator or comparison on the registers, as its
+// foreign call would: both operands read as reals, the result written into
+// the out register (unboxed in a temporary), then the call's null result.
+// False, with nothing done, when the foreign call must decide (an operand
+// that is not a number, or is empty).
+bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *handler) {
+  Frame *frame = ctx.frame;
+  double left, right;
+  if (ctx.operand_count != 5 || !NumberOperand(frame, ctx.operands[2], left) ||
+      !NumberOperand(frame, ctx.operands[3], right))
+    return false;
+  KrScriptRegisterCell cell;
+  cell.truth_type = handler->truth_type;
+  switch (handler->number_operation) {
+    case KrScriptNumberOperation::kNone: return false;
+    case KrScriptNumberOperation::kPlus: cell.real = left + right; break;
+    case KrScriptNumberOperation::kMinus: cell.real = left - right; break;
+    case KrScriptNumberOperation::kTimes: cell.real = left * right; break;
+    case KrScriptNumberOperation::kOver: cell.real = left / right; break;
+    case KrScriptNumberOperation::kMod: cell.real = std::fmod(left, right); break;
+    case KrScriptNumberOperation::kWrap: cell.real = KrArithmeticWrap(left, right); break;
+    case KrScriptNumberOperation::kGreaterThan: cell.truth = left > right; break;
+    case KrScriptNumberOperation::kGreaterThanOrEqual: cell.truth = left >= right; break;
+    case KrScriptNumberOperation::kLessThan: cell.truth = left < right; break;
+    case KrScriptNumberOperation::kLessThanOrEqual: cell.truth = left <= right; break;
+    case KrScriptNumberOperation::kEqual: cell.truth = left == right; break;
+    case KrScriptNumberOperation::kNotEqual: cell.truth = left != right; break;
+  }
+  const uint32_t out = ctx.operands[4];
+  if (out >= frame->first_temporary) {
+    StoreUnboxed(frame, out, cell);
+  } else {
+    __KrValue *value;
+    if (!MakeValue(cell, value)) {
+      Fail(ctx);
+      return true;
+    }
+    if (!WriteRegisterAndRelease(ctx, frame, out, value)) return true;
+  }
+  WriteRegister(ctx, frame, ctx.operands[1], kKrNull);
+  return true;
+}
+
 bool CallDefinition(Context &ctx) {
   KrScriptInstance *instance;
   KrScriptDefinition *definition;
   ResolveDefinition(ctx.frame->instance, ctx.operands[0], instance, definition);
+  if (definition->kind == kKrScriptDefinitionKindForeignHandler) {
+    auto *foreign = reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition);
+    if (foreign->number_operation != KrScriptNumberOperation::kNone && RunNumberOperation(ctx, foreign))
+      return !ctx.error;
+  }
   return CallResolved(ctx, instance, definition, ctx.operands[1], ctx.operands + 2, ctx.operand_count - 2);
 }
 
@@ -244,6 +369,7 @@ bool ArgumentTypes(Context &ctx, const uint32_t *arguments, uint32_t count, __Kr
   KrAutoValue<__KrList> list;
   if (!KrListCreateMutableWithDelimiter(KrSTR(","), list.out())) return Fail(ctx);
   for (uint32_t i = 0; i < count; ++i) {
+    if (!Box(ctx.frame, arguments[i])) return Fail(ctx);
     __KrValue *value = ctx.frame->registers[arguments[i]];
     KrAutoValue<__KrString> description;
     if (!KrValueCopyDescription(KrValueGetTypeInfo(value != nullptr ? value : kKrNull), description.out()) ||
@@ -451,7 +577,7 @@ void ResetRegisters(Context &ctx) {
     __KrTypeInfo *type = KrScriptModuleRegisterType(ModuleOf(frame), frame->handler, ctx.operands[i]);
     __KrValue *initial = type != nullptr ? KrTypeInfoGetDefault(type) : nullptr;
     __KrValue *&slot = frame->registers[ctx.operands[i]];
-    KrValueRelease(slot);
+    Clear(slot);
     slot = initial != nullptr ? KrValueRetain(initial) : nullptr;
   }
 }
@@ -466,8 +592,8 @@ bool Return(Context &ctx) {
   const bool outermost = frame->caller == nullptr;
   if (frame->out_map != nullptr || (outermost && ctx.arguments != nullptr))
     for (uint32_t i = 0; i < parameters; ++i)
-      if (!IsInParameter(signature, i) && frame->registers[i] == nullptr) {
-        KrScriptThrowRegisterUnassigned(module, frame->handler, i);
+      if (!IsInParameter(signature, i) && (frame->registers[i] == nullptr || !Box(frame, i))) {
+        if (frame->registers[i] == nullptr) KrScriptThrowRegisterUnassigned(module, frame->handler, i);
         return Fail(ctx);
       }
   __KrTypeInfo *return_type = KrHandlerTypeInfoGetReturnType(signature);

@@ -171,6 +171,29 @@ struct KrScriptHandlerDefinition {
   uint32_t register_count;  // set by validation
 };
 
+// The arithmetic module's number operators and comparisons, which the
+// interpreter runs on its registers itself once a handler bound to one of
+// their shims is recognised; the answers are the shims' own.
+enum class KrScriptNumberOperation : uint8_t {
+  kNone,
+  kPlus,
+  kMinus,
+  kTimes,
+  kOver,
+  kMod,
+  kWrap,
+  kGreaterThan,
+  kGreaterThanOrEqual,
+  kLessThan,
+  kLessThanOrEqual,
+  kEqual,
+  kNotEqual,
+};
+
+inline bool KrScriptNumberOperationIsComparison(KrScriptNumberOperation operation) {
+  return operation >= KrScriptNumberOperation::kGreaterThan;
+}
+
 struct KrScriptForeignHandlerDefinition {
   KrScriptDefinition base;
   uint32_t type;
@@ -179,6 +202,10 @@ struct KrScriptForeignHandlerDefinition {
   // until then.
   KrScriptForeignCallable callable;
   bool ui_thread;
+  // Set when binding recognised the operation; a comparison's result is a
+  // foreign value of the truth type.
+  KrScriptNumberOperation number_operation;
+  __KrTypeInfo *truth_type;  // not owned: the module's type table holds it
 };
 
 // Getter and setter are definition indexes plus one; 0 is none.

@@ -3,11 +3,16 @@
 // the one shim table, and calls going through the shims with each width.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/foreign.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
+#include "foundation/string.h"
 #include "script/builtin-shims.h"
 #include "script/foreign-handler.h"
 #include "script/instance.h"
@@ -250,3 +255,123 @@ TEST_F(BuiltinModulesTest, RefusesIndexesWithoutANativeFunction) {
 }
 
 }  // namespace
+
+// The arithmetic module's number operators and comparisons, which the
+// interpreter runs on its registers once they are bound, answer what their
+// foreign calls answer. Each program runs twice: calling the operation by
+// its definition, and through its handler value, which keeps the foreign
+// call. The programs chain a result into the next operation, keep it in a
+// typed local and jump on it; the operands are integers, reals, NaN and a
+// string.
+class NumberOperationTest : public BuiltinModulesTest {
+ protected:
+  // Registers: 0 a, 1 b, 2 the local of type any, 3 the result of the
+  // operation, 4 the call's own result, 5 the handler value.
+  enum Program { kChained, kInLocal, kJumpedOn };
+
+  static Bytes Apply(bool through_value, uint32_t operation, uint32_t left, uint32_t right, uint32_t out) {
+    return through_value ? Op(7, {5, 4, left, right, out}) : Op(6, {operation, 4, left, right, out});
+  }
+
+  static void AddProgram(Builder &b, uint32_t signature, uint32_t any, uint32_t operation, Program program,
+                         bool through_value, const char *name) {
+    std::vector<Bytes> code;
+    if (through_value) code.push_back(Op(8, {5, operation}));
+    switch (program) {
+      case kChained:
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Apply(through_value, operation, 3, 1, 3));
+        code.push_back(Op(5, {3}));
+        break;
+      case kInLocal:
+        code.push_back(Apply(through_value, operation, 0, 1, 2));
+        code.push_back(Op(5, {2}));
+        break;
+      case kJumpedOn:
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Op(2, {3, Jump(5)}));  // over the next return
+        code.push_back(Op(5, {0}));
+        code.push_back(Op(5, {1}));
+        break;
+    }
+    const uint32_t start = b.CodeSize();
+    for (const Bytes &instruction : code) b.Code(instruction);
+    b.Export(name, b.HandlerAt(signature, {{any, "local"}}, start, b.CodeSize(), name));
+  }
+
+  // "" and the answer's description, or the error's message.
+  std::string Run(const char *handler, __KrValue *left, __KrValue *right) {
+    __KrValue *arguments[] = {left, right};
+    __KrValue *result = nullptr;
+    KrAutoValue<__KrName> name(Name(handler));
+    if (!KrScriptInstanceInvokeHandler(m_instance, *name, arguments, 2, result))
+      return "error: " + KrTestTakeErrorMessage();
+    KrAutoValue<> held(result);
+    std::string answer = std::to_string(KrValueGetTypeCode(result)) + " ";
+    if (KrValueGetTypeCode(result) == kKrValueTypeCodeNumber) {
+      auto *number = static_cast<__KrNumber *>(result);
+      const double real = KrNumberFetchAsReal(number);
+      char digits[32];
+      std::snprintf(digits, sizeof digits, "%.17g", real);
+      return answer + (KrNumberIsReal(number) ? "real " : "integer ") + digits;
+    }
+    KrAutoValue<__KrString> description;
+    EXPECT_TRUE(KrValueCopyDescription(result, description.out()));
+    char *text = nullptr;
+    EXPECT_TRUE(KrStringConvertToCString(*description, text));
+    answer += text != nullptr ? text : "";
+    KrMemoryDelete(text);
+    return answer;
+  }
+};
+
+TEST_F(NumberOperationTest, AnswersAsTheForeignCallDoes) {
+  const char *const kOperations[] = {
+      "NumberPlusNumber",         "NumberMinusNumber",
+      "NumberTimesNumber",        "NumberOverNumber",
+      "NumberModNumber",          "NumberWrapNumber",
+      "NumberIsGreaterThanNumber", "NumberIsGreaterThanOrEqualToNumber",
+      "NumberIsLessThanNumber",   "NumberIsLessThanOrEqualToNumber",
+      "EqualToNumber",            "NotEqualToNumber"};
+  __KrNumber *integer, *negative, *zero;
+  ASSERT_TRUE(KrNumberCreateWithInteger(7, integer) && KrNumberCreateWithInteger(-3, negative) &&
+              KrNumberCreateWithInteger(0, zero));
+  KrAutoValue<__KrValue> operands[] = {KrAutoValue<__KrValue>(integer), KrAutoValue<__KrValue>(negative),
+                                       KrAutoValue<__KrValue>(zero),    KrAutoValue<__KrValue>(Number(2.5)),
+                                       KrAutoValue<__KrValue>(Number(0.1)), KrAutoValue<__KrValue>(Number(NAN)),
+                                       KrAutoValue<__KrValue>(KrValueRetain(KrSTR("two")))};
+  KrScriptModule *arithmetic = Module("com.brindlex.arithmetic");
+  ASSERT_NE(arithmetic, nullptr);
+  for (const char *operation_name : kOperations) {
+    const std::string imported = std::string("KrArithmeticEval") + operation_name;
+    Builder b("com.example.Numbers");
+    uint32_t builtin = b.Dependency("__builtin__");
+    uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+    uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+    uint32_t operation = b.External(b.Import(dependency, kHandler, imported), "operation");
+    uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+    const char *names[][2] = {{"chained", "chainedValue"}, {"local", "localValue"}, {"jump", "jumpValue"}};
+    for (Program program : {kChained, kInLocal, kJumpedOn})
+      for (bool through_value : {false, true})
+        AddProgram(b, signature, any, operation, program, through_value, names[program][through_value]);
+    KrScriptModule *module = KrTestLoad(b.Image());
+    ASSERT_NE(module, nullptr);
+    KrTestModuleHolder holder(module);
+    ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+    if (m_instance != nullptr) KrScriptInstanceDrop(m_instance);
+    ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+    for (const auto &left : operands)
+      for (const auto &right : operands)
+        for (const auto &name : names)
+          EXPECT_EQ(Run(name[0], *left, *right), Run(name[1], *left, *right))
+              << operation_name << " " << name[0];
+    KrScriptDefinition *definition;
+    KrAutoValue<__KrName> key(Name(imported.c_str()));
+    ASSERT_TRUE(KrScriptModuleLookupDefinition(arithmetic, *key, definition));
+    EXPECT_NE(reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition)->number_operation,
+              KrScriptNumberOperation::kNone)
+        << operation_name;
+    KrScriptInstanceDrop(m_instance);
+    m_instance = nullptr;
+  }
+}
