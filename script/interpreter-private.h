@@ -20,6 +20,7 @@ struct KrScriptRegisterCell {
 struct KrScriptFrame {
   KrScriptFrame *caller;
   KrScriptInstance *instance;
+  const KrScriptDecodedCode *code;  // of the instance's module
   KrScriptHandlerDefinition *handler;
   uint32_t return_address;
   uint32_t result_register;
@@ -31,13 +32,36 @@ struct KrScriptFrame {
   uint32_t first_temporary;
 };
 
+// An instruction of a module's decoded code.
+struct KrScriptDecodedInstruction {
+  KrScriptOpcode opcode;
+  uint32_t operand_count;
+  uint32_t next_address;
+  const uint32_t *operands;
+  // A call of a definition found to be a number operation of the arithmetic
+  // module, which the interpreter runs itself; none until then.
+  const KrScriptForeignHandlerDefinition *number_operation;
+};
+
+struct KrScriptDecodedCode {
+  uint32_t *index_of;  // instruction index by address (valid at instruction starts)
+  KrScriptDecodedInstruction *instructions;
+  uint32_t *operands;
+};
+
+// The module's code decoded, made the first time it is asked for and kept
+// with the module; false when memory runs out.
+[[nodiscard]] bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode *&r_code);
+void KrScriptFreeDecodedCode(KrScriptDecodedCode *code);
+
 struct KrScriptExecuteContext {
   bool error;
   KrScriptFrame *frame;
   uint32_t address;
   uint32_t next_address;
+  KrScriptDecodedInstruction *instruction;  // the current one
   KrScriptOpcode opcode;
-  uint32_t operands[kKrScriptMaxOperands];
+  const uint32_t *operands;
   uint32_t operand_count;
   __KrValue **result;  // the outside caller's, or null
   __KrValue **arguments;

@@ -39,10 +39,20 @@ void Clear(__KrValue *&x_register) {
   x_register = nullptr;
 }
 
+// The fields are stored one by one: a copy of the whole cell would read
+// back a real just stored by halves, which the processor cannot forward.
 void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
-  Clear(frame->registers[reg]);
-  frame->registers[reg] = kUnboxed;
-  frame->cells[reg] = cell;
+  __KrValue *&slot = frame->registers[reg];
+  if (slot != kUnboxed) {
+    KrValueRelease(slot);
+    slot = kUnboxed;
+  }
+  KrScriptRegisterCell &target = frame->cells[reg];
+  target.truth_type = cell.truth_type;
+  if (cell.truth_type == nullptr)
+    target.real = cell.real;
+  else
+    target.truth = cell.truth;
 }
 
 // The value an unboxed register stands for, made as the foreign call of its
@@ -93,6 +103,12 @@ bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Fr
     return false;
   }
   if (!KrMemoryNewArray(handler->register_count, frame->cells)) {
+    KrMemoryDeleteArray(frame->registers);
+    KrMemoryDelete(frame);
+    return false;
+  }
+  if (!KrScriptModuleDecodedCode(instance->module, frame->code)) {
+    KrMemoryDeleteArray(frame->cells);
     KrMemoryDeleteArray(frame->registers);
     KrMemoryDelete(frame);
     return false;
@@ -337,8 +353,12 @@ bool CallDefinition(Context &ctx) {
   ResolveDefinition(ctx.frame->instance, ctx.operands[0], instance, definition);
   if (definition->kind == kKrScriptDefinitionKindForeignHandler) {
     auto *foreign = reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition);
-    if (foreign->number_operation != KrScriptNumberOperation::kNone && RunNumberOperation(ctx, foreign))
-      return !ctx.error;
+    if (foreign->number_operation != KrScriptNumberOperation::kNone) {
+      // What the instruction calls never changes: the next runs go straight
+      // to the operation.
+      ctx.instruction->number_operation = foreign;
+      if (RunNumberOperation(ctx, foreign)) return !ctx.error;
+    }
   }
   return CallResolved(ctx, instance, definition, ctx.operands[1], ctx.operands + 2, ctx.operand_count - 2);
 }
@@ -622,10 +642,13 @@ bool Return(Context &ctx) {
 
 void Step(Context &ctx) {
   ctx.address = ctx.next_address;
-  const uint8_t *code = ModuleOf(ctx.frame)->record.bytecode;
-  const uint8_t *cursor = code + ctx.address;
-  KrScriptDecodeInstruction(cursor, ctx.opcode, ctx.operands, ctx.operand_count);
-  ctx.next_address = static_cast<uint32_t>(cursor - code);
+  const KrScriptDecodedCode *code = ctx.frame->code;
+  KrScriptDecodedInstruction *instruction = &code->instructions[code->index_of[ctx.address]];
+  ctx.instruction = instruction;
+  ctx.opcode = instruction->opcode;
+  ctx.operands = instruction->operands;
+  ctx.operand_count = instruction->operand_count;
+  ctx.next_address = instruction->next_address;
   const uint32_t *operands = ctx.operands;
   bool truth;
   switch (ctx.opcode) {
@@ -645,7 +668,10 @@ void Step(Context &ctx) {
       return;
     }
     case kKrScriptOpcodeReturn: Return(ctx); return;
-    case kKrScriptOpcodeCallDefinition: CallDefinition(ctx); return;
+    case kKrScriptOpcodeCallDefinition:
+      if (instruction->number_operation == nullptr || !RunNumberOperation(ctx, instruction->number_operation))
+        CallDefinition(ctx);
+      return;
     case kKrScriptOpcodeCallHandlerValue: CallHandlerValue(ctx); return;
     case kKrScriptOpcodeFetchDefinition: FetchDefinition(ctx); return;
     case kKrScriptOpcodeStoreDefinition: StoreDefinition(ctx); return;

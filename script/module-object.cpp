@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
+#include "script/interpreter-private.h"
 #include "script/registry-private.h"
 
 namespace {
@@ -91,6 +92,7 @@ void KrScriptDestroyModule(KrScriptModule *module) {
   }
   UnlinkLoadedModule(module);
   KrValueRelease(module->libraries);
+  KrScriptFreeDecodedCode(module->decoded);
   KrScriptReleaseModuleRecord(module);
   KrMemoryDelete(module);
 }

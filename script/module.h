@@ -275,6 +275,7 @@ struct KrScriptModule {
   void (*builtin_finalize)();
   const KrScriptBuiltinShim *shims;
   __KrArray *libraries;  // library name -> loaded library value
+  struct KrScriptDecodedCode *decoded;  // made when its code first runs
 };
 
 extern const KrPickleRecordInfo kKrScriptModuleRecordInfo;

@@ -1,0 +1,82 @@
+// A module's handler code decoded once, the first time any of it runs: each
+// instruction's opcode, operands and next address, found by its address. The
+// interpreter then reads instructions without decoding them again, and a
+// call of a number operation, once found to be one, is marked on the
+// instruction itself.
+#include "foundation/memory.h"
+#include "script/interpreter-private.h"
+
+namespace {
+
+constexpr uint32_t kNotAnInstruction = UINT32_MAX;
+
+// Walks every handler's instructions, in the order decoding stores them.
+template <typename Visit>
+void EachInstruction(const KrScriptModuleRecord &record, Visit &&visit) {
+  KrScriptOpcode opcode;
+  uint32_t operands[kKrScriptMaxOperands];
+  uint32_t count;
+  for (uint32_t i = 0; i < record.definition_count; ++i) {
+    if (record.definitions[i]->kind != kKrScriptDefinitionKindHandler) continue;
+    const auto *handler = reinterpret_cast<const KrScriptHandlerDefinition *>(record.definitions[i]);
+    for (uint32_t address = handler->start_address; address < handler->finish_address;) {
+      const uint8_t *cursor = record.bytecode + address;
+      KrScriptDecodeInstruction(cursor, opcode, operands, count);
+      const uint32_t next = static_cast<uint32_t>(cursor - record.bytecode);
+      visit(address, next, opcode, operands, count);
+      address = next;
+    }
+  }
+}
+
+}  // namespace
+
+bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode *&r_code) {
+  if (module->decoded != nullptr) {
+    r_code = module->decoded;
+    return true;
+  }
+  const KrScriptModuleRecord &record = module->record;
+  KrScriptDecodedCode *code;
+  if (!KrMemoryNew(code)) return false;
+  *code = {};
+  // Handlers may share code; an address is decoded once.
+  bool ok = KrMemoryNewArray(record.bytecode_size, code->index_of);
+  for (uint32_t i = 0; ok && i < record.bytecode_size; ++i) code->index_of[i] = kNotAnInstruction;
+  uint32_t instruction_count = 0, operand_count = 0;
+  if (ok)
+    EachInstruction(record, [&](uint32_t address, uint32_t, KrScriptOpcode, const uint32_t *, uint32_t count) {
+      if (code->index_of[address] != kNotAnInstruction) return;
+      code->index_of[address] = instruction_count++;
+      operand_count += count;
+    });
+  ok = ok && KrMemoryNewArray(instruction_count, code->instructions) && KrMemoryNewArray(operand_count, code->operands);
+  if (ok) {
+    uint32_t placed = 0, used = 0;
+    EachInstruction(record, [&](uint32_t address, uint32_t next, KrScriptOpcode opcode, const uint32_t *operands,
+                                uint32_t count) {
+      if (code->index_of[address] != placed) return;
+      KrScriptDecodedInstruction &instruction = code->instructions[placed++];
+      instruction.opcode = opcode;
+      instruction.operand_count = count;
+      instruction.next_address = next;
+      instruction.operands = code->operands + used;
+      for (uint32_t i = 0; i < count; ++i) code->operands[used++] = operands[i];
+    });
+  }
+  if (!ok) {
+    KrScriptFreeDecodedCode(code);
+    return false;
+  }
+  module->decoded = code;
+  r_code = code;
+  return true;
+}
+
+void KrScriptFreeDecodedCode(KrScriptDecodedCode *code) {
+  if (code == nullptr) return;
+  KrMemoryDeleteArray(code->index_of);
+  KrMemoryDeleteArray(code->instructions);
+  KrMemoryDeleteArray(code->operands);
+  KrMemoryDelete(code);
+}
