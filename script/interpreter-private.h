@@ -17,16 +17,38 @@ struct KrScriptRegisterCell {
   __KrTypeInfo *truth_type;  // none for a real
 };
 
+// What calls of a handler need of its signature, read once: the parameter
+// modes, the declared type of each typed register (the parameters, then the
+// locals) followed by the return type, and for each of those the value type
+// last found to pass its check unchanged (retained), which then passes
+// again without being resolved.
+struct KrScriptHandlerPlan {
+  uint32_t parameter_count;
+  uint32_t first_temporary;  // the typed registers' count; the return type's index
+  KrHandlerTypeFieldMode *modes;
+  __KrTypeInfo **types;
+  __KrTypeInfo **passing;
+};
+
+// The handler's plan, made on its first call and kept with the handler.
+[[nodiscard]] bool KrScriptHandlerPlanOf(KrScriptModule *module, KrScriptHandlerDefinition *handler,
+                                         const KrScriptHandlerPlan *&r_plan);
+void KrScriptFreeHandlerPlan(KrScriptHandlerPlan *plan);
+
+struct KrScriptDecodedCode;
+
 struct KrScriptFrame {
-  KrScriptFrame *caller;
+  KrScriptFrame *caller;  // or the next spare frame
   KrScriptInstance *instance;
   const KrScriptDecodedCode *code;  // of the instance's module
+  const KrScriptHandlerPlan *plan;
   KrScriptHandlerDefinition *handler;
   uint32_t return_address;
   uint32_t result_register;
   __KrValue **registers;
   KrScriptRegisterCell *cells;  // one per register
   uint32_t register_count;
+  uint32_t capacity;  // registers allocated, kept when the frame is reused
   uint32_t *out_map;  // the caller's argument registers, when a parameter is not in
   // Registers from here on are temporaries, which have no declared type.
   uint32_t first_temporary;
@@ -66,6 +88,7 @@ struct KrScriptExecuteContext {
   __KrValue **result;  // the outside caller's, or null
   __KrValue **arguments;
   uint32_t argument_count;
+  KrScriptFrame *spare_frames;  // popped in this run, for the next calls
 };
 
 // A handler definition's resolved signature.
@@ -79,6 +102,10 @@ __KrName *KrScriptModuleParameterName(KrScriptModule *module, KrScriptHandlerDef
 // pending when the check itself failed.
 enum KrScriptCheck { kKrScriptCheckPassed, kKrScriptCheckMismatch, kKrScriptCheckFailed };
 KrScriptCheck KrScriptCheckValue(__KrValue *value, __KrTypeInfo *type, __KrValue *&r_checked);
+// The same check, passing a value at once whose type is the one in the
+// cache, and keeping there the type of a value that passed unchanged.
+KrScriptCheck KrScriptCheckValueCached(__KrValue *value, __KrTypeInfo *type, __KrTypeInfo *&x_passing,
+                                       __KrValue *&r_checked);
 // A foreign value replaced by its bridged value, anything else retained.
 [[nodiscard]] bool KrScriptBridgeValue(__KrValue *value, __KrValue *&r_bridged);
 

@@ -87,37 +87,58 @@ bool Fail(Context &ctx) {
   return false;
 }
 
-void FreeFrame(Frame *frame) {
+// A popped frame is kept, its registers emptied, for the next call of the
+// run, which then allocates nothing; the run frees the spares when it ends.
+void FreeFrame(Context &ctx, Frame *frame) {
   for (uint32_t i = 0; i < frame->register_count; ++i) Clear(frame->registers[i]);
+  KrMemoryDeleteArray(frame->out_map);
+  frame->out_map = nullptr;
+  frame->caller = ctx.spare_frames;
+  ctx.spare_frames = frame;
+}
+
+void DestroyFrame(Frame *frame) {
   KrMemoryDeleteArray(frame->registers);
   KrMemoryDeleteArray(frame->cells);
-  KrMemoryDeleteArray(frame->out_map);
   KrMemoryDelete(frame);
 }
 
-bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Frame *&r_frame) {
-  Frame *frame;
-  if (!KrMemoryNew(frame)) return false;
-  if (!KrMemoryNewArray(handler->register_count, frame->registers)) {
-    KrMemoryDelete(frame);
-    return false;
+void DestroySpareFrames(Context &ctx) {
+  while (Frame *frame = ctx.spare_frames) {
+    ctx.spare_frames = frame->caller;
+    DestroyFrame(frame);
   }
-  if (!KrMemoryNewArray(handler->register_count, frame->cells)) {
-    KrMemoryDeleteArray(frame->registers);
-    KrMemoryDelete(frame);
-    return false;
+}
+
+bool NewFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler,
+              const KrScriptHandlerPlan *plan, Frame *&r_frame) {
+  const uint32_t count = handler->register_count;
+  Frame *frame = ctx.spare_frames;
+  if (frame != nullptr && frame->capacity >= count) {
+    ctx.spare_frames = frame->caller;
+  } else {
+    if (frame != nullptr) {
+      // Too small for this handler: make room with a new one.
+      ctx.spare_frames = frame->caller;
+      DestroyFrame(frame);
+    }
+    if (!KrMemoryNew(frame)) return false;
+    *frame = {};
+    if (!KrMemoryNewArray(count, frame->registers) || !KrMemoryNewArray(count, frame->cells)) {
+      DestroyFrame(frame);
+      return false;
+    }
+    frame->capacity = count;
   }
   if (!KrScriptModuleDecodedCode(instance->module, frame->code)) {
-    KrMemoryDeleteArray(frame->cells);
-    KrMemoryDeleteArray(frame->registers);
-    KrMemoryDelete(frame);
+    FreeFrame(ctx, frame);
     return false;
   }
   frame->instance = instance;
   frame->handler = handler;
-  frame->register_count = handler->register_count;
-  frame->first_temporary =
-      KrHandlerTypeInfoGetParameterCount(KrScriptHandlerSignature(instance->module, handler)) + handler->local_type_count;
+  frame->plan = plan;
+  frame->register_count = count;
+  frame->first_temporary = plan->first_temporary;
   r_frame = frame;
   return true;
 }
@@ -144,9 +165,9 @@ bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
     return true;
   }
   KrScriptModule *module = ModuleOf(frame);
-  __KrTypeInfo *type = KrScriptModuleRegisterType(module, frame->handler, reg);
+  __KrTypeInfo *type = frame->plan->types[reg];
   __KrValue *checked;
-  switch (KrScriptCheckValue(value, type, checked)) {
+  switch (KrScriptCheckValueCached(value, type, frame->plan->passing[reg], checked)) {
     case kKrScriptCheckPassed:
       Clear(frame->registers[reg]);
       frame->registers[reg] = checked;
@@ -214,42 +235,61 @@ bool IsInParameter(__KrTypeInfo *signature, uint32_t index) {
   return KrHandlerTypeInfoGetParameterMode(signature, index) == kKrHandlerTypeFieldModeIn;
 }
 
+// Whether a register of the frame may hold a real unboxed: a temporary, or
+// a typed register that numbers have passed into unchanged.
+bool TakesUnboxedReal(const Frame *frame, uint32_t reg) {
+  return reg >= frame->first_temporary || frame->plan->passing[reg] == kKrNumberTypeInfo;
+}
+
+// Moves an unboxed real from one frame's register into another's where it
+// would pass unchanged as a number; false, with nothing done, otherwise.
+bool PassUnboxed(const Frame *from, uint32_t source, Frame *to, uint32_t target) {
+  if (from->registers[source] != kUnboxed || from->cells[source].truth_type != nullptr ||
+      !TakesUnboxedReal(to, target))
+    return false;
+  StoreUnboxed(to, target, from->cells[source]);
+  return true;
+}
+
 // Enters a bytecode handler called from the current frame with the argument
 // registers given; the result goes to the caller's result register.
 bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler, uint32_t result_register,
                 const uint32_t *arguments, uint32_t count) {
   KrScriptModule *module = instance->module;
-  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
-  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const KrScriptHandlerPlan *plan;
+  if (!KrScriptHandlerPlanOf(module, handler, plan)) return Fail(ctx);
+  const uint32_t parameters = plan->parameter_count;
   if (count != parameters) {
     KrScriptThrowArgumentCount(module, &handler->base);
     return Fail(ctx);
   }
   Frame *frame;
-  if (!NewFrame(instance, handler, frame)) return Fail(ctx);
+  if (!NewFrame(ctx, instance, handler, plan, frame)) return Fail(ctx);
+  Frame *caller = ctx.frame;
   bool any_out = false;
   for (uint32_t i = 0; i < parameters; ++i) {
-    any_out = any_out || !IsInParameter(signature, i);
-    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
+    any_out = any_out || plan->modes[i] != kKrHandlerTypeFieldModeIn;
+    if (plan->modes[i] == kKrHandlerTypeFieldModeOut) continue;
+    if (PassUnboxed(caller, arguments[i], frame, i)) continue;
     __KrValue *value;
-    __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, i);
-    KrScriptCheck check = ReadRegister(ctx, ctx.frame, arguments[i], value)
-                              ? KrScriptCheckValue(value, type, frame->registers[i])
+    __KrTypeInfo *type = plan->types[i];
+    KrScriptCheck check = ReadRegister(ctx, caller, arguments[i], value)
+                              ? KrScriptCheckValueCached(value, type, plan->passing[i], frame->registers[i])
                               : kKrScriptCheckFailed;
     if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, value);
     if (check != kKrScriptCheckPassed) {
-      FreeFrame(frame);
+      FreeFrame(ctx, frame);
       return Fail(ctx);
     }
   }
   if (any_out) {
     if (!KrMemoryNewArray(parameters, frame->out_map)) {
-      FreeFrame(frame);
+      FreeFrame(ctx, frame);
       return Fail(ctx);
     }
     for (uint32_t i = 0; i < parameters; ++i) frame->out_map[i] = arguments[i];
   }
-  frame->caller = ctx.frame;
+  frame->caller = caller;
   frame->return_address = ctx.next_address;
   frame->result_register = result_register;
   ctx.frame = frame;
@@ -333,7 +373,7 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
     case KrScriptNumberOperation::kNotEqual: cell.truth = left != right; break;
   }
   const uint32_t out = ctx.operands[4];
-  if (out >= frame->first_temporary) {
+  if (out >= frame->first_temporary || (cell.truth_type == nullptr && TakesUnboxedReal(frame, out))) {
     StoreUnboxed(frame, out, cell);
   } else {
     __KrValue *value;
@@ -605,38 +645,57 @@ void ResetRegisters(Context &ctx) {
 bool Return(Context &ctx) {
   Frame *frame = ctx.frame;
   KrScriptModule *module = ModuleOf(frame);
-  __KrValue *value = kKrNull;
-  if (ctx.operand_count == 1 && !ReadRegister(ctx, frame, ctx.operands[0], value)) return false;
-  __KrTypeInfo *signature = KrScriptHandlerSignature(module, frame->handler);
-  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const KrScriptHandlerPlan *plan = frame->plan;
+  const uint32_t parameters = plan->parameter_count;
   const bool outermost = frame->caller == nullptr;
+  // A real returned where numbers have passed the return type unchanged
+  // goes to the caller unboxed.
+  const uint32_t returned = ctx.operand_count == 1 ? ctx.operands[0] : kKrScriptInvalidRegister;
+  const bool unboxed = !outermost && returned != kKrScriptInvalidRegister && frame->registers[returned] == kUnboxed &&
+                       frame->cells[returned].truth_type == nullptr &&
+                       plan->passing[plan->first_temporary] == kKrNumberTypeInfo;
+  __KrValue *value = kKrNull;
+  if (!unboxed && returned != kKrScriptInvalidRegister && !ReadRegister(ctx, frame, returned, value)) return false;
   if (frame->out_map != nullptr || (outermost && ctx.arguments != nullptr))
     for (uint32_t i = 0; i < parameters; ++i)
-      if (!IsInParameter(signature, i) && (frame->registers[i] == nullptr || !Box(frame, i))) {
+      if (plan->modes[i] != kKrHandlerTypeFieldModeIn && (frame->registers[i] == nullptr || !Box(frame, i))) {
         if (frame->registers[i] == nullptr) KrScriptThrowRegisterUnassigned(module, frame->handler, i);
         return Fail(ctx);
       }
-  __KrTypeInfo *return_type = KrHandlerTypeInfoGetReturnType(signature);
+  __KrTypeInfo *return_type = plan->types[plan->first_temporary];
   KrAutoValue<> checked;
-  switch (KrScriptCheckValue(value, return_type, checked.out())) {
-    case kKrScriptCheckPassed: break;
-    case kKrScriptCheckMismatch: KrScriptThrowReturnType(module, frame->handler, return_type, value); return Fail(ctx);
-    case kKrScriptCheckFailed: return Fail(ctx);
-  }
-  ctx.frame = frame->caller;
+  if (!unboxed) switch (KrScriptCheckValueCached(value, return_type, plan->passing[plan->first_temporary],
+                                                 checked.out())) {
+      case kKrScriptCheckPassed: break;
+      case kKrScriptCheckMismatch:
+        KrScriptThrowReturnType(module, frame->handler, return_type, value);
+        return Fail(ctx);
+      case kKrScriptCheckFailed: return Fail(ctx);
+    }
+  Frame *caller = frame->caller;
+  ctx.frame = caller;
   if (outermost) {
     if (ctx.result != nullptr) *ctx.result = KrValueRetain(value);
     if (ctx.arguments != nullptr)
       for (uint32_t i = 0; i < parameters; ++i)
-        if (!IsInParameter(signature, i)) KrValueAssign(ctx.arguments[i], frame->registers[i]);
-    FreeFrame(frame);
+        if (plan->modes[i] != kKrHandlerTypeFieldModeIn) KrValueAssign(ctx.arguments[i], frame->registers[i]);
+    FreeFrame(ctx, frame);
     return true;
   }
-  bool ok = WriteRegister(ctx, ctx.frame, frame->result_register, checked.get());
+  bool ok;
+  if (!unboxed) {
+    ok = WriteRegister(ctx, caller, frame->result_register, checked.get());
+  } else if (PassUnboxed(frame, returned, caller, frame->result_register)) {
+    ok = true;
+  } else {
+    ok = Box(frame, returned) || Fail(ctx);
+    ok = ok && WriteRegister(ctx, caller, frame->result_register, frame->registers[returned]);
+  }
   for (uint32_t i = 0; ok && frame->out_map != nullptr && i < parameters; ++i)
-    if (!IsInParameter(signature, i)) ok = WriteRegister(ctx, ctx.frame, frame->out_map[i], frame->registers[i]);
+    if (plan->modes[i] != kKrHandlerTypeFieldModeIn)
+      ok = WriteRegister(ctx, caller, frame->out_map[i], frame->registers[i]);
   ctx.next_address = frame->return_address;
-  FreeFrame(frame);
+  FreeFrame(ctx, frame);
   return ok;
 }
 
@@ -708,7 +767,7 @@ bool Unwind(Context &ctx) {
     }
     offset = frame->return_address;
     ctx.frame = frame->caller;
-    FreeFrame(frame);
+    FreeFrame(ctx, frame);
   }
   if (error == nullptr) return false;
   KrErrorThrow(error);
@@ -718,20 +777,23 @@ bool Unwind(Context &ctx) {
 
 bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler) {
   KrScriptModule *module = instance->module;
-  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
-  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const KrScriptHandlerPlan *plan;
+  if (!KrScriptHandlerPlanOf(module, handler, plan)) return false;
+  const uint32_t parameters = plan->parameter_count;
   if (ctx.argument_count != parameters) return KrScriptThrowArgumentCount(module, &handler->base);
   Frame *frame;
-  if (!NewFrame(instance, handler, frame)) return false;
+  if (!NewFrame(ctx, instance, handler, plan, frame)) return false;
+  frame->caller = nullptr;
   for (uint32_t i = 0; i < parameters; ++i) {
-    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
-    __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, i);
+    if (plan->modes[i] == kKrHandlerTypeFieldModeOut) continue;
+    __KrTypeInfo *type = plan->types[i];
     __KrValue *argument = ctx.arguments[i];
-    KrScriptCheck check =
-        argument != nullptr ? KrScriptCheckValue(argument, type, frame->registers[i]) : kKrScriptCheckMismatch;
+    KrScriptCheck check = argument != nullptr
+                              ? KrScriptCheckValueCached(argument, type, plan->passing[i], frame->registers[i])
+                              : kKrScriptCheckMismatch;
     if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, argument);
     if (check != kKrScriptCheckPassed) {
-      FreeFrame(frame);
+      FreeFrame(ctx, frame);
       return false;
     }
   }
@@ -768,6 +830,7 @@ bool KrScriptCallHandlerOfInstance(KrScriptInstance *instance, KrScriptDefinitio
     ok = EnterOutermost(*ctx, instance, reinterpret_cast<KrScriptHandlerDefinition *>(handler));
     while (ok && !ctx->error && ctx->frame != nullptr) Step(*ctx);
     if (ok && ctx->error) ok = Unwind(*ctx);
+    DestroySpareFrames(*ctx);
     KrMemoryDelete(ctx);
   }
 

@@ -83,9 +83,13 @@ void KrScriptDestroyModule(KrScriptModule *module) {
     KrScriptReleaseObject(reinterpret_cast<KrScriptObject *>(record.dependencies[i].instance));
     record.dependencies[i].instance = nullptr;
   }
-  for (uint32_t i = 0; i < record.definition_count; ++i)
-    if (record.definitions[i] != nullptr && record.definitions[i]->kind == kKrScriptDefinitionKindForeignHandler)
-      KrScriptForeignUnprepare(reinterpret_cast<KrScriptForeignHandlerDefinition *>(record.definitions[i])->callable);
+  for (uint32_t i = 0; i < record.definition_count; ++i) {
+    KrScriptDefinition *definition = record.definitions[i];
+    if (definition != nullptr && definition->kind == kKrScriptDefinitionKindForeignHandler)
+      KrScriptForeignUnprepare(reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition)->callable);
+    if (definition != nullptr && definition->kind == kKrScriptDefinitionKindHandler)
+      KrScriptFreeHandlerPlan(reinterpret_cast<KrScriptHandlerDefinition *>(definition)->plan);
+  }
   for (uint32_t i = 0; i < record.type_count; ++i) {
     KrValueRelease(record.types[i]->typeinfo);
     record.types[i]->typeinfo = nullptr;

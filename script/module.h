@@ -169,6 +169,7 @@ struct KrScriptHandlerDefinition {
   uint32_t finish_address;
   uint32_t attributes;
   uint32_t register_count;  // set by validation
+  struct KrScriptHandlerPlan *plan;  // made on the first call
 };
 
 // The arithmetic module's number operators and comparisons, which the

@@ -375,3 +375,90 @@ TEST_F(NumberOperationTest, AnswersAsTheForeignCallDoes) {
     m_instance = nullptr;
   }
 }
+
+// Results kept unboxed cross calls and returns only where a number would
+// pass unchanged; elsewhere the checks give the errors they always gave, and
+// a value type that passed once does not let another through. Each program
+// again runs with the operation called directly and through its value.
+TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
+  Builder b("com.example.Calls");
+  uint32_t builtin = b.Dependency("__builtin__");
+  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+  uint32_t number = b.DefinedType(b.External(b.Import(builtin, kType, "number"), "number"));
+  uint32_t string = b.DefinedType(b.External(b.Import(builtin, kType, "string"), "string"));
+  uint32_t minus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberMinusNumber"), "minus");
+  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
+  uint32_t less = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberIsLessThanNumber"), "less");
+  uint32_t two = b.Value(IntegerValue(2));
+  uint32_t takes_string = b.Handler(b.HandlerType({{kIn, string, "s"}}, any), {}, {Op(5, {0})}, "takesString");
+  uint32_t gives_string = b.Handler(b.HandlerType({{kIn, any, "n"}}, string), {}, {Op(5, {0})}, "givesString");
+  uint32_t takes_number = b.Handler(b.HandlerType({{kIn, number, "n"}}, number), {{number, "kept"}},
+                                    {Op(4, {1, 0}), Op(5, {1})}, "takesNumber");
+  b.Export("takesNumber", takes_number);
+  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+  // Registers: 0 a, 1 b, 2 the local of type number, 3 the operation's
+  // result, 4 a call's result, 5 the handler value.
+  auto add = [&](const char *name, bool through_value, uint32_t operation, std::vector<Bytes> tail) {
+    std::vector<Bytes> code;
+    if (through_value) code.push_back(Op(8, {5, operation}));
+    code.push_back(Apply(through_value, operation, 0, 1, 3));
+    for (Bytes &instruction : tail) code.push_back(instruction);
+    const uint32_t start = b.CodeSize();
+    for (const Bytes &instruction : code) b.Code(instruction);
+    b.Export(std::string(name) + (through_value ? "Value" : ""),
+             b.HandlerAt(signature, {{number, "local"}}, start, b.CodeSize(), name));
+  };
+  for (bool through_value : {false, true}) {
+    add("intoString", through_value, minus, {Op(6, {takes_string, 4, 3}), Op(5, {4})});
+    add("truthIntoString", through_value, less, {Op(6, {takes_string, 4, 3}), Op(5, {4})});
+    add("fromString", through_value, minus, {Op(6, {gives_string, 4, 3}), Op(5, {4})});
+    add("intoNumber", through_value, plus, {Op(6, {takes_number, 4, 3}), Op(6, {takes_number, 4, 4}), Op(5, {4})});
+    add("inLocal", through_value, minus, {Op(4, {2, 3}), Op(6, {minus, 4, 2, 1, 2}), Op(5, {2})});
+  }
+  // fib(n), recursing through frames that are reused. Registers: 0 n, 1
+  // two, 2 the test, 3 one, 4 and 5 the halves, 6 the argument, 7 the calls'
+  // results.
+  uint32_t one = b.Value(IntegerValue(1));
+  const uint32_t fib_start = b.CodeSize();
+  const uint32_t fib = takes_number + 11;  // after the ten programs above
+  for (const Bytes &instruction :
+       {Op(3, {1, two}), Op(6, {less, 7, 0, 1, 2}), Op(1, {2, Jump(5)}), Op(5, {0}), Op(3, {3, one}),
+        Op(6, {minus, 7, 0, 3, 6}), Op(6, {fib, 4, 6}), Op(6, {minus, 7, 0, 1, 6}), Op(6, {fib, 5, 6}),
+        Op(6, {plus, 7, 4, 5, 4}), Op(5, {4})})
+    b.Code(instruction);
+  ASSERT_EQ(b.HandlerAt(b.HandlerType({{kIn, any, "n"}}, any), {}, fib_start, b.CodeSize(), "fib"), fib);
+  b.Export("fib", fib);
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrAutoValue<__KrValue> operands[] = {KrAutoValue<__KrValue>(Number(7.5)), KrAutoValue<__KrValue>(Number(2)),
+                                       KrAutoValue<__KrValue>(KrValueRetain(KrSTR("two")))};
+  for (const char *name : {"intoString", "truthIntoString", "fromString", "intoNumber", "inLocal"})
+    for (const auto &left : operands)
+      for (const auto &right : operands)
+        EXPECT_EQ(Run(name, *left, *right), Run((std::string(name) + "Value").c_str(), *left, *right)) << name;
+  EXPECT_EQ(Run("intoNumber", *operands[0], *operands[1]), "2 real 9.5");
+  EXPECT_EQ(Run("intoString", *operands[0], *operands[1]).rfind("error: ", 0), 0u);
+
+  KrAutoValue<__KrValue> fifteen(Number(15));
+  __KrValue *argument = *fifteen;
+  __KrValue *result = nullptr;
+  ASSERT_TRUE(KrScriptInstanceInvokeHandler(m_instance, KrNAME("fib"), &argument, 1, result))
+      << KrTestTakeErrorMessage();
+  EXPECT_EQ(Read<double>(result), 610);
+  KrValueRelease(result);
+
+  // A number passed into a parameter of type number, then the null value and
+  // a string, which do not fit it.
+  for (__KrValue *value : {*operands[0], kKrNull, *operands[2], *operands[1]}) {
+    argument = value;
+    result = nullptr;
+    const bool ran = KrScriptInstanceInvokeHandler(m_instance, KrNAME("takesNumber"), &argument, 1, result);
+    KrValueRelease(result);
+    EXPECT_EQ(ran, value == *operands[0] || value == *operands[1]) << KrTestTakeErrorMessage();
+    KrErrorReset();
+  }
+}
