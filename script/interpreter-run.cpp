@@ -41,7 +41,7 @@ void Clear(__KrValue *&x_register) {
 
 // The fields are stored one by one: a copy of the whole cell would read
 // back a real just stored by halves, which the processor cannot forward.
-void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
+[[gnu::always_inline]] inline void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
   __KrValue *&slot = frame->registers[reg];
   if (slot != kUnboxed) {
     KrValueRelease(slot);
@@ -237,7 +237,7 @@ bool IsInParameter(__KrTypeInfo *signature, uint32_t index) {
 
 // Whether a register of the frame may hold a real unboxed: a temporary, or
 // a typed register that numbers have passed into unchanged.
-bool TakesUnboxedReal(const Frame *frame, uint32_t reg) {
+[[gnu::always_inline]] inline bool TakesUnboxedReal(const Frame *frame, uint32_t reg) {
   return reg >= frame->first_temporary || frame->plan->passing[reg] == kKrNumberTypeInfo;
 }
 
@@ -333,7 +333,7 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
                   const uint32_t *arguments, uint32_t count);
 
 // A number operand of an inline operation: an unboxed real or a number value.
-bool NumberOperand(const Frame *frame, uint32_t reg, double &r_value) {
+[[gnu::always_inline]] inline bool NumberOperand(const Frame *frame, uint32_t reg, double &r_value) {
   __KrValue *value = frame->registers[reg];
   if (value == kUnboxed) {
     r_value = frame->cells[reg].real;
@@ -383,7 +383,10 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
     }
     if (!WriteRegisterAndRelease(ctx, frame, out, value)) return true;
   }
-  WriteRegister(ctx, frame, ctx.operands[1], kKrNull);
+  // The result register of these calls usually holds the null value already.
+  const uint32_t result = ctx.operands[1];
+  if (result < frame->first_temporary || frame->registers[result] != kKrNull)
+    WriteRegister(ctx, frame, result, kKrNull);
   return true;
 }
 
