@@ -349,13 +349,9 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 // the out register (unboxed in a temporary), then the call's null result.
 // False, with nothing done, when the foreign call must decide (an operand
 // that is not a number, or is empty).
-bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *handler) {
-  Frame *frame = ctx.frame;
-  double left, right;
-  if (ctx.operand_count != 5 || !NumberOperand(frame, ctx.operands[2], left) ||
-      !NumberOperand(frame, ctx.operands[3], right))
-    return false;
-  KrScriptRegisterCell cell;
+[[gnu::always_inline]] inline bool Compute(const KrScriptForeignHandlerDefinition *handler, double left, double right,
+                                          KrScriptRegisterCell &r_cell) {
+  KrScriptRegisterCell &cell = r_cell;
   cell.truth_type = handler->truth_type;
   switch (handler->number_operation) {
     case KrScriptNumberOperation::kNone: return false;
@@ -372,6 +368,16 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
     case KrScriptNumberOperation::kEqual: cell.truth = left == right; break;
     case KrScriptNumberOperation::kNotEqual: cell.truth = left != right; break;
   }
+  return true;
+}
+
+bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *handler) {
+  Frame *frame = ctx.frame;
+  double left, right;
+  KrScriptRegisterCell cell;
+  if (ctx.operand_count != 5 || !NumberOperand(frame, ctx.operands[2], left) ||
+      !NumberOperand(frame, ctx.operands[3], right) || !Compute(handler, left, right, cell))
+    return false;
   const uint32_t out = ctx.operands[4];
   if (out >= frame->first_temporary || (cell.truth_type == nullptr && TakesUnboxedReal(frame, out))) {
     StoreUnboxed(frame, out, cell);
@@ -387,6 +393,28 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
   const uint32_t result = ctx.operands[1];
   if (result < frame->first_temporary || frame->registers[result] != kKrNull)
     WriteRegister(ctx, frame, result, kKrNull);
+  return true;
+}
+
+// The straight path of a number operation: numbers in, the result into a
+// register that takes it unboxed, and the call's own result register a
+// temporary that holds the null value already. False, with nothing done, for
+// anything else.
+[[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame,
+                                                              const KrScriptDecodedInstruction &instruction) {
+  const uint32_t *operands = instruction.operands;
+  const KrScriptForeignHandlerDefinition *handler = instruction.number_operation;
+  if (instruction.operand_count != 5) return false;
+  const uint32_t result = operands[1], out = operands[4];
+  if (result == out || result < frame->first_temporary || frame->registers[result] != kKrNull ||
+      (out < frame->first_temporary && (handler->truth_type != nullptr || !TakesUnboxedReal(frame, out))))
+    return false;
+  double left, right;
+  KrScriptRegisterCell cell;
+  if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right) ||
+      !Compute(handler, left, right, cell))
+    return false;
+  StoreUnboxed(frame, out, cell);
   return true;
 }
 
@@ -805,6 +833,42 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
   return true;
 }
 
+// Runs the instructions until the run ends or fails. Jumps, jumps on an
+// unboxed truth and number operations on their straight path run here,
+// without the context, which a full step of any other instruction needs.
+void Run(Context &ctx) {
+  while (!ctx.error && ctx.frame != nullptr) {
+    Frame *frame = ctx.frame;
+    const KrScriptDecodedCode *code = frame->code;
+    uint32_t address = ctx.next_address;
+    for (;;) {
+      const KrScriptDecodedInstruction &instruction = code->instructions[code->index_of[address]];
+      const uint32_t *operands = instruction.operands;
+      if (instruction.opcode == kKrScriptOpcodeJump) {
+        address = static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[0]));
+        continue;
+      }
+      if (instruction.opcode == kKrScriptOpcodeJumpIfFalse || instruction.opcode == kKrScriptOpcodeJumpIfTrue) {
+        if (frame->registers[operands[0]] != kUnboxed) break;
+        const KrScriptRegisterCell &cell = frame->cells[operands[0]];
+        if (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo) break;
+        const bool jump = (cell.truth != 0) == (instruction.opcode == kKrScriptOpcodeJumpIfTrue);
+        address = jump ? static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[1]))
+                       : instruction.next_address;
+        continue;
+      }
+      if (instruction.opcode == kKrScriptOpcodeCallDefinition && instruction.number_operation != nullptr &&
+          RunNumberOperationDirectly(frame, instruction)) {
+        address = instruction.next_address;
+        continue;
+      }
+      break;
+    }
+    ctx.next_address = address;
+    Step(ctx);
+  }
+}
+
 }  // namespace
 
 void KrScriptSetWidgetCallHooks(KrScriptWidgetBeforeHook before, KrScriptWidgetAfterHook after) {
@@ -831,7 +895,7 @@ bool KrScriptCallHandlerOfInstance(KrScriptInstance *instance, KrScriptDefinitio
     ctx->arguments = count != 0 ? x_arguments : nullptr;
     ctx->argument_count = count;
     ok = EnterOutermost(*ctx, instance, reinterpret_cast<KrScriptHandlerDefinition *>(handler));
-    while (ok && !ctx->error && ctx->frame != nullptr) Step(*ctx);
+    if (ok) Run(*ctx);
     if (ok && ctx->error) ok = Unwind(*ctx);
     DestroySpareFrames(*ctx);
     KrMemoryDelete(ctx);

@@ -261,13 +261,13 @@ TEST_F(BuiltinModulesTest, RefusesIndexesWithoutANativeFunction) {
 // foreign calls answer. Each program runs twice: calling the operation by
 // its definition, and through its handler value, which keeps the foreign
 // call. The programs chain a result into the next operation, keep it in a
-// typed local and jump on it; the operands are integers, reals, NaN and a
-// string.
+// typed local, jump on it and give it the register of the call's own null
+// result; the operands are integers, reals, NaN and a string.
 class NumberOperationTest : public BuiltinModulesTest {
  protected:
   // Registers: 0 a, 1 b, 2 the local of type any, 3 the result of the
   // operation, 4 the call's own result, 5 the handler value.
-  enum Program { kChained, kInLocal, kJumpedOn };
+  enum Program { kChained, kInLocal, kJumpedOn, kIntoTheResult };
 
   static Bytes Apply(bool through_value, uint32_t operation, uint32_t left, uint32_t right, uint32_t out) {
     return through_value ? Op(7, {5, 4, left, right, out}) : Op(6, {operation, 4, left, right, out});
@@ -292,6 +292,10 @@ class NumberOperationTest : public BuiltinModulesTest {
         code.push_back(Op(2, {3, Jump(5)}));  // over the next return
         code.push_back(Op(5, {0}));
         code.push_back(Op(5, {1}));
+        break;
+      case kIntoTheResult:  // the call's null result is written last
+        code.push_back(Apply(through_value, operation, 0, 1, 4));
+        code.push_back(Op(5, {4}));
         break;
     }
     const uint32_t start = b.CodeSize();
@@ -350,8 +354,9 @@ TEST_F(NumberOperationTest, AnswersAsTheForeignCallDoes) {
     uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
     uint32_t operation = b.External(b.Import(dependency, kHandler, imported), "operation");
     uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
-    const char *names[][2] = {{"chained", "chainedValue"}, {"local", "localValue"}, {"jump", "jumpValue"}};
-    for (Program program : {kChained, kInLocal, kJumpedOn})
+    const char *names[][2] = {
+        {"chained", "chainedValue"}, {"local", "localValue"}, {"jump", "jumpValue"}, {"same", "sameValue"}};
+    for (Program program : {kChained, kInLocal, kJumpedOn, kIntoTheResult})
       for (bool through_value : {false, true})
         AddProgram(b, signature, any, operation, program, through_value, names[program][through_value]);
     KrScriptModule *module = KrTestLoad(b.Image());
