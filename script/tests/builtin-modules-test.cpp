@@ -295,7 +295,8 @@ class NumberOperationTest : public BuiltinModulesTest {
         break;
       case kIntoTheResult:  // the call's null result is written last
         code.push_back(Apply(through_value, operation, 0, 1, 4));
-        code.push_back(Op(5, {4}));
+        code.push_back(Op(10, {3, 4}));  // a list of it, as null is no answer
+        code.push_back(Op(5, {3}));
         break;
     }
     const uint32_t start = b.CodeSize();
