@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kNotAnInstruction = UINT32_MAX;
+constexpr uint32_t kNotAnInstruction = kKrScriptNoInstruction;
 
 // Walks every handler's instructions, in the order decoding stores them.
 template <typename Visit>
@@ -59,9 +59,21 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
       KrScriptDecodedInstruction &instruction = code->instructions[placed++];
       instruction.opcode = opcode;
       instruction.operand_count = count;
+      instruction.address = address;
       instruction.next_address = next;
+      instruction.next_index = next < record.bytecode_size ? code->index_of[next] : kNotAnInstruction;
+      // Validation keeps every jump inside its handler, on an instruction.
+      instruction.jump_index = kNotAnInstruction;
+      const uint32_t displaced = opcode == kKrScriptOpcodeJump ? 0 : 1;
+      if ((opcode == kKrScriptOpcodeJump || opcode == kKrScriptOpcodeJumpIfFalse ||
+           opcode == kKrScriptOpcodeJumpIfTrue) && count > displaced)
+        instruction.jump_index =
+            code->index_of[static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[displaced]))];
       instruction.operands = code->operands + used;
-      for (uint32_t i = 0; i < count; ++i) code->operands[used++] = operands[i];
+      for (uint32_t i = 0; i < count; ++i) {
+        if (i < kKrScriptInlineOperands) instruction.inline_operands[i] = operands[i];
+        code->operands[used++] = operands[i];
+      }
     });
   }
   if (!ok) {

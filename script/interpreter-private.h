@@ -54,11 +54,20 @@ struct KrScriptFrame {
   uint32_t first_temporary;
 };
 
-// An instruction of a module's decoded code.
+// An instruction of a module's decoded code. The next instruction and a
+// jump's target are also given by index, and a few operands are kept in the
+// instruction itself, for the interpreter's straight path.
+constexpr uint32_t kKrScriptNoInstruction = UINT32_MAX;
+constexpr uint32_t kKrScriptInlineOperands = 5;
+
 struct KrScriptDecodedInstruction {
   KrScriptOpcode opcode;
   uint32_t operand_count;
+  uint32_t address;
   uint32_t next_address;
+  uint32_t next_index;  // or none past the end of the code
+  uint32_t jump_index;  // of a jump's target, or none
+  uint32_t inline_operands[kKrScriptInlineOperands];  // the first ones
   const uint32_t *operands;
   // A call of a definition found to be a number operation of the arithmetic
   // module, which the interpreter runs itself; none until then.

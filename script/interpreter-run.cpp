@@ -402,8 +402,9 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
 // anything else.
 [[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame,
                                                               const KrScriptDecodedInstruction &instruction) {
-  const uint32_t *operands = instruction.operands;
+  const uint32_t *operands = instruction.inline_operands;
   const KrScriptForeignHandlerDefinition *handler = instruction.number_operation;
+  static_assert(kKrScriptInlineOperands >= 5);
   if (instruction.operand_count != 5) return false;
   const uint32_t result = operands[1], out = operands[4];
   if (result == out || result < frame->first_temporary || frame->registers[result] != kKrNull ||
@@ -840,31 +841,28 @@ void Run(Context &ctx) {
   while (!ctx.error && ctx.frame != nullptr) {
     Frame *frame = ctx.frame;
     const KrScriptDecodedCode *code = frame->code;
-    uint32_t address = ctx.next_address;
+    const KrScriptDecodedInstruction *instructions = code->instructions;
+    uint32_t index = code->index_of[ctx.next_address];
     for (;;) {
-      const KrScriptDecodedInstruction &instruction = code->instructions[code->index_of[address]];
-      const uint32_t *operands = instruction.operands;
+      const KrScriptDecodedInstruction &instruction = instructions[index];
+      const uint32_t *operands = instruction.inline_operands;
+      uint32_t next = instruction.next_index;
       if (instruction.opcode == kKrScriptOpcodeJump) {
-        address = static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[0]));
-        continue;
-      }
-      if (instruction.opcode == kKrScriptOpcodeJumpIfFalse || instruction.opcode == kKrScriptOpcodeJumpIfTrue) {
+        next = instruction.jump_index;
+      } else if (instruction.opcode == kKrScriptOpcodeJumpIfFalse || instruction.opcode == kKrScriptOpcodeJumpIfTrue) {
         if (frame->registers[operands[0]] != kUnboxed) break;
         const KrScriptRegisterCell &cell = frame->cells[operands[0]];
         if (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo) break;
-        const bool jump = (cell.truth != 0) == (instruction.opcode == kKrScriptOpcodeJumpIfTrue);
-        address = jump ? static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[1]))
-                       : instruction.next_address;
-        continue;
+        if ((cell.truth != 0) == (instruction.opcode == kKrScriptOpcodeJumpIfTrue)) next = instruction.jump_index;
+      } else if (instruction.opcode != kKrScriptOpcodeCallDefinition || instruction.number_operation == nullptr ||
+                 !RunNumberOperationDirectly(frame, instruction)) {
+        break;
       }
-      if (instruction.opcode == kKrScriptOpcodeCallDefinition && instruction.number_operation != nullptr &&
-          RunNumberOperationDirectly(frame, instruction)) {
-        address = instruction.next_address;
-        continue;
-      }
-      break;
+      // Code ends with a return, so what follows a straight instruction is
+      // an instruction.
+      index = next;
     }
-    ctx.next_address = address;
+    ctx.next_address = instructions[index].address;
     Step(ctx);
   }
 }
