@@ -398,8 +398,8 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
 
 // The straight path of a number operation: numbers in, the result into a
 // register that takes it unboxed, and the call's own result register a
-// temporary that holds the null value already. False, with nothing done, for
-// anything else.
+// temporary that is empty or holds the null value already. False, with
+// nothing done, for anything else.
 [[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame,
                                                               const KrScriptDecodedInstruction &instruction) {
   const uint32_t *operands = instruction.inline_operands;
@@ -407,7 +407,8 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
   static_assert(kKrScriptInlineOperands >= 5);
   if (instruction.operand_count != 5) return false;
   const uint32_t result = operands[1], out = operands[4];
-  if (result == out || result < frame->first_temporary || frame->registers[result] != kKrNull ||
+  __KrValue *&result_value = frame->registers[result];
+  if (result == out || result < frame->first_temporary || (result_value != kKrNull && result_value != nullptr) ||
       (out < frame->first_temporary && (handler->truth_type != nullptr || !TakesUnboxedReal(frame, out))))
     return false;
   double left, right;
@@ -416,6 +417,7 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
       !Compute(handler, left, right, cell))
     return false;
   StoreUnboxed(frame, out, cell);
+  if (result_value == nullptr) result_value = KrValueRetain(kKrNull);
   return true;
 }
 
