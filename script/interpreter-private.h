@@ -25,6 +25,7 @@ struct KrScriptRegisterCell {
 struct KrScriptHandlerPlan {
   uint32_t parameter_count;
   uint32_t first_temporary;  // the typed registers' count; the return type's index
+  bool all_in;               // every parameter's mode is in
   KrHandlerTypeFieldMode *modes;
   __KrTypeInfo **types;
   __KrTypeInfo **passing;

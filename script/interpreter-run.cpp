@@ -130,7 +130,8 @@ bool NewFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinitio
     }
     frame->capacity = count;
   }
-  if (!KrScriptModuleDecodedCode(instance->module, frame->code)) {
+  frame->code = instance->module->decoded;
+  if (frame->code == nullptr && !KrScriptModuleDecodedCode(instance->module, frame->code)) {
     FreeFrame(ctx, frame);
     return false;
   }
@@ -256,8 +257,8 @@ bool PassUnboxed(const Frame *from, uint32_t source, Frame *to, uint32_t target)
 bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler, uint32_t result_register,
                 const uint32_t *arguments, uint32_t count) {
   KrScriptModule *module = instance->module;
-  const KrScriptHandlerPlan *plan;
-  if (!KrScriptHandlerPlanOf(module, handler, plan)) return Fail(ctx);
+  const KrScriptHandlerPlan *plan = handler->plan;
+  if (plan == nullptr && !KrScriptHandlerPlanOf(module, handler, plan)) return Fail(ctx);
   const uint32_t parameters = plan->parameter_count;
   if (count != parameters) {
     KrScriptThrowArgumentCount(module, &handler->base);
@@ -836,6 +837,86 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
   return true;
 }
 
+// A value that would pass the check of a typed register, parameter or
+// result unchanged, known from the type last found to.
+[[gnu::always_inline]] inline bool PassesAsBefore(__KrValue *value, __KrTypeInfo *passing) {
+  return value != kKrNull && passing != nullptr && KrValueGetTypeInfo(value) == passing;
+}
+
+// Writes a value that needs no check into a register: a temporary, or a
+// typed one whose checks it has passed unchanged. False, with nothing done,
+// for any other.
+[[gnu::always_inline]] inline bool WriteUncheckedRegister(Frame *frame, uint32_t reg, __KrValue *value) {
+  if (reg < frame->first_temporary && !PassesAsBefore(value, frame->plan->passing[reg])) return false;
+  __KrValue *&slot = frame->registers[reg];
+  if (slot != value) {
+    Clear(slot);
+    slot = KrValueRetain(value);
+  }
+  return true;
+}
+
+// The straight path of a call of a bytecode handler: every parameter in,
+// and every argument an unboxed real or a value that passes as it has
+// before. False, with nothing done, for anything else.
+bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
+  Frame *caller = ctx.frame;
+  KrScriptInstance *instance;
+  KrScriptDefinition *definition;
+  ResolveDefinition(caller->instance, instruction.inline_operands[0], instance, definition);
+  if (definition->kind != kKrScriptDefinitionKindHandler) return false;
+  auto *handler = reinterpret_cast<KrScriptHandlerDefinition *>(definition);
+  const KrScriptHandlerPlan *plan = handler->plan;
+  const uint32_t count = instruction.operand_count - 2;
+  if (plan == nullptr || !plan->all_in || count != plan->parameter_count) return false;
+  const uint32_t *arguments = instruction.operands + 2;
+  for (uint32_t i = 0; i < count; ++i) {
+    __KrValue *value = caller->registers[arguments[i]];
+    if (value == kUnboxed ? caller->cells[arguments[i]].truth_type != nullptr || plan->passing[i] != kKrNumberTypeInfo
+                          : value == nullptr || !PassesAsBefore(value, plan->passing[i]))
+      return false;
+  }
+  Frame *frame;
+  if (!NewFrame(ctx, instance, handler, plan, frame)) {
+    KrErrorReset();
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    if (!PassUnboxed(caller, arguments[i], frame, i))
+      frame->registers[i] = KrValueRetain(caller->registers[arguments[i]]);
+  frame->caller = caller;
+  frame->return_address = instruction.next_address;
+  frame->result_register = instruction.inline_operands[1];
+  ctx.frame = frame;
+  ctx.next_address = handler->start_address;
+  return true;
+}
+
+// The straight path of a return to a calling frame: no out parameters, and
+// the value an unboxed real or one that passes the return type and the
+// caller's register as it has before. False, with nothing done, otherwise.
+bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
+  Frame *frame = ctx.frame;
+  Frame *caller = frame->caller;
+  if (caller == nullptr || frame->out_map != nullptr || instruction.operand_count != 1) return false;
+  const KrScriptHandlerPlan *plan = frame->plan;
+  const uint32_t returned = instruction.inline_operands[0];
+  __KrValue *value = frame->registers[returned];
+  if (value == kUnboxed) {
+    if (frame->cells[returned].truth_type != nullptr ||
+        plan->passing[plan->first_temporary] != kKrNumberTypeInfo ||
+        !PassUnboxed(frame, returned, caller, frame->result_register))
+      return false;
+  } else if (value == nullptr || !PassesAsBefore(value, plan->passing[plan->first_temporary]) ||
+             !WriteUncheckedRegister(caller, frame->result_register, value)) {
+    return false;
+  }
+  ctx.frame = caller;
+  ctx.next_address = frame->return_address;
+  FreeFrame(ctx, frame);
+  return true;
+}
+
 // Runs the instructions until the run ends or fails. Jumps, jumps on an
 // unboxed truth and number operations on their straight path run here,
 // without the context, which a full step of any other instruction needs.
@@ -856,8 +937,23 @@ void Run(Context &ctx) {
         const KrScriptRegisterCell &cell = frame->cells[operands[0]];
         if (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo) break;
         if ((cell.truth != 0) == (instruction.opcode == kKrScriptOpcodeJumpIfTrue)) next = instruction.jump_index;
-      } else if (instruction.opcode != kKrScriptOpcodeCallDefinition || instruction.number_operation == nullptr ||
-                 !RunNumberOperationDirectly(frame, instruction)) {
+      } else if (instruction.opcode == kKrScriptOpcodeCallDefinition) {
+        if (instruction.number_operation != nullptr) {
+          if (!RunNumberOperationDirectly(frame, instruction)) break;
+        } else {
+          if (!EnterDirectly(ctx, instruction)) break;
+          frame = ctx.frame;
+          code = frame->code;
+          instructions = code->instructions;
+          next = code->index_of[ctx.next_address];
+        }
+      } else if (instruction.opcode == kKrScriptOpcodeReturn) {
+        if (!ReturnDirectly(ctx, instruction)) break;
+        frame = ctx.frame;
+        code = frame->code;
+        instructions = code->instructions;
+        next = code->index_of[ctx.next_address];
+      } else {
         break;
       }
       // Code ends with a return, so what follows a straight instruction is

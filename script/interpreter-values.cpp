@@ -128,13 +128,16 @@ bool KrScriptHandlerPlanOf(KrScriptModule *module, KrScriptHandlerDefinition *ha
   const uint32_t typed = parameters + handler->local_type_count;
   KrScriptHandlerPlan *plan;
   if (!KrMemoryNew(plan)) return false;
-  *plan = {parameters, typed, nullptr, nullptr, nullptr};
+  *plan = {parameters, typed, true, nullptr, nullptr, nullptr};
   if (!KrMemoryNewArray(parameters, plan->modes) || !KrMemoryNewArray(typed + 1, plan->types) ||
       !KrMemoryNewArray(typed + 1, plan->passing)) {
     KrScriptFreeHandlerPlan(plan);
     return false;
   }
-  for (uint32_t i = 0; i < parameters; ++i) plan->modes[i] = KrHandlerTypeInfoGetParameterMode(signature, i);
+  for (uint32_t i = 0; i < parameters; ++i) {
+    plan->modes[i] = KrHandlerTypeInfoGetParameterMode(signature, i);
+    plan->all_in = plan->all_in && plan->modes[i] == kKrHandlerTypeFieldModeIn;
+  }
   for (uint32_t reg = 0; reg < typed; ++reg) plan->types[reg] = KrScriptModuleRegisterType(module, handler, reg);
   plan->types[typed] = KrHandlerTypeInfoGetReturnType(signature);
   handler->plan = plan;

@@ -402,6 +402,8 @@ TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
   uint32_t takes_number = b.Handler(b.HandlerType({{kIn, number, "n"}}, number), {{number, "kept"}},
                                     {Op(4, {1, 0}), Op(5, {1})}, "takesNumber");
   b.Export("takesNumber", takes_number);
+  b.Export("relay", b.Handler(b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any), {},
+                              {Op(6, {takes_number, 2, 0}), Op(6, {takes_number, 3, 1}), Op(5, {3})}, "relay"));
   uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
   // Registers: 0 a, 1 b, 2 the local of type number, 3 the operation's
   // result, 4 a call's result, 5 the handler value.
@@ -427,7 +429,7 @@ TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
   // results.
   uint32_t one = b.Value(IntegerValue(1));
   const uint32_t fib_start = b.CodeSize();
-  const uint32_t fib = takes_number + 11;  // after the ten programs above
+  const uint32_t fib = takes_number + 12;  // after relay and the ten programs above
   for (const Bytes &instruction :
        {Op(3, {1, two}), Op(6, {less, 7, 0, 1, 2}), Op(1, {2, Jump(5)}), Op(5, {0}), Op(3, {3, one}),
         Op(6, {minus, 7, 0, 3, 6}), Op(6, {fib, 4, 6}), Op(6, {minus, 7, 0, 1, 6}), Op(6, {fib, 5, 6}),
@@ -456,6 +458,12 @@ TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
       << KrTestTakeErrorMessage();
   EXPECT_EQ(Read<double>(result), 610);
   KrValueRelease(result);
+
+  // A value handed on from a call into a parameter that took numbers before.
+  EXPECT_EQ(Run("relay", *operands[0], *operands[1]), "2 real 2");
+  EXPECT_EQ(Run("relay", *operands[1], *operands[0]), "2 real 7.5");
+  for (const std::string &error : {Run("relay", *operands[0], *operands[2]), Run("relay", *operands[2], *operands[1])})
+    EXPECT_NE(error.find("passing to parameter n of com.example.Calls.takesNumber"), std::string::npos) << error;
 
   // A number passed into a parameter of type number, then the null value and
   // a string, which do not fit it.
