@@ -8,13 +8,17 @@
 
 // A register kept unboxed by the inline number operations: a real number,
 // or the contents of a foreign boolean of the truth type. Such a register
-// holds a marker until something else reads it and it is made a value.
+// holds a marker until something else reads it and it is made a value. A
+// register holding a number value keeps the real read from it here.
 struct KrScriptRegisterCell {
   union {
     double real;
     uint8_t truth;
   };
   __KrTypeInfo *truth_type;  // none for a real
+  // For a register holding a number value, the value whose real the cell
+  // keeps; none when it keeps none.
+  const __KrValue *boxed;
 };
 
 // What calls of a handler need of its signature, read once: the parameter

@@ -34,9 +34,13 @@ KrScriptModule *ModuleOf(const Frame *frame) { return frame->instance->module; }
 __KrValue s_unboxed = {0, 0};
 __KrValue *const kUnboxed = &s_unboxed;
 
-void Clear(__KrValue *&x_register) {
-  if (x_register != kUnboxed) KrValueRelease(x_register);
-  x_register = nullptr;
+// Every register's value is dropped here, which forgets the real read from
+// it as well.
+void Clear(Frame *frame, uint32_t reg) {
+  __KrValue *&slot = frame->registers[reg];
+  if (slot != kUnboxed) KrValueRelease(slot);
+  slot = nullptr;
+  frame->cells[reg].boxed = nullptr;
 }
 
 // The fields are stored one by one: a copy of the whole cell would read
@@ -48,6 +52,7 @@ void Clear(__KrValue *&x_register) {
     slot = kUnboxed;
   }
   KrScriptRegisterCell &target = frame->cells[reg];
+  target.boxed = nullptr;
   target.truth_type = cell.truth_type;
   if (cell.truth_type == nullptr)
     target.real = cell.real;
@@ -90,7 +95,7 @@ bool Fail(Context &ctx) {
 // A popped frame is kept, its registers emptied, for the next call of the
 // run, which then allocates nothing; the run frees the spares when it ends.
 void FreeFrame(Context &ctx, Frame *frame) {
-  for (uint32_t i = 0; i < frame->register_count; ++i) Clear(frame->registers[i]);
+  for (uint32_t i = 0; i < frame->register_count; ++i) Clear(frame, i);
   KrMemoryDeleteArray(frame->out_map);
   frame->out_map = nullptr;
   frame->caller = ctx.spare_frames;
@@ -160,7 +165,7 @@ bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   if (reg >= frame->first_temporary) {
     __KrValue *&slot = frame->registers[reg];
     if (slot != value) {
-      Clear(slot);
+      Clear(frame, reg);
       slot = KrValueRetain(value);
     }
     return true;
@@ -170,7 +175,7 @@ bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   __KrValue *checked;
   switch (KrScriptCheckValueCached(value, type, frame->plan->passing[reg], checked)) {
     case kKrScriptCheckPassed:
-      Clear(frame->registers[reg]);
+      Clear(frame, reg);
       frame->registers[reg] = checked;
       return true;
     case kKrScriptCheckMismatch: KrScriptThrowRegisterType(module, frame->handler, reg, type, value); break;
@@ -334,14 +339,23 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
                   const uint32_t *arguments, uint32_t count);
 
 // A number operand of an inline operation: an unboxed real or a number value.
-[[gnu::always_inline]] inline bool NumberOperand(const Frame *frame, uint32_t reg, double &r_value) {
+// A number value's real is kept in the register's cell until the register
+// is cleared, as a number never changes.
+[[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
   __KrValue *value = frame->registers[reg];
+  KrScriptRegisterCell &cell = frame->cells[reg];
   if (value == kUnboxed) {
-    r_value = frame->cells[reg].real;
-    return frame->cells[reg].truth_type == nullptr;
+    r_value = cell.real;
+    return cell.truth_type == nullptr;
+  }
+  if (value != nullptr && cell.boxed == value) {
+    r_value = cell.real;
+    return true;
   }
   if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeNumber) return false;
   r_value = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
+  cell.real = r_value;
+  cell.boxed = value;
   return true;
 }
 
@@ -672,7 +686,7 @@ void ResetRegisters(Context &ctx) {
     __KrTypeInfo *type = KrScriptModuleRegisterType(ModuleOf(frame), frame->handler, ctx.operands[i]);
     __KrValue *initial = type != nullptr ? KrTypeInfoGetDefault(type) : nullptr;
     __KrValue *&slot = frame->registers[ctx.operands[i]];
-    Clear(slot);
+    Clear(frame, ctx.operands[i]);
     slot = initial != nullptr ? KrValueRetain(initial) : nullptr;
   }
 }
@@ -850,7 +864,7 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
   if (reg < frame->first_temporary && !PassesAsBefore(value, frame->plan->passing[reg])) return false;
   __KrValue *&slot = frame->registers[reg];
   if (slot != value) {
-    Clear(slot);
+    Clear(frame, reg);
     slot = KrValueRetain(value);
   }
   return true;
