@@ -932,8 +932,9 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
 }
 
 // Runs the instructions until the run ends or fails. Jumps, jumps on an
-// unboxed truth and number operations on their straight path run here,
-// without the context, which a full step of any other instruction needs.
+// unboxed truth, constants and copies that need no check, and number
+// operations, calls and returns on their straight paths run here, without
+// the context, which a full step of any other instruction needs.
 void Run(Context &ctx) {
   while (!ctx.error && ctx.frame != nullptr) {
     Frame *frame = ctx.frame;
@@ -961,6 +962,13 @@ void Run(Context &ctx) {
           instructions = code->instructions;
           next = code->index_of[ctx.next_address];
         }
+      } else if (instruction.opcode == kKrScriptOpcodeLoadConstant) {
+        if (!WriteUncheckedRegister(frame, operands[0], ModuleOf(frame)->record.values[operands[1]])) break;
+      } else if (instruction.opcode == kKrScriptOpcodeCopyRegister) {
+        __KrValue *value = frame->registers[operands[1]];
+        if (value == kUnboxed ? !PassUnboxed(frame, operands[1], frame, operands[0])
+                              : value == nullptr || !WriteUncheckedRegister(frame, operands[0], value))
+          break;
       } else if (instruction.opcode == kKrScriptOpcodeReturn) {
         if (!ReturnDirectly(ctx, instruction)) break;
         frame = ctx.frame;
