@@ -94,10 +94,14 @@ bool Fail(Context &ctx) {
 
 // A popped frame is kept, its registers emptied, for the next call of the
 // run, which then allocates nothing; the run frees the spares when it ends.
+// An empty register keeps no real either, so only the others are cleared.
 void FreeFrame(Context &ctx, Frame *frame) {
-  for (uint32_t i = 0; i < frame->register_count; ++i) Clear(frame, i);
-  KrMemoryDeleteArray(frame->out_map);
-  frame->out_map = nullptr;
+  for (uint32_t i = 0; i < frame->register_count; ++i)
+    if (frame->registers[i] != nullptr) Clear(frame, i);
+  if (frame->out_map != nullptr) {
+    KrMemoryDeleteArray(frame->out_map);
+    frame->out_map = nullptr;
+  }
   frame->caller = ctx.spare_frames;
   ctx.spare_frames = frame;
 }
@@ -115,31 +119,43 @@ void DestroySpareFrames(Context &ctx) {
   }
 }
 
-bool NewFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler,
-              const KrScriptHandlerPlan *plan, Frame *&r_frame) {
-  const uint32_t count = handler->register_count;
+// A frame with room for the count of registers, all empty, once the
+// module's code is decoded.
+bool AllocateFrame(Context &ctx, KrScriptModule *module, uint32_t count, Frame *&r_frame) {
+  const KrScriptDecodedCode *code;
+  if (!KrScriptModuleDecodedCode(module, code)) return false;
   Frame *frame = ctx.spare_frames;
-  if (frame != nullptr && frame->capacity >= count) {
+  if (frame != nullptr) {
     ctx.spare_frames = frame->caller;
-  } else {
-    if (frame != nullptr) {
-      // Too small for this handler: make room with a new one.
-      ctx.spare_frames = frame->caller;
-      DestroyFrame(frame);
+    if (frame->capacity >= count) {
+      r_frame = frame;
+      return true;
     }
-    if (!KrMemoryNew(frame)) return false;
-    *frame = {};
-    if (!KrMemoryNewArray(count, frame->registers) || !KrMemoryNewArray(count, frame->cells)) {
-      DestroyFrame(frame);
-      return false;
-    }
-    frame->capacity = count;
+    // Too small for this handler: make room with a new one.
+    DestroyFrame(frame);
   }
-  frame->code = instance->module->decoded;
-  if (frame->code == nullptr && !KrScriptModuleDecodedCode(instance->module, frame->code)) {
-    FreeFrame(ctx, frame);
+  if (!KrMemoryNew(frame)) return false;
+  *frame = {};
+  if (!KrMemoryNewArray(count, frame->registers) || !KrMemoryNewArray(count, frame->cells)) {
+    DestroyFrame(frame);
     return false;
   }
+  frame->capacity = count;
+  r_frame = frame;
+  return true;
+}
+
+// Most calls reuse a spare frame of the run, which is taken here inline.
+[[gnu::always_inline]] inline bool NewFrame(Context &ctx, KrScriptInstance *instance,
+                                            KrScriptHandlerDefinition *handler, const KrScriptHandlerPlan *plan,
+                                            Frame *&r_frame) {
+  const uint32_t count = handler->register_count;
+  Frame *frame = ctx.spare_frames;
+  if (frame != nullptr && frame->capacity >= count && instance->module->decoded != nullptr)
+    ctx.spare_frames = frame->caller;
+  else if (!AllocateFrame(ctx, instance->module, count, frame))
+    return false;
+  frame->code = instance->module->decoded;
   frame->instance = instance;
   frame->handler = handler;
   frame->plan = plan;
@@ -249,7 +265,7 @@ bool IsInParameter(__KrTypeInfo *signature, uint32_t index) {
 
 // Moves an unboxed real from one frame's register into another's where it
 // would pass unchanged as a number; false, with nothing done, otherwise.
-bool PassUnboxed(const Frame *from, uint32_t source, Frame *to, uint32_t target) {
+[[gnu::always_inline]] inline bool PassUnboxed(const Frame *from, uint32_t source, Frame *to, uint32_t target) {
   if (from->registers[source] != kUnboxed || from->cells[source].truth_type != nullptr ||
       !TakesUnboxedReal(to, target))
     return false;
