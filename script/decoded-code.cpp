@@ -29,6 +29,21 @@ void EachInstruction(const KrScriptModuleRecord &record, Visit &&visit) {
   }
 }
 
+// The straight path's kind of an instruction, until a call is found to be a
+// number operation. Only the usual shapes of operands take it.
+KrScriptStraight StraightOf(KrScriptOpcode opcode, uint32_t count) {
+  switch (opcode) {
+    case kKrScriptOpcodeJump: return count >= 1 ? KrScriptStraight::kJump : KrScriptStraight::kNone;
+    case kKrScriptOpcodeJumpIfFalse: return count >= 2 ? KrScriptStraight::kJumpIfFalse : KrScriptStraight::kNone;
+    case kKrScriptOpcodeJumpIfTrue: return count >= 2 ? KrScriptStraight::kJumpIfTrue : KrScriptStraight::kNone;
+    case kKrScriptOpcodeLoadConstant: return count >= 2 ? KrScriptStraight::kLoadConstant : KrScriptStraight::kNone;
+    case kKrScriptOpcodeCopyRegister: return count >= 2 ? KrScriptStraight::kCopyRegister : KrScriptStraight::kNone;
+    case kKrScriptOpcodeCallDefinition: return count >= 2 ? KrScriptStraight::kCall : KrScriptStraight::kNone;
+    case kKrScriptOpcodeReturn: return count == 1 ? KrScriptStraight::kReturn : KrScriptStraight::kNone;
+    default: return KrScriptStraight::kNone;
+  }
+}
+
 }  // namespace
 
 bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode *&r_code) {
@@ -58,6 +73,7 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
       if (code->index_of[address] != placed) return;
       KrScriptDecodedInstruction &instruction = code->instructions[placed++];
       instruction.opcode = opcode;
+      instruction.straight = StraightOf(opcode, count);
       instruction.operand_count = count;
       instruction.address = address;
       instruction.next_address = next;

@@ -65,8 +65,43 @@ struct KrScriptFrame {
 constexpr uint32_t kKrScriptNoInstruction = UINT32_MAX;
 constexpr uint32_t kKrScriptInlineOperands = 5;
 
+// How the interpreter's straight path runs an instruction: none leaves it to
+// the full step. A number operation has a kind of its own per operation, in
+// the order of the operations.
+enum class KrScriptStraight : uint8_t {
+  kNone,
+  kJump,
+  kJumpIfFalse,
+  kJumpIfTrue,
+  kLoadConstant,
+  kCopyRegister,
+  kCall,
+  kReturn,
+  kPlus,
+  kMinus,
+  kTimes,
+  kOver,
+  kMod,
+  kWrap,
+  kGreaterThan,
+  kGreaterThanOrEqual,
+  kLessThan,
+  kLessThanOrEqual,
+  kEqual,
+  kNotEqual,
+};
+
+constexpr KrScriptStraight KrScriptStraightOf(KrScriptNumberOperation operation) {
+  static_assert(static_cast<uint8_t>(KrScriptStraight::kNotEqual) - static_cast<uint8_t>(KrScriptStraight::kPlus) ==
+                static_cast<uint8_t>(KrScriptNumberOperation::kNotEqual) -
+                    static_cast<uint8_t>(KrScriptNumberOperation::kPlus));
+  return static_cast<KrScriptStraight>(static_cast<uint8_t>(KrScriptStraight::kPlus) - 1 +
+                                       static_cast<uint8_t>(operation));
+}
+
 struct KrScriptDecodedInstruction {
   KrScriptOpcode opcode;
+  KrScriptStraight straight;
   uint32_t operand_count;
   uint32_t address;
   uint32_t next_address;

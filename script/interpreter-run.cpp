@@ -380,11 +380,11 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 // the out register (unboxed in a temporary), then the call's null result.
 // False, with nothing done, when the foreign call must decide (an operand
 // that is not a number, or is empty).
-[[gnu::always_inline]] inline bool Compute(const KrScriptForeignHandlerDefinition *handler, double left, double right,
-                                          KrScriptRegisterCell &r_cell) {
+[[gnu::always_inline]] inline bool Compute(KrScriptNumberOperation operation, __KrTypeInfo *truth_type, double left,
+                                          double right, KrScriptRegisterCell &r_cell) {
   KrScriptRegisterCell &cell = r_cell;
-  cell.truth_type = handler->truth_type;
-  switch (handler->number_operation) {
+  cell.truth_type = truth_type;
+  switch (operation) {
     case KrScriptNumberOperation::kNone: return false;
     case KrScriptNumberOperation::kPlus: cell.real = left + right; break;
     case KrScriptNumberOperation::kMinus: cell.real = left - right; break;
@@ -407,7 +407,8 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
   double left, right;
   KrScriptRegisterCell cell;
   if (ctx.operand_count != 5 || !NumberOperand(frame, ctx.operands[2], left) ||
-      !NumberOperand(frame, ctx.operands[3], right) || !Compute(handler, left, right, cell))
+      !NumberOperand(frame, ctx.operands[3], right) ||
+      !Compute(handler->number_operation, handler->truth_type, left, right, cell))
     return false;
   const uint32_t out = ctx.operands[4];
   if (out >= frame->first_temporary || (cell.truth_type == nullptr && TakesUnboxedReal(frame, out))) {
@@ -427,26 +428,27 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
   return true;
 }
 
-// The straight path of a number operation: numbers in, the result into a
-// register that takes it unboxed, and the call's own result register a
-// temporary that is empty or holds the null value already. False, with
-// nothing done, for anything else.
+// The straight path of a number operation, one for each operation: numbers
+// in, the result into a register that takes it unboxed, and the call's own
+// result register a temporary that is empty or holds the null value already
+// (the instruction's shape, five operands with the two result registers
+// apart, was checked when it was marked). False, with nothing done, for
+// anything else.
+template <KrScriptNumberOperation kOperation>
 [[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame,
                                                               const KrScriptDecodedInstruction &instruction) {
+  constexpr bool kComparison = KrScriptNumberOperationIsComparison(kOperation);
   const uint32_t *operands = instruction.inline_operands;
-  const KrScriptForeignHandlerDefinition *handler = instruction.number_operation;
   static_assert(kKrScriptInlineOperands >= 5);
-  if (instruction.operand_count != 5) return false;
   const uint32_t result = operands[1], out = operands[4];
   __KrValue *&result_value = frame->registers[result];
-  if (result == out || result < frame->first_temporary || (result_value != kKrNull && result_value != nullptr) ||
-      (out < frame->first_temporary && (handler->truth_type != nullptr || !TakesUnboxedReal(frame, out))))
+  if (result < frame->first_temporary || (result_value != kKrNull && result_value != nullptr) ||
+      (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out))))
     return false;
   double left, right;
   KrScriptRegisterCell cell;
-  if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right) ||
-      !Compute(handler, left, right, cell))
-    return false;
+  if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right)) return false;
+  Compute(kOperation, kComparison ? instruction.number_operation->truth_type : nullptr, left, right, cell);
   StoreUnboxed(frame, out, cell);
   if (result_value == nullptr) result_value = KrValueRetain(kKrNull);
   return true;
@@ -462,6 +464,8 @@ bool CallDefinition(Context &ctx) {
       // What the instruction calls never changes: the next runs go straight
       // to the operation.
       ctx.instruction->number_operation = foreign;
+      if (ctx.operand_count == 5 && ctx.operands[1] != ctx.operands[4])
+        ctx.instruction->straight = KrScriptStraightOf(foreign->number_operation);
       if (RunNumberOperation(ctx, foreign)) return !ctx.error;
     }
   }
@@ -952,51 +956,65 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
 // operations, calls and returns on their straight paths run here, without
 // the context, which a full step of any other instruction needs.
 void Run(Context &ctx) {
+  using enum KrScriptStraight;
   while (!ctx.error && ctx.frame != nullptr) {
     Frame *frame = ctx.frame;
-    const KrScriptDecodedCode *code = frame->code;
-    const KrScriptDecodedInstruction *instructions = code->instructions;
-    uint32_t index = code->index_of[ctx.next_address];
-    for (;;) {
+    const KrScriptDecodedInstruction *instructions = frame->code->instructions;
+    uint32_t index = frame->code->index_of[ctx.next_address];
+    // The frame changed by a call or a return.
+    auto switch_frame = [&] {
+      frame = ctx.frame;
+      instructions = frame->code->instructions;
+      return frame->code->index_of[ctx.next_address];
+    };
+    for (bool straight = true; straight;) {
       const KrScriptDecodedInstruction &instruction = instructions[index];
       const uint32_t *operands = instruction.inline_operands;
       uint32_t next = instruction.next_index;
-      if (instruction.opcode == kKrScriptOpcodeJump) {
-        next = instruction.jump_index;
-      } else if (instruction.opcode == kKrScriptOpcodeJumpIfFalse || instruction.opcode == kKrScriptOpcodeJumpIfTrue) {
-        if (frame->registers[operands[0]] != kUnboxed) break;
-        const KrScriptRegisterCell &cell = frame->cells[operands[0]];
-        if (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo) break;
-        if ((cell.truth != 0) == (instruction.opcode == kKrScriptOpcodeJumpIfTrue)) next = instruction.jump_index;
-      } else if (instruction.opcode == kKrScriptOpcodeCallDefinition) {
-        if (instruction.number_operation != nullptr) {
-          if (!RunNumberOperationDirectly(frame, instruction)) break;
-        } else {
-          if (!EnterDirectly(ctx, instruction)) break;
-          frame = ctx.frame;
-          code = frame->code;
-          instructions = code->instructions;
-          next = code->index_of[ctx.next_address];
-        }
-      } else if (instruction.opcode == kKrScriptOpcodeLoadConstant) {
-        if (!WriteUncheckedRegister(frame, operands[0], ModuleOf(frame)->record.values[operands[1]])) break;
-      } else if (instruction.opcode == kKrScriptOpcodeCopyRegister) {
-        __KrValue *value = frame->registers[operands[1]];
-        if (value == kUnboxed ? !PassUnboxed(frame, operands[1], frame, operands[0])
-                              : value == nullptr || !WriteUncheckedRegister(frame, operands[0], value))
+      switch (instruction.straight) {
+        case kNone: straight = false; break;
+        case kJump: next = instruction.jump_index; break;
+        case kJumpIfFalse:
+        case kJumpIfTrue: {
+          const KrScriptRegisterCell &cell = frame->cells[operands[0]];
+          straight = frame->registers[operands[0]] == kUnboxed &&
+                     (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo);
+          if (straight && (cell.truth != 0) == (instruction.straight == kJumpIfTrue)) next = instruction.jump_index;
           break;
-      } else if (instruction.opcode == kKrScriptOpcodeReturn) {
-        if (!ReturnDirectly(ctx, instruction)) break;
-        frame = ctx.frame;
-        code = frame->code;
-        instructions = code->instructions;
-        next = code->index_of[ctx.next_address];
-      } else {
-        break;
+        }
+        case kLoadConstant:
+          straight = WriteUncheckedRegister(frame, operands[0], ModuleOf(frame)->record.values[operands[1]]);
+          break;
+        case kCopyRegister: {
+          __KrValue *value = frame->registers[operands[1]];
+          straight = value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
+                                       : value != nullptr && WriteUncheckedRegister(frame, operands[0], value);
+          break;
+        }
+        case kCall:
+          straight = EnterDirectly(ctx, instruction);
+          if (straight) next = switch_frame();
+          break;
+        case kReturn:
+          straight = ReturnDirectly(ctx, instruction);
+          if (straight) next = switch_frame();
+          break;
+        case kPlus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kPlus>(frame, instruction); break;
+        case kMinus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMinus>(frame, instruction); break;
+        case kTimes: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kTimes>(frame, instruction); break;
+        case kOver: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kOver>(frame, instruction); break;
+        case kMod: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMod>(frame, instruction); break;
+        case kWrap: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kWrap>(frame, instruction); break;
+        case kGreaterThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThan>(frame, instruction); break;
+        case kGreaterThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThanOrEqual>(frame, instruction); break;
+        case kLessThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThan>(frame, instruction); break;
+        case kLessThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThanOrEqual>(frame, instruction); break;
+        case kEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kEqual>(frame, instruction); break;
+        case kNotEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kNotEqual>(frame, instruction); break;
       }
       // Code ends with a return, so what follows a straight instruction is
       // an instruction.
-      index = next;
+      if (straight) index = next;
     }
     ctx.next_address = instructions[index].address;
     Step(ctx);

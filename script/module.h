@@ -191,7 +191,7 @@ enum class KrScriptNumberOperation : uint8_t {
   kNotEqual,
 };
 
-inline bool KrScriptNumberOperationIsComparison(KrScriptNumberOperation operation) {
+constexpr bool KrScriptNumberOperationIsComparison(KrScriptNumberOperation operation) {
   return operation >= KrScriptNumberOperation::kGreaterThan;
 }
 
