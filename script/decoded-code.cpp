@@ -44,6 +44,23 @@ KrScriptStraight StraightOf(KrScriptOpcode opcode, uint32_t count) {
   }
 }
 
+// A next instruction or a jump's target that is itself an unconditional
+// jump is replaced by that jump's target, one step deep, so a loop's jump
+// back costs nothing on the straight path.
+void FoldJumps(KrScriptDecodedCode &code, uint32_t count) {
+  auto fold = [&](uint32_t index) {
+    if (index == kNotAnInstruction || code.instructions[index].straight != KrScriptStraight::kJump) return index;
+    return code.instructions[index].jump_index;
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    KrScriptDecodedInstruction &instruction = code.instructions[i];
+    instruction.next_index = fold(instruction.next_index);
+    if (instruction.straight == KrScriptStraight::kJumpIfFalse || instruction.straight == KrScriptStraight::kJumpIfTrue)
+      instruction.jump_index = fold(instruction.jump_index);
+    instruction.truth_next[0] = instruction.truth_next[1] = instruction.next_index;
+  }
+}
+
 }  // namespace
 
 bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode *&r_code) {
@@ -92,6 +109,7 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
       }
     });
   }
+  if (ok) FoldJumps(*code, instruction_count);
   if (!ok) {
     KrScriptFreeDecodedCode(code);
     return false;

@@ -105,8 +105,13 @@ struct KrScriptDecodedInstruction {
   uint32_t operand_count;
   uint32_t address;
   uint32_t next_address;
-  uint32_t next_index;  // or none past the end of the code
+  // The next instruction's index, or none past the end of the code; an
+  // unconditional jump there is taken already, in this and a jump's target.
+  uint32_t next_index;
   uint32_t jump_index;  // of a jump's target, or none
+  // After a comparison, the next instruction's index by its answer (false,
+  // true): a jump on the comparison's result is taken already.
+  uint32_t truth_next[2];
   uint32_t inline_operands[kKrScriptInlineOperands];  // the first ones
   const uint32_t *operands;
   // A call of a definition found to be a number operation of the arithmetic

@@ -435,8 +435,8 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
 // apart, was checked when it was marked). False, with nothing done, for
 // anything else.
 template <KrScriptNumberOperation kOperation>
-[[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame,
-                                                              const KrScriptDecodedInstruction &instruction) {
+[[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame, const KrScriptDecodedInstruction &instruction,
+                                                              uint32_t &r_next) {
   constexpr bool kComparison = KrScriptNumberOperationIsComparison(kOperation);
   const uint32_t *operands = instruction.inline_operands;
   static_assert(kKrScriptInlineOperands >= 5);
@@ -451,7 +451,27 @@ template <KrScriptNumberOperation kOperation>
   Compute(kOperation, kComparison ? instruction.number_operation->truth_type : nullptr, left, right, cell);
   StoreUnboxed(frame, out, cell);
   if (result_value == nullptr) result_value = KrValueRetain(kKrNull);
+  r_next = kComparison ? instruction.truth_next[cell.truth] : instruction.next_index;
   return true;
+}
+
+// Gives the current instruction, a call of the number operation, its
+// straight kind; a comparison whose answer the next instruction tests as a
+// boolean jumps at once.
+void MarkNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *foreign) {
+  KrScriptDecodedInstruction &instruction = *ctx.instruction;
+  instruction.straight = KrScriptStraightOf(foreign->number_operation);
+  if (!KrScriptNumberOperationIsComparison(foreign->number_operation) ||
+      (foreign->truth_type != kKrBoolTypeInfo && foreign->truth_type != kKrCBoolTypeInfo) ||
+      instruction.next_index == kKrScriptNoInstruction)
+    return;
+  const KrScriptDecodedInstruction &following = ctx.frame->code->instructions[instruction.next_index];
+  if ((following.straight != KrScriptStraight::kJumpIfFalse && following.straight != KrScriptStraight::kJumpIfTrue) ||
+      following.inline_operands[0] != ctx.operands[4])
+    return;
+  const bool jumps_on_truth = following.straight == KrScriptStraight::kJumpIfTrue;
+  instruction.truth_next[jumps_on_truth] = following.jump_index;
+  instruction.truth_next[!jumps_on_truth] = following.next_index;
 }
 
 bool CallDefinition(Context &ctx) {
@@ -464,8 +484,7 @@ bool CallDefinition(Context &ctx) {
       // What the instruction calls never changes: the next runs go straight
       // to the operation.
       ctx.instruction->number_operation = foreign;
-      if (ctx.operand_count == 5 && ctx.operands[1] != ctx.operands[4])
-        ctx.instruction->straight = KrScriptStraightOf(foreign->number_operation);
+      if (ctx.operand_count == 5 && ctx.operands[1] != ctx.operands[4]) MarkNumberOperation(ctx, foreign);
       if (RunNumberOperation(ctx, foreign)) return !ctx.error;
     }
   }
@@ -999,18 +1018,18 @@ void Run(Context &ctx) {
           straight = ReturnDirectly(ctx, instruction);
           if (straight) next = switch_frame();
           break;
-        case kPlus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kPlus>(frame, instruction); break;
-        case kMinus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMinus>(frame, instruction); break;
-        case kTimes: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kTimes>(frame, instruction); break;
-        case kOver: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kOver>(frame, instruction); break;
-        case kMod: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMod>(frame, instruction); break;
-        case kWrap: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kWrap>(frame, instruction); break;
-        case kGreaterThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThan>(frame, instruction); break;
-        case kGreaterThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThanOrEqual>(frame, instruction); break;
-        case kLessThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThan>(frame, instruction); break;
-        case kLessThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThanOrEqual>(frame, instruction); break;
-        case kEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kEqual>(frame, instruction); break;
-        case kNotEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kNotEqual>(frame, instruction); break;
+        case kPlus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kPlus>(frame, instruction, next); break;
+        case kMinus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMinus>(frame, instruction, next); break;
+        case kTimes: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kTimes>(frame, instruction, next); break;
+        case kOver: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kOver>(frame, instruction, next); break;
+        case kMod: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMod>(frame, instruction, next); break;
+        case kWrap: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kWrap>(frame, instruction, next); break;
+        case kGreaterThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThan>(frame, instruction, next); break;
+        case kGreaterThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThanOrEqual>(frame, instruction, next); break;
+        case kLessThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThan>(frame, instruction, next); break;
+        case kLessThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThanOrEqual>(frame, instruction, next); break;
+        case kEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kEqual>(frame, instruction, next); break;
+        case kNotEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kNotEqual>(frame, instruction, next); break;
       }
       // Code ends with a return, so what follows a straight instruction is
       // an instruction.

@@ -267,7 +267,7 @@ class NumberOperationTest : public BuiltinModulesTest {
  protected:
   // Registers: 0 a, 1 b, 2 the local of type any, 3 the result of the
   // operation, 4 the call's own result, 5 the handler value.
-  enum Program { kChained, kInLocal, kJumpedOn, kIntoTheResult };
+  enum Program { kChained, kInLocal, kJumpedOn, kIntoTheResult, kJumpedOnFalse, kThroughJumps };
 
   static Bytes Apply(bool through_value, uint32_t operation, uint32_t left, uint32_t right, uint32_t out) {
     return through_value ? Op(7, {5, 4, left, right, out}) : Op(6, {operation, 4, left, right, out});
@@ -297,6 +297,20 @@ class NumberOperationTest : public BuiltinModulesTest {
         code.push_back(Apply(through_value, operation, 0, 1, 4));
         code.push_back(Op(10, {3, 4}));  // a list of it, as null is no answer
         code.push_back(Op(5, {3}));
+        break;
+      case kJumpedOnFalse:
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Op(1, {3, Jump(5)}));  // over the next return
+        code.push_back(Op(5, {0}));
+        code.push_back(Op(5, {1}));
+        break;
+      case kThroughJumps:  // to the test and from it by way of plain jumps
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Op(0, {Jump(2)}));
+        code.push_back(Op(1, {3, Jump(5)}));  // to the jump over the next return
+        code.push_back(Op(5, {0}));
+        code.push_back(Op(0, {Jump(2)}));
+        code.push_back(Op(5, {1}));
         break;
     }
     const uint32_t start = b.CodeSize();
@@ -355,9 +369,10 @@ TEST_F(NumberOperationTest, AnswersAsTheForeignCallDoes) {
     uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
     uint32_t operation = b.External(b.Import(dependency, kHandler, imported), "operation");
     uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
-    const char *names[][2] = {
-        {"chained", "chainedValue"}, {"local", "localValue"}, {"jump", "jumpValue"}, {"same", "sameValue"}};
-    for (Program program : {kChained, kInLocal, kJumpedOn, kIntoTheResult})
+    const char *names[][2] = {{"chained", "chainedValue"}, {"local", "localValue"},
+                              {"jump", "jumpValue"},       {"same", "sameValue"},
+                              {"unless", "unlessValue"},   {"jumps", "jumpsValue"}};
+    for (Program program : {kChained, kInLocal, kJumpedOn, kIntoTheResult, kJumpedOnFalse, kThroughJumps})
       for (bool through_value : {false, true})
         AddProgram(b, signature, any, operation, program, through_value, names[program][through_value]);
     KrScriptModule *module = KrTestLoad(b.Image());
