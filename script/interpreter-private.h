@@ -16,9 +16,15 @@ struct KrScriptRegisterCell {
     uint8_t truth;
   };
   __KrTypeInfo *truth_type;  // none for a real
-  // For a register holding a number value, the value whose real the cell
-  // keeps; none when it keeps none.
+  // What the real is the real of: the register's number value, or the
+  // marker of an unboxed real; none when the cell keeps no real.
   const __KrValue *boxed;
+};
+
+// A register's value beside its cell, so that one index finds both.
+struct KrScriptRegister {
+  __KrValue *value;
+  KrScriptRegisterCell cell;
 };
 
 // What calls of a handler need of its signature, read once: the parameter
@@ -50,8 +56,7 @@ struct KrScriptFrame {
   KrScriptHandlerDefinition *handler;
   uint32_t return_address;
   uint32_t result_register;
-  __KrValue **registers;
-  KrScriptRegisterCell *cells;  // one per register
+  KrScriptRegister *registers;
   uint32_t register_count;
   uint32_t capacity;  // registers allocated, kept when the frame is reused
   uint32_t *out_map;  // the caller's argument registers, when a parameter is not in

@@ -37,22 +37,22 @@ __KrValue *const kUnboxed = &s_unboxed;
 // Every register's value is dropped here, which forgets the real read from
 // it as well.
 void Clear(Frame *frame, uint32_t reg) {
-  __KrValue *&slot = frame->registers[reg];
+  __KrValue *&slot = frame->registers[reg].value;
   if (slot != kUnboxed) KrValueRelease(slot);
   slot = nullptr;
-  frame->cells[reg].boxed = nullptr;
+  frame->registers[reg].cell.boxed = nullptr;
 }
 
 // The fields are stored one by one: a copy of the whole cell would read
 // back a real just stored by halves, which the processor cannot forward.
 [[gnu::always_inline]] inline void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
-  __KrValue *&slot = frame->registers[reg];
+  __KrValue *&slot = frame->registers[reg].value;
   if (slot != kUnboxed) {
     KrValueRelease(slot);
     slot = kUnboxed;
   }
-  KrScriptRegisterCell &target = frame->cells[reg];
-  target.boxed = nullptr;
+  KrScriptRegisterCell &target = frame->registers[reg].cell;
+  target.boxed = cell.truth_type == nullptr ? kUnboxed : nullptr;
   target.truth_type = cell.truth_type;
   if (cell.truth_type == nullptr)
     target.real = cell.real;
@@ -80,10 +80,13 @@ bool MakeValue(const KrScriptRegisterCell &cell, __KrValue *&r_value) {
 // An unboxed register given its value, for everything but the inline
 // operations.
 bool Box(Frame *frame, uint32_t reg) {
-  if (frame->registers[reg] != kUnboxed) return true;
+  if (frame->registers[reg].value != kUnboxed) return true;
   __KrValue *value;
-  if (!MakeValue(frame->cells[reg], value)) return false;
-  frame->registers[reg] = value;
+  KrScriptRegister &target = frame->registers[reg];
+  if (!MakeValue(target.cell, value)) return false;
+  target.value = value;
+  // A real's number keeps the real read from it.
+  if (target.cell.boxed == kUnboxed) target.cell.boxed = value;
   return true;
 }
 
@@ -97,7 +100,7 @@ bool Fail(Context &ctx) {
 // An empty register keeps no real either, so only the others are cleared.
 void FreeFrame(Context &ctx, Frame *frame) {
   for (uint32_t i = 0; i < frame->register_count; ++i)
-    if (frame->registers[i] != nullptr) Clear(frame, i);
+    if (frame->registers[i].value != nullptr) Clear(frame, i);
   if (frame->out_map != nullptr) {
     KrMemoryDeleteArray(frame->out_map);
     frame->out_map = nullptr;
@@ -108,7 +111,6 @@ void FreeFrame(Context &ctx, Frame *frame) {
 
 void DestroyFrame(Frame *frame) {
   KrMemoryDeleteArray(frame->registers);
-  KrMemoryDeleteArray(frame->cells);
   KrMemoryDelete(frame);
 }
 
@@ -136,7 +138,7 @@ bool AllocateFrame(Context &ctx, KrScriptModule *module, uint32_t count, Frame *
   }
   if (!KrMemoryNew(frame)) return false;
   *frame = {};
-  if (!KrMemoryNewArray(count, frame->registers) || !KrMemoryNewArray(count, frame->cells)) {
+  if (!KrMemoryNewArray(count, frame->registers)) {
     DestroyFrame(frame);
     return false;
   }
@@ -168,7 +170,7 @@ bool AllocateFrame(Context &ctx, KrScriptModule *module, uint32_t count, Frame *
 // Registers of the current frame. A read answers a borrowed value.
 bool ReadRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *&r_value) {
   if (!Box(frame, reg)) return Fail(ctx);
-  __KrValue *value = frame->registers[reg];
+  __KrValue *value = frame->registers[reg].value;
   if (value == nullptr) {
     KrScriptThrowRegisterUnassigned(ModuleOf(frame), frame->handler, reg);
     return Fail(ctx);
@@ -179,7 +181,7 @@ bool ReadRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *&r_value)
 
 bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   if (reg >= frame->first_temporary) {
-    __KrValue *&slot = frame->registers[reg];
+    __KrValue *&slot = frame->registers[reg].value;
     if (slot != value) {
       Clear(frame, reg);
       slot = KrValueRetain(value);
@@ -192,7 +194,7 @@ bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   switch (KrScriptCheckValueCached(value, type, frame->plan->passing[reg], checked)) {
     case kKrScriptCheckPassed:
       Clear(frame, reg);
-      frame->registers[reg] = checked;
+      frame->registers[reg].value = checked;
       return true;
     case kKrScriptCheckMismatch: KrScriptThrowRegisterType(module, frame->handler, reg, type, value); break;
     case kKrScriptCheckFailed: break;
@@ -226,8 +228,8 @@ void ResolveDefinition(KrScriptInstance *instance, uint32_t index, KrScriptInsta
 
 // Whether the value tests true; false with the error flag when it is no boolean.
 bool TestRegister(Context &ctx, uint32_t reg, bool &r_truth) {
-  if (ctx.frame->registers[reg] == kUnboxed) {
-    const KrScriptRegisterCell &cell = ctx.frame->cells[reg];
+  if (ctx.frame->registers[reg].value == kUnboxed) {
+    const KrScriptRegisterCell &cell = ctx.frame->registers[reg].cell;
     if (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo) {
       r_truth = cell.truth != 0;
       return true;
@@ -266,10 +268,10 @@ bool IsInParameter(__KrTypeInfo *signature, uint32_t index) {
 // Moves an unboxed real from one frame's register into another's where it
 // would pass unchanged as a number; false, with nothing done, otherwise.
 [[gnu::always_inline]] inline bool PassUnboxed(const Frame *from, uint32_t source, Frame *to, uint32_t target) {
-  if (from->registers[source] != kUnboxed || from->cells[source].truth_type != nullptr ||
+  if (from->registers[source].value != kUnboxed || from->registers[source].cell.truth_type != nullptr ||
       !TakesUnboxedReal(to, target))
     return false;
-  StoreUnboxed(to, target, from->cells[source]);
+  StoreUnboxed(to, target, from->registers[source].cell);
   return true;
 }
 
@@ -296,7 +298,7 @@ bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinit
     __KrValue *value;
     __KrTypeInfo *type = plan->types[i];
     KrScriptCheck check = ReadRegister(ctx, caller, arguments[i], value)
-                              ? KrScriptCheckValueCached(value, type, plan->passing[i], frame->registers[i])
+                              ? KrScriptCheckValueCached(value, type, plan->passing[i], frame->registers[i].value)
                               : kKrScriptCheckFailed;
     if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, value);
     if (check != kKrScriptCheckPassed) {
@@ -354,25 +356,27 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
 bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *definition, uint32_t result_register,
                   const uint32_t *arguments, uint32_t count);
 
+// A number value's real, read the first time and then kept in the
+// register's cell until the register is cleared, as a number never changes.
+// Out of line, away from the straight path.
+[[gnu::noinline]] bool ReadNumberOperand(KrScriptRegister &r_operand, double &r_value) {
+  __KrValue *value = r_operand.value;
+  if (value == nullptr || value == kUnboxed || KrValueGetTypeCode(value) != kKrValueTypeCodeNumber) return false;
+  r_value = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
+  r_operand.cell.real = r_value;
+  r_operand.cell.boxed = value;
+  return true;
+}
+
 // A number operand of an inline operation: an unboxed real or a number value.
-// A number value's real is kept in the register's cell until the register
-// is cleared, as a number never changes.
 [[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
-  __KrValue *value = frame->registers[reg];
-  KrScriptRegisterCell &cell = frame->cells[reg];
-  if (value == kUnboxed) {
-    r_value = cell.real;
-    return cell.truth_type == nullptr;
-  }
-  if (value != nullptr && cell.boxed == value) {
-    r_value = cell.real;
+  KrScriptRegister &operand = frame->registers[reg];
+  // An unboxed real, or a number whose real was read before.
+  if (operand.value == operand.cell.boxed && operand.value != nullptr) [[likely]] {
+    r_value = operand.cell.real;
     return true;
   }
-  if (value == nullptr || KrValueGetTypeCode(value) != kKrValueTypeCodeNumber) return false;
-  r_value = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
-  cell.real = r_value;
-  cell.boxed = value;
-  return true;
+  return ReadNumberOperand(operand, r_value);
 }
 
 // Runs a recognised number operator or comparison on the registers, as its
@@ -423,7 +427,7 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
   }
   // The result register of these calls usually holds the null value already.
   const uint32_t result = ctx.operands[1];
-  if (result < frame->first_temporary || frame->registers[result] != kKrNull)
+  if (result < frame->first_temporary || frame->registers[result].value != kKrNull)
     WriteRegister(ctx, frame, result, kKrNull);
   return true;
 }
@@ -441,7 +445,7 @@ template <KrScriptNumberOperation kOperation>
   const uint32_t *operands = instruction.inline_operands;
   static_assert(kKrScriptInlineOperands >= 5);
   const uint32_t result = operands[1], out = operands[4];
-  __KrValue *&result_value = frame->registers[result];
+  __KrValue *&result_value = frame->registers[result].value;
   if (result < frame->first_temporary || (result_value != kKrNull && result_value != nullptr) ||
       (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out))))
     return false;
@@ -518,7 +522,7 @@ bool ArgumentTypes(Context &ctx, const uint32_t *arguments, uint32_t count, __Kr
   if (!KrListCreateMutableWithDelimiter(KrSTR(","), list.out())) return Fail(ctx);
   for (uint32_t i = 0; i < count; ++i) {
     if (!Box(ctx.frame, arguments[i])) return Fail(ctx);
-    __KrValue *value = ctx.frame->registers[arguments[i]];
+    __KrValue *value = ctx.frame->registers[arguments[i]].value;
     KrAutoValue<__KrString> description;
     if (!KrValueCopyDescription(KrValueGetTypeInfo(value != nullptr ? value : kKrNull), description.out()) ||
         !KrListAppend(list.get(), description.get()))
@@ -724,7 +728,7 @@ void ResetRegisters(Context &ctx) {
   for (uint32_t i = 0; i < ctx.operand_count; ++i) {
     __KrTypeInfo *type = KrScriptModuleRegisterType(ModuleOf(frame), frame->handler, ctx.operands[i]);
     __KrValue *initial = type != nullptr ? KrTypeInfoGetDefault(type) : nullptr;
-    __KrValue *&slot = frame->registers[ctx.operands[i]];
+    __KrValue *&slot = frame->registers[ctx.operands[i]].value;
     Clear(frame, ctx.operands[i]);
     slot = initial != nullptr ? KrValueRetain(initial) : nullptr;
   }
@@ -739,15 +743,15 @@ bool Return(Context &ctx) {
   // A real returned where numbers have passed the return type unchanged
   // goes to the caller unboxed.
   const uint32_t returned = ctx.operand_count == 1 ? ctx.operands[0] : kKrScriptInvalidRegister;
-  const bool unboxed = !outermost && returned != kKrScriptInvalidRegister && frame->registers[returned] == kUnboxed &&
-                       frame->cells[returned].truth_type == nullptr &&
+  const bool unboxed = !outermost && returned != kKrScriptInvalidRegister && frame->registers[returned].value == kUnboxed &&
+                       frame->registers[returned].cell.truth_type == nullptr &&
                        plan->passing[plan->first_temporary] == kKrNumberTypeInfo;
   __KrValue *value = kKrNull;
   if (!unboxed && returned != kKrScriptInvalidRegister && !ReadRegister(ctx, frame, returned, value)) return false;
   if (frame->out_map != nullptr || (outermost && ctx.arguments != nullptr))
     for (uint32_t i = 0; i < parameters; ++i)
-      if (plan->modes[i] != kKrHandlerTypeFieldModeIn && (frame->registers[i] == nullptr || !Box(frame, i))) {
-        if (frame->registers[i] == nullptr) KrScriptThrowRegisterUnassigned(module, frame->handler, i);
+      if (plan->modes[i] != kKrHandlerTypeFieldModeIn && (frame->registers[i].value == nullptr || !Box(frame, i))) {
+        if (frame->registers[i].value == nullptr) KrScriptThrowRegisterUnassigned(module, frame->handler, i);
         return Fail(ctx);
       }
   __KrTypeInfo *return_type = plan->types[plan->first_temporary];
@@ -766,7 +770,7 @@ bool Return(Context &ctx) {
     if (ctx.result != nullptr) *ctx.result = KrValueRetain(value);
     if (ctx.arguments != nullptr)
       for (uint32_t i = 0; i < parameters; ++i)
-        if (plan->modes[i] != kKrHandlerTypeFieldModeIn) KrValueAssign(ctx.arguments[i], frame->registers[i]);
+        if (plan->modes[i] != kKrHandlerTypeFieldModeIn) KrValueAssign(ctx.arguments[i], frame->registers[i].value);
     FreeFrame(ctx, frame);
     return true;
   }
@@ -777,11 +781,11 @@ bool Return(Context &ctx) {
     ok = true;
   } else {
     ok = Box(frame, returned) || Fail(ctx);
-    ok = ok && WriteRegister(ctx, caller, frame->result_register, frame->registers[returned]);
+    ok = ok && WriteRegister(ctx, caller, frame->result_register, frame->registers[returned].value);
   }
   for (uint32_t i = 0; ok && frame->out_map != nullptr && i < parameters; ++i)
     if (plan->modes[i] != kKrHandlerTypeFieldModeIn)
-      ok = WriteRegister(ctx, caller, frame->out_map[i], frame->registers[i]);
+      ok = WriteRegister(ctx, caller, frame->out_map[i], frame->registers[i].value);
   ctx.next_address = frame->return_address;
   FreeFrame(ctx, frame);
   return ok;
@@ -877,7 +881,7 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
     __KrTypeInfo *type = plan->types[i];
     __KrValue *argument = ctx.arguments[i];
     KrScriptCheck check = argument != nullptr
-                              ? KrScriptCheckValueCached(argument, type, plan->passing[i], frame->registers[i])
+                              ? KrScriptCheckValueCached(argument, type, plan->passing[i], frame->registers[i].value)
                               : kKrScriptCheckMismatch;
     if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, argument);
     if (check != kKrScriptCheckPassed) {
@@ -901,7 +905,7 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
 // for any other.
 [[gnu::always_inline]] inline bool WriteUncheckedRegister(Frame *frame, uint32_t reg, __KrValue *value) {
   if (reg < frame->first_temporary && !PassesAsBefore(value, frame->plan->passing[reg])) return false;
-  __KrValue *&slot = frame->registers[reg];
+  __KrValue *&slot = frame->registers[reg].value;
   if (slot != value) {
     Clear(frame, reg);
     slot = KrValueRetain(value);
@@ -924,8 +928,8 @@ bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) 
   if (plan == nullptr || !plan->all_in || count != plan->parameter_count) return false;
   const uint32_t *arguments = instruction.operands + 2;
   for (uint32_t i = 0; i < count; ++i) {
-    __KrValue *value = caller->registers[arguments[i]];
-    if (value == kUnboxed ? caller->cells[arguments[i]].truth_type != nullptr || plan->passing[i] != kKrNumberTypeInfo
+    __KrValue *value = caller->registers[arguments[i]].value;
+    if (value == kUnboxed ? caller->registers[arguments[i]].cell.truth_type != nullptr || plan->passing[i] != kKrNumberTypeInfo
                           : value == nullptr || !PassesAsBefore(value, plan->passing[i]))
       return false;
   }
@@ -936,7 +940,7 @@ bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) 
   }
   for (uint32_t i = 0; i < count; ++i)
     if (!PassUnboxed(caller, arguments[i], frame, i))
-      frame->registers[i] = KrValueRetain(caller->registers[arguments[i]]);
+      frame->registers[i].value = KrValueRetain(caller->registers[arguments[i]].value);
   frame->caller = caller;
   frame->return_address = instruction.next_address;
   frame->result_register = instruction.inline_operands[1];
@@ -954,9 +958,9 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
   if (caller == nullptr || frame->out_map != nullptr || instruction.operand_count != 1) return false;
   const KrScriptHandlerPlan *plan = frame->plan;
   const uint32_t returned = instruction.inline_operands[0];
-  __KrValue *value = frame->registers[returned];
+  __KrValue *value = frame->registers[returned].value;
   if (value == kUnboxed) {
-    if (frame->cells[returned].truth_type != nullptr ||
+    if (frame->registers[returned].cell.truth_type != nullptr ||
         plan->passing[plan->first_temporary] != kKrNumberTypeInfo ||
         !PassUnboxed(frame, returned, caller, frame->result_register))
       return false;
@@ -995,8 +999,8 @@ void Run(Context &ctx) {
         case kJump: next = instruction.jump_index; break;
         case kJumpIfFalse:
         case kJumpIfTrue: {
-          const KrScriptRegisterCell &cell = frame->cells[operands[0]];
-          straight = frame->registers[operands[0]] == kUnboxed &&
+          const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+          straight = frame->registers[operands[0]].value == kUnboxed &&
                      (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo);
           if (straight && (cell.truth != 0) == (instruction.straight == kJumpIfTrue)) next = instruction.jump_index;
           break;
@@ -1005,7 +1009,7 @@ void Run(Context &ctx) {
           straight = WriteUncheckedRegister(frame, operands[0], ModuleOf(frame)->record.values[operands[1]]);
           break;
         case kCopyRegister: {
-          __KrValue *value = frame->registers[operands[1]];
+          __KrValue *value = frame->registers[operands[1]].value;
           straight = value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
                                        : value != nullptr && WriteUncheckedRegister(frame, operands[0], value);
           break;
