@@ -4,6 +4,7 @@
 // call of a number operation, once found to be one, is marked on the
 // instruction itself.
 #include "foundation/memory.h"
+#include "foundation/number.h"
 #include "script/interpreter-private.h"
 
 namespace {
@@ -91,6 +92,11 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
       KrScriptDecodedInstruction &instruction = code->instructions[placed++];
       instruction.opcode = opcode;
       instruction.straight = StraightOf(opcode, count);
+      if (instruction.straight == KrScriptStraight::kLoadConstant && operands[1] < record.value_count &&
+          KrValueGetTypeCode(record.values[operands[1]]) == kKrValueTypeCodeNumber) {
+        instruction.loads_number = true;
+        instruction.loaded_real = KrNumberFetchAsReal(static_cast<__KrNumber *>(record.values[operands[1]]));
+      }
       instruction.operand_count = count;
       instruction.address = address;
       instruction.next_address = next;

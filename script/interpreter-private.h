@@ -117,6 +117,9 @@ struct KrScriptDecodedInstruction {
   // After a comparison, the next instruction's index by its answer (false,
   // true): a jump on the comparison's result is taken already.
   uint32_t truth_next[2];
+  // A constant load of a number: its real, which the register then keeps.
+  bool loads_number;
+  double loaded_real;
   uint32_t inline_operands[kKrScriptInlineOperands];  // the first ones
   const uint32_t *operands;
   // A call of a definition found to be a number operation of the arithmetic

@@ -36,12 +36,13 @@ __KrValue *const kUnboxed = &s_unboxed;
 
 // Every register's value is dropped here, which forgets the real read from
 // it as well.
-void Clear(Frame *frame, uint32_t reg) {
-  __KrValue *&slot = frame->registers[reg].value;
-  if (slot != kUnboxed) KrValueRelease(slot);
-  slot = nullptr;
-  frame->registers[reg].cell.boxed = nullptr;
+[[gnu::always_inline]] inline void Clear(KrScriptRegister &r_register) {
+  if (r_register.value != kUnboxed) KrValueRelease(r_register.value);
+  r_register.value = nullptr;
+  r_register.cell.boxed = nullptr;
 }
+
+void Clear(Frame *frame, uint32_t reg) { Clear(frame->registers[reg]); }
 
 // The fields are stored one by one: a copy of the whole cell would read
 // back a real just stored by halves, which the processor cannot forward.
@@ -99,8 +100,8 @@ bool Fail(Context &ctx) {
 // run, which then allocates nothing; the run frees the spares when it ends.
 // An empty register keeps no real either, so only the others are cleared.
 void FreeFrame(Context &ctx, Frame *frame) {
-  for (uint32_t i = 0; i < frame->register_count; ++i)
-    if (frame->registers[i].value != nullptr) Clear(frame, i);
+  for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg)
+    if (reg->value != nullptr) Clear(*reg);
   if (frame->out_map != nullptr) {
     KrMemoryDeleteArray(frame->out_map);
     frame->out_map = nullptr;
@@ -1005,9 +1006,16 @@ void Run(Context &ctx) {
           if (straight && (cell.truth != 0) == (instruction.straight == kJumpIfTrue)) next = instruction.jump_index;
           break;
         }
-        case kLoadConstant:
-          straight = WriteUncheckedRegister(frame, operands[0], ModuleOf(frame)->record.values[operands[1]]);
+        case kLoadConstant: {
+          __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
+          straight = WriteUncheckedRegister(frame, operands[0], value);
+          if (straight && instruction.loads_number) {
+            KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+            cell.real = instruction.loaded_real;
+            cell.boxed = value;
+          }
           break;
+        }
         case kCopyRegister: {
           __KrValue *value = frame->registers[operands[1]].value;
           straight = value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
