@@ -1,8 +1,8 @@
 // The extension virtual machine on a counted loop of a million passes and
 // the recursive fib(25), beside the same programs in Lua 5.4 (counters
-// lua_ns and ratio_lua) and, as benchmarks of their own in the same run, in
-// the script interpreter (their ours_ns over the machine's vm_ns is the
-// script's ratio). Each program runs twice in the machine: its arithmetic
+// lua_ns and ratio_lua) and in the script interpreter (script_ns and
+// ratio_script, the machine's time over the script's), each timed in turn
+// with the machine; the script's runs are benchmarks of their own as well. Each program runs twice in the machine: its arithmetic
 // and comparisons as native handler values passed in as arguments (a
 // handler value call through the foundation each), and as compiled modules
 // have them, imported from the built-in arithmetic module and called
@@ -245,6 +245,42 @@ const char kPythonFib[] =
     "python3 -c 'import time\ndef fib(n):\n if n < 2: return n\n return fib(n - 1) + fib(n - 2)\n"
     "t = time.process_time()\nfib(25)\nprint(time.process_time() - t)'";
 
+// The script's handler of the name, compiled once into a bare handler list
+// over the stand-in objects, as the script's own benchmarks run it.
+class ScriptProgram {
+ public:
+  explicit ScriptProgram(const char *handler_name) {
+    KrTheScriptObjectServices = &m_objects;
+    __KrString *text;
+    __KrName *name = nullptr;
+    if (KrExecErrors != nullptr && KrStringCreateWithCString(kScript, text)) {
+      const bool compiled = m_list.parseString(reinterpret_cast<KrObject *>(&m_list), text);
+      KrValueRelease(text);
+      if (!compiled || !KrNameCreateWithNativeChars(handler_name, uint32_t(strlen(handler_name)), name) ||
+          !m_list.findHandler(kKrScriptHandlerKindMessage, name, m_handler))
+        m_handler = nullptr;
+    }
+    KrValueRelease(name);
+  }
+  ~ScriptProgram() { KrTheScriptObjectServices = nullptr; }
+  ScriptProgram(const ScriptProgram &) = delete;
+  ScriptProgram &operator=(const ScriptProgram &) = delete;
+
+  // One run's processor time in nanoseconds; 0 when it cannot run.
+  double time() {
+    if (m_handler == nullptr) return 0;
+    const double start = KrBenchProcessorNanoseconds();
+    KrExecContext context(reinterpret_cast<KrObject *>(&m_list), &m_list, m_handler);
+    if (m_handler->exec(context, nullptr) != kKrExecStatusNormal) return 0;
+    return KrBenchProcessorNanoseconds() - start;
+  }
+
+ private:
+  KrTestObjects m_objects;
+  KrScriptHandlerList m_list;
+  KrScriptHandler *m_handler = nullptr;
+};
+
 struct Program {
   const char *name;
   const char *builtin_name;
@@ -305,7 +341,8 @@ void RunInMachine(benchmark::State &state, const Program &program, bool builtin)
   }
   __KrName *name = nullptr;
   KrBenchStayOnThisProcessor();
-  double vm_ns = 0, lua_ns = 0;
+  ScriptProgram script(program.script_handler);
+  double vm_ns = 0, lua_ns = 0, script_ns = 0;
   if (!KrNameCreateWithNativeChars(program.handler, uint32_t(strlen(program.handler)), name))
     state.SkipWithError("no name");
   for (auto _ : state) {
@@ -324,6 +361,7 @@ void RunInMachine(benchmark::State &state, const Program &program, bool builtin)
     KrBenchKeepFastest(KrBenchProcessorNanoseconds() - start, vm_ns);
     state.PauseTiming();
     KrBenchKeepFastest(KrBenchTimeProgram(program.lua), lua_ns);
+    KrBenchKeepFastest(script.time(), script_ns);
     state.ResumeTiming();
   }
   KrValueRelease(name);
@@ -331,6 +369,8 @@ void RunInMachine(benchmark::State &state, const Program &program, bool builtin)
   state.counters["vm_ns"] = vm_ns;
   state.counters["lua_ns"] = lua_ns;
   state.counters["ratio_lua"] = lua_ns > 0 ? vm_ns / lua_ns : 0;
+  state.counters["script_ns"] = script_ns;
+  state.counters["ratio_script"] = script_ns > 0 ? vm_ns / script_ns : 0;
 }
 
 template <typename Run>

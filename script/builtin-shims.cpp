@@ -171,6 +171,32 @@ constexpr std::array<KrScriptBuiltinShim, kKrScriptBuiltinShimCount> Table() {
   return table;
 }
 
+struct NumberEntry {
+  uint32_t index;
+  KrScriptNumberOperation operation;
+};
+
+constexpr NumberEntry kNumberEntries[] = {
+    {480, KrScriptNumberOperation::kPlus},
+    {483, KrScriptNumberOperation::kMinus},
+    {486, KrScriptNumberOperation::kTimes},
+    {489, KrScriptNumberOperation::kOver},
+    {492, KrScriptNumberOperation::kMod},
+    {495, KrScriptNumberOperation::kWrap},
+    {498, KrScriptNumberOperation::kGreaterThan},
+    {501, KrScriptNumberOperation::kGreaterThanOrEqual},
+    {504, KrScriptNumberOperation::kLessThan},
+    {507, KrScriptNumberOperation::kLessThanOrEqual},
+    {510, KrScriptNumberOperation::kEqual},
+    {513, KrScriptNumberOperation::kNotEqual},
+};
+
 }  // namespace
 
 constinit const std::array<KrScriptBuiltinShim, kKrScriptBuiltinShimCount> kKrScriptBuiltinShims = Table();
+
+KrScriptNumberOperation KrScriptBuiltinNumberOperation(KrScriptBuiltinShim shim) {
+  for (const NumberEntry &entry : kNumberEntries)
+    if (shim != nullptr && kKrScriptBuiltinShims[entry.index] == shim) return entry.operation;
+  return KrScriptNumberOperation::kNone;
+}

@@ -7,8 +7,11 @@
 
 #include <array>
 
-#include "script/foreign-call.h"
+#include "script/module.h"
 
 constexpr uint32_t kKrScriptBuiltinShimCount = 822;
 
 extern const std::array<KrScriptBuiltinShim, kKrScriptBuiltinShimCount> kKrScriptBuiltinShims;
+
+// The number operation that a shim of the table computes, or none.
+KrScriptNumberOperation KrScriptBuiltinNumberOperation(KrScriptBuiltinShim shim);

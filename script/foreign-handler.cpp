@@ -6,8 +6,10 @@
 #include "foundation/array.h"
 #include "foundation/bridge.h"
 #include "foundation/error.h"
+#include "foundation/foreign.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "script/builtin-shims.h"
 #include "script/bytecode.h"
 #include "script/foreign-binding.h"
 #include "script/foreign-handler.h"
@@ -129,6 +131,58 @@ class DefinitionErrors final : public KrScriptForeignCallErrors {
   KrScriptDefinition *m_definition;
 };
 
+// The type a parameter or result resolves to, with its foreign descriptor.
+bool ResolvedType(__KrTypeInfo *type, KrResolvedTypeInfo &r_resolved, const KrForeignTypeDescriptor *&r_foreign) {
+  if (!KrTypeInfoResolve(type, r_resolved)) {
+    KrErrorReset();
+    return false;
+  }
+  r_foreign = KrTypeInfoIsForeign(r_resolved.type) ? KrForeignTypeInfoGetDescriptor(r_resolved.type) : nullptr;
+  return true;
+}
+
+// The type a value made for the resolved type carries.
+__KrTypeInfo *TypeOf(const KrResolvedTypeInfo &resolved) {
+  return resolved.named_type != nullptr ? resolved.named_type : resolved.type;
+}
+
+// A shim of the arithmetic module's number operators and comparisons, with
+// the signature the module declares for it (two numbers in, the result out
+// as a number or a one-byte foreign boolean, nothing returned), is run by the
+// interpreter on its registers. Any other signature keeps the foreign call.
+void RecogniseNumberOperation(KrScriptModule *module, KrScriptForeignHandlerDefinition *handler) {
+  KrScriptNumberOperation operation =
+      KrScriptBuiltinNumberOperation(reinterpret_cast<KrScriptBuiltinShim>(handler->callable.function));
+  if (operation == KrScriptNumberOperation::kNone) return;
+  __KrTypeInfo *signature = KrTypeInfoGetBoundOrSelf(SignatureOf(module, handler));
+  if (KrHandlerTypeInfoGetParameterCount(signature) != 3 || KrHandlerTypeInfoIsVariadic(signature)) return;
+  KrResolvedTypeInfo resolved;
+  const KrForeignTypeDescriptor *foreign;
+  for (uint32_t i = 0; i < 2; ++i)
+    if (KrHandlerTypeInfoGetParameterMode(signature, i) != kKrHandlerTypeFieldModeIn ||
+        !ResolvedType(KrHandlerTypeInfoGetParameterType(signature, i), resolved, foreign) ||
+        TypeOf(resolved) != kKrNumberTypeInfo || resolved.is_optional)
+      return;
+  if (!ResolvedType(KrHandlerTypeInfoGetReturnType(signature), resolved, foreign) ||
+      (resolved.type != kKrNullTypeInfo && resolved.named_type != kKrNullTypeInfo))
+    return;
+  if (KrHandlerTypeInfoGetParameterMode(signature, 2) != kKrHandlerTypeFieldModeOut ||
+      !ResolvedType(KrHandlerTypeInfoGetParameterType(signature, 2), resolved, foreign))
+    return;
+  __KrTypeInfo *truth_type = nullptr;
+  if (KrScriptNumberOperationIsComparison(operation)) {
+    // The result is made as the foreign call makes it: a value taking over
+    // one byte of contents.
+    if (foreign == nullptr || foreign->size != 1 || foreign->defined != nullptr || foreign->move == nullptr) return;
+    truth_type = TypeOf(resolved);
+  } else if (foreign != nullptr || resolved.type == kKrNullTypeInfo ||
+             (KrTypeInfoIsHandler(resolved.type) && KrHandlerTypeInfoIsForeign(resolved.type))) {
+    return;
+  }
+  handler->number_operation = operation;
+  handler->truth_type = truth_type;
+}
+
 }  // namespace
 
 bool KrScriptResolveForeignHandler(KrScriptInstance *instance, KrScriptDefinition *definition, bool *r_available) {
@@ -136,9 +190,11 @@ bool KrScriptResolveForeignHandler(KrScriptInstance *instance, KrScriptDefinitio
   KrScriptForeignHandlerDefinition *handler = Foreign(definition);
   if (handler->callable.kind != kKrScriptForeignUnbound) return true;
   if (!Bind(instance->module, definition, r_available)) return false;
+  if (handler->callable.kind == kKrScriptForeignUnbound) return true;
   // Resolving the signature's types here spares every call the work.
-  return handler->callable.kind == kKrScriptForeignUnbound ||
-         KrScriptForeignPrepare(SignatureOf(instance->module, handler), handler->callable);
+  if (!KrScriptForeignPrepare(SignatureOf(instance->module, handler), handler->callable)) return false;
+  if (handler->callable.kind == kKrScriptForeignShim) RecogniseNumberOperation(instance->module, handler);
+  return true;
 }
 
 bool KrScriptModuleLoadLibrary(KrScriptModule *module, __KrString *name, __KrSLibrary *&r_library) {

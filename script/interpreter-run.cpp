@@ -3,16 +3,21 @@
 // (the code was validated when its module became usable) and runs it. Once an
 // operation fails the error flag stays set and the run stops after it; the
 // frames still present then add their source positions to the error.
+#include <cmath>
+
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/foreign.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
+#include "foundation/number.h"
 #include "foundation/proper-list.h"
+#include "foundation/string.h"
 #include "script/foreign-handler.h"
 #include "script/interpreter-private.h"
 #include "script/registry.h"
+#include "script/library/arithmetic-private.h"
 #include "script/vm-errors.h"
 
 namespace {
@@ -25,37 +30,148 @@ using Frame = KrScriptFrame;
 
 KrScriptModule *ModuleOf(const Frame *frame) { return frame->instance->module; }
 
+// What an unboxed register holds in place of a value; no one else sees it.
+__KrValue s_unboxed = {0, 0};
+__KrValue *const kUnboxed = &s_unboxed;
+
+// Every register's value is dropped here, which forgets the real read from
+// it as well.
+[[gnu::always_inline]] inline void Clear(KrScriptRegister &r_register) {
+  if (r_register.value != kUnboxed) KrValueRelease(r_register.value);
+  r_register.value = nullptr;
+  r_register.cell.boxed = nullptr;
+}
+
+void Clear(Frame *frame, uint32_t reg) { Clear(frame->registers[reg]); }
+
+// The fields are stored one by one: a copy of the whole cell would read
+// back a real just stored by halves, which the processor cannot forward.
+[[gnu::always_inline]] inline void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
+  __KrValue *&slot = frame->registers[reg].value;
+  if (slot != kUnboxed) {
+    KrValueRelease(slot);
+    slot = kUnboxed;
+  }
+  KrScriptRegisterCell &target = frame->registers[reg].cell;
+  target.boxed = cell.truth_type == nullptr ? kUnboxed : nullptr;
+  target.truth_type = cell.truth_type;
+  if (cell.truth_type == nullptr)
+    target.real = cell.real;
+  else
+    target.truth = cell.truth;
+}
+
+// The value an unboxed register stands for, made as the foreign call of its
+// operation would have made it: a real number, or a one-byte foreign value.
+bool MakeValue(const KrScriptRegisterCell &cell, __KrValue *&r_value) {
+  if (cell.truth_type == nullptr) {
+    __KrNumber *number;
+    if (!KrNumberCreateWithReal(cell.real, number)) return false;
+    r_value = number;
+    return true;
+  }
+  uint8_t contents = cell.truth;
+  __KrForeignValue *value;
+  if (!KrForeignValueCreateAndRelease(cell.truth_type, &contents, value))
+    return KrErrorIsPending() || KrErrorThrowGeneric(KrSTR("foreign value cannot be made"));
+  r_value = value;
+  return true;
+}
+
+// An unboxed register given its value, for everything but the inline
+// operations.
+bool Box(Frame *frame, uint32_t reg) {
+  if (frame->registers[reg].value != kUnboxed) return true;
+  __KrValue *value;
+  KrScriptRegister &target = frame->registers[reg];
+  if (!MakeValue(target.cell, value)) return false;
+  target.value = value;
+  // A real's number keeps the real read from it.
+  if (target.cell.boxed == kUnboxed) target.cell.boxed = value;
+  return true;
+}
+
 bool Fail(Context &ctx) {
   ctx.error = true;
   return false;
 }
 
-void FreeFrame(Frame *frame) {
-  for (uint32_t i = 0; i < frame->register_count; ++i) KrValueRelease(frame->registers[i]);
+// A popped frame is kept, its registers emptied, for the next call of the
+// run, which then allocates nothing; the run frees the spares when it ends.
+// An empty register keeps no real either, so only the others are cleared.
+void FreeFrame(Context &ctx, Frame *frame) {
+  for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg)
+    if (reg->value != nullptr) Clear(*reg);
+  if (frame->out_map != nullptr) {
+    KrMemoryDeleteArray(frame->out_map);
+    frame->out_map = nullptr;
+  }
+  frame->caller = ctx.spare_frames;
+  ctx.spare_frames = frame;
+}
+
+void DestroyFrame(Frame *frame) {
   KrMemoryDeleteArray(frame->registers);
-  KrMemoryDeleteArray(frame->out_map);
   KrMemoryDelete(frame);
 }
 
-bool NewFrame(KrScriptInstance *instance, KrScriptHandlerDefinition *handler, Frame *&r_frame) {
-  Frame *frame;
+void DestroySpareFrames(Context &ctx) {
+  while (Frame *frame = ctx.spare_frames) {
+    ctx.spare_frames = frame->caller;
+    DestroyFrame(frame);
+  }
+}
+
+// A frame with room for the count of registers, all empty, once the
+// module's code is decoded.
+bool AllocateFrame(Context &ctx, KrScriptModule *module, uint32_t count, Frame *&r_frame) {
+  const KrScriptDecodedCode *code;
+  if (!KrScriptModuleDecodedCode(module, code)) return false;
+  Frame *frame = ctx.spare_frames;
+  if (frame != nullptr) {
+    ctx.spare_frames = frame->caller;
+    if (frame->capacity >= count) {
+      r_frame = frame;
+      return true;
+    }
+    // Too small for this handler: make room with a new one.
+    DestroyFrame(frame);
+  }
   if (!KrMemoryNew(frame)) return false;
-  if (!KrMemoryNewArray(handler->register_count, frame->registers)) {
-    KrMemoryDelete(frame);
+  *frame = {};
+  if (!KrMemoryNewArray(count, frame->registers)) {
+    DestroyFrame(frame);
     return false;
   }
+  frame->capacity = count;
+  r_frame = frame;
+  return true;
+}
+
+// Most calls reuse a spare frame of the run, which is taken here inline.
+[[gnu::always_inline]] inline bool NewFrame(Context &ctx, KrScriptInstance *instance,
+                                            KrScriptHandlerDefinition *handler, const KrScriptHandlerPlan *plan,
+                                            Frame *&r_frame) {
+  const uint32_t count = handler->register_count;
+  Frame *frame = ctx.spare_frames;
+  if (frame != nullptr && frame->capacity >= count && instance->module->decoded != nullptr)
+    ctx.spare_frames = frame->caller;
+  else if (!AllocateFrame(ctx, instance->module, count, frame))
+    return false;
+  frame->code = instance->module->decoded;
   frame->instance = instance;
   frame->handler = handler;
-  frame->register_count = handler->register_count;
-  frame->first_temporary =
-      KrHandlerTypeInfoGetParameterCount(KrScriptHandlerSignature(instance->module, handler)) + handler->local_type_count;
+  frame->plan = plan;
+  frame->register_count = count;
+  frame->first_temporary = plan->first_temporary;
   r_frame = frame;
   return true;
 }
 
 // Registers of the current frame. A read answers a borrowed value.
-bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_value) {
-  __KrValue *value = frame->registers[reg];
+bool ReadRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *&r_value) {
+  if (!Box(frame, reg)) return Fail(ctx);
+  __KrValue *value = frame->registers[reg].value;
   if (value == nullptr) {
     KrScriptThrowRegisterUnassigned(ModuleOf(frame), frame->handler, reg);
     return Fail(ctx);
@@ -66,16 +182,20 @@ bool ReadRegister(Context &ctx, const Frame *frame, uint32_t reg, __KrValue *&r_
 
 bool WriteRegister(Context &ctx, Frame *frame, uint32_t reg, __KrValue *value) {
   if (reg >= frame->first_temporary) {
-    KrValueAssign(frame->registers[reg], value);
+    __KrValue *&slot = frame->registers[reg].value;
+    if (slot != value) {
+      Clear(frame, reg);
+      slot = KrValueRetain(value);
+    }
     return true;
   }
   KrScriptModule *module = ModuleOf(frame);
-  __KrTypeInfo *type = KrScriptModuleRegisterType(module, frame->handler, reg);
+  __KrTypeInfo *type = frame->plan->types[reg];
   __KrValue *checked;
-  switch (KrScriptCheckValue(value, type, checked)) {
+  switch (KrScriptCheckValueCached(value, type, frame->plan->passing[reg], checked)) {
     case kKrScriptCheckPassed:
-      KrValueRelease(frame->registers[reg]);
-      frame->registers[reg] = checked;
+      Clear(frame, reg);
+      frame->registers[reg].value = checked;
       return true;
     case kKrScriptCheckMismatch: KrScriptThrowRegisterType(module, frame->handler, reg, type, value); break;
     case kKrScriptCheckFailed: break;
@@ -109,6 +229,13 @@ void ResolveDefinition(KrScriptInstance *instance, uint32_t index, KrScriptInsta
 
 // Whether the value tests true; false with the error flag when it is no boolean.
 bool TestRegister(Context &ctx, uint32_t reg, bool &r_truth) {
+  if (ctx.frame->registers[reg].value == kUnboxed) {
+    const KrScriptRegisterCell &cell = ctx.frame->registers[reg].cell;
+    if (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo) {
+      r_truth = cell.truth != 0;
+      return true;
+    }
+  }
   __KrValue *value;
   if (!ReadRegister(ctx, ctx.frame, reg, value)) return false;
   if (KrValueGetTypeCode(value) == kKrValueTypeCodeBoolean) {
@@ -133,42 +260,61 @@ bool IsInParameter(__KrTypeInfo *signature, uint32_t index) {
   return KrHandlerTypeInfoGetParameterMode(signature, index) == kKrHandlerTypeFieldModeIn;
 }
 
+// Whether a register of the frame may hold a real unboxed: a temporary, or
+// a typed register that numbers have passed into unchanged.
+[[gnu::always_inline]] inline bool TakesUnboxedReal(const Frame *frame, uint32_t reg) {
+  return reg >= frame->first_temporary || frame->plan->passing[reg] == kKrNumberTypeInfo;
+}
+
+// Moves an unboxed real from one frame's register into another's where it
+// would pass unchanged as a number; false, with nothing done, otherwise.
+[[gnu::always_inline]] inline bool PassUnboxed(const Frame *from, uint32_t source, Frame *to, uint32_t target) {
+  if (from->registers[source].value != kUnboxed || from->registers[source].cell.truth_type != nullptr ||
+      !TakesUnboxedReal(to, target))
+    return false;
+  StoreUnboxed(to, target, from->registers[source].cell);
+  return true;
+}
+
 // Enters a bytecode handler called from the current frame with the argument
 // registers given; the result goes to the caller's result register.
 bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler, uint32_t result_register,
                 const uint32_t *arguments, uint32_t count) {
   KrScriptModule *module = instance->module;
-  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
-  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const KrScriptHandlerPlan *plan = handler->plan;
+  if (plan == nullptr && !KrScriptHandlerPlanOf(module, handler, plan)) return Fail(ctx);
+  const uint32_t parameters = plan->parameter_count;
   if (count != parameters) {
     KrScriptThrowArgumentCount(module, &handler->base);
     return Fail(ctx);
   }
   Frame *frame;
-  if (!NewFrame(instance, handler, frame)) return Fail(ctx);
+  if (!NewFrame(ctx, instance, handler, plan, frame)) return Fail(ctx);
+  Frame *caller = ctx.frame;
   bool any_out = false;
   for (uint32_t i = 0; i < parameters; ++i) {
-    any_out = any_out || !IsInParameter(signature, i);
-    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
+    any_out = any_out || plan->modes[i] != kKrHandlerTypeFieldModeIn;
+    if (plan->modes[i] == kKrHandlerTypeFieldModeOut) continue;
+    if (PassUnboxed(caller, arguments[i], frame, i)) continue;
     __KrValue *value;
-    __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, i);
-    KrScriptCheck check = ReadRegister(ctx, ctx.frame, arguments[i], value)
-                              ? KrScriptCheckValue(value, type, frame->registers[i])
+    __KrTypeInfo *type = plan->types[i];
+    KrScriptCheck check = ReadRegister(ctx, caller, arguments[i], value)
+                              ? KrScriptCheckValueCached(value, type, plan->passing[i], frame->registers[i].value)
                               : kKrScriptCheckFailed;
     if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, value);
     if (check != kKrScriptCheckPassed) {
-      FreeFrame(frame);
+      FreeFrame(ctx, frame);
       return Fail(ctx);
     }
   }
   if (any_out) {
     if (!KrMemoryNewArray(parameters, frame->out_map)) {
-      FreeFrame(frame);
+      FreeFrame(ctx, frame);
       return Fail(ctx);
     }
     for (uint32_t i = 0; i < parameters; ++i) frame->out_map[i] = arguments[i];
   }
-  frame->caller = ctx.frame;
+  frame->caller = caller;
   frame->return_address = ctx.next_address;
   frame->result_register = result_register;
   ctx.frame = frame;
@@ -211,10 +357,142 @@ bool ChooseFromGroup(Context &ctx, KrScriptInstance *instance, KrScriptGroupDefi
 bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *definition, uint32_t result_register,
                   const uint32_t *arguments, uint32_t count);
 
+// A number value's real, read the first time and then kept in the
+// register's cell until the register is cleared, as a number never changes.
+// Out of line, away from the straight path.
+[[gnu::noinline]] bool ReadNumberOperand(KrScriptRegister &r_operand, double &r_value) {
+  __KrValue *value = r_operand.value;
+  if (value == nullptr || value == kUnboxed || KrValueGetTypeCode(value) != kKrValueTypeCodeNumber) return false;
+  r_value = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
+  r_operand.cell.real = r_value;
+  r_operand.cell.boxed = value;
+  return true;
+}
+
+// A number operand of an inline operation: an unboxed real or a number value.
+[[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
+  KrScriptRegister &operand = frame->registers[reg];
+  // An unboxed real, or a number whose real was read before.
+  if (operand.value == operand.cell.boxed && operand.value != nullptr) [[likely]] {
+    r_value = operand.cell.real;
+    return true;
+  }
+  return ReadNumberOperand(operand, r_value);
+}
+
+// Runs a recognised number operator or comparison on the registers, as its
+// foreign call would: both operands read as reals, the result written into
+// the out register (unboxed in a temporary), then the call's null result.
+// False, with nothing done, when the foreign call must decide (an operand
+// that is not a number, or is empty).
+[[gnu::always_inline]] inline bool Compute(KrScriptNumberOperation operation, __KrTypeInfo *truth_type, double left,
+                                          double right, KrScriptRegisterCell &r_cell) {
+  KrScriptRegisterCell &cell = r_cell;
+  cell.truth_type = truth_type;
+  switch (operation) {
+    case KrScriptNumberOperation::kNone: return false;
+    case KrScriptNumberOperation::kPlus: cell.real = left + right; break;
+    case KrScriptNumberOperation::kMinus: cell.real = left - right; break;
+    case KrScriptNumberOperation::kTimes: cell.real = left * right; break;
+    case KrScriptNumberOperation::kOver: cell.real = left / right; break;
+    case KrScriptNumberOperation::kMod: cell.real = std::fmod(left, right); break;
+    case KrScriptNumberOperation::kWrap: cell.real = KrArithmeticWrap(left, right); break;
+    case KrScriptNumberOperation::kGreaterThan: cell.truth = left > right; break;
+    case KrScriptNumberOperation::kGreaterThanOrEqual: cell.truth = left >= right; break;
+    case KrScriptNumberOperation::kLessThan: cell.truth = left < right; break;
+    case KrScriptNumberOperation::kLessThanOrEqual: cell.truth = left <= right; break;
+    case KrScriptNumberOperation::kEqual: cell.truth = left == right; break;
+    case KrScriptNumberOperation::kNotEqual: cell.truth = left != right; break;
+  }
+  return true;
+}
+
+bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *handler) {
+  Frame *frame = ctx.frame;
+  double left, right;
+  KrScriptRegisterCell cell;
+  if (ctx.operand_count != 5 || !NumberOperand(frame, ctx.operands[2], left) ||
+      !NumberOperand(frame, ctx.operands[3], right) ||
+      !Compute(handler->number_operation, handler->truth_type, left, right, cell))
+    return false;
+  const uint32_t out = ctx.operands[4];
+  if (out >= frame->first_temporary || (cell.truth_type == nullptr && TakesUnboxedReal(frame, out))) {
+    StoreUnboxed(frame, out, cell);
+  } else {
+    __KrValue *value;
+    if (!MakeValue(cell, value)) {
+      Fail(ctx);
+      return true;
+    }
+    if (!WriteRegisterAndRelease(ctx, frame, out, value)) return true;
+  }
+  // The result register of these calls usually holds the null value already.
+  const uint32_t result = ctx.operands[1];
+  if (result < frame->first_temporary || frame->registers[result].value != kKrNull)
+    WriteRegister(ctx, frame, result, kKrNull);
+  return true;
+}
+
+// The straight path of a number operation, one for each operation: numbers
+// in, the result into a register that takes it unboxed, and the call's own
+// result register a temporary that is empty or holds the null value already
+// (the instruction's shape, five operands with the two result registers
+// apart, was checked when it was marked). False, with nothing done, for
+// anything else.
+template <KrScriptNumberOperation kOperation>
+[[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame, const KrScriptDecodedInstruction &instruction,
+                                                              uint32_t &r_next) {
+  constexpr bool kComparison = KrScriptNumberOperationIsComparison(kOperation);
+  const uint32_t *operands = instruction.inline_operands;
+  static_assert(kKrScriptInlineOperands >= 5);
+  const uint32_t result = operands[1], out = operands[4];
+  __KrValue *&result_value = frame->registers[result].value;
+  if (result < frame->first_temporary || (result_value != kKrNull && result_value != nullptr) ||
+      (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out))))
+    return false;
+  double left, right;
+  KrScriptRegisterCell cell;
+  if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right)) return false;
+  Compute(kOperation, kComparison ? instruction.number_operation->truth_type : nullptr, left, right, cell);
+  StoreUnboxed(frame, out, cell);
+  if (result_value == nullptr) result_value = KrValueRetain(kKrNull);
+  r_next = kComparison ? instruction.truth_next[cell.truth] : instruction.next_index;
+  return true;
+}
+
+// Gives the current instruction, a call of the number operation, its
+// straight kind; a comparison whose answer the next instruction tests as a
+// boolean jumps at once.
+void MarkNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *foreign) {
+  KrScriptDecodedInstruction &instruction = *ctx.instruction;
+  instruction.straight = KrScriptStraightOf(foreign->number_operation);
+  if (!KrScriptNumberOperationIsComparison(foreign->number_operation) ||
+      (foreign->truth_type != kKrBoolTypeInfo && foreign->truth_type != kKrCBoolTypeInfo) ||
+      instruction.next_index == kKrScriptNoInstruction)
+    return;
+  const KrScriptDecodedInstruction &following = ctx.frame->code->instructions[instruction.next_index];
+  if ((following.straight != KrScriptStraight::kJumpIfFalse && following.straight != KrScriptStraight::kJumpIfTrue) ||
+      following.inline_operands[0] != ctx.operands[4])
+    return;
+  const bool jumps_on_truth = following.straight == KrScriptStraight::kJumpIfTrue;
+  instruction.truth_next[jumps_on_truth] = following.jump_index;
+  instruction.truth_next[!jumps_on_truth] = following.next_index;
+}
+
 bool CallDefinition(Context &ctx) {
   KrScriptInstance *instance;
   KrScriptDefinition *definition;
   ResolveDefinition(ctx.frame->instance, ctx.operands[0], instance, definition);
+  if (definition->kind == kKrScriptDefinitionKindForeignHandler) {
+    auto *foreign = reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition);
+    if (foreign->number_operation != KrScriptNumberOperation::kNone) {
+      // What the instruction calls never changes: the next runs go straight
+      // to the operation.
+      ctx.instruction->number_operation = foreign;
+      if (ctx.operand_count == 5 && ctx.operands[1] != ctx.operands[4]) MarkNumberOperation(ctx, foreign);
+      if (RunNumberOperation(ctx, foreign)) return !ctx.error;
+    }
+  }
   return CallResolved(ctx, instance, definition, ctx.operands[1], ctx.operands + 2, ctx.operand_count - 2);
 }
 
@@ -244,7 +522,8 @@ bool ArgumentTypes(Context &ctx, const uint32_t *arguments, uint32_t count, __Kr
   KrAutoValue<__KrList> list;
   if (!KrListCreateMutableWithDelimiter(KrSTR(","), list.out())) return Fail(ctx);
   for (uint32_t i = 0; i < count; ++i) {
-    __KrValue *value = ctx.frame->registers[arguments[i]];
+    if (!Box(ctx.frame, arguments[i])) return Fail(ctx);
+    __KrValue *value = ctx.frame->registers[arguments[i]].value;
     KrAutoValue<__KrString> description;
     if (!KrValueCopyDescription(KrValueGetTypeInfo(value != nullptr ? value : kKrNull), description.out()) ||
         !KrListAppend(list.get(), description.get()))
@@ -450,8 +729,8 @@ void ResetRegisters(Context &ctx) {
   for (uint32_t i = 0; i < ctx.operand_count; ++i) {
     __KrTypeInfo *type = KrScriptModuleRegisterType(ModuleOf(frame), frame->handler, ctx.operands[i]);
     __KrValue *initial = type != nullptr ? KrTypeInfoGetDefault(type) : nullptr;
-    __KrValue *&slot = frame->registers[ctx.operands[i]];
-    KrValueRelease(slot);
+    __KrValue *&slot = frame->registers[ctx.operands[i]].value;
+    Clear(frame, ctx.operands[i]);
     slot = initial != nullptr ? KrValueRetain(initial) : nullptr;
   }
 }
@@ -459,47 +738,69 @@ void ResetRegisters(Context &ctx) {
 bool Return(Context &ctx) {
   Frame *frame = ctx.frame;
   KrScriptModule *module = ModuleOf(frame);
-  __KrValue *value = kKrNull;
-  if (ctx.operand_count == 1 && !ReadRegister(ctx, frame, ctx.operands[0], value)) return false;
-  __KrTypeInfo *signature = KrScriptHandlerSignature(module, frame->handler);
-  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const KrScriptHandlerPlan *plan = frame->plan;
+  const uint32_t parameters = plan->parameter_count;
   const bool outermost = frame->caller == nullptr;
+  // A real returned where numbers have passed the return type unchanged
+  // goes to the caller unboxed.
+  const uint32_t returned = ctx.operand_count == 1 ? ctx.operands[0] : kKrScriptInvalidRegister;
+  const bool unboxed = !outermost && returned != kKrScriptInvalidRegister && frame->registers[returned].value == kUnboxed &&
+                       frame->registers[returned].cell.truth_type == nullptr &&
+                       plan->passing[plan->first_temporary] == kKrNumberTypeInfo;
+  __KrValue *value = kKrNull;
+  if (!unboxed && returned != kKrScriptInvalidRegister && !ReadRegister(ctx, frame, returned, value)) return false;
   if (frame->out_map != nullptr || (outermost && ctx.arguments != nullptr))
     for (uint32_t i = 0; i < parameters; ++i)
-      if (!IsInParameter(signature, i) && frame->registers[i] == nullptr) {
-        KrScriptThrowRegisterUnassigned(module, frame->handler, i);
+      if (plan->modes[i] != kKrHandlerTypeFieldModeIn && (frame->registers[i].value == nullptr || !Box(frame, i))) {
+        if (frame->registers[i].value == nullptr) KrScriptThrowRegisterUnassigned(module, frame->handler, i);
         return Fail(ctx);
       }
-  __KrTypeInfo *return_type = KrHandlerTypeInfoGetReturnType(signature);
+  __KrTypeInfo *return_type = plan->types[plan->first_temporary];
   KrAutoValue<> checked;
-  switch (KrScriptCheckValue(value, return_type, checked.out())) {
-    case kKrScriptCheckPassed: break;
-    case kKrScriptCheckMismatch: KrScriptThrowReturnType(module, frame->handler, return_type, value); return Fail(ctx);
-    case kKrScriptCheckFailed: return Fail(ctx);
-  }
-  ctx.frame = frame->caller;
+  if (!unboxed) switch (KrScriptCheckValueCached(value, return_type, plan->passing[plan->first_temporary],
+                                                 checked.out())) {
+      case kKrScriptCheckPassed: break;
+      case kKrScriptCheckMismatch:
+        KrScriptThrowReturnType(module, frame->handler, return_type, value);
+        return Fail(ctx);
+      case kKrScriptCheckFailed: return Fail(ctx);
+    }
+  Frame *caller = frame->caller;
+  ctx.frame = caller;
   if (outermost) {
     if (ctx.result != nullptr) *ctx.result = KrValueRetain(value);
     if (ctx.arguments != nullptr)
       for (uint32_t i = 0; i < parameters; ++i)
-        if (!IsInParameter(signature, i)) KrValueAssign(ctx.arguments[i], frame->registers[i]);
-    FreeFrame(frame);
+        if (plan->modes[i] != kKrHandlerTypeFieldModeIn) KrValueAssign(ctx.arguments[i], frame->registers[i].value);
+    FreeFrame(ctx, frame);
     return true;
   }
-  bool ok = WriteRegister(ctx, ctx.frame, frame->result_register, checked.get());
+  bool ok;
+  if (!unboxed) {
+    ok = WriteRegister(ctx, caller, frame->result_register, checked.get());
+  } else if (PassUnboxed(frame, returned, caller, frame->result_register)) {
+    ok = true;
+  } else {
+    ok = Box(frame, returned) || Fail(ctx);
+    ok = ok && WriteRegister(ctx, caller, frame->result_register, frame->registers[returned].value);
+  }
   for (uint32_t i = 0; ok && frame->out_map != nullptr && i < parameters; ++i)
-    if (!IsInParameter(signature, i)) ok = WriteRegister(ctx, ctx.frame, frame->out_map[i], frame->registers[i]);
+    if (plan->modes[i] != kKrHandlerTypeFieldModeIn)
+      ok = WriteRegister(ctx, caller, frame->out_map[i], frame->registers[i].value);
   ctx.next_address = frame->return_address;
-  FreeFrame(frame);
+  FreeFrame(ctx, frame);
   return ok;
 }
 
 void Step(Context &ctx) {
   ctx.address = ctx.next_address;
-  const uint8_t *code = ModuleOf(ctx.frame)->record.bytecode;
-  const uint8_t *cursor = code + ctx.address;
-  KrScriptDecodeInstruction(cursor, ctx.opcode, ctx.operands, ctx.operand_count);
-  ctx.next_address = static_cast<uint32_t>(cursor - code);
+  const KrScriptDecodedCode *code = ctx.frame->code;
+  KrScriptDecodedInstruction *instruction = &code->instructions[code->index_of[ctx.address]];
+  ctx.instruction = instruction;
+  ctx.opcode = instruction->opcode;
+  ctx.operands = instruction->operands;
+  ctx.operand_count = instruction->operand_count;
+  ctx.next_address = instruction->next_address;
   const uint32_t *operands = ctx.operands;
   bool truth;
   switch (ctx.opcode) {
@@ -519,7 +820,10 @@ void Step(Context &ctx) {
       return;
     }
     case kKrScriptOpcodeReturn: Return(ctx); return;
-    case kKrScriptOpcodeCallDefinition: CallDefinition(ctx); return;
+    case kKrScriptOpcodeCallDefinition:
+      if (instruction->number_operation == nullptr || !RunNumberOperation(ctx, instruction->number_operation))
+        CallDefinition(ctx);
+      return;
     case kKrScriptOpcodeCallHandlerValue: CallHandlerValue(ctx); return;
     case kKrScriptOpcodeFetchDefinition: FetchDefinition(ctx); return;
     case kKrScriptOpcodeStoreDefinition: StoreDefinition(ctx); return;
@@ -556,7 +860,7 @@ bool Unwind(Context &ctx) {
     }
     offset = frame->return_address;
     ctx.frame = frame->caller;
-    FreeFrame(frame);
+    FreeFrame(ctx, frame);
   }
   if (error == nullptr) return false;
   KrErrorThrow(error);
@@ -566,26 +870,186 @@ bool Unwind(Context &ctx) {
 
 bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinition *handler) {
   KrScriptModule *module = instance->module;
-  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
-  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const KrScriptHandlerPlan *plan;
+  if (!KrScriptHandlerPlanOf(module, handler, plan)) return false;
+  const uint32_t parameters = plan->parameter_count;
   if (ctx.argument_count != parameters) return KrScriptThrowArgumentCount(module, &handler->base);
   Frame *frame;
-  if (!NewFrame(instance, handler, frame)) return false;
+  if (!NewFrame(ctx, instance, handler, plan, frame)) return false;
+  frame->caller = nullptr;
   for (uint32_t i = 0; i < parameters; ++i) {
-    if (KrHandlerTypeInfoGetParameterMode(signature, i) == kKrHandlerTypeFieldModeOut) continue;
-    __KrTypeInfo *type = KrHandlerTypeInfoGetParameterType(signature, i);
+    if (plan->modes[i] == kKrHandlerTypeFieldModeOut) continue;
+    __KrTypeInfo *type = plan->types[i];
     __KrValue *argument = ctx.arguments[i];
-    KrScriptCheck check =
-        argument != nullptr ? KrScriptCheckValue(argument, type, frame->registers[i]) : kKrScriptCheckMismatch;
+    KrScriptCheck check = argument != nullptr
+                              ? KrScriptCheckValueCached(argument, type, plan->passing[i], frame->registers[i].value)
+                              : kKrScriptCheckMismatch;
     if (check == kKrScriptCheckMismatch) KrScriptThrowArgumentType(module, handler, i, type, argument);
     if (check != kKrScriptCheckPassed) {
-      FreeFrame(frame);
+      FreeFrame(ctx, frame);
       return false;
     }
   }
   ctx.frame = frame;
   ctx.next_address = handler->start_address;
   return true;
+}
+
+// A value that would pass the check of a typed register, parameter or
+// result unchanged, known from the type last found to.
+[[gnu::always_inline]] inline bool PassesAsBefore(__KrValue *value, __KrTypeInfo *passing) {
+  return value != kKrNull && passing != nullptr && KrValueGetTypeInfo(value) == passing;
+}
+
+// Writes a value that needs no check into a register: a temporary, or a
+// typed one whose checks it has passed unchanged. False, with nothing done,
+// for any other.
+[[gnu::always_inline]] inline bool WriteUncheckedRegister(Frame *frame, uint32_t reg, __KrValue *value) {
+  if (reg < frame->first_temporary && !PassesAsBefore(value, frame->plan->passing[reg])) return false;
+  __KrValue *&slot = frame->registers[reg].value;
+  if (slot != value) {
+    Clear(frame, reg);
+    slot = KrValueRetain(value);
+  }
+  return true;
+}
+
+// The straight path of a call of a bytecode handler: every parameter in,
+// and every argument an unboxed real or a value that passes as it has
+// before. False, with nothing done, for anything else.
+bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
+  Frame *caller = ctx.frame;
+  KrScriptInstance *instance;
+  KrScriptDefinition *definition;
+  ResolveDefinition(caller->instance, instruction.inline_operands[0], instance, definition);
+  if (definition->kind != kKrScriptDefinitionKindHandler) return false;
+  auto *handler = reinterpret_cast<KrScriptHandlerDefinition *>(definition);
+  const KrScriptHandlerPlan *plan = handler->plan;
+  const uint32_t count = instruction.operand_count - 2;
+  if (plan == nullptr || !plan->all_in || count != plan->parameter_count) return false;
+  const uint32_t *arguments = instruction.operands + 2;
+  for (uint32_t i = 0; i < count; ++i) {
+    __KrValue *value = caller->registers[arguments[i]].value;
+    if (value == kUnboxed ? caller->registers[arguments[i]].cell.truth_type != nullptr || plan->passing[i] != kKrNumberTypeInfo
+                          : value == nullptr || !PassesAsBefore(value, plan->passing[i]))
+      return false;
+  }
+  Frame *frame;
+  if (!NewFrame(ctx, instance, handler, plan, frame)) {
+    KrErrorReset();
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    if (!PassUnboxed(caller, arguments[i], frame, i))
+      frame->registers[i].value = KrValueRetain(caller->registers[arguments[i]].value);
+  frame->caller = caller;
+  frame->return_address = instruction.next_address;
+  frame->result_register = instruction.inline_operands[1];
+  ctx.frame = frame;
+  ctx.next_address = handler->start_address;
+  return true;
+}
+
+// The straight path of a return to a calling frame: no out parameters, and
+// the value an unboxed real or one that passes the return type and the
+// caller's register as it has before. False, with nothing done, otherwise.
+bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
+  Frame *frame = ctx.frame;
+  Frame *caller = frame->caller;
+  if (caller == nullptr || frame->out_map != nullptr || instruction.operand_count != 1) return false;
+  const KrScriptHandlerPlan *plan = frame->plan;
+  const uint32_t returned = instruction.inline_operands[0];
+  __KrValue *value = frame->registers[returned].value;
+  if (value == kUnboxed) {
+    if (frame->registers[returned].cell.truth_type != nullptr ||
+        plan->passing[plan->first_temporary] != kKrNumberTypeInfo ||
+        !PassUnboxed(frame, returned, caller, frame->result_register))
+      return false;
+  } else if (value == nullptr || !PassesAsBefore(value, plan->passing[plan->first_temporary]) ||
+             !WriteUncheckedRegister(caller, frame->result_register, value)) {
+    return false;
+  }
+  ctx.frame = caller;
+  ctx.next_address = frame->return_address;
+  FreeFrame(ctx, frame);
+  return true;
+}
+
+// Runs the instructions until the run ends or fails. Jumps, jumps on an
+// unboxed truth, constants and copies that need no check, and number
+// operations, calls and returns on their straight paths run here, without
+// the context, which a full step of any other instruction needs.
+void Run(Context &ctx) {
+  using enum KrScriptStraight;
+  while (!ctx.error && ctx.frame != nullptr) {
+    Frame *frame = ctx.frame;
+    const KrScriptDecodedInstruction *instructions = frame->code->instructions;
+    uint32_t index = frame->code->index_of[ctx.next_address];
+    // The frame changed by a call or a return.
+    auto switch_frame = [&] {
+      frame = ctx.frame;
+      instructions = frame->code->instructions;
+      return frame->code->index_of[ctx.next_address];
+    };
+    for (bool straight = true; straight;) {
+      const KrScriptDecodedInstruction &instruction = instructions[index];
+      const uint32_t *operands = instruction.inline_operands;
+      uint32_t next = instruction.next_index;
+      switch (instruction.straight) {
+        case kNone: straight = false; break;
+        case kJump: next = instruction.jump_index; break;
+        case kJumpIfFalse:
+        case kJumpIfTrue: {
+          const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+          straight = frame->registers[operands[0]].value == kUnboxed &&
+                     (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo);
+          if (straight && (cell.truth != 0) == (instruction.straight == kJumpIfTrue)) next = instruction.jump_index;
+          break;
+        }
+        case kLoadConstant: {
+          __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
+          straight = WriteUncheckedRegister(frame, operands[0], value);
+          if (straight && instruction.loads_number) {
+            KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+            cell.real = instruction.loaded_real;
+            cell.boxed = value;
+          }
+          break;
+        }
+        case kCopyRegister: {
+          __KrValue *value = frame->registers[operands[1]].value;
+          straight = value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
+                                       : value != nullptr && WriteUncheckedRegister(frame, operands[0], value);
+          break;
+        }
+        case kCall:
+          straight = EnterDirectly(ctx, instruction);
+          if (straight) next = switch_frame();
+          break;
+        case kReturn:
+          straight = ReturnDirectly(ctx, instruction);
+          if (straight) next = switch_frame();
+          break;
+        case kPlus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kPlus>(frame, instruction, next); break;
+        case kMinus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMinus>(frame, instruction, next); break;
+        case kTimes: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kTimes>(frame, instruction, next); break;
+        case kOver: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kOver>(frame, instruction, next); break;
+        case kMod: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMod>(frame, instruction, next); break;
+        case kWrap: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kWrap>(frame, instruction, next); break;
+        case kGreaterThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThan>(frame, instruction, next); break;
+        case kGreaterThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThanOrEqual>(frame, instruction, next); break;
+        case kLessThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThan>(frame, instruction, next); break;
+        case kLessThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThanOrEqual>(frame, instruction, next); break;
+        case kEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kEqual>(frame, instruction, next); break;
+        case kNotEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kNotEqual>(frame, instruction, next); break;
+      }
+      // Code ends with a return, so what follows a straight instruction is
+      // an instruction.
+      if (straight) index = next;
+    }
+    ctx.next_address = instructions[index].address;
+    Step(ctx);
+  }
 }
 
 }  // namespace
@@ -614,8 +1078,9 @@ bool KrScriptCallHandlerOfInstance(KrScriptInstance *instance, KrScriptDefinitio
     ctx->arguments = count != 0 ? x_arguments : nullptr;
     ctx->argument_count = count;
     ok = EnterOutermost(*ctx, instance, reinterpret_cast<KrScriptHandlerDefinition *>(handler));
-    while (ok && !ctx->error && ctx->frame != nullptr) Step(*ctx);
+    if (ok) Run(*ctx);
     if (ok && ctx->error) ok = Unwind(*ctx);
+    DestroySpareFrames(*ctx);
     KrMemoryDelete(ctx);
   }
 

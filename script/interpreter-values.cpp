@@ -3,6 +3,7 @@
 // that fit pass as they are, ordinary values bound for a foreign type become
 // foreign values, and foreign values bound elsewhere are bridged back.
 #include "foundation/foreign.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "script/interpreter-private.h"
 
@@ -97,4 +98,59 @@ bool KrScriptBridgeValue(__KrValue *value, __KrValue *&r_bridged) {
     return Bridge(value, r_bridged);
   r_bridged = KrValueRetain(value);
   return true;
+}
+
+// Whether a value passes unchanged depends only on its type, except for the
+// null value (optional types) and foreign values (their descriptors), which
+// are never cached.
+KrScriptCheck KrScriptCheckValueCached(__KrValue *value, __KrTypeInfo *type, __KrTypeInfo *&x_passing,
+                                       __KrValue *&r_checked) {
+  __KrTypeInfo *value_type = KrValueGetTypeInfo(value);
+  if (value_type == x_passing && value != kKrNull) {
+    r_checked = KrValueRetain(value);
+    return kKrScriptCheckPassed;
+  }
+  KrScriptCheck check = KrScriptCheckValue(value, type, r_checked);
+  if (check == kKrScriptCheckPassed && r_checked == value && value != kKrNull &&
+      KrValueGetTypeCode(value) != kKrValueTypeCodeForeignValue)
+    KrValueAssign(x_passing, value_type);
+  return check;
+}
+
+bool KrScriptHandlerPlanOf(KrScriptModule *module, KrScriptHandlerDefinition *handler,
+                           const KrScriptHandlerPlan *&r_plan) {
+  if (handler->plan != nullptr) {
+    r_plan = handler->plan;
+    return true;
+  }
+  __KrTypeInfo *signature = KrScriptHandlerSignature(module, handler);
+  const uint32_t parameters = KrHandlerTypeInfoGetParameterCount(signature);
+  const uint32_t typed = parameters + handler->local_type_count;
+  KrScriptHandlerPlan *plan;
+  if (!KrMemoryNew(plan)) return false;
+  *plan = {parameters, typed, true, nullptr, nullptr, nullptr};
+  if (!KrMemoryNewArray(parameters, plan->modes) || !KrMemoryNewArray(typed + 1, plan->types) ||
+      !KrMemoryNewArray(typed + 1, plan->passing)) {
+    KrScriptFreeHandlerPlan(plan);
+    return false;
+  }
+  for (uint32_t i = 0; i < parameters; ++i) {
+    plan->modes[i] = KrHandlerTypeInfoGetParameterMode(signature, i);
+    plan->all_in = plan->all_in && plan->modes[i] == kKrHandlerTypeFieldModeIn;
+  }
+  for (uint32_t reg = 0; reg < typed; ++reg) plan->types[reg] = KrScriptModuleRegisterType(module, handler, reg);
+  plan->types[typed] = KrHandlerTypeInfoGetReturnType(signature);
+  handler->plan = plan;
+  r_plan = plan;
+  return true;
+}
+
+void KrScriptFreeHandlerPlan(KrScriptHandlerPlan *plan) {
+  if (plan == nullptr) return;
+  if (plan->passing != nullptr)
+    for (uint32_t i = 0; i <= plan->first_temporary; ++i) KrValueRelease(plan->passing[i]);
+  KrMemoryDeleteArray(plan->modes);
+  KrMemoryDeleteArray(plan->types);
+  KrMemoryDeleteArray(plan->passing);
+  KrMemoryDelete(plan);
 }

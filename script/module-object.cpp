@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
+#include "script/interpreter-private.h"
 #include "script/registry-private.h"
 
 namespace {
@@ -82,15 +83,20 @@ void KrScriptDestroyModule(KrScriptModule *module) {
     KrScriptReleaseObject(reinterpret_cast<KrScriptObject *>(record.dependencies[i].instance));
     record.dependencies[i].instance = nullptr;
   }
-  for (uint32_t i = 0; i < record.definition_count; ++i)
-    if (record.definitions[i] != nullptr && record.definitions[i]->kind == kKrScriptDefinitionKindForeignHandler)
-      KrScriptForeignUnprepare(reinterpret_cast<KrScriptForeignHandlerDefinition *>(record.definitions[i])->callable);
+  for (uint32_t i = 0; i < record.definition_count; ++i) {
+    KrScriptDefinition *definition = record.definitions[i];
+    if (definition != nullptr && definition->kind == kKrScriptDefinitionKindForeignHandler)
+      KrScriptForeignUnprepare(reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition)->callable);
+    if (definition != nullptr && definition->kind == kKrScriptDefinitionKindHandler)
+      KrScriptFreeHandlerPlan(reinterpret_cast<KrScriptHandlerDefinition *>(definition)->plan);
+  }
   for (uint32_t i = 0; i < record.type_count; ++i) {
     KrValueRelease(record.types[i]->typeinfo);
     record.types[i]->typeinfo = nullptr;
   }
   UnlinkLoadedModule(module);
   KrValueRelease(module->libraries);
+  KrScriptFreeDecodedCode(module->decoded);
   KrScriptReleaseModuleRecord(module);
   KrMemoryDelete(module);
 }

@@ -169,7 +169,31 @@ struct KrScriptHandlerDefinition {
   uint32_t finish_address;
   uint32_t attributes;
   uint32_t register_count;  // set by validation
+  struct KrScriptHandlerPlan *plan;  // made on the first call
 };
+
+// The arithmetic module's number operators and comparisons, which the
+// interpreter runs on its registers itself once a handler bound to one of
+// their shims is recognised; the answers are the shims' own.
+enum class KrScriptNumberOperation : uint8_t {
+  kNone,
+  kPlus,
+  kMinus,
+  kTimes,
+  kOver,
+  kMod,
+  kWrap,
+  kGreaterThan,
+  kGreaterThanOrEqual,
+  kLessThan,
+  kLessThanOrEqual,
+  kEqual,
+  kNotEqual,
+};
+
+constexpr bool KrScriptNumberOperationIsComparison(KrScriptNumberOperation operation) {
+  return operation >= KrScriptNumberOperation::kGreaterThan;
+}
 
 struct KrScriptForeignHandlerDefinition {
   KrScriptDefinition base;
@@ -179,6 +203,10 @@ struct KrScriptForeignHandlerDefinition {
   // until then.
   KrScriptForeignCallable callable;
   bool ui_thread;
+  // Set when binding recognised the operation; a comparison's result is a
+  // foreign value of the truth type.
+  KrScriptNumberOperation number_operation;
+  __KrTypeInfo *truth_type;  // not owned: the module's type table holds it
 };
 
 // Getter and setter are definition indexes plus one; 0 is none.
@@ -248,6 +276,7 @@ struct KrScriptModule {
   void (*builtin_finalize)();
   const KrScriptBuiltinShim *shims;
   __KrArray *libraries;  // library name -> loaded library value
+  struct KrScriptDecodedCode *decoded;  // made when its code first runs
 };
 
 extern const KrPickleRecordInfo kKrScriptModuleRecordInfo;

@@ -3,11 +3,16 @@
 // the one shim table, and calls going through the shims with each width.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/foreign.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
+#include "foundation/string.h"
 #include "script/builtin-shims.h"
 #include "script/foreign-handler.h"
 #include "script/instance.h"
@@ -250,3 +255,239 @@ TEST_F(BuiltinModulesTest, RefusesIndexesWithoutANativeFunction) {
 }
 
 }  // namespace
+
+// The arithmetic module's number operators and comparisons, which the
+// interpreter runs on its registers once they are bound, answer what their
+// foreign calls answer. Each program runs twice: calling the operation by
+// its definition, and through its handler value, which keeps the foreign
+// call. The programs chain a result into the next operation, keep it in a
+// typed local, jump on it and give it the register of the call's own null
+// result; the operands are integers, reals, NaN and a string.
+class NumberOperationTest : public BuiltinModulesTest {
+ protected:
+  // Registers: 0 a, 1 b, 2 the local of type any, 3 the result of the
+  // operation, 4 the call's own result, 5 the handler value.
+  enum Program { kChained, kInLocal, kJumpedOn, kIntoTheResult, kJumpedOnFalse, kThroughJumps };
+
+  static Bytes Apply(bool through_value, uint32_t operation, uint32_t left, uint32_t right, uint32_t out) {
+    return through_value ? Op(7, {5, 4, left, right, out}) : Op(6, {operation, 4, left, right, out});
+  }
+
+  static void AddProgram(Builder &b, uint32_t signature, uint32_t any, uint32_t operation, Program program,
+                         bool through_value, const char *name) {
+    std::vector<Bytes> code;
+    if (through_value) code.push_back(Op(8, {5, operation}));
+    switch (program) {
+      case kChained:
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Apply(through_value, operation, 3, 1, 3));
+        code.push_back(Op(5, {3}));
+        break;
+      case kInLocal:
+        code.push_back(Apply(through_value, operation, 0, 1, 2));
+        code.push_back(Op(5, {2}));
+        break;
+      case kJumpedOn:
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Op(2, {3, Jump(5)}));  // over the next return
+        code.push_back(Op(5, {0}));
+        code.push_back(Op(5, {1}));
+        break;
+      case kIntoTheResult:  // the call's null result is written last
+        code.push_back(Apply(through_value, operation, 0, 1, 4));
+        code.push_back(Op(10, {3, 4}));  // a list of it, as null is no answer
+        code.push_back(Op(5, {3}));
+        break;
+      case kJumpedOnFalse:
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Op(1, {3, Jump(5)}));  // over the next return
+        code.push_back(Op(5, {0}));
+        code.push_back(Op(5, {1}));
+        break;
+      case kThroughJumps:  // to the test and from it by way of plain jumps
+        code.push_back(Apply(through_value, operation, 0, 1, 3));
+        code.push_back(Op(0, {Jump(2)}));
+        code.push_back(Op(1, {3, Jump(5)}));  // to the jump over the next return
+        code.push_back(Op(5, {0}));
+        code.push_back(Op(0, {Jump(2)}));
+        code.push_back(Op(5, {1}));
+        break;
+    }
+    const uint32_t start = b.CodeSize();
+    for (const Bytes &instruction : code) b.Code(instruction);
+    b.Export(name, b.HandlerAt(signature, {{any, "local"}}, start, b.CodeSize(), name));
+  }
+
+  // "" and the answer's description, or the error's message.
+  std::string Run(const char *handler, __KrValue *left, __KrValue *right) {
+    __KrValue *arguments[] = {left, right};
+    __KrValue *result = nullptr;
+    KrAutoValue<__KrName> name(Name(handler));
+    if (!KrScriptInstanceInvokeHandler(m_instance, *name, arguments, 2, result))
+      return "error: " + KrTestTakeErrorMessage();
+    KrAutoValue<> held(result);
+    std::string answer = std::to_string(KrValueGetTypeCode(result)) + " ";
+    if (KrValueGetTypeCode(result) == kKrValueTypeCodeNumber) {
+      auto *number = static_cast<__KrNumber *>(result);
+      const double real = KrNumberFetchAsReal(number);
+      char digits[32];
+      std::snprintf(digits, sizeof digits, "%.17g", real);
+      return answer + (KrNumberIsReal(number) ? "real " : "integer ") + digits;
+    }
+    KrAutoValue<__KrString> description;
+    EXPECT_TRUE(KrValueCopyDescription(result, description.out()));
+    char *text = nullptr;
+    EXPECT_TRUE(KrStringConvertToCString(*description, text));
+    answer += text != nullptr ? text : "";
+    KrMemoryDelete(text);
+    return answer;
+  }
+};
+
+TEST_F(NumberOperationTest, AnswersAsTheForeignCallDoes) {
+  const char *const kOperations[] = {
+      "NumberPlusNumber",         "NumberMinusNumber",
+      "NumberTimesNumber",        "NumberOverNumber",
+      "NumberModNumber",          "NumberWrapNumber",
+      "NumberIsGreaterThanNumber", "NumberIsGreaterThanOrEqualToNumber",
+      "NumberIsLessThanNumber",   "NumberIsLessThanOrEqualToNumber",
+      "EqualToNumber",            "NotEqualToNumber"};
+  __KrNumber *integer, *negative, *zero;
+  ASSERT_TRUE(KrNumberCreateWithInteger(7, integer) && KrNumberCreateWithInteger(-3, negative) &&
+              KrNumberCreateWithInteger(0, zero));
+  KrAutoValue<__KrValue> operands[] = {KrAutoValue<__KrValue>(integer), KrAutoValue<__KrValue>(negative),
+                                       KrAutoValue<__KrValue>(zero),    KrAutoValue<__KrValue>(Number(2.5)),
+                                       KrAutoValue<__KrValue>(Number(0.1)), KrAutoValue<__KrValue>(Number(NAN)),
+                                       KrAutoValue<__KrValue>(KrValueRetain(KrSTR("two")))};
+  KrScriptModule *arithmetic = Module("com.brindlex.arithmetic");
+  ASSERT_NE(arithmetic, nullptr);
+  for (const char *operation_name : kOperations) {
+    const std::string imported = std::string("KrArithmeticEval") + operation_name;
+    Builder b("com.example.Numbers");
+    uint32_t builtin = b.Dependency("__builtin__");
+    uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+    uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+    uint32_t operation = b.External(b.Import(dependency, kHandler, imported), "operation");
+    uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+    const char *names[][2] = {{"chained", "chainedValue"}, {"local", "localValue"},
+                              {"jump", "jumpValue"},       {"same", "sameValue"},
+                              {"unless", "unlessValue"},   {"jumps", "jumpsValue"}};
+    for (Program program : {kChained, kInLocal, kJumpedOn, kIntoTheResult, kJumpedOnFalse, kThroughJumps})
+      for (bool through_value : {false, true})
+        AddProgram(b, signature, any, operation, program, through_value, names[program][through_value]);
+    KrScriptModule *module = KrTestLoad(b.Image());
+    ASSERT_NE(module, nullptr);
+    KrTestModuleHolder holder(module);
+    ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+    if (m_instance != nullptr) KrScriptInstanceDrop(m_instance);
+    ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+    for (const auto &left : operands)
+      for (const auto &right : operands)
+        for (const auto &name : names)
+          EXPECT_EQ(Run(name[0], *left, *right), Run(name[1], *left, *right))
+              << operation_name << " " << name[0];
+    KrScriptDefinition *definition;
+    KrAutoValue<__KrName> key(Name(imported.c_str()));
+    ASSERT_TRUE(KrScriptModuleLookupDefinition(arithmetic, *key, definition));
+    EXPECT_NE(reinterpret_cast<KrScriptForeignHandlerDefinition *>(definition)->number_operation,
+              KrScriptNumberOperation::kNone)
+        << operation_name;
+    KrScriptInstanceDrop(m_instance);
+    m_instance = nullptr;
+  }
+}
+
+// Results kept unboxed cross calls and returns only where a number would
+// pass unchanged; elsewhere the checks give the errors they always gave, and
+// a value type that passed once does not let another through. Each program
+// again runs with the operation called directly and through its value.
+TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
+  Builder b("com.example.Calls");
+  uint32_t builtin = b.Dependency("__builtin__");
+  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+  uint32_t number = b.DefinedType(b.External(b.Import(builtin, kType, "number"), "number"));
+  uint32_t string = b.DefinedType(b.External(b.Import(builtin, kType, "string"), "string"));
+  uint32_t minus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberMinusNumber"), "minus");
+  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
+  uint32_t less = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberIsLessThanNumber"), "less");
+  uint32_t two = b.Value(IntegerValue(2));
+  uint32_t takes_string = b.Handler(b.HandlerType({{kIn, string, "s"}}, any), {}, {Op(5, {0})}, "takesString");
+  uint32_t gives_string = b.Handler(b.HandlerType({{kIn, any, "n"}}, string), {}, {Op(5, {0})}, "givesString");
+  uint32_t takes_number = b.Handler(b.HandlerType({{kIn, number, "n"}}, number), {{number, "kept"}},
+                                    {Op(4, {1, 0}), Op(5, {1})}, "takesNumber");
+  b.Export("takesNumber", takes_number);
+  b.Export("relay", b.Handler(b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any), {},
+                              {Op(6, {takes_number, 2, 0}), Op(6, {takes_number, 3, 1}), Op(5, {3})}, "relay"));
+  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+  // Registers: 0 a, 1 b, 2 the local of type number, 3 the operation's
+  // result, 4 a call's result, 5 the handler value.
+  auto add = [&](const char *name, bool through_value, uint32_t operation, std::vector<Bytes> tail) {
+    std::vector<Bytes> code;
+    if (through_value) code.push_back(Op(8, {5, operation}));
+    code.push_back(Apply(through_value, operation, 0, 1, 3));
+    for (Bytes &instruction : tail) code.push_back(instruction);
+    const uint32_t start = b.CodeSize();
+    for (const Bytes &instruction : code) b.Code(instruction);
+    b.Export(std::string(name) + (through_value ? "Value" : ""),
+             b.HandlerAt(signature, {{number, "local"}}, start, b.CodeSize(), name));
+  };
+  for (bool through_value : {false, true}) {
+    add("intoString", through_value, minus, {Op(6, {takes_string, 4, 3}), Op(5, {4})});
+    add("truthIntoString", through_value, less, {Op(6, {takes_string, 4, 3}), Op(5, {4})});
+    add("fromString", through_value, minus, {Op(6, {gives_string, 4, 3}), Op(5, {4})});
+    add("intoNumber", through_value, plus, {Op(6, {takes_number, 4, 3}), Op(6, {takes_number, 4, 4}), Op(5, {4})});
+    add("inLocal", through_value, minus, {Op(4, {2, 3}), Op(6, {minus, 4, 2, 1, 2}), Op(5, {2})});
+  }
+  // fib(n), recursing through frames that are reused. Registers: 0 n, 1
+  // two, 2 the test, 3 one, 4 and 5 the halves, 6 the argument, 7 the calls'
+  // results.
+  uint32_t one = b.Value(IntegerValue(1));
+  const uint32_t fib_start = b.CodeSize();
+  const uint32_t fib = takes_number + 12;  // after relay and the ten programs above
+  for (const Bytes &instruction :
+       {Op(3, {1, two}), Op(6, {less, 7, 0, 1, 2}), Op(1, {2, Jump(5)}), Op(5, {0}), Op(3, {3, one}),
+        Op(6, {minus, 7, 0, 3, 6}), Op(6, {fib, 4, 6}), Op(6, {minus, 7, 0, 1, 6}), Op(6, {fib, 5, 6}),
+        Op(6, {plus, 7, 4, 5, 4}), Op(5, {4})})
+    b.Code(instruction);
+  ASSERT_EQ(b.HandlerAt(b.HandlerType({{kIn, any, "n"}}, any), {}, fib_start, b.CodeSize(), "fib"), fib);
+  b.Export("fib", fib);
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrAutoValue<__KrValue> operands[] = {KrAutoValue<__KrValue>(Number(7.5)), KrAutoValue<__KrValue>(Number(2)),
+                                       KrAutoValue<__KrValue>(KrValueRetain(KrSTR("two")))};
+  for (const char *name : {"intoString", "truthIntoString", "fromString", "intoNumber", "inLocal"})
+    for (const auto &left : operands)
+      for (const auto &right : operands)
+        EXPECT_EQ(Run(name, *left, *right), Run((std::string(name) + "Value").c_str(), *left, *right)) << name;
+  EXPECT_EQ(Run("intoNumber", *operands[0], *operands[1]), "2 real 9.5");
+  EXPECT_EQ(Run("intoString", *operands[0], *operands[1]).rfind("error: ", 0), 0u);
+
+  KrAutoValue<__KrValue> fifteen(Number(15));
+  __KrValue *argument = *fifteen;
+  __KrValue *result = nullptr;
+  ASSERT_TRUE(KrScriptInstanceInvokeHandler(m_instance, KrNAME("fib"), &argument, 1, result))
+      << KrTestTakeErrorMessage();
+  EXPECT_EQ(Read<double>(result), 610);
+  KrValueRelease(result);
+
+  // A value handed on from a call into a parameter that took numbers before.
+  EXPECT_EQ(Run("relay", *operands[0], *operands[1]), "2 real 2");
+  EXPECT_EQ(Run("relay", *operands[1], *operands[0]), "2 real 7.5");
+  for (const std::string &error : {Run("relay", *operands[0], *operands[2]), Run("relay", *operands[2], *operands[1])})
+    EXPECT_NE(error.find("passing to parameter n of com.example.Calls.takesNumber"), std::string::npos) << error;
+
+  // A number passed into a parameter of type number, then the null value and
+  // a string, which do not fit it.
+  for (__KrValue *value : {*operands[0], kKrNull, *operands[2], *operands[1]}) {
+    argument = value;
+    result = nullptr;
+    const bool ran = KrScriptInstanceInvokeHandler(m_instance, KrNAME("takesNumber"), &argument, 1, result);
+    KrValueRelease(result);
+    EXPECT_EQ(ran, value == *operands[0] || value == *operands[1]) << KrTestTakeErrorMessage();
+    KrErrorReset();
+  }
+}
