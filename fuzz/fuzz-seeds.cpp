@@ -550,6 +550,33 @@ void ParagraphRecordSeeds() {
   }
 }
 
+// Scrollbar records: a scale with a custom range and number format as the
+// control record writes it, after the version choice of the
+// scrollbar-record target (7: 8100), tag 15 left out as the reader expects.
+void ScrollbarRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  KrScrollbar *scrollbar = new KrScrollbar;
+  scrollbar->setId(1003);
+  scrollbar->setRectangle({0, 0, 200, 24});
+  scrollbar->setFlag(true, kKrScrollbarFlagScale | kKrScrollbarFlagValuesSet | kKrScrollbarFlagCustomRange);
+  KrStream *record = KrMemoryStreamCreate();
+  Check(record != nullptr && KrControlRecordSave(scrollbar, record, 0, true, 8100) == 0, "a scrollbar record");
+  void *bytes = nullptr;
+  uint64_t length = 0;
+  Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
+  KrMemoryStream *stream = KrMemoryStreamCreate();
+  Check(stream != nullptr && KrIOWriteUInt8(7, stream) == 0 &&
+            KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
+        "the seed");
+  WriteStreamSeed("scrollbar-record-fuzz", "scale-with-range", stream);
+  KrStreamClose(stream);
+  std::free(bytes);
+  delete scrollbar;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -570,5 +597,6 @@ int main(int argc, char **argv) {
   ButtonRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
+  ScrollbarRecordSeeds();
   return 0;
 }
