@@ -29,6 +29,7 @@
 #include "engine/render/object-snapshot-drawing.h"
 #include "engine/render/printer.h"
 #include "engine/render/screen-lock.h"
+#include "engine/render/scrollbar-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-menu-drawing.h"
 #include "engine/render/stack-view-hooks.h"
@@ -92,4 +93,7 @@ void KrEngineInstallLayers() {
   // its mnemonic: neither is built yet.
   KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
   KrTheDispatchHooks.activate_mnemonic = KrDispatchNoMnemonicButton;
+  // Scrollbars: scrollbars, scales and progress bars draw through the
+  // rendering layer.
+  KrRenderInstallScrollbarDrawing();
 }
