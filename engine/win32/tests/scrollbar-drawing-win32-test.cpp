@@ -1,17 +1,31 @@
 // Scrollbars in a real stack window in the Windows 95 look, painted when
 // the window asks and read back from the window's pixels: a progress bar's
 // blocks in its hilite colour up to its value over its shadow-coloured
-// track, and a vertical scrollbar's raised thumb over its stippled track.
+// track, and a horizontal scrollbar's raised thumb over its stippled track;
+// then a window of every style against scrollbar-drawing-reference.png.
+//
+// The reference is the window's own picture, written by window-reference.sh
+// (scrollbar-drawing-win32-test scrollbar-drawing-reference.png) and checked
+// by eye at 8x zoom: on the left a vertical scrollbar with its lowered
+// two-pixel border, boxed up and down arrows, grey-and-white stippled track
+// and raised thumb near the top; on the right, from the top, a progress bar
+// half filled with blue blocks over its olive track, a horizontal scrollbar
+// with its left and right arrows and its thumb a third along, and a scale
+// with its four-line track, its pentagon thumb pointing down at a quarter of
+// the range and five inner ticks below it between the two longer end ticks.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/render/tests/layer-fixture.h"
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/objects/scrollbar.h"
 #include "engine/render/scrollbar-drawing.h"
 #include "engine/win32/stack-paint-win32.h"
+#include "engine/win32/tests/window-reference-win32.h"
 
 namespace {
 
@@ -24,6 +38,23 @@ LRESULT CALLBACK ScrollbarWindowProc(HWND window, UINT message, WPARAM wparam, L
 }
 
 uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+
+// A window over the stack, painted once; null when none could be made.
+HWND ShowStack(KrStack *stack, int32_t width, int32_t height) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = ScrollbarWindowProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"KrTestScrollbarPaint";
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(0, L"KrTestScrollbarPaint", L"scrollbars", WS_POPUP, 0, 0, width, height, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) return nullptr;
+  s_shown = stack;
+  ShowWindow(window, SW_SHOWNA);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  return window;
+}
 
 // Within a few steps a channel: the window's pixel format may round.
 bool Near(uint32_t drawn, uint32_t wanted) {
@@ -38,58 +69,50 @@ constexpr uint32_t kFace = 0x00FF00;
 constexpr uint32_t kTop = 0xFFFF00;
 constexpr uint32_t kGrey = 0x808080;
 
-class ScrollbarPaintTest : public KrLayerTest {
+// The Windows 95 look over a dark card, the bars in colours of their own.
+class ScrollbarWindowTest : public KrLayerTest {
  protected:
   void SetUp() override {
     KrLayerTest::SetUp();
     KrRenderInstallScrollbarDrawing();
     KrLookAndFeel = kKrLookAndFeelWindows95;
     KrTestSetColor(card, kKrColorBack, {0x3333, 0x3333, 0x3333});
-    // 60 x 12 at (2, 2) without a border, half full: blocks 6 wide every 8
-    // from x 3 while they start before x 32.
-    progress = add<KrProbe<KrScrollbar>>({2, 2, 60, 12});
-    progress->setFlag(true, kKrScrollbarFlagProgress);
-    colour(progress);
-    // 62 x 20 at (2, 26): arrows of 20, the thumb stretched to 8 from x 22.
-    plain = add<KrProbe<KrScrollbar>>({2, 26, 62, 20});
-    colour(plain);
-    card->open();
-    KrExecContext context{nullptr, nullptr, nullptr};
-    progress->setBorderWidthProp(context, 0);
-    progress->setFlag(false, kKrObjectFlagShowBorder);
-    progress->setValues(32767.5, 0, 512, 65535);
-    plain->setFlag(false, kKrObjectFlagShowBorder);
-    plain->setValues(0, 8192, 512, 65535);
   }
   void TearDown() override {
     KrRenderRemoveScrollbarDrawing();
     KrLayerTest::TearDown();
   }
-  static void colour(KrScrollbar *bar) {
-    KrTestSetColor(bar, kKrColorHilite, {0, 0, 0xFFFF});
-    KrTestSetColor(bar, kKrColorShadow, {0x8080, 0x8080, 0});
-    KrTestSetColor(bar, kKrColorBack, {0, 0xFFFF, 0});
-    KrTestSetColor(bar, kKrColorTop, {0xFFFF, 0xFFFF, 0});
-    KrTestSetColor(bar, kKrColorBottom, {0xFFFF, 0, 0xFFFF});
+  KrScrollbar *bar(KrRectangle rectangle, uint32_t style_flag) {
+    KrScrollbar *made = add<KrProbe<KrScrollbar>>(rectangle);
+    made->setFlag(true, style_flag);
+    KrTestSetColor(made, kKrColorHilite, {0, 0, 0xFFFF});
+    KrTestSetColor(made, kKrColorShadow, {0x8080, 0x8080, 0});
+    KrTestSetColor(made, kKrColorBack, {0, 0xFFFF, 0});
+    KrTestSetColor(made, kKrColorTop, {0xFFFF, 0xFFFF, 0});
+    KrTestSetColor(made, kKrColorBottom, {0xFFFF, 0, 0xFFFF});
+    return made;
   }
-
-  KrScrollbar *progress = nullptr;
-  KrScrollbar *plain = nullptr;
+  // Without a border, half full.
+  static void halfFullProgress(KrScrollbar *progress) {
+    KrExecContext context{nullptr, nullptr, nullptr};
+    progress->setBorderWidthProp(context, 0);
+    progress->setFlag(false, kKrObjectFlagShowBorder);
+    progress->setValues(32767.5, 0, 512, 65535);
+  }
 };
 
-TEST_F(ScrollbarPaintTest, AProgressBarAndAScrollbarPaintInTheirWindow) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = ScrollbarWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestScrollbarPaint";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestScrollbarPaint", L"scrollbars", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+TEST_F(ScrollbarWindowTest, AProgressBarAndAScrollbarPaintInTheirWindow) {
+  // 60 x 12 at (2, 2): blocks 6 wide every 8 from x 3 while they start
+  // before x 32.
+  KrScrollbar *progress = bar({2, 2, 60, 12}, kKrScrollbarFlagProgress);
+  // 62 x 20 at (2, 26): arrows of 20, the thumb stretched to 8 from x 22.
+  KrScrollbar *plain = bar({2, 26, 62, 20}, 0);
+  card->open();
+  halfFullProgress(progress);
+  plain->setFlag(false, kKrObjectFlagShowBorder);
+  plain->setValues(0, 8192, 512, 65535);
+  HWND window = ShowStack(stack, kWidth, kHeight);
   ASSERT_NE(window, nullptr);
-  s_shown = stack;
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
   HDC dc = GetDC(window);
   struct Probe {
     int x, y;
@@ -117,6 +140,43 @@ TEST_F(ScrollbarPaintTest, AProgressBarAndAScrollbarPaintInTheirWindow) {
   ReleaseDC(window, dc);
   DestroyWindow(window);
   s_shown = nullptr;
+}
+
+// The four bars the reference shows, opened as a stack window opens them
+// (plain bars take border width 2).
+TEST_F(ScrollbarWindowTest, EveryStyleDrawsAsTheReferenceShows) {
+  KrScrollbar *vertical = bar({2, 2, 14, 44}, 0);
+  KrScrollbar *progress = bar({20, 2, 42, 10}, kKrScrollbarFlagProgress);
+  KrScrollbar *horizontal = bar({20, 14, 42, 12}, 0);
+  KrScrollbar *scale = bar({20, 28, 42, 18}, kKrScrollbarFlagScale);
+  card->open();
+  halfFullProgress(progress);
+  vertical->setValues(4000, 8192, 512, 65535);
+  horizontal->setValues(20000, 16384, 512, 65535);
+  scale->setFlag(false, kKrObjectFlagShowBorder);
+  // 0 to 100 by pages of 20 (the page increment follows the thumb size
+  // here): six intervals.
+  scale->setValues(25, 20, 0, 100);
+  HWND window = ShowStack(stack, kWidth, kHeight);
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint32_t> drawn = KrTestReadWindow(window, kWidth, kHeight);
+  DestroyWindow(window);
+  s_shown = nullptr;
+  if (KrTestWritingReference()) {
+    KrTestPrintPixels(drawn, kWidth, kHeight);
+    return;
+  }
+  uint32_t width = 0, height = 0;
+  const std::vector<uint32_t> reference =
+      KrTestReadReferencePng(std::string(KR_WIN32_TESTS_DIR) + "/scrollbar-drawing-reference.png", width, height);
+  ASSERT_EQ(width, uint32_t(kWidth));
+  ASSERT_EQ(height, uint32_t(kHeight));
+  // A channel may be a few steps off (the window's pixel format); a few
+  // pixels may differ along the thumb's slanted edges.
+  constexpr int kChannelTolerance = 4;
+  constexpr int kPixelsOff = 6;
+  std::string first;
+  EXPECT_LE(KrTestPixelsOff(drawn, reference, kWidth, kChannelTolerance, first), kPixelsOff) << "first at " << first;
 }
 
 }  // namespace
