@@ -12,6 +12,7 @@
 
 #include "engine/objects/font.h"
 #include "engine/objects/scrollbar.h"
+#include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
@@ -28,7 +29,6 @@ Look CurrentLook() {
   return kWindows95;
 }
 
-constexpr uint8_t kFullBlend = 100;
 // 3-D border styles: raised, and lowered.
 constexpr uint32_t kRaised = 1;
 constexpr uint32_t kLowered = 2;
@@ -95,18 +95,7 @@ void KrRenderRemoveScrollbarDrawing() { s_scrollbar_drawing.remove(); }
 
 void KrScrollbar::drawBar(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) {
   setFlag(m_rectangle.height < m_rectangle.width, kKrScrollbarFlagHorizontal);
-  const KrBitmapEffects *effects = getBitmapEffects();
-  if (!isolated) {
-    if (!sprite) {
-      context->setOpacity(uint8_t(uint32_t(getBlendLevel()) * 255 / kFullBlend));
-      context->setFunction(getInk());
-    }
-    if (effects != nullptr) {
-      if (!context->beginWithEffects(*effects, m_rectangle)) return;
-    } else {
-      context->begin(false);
-    }
-  }
+  if (!KrRenderBeginControlLayer(this, context, m_rectangle, isolated, sprite, dirty)) return;
   if (isThemed()) {
     KrThemeDrawInfo info = {getThemePart(), 0, 0, 0, nullptr, this};
     getThemeInfo(info);

@@ -100,22 +100,8 @@ TEST_F(ButtonWindowTest, TheButtonsOfAStackWindowDrawAsTheReferenceShows) {
   DestroyWindow(window);
   s_shown = nullptr;
 
-  if (KrTestWritingReference()) {
-    KrTestPrintPixels(drawn, kWidth, kHeight);
-    return;
-  }
-  uint32_t width = 0, height = 0;
-  const std::vector<uint32_t> reference =
-      KrTestReadReferencePng(std::string(KR_WIN32_TESTS_DIR) + "/button-drawing-reference.png", width, height);
-  ASSERT_EQ(width, uint32_t(kWidth));
-  ASSERT_EQ(height, uint32_t(kHeight));
-  // A channel may be a few steps off (the window's pixel format); a few
-  // pixels may differ where a slanted edge of a mark is filled.
-  constexpr int kChannelTolerance = 4;
-  constexpr int kPixelsOff = 6;
-  std::string first;
-  const int off = KrTestPixelsOff(drawn, reference, kWidth, kChannelTolerance, first);
-  EXPECT_LE(off, kPixelsOff) << "first at " << first;
+  // A few pixels may differ where a slanted edge of a mark is filled.
+  KrTestExpectReference(drawn, kWidth, kHeight, KR_WIN32_TESTS_DIR "/button-drawing-reference.png", 4, 6);
 }
 
 }  // namespace

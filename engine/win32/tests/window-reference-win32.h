@@ -2,10 +2,11 @@
 // as 0x00RRGGBB words, the reference PNG read, and the two compared with a
 // tolerance. The reference is the window's own picture, written by
 // window-reference.sh: with KR_REFERENCE_OUT set, a test prints its pixels
-// (KrTestPrintPixels) instead of comparing them, and the script packs them
-// into the PNG. Include after windows.h.
+// instead of comparing them, and the script packs them into the PNG.
+// Include after windows.h and gtest.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -45,18 +46,6 @@ inline std::vector<uint32_t> KrTestReadWindow(HWND window, int32_t width, int32_
     }
   ReleaseDC(window, dc);
   return drawn;
-}
-
-// Whether the reference is being written: the pixels are printed as rows of
-// hex words for the script.
-inline bool KrTestWritingReference() { return std::getenv("KR_REFERENCE_OUT") != nullptr; }
-
-inline void KrTestPrintPixels(const std::vector<uint32_t> &drawn, int32_t width, int32_t height) {
-  for (int32_t y = 0; y < height; ++y) {
-    std::printf("pixels");
-    for (int32_t x = 0; x < width; ++x) std::printf(" %06x", drawn[size_t(y) * size_t(width) + size_t(x)]);
-    std::printf("\n");
-  }
 }
 
 // The reference as 0x00RRGGBB words, rows top to bottom; empty when it is
@@ -108,4 +97,27 @@ inline int KrTestPixelsOff(const std::vector<uint32_t> &drawn, const std::vector
       break;
     }
   return off;
+}
+
+// The window's pixels against the picture at the path: a
+// channel may be the tolerance off (the window's pixel format), and at most
+// the given number of pixels may differ at all. While the reference is
+// being written, the pixels are printed for the script instead.
+inline void KrTestExpectReference(const std::vector<uint32_t> &drawn, int32_t width, int32_t height,
+                                  const std::string &picture, int tolerance, int pixels_off) {
+  if (std::getenv("KR_REFERENCE_OUT") != nullptr) {
+    for (int32_t y = 0; y < height; ++y) {
+      std::printf("pixels");
+      for (int32_t x = 0; x < width; ++x) std::printf(" %06x", drawn[size_t(y) * size_t(width) + size_t(x)]);
+      std::printf("\n");
+    }
+    return;
+  }
+  uint32_t read_width = 0, read_height = 0;
+  const std::vector<uint32_t> reference =
+      KrTestReadReferencePng(picture, read_width, read_height);
+  ASSERT_EQ(read_width, uint32_t(width)) << picture;
+  ASSERT_EQ(read_height, uint32_t(height)) << picture;
+  std::string first;
+  EXPECT_LE(KrTestPixelsOff(drawn, reference, width, tolerance, first), pixels_off) << "first at " << first;
 }
