@@ -58,16 +58,6 @@ class ScrollbarRecordTest : public KrStackFileIoTest {
     card->appendControl(bar);
     return bar;
   }
-  static KrScrollbar *findBar(KrStack *stack, const char *bar_name) {
-    KrControl *control = stack->getControls();
-    if (control == nullptr) return nullptr;
-    do {
-      if (control->getType() == kKrObjectTypeScrollbar && nameOf(control) == bar_name)
-        return static_cast<KrScrollbar *>(control);
-      control = static_cast<KrControl *>(control->nextNode());
-    } while (control != stack->getControls());
-    return nullptr;
-  }
   std::string get(KrObject *object, uint32_t id) {
     KrAutoValue<__KrString> value;
     if (!object->getStringProp(context, 0, id, false, value.out())) return "<error>";
@@ -130,7 +120,7 @@ TEST_F(ScrollbarRecordTest, ScrollbarsReadBackFromAStackFile) {
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
     ASSERT_NE(loaded, nullptr);
-    KrScrollbar *read = findBar(loaded, "Scale");
+    KrScrollbar *read = findControl<KrScrollbar>(loaded, kKrObjectTypeScrollbar, "Scale");
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(get(read, kKrPropertyStyle), "scale");
     EXPECT_EQ(get(read, kKrPropertyShowvalue), "true");
@@ -140,17 +130,17 @@ TEST_F(ScrollbarRecordTest, ScrollbarsReadBackFromAStackFile) {
     EXPECT_EQ(get(read, kKrPropertyThumbpos), "50") << "read as the format rounds it";
     EXPECT_NEAR(read->getPageIncrement(), 20, 0.01);
     EXPECT_NEAR(read->getLineIncrement(), 5, 0.01);
-    KrScrollbar *read_plain = findBar(loaded, "Plain");
+    KrScrollbar *read_plain = findControl<KrScrollbar>(loaded, kKrObjectTypeScrollbar, "Plain");
     ASSERT_NE(read_plain, nullptr);
     EXPECT_EQ(read_plain->getThumbPosition(), 1234) << "the default range is stored as it is";
     EXPECT_EQ(read_plain->getThumbSize(), 4096);
     EXPECT_FALSE(read_plain->getFlag(kKrScrollbarFlagCustomRange));
-    KrScrollbar *read_reversed = findBar(loaded, "Reversed");
+    KrScrollbar *read_reversed = findControl<KrScrollbar>(loaded, kKrObjectTypeScrollbar, "Reversed");
     ASSERT_NE(read_reversed, nullptr);
     EXPECT_NEAR(read_reversed->getThumbPosition(), 300, 0.1);
     EXPECT_NEAR(read_reversed->getThumbSize(), 100, 0.1) << "the thumb of a reversed range keeps its size";
     EXPECT_LT(read_reversed->getLineIncrement(), 0);
-    KrScrollbar *read_untouched = findBar(loaded, "Untouched");
+    KrScrollbar *read_untouched = findControl<KrScrollbar>(loaded, kKrObjectTypeScrollbar, "Untouched");
     ASSERT_NE(read_untouched, nullptr);
     EXPECT_FALSE(read_untouched->getFlag(kKrScrollbarFlagValuesSet));
     EXPECT_EQ(read_untouched->getThumbSize(), 8192);

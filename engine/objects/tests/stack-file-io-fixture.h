@@ -55,6 +55,19 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
     return KrStringGetCString(reinterpret_cast<__KrString *>(value));
   }
   static std::string nameOf(KrObject *object) { return KrTestText(KrNameGetString(object->getName())); }
+  // The stack's control of the type, of that class, with the name; null
+  // when it has none.
+  template <class Control>
+  static Control *findControl(KrStack *stack, uint32_t type, const char *control_name) {
+    KrControl *control = stack->getControls();
+    if (control == nullptr) return nullptr;
+    do {
+      if (control->getType() == type && nameOf(control) == control_name)
+        return static_cast<Control *>(control);
+      control = static_cast<KrControl *>(control->nextNode());
+    } while (control != stack->getControls());
+    return nullptr;
+  }
 
   // Loads the file at the path through the root, as the stack-file search
   // does.
