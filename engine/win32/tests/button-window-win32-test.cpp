@@ -17,32 +17,11 @@
 #include "engine/runtime/interface.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/tests/windowed-stack-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "foundation/number.h"
 
 namespace {
-
-// A stack shown in the test's window with the card it is given, without
-// the platform window an opened stack would make.
-class WindowedStack : public KrStack {
- public:
-  KrWindow getWindowIfOpen() override { return m_window; }
-  void showIn(HWND window, KrCard *card) {
-    m_window = static_cast<KrWindow>(static_cast<void *>(window));
-    m_current_card.setObject(card);
-    KrObject::open();
-    card->open();
-  }
-  uint32_t close() override {
-    if (KrCard *card = m_current_card.getObject()) card->close();
-    return KrObject::close();
-  }
-};
-
-class HandleScreen : public KrWin32Screen {
- public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
 
 // A button that notes each message it is sent with its first parameter, as
 // its script would hear it.
@@ -79,7 +58,7 @@ class ButtonWindowTest : public KrScriptedTreeTest {
     window = CreateWindowExW(0, L"KrTestButtonWindow", L"buttons", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
-    windowed = make<WindowedStack>();
+    windowed = make<KrTestWindowedStack>();
     ASSERT_TRUE(windowed->setNameFromCString("Installer"));
     windowed->setParent(root);
     objects.push_back(windowed);
@@ -130,9 +109,9 @@ class ButtonWindowTest : public KrScriptedTreeTest {
       KrWin32ScreenPump(0.0, true, false, abort, consumed);
   }
 
-  HandleScreen handle_screen;
+  KrTestHandleScreen handle_screen;
   HWND window = nullptr;
-  WindowedStack *windowed = nullptr;
+  KrTestWindowedStack *windowed = nullptr;
   KrCard *page = nullptr;
   KrButton *next = nullptr;
   KrButton *cancel = nullptr;

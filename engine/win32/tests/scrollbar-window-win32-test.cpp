@@ -14,32 +14,11 @@
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
 #include "engine/win32/screen-win32.h"
+#include "engine/win32/tests/windowed-stack-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "foundation/number.h"
 
 namespace {
-
-// A stack shown in the test's window with its card, without the platform
-// window an opened stack would make.
-class ShownStack : public KrStack {
- public:
-  KrWindow getWindowIfOpen() override { return m_window; }
-  void showIn(HWND window, KrCard *card) {
-    m_window = static_cast<KrWindow>(static_cast<void *>(window));
-    m_current_card.setObject(card);
-    KrObject::open();
-    card->open();
-  }
-  uint32_t close() override {
-    if (KrCard *card = m_current_card.getObject()) card->close();
-    return KrObject::close();
-  }
-};
-
-class NumberedScreen : public KrWin32Screen {
- public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
 
 // Notes each message with its parameter as the script would hear it.
 class NotingScrollbar : public KrScrollbar {
@@ -75,7 +54,7 @@ class ScrollbarWindowTest : public KrScriptedTreeTest {
     window = CreateWindowExW(0, L"KrTestScrollbarWindow", L"scrollbars", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
-    shown = make<ShownStack>();
+    shown = make<KrTestWindowedStack>();
     ASSERT_TRUE(shown->setNameFromCString("Installer"));
     shown->setParent(root);
     objects.push_back(shown);
@@ -119,9 +98,9 @@ class ScrollbarWindowTest : public KrScriptedTreeTest {
       KrWin32ScreenPump(0.0, true, false, abort, consumed);
   }
 
-  NumberedScreen numbered_screen;
+  KrTestHandleScreen numbered_screen;
   HWND window = nullptr;
-  ShownStack *shown = nullptr;
+  KrTestWindowedStack *shown = nullptr;
   KrCard *page = nullptr;
   KrScrollbar *bar = nullptr;
 };
