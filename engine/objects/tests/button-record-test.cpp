@@ -37,33 +37,9 @@ std::string TakeBytes(KrStream *stream) {
   return bytes;
 }
 
-class ButtonRecordTest : public KrStackFileIoTest {
+class ButtonRecordTest : public KrSavedStackTest {
  protected:
-  void SetUp() override {
-    KrStackFileIoTest::SetUp();
-    countStacksRead();
-    saved = make<KrStack>();
-    ASSERT_TRUE(saved->setNameFromCString("Main"));
-    saved->setParent(root);
-    saved->setRectangle({10, 20, 200, 100});
-    card = make<KrCard>();
-    card->setId(saved->newObjectId());
-    saved->insertCard(card);
-  }
-  void TearDown() override {
-    delete saved;
-    KrStackFileIoTest::TearDown();
-  }
-
-  KrButton *addButton(const char *button_name) {
-    auto *button = new KrProbe<KrButton>(&alive);
-    EXPECT_TRUE(button->setNameFromCString(button_name));
-    button->setId(saved->newObjectId());
-    button->setRectangle({4, 4, 80, 24});
-    saved->appendControl(button);
-    card->appendControl(button);
-    return button;
-  }
+  KrButton *addButton(const char *button_name) { return addControl<KrButton>(button_name, {4, 4, 80, 24}); }
   std::string get(KrObject *object, const char *word) {
     const KrKeywordEntry *entry = nullptr;
     EXPECT_TRUE(KrKeywordTableFind(kKrKeywordTableExpression, word, uint32_t(std::strlen(word)), entry)) << word;
@@ -108,8 +84,6 @@ class ButtonRecordTest : public KrStackFileIoTest {
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
-  KrStack *saved = nullptr;
-  KrCard *card = nullptr;
 };
 
 TEST_F(ButtonRecordTest, ButtonsReadBackFromAStackFile) {

@@ -32,32 +32,13 @@ std::string TakeBytes(KrStream *stream) {
   return bytes;
 }
 
-class ScrollbarRecordTest : public KrStackFileIoTest {
+class ScrollbarRecordTest : public KrSavedStackTest {
  protected:
   void SetUp() override {
-    KrStackFileIoTest::SetUp();
-    saved = make<KrStack>();
-    ASSERT_TRUE(saved->setNameFromCString("Main"));
-    saved->setParent(root);
+    KrSavedStackTest::SetUp();
     saved->setRectangle({10, 20, 300, 200});
-    card = make<KrCard>();
-    card->setId(saved->newObjectId());
-    saved->insertCard(card);
   }
-  void TearDown() override {
-    delete saved;
-    KrStackFileIoTest::TearDown();
-  }
-
-  KrScrollbar *addBar(const char *bar_name) {
-    auto *bar = new KrProbe<KrScrollbar>(&alive);
-    EXPECT_TRUE(bar->setNameFromCString(bar_name));
-    bar->setId(saved->newObjectId());
-    bar->setRectangle({4, 4, 200, 24});
-    saved->appendControl(bar);
-    card->appendControl(bar);
-    return bar;
-  }
+  KrScrollbar *addBar(const char *bar_name) { return addControl<KrScrollbar>(bar_name, {4, 4, 200, 24}); }
   std::string get(KrObject *object, uint32_t id) {
     KrAutoValue<__KrString> value;
     if (!object->getStringProp(context, 0, id, false, value.out())) return "<error>";
@@ -90,8 +71,6 @@ class ScrollbarRecordTest : public KrStackFileIoTest {
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
-  KrStack *saved = nullptr;
-  KrCard *card = nullptr;
 };
 
 TEST_F(ScrollbarRecordTest, ScrollbarsReadBackFromAStackFile) {

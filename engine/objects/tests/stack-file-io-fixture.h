@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/objects/card.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/stack-file.h"
@@ -97,4 +98,39 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
   std::string folder;
   std::string path;
   static inline int *s_counted = nullptr;
+};
+
+// A stack "Main" with one card, under the root but not in its ring, whose
+// controls a record test saves and reads back; stacks read are counted.
+class KrSavedStackTest : public KrStackFileIoTest {
+ protected:
+  void SetUp() override {
+    KrStackFileIoTest::SetUp();
+    countStacksRead();
+    saved = make<KrStack>();
+    ASSERT_TRUE(saved->setNameFromCString("Main"));
+    saved->setParent(root);
+    saved->setRectangle({10, 20, 200, 100});
+    card = make<KrCard>();
+    card->setId(saved->newObjectId());
+    saved->insertCard(card);
+  }
+  void TearDown() override {
+    delete saved;
+    KrStackFileIoTest::TearDown();
+  }
+  // A control of the class with the name and rectangle on the card.
+  template <class Control>
+  Control *addControl(const char *control_name, KrRectangle rectangle) {
+    auto *control = new KrProbe<Control>(&alive);
+    EXPECT_TRUE(control->setNameFromCString(control_name));
+    control->setId(saved->newObjectId());
+    control->setRectangle(rectangle);
+    saved->appendControl(control);
+    card->appendControl(control);
+    return control;
+  }
+
+  KrStack *saved = nullptr;
+  KrCard *card = nullptr;
 };

@@ -187,6 +187,36 @@ TEST_F(ScrollbarDrawingTest, AWindowsScaleDrawsItsPentagonAndTicks) {
   EXPECT_EQ(pixel(context, 5 + 190 * 3 / 11 + 3, tick_y + 1), kUnder) << "between ticks";
 }
 
+// A page step equal to the line step gives one interval: the end ticks
+// alone.
+TEST_F(ScrollbarDrawingTest, AScaleWithEqualStepsDrawsOnlyItsEndTicks) {
+  bar->setFlag(true, kKrScrollbarFlagScale);
+  bar->setFlag(false, kKrObjectFlagShowBorder);
+  bar->setRectangle({0, 0, 200, 34});
+  bar->setValues(0, 10, 10, 100);
+  KrGraphicsContext context(200, 40, true);
+  drawInto(context, {0, 0, 200, 40});
+  KrRectangle thumb;
+  bar->getThumbRect(thumb, 0);
+  const int16_t tick_y = int16_t(thumb.y + thumb.height + 2);
+  for (int16_t x = 6; x < 195; ++x) ASSERT_EQ(pixel(context, x, tick_y + 1), kUnder) << "no inner tick at " << x;
+  EXPECT_EQ(pixel(context, 5, tick_y + 3), kKrTestBlackPixel) << "the left end tick";
+  EXPECT_EQ(pixel(context, 195, tick_y + 3), kKrTestBlackPixel) << "the right end tick";
+}
+
+// In the Macintosh look a bar with nothing to scroll is inactive: a light
+// grey track without a thumb between bare arrows.
+TEST_F(ScrollbarDrawingTest, AMacintoshBarWithNothingToScrollIsDrawnInactive) {
+  KrLookAndFeel = kKrLookAndFeelMacintosh;
+  bar->setRectangle({4, 4, 20, 100});
+  bar->setValues(0, 65535, 512, 65535);
+  ASSERT_TRUE(bar->isInactive());
+  KrGraphicsContext context(28, 108, true);
+  drawInto(context, {0, 0, 28, 108});
+  for (int16_t y : {30, 54, 78}) EXPECT_EQ(pixel(context, 14, y), 0xFFE8E8E8) << "the light grey track at " << y;
+  EXPECT_EQ(pixel(context, 4, 54), kKrTestBlackPixel) << "the one-pixel border";
+}
+
 TEST_F(ScrollbarDrawingTest, TheThemeDrawsThePartsItSupports) {
   RecordingTheme theme;
   KrCurrentTheme = &theme;
