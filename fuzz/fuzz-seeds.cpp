@@ -480,6 +480,25 @@ void ImageRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// A control's record as the control record writes it, after a record
+// target's version choice byte, its object tag left out as the reader
+// expects.
+void WriteControlRecordSeed(const char *target, const char *name, KrControl *control, uint8_t choice,
+                            uint32_t version) {
+  KrStream *record = KrMemoryStreamCreate();
+  Check(record != nullptr && KrControlRecordSave(control, record, 0, true, version) == 0, "a control record");
+  void *bytes = nullptr;
+  uint64_t length = 0;
+  Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
+  KrMemoryStream *stream = KrMemoryStreamCreate();
+  Check(stream != nullptr && KrIOWriteUInt8(choice, stream) == 0 &&
+            KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
+        "the seed");
+  WriteStreamSeed(target, name, stream);
+  KrStreamClose(stream);
+  std::free(bytes);
+}
+
 // Button records: a button with a label, icons, a gravity and per-card
 // hilites as the control record writes it, after the version choice of the
 // button-record target (7: 8100), tag 8 left out as the reader expects.
@@ -495,18 +514,7 @@ void ButtonRecordSeeds() {
   button->setHiliteForCardId(1004, false);
   Check(button->setIconId(&KrButtonIcons::icon, 1001) && button->setIconId(&KrButtonIcons::hover, 1005),
         "the icons");
-  KrStream *record = KrMemoryStreamCreate();
-  Check(record != nullptr && KrControlRecordSave(button, record, 0, true, kVersion) == 0, "a button record");
-  void *bytes = nullptr;
-  uint64_t length = 0;
-  Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
-  KrMemoryStream *stream = KrMemoryStreamCreate();
-  Check(stream != nullptr && KrIOWriteUInt8(7, stream) == 0 &&
-            KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
-        "the seed");
-  WriteStreamSeed("button-record-fuzz", "hilites-and-icons", stream);
-  KrStreamClose(stream);
-  std::free(bytes);
+  WriteControlRecordSeed("button-record-fuzz", "hilites-and-icons", button, 7, kVersion);
   delete button;
   KrParentScriptFinalize();
   KrDeletionPoolsFinalize();
@@ -550,6 +558,22 @@ void ParagraphRecordSeeds() {
   }
 }
 
+// Scrollbar records: a scale with a custom range and number format as the
+// control record writes it, after the version choice of the
+// scrollbar-record target (7: 8100), tag 15 left out as the reader expects.
+void ScrollbarRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  KrScrollbar *scrollbar = new KrScrollbar;
+  scrollbar->setId(1003);
+  scrollbar->setRectangle({0, 0, 200, 24});
+  scrollbar->setFlag(true, kKrScrollbarFlagScale | kKrScrollbarFlagValuesSet | kKrScrollbarFlagCustomRange);
+  WriteControlRecordSeed("scrollbar-record-fuzz", "scale-with-range", scrollbar, 7, 8100);
+  delete scrollbar;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -570,5 +594,6 @@ int main(int argc, char **argv) {
   ButtonRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
+  ScrollbarRecordSeeds();
   return 0;
 }

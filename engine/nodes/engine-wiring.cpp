@@ -30,6 +30,7 @@
 #include "engine/render/object-snapshot-drawing.h"
 #include "engine/render/printer.h"
 #include "engine/render/screen-lock.h"
+#include "engine/render/scrollbar-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-menu-drawing.h"
 #include "engine/render/stack-view-hooks.h"
@@ -93,4 +94,7 @@ void KrEngineInstallLayers() {
   // menu button's mnemonic opens its menu.
   KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
   KrTheDispatchHooks.activate_mnemonic = KrButtonActivateMenuMnemonic;
+  // Scrollbars: scrollbars, scales and progress bars draw through the
+  // rendering layer.
+  KrRenderInstallScrollbarDrawing();
 }

@@ -127,8 +127,9 @@ KrControl *KrTemplateScrollbar = nullptr;
 namespace {
 
 // A copy of the template scrollbar (a plain one without it), owned by the
-// control: not in the tab order, hearing no messages, three-D and enabled as
-// the control is.
+// control: not in the tab order, hearing no messages, redrawn through the
+// control, three-D and enabled as the control is. A field is told of its
+// scrollbar's changes; a group reads its scrollbars after each step.
 KrControl *MakeOwnScrollbar(KrControl *owner) {
   KrScrollbar *made = KrTemplateScrollbar != nullptr && KrTemplateScrollbar->getType() == kKrObjectTypeScrollbar
                           ? new (std::nothrow) KrScrollbar(*static_cast<KrScrollbar *>(KrTemplateScrollbar))
@@ -139,6 +140,8 @@ KrControl *MakeOwnScrollbar(KrControl *owner) {
   made->setFlag(owner->getFlag(kKrObjectFlagThreeD), kKrObjectFlagThreeD);
   made->setFlag(owner->getFlag(kKrObjectFlagDisabled), kKrObjectFlagDisabled);
   made->setMessagesAllowed(false);
+  made->setEmbedded(true);
+  if (owner->getType() == kKrObjectTypeField) made->setOwner(owner);
   return made;
 }
 

@@ -94,6 +94,9 @@ struct KrThemeDrawInfo {
   uint32_t extra_code;
   void *data;
   KrObject *object;
+  // The piece of a composite part (a scrollbar's arrow, page area or
+  // thumb); 0 for the whole.
+  uint32_t sub_part = 0;
 };
 
 // The margins property's value ("Interface.Margins"): one value for all

@@ -13,6 +13,7 @@
 #include "engine/objects/image.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/stack.h"
+#include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
@@ -53,7 +54,6 @@ constexpr uint32_t kTabLast = 0x400000;
 constexpr uint8_t kUnusedStyle = 2;
 constexpr uint16_t kRoundRectRadius = 15;
 constexpr uint16_t kOptionIndicatorWidth = 12;
-constexpr uint8_t kFullBlend = 100;
 constexpr uint8_t kHalfOpacity = 127;
 // The reverse ink (the dotted focus rectangle) and the plain copy.
 constexpr uint32_t kInkReverse = 10;
@@ -210,19 +210,8 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
   const KrRectangle rectangle = getRectangle();
   const Look look = CurrentLook();
   const bool themed = Themed();
-  const KrBitmapEffects *effects = getBitmapEffects();
-  if (!isolated) {
-    if (!sprite) {
-      context->setOpacity(uint8_t(uint32_t(getBlendLevel()) * 255 / kFullBlend));
-      context->setFunction(getInk());
-    }
-    if (effects != nullptr) {
-      if (!context->beginWithEffects(*effects, Inset(rectangle, -int32_t(getDrawMargin())))) return;
-      dirty = context->getClip();
-    } else {
-      context->begin(false);
-    }
-  }
+  if (!KrRenderBeginControlLayer(this, context, Inset(rectangle, -int32_t(getDrawMargin())), isolated, sprite, dirty))
+    return;
 
   const KrButtonStyle style = getStyle();
   const KrButtonMenuMode mode = getMenuMode();

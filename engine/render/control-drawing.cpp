@@ -205,3 +205,21 @@ KrWiringPart<KrControlHooks> s_control_drawing(KrTheControlHooks, [] {
 void KrRenderInstallControlDrawing() { s_control_drawing.install(); }
 
 void KrRenderRemoveControlDrawing() { s_control_drawing.remove(); }
+
+bool KrRenderBeginControlLayer(KrControl *control, KrDrawingContext *context, KrRectangle rectangle, bool isolated,
+                               bool sprite, KrRectangle &x_dirty) {
+  constexpr uint32_t kFullBlend = 100;
+  if (isolated) return true;
+  if (!sprite) {
+    context->setOpacity(uint8_t(uint32_t(control->getBlendLevel()) * 255 / kFullBlend));
+    context->setFunction(control->getInk());
+  }
+  const KrBitmapEffects *effects = control->getBitmapEffects();
+  if (effects == nullptr) {
+    context->begin(false);
+    return true;
+  }
+  if (!context->beginWithEffects(*effects, rectangle)) return false;
+  x_dirty = context->getClip();
+  return true;
+}

@@ -14,3 +14,12 @@ void KrRenderInstallControlDrawing();
 // Takes them out again.
 void KrRenderRemoveControlDrawing();
 
+// Opens the layer a control draws its own area in, unless the draw is
+// isolated: the control's ink and blend level (unless drawn as a sprite),
+// then a layer with its bitmap effects over the rectangle, the dirty area
+// becoming the layer's clip, or a plain layer. False when the context
+// refuses the effects layer: nothing is to be drawn. The caller ends the
+// layer when this opened one.
+bool KrRenderBeginControlLayer(KrControl *control, KrDrawingContext *context, KrRectangle rectangle, bool isolated,
+                               bool sprite, KrRectangle &x_dirty);
+

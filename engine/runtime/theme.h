@@ -43,6 +43,15 @@ class KrTheme {
   virtual bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) {
     return false;
   }
+  // A part's rectangle of a kind (10: the thumb of a scrollbar, slider or
+  // spin part for the value its record carries); the sub-part under a
+  // point of a scrollbar, slider or spin part (0 none); a flag of the
+  // theme's (0: hot parts are tracked).
+  virtual bool getPartRect(const KrThemeDrawInfo &info, uint32_t kind, KrRectangle rectangle, KrRectangle &r_part) {
+    return false;
+  }
+  virtual uint32_t hitTest(const KrThemeDrawInfo &info, int16_t x, int16_t y, KrRectangle rectangle) { return 0; }
+  virtual bool getFlag(uint32_t index) { return false; }
 };
 
 // The loaded theme, or none.

@@ -37,43 +37,9 @@ std::string TakeBytes(KrStream *stream) {
   return bytes;
 }
 
-class ButtonRecordTest : public KrStackFileIoTest {
+class ButtonRecordTest : public KrSavedStackTest {
  protected:
-  void SetUp() override {
-    KrStackFileIoTest::SetUp();
-    countStacksRead();
-    saved = make<KrStack>();
-    ASSERT_TRUE(saved->setNameFromCString("Main"));
-    saved->setParent(root);
-    saved->setRectangle({10, 20, 200, 100});
-    card = make<KrCard>();
-    card->setId(saved->newObjectId());
-    saved->insertCard(card);
-  }
-  void TearDown() override {
-    delete saved;
-    KrStackFileIoTest::TearDown();
-  }
-
-  KrButton *addButton(const char *button_name) {
-    auto *button = new KrProbe<KrButton>(&alive);
-    EXPECT_TRUE(button->setNameFromCString(button_name));
-    button->setId(saved->newObjectId());
-    button->setRectangle({4, 4, 80, 24});
-    saved->appendControl(button);
-    card->appendControl(button);
-    return button;
-  }
-  static KrButton *findButton(KrStack *stack, const char *button_name) {
-    KrControl *control = stack->getControls();
-    if (control == nullptr) return nullptr;
-    do {
-      if (control->getType() == kKrObjectTypeButton && nameOf(control) == button_name)
-        return static_cast<KrButton *>(control);
-      control = static_cast<KrControl *>(control->nextNode());
-    } while (control != stack->getControls());
-    return nullptr;
-  }
+  KrButton *addButton(const char *button_name) { return addControl<KrButton>(button_name, {4, 4, 80, 24}); }
   std::string get(KrObject *object, const char *word) {
     const KrKeywordEntry *entry = nullptr;
     EXPECT_TRUE(KrKeywordTableFind(kKrKeywordTableExpression, word, uint32_t(std::strlen(word)), entry)) << word;
@@ -118,8 +84,6 @@ class ButtonRecordTest : public KrStackFileIoTest {
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
-  KrStack *saved = nullptr;
-  KrCard *card = nullptr;
 };
 
 TEST_F(ButtonRecordTest, ButtonsReadBackFromAStackFile) {
@@ -150,8 +114,8 @@ TEST_F(ButtonRecordTest, ButtonsReadBackFromAStackFile) {
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
     ASSERT_NE(loaded, nullptr);
-    KrButton *read = findButton(loaded, "Go");
-    KrButton *read_plain = findButton(loaded, "Plain");
+    KrButton *read = findControl<KrButton>(loaded, kKrObjectTypeButton, "Go");
+    KrButton *read_plain = findControl<KrButton>(loaded, kKrObjectTypeButton, "Plain");
     ASSERT_TRUE(read != nullptr && read_plain != nullptr);
     EXPECT_EQ(get(read, "label"), "Start \xC3\xA9");
     EXPECT_EQ(get(read, "labelWidth"), "30");
@@ -170,7 +134,7 @@ TEST_F(ButtonRecordTest, ButtonsReadBackFromAStackFile) {
     EXPECT_TRUE(read->getHiliteForCard(card->getId()));
     EXPECT_EQ(read_plain->getRightMargin(), 9);
     EXPECT_EQ(read_plain->getLeftMargin(), 4);
-    EXPECT_TRUE(findButton(loaded, "Go")->getFlag(kKrButtonFlagDefaultMargins));
+    EXPECT_TRUE(findControl<KrButton>(loaded, kKrObjectTypeButton, "Go")->getFlag(kKrButtonFlagDefaultMargins));
     root->destroyStack(loaded, true);
   }
 }

@@ -1,7 +1,7 @@
 // A group's own scrollbars: made while their flags are on as copies of the
-// template scrollbar, hearing no messages and outside the tab order, gone
-// when the flags go off, told when the group is disabled, and copied with
-// the group.
+// template scrollbar, embedded, hearing no messages and outside the tab
+// order, gone when the flags go off, told when the group is disabled, and
+// copied with the group.
 #include <memory>
 
 #include "engine/objects/object-classes.h"
@@ -38,6 +38,8 @@ TEST_F(ControlScrollbarsTest, TheFlagsMakeAndRemoveTheScrollbars) {
   EXPECT_FALSE(h->getMessagesAllowed());
   EXPECT_FALSE(h->getFlag(kKrObjectFlagTraversalOn));
   EXPECT_TRUE(h->getFlag(kKrObjectFlagThreeD));
+  EXPECT_TRUE(static_cast<KrScrollbar *>(h)->isEmbedded()) << "redrawn through the group";
+  EXPECT_EQ(static_cast<KrScrollbar *>(h)->getOwner(), nullptr) << "a group reads its scrollbars itself";
   EXPECT_EQ(box->getVScrollbar(), nullptr);
   ASSERT_EQ(set(box, "vScrollbar", "true"), "");
   EXPECT_NE(box->getVScrollbar(), nullptr);

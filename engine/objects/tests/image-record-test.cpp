@@ -109,16 +109,6 @@ class ImageRecordTest : public KrStackFileIoTest {
     KrValueRelease(data);
     return bytes;
   }
-  static KrImage *findImage(KrStack *stack, const char *image_name) {
-    KrControl *control = stack->getControls();
-    if (control == nullptr) return nullptr;
-    do {
-      if (control->getType() == kKrObjectTypeImage && nameOf(control) == image_name)
-        return static_cast<KrImage *>(control);
-      control = static_cast<KrControl *>(control->nextNode());
-    } while (control != stack->getControls());
-    return nullptr;
-  }
 
   KrStack *saved = nullptr;
   KrCard *card_of_saved = nullptr;
@@ -157,9 +147,9 @@ TEST_F(ImageRecordTest, ImagesReadBackWithTheirPixelsAndSettings) {
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
     ASSERT_NE(loaded, nullptr);
-    KrImage *read_painted = findImage(loaded, "Painted");
-    KrImage *read_imported = findImage(loaded, "Imported");
-    KrImage *read_shown = findImage(loaded, "Shown");
+    KrImage *read_painted = findControl<KrImage>(loaded, kKrObjectTypeImage, "Painted");
+    KrImage *read_imported = findControl<KrImage>(loaded, kKrObjectTypeImage, "Imported");
+    KrImage *read_shown = findControl<KrImage>(loaded, kKrObjectTypeImage, "Shown");
     ASSERT_TRUE(read_painted != nullptr && read_imported != nullptr && read_shown != nullptr);
     EXPECT_EQ(pixels(read_painted), painted_pixels);
     EXPECT_EQ(read_painted->getXHot(), 2);
@@ -208,7 +198,7 @@ TEST_F(ImageRecordTest, PixelsSetByScriptComeBackInEachFileFormat) {
     ASSERT_EQ(save(saved, path, int32_t(kKrFileVersionNewest)), kKrIOStatusSuccess) << result();
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
-    KrImage *read = findImage(loaded, nameOf(image).c_str());
+    KrImage *read = findControl<KrImage>(loaded, kKrObjectTypeImage, nameOf(image).c_str());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->getCompression(), code);
     __KrData *text = nullptr;
@@ -310,7 +300,7 @@ TEST_F(ImageRecordTest, RunLengthImagesComeBackWithTheirOwnColours) {
     for (size_t index = 0; index < std::size(kCases); ++index) {
       const Case &c = kCases[index];
       SCOPED_TRACE(c.name);
-      KrImage *read = findImage(loaded, c.name);
+      KrImage *read = findControl<KrImage>(loaded, kKrObjectTypeImage, c.name);
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(read->getCompression(), 0u);
       EXPECT_EQ(pixels(read), shown[index]);
@@ -549,11 +539,11 @@ TEST_F(StoredDataRecordTest, RunLengthPaletteAndDrawingDataOpenAndSurviveASave) 
     KrStack *loaded = nullptr;
     ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
     for (const auto &[name, bytes] : expected) {
-      KrImage *read = findImage(loaded, name);
+      KrImage *read = findControl<KrImage>(loaded, kKrObjectTypeImage, name);
       ASSERT_NE(read, nullptr) << name;
       EXPECT_EQ(pixels(read), bytes) << name;
     }
-    KrImage *read_drawing = findImage(loaded, "Drawing");
+    KrImage *read_drawing = findControl<KrImage>(loaded, kKrObjectTypeImage, "Drawing");
     ASSERT_NE(read_drawing, nullptr);
     ASSERT_NE(read_drawing->getRep(), nullptr);
     EXPECT_EQ(read_drawing->getRep()->getType(), kKrImageRepTypeVector) << "a drawing is stored as its bytes";
@@ -610,13 +600,13 @@ TEST_F(StoredDataRecordTest, AnImagesOwnColoursComeBackBesideItsPalette) {
   ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
   for (const char *name : {"Painted", "Plain"}) {
     SCOPED_TRACE(name);
-    KrImage *read = findImage(loaded, name);
+    KrImage *read = findControl<KrImage>(loaded, kKrObjectTypeImage, name);
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->getColorCount(), 1);
     EXPECT_EQ(read->getColors()[0].green, own.green);
     EXPECT_EQ(read->getColorPatternMask(), std::string(name) == "Painted" ? 0x0002 : 0x0004);
   }
-  KrImage *read = findImage(loaded, "Painted");
+  KrImage *read = findControl<KrImage>(loaded, kKrObjectTypeImage, "Painted");
   EXPECT_EQ(pixels(read), std::string("\xFF\xFF\x00\x00\xFF\x00\xFF\x00\xFF\xFF\x00\x00\x00\x00\x00\x00", 16));
   root->destroyStack(loaded, true);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/objects/card.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/stack-file.h"
@@ -55,6 +56,19 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
     return KrStringGetCString(reinterpret_cast<__KrString *>(value));
   }
   static std::string nameOf(KrObject *object) { return KrTestText(KrNameGetString(object->getName())); }
+  // The stack's control of the type, of that class, with the name; null
+  // when it has none.
+  template <class Control>
+  static Control *findControl(KrStack *stack, uint32_t type, const char *control_name) {
+    KrControl *control = stack->getControls();
+    if (control == nullptr) return nullptr;
+    do {
+      if (control->getType() == type && nameOf(control) == control_name)
+        return static_cast<Control *>(control);
+      control = static_cast<KrControl *>(control->nextNode());
+    } while (control != stack->getControls());
+    return nullptr;
+  }
 
   // Loads the file at the path through the root, as the stack-file search
   // does.
@@ -84,4 +98,39 @@ class KrStackFileIoTest : public KrScriptedTreeTest {
   std::string folder;
   std::string path;
   static inline int *s_counted = nullptr;
+};
+
+// A stack "Main" with one card, under the root but not in its ring, whose
+// controls a record test saves and reads back; stacks read are counted.
+class KrSavedStackTest : public KrStackFileIoTest {
+ protected:
+  void SetUp() override {
+    KrStackFileIoTest::SetUp();
+    countStacksRead();
+    saved = make<KrStack>();
+    ASSERT_TRUE(saved->setNameFromCString("Main"));
+    saved->setParent(root);
+    saved->setRectangle({10, 20, 200, 100});
+    card = make<KrCard>();
+    card->setId(saved->newObjectId());
+    saved->insertCard(card);
+  }
+  void TearDown() override {
+    delete saved;
+    KrStackFileIoTest::TearDown();
+  }
+  // A control of the class with the name and rectangle on the card.
+  template <class Control>
+  Control *addControl(const char *control_name, KrRectangle rectangle) {
+    auto *control = new KrProbe<Control>(&alive);
+    EXPECT_TRUE(control->setNameFromCString(control_name));
+    control->setId(saved->newObjectId());
+    control->setRectangle(rectangle);
+    saved->appendControl(control);
+    card->appendControl(control);
+    return control;
+  }
+
+  KrStack *saved = nullptr;
+  KrCard *card = nullptr;
 };

@@ -22,11 +22,6 @@
 
 namespace {
 
-class HandleScreen : public KrWin32Screen {
- public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
-
 class ButtonWindowTest : public KrScriptedTreeTest {
  protected:
   void SetUp() override {
@@ -90,7 +85,7 @@ class ButtonWindowTest : public KrScriptedTreeTest {
     post(WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
   }
 
-  HandleScreen handle_screen;
+  KrTestHandleScreen handle_screen;
   HWND window = nullptr;
   KrTestWindowedStack *windowed = nullptr;
   KrCard *page = nullptr;

@@ -1,7 +1,7 @@
-// Buttons in a real window for the wine tests: a stack shown in a window the
-// test made, buttons that note what their script would hear, and the pump
-// that runs every posted message. Include it after the object-model test
-// headers: the Windows headers make "interface" a keyword.
+// Buttons in a real window for the wine tests: the windowed stack, buttons
+// that note what their script would hear, and the pump that runs every
+// posted message. Include it after the object-model test headers: the
+// Windows headers make "interface" a keyword.
 #pragma once
 
 #include <windows.h>
@@ -11,25 +11,9 @@
 #include "engine/objects/button.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/win32/screen-win32.h"
+#include "engine/win32/tests/windowed-stack-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "foundation/number.h"
-
-// A stack shown in the test's window with the card it is given, without
-// the platform window an opened stack would make.
-class KrTestWindowedStack : public KrStack {
- public:
-  KrWindow getWindowIfOpen() override { return m_window; }
-  void showIn(HWND window, KrCard *card) {
-    m_window = static_cast<KrWindow>(static_cast<void *>(window));
-    m_current_card.setObject(card);
-    KrObject::open();
-    card->open();
-  }
-  uint32_t close() override {
-    if (KrCard *card = m_current_card.getObject()) card->close();
-    return KrObject::close();
-  }
-};
 
 // A button that notes the messages of a click and of a menu pick with its
 // name and first parameter, as its script would hear them.

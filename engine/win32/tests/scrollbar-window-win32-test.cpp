@@ -1,0 +1,140 @@
+// Scrollbars in a stack window through the real Windows message queue and
+// window procedure: the thumb dragged by posted mouse messages moves the
+// value and sends "scrollbarDrag", and a click on an arrow steps it. The
+// scrollbar notes the messages it is sent.
+// The fixture first: the Windows headers make "interface" a keyword.
+#include "engine/objects/tests/window-stack.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/objects/scrollbar.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/headless-screen.h"
+#include "engine/runtime/interface.h"
+#include "engine/win32/screen-win32.h"
+#include "engine/win32/tests/windowed-stack-win32.h"
+#include "engine/win32/window-events-win32.h"
+#include "foundation/number.h"
+
+namespace {
+
+// Notes each message with its parameter as the script would hear it.
+class NotingScrollbar : public KrScrollbar {
+ public:
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
+    const std::string message = KrTestText(KrNameGetString(name));
+    if (message.rfind("scrollbar", 0) != 0 && message != "mouseDown" && message != "mouseUp" &&
+        message != "mouseRelease")
+      return KrScrollbar::handleMessage(kind, name, parameters, passing);
+    std::string entry = message;
+    __KrValue *value = parameters != nullptr ? parameters->getValue() : nullptr;
+    if (value != nullptr && KrValueGetTypeCode(value) == kKrValueTypeCodeString)
+      entry += " " + KrTestText(static_cast<__KrString *>(value));
+    else if (value != nullptr)
+      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)));
+    s_log.push_back(entry);
+    return kKrExecStatusNormal;
+  }
+};
+
+class ScrollbarWindowTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    KrTheScreen = &numbered_screen;
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
+    WNDCLASSW window_class = {};
+    window_class.style = CS_DBLCLKS;
+    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"KrTestScrollbarWindow";
+    RegisterClassW(&window_class);
+    window = CreateWindowExW(0, L"KrTestScrollbarWindow", L"scrollbars", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    shown = make<KrTestWindowedStack>();
+    ASSERT_TRUE(shown->setNameFromCString("Installer"));
+    shown->setParent(root);
+    objects.push_back(shown);
+    page = make<KrCard>();
+    shown->insertCard(page);
+    page->setRectangle({0, 0, 300, 200});
+    // A horizontal bar with its border of 2: the track runs from x 38 to
+    // 202 and the thumb at 0 takes x 38 to 57.
+    bar = make<NotingScrollbar>();
+    ASSERT_TRUE(bar->setNameFromCString("Progress"));
+    bar->setId(shown->newObjectId());
+    bar->setRectangle({20, 20, 200, 20});
+    shown->appendControl(bar);
+    page->appendControl(bar);
+    shown->showIn(window, page);
+    root->addStack(shown);
+    KrTheDispatcher = root;
+    s_log.clear();
+  }
+  void TearDown() override {
+    numbered_screen.cancelMessages(bar, nullptr, nullptr);
+    KrTheDispatcher = nullptr;
+    shown->close();
+    DestroyWindow(window);
+    root->removeStack(shown);
+    KrWin32PointerGrabbed = false;
+    KrMouseButtonsDown = 0;
+    KrButtonState = 0;
+    KrScrollbarMode = kKrScrollbarPartNone;
+    KrScriptedTreeTest::TearDown();
+    KrTheScreen = KrHeadlessScreenGet();
+  }
+
+  void post(UINT message, WPARAM wparam, int x, int y) { PostMessageW(window, message, wparam, MAKELPARAM(x, y)); }
+  static void pump() {
+    bool abort;
+    bool consumed;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) ||
+           KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
+      KrWin32ScreenPump(0.0, true, false, abort, consumed);
+  }
+
+  KrTestHandleScreen numbered_screen;
+  HWND window = nullptr;
+  KrTestWindowedStack *shown = nullptr;
+  KrCard *page = nullptr;
+  KrScrollbar *bar = nullptr;
+};
+
+TEST_F(ScrollbarWindowTest, TheThumbDraggedByPostedMouseMessagesMovesTheValue) {
+  post(WM_MOUSEMOVE, 0, 45, 30);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, 45, 30);
+  pump();
+  EXPECT_TRUE(bar->getExtraFlag(kKrScrollbarStateDragging)) << "the press took the thumb";
+  post(WM_MOUSEMOVE, MK_LBUTTON, 100, 30);
+  pump();
+  // The thumb's centre went from 48 to 103 of a travel of 144 pixels for
+  // the values 0 to 57343.
+  const double moved = bar->getThumbPosition();
+  EXPECT_NEAR(moved, 57343.0 * 55 / 144, 1);
+  post(WM_MOUSEMOVE, MK_LBUTTON, 290, 30);
+  pump();
+  EXPECT_EQ(bar->getThumbPosition(), 57343) << "past the end the thumb stops there";
+  post(WM_LBUTTONUP, 0, 290, 30);
+  pump();
+  EXPECT_FALSE(bar->getExtraFlag(kKrScrollbarStateDragging));
+  const std::string text = log();
+  EXPECT_EQ(text.rfind("mouseDown 1 scrollbarDrag ", 0), 0u) << text;
+  EXPECT_NE(text.find("scrollbarDrag 57343 mouseRelease 1"), std::string::npos) << text;
+}
+
+TEST_F(ScrollbarWindowTest, AClickOnTheRightArrowStepsTheValue) {
+  post(WM_MOUSEMOVE, 0, 212, 30);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, 212, 30);
+  pump();
+  post(WM_LBUTTONUP, 0, 212, 30);
+  pump();
+  EXPECT_EQ(log(), "mouseDown 1 scrollbarLineInc 512 mouseUp 1");
+  EXPECT_EQ(bar->getThumbPosition(), 512);
+}
+
+}  // namespace
