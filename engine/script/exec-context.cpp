@@ -122,11 +122,6 @@ void KrExecContext::setTheResultToCharsWithLength(const char *chars, uint32_t le
 }
 
 // Kept inline: a number that goes back to a caller is not made a value.
-void KrExecContext::setTheResultToNumber(double number) {
-  if (Krresult != nullptr) KrExecValueSetDouble(Krresult->value, number);
-  KrReturnMode = 0;
-}
-
 void KrExecContext::setTheResultToBoolean(bool flag) { storeResult(flag ? kKrTrueString : kKrFalseString, 0); }
 
 namespace {

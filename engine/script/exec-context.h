@@ -263,7 +263,10 @@ class KrExecContext {
   void setTheResultToCString(const char *text);
   void setTheResultToChars(const char *text);
   void setTheResultToCharsWithLength(const char *chars, uint32_t length);
-  void setTheResultToNumber(double number);
+  void setTheResultToNumber(double number) {
+    if (Krresult != nullptr) KrExecValueSetDouble(Krresult->value, number);
+    KrReturnMode = 0;
+  }
   void setTheResultToBoolean(bool flag);
   void setTheResultForValue(__KrValue *value);
   void setTheResultForError(__KrValue *value);

@@ -65,12 +65,16 @@ void FreeVariables(KrVariable **variables, uint16_t count) {
 void KrScriptHandler::releaseArguments(const KrActivation &activation) {
   for (uint16_t i = 0; i < activation.container_count; ++i) {
     if (activation.owned[i] == 0) continue;
-    KrVariable *variable = activation.containers[i]->getVariable();
-    KrExecValueRelease(variable->value);
-    variable->flags = KrVariableFlags{};
+    KrVariable &variable = activation.values[i];
+    KrExecValueRelease(variable.value);
+    variable.flags = KrVariableFlags{};
   }
 }
 
+// A slot is by reference or by value for good (the parameters are fixed
+// once the handler is parsed), so a by-value slot gets its container, its
+// variable's name and its mark here, once, and a call stores only the
+// value; a by-reference slot takes the caller's container at each call.
 bool KrScriptHandler::makeFrame(uint16_t capacity, Frame *&r_frame) {
   Frame *frame;
   if (!KrMemoryNew(frame)) return false;
@@ -82,7 +86,13 @@ bool KrScriptHandler::makeFrame(uint16_t capacity, Frame *&r_frame) {
     freeFrame(frame);
     return false;
   }
-  for (uint16_t i = 0; i < capacity; ++i) frame->by_value[i].setVariable(&frame->variables[i]);
+  for (uint16_t i = 0; i < capacity; ++i) {
+    frame->by_value[i].setVariable(&frame->variables[i]);
+    if (i < m_parameter_count && m_parameters[i].by_reference) continue;
+    frame->variables[i].name = i < m_parameter_count ? m_parameters[i].name : kKrEmptyName;
+    frame->containers[i] = &frame->by_value[i];
+    frame->owned[i] = 1;
+  }
   r_frame = frame;
   return true;
 }
@@ -441,22 +451,18 @@ bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *argumen
   x_activation.containers = frame->containers;
   x_activation.owned = frame->owned;
   x_activation.values = frame->variables;
+  // Every slot counts from the start: a by-value one the loop has not
+  // reached is empty, and releasing it on a failure does nothing.
+  x_activation.container_count = count;
   KrParameter *argument = bound;
   for (uint16_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
-    const bool by_reference = i < m_parameter_count && m_parameters[i].by_reference;
-    if (by_reference) {
+    if (frame->owned[i] == 0) {
       if (argument == nullptr || argument->getContainer() == nullptr) return false;
       frame->containers[i] = argument->getContainer();
-      frame->owned[i] = 0;
-      x_activation.container_count = uint16_t(i + 1);
       continue;
     }
-    KrVariable *variable = &frame->variables[i];
-    variable->name = i < m_parameter_count ? m_parameters[i].name : kKrEmptyName;
-    frame->containers[i] = &frame->by_value[i];
-    frame->owned[i] = 1;
-    x_activation.container_count = uint16_t(i + 1);
     if (argument == nullptr) continue;
+    KrVariable *variable = &frame->variables[i];
     // An inline scalar (a number) goes in as the argument holds it.
     if (argument->getContainer() == nullptr && argument->getExecValue().type > kKrExecValueTypeNumber) {
       variable->value = argument->getExecValue();

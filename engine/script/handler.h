@@ -108,7 +108,7 @@ class KrScriptHandler {
   bool bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation);
   // The frame for the running depth with room for count arguments.
   bool takeFrame(uint16_t count, Frame *&r_frame);
-  static bool makeFrame(uint16_t capacity, Frame *&r_frame);
+  bool makeFrame(uint16_t capacity, Frame *&r_frame);
   static void freeFrame(Frame *frame);
   bool makeLocalVariable(uint16_t index, KrVariable *&r_variable);
   // Gives the local's name and starting value to a zeroed record.
