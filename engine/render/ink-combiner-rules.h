@@ -76,15 +76,19 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
   return DivideSmall(n, d, rest);
 }
 
-// floor(n / d) for quotients below 256 without the remainder, by a float
-// division: n and d are exact as floats and the quotient correctly rounded,
-// and one that is not whole lies at least 1/d below the next whole number, a
-// relative distance above 1/65536, far more than the rounding, so its whole
-// part is exact. Cheaper than the reciprocal's estimate and its correction
-// where no remainder is needed. (A lane with d = 0 gives values that no
-// caller uses.)
-inline Lanes DivideWhole(Lanes n, Lanes d) {
-  return Truncate(LowFloats(n) / LowFloats(d), HighFloats(n) / HighFloats(d));
+// n / m rounded to the nearest whole number, halves down, and at most 255
+// (so 255 where m is 0), by a float division: n and m are exact as floats
+// and a quotient below 256 is correctly rounded, within 2^-16 of n / m. A
+// fraction j / m other than a half lies at least 1/(2m) >= 1/510 from one,
+// so adding a half less 2^-10 takes it the right way, and a half stays
+// below the next whole number. The minimum takes 1/0 and 0/0 (a NaN gives
+// its second operand) to 255, so that the lanes need no comparison and no
+// selection.
+inline Floats RoundedQuotient(Floats n, Floats m) {
+  return FloatMin(n / m + (0.5f - 1.0f / 1024), Floats{} + 255.0f);
+}
+inline Lanes DivideRounded(Lanes n, Lanes m) {
+  return Truncate(RoundedQuotient(LowFloats(n), LowFloats(m)), RoundedQuotient(HighFloats(n), HighFloats(m)));
 }
 
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
@@ -372,14 +376,10 @@ struct ModeDodge {
     Lanes n = d * sa, m = sa - s;
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, n, m, AtMost(da * m, n), da);
   }
-  // Sa = Da = 255: 255 from the line Sc + Dc = 255 on, below it 255 Dc / m
-  // with m = 255 - Sc rounded half down, which with m below 256 is one more
-  // wherever the remainder makes 128/255 of m: a quotient with (m - 1) / 2
-  // added to its dividend.
-  static Lanes Opaque(Lanes s, Lanes d) {
-    Lanes m = 255 - s;
-    return Select(Below(d, m), DivideWhole((d << 8) - d + ((m - 1) >> 1), m), Splat(255));
-  }
+  // Sa = Da = 255: 255 Dc / (255 - Sc) rounded half down below the line Sc +
+  // Dc = 255, where it is below 255, and 255 from the line on, where it is
+  // at least 255 or 1/0.
+  static Lanes Opaque(Lanes s, Lanes d) { return DivideRounded(255 * d, 255 - s); }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
 // Sa Da) / Sc (and there Sc > 0); on and below it 0.
@@ -389,10 +389,10 @@ struct ModeBurn {
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, over - under, s, AtMost(over, under), Lanes{});
   }
   // Sa = Da = 255: 0 up to the line Sc + Dc = 255, above it 255 (Sc + Dc -
-  // 255) / Sc rounded half down, as for dodge.
+  // 255) / Sc rounded half down, at most 255; a divisor of at least 1 keeps
+  // 0 / 0 out where Sc = 0.
   static Lanes Opaque(Lanes s, Lanes d) {
-    Lanes over = s + d - 255;
-    return Select(AtMost(s + d, Splat(255)), Lanes{}, DivideWhole((over << 8) - over + ((s - 1) >> 1), s));
+    return DivideRounded(255 * SubSaturate(s + d, Splat(255)), Max(s, Splat(1)));
   }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the

@@ -367,6 +367,39 @@ TEST(InkCombinerTest, DividingModesMatchTheFormulaOverEveryInput) {
   }
 }
 
+// Opaque dodge and burn over every pair of colour bytes, in both banks and
+// lane widths, against their quotients by integer division: the rounding
+// half down carried in the dividend as (m - 1) / 2, and the line
+// Sc + Dc = 255 decided apart.
+TEST(InkCombinerTest, OpaqueDodgeAndBurnMatchTheIntegerQuotientForEveryByte) {
+  std::vector<uint32_t> sources, destinations;
+  for (uint32_t s = 0; s < 256; ++s)
+    for (uint32_t d = 0; d < 256; ++d) {
+      sources.push_back(0xFF000000u | s * 0x010101u);
+      destinations.push_back(0xFF000000u | d * 0x010101u);
+    }
+  auto dodge = [](int s, int d) { return d < 255 - s ? (255 * d + (254 - s) / 2) / (255 - s) : 255; };
+  auto burn = [](int s, int d) { return s + d <= 255 ? 0 : (255 * (s + d - 255) + (s - 1) / 2) / s; };
+  struct Restore {
+    ~Restore() { KrInkCombinersUseWideLanes(true); }
+  } restore;
+  const uint32_t count = uint32_t(sources.size());
+  for (int ink : {kKrInkBlendDodge, kKrInkBlendBurn})
+    for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque})
+      for (bool wide : {false, true}) {
+        if (!KrInkCombinersUseWideLanes(wide)) continue;
+        std::vector<uint32_t> row = destinations;
+        KrInkCombinerFor(KrInkBank(bank), ink)(row.data(), int32_t(4 * count), sources.data(), 4 * count, count, 1,
+                                               255);
+        for (uint32_t i = 0; i < count; ++i) {
+          const int s = int(sources[i] & 255), d = int(destinations[i] & 255);
+          const uint32_t c = uint32_t(ink == kKrInkBlendDodge ? dodge(s, d) : burn(s, d));
+          ASSERT_EQ(Hex(row[i]), Hex(0xFF000000u | c * 0x010101u))
+              << EntryName(bank * kKrInkCount + ink) << (wide ? " (wide)" : " (narrow)") << " Sc " << s << " Dc " << d;
+        }
+      }
+}
+
 // The separable modes over empty destinations, in whole registers of them and
 // in registers where one destination word is not empty, in both lane widths:
 // any source word, premultiplied or not, gives what the formula gives.
