@@ -23,6 +23,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font-table.h"
+#include "engine/objects/group.h"
 #include "engine/objects/image.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
@@ -480,6 +481,24 @@ void ImageRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// A control's record as the control record writes it, after the version
+// choice 7 (8100) of the record targets, its tag left out as the readers
+// expect.
+void WriteControlRecordSeed(KrControl *control, uint32_t version, const char *target, const char *form) {
+  KrStream *record = KrMemoryStreamCreate();
+  Check(record != nullptr && KrControlRecordSave(control, record, 0, true, version) == 0, "a control record");
+  void *bytes = nullptr;
+  uint64_t length = 0;
+  Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
+  KrMemoryStream *stream = KrMemoryStreamCreate();
+  Check(stream != nullptr && KrIOWriteUInt8(7, stream) == 0 &&
+            KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
+        "the seed");
+  WriteStreamSeed(target, form, stream);
+  KrStreamClose(stream);
+  std::free(bytes);
+}
+
 // Button records: a button with a label, icons, a gravity and per-card
 // hilites as the control record writes it, after the version choice of the
 // button-record target (7: 8100), tag 8 left out as the reader expects.
@@ -495,19 +514,30 @@ void ButtonRecordSeeds() {
   button->setHiliteForCardId(1004, false);
   Check(button->setIconId(&KrButtonIcons::icon, 1001) && button->setIconId(&KrButtonIcons::hover, 1005),
         "the icons");
-  KrStream *record = KrMemoryStreamCreate();
-  Check(record != nullptr && KrControlRecordSave(button, record, 0, true, kVersion) == 0, "a button record");
-  void *bytes = nullptr;
-  uint64_t length = 0;
-  Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
-  KrMemoryStream *stream = KrMemoryStreamCreate();
-  Check(stream != nullptr && KrIOWriteUInt8(7, stream) == 0 &&
-            KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
-        "the seed");
-  WriteStreamSeed("button-record-fuzz", "hilites-and-icons", stream);
-  KrStreamClose(stream);
-  std::free(bytes);
+  WriteControlRecordSeed(button, kVersion, "button-record-fuzz", "hilites-and-icons");
   delete button;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
+// Group records: a group holding a button and a nested group of its own, as
+// the control record writes it, after the version choice of the
+// group-record target (7: 8100), tag 5 left out as the reader expects.
+void GroupRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  constexpr uint32_t kVersion = 8100;
+  KrGroup *group = new KrGroup;
+  KrButton *button = new KrButton;
+  button->setRectangle({10, 10, 80, 24});
+  group->appendControl(button);
+  KrGroup *nested = new KrGroup;
+  KrButton *inner = new KrButton;
+  inner->setRectangle({10, 40, 80, 24});
+  nested->appendControl(inner);
+  group->appendControl(nested);
+  WriteControlRecordSeed(group, kVersion, "group-record-fuzz", "nested-children");
+  delete group;
   KrParentScriptFinalize();
   KrDeletionPoolsFinalize();
 }
@@ -568,6 +598,7 @@ int main(int argc, char **argv) {
   StackFileSeeds();
   ImageRecordSeeds();
   ButtonRecordSeeds();
+  GroupRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
   return 0;
