@@ -4,136 +4,43 @@
 // button; Tab moves the focus onto a button and space clicks it. Each button
 // notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
-#include "engine/objects/tests/window-stack.h"
-
-#include <windows.h>
-
-#include <string>
+#include "engine/win32/tests/button-window.h"
 
 #include "engine/objects/button-behaviour.h"
 #include "engine/objects/stack-list.h"
-#include "engine/runtime/event-queue.h"
-#include "engine/runtime/headless-screen.h"
-#include "engine/runtime/interface.h"
-#include "engine/win32/screen-win32.h"
-#include "engine/win32/system-interface-win32.h"
-#include "engine/win32/window-events-win32.h"
-#include "foundation/number.h"
 
 namespace {
 
-// A stack shown in the test's window with the card it is given, without
-// the platform window an opened stack would make.
-class WindowedStack : public KrStack {
- public:
-  KrWindow getWindowIfOpen() override { return m_window; }
-  void showIn(HWND window, KrCard *card) {
-    m_window = static_cast<KrWindow>(static_cast<void *>(window));
-    m_current_card.setObject(card);
-    KrObject::open();
-    card->open();
-  }
-  uint32_t close() override {
-    if (KrCard *card = m_current_card.getObject()) card->close();
-    return KrObject::close();
-  }
-};
-
-class HandleScreen : public KrWin32Screen {
- public:
-  uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
-};
-
-// A button that notes each message it is sent with its first parameter, as
-// its script would hear it.
-class NotingButton : public KrButton {
- public:
-  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
-    const std::string message = KrTestText(KrNameGetString(name));
-    if (message != "mouseDown" && message != "mouseUp" && message != "mouseRelease")
-      return KrButton::handleMessage(kind, name, parameters, passing);
-    std::string entry = message + " " + KrTestText(KrNameGetString(getName()));
-    if (parameters != nullptr && parameters->getValue() != nullptr)
-      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(parameters->getValue())));
-    s_log.push_back(entry);
-    return kKrExecStatusNormal;
-  }
-};
-
-class ButtonWindowTest : public KrScriptedTreeTest {
+class ButtonWindowTest : public KrButtonWindowTest {
  protected:
   void SetUp() override {
-    KrScriptedTreeTest::SetUp();
-    KrTheScreen = &handle_screen;
+    KrButtonWindowTest::SetUp();
     // The flash of a button clicked from the keyboard waits on a clock that
     // moves by itself.
     clock.tick = 0.05;
-    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     KrTheStackListHooks.activate_button = KrButtonActivateFromKey;
-    WNDCLASSW window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"KrTestButtonWindow";
-    RegisterClassW(&window_class);
-    window = CreateWindowExW(0, L"KrTestButtonWindow", L"buttons", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    windowed = make<WindowedStack>();
-    ASSERT_TRUE(windowed->setNameFromCString("Installer"));
-    windowed->setParent(root);
-    objects.push_back(windowed);
-    page = make<KrCard>();
-    windowed->insertCard(page);
-    page->setRectangle({0, 0, 300, 200});
+    openWindow(L"KrTestButtonWindow");
     next = place("Next", {20, 20, 80, 24});
     cancel = place("Cancel", {120, 20, 80, 24});
     next->setFlag(true, kKrButtonFlagDefault);
-    windowed->showIn(window, page);
-    root->addStack(windowed);
-    KrTheDispatcher = root;
-    s_log.clear();
+    showStack();
   }
   void TearDown() override {
-    KrTheDispatcher = nullptr;
-    windowed->close();
-    DestroyWindow(window);
-    root->removeStack(windowed);
-    KrWin32PointerGrabbed = false;
-    KrMouseButtonsDown = 0;
-    KrButtonState = 0;
     KrTheStackListHooks.activate_button = KrStackListNoButtonActivation;
-    KrScriptedTreeTest::TearDown();
-    KrTheScreen = KrHeadlessScreenGet();
+    KrButtonWindowTest::TearDown();
   }
 
   KrButton *place(const char *button_name, KrRectangle rectangle) {
-    KrButton *made = make<NotingButton>();
-    EXPECT_TRUE(made->setNameFromCString(button_name));
-    made->setId(windowed->newObjectId());
-    made->setRectangle(rectangle);
-    made->setFlag(true, kKrButtonFlagsDefault);
+    KrButton *made = makeButton(button_name, rectangle);
     windowed->appendControl(made);
     page->appendControl(made);
     return made;
   }
-  void post(UINT message, WPARAM wparam, LPARAM lparam) { PostMessageW(window, message, wparam, lparam); }
   void postKey(WPARAM key, UINT scan) {
     post(WM_KEYDOWN, key, 1 | (scan << 16));
     post(WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
   }
-  static void pump() {
-    bool abort;
-    bool consumed;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
-      KrWin32ScreenPump(0.0, true, false, abort, consumed);
-  }
 
-  HandleScreen handle_screen;
-  HWND window = nullptr;
-  WindowedStack *windowed = nullptr;
-  KrCard *page = nullptr;
   KrButton *next = nullptr;
   KrButton *cancel = nullptr;
 };
