@@ -4,7 +4,7 @@
 // against button-drawing-reference.png.
 //
 // The reference is the window's own picture, written by
-// button-drawing-reference.sh and checked by eye at 8x zoom: the raised push
+// "drawing-reference.sh button" and checked by eye at 8x zoom: the raised push
 // button's white top-left and black outer bottom-right edges over a grey
 // inner band; the check box's lowered box, filled with the button's own face
 // colour, and its black tick; the radio button's round outline (grey and
@@ -17,26 +17,12 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "engine/render/button-drawing.h"
-#include "engine/win32/stack-paint-win32.h"
-#include "engine/win32/tests/reference-picture.h"
+#include "engine/win32/tests/stack-window-picture.h"
 
 namespace {
-
-KrStack *s_shown = nullptr;
-
-LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_PAINT || s_shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  KrWin32PaintStackWindow(window, s_shown);
-  return 0;
-}
-
-uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
 
 // The default button's ring lies a pixel outside its rectangle, in the
 // margin the button draws in (1 under the Windows 95 look while the ring
@@ -88,41 +74,10 @@ class ButtonWindowTest : public KrLayerTest {
 };
 
 TEST_F(ButtonWindowTest, TheButtonsOfAStackWindowDrawAsTheReferenceShows) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = ButtonWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestButtonWindow";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestButtonWindow", L"buttons", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  s_shown = stack;
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
-  HDC dc = GetDC(window);
-  std::vector<uint32_t> drawn;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) drawn.push_back(Rgb(GetPixel(dc, x, y)));
-  ReleaseDC(window, dc);
-  DestroyWindow(window);
-  s_shown = nullptr;
-
-  // The script's run: the pixels as rows of hex words, which it packs into
-  // the PNG.
-  if (std::getenv("KR_BUTTON_REFERENCE_OUT") != nullptr) {
-    KrTestPrintPixels(drawn, kWidth, kHeight);
-    return;
-  }
-  uint32_t width = 0, height = 0;
-  const std::vector<uint32_t> reference =
-      KrTestReadReferencePng(std::string(KR_WIN32_TESTS_DIR) + "/button-drawing-reference.png", width, height);
-  ASSERT_EQ(width, uint32_t(kWidth));
-  ASSERT_EQ(height, uint32_t(kHeight));
-  // A channel may be a few steps off (the window's pixel format); a few
-  // pixels may differ where a slanted edge of a mark is filled.
-  std::string first;
-  EXPECT_LE(KrTestPixelsOff(drawn, reference, kWidth, 4, first), 6) << "first at " << first;
+  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, L"KrTestButtonWindow", kWidth, kHeight);
+  ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight);
+  if (KrTestPrintingReference(drawn, kWidth, kHeight)) return;
+  KrTestExpectReference(drawn, kWidth, kHeight, "button-drawing-reference.png");
 }
 
 }  // namespace

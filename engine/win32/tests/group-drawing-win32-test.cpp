@@ -4,7 +4,7 @@
 // pixels, against group-drawing-reference.png.
 //
 // The reference is the window's own picture, written by
-// group-drawing-reference.sh and checked by eye at 8x zoom: the card's blue
+// "drawing-reference.sh group" and checked by eye at 8x zoom: the card's blue
 // round the group; the group's own grey-green fill; its two-pixel sunken
 // border (grey and black above and left, white and light grey below and
 // right); inside it the raised push button and the radio button's round
@@ -15,25 +15,12 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "engine/render/button-drawing.h"
-#include "engine/win32/stack-paint-win32.h"
-#include "engine/win32/tests/reference-picture.h"
+#include "engine/win32/tests/stack-window-picture.h"
 
 namespace {
-
-KrStack *s_shown = nullptr;
-
-LRESULT CALLBACK GroupWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_PAINT || s_shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  KrWin32PaintStackWindow(window, s_shown);
-  return 0;
-}
-
-uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
 
 constexpr uint32_t kCardRgb = 0x3366CC;
 constexpr uint32_t kGroupRgb = 0x99CC99;
@@ -90,45 +77,16 @@ TEST_F(GroupWindowTest, AGroupWithABorderAndButtonsDrawsAsTheReferenceShows) {
   ASSERT_EQ(bounds.width, 38);
   ASSERT_EQ(bounds.height, 42);
 
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = GroupWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestGroupDrawingWindow";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestGroupDrawingWindow", L"group", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  s_shown = stack;
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
-  HDC dc = GetDC(window);
-  std::vector<uint32_t> drawn;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) drawn.push_back(Rgb(GetPixel(dc, x, y)));
-  ReleaseDC(window, dc);
-  DestroyWindow(window);
-  s_shown = nullptr;
-
-  if (std::getenv("KR_GROUP_REFERENCE_OUT") != nullptr) {
-    KrTestPrintPixels(drawn, kWidth, kHeight);
-    return;
-  }
+  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, L"KrTestGroupDrawingWindow", kWidth, kHeight);
+  ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight);
+  if (KrTestPrintingReference(drawn, kWidth, kHeight)) return;
   const auto at = [&](int32_t x, int32_t y) { return drawn[size_t(y) * kWidth + x]; };
   EXPECT_EQ(at(2, 2), kCardRgb) << "the card round the group";
   EXPECT_EQ(at(9, 42), kGroupRgb) << "the group's fill, below its buttons";
   EXPECT_EQ(at(6, 20), 0x808080u) << "the sunken border's shaded left edge";
   EXPECT_EQ(at(43, 20), 0xFFFFFFu) << "and its lit right edge";
 
-  uint32_t width = 0, height = 0;
-  const std::vector<uint32_t> reference =
-      KrTestReadReferencePng(std::string(KR_WIN32_TESTS_DIR) + "/group-drawing-reference.png", width, height);
-  ASSERT_EQ(width, uint32_t(kWidth));
-  ASSERT_EQ(height, uint32_t(kHeight));
-  // A channel may be a few steps off (the window's pixel format); a few
-  // pixels may differ where the radio button's round edge is filled.
-  std::string first;
-  EXPECT_LE(KrTestPixelsOff(drawn, reference, kWidth, 4, first), 6) << "first at " << first;
+  KrTestExpectReference(drawn, kWidth, kHeight, "group-drawing-reference.png");
 }
 
 }  // namespace
