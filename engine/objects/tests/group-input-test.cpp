@@ -1,10 +1,12 @@
 // A group towards the user: a click on the card reaching the child under it
 // inside the group, radio buttons of a group excluding each other on a
 // card's input and on a script's hilite, the keyboard focus moving through a
-// tab group with the arrows and out of it with Tab.
+// tab group with the arrows and out of it with Tab; under the pointer tool
+// a click on a child selecting the whole group or the child.
 #include <string>
 
 #include "engine/objects/button.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/key-codes.h"
@@ -20,9 +22,13 @@ class GroupInputTest : public KrCardTest {
     page->setRectangle({0, 0, 200, 100});
   }
   void TearDown() override {
+    KrTheSelection.clear(false);
+    if (home->isOpen()) home->close();
     if (page->isOpen()) page->close();
     KrButtonState = 0;
     KrModifierState = 0;
+    KrCurrentTool = kKrToolBrowse;
+    KrSelectGroupedControls = 0;
     KrCardTest::TearDown();
   }
 
@@ -150,6 +156,41 @@ TEST_F(GroupInputTest, TabWalksIntoAndOutOfAGroupWithoutTabBehaviour) {
     walk += (walk.empty() ? "" : " ") + nameOf(focused == plain ? plain->getFocusedControl() : focused);
   }
   EXPECT_EQ(walk, "p q after p");
+}
+
+TEST_F(GroupInputTest, UnderThePointerToolAClickOnAChildSelectsTheGroupUnlessBothSettingsLetItBeChosen) {
+  KrTestButton *one = makeButton(home, "one", {10, 10, 20, 20});
+  KrTestButton *two = makeButton(home, "two", {40, 10, 20, 20});
+  KrGroup *box = makeGroup(home, "box", {one, two});
+  page->appendControl(box);
+  root->setFlag(true, kKrDispatchFlagEditingAllowed);
+  KrTheDispatcher = root;
+  ASSERT_EQ(home->openWindow(home->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0), kKrExecStatusNormal);
+  KrTheDispatcher = nullptr;
+  ASSERT_TRUE(page->isOpen());
+  KrCurrentTool = kKrToolPointer;
+  struct Case {
+    uint8_t engine_setting;
+    bool group_setting;
+    const char *selected;
+  };
+  const Case kCases[] = {
+      {0, false, "box"},
+      {1, false, "box"},
+      {0, true, "box"},
+      {1, true, "two"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.selected);
+    KrTheSelection.clear(false);
+    KrSelectGroupedControls = c.engine_setting;
+    box->setFlag(!c.group_setting, kKrGroupFlagSelectWhole);
+    page->mouseMove(45, 15);
+    KrButtonState = 0;
+    EXPECT_TRUE(page->mouseDown(1));
+    page->mouseUp(1, false);
+    EXPECT_EQ(nameOf(KrTheSelection.first()), c.selected);
+  }
 }
 
 }  // namespace
