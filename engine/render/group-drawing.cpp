@@ -1,12 +1,15 @@
-// Groups: how they draw. The background (by the theme's group box when it
-// offers one, else the background colour), then the children clipped to the
-// content, the own scrollbars, and last the border, which leaves a gap in
-// its top edge for the name.
+// Groups: how they draw. The background (the theme's menu-bar background
+// for a stack's menu bar, the theme's group box when it offers one, else the
+// background colour), then the children clipped to the content, the own
+// scrollbars, and last the border, which leaves a gap in its top edge for
+// the name.
 #include "engine/render/group-drawing.h"
 
 #include <algorithm>
 
 #include "engine/objects/group.h"
+#include "engine/objects/stack-menu.h"
+#include "engine/objects/stack.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/theme.h"
 #include "foundation/name.h"
@@ -160,8 +163,20 @@ void DrawBorder(KrGroup *group, KrDrawingContext *context) {
     group->drawBorder(context, group->getRectangle(), group->getBorderWidth());
 }
 
+// A group named as its stack's menu bar takes the theme's menu-bar
+// background when the theme has one.
+bool DrawMenubarBackground(KrGroup *group, KrDrawingContext *context, KrRectangle dirty) {
+  KrStack *stack = group->getStack();
+  if (KrCurrentTheme == nullptr || stack == nullptr || stack->getMenubar() == nullptr ||
+      !KrNameIsEqualToCaseless(group->getName(), stack->getMenubar()))
+    return false;
+  return KrCurrentTheme->drawMenubarBackground(context, dirty, group->getRectangle(),
+                                               KrCurrentMenubar.getObject() == group);
+}
+
 // Whether a background was painted.
 bool DrawBackground(KrGroup *group, KrDrawingContext *context, KrRectangle dirty, bool sprite) {
+  if (DrawMenubarBackground(group, context, dirty)) return true;
   if (!group->getFlag(kKrObjectFlagOpaque)) return false;
   if (ThemedFrame(group) && !OwnColorOrPattern(group, kKrColorBack)) {
     DrawThemedFrame(group, context, group->getRectangle(), false);

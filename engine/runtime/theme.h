@@ -36,6 +36,13 @@ class KrTheme {
   virtual bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) {
     return false;
   }
+  // The background of a menu bar drawn as a group over its rectangle,
+  // within the dirty area; active when it is the menu bar the screen shows.
+  // False when the theme draws none, and the group draws its own.
+  virtual bool drawMenubarBackground(KrDrawingContext *context, KrRectangle dirty, KrRectangle rectangle,
+                                     bool active) {
+    return false;
+  }
 };
 
 // The loaded theme, or none.

@@ -1,12 +1,16 @@
 // Groups drawn in real pixels: a transparent borderless group draws only its
 // children, an opaque one fills its rectangle first; the flat, three-D and
 // named borders; the children clipped to the content inside the border; and
-// the native theme's group box asked for in place of the hand-drawn frame.
+// the native theme's group box asked for in place of the hand-drawn frame;
+// the theme's menu-bar background under a group that is its stack's menu
+// bar.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/objects/group.h"
+#include "engine/objects/stack-menu.h"
+#include "engine/objects/stack.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/runtime/theme.h"
 
@@ -50,6 +54,23 @@ class GroupBoxTheme : public KrTheme {
     return true;
   }
   std::vector<uint32_t> parts;
+};
+
+// Fills the menu bar it is asked for in black and notes whether it was the
+// one the screen shows.
+class MenubarTheme : public KrTheme {
+ public:
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
+  bool drawMenubarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
+    asked.push_back(active);
+    context->setForeground(*context->getBlack());
+    context->fillRect(rectangle, false);
+    return true;
+  }
+  std::vector<bool> asked;
 };
 
 struct Probe {
@@ -171,6 +192,33 @@ TEST_F(GroupDrawingTest, TheThemeDrawsTheGroupBoxOfABorderedThreeDGroup) {
   group->setBorderWidthProp(exec, 3);
   drawInto(context);
   EXPECT_TRUE(theme.parts.empty());
+}
+
+TEST_F(GroupDrawingTest, AStacksMenuBarGroupIsDrawnOnTheThemesMenuBarBackground) {
+  MenubarTheme theme;
+  KrCurrentTheme = &theme;
+  KrStack stack;
+  group->setParent(&stack);
+  ASSERT_TRUE(group->setNameFromCString("Menus"));
+  __KrName *menubar = nullptr;
+  ASSERT_TRUE(KrNameCreateWithNativeChars("menus", 5, menubar));
+  stack.setMenubar(menubar);
+  KrValueRelease(menubar);
+  KrGraphicsContext context(60, 36, true);
+  drawInto(context);
+  EXPECT_EQ(theme.asked, std::vector<bool>{false});
+  EXPECT_EQ(pixel(context, 6, 6), kKrTestBlackPixel) << "a transparent group on the theme's background";
+  EXPECT_EQ(pixel(context, 12, 12), kChildPixel) << "the children over it";
+  KrCurrentMenubar.setObject(group);
+  drawInto(context);
+  EXPECT_EQ(theme.asked, (std::vector<bool>{false, true})) << "the menu bar the screen shows";
+  KrCurrentMenubar.clear();
+  // Another name is an ordinary group.
+  ASSERT_TRUE(group->setNameFromCString("Other"));
+  drawInto(context);
+  EXPECT_EQ(theme.asked.size(), 2u);
+  EXPECT_EQ(pixel(context, 6, 6), kUnder);
+  group->setParent(nullptr);
 }
 
 }  // namespace
