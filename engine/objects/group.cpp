@@ -108,8 +108,17 @@ uint32_t KrGroup::close() {
   return KrControl::close();
 }
 
+// Attaching places the copy and tells the card of its new background; a
+// copy that cannot be placed goes.
 KrGroup *KrGroup::cloneGroup(bool attach, uint32_t placement, bool copy_ids, bool invisible) {
-  return new (std::nothrow) KrGroup(*this, copy_ids);
+  KrGroup *copy = new (std::nothrow) KrGroup(*this, copy_ids);
+  if (copy == nullptr || !attach) return copy;
+  KrObjectHandleOf<KrGroup> held(copy);
+  if (!copy->attach(placement, invisible)) {
+    delete copy;
+    return nullptr;
+  }
+  return held.getObject();
 }
 
 KrControl *KrGroup::clone(bool attach, uint32_t placement, bool invisible) {

@@ -155,6 +155,16 @@ TEST_F(GroupTest, ACopyHoldsCopiesOfTheChildrenAndKeepsTheirIdsWhenAsked) {
   EXPECT_EQ(plain->findById(kKrObjectTypeButton, b->getId(), true), nullptr);
 }
 
+TEST_F(GroupTest, AnAttachedCopyIsPlacedOnTheCardAsANewBackground) {
+  setScript(page, "on newBackground\n  note \"new background\"\nend newBackground\n");
+  KrGroup *copy = outer->cloneGroup(true, kKrPlacementOffset, false, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getParent(), page);
+  EXPECT_EQ(copy->getRectangle().x, outer->getRectangle().x + 32);
+  EXPECT_EQ(describe(copy), "outer[a inner[b] c]");
+  EXPECT_EQ(log(), "new background");
+}
+
 TEST_F(GroupTest, AGroupIsDeletableOnlyWhenEveryChildIs) {
   EXPECT_TRUE(outer->isDeletable(true));
   b->beginHandler();
