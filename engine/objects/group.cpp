@@ -268,6 +268,13 @@ bool KrGroup::computeBounds(bool follow_pointer) {
     KrTheRedrawHooks.rect_changed(this, old_rectangle, false);
     redrawn = true;
   }
+  // The handles of a selected group move with its rectangle.
+  if (getExtraFlag(kKrControlStateSelected)) {
+    if (KrCard *card = findCardById(0)) {
+      card->invalidateRect(old_rectangle);
+      card->invalidateRect(m_rectangle);
+    }
+  }
   geometryChanged(old_rectangle);
   return redrawn;
 }

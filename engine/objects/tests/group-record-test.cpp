@@ -6,27 +6,15 @@
 // for the caller; a record cut short anywhere is refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/objects/control-record.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
 
 namespace {
-
-std::string BE16(uint32_t value) { return {char(value >> 8), char(value)}; }
-std::string Counted(const std::string &text) { return BE16(uint32_t(text.size() + 1)) + text + std::string(1, '\0'); }
-
-std::string TakeBytes(KrStream *stream) {
-  void *buffer = nullptr;
-  uint64_t length = 0;
-  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
-  std::string bytes(static_cast<const char *>(buffer), size_t(length));
-  std::free(buffer);
-  return bytes;
-}
 
 // A group whose label, scroll and clipping the test sets directly.
 class KrRecordGroup : public KrGroup {
@@ -76,7 +64,7 @@ class GroupRecordTest : public KrStackFileIoTest {
   static std::string recordOf(KrGroup *group, uint32_t version) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(KrControlRecordSave(group, stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream).substr(1);
+    return KrTestTakeBytes(stream).substr(1);
   }
   static KrIOStatus load(KrGroup &group, const std::string &bytes, uint32_t version, uint64_t *r_left = nullptr) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
@@ -144,7 +132,7 @@ TEST_F(GroupRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   base.setFlag(true, kKrGroupFlagHasLabel);
   KrStream *stream = KrMemoryStreamCreate();
   ASSERT_EQ(base.KrControl::save(stream, 0, false, 5500), kKrIOStatusSuccess);
-  const std::string labelled = TakeBytes(stream) + Counted("Old") + BE16(0) /* no property sets */;
+  const std::string labelled = KrTestTakeBytes(stream) + KrTestCounted("Old") + KrTestBE16(0) /* no property sets */;
   KrGroup read;
   ASSERT_EQ(load(read, labelled + std::string(1, '\x06'), 5500), kKrIOStatusSuccess);
   EXPECT_EQ(KrTestText(read.getLabel()), "Old");
