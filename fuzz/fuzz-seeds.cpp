@@ -23,6 +23,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font-table.h"
+#include "engine/objects/group.h"
 #include "engine/objects/image.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
@@ -520,6 +521,28 @@ void ButtonRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// Group records: a group holding a button and a nested group of its own, as
+// the control record writes it, after the version choice of the
+// group-record target (7: 8100), tag 5 left out as the reader expects.
+void GroupRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  constexpr uint32_t kVersion = 8100;
+  KrGroup *group = new KrGroup;
+  KrButton *button = new KrButton;
+  button->setRectangle({10, 10, 80, 24});
+  group->appendControl(button);
+  KrGroup *nested = new KrGroup;
+  KrButton *inner = new KrButton;
+  inner->setRectangle({10, 40, 80, 24});
+  nested->appendControl(inner);
+  group->appendControl(nested);
+  WriteControlRecordSeed("group-record-fuzz", "nested-children", group, 7, kVersion);
+  delete group;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 // Extension virtual machine: compiled module images made by the test builder.
 void ScriptModuleSeeds() {
   for (const auto &[name, image] : KrTestModule::Samples()) WriteSeed("script-module-fuzz", name, image.data(), image.size());
@@ -592,6 +615,7 @@ int main(int argc, char **argv) {
   StackFileSeeds();
   ImageRecordSeeds();
   ButtonRecordSeeds();
+  GroupRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
   ScrollbarRecordSeeds();

@@ -187,8 +187,10 @@ class StackBuilder {
         KrHyperCardImportLog("Error: bad object type %x", part.kind);
       }
     }
-    group->setControls(children);
+    // The card's rectangle first: a group given a new place moves its
+    // children with it.
     group->setRectangle({0, 0, m_build.file.card_width, m_build.file.card_height});
+    group->setControls(children);
     for (const KrHyperCardContent &content : record.contents)
       if (KrControl *control = FindInGroup(group, static_cast<uint16_t>(content.part_id)))
         KrHyperCardApplyContent(control, content, 0);

@@ -20,6 +20,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
 #include "engine/render/button-drawing.h"
+#include "engine/render/group-drawing.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
@@ -97,4 +98,6 @@ void KrEngineInstallLayers() {
   // Scrollbars: scrollbars, scales and progress bars draw through the
   // rendering layer.
   KrRenderInstallScrollbarDrawing();
+  // Groups: their background, children, own scrollbars and border.
+  KrRenderInstallGroupDrawing();
 }

@@ -327,6 +327,7 @@ void KrButton::activate(bool reserved, uint32_t key) {
     if (getStyle() == kKrButtonStyleRadio) {
       storeHilite(0, 1);
       updateIcon();
+      if (KrGroup *group = KrAsGroup(getParent())) group->applyRadioBehavior(0, this);
       resetFamily();
     } else {
       // A check box keeps the new hilite; any other button shows it pressed

@@ -7,6 +7,7 @@
 
 #include "engine/objects/button.h"
 #include "engine/objects/card.h"
+#include "engine/objects/group.h"
 #include "engine/objects/image.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/stack.h"
@@ -463,9 +464,10 @@ struct KrButtonProperties {
     const uint32_t part = static_cast<KrPropertyTarget *>(target)->part;
     const uint32_t value = *static_cast<uint32_t *>(storage);
     if (!button->setHiliteForCard(part, uint8_t(value))) return;
-    // A radio button in a group would first let the group apply its radio
-    // behaviour; groups do not offer that operation yet.
-    if (value != 0) button->resetFamily();
+    if (value != 0) {
+      if (KrGroup *group = KrAsGroup(button->getParent())) group->applyRadioBehavior(part, button);
+      button->resetFamily();
+    }
     button->updateIcon();
     button->redrawIfOpenControl();
   }

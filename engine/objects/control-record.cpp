@@ -97,11 +97,12 @@ KrIOStatus LoadControl(KrControl *control, KrStream *stream, uint32_t version, u
 KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version, uint32_t depth) {
   KrControl *ring = nullptr;
   KrIOStatus status;
+  bool ended = false;
   for (;;) {
     uint8_t tag;
     status = KrIOReadUInt8(tag, stream);
     if (status != kKrIOStatusSuccess) break;
-    if (tag == kGroupEndTag) break;
+    if ((ended = tag == kGroupEndTag)) break;
     if (!KrControlRecordIsTag(tag)) {
       status = KrStreamSeekBy(stream, -1);
       break;
@@ -133,6 +134,7 @@ KrIOStatus LoadChildren(KrGroup *group, KrStream *stream, uint32_t version, uint
     child->appendTo(ring);
   }
   if (ring != nullptr) group->setControls(ring);
+  if (ended) group->childrenLoaded(version);
   return status;
 }
 

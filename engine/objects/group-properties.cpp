@@ -24,10 +24,6 @@ bool AppendLine(__KrString *list, __KrString *line) {
   return KrStringAppend(list, line);
 }
 
-bool SameRectangle(KrRectangle a, KrRectangle b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 }  // namespace
 
 bool KrAppendControlLines(KrControl *control, bool ids, bool nested, __KrString *list) {
@@ -91,10 +87,14 @@ void KrGroup::setGroupFlagProp(KrExecContext &, uint32_t flag, bool value) {
   if (changeFlag(value, flag)) redrawIfOpenControl();
 }
 
-// Radio exclusivity needs the buttons' styles, which buttons do not keep
-// yet: the flag changes alone.
-void KrGroup::setRadioBehaviorProp(KrExecContext &, uint32_t, bool value) {
-  if (changeFlag(value, kKrGroupFlagRadioBehavior)) redrawIfOpenControl();
+// Turning radio behaviour on settles the family round the focused child
+// and the one under the pointer.
+void KrGroup::setRadioBehaviorProp(KrExecContext &, uint32_t part, bool value) {
+  if (!changeFlag(value, kKrGroupFlagRadioBehavior)) return;
+  KrObjectHandleOf<KrControl> mouse(m_mouse_control.getObject());
+  if (KrControl *focused = m_focused_control.getObject()) applyRadioBehavior(part, focused);
+  if (mouse.isValid()) applyRadioBehavior(part, mouse.getObject());
+  redrawIfOpenControl();
 }
 
 void KrGroup::setShowNameProp(KrExecContext &, bool value) {
@@ -181,32 +181,6 @@ void KrGroup::setUnicodeLabelProp(KrExecContext &context, __KrData *data) {
   KrValueAssign(m_label, label.get());
 }
 
-// The children's extent beyond the group's own rectangle.
-int32_t KrGroup::maxScroll(bool vertical) const {
-  const int32_t content = vertical ? m_bounding_rect.height : m_bounding_rect.width;
-  const int32_t shown = vertical ? m_rectangle.height : m_rectangle.width;
-  return std::max(0, content - shown);
-}
-
-bool KrGroup::scrollTo(bool vertical, int32_t offset) {
-  const uint32_t unbounded = vertical ? kKrGroupFlagUnboundedVScroll : kKrGroupFlagUnboundedHScroll;
-  if (!getFlag(unbounded)) offset = std::clamp(offset, 0, maxScroll(vertical));
-  int32_t &slot = vertical ? m_v_scroll : m_h_scroll;
-  if (slot == offset) return false;
-  slot = offset;
-  return true;
-}
-
-bool KrGroup::hScroll(int32_t delta, bool redraw) {
-  if (scrollTo(false, m_h_scroll + delta) && redraw) redrawIfOpenControl();
-  return true;
-}
-
-bool KrGroup::vScroll(int32_t delta, bool redraw) {
-  if (scrollTo(true, m_v_scroll + delta) && redraw) redrawIfOpenControl();
-  return true;
-}
-
 // A closed group keeps its offset.
 void KrGroup::setHScrollProp(KrExecContext &context, int32_t offset) {
   if (!isOpen()) return;
@@ -251,6 +225,7 @@ void KrGroup::setScrollbarFlagProp(KrExecContext &context, bool vertical, bool v
     context.dropErrorAndFail();
     return;
   }
+  alignContent();
   redrawIfOpenControl();
 }
 
@@ -314,7 +289,7 @@ void KrGroup::setBoundingRectProp(KrExecContext &, const KrRectangle *rectangle)
     computeBounds(false);
     return;
   }
-  const bool changed = !SameRectangle(*rectangle, m_bounding_rect);
+  const bool changed = !sameRect(*rectangle, m_bounding_rect);
   if (changed) {
     m_bounding_rect = *rectangle;
     setScrollbars();

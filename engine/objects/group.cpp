@@ -1,7 +1,7 @@
 // Groups as containers: their children ring, its bounds, the open and close
 // of the children and the control messages of nested groups, lookups over
-// the children, copying and deletion with them, and the routing of the
-// pointer and the keys to the child under the pointer or with focus.
+// the children, copying and deletion with them, and the record after the
+// control's.
 #include "engine/objects/group.h"
 
 #include <new>
@@ -10,12 +10,21 @@
 #include "engine/objects/card.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/object-stream.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 
-KrGroup::KrGroup() {
+KrGroupDrawingHooks KrTheGroupDrawingHooks;
+KR_WIRING_TABLE(KrTheGroupDrawingHooks, KrGroupDrawingHooks);
+
+void KrGroup::draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) {
+  KrTheGroupDrawingHooks.draw(this, context, dirty, isolated, sprite);
+}
+
+KrGroup::KrGroup() : m_scrollbar_width(KrScrollbarWidth) {
   m_flags &= ~(kKrObjectFlagShowBorder | kKrObjectFlagOpaque);
   m_flags |= uint32_t(kKrObjectFlagTraversalOn) | kKrGroupFlagRadioBehavior | kKrGroupFlagGroupOnly;
 }
@@ -67,11 +76,17 @@ bool KrGroup::visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *vi
   return true;
 }
 
+// The own scrollbars give the group their thickness.
 uint32_t KrGroup::open() {
   const uint32_t count = KrControl::open();
   forEachChild([](KrControl *child) { child->open(); });
-  for (KrControl *scrollbar : {m_h_scrollbar, m_v_scrollbar}) {
-    if (scrollbar != nullptr) scrollbar->open();
+  if (m_h_scrollbar != nullptr) {
+    m_h_scrollbar->open();
+    if (m_h_scrollbar->getRectangle().height != 0) m_scrollbar_width = m_h_scrollbar->getRectangle().height;
+  }
+  if (m_v_scrollbar != nullptr) {
+    m_v_scrollbar->open();
+    if (m_v_scrollbar->getRectangle().width != 0) m_scrollbar_width = m_v_scrollbar->getRectangle().width;
   }
   if (count == 1) {
     m_mouse_pressed = 0;
@@ -79,6 +94,7 @@ uint32_t KrGroup::open() {
     m_last_focused_control.clear();
     m_pending_focus_control.clear();
     computeBounds(false);
+    layoutScrollbars();
   }
   return count;
 }
@@ -92,8 +108,17 @@ uint32_t KrGroup::close() {
   return KrControl::close();
 }
 
+// Attaching places the copy and tells the card of its new background; a
+// copy that cannot be placed goes.
 KrGroup *KrGroup::cloneGroup(bool attach, uint32_t placement, bool copy_ids, bool invisible) {
-  return new (std::nothrow) KrGroup(*this, copy_ids);
+  KrGroup *copy = new (std::nothrow) KrGroup(*this, copy_ids);
+  if (copy == nullptr || !attach) return copy;
+  KrObjectHandleOf<KrGroup> held(copy);
+  if (!copy->attach(placement, invisible)) {
+    delete copy;
+    return nullptr;
+  }
+  return held.getObject();
 }
 
 KrControl *KrGroup::clone(bool attach, uint32_t placement, bool invisible) {
@@ -188,38 +213,81 @@ void KrGroup::moveControlBefore(KrControl *control, KrControl *before) {
   redrawUnlessBounded(control);
 }
 
+KrRectangle KrGroup::contentBounds() {
+  KrRectangle bounds = {int16_t(m_rectangle.x + m_left_margin), int16_t(m_rectangle.y + m_top_margin), 0, 0};
+  forEachChild([&bounds](KrControl *child) {
+    if (!child->getFlag(kKrObjectFlagVisible)) return;
+    bounds = bounds.width == 0 ? child->getRectangle() : KrRectUnion(bounds, child->getRectangle());
+  });
+  // The margins round the content.
+  bounds.x = int16_t(bounds.x - m_left_margin);
+  bounds.y = int16_t(bounds.y - m_top_margin);
+  bounds.width = uint16_t(bounds.width + m_left_margin + m_right_margin);
+  bounds.height = uint16_t(bounds.height + m_top_margin + m_bottom_margin);
+  if (getFlag(kKrObjectFlagShowBorder)) bounds = KrRectInset(bounds, -int16_t(m_border_width));
+  return bounds;
+}
+
 bool KrGroup::computeBounds(bool follow_pointer) {
   const KrRectangle old_rectangle = m_rectangle;
-  if (!getFlag(kKrGroupFlagBoundingRectLocked)) {
-    KrRectangle bounds = {int16_t(m_rectangle.x + m_left_margin), int16_t(m_rectangle.y + m_top_margin), 0, 0};
-    forEachChild([&bounds](KrControl *child) {
-      if (!child->getFlag(kKrObjectFlagVisible)) return;
-      bounds = bounds.width == 0 ? child->getRectangle() : KrRectUnion(bounds, child->getRectangle());
-    });
-    // The margins round the content.
-    bounds.x = int16_t(bounds.x - m_left_margin);
-    bounds.y = int16_t(bounds.y - m_top_margin);
-    bounds.width = uint16_t(bounds.width + m_left_margin + m_right_margin);
-    bounds.height = uint16_t(bounds.height + m_top_margin + m_bottom_margin);
-    if (getFlag(kKrObjectFlagShowBorder)) bounds = KrRectInset(bounds, -int16_t(m_border_width));
-    m_bounding_rect = bounds;
+  const KrRectangle old_bounds = m_bounding_rect;
+  if (!getFlag(kKrGroupFlagBoundingRectLocked)) m_bounding_rect = contentBounds();
+  if (!getFlag(kKrObjectFlagLocked) && (m_group_flags & kKrGroupClipsToRect) == 0) {
+    // The rectangle follows the content, with room for the name and the
+    // scrollbars.
+    KrRectangle fitted = m_bounding_rect;
+    if (getFlag(kKrGroupFlagShowName)) {
+      const int32_t rise = int32_t(getTextHeight()) - m_border_width;
+      fitted.y = int16_t(fitted.y - rise);
+      fitted.height = uint16_t(fitted.height + rise);
+    }
+    if (getFlag(kKrGroupFlagHScrollbar)) fitted.height = uint16_t(fitted.height + m_scrollbar_width);
+    if (getFlag(kKrGroupFlagVScrollbar)) fitted.width = uint16_t(fitted.width + m_scrollbar_width);
+    m_rectangle = fitted;
+    m_h_scroll = 0;
+    m_v_scroll = 0;
+    layoutScrollbars();
+  } else {
+    alignContent();
+    if (follow_pointer && getFlag(kKrGroupFlagBoundingRectLocked)) followPointer();
+    setScrollbars();
   }
-  if (!getFlag(kKrObjectFlagLocked) && (m_group_flags & kKrGroupClipsToRect) == 0) m_rectangle = m_bounding_rect;
-  const KrRectangle r = m_rectangle;
-  if (r.x == old_rectangle.x && r.y == old_rectangle.y && r.width == old_rectangle.width &&
-      r.height == old_rectangle.height)
+  if (sameRect(m_rectangle, old_rectangle)) {
+    if (hasScrollbar() && !sameRect(m_bounding_rect, old_bounds)) KrTheRedrawHooks.redraw_all(this);
     return false;
+  }
 
   bool redrawn = false;
   KrGroup *enclosing = KrAsGroup(getParent());
-  if (enclosing != nullptr && (enclosing->m_group_flags & kKrGroupLockUpdates) == 0)
+  if (enclosing != nullptr && (enclosing->m_group_flags & kKrGroupLockUpdates) == 0) {
+    if (follow_pointer) setExtraFlag(true, kKrControlStateMoving);
     redrawn = enclosing->computeBounds(follow_pointer);
+    if (follow_pointer) setExtraFlag(false, kKrControlStateMoving);
+  }
   if (!redrawn) {
     KrTheRedrawHooks.rect_changed(this, old_rectangle, false);
     redrawn = true;
   }
+  // The handles of a selected group move with its rectangle.
+  if (getExtraFlag(kKrControlStateSelected)) {
+    if (KrCard *card = findCardById(0)) {
+      card->invalidateRect(old_rectangle);
+      card->invalidateRect(m_rectangle);
+    }
+  }
   geometryChanged(old_rectangle);
   return redrawn;
+}
+
+// A pointer dragging past the content's edge scrolls towards it by half the
+// distance.
+void KrGroup::followPointer() {
+  const KrRectangle content = getContentRect();
+  const int32_t x = m_mouse_x, y = m_mouse_y;
+  if (x < content.x) hScroll((x - content.x) >> 1, true);
+  if (x > content.x + content.width) hScroll((x - (content.x + content.width)) >> 1, true);
+  if (y < content.y) vScroll((y - content.y) >> 1, true);
+  if (y > content.y + content.height) vScroll((y - (content.y + content.height)) >> 1, true);
 }
 
 void KrGroup::forgetControl(KrControl *control) {
@@ -409,133 +477,11 @@ void KrGroup::queueForDeletion(bool is_child) {
   forEachChild([](KrControl *child) { child->queueForDeletion(true); });
 }
 
-// Focus, keys and the pointer, for the child that has them.
-
-bool KrGroup::setKeyboardFocus(KrControl *target) {
-  KrControl *child = m_controls;
-  if (child != nullptr) {
-    do {
-      if (child->setKeyboardFocus(target)) {
-        m_last_focused_control.setObject(child);
-        return true;
-      }
-      child = static_cast<KrControl *>(child->nextNode());
-    } while (child != m_controls);
-  }
-  focusOut();
-  return false;
-}
-
-void KrGroup::focusIn() {
-  if (getExtraFlag(kKrObjectStateFocused)) return;
-  KrControl *child = m_last_focused_control.getObject();
-  if (child == nullptr) return;
-  m_focused_control.setObject(child);
-  setExtraFlag(true, kKrObjectStateFocused);
-  child->focusIn();
-}
-
-void KrGroup::focusOut() {
-  KrControl *child = m_focused_control.getObject();
-  if (child == nullptr) {
-    setExtraFlag(false, kKrObjectStateFocused);
-    m_last_focused_control.clear();
-    return;
-  }
-  KrObjectHandle self(this);
-  m_focused_control.clear();
-  child->focusOut();
-  if (!self.isValid() || m_focused_control.isValid()) return;
-  m_last_focused_control.setObject(child);
-  setExtraFlag(false, kKrObjectStateFocused);
-}
-
-bool KrGroup::keyDown(__KrString *text, uint32_t key) {
-  KrControl *child = m_focused_control.getObject();
-  if (child == nullptr) child = m_last_focused_control.getObject();
-  return child != nullptr && child->keyDown(text, key);
-}
-
-bool KrGroup::keyUp(__KrString *text, uint32_t key) {
-  KrControl *child = m_focused_control.getObject();
-  return child != nullptr && child->keyUp(text, key);
-}
-
-void KrLeaveControl(KrControl *control) {
-  if (KrGroup *group = KrAsGroup(control)) {
-    group->mouseLeave();
-  } else if (KrMouseControl.getObject() == control) {
-    control->leave();
-  }
-}
-
-bool KrGroup::mouseMove(int16_t x, int16_t y) {
-  if (!getFlag(kKrObjectFlagVisible) && !showInvisibles()) return false;
-  if (getFlag(kKrObjectFlagDisabled) && getToolInEffect() == kKrToolBrowse) return false;
-  KrControl *pressed = m_mouse_pressed ? m_mouse_control.getObject() : nullptr;
-  if (pressed != nullptr) return pressed->mouseMove(x, y);
-  KrObjectHandle self(this);
-  KrObjectHandleOf<KrControl> hit(findChildAt(x, y));
-  KrControl *left = m_mouse_control.getObject();
-  if (hit.getObject() != left) {
-    m_mouse_control.setObject(hit.getObject());
-    if (left != nullptr) KrLeaveControl(left);
-    if (!self.isValid()) return true;
-    if (hit.isValid() && KrAsGroup(hit.getObject()) == nullptr) hit->enter();
-    if (!self.isValid()) return true;
-  }
-  if (!hit.isValid()) return false;
-  hit->mouseMove(x, y);
-  return true;
-}
-
-void KrGroup::mouseLeave() {
-  m_mouse_pressed = 0;
-  KrControl *child = m_mouse_control.getObject();
-  if (child == nullptr) {
-    message(KrNameMouseLeave, nullptr, true, false, false);
-    return;
-  }
-  m_mouse_control.clear();
-  KrLeaveControl(child);
-}
-
-bool KrGroup::mouseDown(uint16_t button) {
-  KrControl *child = m_mouse_control.getObject();
-  if (child == nullptr) return false;
-  KrObjectHandle self(this);
-  m_mouse_pressed = 1;
-  const bool taken = child->mouseDown(button);
-  if (!taken && self.isValid()) m_mouse_pressed = 0;
-  return taken;
-}
-
-bool KrGroup::mouseUp(uint16_t button, bool released) {
-  KrControl *child = m_mouse_control.getObject();
-  m_mouse_pressed = 0;
-  return child != nullptr && child->mouseUp(button, released);
-}
-
-bool KrGroup::mouseDoubleDown(uint16_t button) {
-  KrControl *child = m_mouse_control.getObject();
-  if (child == nullptr) return false;
-  KrObjectHandle self(this);
-  m_mouse_pressed = 1;
-  const bool taken = child->mouseDoubleDown(button);
-  if (!taken && self.isValid()) m_mouse_pressed = 0;
-  return taken;
-}
-
-bool KrGroup::mouseDoubleUp(uint16_t button) {
-  KrControl *child = m_mouse_control.getObject();
-  m_mouse_pressed = 0;
-  return child == nullptr || child->mouseDoubleUp(button);
-}
-
 // Before 7.0 a label is counted text, UTF-16 when the group's font asks for
 // Unicode.
 KrIOStatus KrGroup::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
-  KR_TRY(KrControl::save(stream, part, force_extended, version));
+  const bool clips = (m_group_flags & kKrGroupClipsToRect) != 0;
+  KR_TRY(KrControl::save(stream, part, force_extended || clips, version));
   if (getFlag(kKrGroupFlagHasLabel)) {
     __KrString *label = m_label != nullptr ? m_label : kKrEmptyString;
     if (version >= kKrFileVersionUnicode)
@@ -553,8 +499,41 @@ KrIOStatus KrGroup::save(KrStream *stream, uint32_t part, bool force_extended, u
   return kKrIOStatusSuccess;
 }
 
+// The group's part of the extended block: a header whose tag is the
+// clipsToRect setting, with nothing in it.
+KrIOStatus KrGroup::saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) {
+  KR_TRY(stream.writeTag((m_group_flags & kKrGroupClipsToRect) != 0 ? 1 : 0, 0));
+  return KrControl::saveExtendedData(stream, part, version);
+}
+
+KrIOStatus KrGroup::loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) {
+  if (remaining > 0) {
+    uint32_t tag, length, header_size;
+    KR_TRY(stream.readTag(tag, length, header_size));
+    if (uint64_t(header_size) + length > remaining) return kKrIOStatusError;
+    stream.mark();
+    m_group_flags = (tag & 1) != 0 ? m_group_flags | kKrGroupClipsToRect : m_group_flags & ~kKrGroupClipsToRect;
+    KR_TRY(stream.skipToEndOfBlock(length));
+    remaining -= header_size + length;
+  }
+  return KrControl::loadExtendedData(stream, version, remaining);
+}
+
+void KrGroup::childrenLoaded(uint32_t version) {
+  constexpr uint32_t kFirstFileVersion = 1000;
+  if (version != kFirstFileVersion) return;
+  // The first format kept no bounds of its own and drew every group framed
+  // and filled: one that only holds its children loses both.
+  m_bounding_rect = contentBounds();
+  if (sameRect(m_bounding_rect, m_rectangle)) {
+    setFlag(false, kKrObjectFlagShowBorder);
+    setFlag(false, kKrObjectFlagOpaque);
+  }
+}
+
 KrIOStatus KrGroup::load(KrStream *stream, uint32_t version) {
   KR_TRY(KrControl::load(stream, version));
+  if ((getFontFlags() & kKrObjectFontReadUnicode) != 0) setWantsUnicodeFont(true);
   if (getFlag(kKrGroupFlagHasLabel)) {
     __KrString *label = nullptr;
     const KrIOStatus status = version >= kKrFileVersionUnicode

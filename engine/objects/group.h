@@ -29,6 +29,9 @@ enum : uint32_t {
   kKrGroupFlagShared = 0x40000000,
 };
 
+// A state bit: "resizeControl" is being sent.
+constexpr uint32_t kKrGroupStateResizeSent = 0x10000;
+
 // The group's own flags byte.
 enum : uint8_t {
   kKrGroupLockUpdates = 0x1,
@@ -55,12 +58,23 @@ class KrGroup : public KrControl {
   // the bounding rectangle is stored unscrolled, as the children are.
   KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
   KrIOStatus load(KrStream *stream, uint32_t version) override;
+  // The extended block carries clipsToRect.
+  KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
+  KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
+  // After the children's records: a group of the first format takes its
+  // bounds from its children, and loses its border and fill when they are
+  // its rectangle.
+  void childrenLoaded(uint32_t version);
   // Open and close pass on to every child.
   uint32_t open() override;
   uint32_t close() override;
   // The pointer and keys go to the child under the pointer or with focus.
   void focusIn() override;
   void focusOut() override;
+  // Tab and shift-tab through the children; a focused tab group refuses a
+  // tab so that the card moves past it.
+  bool focusNext(bool from_start) override;
+  bool focusPrevious(bool from_end) override;
   bool keyDown(__KrString *text, uint32_t key) override;
   bool keyUp(__KrString *text, uint32_t key) override;
   bool mouseMove(int16_t x, int16_t y) override;
@@ -69,6 +83,14 @@ class KrGroup : public KrControl {
   bool mouseUp(uint16_t button, bool released) override;
   bool mouseDoubleDown(uint16_t button) override;
   bool mouseDoubleUp(uint16_t button) override;
+  // In the browse tool a press that went to a child drags it, or the group.
+  bool beginDrag(uint16_t button) override;
+  uint16_t getDrawMargin() override { return 0; }
+  // Without children the rectangle alone; with only the top-left corner
+  // moving (or a resize with the pointer) the children stay and the offsets
+  // follow; otherwise the children move with the group. A change of size
+  // sends "resizeControl".
+  void applyRect(KrRectangle rectangle) override;
   bool deleteObject(bool undoable) override;
   void moveControlBefore(KrControl *control, KrControl *before) override;
   void extractControl(KrControl *control) override;
@@ -100,10 +122,57 @@ class KrGroup : public KrControl {
   // The child under the point from the top down, else the group when it is
   // opaque.
   KrObject *findObjectAt(int16_t x, int16_t y) override;
-  // Scrolling moves the offset within the children's extent (anywhere
-  // while the axis is unbounded); true.
+  // Scrolling moves the children, the offset within the content beyond
+  // what the group shows (anywhere while the axis is unbounded and has no
+  // scrollbar), and sends "scrollbarDrag" from an open group; true.
   bool hScroll(int32_t delta, bool redraw) override;
   bool vScroll(int32_t delta, bool redraw) override;
+  // The own scrollbars along the bottom and right inside the border (and
+  // below the name); the offsets of the axes with a scrollbar follow what
+  // the view shows of the content.
+  void layoutScrollbars() override;
+  void setScrollbars() override;
+  // The own scrollbars first, then the children; an empty group meets
+  // everything in its rectangle except under the browse tool.
+  bool intersectsRect(KrRectangle rectangle) override;
+  // Through the rendering layer (KrTheGroupDrawingHooks).
+  void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
+  // The rectangle less the name strip, the scrollbars and the border.
+  KrRectangle getContentRect() const;
+  // The rectangle within every enclosing group's.
+  KrRectangle getClipRect();
+  // The ascent of the group's font, the height of its name strip.
+  int32_t getNameAscent() const;
+  // With a scrollbar and free bounds: content that starts right of or below
+  // the top-left corner moves there.
+  void alignContent();
+  // A radio button of the group hilited on the card (0 the current one)
+  // unhilites the group's other radio buttons there; one not hilited counts
+  // only while pressed with the pointer inside it.
+  void applyRadioBehavior(uint32_t card_id, KrControl *child);
+  // The first button child hilited on the card, not counting one being
+  // pressed; null for none.
+  KrButton *findHilitedButton(uint32_t card_id) {
+    uint32_t number;
+    return hilitedButton(card_id, number);
+  }
+  void clearMouseState();
+
+  // Passed on to every child; the children's viewport is the group's
+  // rectangle within the given one, and their font the group's.
+  void parentPropertyChanged() override;
+  void toolChanged(uint32_t tool) override;
+  void geometryChanged(KrRectangle old_rectangle) override;
+  void viewportGeometryChanged(KrRectangle visible_rectangle) override;
+  void transformChanged() override;
+  void attachNativeLayer() override;
+  void detachNativeLayer() override;
+  bool recomputeFonts(KrFont *parent_font, bool force) override;
+  bool resolveParentScript() override;
+  // A group that is the menu bar stops being it.
+  void removeReferences() override;
+  // The children's handles, then the group's own.
+  void drawSelection(KrDrawingContext *context) override;
 
   // The group's property table, chained to the control's.
   const KrPropertyTable *getPropertyTable() override;
@@ -239,14 +308,32 @@ class KrGroup : public KrControl {
   __KrString *m_label = nullptr;
   int32_t m_h_scroll = 0;
   int32_t m_v_scroll = 0;
-  uint16_t m_scrollbar_width = 16;
+  uint16_t m_scrollbar_width;
   KrControl *m_h_scrollbar = nullptr;
   KrControl *m_v_scrollbar = nullptr;
 
  private:
-  // The scroll offset's range on an axis; a change of it that is a scroll.
-  int32_t maxScroll(bool vertical) const;
-  bool scrollTo(bool vertical, int32_t offset);
+  static bool sameRect(KrRectangle a, KrRectangle b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  }
+  // The visible children's union with the margins and the border.
+  KrRectangle contentBounds();
+  // Scrolling an axis within its range, moving the children.
+  bool scrollBy(bool vertical, int32_t delta, bool redraw);
+  bool hasScrollbar() const;
+  // Every child and the bounding rectangle move by the offsets.
+  void moveContent(int32_t dx, int32_t dy);
+  void followPointer();
+  bool moveFocus(bool forwards, bool from_edge);
+  // Under the pointer tool the group takes the press itself unless both the
+  // engine and the group let grouped controls be selected one by one.
+  bool actsForItself();
+  // The child under the point becomes the mouse control, entered and moved.
+  bool trackMouseControl(int16_t x, int16_t y);
+  void dropMouseControl();
+  // A press or double press for the mouse control, which is held as pressed
+  // while it takes it.
+  bool pressMouseControl(uint16_t button, bool twice);
   bool isNested() const;
   // Each button child hilited on the card exactly when it matches.
   template <typename Match>
@@ -255,6 +342,13 @@ class KrGroup : public KrControl {
   // pressed, and its number among the buttons (0 for none).
   KrButton *hilitedButton(uint32_t part, uint32_t &r_number);
 };
+
+// The rendering layer's side of a group's draw.
+struct KrGroupDrawingHooks {
+  KrHook<void(KrGroup *group, KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite)> draw;
+};
+KR_HOOK_TABLE_MEMBERS(KrGroupDrawingHooks, "draw");
+extern KrGroupDrawingHooks KrTheGroupDrawingHooks;
 
 // Every child in order; the child may leave the ring as it is visited.
 template <typename Apply>

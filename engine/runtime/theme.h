@@ -52,6 +52,13 @@ class KrTheme {
   }
   virtual uint32_t hitTest(const KrThemeDrawInfo &info, int16_t x, int16_t y, KrRectangle rectangle) { return 0; }
   virtual bool getFlag(uint32_t index) { return false; }
+  // The background of a menu bar drawn as a group over its rectangle,
+  // within the dirty area; active when it is the menu bar the screen shows.
+  // False when the theme draws none, and the group draws its own.
+  virtual bool drawMenubarBackground(KrDrawingContext *context, KrRectangle dirty, KrRectangle rectangle,
+                                     bool active) {
+    return false;
+  }
 };
 
 // The loaded theme, or none.

@@ -50,6 +50,21 @@ class KrStackNodesTest : public KrNavigationTest {
     screen.queued.clear();
     return send(work, "t");
   }
+  // What "note" logged last in a run of the lines (empty for nothing), or
+  // "error" and the numbers of the errors the run reported; and what it
+  // logged of an expression.
+  std::string run(const std::string &lines) {
+    s_log.clear();
+    if (runIn(lines) == kKrExecStatusNormal) return s_log.empty() ? "" : s_log.back();
+    std::string codes = "error";
+    for (const QueueScreen::Queued &queued : screen.queued) {
+      if (queued.message != "errorDialog") continue;
+      std::istringstream lines_of(queued.first);
+      for (std::string line; std::getline(lines_of, line);) codes += " " + line.substr(0, line.find(','));
+    }
+    return codes;
+  }
+  std::string value(const std::string &expression) { return run("note " + expression); }
   // The first line of the errors the last run reported.
   std::string reported() const {
     for (const QueueScreen::Queued &queued : screen.queued)

@@ -13,29 +13,14 @@
 #include "engine/objects/card.h"
 #include "engine/objects/control-record.h"
 #include "engine/objects/io.h"
+#include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
 #include "engine/script/keyword-table.h"
 
 namespace {
 
-std::string BE16(uint32_t value) { return {char(value >> 8), char(value)}; }
-std::string BE32(uint32_t value) { return BE16(value >> 16) + BE16(value); }
-// Counted native text, as records before 7000 hold it: the count takes in a
-// closing zero byte, and an empty text is a count of 0.
-std::string Counted(const std::string &text) {
-  return text.empty() ? BE16(0) : BE16(uint32_t(text.size() + 1)) + text + std::string(1, '\0');
-}
 std::string Bytes(std::initializer_list<uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::string TakeBytes(KrStream *stream) {
-  void *buffer = nullptr;
-  uint64_t length = 0;
-  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
-  std::string bytes(static_cast<const char *>(buffer), size_t(length));
-  std::free(buffer);
-  return bytes;
-}
 
 class ButtonRecordTest : public KrSavedStackTest {
  protected:
@@ -57,13 +42,13 @@ class ButtonRecordTest : public KrSavedStackTest {
   static std::string recordOf(KrButton *button, uint32_t version) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(button->save(stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   // The whole control record, tag, custom sets and hilites.
   static std::string controlRecordOf(KrButton *button, uint32_t part, uint32_t version) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(KrControlRecordSave(button, stream, part, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   // The base record of a plain button with the flags, as a file of the
   // version holds it.
@@ -74,7 +59,7 @@ class ButtonRecordTest : public KrSavedStackTest {
     plain.setRectangle({10, 10, 40, 30});
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   static KrIOStatus loadRecord(KrButton &button, const std::string &bytes, uint32_t version) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
@@ -155,15 +140,15 @@ TEST_F(ButtonRecordTest, ASingleCardsPartCarriesOnlyThatCardsHilite) {
   KrButton *button = addButton("Go");
   button->setHiliteForCardId(card->getId(), true);
   const std::string shared = controlRecordOf(button, card->getId(), kKrFileVersionNewest);
-  EXPECT_EQ(shared.find(Bytes({0x09}) + BE32(0)), std::string::npos) << "shared hilites write no entries";
+  EXPECT_EQ(shared.find(Bytes({0x09}) + KrTestBE32(0)), std::string::npos) << "shared hilites write no entries";
   const std::string whole = controlRecordOf(button, 0, kKrFileVersionNewest);
-  EXPECT_EQ(whole.substr(whole.size() - 6), Bytes({0x09}) + BE32(0) + Bytes({0x01}));
+  EXPECT_EQ(whole.substr(whole.size() - 6), Bytes({0x09}) + KrTestBE32(0) + Bytes({0x01}));
 
   button->setFlag(false, kKrButtonFlagSharedHilite);
   button->setHiliteForCardId(card->getId(), true);
   button->setHiliteForCardId(card->getId() + 100, false);
   const std::string part = controlRecordOf(button, card->getId(), kKrFileVersionNewest);
-  EXPECT_EQ(part.substr(part.size() - 6), Bytes({0x09}) + BE32(0) + Bytes({0x01}))
+  EXPECT_EQ(part.substr(part.size() - 6), Bytes({0x09}) + KrTestBE32(0) + Bytes({0x01}))
       << "the card's entry under card id 0";
   const std::string all = controlRecordOf(button, 0, kKrFileVersionNewest);
   EXPECT_EQ(all.size(), part.size() + 2 * 6) << "every entry, the one kept while shared too";
@@ -187,7 +172,7 @@ TEST_F(ButtonRecordTest, ASingleCardsPartCarriesOnlyThatCardsHilite) {
 TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   constexpr uint32_t kHasIcons = kKrButtonFlagHasIcons, kHasLabel = kKrButtonFlagHasLabel;
   constexpr uint32_t kMargins = kKrButtonFlagDefaultMargins;
-  const std::string tail = Counted("") + Bytes({0x21, 0x07}) + Counted("") + BE16(0xD8) + Bytes({0x02, 0x00});
+  const std::string tail = KrTestCounted("") + Bytes({0x21, 0x07}) + KrTestCounted("") + KrTestBE16(0xD8) + Bytes({0x02, 0x00});
   struct Case {
     const char *what;
     uint32_t version;
@@ -198,17 +183,17 @@ TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
     bool has_icons;
   };
   const Case kCases[] = {
-      {"2300: one icon id, always", 2300, kMargins, BE32(0) + tail, "0", "0", "", "popup", {10, 10, 40, 30}, false},
-      {"2300: icon and hilited icon", 2300, kMargins | kHasIcons, BE32(7) + BE32(8) + tail, "7", "8", "", "popup",
+      {"2300: one icon id, always", 2300, kMargins, KrTestBE32(0) + tail, "0", "0", "", "popup", {10, 10, 40, 30}, false},
+      {"2300: icon and hilited icon", 2300, kMargins | kHasIcons, KrTestBE32(7) + KrTestBE32(8) + tail, "7", "8", "", "popup",
        {10, 10, 40, 30}, true},
-      {"2400: five icon ids", 2400, kMargins | kHasIcons, BE32(1) + BE32(2) + BE32(3) + BE32(4) + BE32(5) + tail, "4",
+      {"2400: five icon ids", 2400, kMargins | kHasIcons, KrTestBE32(1) + KrTestBE32(2) + KrTestBE32(3) + KrTestBE32(4) + KrTestBE32(5) + tail, "4",
        "3", "", "popup", {10, 10, 40, 30}, true},
-      {"5500: a counted label", 5500, kMargins | kHasLabel, Counted("Hello") + tail, "0", "0", "Hello", "popup",
+      {"5500: a counted label", 5500, kMargins | kHasLabel, KrTestCounted("Hello") + tail, "0", "0", "Hello", "popup",
        {10, 10, 40, 30}, false},
-      {"2000: a default button loses its ring", 2000, kMargins | kKrButtonFlagDefault, BE32(0) + tail, "0", "0", "",
+      {"2000: a default button loses its ring", 2000, kMargins | kKrButtonFlagDefault, KrTestBE32(0) + tail, "0", "0", "",
        "popup", {14, 14, 32, 22}, false},
       {"2000: traversal without autoArm loses the focus border", 2000, kMargins | kKrObjectFlagTraversalOn,
-       BE32(0) + tail, "0", "0", "", "popup", {12, 12, 36, 26}, false},
+       KrTestBE32(0) + tail, "0", "0", "", "popup", {12, 12, 36, 26}, false},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +218,7 @@ TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
 }
 
 TEST_F(ButtonRecordTest, TheAcceleratorKeyIsReadAsAMacintoshCharacter) {
-  const std::string tail = Counted("") + Bytes({0x01, 0x00}) + Counted("") + BE16(0x8E) + Bytes({0x00, 0x00});
+  const std::string tail = KrTestCounted("") + Bytes({0x01, 0x00}) + KrTestCounted("") + KrTestBE16(0x8E) + Bytes({0x00, 0x00});
   KrButton button;
   ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins, 5500) + tail, 5500),
             kKrIOStatusSuccess);
@@ -261,9 +246,9 @@ TEST_F(ButtonRecordTest, AnAcceleratorKeySurvivesASaveAndALoad) {
 
 TEST_F(ButtonRecordTest, OldMenuButtonsBecomeMenuStyle) {
   // A menu name, autoArm, mode pulldown.
-  const std::string tail = Counted("Edit") + Bytes({0x01, 0x06}) + Counted("") + BE16(0) + Bytes({0x00, 0x00});
+  const std::string tail = KrTestCounted("Edit") + Bytes({0x01, 0x06}) + KrTestCounted("") + KrTestBE16(0) + Bytes({0x00, 0x00});
   KrButton button;
-  ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins | kKrButtonFlagAutoArm, 2000) + BE32(0) + tail,
+  ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins | kKrButtonFlagAutoArm, 2000) + KrTestBE32(0) + tail,
                        2000),
             kKrIOStatusSuccess);
   EXPECT_EQ(get(&button, "style"), "menu");

@@ -62,7 +62,7 @@ TEST_F(ControlScrollbarsTest, AnOpenGroupTakesItsWidthFromTheTemplate) {
   EXPECT_EQ(nameOf(h), "Model");
   EXPECT_TRUE(h->isOpen());
   EXPECT_EQ(get(box, "scrollbarWidth"), "15");
-  EXPECT_EQ(h->getRectangle().width, 16) << "wider than high: horizontal";
+  EXPECT_EQ(h->getRectangle().width, box->getRectangle().width) << "along the group's bottom edge";
   ASSERT_EQ(set(box, "hScrollbar", "false"), "");
   box->close();
 }

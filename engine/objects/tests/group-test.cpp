@@ -1,7 +1,9 @@
 // Groups as containers: their children ring and bounds, opening and closing
 // with the children, lookups and counts over nested groups, copies with
 // their children, deletion, forgetting a child and the pointer's way into
-// the child under it.
+// the child under it, drags started from a child, and a menu bar group
+// going away.
+#include "engine/objects/stack-menu.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/event-queue.h"
 
@@ -153,6 +155,16 @@ TEST_F(GroupTest, ACopyHoldsCopiesOfTheChildrenAndKeepsTheirIdsWhenAsked) {
   EXPECT_EQ(plain->findById(kKrObjectTypeButton, b->getId(), true), nullptr);
 }
 
+TEST_F(GroupTest, AnAttachedCopyIsPlacedOnTheCardAsANewBackground) {
+  setScript(page, "on newBackground\n  note \"new background\"\nend newBackground\n");
+  KrGroup *copy = outer->cloneGroup(true, kKrPlacementOffset, false, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getParent(), page);
+  EXPECT_EQ(copy->getRectangle().x, outer->getRectangle().x + 32);
+  EXPECT_EQ(describe(copy), "outer[a inner[b] c]");
+  EXPECT_EQ(log(), "new background");
+}
+
 TEST_F(GroupTest, AGroupIsDeletableOnlyWhenEveryChildIs) {
   EXPECT_TRUE(outer->isDeletable(true));
   b->beginHandler();
@@ -292,6 +304,33 @@ TEST_F(GroupTest, TheGroupKeepsItsOwnMarginsRoundItsChildren) {
   EXPECT_EQ(r.y, 7);
   EXPECT_EQ(r.width, 23);
   EXPECT_EQ(r.height, 27);
+}
+
+TEST_F(GroupTest, ADragStartsFromTheChildPressedInTheBrowseTool) {
+  setScript(a, "on dragStart\n  note \"drag a\"\nend dragStart\n");
+  page->open();
+  EXPECT_FALSE(outer->beginDrag(1)) << "nothing is pressed";
+  EXPECT_TRUE(page->mouseMove(15, 15));
+  KrButtonState = 1;
+  EXPECT_TRUE(page->mouseDown(1));
+  s_log.clear();
+  EXPECT_TRUE(outer->beginDrag(1));
+  EXPECT_EQ(log(), "drag a");
+  EXPECT_EQ(KrDragObject.getObject(), a);
+  KrDragObject.clear();
+  KrButtonState = 0;
+  page->mouseUp(1, false);
+  EXPECT_FALSE(outer->beginDrag(1)) << "the press is over";
+}
+
+TEST_F(GroupTest, AMenuBarGroupGoingAwayStopsBeingTheMenuBar) {
+  KrCurrentMenubar.setObject(outer);
+  KrDefaultMenubar.setObject(inner);
+  inner->removeReferences();
+  EXPECT_EQ(KrDefaultMenubar.getObject(), nullptr);
+  EXPECT_EQ(KrCurrentMenubar.getObject(), outer) << "another group stays";
+  outer->removeReferences();
+  EXPECT_EQ(KrCurrentMenubar.getObject(), nullptr);
 }
 
 }  // namespace

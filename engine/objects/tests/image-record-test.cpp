@@ -24,6 +24,7 @@
 #include "engine/objects/io.h"
 #include "engine/objects/tests/image-rep-test-support.h"
 #include "engine/objects/tests/object-fixture.h"
+#include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
@@ -58,12 +59,7 @@ std::string Counted(const uint8_t *bytes, uint32_t count) {
 std::string RecordOf(KrImage *image, uint32_t version) {
   KrStream *stream = KrMemoryStreamCreate();
   EXPECT_EQ(image->save(stream, 0, false, version), kKrIOStatusSuccess);
-  void *buffer = nullptr;
-  uint64_t length = 0;
-  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
-  std::string bytes(static_cast<const char *>(buffer), size_t(length));
-  std::free(buffer);
-  return bytes;
+  return KrTestTakeBytes(stream);
 }
 
 // Reaches the ink and opacity byte the record writes.

@@ -115,7 +115,9 @@ TEST_F(ObjectFontTest, OpenObjectsCacheTheirFontAndMakeItAgainWhenAnOwnerChanges
   // The owner's size changes: recomputing down from the card gives the
   // button the new font; closing drops it.
   setFont(card, kKrObjectFontOwnSize, "", 20, 0);
-  EXPECT_TRUE(group->recomputeFonts(card->getFont(), false));
+  // The group answers whether what it draws changed: it shows no name, and
+  // the tree makes it the button's parent without a ring of children.
+  EXPECT_FALSE(group->recomputeFonts(card->getFont(), false));
   EXPECT_TRUE(button->recomputeFonts(group->getFont(), false));
   ASSERT_NE(button->getFont(), nullptr);
   EXPECT_EQ(KrFontGetSize(button->getFont()), 20u);

@@ -340,12 +340,12 @@ TEST_F(StackFileRoundTripTest, CutOrDamagedFilesAreRefusedLeavingNoStack) {
 }
 
 // A record without a font whose extended data names attributes of its own
-// (a file the fuzzer made) has none to own: it inherits them, and the stack
-// is written again.
+// (a file the fuzzer made, its group's extended block led by the group's own
+// header) has none to own: it inherits them, and the stack is written again.
 TEST_F(KrStackFileIoTest, OwnFontAttributesWithoutAFontRecordAreInherited) {
   const std::vector<uint8_t> file = KrTestHexBytes(
       "5149564f3730303000020000030000036b00000010000000000000000000be58fd87002004000004626c7565040000000000058b4600"
-      "000000000000650000000000b060000000000000020000001800000b1800076fff6b730d00005b010000006000b0600000000000");
+      "000000000000650000000000b060000000000000020000001c0000000000000b1800076fff6b730d00005b010000006000b0600000000000");
   KrTestStream stream(file);
   KrAutoValue<__KrString> name(KrTestString(path.c_str()));
   KrStack *stack = nullptr;

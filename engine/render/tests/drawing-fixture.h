@@ -11,6 +11,7 @@
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
+#include "engine/render/group-drawing.h"
 #include "engine/render/image-drawing.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/stack-drawing.h"
@@ -29,10 +30,13 @@ class KrDrawingTest : public KrObjectTest {
     KrRenderInstallCardDrawing();
     KrRenderInstallStackDrawing();
     KrRenderInstallImageDrawing();
+    // Groups draw their children.
+    KrRenderInstallGroupDrawing();
     KrTheScreen = &screen;
   }
   void TearDown() override {
     KrTheScreen = KrHeadlessScreenGet();
+    KrRenderRemoveGroupDrawing();
     KrRenderRemoveImageDrawing();
     KrRenderRemoveStackDrawing();
     KrRenderRemoveCardDrawing();

@@ -1,0 +1,49 @@
+// What the drawing tests of stack windows share: a popup window of the
+// test's own class that paints the stack when asked, read back pixel by
+// pixel, to be checked against the test's reference picture.
+// Include it after the fixture and <windows.h>.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/win32/stack-paint-win32.h"
+#include "engine/win32/tests/window-reference-win32.h"
+
+inline KrStack *KrTestShownStack = nullptr;
+
+inline LRESULT CALLBACK KrTestStackPictureProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_PAINT || KrTestShownStack == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  KrWin32PaintStackWindow(window, KrTestShownStack);
+  return 0;
+}
+
+// The stack painted into a width x height window, as 0x00RRGGBB words, rows
+// top to bottom; empty when the window cannot be made.
+inline std::vector<uint32_t> KrTestPaintStackWindow(KrStack *stack, const wchar_t *class_name, int32_t width,
+                                                    int32_t height) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = KrTestStackPictureProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = class_name;
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(0, class_name, class_name, WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) return {};
+  KrTestShownStack = stack;
+  ShowWindow(window, SW_SHOWNA);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  std::vector<uint32_t> drawn;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const COLORREF colour = GetPixel(dc, x, y);
+      drawn.push_back(uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 | GetBValue(colour));
+    }
+  ReleaseDC(window, dc);
+  DestroyWindow(window);
+  KrTestShownStack = nullptr;
+  return drawn;
+}
