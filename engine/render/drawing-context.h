@@ -11,6 +11,7 @@
 
 #include "engine/objects/pattern.h"
 #include "engine/render/bitmap-effects.h"
+#include "engine/render/path-record.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/wiring.h"
@@ -56,23 +57,6 @@ struct KrImageDescription {
   uint32_t data_kind;  // 3 for JPEG
   const void *data;
   uint32_t data_size;
-};
-
-// The engine's path: command bytes up to a terminating 0 (1 move, 2 line,
-// 3 cubic, 4 quadratic, 5 close), each followed in the point list by the
-// points it takes, as x, y pairs in fixed point with 8 fraction bits.
-enum KrPathCommand : uint8_t {
-  kKrPathCommandEnd = 0,
-  kKrPathCommandMove = 1,
-  kKrPathCommandLine = 2,
-  kKrPathCommandCubic = 3,
-  kKrPathCommandQuadratic = 4,
-  kKrPathCommandClose = 5,
-};
-struct KrPath {
-  int32_t references;
-  uint8_t *commands;
-  int32_t *points;
 };
 
 struct KrSegment {
