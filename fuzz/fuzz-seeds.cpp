@@ -27,6 +27,7 @@
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-pickle.h"
+#include "engine/objects/gradient.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack-file.h"
@@ -550,6 +551,30 @@ void ParagraphRecordSeeds() {
   }
 }
 
+// Gradient fills: a choice byte granting the whole input as the block, then
+// the stored record of a default gradient with three stops.
+void GradientRecordSeeds() {
+  KrGradient *gradient;
+  KrGradientStop *stops;
+  uint32_t count;
+  bool valid;
+  Check(KrGradientCreate({0, 0, 64, 32}, gradient) &&
+            KrGradientParseRamp(KrSTR("0,255,0,0\n0.5,0,255,0,128\n1,0,0,255"), stops, count, valid),
+        "the gradient");
+  KrMemoryDeleteArray(gradient->stops);
+  gradient->stops = stops;
+  gradient->stop_count = uint8_t(count);
+  KrStream *stream = KrMemoryStreamCreate();
+  {
+    KrObjectOutputStream objects(stream);
+    Check(objects.writeUInt8(2) == 0 && KrGradientWrite(gradient, objects) == 0 && objects.flush(true) == 0,
+          "the gradient record");
+  }
+  WriteStreamSeed("gradient-record-fuzz", "three-stops", stream);
+  KrStreamClose(stream);
+  KrGradientDestroy(gradient);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -570,5 +595,6 @@ int main(int argc, char **argv) {
   ButtonRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
+  GradientRecordSeeds();
   return 0;
 }

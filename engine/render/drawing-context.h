@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/gradient.h"
 #include "engine/objects/pattern.h"
 #include "engine/render/bitmap-effects.h"
 #include "engine/render/path-record.h"
@@ -21,24 +22,9 @@
 struct KrFont;
 class KrRegion;
 
-// A graphic's gradient as drawing reads it. kind: 0 none, 3 linear, 4
-// radial, 5 conical, 6 diamond, 7 spiral, 8 xy, 9 sqrtxy; quality 1 is good.
-// The unit square of the gradient maps onto from + u (to - from) + v (via -
-// from).
-struct KrGradientStop {
-  uint32_t offset;  // 0-65535 along the ramp
-  uint32_t color;   // ARGB
-};
-struct KrGradientFill {
-  uint32_t kind : 4;
-  uint32_t quality : 2;
-  uint32_t mirror : 1;
-  uint32_t wrap : 1;
-  uint8_t repeat;
-  uint8_t stop_count;
-  KrPoint from, to, via;
-  KrGradientStop *stops;
-};
+// A graphic's gradient as drawing reads it: kind, quality, mirror, wrap,
+// repeat, the stops and the three points.
+using KrGradientFill = KrGradient;
 
 // What an image hands to drawImage. The scale factors are the density of the
 // image's pixels in drawing units (0 reads as 1); the compressed data is only

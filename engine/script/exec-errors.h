@@ -845,6 +845,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorFlipImage = 211,
   kKrExecErrorRotateImage = 514,
   kKrExecErrorRotateAngle = 515,
+  // Gradient fills: ramp text that does not read, a key outside the nine.
+  kKrExecErrorGradientRamp = 661,
+  kKrExecErrorGradientKey = 664,
 };
 
 // focus on an object that is no group or control: the number of a control
