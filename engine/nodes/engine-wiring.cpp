@@ -19,6 +19,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
 #include "engine/render/button-drawing.h"
+#include "engine/render/graphic-drawing.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
@@ -92,4 +93,6 @@ void KrEngineInstallLayers() {
   // its mnemonic: neither is built yet.
   KrTheDispatchHooks.handle_module_message = KrDispatchNoModuleHandler;
   KrTheDispatchHooks.activate_mnemonic = KrDispatchNoMnemonicButton;
+  // Graphics: their shapes are drawn by the rendering layer.
+  KrRenderInstallGraphicDrawing();
 }
