@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/objects/graphic.h"
+#include "engine/objects/graphic-gradients.h"
 #include "engine/objects/property-table.h"
 #include "engine/runtime/containers.h"
 #include "engine/script/exec-context.h"
@@ -462,7 +463,7 @@ const KrPropertyInfo kGraphicRows[] = {
 
 #undef KR_GRAPHIC_LABEL_ROWS
 
-const KrPropertyTable kGraphicPropertyTable = {&kKrControlPropertyTable, uint32_t(std::size(kGraphicRows)),
+const KrPropertyTable kGraphicPropertyTable = {&kKrGraphicGradientPropertyTable, uint32_t(std::size(kGraphicRows)),
                                                kGraphicRows};
 
 }  // namespace

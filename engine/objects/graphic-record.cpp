@@ -114,20 +114,22 @@ KrIOStatus KrGraphic::save(KrStream *stream, uint32_t part, bool force_extended,
   return kKrIOStatusSuccess;
 }
 
-// The gradients' parts are the gradient code's: when it is built it adds its
-// records between the miter limit and the margins, in flag order.
+// The gradients' parts come between the miter limit and the margins, in flag
+// order.
 KrIOStatus KrGraphic::saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) {
   uint32_t flags = 0, length = 0;
   if (m_miter_limit != kDefaultMiterLimit) {
     flags |= kPartMiterLimit;
     length += 4;
   }
+  addGradientParts(flags, length);
   if (!hasDefaultMargins()) {
     flags |= kPartMargins;
     length += 8;
   }
   KR_TRY(stream.writeTag(flags, length));
   if ((flags & kPartMiterLimit) != 0) KR_TRY(stream.writeUInt32(std::bit_cast<uint32_t>(m_miter_limit)));
+  KR_TRY(saveGradientParts(stream));
   if ((flags & kPartMargins) != 0) {
     for (int16_t margin : {m_left_margin, m_top_margin, m_right_margin, m_bottom_margin})
       KR_TRY(stream.writeUInt16(uint16_t(margin)));
@@ -187,9 +189,8 @@ KrIOStatus KrGraphic::loadExtendedData(KrObjectInputStream &stream, uint32_t ver
       KR_TRY(stream.readUInt32(bits));
       m_miter_limit = std::bit_cast<float>(bits);
     }
-    // A block with gradients is read by the gradient code once it is built;
-    // until then the margins after them cannot be found and are left.
-    if ((flags & (kPartFillGradient | kPartStrokeGradient)) == 0 && (flags & kPartMargins) != 0) {
+    KR_TRY(loadGradientParts(stream, flags));
+    if ((flags & kPartMargins) != 0) {
       int16_t left, top, right, bottom;
       KR_TRY(stream.readInt16(left));
       KR_TRY(stream.readInt16(top));

@@ -12,6 +12,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/containers.h"
+#include "foundation/error.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 
@@ -79,9 +80,15 @@ KrGraphic::KrGraphic(const KrGraphic &other)
       m_points(other.m_points),
       m_marker_points(other.m_marker_points),
       m_label(other.m_label != nullptr ? KrValueRetain(other.m_label) : nullptr),
-      m_miter_limit(other.m_miter_limit) {}
+      m_miter_limit(other.m_miter_limit) {
+  if (!copyGradients(other)) KrErrorReset();
+}
 
-KrGraphic::~KrGraphic() { KrValueRelease(m_label); }
+KrGraphic::~KrGraphic() {
+  KrValueRelease(m_label);
+  freeGradient(false);
+  freeGradient(true);
+}
 
 KrControl *KrGraphic::clone(bool attach, uint32_t placement, bool invisible) {
   auto *copy = new (std::nothrow) KrGraphic(*this);
@@ -283,6 +290,8 @@ void KrGraphic::applyRect(KrRectangle n) {
       }
     }
   }
+  scaleGradient(m_fill_gradient, old, n);
+  scaleGradient(m_stroke_gradient, old, n);
   m_rectangle = n;
   m_regular_points.clear();
 }
@@ -291,12 +300,14 @@ void KrGraphic::flipHorizontally(int16_t, int16_t) {
   for (KrPoint &p : m_scale_origin) {
     if (!KrPointIsBreak(p)) p.x = int16_t(m_scale_origin_rect.width - p.x);
   }
+  flipGradients(true);
 }
 
 void KrGraphic::flipVertically(int16_t, int16_t, int16_t) {
   for (KrPoint &p : m_scale_origin) {
     if (!KrPointIsBreak(p)) p.y = int16_t(m_scale_origin_rect.height - p.y);
   }
+  flipGradients(false);
 }
 
 bool KrGraphic::closePieces(std::vector<KrPoint> &x_points) {

@@ -7,7 +7,8 @@
 
 #include "engine/objects/control.h"
 
-class KrGradient;
+struct KrGradient;
+struct KrInterfaceNamedColor;
 class KrGraphicEditor;
 
 // Bits of the object flags word with a graphic meaning; their positions are
@@ -178,6 +179,27 @@ class KrGraphic : public KrControl {
   KrGradient *getFillGradient() const { return m_fill_gradient; }
   KrGradient *getStrokeGradient() const { return m_stroke_gradient; }
   KrGraphicEditor *getEditor() const { return m_editor; }
+
+  // The gradients (graphic-gradients.cpp): their property values, whole or
+  // by key; the colour and pattern setters that free the gradient of their
+  // role; copying, resizing, flipping, and their parts of the extension block.
+  void getGradientValue(KrExecContext &context, bool stroke, __KrName *key, __KrValue *&r_value);
+  void getFillGradientProp(KrExecContext &context, __KrName *key, __KrValue *&r_value);
+  void getStrokeGradientProp(KrExecContext &context, __KrName *key, __KrValue *&r_value);
+  void setGradientValue(KrExecContext &context, bool stroke, __KrName *key, __KrValue *value);
+  void setFillGradientProp(KrExecContext &context, __KrName *key, __KrValue *value);
+  void setStrokeGradientProp(KrExecContext &context, __KrName *key, __KrValue *value);
+  void setForeColorProp(KrExecContext &context, const KrInterfaceNamedColor &color) override;
+  void setBackColorProp(KrExecContext &context, const KrInterfaceNamedColor &color) override;
+  void setForePatternProp(KrExecContext &context, uint32_t id) override;
+  void setBackPatternProp(KrExecContext &context, uint32_t id) override;
+  bool copyGradients(const KrGraphic &other);
+  void freeGradient(bool stroke);
+  void scaleGradient(KrGradient *gradient, KrRectangle old_rectangle, KrRectangle new_rectangle);
+  void flipGradients(bool horizontally);
+  void addGradientParts(uint32_t &x_flags, uint32_t &x_length) const;
+  KrIOStatus saveGradientParts(KrObjectOutputStream &stream) const;
+  KrIOStatus loadGradientParts(KrObjectInputStream &stream, uint32_t flags);
   bool hasScaleOrigin() const { return !m_scale_origin.empty(); }
   KrRectangle getScaleOriginRect() const { return m_scale_origin_rect; }
 

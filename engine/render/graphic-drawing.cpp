@@ -90,6 +90,7 @@ void KrGraphic::drawShape(KrDrawingContext *context, KrRectangle dirty, bool iso
   // Fill, kept inside the stroke.
   if (isFilled()) {
     setForeground(context, kKrColorBack, false, false, false);
+    if (m_fill_gradient != nullptr) context->setGradient(m_fill_gradient);
     const bool inside = m_line_size != 0;
     const bool boxed = style == kKrGraphicStyleRectangle || style == kKrGraphicStyleRoundRect ||
                        style == kKrGraphicStyleOval;
@@ -115,11 +116,13 @@ void KrGraphic::drawShape(KrDrawingContext *context, KrRectangle dirty, bool iso
         break;
     }
     if (boxed && inside) context->setLineAttributes(0, kKrLineStyleSolid, kKrGraphicCapButt, kKrGraphicJoinBevel);
+    if (m_fill_gradient != nullptr) context->setGradient(nullptr);
   }
 
   // Stroke.
   if (m_line_size != 0) {
     setForeground(context, kKrColorFore, false, false, false);
+    if (m_stroke_gradient != nullptr) context->setGradient(m_stroke_gradient);
     uint16_t line_style = kKrLineStyleSolid;
     if (!m_dashes.empty()) {
       context->setDashes(0, m_dashes.data(), uint16_t(m_dashes.size()));
@@ -168,6 +171,7 @@ void KrGraphic::drawShape(KrDrawingContext *context, KrRectangle dirty, bool iso
         break;
       }
     }
+    if (m_stroke_gradient != nullptr) context->setGradient(nullptr);
   }
 
   // Markers, moved onto each point in turn and back to relative after.
