@@ -40,31 +40,28 @@ KrIOStatus WritePoints(const std::vector<KrPoint> &points, int16_t dx, int16_t d
   return kKrIOStatusSuccess;
 }
 
-// Points are read one by one, so a count the data does not hold ends the
-// read at its end rather than allocating for it.
-KrIOStatus ReadPoints(std::vector<KrPoint> &r_points, KrStream *stream) {
+KrIOStatus ReadPoint(KrPoint &r_point, KrStream *stream) {
+  KR_TRY(KrIOReadInt16(r_point.x, stream));
+  return KrIOReadInt16(r_point.y, stream);
+}
+
+// A counted list read element by element, so that a count the data does not
+// hold ends the read at its end rather than allocating for it.
+template <typename T>
+KrIOStatus ReadList(std::vector<T> &r_list, KrStream *stream, KrIOStatus (*read)(T &, KrStream *)) {
   uint16_t count;
   KR_TRY(KrIOReadUInt16(count, stream));
-  r_points.clear();
+  r_list.clear();
   for (uint32_t i = 0; i < count; ++i) {
-    KrPoint p;
-    KR_TRY(KrIOReadInt16(p.x, stream));
-    KR_TRY(KrIOReadInt16(p.y, stream));
-    r_points.push_back(p);
+    T element;
+    KR_TRY(read(element, stream));
+    r_list.push_back(element);
   }
   return kKrIOStatusSuccess;
 }
-
+KrIOStatus ReadPoints(std::vector<KrPoint> &r_points, KrStream *stream) { return ReadList(r_points, stream, ReadPoint); }
 KrIOStatus ReadDashes(std::vector<uint8_t> &r_dashes, KrStream *stream) {
-  uint16_t count;
-  KR_TRY(KrIOReadUInt16(count, stream));
-  r_dashes.clear();
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t dash;
-    KR_TRY(KrIOReadUInt8(dash, stream));
-    r_dashes.push_back(dash);
-  }
-  return kKrIOStatusSuccess;
+  return ReadList(r_dashes, stream, KrIOReadUInt8);
 }
 
 bool HoldsPoints(KrGraphicStyle style) {

@@ -158,6 +158,18 @@ void KrGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool finish) {
   redrawAfterChange(old);
 }
 
+// How far the markers reach out from a point on each side, their line
+// included; false when markers are not drawn or have no points.
+bool KrGraphic::markerReach(Reach &r_reach) const {
+  if (!getFlag(kKrGraphicFlagMarkerDrawn) || m_marker_points.empty()) return false;
+  const Bounds m = BoundsOf(m_marker_points);
+  if (!m.valid) return false;
+  const int32_t edge = m_marker_line_size / 2 + 1;
+  r_reach = {std::max(-m.left, 0) + edge, std::max(-m.top, 0) + edge, std::max(m.right, 0) + edge,
+             std::max(m.bottom, 0) + edge};
+  return true;
+}
+
 // The margin that the stroke, caps, joins and arrows take around the points.
 int32_t KrGraphic::strokeMargin() const {
   const KrGraphicStyle style = getStyle();
@@ -180,16 +192,11 @@ KrRectangle KrGraphic::getPointsRect(KrRectangle r) const {
     const int32_t margin = strokeMargin();
     r = Grow(r, -margin, -margin, -margin, -margin);
   }
-  if (style == kKrGraphicStylePolygon && getFlag(kKrGraphicFlagMarkerDrawn) && !m_marker_points.empty()) {
-    const Bounds m = BoundsOf(m_marker_points);
-    if (m.valid) {
-      const int32_t left = m.left < 0 ? -m.left : 0, top = m.top < 0 ? -m.top : 0;
-      const int32_t right = m.right > 0 ? m.right : 0, bottom = m.bottom > 0 ? m.bottom : 0;
-      const int32_t edge = m_marker_line_size / 2 + 1;
-      r = Grow(r, -left - edge, -top - edge, -right - edge, -bottom - edge);
-      if (r.width == 0) r.width = 1;
-      if (r.height == 0) r.height = 1;
-    }
+  Reach reach;
+  if (style == kKrGraphicStylePolygon && markerReach(reach)) {
+    r = Grow(r, -reach.left, -reach.top, -reach.right, -reach.bottom);
+    if (r.width == 0) r.width = 1;
+    if (r.height == 0) r.height = 1;
   }
   return r;
 }
@@ -202,15 +209,8 @@ KrRectangle KrGraphic::getRectForPoints(KrRectangle b) const {
     const int32_t margin = strokeMargin();
     b = Grow(b, margin, margin, margin, margin);
   }
-  if (markers && !m_marker_points.empty()) {
-    const Bounds m = BoundsOf(m_marker_points);
-    if (m.valid) {
-      const int32_t left = m.left < 0 ? -m.left : 0, top = m.top < 0 ? -m.top : 0;
-      const int32_t right = m.right > 0 ? m.right : 0, bottom = m.bottom > 0 ? m.bottom : 0;
-      const int32_t edge = m_marker_line_size / 2 + 1;
-      b = Grow(b, left + edge, top + edge, right + edge, bottom + edge);
-    }
-  }
+  Reach reach;
+  if (markers && markerReach(reach)) b = Grow(b, reach.left, reach.top, reach.right, reach.bottom);
   if (style == kKrGraphicStylePolygon && !markers) {
     if (b.width < kLeastPolygonSize) {
       b.x = int16_t(b.x - (kLeastPolygonSize - b.width) / 2);

@@ -205,7 +205,11 @@ class KrGraphic : public KrControl {
 
  private:
   friend struct KrGraphicProperties;
+  struct Reach {
+    int32_t left, top, right, bottom;
+  };
   int32_t strokeMargin() const;
+  bool markerReach(Reach &r_reach) const;
 
   uint16_t m_line_size = 1;
   uint16_t m_angle = 0;
