@@ -11,8 +11,10 @@
 #include "engine/objects/font.h"
 #include "engine/objects/graphic.h"
 #include "engine/render/drawing-context.h"
+#include "engine/render/path-record.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/interface.h"
+#include "foundation/error.h"
 #include "foundation/string.h"
 
 namespace {
@@ -244,9 +246,21 @@ void KrGraphic::strokePieces(KrDrawingContext *context, const KrPoint *points, u
   });
 }
 
-// Each piece is filled by itself: the path fill of the nonzero and evenodd
-// rules needs the engine's path records, which this drawing does not build.
+// Under a fill rule an antialiased graphic fills all its pieces as one path,
+// so that a piece inside another makes a hole (even-odd) or not (nonzero);
+// otherwise, or when the path cannot be made for want of memory, each piece
+// that encloses any area is filled by itself.
 void KrGraphic::fillPieces(KrDrawingContext *context, const KrPoint *points, uint32_t count) {
+  const uint32_t rule = getFillRule();
+  if (rule != kKrGraphicFillRuleNone && getFlag(kKrGraphicFlagAntialiased)) {
+    KrPath *path;
+    if (KrPathCreateWithBreaks(points, count, true, path)) {
+      context->fillPath(path, rule == kKrGraphicFillRuleEvenOdd);
+      KrPathRelease(path);
+      return;
+    }
+    KrErrorReset();
+  }
   EachPiece(points, count, [&](const KrPoint *piece, uint32_t k) {
     if (k <= 2) return;
     bool one_x = true, one_y = true;

@@ -1,16 +1,21 @@
 // Graphics drawn in real pixels: the fill kept inside the stroke, the stroke
 // of every style, a pie's radii, arrowheads, markers at every point (which
 // stay relative), a dot for a piece of one point only where a cap shows one,
-// and the border.
+// the fill rules, gradients in place of the colours, the label lines, and
+// the border.
 #include "engine/render/graphic-drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/objects/graphic.h"
 #include "engine/render/tests/drawing-fixture.h"
+#include "engine/render/tests/font-stand-in.h"
+#include "foundation/name.h"
 
 namespace {
 
@@ -64,6 +69,20 @@ class GraphicDrawingTest : public KrDrawingTest {
   }
   static void setPoints(KrGraphic &graphic, std::vector<KrPoint> points) {
     graphic.setPointList(std::move(points));
+  }
+  static void setProperty(KrGraphic &graphic, uint32_t property, const char *text) {
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrString> value(KrTestString(text));
+    ASSERT_TRUE(graphic.setStringProp(exec, 0, property, false, value.get())) << text;
+  }
+  // One key of the fill (or stroke) gradient, as a script sets it.
+  static void setGradientKey(KrGraphic &graphic, bool stroke, const char *key, const char *text) {
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrName> name;
+    ASSERT_TRUE(KrNameCreateWithNativeChars(key, uint32_t(std::strlen(key)), name.out()));
+    KrAutoValue<__KrString> value(KrTestString(text));
+    graphic.setGradientValue(exec, stroke, name.get(), value.get());
+    ASSERT_FALSE(exec.hasError()) << key;
   }
 };
 
@@ -221,6 +240,109 @@ TEST_F(GraphicDrawingTest, TheBorderGoesAroundTheWholeRectangle) {
   KrGraphicsContext context(48, 48, true);
   drawInto(context, graphic);
   expectProbes(context, {{4, 24, kBorderPixel, "the border"}, {24, 24, kBackPixel, "the fill"}});
+}
+
+TEST_F(GraphicDrawingTest, FillRulesDecideWhetherAPieceInsideAnotherIsAHole) {
+  // A square ring: the inner square runs the same way round as the outer.
+  const std::vector<KrPoint> ring = {{8, 8},   {40, 8},  {40, 40}, {8, 40},  {8, 8},  kKrPointBreak,
+                                     {18, 18}, {30, 18}, {30, 30}, {18, 30}, {18, 18}};
+  struct Case {
+    const char *name;
+    uint32_t rule;
+    bool antialiased;
+    uint32_t centre;
+  };
+  const Case kCases[] = {
+      {"even-odd leaves the hole", kKrGraphicFlagFillRuleEvenOdd, true, kUnder},
+      {"nonzero fills it", kKrGraphicFlagFillRuleNonZero, true, kBackPixel},
+      {"no rule fills each piece by itself", 0, true, kBackPixel},
+      {"a crisp graphic fills each piece by itself", kKrGraphicFlagFillRuleEvenOdd, false, kBackPixel},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStylePolygon);
+    graphic.setFlag(c.antialiased, kKrGraphicFlagAntialiased);
+    graphic.setFlag(false, kKrGraphicFlagFillRule);
+    graphic.setFlag(true, c.rule);
+    graphic.setFlag(true, kKrObjectFlagOpaque);
+    setProperty(graphic, kKrPropertyLinesize, "0");
+    setPoints(graphic, ring);
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    expectProbes(context, {{24, 24, c.centre, "the inner square"},
+                           {12, 24, kBackPixel, "the ring"},
+                           {4, 24, kUnder, "outside"}});
+  }
+}
+
+TEST_F(GraphicDrawingTest, GradientsPaintInPlaceOfTheFillAndStrokeColours) {
+  // The default ramp runs from black at the centre to white at seven eighths
+  // of the width; both roles' own colours give way to the gradients.
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleRectangle);
+  graphic.setFlag(true, kKrObjectFlagOpaque);
+  setProperty(graphic, kKrPropertyLinesize, "4");
+  setGradientKey(graphic, false, "type", "linear");
+  setGradientKey(graphic, true, "type", "linear");
+  ASSERT_NE(graphic.getFillGradient(), nullptr);
+  ASSERT_NE(graphic.getStrokeGradient(), nullptr);
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  expectProbes(context, {{12, 24, kKrTestBlackPixel, "the fill before the ramp's start"},
+                         {5, 24, kKrTestBlackPixel, "the stroke before the ramp's start"},
+                         {42, 24, kKrTestWhitePixel, "the stroke past the ramp's end"},
+                         {2, 2, kUnder, "outside"}});
+  // Halfway along the ramp, a grey between the ends.
+  const uint32_t middle = pixel(context, 31, 24);
+  EXPECT_GT(middle & 0xFF, 0x40u);
+  EXPECT_LT(middle & 0xFF, 0xC0u);
+  EXPECT_EQ(middle & 0xFF, (middle >> 16) & 0xFF) << "grey";
+}
+
+TEST_F(GraphicDrawingTest, TheLabelShowsItsLinesOrTheNameAroundTheCentre) {
+  auto fonts = std::make_unique<KrTestFontStandIn>();
+  ASSERT_NE(fonts->font(), nullptr);
+  // The stand-in font: ascent 3, descent 1, no leading, 2 wide a character.
+  struct Case {
+    const char *name;
+    const char *label;
+    uint32_t align;
+    bool disabled;
+    std::vector<KrTestDrawnText> drawn;
+  };
+  const Case kCases[] = {
+      // The centre is (24, 24): one line's baseline is 24 + (3 - 1) / 2.
+      {"the name for an empty label", "", 0x200, false, {{u"Gate", 20, 25, false}}},
+      {"one line centred", "Door", 0x200, false, {{u"Door", 20, 25, false}}},
+      // The left edge plus the border width (2) less 2; the right edge less
+      // the border width, plus 2, less the width.
+      {"left aligned", "Door", 0, false, {{u"Door", 4, 25, false}}},
+      {"right aligned", "Door", 0x400, false, {{u"Door", 36, 25, false}}},
+      // Two lines of height 4: the first baseline 24 - 4 + 3, the next 4 lower.
+      {"two lines", "Up\nDown", 0x200, false, {{u"Up", 22, 23, false}, {u"Down", 20, 27, false}}},
+      {"disabled: a copy one right and down first", "Door", 0x200, true,
+       {{u"Door", 21, 26, false}, {u"Door", 20, 25, false}}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStyleRectangle);
+    ASSERT_TRUE(graphic.setNameFromCString("Gate"));
+    graphic.setFlag(true, kKrGraphicFlagShowName);
+    graphic.setFlag(false, kKrObjectFlagTextAlign);
+    graphic.setFlag(true, c.align);
+    graphic.setFlag(c.disabled, kKrObjectFlagDisabled);
+    setProperty(graphic, kKrPropertyLinesize, "0");
+    setProperty(graphic, kKrPropertyMargins, "0");
+    KrAutoValue<__KrString> text(KrTestString(c.label));
+    graphic.setLabel(text.get());
+    ASSERT_TRUE(graphic.computeFont(false));
+    KrTestFontStandIn::drawn().clear();
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    EXPECT_EQ(KrTestFontStandIn::drawn(), c.drawn);
+  }
 }
 
 }  // namespace
