@@ -75,9 +75,12 @@ bool KrGraphic::intersectsRect(KrRectangle p) {
       if (inner_x <= 0 || inner_y <= 0) return true;
       return OutsideEllipse(dx, dy, inner_x, inner_y);
     }
-    case kKrGraphicStyleRegular:
-      if (NearStroke(m_regular_points, x, y, m_line_size)) return true;
-      return isFilled() && Inside(m_regular_points, x, y);
+    case kKrGraphicStyleRegular: {
+      // The vertices the drawing uses, built here when no drawing has yet.
+      const std::vector<KrPoint> &vertices = cachedRegularPoints();
+      if (NearStroke(vertices, x, y, m_line_size)) return true;
+      return isFilled() && Inside(vertices, x, y);
+    }
   }
   return false;
 }

@@ -82,10 +82,10 @@ void KrGraphic::drawShape(KrDrawingContext *context, KrRectangle dirty, bool iso
   const bool show_border = getFlag(kKrObjectFlagShowBorder);
   if (show_border) r = Inset(r, getBorderWidth());
   const KrGraphicStyle style = getStyle();
-  if (style == kKrGraphicStyleRegular && m_regular_points.empty()) {
+  if (style == kKrGraphicStyleRegular) {
     cachedRegularPoints();
-    // The pass that builds the vertices keeps the label inside the stroke;
-    // later passes use the rectangle as it stands.
+    // The label keeps inside the stroke on every pass, whichever pass (or
+    // hit test) built the vertices.
     if (m_line_size != 0) r = Inset(r, m_line_size / 2);
   }
 

@@ -307,6 +307,9 @@ TEST_F(GraphicTest, HitTestsFollowTheShape) {
        20,
        20,
        true},
+      // No drawing has built the vertices: the hit test builds them.
+      {"inside a filled regular polygon", {{"style", "regular"}, {"filled", "true"}}, box, 20, 20, true},
+      {"inside an unfilled regular polygon", {{"style", "regular"}}, box, 20, 20, false},
       {"inside an unfilled polygon",
        {{"style", "polygon"}, {"points", "0,0\n40,0\n40,40\n0,40"}},
        box,
