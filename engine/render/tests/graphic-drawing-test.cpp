@@ -345,4 +345,23 @@ TEST_F(GraphicDrawingTest, TheLabelShowsItsLinesOrTheNameAroundTheCentre) {
   }
 }
 
+TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
+  // Four on, two off from the start of each piece, at pixel centres: the
+  // pixels 4 to 7 on, 9 off, 11 on. Butt caps, since a round cap's half
+  // pixel at each end of a dash closes a crisp two-pixel gap.
+  for (bool antialiased : {false, true}) {
+    SCOPED_TRACE(antialiased ? "antialiased" : "crisp");
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStylePolygon);
+    graphic.setFlag(antialiased, kKrGraphicFlagAntialiased);
+    setProperty(graphic, kKrPropertyCapstyle, "butt");
+    graphic.setDashList({4, 2});
+    setPoints(graphic, {{4, 10}, {40, 10}, kKrPointBreak, {4, 30}, {40, 30}});
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    for (int16_t y : {10, 30})
+      expectProbes(context, {{6, y, kForePixel, "a dash"}, {9, y, kUnder, "a gap"}, {12, y, kForePixel, "the next dash"}});
+  }
+}
+
 }  // namespace
