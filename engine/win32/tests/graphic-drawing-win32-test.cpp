@@ -37,6 +37,8 @@ class GraphicWindowTest : public KrLayerTest {
     KrGraphic *polygon = graphic({0, 0, 0, 0}, kKrGraphicStylePolygon, 1, false);
     polygon->setFlag(false, kKrGraphicFlagAntialiased);
     polygon->setFlag(true, kKrGraphicFlagMarkerDrawn | kKrGraphicFlagMarkerFilled);
+    // Butt caps: round ones would close the dashes' two-pixel gaps.
+    set(polygon, kKrPropertyCapstyle, "butt");
     polygon->setDashList({4, 2});
     polygon->setMarkerPointList({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}});
     polygon->setPointList({{5, 24}, {19, 24}, {12, 38}});
