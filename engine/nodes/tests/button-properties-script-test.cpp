@@ -3,7 +3,6 @@
 // values stop the script with the property errors.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "engine/nodes/tests/window-nodes-fixture.h"
@@ -22,17 +21,7 @@ class ButtonPropertiesScriptTest : public KrStackNodesTest {
   // What "note" logged of the expression, or "error" and the numbers of
   // the errors the run reported.
   std::string value(const std::string &expression) { return run("note " + expression); }
-  std::string run(const std::string &lines) {
-    s_log.clear();
-    if (runIn(lines) == kKrExecStatusNormal) return s_log.empty() ? "" : s_log.back();
-    std::string codes = "error";
-    for (const QueueScreen::Queued &queued : screen.queued) {
-      if (queued.message != "errorDialog") continue;
-      std::istringstream lines_of(queued.first);
-      for (std::string line; std::getline(lines_of, line);) codes += " " + line.substr(0, line.find(','));
-    }
-    return codes;
-  }
+  std::string run(const std::string &lines) { return noted(lines); }
 
   KrButton *button = nullptr;
 };

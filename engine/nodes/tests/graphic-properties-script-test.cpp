@@ -4,7 +4,6 @@
 // property errors, changing nothing.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "engine/nodes/tests/window-nodes-fixture.h"
@@ -21,18 +20,7 @@ class GraphicPropertiesScriptTest : public KrStackNodesTest {
   }
 
   std::string value(const std::string &expression) { return run("note " + expression); }
-  std::string run(const std::string &lines) {
-    s_log.clear();
-    if (runIn(lines) == kKrExecStatusNormal) return s_log.empty() ? "" : s_log.back();
-    std::string codes = "error";
-    for (const QueueScreen::Queued &queued : screen.queued) {
-      if (queued.message != "errorDialog") continue;
-      std::istringstream lines_of(queued.first);
-      for (std::string line; std::getline(lines_of, line);) codes += " " + line.substr(0, line.find(','));
-    }
-    screen.queued.clear();
-    return codes;
-  }
+  std::string run(const std::string &lines) { return noted(lines); }
 
   KrGraphic *graphic = nullptr;
 };
