@@ -70,23 +70,10 @@ class ButtonWindowTest : public KrLayerTest {
 };
 
 TEST_F(ButtonWindowTest, TheButtonsOfAStackWindowDrawAsTheReferenceShows) {
-  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, kWidth, kHeight);
-  ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight);
-  // The script's run: the pixels as rows of hex words, which it packs into
-  // the PNG.
-  if (KrTestPrintReferencePixels("KR_BUTTON_REFERENCE_OUT", drawn, kWidth, kHeight)) return;
-  uint32_t width = 0, height = 0;
-  const std::vector<uint32_t> reference =
-      KrTestReadReferencePng(std::string(KR_WIN32_TESTS_DIR) + "/button-drawing-reference.png", width, height);
-  ASSERT_EQ(width, uint32_t(kWidth));
-  ASSERT_EQ(height, uint32_t(kHeight));
   // A channel may be a few steps off (the window's pixel format); a few
   // pixels may differ where a slanted edge of a mark is filled.
-  constexpr int kChannelTolerance = 4;
-  constexpr int kPixelsOff = 6;
-  std::string first;
-  const int off = KrTestPixelsOff(drawn, reference, kWidth, kChannelTolerance, first);
-  EXPECT_LE(off, kPixelsOff) << "first at " << first;
+  KrTestExpectReferencePicture(stack, kWidth, kHeight, "button-drawing-reference.png", "KR_BUTTON_REFERENCE_OUT", 4,
+                               6);
 }
 
 }  // namespace

@@ -80,21 +80,10 @@ class GraphicWindowTest : public KrLayerTest {
 };
 
 TEST_F(GraphicWindowTest, TheGraphicsOfAStackWindowDrawAsTheReferenceShows) {
-  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, kWidth, kHeight);
-  ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight);
-  if (KrTestPrintReferencePixels("KR_GRAPHIC_REFERENCE_OUT", drawn, kWidth, kHeight)) return;
-  uint32_t width = 0, height = 0;
-  const std::vector<uint32_t> reference =
-      KrTestReadReferencePng(std::string(KR_WIN32_TESTS_DIR) + "/graphic-drawing-reference.png", width, height);
-  ASSERT_EQ(width, uint32_t(kWidth));
-  ASSERT_EQ(height, uint32_t(kHeight));
   // A channel may be a few steps off (the window's pixel format); a few
   // pixels may differ along the antialiased oval's edge.
-  constexpr int kChannelTolerance = 4;
-  constexpr int kPixelsOff = 8;
-  std::string first;
-  const int off = KrTestPixelsOff(drawn, reference, kWidth, kChannelTolerance, first);
-  EXPECT_LE(off, kPixelsOff) << "first at " << first;
+  KrTestExpectReferencePicture(stack, kWidth, kHeight, "graphic-drawing-reference.png", "KR_GRAPHIC_REFERENCE_OUT", 4,
+                               8);
 }
 
 }  // namespace

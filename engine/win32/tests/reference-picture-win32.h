@@ -1,10 +1,12 @@
 // What the drawing tests against a reference picture share: a stack painted
 // into a real window and read back from the window's pixels, the reference
-// PNG read by hand, and the count of pixels off by more than a tolerance.
+// PNG read by hand, the count of pixels off by more than a tolerance, and
+// the expectation the tests make of them.
 // With the variable named by the test set, the pixels are printed as rows of
 // hex words instead, for the reference script to pack into the PNG.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 #include <windows.h>
 
@@ -135,4 +137,21 @@ inline int KrTestPixelsOff(const std::vector<uint32_t> &drawn, const std::vector
       break;
     }
   return off;
+}
+
+// Paints the stack and expects the picture in the tests' folder: at most
+// most_off pixels with a channel off by more than the tolerance. With the
+// variable set it prints the pixels for the reference script instead.
+inline void KrTestExpectReferencePicture(KrStack *stack, int32_t width, int32_t height, const char *picture,
+                                         const char *variable, int tolerance, int most_off) {
+  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, width, height);
+  ASSERT_EQ(drawn.size(), size_t(width) * height);
+  if (KrTestPrintReferencePixels(variable, drawn, width, height)) return;
+  uint32_t reference_width = 0, reference_height = 0;
+  const std::vector<uint32_t> reference = KrTestReadReferencePng(
+      std::string(KR_WIN32_TESTS_DIR) + "/" + picture, reference_width, reference_height);
+  ASSERT_EQ(reference_width, uint32_t(width));
+  ASSERT_EQ(reference_height, uint32_t(height));
+  std::string first;
+  EXPECT_LE(KrTestPixelsOff(drawn, reference, width, tolerance, first), most_off) << "first at " << first;
 }
