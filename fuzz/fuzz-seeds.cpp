@@ -17,6 +17,7 @@
 #include "engine/objects/array-stream.h"
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/button.h"
+#include "engine/objects/graphic.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control-record.h"
 #include "engine/objects/custom-property.h"
@@ -28,6 +29,7 @@
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-pickle.h"
+#include "engine/objects/gradient.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack-file.h"
@@ -593,6 +595,69 @@ void ScrollbarRecordSeeds() {
   scrollbar->setFlag(true, kKrScrollbarFlagScale | kKrScrollbarFlagValuesSet | kKrScrollbarFlagCustomRange);
   WriteControlRecordSeed("scrollbar-record-fuzz", "scale-with-range", scrollbar, 7, 8100);
   delete scrollbar;
+// Gradient fills: a choice byte granting the whole input as the block, then
+// the stored record of a default gradient with three stops.
+void GradientRecordSeeds() {
+  KrGradient *gradient;
+  KrGradientStop *stops;
+  uint32_t count;
+  bool valid;
+  Check(KrGradientCreate({0, 0, 64, 32}, gradient) &&
+            KrGradientParseRamp(KrSTR("0,255,0,0\n0.5,0,255,0,128\n1,0,0,255"), stops, count, valid),
+        "the gradient");
+  KrMemoryDeleteArray(gradient->stops);
+  gradient->stops = stops;
+  gradient->stop_count = uint8_t(count);
+  KrStream *stream = KrMemoryStreamCreate();
+  {
+    KrObjectOutputStream objects(stream);
+    Check(objects.writeUInt8(2) == 0 && KrGradientWrite(gradient, objects) == 0 && objects.flush(true) == 0,
+          "the gradient record");
+  }
+  WriteStreamSeed("gradient-record-fuzz", "three-stops", stream);
+  KrStreamClose(stream);
+  KrGradientDestroy(gradient);
+}
+
+// Graphics: a polygon with markers, dashes, a label, a miter limit and a
+// margin in the extension block (choice 7: 8100), and a line as a 1300 file
+// holds it (choice 0), after the version choice of the graphic-record
+// target, tag 18 left out as the reader expects.
+void GraphicRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  struct Form {
+    const char *name;
+    uint8_t choice;
+    uint32_t version;
+    KrGraphicStyle style;
+  };
+  for (const Form &form : {Form{"polygon-markers", 7, 8100, kKrGraphicStylePolygon},
+                           Form{"old-line", 0, 1300, kKrGraphicStyleLine}}) {
+    KrGraphic *graphic = new KrGraphic;
+    graphic->setId(1003);
+    graphic->setStyle(form.style);
+    graphic->setRectangle({0, 0, 80, 60});
+    graphic->setPointList({{10, 10}, {50, 10}, kKrPointBreak, {30, 40}});
+    graphic->setMarkerPointList({{-2, -2}, {2, 2}});
+    graphic->setDashList({3, 1});
+    KrAutoValue<__KrString> label;
+    Check(KrStringCreateWithCString("Tower", label.out()), "a label");
+    graphic->setLabel(label.get());
+    KrStream *record = KrMemoryStreamCreate();
+    Check(record != nullptr && KrControlRecordSave(graphic, record, 0, true, form.version) == 0, "a graphic record");
+    void *bytes = nullptr;
+    uint64_t length = 0;
+    Check(KrMemoryStreamTakeBuffer(record, bytes, length) == 0 && length > 1, "the record's bytes");
+    KrMemoryStream *stream = KrMemoryStreamCreate();
+    Check(stream != nullptr && KrIOWriteUInt8(form.choice, stream) == 0 &&
+              KrIOWriteBytes(static_cast<uint8_t *>(bytes) + 1, 1, uint32_t(length - 1), stream) == 0,
+          "the seed");
+    WriteStreamSeed("graphic-record-fuzz", form.name, stream);
+    KrStreamClose(stream);
+    std::free(bytes);
+    delete graphic;
+  }
   KrParentScriptFinalize();
   KrDeletionPoolsFinalize();
 }
@@ -619,5 +684,7 @@ int main(int argc, char **argv) {
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
   ScrollbarRecordSeeds();
+  GradientRecordSeeds();
+  GraphicRecordSeeds();
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
 #include "engine/render/button-drawing.h"
+#include "engine/render/graphic-drawing.h"
 #include "engine/render/group-drawing.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
@@ -100,4 +101,6 @@ void KrEngineInstallLayers() {
   KrRenderInstallScrollbarDrawing();
   // Groups: their background, children, own scrollbars and border.
   KrRenderInstallGroupDrawing();
+  // Graphics: their shapes are drawn by the rendering layer.
+  KrRenderInstallGraphicDrawing();
 }

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/objects/gradient.h"
 #include "engine/objects/pattern.h"
 #include "engine/render/bitmap-effects.h"
+#include "engine/render/path-record.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/wiring.h"
@@ -20,24 +22,9 @@
 struct KrFont;
 class KrRegion;
 
-// A graphic's gradient as drawing reads it. kind: 0 none, 3 linear, 4
-// radial, 5 conical, 6 diamond, 7 spiral, 8 xy, 9 sqrtxy; quality 1 is good.
-// The unit square of the gradient maps onto from + u (to - from) + v (via -
-// from).
-struct KrGradientStop {
-  uint32_t offset;  // 0-65535 along the ramp
-  uint32_t color;   // ARGB
-};
-struct KrGradientFill {
-  uint32_t kind : 4;
-  uint32_t quality : 2;
-  uint32_t mirror : 1;
-  uint32_t wrap : 1;
-  uint8_t repeat;
-  uint8_t stop_count;
-  KrPoint from, to, via;
-  KrGradientStop *stops;
-};
+// A graphic's gradient as drawing reads it: kind, quality, mirror, wrap,
+// repeat, the stops and the three points.
+using KrGradientFill = KrGradient;
 
 // What an image hands to drawImage. The scale factors are the density of the
 // image's pixels in drawing units (0 reads as 1); the compressed data is only
@@ -56,23 +43,6 @@ struct KrImageDescription {
   uint32_t data_kind;  // 3 for JPEG
   const void *data;
   uint32_t data_size;
-};
-
-// The engine's path: command bytes up to a terminating 0 (1 move, 2 line,
-// 3 cubic, 4 quadratic, 5 close), each followed in the point list by the
-// points it takes, as x, y pairs in fixed point with 8 fraction bits.
-enum KrPathCommand : uint8_t {
-  kKrPathCommandEnd = 0,
-  kKrPathCommandMove = 1,
-  kKrPathCommandLine = 2,
-  kKrPathCommandCubic = 3,
-  kKrPathCommandQuadratic = 4,
-  kKrPathCommandClose = 5,
-};
-struct KrPath {
-  int32_t references;
-  uint8_t *commands;
-  int32_t *points;
 };
 
 // A line from (x1, y1) to (x2, y2) of drawSegments.

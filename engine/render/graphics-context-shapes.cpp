@@ -12,26 +12,7 @@
 
 namespace {
 
-// 36195 / 65536 approximates 0.5523, the control length of a quarter circle.
-int32_t QuarterControl(int32_t radius) { return int32_t(int64_t(radius) * 36195 / 65536); }
-
 KrGPoint Half(double x, double y) { return {float(x * 0.5), float(y * 0.5)}; }
-
-// Cosine and sine of whole degrees, exact at the multiples of 90 so that
-// truncating the points of a quarter never falls one unit short.
-void CosSin(uint32_t degrees, double &r_cos, double &r_sin) {
-  switch (degrees % 360) {
-    case 0: r_cos = 1, r_sin = 0; return;
-    case 90: r_cos = 0, r_sin = 1; return;
-    case 180: r_cos = -1, r_sin = 0; return;
-    case 270: r_cos = 0, r_sin = -1; return;
-    default: {
-      const double radians = degrees * M_PI / 180.0;
-      r_cos = std::cos(radians);
-      r_sin = std::sin(radians);
-    }
-  }
-}
 
 double Trunc(double value) { return std::trunc(value); }
 
@@ -55,20 +36,18 @@ KrGRectangle Inset(KrRectangle rectangle, double inset) {
 }  // namespace
 
 void KrGraphicsContextAddRoundRect(KrGContext *context, KrGRectangle rectangle, float radius) {
-  const int32_t x = int32_t(2 * double(rectangle.x)), y = int32_t(2 * double(rectangle.y));
-  const int32_t w = int32_t(2 * double(rectangle.width)), h = int32_t(2 * double(rectangle.height));
-  const int32_t r = int32_t(2 * double(radius));
-  const int32_t rx = std::min(r, w / 2), ry = std::min(r, h / 2);
-  const int32_t kx = QuarterControl(rx), ky = QuarterControl(ry);
-  const int32_t left = x, top = y, right = x + w, bottom = y + h;
-  KrGContextMoveTo(context, Half(right - rx, top));
-  KrGContextCubicTo(context, Half(right - rx + kx, top), Half(right, top + ry - ky), Half(right, top + ry));
-  KrGContextLineTo(context, Half(right, bottom - ry));
-  KrGContextCubicTo(context, Half(right, bottom - ry + ky), Half(right - rx + kx, bottom), Half(right - rx, bottom));
-  KrGContextLineTo(context, Half(left + rx, bottom));
-  KrGContextCubicTo(context, Half(left + rx - kx, bottom), Half(left, bottom - ry + ky), Half(left, bottom - ry));
-  KrGContextLineTo(context, Half(left, top + ry));
-  KrGContextCubicTo(context, Half(left, top + ry - ky), Half(left + rx - kx, top), Half(left + rx, top));
+  KrPathRoundRectPoints outline;
+  // Square corners (both handles 0) still take the curves, which then lie on
+  // the rectangle's edges.
+  (void)KrPathRoundRectOutline(int32_t(2 * double(rectangle.x)), int32_t(2 * double(rectangle.y)),
+                               int32_t(2 * double(rectangle.width)), int32_t(2 * double(rectangle.height)),
+                               int32_t(2 * double(radius)), outline);
+  auto at = [&outline](int index) { return Half(outline.x[index], outline.y[index]); };
+  KrGContextMoveTo(context, at(0));
+  for (int index = 1; index < 16; index += 4) {
+    KrGContextCubicTo(context, at(index), at(index + 1), at(index + 2));
+    if (index + 3 < 16) KrGContextLineTo(context, at(index + 3));
+  }
   KrGContextCloseSubpath(context);
 }
 
@@ -80,31 +59,12 @@ void KrGraphicsContextAddArc(KrGContext *context, KrGRectangle rectangle, uint32
   const double cy = Trunc(2 * double(rectangle.y) + rectangle.height);
   const double rx = Trunc(rectangle.width), ry = Trunc(rectangle.height);
   sweep = std::min<uint32_t>(sweep, 360);
-  uint32_t angle = start % 360;
-  uint32_t remaining = sweep;
-  bool first = true;
-  while (remaining > 0) {
-    const uint32_t piece = std::min(remaining, 90 - angle % 90);
-    const uint32_t end = angle + piece;
-    double kx, ky;
-    if (piece == 90) {
-      kx = QuarterControl(int32_t(rx));
-      ky = QuarterControl(int32_t(ry));
-    } else {
-      const double t = 4 * std::tan(piece * M_PI / 720);
-      kx = Trunc(rx * t / 3);
-      ky = Trunc(ry * t / 3);
-    }
-    double c0, s0, c1, s1;
-    CosSin(angle, c0, s0);
-    CosSin(end, c1, s1);
-    if (first) KrGContextMoveTo(context, Half(Trunc(cx + rx * c0), Trunc(cy - ry * s0)));
-    first = false;
-    KrGContextCubicTo(context, Half(Trunc(cx + rx * c0 - kx * s0), Trunc(cy - ry * s0 - ky * c0)),
-                      Half(Trunc(cx + rx * c1 + kx * s1), Trunc(cy - ry * s1 + ky * c1)),
-                      Half(Trunc(cx + rx * c1), Trunc(cy - ry * s1)));
-    angle = end;
-    remaining -= piece;
+  int32_t angles[6];
+  const uint32_t pieces = KrPathSplitArc(int32_t(start % 360), int32_t(sweep), angles);
+  for (uint32_t index = 0; index < pieces; ++index) {
+    const KrPathArcPoints arc = KrPathArcSegment(cx, cy, rx, ry, angles[index], angles[index + 1]);
+    if (index == 0) KrGContextMoveTo(context, Half(arc.x[0], arc.y[0]));
+    KrGContextCubicTo(context, Half(arc.x[1], arc.y[1]), Half(arc.x[2], arc.y[2]), Half(arc.x[3], arc.y[3]));
   }
   if (pie) {
     KrGContextLineTo(context, Half(cx, cy));

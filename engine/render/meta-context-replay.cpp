@@ -7,6 +7,7 @@
 
 #include "engine/render/graphics-context.h"
 #include "engine/render/meta-context.h"
+#include "foundation/error.h"
 #include "foundation/string.h"
 
 namespace {
@@ -112,13 +113,20 @@ void ReplayShape(KrDrawingContext &target, const KrMark *mark) {
       break;
     }
     case kKrMarkPath: {
-      // The path is read where it was recorded.
+      // A target may keep the path past the page, so it gets a record of its
+      // own; without memory for it the mark draws nothing.
       const KrMarkPath *recorded = static_cast<const KrMarkPath *>(mark);
-      const KrPath path = {1, recorded->commands, recorded->points};
+      KrPath *path;
+      if (!KrPathCreateWithCopy(recorded->commands, recorded->command_count, recorded->points, recorded->point_count,
+                                path)) {
+        KrErrorReset();
+        break;
+      }
       if (stroke)
-        target.drawPath(&path);
+        target.drawPath(path);
       else
-        target.fillPath(&path, recorded->even_odd != 0);
+        target.fillPath(path, recorded->even_odd != 0);
+      KrPathRelease(path);
       break;
     }
     default:

@@ -289,6 +289,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorPropertyNotAPoint = 853,
   kKrExecErrorPropertyNoConversion = 854,
   kKrExecErrorPropertyNotAnEnumValue = 855,
+  // A graphic's point list, or one closed for filling, past 65535 points.
+  kKrExecErrorGraphicTooManyPoints = 896,
   // Property value types and engine settings: a colour that does not read,
   // a stack file version that does not read or is out of range, a library
   // mapping that is missing or cannot be stored.
@@ -845,6 +847,9 @@ enum KrExecError : uint16_t {
   kKrExecErrorFlipImage = 211,
   kKrExecErrorRotateImage = 514,
   kKrExecErrorRotateAngle = 515,
+  // Gradient fills: ramp text that does not read, a key outside the nine.
+  kKrExecErrorGradientRamp = 661,
+  kKrExecErrorGradientKey = 664,
 };
 
 // focus on an object that is no group or control: the number of a control

@@ -50,7 +50,7 @@ class NotingTooltip : public KrTooltip {
   std::vector<std::string> calls;
 };
 
-// A graphic, which takes no press itself, noting each release and whether
+// A filled graphic, which takes no press itself, noting each release and whether
 // messages were locked for it; its press can end the press at once, as a
 // handler that waited for the release would.
 class ReleasingGraphic : public KrProbe<KrGraphic> {
@@ -319,7 +319,8 @@ TEST_F(CardInputTest, AWidgetBecomesTheMouseControlWithoutMouseEnterUnlessADragI
 }
 
 TEST_F(CardInputTest, APressNotTakenByTheControlIsTheCardsAsButtonOne) {
-  placeControl<KrGraphic>("G", {0, 0, 50, 50});
+  // A widget without a module takes no press (a graphic sends its own).
+  placeControl<KrWidget>("G", {0, 0, 50, 50});
   page->open();
   for (uint16_t button : {1, 2, 3}) {
     SCOPED_TRACE(button);
@@ -341,6 +342,7 @@ TEST_F(CardInputTest, APressReleasedWhileItsHandlersRanIsReleasedAtOnceWithMessa
   auto *graphic = new ReleasingGraphic(&alive);
   graphic->setId(home->newObjectId());
   graphic->setRectangle({0, 0, 50, 50});
+  graphic->setFlag(true, kKrObjectFlagOpaque);
   home->appendControl(graphic);
   page->appendControl(graphic);
   page->open();

@@ -10,6 +10,7 @@
 #include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/selected-objects.h"
+#include "engine/objects/widget.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/array.h"
@@ -104,10 +105,19 @@ class ObjectPropertiesTest : public KrCardTest {
   KrExecContext context{nullptr, nullptr, nullptr};
   KrTestStack *home;
   KrCard *page;
+  // A control with only the object's own rows and defaults, which a
+  // graphic's rows of the same names override, on the card.
+  KrWidget *makePlain() {
+    KrWidget *plain = makeControl<KrWidget>(home, "Plain");
+    page->appendControl(plain);
+    return plain;
+  }
+
   KrGraphic *shape;
 };
 
 TEST_F(ObjectPropertiesTest, ANewObjectHasTheDefaults) {
+  KrWidget *plain = makePlain();
   struct Case {
     const char *word;
     const char *expected;
@@ -119,10 +129,11 @@ TEST_F(ObjectPropertiesTest, ANewObjectHasTheDefaults) {
       {"blendLevel", "0"},      {"lockLoc", "false"},       {"showFocusBorder", "true"}, {"traversalOn", "false"},
       {"selected", "false"},    {"cantSelect", "false"},
   };
-  for (const Case &item : kCases) EXPECT_EQ(get(shape, item.word), item.expected) << item.word;
+  for (const Case &item : kCases) EXPECT_EQ(get(plain, item.word), item.expected) << item.word;
 }
 
 TEST_F(ObjectPropertiesTest, SettersStoreWhatTheFieldsHold) {
+  KrWidget *plain = makePlain();
   struct Case {
     const char *word;
     const char *value;
@@ -146,10 +157,10 @@ TEST_F(ObjectPropertiesTest, SettersStoreWhatTheFieldsHold) {
       {"threeD", "false", "threeD", "false"},
   };
   for (const Case &item : kCases) {
-    EXPECT_EQ(set(shape, item.word, item.value), "") << item.word;
-    EXPECT_EQ(get(shape, item.read_word), item.expected) << item.word << " " << item.value;
+    EXPECT_EQ(set(plain, item.word, item.value), "") << item.word;
+    EXPECT_EQ(get(plain, item.read_word), item.expected) << item.word << " " << item.value;
   }
-  EXPECT_EQ(shape->getOptionFlags() & kKrObjectOptionHideFocusBorder, kKrObjectOptionHideFocusBorder);
+  EXPECT_EQ(plain->getOptionFlags() & kKrObjectOptionHideFocusBorder, kKrObjectOptionHideFocusBorder);
 }
 
 TEST_F(ObjectPropertiesTest, ShadowTakesAFlagOrAnOffset) {
@@ -218,6 +229,7 @@ TEST_F(ObjectPropertiesTest, SelectedAndTraversalFollowTheStateBits) {
 }
 
 TEST_F(ObjectPropertiesTest, OnlyChangesOfAnOpenControlRedraw) {
+  KrWidget *plain = makePlain();
   struct Case {
     const char *word;
     const char *value;
@@ -231,15 +243,15 @@ TEST_F(ObjectPropertiesTest, OnlyChangesOfAnOpenControlRedraw) {
       {"cantSelect", "false", 1}, {"blendLevel", "0", 0},     {"blendLevel", "20", 1},
       {"traversalOn", "true", 1}, {"selected", "true", 0},
   };
-  shape->open();
+  plain->open();
   for (const Case &item : kCases) {
     s_redraws.all = 0;
-    EXPECT_EQ(set(shape, item.word, item.value), "");
+    EXPECT_EQ(set(plain, item.word, item.value), "");
     EXPECT_EQ(s_redraws.all, item.redraws) << item.word << " " << item.value;
   }
-  shape->close();
+  plain->close();
   s_redraws.all = 0;
-  EXPECT_EQ(set(shape, "showBorder", "true"), "");
+  EXPECT_EQ(set(plain, "showBorder", "true"), "");
   EXPECT_EQ(set(page, "blendLevel", "50"), "");
   EXPECT_EQ(s_redraws.all, 0) << "a closed control and a card draw with their window";
 }
@@ -304,8 +316,9 @@ TEST_F(ObjectPropertiesTest, PropertiesReadTheClassListUnderItsKeys) {
     const char *expected;
   };
   const Case kCases[] = {
-      {"name", "Shape"},     {"blendLevel", "0"},       {"borderWidth", "2"}, {"lineSize", "2"},
-      {"ink", "srcCopy"},    {"lockLoc", "false"},      {"filled", "true"},   {"shadowOffset", "4"},
+      // A graphic's own line size and fill.
+      {"name", "Shape"},     {"blendLevel", "0"},       {"borderWidth", "2"}, {"lineSize", "1"},
+      {"ink", "srcCopy"},    {"lockLoc", "false"},      {"filled", "false"},  {"shadowOffset", "4"},
       {"cantSelect", "false"}, {"showFocusBorder", "true"}, {"traversalOn", "false"},
       {"shadow", "<none>"},  // not in a graphic's list
   };
@@ -734,7 +747,9 @@ TEST_F(TextPropertiesTest, KeyedStylesChangeOneAttribute) {
 }
 
 TEST_F(TextPropertiesTest, AlignmentEncodingThemeAndScriptStatus) {
-  EXPECT_EQ(get(shape, "textAlign"), "left");
+  KrWidget *plain = makePlain();
+  EXPECT_EQ(get(plain, "textAlign"), "left");
+  EXPECT_EQ(get(shape, "textAlign"), "center") << "a graphic centres its label";
   EXPECT_EQ(set(shape, "textAlign", "center"), "");
   EXPECT_EQ(get(shape, "textAlign", true), "center");
   EXPECT_EQ(set(shape, "textAlign", ""), "");

@@ -132,7 +132,12 @@ TEST_F(MetaContextTest, ChangedFillAttributesStartAFreshRecordWithDefaults) {
   TestDevice page;
   const KrColor red = {0xFFFF, 0, 0}, blue = {0, 0, 0xFFFF};
   KrGradientStop stops[] = {{0, 0xFF000000}, {65535, 0xFFFFFFFF}};
-  KrGradientFill gradient = {3, 0, 0, 0, 0, 2, {0, 0}, {10, 0}, {0, 10}, stops};
+  KrGradientFill gradient = {};
+  gradient.kind = 3;
+  gradient.stop_count = 2;
+  gradient.to = {10, 0};
+  gradient.via = {0, 10};
+  gradient.stops = stops;
   page.setForeground(red);
   page.setFillStyle(kKrFillStyleStippled, nullptr, 0, 0);
   page.setGradient(&gradient);

@@ -1,0 +1,367 @@
+// Graphics drawn in real pixels: the fill kept inside the stroke, the stroke
+// of every style, a pie's radii, arrowheads, markers at every point (which
+// stay relative), a dot for a piece of one point only where a cap shows one,
+// the fill rules, gradients in place of the colours, the label lines, and
+// the border.
+#include "engine/render/graphic-drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/graphic.h"
+#include "engine/render/tests/drawing-fixture.h"
+#include "engine/render/tests/font-stand-in.h"
+#include "foundation/name.h"
+
+namespace {
+
+constexpr KrColor kFore = {0xFFFF, 0, 0};
+constexpr KrColor kBack = {0, 0xFFFF, 0};
+constexpr KrColor kHilite = {0, 0, 0xFFFF};
+constexpr KrColor kBorder = {0xFFFF, 0xFFFF, 0};
+constexpr uint32_t kForePixel = 0xFFFF0000;
+constexpr uint32_t kBackPixel = 0xFF00FF00;
+constexpr uint32_t kHilitePixel = 0xFF0000FF;
+constexpr uint32_t kBorderPixel = 0xFFFFFF00;
+constexpr uint32_t kUnder = 0xFF404040;
+constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
+
+struct Probe {
+  int16_t x, y;
+  uint32_t pixel;
+  const char *what;
+};
+
+class GraphicDrawingTest : public KrDrawingTest {
+ protected:
+  void SetUp() override {
+    KrDrawingTest::SetUp();
+    KrRenderInstallGraphicDrawing();
+    KrLookAndFeel = kKrLookAndFeelWindows95;
+  }
+  void TearDown() override {
+    KrRenderRemoveGraphicDrawing();
+    KrDrawingTest::TearDown();
+  }
+
+  // A graphic of the style in (4, 4, 40, 40), crisp unless told otherwise.
+  static void prepare(KrGraphic &graphic, KrGraphicStyle style) {
+    graphic.setRectangle({4, 4, 40, 40});
+    graphic.setStyle(style);
+    graphic.setFlag(false, kKrGraphicFlagAntialiased);
+    KrTestSetColor(&graphic, kKrColorFore, kFore);
+    KrTestSetColor(&graphic, kKrColorBack, kBack);
+    KrTestSetColor(&graphic, kKrColorHilite, kHilite);
+    KrTestSetColor(&graphic, kKrColorBorder, kBorder);
+  }
+  static void drawInto(KrGraphicsContext &context, KrGraphic &graphic) {
+    context.setForeground(kUnderColor);
+    context.fillRect({0, 0, 48, 48}, false);
+    graphic.draw(&context, {0, 0, 48, 48}, false, false);
+  }
+  static void expectProbes(KrGraphicsContext &context, const std::vector<Probe> &probes) {
+    for (const Probe &probe : probes)
+      EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;
+  }
+  static void setPoints(KrGraphic &graphic, std::vector<KrPoint> points) {
+    graphic.setPointList(std::move(points));
+  }
+  static void setProperty(KrGraphic &graphic, uint32_t property, const char *text) {
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrString> value(KrTestString(text));
+    ASSERT_TRUE(graphic.setStringProp(exec, 0, property, false, value.get())) << text;
+  }
+  // One key of the fill (or stroke) gradient, as a script sets it.
+  static void setGradientKey(KrGraphic &graphic, bool stroke, const char *key, const char *text) {
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrName> name;
+    ASSERT_TRUE(KrNameCreateWithNativeChars(key, uint32_t(std::strlen(key)), name.out()));
+    KrAutoValue<__KrString> value(KrTestString(text));
+    graphic.setGradientValue(exec, stroke, name.get(), value.get());
+    ASSERT_FALSE(exec.hasError()) << key;
+  }
+};
+
+TEST_F(GraphicDrawingTest, EachStyleFillsInsideItsStroke) {
+  struct Case {
+    const char *name;
+    KrGraphicStyle style;
+    bool filled;
+    uint16_t line_size;
+    std::vector<Probe> probes;
+  };
+  const Case kCases[] = {
+      {"a filled rectangle",
+       kKrGraphicStyleRectangle,
+       true,
+       2,
+       {{24, 24, kBackPixel, "inside"}, {4, 24, kForePixel, "left stroke"}, {5, 24, kForePixel, "left stroke"},
+        {6, 24, kBackPixel, "inside the stroke"}, {43, 24, kForePixel, "right stroke"}, {2, 2, kUnder, "outside"}}},
+      {"an unfilled rectangle",
+       kKrGraphicStyleRectangle,
+       false,
+       1,
+       {{24, 24, kUnder, "inside"}, {4, 24, kForePixel, "left stroke"}, {24, 43, kForePixel, "bottom stroke"}}},
+      {"no stroke fills to the edge",
+       kKrGraphicStyleRectangle,
+       true,
+       0,
+       {{4, 24, kBackPixel, "left edge"}, {43, 43, kBackPixel, "corner"}, {44, 24, kUnder, "outside"}}},
+      {"a filled oval",
+       kKrGraphicStyleOval,
+       true,
+       1,
+       {{24, 24, kBackPixel, "centre"}, {5, 5, kUnder, "corner"}, {4, 24, kForePixel, "left outline"}}},
+      {"a round rectangle",
+       kKrGraphicStyleRoundRect,
+       true,
+       1,
+       {{24, 24, kBackPixel, "centre"}, {4, 4, kUnder, "corner"}, {24, 4, kForePixel, "top outline"}}},
+      {"a filled regular polygon",
+       kKrGraphicStyleRegular,
+       true,
+       1,
+       {{24, 24, kBackPixel, "centre"}, {6, 6, kUnder, "corner"}}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrGraphic graphic;
+    prepare(graphic, c.style);
+    graphic.setFlag(c.filled, kKrObjectFlagOpaque);
+    KrGraphicsContext context(48, 48, true);
+    // The line size is stored by the property.
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrString> size(KrTestString(std::to_string(c.line_size).c_str()));
+    ASSERT_TRUE(graphic.setStringProp(exec, 0, kKrPropertyLinesize, false, size.get()));
+    drawInto(context, graphic);
+    expectProbes(context, c.probes);
+  }
+}
+
+TEST_F(GraphicDrawingTest, AFilledArcIsOutlinedAsAPieAndAnOpenOneAsTheBareArc) {
+  for (bool filled : {true, false}) {
+    SCOPED_TRACE(filled ? "filled" : "open");
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStyleOval);
+    graphic.setFlag(filled, kKrObjectFlagOpaque);
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrString> arc(KrTestString("90"));
+    ASSERT_TRUE(graphic.setStringProp(exec, 0, kKrPropertyArcangle, false, arc.get()));
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    // The radii from the centre, (23, 23) here, belong to the pie only.
+    EXPECT_EQ(pixel(context, 34, 23), filled ? kForePixel : kUnder);
+    EXPECT_EQ(pixel(context, 23, 14), filled ? kForePixel : kUnder);
+    EXPECT_EQ(pixel(context, 30, 16), filled ? kBackPixel : kUnder);
+    EXPECT_EQ(pixel(context, 43, 23), kForePixel) << "the arc";
+    EXPECT_EQ(pixel(context, 24, 34), kUnder) << "the lower half is outside the arc";
+  }
+}
+
+TEST_F(GraphicDrawingTest, LinesDrawArrowheadsBeyondTheirEnds) {
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleLine);
+  graphic.setFlag(true, kKrGraphicFlagEndArrow);
+  setPoints(graphic, {{4, 24}, {30, 24}});
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  // L = (3 + 8) * 1 / 8 + 3 + 2 = 6: the tip at x 36, the back corners at
+  // about x 25, y 24 -+ 4.
+  expectProbes(context, {{20, 24, kForePixel, "the line"},
+                         {33, 24, kForePixel, "inside the head"},
+                         {28, 22, kForePixel, "the head's upper half"},
+                         {39, 24, kUnder, "beyond the tip"},
+                         {20, 20, kUnder, "beside the line"}});
+
+  // No head for an arrow size of 0 or coinciding last points.
+  for (auto [size, last] : {std::pair<uint16_t, KrPoint>{0, {30, 24}}, {3, {4, 24}}}) {
+    KrGraphic bare;
+    prepare(bare, kKrGraphicStyleLine);
+    bare.setFlag(true, kKrGraphicFlagEndArrow);
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrString> text(KrTestString(std::to_string(size).c_str()));
+    ASSERT_TRUE(bare.setStringProp(exec, 0, kKrPropertyArrowsize, false, text.get()));
+    setPoints(bare, {{4, 24}, last});
+    KrGraphicsContext plain(48, 48, true);
+    drawInto(plain, bare);
+    EXPECT_EQ(pixel(plain, 33, 24), kUnder) << size;
+  }
+}
+
+TEST_F(GraphicDrawingTest, MarkersShowAtEveryPointAndStayRelative) {
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStylePolygon);
+  graphic.setFlag(true, kKrGraphicFlagMarkerDrawn | kKrGraphicFlagMarkerFilled);
+  setPoints(graphic, {{10, 10}, {36, 10}, kKrPointBreak, {10, 36}});
+  const std::vector<KrPoint> marker = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}, {-3, -3}};
+  graphic.setMarkerPointList(marker);
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  expectProbes(context, {{11, 11, kBorderPixel, "first marker's fill"},
+                         {37, 11, kBorderPixel, "second marker's fill"},
+                         {11, 37, kBorderPixel, "marker after the break"},
+                         {13, 10, kHilitePixel, "the first marker's outline"},
+                         {20, 10, kForePixel, "the stroke"},
+                         {10, 24, kUnder, "no segment joins the break"}});
+  ASSERT_EQ(graphic.getMarkerPoints().size(), marker.size());
+  for (size_t i = 0; i < marker.size(); ++i) {
+    EXPECT_EQ(graphic.getMarkerPoints()[i].x, marker[i].x);
+    EXPECT_EQ(graphic.getMarkerPoints()[i].y, marker[i].y);
+  }
+}
+
+TEST_F(GraphicDrawingTest, APieceOfOneRepeatedPointIsADotOnlyWithCaps) {
+  for (bool round : {false, true}) {
+    SCOPED_TRACE(round ? "round caps" : "butt caps");
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStyleCurve);
+    graphic.setFlag(true, kKrGraphicFlagAntialiased);
+    graphic.setFlag(round, kKrGraphicFlagRoundCaps);
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    KrAutoValue<__KrString> size(KrTestString("6"));
+    ASSERT_TRUE(graphic.setStringProp(exec, 0, kKrPropertyLinesize, false, size.get()));
+    setPoints(graphic, {{24, 24}, {24, 24}, {24, 24}});
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    EXPECT_EQ(pixel(context, 24, 24) != kUnder, round);
+  }
+}
+
+TEST_F(GraphicDrawingTest, TheBorderGoesAroundTheWholeRectangle) {
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleRectangle);
+  graphic.setFlag(true, kKrObjectFlagShowBorder | kKrObjectFlagOpaque);
+  graphic.setFlag(false, kKrObjectFlagThreeD);
+  KrTestSetColor(&graphic, kKrColorBorder, kBorder);
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  expectProbes(context, {{4, 24, kBorderPixel, "the border"}, {24, 24, kBackPixel, "the fill"}});
+}
+
+TEST_F(GraphicDrawingTest, FillRulesDecideWhetherAPieceInsideAnotherIsAHole) {
+  // A square ring: the inner square runs the same way round as the outer.
+  const std::vector<KrPoint> ring = {{8, 8},   {40, 8},  {40, 40}, {8, 40},  {8, 8},  kKrPointBreak,
+                                     {18, 18}, {30, 18}, {30, 30}, {18, 30}, {18, 18}};
+  struct Case {
+    const char *name;
+    uint32_t rule;
+    bool antialiased;
+    uint32_t centre;
+  };
+  const Case kCases[] = {
+      {"even-odd leaves the hole", kKrGraphicFlagFillRuleEvenOdd, true, kUnder},
+      {"nonzero fills it", kKrGraphicFlagFillRuleNonZero, true, kBackPixel},
+      {"no rule fills each piece by itself", 0, true, kBackPixel},
+      {"a crisp graphic fills each piece by itself", kKrGraphicFlagFillRuleEvenOdd, false, kBackPixel},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStylePolygon);
+    graphic.setFlag(c.antialiased, kKrGraphicFlagAntialiased);
+    graphic.setFlag(false, kKrGraphicFlagFillRule);
+    graphic.setFlag(true, c.rule);
+    graphic.setFlag(true, kKrObjectFlagOpaque);
+    setProperty(graphic, kKrPropertyLinesize, "0");
+    setPoints(graphic, ring);
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    expectProbes(context, {{24, 24, c.centre, "the inner square"},
+                           {12, 24, kBackPixel, "the ring"},
+                           {4, 24, kUnder, "outside"}});
+  }
+}
+
+TEST_F(GraphicDrawingTest, GradientsPaintInPlaceOfTheFillAndStrokeColours) {
+  // The default ramp runs from black at the centre to white at seven eighths
+  // of the width; both roles' own colours give way to the gradients.
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleRectangle);
+  graphic.setFlag(true, kKrObjectFlagOpaque);
+  setProperty(graphic, kKrPropertyLinesize, "4");
+  setGradientKey(graphic, false, "type", "linear");
+  setGradientKey(graphic, true, "type", "linear");
+  ASSERT_NE(graphic.getFillGradient(), nullptr);
+  ASSERT_NE(graphic.getStrokeGradient(), nullptr);
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  expectProbes(context, {{12, 24, kKrTestBlackPixel, "the fill before the ramp's start"},
+                         {5, 24, kKrTestBlackPixel, "the stroke before the ramp's start"},
+                         {42, 24, kKrTestWhitePixel, "the stroke past the ramp's end"},
+                         {2, 2, kUnder, "outside"}});
+  // Halfway along the ramp, a grey between the ends.
+  const uint32_t middle = pixel(context, 31, 24);
+  EXPECT_GT(middle & 0xFF, 0x40u);
+  EXPECT_LT(middle & 0xFF, 0xC0u);
+  EXPECT_EQ(middle & 0xFF, (middle >> 16) & 0xFF) << "grey";
+}
+
+TEST_F(GraphicDrawingTest, TheLabelShowsItsLinesOrTheNameAroundTheCentre) {
+  auto fonts = std::make_unique<KrTestFontStandIn>();
+  ASSERT_NE(fonts->font(), nullptr);
+  // The stand-in font: ascent 3, descent 1, no leading, 2 wide a character.
+  struct Case {
+    const char *name;
+    const char *label;
+    uint32_t align;
+    bool disabled;
+    std::vector<KrTestDrawnText> drawn;
+  };
+  const Case kCases[] = {
+      // The centre is (24, 24): one line's baseline is 24 + (3 - 1) / 2.
+      {"the name for an empty label", "", 0x200, false, {{u"Gate", 20, 25, false}}},
+      {"one line centred", "Door", 0x200, false, {{u"Door", 20, 25, false}}},
+      // The left edge plus the border width (2) less 2; the right edge less
+      // the border width, plus 2, less the width.
+      {"left aligned", "Door", 0, false, {{u"Door", 4, 25, false}}},
+      {"right aligned", "Door", 0x400, false, {{u"Door", 36, 25, false}}},
+      // Two lines of height 4: the first baseline 24 - 4 + 3, the next 4 lower.
+      {"two lines", "Up\nDown", 0x200, false, {{u"Up", 22, 23, false}, {u"Down", 20, 27, false}}},
+      {"disabled: a copy one right and down first", "Door", 0x200, true,
+       {{u"Door", 21, 26, false}, {u"Door", 20, 25, false}}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStyleRectangle);
+    ASSERT_TRUE(graphic.setNameFromCString("Gate"));
+    graphic.setFlag(true, kKrGraphicFlagShowName);
+    graphic.setFlag(false, kKrObjectFlagTextAlign);
+    graphic.setFlag(true, c.align);
+    graphic.setFlag(c.disabled, kKrObjectFlagDisabled);
+    setProperty(graphic, kKrPropertyLinesize, "0");
+    setProperty(graphic, kKrPropertyMargins, "0");
+    KrAutoValue<__KrString> text(KrTestString(c.label));
+    graphic.setLabel(text.get());
+    ASSERT_TRUE(graphic.computeFont(false));
+    KrTestFontStandIn::drawn().clear();
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    EXPECT_EQ(KrTestFontStandIn::drawn(), c.drawn);
+  }
+}
+
+TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
+  // Four on, two off from the start of each piece, at pixel centres: the
+  // pixels 4 to 7 on, 9 off, 11 on. Butt caps, since a round cap's half
+  // pixel at each end of a dash closes a crisp two-pixel gap.
+  for (bool antialiased : {false, true}) {
+    SCOPED_TRACE(antialiased ? "antialiased" : "crisp");
+    KrGraphic graphic;
+    prepare(graphic, kKrGraphicStylePolygon);
+    graphic.setFlag(antialiased, kKrGraphicFlagAntialiased);
+    setProperty(graphic, kKrPropertyCapstyle, "butt");
+    graphic.setDashList({4, 2});
+    setPoints(graphic, {{4, 10}, {40, 10}, kKrPointBreak, {4, 30}, {40, 30}});
+    KrGraphicsContext context(48, 48, true);
+    drawInto(context, graphic);
+    for (int16_t y : {10, 30})
+      expectProbes(context, {{6, y, kForePixel, "a dash"}, {9, y, kUnder, "a gap"}, {12, y, kForePixel, "the next dash"}});
+  }
+}
+
+}  // namespace
