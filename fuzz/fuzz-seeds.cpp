@@ -595,13 +595,17 @@ void ScrollbarRecordSeeds() {
   scrollbar->setFlag(true, kKrScrollbarFlagScale | kKrScrollbarFlagValuesSet | kKrScrollbarFlagCustomRange);
   WriteControlRecordSeed("scrollbar-record-fuzz", "scale-with-range", scrollbar, 7, 8100);
   delete scrollbar;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 // Gradient fills: a choice byte granting the whole input as the block, then
 // the stored record of a default gradient with three stops.
 void GradientRecordSeeds() {
-  KrGradient *gradient;
-  KrGradientStop *stops;
-  uint32_t count;
-  bool valid;
+  KrGradient *gradient = nullptr;
+  KrGradientStop *stops = nullptr;
+  uint32_t count = 0;
+  bool valid = false;
   Check(KrGradientCreate({0, 0, 64, 32}, gradient) &&
             KrGradientParseRamp(KrSTR("0,255,0,0\n0.5,0,255,0,128\n1,0,0,255"), stops, count, valid),
         "the gradient");

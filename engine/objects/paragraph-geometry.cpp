@@ -352,9 +352,9 @@ int32_t KrParagraph::setFocusAtPoint(const KrParagraphFieldSettings &field, int3
                                      int32_t fixed_height, bool extend, bool word_mode, bool paragraph_mode,
                                      int32_t previous_result, bool is_first, bool is_last, bool clear) {
   const int32_t length = getLength();
-  const uint8_t from_previous = kKrParagraphStateSelectionFromPrevious;
-  const uint8_t into_next = kKrParagraphStateSelectionIntoNext;
-  auto clear_selection = [this, from_previous, into_next]() {
+  constexpr uint8_t from_previous = kKrParagraphStateSelectionFromPrevious;
+  constexpr uint8_t into_next = kKrParagraphStateSelectionIntoNext;
+  auto clear_selection = [this]() {
     markLinesForRedraw(m_selection_start, m_selection_end);
     if ((m_state & (from_previous | into_next)) != 0 && m_lines != nullptr) m_lines->markForRedraw();
     changeState(false, from_previous | into_next);

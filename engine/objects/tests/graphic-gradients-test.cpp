@@ -10,21 +10,13 @@
 
 #include "engine/objects/gradient.h"
 #include "engine/objects/graphic.h"
+#include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/name.h"
 
 namespace {
-
-std::string TakeBytes(KrStream *stream) {
-  void *buffer = nullptr;
-  uint64_t length = 0;
-  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
-  std::string bytes(static_cast<const char *>(buffer), size_t(length));
-  std::free(buffer);
-  return bytes;
-}
 
 class GraphicGradientsTest : public KrStackFileIoTest {
  protected:
@@ -62,7 +54,7 @@ class GraphicGradientsTest : public KrStackFileIoTest {
   static std::string recordOf(KrGraphic &graphic) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(graphic.save(stream, 0, false, kKrFileVersionNewest), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   static KrIOStatus loadRecord(KrGraphic &graphic, const std::string &bytes) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));

@@ -13,22 +13,12 @@
 #include "engine/objects/control-record.h"
 #include "engine/objects/graphic.h"
 #include "engine/objects/io.h"
+#include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
 #include "engine/script/keyword-table.h"
 
 namespace {
-
-std::string BE16(uint32_t value) { return {char(value >> 8), char(value)}; }
-
-std::string TakeBytes(KrStream *stream) {
-  void *buffer = nullptr;
-  uint64_t length = 0;
-  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
-  std::string bytes(static_cast<const char *>(buffer), size_t(length));
-  std::free(buffer);
-  return bytes;
-}
 
 std::string Text(KrRectangle r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
@@ -61,12 +51,12 @@ class GraphicTest : public KrStackFileIoTest {
   static std::string recordOf(KrGraphic &graphic, uint32_t version, bool extended = false) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(graphic.save(stream, 0, extended, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   static std::string controlRecordOf(KrGraphic &graphic, uint32_t version) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(KrControlRecordSave(&graphic, stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   static KrIOStatus loadRecord(KrGraphic &graphic, const std::string &bytes, uint32_t version) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
@@ -94,7 +84,7 @@ class GraphicTest : public KrStackFileIoTest {
     plain.setRectangle({10, 10, 40, 30});
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -387,11 +377,11 @@ TEST_F(GraphicTest, RecordsOfEveryStyleReadBack) {
 TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
   constexpr uint32_t kLine = kKrGraphicStyleLine | 0x800;
   // The angle, the line size, the arrow size and two points.
-  const std::string line = BE16(0) + BE16(2) + BE16(9) + BE16(2) + BE16(1) + BE16(2) + BE16(30) + BE16(40);
+  const std::string line = KrTestBE16(0) + KrTestBE16(2) + KrTestBE16(9) + KrTestBE16(2) + KrTestBE16(1) + KrTestBE16(2) + KrTestBE16(30) + KrTestBE16(40);
   {
     SCOPED_TRACE("1300: dashes follow the points without the flag, and the arrow size is 3");
     KrGraphic read;
-    ASSERT_EQ(loadRecord(read, baseOf(kLine, 1300) + line + BE16(2) + "\x04\x02", 1300), kKrIOStatusSuccess);
+    ASSERT_EQ(loadRecord(read, baseOf(kLine, 1300) + line + KrTestBE16(2) + "\x04\x02", 1300), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "dashes"), "4,2");
     EXPECT_EQ(get(&read, "arrowSize"), "3");
     EXPECT_EQ(get(&read, "points"), "1,2\n30,40");
@@ -407,7 +397,7 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
     SCOPED_TRACE("2400: the arrow size as stored, no antialiasing, zero dashes dropped");
     KrGraphic read;
     const uint32_t flags = kLine | kKrGraphicFlagAntialiased | kKrGraphicFlagHasDashes;
-    ASSERT_EQ(loadRecord(read, baseOf(flags, 2400) + line + BE16(2) + std::string(2, '\0'), 2400),
+    ASSERT_EQ(loadRecord(read, baseOf(flags, 2400) + line + KrTestBE16(2) + std::string(2, '\0'), 2400),
               kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "arrowSize"), "9");
     EXPECT_EQ(get(&read, "antialiased"), "false");

@@ -12,24 +12,15 @@
 #include "engine/objects/io.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/scrollbar.h"
+#include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
 
 namespace {
 
-std::string BE16(uint32_t value) { return {char(value >> 8), char(value)}; }
 // Counted native text, as records before 7000 hold it.
 std::string Counted(const std::string &text) {
-  return text.empty() ? BE16(0) : BE16(uint32_t(text.size() + 1)) + text + std::string(1, '\0');
-}
-
-std::string TakeBytes(KrStream *stream) {
-  void *buffer = nullptr;
-  uint64_t length = 0;
-  EXPECT_EQ(KrMemoryStreamTakeBuffer(stream, buffer, length), kKrIOStatusSuccess);
-  std::string bytes(static_cast<const char *>(buffer), size_t(length));
-  std::free(buffer);
-  return bytes;
+  return text.empty() ? KrTestBE16(0) : KrTestBE16(uint32_t(text.size() + 1)) + text + std::string(1, '\0');
 }
 
 class ScrollbarRecordTest : public KrSavedStackTest {
@@ -51,7 +42,7 @@ class ScrollbarRecordTest : public KrSavedStackTest {
   static std::string recordOf(KrScrollbar *bar, uint32_t version) {
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(bar->save(stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   // The base record of a bar with the flags and rectangle.
   static std::string baseOf(uint32_t flags, KrRectangle rectangle, uint32_t version) {
@@ -61,7 +52,7 @@ class ScrollbarRecordTest : public KrSavedStackTest {
     plain.setRectangle(rectangle);
     KrStream *stream = KrMemoryStreamCreate();
     EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return TakeBytes(stream);
+    return KrTestTakeBytes(stream);
   }
   static KrIOStatus loadRecord(KrScrollbar &bar, const std::string &bytes, uint32_t version) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
@@ -139,7 +130,7 @@ TEST_F(ScrollbarRecordTest, TheValuesAreStoredScaledToSixteenBits) {
   const std::string base = baseOf(bar->getFlags(), bar->getRectangle(), kKrFileVersionNewest);
   const std::string record = recordOf(bar, kKrFileVersionNewest);
   ASSERT_GE(record.size(), base.size() + 8);
-  EXPECT_EQ(record.substr(base.size(), 2), BE16(32767)) << "the middle of -10..10";
+  EXPECT_EQ(record.substr(base.size(), 2), KrTestBE16(32767)) << "the middle of -10..10";
   KrScrollbar read;
   ASSERT_EQ(loadRecord(read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
   EXPECT_NEAR(read.getThumbPosition(), 32767 * 20.0 / 65535 - 10, 1e-9) << "just below the middle";
@@ -153,7 +144,7 @@ TEST_F(ScrollbarRecordTest, TheValuesAreStoredScaledToSixteenBits) {
 TEST_F(ScrollbarRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   const uint32_t kValues = uint32_t(kKrScrollbarFlagValuesSet) | kKrObjectFlagVisible;
   const uint32_t kRange = kValues | kKrScrollbarFlagCustomRange;
-  const std::string values = BE16(16384) + BE16(6553) + BE16(655) + BE16(6553);
+  const std::string values = KrTestBE16(16384) + KrTestBE16(6553) + KrTestBE16(655) + KrTestBE16(6553);
   struct Case {
     const char *what;
     uint32_t version;
@@ -166,9 +157,9 @@ TEST_F(ScrollbarRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   };
   const Case kCases[] = {
       {"5500: counted range texts", 5500, kRange, {0, 0, 200, 20},
-       values + Counted("0") + Counted("200") + BE16(0) + BE16(1) + BE16(0), 50.0, 20.0, {0, 0, 200, 20}},
+       values + Counted("0") + Counted("200") + KrTestBE16(0) + KrTestBE16(1) + KrTestBE16(0), 50.0, 20.0, {0, 0, 200, 20}},
       {"5500: a range text that is no number counts 0", 5500, kRange, {0, 0, 200, 20},
-       values + Counted("x") + Counted("200") + BE16(0) + BE16(0) + BE16(0), 50.0, 20.0, {0, 0, 200, 20}},
+       values + Counted("x") + Counted("200") + KrTestBE16(0) + KrTestBE16(0) + KrTestBE16(0), 50.0, 20.0, {0, 0, 200, 20}},
       {"2400: values without a range", 2400, kValues, {0, 0, 200, 20}, values, 16384, 6553, {0, 0, 200, 20}},
       {"2400: no values", 2400, kKrObjectFlagVisible, {0, 0, 200, 20}, "", 0, 8192, {0, 0, 200, 20}},
       {"2000: traversal takes back the focus border", 2000, kValues | kKrObjectFlagTraversalOn, {10, 10, 200, 24},
@@ -205,7 +196,7 @@ TEST_F(ScrollbarRecordTest, TheOwnPartOfTheExtendedBlockIsSkipped) {
       for (uint32_t i = 0; i < length; ++i) ASSERT_EQ(output.writeUInt8(0xAB), kKrIOStatusSuccess);
       ASSERT_EQ(output.flush(true), kKrIOStatusSuccess);
     }
-    const std::string bytes = TakeBytes(stream);
+    const std::string bytes = KrTestTakeBytes(stream);
     KrMemoryStream *input_stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
     {
       KrObjectInputStream input(input_stream, uint32_t(bytes.size()), true);

@@ -1,7 +1,7 @@
-// Buttons in a real window for the wine tests: the windowed stack, buttons
-// that note what their script would hear, and the pump that runs every
-// posted message. Include it after the object-model test headers: the
-// Windows headers make "interface" a keyword.
+// Buttons in a real window for the wine tests: the windowed stack and its
+// message pump, and buttons that note what their script would hear.
+// Include it after the object-model test headers: the Windows headers make
+// "interface" a keyword.
 #pragma once
 
 #include <windows.h>
@@ -33,13 +33,3 @@ class KrTestNotingButton : public KrButton {
     return kKrExecStatusNormal;
   }
 };
-
-// Runs the posted messages and the engine's deferred ones until none is
-// left.
-inline void KrTestPumpWindowMessages() {
-  bool abort;
-  bool consumed;
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
-    KrWin32ScreenPump(0.0, true, false, abort, consumed);
-}

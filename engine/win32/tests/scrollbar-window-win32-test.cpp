@@ -89,14 +89,7 @@ class ScrollbarWindowTest : public KrScriptedTreeTest {
   }
 
   void post(UINT message, WPARAM wparam, int x, int y) { PostMessageW(window, message, wparam, MAKELPARAM(x, y)); }
-  static void pump() {
-    bool abort;
-    bool consumed;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) ||
-           KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
-      KrWin32ScreenPump(0.0, true, false, abort, consumed);
-  }
+  static void pump() { KrTestPumpWindowMessages(); }
 
   KrTestHandleScreen numbered_screen;
   HWND window = nullptr;

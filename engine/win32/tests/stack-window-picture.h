@@ -35,14 +35,7 @@ inline std::vector<uint32_t> KrTestPaintStackWindow(KrStack *stack, const wchar_
   ShowWindow(window, SW_SHOWNA);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
-  HDC dc = GetDC(window);
-  std::vector<uint32_t> drawn;
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      const COLORREF colour = GetPixel(dc, x, y);
-      drawn.push_back(uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 | GetBValue(colour));
-    }
-  ReleaseDC(window, dc);
+  std::vector<uint32_t> drawn = KrTestReadWindow(window, width, height);
   DestroyWindow(window);
   KrTestShownStack = nullptr;
   return drawn;

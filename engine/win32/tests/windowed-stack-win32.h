@@ -1,7 +1,8 @@
 // What a test of a stack window through the real message queue stands on:
 // a stack shown in the test's own window with the card it is given, without
-// the platform window an opened stack would make, and a screen that names
-// windows by their handles. Include after windows.h.
+// the platform window an opened stack would make, a screen that names
+// windows by their handles, and the pump that runs every posted message.
+// Include after windows.h.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/win32/screen-win32.h"
+#include "engine/win32/window-events-win32.h"
 
 class KrTestWindowedStack : public KrStack {
  public:
@@ -29,3 +31,13 @@ class KrTestHandleScreen : public KrWin32Screen {
  public:
   uint32_t windowToId(KrWindow window) override { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
 };
+
+// Runs the posted messages and the engine's deferred ones until none is
+// left.
+inline void KrTestPumpWindowMessages() {
+  bool abort;
+  bool consumed;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || KrWin32ScreenCurrent()->firstDeferredMessage() != nullptr)
+    KrWin32ScreenPump(0.0, true, false, abort, consumed);
+}
