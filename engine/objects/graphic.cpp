@@ -347,10 +347,13 @@ std::vector<KrPoint> KrGraphic::getRegularPoints() const {
   const int32_t rx = r.width / 2 - 1, ry = r.height / 2 - 1;
   const uint16_t sides = std::max<uint16_t>(m_poly_sides, 3);
   const double a0 = m_angle * 2 * std::numbers::pi / 360;
+  // A rectangle near the coordinate limit puts vertices past it: they stop
+  // at the limit.
+  const auto coordinate = [](double value) { return int16_t(std::clamp(value, -32768.0, 32767.0)); };
   std::vector<KrPoint> points(sides + 1u);
   for (uint32_t m = 0; m < sides; ++m) {
     const double a = a0 + m * 2 * std::numbers::pi / sides;
-    points[m] = {int16_t(cx + std::trunc(std::cos(a) * rx)), int16_t(cy + std::trunc(std::sin(a) * ry))};
+    points[m] = {coordinate(cx + std::trunc(std::cos(a) * rx)), coordinate(cy + std::trunc(std::sin(a) * ry))};
   }
   points[sides] = points[0];
   return points;

@@ -214,6 +214,8 @@ TEST_F(GraphicTest, RegularPolygonVerticesFollowTheRectangleSidesAndAngle) {
       // out a hair above -0.5.
       {"3", "0", {10, 10, 42, 22}, "51,21 22,29 21,13 51,21"},
       {"2", "0", {0, 0, 22, 22}, "21,11 7,19 6,3 21,11"},
+      // Vertices past the coordinate limit stop at it.
+      {"4", "0", {32000, 0, 4000, 22}, "32767,11 32767,21 32001,11 32767,1 32767,11"},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(std::string(c.sides) + " " + c.angle);
