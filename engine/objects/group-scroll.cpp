@@ -7,6 +7,7 @@
 #include "engine/objects/font.h"
 #include "engine/objects/group.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/objects/scrollbar.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
 
@@ -108,14 +109,45 @@ void KrGroup::layoutScrollbars() {
   setScrollbars();
 }
 
+namespace {
+
+KrScrollbar *OwnScrollbar(KrControl *control) {
+  return control != nullptr && control->getType() == kKrObjectTypeScrollbar ? static_cast<KrScrollbar *>(control)
+                                                                            : nullptr;
+}
+
+}  // namespace
+
 // The offset of an axis with a scrollbar is what the view shows of the
-// content past its start; the scrollbar's own values follow the scrollbar
-// class.
+// content past its start. The view leaves out the name strip and the
+// scrollbars, not the border.
 void KrGroup::setScrollbars() {
   if (!hasScrollbar() && m_bounding_rect.width == 0) return;
-  const int32_t top = m_rectangle.y + (getFlag(kKrGroupFlagShowName) ? getNameAscent() : 0);
-  if (getFlag(kKrGroupFlagHScrollbar)) m_h_scroll = std::max(0, int32_t(m_rectangle.x) - m_bounding_rect.x);
-  if (getFlag(kKrGroupFlagVScrollbar)) m_v_scroll = std::max(0, top - m_bounding_rect.y);
+  const bool h = getFlag(kKrGroupFlagHScrollbar), v = getFlag(kKrGroupFlagVScrollbar);
+  const int32_t name = getFlag(kKrGroupFlagShowName) ? getNameAscent() : 0;
+  const int32_t left = m_rectangle.x, top = m_rectangle.y + name;
+  const int32_t width = int32_t(m_rectangle.width) - (v ? m_scrollbar_width : 0);
+  const int32_t height = int32_t(m_rectangle.height) - name - (h ? m_scrollbar_width : 0);
+  const double line = getTextHeight() != 0 ? getTextHeight() : 8;
+  if (h) {
+    m_h_scroll = std::max(0, left - m_bounding_rect.x);
+    if (KrScrollbar *bar = OwnScrollbar(m_h_scrollbar))
+      bar->setValues(m_h_scroll, width, line,
+                     m_h_scroll + std::max(width, m_bounding_rect.x + int32_t(m_bounding_rect.width) - left));
+  }
+  if (v) {
+    m_v_scroll = std::max(0, top - m_bounding_rect.y);
+    if (KrScrollbar *bar = OwnScrollbar(m_v_scrollbar))
+      bar->setValues(m_v_scroll, height, line,
+                     m_v_scroll + std::max(height, m_bounding_rect.y + int32_t(m_bounding_rect.height) - top));
+  }
+}
+
+void KrGroup::readScrollbars() {
+  if (KrScrollbar *bar = OwnScrollbar(m_h_scrollbar); bar != nullptr && getFlag(kKrGroupFlagHScrollbar))
+    hScroll(int32_t(bar->getThumbPosition()) - m_h_scroll, true);
+  if (KrScrollbar *bar = OwnScrollbar(m_v_scrollbar); bar != nullptr && getFlag(kKrGroupFlagVScrollbar))
+    vScroll(int32_t(bar->getThumbPosition()) - m_v_scroll, true);
 }
 
 void KrGroup::applyRect(KrRectangle rectangle) {

@@ -131,7 +131,12 @@ class KrGroup : public KrControl {
   // below the name); the offsets of the axes with a scrollbar follow what
   // the view shows of the content.
   void layoutScrollbars() override;
+  // Each own scrollbar shows its axis: the offset as its position, the view
+  // as its thumb and page, the text height as its line (8 without one), and
+  // the content past the view's start as its end.
   void setScrollbars() override;
+  // The offsets follow the own scrollbars' positions, with a redraw.
+  void readScrollbars() override;
   // The own scrollbars first, then the children; an empty group meets
   // everything in its rectangle except under the browse tool.
   bool intersectsRect(KrRectangle rectangle) override;

@@ -5,6 +5,7 @@
 // rectangle, the margins and the disabling that reaches every child.
 #include <string>
 
+#include "engine/objects/scrollbar.h"
 #include "engine/objects/tests/property-fixture.h"
 #include "engine/objects/tests/property-table-walk.h"
 
@@ -304,6 +305,34 @@ TEST_F(GroupPropertiesTest, TheGroupTableWalks) {
       {"cardIds"},
   };
   KrPropertyWalker(context, page->getId()).walk(group, kRows);
+}
+
+// An own scrollbar shows what the view shows of the content, and moved by
+// the user it scrolls the group.
+TEST_F(GroupPropertiesTest, AnOwnScrollbarFollowsTheViewAndScrollsTheGroup) {
+  KrTestButton *tall = makeButton(home, "Tall", {0, 0, 100, 300});
+  KrGroup *group = makeGroup(home, "Pane", {tall});
+  page->appendControl(group);
+  group->setFlag(true, kKrObjectFlagLocked);
+  group->setRectangle({-4, -4, 100, 100});
+  group->setScrollbarFlagProp(context, true, true);
+  // As an open group lays its scrollbars out.
+  group->layoutScrollbars();
+  ASSERT_NE(group->getVScrollbar(), nullptr);
+  ASSERT_EQ(group->getVScrollbar()->getType(), kKrObjectTypeScrollbar);
+  auto *bar = static_cast<KrScrollbar *>(group->getVScrollbar());
+  // 100 of the content's 308 show, from its top.
+  EXPECT_EQ(bar->getThumbPosition(), 0);
+  EXPECT_EQ(bar->getThumbSize(), 100);
+  EXPECT_EQ(bar->getStartValue(), 0);
+  EXPECT_EQ(bar->getEndValue(), 308);
+  EXPECT_GT(bar->getLineIncrement(), 0);
+  bar->setThumbPosition(40);
+  group->readScrollbars();
+  EXPECT_EQ(group->getVScroll(), 40);
+  EXPECT_EQ(tall->getRectangle().y, -40);
+  EXPECT_EQ(bar->getThumbPosition(), 40);
+  EXPECT_EQ(bar->getEndValue(), 308);
 }
 
 TEST_F(GroupPropertiesTest, TheCardTableWalksAndItsSettersReachTheObject) {
