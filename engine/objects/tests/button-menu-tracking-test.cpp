@@ -161,7 +161,10 @@ class MenuSequenceTest : public ButtonMenuTrackingTest {
   void TearDown() override {
     for (KrButton *each : {edit, key})
       if (each->getExtraFlag(kKrButtonStateMenuOpen)) each->closeMenu(true, true);
+    // Menus are freed while the dispatcher that holds their panels is set,
+    // as in the engine, so that their panels go with them.
     edit->freeMenu(true);
+    key->freeMenu(true);
     KrButtonState = 0;
     KrEventTime = 0;
     KrTheDispatcher = nullptr;
