@@ -6,6 +6,9 @@
 # of the one before, and the last line says how each of them ended; the exit
 # code is 0 only when all three passed. The presets make every compiler
 # warning an error, so a warning in any of the three trees fails its stage.
+# With KR_TEST_FREE_TREES=1 (as CI runs it) the release and sanitizer trees
+# are removed once their tests have run, so that the three never fill the
+# disk together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -29,8 +32,17 @@ stage() {
   fi
 }
 
+# free_tree FOLDER: removes a finished stage's build folder when asked to.
+free_tree() {
+  if [[ ${KR_TEST_FREE_TREES:-0} == 1 ]]; then
+    rm -rf "$1"
+  fi
+}
+
 stage "release with wine" build_and_test release
+free_tree build
 stage "sanitizers" build_and_test asan
+free_tree build-asan
 stage "fuzzing" tools/fuzz.sh
 summary=$(printf '%s, ' "${verdicts[@]}")
 echo "tools/test.sh: ${summary%, }"
