@@ -28,11 +28,20 @@ function(kr_component_library name)
 endfunction()
 
 # kr_component_tests(LINK libs...) from the folder's tests/ CMakeLists.
+# The tests named in DATA_TESTS read scripts or files kept beside them: they
+# find them through KR_TEST_DIR, the folder of their sources, since the file
+# name the compiler gives a source can be relative to the build folder.
+function(kr_test_data_folder test data_tests)
+  if(test IN_LIST data_tests)
+    target_compile_definitions(${test} PRIVATE KR_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+endfunction()
+
 function(kr_component_tests)
   if(NOT KR_WITH_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LINK;WIN32_LINK")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LINK;WIN32_LINK;DATA_TESTS")
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*-test.cpp")
   set(win32_sources ${sources})
   list(FILTER sources EXCLUDE REGEX "-win32-test\\.cpp$")
@@ -41,6 +50,7 @@ function(kr_component_tests)
     get_filename_component(test ${source} NAME_WE)
     add_executable(${test} ${source})
     target_link_libraries(${test} PRIVATE ${arg_LINK} GTest::gtest GTest::gtest_main)
+    kr_test_data_folder(${test} "${arg_DATA_TESTS}")
     # Case names only: a parameter printed into the name would carry raw bytes
     # (pointers among them) that change from build to build.
     gtest_discover_tests(${test} NO_PRETTY_VALUES PROPERTIES LABELS native DISCOVERY_TIMEOUT 60)
@@ -59,6 +69,7 @@ function(kr_component_tests)
       # the _WIN32 that Winelib defines.
       target_compile_options(${test} PRIVATE -U_WIN32)
       target_link_libraries(${test} PRIVATE ${win32_link} ${arg_LINK} GTest::gtest GTest::gtest_main)
+      kr_test_data_folder(${test} "${arg_DATA_TESTS}")
       kr_win32_target(${test})
       kr_add_wine_test(${test} ${test} GTEST)
     endforeach()

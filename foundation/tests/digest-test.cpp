@@ -96,7 +96,7 @@ std::string Hex(const Bytes &bytes) {
 }
 
 TEST(DigestTest, MatchesHashlibWholeAndInPieces) {
-  size_t lines = KrTestScriptLines(__FILE__, "digest-vectors.py", [](const std::string &line) {
+  size_t lines = KrTestScriptLines(KR_TEST_DIR, "digest-vectors.py", [](const std::string &line) {
     char algorithm[16], name[16], expected[160];
     ASSERT_EQ(std::sscanf(line.c_str(), "%15s %15s %159s", algorithm, name, expected), 3) << line;
     const DigestFunction &digest = kAlgorithms.at(algorithm);

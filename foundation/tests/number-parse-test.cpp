@@ -151,7 +151,7 @@ TEST_F(NumberParseTest, ResultsAgreeWithTheCLibrary) {
 // Every line of number-hard-cases.py's table, bit for bit as python3's
 // float() reads it, in both storages.
 TEST_F(NumberParseTest, HardDecimalTextsReadAsPythonReadsThem) {
-  size_t cases = KrTestScriptLines(__FILE__, "number-hard-cases.py", [](const std::string &line) {
+  size_t cases = KrTestScriptLines(KR_TEST_DIR, "number-hard-cases.py", [](const std::string &line) {
     size_t space = line.find(' ');
     ASSERT_NE(space, std::string::npos) << line;
     std::string text = line.substr(0, space);

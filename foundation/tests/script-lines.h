@@ -25,13 +25,12 @@ size_t KrTestEachLine(FILE *file, Line &&line) {
   return count;
 }
 
-// Runs python3 on the script named `script` in the folder of `test_file`
-// (the caller's __FILE__) and hands each output line to `line`; answers the
-// number of lines read, 0 when the script could not be run or failed.
+// Runs python3 on the script named `script` in `folder` (the caller's
+// KR_TEST_DIR) and hands each output line to `line`; answers the number of
+// lines read, 0 when the script could not be run or failed.
 template <typename Line>
-size_t KrTestScriptLines(const char *test_file, const char *script, Line &&line) {
-  std::string path(test_file);
-  path.replace(path.rfind('/') + 1, std::string::npos, script);
+size_t KrTestScriptLines(const char *folder, const char *script, Line &&line) {
+  const std::string path = std::string(folder) + "/" + script;
   FILE *pipe = popen(("python3 '" + path + "'").c_str(), "r");
   EXPECT_NE(pipe, nullptr) << path;
   if (pipe == nullptr) return 0;

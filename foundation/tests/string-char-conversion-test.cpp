@@ -177,7 +177,7 @@ std::string FromHex(const std::string &hex) {
 // decoder says, exactly when decoding dropped nothing, so that encoding the
 // units again gives the same bytes.
 TEST(Utf8, DecodesAsPythonsDecoderOverEveryLeadByte) {
-  size_t cases = KrTestScriptLines(__FILE__, "utf8-cases.py", [](const std::string &line) {
+  size_t cases = KrTestScriptLines(KR_TEST_DIR, "utf8-cases.py", [](const std::string &line) {
     size_t first = line.find(' ');
     size_t second = line.find(' ', first + 1);
     ASSERT_NE(second, std::string::npos) << line;

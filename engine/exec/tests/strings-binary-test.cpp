@@ -97,7 +97,7 @@ class StringsBinaryTest : public KrStringsTest {
 };
 
 TEST_F(StringsBinaryTest, AgreesWithPythonStructAndCodecs) {
-  const size_t lines = KrTestScriptLines(__FILE__, "strings-binary-cases.py", [&](const std::string &line) {
+  const size_t lines = KrTestScriptLines(KR_TEST_DIR, "strings-binary-cases.py", [&](const std::string &line) {
     const std::vector<std::string> fields = Split(line, '\t');
     ASSERT_EQ(fields.size(), 5u) << line;
     const std::vector<std::string> values = Split(fields[1], '\x1f');

@@ -93,7 +93,7 @@ std::vector<FilePair> FilePairs() {
 KrTestBytes MakePatch(const KrTestFolder &folder, const FilePair &pair) {
   KrTestWriteFile(folder / "base", pair.base);
   KrTestWriteFile(folder / "new", pair.result);
-  EXPECT_TRUE(KrTestRunScript("make-patch.py", "'" + folder / "base" + "' '" + folder / "new" + "' '" +
+  EXPECT_TRUE(KrTestRunScript(KR_TEST_DIR "/make-patch.py", "'" + folder / "base" + "' '" + folder / "new" + "' '" +
                                                    folder / "patch" + "'"));
   return KrTestReadFile(folder / "patch");
 }

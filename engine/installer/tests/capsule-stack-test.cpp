@@ -42,7 +42,7 @@ class CapsuleStackTest : public KrStackFileIoTest {
   // digest and end sections.
   std::string capsule() {
     std::string out = folder + "/capsule.bin";
-    std::string script = (std::filesystem::path(__FILE__).parent_path() / "make-capsule.py").string();
+    std::string script = std::string(KR_TEST_DIR "/make-capsule.py");
     EXPECT_EQ(std::system(("python3 '" + script + "' '" + out + "' aux:'" + path + "'").c_str()), 0);
     return KrTestReadFile(out);
   }

@@ -95,7 +95,7 @@ class CapsuleTest : public KrFoundationTest {
   // Writes the capsule made by the python3 writer from its arguments.
   KrTestBytes make(const std::string &arguments) {
     std::string path = folder / "capsule.bin";
-    EXPECT_TRUE(KrTestRunScript("make-capsule.py", "'" + path + "' " + arguments));
+    EXPECT_TRUE(KrTestRunScript(KR_TEST_DIR "/make-capsule.py", "'" + path + "' " + arguments));
     return KrTestReadFile(path);
   }
   std::string file(const std::string &name, const KrTestBytes &bytes) {

@@ -39,10 +39,10 @@ class KrTestFolder {
 
 inline bool KrTestRun(const std::string &command) { return std::system(command.c_str()) == 0; }
 
-// Runs one of the python3 scripts beside this header with its arguments.
+// Runs the python3 script at `script` (in the caller's KR_TEST_DIR) with its
+// arguments.
 inline bool KrTestRunScript(const std::string &script, const std::string &arguments) {
-  std::string folder = std::filesystem::path(__FILE__).parent_path().string();
-  return KrTestRun("python3 '" + folder + "/" + script + "' " + arguments);
+  return KrTestRun("python3 '" + script + "' " + arguments);
 }
 
 inline KrTestBytes KrTestReadFile(const std::string &path) {
@@ -125,14 +125,17 @@ struct KrTestChunks {
   }
 };
 
+#ifdef KR_TEST_DIR
 // The fixture script's archive of assorted members (stored, deflated, empty,
-// folders, a UTF-8 name, a 200000-byte member), made once per program.
+// folders, a UTF-8 name, a 200000-byte member), made once per program; for
+// the tests that are told where the scripts are.
 inline const std::string &KrTestMembersArchive() {
   static KrTestFolder folder;
   static const std::string path = [] {
     std::string made = folder / "members.zip";
-    EXPECT_TRUE(KrTestRunScript("payload-fixtures.py", "members '" + made + "'"));
+    EXPECT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", "members '" + made + "'"));
     return made;
   }();
   return path;
 }
+#endif

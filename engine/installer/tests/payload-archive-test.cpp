@@ -17,7 +17,7 @@ class PayloadArchiveTest : public KrFoundationTest {
   KrTestFolder folder;
 
   std::string Fixture(const std::string &arguments, const std::string &archive) {
-    EXPECT_TRUE(KrTestRunScript("payload-fixtures.py", arguments + " '" + folder / archive + "'"));
+    EXPECT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", arguments + " '" + folder / archive + "'"));
     return folder / archive;
   }
 };
@@ -43,7 +43,7 @@ std::string FromHex(const std::string &hex) {
 // What python3's zipfile reads from the archive; contents land in `out`.
 std::vector<ManifestLine> Manifest(const std::string &archive, const std::string &out) {
   std::filesystem::create_directories(out);
-  EXPECT_TRUE(KrTestRunScript("payload-fixtures.py", "manifest '" + archive + "' '" + out + "'"));
+  EXPECT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", "manifest '" + archive + "' '" + out + "'"));
   std::vector<ManifestLine> lines;
   std::ifstream text(out + "/manifest");
   ManifestLine line;
@@ -310,7 +310,7 @@ TEST_F(PayloadArchiveTest, LookupIgnoresCaseAndDecodesFlaggedNames) {
 TEST_F(PayloadArchiveTest, FlaggedNamesAreFoundAndExtractedUnderTheirText) {
   const std::string japanese = "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab.txt";
   const std::string path = folder / "japanese.zip";
-  ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", "names '" + japanese + "' '" + path + "'"));
+  ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", "names '" + japanese + "' '" + path + "'"));
   KrTestArchive archive;
   ASSERT_TRUE(archive.open(path));
   ASSERT_EQ(archive.get()->count, 1u);

@@ -420,7 +420,7 @@ TEST_F(PayloadCommandsTest, ArchivesWithNamesThatLeaveTheTargetDoNotOpen) {
     std::filesystem::remove(folder / "climbing.zip");
     const std::string names = "'" + Hex("fine.txt") + "' '" + Hex(test.name) + "'";
     if (test.by_hand) {
-      ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", "raw " + names + " '" + folder / "climbing.zip" + "'"));
+      ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", "raw " + names + " '" + folder / "climbing.zip" + "'"));
     } else {
       ASSERT_TRUE(KrTestRun("python3 -c \"import sys, zipfile\n"
                             "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
@@ -497,7 +497,7 @@ TEST_F(PayloadCommandsTest, ExtractIntoItSendsProgressAfterEachChunk) {
 TEST_F(PayloadCommandsTest, ExtractToAPathReplacesTheFileOnlyWhenTheMemberChecksOut) {
   const std::string good = KrTestMembersArchive();
   const std::string bad = folder / "bad.zip";
-  ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", "corrupt deflated-crc '" + good + "' '" + bad + "'"));
+  ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", "corrupt deflated-crc '" + good + "' '" + bad + "'"));
   KrTestFolder out;
   const std::string target = out / "deflated.txt";
   auto extract = [&](const std::string &archive, const std::string &path) {
@@ -671,7 +671,7 @@ TEST_F(PayloadCommandsTest, PatchRebuildsAFileFromABaseMember) {
   changed += "and a new tail\n";
   KrTestWriteFile(made / "base.txt", KrTestBytes(base.begin(), base.end()));
   KrTestWriteFile(made / "new.txt", KrTestBytes(changed.begin(), changed.end()));
-  ASSERT_TRUE(KrTestRunScript("make-patch.py", "'" + made / "base.txt" + "' '" + made / "new.txt" + "' '" +
+  ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/make-patch.py", "'" + made / "base.txt" + "' '" + made / "new.txt" + "' '" +
                                                    made / "new.patch" + "'"));
   const std::string patch = Bytes(KrTestReadFile(made / "new.patch"));
   const std::string archive =

@@ -68,7 +68,7 @@ TEST_F(PayloadHostileTest, CorruptArchivesAreRefusedWithTheirReason) {
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.corruption);
     std::string path = folder / (std::string(test.corruption) + ".zip");
-    ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", std::string("corrupt ") + test.corruption + " '" +
+    ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", std::string("corrupt ") + test.corruption + " '" +
                                                            KrTestMembersArchive() + "' '" + path + "'"));
     KrTestArchive archive;
     KrPayloadArchiveSetError(kKrPayloadErrorNone);
@@ -96,7 +96,7 @@ TEST_F(PayloadHostileTest, DeflateBombsStopAtTheirDeclaredSize) {
   for (const Bomb &bomb : kBombs) {
     SCOPED_TRACE(bomb.arguments);
     std::string path = folder / "bomb.zip";
-    ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", std::string("bomb ") + bomb.arguments + " '" + path + "'"));
+    ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", std::string("bomb ") + bomb.arguments + " '" + path + "'"));
     KrTestArchive archive;
     ASSERT_TRUE(archive.open(path));
     ExpectExtraction(archive.get(), "bomb.bin", bomb.code, bomb.most_delivered);
@@ -122,7 +122,7 @@ TEST_F(PayloadHostileTest, HugeDeclaredSizesAreRefusedBeforeAllocating) {
     const std::string path = folder / "huge.zip";
     std::string arguments = huge.command;
     if (huge.from_members) arguments += " '" + KrTestMembersArchive() + "'";
-    ASSERT_TRUE(KrTestRunScript("payload-fixtures.py", arguments + " '" + path + "'"));
+    ASSERT_TRUE(KrTestRunScript(KR_TEST_DIR "/payload-fixtures.py", arguments + " '" + path + "'"));
     KrTestArchive archive;
     ASSERT_TRUE(archive.open(path));
     KrAutoValue<__KrString> name(KrTestString(huge.member));

@@ -125,7 +125,7 @@ class ProjectTest : public KrFoundationTest {
     return KrTestReadFile(out);
   }
   static std::string script() {
-    return std::filesystem::path(__FILE__).parent_path().string() + "/make-capsule.py";
+    return KR_TEST_DIR "/make-capsule.py";
   }
   // Stack files of the (name, script) pairs, each with one card, written by
   // the engine's own writer in an engine started for the purpose.

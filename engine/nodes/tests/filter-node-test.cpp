@@ -49,7 +49,7 @@ TEST_F(FilterNodeTest, LinesAndItemsOfText) {
 // python3's fnmatch and re keep of it.
 TEST_F(FilterNodeTest, KeepsWhatPythonsMatchersKeep) {
   std::vector<std::string> lines;
-  KrTestScriptLines(__FILE__, "filter-python-cases.py", [&](const std::string &line) { lines.push_back(line); });
+  KrTestScriptLines(KR_TEST_DIR, "filter-python-cases.py", [&](const std::string &line) { lines.push_back(line); });
   ASSERT_GT(lines.size(), 1u);
   std::string put = "put empty";
   std::istringstream words(lines[0]);

@@ -436,7 +436,7 @@ TEST(InkCombinerTest, SeparableModesOverEmptyDestinationsMatchTheFormula) {
 // with rounding done as floor(x/255 + 1/2) rather than by shifts.
 TEST(InkCombinerTest, EveryEntryMatchesPython) {
   int failures = 0;
-  size_t lines = KrTestScriptLines(__FILE__, "ink-combiner-cases.py", [&](const std::string &line) {
+  size_t lines = KrTestScriptLines(KR_TEST_DIR, "ink-combiner-cases.py", [&](const std::string &line) {
     int entry = 0, opacity = 0;
     uint32_t source = 0, destination = 0, expected = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %x %x %x", &entry, &opacity, &source, &destination, &expected), 5);

@@ -12,8 +12,7 @@
 namespace {
 
 std::string RunScript(const std::string &arguments) {
-  std::string script(__FILE__);
-  script.replace(script.rfind('/') + 1, std::string::npos, "tagged-dictionary-blob.py");
+  const std::string script = KR_TEST_DIR "/tagged-dictionary-blob.py";
   std::string command = "python3 '" + script + "' " + arguments;
   FILE *pipe = popen(command.c_str(), "r");
   EXPECT_NE(pipe, nullptr) << command;

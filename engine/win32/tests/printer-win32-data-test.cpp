@@ -14,8 +14,7 @@
 namespace {
 
 std::string Python(const std::string &arguments) {
-  std::string script(__FILE__);
-  script.replace(script.rfind("/win32/"), std::string::npos, "/runtime/tests/tagged-dictionary-blob.py");
+  const std::string script = KR_TEST_DIR "/../../runtime/tests/tagged-dictionary-blob.py";
   FILE *pipe = popen(("python3 '" + script + "' " + arguments).c_str(), "r");
   std::string output;
   char chunk[256];

@@ -75,7 +75,7 @@ void CheckParse(const std::string &text, const std::string &expected) {
 
 TEST_F(ArithmeticNumberTextTest, FormatsAndParsesAsPythonDoes) {
   size_t formats = 0, parses = 0;
-  size_t lines = KrTestScriptLines(__FILE__, "arithmetic-number-text.py", [&](const std::string &line) {
+  size_t lines = KrTestScriptLines(KR_TEST_DIR, "arithmetic-number-text.py", [&](const std::string &line) {
     std::string kind, first, second;
     ASSERT_TRUE(Fields(line, kind, first, second)) << line;
     if (kind == "format") {

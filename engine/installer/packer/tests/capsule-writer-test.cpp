@@ -77,7 +77,7 @@ TEST_F(CapsuleWriterTest, LaysOutAndCompressesAsTheReferenceWriterDoes) {
       "assert len(data) % 4 == 0\n";
   KrTestWriteFile(folder / "check.py", KrTestBytesOf(check));
   const std::string generator =
-      (std::filesystem::path(__FILE__).parent_path() / "../../tests/make-capsule.py").lexically_normal().string();
+      (std::filesystem::path(KR_TEST_DIR) / "../../tests/make-capsule.py").lexically_normal().string();
   std::string output;
   EXPECT_EQ(KrTestRunCapturing("python3 '" + folder / "check.py" + "' '" + generator + "' '" + folder.path() + "'",
                                folder / "output", output),
