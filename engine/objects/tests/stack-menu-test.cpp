@@ -237,7 +237,8 @@ TEST_F(StackMenuTest, TheChosenItemIsReportedByLabelOrByName) {
 }
 
 // An accelerator of a cascade's submenu reports the cascade item's text, a
-// bar and the submenu item's text; the modifiers must match.
+// bar and the submenu item's text; shift, control and alt must match, and
+// Caps Lock counts for nothing.
 TEST_F(StackMenuTest, AnAcceleratorInASubmenuReportsTheCascadePath) {
   std::vector<KrTestButton *> top_items;
   KrTestStack *menu = builtMenu("Menu", {"Open", "More"}, top_items);
@@ -259,6 +260,9 @@ TEST_F(StackMenuTest, AnAcceleratorInASubmenuReportsTheCascadePath) {
       {'o', 0, "Open", false},
       {'d', kKrModifierControl, "More Things|Deep", false},
       {'d', 0, "", false},
+      {'d', kKrModifierControl | kKrModifierCapsLock, "More Things|Deep", false},
+      {'o', kKrModifierCapsLock, "Open", false},
+      {'o', kKrModifierShift, "", false},
       {'f', 0, "More Things|Off", true},
       {'x', 0, "", false},
   };
