@@ -17,7 +17,10 @@ KrObject *Make() {
   return new (std::nothrow) Class;
 }
 
-KrObject *MakeStack() { return KrTheModeHooks.createStack(); }
+KrObject *MakeStack() {
+  KrStack *stack;
+  return KrModeCreateStack(stack) ? stack : nullptr;
+}
 
 // The makers by reset word, from the audio clip to the video clip.
 KrObject *(*const kMakers[])() = {

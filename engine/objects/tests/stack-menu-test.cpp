@@ -310,4 +310,45 @@ TEST_F(StackMenuTest, TheMenuBarFollowsTheFocusedStackUnlessMenusAreLocked) {
   EXPECT_EQ(menu_screen.menubar_updates, 4);
 }
 
+// A button of the menu bar in use, or of the default one, has the bar built
+// again when its text, font or enabled state changes, unless menus are
+// locked; any other group only notes that its menus changed.
+TEST_F(StackMenuTest, AMenuBarButtonsChangeRebuildsTheMenuBar) {
+  KrGroup *bar = makeControl<KrGroup>(stack, "Bar");
+  KrGroup *fallback = makeControl<KrGroup>(stack, "Fallback");
+  KrGroup *other = makeControl<KrGroup>(stack, "Other");
+  std::vector<KrButton *> buttons;
+  for (KrGroup *group : {bar, fallback, other}) {
+    KrButton *button = make<KrButton>();
+    button->setId(stack->newObjectId());
+    group->appendControl(button);
+    buttons.push_back(button);
+  }
+  KrCurrentMenubar.setObject(bar);
+  KrDefaultMenubar.setObject(fallback);
+  const struct {
+    size_t button;
+    uint8_t locked;
+    int updates;
+  } kCases[] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 0}, {0, 1, 0}};
+  uint32_t round = 0;
+  for (const auto &each : kCases) {
+    SCOPED_TRACE(each.button);
+    KrLockMenus = each.locked;
+    menu_screen.menubar_updates = 0;
+    const std::string menu_text = "Item " + std::to_string(++round);
+    KrAutoValue<__KrString> value(text(menu_text.c_str()));
+    ASSERT_TRUE(buttons[each.button]->setText(value.get()));
+    EXPECT_EQ(menu_screen.menubar_updates, each.updates);
+    EXPECT_TRUE(buttons[each.button]->getParent()->getExtraFlag(0x2000));
+    menu_screen.menubar_updates = 0;
+    KrExecContext context(nullptr, nullptr, nullptr);
+    buttons[each.button]->setEnabledProp(context, 0, false);
+    EXPECT_EQ(menu_screen.menubar_updates, each.updates);
+  }
+  KrLockMenus = 0;
+  KrCurrentMenubar.clear();
+  KrDefaultMenubar.clear();
+}
+
 }  // namespace
