@@ -60,6 +60,8 @@ KrObject *KrInterfaceGetTemplate(uint32_t which) {
   return slot;
 }
 
+KrButton *KrTemplateButton() { return static_cast<KrButton *>(KrInterfaceGetTemplate(kKrResetTemplateButton)); }
+
 void KrInterfaceExecResetTemplate(KrExecContext &, uint32_t which) {
   if (!IsTemplate(which)) return;
   KrObject *&slot = s_templates[which - kKrResetTemplateAudioClip];
