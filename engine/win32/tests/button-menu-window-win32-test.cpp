@@ -204,4 +204,50 @@ TEST_F(ButtonMenuWindowTest, AnOptionMenuShowsTheItemChosenByADrag) {
   EXPECT_EQ(size->getMenuHistory(), 3u);
 }
 
+// A menu that is a stack of the project's own shows its buttons as they
+// are: released over one, that button hears "mouseUp" as its own, and the
+// menu's button is told of the pick by the item's name.
+TEST_F(ButtonMenuWindowTest, AnItemOfANamedMenuStackHearsItsMouseUp) {
+  KrStack *choices = make<KrStack>();
+  ASSERT_TRUE(choices->setNameFromCString("Choices"));
+  choices->setParent(root);
+  choices->setRectangle({0, 0, 100, 24});
+  objects.push_back(choices);
+  KrCard *card = make<KrCard>();
+  choices->insertCard(card);
+  card->setRectangle({0, 0, 100, 24});
+  KrButton *pick = make<KrTestNotingButton>();
+  ASSERT_TRUE(pick->setNameFromCString("Pick"));
+  pick->setId(choices->newObjectId());
+  pick->setRectangle({0, 0, 100, 24});
+  pick->setFlag(true, kKrButtonFlagsDefault);
+  choices->appendControl(pick);
+  card->appendControl(pick);
+  root->addStack(choices);
+  KrButton *named = place("Named", {260, 20, 80, 24}, kKrButtonMenuModePulldown, "");
+  KrAutoValue<__KrString> menu_name(KrTestString("Choices"));
+  ASSERT_TRUE(named->trySetStringProp(kKrPropertyMenuname, menu_name.get()));
+  ASSERT_TRUE(named->findMenu(true));
+  ASSERT_EQ(named->getMenuStack(), choices);
+
+  post(WM_MOUSEMOVE, 0, MAKELPARAM(300, 30));
+  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+  post(WM_LBUTTONUP, 0, MAKELPARAM(300, 30));
+  KrTestPumpWindowMessages();
+  ASSERT_TRUE(panelShown(named)) << "a click leaves the menu open";
+  const LPARAM item = itemPoint(named, 1);
+  post(WM_MOUSEMOVE, 0, item);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, item);
+  post(WM_LBUTTONUP, 0, item);
+  KrTestPumpWindowMessages();
+  EXPECT_FALSE(panelShown(named));
+  EXPECT_EQ(log(), "mouseDown Named 1 mouseUp Pick 1 menuPick Named Pick");
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(KrMenuDepth, 0);
+  if (named->getExtraFlag(kKrButtonStateMenuOpen)) named->closeMenu(true, true);
+  named->freeMenu(true);
+  choices->close();
+  root->removeStack(choices);
+}
+
 }  // namespace
