@@ -118,6 +118,14 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
     return made;
   }
   void post(UINT message, WPARAM wparam, LPARAM lparam) { PostMessageW(window, message, wparam, lparam); }
+  // A click at the point, the pointer moving there first, and its messages
+  // handled.
+  void click(LPARAM at) {
+    post(WM_MOUSEMOVE, 0, at);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    post(WM_LBUTTONUP, 0, at);
+    KrTestPumpWindowMessages();
+  }
   // The middle of the n-th item of the button's open menu, in the terms of
   // the window the messages are posted to.
   LPARAM itemPoint(KrButton *button, uint32_t number) {
@@ -148,17 +156,11 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
 };
 
 TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
-  post(WM_MOUSEMOVE, 0, MAKELPARAM(50, 30));
-  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30));
-  post(WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
-  KrTestPumpWindowMessages();
+  click(MAKELPARAM(50, 30));
   ASSERT_TRUE(panelShown(file)) << "a click leaves the menu open";
   EXPECT_EQ(GetCapture(), window) << "the menu holds the pointer";
   const LPARAM quit = itemPoint(file, 2);
-  post(WM_MOUSEMOVE, 0, quit);
-  post(WM_LBUTTONDOWN, MK_LBUTTON, quit);
-  post(WM_LBUTTONUP, 0, quit);
-  KrTestPumpWindowMessages();
+  click(quit);
   EXPECT_FALSE(panelShown(file));
   EXPECT_EQ(log(), "mouseDown File 1 menuPick File Quit");
   EXPECT_EQ(GetCapture(), nullptr) << "the pointer is let go";
@@ -168,10 +170,7 @@ TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
 // A menu left open by a click takes the keys: Down moves from the first
 // item to the second and Return picks it.
 TEST_F(ButtonMenuWindowTest, DownAndReturnPickFromAMenuLeftOpen) {
-  post(WM_MOUSEMOVE, 0, MAKELPARAM(50, 30));
-  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30));
-  post(WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
-  KrTestPumpWindowMessages();
+  click(MAKELPARAM(50, 30));
   ASSERT_TRUE(panelShown(file));
   post(WM_KEYDOWN, VK_DOWN, 1 | (0x50 << 16) | (1 << 24));
   post(WM_KEYUP, VK_DOWN, 1 | (0x50 << 16) | (1 << 24) | (3u << 30));
@@ -230,16 +229,10 @@ TEST_F(ButtonMenuWindowTest, AnItemOfANamedMenuStackHearsItsMouseUp) {
   ASSERT_TRUE(named->findMenu(true));
   ASSERT_EQ(named->getMenuStack(), choices);
 
-  post(WM_MOUSEMOVE, 0, MAKELPARAM(300, 30));
-  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
-  post(WM_LBUTTONUP, 0, MAKELPARAM(300, 30));
-  KrTestPumpWindowMessages();
+  click(MAKELPARAM(300, 30));
   ASSERT_TRUE(panelShown(named)) << "a click leaves the menu open";
   const LPARAM item = itemPoint(named, 1);
-  post(WM_MOUSEMOVE, 0, item);
-  post(WM_LBUTTONDOWN, MK_LBUTTON, item);
-  post(WM_LBUTTONUP, 0, item);
-  KrTestPumpWindowMessages();
+  click(item);
   EXPECT_FALSE(panelShown(named));
   EXPECT_EQ(log(), "mouseDown Named 1 mouseUp Pick 1 menuPick Named Pick");
   EXPECT_EQ(GetCapture(), nullptr);
