@@ -23,12 +23,15 @@ struct KrHyperCardBuild {
   uint32_t newId() { return ++next_id; }
 };
 
-// A copy of the template object of the class (a kKrResetTemplate word),
-// placed nowhere; null when memory runs out.
+// A copy of a template object, or of the template object of the class (a
+// kKrResetTemplate word), placed nowhere; null when memory runs out.
+template <typename Class>
+Class *KrHyperCardCopyOf(Class *model) {
+  return model != nullptr ? new (std::nothrow) Class(*model) : nullptr;
+}
 template <typename Class>
 Class *KrHyperCardCopyTemplate(uint32_t which) {
-  auto *model = static_cast<Class *>(KrInterfaceGetTemplate(which));
-  return model != nullptr ? new (std::nothrow) Class(*model) : nullptr;
+  return KrHyperCardCopyOf(static_cast<Class *>(KrInterfaceGetTemplate(which)));
 }
 
 // Fills the build's new stack with the file's cards, backgrounds, parts,

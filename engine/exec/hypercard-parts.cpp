@@ -99,7 +99,7 @@ void SetIdentity(KrHyperCardBuild &build, KrControl *control, const KrHyperCardP
 }
 
 KrControl *MakeButton(KrHyperCardBuild &build, const KrHyperCardPart &part) {
-  KrButton *button = KrHyperCardCopyTemplate<KrButton>(kKrResetTemplateButton);
+  KrButton *button = KrHyperCardCopyOf(KrTemplateButton());
   if (button == nullptr) return nullptr;
   SetIdentity(build, button, part);
   const uint8_t family = part.more_flags & 0x0F;

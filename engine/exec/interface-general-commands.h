@@ -8,6 +8,7 @@
 
 #include "foundation/foundation.h"
 
+class KrButton;
 class KrCard;
 class KrChunk;
 class KrExecContext;
@@ -86,6 +87,9 @@ void KrInterfaceExecResetTemplate(KrExecContext &context, uint32_t which);
 // The template object of the class, made on first use; null for another
 // id, or when it cannot be made.
 KrObject *KrInterfaceGetTemplate(uint32_t which);
+// The button new buttons and menus start from, made on first use; null
+// when it cannot be made.
+KrButton *KrTemplateButton();
 // Deletes the template objects, at shutdown.
 void KrInterfaceDeleteTemplates();
 

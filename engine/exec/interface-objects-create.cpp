@@ -8,6 +8,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack-list.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
@@ -222,8 +223,8 @@ void KrInterfaceExecCreateStackWithGroup(KrExecContext &context, KrGroup *group,
 
 void KrInterfaceExecCreateScriptOnlyStack(KrExecContext &context, __KrString *name) {
   KrDispatch *root = KrTheDispatcher;
-  KrStack *made = KrStackFileCreateStack();
-  if (root == nullptr || made == nullptr) {
+  KrStack *made = nullptr;
+  if (root == nullptr || !KrModeCreateStack(made)) {
     delete made;
     context.dropErrorAndFail();
     return;

@@ -3,9 +3,11 @@
 #include "engine/exec/interface-properties.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/exec-context.h"
+#include "foundation/error.h"
 
 namespace {
 
@@ -61,6 +63,11 @@ void KrInterfaceSetLookAndFeel(KrExecContext &, uint32_t value) {
   }
   KrCurrentTheme = theme;
   KrLookAndFeel = code;
+  // Drawn by hand, the Macintosh look shows radio buttons as pictures;
+  // without them it draws them as Windows 95 does.
+  if (code == kKrLookAndFeelMacintosh && theme == nullptr && KrTheDispatcher != nullptr &&
+      !KrTheDispatcher->makeRadioImages())
+    KrErrorReset();
   if (theme != previous || code != previous_code) {
     if (previous != nullptr && previous != theme) DestroyTheme(previous);
     KrRedrawAllStacks();

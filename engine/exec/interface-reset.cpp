@@ -17,7 +17,10 @@ KrObject *Make() {
   return new (std::nothrow) Class;
 }
 
-KrObject *MakeStack() { return KrTheModeHooks.createStack(); }
+KrObject *MakeStack() {
+  KrStack *stack;
+  return KrModeCreateStack(stack) ? stack : nullptr;
+}
 
 // The makers by reset word, from the audio clip to the video clip.
 KrObject *(*const kMakers[])() = {
@@ -56,6 +59,8 @@ KrObject *KrInterfaceGetTemplate(uint32_t which) {
   if (slot == nullptr) slot = kMakers[which - kKrResetTemplateAudioClip]();
   return slot;
 }
+
+KrButton *KrTemplateButton() { return static_cast<KrButton *>(KrInterfaceGetTemplate(kKrResetTemplateButton)); }
 
 void KrInterfaceExecResetTemplate(KrExecContext &, uint32_t which) {
   if (!IsTemplate(which)) return;

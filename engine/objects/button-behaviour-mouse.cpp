@@ -160,10 +160,15 @@ bool KrButton::mouseUp(uint16_t button, bool released) {
   if (getExtraFlag(kKrButtonStateMenuOpen) &&
       (button == 0 || m_menu_mouse_button == 0 || m_menu_mouse_button == button))
     return trackMenuRelease(button, released);
-  if (!getExtraFlag(kKrButtonStatePressed)) {
+  // A menu's release reaches the item under the pointer through its card:
+  // an item the press never reached still hears "mouseUp", and one armed
+  // by the pointer settles as a press of its own would.
+  const bool menu_release = KrMenuReleasing != 0 || KrMenuPicking != 0;
+  if (!getExtraFlag(kKrButtonStatePressed) && (!menu_release || !getExtraFlag(kKrButtonStateArmed))) {
     if (getFlag(kKrButtonFlagAutoHilite)) storeHilite(0, 0);
     updateIcon();
     layerRedrawAll();
+    if (menu_release) messageWithInteger(KrNameMouseUp, button);
     return false;
   }
   if (KrButtonState == 0 || button == 0) {

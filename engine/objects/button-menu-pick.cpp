@@ -95,13 +95,17 @@ bool KrButton::setText(__KrString *text) {
   if (!KrStringIsEmpty(copy) && isOpen()) findMenu(true);
   setMenuHistoryValue(1);
   const bool label_changed = syncLabelWithHistory();
-  if (KrGroup *group = KrAsGroup(getParent())) {
-    group->setExtraFlag(true, kGroupStateMenusChanged);
-    if ((group == KrStackGetMenubarInForce() || group == KrDefaultMenubar.getObject()) && !KrLockMenus)
-      KrTheScreen->updateMenubar();
-  }
+  noteMenubarChange();
   if (label_changed || getMenuMode() == kKrButtonMenuModeTabbed) redrawIfOpenControl();
   return true;
+}
+
+void KrButton::noteMenubarChange() {
+  KrGroup *group = KrAsGroup(getParent());
+  if (group == nullptr) return;
+  group->setExtraFlag(true, kGroupStateMenusChanged);
+  if ((group == KrCurrentMenubar.getObject() || group == KrDefaultMenubar.getObject()) && !KrLockMenus)
+    KrTheScreen->updateMenubar();
 }
 
 void KrButton::reportMenuPick(__KrString *item) {

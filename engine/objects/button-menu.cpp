@@ -238,8 +238,8 @@ bool KrButton::placeMenuColumn(KrButton *owner, KrControl *items, uint16_t wides
     item = static_cast<KrControl *>(item->nextNode());
   } while (item != items);
 
-  KrStack *panel = KrTheModeHooks.createStack();
-  if (panel == nullptr) return false;
+  KrStack *panel;
+  if (!KrModeCreateStack(panel)) return false;
   panel->setParent(owner);
   const uint16_t panel_width = uint16_t(2 * frame + width);
   const uint16_t panel_height = uint16_t(y + frame);

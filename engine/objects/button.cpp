@@ -263,10 +263,7 @@ void AfterLookSetter(KrButton *button) {
   button->updateIcon();
   button->freeMenu(false);
   button->findMenu(true);
-  KrObject *parent = button->getParent();
-  KrStack *stack = button->getStack();
-  if (parent == nullptr || stack == nullptr || stack->getMenubar() == nullptr) return;
-  if (KrNameIsEqualTo(parent->getName(), stack->getMenubar(), kKrStringOptionCompareCaseless)) stack->updateMenubar();
+  button->noteMenubarChange();
 }
 
 }  // namespace
@@ -296,13 +293,6 @@ void KrButton::setTextStyleProp(KrExecContext &context, uint16_t style) {
   KrControl::setTextStyleProp(context, style);
   if (context.hasError()) return;
   if (m_entry_field != nullptr) m_entry_field->setTextStyleProp(context, style);
-  AfterLookSetter(this);
-}
-
-void KrButton::setEnabledProp(KrExecContext &context, uint32_t part, bool enabled) {
-  KrControl::setEnabledProp(context, part, enabled);
-  if (context.hasError()) return;
-  if (m_entry_field != nullptr) m_entry_field->setEnabledProp(context, part, enabled);
   AfterLookSetter(this);
 }
 

@@ -216,7 +216,8 @@ class KrButton : public KrControl {
   void setTextFontProp(KrExecContext &context, __KrString *font) override;
   void setTextSizeProp(KrExecContext &context, uint32_t size) override;
   void setTextStyleProp(KrExecContext &context, uint16_t style) override;
-  void setEnabledProp(KrExecContext &context, uint32_t part, bool enabled) override;
+  // Enabled reaches the button as the opposite disabled: the entry field,
+  // the icon, the menu and the menu bar follow once.
   void setDisabledProp(KrExecContext &context, uint32_t part, bool disabled) override;
   void setShowBorderProp(KrExecContext &context, bool value) override;
   void setCantSelectProp(KrExecContext &context, bool value) override;
@@ -360,6 +361,10 @@ class KrButton : public KrControl {
   void freeMenu(bool force);
   // The new menu text: the menu is built again and the history follows.
   bool setText(__KrString *text);
+  // The menus of a group changed with this button's text, font or
+  // enabled state: the menu bar in use, or the default one, is built again
+  // unless menus are locked.
+  void noteMenubarChange();
   // Splits the menu text into its lines, the tabs of a tabbed button.
   void splitTabs();
   // Shows the menu; the object's openMenu of a given stack stays in sight.

@@ -107,8 +107,6 @@ KrIOStatus SaveStackRecords(void *context, KrStream *stream, uint32_t version) {
 
 }  // namespace
 
-KrStack *KrStackFileCreateStack() { return KrTheModeHooks.createStack(); }
-
 KrIOStatus KrDispatch::readStackFile(__KrString *file_name, KrStream *stream, KrObject *parent, KrStack *&r_stack,
                                      const char *&r_message) {
   r_stack = nullptr;
@@ -128,8 +126,8 @@ KrIOStatus KrDispatch::readStackFile(__KrString *file_name, KrStream *stream, Kr
     return kKrIOStatusError;
   }
   KrReadingMacCharset = charset != 0;
-  KrStack *stack = KrStackFileCreateStack();
-  if (stack == nullptr) {
+  KrStack *stack;
+  if (!KrModeCreateStack(stack)) {
     r_message = "couldn't create stack";
     return kKrIOStatusError;
   }
@@ -281,8 +279,8 @@ KrIOStatus KrDispatch::runScriptFile(KrStream *stream) {
     KrEngineReplaceDisplay(plain);
     KrNoUserInterface = 1;
   }
-  KrStack *stack = KrStackFileCreateStack();
-  if (stack == nullptr) {
+  KrStack *stack;
+  if (!KrModeCreateStack(stack)) {
     KrStackFileSetResult("couldn't create stack");
     return kKrIOStatusError;
   }

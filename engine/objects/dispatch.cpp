@@ -102,6 +102,7 @@ KrDispatch::KrDispatch() {
 KrDispatch::~KrDispatch() {
   while (m_stacks != nullptr) delete m_stacks->removeFrom(m_stacks);
   while (m_url_images != nullptr) delete m_url_images->removeFrom(m_url_images);
+  deleteRadioImages();
   // The fonts outlive the table that made their platform fonts.
   if (m_platform_fonts != nullptr) {
     flushPlatformFonts();

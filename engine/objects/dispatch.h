@@ -70,6 +70,15 @@ KrExecStatus KrDispatchNoModuleHandler(__KrName *name, KrParameter *parameters);
 bool KrDispatchNoMnemonicButton(__KrString *text, uint32_t key);
 bool KrDispatchNoRelaunchHandOver();
 
+// The Macintosh look's own radio buttons, by hilite and press.
+enum KrRadioImage : uint8_t {
+  kKrRadioImageOff,
+  kKrRadioImageOffPressed,
+  kKrRadioImageOn,
+  kKrRadioImageOnPressed,
+  kKrRadioImageCount,
+};
+
 class KrDispatch : public KrObject {
  public:
   KrDispatch();
@@ -251,7 +260,14 @@ class KrDispatch : public KrObject {
   // The remembered folders where stack files are looked for first.
   const char *getRememberedFolder(uint32_t index) const { return index == 0 ? m_folders[0] : m_folders[1]; }
 
+  // The hidden images the Macintosh look draws radio buttons with, made
+  // when that look comes in without a theme and kept from then on; false
+  // when memory runs out (those made stay). Null before they are made.
+  bool makeRadioImages();
+  KrImage *getRadioImage(KrRadioImage which) const { return m_radio_images[which]; }
+
  private:
+  void deleteRadioImages();
   // The first file opened, no stack of any kind, run as a script.
   KrIOStatus runScriptFile(KrStream *stream);
   KrImage *findUrlImage(__KrName *name);
@@ -281,6 +297,7 @@ class KrDispatch : public KrObject {
   bool m_drag_moved = false;
   // Images named by a URL, each kept once.
   KrImage *m_url_images = nullptr;
+  KrImage *m_radio_images[kKrRadioImageCount] = {};
 };
 
 // The shared default colour name of a colour property id: "black" or

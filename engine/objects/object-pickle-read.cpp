@@ -15,6 +15,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-pickle.h"
 #include "engine/objects/stack-file.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/stream.h"
 #include "foundation/data.h"
 
@@ -48,7 +49,10 @@ class KrPickleCardDataRekey : public KrObjectVisitor {
 // names no class a pickle carries.
 KrObject *Create(uint8_t tag, KrStack *target) {
   KrObject *object;
-  if (tag == kStackTag) return KrStackFileCreateStack();
+  if (tag == kStackTag) {
+    KrStack *stack;
+    return KrModeCreateStack(stack) ? stack : nullptr;
+  }
   if (tag == kCardTag) {
     object = new (std::nothrow) KrCard;
   } else if (tag == kKrRecordTagAudioClip) {

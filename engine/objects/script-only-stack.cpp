@@ -75,8 +75,8 @@ bool ScriptAfterHeader(__KrString *text, __KrString *&r_script) {
 }
 
 KrStack *MakeStack(__KrString *script, __KrName *name, __KrName *behaviour, KrStringLineEnding style) {
-  KrStack *stack = KrStackFileCreateStack();
-  if (stack == nullptr) return nullptr;
+  KrStack *stack;
+  if (!KrModeCreateStack(stack)) return nullptr;
   stack->setAsScriptOnly(script);
   stack->setName(name);
   stack->setLineEndingStyle(style);

@@ -51,10 +51,6 @@ KrIOStatus KrStackFileWrite(KrStream *stream, uint32_t version, KrStackFileRecor
 // result (a message the writer left there is kept).
 KrIOStatus KrStackFileSave(__KrString *path, uint32_t version, KrStackFileRecordWriter write_records, void *context);
 
-// A new empty stack through the build flavour's hook (a plain stack when it
-// installs none); null, with nothing pending, when the flavour refuses.
-KrStack *KrStackFileCreateStack();
-
 // The encoding of a script-only text that starts with the given byte-order
 // mark; the UTF-32 marks are skipped and the rest read as native.
 KrStringEncoding KrScriptOnlyEncodingForMark(KrFileEncoding mark);

@@ -10,6 +10,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/key-codes.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/keyword-table.h"
 #include "foundation/name.h"
@@ -195,6 +196,9 @@ void KrStack::findAccelerator(uint32_t key, __KrString *&r_text, bool &r_disable
   r_text = KrValueRetain(kKrEmptyString);
   r_disabled = false;
   if (m_controls == nullptr) return;
+  // Only shift, control and alt make part of an accelerator: Caps Lock and
+  // the like held down leave the item reachable.
+  const uint16_t held = uint16_t(KrModifierState & (kKrModifierShift | kKrModifierControl | kKrModifierOption));
   const bool by_name = KrStackMenuItemReportsName(m_controls);
   KrControl *control = m_controls;
   do {
@@ -204,7 +208,7 @@ void KrStack::findAccelerator(uint32_t key, __KrString *&r_text, bool &r_disable
     uint32_t item_key = 0;
     uint16_t modifiers = 0;
     KrTheStackMenuHooks.button_accelerator(item, item_key, modifiers);
-    if (item_key != 0 && item_key == key && modifiers == KrModifierState) {
+    if (item_key != 0 && item_key == key && modifiers == held) {
       KrValueRelease(r_text);
       r_text = KrStackMenuItemText(item, by_name);
       r_disabled = item->getFlag(kKrObjectFlagDisabled);

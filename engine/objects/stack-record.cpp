@@ -16,6 +16,7 @@
 #include "engine/objects/object-stream.h"
 #include "engine/objects/stack-file.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/mode-hooks.h"
 #include "foundation/error.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -389,8 +390,8 @@ KrIOStatus KrStack::loadSubstacks(KrStream *stream, uint32_t version) {
     uint8_t tag;
     KR_TRY(KrIOReadUInt8(tag, stream));
     if (tag != kStackTag) return KrStreamSeekBy(stream, -1);
-    KrStack *substack = KrStackFileCreateStack();
-    if (substack == nullptr) return kKrIOStatusError;
+    KrStack *substack;
+    if (!KrModeCreateStack(substack)) return kKrIOStatusError;
     substack->setParent(this);
     KrIOStatus status = substack->loadStackRecord(stream, version, kStackTag);
     if (status != kKrIOStatusSuccess) {

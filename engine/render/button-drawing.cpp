@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/objects/button.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
 #include "engine/objects/font.h"
 #include "engine/objects/image.h"
@@ -16,6 +17,7 @@
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/theme.h"
 #include "foundation/name.h"
@@ -680,8 +682,15 @@ void KrButton::drawRadioMark(KrDrawingContext *context, KrRectangle face, bool p
     context->fillPolygon(lower, 6);
     return;
   }
-  // The Macintosh look's own radio images are not built; it draws as the
-  // Windows 95 look does.
+  if (look == kMacintosh && !auto_arm && !disabled) {
+    const KrRadioImage which = hilited ? (tracked ? kKrRadioImageOnPressed : kKrRadioImageOn)
+                                       : (tracked ? kKrRadioImageOffPressed : kKrRadioImageOff);
+    KrImage *image = KrTheDispatcher != nullptr ? KrTheDispatcher->getRadioImage(which) : nullptr;
+    if (image != nullptr) {
+      image->drawCentered(context, int16_t(l + 4), y, false);
+      return;
+    }
+  }
   const bool mac_disabled = look == kMacintosh && !auto_arm && disabled;
   if (mac_disabled) SetColor(context, *context->getGray());
   const KrPoint outer_upper[] = {p(0, 3),  p(0, 2),  p(-1, 1), p(-1, -2), p(0, -3), p(0, -4),

@@ -213,6 +213,12 @@ inline void KrModeNotifyStackReplaced(KrStack *stack, KrStack *old_stack) {
 inline void KrModeNotifyStackWindowSynced() { KrTheModeHooks.notifyStackWindowSynced(); }
 inline bool KrModeAllowsModalLoop(KrStack *stack) { return KrTheModeHooks.allowsModalLoop(stack); }
 inline void KrModeNotifyModalLoopEnded(KrStack *stack) { KrTheModeHooks.notifyModalLoopEnded(stack); }
+// A new empty stack made the build flavour's way; false, with none made and
+// nothing pending, when the flavour refuses.
+inline bool KrModeCreateStack(KrStack *&r_stack) {
+  r_stack = KrTheModeHooks.createStack();
+  return r_stack != nullptr;
+}
 inline void KrModeNotifyMenuOpened(KrStack *menu, KrObject *button) { KrTheModeHooks.notifyMenuOpened(menu, button); }
 inline void KrModeNotifyMenuClosed(KrStack *menu) { KrTheModeHooks.notifyMenuClosed(menu); }
 inline void KrModeShowTooltip(int16_t x, int16_t y, uint16_t text_size, uint32_t background, __KrString *font_name,

@@ -49,10 +49,11 @@ TEST_F(InterfaceResetTest, EachTemplateIsAnObjectOfItsClass) {
 
 TEST_F(InterfaceResetTest, ResettingATemplateForgetsWhatWasSetOnIt) {
   KrExecContext context(nullptr, nullptr, nullptr);
-  ASSERT_TRUE(KrInterfaceGetTemplate(kKrResetTemplateButton)->setNameFromCString("Changed"));
+  ASSERT_TRUE(KrTemplateButton()->setNameFromCString("Changed"));
   KrInterfaceExecResetTemplate(context, kKrResetTemplateButton);
   KrObject *fresh = KrInterfaceGetTemplate(kKrResetTemplateButton);
   ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(KrTemplateButton(), fresh);
   EXPECT_EQ(fresh->getType(), kKrObjectTypeButton);
   EXPECT_TRUE(KrStringIsEmpty(KrNameGetString(fresh->getName())));
   EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);

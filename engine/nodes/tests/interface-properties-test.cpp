@@ -5,10 +5,13 @@
 
 #include "engine/exec/interface-properties.h"
 #include "engine/nodes/nodes.h"
+#include "engine/objects/dispatch.h"
+#include "engine/objects/image.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/theme.h"
+#include "foundation/data.h"
 
 namespace {
 
@@ -524,6 +527,37 @@ TEST_F(InterfacePropertiesTest, AppearanceManagerIsTheLoadedTheme) {
   KrThePlatformThemeCreate = nullptr;
 }
 
+
+// Drawn by hand, the Macintosh look needs its radio pictures: the root
+// dispatcher makes them when the look comes in, once.
+TEST_F(InterfacePropertiesTest, TheMacintoshLookMakesTheRadioPictures) {
+  KrDispatch dispatch;
+  KrTheDispatcher = &dispatch;
+  EXPECT_EQ(run("set the lookandfeel to \"Motif\""), "");
+  EXPECT_EQ(dispatch.getRadioImage(kKrRadioImageOn), nullptr);
+  EXPECT_EQ(run("set the lookandfeel to \"Macintosh\"\n  note the lookandfeel"), "Macintosh");
+  KrImage *on = dispatch.getRadioImage(kKrRadioImageOn);
+  ASSERT_NE(on, nullptr);
+  for (uint32_t which = 0; which < kKrRadioImageCount; ++which) {
+    KrImage *image = dispatch.getRadioImage(KrRadioImage(which));
+    ASSERT_NE(image, nullptr) << which;
+    EXPECT_FALSE(image->getFlag(kKrObjectFlagVisible)) << which;
+    EXPECT_TRUE(image->isOpen()) << which;
+    EXPECT_EQ(image->getRectangle().width, 16) << which;
+    EXPECT_EQ(image->getRectangle().height, 16) << which;
+    // Kept as a GIF89a picture with a colour table of 16 entries.
+    KrAutoValue<__KrData> bytes;
+    ASSERT_TRUE(image->getTextData(bytes.out()));
+    ASSERT_GT(KrDataGetLength(bytes.get()), 13u);
+    const uint8_t *gif = KrDataGetBytePtr(bytes.get());
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(gif), 6), "GIF89a") << which;
+    EXPECT_EQ(gif[10] & 0x87, 0x83) << which;
+  }
+  EXPECT_EQ(run("set the lookandfeel to \"Motif\"\n  set the lookandfeel to \"Macintosh\""), "");
+  EXPECT_EQ(dispatch.getRadioImage(kKrRadioImageOn), on);
+  KrLookAndFeel = kKrLookAndFeelMotif;
+  KrTheDispatcher = nullptr;
+}
 
 // The redraw layer's screen lock and full redraw, counted.
 int s_lock_count = 0;

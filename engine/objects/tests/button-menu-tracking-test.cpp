@@ -132,6 +132,47 @@ TEST_F(ButtonMenuTrackingTest, AMnemonicChoosesItsItem) {
   EXPECT_EQ(menu->findMnemonic('u'), nullptr);
 }
 
+// A release a menu passes to the control under the pointer (a button's
+// panel, or the menu of the popup command) reaches a plain button the press
+// never went to: it lets go of its hilite and hears "mouseUp". Without a
+// menu release such a stray release is nothing to it.
+TEST_F(ButtonMenuTrackingTest, AMenuReleaseGivesTheItemUnderThePointerItsMouseUp) {
+  struct Case {
+    const char *name;
+    uint8_t *flag;
+    uint32_t state;
+    const char *log;
+  };
+  const Case kCases[] = {
+      {"no menu release", nullptr, 0, ""},
+      {"a button's panel", &KrMenuReleasing, 0, "mouseUp 1"},
+      {"the popup command's menu", &KrMenuPicking, 0, "mouseUp 1"},
+      // Armed by the pointer, the item settles as after its own press.
+      {"an armed item", &KrMenuReleasing, kKrButtonStateArmed, "mouseUp 1"},
+  };
+  KrButton *item = make<KrButton>();
+  ASSERT_TRUE(item->setNameFromCString("Item"));
+  item->setId(stack->newObjectId());
+  item->setRectangle({10, 40, 80, 20});
+  stack->appendControl(item);
+  page->appendControl(item);
+  item->open();
+  setScript(item, notingHandlers({}, {"mouseUp", "mouseRelease"}).c_str());
+  for (const Case &each : kCases) {
+    SCOPED_TRACE(each.name);
+    item->setHiliteForCard(0, 1);
+    item->setExtraFlag(each.state != 0, kKrButtonStateArmed);
+    item->setMousePosition(20, 50);
+    s_log.clear();
+    if (each.flag != nullptr) *each.flag = 1;
+    item->mouseUp(1, false);
+    if (each.flag != nullptr) *each.flag = 0;
+    EXPECT_EQ(joined(), each.log);
+    EXPECT_FALSE(item->isHilited());
+    EXPECT_FALSE(item->getExtraFlag(kKrButtonStateArmed | kKrButtonStatePressed));
+  }
+}
+
 // The events of a user, as the dispatcher hands them out: to the menu owner
 // while a menu shows, else to the stack under the pointer, which passes
 // them through its card to the control under the pointer.

@@ -237,7 +237,8 @@ TEST_F(StackMenuTest, TheChosenItemIsReportedByLabelOrByName) {
 }
 
 // An accelerator of a cascade's submenu reports the cascade item's text, a
-// bar and the submenu item's text; the modifiers must match.
+// bar and the submenu item's text; shift, control and alt must match, and
+// Caps Lock counts for nothing.
 TEST_F(StackMenuTest, AnAcceleratorInASubmenuReportsTheCascadePath) {
   std::vector<KrTestButton *> top_items;
   KrTestStack *menu = builtMenu("Menu", {"Open", "More"}, top_items);
@@ -259,6 +260,9 @@ TEST_F(StackMenuTest, AnAcceleratorInASubmenuReportsTheCascadePath) {
       {'o', 0, "Open", false},
       {'d', kKrModifierControl, "More Things|Deep", false},
       {'d', 0, "", false},
+      {'d', kKrModifierControl | kKrModifierCapsLock, "More Things|Deep", false},
+      {'o', kKrModifierCapsLock, "Open", false},
+      {'o', kKrModifierShift, "", false},
       {'f', 0, "More Things|Off", true},
       {'x', 0, "", false},
   };
@@ -304,6 +308,47 @@ TEST_F(StackMenuTest, TheMenuBarFollowsTheFocusedStackUnlessMenusAreLocked) {
   stack->updateMenubar();
   EXPECT_EQ(KrCurrentMenubar.getObject(), nullptr);
   EXPECT_EQ(menu_screen.menubar_updates, 4);
+}
+
+// A button of the menu bar in use, or of the default one, has the bar built
+// again when its text, font or enabled state changes, unless menus are
+// locked; any other group only notes that its menus changed.
+TEST_F(StackMenuTest, AMenuBarButtonsChangeRebuildsTheMenuBar) {
+  KrGroup *bar = makeControl<KrGroup>(stack, "Bar");
+  KrGroup *fallback = makeControl<KrGroup>(stack, "Fallback");
+  KrGroup *other = makeControl<KrGroup>(stack, "Other");
+  std::vector<KrButton *> buttons;
+  for (KrGroup *group : {bar, fallback, other}) {
+    KrButton *button = make<KrButton>();
+    button->setId(stack->newObjectId());
+    group->appendControl(button);
+    buttons.push_back(button);
+  }
+  KrCurrentMenubar.setObject(bar);
+  KrDefaultMenubar.setObject(fallback);
+  const struct {
+    size_t button;
+    uint8_t locked;
+    int updates;
+  } kCases[] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 0}, {0, 1, 0}};
+  uint32_t round = 0;
+  for (const auto &each : kCases) {
+    SCOPED_TRACE(each.button);
+    KrLockMenus = each.locked;
+    menu_screen.menubar_updates = 0;
+    const std::string menu_text = "Item " + std::to_string(++round);
+    KrAutoValue<__KrString> value(text(menu_text.c_str()));
+    ASSERT_TRUE(buttons[each.button]->setText(value.get()));
+    EXPECT_EQ(menu_screen.menubar_updates, each.updates);
+    EXPECT_TRUE(buttons[each.button]->getParent()->getExtraFlag(0x2000));
+    menu_screen.menubar_updates = 0;
+    KrExecContext context(nullptr, nullptr, nullptr);
+    buttons[each.button]->setEnabledProp(context, 0, false);
+    EXPECT_EQ(menu_screen.menubar_updates, each.updates);
+  }
+  KrLockMenus = 0;
+  KrCurrentMenubar.clear();
+  KrDefaultMenubar.clear();
 }
 
 }  // namespace

@@ -277,6 +277,58 @@ TEST_F(ButtonDrawingTest, CheckBoxesAndRadioButtonsShowTheirMarksWhenHilited) {
   }
 }
 
+// The Macintosh look draws a radio button as one of the dispatcher's four
+// pictures, centred at (L + 4, Y) = (12, 14): a white disc in a black ring,
+// darker while a press is tracked inside, with a black dot when hilited;
+// the picture's transparent corners leave the face. Disabled, or before the
+// pictures are made, it is drawn by hand as in the Windows 95 look.
+TEST_F(ButtonDrawingTest, TheMacintoshLookDrawsRadioButtonsAsItsPictures) {
+  constexpr uint32_t kGreyPixel = 0xFFAAAAAA;
+  KrDispatch dispatch;
+  KrTheDispatcher = &dispatch;
+  KrLookAndFeel = kKrLookAndFeelMacintosh;
+  setStyle(kKrButtonStyleRadio);
+  button->setFlag(false, kKrObjectFlagShowBorder);
+  KrGraphicsContext before(48, 28, true);
+  drawInto(before);
+  const uint32_t hand_drawn = pixel(before, 12, 14);
+  ASSERT_TRUE(dispatch.makeRadioImages());
+  struct Case {
+    const char *name;
+    bool hilited;
+    bool pressed;
+    uint32_t centre;
+    uint32_t beside;
+  };
+  const Case kCases[] = {
+      {"off", false, false, kKrTestWhitePixel, kKrTestWhitePixel},
+      {"off pressed", false, true, kGreyPixel, kGreyPixel},
+      {"on", true, false, kKrTestBlackPixel, kKrTestWhitePixel},
+      {"on pressed", true, true, kKrTestBlackPixel, kGreyPixel},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    button->setExtraFlag(c.hilited, kKrButtonStateHilited);
+    button->setExtraFlag(c.pressed, kKrButtonStatePressed);
+    button->setMousePosition(20, 14);
+    KrGraphicsContext context(48, 28, true);
+    drawInto(context);
+    EXPECT_EQ(pixel(context, 12, 14), c.centre);
+    EXPECT_EQ(pixel(context, 16, 14), c.beside);
+    EXPECT_EQ(pixel(context, 6, 15), kKrTestBlackPixel) << "ring";
+    EXPECT_EQ(pixel(context, 6, 8), pixel(context, 30, 8)) << "transparent corner";
+  }
+  button->setExtraFlag(false, kKrButtonStatePressed | kKrButtonStateHilited);
+  KrGraphicsContext again(48, 28, true);
+  drawInto(again);
+  EXPECT_NE(pixel(again, 12, 14), hand_drawn) << "the picture, not the hand-drawn mark";
+  button->setFlag(true, kKrObjectFlagDisabled);
+  KrGraphicsContext disabled(48, 28, true);
+  drawInto(disabled);
+  EXPECT_NE(pixel(disabled, 12, 14), kKrTestWhitePixel) << "no interior when disabled";
+  KrTheDispatcher = nullptr;
+}
+
 TEST_F(ButtonDrawingTest, TheMotifLookDrawsItsOwnMarksAndRing) {
   KrLookAndFeel = kKrLookAndFeelMotif;
   // The Motif check box sits 2 right and 1 up; a hilited one is lowered and

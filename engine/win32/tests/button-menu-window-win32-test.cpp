@@ -118,6 +118,14 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
     return made;
   }
   void post(UINT message, WPARAM wparam, LPARAM lparam) { PostMessageW(window, message, wparam, lparam); }
+  // A click at the point, the pointer moving there first, and its messages
+  // handled.
+  void click(LPARAM at) {
+    post(WM_MOUSEMOVE, 0, at);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    post(WM_LBUTTONUP, 0, at);
+    KrTestPumpWindowMessages();
+  }
   // The middle of the n-th item of the button's open menu, in the terms of
   // the window the messages are posted to.
   LPARAM itemPoint(KrButton *button, uint32_t number) {
@@ -148,17 +156,11 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
 };
 
 TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
-  post(WM_MOUSEMOVE, 0, MAKELPARAM(50, 30));
-  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30));
-  post(WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
-  KrTestPumpWindowMessages();
+  click(MAKELPARAM(50, 30));
   ASSERT_TRUE(panelShown(file)) << "a click leaves the menu open";
   EXPECT_EQ(GetCapture(), window) << "the menu holds the pointer";
   const LPARAM quit = itemPoint(file, 2);
-  post(WM_MOUSEMOVE, 0, quit);
-  post(WM_LBUTTONDOWN, MK_LBUTTON, quit);
-  post(WM_LBUTTONUP, 0, quit);
-  KrTestPumpWindowMessages();
+  click(quit);
   EXPECT_FALSE(panelShown(file));
   EXPECT_EQ(log(), "mouseDown File 1 menuPick File Quit");
   EXPECT_EQ(GetCapture(), nullptr) << "the pointer is let go";
@@ -168,10 +170,7 @@ TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
 // A menu left open by a click takes the keys: Down moves from the first
 // item to the second and Return picks it.
 TEST_F(ButtonMenuWindowTest, DownAndReturnPickFromAMenuLeftOpen) {
-  post(WM_MOUSEMOVE, 0, MAKELPARAM(50, 30));
-  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30));
-  post(WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
-  KrTestPumpWindowMessages();
+  click(MAKELPARAM(50, 30));
   ASSERT_TRUE(panelShown(file));
   post(WM_KEYDOWN, VK_DOWN, 1 | (0x50 << 16) | (1 << 24));
   post(WM_KEYUP, VK_DOWN, 1 | (0x50 << 16) | (1 << 24) | (3u << 30));
@@ -202,6 +201,46 @@ TEST_F(ButtonMenuWindowTest, AnOptionMenuShowsTheItemChosenByADrag) {
   EXPECT_EQ(log(), "mouseDown Size 1 menuPick Size Large");
   EXPECT_EQ(KrTestText(size->getStoredLabel()), "Large");
   EXPECT_EQ(size->getMenuHistory(), 3u);
+}
+
+// A menu that is a stack of the project's own shows its buttons as they
+// are: released over one, that button hears "mouseUp" as its own, and the
+// menu's button is told of the pick by the item's name.
+TEST_F(ButtonMenuWindowTest, AnItemOfANamedMenuStackHearsItsMouseUp) {
+  KrStack *choices = make<KrStack>();
+  ASSERT_TRUE(choices->setNameFromCString("Choices"));
+  choices->setParent(root);
+  choices->setRectangle({0, 0, 100, 24});
+  objects.push_back(choices);
+  KrCard *card = make<KrCard>();
+  choices->insertCard(card);
+  card->setRectangle({0, 0, 100, 24});
+  KrButton *pick = make<KrTestNotingButton>();
+  ASSERT_TRUE(pick->setNameFromCString("Pick"));
+  pick->setId(choices->newObjectId());
+  pick->setRectangle({0, 0, 100, 24});
+  pick->setFlag(true, kKrButtonFlagsDefault);
+  choices->appendControl(pick);
+  card->appendControl(pick);
+  root->addStack(choices);
+  KrButton *named = place("Named", {260, 20, 80, 24}, kKrButtonMenuModePulldown, "");
+  KrAutoValue<__KrString> menu_name(KrTestString("Choices"));
+  ASSERT_TRUE(named->trySetStringProp(kKrPropertyMenuname, menu_name.get()));
+  ASSERT_TRUE(named->findMenu(true));
+  ASSERT_EQ(named->getMenuStack(), choices);
+
+  click(MAKELPARAM(300, 30));
+  ASSERT_TRUE(panelShown(named)) << "a click leaves the menu open";
+  const LPARAM item = itemPoint(named, 1);
+  click(item);
+  EXPECT_FALSE(panelShown(named));
+  EXPECT_EQ(log(), "mouseDown Named 1 mouseUp Pick 1 menuPick Named Pick");
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(KrMenuDepth, 0);
+  if (named->getExtraFlag(kKrButtonStateMenuOpen)) named->closeMenu(true, true);
+  named->freeMenu(true);
+  choices->close();
+  root->removeStack(choices);
 }
 
 }  // namespace
