@@ -46,12 +46,6 @@ bool KrParameter::replaceExecValue(const KrExecValue &value) {
   return true;
 }
 
-void KrParameter::setNumber(double number) {
-  // A call's arguments are mostly clear when their numbers go in.
-  if (m_value.type <= kKrExecValueTypeNumber && m_value.valueref != nullptr) KrValueRelease(m_value.valueref);
-  m_value.real = number;
-  m_value.type = kKrExecValueTypeDouble;
-}
 
 void KrParameter::setRectangle(KrExecRectangle rectangle) {
   KrExecValueRelease(m_value);

@@ -84,8 +84,12 @@ void KrScriptHandlerCall::setArguments(KrParameter *first) {
     m_flags |= kPrivateLookedUp | kProvider;
 }
 
-bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrContainer *containers, int16_t line,
-                             uint16_t column, bool is_function) {
+namespace {
+
+// Inline in every call with arguments, and behind KrParameterListEvaluate.
+[[gnu::always_inline]] inline bool EvaluateArguments(KrExecContext &context, KrParameter *first,
+                                                     KrContainer *containers, int16_t line, uint16_t column,
+                                                     bool is_function) {
   const uint16_t code = is_function ? kKrExecErrorFunctionArgument : kKrExecErrorCommandArgument;
   uint32_t next = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
@@ -118,6 +122,13 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
     if (!parameter->evalArgumentWithRetry(context, uint16_t(line), column, code)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrContainer *containers, int16_t line,
+                             uint16_t column, bool is_function) {
+  return EvaluateArguments(context, first, containers, line, column, is_function);
 }
 
 namespace {
@@ -244,7 +255,7 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
     context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
-  if (KrParameterListEvaluate(context, m_arguments, containers.get(), line, column, is_function))
+  if (EvaluateArguments(context, m_arguments, containers.get(), line, column, is_function))
     context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
                         is_function, &m_path);
   ClearArguments(m_arguments);
