@@ -62,7 +62,8 @@ void FreeVariables(KrVariable **variables, uint16_t count) {
 
 // Empties the variables an activation bound its by-value arguments to; the
 // frame keeps the records, and by-reference containers are the caller's.
-void KrScriptHandler::releaseArguments(const KrActivation &activation) {
+// Inline in every run, where it mostly empties one or two numbers.
+[[gnu::always_inline]] inline void KrScriptHandler::releaseArguments(const KrActivation &activation) {
   for (uint16_t i = 0; i < activation.container_count; ++i) {
     if (activation.owned[i] == 0) continue;
     KrVariable &variable = activation.values[i];
@@ -432,7 +433,9 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 
 // Running.
 
-bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation) {
+// Inline in the handler's run: every call with arguments binds them here.
+[[gnu::always_inline]] inline bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments,
+                                                                  KrActivation &x_activation) {
   uint32_t argument_count = 0;
   for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
   x_activation.argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));

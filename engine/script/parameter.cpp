@@ -46,7 +46,6 @@ bool KrParameter::replaceExecValue(const KrExecValue &value) {
   return true;
 }
 
-void KrParameter::setNumber(double number) { KrExecValueSetDouble(m_value, number); }
 
 void KrParameter::setRectangle(KrExecRectangle rectangle) {
   KrExecValueRelease(m_value);

@@ -30,7 +30,13 @@ class KrParameter {
   void assignValue(KrExecContext &context, __KrValue *value);
   void setExecValue(KrExecValue &x_value);
   bool replaceExecValue(const KrExecValue &value);
-  void setNumber(double number);
+  // Inline: a call's arguments of arithmetic on numbers at hand go in here,
+  // mostly into a clear slot.
+  void setNumber(double number) {
+    if (m_value.type <= kKrExecValueTypeNumber && m_value.valueref != nullptr) KrValueRelease(m_value.valueref);
+    m_value.real = number;
+    m_value.type = kKrExecValueTypeDouble;
+  }
   void setRectangle(KrExecRectangle rectangle);
   // Turns an inline scalar into a value in place; borrowed.
   __KrValue *getValue();

@@ -13,6 +13,7 @@
 #include "engine/script/expression-nodes.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
+#include "engine/script/operator-private.h"
 #include "engine/script/parse-errors.h"
 
 KrHandlerProviders KrTheHandlerProviders;
@@ -29,20 +30,41 @@ bool IsNotHandled(KrExecStatus status) {
   return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
 }
 
-// The containers of one call's by-reference arguments; none for a call
-// without variables among its arguments.
+// The containers of one call's by-reference arguments: the few a call
+// mostly has live in the call's own frame, so that it allocates nothing;
+// more come from the heap. None for a call without variables among its
+// arguments.
 class CallContainers {
  public:
+  CallContainers() = default;
+  CallContainers(const CallContainers &) = delete;
+  CallContainers &operator=(const CallContainers &) = delete;
   bool make(uint16_t count) {
     if (count == 0) return true;
-    m_containers = new (std::nothrow) KrContainer[count];
-    return m_containers != nullptr;
+    if (count > kInFrame) {
+      m_containers = new (std::nothrow) KrContainer[count];
+      return m_containers != nullptr;
+    }
+    m_containers = reinterpret_cast<KrContainer *>(m_in_frame);
+    for (uint16_t i = 0; i < count; ++i) new (&m_containers[i]) KrContainer;
+    m_count = count;
+    return true;
   }
-  ~CallContainers() { delete[] m_containers; }
+  ~CallContainers() {
+    if (m_count == 0) {
+      delete[] m_containers;
+      return;
+    }
+    for (uint16_t i = 0; i < m_count; ++i) m_containers[i].~KrContainer();
+  }
   KrContainer *get() const { return m_containers; }
 
  private:
+  static constexpr uint16_t kInFrame = 4;
+  alignas(KrContainer) unsigned char m_in_frame[kInFrame * sizeof(KrContainer)];
   KrContainer *m_containers = nullptr;
+  // The containers made in the frame; 0 for those of the heap.
+  uint16_t m_count = 0;
 };
 
 }  // namespace
@@ -62,8 +84,12 @@ void KrScriptHandlerCall::setArguments(KrParameter *first) {
     m_flags |= kPrivateLookedUp | kProvider;
 }
 
-bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrContainer *containers, int16_t line,
-                             uint16_t column, bool is_function) {
+namespace {
+
+// Inline in every call with arguments, and behind KrParameterListEvaluate.
+[[gnu::always_inline]] inline bool EvaluateArguments(KrExecContext &context, KrParameter *first,
+                                                     KrContainer *containers, int16_t line, uint16_t column,
+                                                     bool is_function) {
   const uint16_t code = is_function ? kKrExecErrorFunctionArgument : kKrExecErrorCommandArgument;
   uint32_t next = 0;
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) {
@@ -86,14 +112,35 @@ bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrConta
       continue;
     }
     context.setLineAndColumn(line, column);
+    // Arithmetic on numbers at hand (a recursive call's n - 1) goes in as
+    // its number, without an evaluation.
+    double number;
+    if (KrArithmeticComputeAtHand(argument, context, number)) {
+      parameter->setNumber(number);
+      continue;
+    }
     if (!parameter->evalArgumentWithRetry(context, uint16_t(line), column, code)) return false;
   }
   return true;
 }
 
-void KrParameterListClear(KrParameter *first) {
+}  // namespace
+
+bool KrParameterListEvaluate(KrExecContext &context, KrParameter *first, KrContainer *containers, int16_t line,
+                             uint16_t column, bool is_function) {
+  return EvaluateArguments(context, first, containers, line, column, is_function);
+}
+
+namespace {
+
+// Inline in every call with arguments.
+[[gnu::always_inline]] inline void ClearArguments(KrParameter *first) {
   for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext()) parameter->clear();
 }
+
+}  // namespace
+
+void KrParameterListClear(KrParameter *first) { ClearArguments(first); }
 
 bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScriptHandler *&r_handler) {
   const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
@@ -208,10 +255,10 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
     context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
-  if (KrParameterListEvaluate(context, m_arguments, containers.get(), line, column, is_function))
+  if (EvaluateArguments(context, m_arguments, containers.get(), line, column, is_function))
     context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
                         is_function, &m_path);
-  KrParameterListClear(m_arguments);
+  ClearArguments(m_arguments);
 }
 
 // The command-call statement.
@@ -280,6 +327,12 @@ void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value
   r_value = KrExecValue{};
   m_call.exec(context, m_line, m_column, true);
   if (context.hasError()) return;
+  if (KrReturnMode <= 1 && Krresult != nullptr && Krresult->getExecValue().type > kKrExecValueTypeNumber) {
+    // A number the handler returned comes back as it was, unboxed.
+    r_value = Krresult->getExecValue();
+    if (KrReturnMode == 1) context.setTheResultToEmpty();
+    return;
+  }
   KrAutoValue<> value;
   if (KrReturnMode == 2) {
     value.reset(KrValueRetain(kKrEmptyString));
@@ -289,11 +342,6 @@ void KrFunctionCallExpression::eval(KrExecContext &context, KrExecValue &r_value
     return;
   } else if (Krresult == nullptr) {
     value.reset(KrValueRetain(kKrEmptyString));
-  } else if (Krresult->getExecValue().type > kKrExecValueTypeNumber) {
-    // A number the handler returned comes back as it was, unboxed.
-    r_value = Krresult->getExecValue();
-    if (KrReturnMode == 1) context.setTheResultToEmpty();
-    return;
   } else if (!Krresult->copyValue(value.out())) {
     context.dropErrorAndFail();
     return;

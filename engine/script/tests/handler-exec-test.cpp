@@ -154,6 +154,14 @@ const Case kCases[] = {
     {"function f\n  put 1 + 1 into x\n  return g(x) & x\nend f\nfunction g y\n  put y + 3 into y\n  return y\nend g",
      {},
      "52"},
+    // Variables passed by reference, as few as a call mostly has and more.
+    {"function f\n  put 1 into a\n  put 2 into b\n  put 3 into c\n  put 4 into d\n  put 5 into e\n"
+     "  g a, b, c, d\n  h a, b, c, d, e\n  return a & b & c & d & e\nend f\n"
+     "on g @p, @q, @r, @s\n  put p + 10 into p\n  put q + 10 into q\n  put r + 10 into r\n"
+     "  put s + 10 into s\nend g\n"
+     "on h @p, @q, @r, @s, @t\n  g p, q, r, s\n  put t + 10 into t\nend h",
+     {},
+     "2122232415"},
     {"function f\n  return g(2)\nend f\nfunction g y\n  h y\n  return y + 1\nend g\non h @z\n"
      "  put z * 10 into z\nend h",
      {},
