@@ -261,7 +261,9 @@ class KrGroup : public KrControl {
   void removeControl(KrControl *control, bool forget);
   // Recomputes the rectangle from the children unless it is locked or
   // clipped; true when the change was redrawn, false when nothing changed
-  // or the caller must redraw.
+  // or the caller must redraw. A group in a scrolling layer takes its tiles
+  // along and draws only the strips its rectangle gained or lost, so the
+  // caller redraws what it changed inside.
   bool computeBounds(bool follow_pointer);
   KrRectangle getBoundingRect() const { return m_bounding_rect; }
   uint8_t getGroupFlags() const { return m_group_flags; }
@@ -300,6 +302,7 @@ class KrGroup : public KrControl {
   KrControl *findChildAt(int16_t x, int16_t y);
   void linkChild(KrControl *control, KrControl *before);
   void redrawUnlessBounded(KrControl *control);
+  void redrawChangedStrips(KrRectangle old_rectangle);
 
   KrControl *m_controls = nullptr;
   KrObjectHandleOf<KrControl> m_focused_control;
