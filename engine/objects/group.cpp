@@ -470,6 +470,10 @@ void KrGroup::removeAccelerators(KrStack *stack) {
   forEachChild([stack](KrControl *child) { child->removeAccelerators(stack); });
 }
 
+void KrGroup::copyCardData(uint32_t card_id, KrCardData *&x_ring) {
+  forEachChild([card_id, &x_ring](KrControl *child) { child->copyCardData(card_id, x_ring); });
+}
+
 void KrGroup::setCardData(KrCardData *ring, uint32_t card_id) {
   forEachChild([ring, card_id](KrControl *child) { child->setCardData(ring, card_id); });
 }

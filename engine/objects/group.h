@@ -116,6 +116,9 @@ class KrGroup : public KrControl {
   KrControl *getChildById(uint32_t id, uint32_t type);
   void installAccelerators(KrStack *stack) override;
   void removeAccelerators(KrStack *stack) override;
+  // The group keeps no records of its own: its children's, nested groups'
+  // too, in layer order.
+  void copyCardData(uint32_t card_id, KrCardData *&x_ring) override;
   void setCardData(KrCardData *ring, uint32_t card_id) override;
   void removeUnusedCardData() override;
   void collapseCardData(KrStack *stack) override;
