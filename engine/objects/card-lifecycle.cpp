@@ -16,23 +16,6 @@ namespace {
 
 constexpr uint32_t kStackFlagCantModify = 0x40000;
 
-// Copies of a control's records for a card into the ring, the children of
-// a group with them.
-void CollectCardData(KrControl *control, uint32_t card_id, KrCardData *&x_ring) {
-  if (KrGroup *group = KrAsGroup(control)) {
-    KrControl *child = group->getControls();
-    if (child == nullptr) return;
-    do {
-      CollectCardData(child, card_id, x_ring);
-      child = static_cast<KrControl *>(child->nextNode());
-    } while (child != group->getControls());
-    return;
-  }
-  KrCardData *data = control->getCardData(card_id, false);
-  KrCardData *copy = data != nullptr ? data->clone() : nullptr;
-  if (copy != nullptr) copy->appendTo(x_ring);
-}
-
 // Gives the fields' records for one card id another.
 class KrFieldRenumbering : public KrObjectVisitor {
  public:
@@ -59,7 +42,7 @@ void KrCard::collectCardData(KrCard *copy) {
     } while (data != m_pending_card_data);
     return;
   }
-  forEachControl([this, copy](KrControl *control) { CollectCardData(control, m_id, copy->m_pending_card_data); });
+  forEachControl([this, copy](KrControl *control) { control->copyCardData(m_id, copy->m_pending_card_data); });
 }
 
 // Walks this card's entries and the copy's in step. Within the stack a

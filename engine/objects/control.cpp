@@ -151,6 +151,14 @@ bool KrControl::countControls(uint32_t type, KrControl *stop_at, uint16_t &x_cou
   return stop_at == this;
 }
 
+// A copy that cannot be made is left out, as a record the control never
+// had would be.
+void KrControl::copyCardData(uint32_t card_id, KrCardData *&x_ring) {
+  KrCardData *data = getCardData(card_id, false);
+  KrCardData *copy = data != nullptr ? data->clone() : nullptr;
+  if (copy != nullptr) copy->appendTo(x_ring);
+}
+
 bool KrControl::intersectsRect(KrRectangle rectangle) {
   if (!getFlag(kKrObjectFlagVisible) && !showInvisibles()) return false;
   const KrRectangle overlap = KrRectIntersect(rectangle, m_rectangle);

@@ -201,6 +201,10 @@ class KrControl : public KrObject {
   virtual void setCardData(KrCardData *ring, uint32_t card_id) {}
   virtual void removeUnusedCardData() {}
   virtual void collapseCardData(KrStack *stack) {}
+  // Copies of the records the control keeps for a card, appended to a ring
+  // the caller owns (a group's children's, for a copy of the card); the
+  // control's own records stay with it.
+  virtual void copyCardData(uint32_t card_id, KrCardData *&x_ring);
   // Scrolling the content by a delta; true, nothing scrolled, for a control
   // without content to scroll.
   virtual bool hScroll(int32_t delta, bool redraw) { return true; }

@@ -4,6 +4,8 @@
 // control's.
 #include "engine/objects/group.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -252,6 +254,8 @@ bool KrGroup::computeBounds(bool follow_pointer) {
     if (follow_pointer && getFlag(kKrGroupFlagBoundingRectLocked)) followPointer();
     setScrollbars();
   }
+  const bool scrolling = getLayerMode() == kKrLayerModeScrolling;
+  if (scrolling) KrTheRedrawHooks.content_moved(this, old_bounds, old_rectangle);
   if (sameRect(m_rectangle, old_rectangle)) {
     if (hasScrollbar() && !sameRect(m_bounding_rect, old_bounds)) KrTheRedrawHooks.redraw_all(this);
     return false;
@@ -264,7 +268,12 @@ bool KrGroup::computeBounds(bool follow_pointer) {
     redrawn = enclosing->computeBounds(follow_pointer);
     if (follow_pointer) setExtraFlag(false, kKrControlStateMoving);
   }
-  if (!redrawn) {
+  if (!redrawn && scrolling) {
+    // The layer keeps what it holds: only what the rectangle gained or lost
+    // is drawn, then the move shown; the caller redraws what it changed.
+    redrawChangedStrips(old_rectangle);
+    KrTheRedrawHooks.rect_changed(this, old_rectangle, false);
+  } else if (!redrawn) {
     KrTheRedrawHooks.rect_changed(this, old_rectangle, false);
     redrawn = true;
   }
@@ -277,6 +286,23 @@ bool KrGroup::computeBounds(bool follow_pointer) {
   }
   geometryChanged(old_rectangle);
   return redrawn;
+}
+
+// The strips between the old and the new rectangle on each side where
+// their edges differ, across the span of both.
+void KrGroup::redrawChangedStrips(KrRectangle old_rectangle) {
+  const KrRectangle now = m_rectangle;
+  const KrRectangle both = KrRectUnion(old_rectangle, now);
+  const auto strip = [this](int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width > 0 && height > 0)
+      KrTheRedrawHooks.redraw_rect(this, {int16_t(x), int16_t(y), uint16_t(width), uint16_t(height)});
+  };
+  const int32_t old_right = old_rectangle.x + old_rectangle.width, right = now.x + now.width;
+  const int32_t old_bottom = old_rectangle.y + old_rectangle.height, bottom = now.y + now.height;
+  strip(std::min(old_rectangle.x, now.x), both.y, std::abs(old_rectangle.x - now.x), both.height);
+  strip(std::min(old_right, right), both.y, std::abs(old_right - right), both.height);
+  strip(both.x, std::min(old_rectangle.y, now.y), both.width, std::abs(old_rectangle.y - now.y));
+  strip(both.x, std::min(old_bottom, bottom), both.width, std::abs(old_bottom - bottom));
 }
 
 // A pointer dragging past the content's edge scrolls towards it by half the
@@ -442,6 +468,10 @@ void KrGroup::installAccelerators(KrStack *stack) {
 
 void KrGroup::removeAccelerators(KrStack *stack) {
   forEachChild([stack](KrControl *child) { child->removeAccelerators(stack); });
+}
+
+void KrGroup::copyCardData(uint32_t card_id, KrCardData *&x_ring) {
+  forEachChild([card_id, &x_ring](KrControl *child) { child->copyCardData(card_id, x_ring); });
 }
 
 void KrGroup::setCardData(KrCardData *ring, uint32_t card_id) {

@@ -116,6 +116,9 @@ class KrGroup : public KrControl {
   KrControl *getChildById(uint32_t id, uint32_t type);
   void installAccelerators(KrStack *stack) override;
   void removeAccelerators(KrStack *stack) override;
+  // The group keeps no records of its own: its children's, nested groups'
+  // too, in layer order.
+  void copyCardData(uint32_t card_id, KrCardData *&x_ring) override;
   void setCardData(KrCardData *ring, uint32_t card_id) override;
   void removeUnusedCardData() override;
   void collapseCardData(KrStack *stack) override;
@@ -261,7 +264,9 @@ class KrGroup : public KrControl {
   void removeControl(KrControl *control, bool forget);
   // Recomputes the rectangle from the children unless it is locked or
   // clipped; true when the change was redrawn, false when nothing changed
-  // or the caller must redraw.
+  // or the caller must redraw. A group in a scrolling layer takes its tiles
+  // along and draws only the strips its rectangle gained or lost, so the
+  // caller redraws what it changed inside.
   bool computeBounds(bool follow_pointer);
   KrRectangle getBoundingRect() const { return m_bounding_rect; }
   uint8_t getGroupFlags() const { return m_group_flags; }
@@ -300,6 +305,7 @@ class KrGroup : public KrControl {
   KrControl *findChildAt(int16_t x, int16_t y);
   void linkChild(KrControl *control, KrControl *before);
   void redrawUnlessBounded(KrControl *control);
+  void redrawChangedStrips(KrRectangle old_rectangle);
 
   KrControl *m_controls = nullptr;
   KrObjectHandleOf<KrControl> m_focused_control;

@@ -42,11 +42,17 @@ struct KrRedrawHooks {
   KrHook<void(KrStack *stack)> schedule_update;
   // The repaint pass the main loop runs for a requested redraw.
   KrHook<void()> update_screen;
+  // One rectangle of the control, grown by its bitmap effects (for a
+  // scrolling group, a strip of its content).
+  KrHook<void(KrControl *control, KrRectangle rectangle)> redraw_rect;
+  // A scrolling group's content took a new origin (its bounds or rectangle
+  // before are given): the pixels its layer holds stay where they show.
+  KrHook<void(KrControl *control, KrRectangle old_bounds, KrRectangle old_rectangle)> content_moved;
 };
 KR_HOOK_TABLE_MEMBERS(KrRedrawHooks, "redraw_all", "redraw_outset", "redraw_visibility", "rect_changed", "set_rect",
                       "dirty_card_rect", "layer_removed", "layer_added", "lock_screen", "unlock_screen",
                       "is_screen_locked", "force_unlock_screen", "redraw_all_stacks", "schedule_update",
-                      "update_screen");
+                      "update_screen", "redraw_rect", "content_moved");
 extern KrRedrawHooks KrTheRedrawHooks;
 
 // The screen lock and the redraws through the hooks.

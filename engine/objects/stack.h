@@ -126,6 +126,8 @@ enum KrStackMode : uint32_t {
 // The decorations a new stack has: title bar, menu, minimise, maximise,
 // close and the window shape.
 constexpr int16_t kKrStackDecorationsDefault = 543;
+// The decoration that asks for the theme's metal window.
+constexpr int16_t kKrStackDecorationMetal = 0x40;
 // Size limits at 65535 limit nothing.
 constexpr uint16_t kKrStackNoSizeLimit = 65535;
 // A new stack is placed this far right and down of the default stack.
@@ -325,6 +327,11 @@ class KrStack : public KrObject {
   uint16_t getMaxWidth() const { return m_max_width; }
   uint16_t getMaxHeight() const { return m_max_height; }
   int16_t getDecorations() const { return m_decorations; }
+  // Only a window with its own decorations, metal among them, is drawn on
+  // the theme's window background.
+  bool hasThemedWindowBackground() const {
+    return getFlag(kKrStackFlagDecorations) && (m_decorations & kKrStackDecorationMetal) != 0;
+  }
   // A stack stored as script text, which saving writes in that form.
   bool isScriptOnly() const { return m_script_only != 0; }
   // Installs the text as the stack's script and compiles it; a script that

@@ -1,5 +1,6 @@
 // Groups: how they draw. The background (the theme's menu-bar background
-// for a stack's menu bar, the theme's group box when it offers one, else the
+// for a stack's menu bar, the theme's group box when it offers one, the
+// theme's window background on a window drawn by the theme, else the
 // background colour), then the children clipped to the content, the own
 // scrollbars, and last the border, which leaves a gap in its top edge for
 // the name.
@@ -174,6 +175,14 @@ bool DrawMenubarBackground(KrGroup *group, KrDrawingContext *context, KrRectangl
                                                KrCurrentMenubar.getObject() == group);
 }
 
+// An opaque group on a window the theme draws shows the window's own
+// background, so that it blends into the window as the card does.
+bool FillWindowBackground(KrGroup *group, KrDrawingContext *context, KrRectangle dirty) {
+  KrStack *stack = group->getStack();
+  return KrCurrentTheme != nullptr && stack != nullptr && stack->hasThemedWindowBackground() &&
+         KrCurrentTheme->fillWindowBackground(context, dirty, group->getRectangle(), group);
+}
+
 // Whether a background was painted.
 bool DrawBackground(KrGroup *group, KrDrawingContext *context, KrRectangle dirty, bool sprite) {
   if (DrawMenubarBackground(group, context, dirty)) return true;
@@ -182,6 +191,7 @@ bool DrawBackground(KrGroup *group, KrDrawingContext *context, KrRectangle dirty
     DrawThemedFrame(group, context, group->getRectangle(), false);
     return true;
   }
+  if (FillWindowBackground(group, context, dirty)) return true;
   group->setForeground(context, kKrColorBack, false, false, false);
   context->fillRect(sprite ? KrRectIntersect(dirty, group->getRectangle()) : group->getRectangle(), false);
   return true;

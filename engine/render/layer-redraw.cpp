@@ -68,13 +68,20 @@ KrTileCache *KrLayerGetTileCache(KrControl *control) {
   return stack != nullptr ? stack->getTileCache() : nullptr;
 }
 
+namespace {
+
 // The content bounds of a scrolling group, with the group's own rectangle
 // when it paints its background.
+KrRectangle ScrollingContentRect(const KrControl *group, KrRectangle bounds, KrRectangle rectangle) {
+  return group->getFlag(kKrObjectFlagOpaque) ? KrRectUnion(bounds, rectangle) : bounds;
+}
+
+}  // namespace
+
 KrRectangle KrControl::layerGetContentRect() {
   KrGroup *group = KrAsGroup(this);
   if (group == nullptr) return getVisibleRect();
-  const KrRectangle bounds = group->getBoundingRect();
-  return getFlag(kKrObjectFlagOpaque) ? KrRectUnion(bounds, m_rectangle) : bounds;
+  return ScrollingContentRect(this, group->getBoundingRect(), m_rectangle);
 }
 
 // Redraw entry points.
@@ -386,6 +393,18 @@ void RedrawOutset(KrControl *control, int16_t margin) {
   control->layerChangeEffectiveRect(old_rectangle, true, KrLayerIsShown(control));
 }
 
+void RedrawRect(KrControl *control, KrRectangle rectangle) { control->layerRedrawRect(rectangle); }
+
+// A scrolling layer holds the content from the content's own top-left: when
+// that moves, the tiles are taken along so that they stay where they show.
+void ContentMoved(KrControl *control, KrRectangle old_bounds, KrRectangle old_rectangle) {
+  if (!control->isOpen() || !IsScrolling(control)) return;
+  const KrRectangle old_content = ScrollingContentRect(control, old_bounds, old_rectangle);
+  const KrRectangle content = control->layerGetContentRect();
+  if (old_content.x != content.x || old_content.y != content.y)
+    control->layerContentOriginChanged(old_content.x - content.x, old_content.y - content.y);
+}
+
 void RedrawVisibility(KrControl *control, KrRectangle old_visible_rectangle) {
   control->layerVisibilityChanged(old_visible_rectangle);
 }
@@ -443,6 +462,8 @@ KrWiringPart<KrRedrawHooks> s_layer_redraw(KrTheRedrawHooks, [] {
   part.layer_removed = LayerRemoved;
   part.layer_added = LayerAdded;
   part.redraw_all_stacks = RedrawAllStacks;
+  part.redraw_rect = RedrawRect;
+  part.content_moved = ContentMoved;
   return part;
 }());
 

@@ -9,6 +9,7 @@
 #include "engine/runtime/wiring.h"
 
 class KrDrawingContext;
+class KrObject;
 struct KrThemeDrawInfo;
 
 // Kinds of theme: 6 the platform's native theme; 7 and 8 themes drawn by
@@ -57,6 +58,13 @@ class KrTheme {
   // False when the theme draws none, and the group draws its own.
   virtual bool drawMenubarBackground(KrDrawingContext *context, KrRectangle dirty, KrRectangle rectangle,
                                      bool active) {
+    return false;
+  }
+  // The background of a themed window, filled over the rectangle of an
+  // object on it (a group that is opaque) within the dirty area. False when
+  // the theme has none, and the object fills its own.
+  virtual bool fillWindowBackground(KrDrawingContext *context, KrRectangle dirty, KrRectangle rectangle,
+                                    KrObject *object) {
     return false;
   }
 };

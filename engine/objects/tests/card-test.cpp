@@ -3,6 +3,8 @@
 // and closing, copying, deletion and the least routing of input.
 #include "engine/objects/tests/card-fixture.h"
 
+#include <vector>
+
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
@@ -697,6 +699,37 @@ TEST_F(CardTest, ACopyHandsItsControlsTheSourceCardsData) {
 }  // namespace
 
 namespace {
+
+// A group keeps no records itself: copies of its children's, nested ones
+// too, are what a copy of the card takes along, in layer order.
+TEST_F(CardTest, AGroupHandsOverCopiesOfItsChildrensRecordsForACard) {
+  const auto data_button = [this](const char *button_name, int value) {
+    auto *made = new KrDataButton(&alive);
+    EXPECT_TRUE(made->setNameFromCString(button_name));
+    made->setId(home->newObjectId());
+    home->appendControl(made);
+    (new KrTestCardData(page->getId(), value))->appendTo(made->records);
+    (new KrTestCardData(page->getId() + 1, -value))->appendTo(made->records);
+    return made;
+  };
+  KrDataButton *outer_button = data_button("x", 3);
+  KrGroup *inner = makeGroup(home, "Inner", {data_button("y", 5)});
+  KrGroup *outer = makeGroup(home, "Outer", {outer_button, inner, data_button("z", 7)});
+  page->appendControl(outer);
+
+  KrCardData *ring = nullptr;
+  outer->copyCardData(page->getId(), ring);
+  std::vector<int> values;
+  while (ring != nullptr) {
+    KrCardData *record = ring->removeFrom(ring);
+    values.push_back(static_cast<KrTestCardData *>(record)->value);
+    EXPECT_EQ(record->getCardId(), page->getId());
+    delete record;
+  }
+  EXPECT_EQ(values, (std::vector<int>{3, 5, 7}));
+  // Copies: the children keep their own.
+  EXPECT_NE(KrDataButton::find(outer_button->records, page->getId()), nullptr);
+}
 
 TEST_F(CardTest, APastedCardTakesTheTextsOfItsGroupedFieldsAlong) {
   auto *field = new KrDataField(&alive);

@@ -31,7 +31,9 @@ inline KrRedrawHooks KrTestNoRedraw() {
           [] {},
           [] {},
           [](KrStack *) { KrPendingUpdates |= kKrPendingUpdateRedraw; },
-          [] {}};
+          [] {},
+          [](KrControl *, KrRectangle) {},
+          [](KrControl *, KrRectangle, KrRectangle) {}};
 }
 
 inline KrVisualEffectHooks KrTestNoVisualEffects() {

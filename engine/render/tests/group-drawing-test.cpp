@@ -3,7 +3,8 @@
 // named borders; the children clipped to the content inside the border; and
 // the native theme's group box asked for in place of the hand-drawn frame;
 // the theme's menu-bar background under a group that is its stack's menu
-// bar.
+// bar, and the theme's window background under an opaque group on a window
+// the theme draws.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,13 +40,18 @@ class FilledChild : public KrProbe<KrButton> {
   }
 };
 
-// Draws the group box it is asked for as a black fill and notes it.
-class GroupBoxTheme : public KrTheme {
+// A loaded native theme in the Windows look, drawing nothing of itself.
+class NativeTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
   uint32_t getThemeKind() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
+};
+
+// Draws the group box it is asked for as a black fill and notes it.
+class GroupBoxTheme : public NativeTheme {
+ public:
   bool isSupported(uint32_t part) override { return part == 56; }
   bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
     parts.push_back(info.part);
@@ -58,12 +64,8 @@ class GroupBoxTheme : public KrTheme {
 
 // Fills the menu bar it is asked for in black and notes whether it was the
 // one the screen shows.
-class MenubarTheme : public KrTheme {
+class MenubarTheme : public NativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool drawMenubarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
     asked.push_back(active);
     context->setForeground(*context->getBlack());
@@ -71,6 +73,19 @@ class MenubarTheme : public KrTheme {
     return true;
   }
   std::vector<bool> asked;
+};
+
+// Fills the window background it is asked for in black and notes for whom.
+class WindowTheme : public NativeTheme {
+ public:
+  bool fillWindowBackground(KrDrawingContext *context, KrRectangle dirty, KrRectangle rectangle,
+                            KrObject *object) override {
+    asked.push_back(object);
+    context->setForeground(*context->getBlack());
+    context->fillRect(KrRectIntersect(dirty, rectangle), false);
+    return true;
+  }
+  std::vector<KrObject *> asked;
 };
 
 struct Probe {
@@ -218,6 +233,42 @@ TEST_F(GroupDrawingTest, AStacksMenuBarGroupIsDrawnOnTheThemesMenuBarBackground)
   drawInto(context);
   EXPECT_EQ(theme.asked.size(), 2u);
   EXPECT_EQ(pixel(context, 6, 6), kUnder);
+  group->setParent(nullptr);
+}
+
+TEST_F(GroupDrawingTest, AnOpaqueGroupOnAThemedWindowShowsTheWindowBackground) {
+  WindowTheme theme;
+  KrCurrentTheme = &theme;
+  KrStack stack;
+  group->setParent(&stack);
+  struct Case {
+    const char *name;
+    bool opaque;
+    bool own_decorations;
+    int16_t decorations;
+    bool asked;
+    uint32_t background;
+  };
+  const Case kCases[] = {
+      {"opaque on a metal window", true, true, kKrStackDecorationsDefault | kKrStackDecorationMetal, true,
+       kKrTestBlackPixel},
+      {"transparent: no background at all", false, true, kKrStackDecorationMetal, false, kUnder},
+      {"a window without metal", true, true, kKrStackDecorationsDefault, false, kBackPixel},
+      // The metal bit counts only while the stack has decorations of its own.
+      {"decorations not its own", true, false, kKrStackDecorationMetal, false, kBackPixel},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    theme.asked.clear();
+    group->setFlag(c.opaque, kKrObjectFlagOpaque);
+    stack.setFlag(c.own_decorations, kKrStackFlagDecorations);
+    stack.setDecorations(c.decorations);
+    KrGraphicsContext context(60, 36, true);
+    drawInto(context);
+    EXPECT_EQ(theme.asked, c.asked ? std::vector<KrObject *>{group} : std::vector<KrObject *>{});
+    EXPECT_EQ(pixel(context, 6, 6), c.background);
+    EXPECT_EQ(pixel(context, 12, 12), kChildPixel) << "the children over it";
+  }
   group->setParent(nullptr);
 }
 

@@ -269,4 +269,46 @@ TEST_F(StackRenderTest, ASpriteIsDrawnFromItsOwnOriginOnAScaledStack) {
   EXPECT_EQ(frame.at(36, 28) & 0xFFFFFF, 0x0000FFu);
 }
 
+// A scrolling group keeps its content in one layer from the content's own
+// top-left: when a child's move takes that corner elsewhere, the tiles of
+// what did not move must still show where they did.
+TEST_F(StackRenderTest, AScrollingGroupWhoseContentMovesKeepsItsTilesInPlace) {
+  struct Case {
+    const char *name;
+    bool opaque;
+    KrRectangle to;
+  };
+  const Case kCases[] = {
+      {"grows left and up", false, {8, 6, 12, 12}},
+      {"shrinks from the left and top", false, {40, 30, 12, 12}},
+      {"opaque, grows left and up", true, {8, 6, 12, 12}},
+  };
+  useTileCache();
+  KrExecContext context(nullptr, nullptr, nullptr);
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    // Unlocked, so that its rectangle follows the children.
+    auto *group = add<KrPaintedGroup>({0, 0, 0, 0});
+    group->setFlag(false, kKrObjectFlagShowBorder);
+    group->setFlag(c.opaque, kKrObjectFlagOpaque);
+    if (c.opaque) KrTestSetColor(group, kKrColorBack, {0xFFFF, 0xFFFF, 0});
+    group->setLayerModeHint(kKrLayerModeScrolling);
+    KrPaintedControl *moving = addChild(group, {20, 12, 12, 12});
+    moving->striped = true;
+    KrPaintedControl *staying = addChild(group, {36, 26, 12, 10});
+    staying->colour = {0xFFFF, 0, 0};
+    staying->striped = true;
+    card->open();
+    expectFrameMatchesDirectDrawing();
+    ASSERT_EQ(group->getLayerMode(), kKrLayerModeScrolling);
+    const KrRectangle before = group->getRectangle();
+
+    moving->setRectProp(context, c.to);
+    EXPECT_FALSE(before.x == group->getRectangle().x && before.y == group->getRectangle().y);
+    update();
+    expectFrameMatchesDirectDrawing();
+    discard(group);
+  }
+}
+
 }  // namespace

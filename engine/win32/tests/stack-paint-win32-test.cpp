@@ -1,7 +1,8 @@
 // A stack's pixels handed to Windows: painted into a device context through
 // a DIB section, drawn directly or composited from the tile cache, and into
-// a real window when it asks for a paint, against the same stack drawn
-// directly into memory.
+// a real window when it asks for a paint (a scrolling group's layer after
+// its content moved too), against the same stack drawn directly into
+// memory.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/render/tests/layer-fixture.h"
 
@@ -36,10 +37,49 @@ class StackPaintTest : public KrLayerTest {
     veil->setLayerModeHint(kKrLayerModeDynamic);
     KrTestSetBlendLevel(veil, 50);
     card->open();
+    drawExpected();
+  }
+  void TearDown() override {
+    if (window != nullptr) DestroyWindow(window);
+    s_shown = nullptr;
+    KrLayerTest::TearDown();
+  }
+
+  // The stack drawn directly: what every paint is checked against.
+  void drawExpected() {
     KrGraphicsContext drawn(kWidth, kHeight, true);
     render(stack, drawn);
+    expected.clear();
     for (int32_t y = 0; y < kHeight; ++y)
       for (int32_t x = 0; x < kWidth; ++x) expected.push_back(KrTestPixel(drawn.getGContext(), x, y) & 0xFFFFFF);
+  }
+  // A popup window of the class over the stack, painting it from the tile
+  // cache when asked.
+  void openWindow(const wchar_t *class_name) {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = PaintWindowProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = class_name;
+    RegisterClassW(&window_class);
+    window = CreateWindowExW(0, class_name, L"stack", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    s_shown = stack;
+    useTileCache();
+    stack->buildTileCacheScene();
+    ShowWindow(window, SW_SHOWNA);
+    paint();
+  }
+  void paint() {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+  }
+  std::string firstWrongInWindow() {
+    HDC dc = GetDC(window);
+    std::string wrong =
+        firstWrong({0, 0, kWidth, kHeight}, 0, [&](int32_t x, int32_t y) { return Rgb(GetPixel(dc, x, y)); });
+    ReleaseDC(window, dc);
+    return wrong;
   }
 
   // The first pixel of the area whose colour is not the stack's, and the
@@ -56,6 +96,7 @@ class StackPaintTest : public KrLayerTest {
   }
 
   std::vector<uint32_t> expected;
+  HWND window = nullptr;
 };
 
 // A memory device context over a DIB section of the size, filled with 0x11
@@ -135,29 +176,37 @@ TEST_F(StackPaintTest, ASurfaceMadeWhileAnotherIsInUseHasItsOwnPixels) {
 }
 
 TEST_F(StackPaintTest, AStackWindowPaintsItsStackWhenAsked) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = PaintWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestPaintWindow";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestPaintWindow", L"stack", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  s_shown = stack;
-  useTileCache();
-  stack->buildTileCacheScene();
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
-  HDC dc = GetDC(window);
-  EXPECT_EQ(firstWrong({0, 0, kWidth, kHeight}, 0, [&](int32_t x, int32_t y) { return Rgb(GetPixel(dc, x, y)); }),
-            "");
+  ASSERT_NO_FATAL_FAILURE(openWindow(L"KrTestPaintWindow"));
+  EXPECT_EQ(firstWrongInWindow(), "");
   // Nothing is left to paint.
   RECT left = {};
   EXPECT_FALSE(GetUpdateRect(window, &left, FALSE));
-  ReleaseDC(window, dc);
-  DestroyWindow(window);
-  s_shown = nullptr;
+}
+
+// A scrolling group composited from its own layer: after a child's move
+// takes the content's top-left corner elsewhere, the window shows what the
+// stack draws, the part that did not move included.
+TEST_F(StackPaintTest, AScrollingGroupWhoseChildMovesPaintsWhatTheStackDraws) {
+  card->close();
+  auto *group = add<KrPaintedGroup>({0, 0, 0, 0});
+  group->setFlag(false, kKrObjectFlagShowBorder | kKrObjectFlagOpaque);
+  group->setLayerModeHint(kKrLayerModeScrolling);
+  KrPaintedControl *moving = addChild(group, {30, 30, 10, 10});
+  moving->striped = true;
+  KrPaintedControl *staying = addChild(group, {44, 34, 14, 10});
+  staying->colour = {0x2020, 0x2020, 0xCCCC};
+  staying->striped = true;
+  card->open();
+  ASSERT_NO_FATAL_FAILURE(openWindow(L"KrTestScrollingPaintWindow"));
+  ASSERT_EQ(group->getLayerMode(), kKrLayerModeScrolling);
+
+  KrExecContext context(nullptr, nullptr, nullptr);
+  moving->setRectProp(context, {20, 24, 10, 10});
+  update();
+  stack->buildTileCacheScene();
+  paint();
+  drawExpected();
+  EXPECT_EQ(firstWrongInWindow(), "");
 }
 
 }  // namespace
