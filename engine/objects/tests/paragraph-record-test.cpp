@@ -10,6 +10,7 @@
 
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
+#include "engine/objects/line.h"
 #include "engine/objects/object.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/plain-mode-hooks.h"
@@ -315,3 +316,43 @@ TEST_F(ParagraphRecordTest, AttributesOfALaterVersionAreSkipped) {
 }
 
 }  // namespace
+
+TEST_F(ParagraphRecordTest, AParagraphSetNotHiddenComesBackNotHidden) {
+  for (bool hidden : {false, true}) {
+    KrParagraph *paragraph = KrTestMakeParagraph("a");
+    ASSERT_TRUE(paragraph->setHidden(hidden, true));
+    ASSERT_TRUE(paragraph->setLeftIndent(3, true));
+    AddFonts(paragraph);
+    KrTestStream output;
+    ASSERT_EQ(paragraph->save(output, 7000), kKrIOStatusSuccess);
+    KrTestStream input(output.bytes());
+    KrParagraph loaded;
+    ASSERT_EQ(Load(input, 7000, loaded), kKrIOStatusSuccess);
+    EXPECT_EQ(loaded.getHidden(), hidden);
+    EXPECT_EQ(loaded.getLeftIndent(), 3);
+    delete paragraph;
+  }
+}
+
+TEST_F(ParagraphRecordTest, OldFilesMarkBlocksOfAParagraphInSeveralSegments) {
+  struct Case {
+    uint32_t version;
+    int segments;
+    bool marked;
+  };
+  const Case kCases[] = {{2400, 2, true}, {5500, 2, true}, {5500, 1, false}, {5500, 0, false}, {7000, 2, false}};
+  for (const Case &item : kCases) {
+    KrParagraph *paragraph = KrTestMakeParagraph("ab:b|cd");
+    for (int i = 0; i < item.segments; ++i) paragraph->appendSegment(new KrSegment(nullptr));
+    if (item.segments > 0) paragraph->getBlocks()->setSegment(paragraph->getSegments());
+    AddFonts(paragraph);
+    KrTestStream output;
+    ASSERT_EQ(paragraph->save(output, item.version), kKrIOStatusSuccess);
+    KrTestStream input(output.bytes());
+    KrParagraph loaded;
+    ASSERT_EQ(Load(input, item.version, loaded), kKrIOStatusSuccess);
+    EXPECT_EQ(loaded.getBlocks()->hasFlag(kKrBlockFlagManySegments), item.marked) << item.version;
+    EXPECT_FALSE(loaded.getBlocks()->next()->hasFlag(kKrBlockFlagManySegments)) << item.version;
+    delete paragraph;
+  }
+}
