@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include <string>
 #include <vector>
@@ -46,14 +47,15 @@ class ParagraphRecordTest : public KrFoundationTest {
     EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
     return name;
   }
-  // The font table entries the paragraph's blocks are written with.
-  void AddFonts(KrParagraph *paragraph) {
+  // The font table entries the paragraph's blocks are written with, in the
+  // forms given (unicode or not).
+  void AddFonts(KrParagraph *paragraph, std::initializer_list<bool> forms = {false, true}) {
     KrBlock *block = paragraph->getBlocks();
     do {
       __KrName *name;
       uint16_t size, style;
       block->getEffectiveFont(nullptr, name, size, style);
-      for (bool unicode : {false, true}) KrStackFileFontTableAdd(name, style, size, unicode, true);
+      for (bool unicode : forms) KrStackFileFontTableAdd(name, style, size, unicode, true);
       block = block->next();
     } while (block != paragraph->getBlocks());
   }
@@ -391,14 +393,7 @@ TEST_F(ParagraphRecordTest, RecordsAreWrittenByteForByte) {
   };
   for (const Case &item : kCases) {
     KrParagraph *paragraph = KrTestMakeParagraph(item.paragraph);
-    KrBlock *block = paragraph->getBlocks();
-    do {
-      __KrName *name;
-      uint16_t size, style;
-      block->getEffectiveFont(nullptr, name, size, style);
-      KrStackFileFontTableAdd(name, style, size, true, true);
-      block = block->next();
-    } while (block != paragraph->getBlocks());
+    AddFonts(paragraph, {true});
     KrTestStream output;
     ASSERT_EQ(paragraph->save(output, item.version), kKrIOStatusSuccess) << item.what;
     EXPECT_EQ(output.bytes(), KrTestHexBytes(item.hex)) << item.what;
