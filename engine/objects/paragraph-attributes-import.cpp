@@ -71,10 +71,9 @@ bool ToColour(Context &context, __KrValue *value, uint32_t &r_colour) {
   return true;
 }
 
-// The comma-separated items of the value (as many as a stored record's
-// signed 16-bit count holds),
-// each made an entry by take; false when the value or an item does not
-// convert, and r_failed when memory ran out.
+// The comma-separated items of the value (as many as the signed 16-bit count
+// of a stored record holds), each made an entry by take; false when the
+// value or an item does not convert, and r_failed when memory ran out.
 template <typename T, typename Take>
 bool ReadItems(Context &context, __KrValue *value, std::vector<T> &r_entries, bool &r_failed, Take take) {
   r_failed = false;
