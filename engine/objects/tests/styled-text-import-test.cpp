@@ -12,6 +12,7 @@
 #include "engine/objects/styled-text.h"
 #include "engine/objects/tests/paragraph-fixture.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/script/error-list.h"
 #include "foundation/array.h"
 
 namespace {
@@ -51,10 +52,20 @@ __KrValue *Make(const Node &node) {
 
 class StyledTextImportTest : public KrFoundationTest {
  protected:
-  void SetUp() override { KrTheModeHooks = KrObjectsPlainModeHooks(); }
+  void SetUp() override {
+    KrTheModeHooks = KrObjectsPlainModeHooks();
+    ASSERT_TRUE(KrErrorListsCreate());
+  }
   void TearDown() override {
     if (m_ring != nullptr) KrTestDeleteRing(m_ring);
+    KrErrorListsDelete();
     KrFoundationTest::TearDown();
+  }
+  // The execution errors recorded, one a line.
+  static std::string Errors() {
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(KrExecErrors->copyAsString(text.out()));
+    return KrTestUtf8(text.get(), {0, KrStringGetLength(text.get())});
   }
   // The paragraphs of the array, each described.
   std::vector<std::string> Import(const Node &node) {
@@ -197,6 +208,9 @@ TEST_F(StyledTextImportTest, ValuesThatDoNotConvertAreLeftOut) {
                                                        {"textSize", T("big")},
                                                        {"textStyle", T("bold,nonsense,italic")}})}})})}})});
   ASSERT_EQ(Import(array), (Texts{"a:b"}));
+  // The bad style word is the one error recorded.
+  EXPECT_EQ(Errors().substr(0, 4), "346,");
+  EXPECT_EQ(Errors().find('\n'), std::string::npos);
   KrParagraph *paragraph = At(0);
   EXPECT_FALSE(paragraph->hasAttribute(kKrParagraphHasLeftIndent | kKrParagraphHasTabAlign | kKrParagraphHasTextAlign));
   EXPECT_EQ(paragraph->getRightIndent(), 7);
