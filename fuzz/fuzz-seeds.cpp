@@ -551,14 +551,19 @@ void ScriptModuleSeeds() {
 }
 
 // Paragraph records: a paragraph of styled blocks with attributes as it is
-// written, after the paragraph-record target's choice byte (version, with
-// attributes) and without the tag the caller reads.
+// written, after the paragraph-record target's choice byte (version index,
+// bit 3 with attributes, bit 4 Mac text) and without the tag the caller
+// reads; and a record of 1300 with a block's font stored inline, as only
+// old files hold it.
 void ParagraphRecordSeeds() {
   const struct {
     uint8_t choice;
     uint32_t version;
     const char *name;
-  } kForms[] = {{2 | 8, 2400, "native-2400"}, {5 | 8, 7000, "utf8-7000"}, {7 | 8, 8100, "wide-8100"}};
+  } kForms[] = {{2, 2400, "native-2400"},
+                {4 | 8, 5500, "extended-5500"},
+                {5 | 8, 7000, "utf8-7000"},
+                {7 | 8, 8100, "wide-8100"}};
   for (const auto &form : kForms) {
     KrParagraph paragraph;
     __KrString *text = nullptr;
@@ -567,7 +572,12 @@ void ParagraphRecordSeeds() {
     KrValueRelease(text);
     KrBlock *bold = paragraph.getBlocks()->splitAt(6);
     const KrColor red{0xFFFF, 0, 0};
-    Check(bold->setFontStyle(0x57, true) && bold->setForeColor(&red) && bold->setTextShift(2), "block values");
+    __KrName *note = nullptr;
+    Check(KrNameCreateWithNativeChars("note", 4, note), "block metadata");
+    Check(bold->setFontStyle(0x57, true) && bold->setForeColor(&red) && bold->setTextShift(2) &&
+              bold->setMetadata(note),
+          "block values");
+    KrValueRelease(note);
     Check(paragraph.setListStyle(4) && paragraph.setLeftIndent(8, true) && paragraph.setListIndex(3, true),
           "paragraph attributes");
     KrStream *stream = KrMemoryStreamCreate();
@@ -581,6 +591,12 @@ void ParagraphRecordSeeds() {
     WriteSeed("paragraph-record-fuzz", form.name, seed.data(), seed.size());
     KrStreamClose(stream);
   }
+  // Version 1300 in Mac text: "ab" plain, then "cd" in bold Times 12 given
+  // by name.
+  const uint8_t kInlineFont[] = {0x10, 0x00, 0x04, 'a',  'b',  'c',  'd',  0x0D, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                 0x00, 0x00, 0x02, 0x0D, 0x07, 0x00, 0x00, 0x08, 0x00, 0x06, 'T',  'i',  'm',
+                                 'e',  's',  0x00, 0x00, 0x0C, 0x00, 0x57, 0x00, 0x02, 0x00, 0x02};
+  WriteSeed("paragraph-record-fuzz", "inline-font-1300", kInlineFont, sizeof kInlineFont);
 }
 
 // Scrollbar records: a scale with a custom range and number format as the

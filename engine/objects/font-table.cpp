@@ -5,6 +5,7 @@
 #include "engine/objects/object-classes.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object.h"
+#include "engine/objects/paragraph.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -73,8 +74,8 @@ KrIOStatus SplitNameText(__KrString *text, __KrName *&r_name, bool &r_unicode) {
   return kKrIOStatusError;
 }
 
-// Collects the fonts objects set for themselves. Field text blocks would add
-// theirs over the field's defaults; fields hold no blocks yet.
+// Collects the fonts objects set for themselves, and those of the text
+// blocks of fields and styled text over their holder's defaults.
 class KrFontTableCollector : public KrObjectVisitor {
  public:
   bool onObject(KrObject *object) override {
@@ -90,7 +91,20 @@ class KrFontTableCollector : public KrObjectVisitor {
     return true;
   }
   bool onParagraph(KrParagraph *) override { return true; }
-  bool onBlock(KrBlock *) override { return true; }
+  // A block's record looks its font up with the unicode bit, except for a
+  // run of native text written to a file before 7000, which looks it up
+  // without when the block sets a font value.
+  bool onBlock(KrBlock *block) override {
+    const KrBlockFontDefaults defaults{m_default_name, m_default_size, m_default_style};
+    __KrName *name;
+    uint16_t size, style;
+    block->getEffectiveFont(&defaults, name, size, style);
+    KrStackFileFontTableAdd(name, style, size, true, true);
+    KrParagraph *paragraph = block->getParagraph();
+    if (block->hasFlag(kKrBlockFlagFontBits) && paragraph != nullptr && KrStringIsNative(paragraph->getText()))
+      KrStackFileFontTableAdd(name, style, size, false, true);
+    return true;
+  }
 
  private:
   void addEffective(KrObject *object) {

@@ -9,6 +9,7 @@
 #include "engine/objects/field.h"
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
+#include "engine/objects/line.h"
 #include "engine/objects/object.h"
 #include "engine/objects/paragraph.h"
 #include "engine/runtime/cstring.h"
@@ -43,6 +44,14 @@ constexpr AttributeField kIndentFields[] = {
 constexpr uint32_t kPackedPresence = kKrParagraphHasTextAlign | kKrParagraphHasList | kKrParagraphHasHGrid |
                                      kKrParagraphHasVGrid | kKrParagraphHasDontWrap;
 constexpr uint32_t kHighPresence = 0xF0000;
+
+// The presence bits as stored. A stored hidden bit carries no value and
+// reads back as hidden, so a paragraph set not to be hidden stores none.
+uint32_t StoredPresence(const KrParagraphAttributes &attributes) {
+  uint32_t presence = attributes.flags & kKrParagraphPresenceMask;
+  if (!(attributes.switches & kKrParagraphSwitchHidden)) presence &= ~kKrParagraphHasHidden;
+  return presence;
+}
 
 // Where the stream is now, for the ends of sub-records.
 uint64_t Position(KrStream *stream) { return stream->tell(); }
@@ -116,6 +125,9 @@ uint32_t KrBlock::getStoredFlags(uint32_t version, bool extended, bool &r_font_i
   if (!extended) flags &= ~kKrBlockFlagMetadata;
   const bool native = !Unicode(version) && m_paragraph != nullptr && KrStringIsNative(m_paragraph->getText());
   flags = native ? flags & ~kKrBlockFlagUnicode : flags | kKrBlockFlagUnicode;
+  // Older readers look at this bit to know the paragraph was laid out in
+  // more than one segment.
+  if (!Unicode(version) && m_segment != nullptr && m_segment->next() != m_segment) flags |= kKrBlockFlagManySegments;
   r_font_index = (flags & (kKrBlockFlagUnicode | kKrBlockFlagFontBits)) != 0;
   // In the file a set font bit says the block does not set that value.
   if (r_font_index) flags = (flags | kKrBlockFlagFontIndex) ^ kKrBlockFlagFontBits;
@@ -254,7 +266,7 @@ KrIOStatus KrBlock::load(KrStream *stream, uint32_t version, bool extended) {
 
 uint32_t KrParagraph::getAttributesSize(uint32_t version) const {
   const KrParagraphAttributes *a = m_attributes;
-  const uint32_t flags = a != nullptr ? a->flags : 0;
+  const uint32_t flags = a != nullptr ? StoredPresence(*a) : 0;
   uint32_t size = 2;
   if (flags & kPackedPresence) size += 2;
   if (flags & kKrParagraphHasBorderWidth) size += 1;
@@ -278,8 +290,9 @@ KrIOStatus KrParagraph::saveAttributes(KrStream *stream, uint32_t version) const
   static const KrParagraphAttributes kNone;
   const KrParagraphAttributes &a = m_attributes != nullptr ? *m_attributes : kNone;
   KR_TRY(KrIOWriteCompactUInt32(getAttributesSize(version), stream));
-  KR_TRY(KrIOWriteUInt16(uint16_t(a.flags), stream));
-  if (a.flags & kPackedPresence) {
+  const uint32_t presence = StoredPresence(a);
+  KR_TRY(KrIOWriteUInt16(uint16_t(presence), stream));
+  if (presence & kPackedPresence) {
     const uint32_t packed = ((a.flags >> kKrParagraphTextAlignShift) & 0x3) |
                             ((a.flags >> kKrParagraphListStyleShift) & 0xF) << 2 |
                             ((a.flags >> kKrParagraphListDepthShift) & 0xF) << 6 |
@@ -288,22 +301,22 @@ KrIOStatus KrParagraph::saveAttributes(KrStream *stream, uint32_t version) const
                             (a.switches & kKrParagraphSwitchDontWrap ? 0x1000 : 0);
     KR_TRY(KrIOWriteUInt16(uint16_t(packed), stream));
   }
-  if (a.flags & kKrParagraphHasBorderWidth) KR_TRY(KrIOWriteUInt8(a.border_width, stream));
-  if (a.flags & (kKrParagraphHasFirstIndent | kKrParagraphHasListIndent)) KR_TRY(KrIOWriteInt16(a.first_indent, stream));
+  if (presence & kKrParagraphHasBorderWidth) KR_TRY(KrIOWriteUInt8(a.border_width, stream));
+  if (presence & (kKrParagraphHasFirstIndent | kKrParagraphHasListIndent)) KR_TRY(KrIOWriteInt16(a.first_indent, stream));
   for (const AttributeField &field : kIndentFields)
-    if (a.flags & field.presence) KR_TRY(KrIOWriteInt16(a.*field.slot, stream));
-  if (a.flags & kKrParagraphHasTabStops) {
+    if (presence & field.presence) KR_TRY(KrIOWriteInt16(a.*field.slot, stream));
+  if (presence & kKrParagraphHasTabStops) {
     KR_TRY(KrIOWriteInt16(int16_t(a.tab_stop_count), stream));
     for (uint16_t i = 0; i < a.tab_stop_count; ++i) KR_TRY(KrIOWriteInt16(int16_t(a.tab_stops[i]), stream));
   }
-  if (a.flags & kKrParagraphHasBackColor) KR_TRY(KrIOWriteUInt32(a.back_color, stream));
-  if (a.flags & kKrParagraphHasBorderColor) KR_TRY(KrIOWriteUInt32(a.border_color, stream));
-  if (a.flags & kKrParagraphHasPadding) KR_TRY(KrIOWriteUInt8(a.padding, stream));
-  if (!(a.flags & kHighPresence)) return kKrIOStatusSuccess;
-  KR_TRY(KrIOWriteUInt16(uint16_t((a.flags & kHighPresence) >> 16), stream));
-  if (a.flags & kKrParagraphHasMetadata) KR_TRY(KrIOWriteString(a.metadata, stream, Unicode(version), 2));
-  if (a.flags & kKrParagraphHasListIndex) KR_TRY(KrIOWriteInt16(int16_t(a.list_index), stream));
-  if (a.flags & kKrParagraphHasTabAlign) {
+  if (presence & kKrParagraphHasBackColor) KR_TRY(KrIOWriteUInt32(a.back_color, stream));
+  if (presence & kKrParagraphHasBorderColor) KR_TRY(KrIOWriteUInt32(a.border_color, stream));
+  if (presence & kKrParagraphHasPadding) KR_TRY(KrIOWriteUInt8(a.padding, stream));
+  if (!(presence & kHighPresence)) return kKrIOStatusSuccess;
+  KR_TRY(KrIOWriteUInt16(uint16_t((presence & kHighPresence) >> 16), stream));
+  if (presence & kKrParagraphHasMetadata) KR_TRY(KrIOWriteString(a.metadata, stream, Unicode(version), 2));
+  if (presence & kKrParagraphHasListIndex) KR_TRY(KrIOWriteInt16(int16_t(a.list_index), stream));
+  if (presence & kKrParagraphHasTabAlign) {
     KR_TRY(KrIOWriteInt16(int16_t(a.tab_align_count), stream));
     for (uint16_t i = 0; i < a.tab_align_count; ++i) KR_TRY(KrIOWriteInt8(int8_t(a.tab_alignments[i]), stream));
   }

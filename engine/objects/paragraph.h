@@ -17,6 +17,7 @@
 #include "foundation/foundation.h"
 
 class KrDrawingContext;
+class KrExecContext;
 class KrField;
 class KrLine;
 struct KrParagraphDrawing;
@@ -246,6 +247,10 @@ class KrParagraph : public KrListNode {
 
   void exportStyle(KrParagraphStyle &r_style) const;
   bool importStyle(const KrParagraphStyle &style);
+  // The attributes the style array of a styledText paragraph sets
+  // (paragraph-attributes-import.cpp); values that do not convert are left
+  // out. False, the error pending, when memory runs out.
+  bool importAttributes(KrExecContext &context, __KrArray *style);
 
   // Derived geometry: the list indent, the four insets, the border widths
   // and the x offset of a line (Algorithms of the attributes).

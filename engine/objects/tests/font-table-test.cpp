@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/field.h"
 #include "engine/objects/io.h"
+#include "engine/objects/paragraph.h"
+#include "engine/objects/tests/paragraph-fixture.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "foundation/memory.h"
@@ -161,6 +164,61 @@ TEST_F(FontTableTest, BuildingCollectsTheFontsObjectsSetThemselves) {
   EXPECT_EQ(sized->getFontIndex(), 1);
   for (KrObject *child : card->children) delete child;
   delete card;
+}
+
+// A field holding one paragraph of text, which its walk visits.
+class TextField : public KrField {
+ public:
+  KrParagraph *text = nullptr;
+  bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override {
+    return text->visit(0, visitor);
+  }
+};
+
+TEST_F(FontTableTest, FieldTextFontsAreCollectedSoThatItsBlocksReadBackInTheirFonts) {
+  for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+    KrTestCard *card = new KrTestCard(&alive);
+    __KrName *courier = Name("Courier");
+    ASSERT_TRUE(card->setFontAttributes(kKrObjectFontOwnFont, courier, 0, 0));
+    KrValueRelease(courier);
+    TextField field;
+    field.setParent(card);
+    // Native text: old files store it as native runs.
+    field.text = KrTestMakeParagraph("plain |bold:b|times");
+    field.text->setField(&field);
+    KrBlock *times = field.text->getLastBlock();
+    __KrName *name = Name("Times");
+    ASSERT_TRUE(times->setFontName(name) && times->setFontSize(18, true));
+    KrValueRelease(name);
+
+    KrStackFileFontTableBuild(&field, 0);
+    KrTestStream output;
+    ASSERT_EQ(KrStackFileFontTableSave(output, version), kKrIOStatusSuccess) << version;
+    ASSERT_EQ(field.text->save(output, version), kKrIOStatusSuccess) << version;
+    KrStackFileFontTableClear();
+
+    KrTestStream input(output.bytes());
+    ASSERT_EQ(KrStackFileFontTableLoad(input, version), kKrIOStatusSuccess) << version;
+    uint8_t tag = 0;
+    ASSERT_EQ(KrIOReadUInt8(tag, input), kKrIOStatusSuccess);
+    KrParagraph loaded;
+    loaded.setField(&field);
+    ASSERT_EQ(loaded.load(input, version, tag == 26), kKrIOStatusSuccess) << version;
+    EXPECT_EQ(KrTestDescribe(&loaded), "plain |bold:b|times") << version;
+    KrBlock *a = field.text->getBlocks();
+    KrBlock *b = loaded.getBlocks();
+    for (int i = 0; i < 3; ++i, a = a->next(), b = b->next()) {
+      __KrName *name_a, *name_b;
+      uint16_t size_a, size_b, style_a, style_b;
+      a->getEffectiveFont(nullptr, name_a, size_a, style_a);
+      b->getEffectiveFont(nullptr, name_b, size_b, style_b);
+      EXPECT_EQ(Text(name_b), Text(name_a)) << version << " block " << i;
+      EXPECT_EQ(size_b, size_a) << version << " block " << i;
+      EXPECT_EQ(style_b, style_a) << version << " block " << i;
+    }
+    delete field.text;
+    delete card;
+  }
 }
 
 TEST_F(FontTableTest, ADamagedTableIsRefused) {

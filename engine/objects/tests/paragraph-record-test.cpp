@@ -3,13 +3,16 @@
 // the error status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include <string>
 #include <vector>
 
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
+#include "engine/objects/line.h"
 #include "engine/objects/object.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/plain-mode-hooks.h"
@@ -44,14 +47,15 @@ class ParagraphRecordTest : public KrFoundationTest {
     EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
     return name;
   }
-  // The font table entries the paragraph's blocks are written with.
-  void AddFonts(KrParagraph *paragraph) {
+  // The font table entries the paragraph's blocks are written with, in the
+  // forms given (unicode or not).
+  void AddFonts(KrParagraph *paragraph, std::initializer_list<bool> forms = {false, true}) {
     KrBlock *block = paragraph->getBlocks();
     do {
       __KrName *name;
       uint16_t size, style;
       block->getEffectiveFont(nullptr, name, size, style);
-      for (bool unicode : {false, true}) KrStackFileFontTableAdd(name, style, size, unicode, true);
+      for (bool unicode : forms) KrStackFileFontTableAdd(name, style, size, unicode, true);
       block = block->next();
     } while (block != paragraph->getBlocks());
   }
@@ -251,29 +255,41 @@ TEST_F(ParagraphRecordTest, BlockValuesOfAnOldFileAreKeptAndItsNamesDropped) {
   EXPECT_EQ(block->getFlags() & (kKrBlockFlagForeColorName | kKrBlockFlagFontIndex), 0u);
 }
 
-TEST_F(ParagraphRecordTest, TruncatedRecordsAreRefusedWithoutACrash) {
+TEST_F(ParagraphRecordTest, EveryTruncatedPrefixIsRefusedUnlessItEndsARecord) {
   for (uint32_t version : kVersions) {
     KrParagraph *paragraph = MakeRich("ab:b|\xF0\x9F\x98\x80" "cd|ef:i");
     AddFonts(paragraph);
     KrTestStream output;
     ASSERT_EQ(paragraph->save(output, version), kKrIOStatusSuccess);
     const std::vector<uint8_t> bytes = output.bytes();
+    // Where the block records start and end: a prefix ending there is a
+    // whole record of fewer blocks.
+    std::vector<size_t> ends;
+    size_t blocks_size = 0;
+    KrBlock *block = paragraph->getBlocks();
+    do {
+      KrTestStream record;
+      ASSERT_EQ(block->save(record, version), kKrIOStatusSuccess);
+      ends.push_back(record.bytes().size());
+      blocks_size += ends.back();
+      block = block->next();
+    } while (block != paragraph->getBlocks());
+    std::vector<size_t> boundaries = {bytes.size() - blocks_size};
+    for (size_t size : ends) boundaries.push_back(boundaries.back() + size);
     delete paragraph;
-    uint32_t refused = 0;
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
       KrTestStream input(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
       KrParagraph loaded;
       const KrIOStatus status = Load(input, version, loaded);
+      const bool whole = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
+      EXPECT_EQ(status == kKrIOStatusSuccess, whole) << version << " cut at " << cut << " of " << bytes.size();
       if (status != kKrIOStatusSuccess) {
         DropPendingError();
-        ++refused;
         continue;
       }
-      // A cut between block records reads the blocks before it, still
-      // covering the text.
+      // What was read still covers the text.
       KrTestDescribe(&loaded);
     }
-    EXPECT_GT(refused, bytes.size() / 2) << version;
   }
 }
 
@@ -295,6 +311,8 @@ TEST_F(ParagraphRecordTest, HostileRecordsAreRefused) {
       {"a text longer than the input", 7000, "0C 00 09 61"},
       {"a legacy text longer than the input", 2400, "0C FF FF 61 62"},
       {"a block cut short", 8100, "0C 00 02 61 62 0D 27 00 00 08 FF FF 00 00"},
+      {"an attribute length past the input", 7000, "1A 00 01 61 00 10 00 00 00 00"},
+      {"an extension length past the input", 7000, "0C 00 01 61 1B 00 30 27 00 00 08 FF FF 00 00 00 00 00 02"},
   };
   for (const Case &item : kCases) {
     KrTestStream input(KrTestHexBytes(item.hex));
@@ -315,3 +333,71 @@ TEST_F(ParagraphRecordTest, AttributesOfALaterVersionAreSkipped) {
 }
 
 }  // namespace
+
+TEST_F(ParagraphRecordTest, AParagraphSetNotHiddenComesBackNotHidden) {
+  for (bool hidden : {false, true}) {
+    KrParagraph *paragraph = KrTestMakeParagraph("a");
+    ASSERT_TRUE(paragraph->setHidden(hidden, true));
+    ASSERT_TRUE(paragraph->setLeftIndent(3, true));
+    AddFonts(paragraph);
+    KrTestStream output;
+    ASSERT_EQ(paragraph->save(output, 7000), kKrIOStatusSuccess);
+    KrTestStream input(output.bytes());
+    KrParagraph loaded;
+    ASSERT_EQ(Load(input, 7000, loaded), kKrIOStatusSuccess);
+    EXPECT_EQ(loaded.getHidden(), hidden);
+    EXPECT_EQ(loaded.getLeftIndent(), 3);
+    delete paragraph;
+  }
+}
+
+TEST_F(ParagraphRecordTest, OldFilesMarkBlocksOfAParagraphInSeveralSegments) {
+  struct Case {
+    uint32_t version;
+    int segments;
+    bool marked;
+  };
+  const Case kCases[] = {{2400, 2, true}, {5500, 2, true}, {5500, 1, false}, {5500, 0, false}, {7000, 2, false}};
+  for (const Case &item : kCases) {
+    KrParagraph *paragraph = KrTestMakeParagraph("ab:b|cd");
+    for (int i = 0; i < item.segments; ++i) paragraph->appendSegment(new KrSegment(nullptr));
+    if (item.segments > 0) paragraph->getBlocks()->setSegment(paragraph->getSegments());
+    AddFonts(paragraph);
+    KrTestStream output;
+    ASSERT_EQ(paragraph->save(output, item.version), kKrIOStatusSuccess);
+    KrTestStream input(output.bytes());
+    KrParagraph loaded;
+    ASSERT_EQ(Load(input, item.version, loaded), kKrIOStatusSuccess);
+    EXPECT_EQ(loaded.getBlocks()->hasFlag(kKrBlockFlagManySegments), item.marked) << item.version;
+    EXPECT_FALSE(loaded.getBlocks()->next()->hasFlag(kKrBlockFlagManySegments)) << item.version;
+    delete paragraph;
+  }
+}
+
+TEST_F(ParagraphRecordTest, RecordsAreWrittenByteForByte) {
+  struct Case {
+    const char *what;
+    uint32_t version;
+    const char *paragraph;
+    const char *hex;
+  };
+  // The only font-table entry is the unicode one of the blocks' font, at
+  // index 0.
+  const Case kCases[] = {
+      {"native text of an old file, no font index", 2400, "a", "0C 00 01 61 0D 00 00 00 00 00 00 00 01"},
+      {"UTF-8 text: the unicode bit forces a font index with every font bit set", 7000, "a",
+       "0C 00 01 61 0D 27 00 00 08 00 00 00 00 00 02"},
+      {"wide ranges", 8100, "a", "0C 00 01 61 0D 27 00 00 08 00 00 00 00 00 00 00 00 00 02"},
+      {"a bold run sets its style: its style bit is clear in the file", 7000, "a|b:b",
+       "0C 00 02 61 62 0D 27 00 00 08 00 00 00 00 00 02 0D 23 00 00 08 00 01 00 02 00 02"},
+  };
+  for (const Case &item : kCases) {
+    KrParagraph *paragraph = KrTestMakeParagraph(item.paragraph);
+    AddFonts(paragraph, {true});
+    KrTestStream output;
+    ASSERT_EQ(paragraph->save(output, item.version), kKrIOStatusSuccess) << item.what;
+    EXPECT_EQ(output.bytes(), KrTestHexBytes(item.hex)) << item.what;
+    delete paragraph;
+    KrStackFileFontTableClear();
+  }
+}
