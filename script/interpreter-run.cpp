@@ -14,6 +14,7 @@
 #include "foundation/number.h"
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
+#include "foundation/value-references.h"
 #include "script/foreign-handler.h"
 #include "script/interpreter-private.h"
 #include "script/registry.h"
@@ -37,7 +38,7 @@ __KrValue *const kUnboxed = &s_unboxed;
 // Every register's value is dropped here, which forgets the real read from
 // it as well.
 [[gnu::always_inline]] inline void Clear(KrScriptRegister &r_register) {
-  if (r_register.value != kUnboxed) KrValueRelease(r_register.value);
+  if (r_register.value != kUnboxed) KrValueReleaseInline(r_register.value);
   r_register.value = nullptr;
   r_register.cell.boxed = nullptr;
 }
@@ -49,7 +50,7 @@ void Clear(Frame *frame, uint32_t reg) { Clear(frame->registers[reg]); }
 [[gnu::always_inline]] inline void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
   __KrValue *&slot = frame->registers[reg].value;
   if (slot != kUnboxed) {
-    KrValueRelease(slot);
+    KrValueReleaseInline(slot);
     slot = kUnboxed;
   }
   KrScriptRegisterCell &target = frame->registers[reg].cell;
@@ -98,10 +99,15 @@ bool Fail(Context &ctx) {
 
 // A popped frame is kept, its registers emptied, for the next call of the
 // run, which then allocates nothing; the run frees the spares when it ends.
-// An empty register keeps no real either, so only the others are cleared.
+// Every register is emptied without a test, which costs less than one; only
+// the values are released.
 void FreeFrame(Context &ctx, Frame *frame) {
-  for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg)
-    if (reg->value != nullptr) Clear(*reg);
+  for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg) {
+    __KrValue *value = reg->value;
+    reg->value = nullptr;
+    reg->cell.boxed = nullptr;
+    if (value != nullptr && value != kUnboxed) KrValueReleaseInline(value);
+  }
   if (frame->out_map != nullptr) {
     KrMemoryDeleteArray(frame->out_map);
     frame->out_map = nullptr;
@@ -455,7 +461,7 @@ template <KrScriptNumberOperation kOperation>
   if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right)) return false;
   Compute(kOperation, kComparison ? instruction.number_operation->truth_type : nullptr, left, right, cell);
   StoreUnboxed(frame, out, cell);
-  if (result_value == nullptr) result_value = KrValueRetain(kKrNull);
+  if (result_value == nullptr) result_value = KrValueRetainInline(kKrNull);
   r_next = kComparison ? instruction.truth_next[cell.truth] : instruction.next_index;
   return true;
 }
@@ -909,7 +915,7 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
   __KrValue *&slot = frame->registers[reg].value;
   if (slot != value) {
     Clear(frame, reg);
-    slot = KrValueRetain(value);
+    slot = KrValueRetainInline(value);
   }
   return true;
 }
@@ -941,7 +947,7 @@ bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) 
   }
   for (uint32_t i = 0; i < count; ++i)
     if (!PassUnboxed(caller, arguments[i], frame, i))
-      frame->registers[i].value = KrValueRetain(caller->registers[arguments[i]].value);
+      frame->registers[i].value = KrValueRetainInline(caller->registers[arguments[i]].value);
   frame->caller = caller;
   frame->return_address = instruction.next_address;
   frame->result_register = instruction.inline_operands[1];
