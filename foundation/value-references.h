@@ -12,7 +12,8 @@
 }
 
 [[gnu::always_inline]] inline void KrValueReleaseInline(__KrValue *value) {
-  if (value != nullptr && value->references > 1)
+  if (value == nullptr) return;
+  if (value->references > 1)
     value->references -= 1;
   else
     KrValueRelease(value);
