@@ -984,9 +984,19 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
 // Runs the instructions until the run ends or fails. Jumps, jumps on an
 // unboxed truth, constants and copies that need no check, and number
 // operations, calls and returns on their straight paths run here, without
-// the context, which a full step of any other instruction needs.
+// the context, which a full step of any other instruction needs. Dispatch is
+// threaded: each straight instruction ends by jumping to the code of the
+// next one's kind, so every kind has a branch of its own to predict.
 void Run(Context &ctx) {
   using enum KrScriptStraight;
+  using Operation = KrScriptNumberOperation;
+  // By kind, in the order of the kinds.
+  static void *const kKinds[] = {
+      &&none,    &&jump,  &&jump_if, &&jump_if, &&load_constant, &&copy_register, &&call,     &&return_,
+      &&plus,    &&minus, &&times,   &&over,    &&mod,           &&wrap,          &&greater,  &&greater_or_equal,
+      &&less,    &&less_or_equal,    &&equal,   &&not_equal,
+  };
+  static_assert(sizeof kKinds / sizeof kKinds[0] == static_cast<size_t>(kNotEqual) + 1);
   while (!ctx.error && ctx.frame != nullptr) {
     Frame *frame = ctx.frame;
     const KrScriptDecodedInstruction *instructions = frame->code->instructions;
@@ -997,62 +1007,80 @@ void Run(Context &ctx) {
       instructions = frame->code->instructions;
       return frame->code->index_of[ctx.next_address];
     };
-    for (bool straight = true; straight;) {
-      const KrScriptDecodedInstruction &instruction = instructions[index];
-      const uint32_t *operands = instruction.inline_operands;
-      uint32_t next = instruction.next_index;
-      switch (instruction.straight) {
-        case kNone: straight = false; break;
-        case kJump: next = instruction.jump_index; break;
-        case kJumpIfFalse:
-        case kJumpIfTrue: {
-          const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
-          straight = frame->registers[operands[0]].value == kUnboxed &&
-                     (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo);
-          if (straight && (cell.truth != 0) == (instruction.straight == kJumpIfTrue)) next = instruction.jump_index;
-          break;
-        }
-        case kLoadConstant: {
-          __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
-          straight = WriteUncheckedRegister(frame, operands[0], value);
-          if (straight && instruction.loads_number) {
-            KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
-            cell.real = instruction.loaded_real;
-            cell.boxed = value;
-          }
-          break;
-        }
-        case kCopyRegister: {
-          __KrValue *value = frame->registers[operands[1]].value;
-          straight = value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
-                                       : value != nullptr && WriteUncheckedRegister(frame, operands[0], value);
-          break;
-        }
-        case kCall:
-          straight = EnterDirectly(ctx, instruction);
-          if (straight) next = switch_frame();
-          break;
-        case kReturn:
-          straight = ReturnDirectly(ctx, instruction);
-          if (straight) next = switch_frame();
-          break;
-        case kPlus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kPlus>(frame, instruction, next); break;
-        case kMinus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMinus>(frame, instruction, next); break;
-        case kTimes: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kTimes>(frame, instruction, next); break;
-        case kOver: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kOver>(frame, instruction, next); break;
-        case kMod: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMod>(frame, instruction, next); break;
-        case kWrap: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kWrap>(frame, instruction, next); break;
-        case kGreaterThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThan>(frame, instruction, next); break;
-        case kGreaterThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThanOrEqual>(frame, instruction, next); break;
-        case kLessThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThan>(frame, instruction, next); break;
-        case kLessThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThanOrEqual>(frame, instruction, next); break;
-        case kEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kEqual>(frame, instruction, next); break;
-        case kNotEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kNotEqual>(frame, instruction, next); break;
-      }
-      // Code ends with a return, so what follows a straight instruction is
-      // an instruction.
-      if (straight) index = next;
+    const KrScriptDecodedInstruction *instruction;
+    const uint32_t *operands;
+    uint32_t next;
+// Code ends with a return, so what follows a straight instruction is an
+// instruction.
+#define KR_DISPATCH()                                            \
+  do {                                                           \
+    instruction = &instructions[index];                          \
+    operands = instruction->inline_operands;                     \
+    next = instruction->next_index;                              \
+    goto *kKinds[static_cast<uint8_t>(instruction->straight)];   \
+  } while (false)
+#define KR_CONTINUE_IF(straight) \
+  do {                           \
+    if (!(straight)) goto full;  \
+    index = next;                \
+    KR_DISPATCH();               \
+  } while (false)
+#define KR_NUMBER_OPERATION(label, operation)                                           \
+  label:                                                                                \
+  KR_CONTINUE_IF(RunNumberOperationDirectly<Operation::operation>(frame, *instruction, next))
+
+    KR_DISPATCH();
+  jump:
+    next = instruction->jump_index;
+    KR_CONTINUE_IF(true);
+  jump_if: {
+    const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+    if (frame->registers[operands[0]].value != kUnboxed ||
+        (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo))
+      goto full;
+    if ((cell.truth != 0) == (instruction->straight == kJumpIfTrue)) next = instruction->jump_index;
+    KR_CONTINUE_IF(true);
+  }
+  load_constant: {
+    __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
+    if (!WriteUncheckedRegister(frame, operands[0], value)) goto full;
+    if (instruction->loads_number) {
+      KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+      cell.real = instruction->loaded_real;
+      cell.boxed = value;
     }
+    KR_CONTINUE_IF(true);
+  }
+  copy_register: {
+    __KrValue *value = frame->registers[operands[1]].value;
+    KR_CONTINUE_IF(value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
+                                     : value != nullptr && WriteUncheckedRegister(frame, operands[0], value));
+  }
+  call:
+    if (!EnterDirectly(ctx, *instruction)) goto full;
+    next = switch_frame();
+    KR_CONTINUE_IF(true);
+  return_:
+    if (!ReturnDirectly(ctx, *instruction)) goto full;
+    next = switch_frame();
+    KR_CONTINUE_IF(true);
+    KR_NUMBER_OPERATION(plus, kPlus);
+    KR_NUMBER_OPERATION(minus, kMinus);
+    KR_NUMBER_OPERATION(times, kTimes);
+    KR_NUMBER_OPERATION(over, kOver);
+    KR_NUMBER_OPERATION(mod, kMod);
+    KR_NUMBER_OPERATION(wrap, kWrap);
+    KR_NUMBER_OPERATION(greater, kGreaterThan);
+    KR_NUMBER_OPERATION(greater_or_equal, kGreaterThanOrEqual);
+    KR_NUMBER_OPERATION(less, kLessThan);
+    KR_NUMBER_OPERATION(less_or_equal, kLessThanOrEqual);
+    KR_NUMBER_OPERATION(equal, kEqual);
+    KR_NUMBER_OPERATION(not_equal, kNotEqual);
+#undef KR_NUMBER_OPERATION
+#undef KR_CONTINUE_IF
+#undef KR_DISPATCH
+  none:
+  full:
     ctx.next_address = instructions[index].address;
     Step(ctx);
   }
