@@ -35,12 +35,17 @@ KrScriptModule *ModuleOf(const Frame *frame) { return frame->instance->module; }
 __KrValue s_unboxed = {0, 0};
 __KrValue *const kUnboxed = &s_unboxed;
 
+// What an empty register's cell keeps a real of: nothing a register holds,
+// so that a register's value alone tells whether its cell keeps its real.
+__KrValue s_no_real = {0, 0};
+__KrValue *const kNoReal = &s_no_real;
+
 // Every register's value is dropped here, which forgets the real read from
 // it as well.
 [[gnu::always_inline]] inline void Clear(KrScriptRegister &r_register) {
   if (r_register.value != kUnboxed) KrValueReleaseInline(r_register.value);
   r_register.value = nullptr;
-  r_register.cell.boxed = nullptr;
+  r_register.cell.boxed = kNoReal;
 }
 
 void Clear(Frame *frame, uint32_t reg) { Clear(frame->registers[reg]); }
@@ -105,7 +110,7 @@ void FreeFrame(Context &ctx, Frame *frame) {
   for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg) {
     __KrValue *value = reg->value;
     reg->value = nullptr;
-    reg->cell.boxed = nullptr;
+    reg->cell.boxed = kNoReal;
     if (value != nullptr && value != kUnboxed) KrValueReleaseInline(value);
   }
   if (frame->out_map != nullptr) {
@@ -149,6 +154,7 @@ bool AllocateFrame(Context &ctx, KrScriptModule *module, uint32_t count, Frame *
     DestroyFrame(frame);
     return false;
   }
+  for (uint32_t i = 0; i < count; ++i) frame->registers[i] = {nullptr, {{0}, nullptr, kNoReal}};
   frame->capacity = count;
   r_frame = frame;
   return true;
@@ -379,7 +385,7 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 [[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
   KrScriptRegister &operand = frame->registers[reg];
   // An unboxed real, or a number whose real was read before.
-  if (operand.value == operand.cell.boxed && operand.value != nullptr) [[likely]] {
+  if (operand.value == operand.cell.boxed) [[likely]] {
     r_value = operand.cell.real;
     return true;
   }
