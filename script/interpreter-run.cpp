@@ -105,8 +105,9 @@ bool Fail(Context &ctx) {
 // A popped frame is kept, its registers emptied, for the next call of the
 // run, which then allocates nothing; the run frees the spares when it ends.
 // Every register is emptied without a test, which costs less than one; only
-// the values are released.
-void FreeFrame(Context &ctx, Frame *frame) {
+// the values are released. Inline in the straight path's return, out of
+// line elsewhere.
+[[gnu::always_inline]] inline void KeepFrame(Context &ctx, Frame *frame) {
   for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg) {
     __KrValue *value = reg->value;
     reg->value = nullptr;
@@ -120,6 +121,8 @@ void FreeFrame(Context &ctx, Frame *frame) {
   frame->caller = ctx.spare_frames;
   ctx.spare_frames = frame;
 }
+
+void FreeFrame(Context &ctx, Frame *frame) { KeepFrame(ctx, frame); }
 
 void DestroyFrame(Frame *frame) {
   KrMemoryDeleteArray(frame->registers);
@@ -983,7 +986,7 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
   }
   ctx.frame = caller;
   ctx.next_address = frame->return_address;
-  FreeFrame(ctx, frame);
+  KeepFrame(ctx, frame);
   return true;
 }
 
