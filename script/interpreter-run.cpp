@@ -954,9 +954,20 @@ bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) 
     KrErrorReset();
     return false;
   }
-  for (uint32_t i = 0; i < count; ++i)
-    if (!PassUnboxed(caller, arguments[i], frame, i))
-      frame->registers[i].value = KrValueRetainInline(caller->registers[arguments[i]].value);
+  // The arguments passed the checks above and the new frame's registers are
+  // empty, so each is only copied.
+  for (uint32_t i = 0; i < count; ++i) {
+    const KrScriptRegister &argument = caller->registers[arguments[i]];
+    KrScriptRegister &parameter = frame->registers[i];
+    if (argument.value == kUnboxed) {
+      parameter.value = kUnboxed;
+      parameter.cell.real = argument.cell.real;
+      parameter.cell.truth_type = nullptr;
+      parameter.cell.boxed = kUnboxed;
+    } else {
+      parameter.value = KrValueRetainInline(argument.value);
+    }
+  }
   frame->caller = caller;
   frame->return_address = instruction.next_address;
   frame->result_register = instruction.inline_operands[1];
