@@ -1,6 +1,7 @@
 // The value core: cells and their free pools, reference counting, the
 // operations every kind answers, null, booleans and custom values.
 #include "foundation/value.h"
+#include "foundation/value-references.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -165,10 +166,7 @@ bool KrValueCreate(KrValueTypeCode code, size_t size, __KrValue *&r_value) {
   return true;
 }
 
-__KrValue *KrValueRetain(__KrValue *value) {
-  value->references += 1;
-  return value;
-}
+__KrValue *KrValueRetain(__KrValue *value) { return KrValueRetainInline(value); }
 
 void KrValueRelease(__KrValue *value) {
   if (value == nullptr) return;

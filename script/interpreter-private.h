@@ -17,7 +17,7 @@ struct KrScriptRegisterCell {
   };
   __KrTypeInfo *truth_type;  // none for a real
   // What the real is the real of: the register's number value, or the
-  // marker of an unboxed real; none when the cell keeps no real.
+  // marker of an unboxed real; anything else when the cell keeps no real.
   const __KrValue *boxed;
 };
 

@@ -14,6 +14,7 @@
 #include "foundation/number.h"
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
+#include "foundation/value-references.h"
 #include "script/foreign-handler.h"
 #include "script/interpreter-private.h"
 #include "script/registry.h"
@@ -34,12 +35,17 @@ KrScriptModule *ModuleOf(const Frame *frame) { return frame->instance->module; }
 __KrValue s_unboxed = {0, 0};
 __KrValue *const kUnboxed = &s_unboxed;
 
+// What an empty register's cell keeps a real of: nothing a register holds,
+// so that a register's value alone tells whether its cell keeps its real.
+__KrValue s_no_real = {0, 0};
+__KrValue *const kNoReal = &s_no_real;
+
 // Every register's value is dropped here, which forgets the real read from
 // it as well.
 [[gnu::always_inline]] inline void Clear(KrScriptRegister &r_register) {
-  if (r_register.value != kUnboxed) KrValueRelease(r_register.value);
+  if (r_register.value != kUnboxed) KrValueReleaseInline(r_register.value);
   r_register.value = nullptr;
-  r_register.cell.boxed = nullptr;
+  r_register.cell.boxed = kNoReal;
 }
 
 void Clear(Frame *frame, uint32_t reg) { Clear(frame->registers[reg]); }
@@ -49,7 +55,7 @@ void Clear(Frame *frame, uint32_t reg) { Clear(frame->registers[reg]); }
 [[gnu::always_inline]] inline void StoreUnboxed(Frame *frame, uint32_t reg, const KrScriptRegisterCell &cell) {
   __KrValue *&slot = frame->registers[reg].value;
   if (slot != kUnboxed) {
-    KrValueRelease(slot);
+    KrValueReleaseInline(slot);
     slot = kUnboxed;
   }
   KrScriptRegisterCell &target = frame->registers[reg].cell;
@@ -98,10 +104,16 @@ bool Fail(Context &ctx) {
 
 // A popped frame is kept, its registers emptied, for the next call of the
 // run, which then allocates nothing; the run frees the spares when it ends.
-// An empty register keeps no real either, so only the others are cleared.
-void FreeFrame(Context &ctx, Frame *frame) {
-  for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg)
-    if (reg->value != nullptr) Clear(*reg);
+// Every register is emptied without a test, which costs less than one; only
+// the values are released. Inline in the straight path's return, out of
+// line elsewhere.
+[[gnu::always_inline]] inline void KeepFrame(Context &ctx, Frame *frame) {
+  for (KrScriptRegister *reg = frame->registers, *end = reg + frame->register_count; reg != end; ++reg) {
+    __KrValue *value = reg->value;
+    reg->value = nullptr;
+    reg->cell.boxed = kNoReal;
+    if (value != nullptr && value != kUnboxed) KrValueReleaseInline(value);
+  }
   if (frame->out_map != nullptr) {
     KrMemoryDeleteArray(frame->out_map);
     frame->out_map = nullptr;
@@ -109,6 +121,8 @@ void FreeFrame(Context &ctx, Frame *frame) {
   frame->caller = ctx.spare_frames;
   ctx.spare_frames = frame;
 }
+
+void FreeFrame(Context &ctx, Frame *frame) { KeepFrame(ctx, frame); }
 
 void DestroyFrame(Frame *frame) {
   KrMemoryDeleteArray(frame->registers);
@@ -143,6 +157,7 @@ bool AllocateFrame(Context &ctx, KrScriptModule *module, uint32_t count, Frame *
     DestroyFrame(frame);
     return false;
   }
+  for (uint32_t i = 0; i < count; ++i) frame->registers[i] = {nullptr, {{0}, nullptr, kNoReal}};
   frame->capacity = count;
   r_frame = frame;
   return true;
@@ -373,7 +388,7 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 [[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
   KrScriptRegister &operand = frame->registers[reg];
   // An unboxed real, or a number whose real was read before.
-  if (operand.value == operand.cell.boxed && operand.value != nullptr) [[likely]] {
+  if (operand.value == operand.cell.boxed) [[likely]] {
     r_value = operand.cell.real;
     return true;
   }
@@ -455,7 +470,7 @@ template <KrScriptNumberOperation kOperation>
   if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right)) return false;
   Compute(kOperation, kComparison ? instruction.number_operation->truth_type : nullptr, left, right, cell);
   StoreUnboxed(frame, out, cell);
-  if (result_value == nullptr) result_value = KrValueRetain(kKrNull);
+  if (result_value == nullptr) result_value = KrValueRetainInline(kKrNull);
   r_next = kComparison ? instruction.truth_next[cell.truth] : instruction.next_index;
   return true;
 }
@@ -909,7 +924,7 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
   __KrValue *&slot = frame->registers[reg].value;
   if (slot != value) {
     Clear(frame, reg);
-    slot = KrValueRetain(value);
+    slot = KrValueRetainInline(value);
   }
   return true;
 }
@@ -939,9 +954,20 @@ bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) 
     KrErrorReset();
     return false;
   }
-  for (uint32_t i = 0; i < count; ++i)
-    if (!PassUnboxed(caller, arguments[i], frame, i))
-      frame->registers[i].value = KrValueRetain(caller->registers[arguments[i]].value);
+  // The arguments passed the checks above and the new frame's registers are
+  // empty, so each is only copied.
+  for (uint32_t i = 0; i < count; ++i) {
+    const KrScriptRegister &argument = caller->registers[arguments[i]];
+    KrScriptRegister &parameter = frame->registers[i];
+    if (argument.value == kUnboxed) {
+      parameter.value = kUnboxed;
+      parameter.cell.real = argument.cell.real;
+      parameter.cell.truth_type = nullptr;
+      parameter.cell.boxed = kUnboxed;
+    } else {
+      parameter.value = KrValueRetainInline(argument.value);
+    }
+  }
   frame->caller = caller;
   frame->return_address = instruction.next_address;
   frame->result_register = instruction.inline_operands[1];
@@ -971,16 +997,26 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
   }
   ctx.frame = caller;
   ctx.next_address = frame->return_address;
-  FreeFrame(ctx, frame);
+  KeepFrame(ctx, frame);
   return true;
 }
 
 // Runs the instructions until the run ends or fails. Jumps, jumps on an
 // unboxed truth, constants and copies that need no check, and number
 // operations, calls and returns on their straight paths run here, without
-// the context, which a full step of any other instruction needs.
+// the context, which a full step of any other instruction needs. Dispatch is
+// threaded: each straight instruction ends by jumping to the code of the
+// next one's kind, so every kind has a branch of its own to predict.
 void Run(Context &ctx) {
   using enum KrScriptStraight;
+  using Operation = KrScriptNumberOperation;
+  // By kind, in the order of the kinds.
+  static void *const kKinds[] = {
+      &&none,    &&jump,  &&jump_if, &&jump_if, &&load_constant, &&copy_register, &&call,     &&return_,
+      &&plus,    &&minus, &&times,   &&over,    &&mod,           &&wrap,          &&greater,  &&greater_or_equal,
+      &&less,    &&less_or_equal,    &&equal,   &&not_equal,
+  };
+  static_assert(sizeof kKinds / sizeof kKinds[0] == static_cast<size_t>(kNotEqual) + 1);
   while (!ctx.error && ctx.frame != nullptr) {
     Frame *frame = ctx.frame;
     const KrScriptDecodedInstruction *instructions = frame->code->instructions;
@@ -991,62 +1027,80 @@ void Run(Context &ctx) {
       instructions = frame->code->instructions;
       return frame->code->index_of[ctx.next_address];
     };
-    for (bool straight = true; straight;) {
-      const KrScriptDecodedInstruction &instruction = instructions[index];
-      const uint32_t *operands = instruction.inline_operands;
-      uint32_t next = instruction.next_index;
-      switch (instruction.straight) {
-        case kNone: straight = false; break;
-        case kJump: next = instruction.jump_index; break;
-        case kJumpIfFalse:
-        case kJumpIfTrue: {
-          const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
-          straight = frame->registers[operands[0]].value == kUnboxed &&
-                     (cell.truth_type == kKrBoolTypeInfo || cell.truth_type == kKrCBoolTypeInfo);
-          if (straight && (cell.truth != 0) == (instruction.straight == kJumpIfTrue)) next = instruction.jump_index;
-          break;
-        }
-        case kLoadConstant: {
-          __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
-          straight = WriteUncheckedRegister(frame, operands[0], value);
-          if (straight && instruction.loads_number) {
-            KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
-            cell.real = instruction.loaded_real;
-            cell.boxed = value;
-          }
-          break;
-        }
-        case kCopyRegister: {
-          __KrValue *value = frame->registers[operands[1]].value;
-          straight = value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
-                                       : value != nullptr && WriteUncheckedRegister(frame, operands[0], value);
-          break;
-        }
-        case kCall:
-          straight = EnterDirectly(ctx, instruction);
-          if (straight) next = switch_frame();
-          break;
-        case kReturn:
-          straight = ReturnDirectly(ctx, instruction);
-          if (straight) next = switch_frame();
-          break;
-        case kPlus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kPlus>(frame, instruction, next); break;
-        case kMinus: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMinus>(frame, instruction, next); break;
-        case kTimes: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kTimes>(frame, instruction, next); break;
-        case kOver: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kOver>(frame, instruction, next); break;
-        case kMod: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kMod>(frame, instruction, next); break;
-        case kWrap: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kWrap>(frame, instruction, next); break;
-        case kGreaterThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThan>(frame, instruction, next); break;
-        case kGreaterThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kGreaterThanOrEqual>(frame, instruction, next); break;
-        case kLessThan: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThan>(frame, instruction, next); break;
-        case kLessThanOrEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kLessThanOrEqual>(frame, instruction, next); break;
-        case kEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kEqual>(frame, instruction, next); break;
-        case kNotEqual: straight = RunNumberOperationDirectly<KrScriptNumberOperation::kNotEqual>(frame, instruction, next); break;
-      }
-      // Code ends with a return, so what follows a straight instruction is
-      // an instruction.
-      if (straight) index = next;
+    const KrScriptDecodedInstruction *instruction;
+    const uint32_t *operands;
+    uint32_t next;
+// Code ends with a return, so what follows a straight instruction is an
+// instruction.
+#define KR_DISPATCH()                                            \
+  do {                                                           \
+    instruction = &instructions[index];                          \
+    operands = instruction->inline_operands;                     \
+    next = instruction->next_index;                              \
+    goto *kKinds[static_cast<uint8_t>(instruction->straight)];   \
+  } while (false)
+#define KR_CONTINUE_IF(straight) \
+  do {                           \
+    if (!(straight)) goto full;  \
+    index = next;                \
+    KR_DISPATCH();               \
+  } while (false)
+#define KR_NUMBER_OPERATION(label, operation)                                           \
+  label:                                                                                \
+  KR_CONTINUE_IF(RunNumberOperationDirectly<Operation::operation>(frame, *instruction, next))
+
+    KR_DISPATCH();
+  jump:
+    next = instruction->jump_index;
+    KR_CONTINUE_IF(true);
+  jump_if: {
+    const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+    if (frame->registers[operands[0]].value != kUnboxed ||
+        (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo))
+      goto full;
+    if ((cell.truth != 0) == (instruction->straight == kJumpIfTrue)) next = instruction->jump_index;
+    KR_CONTINUE_IF(true);
+  }
+  load_constant: {
+    __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
+    if (!WriteUncheckedRegister(frame, operands[0], value)) goto full;
+    if (instruction->loads_number) {
+      KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+      cell.real = instruction->loaded_real;
+      cell.boxed = value;
     }
+    KR_CONTINUE_IF(true);
+  }
+  copy_register: {
+    __KrValue *value = frame->registers[operands[1]].value;
+    KR_CONTINUE_IF(value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
+                                     : value != nullptr && WriteUncheckedRegister(frame, operands[0], value));
+  }
+  call:
+    if (!EnterDirectly(ctx, *instruction)) goto full;
+    next = switch_frame();
+    KR_CONTINUE_IF(true);
+  return_:
+    if (!ReturnDirectly(ctx, *instruction)) goto full;
+    next = switch_frame();
+    KR_CONTINUE_IF(true);
+    KR_NUMBER_OPERATION(plus, kPlus);
+    KR_NUMBER_OPERATION(minus, kMinus);
+    KR_NUMBER_OPERATION(times, kTimes);
+    KR_NUMBER_OPERATION(over, kOver);
+    KR_NUMBER_OPERATION(mod, kMod);
+    KR_NUMBER_OPERATION(wrap, kWrap);
+    KR_NUMBER_OPERATION(greater, kGreaterThan);
+    KR_NUMBER_OPERATION(greater_or_equal, kGreaterThanOrEqual);
+    KR_NUMBER_OPERATION(less, kLessThan);
+    KR_NUMBER_OPERATION(less_or_equal, kLessThanOrEqual);
+    KR_NUMBER_OPERATION(equal, kEqual);
+    KR_NUMBER_OPERATION(not_equal, kNotEqual);
+#undef KR_NUMBER_OPERATION
+#undef KR_CONTINUE_IF
+#undef KR_DISPATCH
+  none:
+  full:
     ctx.next_address = instructions[index].address;
     Step(ctx);
   }

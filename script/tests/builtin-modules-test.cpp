@@ -491,3 +491,30 @@ TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
     KrErrorReset();
   }
 }
+
+// A frame taken up again by the next call of the run keeps nothing of the
+// last one: a register the earlier call left holding a real is empty, as it
+// is in a new frame, and an operation reading it fails as the foreign call
+// does.
+TEST_F(NumberOperationTest, FindsTheRegistersOfAReusedFrameEmpty) {
+  Builder b("com.example.Reused");
+  uint32_t builtin = b.Dependency("__builtin__");
+  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
+  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+  // Registers: 0 a, 1 b, 2 the call's result, 3 the sum.
+  uint32_t sets = b.Handler(signature, {}, {Op(6, {plus, 2, 0, 1, 3}), Op(5, {3})}, "sets");
+  uint32_t reads = b.Handler(signature, {}, {Op(6, {plus, 2, 3, 1, 3}), Op(5, {3})}, "reads");
+  b.Export("reads", reads);
+  b.Export("both", b.Handler(signature, {}, {Op(6, {sets, 2, 0, 1}), Op(6, {reads, 3, 0, 1}), Op(5, {3})}, "both"));
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrAutoValue<__KrValue> left(Number(7.5)), right(Number(2));
+  for (const char *name : {"reads", "both"})
+    EXPECT_EQ(Run(name, *left, *right).rfind("error: Variables must be assigned before being used", 0), 0u)
+        << Run(name, *left, *right);
+}
