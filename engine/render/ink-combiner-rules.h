@@ -398,13 +398,13 @@ struct ModeBurn {
 // darkening side (2 Sc < Sa) d (2s + (1 - 2s) d); on the lightening side
 // d + (2s - 1)(g(d) - d), with g(d) = sqrt(d) from d = 1/8 up and 3d below,
 // where the square root is too steep. With m the unpremultiplied Dc, the
-// darkening term is 2 Sc Dc + Div255((Sa - 2 Sc) m) Dc, and Da (g(d) - d) is
+// darkening term is (2 Sc + Div255((Sa - 2 Sc) m)) Dc, and Da (g(d) - d) is
 // sqrt(Dc Da) - Dc, or 2 Dc.
 struct TermSoftLight {
   template <bool kWhole>
   static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) {
     Lanes m = kWhole ? d : DivideSmall(d * 255, da);
-    Lanes darken = 2 * s * d + Div255((sa - 2 * s) * m) * d;
+    Lanes darken = (2 * s + Div255((sa - 2 * s) * m)) * d;
     Lanes root = SquareRoot(kWhole ? 255 * d : d * da);
     Lanes lift = Select(AtMost(da, 8 * d), root - d, 2 * d);
     return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
