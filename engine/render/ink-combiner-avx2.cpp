@@ -58,8 +58,6 @@ inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_ep
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
 inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
-// The lanes of a NaN give b.
-inline Floats FloatMin(Floats a, Floats b) { return _mm256_min_ps(a, b); }
 
 inline Words Zero() { return _mm256_setzero_si256(); }
 inline Words Ones() { return _mm256_set1_epi32(-1); }

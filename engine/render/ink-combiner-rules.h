@@ -76,19 +76,19 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
   return DivideSmall(n, d, rest);
 }
 
-// n / m rounded to the nearest whole number, halves down, and at most 255
-// (so 255 where m is 0), by a float division: n and m are exact as floats
-// and a quotient below 256 is correctly rounded, within 2^-16 of n / m. A
-// fraction j / m other than a half lies at least 1/(2m) >= 1/510 from one,
-// so adding a half less 2^-10 takes it the right way, and a half stays
-// below the next whole number. The minimum takes 1/0 and 0/0 (a NaN gives
-// its second operand) to 255, so that the lanes need no comparison and no
-// selection.
-inline Floats RoundedQuotient(Floats n, Floats m) {
-  return FloatMin(n / m + (0.5f - 1.0f / 1024), Floats{} + 255.0f);
-}
+// n / m rounded to the nearest whole number, halves down (kHalfUp false)
+// or up, and at most 255 (so 255 where m is 0), by a float division: n and
+// m are exact as floats and a quotient below 256 is correctly rounded,
+// within 2^-16 of n / m. A fraction j / m other than a half lies at least
+// 1/(2m) >= 1/510 from one, so adding a half less (or more) 2^-10 takes it
+// the right way, and a half the way asked. Quotients from 32768 on, 1/0 and
+// 0/0 truncate to lanes that the packing saturates at 32767 or leaves at
+// 32768 (the integer a float that is out of range gives), so the one
+// minimum of the lanes takes them all to 255, with no comparison.
+template <bool kHalfUp>
 inline Lanes DivideRounded(Lanes n, Lanes m) {
-  return Truncate(RoundedQuotient(LowFloats(n), LowFloats(m)), RoundedQuotient(HighFloats(n), HighFloats(m)));
+  const float half = kHalfUp ? 0.5f + 1.0f / 1024 : 0.5f - 1.0f / 1024;
+  return Min(Truncate(LowFloats(n) / LowFloats(m) + half, HighFloats(n) / HighFloats(m) + half), Splat(255));
 }
 
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
@@ -379,7 +379,7 @@ struct ModeDodge {
   // Sa = Da = 255: 255 Dc / (255 - Sc) rounded half down below the line Sc +
   // Dc = 255, where it is below 255, and 255 from the line on, where it is
   // at least 255 or 1/0.
-  static Lanes Opaque(Lanes s, Lanes d) { return DivideRounded(255 * d, 255 - s); }
+  static Lanes Opaque(Lanes s, Lanes d) { return DivideRounded<false>(255 * d, 255 - s); }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
 // Sa Da) / Sc (and there Sc > 0); on and below it 0.
@@ -389,23 +389,22 @@ struct ModeBurn {
     return Div255PlusQuotient(s * (255 - da) + d * (255 - sa), sa, over - under, s, AtMost(over, under), Lanes{});
   }
   // Sa = Da = 255: 0 up to the line Sc + Dc = 255, above it 255 (Sc + Dc -
-  // 255) / Sc rounded half down, at most 255; a divisor of at least 1 keeps
-  // 0 / 0 out where Sc = 0.
-  static Lanes Opaque(Lanes s, Lanes d) {
-    return DivideRounded(255 * SubSaturate(s + d, Splat(255)), Max(s, Splat(1)));
-  }
+  // 255) / Sc rounded half down, which is 255 less 255 (255 - Dc) / Sc
+  // rounded half up; that quotient is at least 255 up to the line, and 1/0
+  // or 0/0 where Sc = 0.
+  static Lanes Opaque(Lanes s, Lanes d) { return 255 - DivideRounded<true>(255 * (255 - d), s); }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
 // darkening side (2 Sc < Sa) d (2s + (1 - 2s) d); on the lightening side
 // d + (2s - 1)(g(d) - d), with g(d) = sqrt(d) from d = 1/8 up and 3d below,
 // where the square root is too steep. With m the unpremultiplied Dc, the
-// darkening term is 2 Sc Dc + Div255((Sa - 2 Sc) m) Dc, and Da (g(d) - d) is
+// darkening term is (2 Sc + Div255((Sa - 2 Sc) m)) Dc, and Da (g(d) - d) is
 // sqrt(Dc Da) - Dc, or 2 Dc.
 struct TermSoftLight {
   template <bool kWhole>
   static Lanes Of(Lanes s, Lanes d, Lanes sa, Lanes da) {
     Lanes m = kWhole ? d : DivideSmall(d * 255, da);
-    Lanes darken = 2 * s * d + Div255((sa - 2 * s) * m) * d;
+    Lanes darken = (2 * s + Div255((sa - 2 * s) * m)) * d;
     Lanes root = SquareRoot(kWhole ? 255 * d : d * da);
     Lanes lift = Select(AtMost(da, 8 * d), root - d, 2 * d);
     return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);

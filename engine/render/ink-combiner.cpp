@@ -42,8 +42,6 @@ inline Floats HighFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16((_
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(a), _mm_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
 inline Floats SquareRootOf(Floats x) { return _mm_sqrt_ps(x); }
-// The lanes of a NaN give b.
-inline Floats FloatMin(Floats a, Floats b) { return _mm_min_ps(a, b); }
 
 inline Words Zero() { return _mm_setzero_si128(); }
 inline Words Ones() { return _mm_set1_epi32(-1); }
