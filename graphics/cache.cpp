@@ -1,7 +1,9 @@
 // The bounded key-to-value table. Slots are probed linearly from the key's
-// FNV-1a hash; when the table is over its bytes or entries, slots are evicted
-// by walking forward from a random one to the next that holds a key, which
-// costs no bookkeeping on fetches.
+// hash; when the table is over its bytes or entries, slots are evicted by
+// walking forward from a random one to the next that holds a key, which costs
+// no bookkeeping on fetches. An evicted slot is closed up by moving later keys
+// of its run back towards their home slots, so that no key is left beyond an
+// empty slot where its probe would stop.
 #include "graphics/cache.h"
 
 #include <cstdlib>
@@ -12,22 +14,21 @@
 namespace {
 
 constexpr uint32_t kSlotBytes = 24, kTableBytes = 32;
+constexpr uint64_t kMultiplier = 0xD6E8FEB86659FD93u;
 
-uint32_t Hash(const uint8_t *key, uint32_t length) {
-  uint32_t hash = 0x811C9DC5;
-  for (uint32_t i = 0; i < length; ++i) hash = (hash ^ key[i]) * 16777619u;
-  return hash;
-}
+uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1; }
 
 bool IsEmpty(const KrGCacheSlot &slot) {
-  static const uint8_t kZero[8] = {};
-  return std::memcmp(slot.value, kZero, 8) == 0;
+  uint64_t value;
+  std::memcpy(&value, slot.value, 8);
+  return value == 0;
 }
 
 KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uint32_t length) {
-  if (cache->slot_count == 0 || cache->entry_count == cache->slot_count) return nullptr;
-  uint32_t at = hash % cache->slot_count;
-  for (uint32_t probes = 0; probes < cache->slot_count; ++probes, at = (at + 1) % cache->slot_count) {
+  const uint32_t count = cache->slot_count;
+  if (count == 0 || cache->entry_count == count) return nullptr;
+  uint32_t at = hash % count;
+  for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
     KrGCacheSlot &slot = cache->slots[at];
     if (IsEmpty(slot)) return &slot;
     if (slot.hash == hash && slot.key_length == length && std::memcmp(slot.key, key, length) == 0) return &slot;
@@ -35,20 +36,34 @@ KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uin
   return nullptr;
 }
 
-void Evict(KrGCache *cache, KrGCacheSlot &slot) {
-  if (slot.key == nullptr) return;
+// Empties the slot at `at`, then walks the rest of its run: a key whose home
+// slot does not lie after the gap, up to its own slot, moves into the gap,
+// which moves on to where the key was.
+void Evict(KrGCache *cache, uint32_t at) {
+  KrGCacheSlot *slots = cache->slots;
+  if (slots[at].key == nullptr) return;
   cache->entry_count -= 1;
-  cache->byte_count -= slot.key_length;
-  KrMemoryDeleteArray(slot.key);
-  slot = {};
+  cache->byte_count -= slots[at].key_length;
+  KrMemoryDeleteArray(slots[at].key);
+  slots[at] = {};
+  const uint32_t count = cache->slot_count;
+  uint32_t next = Next(at, count);
+  for (uint32_t steps = 1; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
+    const uint32_t home = slots[next].hash % count;
+    const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
+    if (stays) continue;
+    slots[at] = slots[next];
+    slots[next] = {};
+    at = next;
+  }
 }
 
 // Walks forward from at to the next slot holding a key and evicts it; false
 // when no slot holds one.
 bool EvictFrom(KrGCache *cache, uint32_t &x_at) {
-  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, x_at = (x_at + 1) % cache->slot_count)
+  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, x_at = Next(x_at, cache->slot_count))
     if (cache->slots[x_at].key != nullptr) {
-      Evict(cache, cache->slots[x_at]);
+      Evict(cache, x_at);
       return true;
     }
   return false;
@@ -92,13 +107,35 @@ void KrGCacheDestroy(KrGCache *cache) {
   KrMemoryDelete(cache);
 }
 
-const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length) {
+// Eight bytes at a time: keys are texts of a few words with a 30-byte tail,
+// looked up on every measuring, so a hash a byte at a time would cost more
+// than the probe.
+uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ key_length;
+  for (; key_length >= 8; key += 8, key_length -= 8) {
+    uint64_t word;
+    std::memcpy(&word, key, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  if (key_length > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, key, key_length);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  hash ^= hash >> 29;
+  hash *= kMultiplier;
+  return uint32_t(hash ^ (hash >> 32));
+}
+
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash) {
   if (cache == nullptr) return nullptr;
-  const KrGCacheSlot *slot = Find(cache, Hash(key, key_length), key, key_length);
+  const KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   return slot == nullptr || IsEmpty(*slot) ? nullptr : slot->value;
 }
 
-void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const void *value, uint32_t value_length) {
+void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+                   uint32_t value_length) {
   if (cache == nullptr || cache->slot_count == 0) {
     KrMemoryDeleteArray(key);
     return;
@@ -113,7 +150,6 @@ void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const voi
     uint32_t at = uint32_t(std::rand()) % cache->slot_count;
     EvictFrom(cache, at);
   }
-  uint32_t hash = Hash(key, key_length);
   KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   if (slot != nullptr && slot->key != nullptr && slot->hash == hash && slot->key_length == key_length &&
       std::memcmp(slot->key, key, key_length) == 0) {

@@ -1,6 +1,7 @@
 // A bounded hash table from key bytes to values of up to 8 bytes, with random
 // eviction and no recency bookkeeping: the text measuring cache. A value of
-// all zero bytes reads as an empty slot.
+// all zero bytes reads as an empty slot. Callers hash a key once
+// (KrGCacheHash) and hand the hash to the fetch and to the store after a miss.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,9 @@ struct KrGCache {
                                   KrGCache *&r_cache);
 void KrGCacheDestroy(KrGCache *cache);
 void KrGCacheFlush(KrGCache *cache);
+uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length);
 // The stored value, or null.
-const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length);
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash);
 // The key, an array of KrMemoryNewArray, passes to the cache in every case.
-void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const void *value, uint32_t value_length);
+void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+                   uint32_t value_length);

@@ -54,6 +54,41 @@ float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &fon
   return width;
 }
 
+// The key of one measuring. Most texts are a word or a few: their key is
+// built on the stack, and an array for the cache to own is made only on a
+// miss. A key too long for the stack gets no bytes when the heap has none.
+class CacheKey {
+ public:
+  explicit CacheKey(uint32_t byte_length) : m_length(byte_length + kKeyTail) {
+    if (m_length > sizeof m_inline && !KrMemoryNewArray(m_length, m_heap)) {
+      m_heap = nullptr;
+      m_bytes = nullptr;
+    } else if (m_heap != nullptr) {
+      m_bytes = m_heap;
+    }
+  }
+  ~CacheKey() { KrMemoryDeleteArray(m_heap); }
+  CacheKey(const CacheKey &) = delete;
+  CacheKey &operator=(const CacheKey &) = delete;
+
+  uint8_t *bytes() { return m_bytes; }
+  uint32_t length() const { return m_length; }
+  // The bytes as an array the caller then owns: the heap array itself, or a
+  // copy of the stack's; null when no copy can be made.
+  uint8_t *release() {
+    uint8_t *owned = m_heap;
+    m_heap = nullptr;
+    if (owned == nullptr && KrMemoryNewArray(m_length, owned)) std::memcpy(owned, m_inline, m_length);
+    return owned;
+  }
+
+ private:
+  uint8_t m_inline[256];
+  uint8_t *m_heap = nullptr;
+  uint8_t *m_bytes = m_inline;
+  uint32_t m_length;
+};
+
 template <typename T>
 uint8_t *Put(uint8_t *at, T value) {
   std::memcpy(at, &value, sizeof value);
@@ -103,23 +138,22 @@ void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t 
 float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byte_length, const KrGFont &font,
                                     KrGAffineTransform transform) {
   if (text == nullptr || byte_length == 0) return 0;
-  uint8_t *key;
-  if (byte_length > kLongestCachedText || s_cache == nullptr || !KrMemoryNewArray(byte_length + kKeyTail, key))
-    return MeasureUncached(text, byte_length, font);
-  std::memcpy(key, text, byte_length);
-  uint8_t *at = Put(key + byte_length, byte_length);
+  if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
+  CacheKey key(byte_length);
+  if (key.bytes() == nullptr) return MeasureUncached(text, byte_length, font);
+  std::memcpy(key.bytes(), text, byte_length);
+  uint8_t *at = Put(key.bytes() + byte_length, byte_length);
   at = Put(at, uint64_t(reinterpret_cast<uintptr_t>(font.handle)));
   at = Put(at, uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0)));
   for (float f : {transform.a, transform.b, transform.c, transform.d}) at = Put(at, f);
-  const uint8_t *found = KrGCacheFetch(s_cache, key, byte_length + kKeyTail);
-  if (found != nullptr) {
-    KrMemoryDeleteArray(key);
-    float width;
+  const uint32_t hash = KrGCacheHash(key.bytes(), key.length());
+  float width;
+  if (const uint8_t *found = KrGCacheFetch(s_cache, key.bytes(), key.length(), hash)) {
     std::memcpy(&width, found, 4);
     return width;
   }
-  float width = MeasureUncached(text, byte_length, font);
-  KrGCacheStore(s_cache, key, byte_length + kKeyTail, &width, 4);
+  width = MeasureUncached(text, byte_length, font);
+  if (uint8_t *owned = key.release()) KrGCacheStore(s_cache, owned, key.length(), hash, &width, 4);
   return width;
 }
 
