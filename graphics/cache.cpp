@@ -69,6 +69,11 @@ bool EvictFrom(KrGCache *cache, uint32_t &x_at) {
   return false;
 }
 
+void DrawNextEviction(KrGCache *cache) {
+  cache->next_eviction = cache->slot_count > 0 ? uint32_t(std::rand()) % cache->slot_count : 0;
+  if (cache->slot_count > 0) __builtin_prefetch(&cache->slots[cache->next_eviction]);
+}
+
 }  // namespace
 
 bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maximum_bytes, KrGCache *&r_cache) {
@@ -85,6 +90,7 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
   cache->maximum_entries = maximum_entries;
   cache->maximum_bytes = maximum_bytes;
   cache->byte_count = uint32_t(table_bytes);
+  DrawNextEviction(cache);
   r_cache = cache;
   return true;
 }
@@ -130,6 +136,12 @@ uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
 
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash) {
   if (cache == nullptr) return nullptr;
+  // A miss is followed by a store, which at the bound frees the key that
+  // its eviction walk reaches first.
+  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0) {
+    const KrGCacheSlot &evicted = cache->slots[cache->next_eviction];
+    __builtin_prefetch(evicted.key != nullptr ? evicted.key : cache->slots[Next(cache->next_eviction, cache->slot_count)].key);
+  }
   const KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   return slot == nullptr || IsEmpty(*slot) ? nullptr : slot->value;
 }
@@ -147,8 +159,9 @@ void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, uint32_t 
     }
   }
   if (cache->entry_count >= cache->maximum_entries) {
-    uint32_t at = uint32_t(std::rand()) % cache->slot_count;
+    uint32_t at = cache->next_eviction;
     EvictFrom(cache, at);
+    DrawNextEviction(cache);
   }
   KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   if (slot != nullptr && slot->key != nullptr && slot->hash == hash && slot->key_length == key_length &&

@@ -20,6 +20,11 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
+  // Where the next eviction for the entry bound starts its walk, drawn one
+  // store ahead: at the bound every store evicts, and a slot and key picked
+  // at random are rarely in the processor's cache, so both are fetched
+  // ahead of their use.
+  uint32_t next_eviction;
 };
 
 // Fails unless the table itself (24 bytes a slot and 32) is below the bytes.
