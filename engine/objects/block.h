@@ -10,6 +10,7 @@
 #include "engine/runtime/stream-status.h"
 #include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
+#include "graphics/geometry.h"
 
 class KrDrawingContext;
 class KrParagraph;
@@ -194,6 +195,10 @@ class KrBlock : public KrListNode {
   // units from start (a trailing soft break, then a trailing tab, left out),
   // and of the whole run, cached except when measured for a printer.
   float measure(int32_t start, int32_t count);
+  // The same for units of the block's text the caller has read already,
+  // through the transform it took from getMeasuringTransform.
+  float measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform) const;
+  KrGAffineTransform getMeasuringTransform() const;
   float getWidth(bool for_printer);
   void clearWidth() { m_width = 0; }
   float getAscent() const;

@@ -122,16 +122,21 @@ void KrFontForEachTextChunk(KrFont *font, __KrString *string, KrRange range, KrF
                [&](const char16_t *chunk, uint32_t length) { return callback(font, chunk, length, data); });
 }
 
-float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform) {
-  if (KrFontGetPlatformFont(font) == nullptr || range.length == 0) return 0;
+float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform) {
+  if (KrFontGetPlatformFont(font) == nullptr || count == 0) return 0;
   const KrGFont descriptor = KrFontPlatformDescriptor(font);
-  RangeUnits units(string, range);
   float width = 0;
-  ForEachChunk(units.get(), units.count(), false, [&](const char16_t *chunk, uint32_t length) {
+  ForEachChunk(units, count, false, [&](const char16_t *chunk, uint32_t length) {
     width += MeasureUnits(descriptor, chunk, length, transform);
     return true;
   });
   return width;
+}
+
+float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform) {
+  if (KrFontGetPlatformFont(font) == nullptr || range.length == 0) return 0;
+  RangeUnits units(string, range);
+  return KrFontMeasureUnits(font, units.get(), units.count(), transform);
 }
 
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform) {

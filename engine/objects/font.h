@@ -124,6 +124,8 @@ bool KrFontIsForPrinting(KrFont *font);
 // Widths through the transform, summed over the chunks; 0 for no font, no
 // platform font or an empty range. The Int forms round down.
 float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform);
+// The same for units the caller has read already.
+float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform);
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform);
 int32_t KrFontMeasureTextRangeInt(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform);
 int32_t KrFontMeasureText(KrFont *font, __KrString *string, KrGAffineTransform transform);
