@@ -14,7 +14,19 @@
 namespace {
 
 constexpr uint32_t kSlotBytes = 24, kTableBytes = 32;
-constexpr uint64_t kMultiplier = 0xD6E8FEB86659FD93u;
+constexpr uint64_t kMixers[] = {0x9E3779B97F4A7C15u, 0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu, 0x8EBC6AF09C88C6E3u};
+
+uint64_t Load(const uint8_t *bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+// The two halves of the full product folded together.
+uint64_t Mix(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return uint64_t(product) ^ uint64_t(product >> 64);
+}
 
 uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1; }
 
@@ -113,25 +125,21 @@ void KrGCacheDestroy(KrGCache *cache) {
   KrMemoryDelete(cache);
 }
 
-// Eight bytes at a time: keys are texts of a few words with a 30-byte tail,
-// looked up on every measuring, so a hash a byte at a time would cost more
-// than the probe.
+// Sixteen bytes a step through one wide multiply: keys are texts of a word
+// or a few with a 30-byte tail, hashed on every measuring, so a hash a byte
+// at a time would cost more than the probe.
 uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
-  uint64_t hash = 0x9E3779B97F4A7C15u ^ key_length;
-  for (; key_length >= 8; key += 8, key_length -= 8) {
-    uint64_t word;
-    std::memcpy(&word, key, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
+  uint64_t seed = kMixers[0] ^ key_length;
+  uint32_t left = key_length;
+  for (; left > 16; key += 16, left -= 16) seed = Mix(Load(key) ^ kMixers[1], Load(key + 8) ^ seed);
+  uint64_t first = 0, second = 0;
+  if (left > 8) {
+    first = Load(key);
+    second = Load(key + left - 8);
+  } else {
+    std::memcpy(&first, key, left);
   }
-  if (key_length > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, key, key_length);
-    hash = (hash ^ word) * kMultiplier;
-  }
-  hash ^= hash >> 29;
-  hash *= kMultiplier;
-  return uint32_t(hash ^ (hash >> 32));
+  return uint32_t(Mix(Mix(first ^ kMixers[2], second ^ seed) ^ kMixers[1], uint64_t(key_length) ^ kMixers[3]));
 }
 
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash) {

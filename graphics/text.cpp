@@ -89,11 +89,13 @@ class CacheKey {
   uint32_t m_length;
 };
 
-template <typename T>
-uint8_t *Put(uint8_t *at, T value) {
-  std::memcpy(at, &value, sizeof value);
-  return at + sizeof value;
-}
+struct __attribute__((packed)) KeyTail {
+  uint32_t length;
+  uint64_t handle;
+  uint16_t size;
+  float transform[4];
+};
+static_assert(sizeof(KeyTail) == kKeyTail);
 
 }  // namespace
 
@@ -142,10 +144,14 @@ float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byt
   CacheKey key(byte_length);
   if (key.bytes() == nullptr) return MeasureUncached(text, byte_length, font);
   std::memcpy(key.bytes(), text, byte_length);
-  uint8_t *at = Put(key.bytes() + byte_length, byte_length);
-  at = Put(at, uint64_t(reinterpret_cast<uintptr_t>(font.handle)));
-  at = Put(at, uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0)));
-  for (float f : {transform.a, transform.b, transform.c, transform.d}) at = Put(at, f);
+  // The tail goes in with one copy: the hash reads the key back eight bytes
+  // at a time, and a load across several narrow stores just made waits for
+  // them to reach the cache.
+  const KeyTail tail = {byte_length, uint64_t(reinterpret_cast<uintptr_t>(font.handle)),
+                        uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) |
+                                 (font.printer ? 0x8000 : 0)),
+                        {transform.a, transform.b, transform.c, transform.d}};
+  std::memcpy(key.bytes() + byte_length, &tail, kKeyTail);
   const uint32_t hash = KrGCacheHash(key.bytes(), key.length());
   float width;
   if (const uint8_t *found = KrGCacheFetch(s_cache, key.bytes(), key.length(), hash)) {
