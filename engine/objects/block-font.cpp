@@ -109,10 +109,11 @@ float KrBlock::measure(int32_t start, int32_t count) {
   return KrFontMeasureTextRange(m_font, text, KrRange{first, end - first}, getMeasuringTransform());
 }
 
-float KrBlock::measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform) const {
+float KrBlock::measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                           float *x_run) const {
   if (m_attributes != nullptr && m_attributes->image != nullptr) return m_attributes->image->getRectangle().width;
   count = EndWithoutBreaks(0, count, [&](uint32_t index) { return units[index]; });
-  return KrFontMeasureUnits(m_font, units, count, transform);
+  return KrFontMeasureUnits(m_font, units, count, transform, x_run);
 }
 
 float KrBlock::getWidth(bool for_printer) {

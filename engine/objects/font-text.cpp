@@ -122,12 +122,15 @@ void KrFontForEachTextChunk(KrFont *font, __KrString *string, KrRange range, KrF
                [&](const char16_t *chunk, uint32_t length) { return callback(font, chunk, length, data); });
 }
 
-float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform) {
+float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                         float *x_run) {
   if (KrFontGetPlatformFont(font) == nullptr || count == 0) return 0;
   const KrGFont descriptor = KrFontPlatformDescriptor(font);
   float width = 0;
   ForEachChunk(units, count, false, [&](const char16_t *chunk, uint32_t length) {
-    width += MeasureUnits(descriptor, chunk, length, transform);
+    const float chunk_width = MeasureUnits(descriptor, chunk, length, transform);
+    width += chunk_width;
+    if (x_run != nullptr) *x_run += chunk_width;
     return true;
   });
   return width;

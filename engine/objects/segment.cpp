@@ -91,6 +91,11 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
   const int32_t end = block.getEnd();
   const BlockUnits units(block);
   const KrGAffineTransform transform = block.getMeasuringTransform();
+  // The block's own width, from the chunks of its pieces: a piece ending
+  // before a space ends where the block's chunk does (chunks run from one
+  // space to the next), and then the pieces' chunks are the block's.
+  float run = 0;
+  bool run_is_block = true;
   float sum = 0;
   int32_t at = block.getStart();
   if (after_tab && available >= 0) {
@@ -116,7 +121,8 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
       }
       previous = next;
     }
-    const float total = sum + block.measureUnits(units.at(at), uint32_t(piece_end - at), transform);
+    const float total = sum + block.measureUnits(units.at(at), uint32_t(piece_end - at), transform, &run);
+    if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
     if (result.fitted && total > available) break;
     sum = total;
     at = piece_end;
@@ -129,6 +135,7 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
   }
   while (result.index < end && IsWhite(units.codepointAt(result.index)))
     result.index = std::min(units.nextCodepoint(result.index), end);
+  if (result.reached_end && run_is_block) block.setWidth(run);
   return result;
 }
 
