@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/memory.h"
 
@@ -48,15 +49,40 @@ KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uin
   return nullptr;
 }
 
-// Empties the slot at `at`, then walks the rest of its run: a key whose home
-// slot does not lie after the gap, up to its own slot, moves into the gap,
-// which moves on to where the key was.
-void Evict(KrGCache *cache, uint32_t at) {
+// An evicted key's array kept for the key a store puts in next: at the
+// entry bound every store evicts one key and adds one, and most keys are of
+// a size.
+struct Spare {
+  uint8_t *bytes = nullptr;
+  uint32_t length = 0;
+
+  ~Spare() { KrMemoryDeleteArray(bytes); }
+  // The array for a key of the length: the spare when it is no more than
+  // the allocator's 16-byte step longer, else a new one; null when none can
+  // be made.
+  uint8_t *take(uint32_t key_length) {
+    uint8_t *taken = nullptr;
+    if (bytes != nullptr && length >= key_length && length - key_length < 16) std::swap(taken, bytes);
+    else if (!KrMemoryNewArray(key_length, taken)) taken = nullptr;
+    return taken;
+  }
+};
+
+// Empties the slot at `at`, keeping its key's array as the spare when one is
+// asked for and none is kept yet; then walks the rest of its run: a key
+// whose home slot does not lie after the gap, up to its own slot, moves into
+// the gap, which moves on to where the key was.
+void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   KrGCacheSlot *slots = cache->slots;
   if (slots[at].key == nullptr) return;
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
-  KrMemoryDeleteArray(slots[at].key);
+  if (x_spare != nullptr && x_spare->bytes == nullptr) {
+    x_spare->bytes = slots[at].key;
+    x_spare->length = slots[at].key_length;
+  } else {
+    KrMemoryDeleteArray(slots[at].key);
+  }
   slots[at] = {};
   const uint32_t count = cache->slot_count;
   uint32_t next = Next(at, count);
@@ -72,10 +98,10 @@ void Evict(KrGCache *cache, uint32_t at) {
 
 // Walks forward from at to the next slot holding a key and evicts it; false
 // when no slot holds one.
-bool EvictFrom(KrGCache *cache, uint32_t &x_at) {
+bool EvictFrom(KrGCache *cache, uint32_t &x_at, Spare *x_spare) {
   for (uint32_t steps = 0; steps < cache->slot_count; ++steps, x_at = Next(x_at, cache->slot_count))
     if (cache->slots[x_at].key != nullptr) {
-      Evict(cache, x_at);
+      Evict(cache, x_at, x_spare);
       return true;
     }
   return false;
@@ -154,28 +180,27 @@ const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t
   return slot == nullptr || IsEmpty(*slot) ? nullptr : slot->value;
 }
 
-void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
                    uint32_t value_length) {
-  if (cache == nullptr || cache->slot_count == 0) {
-    KrMemoryDeleteArray(key);
-    return;
-  }
+  if (cache == nullptr || cache->slot_count == 0) return;
   if (value_length > 8) value_length = 8;
+  Spare spare;
   if (cache->byte_count >= cache->maximum_bytes) {
     uint32_t at = uint32_t(std::rand()) % cache->slot_count;
-    while (cache->byte_count >= cache->maximum_bytes && EvictFrom(cache, at)) {
+    while (cache->byte_count >= cache->maximum_bytes && EvictFrom(cache, at, nullptr)) {
     }
   }
   if (cache->entry_count >= cache->maximum_entries) {
     uint32_t at = cache->next_eviction;
-    EvictFrom(cache, at);
+    EvictFrom(cache, at, &spare);
     DrawNextEviction(cache);
   }
   KrGCacheSlot *slot = Find(cache, hash, key, key_length);
-  if (slot != nullptr && slot->key != nullptr && slot->hash == hash && slot->key_length == key_length &&
-      std::memcmp(slot->key, key, key_length) == 0) {
-    KrMemoryDeleteArray(key);
-  } else {
+  if (slot == nullptr || slot->key == nullptr || slot->hash != hash || slot->key_length != key_length ||
+      std::memcmp(slot->key, key, key_length) != 0) {
+    uint8_t *owned = spare.take(key_length);
+    if (owned == nullptr) return;
+    std::memcpy(owned, key, key_length);
     // With no free slot the key's own slot is taken over. A slot found empty
     // may still hold another key whose value was zero: that key goes, so that
     // it never reads this key's value.
@@ -188,7 +213,7 @@ void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, uint32_t 
       KrMemoryDeleteArray(slot->key);
     }
     slot->hash = hash;
-    slot->key = key;
+    slot->key = owned;
     slot->key_length = key_length;
     cache->byte_count += key_length;
   }

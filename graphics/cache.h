@@ -35,6 +35,7 @@ void KrGCacheFlush(KrGCache *cache);
 uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length);
 // The stored value, or null.
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash);
-// The key, an array of KrMemoryNewArray, passes to the cache in every case.
-void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+// The key is copied; when no memory can be had for the copy, nothing is
+// stored.
+void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
                    uint32_t value_length);

@@ -55,8 +55,8 @@ float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &fon
 }
 
 // The key of one measuring. Most texts are a word or a few: their key is
-// built on the stack, and an array for the cache to own is made only on a
-// miss. A key too long for the stack gets no bytes when the heap has none.
+// built on the stack. A key too long for the stack gets no bytes when the
+// heap has none.
 class CacheKey {
  public:
   explicit CacheKey(uint32_t byte_length) : m_length(byte_length + kKeyTail) {
@@ -73,14 +73,6 @@ class CacheKey {
 
   uint8_t *bytes() { return m_bytes; }
   uint32_t length() const { return m_length; }
-  // The bytes as an array the caller then owns: the heap array itself, or a
-  // copy of the stack's; null when no copy can be made.
-  uint8_t *release() {
-    uint8_t *owned = m_heap;
-    m_heap = nullptr;
-    if (owned == nullptr && KrMemoryNewArray(m_length, owned)) std::memcpy(owned, m_inline, m_length);
-    return owned;
-  }
 
  private:
   uint8_t m_inline[256];
@@ -159,7 +151,7 @@ float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byt
     return width;
   }
   width = MeasureUncached(text, byte_length, font);
-  if (uint8_t *owned = key.release()) KrGCacheStore(s_cache, owned, key.length(), hash, &width, 4);
+  KrGCacheStore(s_cache, key.bytes(), key.length(), hash, &width, 4);
   return width;
 }
 

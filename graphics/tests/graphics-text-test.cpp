@@ -12,17 +12,9 @@
 
 namespace {
 
-uint8_t *Key(const std::string &text) {
-  uint8_t *key = nullptr;
-  EXPECT_TRUE(KrMemoryNewArray(uint32_t(text.size()), key));
-  std::memcpy(key, text.data(), text.size());
-  return key;
-}
-
 void Store(KrGCache *cache, const std::string &text, uint64_t value) {
-  const uint32_t length = uint32_t(text.size());
-  KrGCacheStore(cache, Key(text), length, KrGCacheHash(reinterpret_cast<const uint8_t *>(text.data()), length), &value,
-                8);
+  const uint8_t *key = reinterpret_cast<const uint8_t *>(text.data());
+  KrGCacheStore(cache, key, uint32_t(text.size()), KrGCacheHash(key, uint32_t(text.size())), &value, 8);
 }
 
 uint64_t Fetch(KrGCache *cache, const std::string &text) {
