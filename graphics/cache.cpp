@@ -31,6 +31,11 @@ uint64_t Mix(uint64_t a, uint64_t b) {
 
 uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1; }
 
+// The slot a key's probe starts from: the hash scaled to the slot count by
+// a multiply, which the close-up after every eviction asks of each key of
+// the run it walks, where a division would cost several times more.
+uint32_t Home(uint32_t hash, uint32_t count) { return uint32_t((uint64_t(hash) * count) >> 32); }
+
 bool IsEmpty(const KrGCacheSlot &slot) {
   uint64_t value;
   std::memcpy(&value, slot.value, 8);
@@ -40,7 +45,7 @@ bool IsEmpty(const KrGCacheSlot &slot) {
 KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uint32_t length) {
   const uint32_t count = cache->slot_count;
   if (count == 0 || cache->entry_count == count) return nullptr;
-  uint32_t at = hash % count;
+  uint32_t at = Home(hash, count);
   for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
     KrGCacheSlot &slot = cache->slots[at];
     if (IsEmpty(slot)) return &slot;
@@ -87,7 +92,7 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   const uint32_t count = cache->slot_count;
   uint32_t next = Next(at, count);
   for (uint32_t steps = 1; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
-    const uint32_t home = slots[next].hash % count;
+    const uint32_t home = Home(slots[next].hash, count);
     const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
     if (stays) continue;
     slots[at] = slots[next];
@@ -205,7 +210,7 @@ void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uin
     // may still hold another key whose value was zero: that key goes, so that
     // it never reads this key's value.
     if (slot == nullptr)
-      slot = &cache->slots[hash % cache->slot_count];
+      slot = &cache->slots[Home(hash, cache->slot_count)];
     else if (slot->key == nullptr)
       cache->entry_count += 1;
     if (slot->key != nullptr) {
