@@ -187,7 +187,18 @@ char16_t KrNativeCharToUnicode(char native) {
 }
 
 void KrNativeCharsToUnicode(const char *chars, uint32_t count, char16_t *r_units) {
-  for (uint32_t i = 0; i < count; ++i) r_units[i] = KrNativeCharToUnicode(chars[i]);
+  uint32_t i = 0;
+  // Eight bytes of ASCII, most native text, widen without a lookup.
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, chars + i, 8);
+    if ((word & 0x8080808080808080u) == 0) {
+      for (uint32_t k = 0; k < 8; ++k) r_units[i + k] = static_cast<unsigned char>(chars[i + k]);
+    } else {
+      for (uint32_t k = 0; k < 8; ++k) r_units[i + k] = KrNativeCharToUnicode(chars[i + k]);
+    }
+  }
+  for (; i < count; ++i) r_units[i] = KrNativeCharToUnicode(chars[i]);
 }
 
 char16_t KrUnicodeMapFromNative(char native) {

@@ -1,33 +1,52 @@
 // The bounded key-to-value table. Slots are probed linearly from the key's
-// FNV-1a hash; when the table is over its bytes or entries, slots are evicted
-// by walking forward from a random one to the next that holds a key, which
-// costs no bookkeeping on fetches.
+// hash; when the table is over its bytes or entries, slots are evicted by
+// walking forward from a random one to the next that holds a key, which costs
+// no bookkeeping on fetches. An evicted slot is closed up by moving later keys
+// of its run back towards their home slots, so that no key is left beyond an
+// empty slot where its probe would stop.
 #include "graphics/cache.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/memory.h"
 
 namespace {
 
 constexpr uint32_t kSlotBytes = 24, kTableBytes = 32;
+constexpr uint64_t kMixers[] = {0x9E3779B97F4A7C15u, 0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu, 0x8EBC6AF09C88C6E3u};
 
-uint32_t Hash(const uint8_t *key, uint32_t length) {
-  uint32_t hash = 0x811C9DC5;
-  for (uint32_t i = 0; i < length; ++i) hash = (hash ^ key[i]) * 16777619u;
-  return hash;
+uint64_t Load(const uint8_t *bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
 }
 
+// The two halves of the full product folded together.
+uint64_t Mix(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return uint64_t(product) ^ uint64_t(product >> 64);
+}
+
+uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1; }
+
+// The slot a key's probe starts from: the hash scaled to the slot count by
+// a multiply, which the close-up after every eviction asks of each key of
+// the run it walks, where a division would cost several times more.
+uint32_t Home(uint32_t hash, uint32_t count) { return uint32_t((uint64_t(hash) * count) >> 32); }
+
 bool IsEmpty(const KrGCacheSlot &slot) {
-  static const uint8_t kZero[8] = {};
-  return std::memcmp(slot.value, kZero, 8) == 0;
+  uint64_t value;
+  std::memcpy(&value, slot.value, 8);
+  return value == 0;
 }
 
 KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uint32_t length) {
-  if (cache->slot_count == 0 || cache->entry_count == cache->slot_count) return nullptr;
-  uint32_t at = hash % cache->slot_count;
-  for (uint32_t probes = 0; probes < cache->slot_count; ++probes, at = (at + 1) % cache->slot_count) {
+  const uint32_t count = cache->slot_count;
+  if (count == 0 || cache->entry_count == count) return nullptr;
+  uint32_t at = Home(hash, count);
+  for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
     KrGCacheSlot &slot = cache->slots[at];
     if (IsEmpty(slot)) return &slot;
     if (slot.hash == hash && slot.key_length == length && std::memcmp(slot.key, key, length) == 0) return &slot;
@@ -35,23 +54,67 @@ KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uin
   return nullptr;
 }
 
-void Evict(KrGCache *cache, KrGCacheSlot &slot) {
-  if (slot.key == nullptr) return;
+// An evicted key's array kept for the key a store puts in next: at the
+// entry bound every store evicts one key and adds one, and most keys are of
+// a size.
+struct Spare {
+  uint8_t *bytes = nullptr;
+  uint32_t length = 0;
+
+  ~Spare() { KrMemoryDeleteArray(bytes); }
+  // The array for a key of the length: the spare when it is no more than
+  // the allocator's 16-byte step longer, else a new one; null when none can
+  // be made.
+  uint8_t *take(uint32_t key_length) {
+    uint8_t *taken = nullptr;
+    if (bytes != nullptr && length >= key_length && length - key_length < 16) std::swap(taken, bytes);
+    else if (!KrMemoryNewArray(key_length, taken)) taken = nullptr;
+    return taken;
+  }
+};
+
+// Empties the slot at `at`, keeping its key's array as the spare when one is
+// asked for and none is kept yet; then walks the rest of its run: a key
+// whose home slot does not lie after the gap, up to its own slot, moves into
+// the gap, which moves on to where the key was.
+void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
+  KrGCacheSlot *slots = cache->slots;
+  if (slots[at].key == nullptr) return;
   cache->entry_count -= 1;
-  cache->byte_count -= slot.key_length;
-  KrMemoryDeleteArray(slot.key);
-  slot = {};
+  cache->byte_count -= slots[at].key_length;
+  if (x_spare != nullptr && x_spare->bytes == nullptr) {
+    x_spare->bytes = slots[at].key;
+    x_spare->length = slots[at].key_length;
+  } else {
+    KrMemoryDeleteArray(slots[at].key);
+  }
+  slots[at] = {};
+  const uint32_t count = cache->slot_count;
+  uint32_t next = Next(at, count);
+  for (uint32_t steps = 1; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
+    const uint32_t home = Home(slots[next].hash, count);
+    const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
+    if (stays) continue;
+    slots[at] = slots[next];
+    slots[next] = {};
+    at = next;
+  }
 }
 
 // Walks forward from at to the next slot holding a key and evicts it; false
 // when no slot holds one.
-bool EvictFrom(KrGCache *cache, uint32_t &x_at) {
-  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, x_at = (x_at + 1) % cache->slot_count)
+bool EvictFrom(KrGCache *cache, uint32_t &x_at, Spare *x_spare) {
+  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, x_at = Next(x_at, cache->slot_count))
     if (cache->slots[x_at].key != nullptr) {
-      Evict(cache, cache->slots[x_at]);
+      Evict(cache, x_at, x_spare);
       return true;
     }
   return false;
+}
+
+void DrawNextEviction(KrGCache *cache) {
+  cache->next_eviction = cache->slot_count > 0 ? uint32_t(std::rand()) % cache->slot_count : 0;
+  if (cache->slot_count > 0) __builtin_prefetch(&cache->slots[cache->next_eviction]);
 }
 
 }  // namespace
@@ -70,6 +133,7 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
   cache->maximum_entries = maximum_entries;
   cache->maximum_bytes = maximum_bytes;
   cache->byte_count = uint32_t(table_bytes);
+  DrawNextEviction(cache);
   r_cache = cache;
   return true;
 }
@@ -92,38 +156,61 @@ void KrGCacheDestroy(KrGCache *cache) {
   KrMemoryDelete(cache);
 }
 
-const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length) {
+// Sixteen bytes a step through one wide multiply: keys are texts of a word
+// or a few with a 30-byte tail, hashed on every measuring, so a hash a byte
+// at a time would cost more than the probe.
+uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
+  uint64_t seed = kMixers[0] ^ key_length;
+  uint32_t left = key_length;
+  for (; left > 16; key += 16, left -= 16) seed = Mix(Load(key) ^ kMixers[1], Load(key + 8) ^ seed);
+  uint64_t first = 0, second = 0;
+  if (left > 8) {
+    first = Load(key);
+    second = Load(key + left - 8);
+  } else {
+    std::memcpy(&first, key, left);
+  }
+  return uint32_t(Mix(Mix(first ^ kMixers[2], second ^ seed) ^ kMixers[1], uint64_t(key_length) ^ kMixers[3]));
+}
+
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash) {
   if (cache == nullptr) return nullptr;
-  const KrGCacheSlot *slot = Find(cache, Hash(key, key_length), key, key_length);
+  // A miss is followed by a store, which at the bound frees the key that
+  // its eviction walk reaches first.
+  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0) {
+    const KrGCacheSlot &evicted = cache->slots[cache->next_eviction];
+    __builtin_prefetch(evicted.key != nullptr ? evicted.key : cache->slots[Next(cache->next_eviction, cache->slot_count)].key);
+  }
+  const KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   return slot == nullptr || IsEmpty(*slot) ? nullptr : slot->value;
 }
 
-void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const void *value, uint32_t value_length) {
-  if (cache == nullptr || cache->slot_count == 0) {
-    KrMemoryDeleteArray(key);
-    return;
-  }
+void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+                   uint32_t value_length) {
+  if (cache == nullptr || cache->slot_count == 0) return;
   if (value_length > 8) value_length = 8;
+  Spare spare;
   if (cache->byte_count >= cache->maximum_bytes) {
     uint32_t at = uint32_t(std::rand()) % cache->slot_count;
-    while (cache->byte_count >= cache->maximum_bytes && EvictFrom(cache, at)) {
+    while (cache->byte_count >= cache->maximum_bytes && EvictFrom(cache, at, nullptr)) {
     }
   }
   if (cache->entry_count >= cache->maximum_entries) {
-    uint32_t at = uint32_t(std::rand()) % cache->slot_count;
-    EvictFrom(cache, at);
+    uint32_t at = cache->next_eviction;
+    EvictFrom(cache, at, &spare);
+    DrawNextEviction(cache);
   }
-  uint32_t hash = Hash(key, key_length);
   KrGCacheSlot *slot = Find(cache, hash, key, key_length);
-  if (slot != nullptr && slot->key != nullptr && slot->hash == hash && slot->key_length == key_length &&
-      std::memcmp(slot->key, key, key_length) == 0) {
-    KrMemoryDeleteArray(key);
-  } else {
+  if (slot == nullptr || slot->key == nullptr || slot->hash != hash || slot->key_length != key_length ||
+      std::memcmp(slot->key, key, key_length) != 0) {
+    uint8_t *owned = spare.take(key_length);
+    if (owned == nullptr) return;
+    std::memcpy(owned, key, key_length);
     // With no free slot the key's own slot is taken over. A slot found empty
     // may still hold another key whose value was zero: that key goes, so that
     // it never reads this key's value.
     if (slot == nullptr)
-      slot = &cache->slots[hash % cache->slot_count];
+      slot = &cache->slots[Home(hash, cache->slot_count)];
     else if (slot->key == nullptr)
       cache->entry_count += 1;
     if (slot->key != nullptr) {
@@ -131,7 +218,7 @@ void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const voi
       KrMemoryDeleteArray(slot->key);
     }
     slot->hash = hash;
-    slot->key = key;
+    slot->key = owned;
     slot->key_length = key_length;
     cache->byte_count += key_length;
   }

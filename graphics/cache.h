@@ -1,6 +1,7 @@
 // A bounded hash table from key bytes to values of up to 8 bytes, with random
 // eviction and no recency bookkeeping: the text measuring cache. A value of
-// all zero bytes reads as an empty slot.
+// all zero bytes reads as an empty slot. Callers hash a key once
+// (KrGCacheHash) and hand the hash to the fetch and to the store after a miss.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,11 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
+  // Where the next eviction for the entry bound starts its walk, drawn one
+  // store ahead: at the bound every store evicts, and a slot and key picked
+  // at random are rarely in the processor's cache, so both are fetched
+  // ahead of their use.
+  uint32_t next_eviction;
 };
 
 // Fails unless the table itself (24 bytes a slot and 32) is below the bytes.
@@ -26,7 +32,10 @@ struct KrGCache {
                                   KrGCache *&r_cache);
 void KrGCacheDestroy(KrGCache *cache);
 void KrGCacheFlush(KrGCache *cache);
+uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length);
 // The stored value, or null.
-const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length);
-// The key, an array of KrMemoryNewArray, passes to the cache in every case.
-void KrGCacheStore(KrGCache *cache, uint8_t *key, uint32_t key_length, const void *value, uint32_t value_length);
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash);
+// The key is copied; when no memory can be had for the copy, nothing is
+// stored.
+void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+                   uint32_t value_length);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <initializer_list>
 
 #include "foundation/memory.h"
 #include "graphics/cache.h"
@@ -54,11 +53,40 @@ float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &fon
   return width;
 }
 
-template <typename T>
-uint8_t *Put(uint8_t *at, T value) {
-  std::memcpy(at, &value, sizeof value);
-  return at + sizeof value;
-}
+// The key of one measuring. Most texts are a word or a few: their key is
+// built on the stack. A key too long for the stack gets no bytes when the
+// heap has none.
+class CacheKey {
+ public:
+  explicit CacheKey(uint32_t byte_length) : m_length(byte_length + kKeyTail) {
+    if (m_length > sizeof m_inline && !KrMemoryNewArray(m_length, m_heap)) {
+      m_heap = nullptr;
+      m_bytes = nullptr;
+    } else if (m_heap != nullptr) {
+      m_bytes = m_heap;
+    }
+  }
+  ~CacheKey() { KrMemoryDeleteArray(m_heap); }
+  CacheKey(const CacheKey &) = delete;
+  CacheKey &operator=(const CacheKey &) = delete;
+
+  uint8_t *bytes() { return m_bytes; }
+  uint32_t length() const { return m_length; }
+
+ private:
+  uint8_t m_inline[256];
+  uint8_t *m_heap = nullptr;
+  uint8_t *m_bytes = m_inline;
+  uint32_t m_length;
+};
+
+struct __attribute__((packed)) KeyTail {
+  uint32_t length;
+  uint64_t handle;
+  uint16_t size;
+  float transform[4];
+};
+static_assert(sizeof(KeyTail) == kKeyTail);
 
 }  // namespace
 
@@ -103,23 +131,26 @@ void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t 
 float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byte_length, const KrGFont &font,
                                     KrGAffineTransform transform) {
   if (text == nullptr || byte_length == 0) return 0;
-  uint8_t *key;
-  if (byte_length > kLongestCachedText || s_cache == nullptr || !KrMemoryNewArray(byte_length + kKeyTail, key))
-    return MeasureUncached(text, byte_length, font);
-  std::memcpy(key, text, byte_length);
-  uint8_t *at = Put(key + byte_length, byte_length);
-  at = Put(at, uint64_t(reinterpret_cast<uintptr_t>(font.handle)));
-  at = Put(at, uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0)));
-  for (float f : {transform.a, transform.b, transform.c, transform.d}) at = Put(at, f);
-  const uint8_t *found = KrGCacheFetch(s_cache, key, byte_length + kKeyTail);
-  if (found != nullptr) {
-    KrMemoryDeleteArray(key);
-    float width;
+  if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
+  CacheKey key(byte_length);
+  if (key.bytes() == nullptr) return MeasureUncached(text, byte_length, font);
+  std::memcpy(key.bytes(), text, byte_length);
+  // The tail goes in with one copy: the hash reads the key back eight bytes
+  // at a time, and a load across several narrow stores just made waits for
+  // them to reach the cache.
+  const KeyTail tail = {byte_length, uint64_t(reinterpret_cast<uintptr_t>(font.handle)),
+                        uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) |
+                                 (font.printer ? 0x8000 : 0)),
+                        {transform.a, transform.b, transform.c, transform.d}};
+  std::memcpy(key.bytes() + byte_length, &tail, kKeyTail);
+  const uint32_t hash = KrGCacheHash(key.bytes(), key.length());
+  float width;
+  if (const uint8_t *found = KrGCacheFetch(s_cache, key.bytes(), key.length(), hash)) {
     std::memcpy(&width, found, 4);
     return width;
   }
-  float width = MeasureUncached(text, byte_length, font);
-  KrGCacheStore(s_cache, key, byte_length + kKeyTail, &width, 4);
+  width = MeasureUncached(text, byte_length, font);
+  KrGCacheStore(s_cache, key.bytes(), key.length(), hash, &width, 4);
   return width;
 }
 

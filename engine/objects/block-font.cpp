@@ -25,6 +25,15 @@ bool CreateOwnFont(KrBlock &block, KrFont *field_font, KrFont *&r_font) {
   return KrFontCreate(name, flags, size, r_font);
 }
 
+// A trailing soft break, then a trailing tab, take no width on the line:
+// the end of [first, end) without them.
+template <typename UnitAt>
+uint32_t EndWithoutBreaks(uint32_t first, uint32_t end, UnitAt unit_at) {
+  if (end > first && (unit_at(end - 1) == 0x0B || unit_at(end - 1) == 0x2028)) --end;
+  if (end > first && unit_at(end - 1) == 0x09) --end;
+  return end;
+}
+
 }  // namespace
 
 void KrBlock::open(KrFont *field_font) {
@@ -82,6 +91,12 @@ void KrBlock::closeImage() {
   m_attributes->image = nullptr;
 }
 
+KrGAffineTransform KrBlock::getMeasuringTransform() const {
+  KrField *field = m_paragraph != nullptr ? m_paragraph->getField() : nullptr;
+  KrStack *stack = field != nullptr ? field->getStack() : nullptr;
+  return stack != nullptr ? stack->getDeviceTransform() : KrGAffineTransformMakeIdentity();
+}
+
 float KrBlock::measure(int32_t start, int32_t count) {
   if (m_attributes != nullptr && m_attributes->image != nullptr) return m_attributes->image->getRectangle().width;
   __KrString *text = getText();
@@ -90,17 +105,15 @@ float KrBlock::measure(int32_t start, int32_t count) {
   uint32_t first = uint32_t(std::max(start, 0));
   uint32_t end = std::min(first + uint32_t(count), length);
   if (end <= first) return 0;
-  auto last_is = [&](char16_t a, char16_t b) {
-    const char16_t unit = KrStringGetCharAtIndex(text, end - 1);
-    return end > first && (unit == a || unit == b);
-  };
-  if (last_is(0x0B, 0x2028)) --end;
-  if (end > first && last_is(0x09, 0x09)) --end;
-  KrField *field = m_paragraph != nullptr ? m_paragraph->getField() : nullptr;
-  KrStack *stack = field != nullptr ? field->getStack() : nullptr;
-  const KrGAffineTransform transform =
-      stack != nullptr ? stack->getDeviceTransform() : KrGAffineTransformMakeIdentity();
-  return KrFontMeasureTextRange(m_font, text, KrRange{first, end - first}, transform);
+  end = EndWithoutBreaks(first, end, [&](uint32_t index) { return KrStringGetCharAtIndex(text, index); });
+  return KrFontMeasureTextRange(m_font, text, KrRange{first, end - first}, getMeasuringTransform());
+}
+
+float KrBlock::measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                           float *x_run) const {
+  if (m_attributes != nullptr && m_attributes->image != nullptr) return m_attributes->image->getRectangle().width;
+  count = EndWithoutBreaks(0, count, [&](uint32_t index) { return units[index]; });
+  return KrFontMeasureUnits(m_font, units, count, transform, x_run);
 }
 
 float KrBlock::getWidth(bool for_printer) {

@@ -10,6 +10,7 @@
 #include "engine/runtime/stream-status.h"
 #include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
+#include "graphics/geometry.h"
 
 class KrDrawingContext;
 class KrParagraph;
@@ -194,6 +195,14 @@ class KrBlock : public KrListNode {
   // units from start (a trailing soft break, then a trailing tab, left out),
   // and of the whole run, cached except when measured for a printer.
   float measure(int32_t start, int32_t count);
+  // The same for units of the block's text the caller has read already,
+  // through the transform it took from getMeasuringTransform, adding each
+  // chunk's width to the run's width when one is given (KrFontMeasureUnits).
+  float measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                     float *x_run = nullptr) const;
+  KrGAffineTransform getMeasuringTransform() const;
+  // The run's width, measured by a caller from its chunks.
+  void setWidth(float width) { m_width = width; }
   float getWidth(bool for_printer);
   void clearWidth() { m_width = 0; }
   float getAscent() const;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kChunkUnits = 64;
+constexpr uint32_t kChunkUnits = 64, kInlineUnits = 512;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -66,14 +66,15 @@ uint32_t CutBackward(const char16_t *units, uint32_t count) {
 }
 
 // The range's units, copied out once for every chunk to read; a range of
-// a chunk or less, as layout measures piece by piece, stays off the heap.
+// a few hundred units, as layout measures a block at a time, stays off the
+// heap.
 class RangeUnits {
  public:
   RangeUnits(__KrString *string, KrRange range) {
     const uint32_t length = string != nullptr ? KrStringGetLength(string) : 0;
     if (range.offset >= length) return;
     m_count = std::min(range.length, length - range.offset);
-    if (m_count > kChunkUnits) {
+    if (m_count > kInlineUnits) {
       m_heap.resize(m_count);
       m_units = m_heap.data();
     }
@@ -85,7 +86,7 @@ class RangeUnits {
   uint32_t count() const { return m_count; }
 
  private:
-  char16_t m_inline[kChunkUnits];
+  char16_t m_inline[kInlineUnits];
   std::u16string m_heap;
   char16_t *m_units = m_inline;
   uint32_t m_count = 0;
@@ -122,16 +123,24 @@ void KrFontForEachTextChunk(KrFont *font, __KrString *string, KrRange range, KrF
                [&](const char16_t *chunk, uint32_t length) { return callback(font, chunk, length, data); });
 }
 
-float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform) {
-  if (KrFontGetPlatformFont(font) == nullptr || range.length == 0) return 0;
+float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                         float *x_run) {
+  if (KrFontGetPlatformFont(font) == nullptr || count == 0) return 0;
   const KrGFont descriptor = KrFontPlatformDescriptor(font);
-  RangeUnits units(string, range);
   float width = 0;
-  ForEachChunk(units.get(), units.count(), false, [&](const char16_t *chunk, uint32_t length) {
-    width += MeasureUnits(descriptor, chunk, length, transform);
+  ForEachChunk(units, count, false, [&](const char16_t *chunk, uint32_t length) {
+    const float chunk_width = MeasureUnits(descriptor, chunk, length, transform);
+    width += chunk_width;
+    if (x_run != nullptr) *x_run += chunk_width;
     return true;
   });
   return width;
+}
+
+float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform) {
+  if (KrFontGetPlatformFont(font) == nullptr || range.length == 0) return 0;
+  RangeUnits units(string, range);
+  return KrFontMeasureUnits(font, units.get(), units.count(), transform);
 }
 
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform) {

@@ -124,6 +124,12 @@ bool KrFontIsForPrinting(KrFont *font);
 // Widths through the transform, summed over the chunks; 0 for no font, no
 // platform font or an empty range. The Int forms round down.
 float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform);
+// The same for units the caller has read already. Each chunk's width is
+// also added to the run's width when one is given: a caller measuring a run
+// piece by piece, where the pieces end where the run's own chunks do, gets
+// the width the run measures to, added up in the same order.
+float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                         float *x_run = nullptr);
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform);
 int32_t KrFontMeasureTextRangeInt(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform);
 int32_t KrFontMeasureText(KrFont *font, __KrString *string, KrGAffineTransform transform);

@@ -16,7 +16,7 @@ bool BreaksAnywhere(uint32_t codepoint) { return codepoint > 0x0E00 && KrUnicode
 
 }  // namespace
 
-bool KrTextCanBreakBetween(uint32_t before, uint32_t after) {
+bool KrTextCanBreakBetweenUnicode(uint32_t before, uint32_t after) {
   before &= 0xFFFF;
   after &= 0xFFFF;
   if (KrUnicodeIsWhitespace(before)) {

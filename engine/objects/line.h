@@ -180,5 +180,12 @@ class KrSegment : public KrListNode {
 
 // Whether a line may break between the two code points (each cut to its low
 // 16 bits): before a run of white space, between the characters of scripts
-// written without spaces, and nowhere a punctuation mark forbids.
-bool KrTextCanBreakBetween(uint32_t before, uint32_t after);
+// written without spaces, and nowhere a punctuation mark forbids. Layout asks
+// this between every two characters, so a pair of ASCII characters, where a
+// break lies only before white space, is answered without a call.
+bool KrTextCanBreakBetweenUnicode(uint32_t before, uint32_t after);
+inline bool KrTextCanBreakBetween(uint32_t before, uint32_t after) {
+  if (before >= 0x80 || after >= 0x80) return KrTextCanBreakBetweenUnicode(before, after);
+  auto white = [](uint32_t codepoint) { return codepoint == ' ' || (codepoint >= '\t' && codepoint <= '\r'); };
+  return !white(before) && white(after);
+}

@@ -2,6 +2,7 @@
 // of its blocks, and fitting it into the width left on the line, which is
 // where lines break.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/objects/block.h"
@@ -37,6 +38,39 @@ bool CodepointAfter(KrBlock &block, uint32_t &r_codepoint) {
   return true;
 }
 
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// The units of a block read once for the scan for break opportunities and
+// the measuring of its pieces, with the unit after the block that a
+// surrogate pair at its end may close with. One buffer serves every block.
+class BlockUnits {
+ public:
+  explicit BlockUnits(KrBlock &block) : m_start(block.getStart()) {
+    static thread_local std::u16string buffer;
+    const int32_t end = std::min(block.getEnd() + 1, block.getParagraph()->getLength());
+    m_count = uint32_t(std::max(end - m_start, 0));
+    buffer.resize(m_count);
+    KrStringGetChars(block.getParagraph()->getText(), {uint32_t(m_start), m_count}, buffer.data());
+    m_units = buffer.data();
+  }
+  const char16_t *at(int32_t index) const { return m_units + (index - m_start); }
+  // As the paragraph's codepointAt and nextCodepoint, for an index in the block.
+  uint32_t codepointAt(int32_t index) const {
+    const uint32_t i = uint32_t(index - m_start), unit = m_units[i];
+    if (IsHighSurrogate(char16_t(unit)) && i + 1 < m_count) {
+      const uint32_t low = m_units[i + 1];
+      if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((unit & 0x3FF) << 10) + (low & 0x3FF);
+    }
+    return unit;
+  }
+  int32_t nextCodepoint(int32_t index) const { return index + (IsHighSurrogate(*at(index)) ? 2 : 1); }
+
+ private:
+  int32_t m_start;
+  uint32_t m_count;
+  const char16_t *m_units;
+};
+
 // Cuts the block into pieces that end at break opportunities and takes
 // them while they fit; the first piece is taken whatever its width, so a
 // word wider than the line overflows it.
@@ -55,6 +89,13 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
     return result;
   }
   const int32_t end = block.getEnd();
+  const BlockUnits units(block);
+  const KrGAffineTransform transform = block.getMeasuringTransform();
+  // The block's own width, from the chunks of its pieces: a piece ending
+  // before a space ends where the block's chunk does (chunks run from one
+  // space to the next), and then the pieces' chunks are the block's.
+  float run = 0;
+  bool run_is_block = true;
   float sum = 0;
   int32_t at = block.getStart();
   if (after_tab && available >= 0) {
@@ -65,22 +106,23 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
   while (at < end) {
     int32_t piece_end = at;
     bool at_break = false;
-    uint32_t previous = paragraph.codepointAt(piece_end);
+    uint32_t previous = units.codepointAt(piece_end);
     for (;;) {
-      piece_end = std::min(paragraph.nextCodepoint(piece_end), end);
+      piece_end = std::min(units.nextCodepoint(piece_end), end);
       uint32_t next;
       if (piece_end == end) {
         at_break = !CodepointAfter(block, next) || KrTextCanBreakBetween(previous, next);
         break;
       }
-      next = paragraph.codepointAt(piece_end);
+      next = units.codepointAt(piece_end);
       if (KrTextCanBreakBetween(previous, next)) {
         at_break = true;
         break;
       }
       previous = next;
     }
-    const float total = sum + block.measure(at, piece_end - at);
+    const float total = sum + block.measureUnits(units.at(at), uint32_t(piece_end - at), transform, &run);
+    if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
     if (result.fitted && total > available) break;
     sum = total;
     at = piece_end;
@@ -91,8 +133,9 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
     }
     if (sum >= available) break;
   }
-  while (result.index < end && IsWhite(paragraph.codepointAt(result.index)))
-    result.index = std::min(paragraph.nextCodepoint(result.index), end);
+  while (result.index < end && IsWhite(units.codepointAt(result.index)))
+    result.index = std::min(units.nextCodepoint(result.index), end);
+  if (result.reached_end && run_is_block) block.setWidth(run);
   return result;
 }
 

@@ -41,6 +41,26 @@ TEST(NativeCodePage, EveryByteWidensAsIcuSays) {
   }
 }
 
+TEST(NativeCodePage, RunsWidenAsIcuSays) {
+  // Runs of ASCII widen eight bytes at a time: every byte, at every place
+  // in and after such a run, against ICU over the whole text.
+  IcuConverter icu;
+  std::string text;
+  for (int byte = 0; byte < 256; ++byte) text += std::string(size_t(byte % 11), 'a') + char(byte);
+  for (size_t from : {0, 1, 5, 8}) {
+    const std::string part = text.substr(from);
+    Units expected(part.size() + 1), units(part.size());
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(icu.converter, reinterpret_cast<UChar *>(expected.data()),
+                                         int32_t(expected.size()), part.data(), int32_t(part.size()), &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    ASSERT_EQ(size_t(length), part.size());
+    expected.resize(part.size());
+    KrNativeCharsToUnicode(part.data(), uint32_t(part.size()), units.data());
+    EXPECT_EQ(units, expected) << "from " << from;
+  }
+}
+
 TEST(NativeCodePage, EveryUnitNarrowsAsIcuSays) {
   IcuConverter icu;
   for (uint32_t code = 0; code < 0x10000; ++code) {

@@ -12,19 +12,14 @@
 
 namespace {
 
-uint8_t *Key(const std::string &text) {
-  uint8_t *key = nullptr;
-  EXPECT_TRUE(KrMemoryNewArray(uint32_t(text.size()), key));
-  std::memcpy(key, text.data(), text.size());
-  return key;
-}
-
 void Store(KrGCache *cache, const std::string &text, uint64_t value) {
-  KrGCacheStore(cache, Key(text), uint32_t(text.size()), &value, 8);
+  const uint8_t *key = reinterpret_cast<const uint8_t *>(text.data());
+  KrGCacheStore(cache, key, uint32_t(text.size()), KrGCacheHash(key, uint32_t(text.size())), &value, 8);
 }
 
 uint64_t Fetch(KrGCache *cache, const std::string &text) {
-  const uint8_t *found = KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(text.data()), uint32_t(text.size()));
+  const uint8_t *key = reinterpret_cast<const uint8_t *>(text.data());
+  const uint8_t *found = KrGCacheFetch(cache, key, uint32_t(text.size()), KrGCacheHash(key, uint32_t(text.size())));
   uint64_t value = 0;
   if (found != nullptr) std::memcpy(&value, found, 8);
   return value;
@@ -72,6 +67,27 @@ TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
   Store(cache, "three", 2);
   EXPECT_EQ(cache->entry_count, 1u);
   EXPECT_EQ(cache->byte_count, 24u + 32 + 5);
+  KrGCacheDestroy(cache);
+}
+
+TEST(GraphicsCacheTest, EvictionStrandsNoKeyBehindTheSlotItEmpties) {
+  // Half full, so keys share runs of probed slots; every key the cache still
+  // counts must be found, whichever of its neighbours went.
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(16, 8, 100000, cache));
+  std::vector<std::string> keys;
+  for (int i = 0; i < 400; ++i) {
+    keys.push_back("word " + std::to_string(i));
+    Store(cache, keys.back(), uint64_t(i) + 1);
+    uint32_t found = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const uint64_t value = Fetch(cache, keys[k]);
+      if (value == 0) continue;
+      EXPECT_EQ(value, k + 1) << keys[k];
+      found += 1;
+    }
+    ASSERT_EQ(found, cache->entry_count) << "after storing " << keys.back();
+  }
   KrGCacheDestroy(cache);
 }
 

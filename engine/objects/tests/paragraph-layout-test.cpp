@@ -111,6 +111,63 @@ TEST_F(StandInLayoutTest, RightToLeftRunsTakeIcusVisualOrder) {
   }
 }
 
+// Advances as the stand-in's, less a kerning between every two units that
+// are not spaces: a text's width is then not the sum of its parts' widths.
+bool MeasureKerned(const char16_t *text, uint32_t count, const KrGFont &font, float &r_width) {
+  Measure(text, count, font, r_width);
+  for (uint32_t i = 1; i < count; ++i)
+    if (text[i - 1] != u' ' && text[i] != u' ') r_width -= 0.37f;
+  return true;
+}
+const KrGTextPlatform kKernedPlatform = {nullptr, nullptr, nullptr, MeasureKerned, nullptr, nullptr, nullptr, nullptr};
+
+class KernedLayoutTest : public StandInLayoutTest {
+ protected:
+  void SetUp() override {
+    StandInLayoutTest::SetUp();
+    KrGTextSetPlatform(&kKernedPlatform);
+  }
+};
+
+// Fitting keeps the widths of the blocks it measured piece by piece, and
+// the lines are as wide as their blocks: each width must be the one the
+// block measures to on its own, to the last bit.
+TEST_F(KernedLayoutTest, LinesAreAsWideAsTheirBlocksMeasure) {
+  const char *const kTexts[] = {
+      "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu",
+      "one   two    three  four     five six   seven",
+      "antidisestablishmentarianismantidisestablishmentarianismantidisestablishmentarianism and more words",
+      "ab\vcd ef gh\vij kl",
+      "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97 ab cd",
+      "word|s that run|across blocks| and  spaces |at block edges",
+      "a\xcc\x80" "bc d\xcc\x80" "e f",
+  };
+  for (const char *text : kTexts) {
+    for (int32_t width : {40, 90, 160, 2000}) {
+      KrParagraph *paragraph = make(text);
+      for (KrBlock *block = paragraph->getBlocks();; block = block->next()) {
+        if (block->getStart() % 2 == 1) setBig(block);
+        if (block == paragraph->getLastBlock()) break;
+      }
+      settings.content_width = width;
+      paragraph->layout(settings, true, false);
+      KrLine *line = paragraph->getLines();
+      do {
+        float measured = 0;
+        for (KrBlock *block = line->getFirstBlock();; block = block->next()) {
+          block->clearWidth();
+          measured += block->getWidth(false);
+          if (block == line->getLastBlock()) break;
+        }
+        int32_t start, length;
+        line->getRange(start, length);
+        EXPECT_EQ(line->getWidthFloat(), measured) << text << " at " << width << ", line at " << start;
+        line = line->next();
+      } while (line != paragraph->getLines());
+    }
+  }
+}
+
 #define KR_LAYOUT_TEST(name) TEST_F(StandInLayoutTest, name)
 #include "engine/objects/tests/paragraph-layout-cases.inc"
 
