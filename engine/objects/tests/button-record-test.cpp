@@ -50,17 +50,6 @@ class ButtonRecordTest : public KrSavedStackTest {
     EXPECT_EQ(KrControlRecordSave(button, stream, part, false, version), kKrIOStatusSuccess);
     return KrTestTakeBytes(stream);
   }
-  // The base record of a plain button with the flags, as a file of the
-  // version holds it.
-  static std::string baseOf(uint32_t flags, uint32_t version) {
-    KrButton plain;
-    plain.setFlag(false, ~0u);
-    plain.setFlag(true, flags);
-    plain.setRectangle({10, 10, 40, 30});
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
   static KrIOStatus loadRecord(KrButton &button, const std::string &bytes, uint32_t version) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
     const KrIOStatus status = button.load(stream, version);
@@ -198,7 +187,7 @@ TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.what);
     KrButton button;
-    const std::string bytes = baseOf(c.flags | 0x800, c.version) + c.after_base;
+    const std::string bytes = KrTestBaseRecord<KrButton>(c.flags | 0x800, c.version) + c.after_base;
     ASSERT_EQ(loadRecord(button, bytes, c.version), kKrIOStatusSuccess);
     EXPECT_EQ(get(&button, "icon"), c.icon);
     EXPECT_EQ(get(&button, "hilitedIcon"), c.hilited_icon);
@@ -220,7 +209,7 @@ TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
 TEST_F(ButtonRecordTest, TheAcceleratorKeyIsReadAsAMacintoshCharacter) {
   const std::string tail = KrTestCounted("") + Bytes({0x01, 0x00}) + KrTestCounted("") + KrTestBE16(0x8E) + Bytes({0x00, 0x00});
   KrButton button;
-  ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins, 5500) + tail, 5500),
+  ASSERT_EQ(loadRecord(button, KrTestBaseRecord<KrButton>(kKrButtonFlagDefaultMargins, 5500) + tail, 5500),
             kKrIOStatusSuccess);
   char expected = char(0x8E);
   KrCharsetMacToNative(&expected, 1);
@@ -248,9 +237,8 @@ TEST_F(ButtonRecordTest, OldMenuButtonsBecomeMenuStyle) {
   // A menu name, autoArm, mode pulldown.
   const std::string tail = KrTestCounted("Edit") + Bytes({0x01, 0x06}) + KrTestCounted("") + KrTestBE16(0) + Bytes({0x00, 0x00});
   KrButton button;
-  ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins | kKrButtonFlagAutoArm, 2000) + KrTestBE32(0) + tail,
-                       2000),
-            kKrIOStatusSuccess);
+  const std::string base = KrTestBaseRecord<KrButton>(kKrButtonFlagDefaultMargins | kKrButtonFlagAutoArm, 2000);
+  ASSERT_EQ(loadRecord(button, base + KrTestBE32(0) + tail, 2000), kKrIOStatusSuccess);
   EXPECT_EQ(get(&button, "style"), "menu");
   EXPECT_EQ(get(&button, "menuName"), "Edit");
   EXPECT_EQ(get(&button, "autoArm"), "false") << "autoArm is dropped unless the mode is cascade";

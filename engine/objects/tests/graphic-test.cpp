@@ -75,17 +75,6 @@ class GraphicTest : public KrStackFileIoTest {
     KrStreamClose(stream);
     return status;
   }
-  // The base record of a graphic with the flags, as a file of the version
-  // holds it.
-  static std::string baseOf(uint32_t flags, uint32_t version) {
-    KrGraphic plain;
-    plain.setFlag(false, ~0u);
-    plain.setFlag(true, flags);
-    plain.setRectangle({10, 10, 40, 30});
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
 
   KrExecContext context{nullptr, nullptr, nullptr};
 };
@@ -383,7 +372,8 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
   {
     SCOPED_TRACE("1300: dashes follow the points without the flag, and the arrow size is 3");
     KrGraphic read;
-    ASSERT_EQ(loadRecord(read, baseOf(kLine, 1300) + line + KrTestBE16(2) + "\x04\x02", 1300), kKrIOStatusSuccess);
+    ASSERT_EQ(loadRecord(read, KrTestBaseRecord<KrGraphic>(kLine, 1300) + line + KrTestBE16(2) + "\x04\x02", 1300),
+              kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "dashes"), "4,2");
     EXPECT_EQ(get(&read, "arrowSize"), "3");
     EXPECT_EQ(get(&read, "points"), "1,2\n30,40");
@@ -391,7 +381,7 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
   {
     SCOPED_TRACE("1400: no dashes without the flag, the arrow size still 3");
     KrGraphic read;
-    ASSERT_EQ(loadRecord(read, baseOf(kLine, 1400) + line, 1400), kKrIOStatusSuccess);
+    ASSERT_EQ(loadRecord(read, KrTestBaseRecord<KrGraphic>(kLine, 1400) + line, 1400), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "dashes"), "");
     EXPECT_EQ(get(&read, "arrowSize"), "3");
   }
@@ -399,8 +389,8 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
     SCOPED_TRACE("2400: the arrow size as stored, no antialiasing, zero dashes dropped");
     KrGraphic read;
     const uint32_t flags = kLine | kKrGraphicFlagAntialiased | kKrGraphicFlagHasDashes;
-    ASSERT_EQ(loadRecord(read, baseOf(flags, 2400) + line + KrTestBE16(2) + std::string(2, '\0'), 2400),
-              kKrIOStatusSuccess);
+    const std::string base = KrTestBaseRecord<KrGraphic>(flags, 2400);
+    ASSERT_EQ(loadRecord(read, base + line + KrTestBE16(2) + std::string(2, '\0'), 2400), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "arrowSize"), "9");
     EXPECT_EQ(get(&read, "antialiased"), "false");
     EXPECT_EQ(get(&read, "dashes"), "");

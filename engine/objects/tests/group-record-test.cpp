@@ -128,11 +128,8 @@ TEST_F(GroupRecordTest, ClippingToTheRectangleTravelsInTheExtendedBlock) {
 
 TEST_F(GroupRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   // Before 7000 the label is counted native text.
-  KrGroup base;
-  base.setFlag(true, kKrGroupFlagHasLabel);
-  KrStream *stream = KrMemoryStreamCreate();
-  ASSERT_EQ(base.KrControl::save(stream, 0, false, 5500), kKrIOStatusSuccess);
-  const std::string labelled = KrTestTakeBytes(stream) + KrTestCounted("Old") + KrTestBE16(0) /* no property sets */;
+  const std::string labelled = KrTestBaseRecord<KrGroup>(kKrGroupFlagHasLabel, 5500) + KrTestCounted("Old") +
+                               KrTestBE16(0) /* no property sets */;
   KrGroup read;
   ASSERT_EQ(load(read, labelled + std::string(1, '\x06'), 5500), kKrIOStatusSuccess);
   EXPECT_EQ(KrTestText(read.getLabel()), "Old");

@@ -1,5 +1,6 @@
 // Bytes of records for the record tests: big-endian numbers, counted native
-// text as records before 7000 hold it, and what a memory stream was given.
+// text as records before 7000 hold it, what a memory stream was given, and
+// the base record of a plain control.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/objects/control.h"
 #include "engine/runtime/stream.h"
 
 inline std::string KrTestBE16(uint32_t value) { return {char(value >> 8), char(value)}; }
@@ -25,4 +27,17 @@ inline std::string KrTestTakeBytes(KrStream *stream) {
   std::string bytes(static_cast<const char *>(buffer), size_t(length));
   std::free(buffer);
   return bytes;
+}
+
+// The base record of a plain control of the class with just the flags, as
+// a file of the version holds it.
+template <class Control>
+std::string KrTestBaseRecord(uint32_t flags, uint32_t version, KrRectangle rectangle = {10, 10, 40, 30}) {
+  Control plain;
+  plain.setFlag(false, ~0u);
+  plain.setFlag(true, flags);
+  plain.setRectangle(rectangle);
+  KrStream *stream = KrMemoryStreamCreate();
+  EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
+  return KrTestTakeBytes(stream);
 }

@@ -44,16 +44,6 @@ class ScrollbarRecordTest : public KrSavedStackTest {
     EXPECT_EQ(bar->save(stream, 0, false, version), kKrIOStatusSuccess);
     return KrTestTakeBytes(stream);
   }
-  // The base record of a bar with the flags and rectangle.
-  static std::string baseOf(uint32_t flags, KrRectangle rectangle, uint32_t version) {
-    KrScrollbar plain;
-    plain.setFlag(false, ~0u);
-    plain.setFlag(true, flags);
-    plain.setRectangle(rectangle);
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
   static KrIOStatus loadRecord(KrScrollbar &bar, const std::string &bytes, uint32_t version) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
     const KrIOStatus status = bar.load(stream, version);
@@ -127,7 +117,7 @@ TEST_F(ScrollbarRecordTest, TheValuesAreStoredScaledToSixteenBits) {
   set(bar, kKrPropertyEndvalue, "10");
   set(bar, kKrPropertyThumbsize, "0");
   set(bar, kKrPropertyThumbpos, "0");
-  const std::string base = baseOf(bar->getFlags(), bar->getRectangle(), kKrFileVersionNewest);
+  const std::string base = KrTestBaseRecord<KrScrollbar>(bar->getFlags(), kKrFileVersionNewest, bar->getRectangle());
   const std::string record = recordOf(bar, kKrFileVersionNewest);
   ASSERT_GE(record.size(), base.size() + 8);
   EXPECT_EQ(record.substr(base.size(), 2), KrTestBE16(32767)) << "the middle of -10..10";
@@ -171,7 +161,7 @@ TEST_F(ScrollbarRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.what);
     KrScrollbar bar;
-    const std::string bytes = baseOf(c.flags, c.stored, c.version) + c.after_base;
+    const std::string bytes = KrTestBaseRecord<KrScrollbar>(c.flags, c.version, c.stored) + c.after_base;
     ASSERT_EQ(loadRecord(bar, bytes, c.version), kKrIOStatusSuccess);
     EXPECT_NEAR(bar.getThumbPosition(), c.position, 0.01);
     EXPECT_NEAR(bar.getThumbSize(), c.thumb, 0.01);
