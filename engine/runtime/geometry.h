@@ -29,6 +29,12 @@ struct KrPoint {
   int16_t y;
 };
 
+// A move by dx across and dy down.
+struct KrOffset {
+  int16_t dx;
+  int16_t dy;
+};
+
 // Separates the independent runs of a point list.
 constexpr KrPoint kKrBreakPoint = {-32768, -32768};
 inline bool KrPointIsBreak(KrPoint point) { return point.x == kKrBreakPoint.x && point.y == kKrBreakPoint.y; }
