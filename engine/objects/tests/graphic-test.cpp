@@ -389,6 +389,20 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
   }
 }
 
+// A group saving its children moves their points by its scroll; the breaks
+// between the pieces stay as they are.
+TEST_F(GraphicTest, ThePointsAreStoredMovedByTheSaveOffsetButTheBreaksAreNot) {
+  KrGraphic graphic;
+  set(&graphic, "style", "polygon");
+  set(&graphic, "points", "10,10\n30,20\n\n20,40");
+  KrSaveOffset = {10, -3};
+  const std::string record = KrTestRecordOf(&graphic, kKrFileVersionNewest);
+  KrSaveOffset = {0, 0};
+  KrGraphic read;
+  ASSERT_EQ(KrTestLoadRecord(&read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
+  EXPECT_EQ(Text(read.getPointList()), "20,7 40,17 | 30,37");
+}
+
 TEST_F(GraphicTest, ARecordCutShortIsRefused) {
   KrGraphic graphic;
   set(&graphic, "style", "polygon");
