@@ -10,17 +10,9 @@
 #include <cstring>
 
 #include "engine/win32/stack-paint-win32.h"
+#include "engine/win32/tests/stack-window-picture.h"
 
 namespace {
-
-// The stack the test window shows.
-KrStack *s_shown = nullptr;
-
-LRESULT CALLBACK PaintWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_PAINT || s_shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  KrWin32PaintStackWindow(window, s_shown);
-  return 0;
-}
 
 // A 0x00RRGGBB word of a COLORREF.
 uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
@@ -135,20 +127,10 @@ TEST_F(StackPaintTest, ASurfaceMadeWhileAnotherIsInUseHasItsOwnPixels) {
 }
 
 TEST_F(StackPaintTest, AStackWindowPaintsItsStackWhenAsked) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = PaintWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestPaintWindow";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestPaintWindow", L"stack", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  s_shown = stack;
   useTileCache();
   stack->buildTileCacheScene();
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
+  HWND window = KrTestShowStackWindow(stack, L"KrTestPaintWindow", kWidth, kHeight);
+  ASSERT_NE(window, nullptr);
   HDC dc = GetDC(window);
   EXPECT_EQ(firstWrong({0, 0, kWidth, kHeight}, 0, [&](int32_t x, int32_t y) { return Rgb(GetPixel(dc, x, y)); }),
             "");
@@ -157,7 +139,7 @@ TEST_F(StackPaintTest, AStackWindowPaintsItsStackWhenAsked) {
   EXPECT_FALSE(GetUpdateRect(window, &left, FALSE));
   ReleaseDC(window, dc);
   DestroyWindow(window);
-  s_shown = nullptr;
+  KrTestShownStack = nullptr;
 }
 
 }  // namespace
