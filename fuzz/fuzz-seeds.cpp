@@ -658,7 +658,7 @@ void GraphicRecordSeeds() {
     graphic->setId(1003);
     graphic->setStyle(form.style);
     graphic->setRectangle({0, 0, 80, 60});
-    graphic->setPointList({{10, 10}, {50, 10}, kKrPointBreak, {30, 40}});
+    graphic->setPointList({{10, 10}, {50, 10}, kKrBreakPoint, {30, 40}});
     graphic->setMarkerPointList({{-2, -2}, {2, 2}});
     graphic->setDashList({3, 1});
     KrAutoValue<__KrString> label;

@@ -69,10 +69,8 @@ KrIOStatus LoadBody(KrObject *object, KrStream *stream, uint32_t version) {
 // The children are stored at their unscrolled places, so that a group read
 // back unscrolled shows them where they belong.
 KrIOStatus SaveChildren(KrGroup *group, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
-  const int16_t saved_x = KrObjectSaveOffsetX;
-  const int16_t saved_y = KrObjectSaveOffsetY;
-  KrObjectSaveOffsetX = int16_t(saved_x + group->getHScroll());
-  KrObjectSaveOffsetY = int16_t(saved_y + group->getVScroll());
+  const KrOffset saved = KrSaveOffset;
+  KrSaveOffset = {int16_t(saved.dx + group->getHScroll()), int16_t(saved.dy + group->getVScroll())};
   KrIOStatus status = kKrIOStatusSuccess;
   for (KrControl *scrollbar : {group->getVScrollbar(), group->getHScrollbar()}) {
     if (scrollbar != nullptr && status == kKrIOStatusSuccess)
@@ -84,8 +82,7 @@ KrIOStatus SaveChildren(KrGroup *group, KrStream *stream, uint32_t part, bool fo
       child = static_cast<KrControl *>(child->nextNode());
     } while (status == kKrIOStatusSuccess && child != group->getControls());
   }
-  KrObjectSaveOffsetX = saved_x;
-  KrObjectSaveOffsetY = saved_y;
+  KrSaveOffset = saved;
   if (status != kKrIOStatusSuccess) return status;
   return KrIOWriteUInt8(kGroupEndTag, stream);
 }

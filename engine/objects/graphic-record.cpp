@@ -29,13 +29,13 @@ enum : uint32_t {
   kPartMargins = 8,
 };
 
-KrIOStatus WritePoints(const std::vector<KrPoint> &points, int16_t dx, int16_t dy, KrStream *stream) {
+KrIOStatus WritePoints(const std::vector<KrPoint> &points, KrOffset offset, KrStream *stream) {
   KR_TRY(KrIOWriteUInt16(uint16_t(points.size()), stream));
   for (KrPoint p : points) {
     // Break points are kept as they are, never moved.
     const bool brk = KrPointIsBreak(p);
-    KR_TRY(KrIOWriteInt16(brk ? p.x : int16_t(p.x + dx), stream));
-    KR_TRY(KrIOWriteInt16(brk ? p.y : int16_t(p.y + dy), stream));
+    KR_TRY(KrIOWriteInt16(brk ? p.x : int16_t(p.x + offset.dx), stream));
+    KR_TRY(KrIOWriteInt16(brk ? p.y : int16_t(p.y + offset.dy), stream));
   }
   return kKrIOStatusSuccess;
 }
@@ -89,11 +89,11 @@ KrIOStatus KrGraphic::save(KrStream *stream, uint32_t part, bool force_extended,
   if (style == kKrGraphicStylePolygon) {
     KR_TRY(KrIOWriteUInt16(m_marker_line_size, stream));
     // Marker points are relative to each point: no save offset.
-    KR_TRY(WritePoints(m_marker_points, 0, 0, stream));
+    KR_TRY(WritePoints(m_marker_points, {0, 0}, stream));
   }
   if (HoldsPoints(style)) {
     KR_TRY(KrIOWriteUInt16(m_arrow_size, stream));
-    KR_TRY(WritePoints(m_points, KrObjectSaveOffsetX, KrObjectSaveOffsetY, stream));
+    KR_TRY(WritePoints(m_points, KrSaveOffset, stream));
   }
   if (style == kKrGraphicStyleOval) {
     KR_TRY(KrIOWriteUInt16(m_start_angle, stream));

@@ -334,7 +334,7 @@ bool KrGraphic::closePieces(std::vector<KrPoint> &x_points) {
     start = end + 1;
   }
   if (!changed) return true;
-  if (trailing_break) closed.push_back(kKrPointBreak);
+  if (trailing_break) closed.push_back(kKrBreakPoint);
   if (closed.size() > kKrGraphicMaxPoints) return false;
   x_points = std::move(closed);
   m_scale_origin.clear();

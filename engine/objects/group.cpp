@@ -521,8 +521,8 @@ KrIOStatus KrGroup::save(KrStream *stream, uint32_t part, bool force_extended, u
   }
   if (getFlag(kKrGroupFlagMarginsDiffer)) KR_TRY(saveMargins(stream));
   if (getFlag(kKrGroupFlagBoundingRectLocked)) {
-    KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.x + KrObjectSaveOffsetX + m_h_scroll), stream));
-    KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.y + KrObjectSaveOffsetY + m_v_scroll), stream));
+    KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.x + KrSaveOffset.dx + m_h_scroll), stream));
+    KR_TRY(KrIOWriteInt16(int16_t(m_bounding_rect.y + KrSaveOffset.dy + m_v_scroll), stream));
     KR_TRY(KrIOWriteUInt16(m_bounding_rect.width, stream));
     KR_TRY(KrIOWriteUInt16(m_bounding_rect.height, stream));
   }

@@ -42,8 +42,7 @@ KrIOStatus WriteHeader(KrStream *stream, uint32_t version) {
 }
 
 KrIOStatus WriteSection(KrStream *stream, KrObject *object, uint32_t part, bool legacy) {
-  KrObjectSaveOffsetX = 0;
-  KrObjectSaveOffsetY = 0;
+  KrSaveOffset = {0, 0};
   const bool three = legacy && object->computeMinimumFileVersion() <= kKrFileVersionUnicode;
   KR_TRY(WriteHeader(stream, three ? kKrFileVersionExtended : kKrFileVersionNewest));
   const uint64_t placeholder = KrStreamGetPosition(stream);

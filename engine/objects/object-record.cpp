@@ -19,8 +19,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 
-int16_t KrObjectSaveOffsetX = 0;
-int16_t KrObjectSaveOffsetY = 0;
+KrOffset KrSaveOffset = {0, 0};
 uint16_t KrObjectLoadedFontIndex = 0;
 
 namespace {
@@ -222,8 +221,8 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   KR_TRY(KrIOWriteUInt16(extra, stream));
   for (uint16_t i = 0; i < (extra & kExtraPatternCount); ++i) KR_TRY(KrIOWriteUInt32(m_patterns[i].image_id, stream));
 
-  KR_TRY(KrIOWriteInt16(static_cast<int16_t>(m_rectangle.x + KrObjectSaveOffsetX), stream));
-  KR_TRY(KrIOWriteInt16(static_cast<int16_t>(m_rectangle.y + KrObjectSaveOffsetY), stream));
+  KR_TRY(KrIOWriteInt16(static_cast<int16_t>(m_rectangle.x + KrSaveOffset.dx), stream));
+  KR_TRY(KrIOWriteInt16(static_cast<int16_t>(m_rectangle.y + KrSaveOffset.dy), stream));
   KR_TRY(KrIOWriteUInt16(m_rectangle.width, stream));
   KR_TRY(KrIOWriteUInt16(m_rectangle.height, stream));
 

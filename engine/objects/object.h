@@ -262,11 +262,10 @@ struct KrPropertyTarget {
 extern const KrEnumTypeInfo kKrThemeTypeInfo;
 extern const KrEnumTypeInfo kKrThemeClassTypeInfo;
 
-// Added to the left and top of every rectangle an object record writes. The
-// file and pickle writers start it at 0; a group adds its scroll around its
-// children, so that they are stored unscrolled.
-extern int16_t KrObjectSaveOffsetX;
-extern int16_t KrObjectSaveOffsetY;
+// Added to every rectangle and point an object record writes. The file and
+// pickle writers start it at 0; a group adds its scroll around its children,
+// so that they are stored unscrolled.
+extern KrOffset KrSaveOffset;
 // The font table index the last stack record's object record carried: the
 // stack record resolves it once it has read its font table.
 extern uint16_t KrObjectLoadedFontIndex;

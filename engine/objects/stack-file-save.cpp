@@ -53,8 +53,7 @@ KrIOStatus KrStackFileWrite(KrStream *stream, uint32_t version, KrStackFileRecor
     return kKrIOStatusError;
   }
   KrStackFileSetResult(nullptr);
-  KrObjectSaveOffsetX = 0;
-  KrObjectSaveOffsetY = 0;
+  KrSaveOffset = {0, 0};
   if (write_records(context, stream, version) != kKrIOStatusSuccess ||
       KrIOWriteUInt8(0, stream) != kKrIOStatusSuccess) {
     if (ResultIsEmpty()) KrStackFileSetResult("Error writing stack (disk full?)");

@@ -67,14 +67,14 @@ bool KrPointListParse(KrPoint *&x_points, uint32_t &x_count, __KrString *text) {
       ++cursor;
       --left;
     }
-    KrPoint point = kKrPointBreak;
+    KrPoint point = kKrBreakPoint;
     if (x_ok && y_ok)
       point = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
     else
       answer = false;
     bool ok = Append(x_points, x_count, point);
     if (ok && cursor - chars >= 2 && cursor[-1] == '\n' && cursor[-2] == '\n') {
-      ok = Append(x_points, x_count, kKrPointBreak);
+      ok = Append(x_points, x_count, kKrBreakPoint);
       answer = false;
     }
     if (!ok) {

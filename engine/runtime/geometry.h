@@ -29,9 +29,15 @@ struct KrPoint {
   int16_t y;
 };
 
+// A move by dx across and dy down.
+struct KrOffset {
+  int16_t dx;
+  int16_t dy;
+};
+
 // Separates the independent runs of a point list.
-constexpr KrPoint kKrPointBreak = {-32768, -32768};
-inline bool KrPointIsBreak(KrPoint point) { return point.x == kKrPointBreak.x && point.y == kKrPointBreak.y; }
+constexpr KrPoint kKrBreakPoint = {-32768, -32768};
+inline bool KrPointIsBreak(KrPoint point) { return point.x == kKrBreakPoint.x && point.y == kKrBreakPoint.y; }
 
 // Rectangles. Results are computed in 32 bits and stored back into 16.
 uint16_t KrRectSet(KrRectangle &r_rect, int16_t x, int16_t y, uint16_t width, uint16_t height);  // the height

@@ -102,7 +102,7 @@ bool KrStringSplitToInt32s(__KrString *text, char delimiter, uint32_t &r_count, 
 
 bool KrStringSplitToPoints(__KrString *text, char delimiter, uint32_t &r_count, KrExecPoint *&r_points) {
   return Split(text, delimiter, r_count, r_points, [](__KrString *text, KrRange range, KrExecPoint &r_point) {
-    r_point = kKrPointBreak;
+    r_point = kKrBreakPoint;
     return ParseItem(text, range, [&](__KrString *item) { return KrStringToPoint(item, r_point.x, r_point.y); });
   });
 }

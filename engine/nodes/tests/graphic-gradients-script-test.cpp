@@ -18,11 +18,6 @@ class GraphicGradientsScriptTest : public KrStackNodesTest {
     graphic->setRectangle({0, 0, 80, 40});
   }
 
-  // What "note" logged of the expression, or "error" and the numbers of
-  // the errors the run reported.
-  std::string value(const std::string &expression) { return run("note " + expression); }
-  std::string run(const std::string &lines) { return noted(lines); }
-
   KrGraphic *graphic = nullptr;
 };
 

@@ -19,9 +19,6 @@ class GraphicPropertiesScriptTest : public KrStackNodesTest {
     graphic->setRectangle({10, 10, 100, 60});
   }
 
-  std::string value(const std::string &expression) { return run("note " + expression); }
-  std::string run(const std::string &lines) { return noted(lines); }
-
   KrGraphic *graphic = nullptr;
 };
 

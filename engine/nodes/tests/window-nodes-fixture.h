@@ -71,19 +71,6 @@ class KrStackNodesTest : public KrNavigationTest {
       if (queued.message == "errorDialog") return queued.first.substr(0, queued.first.find('\n'));
     return "";
   }
-  // Runs the lines and gives what their last "note" logged, or "error" and
-  // the numbers of every error the run reported.
-  std::string noted(const std::string &lines) {
-    s_log.clear();
-    if (runIn(lines) == kKrExecStatusNormal) return s_log.empty() ? "" : s_log.back();
-    std::string codes = "error";
-    for (const QueueScreen::Queued &queued : screen.queued) {
-      if (queued.message != "errorDialog") continue;
-      std::istringstream lines_of(queued.first);
-      for (std::string line; std::getline(lines_of, line);) codes += " " + line.substr(0, line.find(','));
-    }
-    return codes;
-  }
 
   KrStatementFactory factory;
   KrStack *work = nullptr;

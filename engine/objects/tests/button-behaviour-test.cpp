@@ -4,12 +4,8 @@
 // from the keyboard with its flash, the default ring and per-card hilites.
 #include "engine/objects/button-behaviour.h"
 #include "engine/objects/stack-list.h"
-#include "engine/objects/tests/card-fixture.h"
+#include "engine/objects/tests/control-behaviour-fixture.h"
 #include "engine/objects/tests/window-stack.h"
-#include "engine/runtime/engine-globals.h"
-#include "engine/runtime/event-queue.h"
-#include "engine/runtime/interface.h"
-#include "engine/runtime/key-codes.h"
 
 namespace {
 
@@ -26,33 +22,20 @@ class WaitingScreen : public KrTestWindowScreen {
   bool hilited_while_waiting = false;
 };
 
-constexpr const char *kNotingScript =
-    "on mouseDown b\n  note \"mouseDown\" && b\nend mouseDown\n"
-    "on mouseUp b\n  note \"mouseUp\" && b\nend mouseUp\n"
-    "on mouseRelease b\n  note \"mouseRelease\" && b\nend mouseRelease\n"
-    "on focusIn\n  note \"focusIn\"\nend focusIn\n"
-    "on focusOut\n  note \"focusOut\"\nend focusOut\n";
-
-class ButtonBehaviourTest : public KrCardTest {
+class ButtonBehaviourTest : public KrControlBehaviourTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
+    KrControlBehaviourTest::SetUp();
     KrTheScreen = &waiting;
-    home = makeStack("Home");
-    home->setRectangle({0, 0, 300, 200});
-    page = makeCard(home);
-    page->setRectangle({0, 0, 300, 200});
+    makeHome({0, 0, 300, 200});
   }
   void TearDown() override {
     home->close();
     page->close();
-    KrLookAndFeel = kKrLookAndFeelMotif;
     KrCurrentTool = kKrToolBrowse;
-    KrModifierState = 0;
-    KrButtonState = 0;
     KrButtonPressState = 0;
     KrTheScreen = &screen;
-    KrCardTest::TearDown();
+    KrControlBehaviourTest::TearDown();
   }
 
   KrButton *place(const char *button_name, KrRectangle rectangle, uint8_t style = kKrButtonStyleStandard) {
@@ -62,33 +45,12 @@ class ButtonBehaviourTest : public KrCardTest {
     made->setFlag(true, kKrButtonFlagsDefault);
     made->setFlag(false, kKrButtonFlagStyle);
     made->setFlag(true, style);
-    setScript(made, kNotingScript);
+    setScript(made, KrNotingHandlers({}, {"mouseDown", "mouseUp", "mouseRelease", "focusIn", "focusOut"}).c_str());
     page->appendControl(made);
     return made;
   }
-  // The pointer moved to the point of the card, as the window reports it.
-  void moveTo(int16_t x, int16_t y) {
-    KrMouseX = x;
-    KrMouseY = y;
-    page->mouseMove(x, y);
-  }
-  void press(int16_t x, int16_t y) {
-    moveTo(x, y);
-    KrButtonState = 1;
-    page->mouseDown(1);
-  }
-  void release() {
-    KrButtonState = 0;
-    page->mouseUp(1, false);
-  }
-  bool key(uint32_t code, const char *text = "") {
-    KrAutoValue<__KrString> typed(KrTestString(text));
-    return page->keyDown(typed.get(), code);
-  }
 
   WaitingScreen waiting;
-  KrTestStack *home;
-  KrCard *page;
 };
 
 TEST_F(ButtonBehaviourTest, APushButtonClickedInsideHilitesWhilePressedAndSendsDownThenUp) {

@@ -38,35 +38,6 @@ class ButtonRecordTest : public KrSavedStackTest {
     KrAutoValue<__KrString> value(KrTestString(text));
     EXPECT_TRUE(object->setStringProp(context, 0, entry->id, false, value.get())) << word;
   }
-  // The button's own record (no tag, no custom sets, no hilites).
-  static std::string recordOf(KrButton *button, uint32_t version) {
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(button->save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  // The whole control record, tag, custom sets and hilites.
-  static std::string controlRecordOf(KrButton *button, uint32_t part, uint32_t version) {
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(KrControlRecordSave(button, stream, part, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  // The base record of a plain button with the flags, as a file of the
-  // version holds it.
-  static std::string baseOf(uint32_t flags, uint32_t version) {
-    KrButton plain;
-    plain.setFlag(false, ~0u);
-    plain.setFlag(true, flags);
-    plain.setRectangle({10, 10, 40, 30});
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  static KrIOStatus loadRecord(KrButton &button, const std::string &bytes, uint32_t version) {
-    KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
-    const KrIOStatus status = button.load(stream, version);
-    KrStreamClose(stream);
-    return status;
-  }
 
   KrExecContext context{nullptr, nullptr, nullptr};
 };
@@ -126,31 +97,31 @@ TEST_F(ButtonRecordTest, ButtonsReadBackFromAStackFile) {
 
 TEST_F(ButtonRecordTest, MarginsAreWrittenOnlyWhenOneDiffers) {
   KrButton *button = addButton("Go");
-  const std::string plain = recordOf(button, kKrFileVersionNewest);
+  const std::string plain = KrTestRecordOf(button, kKrFileVersionNewest);
   KrControlMargins margins = {1, 4, 4, 4, 6};
   button->setMarginsProp(context, margins);
-  const std::string with_margins = recordOf(button, kKrFileVersionNewest);
+  const std::string with_margins = KrTestRecordOf(button, kKrFileVersionNewest);
   EXPECT_EQ(with_margins.size(), plain.size() + 8) << "all four margins appear";
   margins.bottom = 4;
   button->setMarginsProp(context, margins);
-  EXPECT_EQ(recordOf(button, kKrFileVersionNewest), plain);
+  EXPECT_EQ(KrTestRecordOf(button, kKrFileVersionNewest), plain);
 }
 
 TEST_F(ButtonRecordTest, ASingleCardsPartCarriesOnlyThatCardsHilite) {
   KrButton *button = addButton("Go");
   button->setHiliteForCardId(card->getId(), true);
-  const std::string shared = controlRecordOf(button, card->getId(), kKrFileVersionNewest);
+  const std::string shared = KrTestControlRecordOf(button, card->getId(), kKrFileVersionNewest);
   EXPECT_EQ(shared.find(Bytes({0x09}) + KrTestBE32(0)), std::string::npos) << "shared hilites write no entries";
-  const std::string whole = controlRecordOf(button, 0, kKrFileVersionNewest);
+  const std::string whole = KrTestControlRecordOf(button, 0, kKrFileVersionNewest);
   EXPECT_EQ(whole.substr(whole.size() - 6), Bytes({0x09}) + KrTestBE32(0) + Bytes({0x01}));
 
   button->setFlag(false, kKrButtonFlagSharedHilite);
   button->setHiliteForCardId(card->getId(), true);
   button->setHiliteForCardId(card->getId() + 100, false);
-  const std::string part = controlRecordOf(button, card->getId(), kKrFileVersionNewest);
+  const std::string part = KrTestControlRecordOf(button, card->getId(), kKrFileVersionNewest);
   EXPECT_EQ(part.substr(part.size() - 6), Bytes({0x09}) + KrTestBE32(0) + Bytes({0x01}))
       << "the card's entry under card id 0";
-  const std::string all = controlRecordOf(button, 0, kKrFileVersionNewest);
+  const std::string all = KrTestControlRecordOf(button, 0, kKrFileVersionNewest);
   EXPECT_EQ(all.size(), part.size() + 2 * 6) << "every entry, the one kept while shared too";
 
   // Read back through the control record, a following tag left unread.
@@ -198,8 +169,8 @@ TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.what);
     KrButton button;
-    const std::string bytes = baseOf(c.flags | 0x800, c.version) + c.after_base;
-    ASSERT_EQ(loadRecord(button, bytes, c.version), kKrIOStatusSuccess);
+    const std::string bytes = KrTestBaseRecord<KrButton>(c.flags | 0x800, c.version) + c.after_base;
+    ASSERT_EQ(KrTestLoadRecord(&button, bytes, c.version), kKrIOStatusSuccess);
     EXPECT_EQ(get(&button, "icon"), c.icon);
     EXPECT_EQ(get(&button, "hilitedIcon"), c.hilited_icon);
     EXPECT_EQ(get(&button, "label"), c.label);
@@ -220,7 +191,7 @@ TEST_F(ButtonRecordTest, OlderRecordsReadAsTheirFilesMeant) {
 TEST_F(ButtonRecordTest, TheAcceleratorKeyIsReadAsAMacintoshCharacter) {
   const std::string tail = KrTestCounted("") + Bytes({0x01, 0x00}) + KrTestCounted("") + KrTestBE16(0x8E) + Bytes({0x00, 0x00});
   KrButton button;
-  ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins, 5500) + tail, 5500),
+  ASSERT_EQ(KrTestLoadRecord(&button, KrTestBaseRecord<KrButton>(kKrButtonFlagDefaultMargins, 5500) + tail, 5500),
             kKrIOStatusSuccess);
   char expected = char(0x8E);
   KrCharsetMacToNative(&expected, 1);
@@ -237,9 +208,9 @@ TEST_F(ButtonRecordTest, AnAcceleratorKeySurvivesASaveAndALoad) {
     KrButton button;
     const char key[2] = {native, 0};
     set(&button, "acceleratorKey", key);
-    const std::string record = recordOf(&button, kKrFileVersionNewest);
+    const std::string record = KrTestRecordOf(&button, kKrFileVersionNewest);
     KrButton back;
-    ASSERT_EQ(loadRecord(back, record, kKrFileVersionNewest), kKrIOStatusSuccess);
+    ASSERT_EQ(KrTestLoadRecord(&back, record, kKrFileVersionNewest), kKrIOStatusSuccess);
     EXPECT_EQ(get(&back, "acceleratorKey"), get(&button, "acceleratorKey")) << "Macintosh character " << mac;
   }
 }
@@ -248,9 +219,8 @@ TEST_F(ButtonRecordTest, OldMenuButtonsBecomeMenuStyle) {
   // A menu name, autoArm, mode pulldown.
   const std::string tail = KrTestCounted("Edit") + Bytes({0x01, 0x06}) + KrTestCounted("") + KrTestBE16(0) + Bytes({0x00, 0x00});
   KrButton button;
-  ASSERT_EQ(loadRecord(button, baseOf(kKrButtonFlagDefaultMargins | kKrButtonFlagAutoArm, 2000) + KrTestBE32(0) + tail,
-                       2000),
-            kKrIOStatusSuccess);
+  const std::string base = KrTestBaseRecord<KrButton>(kKrButtonFlagDefaultMargins | kKrButtonFlagAutoArm, 2000);
+  ASSERT_EQ(KrTestLoadRecord(&button, base + KrTestBE32(0) + tail, 2000), kKrIOStatusSuccess);
   EXPECT_EQ(get(&button, "style"), "menu");
   EXPECT_EQ(get(&button, "menuName"), "Edit");
   EXPECT_EQ(get(&button, "autoArm"), "false") << "autoArm is dropped unless the mode is cascade";
@@ -268,13 +238,10 @@ TEST_F(ButtonRecordTest, ARecordCutShortIsRefused) {
   set(button, "menuLines", "3");
   set(button, "acceleratorText", "F5");
   for (uint32_t version : {2400u, uint32_t(kKrFileVersionNewest)}) {
-    const std::string whole = recordOf(button, version);
-    for (size_t length = 0; length < whole.size(); ++length) {
-      KrButton read;
-      EXPECT_NE(loadRecord(read, whole.substr(0, length), version), kKrIOStatusSuccess) << version << " " << length;
-    }
+    const std::string whole = KrTestRecordOf(button, version);
+    KrTestExpectEveryCutRefused<KrButton>(whole, version);
     KrButton read;
-    EXPECT_EQ(loadRecord(read, whole, version), kKrIOStatusSuccess);
+    EXPECT_EQ(KrTestLoadRecord(&read, whole, version), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "label"), "Start");
   }
 }

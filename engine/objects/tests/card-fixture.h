@@ -1,7 +1,8 @@
 // Stacks, cards, groups and controls built in code for the card and group
 // tests: controls that are hit inside their rectangle and note the pointer
-// and keys they get, a stack that can be put into background editing, and
-// a picture of a card's layers ("A G[x y] B").
+// and keys they get, scripts that note the messages they are sent, a stack
+// that can be put into background editing, and a picture of a card's layers
+// ("A G[x y] B").
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +49,25 @@ class KrTestStack : public KrProbe<KrStack> {
   using KrProbe<KrStack>::KrProbe;
   void editBackground(KrGroup *group) { m_edited_background = group; }
 };
+
+// A handler that notes the message with its first parameter, and passes it
+// on when asked.
+inline std::string KrNotingHandler(const std::string &name, bool pass) {
+  std::string script = "on " + name + " p\n  if p is empty then\n    note \"" + name + "\"\n  else\n    note \"" +
+                       name + "\" && p\n  end if\n";
+  if (pass) script += "  pass " + name + "\n";
+  return script + "end " + name + "\n";
+}
+
+// A handler for each message that notes it with its first parameter and
+// passes it on, and one for each taken message that notes it and stops.
+inline std::string KrNotingHandlers(std::initializer_list<const char *> passed,
+                                    std::initializer_list<const char *> taken = {}) {
+  std::string script;
+  for (const char *message : passed) script += KrNotingHandler(message, true);
+  for (const char *message : taken) script += KrNotingHandler(message, false);
+  return script;
+}
 
 class KrCardTest : public KrScriptedTreeTest {
  protected:

@@ -14,6 +14,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/key-codes.h"
+#include "engine/runtime/tests/rectangle-text.h"
 
 // A button that notes a resize turning round past an edge.
 class KrEditButton : public KrProbe<KrButton> {
@@ -112,9 +113,7 @@ class KrEditTest : public KrCardTest {
     return text;
   }
   static std::string rect(KrControl *control) {
-    const KrRectangle r = control->getRectangle();
-    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-           std::to_string(r.height);
+    return KrTestRectText(control->getRectangle());
   }
 
   KrTestWindowScreen edit_screen;

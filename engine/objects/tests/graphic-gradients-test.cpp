@@ -51,17 +51,6 @@ class GraphicGradientsTest : public KrStackFileIoTest {
     EXPECT_TRUE(context.convertToString(value.get(), text.out()));
     return KrTestText(text.get());
   }
-  static std::string recordOf(KrGraphic &graphic) {
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(graphic.save(stream, 0, false, kKrFileVersionNewest), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  static KrIOStatus loadRecord(KrGraphic &graphic, const std::string &bytes) {
-    KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
-    const KrIOStatus status = graphic.load(stream, kKrFileVersionNewest);
-    KrStreamClose(stream);
-    return status;
-  }
 
   KrExecContext context{nullptr, nullptr, nullptr};
 };
@@ -142,20 +131,17 @@ TEST_F(GraphicGradientsTest, TheExtensionBlockKeepsBothGradientsBetweenItsOtherP
   setKey(graphic, false, "type", "conical");
   setKey(graphic, true, "mirror", "true");
   setKey(graphic, true, "via", "-5,500");
-  const std::string whole = recordOf(graphic);
+  const std::string whole = KrTestRecordOf(&graphic, kKrFileVersionNewest);
 
   KrGraphic read;
-  ASSERT_EQ(loadRecord(read, whole), kKrIOStatusSuccess);
+  ASSERT_EQ(KrTestLoadRecord(&read, whole, kKrFileVersionNewest), kKrIOStatusSuccess);
   for (bool stroke : {false, true})
     for (const char *key : {"type", "ramp", "from", "to", "via", "quality", "mirror", "repeat", "wrap"})
       EXPECT_EQ(getKey(read, stroke, key), getKey(graphic, stroke, key)) << stroke << " " << key;
   EXPECT_EQ(get(&read, "miterLimit"), "4");
   EXPECT_EQ(get(&read, "margins"), "6");
 
-  for (size_t length = 0; length < whole.size(); ++length) {
-    KrGraphic cut;
-    EXPECT_NE(loadRecord(cut, whole.substr(0, length)), kKrIOStatusSuccess) << length;
-  }
+  KrTestExpectEveryCutRefused<KrGraphic>(whole, kKrFileVersionNewest);
 }
 
 }  // namespace

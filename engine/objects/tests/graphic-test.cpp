@@ -16,14 +16,11 @@
 #include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "engine/script/keyword-table.h"
 
 namespace {
 
-std::string Text(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
-}
 std::string Text(const std::vector<KrPoint> &points) {
   std::string text;
   for (KrPoint p : points) {
@@ -48,22 +45,6 @@ class GraphicTest : public KrStackFileIoTest {
     KrAutoValue<__KrString> value(KrTestString(text.c_str()));
     EXPECT_TRUE(object->setStringProp(context, 0, entry->id, false, value.get())) << word << " " << text;
   }
-  static std::string recordOf(KrGraphic &graphic, uint32_t version, bool extended = false) {
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(graphic.save(stream, 0, extended, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  static std::string controlRecordOf(KrGraphic &graphic, uint32_t version) {
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(KrControlRecordSave(&graphic, stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  static KrIOStatus loadRecord(KrGraphic &graphic, const std::string &bytes, uint32_t version) {
-    KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
-    const KrIOStatus status = graphic.load(stream, version);
-    KrStreamClose(stream);
-    return status;
-  }
   static KrIOStatus loadControlRecord(KrGraphic &graphic, const std::string &bytes, uint32_t version) {
     KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
     const KrIOStatus status = KrControlRecordLoad(&graphic, stream, version);
@@ -74,17 +55,6 @@ class GraphicTest : public KrStackFileIoTest {
     }
     KrStreamClose(stream);
     return status;
-  }
-  // The base record of a graphic with the flags, as a file of the version
-  // holds it.
-  static std::string baseOf(uint32_t flags, uint32_t version) {
-    KrGraphic plain;
-    plain.setFlag(false, ~0u);
-    plain.setFlag(true, flags);
-    plain.setRectangle({10, 10, 40, 30});
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -136,9 +106,9 @@ TEST_F(GraphicTest, ThePointsRectangleTakesTheStrokeCapsJoinsArrowsAndMarkers) {
     KrGraphic graphic;
     for (const auto &[word, value] : c.settings) set(&graphic, word, value);
     set(&graphic, "points", points);
-    EXPECT_EQ(Text(graphic.getRectangle()), c.rect);
+    EXPECT_EQ(KrTestRectText(graphic.getRectangle()), c.rect);
     // The inverse gives the points' box back.
-    EXPECT_EQ(Text(graphic.getPointsRect(graphic.getRectangle())), "20,20,40,30");
+    EXPECT_EQ(KrTestRectText(graphic.getPointsRect(graphic.getRectangle())), "20,20,40,30");
   }
 }
 
@@ -147,10 +117,10 @@ TEST_F(GraphicTest, APolygonWithoutMarkersIsAtLeastEightSquare) {
   set(&graphic, "style", "polygon");
   set(&graphic, "lineSize", "0");
   set(&graphic, "points", "10,10\n12,11");
-  EXPECT_EQ(Text(graphic.getRectangle()), "7,7,8,8");
+  EXPECT_EQ(KrTestRectText(graphic.getRectangle()), "7,7,8,8");
   set(&graphic, "dontResize", "true");
   set(&graphic, "points", "0,0\n100,100");
-  EXPECT_EQ(Text(graphic.getRectangle()), "7,7,8,8");
+  EXPECT_EQ(KrTestRectText(graphic.getRectangle()), "7,7,8,8");
 }
 
 TEST_F(GraphicTest, ResizingScalesFromTheScaleOrigin) {
@@ -366,13 +336,13 @@ TEST_F(GraphicTest, RecordsOfEveryStyleReadBack) {
              {"startArrow", "true"}, {"showName", "true"}, {"miterLimit", "2.5"}, {"margins", "6"}})
       set(&graphic, word, value);
     set(&graphic, "startAngle", "33");
-    const std::string bytes = controlRecordOf(graphic, c.version);
+    const std::string bytes = KrTestControlRecordOf(&graphic, 0, c.version);
     KrGraphic read;
     ASSERT_EQ(loadControlRecord(read, bytes.substr(1) + "\x06", c.version), kKrIOStatusSuccess);
     EXPECT_EQ(uint8_t(bytes[0]), 18);
     for (const char *word : kRecordWords) EXPECT_EQ(get(&read, word), get(&graphic, word)) << word;
     for (const char *word : c.own) EXPECT_EQ(get(&read, word), get(&graphic, word)) << word;
-    EXPECT_EQ(Text(read.getRectangle()), Text(graphic.getRectangle()));
+    EXPECT_EQ(KrTestRectText(read.getRectangle()), KrTestRectText(graphic.getRectangle()));
   }
 }
 
@@ -383,7 +353,8 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
   {
     SCOPED_TRACE("1300: dashes follow the points without the flag, and the arrow size is 3");
     KrGraphic read;
-    ASSERT_EQ(loadRecord(read, baseOf(kLine, 1300) + line + KrTestBE16(2) + "\x04\x02", 1300), kKrIOStatusSuccess);
+    const std::string base = KrTestBaseRecord<KrGraphic>(kLine, 1300);
+    ASSERT_EQ(KrTestLoadRecord(&read, base + line + KrTestBE16(2) + "\x04\x02", 1300), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "dashes"), "4,2");
     EXPECT_EQ(get(&read, "arrowSize"), "3");
     EXPECT_EQ(get(&read, "points"), "1,2\n30,40");
@@ -391,7 +362,7 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
   {
     SCOPED_TRACE("1400: no dashes without the flag, the arrow size still 3");
     KrGraphic read;
-    ASSERT_EQ(loadRecord(read, baseOf(kLine, 1400) + line, 1400), kKrIOStatusSuccess);
+    ASSERT_EQ(KrTestLoadRecord(&read, KrTestBaseRecord<KrGraphic>(kLine, 1400) + line, 1400), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "dashes"), "");
     EXPECT_EQ(get(&read, "arrowSize"), "3");
   }
@@ -399,8 +370,8 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
     SCOPED_TRACE("2400: the arrow size as stored, no antialiasing, zero dashes dropped");
     KrGraphic read;
     const uint32_t flags = kLine | kKrGraphicFlagAntialiased | kKrGraphicFlagHasDashes;
-    ASSERT_EQ(loadRecord(read, baseOf(flags, 2400) + line + KrTestBE16(2) + std::string(2, '\0'), 2400),
-              kKrIOStatusSuccess);
+    const std::string base = KrTestBaseRecord<KrGraphic>(flags, 2400);
+    ASSERT_EQ(KrTestLoadRecord(&read, base + line + KrTestBE16(2) + std::string(2, '\0'), 2400), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "arrowSize"), "9");
     EXPECT_EQ(get(&read, "antialiased"), "false");
     EXPECT_EQ(get(&read, "dashes"), "");
@@ -412,10 +383,24 @@ TEST_F(GraphicTest, OlderRecordsReadAsTheirFilesMeant) {
     set(&graphic, "style", "line");
     set(&graphic, "points", "1,2\n30,40");
     KrGraphic read;
-    ASSERT_EQ(loadRecord(read, recordOf(graphic, 2400), 2400), kKrIOStatusSuccess);
+    ASSERT_EQ(KrTestLoadRecord(&read, KrTestRecordOf(&graphic, 2400), 2400), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "antialiased"), "false");
     EXPECT_EQ(get(&graphic, "antialiased"), "true") << "the writer keeps its own bit";
   }
+}
+
+// A group saving its children moves their points by its scroll; the breaks
+// between the pieces stay as they are.
+TEST_F(GraphicTest, ThePointsAreStoredMovedByTheSaveOffsetButTheBreaksAreNot) {
+  KrGraphic graphic;
+  set(&graphic, "style", "polygon");
+  set(&graphic, "points", "10,10\n30,20\n\n20,40");
+  KrSaveOffset = {10, -3};
+  const std::string record = KrTestRecordOf(&graphic, kKrFileVersionNewest);
+  KrSaveOffset = {0, 0};
+  KrGraphic read;
+  ASSERT_EQ(KrTestLoadRecord(&read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
+  EXPECT_EQ(Text(read.getPointList()), "20,7 40,17 | 30,37");
 }
 
 TEST_F(GraphicTest, ARecordCutShortIsRefused) {
@@ -427,13 +412,10 @@ TEST_F(GraphicTest, ARecordCutShortIsRefused) {
   set(&graphic, "label", "Tower");
   set(&graphic, "miterLimit", "3");
   for (uint32_t version : {2400u, 5500u, uint32_t(kKrFileVersionNewest)}) {
-    const std::string whole = recordOf(graphic, version);
-    for (size_t length = 0; length < whole.size(); ++length) {
-      KrGraphic read;
-      EXPECT_NE(loadRecord(read, whole.substr(0, length), version), kKrIOStatusSuccess) << version << " " << length;
-    }
+    const std::string whole = KrTestRecordOf(&graphic, version);
+    KrTestExpectEveryCutRefused<KrGraphic>(whole, version);
     KrGraphic read;
-    EXPECT_EQ(loadRecord(read, whole, version), kKrIOStatusSuccess);
+    EXPECT_EQ(KrTestLoadRecord(&read, whole, version), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, "label"), "Tower");
   }
 }

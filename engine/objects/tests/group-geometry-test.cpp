@@ -7,13 +7,9 @@
 
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/tests/rectangle-text.h"
 
 namespace {
-
-std::string Text(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
-}
 
 class GroupGeometryTest : public KrCardTest {
  protected:
@@ -105,8 +101,8 @@ TEST_F(GroupGeometryTest, TheRectangleFollowsTheVisibleChildrenThroughNestedGrou
     TearDown();
     SetUp();
     c.change(*this);
-    EXPECT_EQ(Text(inner->getRectangle()), c.inner_rect);
-    EXPECT_EQ(Text(outer->getRectangle()), c.outer_rect);
+    EXPECT_EQ(KrTestRectText(inner->getRectangle()), c.inner_rect);
+    EXPECT_EQ(KrTestRectText(outer->getRectangle()), c.outer_rect);
   }
 }
 
@@ -114,7 +110,7 @@ TEST_F(GroupGeometryTest, ScrollingMovesTheChildrenWithinTheContent) {
   KrTestButton *tall;
   KrGroup *group = pane(tall);
   // The content: the child and the margins, 308 high, of which 100 show.
-  ASSERT_EQ(Text(group->getBoundingRect()), "-4,-4,108,308");
+  ASSERT_EQ(KrTestRectText(group->getBoundingRect()), "-4,-4,108,308");
   struct Case {
     const char *what;
     uint32_t flags;
@@ -160,7 +156,7 @@ TEST_F(GroupGeometryTest, ANewRectangleMovesTheChildrenOrKeepsThemWhereTheyAre) 
   KrGroup *group = pane(tall);
   group->setFlag(true, kKrGroupFlagVScrollbar);
   group->setRectangle({30, 20, 100, 100});
-  EXPECT_EQ(Text(tall->getRectangle()), "34,24,100,300") << "the whole group moved";
+  EXPECT_EQ(KrTestRectText(tall->getRectangle()), "34,24,100,300") << "the whole group moved";
   group->vScroll(50, false);
   ASSERT_EQ(tall->getRectangle().y, -26);
   // Only the top-left corner moves: the children stay on the screen and
@@ -176,9 +172,9 @@ TEST_F(GroupGeometryTest, ANewRectangleMovesTheChildrenOrKeepsThemWhereTheyAre) 
 TEST_F(GroupGeometryTest, TheContentRectangleLeavesOutTheBorderAndTheScrollbars) {
   KrTestButton *tall;
   KrGroup *group = pane(tall);
-  EXPECT_EQ(Text(group->getContentRect()), "-4,-4,100,100");
+  EXPECT_EQ(KrTestRectText(group->getContentRect()), "-4,-4,100,100");
   group->setFlag(true, kKrGroupFlagHScrollbar | kKrGroupFlagVScrollbar | kKrObjectFlagShowBorder);
-  EXPECT_EQ(Text(group->getContentRect()), "-2,-2,76,76");
+  EXPECT_EQ(KrTestRectText(group->getContentRect()), "-2,-2,76,76");
 }
 
 TEST_F(GroupGeometryTest, AnEmptyGroupMeetsEverythingInItsRectangleButUnderTheBrowseTool) {

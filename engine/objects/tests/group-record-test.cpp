@@ -13,6 +13,7 @@
 #include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
 #include "engine/runtime/stream.h"
+#include "engine/runtime/tests/rectangle-text.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ class KrRecordGroup : public KrGroup {
   void placeAt(KrRectangle rectangle) { m_rectangle = rectangle; }
 };
 
-std::string Text(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
-}
-
 // The children bottom first as "type name rect", a nested group's in
 // brackets.
 std::string Describe(KrGroup *group) {
@@ -43,7 +39,7 @@ std::string Describe(KrGroup *group) {
   do {
     if (!text.empty()) text += " ";
     text += std::string(child->getTypeName()) + " " + KrTestText(KrNameGetString(child->getName())) + " " +
-            Text(child->getRectangle());
+            KrTestRectText(child->getRectangle());
     if (KrGroup *nested = KrAsGroup(child)) text += " [" + Describe(nested) + "]";
     child = static_cast<KrControl *>(child->nextNode());
   } while (child != group->getControls());
@@ -128,11 +124,8 @@ TEST_F(GroupRecordTest, ClippingToTheRectangleTravelsInTheExtendedBlock) {
 
 TEST_F(GroupRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   // Before 7000 the label is counted native text.
-  KrGroup base;
-  base.setFlag(true, kKrGroupFlagHasLabel);
-  KrStream *stream = KrMemoryStreamCreate();
-  ASSERT_EQ(base.KrControl::save(stream, 0, false, 5500), kKrIOStatusSuccess);
-  const std::string labelled = KrTestTakeBytes(stream) + KrTestCounted("Old") + KrTestBE16(0) /* no property sets */;
+  const std::string labelled = KrTestBaseRecord<KrGroup>(kKrGroupFlagHasLabel, 5500) + KrTestCounted("Old") +
+                               KrTestBE16(0) /* no property sets */;
   KrGroup read;
   ASSERT_EQ(load(read, labelled + std::string(1, '\x06'), 5500), kKrIOStatusSuccess);
   EXPECT_EQ(KrTestText(read.getLabel()), "Old");
@@ -148,7 +141,7 @@ TEST_F(GroupRecordTest, OlderRecordsReadAsTheirFilesMeant) {
     first.placeAt(fitted ? KrRectangle{4, 4, 32, 32} : KrRectangle{0, 0, 100, 100});
     KrRecordGroup old;
     ASSERT_EQ(load(old, recordOf(&first, 1000), 1000), kKrIOStatusSuccess);
-    EXPECT_EQ(Text(old.getBoundingRect()), "4,4,32,32");
+    EXPECT_EQ(KrTestRectText(old.getBoundingRect()), "4,4,32,32");
     EXPECT_EQ(old.getFlag(kKrObjectFlagShowBorder), !fitted);
     EXPECT_EQ(old.getFlag(kKrObjectFlagOpaque), !fitted);
   }

@@ -48,18 +48,9 @@ using kr_image_test::CommandOutput;
 using kr_image_test::ReadFile;
 
 
-// Big-endian fields as the record writes them.
-std::string BE16(uint32_t value) { return {char(value >> 8), char(value)}; }
-std::string BE32(uint32_t value) { return BE16(value >> 16) + BE16(value); }
+// Stored data as the record writes it: a 32-bit count and the bytes.
 std::string Counted(const uint8_t *bytes, uint32_t count) {
-  return BE32(count) + std::string(reinterpret_cast<const char *>(bytes), bytes != nullptr ? count : 0);
-}
-
-// The bytes of the image's own record.
-std::string RecordOf(KrImage *image, uint32_t version) {
-  KrStream *stream = KrMemoryStreamCreate();
-  EXPECT_EQ(image->save(stream, 0, false, version), kKrIOStatusSuccess);
-  return KrTestTakeBytes(stream);
+  return KrTestBE32(count) + std::string(reinterpret_cast<const char *>(bytes), bytes != nullptr ? count : 0);
 }
 
 // Reaches the ink and opacity byte the record writes.
@@ -71,33 +62,9 @@ class InkedImage : public KrImage {
   }
 };
 
-class ImageRecordTest : public KrStackFileIoTest {
+class ImageRecordTest : public KrSavedStackTest {
  protected:
-  void SetUp() override {
-    KrStackFileIoTest::SetUp();
-    countStacksRead();
-    saved = make<KrStack>();
-    ASSERT_TRUE(saved->setNameFromCString("Main"));
-    saved->setParent(root);
-    saved->setRectangle({10, 20, 200, 100});
-    KrCard *card = make<KrCard>();
-    saved->insertCard(card);
-    card_of_saved = card;
-  }
-  void TearDown() override {
-    delete saved;
-    KrStackFileIoTest::TearDown();
-  }
-
-  KrImage *addImage(const char *image_name) {
-    auto *image = new KrProbe<KrImage>(&alive);
-    EXPECT_TRUE(image->setNameFromCString(image_name));
-    image->setId(saved->newObjectId());
-    image->setRectangle({0, 0, 1, 1});
-    saved->appendControl(image);
-    card_of_saved->appendControl(image);
-    return image;
-  }
+  KrImage *addImage(const char *image_name) { return addControl<KrImage>(image_name, {0, 0, 1, 1}); }
   static std::string pixels(KrImage *image) {
     __KrData *data = nullptr;
     if (!image->getPixelData(kKrPropertyImagedata, data)) return "<none>";
@@ -105,9 +72,6 @@ class ImageRecordTest : public KrStackFileIoTest {
     KrValueRelease(data);
     return bytes;
   }
-
-  KrStack *saved = nullptr;
-  KrCard *card_of_saved = nullptr;
 };
 
 TEST_F(ImageRecordTest, ImagesReadBackWithTheirPixelsAndSettings) {
@@ -177,7 +141,7 @@ TEST_F(ImageRecordTest, PixelsSetByScriptComeBackInEachFileFormat) {
     KrImage *image = addImage(("Set" + std::to_string(compression)).c_str());
     image->setRectangle({0, 0, 3, 2});
     std::string argb;
-    for (uint32_t pixel : kPixels) argb += BE32(pixel);
+    for (uint32_t pixel : kPixels) argb += KrTestBE32(pixel);
     KrAutoValue<__KrData> data;
     ASSERT_TRUE(KrDataCreateWithBytes(argb.data(), uint32_t(argb.size()), data.out()));
     ASSERT_TRUE(image->setPixelData(kKrPropertyImagedata, data.get()));
@@ -243,8 +207,8 @@ TEST_F(ImageRecordTest, RunLengthDataIsStoredInItsForm) {
     } else {
       tail += Counted(expected->data, expected->data_size);
     }
-    tail += Counted(expected->mask, expected->mask_size) + BE16(3) + BE16(1);
-    const std::string record = RecordOf(image, kKrFileVersionNewest);
+    tail += Counted(expected->mask, expected->mask_size) + KrTestBE16(3) + KrTestBE16(1);
+    const std::string record = KrTestRecordOf(image, kKrFileVersionNewest);
     ASSERT_GE(record.size(), tail.size());
     EXPECT_EQ(record.substr(record.size() - tail.size()), tail);
     // The flags word: run-length data without a palette is marked true
@@ -253,8 +217,9 @@ TEST_F(ImageRecordTest, RunLengthDataIsStoredInItsForm) {
     EXPECT_EQ(image->getFlags() & 0x4F8000, flags);
     if (expected->color_count != 0) {
       const uint32_t count = expected->color_count;
-      const std::string table = BE16((1u << std::min(count, 7u)) - 1) + BE16(count) + BE16(expected->colors[0].red) +
-                                BE16(expected->colors[0].green) + BE16(expected->colors[0].blue);
+      const std::string table = KrTestBE16((1u << std::min(count, 7u)) - 1) + KrTestBE16(count) +
+                                KrTestBE16(expected->colors[0].red) + KrTestBE16(expected->colors[0].green) +
+                                KrTestBE16(expected->colors[0].blue);
       EXPECT_NE(record.find(table), std::string::npos) << "the palette leads the colour table";
     }
     KrCompressedBitmapFree(expected);
@@ -326,8 +291,8 @@ TEST_F(ImageRecordTest, OldVersionsStoreTheBlendInkInItsOldForm) {
     InkedImage blended, old_form, plain;
     blended.setInkAndOpacity(29, c.opacity);
     old_form.setInkAndOpacity(c.old_ink, 100);
-    EXPECT_EQ(RecordOf(&blended, kKrFileVersionOldest), RecordOf(&old_form, kKrFileVersionOldest));
-    EXPECT_NE(RecordOf(&blended, kKrFileVersionOldest), RecordOf(&plain, kKrFileVersionOldest));
+    EXPECT_EQ(KrTestRecordOf(&blended, kKrFileVersionOldest), KrTestRecordOf(&old_form, kKrFileVersionOldest));
+    EXPECT_NE(KrTestRecordOf(&blended, kKrFileVersionOldest), KrTestRecordOf(&plain, kKrFileVersionOldest));
     EXPECT_EQ(blended.getInk(), 29);
     EXPECT_EQ(blended.getBlendLevel(), c.opacity);
   }
@@ -337,7 +302,7 @@ TEST_F(ImageRecordTest, OldVersionsStoreTheBlendInkInItsOldForm) {
     SCOPED_TRACE(int(c.old_ink));
     InkedImage old_form, read;
     old_form.setInkAndOpacity(c.old_ink, 100);
-    const std::string record = RecordOf(&old_form, kKrFileVersionOldest);
+    const std::string record = KrTestRecordOf(&old_form, kKrFileVersionOldest);
     KrMemoryStream *in = KrMemoryStreamCreateWithData(record.data(), uint32_t(record.size()));
     ASSERT_EQ(read.load(in, kKrFileVersionOldest), kKrIOStatusSuccess);
     KrStreamClose(in);
@@ -454,7 +419,7 @@ class StoredDataRecordTest : public ImageRecordTest {
     image->setId(saved->newObjectId());
     image->setRectangle({0, 0, width, height});
     saved->appendControl(image);
-    card_of_saved->appendControl(image);
+    card->appendControl(image);
     return image;
   }
   // The pixels as the image data property gives them (A, R, G, B bytes).

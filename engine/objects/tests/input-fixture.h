@@ -29,15 +29,6 @@ class KrFocusCard : public KrProbe<KrCard> {
   }
 };
 
-// A handler that notes the message with its first parameter, and passes it
-// on when asked.
-inline std::string KrNotingHandler(const std::string &name, bool pass) {
-  std::string script = "on " + name + " p\n  if p is empty then\n    note \"" + name + "\"\n  else\n    note \"" +
-                       name + "\" && p\n  end if\n";
-  if (pass) script += "  pass " + name + "\n";
-  return script + "end " + name + "\n";
-}
-
 class KrInputTest : public KrCardTest {
  protected:
   void SetUp() override {
@@ -79,15 +70,6 @@ class KrInputTest : public KrCardTest {
     KrCardTest::TearDown();
   }
 
-  // A handler for each message that notes it with its first parameter and
-  // passes it on, and one for each taken message that notes it and stops.
-  static std::string notingHandlers(std::initializer_list<const char *> passed,
-                                    std::initializer_list<const char *> taken = {}) {
-    std::string script;
-    for (const char *message : passed) script += KrNotingHandler(message, true);
-    for (const char *message : taken) script += KrNotingHandler(message, false);
-    return script;
-  }
   static std::string joined() {
     std::string text;
     for (const std::string &entry : s_log) text += (text.empty() ? "" : ", ") + entry;

@@ -88,7 +88,7 @@ TEST_F(ObjectInputTest, TabMovesTheFocusUnlessHandledOrTheStackCannotBeModified)
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
-    setScript(key, c.taken != nullptr ? notingHandlers({}, {"tabKey"}).c_str() : notingHandlers({"tabKey"}).c_str());
+    setScript(key, c.taken != nullptr ? KrNotingHandlers({}, {"tabKey"}).c_str() : KrNotingHandlers({"tabKey"}).c_str());
     stack->setFlag(c.cant_modify, kKrStackFlagCantModify);
     KrModifierState = c.modifiers;
     s_log.clear();
@@ -110,7 +110,7 @@ TEST_F(ObjectInputTest, KeyUpSendsKeyUpForPrintableCharactersOnly) {
       {"", kKrKeyLeft, "rawKeyUp 65361"},
       {"\x7F", kKrKeyDelete, "rawKeyUp 65535"},
   };
-  setScript(key, notingHandlers({"rawKeyUp", "keyUp"}).c_str());
+  setScript(key, KrNotingHandlers({"rawKeyUp", "keyUp"}).c_str());
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.log);
     s_log.clear();
@@ -131,7 +131,7 @@ class ObjectMenuTest : public KrInputTest {
     menu_card->appendControl(item);
     menu->setRectangle({200, 200, 100, 100});
     stack->setRectangle({0, 0, 400, 400});
-    setScript(key, notingHandlers({"mouseUp", "escapeKey", "returnKey"}).c_str());
+    setScript(key, KrNotingHandlers({"mouseUp", "escapeKey", "returnKey"}).c_str());
   }
   void openMenu() {
     KrMouseX = 10;

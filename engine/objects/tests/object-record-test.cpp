@@ -85,13 +85,11 @@ class ObjectRecordTest : public KrObjectTest {
     KrObjectTest::SetUp();
     KrSwapByteOrder = 1;
     KrReadingMacCharset = 0;
-    KrObjectSaveOffsetX = 0;
-    KrObjectSaveOffsetY = 0;
+    KrSaveOffset = {0, 0};
   }
   void TearDown() override {
     KrStackFileFontTableClear();
-    KrObjectSaveOffsetX = 0;
-    KrObjectSaveOffsetY = 0;
+    KrSaveOffset = {0, 0};
     KrParentScriptFinalize();
     KrObjectTest::TearDown();
   }
@@ -163,8 +161,7 @@ TEST_F(ObjectRecordTest, ASavedPartWritesNoIdAndRectanglesMoveByTheSaveOffset) {
   KrObject *object = makeClip();
   object->setId(5);
   KrTestStream stream;
-  KrObjectSaveOffsetX = 10;
-  KrObjectSaveOffsetY = -3;
+  KrSaveOffset = {10, -3};
   ASSERT_EQ(object->save(stream, 1002, false, 8100), kKrIOStatusSuccess);
   EXPECT_EQ(stream.hex().substr(0, 11), "00 00 00 00");
   EXPECT_EQ(stream.hex().substr(16 * 3, 11), "00 0A FF FD");

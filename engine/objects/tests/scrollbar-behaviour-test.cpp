@@ -6,38 +6,24 @@
 #include <string>
 
 #include "engine/objects/scrollbar.h"
-#include "engine/objects/tests/card-fixture.h"
-#include "engine/runtime/engine-globals.h"
-#include "engine/runtime/event-queue.h"
-#include "engine/runtime/interface.h"
-#include "engine/runtime/key-codes.h"
+#include "engine/objects/tests/control-behaviour-fixture.h"
 #include "engine/runtime/predefined-names.h"
 
 namespace {
 
-std::string NotingScript() {
-  std::string script;
-  for (const char *message : {"scrollbarDrag", "scrollbarBeginning", "scrollbarEnd", "scrollbarLineDec",
-                              "scrollbarLineInc", "scrollbarPageDec", "scrollbarPageInc", "mouseDown", "mouseUp",
-                              "mouseRelease"}) {
-    script += std::string("on ") + message + " v\n  note \"" + message + "\" && v\nend " + message + "\n";
-  }
-  return script;
-}
-
-class ScrollbarBehaviourTest : public KrCardTest {
+class ScrollbarBehaviourTest : public KrControlBehaviourTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
-    home = makeStack("Home");
-    home->setRectangle({0, 0, 300, 300});
-    page = makeCard(home);
-    page->setRectangle({0, 0, 300, 300});
+    KrControlBehaviourTest::SetUp();
+    makeHome({0, 0, 300, 300});
     // A vertical bar: arrows above y 29 and below y 191; at 10000 its
     // thumb takes y 53 to 73.
     bar = makeControl<KrScrollbar>(home, "Bar");
     bar->setRectangle({10, 10, 20, 200});
-    setScript(bar, NotingScript().c_str());
+    setScript(bar, KrNotingHandlers({}, {"scrollbarDrag", "scrollbarBeginning", "scrollbarEnd", "scrollbarLineDec",
+                                         "scrollbarLineInc", "scrollbarPageDec", "scrollbarPageInc", "mouseDown",
+                                         "mouseUp", "mouseRelease"})
+                       .c_str());
     page->appendControl(bar);
     page->open();
     bar->setThumbPosition(10000);
@@ -46,30 +32,9 @@ class ScrollbarBehaviourTest : public KrCardTest {
     screen.cancelMessages(bar, nullptr, nullptr);
     page->close();
     KrScrollbarMode = kKrScrollbarPartNone;
-    KrLookAndFeel = kKrLookAndFeelMotif;
-    KrModifierState = 0;
-    KrButtonState = 0;
-    KrCardTest::TearDown();
+    KrControlBehaviourTest::TearDown();
   }
 
-  void moveTo(int16_t x, int16_t y) {
-    KrMouseX = x;
-    KrMouseY = y;
-    page->mouseMove(x, y);
-  }
-  void press(int16_t x, int16_t y) {
-    moveTo(x, y);
-    KrButtonState = 1;
-    page->mouseDown(1);
-  }
-  void release() {
-    KrButtonState = 0;
-    page->mouseUp(1, false);
-  }
-  bool key(uint32_t code) {
-    KrAutoValue<__KrString> typed(KrTestString(""));
-    return page->keyDown(typed.get(), code);
-  }
   // Lets the clock run on by the seconds and delivers what fell due.
   void wait(double seconds) {
     clock.now += seconds;
@@ -85,9 +50,7 @@ class ScrollbarBehaviourTest : public KrCardTest {
     return -1;
   }
 
-  KrTestStack *home;
-  KrCard *page;
-  KrScrollbar *bar;
+  KrScrollbar *bar = nullptr;
 };
 
 TEST_F(ScrollbarBehaviourTest, APressOnEachPartStepsTheValueAndSendsItsMessage) {

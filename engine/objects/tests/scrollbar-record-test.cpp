@@ -18,11 +18,6 @@
 
 namespace {
 
-// Counted native text, as records before 7000 hold it.
-std::string Counted(const std::string &text) {
-  return text.empty() ? KrTestBE16(0) : KrTestBE16(uint32_t(text.size() + 1)) + text + std::string(1, '\0');
-}
-
 class ScrollbarRecordTest : public KrSavedStackTest {
  protected:
   void SetUp() override {
@@ -38,27 +33,6 @@ class ScrollbarRecordTest : public KrSavedStackTest {
   void set(KrObject *object, uint32_t id, const char *text) {
     KrAutoValue<__KrString> value(KrTestString(text));
     EXPECT_TRUE(object->setStringProp(context, 0, id, false, value.get())) << text;
-  }
-  static std::string recordOf(KrScrollbar *bar, uint32_t version) {
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(bar->save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  // The base record of a bar with the flags and rectangle.
-  static std::string baseOf(uint32_t flags, KrRectangle rectangle, uint32_t version) {
-    KrScrollbar plain;
-    plain.setFlag(false, ~0u);
-    plain.setFlag(true, flags);
-    plain.setRectangle(rectangle);
-    KrStream *stream = KrMemoryStreamCreate();
-    EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
-    return KrTestTakeBytes(stream);
-  }
-  static KrIOStatus loadRecord(KrScrollbar &bar, const std::string &bytes, uint32_t version) {
-    KrMemoryStream *stream = KrMemoryStreamCreateWithData(bytes.data(), uint32_t(bytes.size()));
-    const KrIOStatus status = bar.load(stream, version);
-    KrStreamClose(stream);
-    return status;
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -127,16 +101,16 @@ TEST_F(ScrollbarRecordTest, TheValuesAreStoredScaledToSixteenBits) {
   set(bar, kKrPropertyEndvalue, "10");
   set(bar, kKrPropertyThumbsize, "0");
   set(bar, kKrPropertyThumbpos, "0");
-  const std::string base = baseOf(bar->getFlags(), bar->getRectangle(), kKrFileVersionNewest);
-  const std::string record = recordOf(bar, kKrFileVersionNewest);
+  const std::string base = KrTestBaseRecord<KrScrollbar>(bar->getFlags(), kKrFileVersionNewest, bar->getRectangle());
+  const std::string record = KrTestRecordOf(bar, kKrFileVersionNewest);
   ASSERT_GE(record.size(), base.size() + 8);
   EXPECT_EQ(record.substr(base.size(), 2), KrTestBE16(32767)) << "the middle of -10..10";
   KrScrollbar read;
-  ASSERT_EQ(loadRecord(read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
+  ASSERT_EQ(KrTestLoadRecord(&read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
   EXPECT_NEAR(read.getThumbPosition(), 32767 * 20.0 / 65535 - 10, 1e-9) << "just below the middle";
 
   set(bar, kKrPropertyEndvalue, "-10");
-  const std::string empty_range = recordOf(bar, kKrFileVersionNewest);
+  const std::string empty_range = KrTestRecordOf(bar, kKrFileVersionNewest);
   EXPECT_EQ(empty_range.substr(base.size(), 8), std::string(8, '\0')) << "a range of 0 stores zeros";
 }
 
@@ -157,9 +131,11 @@ TEST_F(ScrollbarRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   };
   const Case kCases[] = {
       {"5500: counted range texts", 5500, kRange, {0, 0, 200, 20},
-       values + Counted("0") + Counted("200") + KrTestBE16(0) + KrTestBE16(1) + KrTestBE16(0), 50.0, 20.0, {0, 0, 200, 20}},
+       values + KrTestCounted("0") + KrTestCounted("200") + KrTestBE16(0) + KrTestBE16(1) + KrTestBE16(0), 50.0,
+       20.0, {0, 0, 200, 20}},
       {"5500: a range text that is no number counts 0", 5500, kRange, {0, 0, 200, 20},
-       values + Counted("x") + Counted("200") + KrTestBE16(0) + KrTestBE16(0) + KrTestBE16(0), 50.0, 20.0, {0, 0, 200, 20}},
+       values + KrTestCounted("x") + KrTestCounted("200") + KrTestBE16(0) + KrTestBE16(0) + KrTestBE16(0), 50.0,
+       20.0, {0, 0, 200, 20}},
       {"2400: values without a range", 2400, kValues, {0, 0, 200, 20}, values, 16384, 6553, {0, 0, 200, 20}},
       {"2400: no values", 2400, kKrObjectFlagVisible, {0, 0, 200, 20}, "", 0, 8192, {0, 0, 200, 20}},
       {"2000: traversal takes back the focus border", 2000, kValues | kKrObjectFlagTraversalOn, {10, 10, 200, 24},
@@ -171,8 +147,8 @@ TEST_F(ScrollbarRecordTest, OlderRecordsReadAsTheirFilesMeant) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.what);
     KrScrollbar bar;
-    const std::string bytes = baseOf(c.flags, c.stored, c.version) + c.after_base;
-    ASSERT_EQ(loadRecord(bar, bytes, c.version), kKrIOStatusSuccess);
+    const std::string bytes = KrTestBaseRecord<KrScrollbar>(c.flags, c.version, c.stored) + c.after_base;
+    ASSERT_EQ(KrTestLoadRecord(&bar, bytes, c.version), kKrIOStatusSuccess);
     EXPECT_NEAR(bar.getThumbPosition(), c.position, 0.01);
     EXPECT_NEAR(bar.getThumbSize(), c.thumb, 0.01);
     const KrRectangle read = bar.getRectangle();
@@ -215,13 +191,10 @@ TEST_F(ScrollbarRecordTest, ARecordCutShortIsRefused) {
   set(bar, kKrPropertyThumbsize, "10");
   set(bar, kKrPropertyThumbpos, "7");
   for (uint32_t version : {2400u, uint32_t(kKrFileVersionNewest)}) {
-    const std::string whole = recordOf(bar, version);
-    for (size_t length = 0; length < whole.size(); ++length) {
-      KrScrollbar read;
-      EXPECT_NE(loadRecord(read, whole.substr(0, length), version), kKrIOStatusSuccess) << version << " " << length;
-    }
+    const std::string whole = KrTestRecordOf(bar, version);
+    KrTestExpectEveryCutRefused<KrScrollbar>(whole, version);
     KrScrollbar read;
-    ASSERT_EQ(loadRecord(read, whole, version), kKrIOStatusSuccess);
+    ASSERT_EQ(KrTestLoadRecord(&read, whole, version), kKrIOStatusSuccess);
     EXPECT_EQ(get(&read, kKrPropertyEndvalue), "500");
     EXPECT_NEAR(read.getThumbPosition(), 7, 0.01);
   }

@@ -17,7 +17,7 @@ bool Press(KrStack *stack, uint32_t key, uint16_t modifiers, const char *typed =
 }
 
 TEST_F(StackInputTest, LosingAndRegainingTheFocusSuspendsAndResumesOnce) {
-  setScript(page, notingHandlers({"suspendStack", "resumeStack"}).c_str());
+  setScript(page, KrNotingHandlers({"suspendStack", "resumeStack"}).c_str());
   stack->setExtraFlag(false, kKrStackStateFocused);
   stack->focusIn();
   EXPECT_EQ(KrFocusedStack.get(), stack);

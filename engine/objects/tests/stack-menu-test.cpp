@@ -9,6 +9,7 @@
 
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/tests/input-fixture.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/keyword-table.h"
 
@@ -40,11 +41,6 @@ class NativeTheme : public KrTheme {
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
 };
 
-std::string Rect(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
-}
-
 class StackMenuTest : public KrInputTest {
  protected:
   void SetUp() override {
@@ -65,7 +61,9 @@ class StackMenuTest : public KrInputTest {
       r_key = found != s_accelerators.end() ? found->second.first : 0;
       r_modifiers = found != s_accelerators.end() ? found->second.second : 0;
     };
-    KrTheStackMenuHooks.fill_rect = [](KrDrawingContext *, KrRectangle r) { s_drawn.push_back("fill " + Rect(r)); };
+    KrTheStackMenuHooks.fill_rect = [](KrDrawingContext *, KrRectangle r) {
+      s_drawn.push_back("fill " + KrTestRectText(r));
+    };
     KrTheStackMenuHooks.fill_polygon = [](KrDrawingContext *, const KrPoint *points, uint16_t count) {
       std::string text = "triangle";
       for (uint16_t index = 0; index < count; ++index)
@@ -77,7 +75,7 @@ class StackMenuTest : public KrInputTest {
       return found != s_submenus.end() ? found->second : nullptr;
     };
     KrTheObjectDrawingHooks.draw_3d_border = [](KrObject *, KrDrawingContext *, KrRectangle r, uint32_t, uint16_t) {
-      s_drawn.push_back("border " + Rect(r));
+      s_drawn.push_back("border " + KrTestRectText(r));
     };
   }
   void TearDown() override {
@@ -193,7 +191,7 @@ TEST_F(StackMenuTest, AScrolledMenuDrawsArrowsOnBothStrips) {
   menu->scrollMenu(-40, false);
   KrRectangle dirty = {0, 0, 100, 100};
   menu->drawMenuScrollArrows(nullptr, dirty);
-  EXPECT_EQ(Rect(dirty), "2,16,96,68");
+  EXPECT_EQ(KrTestRectText(dirty), "2,16,96,68");
 
   auto *context = reinterpret_cast<KrDrawingContext *>(&dirty);
   dirty = {0, 0, 100, 100};
@@ -208,7 +206,7 @@ TEST_F(StackMenuTest, AScrolledMenuDrawsArrowsOnBothStrips) {
   menu->setMenuHeight(100);
   dirty = {0, 0, 100, 100};
   menu->drawMenuScrollArrows(context, dirty);
-  EXPECT_EQ(Rect(dirty), "2,2,96,96");
+  EXPECT_EQ(KrTestRectText(dirty), "2,2,96,96");
   EXPECT_EQ(s_drawn, std::vector<std::string>{"border 0,0,100,100"});
 }
 

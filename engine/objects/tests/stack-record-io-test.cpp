@@ -14,6 +14,7 @@
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "foundation/array.h"
 
 namespace {
@@ -24,11 +25,6 @@ std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%X", value);
   return text;
-}
-
-std::string RectText(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
 }
 
 std::string OrNone(__KrString *text) { return text == nullptr ? "<none>" : KrTestText(text); }
@@ -51,7 +47,7 @@ std::string DescribeObject(KrObject *object) {
   const uint32_t flags = object->getFlags() & ~uint32_t(kKrObjectFlagScriptRecord);
   std::string text = std::string(object->getTypeName()) + " " + KrTestText(KrNameGetString(object->getName())) +
                      " id " + std::to_string(object->getId()) + " flags " + Hex(flags) + " rect " +
-                     RectText(object->getRectangle()) + " script [" + OrNone(object->getScript()) + "]";
+                     KrTestRectText(object->getRectangle()) + " script [" + OrNone(object->getScript()) + "]";
   for (KrCustomPropertySet *set = object->getCustomPropertySets(); set != nullptr; set = set->getNext()) {
     text += " set '" + KrTestText(KrNameGetString(set->getName())) + "'{";
     uintptr_t iterator = 0;
@@ -329,9 +325,9 @@ TEST_F(StackRecordIOTest, FullScreenAndScrolledStacksStoreTheirWholeWindow) {
     KrIOStatus status;
     std::unique_ptr<KrStack> copy = read(save(stack, 8100), 8100, status);
     ASSERT_EQ(status, kKrIOStatusSuccess);
-    EXPECT_EQ(RectText(copy->getRectangle()), RectText(item.expected));
-    EXPECT_EQ(RectText(copy->getPreFullscreenRect()), RectText(item.expected)) << "the rectangle read";
-    EXPECT_EQ(RectText(stack->getRectangle()), RectText({10, 20, 400, 300})) << "the stack keeps its own";
+    EXPECT_EQ(KrTestRectText(copy->getRectangle()), KrTestRectText(item.expected));
+    EXPECT_EQ(KrTestRectText(copy->getPreFullscreenRect()), KrTestRectText(item.expected)) << "the rectangle read";
+    EXPECT_EQ(KrTestRectText(stack->getRectangle()), KrTestRectText({10, 20, 400, 300})) << "the stack keeps its own";
   }
 }
 

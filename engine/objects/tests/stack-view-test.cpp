@@ -8,6 +8,7 @@
 
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/stack-window-fixture.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "graphics/context.h"
 #include "graphics/paint.h"
 #include "graphics/region.h"
@@ -38,11 +39,6 @@ class ViewScreen : public KrWindowNotingScreen {
 
 // Stand-ins for the standard cursors: distinct addresses.
 KrCursor *Cursor(uint32_t number) { return reinterpret_cast<KrCursor *>(uintptr_t(0x1000 + number)); }
-
-std::string Text(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
-}
 
 class KrStackViewTest : public KrStackWindowTest {
  protected:
@@ -102,11 +98,11 @@ TEST_F(KrStackViewTest, EveryFullScreenModeFitsTheStackToTheDisplay) {
     SCOPED_TRACE(c.mode);
     app->setFullscreenModeValue(c.mode);
     app->setFullscreen(true);
-    EXPECT_EQ(Text(app->setRequestedRect({0, 0, 400, 300})), c.stack);
-    EXPECT_EQ(Text(app->getWindowRect()), "0,0,1600,900");
+    EXPECT_EQ(KrTestRectText(app->setRequestedRect({0, 0, 400, 300})), c.stack);
+    EXPECT_EQ(KrTestRectText(app->getWindowRect()), "0,0,1600,900");
     EXPECT_EQ(Mapped(app->getViewTransform(), 0, 0), c.origin);
     EXPECT_EQ(Mapped(app->getViewTransform(), 400, 300), c.corner);
-    EXPECT_EQ(Text(app->getViewVisibleRect()), c.visible);
+    EXPECT_EQ(KrTestRectText(app->getViewVisibleRect()), c.visible);
   }
   // The ideal layout follows the modes that scale.
   app->setFullscreenModeValue(kKrStackFullscreenModeNoScale);
@@ -116,8 +112,8 @@ TEST_F(KrStackViewTest, EveryFullScreenModeFitsTheStackToTheDisplay) {
   // Off full screen the mode does nothing.
   app->setFullscreen(false);
   EXPECT_FALSE(app->usesIdealLayout());
-  EXPECT_EQ(Text(app->setRequestedRect({10, 20, 400, 300})), "10,20,400,300");
-  EXPECT_EQ(Text(app->getWindowRect()), "10,20,400,300");
+  EXPECT_EQ(KrTestRectText(app->setRequestedRect({10, 20, 400, 300})), "10,20,400,300");
+  EXPECT_EQ(KrTestRectText(app->getWindowRect()), "10,20,400,300");
   EXPECT_TRUE(KrGAffineTransformIsIdentity(app->getViewTransform()));
 }
 
@@ -127,17 +123,17 @@ TEST_F(KrStackViewTest, GoingFullScreenAndBackMakesTheWindowAgainAndResizesTheCa
   view.calls.clear();
   app->setFullscreen(true);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"hide App", "destroy App", "show App"}));
-  EXPECT_EQ(Text(app->getWindowRect()), "0,0,1600,900");
-  EXPECT_EQ(Text(app->getRectangle()), "0,0,1600,900");
-  EXPECT_EQ(Text(app->getCurrentCard()->getRectangle()), "0,0,1600,900");
+  EXPECT_EQ(KrTestRectText(app->getWindowRect()), "0,0,1600,900");
+  EXPECT_EQ(KrTestRectText(app->getRectangle()), "0,0,1600,900");
+  EXPECT_EQ(KrTestRectText(app->getCurrentCard()->getRectangle()), "0,0,1600,900");
   // Setting it again changes nothing.
   view.calls.clear();
   app->setFullscreen(true);
   EXPECT_TRUE(view.calls.empty());
   app->setFullscreen(false);
-  EXPECT_EQ(Text(app->getWindowRect()), "100,100,400,300");
-  EXPECT_EQ(Text(app->getRectangle()), "100,100,400,300");
-  EXPECT_EQ(Text(app->getCurrentCard()->getRectangle()), "0,0,400,300");
+  EXPECT_EQ(KrTestRectText(app->getWindowRect()), "100,100,400,300");
+  EXPECT_EQ(KrTestRectText(app->getRectangle()), "100,100,400,300");
+  EXPECT_EQ(KrTestRectText(app->getCurrentCard()->getRectangle()), "0,0,400,300");
 }
 
 TEST_F(KrStackViewTest, AStackWithoutAreaFullScreenKeepsAnInvertibleView) {
@@ -150,8 +146,8 @@ TEST_F(KrStackViewTest, AStackWithoutAreaFullScreenKeepsAnInvertibleView) {
 TEST_F(KrStackViewTest, TheScaleFactorScalesTheWindowAndKeepsTheStackSize) {
   app->setRequestedRect({10, 20, 300, 200});
   app->setScaleFactor(2.0f);
-  EXPECT_EQ(Text(app->getWindowRect()), "20,40,600,400");
-  EXPECT_EQ(Text(app->getStackRect()), "10,20,300,200");
+  EXPECT_EQ(KrTestRectText(app->getWindowRect()), "20,40,600,400");
+  EXPECT_EQ(KrTestRectText(app->getStackRect()), "10,20,300,200");
   EXPECT_EQ(Mapped(app->getViewTransform(), 300, 200), "600,400");
   EXPECT_EQ(app->getDeviceScale(), 2.0f);
   app->setPixelScale(1.5f);
@@ -162,18 +158,18 @@ TEST_F(KrStackViewTest, AMovedWindowKeepsTheStackSizeExactlyAndAResizedOneResize
   openIn(app, kKrStackModeOwn);
   app->setRectangle({4, 6, 301, 201});
   app->setScaleFactor(1.5f);
-  EXPECT_EQ(Text(app->getWindowRect()), "6,9,452,302");
+  EXPECT_EQ(KrTestRectText(app->getWindowRect()), "6,9,452,302");
   // Mapped back, the moved window would be 302 wide: the stack stays 301.
   view.geometry = {10, 9, 452, 302};
   EXPECT_TRUE(app->syncWindowRect(true));
-  EXPECT_EQ(Text(app->getRectangle()), "6,6,301,201");
+  EXPECT_EQ(KrTestRectText(app->getRectangle()), "6,6,301,201");
   view.geometry = {30, 30, 452, 302};
   EXPECT_TRUE(app->syncWindowRect(true));
-  EXPECT_EQ(Text(app->getRectangle()), "20,20,301,201");
+  EXPECT_EQ(KrTestRectText(app->getRectangle()), "20,20,301,201");
   view.geometry = {30, 30, 600, 300};
   EXPECT_TRUE(app->syncWindowRect(true));
-  EXPECT_EQ(Text(app->getRectangle()), "20,20,400,200");
-  EXPECT_EQ(Text(app->getCurrentCard()->getRectangle()), "0,0,400,200");
+  EXPECT_EQ(KrTestRectText(app->getRectangle()), "20,20,400,200");
+  EXPECT_EQ(KrTestRectText(app->getCurrentCard()->getRectangle()), "0,0,400,200");
 }
 
 TEST_F(KrStackViewTest, TheWindowRectangleWaitsWhileTheScreenIsLocked) {
@@ -187,7 +183,7 @@ TEST_F(KrStackViewTest, TheWindowRectangleWaitsWhileTheScreenIsLocked) {
   locked = false;
   app->applyPendingViewUpdates();
   ASSERT_EQ(view.given.size(), 1u);
-  EXPECT_EQ(Text(view.given[0]), "50,50,200,100");
+  EXPECT_EQ(KrTestRectText(view.given[0]), "50,50,200,100");
   KrTheRedrawHooks = KrTestNoRedraw();
 }
 
@@ -313,8 +309,8 @@ TEST_F(KrStackViewTest, PointsMapBetweenStackWindowAndScreen) {
   app->stackToScreenPoint(x, y);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
-  EXPECT_EQ(Text(app->getVisibleRect()), "0,20,300,200");
-  EXPECT_EQ(Text(app->rectToScreen({0, 20, 10, 10})), "100,50,10,10");
+  EXPECT_EQ(KrTestRectText(app->getVisibleRect()), "0,20,300,200");
+  EXPECT_EQ(KrTestRectText(app->rectToScreen({0, 20, 10, 10})), "100,50,10,10");
   // The same screen point in another stack's coordinates.
   KrTestStack *other = windowStack("Other");
   openIn(other, kKrStackModeOwn);
@@ -340,17 +336,17 @@ TEST_F(KrStackViewTest, PointsBeyondSixteenBitsAreClampedNotWrapped) {
     EXPECT_EQ(x, c.window_x) << c.x;
     EXPECT_EQ(y, c.window_y) << c.y;
   }
-  EXPECT_EQ(Text(KrRectangleTransform({-20000, 0, 30000, 10}, app->getViewTransform())), "-32768,0,65535,40");
+  EXPECT_EQ(KrTestRectText(KrRectangleTransform({-20000, 0, 30000, 10}, app->getViewTransform())), "-32768,0,65535,40");
 }
 
 TEST_F(KrStackViewTest, TheWindowRectangleInStackCoordinatesAndTheSizeLimits) {
   app->setRequestedRect({10, 10, 300, 200});
   // Without a window, the stack's own rectangle.
-  EXPECT_EQ(Text(app->getWindowRectInStack()), Text(app->getRectangle()));
+  EXPECT_EQ(KrTestRectText(app->getWindowRectInStack()), KrTestRectText(app->getRectangle()));
   app->setSizeLimits(32, 32, 250, 150);
-  EXPECT_EQ(Text(app->constrainToMaxSize({0, 0, 300, 200})), "0,0,250,150");
+  EXPECT_EQ(KrTestRectText(app->constrainToMaxSize({0, 0, 300, 200})), "0,0,250,150");
   app->setFlag(false, kKrStackFlagResizable);
-  EXPECT_EQ(Text(app->constrainToMaxSize({0, 0, 300, 200})), "0,0,300,200");
+  EXPECT_EQ(KrTestRectText(app->constrainToMaxSize({0, 0, 300, 200})), "0,0,300,200");
 }
 
 // Tool and cursor.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/objects/tests/stream-bytes.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "engine/script/error-list.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/array.h"
@@ -369,26 +370,21 @@ TEST_F(BitmapEffectsTest, ReadingSkipsTheRestOfALongerBlockAndRefusesAShortOne) 
 
 KrRectangle Rect(int16_t x, int16_t y, uint16_t width, uint16_t height) { return {x, y, width, height}; }
 
-std::string Text(KrRectangle r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-         std::to_string(r.height);
-}
-
 TEST_F(BitmapEffectsTest, OnlyTheDropShadowAndOuterGlowGrowTheVisibleArea) {
   const KrRectangle object = Rect(10, 20, 100, 50);
   ASSERT_TRUE(SetArray(kKrPropertyDropShadow, "size=0;distance=0"));
   ASSERT_TRUE(SetArray(kKrPropertyInnerShadow, "size=30;distance=30"));
   ASSERT_TRUE(SetArray(kKrPropertyInnerGlow, "size=30"));
-  EXPECT_EQ(Text(KrBitmapEffectsGrowRect(effects, object)), "10,20,100,50");
+  EXPECT_EQ(KrTestRectText(KrBitmapEffectsGrowRect(effects, object)), "10,20,100,50");
   // Angle 90 puts the shadow straight below: moved by (0, 8), grown by 3.
   ASSERT_TRUE(SetArray(kKrPropertyDropShadow, "size=3;distance=8;angle=90"));
-  EXPECT_EQ(Text(KrBitmapEffectsGrowRect(effects, object)), "7,20,106,61");
+  EXPECT_EQ(KrTestRectText(KrBitmapEffectsGrowRect(effects, object)), "7,20,106,61");
   // Angle 135 at distance 10: (floor(-7.07 + 0.5), floor(7.07 + 0.5)) = (-7, 7).
   ASSERT_TRUE(SetArray(kKrPropertyDropShadow, "size=0;distance=10;angle=135"));
-  EXPECT_EQ(Text(KrBitmapEffectsGrowRect(effects, object)), "3,20,107,57");
+  EXPECT_EQ(KrTestRectText(KrBitmapEffectsGrowRect(effects, object)), "3,20,107,57");
   ASSERT_TRUE(SetArray(kKrPropertyOuterGlow, "size=12"));
-  EXPECT_EQ(Text(KrBitmapEffectsGrowRect(effects, object)), "-2,8,124,74");
-  EXPECT_EQ(Text(KrBitmapEffectsGrowRect(nullptr, object)), "10,20,100,50");
+  EXPECT_EQ(KrTestRectText(KrBitmapEffectsGrowRect(effects, object)), "-2,8,124,74");
+  EXPECT_EQ(KrTestRectText(KrBitmapEffectsGrowRect(nullptr, object)), "10,20,100,50");
 }
 
 TEST_F(BitmapEffectsTest, TheDrawAreaIsThePartOfTheObjectTheClipNeeds) {
@@ -417,7 +413,7 @@ TEST_F(BitmapEffectsTest, TheDrawAreaIsThePartOfTheObjectTheClipNeeds) {
     if (test.property != 0) {
       ASSERT_TRUE(SetArray(test.property, test.effect));
     }
-    EXPECT_EQ(Text(KrBitmapEffectsGetDrawArea(effects, object, test.clip)), test.area);
+    EXPECT_EQ(KrTestRectText(KrBitmapEffectsGetDrawArea(effects, object, test.clip)), test.area);
   }
 }
 

@@ -196,7 +196,7 @@ TEST_F(GraphicDrawingTest, MarkersShowAtEveryPointAndStayRelative) {
   KrGraphic graphic;
   prepare(graphic, kKrGraphicStylePolygon);
   graphic.setFlag(true, kKrGraphicFlagMarkerDrawn | kKrGraphicFlagMarkerFilled);
-  setPoints(graphic, {{10, 10}, {36, 10}, kKrPointBreak, {10, 36}});
+  setPoints(graphic, {{10, 10}, {36, 10}, kKrBreakPoint, {10, 36}});
   const std::vector<KrPoint> marker = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}, {-3, -3}};
   graphic.setMarkerPointList(marker);
   KrGraphicsContext context(48, 48, true);
@@ -244,7 +244,7 @@ TEST_F(GraphicDrawingTest, TheBorderGoesAroundTheWholeRectangle) {
 
 TEST_F(GraphicDrawingTest, FillRulesDecideWhetherAPieceInsideAnotherIsAHole) {
   // A square ring: the inner square runs the same way round as the outer.
-  const std::vector<KrPoint> ring = {{8, 8},   {40, 8},  {40, 40}, {8, 40},  {8, 8},  kKrPointBreak,
+  const std::vector<KrPoint> ring = {{8, 8},   {40, 8},  {40, 40}, {8, 40},  {8, 8},  kKrBreakPoint,
                                      {18, 18}, {30, 18}, {30, 30}, {18, 30}, {18, 18}};
   struct Case {
     const char *name;
@@ -356,7 +356,7 @@ TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
     graphic.setFlag(antialiased, kKrGraphicFlagAntialiased);
     setProperty(graphic, kKrPropertyCapstyle, "butt");
     graphic.setDashList({4, 2});
-    setPoints(graphic, {{4, 10}, {40, 10}, kKrPointBreak, {4, 30}, {40, 30}});
+    setPoints(graphic, {{4, 10}, {40, 10}, kKrBreakPoint, {4, 30}, {40, 30}});
     KrGraphicsContext context(48, 48, true);
     drawInto(context, graphic);
     for (int16_t y : {10, 30})

@@ -70,9 +70,9 @@ TEST_F(PathTest, RectanglesRunAlongTheirEdgesOrPixelCentres) {
 
 TEST_F(PathTest, PointListsMoveThenLine) {
   const KrPoint three[] = {{1, 2}, {3, -4}, {0, 0}};
-  const KrPoint pieces[] = {{0, 0}, {4, 0}, {4, 4}, kKrPointBreak, {10, 10}, {12, 10}, {11, 12}, kKrPointBreak};
-  const KrPoint leading_break[] = {kKrPointBreak, {1, 1}, {2, 1}};
-  const KrPoint only_breaks[] = {kKrPointBreak, kKrPointBreak};
+  const KrPoint pieces[] = {{0, 0}, {4, 0}, {4, 4}, kKrBreakPoint, {10, 10}, {12, 10}, {11, 12}, kKrBreakPoint};
+  const KrPoint leading_break[] = {kKrBreakPoint, {1, 1}, {2, 1}};
+  const KrPoint only_breaks[] = {kKrBreakPoint, kKrBreakPoint};
   struct Case {
     const char *name;
     bool (*build)(const KrPoint *, uint32_t, bool, KrPath *&);

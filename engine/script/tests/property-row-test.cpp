@@ -354,8 +354,8 @@ TEST_F(PropertyRowTest, PointListsKeepTheirBreakMarkerAsAnEmptyLine) {
   const KrPropertyInfo row = Row(kKrPropertyTypeLinesOfPoints, GetPoints, SetPoints);
   EXPECT_TRUE(SetText(row, "1,2\n\n3,4"));
   ASSERT_EQ(backing.points.count, 3u);
-  EXPECT_EQ(backing.points.elements[1].x, kKrPointBreak.x);
-  EXPECT_EQ(backing.points.elements[1].y, kKrPointBreak.y);
+  EXPECT_EQ(backing.points.elements[1].x, kKrBreakPoint.x);
+  EXPECT_EQ(backing.points.elements[1].y, kKrBreakPoint.y);
   EXPECT_EQ(backing.points.elements[2].y, 4);
   EXPECT_EQ(GetText(row), "1,2\n\n3,4");
   EXPECT_FALSE(SetText(row, "1,2\nx"));

@@ -21,18 +21,9 @@
 #include <vector>
 
 #include "engine/render/button-drawing.h"
-#include "engine/win32/stack-paint-win32.h"
-#include "engine/win32/tests/window-reference-win32.h"
+#include "engine/win32/tests/stack-window-picture.h"
 
 namespace {
-
-KrStack *s_shown = nullptr;
-
-LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_PAINT || s_shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  KrWin32PaintStackWindow(window, s_shown);
-  return 0;
-}
 
 // The default button's ring lies a pixel outside its rectangle, in the
 // margin the button draws in (1 under the Windows 95 look while the ring
@@ -84,21 +75,8 @@ class ButtonWindowTest : public KrLayerTest {
 };
 
 TEST_F(ButtonWindowTest, TheButtonsOfAStackWindowDrawAsTheReferenceShows) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = ButtonWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestButtonWindow";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestButtonWindow", L"buttons", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  s_shown = stack;
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
-  const std::vector<uint32_t> drawn = KrTestReadWindow(window, kWidth, kHeight);
-  DestroyWindow(window);
-  s_shown = nullptr;
+  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, L"KrTestButtonWindow", kWidth, kHeight);
+  ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight);
 
   // A few pixels may differ where a slanted edge of a mark is filled.
   KrTestExpectReference(drawn, kWidth, kHeight, KR_WIN32_TESTS_DIR "/button-drawing-reference.png", 4, 6);

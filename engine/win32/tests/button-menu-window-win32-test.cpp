@@ -55,14 +55,7 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     KrTheStackListHooks.activate_button = KrButtonActivateFromKey;
     KrObjectsInstallButtonMenus();
-    WNDCLASSW window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = kClassName;
-    RegisterClassW(&window_class);
-    window = CreateWindowExW(0, kClassName, L"menus", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    window = KrTestCreateScreenWindow(kClassName, 400, 300);
     ASSERT_NE(window, nullptr);
     windowed = make<KrTestWindowedStack>();
     ASSERT_TRUE(windowed->setNameFromCString("Installer"));

@@ -13,7 +13,6 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/tests/windowed-stack-win32.h"
 #include "engine/win32/window-events-win32.h"
-#include "foundation/number.h"
 
 // A button that notes the messages of a click and of a menu pick with its
 // name and first parameter, as its script would hear them.
@@ -23,13 +22,7 @@ class KrTestNotingButton : public KrButton {
     const std::string message = KrTestText(KrNameGetString(name));
     if (message != "mouseDown" && message != "mouseUp" && message != "mouseRelease" && message != "menuPick")
       return KrButton::handleMessage(kind, name, parameters, passing);
-    std::string entry = message + " " + KrTestText(KrNameGetString(getName()));
-    __KrValue *value = parameters != nullptr ? parameters->getValue() : nullptr;
-    if (value != nullptr && KrValueGetTypeCode(value) == kKrValueTypeCodeString)
-      entry += " " + KrTestText(static_cast<__KrString *>(value));
-    else if (value != nullptr)
-      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)));
-    s_log.push_back(entry);
+    s_log.push_back(message + " " + KrTestText(KrNameGetString(getName())) + KrTestNotedParameter(parameters));
     return kKrExecStatusNormal;
   }
 };

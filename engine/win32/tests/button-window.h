@@ -27,14 +27,7 @@ class KrButtonWindowTest : public KrScriptedTreeTest {
   void openWindow(const wchar_t *class_name) {
     KrTheScreen = &handle_screen;
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-    WNDCLASSW window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = class_name;
-    RegisterClassW(&window_class);
-    window = CreateWindowExW(0, class_name, class_name, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    window = KrTestCreateScreenWindow(class_name, 300, 200);
     ASSERT_NE(window, nullptr);
     windowed = make<KrTestWindowedStack>();
     ASSERT_TRUE(windowed->setNameFromCString("Installer"));

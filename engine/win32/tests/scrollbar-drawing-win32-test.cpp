@@ -24,37 +24,11 @@
 
 #include "engine/objects/scrollbar.h"
 #include "engine/render/scrollbar-drawing.h"
-#include "engine/win32/stack-paint-win32.h"
-#include "engine/win32/tests/window-reference-win32.h"
+#include "engine/win32/tests/stack-window-picture.h"
 
 namespace {
 
-KrStack *s_shown = nullptr;
-
-LRESULT CALLBACK ScrollbarWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != WM_PAINT || s_shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  KrWin32PaintStackWindow(window, s_shown);
-  return 0;
-}
-
 uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
-
-// A window over the stack, painted once; null when none could be made.
-HWND ShowStack(KrStack *stack, int32_t width, int32_t height) {
-  WNDCLASSW window_class = {};
-  window_class.lpfnWndProc = ScrollbarWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"KrTestScrollbarPaint";
-  RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"KrTestScrollbarPaint", L"scrollbars", WS_POPUP, 0, 0, width, height, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (window == nullptr) return nullptr;
-  s_shown = stack;
-  ShowWindow(window, SW_SHOWNA);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
-  return window;
-}
 
 // Within a few steps a channel: the window's pixel format may round.
 bool Near(uint32_t drawn, uint32_t wanted) {
@@ -111,7 +85,7 @@ TEST_F(ScrollbarWindowTest, AProgressBarAndAScrollbarPaintInTheirWindow) {
   halfFullProgress(progress);
   plain->setFlag(false, kKrObjectFlagShowBorder);
   plain->setValues(0, 8192, 512, 65535);
-  HWND window = ShowStack(stack, kWidth, kHeight);
+  HWND window = KrTestShowStackWindow(stack, L"KrTestScrollbarPaint", kWidth, kHeight);
   ASSERT_NE(window, nullptr);
   HDC dc = GetDC(window);
   struct Probe {
@@ -139,7 +113,7 @@ TEST_F(ScrollbarWindowTest, AProgressBarAndAScrollbarPaintInTheirWindow) {
   EXPECT_TRUE(Near(Rgb(GetPixel(dc, 1, 1)), 0x333333)) << "the card around them";
   ReleaseDC(window, dc);
   DestroyWindow(window);
-  s_shown = nullptr;
+  KrTestShownStack = nullptr;
 }
 
 // The four bars the reference shows, opened as a stack window opens them
@@ -157,11 +131,11 @@ TEST_F(ScrollbarWindowTest, EveryStyleDrawsAsTheReferenceShows) {
   // 0 to 100 by pages of 20 (the page increment follows the thumb size
   // here): six intervals.
   scale->setValues(25, 20, 0, 100);
-  HWND window = ShowStack(stack, kWidth, kHeight);
+  HWND window = KrTestShowStackWindow(stack, L"KrTestScrollbarPaint", kWidth, kHeight);
   ASSERT_NE(window, nullptr);
   const std::vector<uint32_t> drawn = KrTestReadWindow(window, kWidth, kHeight);
   DestroyWindow(window);
-  s_shown = nullptr;
+  KrTestShownStack = nullptr;
   // A few pixels may differ along the thumb's slanted edges.
   KrTestExpectReference(drawn, kWidth, kHeight, KR_WIN32_TESTS_DIR "/scrollbar-drawing-reference.png", 4, 6);
 }

@@ -16,7 +16,6 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/tests/windowed-stack-win32.h"
 #include "engine/win32/window-events-win32.h"
-#include "foundation/number.h"
 
 namespace {
 
@@ -28,13 +27,7 @@ class NotingScrollbar : public KrScrollbar {
     if (message.rfind("scrollbar", 0) != 0 && message != "mouseDown" && message != "mouseUp" &&
         message != "mouseRelease")
       return KrScrollbar::handleMessage(kind, name, parameters, passing);
-    std::string entry = message;
-    __KrValue *value = parameters != nullptr ? parameters->getValue() : nullptr;
-    if (value != nullptr && KrValueGetTypeCode(value) == kKrValueTypeCodeString)
-      entry += " " + KrTestText(static_cast<__KrString *>(value));
-    else if (value != nullptr)
-      entry += " " + std::to_string(KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)));
-    s_log.push_back(entry);
+    s_log.push_back(message + KrTestNotedParameter(parameters));
     return kKrExecStatusNormal;
   }
 };
@@ -45,14 +38,7 @@ class ScrollbarWindowTest : public KrScriptedTreeTest {
     KrScriptedTreeTest::SetUp();
     KrTheScreen = &numbered_screen;
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-    WNDCLASSW window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"KrTestScrollbarWindow";
-    RegisterClassW(&window_class);
-    window = CreateWindowExW(0, L"KrTestScrollbarWindow", L"scrollbars", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window = KrTestCreateScreenWindow(L"KrTestScrollbarWindow", 300, 200);
     ASSERT_NE(window, nullptr);
     shown = make<KrTestWindowedStack>();
     ASSERT_TRUE(shown->setNameFromCString("Installer"));

@@ -1,6 +1,6 @@
 // What the drawing tests of stack windows share: a popup window of the
-// test's own class that paints the stack when asked, read back pixel by
-// pixel, to be checked against the test's reference picture.
+// test's own class that paints the stack when asked, and that window read
+// back pixel by pixel, to be checked against the test's reference picture.
 // Include it after the fixture and <windows.h>.
 #pragma once
 
@@ -19,10 +19,10 @@ inline LRESULT CALLBACK KrTestStackPictureProc(HWND window, UINT message, WPARAM
   return 0;
 }
 
-// The stack painted into a width x height window, as 0x00RRGGBB words, rows
-// top to bottom; empty when the window cannot be made.
-inline std::vector<uint32_t> KrTestPaintStackWindow(KrStack *stack, const wchar_t *class_name, int32_t width,
-                                                    int32_t height) {
+// A width x height window showing the stack, painted once; nullptr when it
+// cannot be made. The test destroys it and sets KrTestShownStack back to
+// nullptr.
+inline HWND KrTestShowStackWindow(KrStack *stack, const wchar_t *class_name, int32_t width, int32_t height) {
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = KrTestStackPictureProc;
   window_class.hInstance = GetModuleHandleW(nullptr);
@@ -30,11 +30,20 @@ inline std::vector<uint32_t> KrTestPaintStackWindow(KrStack *stack, const wchar_
   RegisterClassW(&window_class);
   HWND window = CreateWindowExW(0, class_name, class_name, WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-  if (window == nullptr) return {};
+  if (window == nullptr) return nullptr;
   KrTestShownStack = stack;
   ShowWindow(window, SW_SHOWNA);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
+  return window;
+}
+
+// The stack painted into a width x height window, as 0x00RRGGBB words, rows
+// top to bottom; empty when the window cannot be made.
+inline std::vector<uint32_t> KrTestPaintStackWindow(KrStack *stack, const wchar_t *class_name, int32_t width,
+                                                    int32_t height) {
+  HWND window = KrTestShowStackWindow(stack, class_name, width, height);
+  if (window == nullptr) return {};
   std::vector<uint32_t> drawn = KrTestReadWindow(window, width, height);
   DestroyWindow(window);
   KrTestShownStack = nullptr;

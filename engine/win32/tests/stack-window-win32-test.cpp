@@ -19,6 +19,7 @@
 #include "engine/objects/stack-list.h"
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
 #include "engine/win32/stack-window-win32.h"
@@ -61,10 +62,6 @@ void Pump() {
 std::string Text(const RECT &rect) {
   return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right - rect.left) +
          "," + std::to_string(rect.bottom - rect.top);
-}
-std::string Text(const KrRectangle &rect) {
-  return std::to_string(rect.x) + "," + std::to_string(rect.y) + "," + std::to_string(rect.width) + "," +
-         std::to_string(rect.height);
 }
 
 // A stack with see-through parts: its window shows it with per-pixel alpha.
@@ -229,7 +226,7 @@ TEST_F(StackWindowTest, TheStackRectangleIsTheClientAreaAndReadsBack) {
   EXPECT_EQ(Text(client_on_screen()), "100,120,150,90");
   KrRectangle read;
   ASSERT_TRUE(windows.getWindowGeometry(window, read));
-  EXPECT_EQ(Text(read), "100,120,150,90");
+  EXPECT_EQ(KrTestRectText(read), "100,120,150,90");
   RECT frame = {100, 120, 250, 210};
   AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
                      DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
@@ -241,7 +238,7 @@ TEST_F(StackWindowTest, TheStackRectangleIsTheClientAreaAndReadsBack) {
   Pump();
   EXPECT_EQ(Text(client_on_screen()), "60,70,170,110");
   ASSERT_TRUE(windows.getWindowGeometry(window, read));
-  EXPECT_EQ(Text(read), "60,70,170,110");
+  EXPECT_EQ(KrTestRectText(read), "60,70,170,110");
   EXPECT_FALSE(windows.getWindowGeometry(nullptr, read));
 }
 

@@ -19,6 +19,7 @@
 #include "engine/script/variable.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
+#include "engine/win32/tests/windowed-stack-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "foundation/number.h"
 
@@ -85,14 +86,7 @@ class WindowEventsTest : public KrScriptedTreeTest {
     KrScriptedTreeTest::SetUp();
     KrTheScreen = &handle_screen;
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-    WNDCLASSW window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = KrWin32ScreenWindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"KrTestStackWindow";
-    RegisterClassW(&window_class);
-    window = CreateWindowExW(0, L"KrTestStackWindow", L"stack", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    window = KrTestCreateScreenWindow(L"KrTestStackWindow", 200, 100);
     ASSERT_NE(window, nullptr);
     windowed = add<WindowStack>("Windowed", root);
     windowed->setWindow(window);
