@@ -157,7 +157,7 @@ TEST_F(ButtonMenuTrackingTest, AMenuReleaseGivesTheItemUnderThePointerItsMouseUp
   stack->appendControl(item);
   page->appendControl(item);
   item->open();
-  setScript(item, notingHandlers({}, {"mouseUp", "mouseRelease"}).c_str());
+  setScript(item, KrNotingHandlers({}, {"mouseUp", "mouseRelease"}).c_str());
   for (const Case &each : kCases) {
     SCOPED_TRACE(each.name);
     item->setHiliteForCard(0, 1);
