@@ -1,6 +1,8 @@
 // Character conversions between the native code page (Windows-1252), UTF-16
 // and UTF-8. The code page differs from Latin-1 only in bytes 0x80 to 0x9F, so
 // only those bytes, and units outside the two direct ranges, need a table.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -188,14 +190,17 @@ char16_t KrNativeCharToUnicode(char native) {
 
 void KrNativeCharsToUnicode(const char *chars, uint32_t count, char16_t *r_units) {
   uint32_t i = 0;
-  // Eight bytes of ASCII, most native text, widen without a lookup.
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, chars + i, 8);
-    if ((word & 0x8080808080808080u) == 0) {
-      for (uint32_t k = 0; k < 8; ++k) r_units[i + k] = static_cast<unsigned char>(chars[i + k]);
+  // Sixteen bytes of ASCII, most native text, widen without a lookup by
+  // interleaving them with zero bytes: text layout widens every chunk it
+  // measures, and a unit at a time cost several instructions a character.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+    if (_mm_movemask_epi8(bytes) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units + i), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units + i + 8), _mm_unpackhi_epi8(bytes, zero));
     } else {
-      for (uint32_t k = 0; k < 8; ++k) r_units[i + k] = KrNativeCharToUnicode(chars[i + k]);
+      for (uint32_t k = 0; k < 16; ++k) r_units[i + k] = KrNativeCharToUnicode(chars[i + k]);
     }
   }
   for (; i < count; ++i) r_units[i] = KrNativeCharToUnicode(chars[i]);

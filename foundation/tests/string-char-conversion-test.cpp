@@ -42,12 +42,12 @@ TEST(NativeCodePage, EveryByteWidensAsIcuSays) {
 }
 
 TEST(NativeCodePage, RunsWidenAsIcuSays) {
-  // Runs of ASCII widen eight bytes at a time: every byte, at every place
+  // Runs of ASCII widen sixteen bytes at a time: every byte, at every place
   // in and after such a run, against ICU over the whole text.
   IcuConverter icu;
   std::string text;
   for (int byte = 0; byte < 256; ++byte) text += std::string(size_t(byte % 11), 'a') + char(byte);
-  for (size_t from : {0, 1, 5, 8}) {
+  for (size_t from : {0, 1, 5, 8, 13, 16}) {
     const std::string part = text.substr(from);
     Units expected(part.size() + 1), units(part.size());
     UErrorCode status = U_ZERO_ERROR;
