@@ -207,6 +207,10 @@ void KrStack::setAsScriptOnly(__KrString *text) {
   KrCard *card = new (std::nothrow) KrCard;
   if (card == nullptr) return;
   card->setParent(this);
+  // Its id now, not when the stack first opens: a script-only stack's
+  // "startUp" or "preOpenStack" handler names the card, and what it makes on
+  // it, by ids before that.
+  card->setId(newObjectId());
   card->appendTo(m_cards);
   m_current_card.setObject(card);
 }

@@ -524,6 +524,8 @@ KrGroup *KrObjectsGroupControls(const std::vector<KrControl *> &controls, KrObje
     KrErrorReset();
     return nullptr;
   }
+  // Its id first: the card keeps its controls by id.
+  if (group->getId() == 0) group->setId(stack->newObjectId());
   KrGroup *owner_group = KrAsGroup(owner);
   KrCard *card = owner->getType() == kKrObjectTypeCard ? static_cast<KrCard *>(owner) : nullptr;
   KrControl *ring = nullptr;
@@ -545,6 +547,5 @@ KrGroup *KrObjectsGroupControls(const std::vector<KrControl *> &controls, KrObje
     // A closed card takes no relayer: the group goes on top.
     if (card != nullptr && card->getControlRef(group) == nullptr) card->appendControl(group);
   }
-  if (group->getId() == 0) group->setId(stack->newObjectId());
   return group;
 }

@@ -394,6 +394,23 @@ TEST_F(InterfaceObjectsTest, UngroupingAndGroupingAgainGivesTheSameGroup) {
   EXPECT_EQ(a->getParent(), grouped);
 }
 
+// Before its stack opens (a "startUp" handler), a card is closed: the group
+// made of its controls is still kept on it by the group's own id.
+TEST_F(InterfaceObjectsTest, AGroupMadeOnAClosedCardIsFoundThereByItsId) {
+  KrTestButton *a = place("A", other);
+  KrTestButton *b = place("B", other);
+  ASSERT_FALSE(other->isOpen());
+  const KrObjectPartRef refs[] = {{a, 0}, {b, 0}};
+  KrInterfaceExecGroupControls(context, refs, 2);
+  KrGroup *grouped = KrAsGroup(top(other));
+  ASSERT_NE(grouped, nullptr);
+  ASSERT_NE(grouped->getId(), 0u);
+  EXPECT_EQ(other->getChildById(grouped->getId(), kKrObjectTypeGroup, 0), grouped);
+  uint16_t count = 0;
+  other->countControls(kKrObjectTypeGroup, 0, nullptr, count, true);
+  EXPECT_EQ(count, 1u);
+}
+
 TEST_F(InterfaceObjectsTest, TheSelectionIsGroupedOrDeletedWhole) {
   KrTestButton *a = place("A", page);
   KrTestButton *b = place("B", page);

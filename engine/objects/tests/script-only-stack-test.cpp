@@ -100,7 +100,9 @@ TEST_F(ScriptOnlyStackTest, TheHeaderNamesTheStackAndItsBehaviour) {
     EXPECT_EQ(scriptOf(stack), test.script);
     EXPECT_EQ(stack->getLineEndingStyle(), uint32_t(test.style));
     EXPECT_TRUE(stack->isScriptOnly());
-    EXPECT_NE(stack->getCurrentCard(), nullptr) << "a card to show";
+    ASSERT_NE(stack->getCurrentCard(), nullptr) << "a card to show";
+    // Handlers name the card by its id before the stack first opens.
+    EXPECT_NE(stack->getCurrentCard()->getId(), 0u);
     delete stack;
   }
 }
