@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kNotAnInstruction = kKrScriptNoInstruction;
+// An address at which no instruction starts.
+constexpr uint32_t kNotAnInstruction = UINT32_MAX;
 
 // Walks every handler's instructions, in the order decoding stores them.
 template <typename Visit>
@@ -49,16 +50,16 @@ KrScriptStraight StraightOf(KrScriptOpcode opcode, uint32_t count) {
 // jump is replaced by that jump's target, one step deep, so a loop's jump
 // back costs nothing on the straight path.
 void FoldJumps(KrScriptDecodedCode &code, uint32_t count) {
-  auto fold = [&](uint32_t index) {
-    if (index == kNotAnInstruction || code.instructions[index].straight != KrScriptStraight::kJump) return index;
-    return code.instructions[index].jump_index;
+  using Instruction = const KrScriptDecodedInstruction *;
+  auto fold = [](Instruction target) {
+    return target == nullptr || target->straight != KrScriptStraight::kJump ? target : target->jump;
   };
   for (uint32_t i = 0; i < count; ++i) {
     KrScriptDecodedInstruction &instruction = code.instructions[i];
-    instruction.next_index = fold(instruction.next_index);
+    instruction.next = fold(instruction.next);
     if (instruction.straight == KrScriptStraight::kJumpIfFalse || instruction.straight == KrScriptStraight::kJumpIfTrue)
-      instruction.jump_index = fold(instruction.jump_index);
-    instruction.truth_next[0] = instruction.truth_next[1] = instruction.next_index;
+      instruction.jump = fold(instruction.jump);
+    instruction.truth_next[0] = instruction.truth_next[1] = instruction.next;
   }
 }
 
@@ -100,14 +101,16 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
       instruction.operand_count = count;
       instruction.address = address;
       instruction.next_address = next;
-      instruction.next_index = next < record.bytecode_size ? code->index_of[next] : kNotAnInstruction;
+      instruction.next = next < record.bytecode_size && code->index_of[next] != kNotAnInstruction
+                             ? code->instructions + code->index_of[next]
+                             : nullptr;
       // Validation keeps every jump inside its handler, on an instruction.
-      instruction.jump_index = kNotAnInstruction;
+      instruction.jump = nullptr;
       const uint32_t displaced = opcode == kKrScriptOpcodeJump ? 0 : 1;
       if ((opcode == kKrScriptOpcodeJump || opcode == kKrScriptOpcodeJumpIfFalse ||
            opcode == kKrScriptOpcodeJumpIfTrue) && count > displaced)
-        instruction.jump_index =
-            code->index_of[static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[displaced]))];
+        instruction.jump = code->instructions +
+                           code->index_of[static_cast<uint32_t>(address + KrScriptJumpDisplacement(operands[displaced]))];
       instruction.operands = code->operands + used;
       for (uint32_t i = 0; i < count; ++i) {
         if (i < kKrScriptInlineOperands) instruction.inline_operands[i] = operands[i];

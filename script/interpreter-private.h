@@ -65,9 +65,8 @@ struct KrScriptFrame {
 };
 
 // An instruction of a module's decoded code. The next instruction and a
-// jump's target are also given by index, and a few operands are kept in the
-// instruction itself, for the interpreter's straight path.
-constexpr uint32_t kKrScriptNoInstruction = UINT32_MAX;
+// jump's target are also given by pointer, and a few operands are kept in
+// the instruction itself, for the interpreter's straight path.
 constexpr uint32_t kKrScriptInlineOperands = 5;
 
 // How the interpreter's straight path runs an instruction: none leaves it to
@@ -110,13 +109,13 @@ struct KrScriptDecodedInstruction {
   uint32_t operand_count;
   uint32_t address;
   uint32_t next_address;
-  // The next instruction's index, or none past the end of the code; an
+  // The next instruction, or null past the end of the code; an
   // unconditional jump there is taken already, in this and a jump's target.
-  uint32_t next_index;
-  uint32_t jump_index;  // of a jump's target, or none
-  // After a comparison, the next instruction's index by its answer (false,
-  // true): a jump on the comparison's result is taken already.
-  uint32_t truth_next[2];
+  const KrScriptDecodedInstruction *next;
+  const KrScriptDecodedInstruction *jump;  // a jump's target, or null
+  // After a comparison, the next instruction by its answer (false, true): a
+  // jump on the comparison's result is taken already.
+  const KrScriptDecodedInstruction *truth_next[2];
   // A constant load of a number: its real, which the register then keeps.
   bool loads_number;
   double loaded_real;

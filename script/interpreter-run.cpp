@@ -375,24 +375,53 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 // A number value's real, read the first time and then kept in the
 // register's cell until the register is cleared, as a number never changes.
 // Out of line, away from the straight path.
-[[gnu::noinline]] bool ReadNumberOperand(KrScriptRegister &r_operand, double &r_value) {
+[[gnu::noinline]] bool ReadNumberOperand(KrScriptRegister &r_operand) {
   __KrValue *value = r_operand.value;
   if (value == nullptr || value == kUnboxed || KrValueGetTypeCode(value) != kKrValueTypeCodeNumber) return false;
-  r_value = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
-  r_operand.cell.real = r_value;
+  r_operand.cell.real = KrNumberFetchAsReal(static_cast<__KrNumber *>(value));
   r_operand.cell.boxed = value;
   return true;
 }
 
-// A number operand of an inline operation: an unboxed real or a number value.
+// A number operand of an inline operation: an unboxed real or a number
+// value, whose real the cell then keeps. The real is read from the cell
+// after the test, so that it never passes through memory of its own.
+[[gnu::always_inline]] inline bool NumberOperand(KrScriptRegister &r_operand) {
+  // An unboxed real, or a number whose real was read before.
+  return r_operand.value == r_operand.cell.boxed || ReadNumberOperand(r_operand);
+}
+
 [[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
   KrScriptRegister &operand = frame->registers[reg];
-  // An unboxed real, or a number whose real was read before.
-  if (operand.value == operand.cell.boxed) [[likely]] {
-    r_value = operand.cell.real;
-    return true;
+  if (!NumberOperand(operand)) return false;
+  r_value = operand.cell.real;
+  return true;
+}
+
+// The answers of the number operations, for the operators and the
+// comparisons apart.
+[[gnu::always_inline]] inline double ComputeReal(KrScriptNumberOperation operation, double left, double right) {
+  switch (operation) {
+    case KrScriptNumberOperation::kPlus: return left + right;
+    case KrScriptNumberOperation::kMinus: return left - right;
+    case KrScriptNumberOperation::kTimes: return left * right;
+    case KrScriptNumberOperation::kOver: return left / right;
+    case KrScriptNumberOperation::kMod: return std::fmod(left, right);
+    case KrScriptNumberOperation::kWrap: return KrArithmeticWrap(left, right);
+    default: return 0;
   }
-  return ReadNumberOperand(operand, r_value);
+}
+
+[[gnu::always_inline]] inline bool ComputeTruth(KrScriptNumberOperation operation, double left, double right) {
+  switch (operation) {
+    case KrScriptNumberOperation::kGreaterThan: return left > right;
+    case KrScriptNumberOperation::kGreaterThanOrEqual: return left >= right;
+    case KrScriptNumberOperation::kLessThan: return left < right;
+    case KrScriptNumberOperation::kLessThanOrEqual: return left <= right;
+    case KrScriptNumberOperation::kEqual: return left == right;
+    case KrScriptNumberOperation::kNotEqual: return left != right;
+    default: return false;
+  }
 }
 
 // Runs a recognised number operator or comparison on the registers, as its
@@ -402,23 +431,12 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 // that is not a number, or is empty).
 [[gnu::always_inline]] inline bool Compute(KrScriptNumberOperation operation, __KrTypeInfo *truth_type, double left,
                                           double right, KrScriptRegisterCell &r_cell) {
-  KrScriptRegisterCell &cell = r_cell;
-  cell.truth_type = truth_type;
-  switch (operation) {
-    case KrScriptNumberOperation::kNone: return false;
-    case KrScriptNumberOperation::kPlus: cell.real = left + right; break;
-    case KrScriptNumberOperation::kMinus: cell.real = left - right; break;
-    case KrScriptNumberOperation::kTimes: cell.real = left * right; break;
-    case KrScriptNumberOperation::kOver: cell.real = left / right; break;
-    case KrScriptNumberOperation::kMod: cell.real = std::fmod(left, right); break;
-    case KrScriptNumberOperation::kWrap: cell.real = KrArithmeticWrap(left, right); break;
-    case KrScriptNumberOperation::kGreaterThan: cell.truth = left > right; break;
-    case KrScriptNumberOperation::kGreaterThanOrEqual: cell.truth = left >= right; break;
-    case KrScriptNumberOperation::kLessThan: cell.truth = left < right; break;
-    case KrScriptNumberOperation::kLessThanOrEqual: cell.truth = left <= right; break;
-    case KrScriptNumberOperation::kEqual: cell.truth = left == right; break;
-    case KrScriptNumberOperation::kNotEqual: cell.truth = left != right; break;
-  }
+  if (operation == KrScriptNumberOperation::kNone) return false;
+  r_cell.truth_type = truth_type;
+  if (KrScriptNumberOperationIsComparison(operation))
+    r_cell.truth = ComputeTruth(operation, left, right);
+  else
+    r_cell.real = ComputeReal(operation, left, right);
   return true;
 }
 
@@ -456,22 +474,37 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
 // anything else.
 template <KrScriptNumberOperation kOperation>
 [[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame, const KrScriptDecodedInstruction &instruction,
-                                                              uint32_t &r_next) {
+                                                              __KrValue *null, bool &r_truth) {
   constexpr bool kComparison = KrScriptNumberOperationIsComparison(kOperation);
   const uint32_t *operands = instruction.inline_operands;
   static_assert(kKrScriptInlineOperands >= 5);
   const uint32_t result = operands[1], out = operands[4];
-  __KrValue *&result_value = frame->registers[result].value;
-  if (result < frame->first_temporary || (result_value != kKrNull && result_value != nullptr) ||
+  KrScriptRegister *registers = frame->registers;
+  __KrValue *&result_value = registers[result].value;
+  if (result < frame->first_temporary || (result_value != null && result_value != nullptr) ||
       (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out))))
     return false;
-  double left, right;
-  KrScriptRegisterCell cell;
-  if (!NumberOperand(frame, operands[2], left) || !NumberOperand(frame, operands[3], right)) return false;
-  Compute(kOperation, kComparison ? instruction.number_operation->truth_type : nullptr, left, right, cell);
-  StoreUnboxed(frame, out, cell);
-  if (result_value == nullptr) result_value = KrValueRetainInline(kKrNull);
-  r_next = kComparison ? instruction.truth_next[cell.truth] : instruction.next_index;
+  KrScriptRegister &left = registers[operands[2]];
+  KrScriptRegister &right = registers[operands[3]];
+  if (!NumberOperand(left) || !NumberOperand(right)) return false;
+  // Both reals are read before the out register, which may be either, is
+  // written.
+  KrScriptRegister &target = registers[out];
+  if (target.value != kUnboxed) {
+    KrValueReleaseInline(target.value);
+    target.value = kUnboxed;
+  }
+  if constexpr (kComparison) {
+    r_truth = ComputeTruth(kOperation, left.cell.real, right.cell.real);
+    target.cell.boxed = nullptr;
+    target.cell.truth_type = instruction.number_operation->truth_type;
+    target.cell.truth = r_truth;
+  } else {
+    target.cell.real = ComputeReal(kOperation, left.cell.real, right.cell.real);
+    target.cell.boxed = kUnboxed;
+    target.cell.truth_type = nullptr;
+  }
+  if (result_value == nullptr) result_value = KrValueRetainInline(null);
   return true;
 }
 
@@ -483,15 +516,15 @@ void MarkNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *f
   instruction.straight = KrScriptStraightOf(foreign->number_operation);
   if (!KrScriptNumberOperationIsComparison(foreign->number_operation) ||
       (foreign->truth_type != kKrBoolTypeInfo && foreign->truth_type != kKrCBoolTypeInfo) ||
-      instruction.next_index == kKrScriptNoInstruction)
+      instruction.next == nullptr)
     return;
-  const KrScriptDecodedInstruction &following = ctx.frame->code->instructions[instruction.next_index];
+  const KrScriptDecodedInstruction &following = *instruction.next;
   if ((following.straight != KrScriptStraight::kJumpIfFalse && following.straight != KrScriptStraight::kJumpIfTrue) ||
       following.inline_operands[0] != ctx.operands[4])
     return;
   const bool jumps_on_truth = following.straight == KrScriptStraight::kJumpIfTrue;
-  instruction.truth_next[jumps_on_truth] = following.jump_index;
-  instruction.truth_next[!jumps_on_truth] = following.next_index;
+  instruction.truth_next[jumps_on_truth] = following.jump;
+  instruction.truth_next[!jumps_on_truth] = following.next;
 }
 
 bool CallDefinition(Context &ctx) {
@@ -1017,49 +1050,53 @@ void Run(Context &ctx) {
       &&less,    &&less_or_equal,    &&equal,   &&not_equal,
   };
   static_assert(sizeof kKinds / sizeof kKinds[0] == static_cast<size_t>(kNotEqual) + 1);
+  // The null value never changes; kept here, it is not read again after
+  // every store.
+  __KrValue *const null = kKrNull;
   while (!ctx.error && ctx.frame != nullptr) {
     Frame *frame = ctx.frame;
-    const KrScriptDecodedInstruction *instructions = frame->code->instructions;
-    uint32_t index = frame->code->index_of[ctx.next_address];
-    // The frame changed by a call or a return.
-    auto switch_frame = [&] {
+    // The instruction at the context's next address, in the current frame.
+    auto at_next_address = [&] {
       frame = ctx.frame;
-      instructions = frame->code->instructions;
-      return frame->code->index_of[ctx.next_address];
+      return &frame->code->instructions[frame->code->index_of[ctx.next_address]];
     };
-    const KrScriptDecodedInstruction *instruction;
+    const KrScriptDecodedInstruction *instruction = at_next_address();
     const uint32_t *operands;
-    uint32_t next;
+    bool truth;
 // Code ends with a return, so what follows a straight instruction is an
 // instruction.
-#define KR_DISPATCH()                                            \
-  do {                                                           \
-    instruction = &instructions[index];                          \
-    operands = instruction->inline_operands;                     \
-    next = instruction->next_index;                              \
-    goto *kKinds[static_cast<uint8_t>(instruction->straight)];   \
+#define KR_GO(to)                                              \
+  do {                                                         \
+    instruction = (to);                                        \
+    operands = instruction->inline_operands;                   \
+    goto *kKinds[static_cast<uint8_t>(instruction->straight)]; \
   } while (false)
 #define KR_CONTINUE_IF(straight) \
   do {                           \
     if (!(straight)) goto full;  \
-    index = next;                \
-    KR_DISPATCH();               \
+    KR_GO(instruction->next);    \
   } while (false)
-#define KR_NUMBER_OPERATION(label, operation)                                           \
-  label:                                                                                \
-  KR_CONTINUE_IF(RunNumberOperationDirectly<Operation::operation>(frame, *instruction, next))
+// A comparison goes on by its answer in a branch of its own, which the
+// processor predicts, rather than by an address computed from the answer.
+#define KR_NUMBER_OPERATION(label, operation)                                                                   \
+  label:                                                                                                        \
+  if (!RunNumberOperationDirectly<Operation::operation>(frame, *instruction, null, truth)) goto full;           \
+  if constexpr (KrScriptNumberOperationIsComparison(Operation::operation)) {                                    \
+    if (truth) KR_GO(instruction->truth_next[1]);                                                               \
+    KR_GO(instruction->truth_next[0]);                                                                          \
+  }                                                                                                             \
+  KR_GO(instruction->next)
 
-    KR_DISPATCH();
+    KR_GO(instruction);
   jump:
-    next = instruction->jump_index;
-    KR_CONTINUE_IF(true);
+    KR_GO(instruction->jump);
   jump_if: {
     const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
     if (frame->registers[operands[0]].value != kUnboxed ||
         (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo))
       goto full;
-    if ((cell.truth != 0) == (instruction->straight == kJumpIfTrue)) next = instruction->jump_index;
-    KR_CONTINUE_IF(true);
+    if ((cell.truth != 0) == (instruction->straight == kJumpIfTrue)) KR_GO(instruction->jump);
+    KR_GO(instruction->next);
   }
   load_constant: {
     __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
@@ -1078,12 +1115,10 @@ void Run(Context &ctx) {
   }
   call:
     if (!EnterDirectly(ctx, *instruction)) goto full;
-    next = switch_frame();
-    KR_CONTINUE_IF(true);
+    KR_GO(at_next_address());
   return_:
     if (!ReturnDirectly(ctx, *instruction)) goto full;
-    next = switch_frame();
-    KR_CONTINUE_IF(true);
+    KR_GO(at_next_address());
     KR_NUMBER_OPERATION(plus, kPlus);
     KR_NUMBER_OPERATION(minus, kMinus);
     KR_NUMBER_OPERATION(times, kTimes);
@@ -1098,10 +1133,10 @@ void Run(Context &ctx) {
     KR_NUMBER_OPERATION(not_equal, kNotEqual);
 #undef KR_NUMBER_OPERATION
 #undef KR_CONTINUE_IF
-#undef KR_DISPATCH
+#undef KR_GO
   none:
   full:
-    ctx.next_address = instructions[index].address;
+    ctx.next_address = instruction->address;
     Step(ctx);
   }
 }
