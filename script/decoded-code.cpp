@@ -63,6 +63,24 @@ void FoldJumps(KrScriptDecodedCode &code, uint32_t count) {
   }
 }
 
+// A call of a handler of the module itself names it by an index that
+// always means the same handler, so the handler and its first instruction
+// are found here once.
+void FindCallees(const KrScriptModuleRecord &record, KrScriptDecodedCode &code, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    KrScriptDecodedInstruction &instruction = code.instructions[i];
+    if (instruction.opcode != kKrScriptOpcodeCallDefinition || instruction.operand_count == 0 ||
+        instruction.operands[0] >= record.definition_count ||
+        record.definitions[instruction.operands[0]]->kind != kKrScriptDefinitionKindHandler)
+      continue;
+    auto *handler = reinterpret_cast<KrScriptHandlerDefinition *>(record.definitions[instruction.operands[0]]);
+    if (handler->start_address >= record.bytecode_size || code.index_of[handler->start_address] == kNotAnInstruction)
+      continue;
+    instruction.callee = handler;
+    instruction.callee_start = code.instructions + code.index_of[handler->start_address];
+  }
+}
+
 }  // namespace
 
 bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode *&r_code) {
@@ -118,7 +136,10 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
       }
     });
   }
-  if (ok) FoldJumps(*code, instruction_count);
+  if (ok) {
+    FoldJumps(*code, instruction_count);
+    FindCallees(record, *code, instruction_count);
+  }
   if (!ok) {
     KrScriptFreeDecodedCode(code);
     return false;

@@ -47,6 +47,7 @@ struct KrScriptHandlerPlan {
 void KrScriptFreeHandlerPlan(KrScriptHandlerPlan *plan);
 
 struct KrScriptDecodedCode;
+struct KrScriptDecodedInstruction;
 
 struct KrScriptFrame {
   KrScriptFrame *caller;  // or the next spare frame
@@ -55,6 +56,7 @@ struct KrScriptFrame {
   const KrScriptHandlerPlan *plan;
   KrScriptHandlerDefinition *handler;
   uint32_t return_address;
+  const KrScriptDecodedInstruction *return_instruction;  // the one at the return address
   uint32_t result_register;
   KrScriptRegister *registers;
   uint32_t register_count;
@@ -124,6 +126,10 @@ struct KrScriptDecodedInstruction {
   // A call of a definition found to be a number operation of the arithmetic
   // module, which the interpreter runs itself; none until then.
   const KrScriptForeignHandlerDefinition *number_operation;
+  // A call of a bytecode handler of the same module: the handler and its
+  // first instruction; none for any other call.
+  KrScriptHandlerDefinition *callee;
+  const KrScriptDecodedInstruction *callee_start;
 };
 
 struct KrScriptDecodedCode {

@@ -331,6 +331,7 @@ bool EnterFrame(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDefinit
   }
   frame->caller = caller;
   frame->return_address = ctx.next_address;
+  frame->return_instruction = &caller->code->instructions[caller->code->index_of[ctx.next_address]];
   frame->result_register = result_register;
   ctx.frame = frame;
   ctx.next_address = handler->start_address;
@@ -964,28 +965,32 @@ bool EnterOutermost(Context &ctx, KrScriptInstance *instance, KrScriptHandlerDef
 
 // The straight path of a call of a bytecode handler: every parameter in,
 // and every argument an unboxed real or a value that passes as it has
-// before. False, with nothing done, for anything else.
-bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
+// before. The called handler's first instruction, or null, with nothing
+// done, for anything else.
+const KrScriptDecodedInstruction *EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
   Frame *caller = ctx.frame;
-  KrScriptInstance *instance;
-  KrScriptDefinition *definition;
-  ResolveDefinition(caller->instance, instruction.inline_operands[0], instance, definition);
-  if (definition->kind != kKrScriptDefinitionKindHandler) return false;
-  auto *handler = reinterpret_cast<KrScriptHandlerDefinition *>(definition);
+  KrScriptInstance *instance = caller->instance;
+  KrScriptHandlerDefinition *handler = instruction.callee;
+  if (handler == nullptr) {
+    KrScriptDefinition *definition;
+    ResolveDefinition(caller->instance, instruction.inline_operands[0], instance, definition);
+    if (definition->kind != kKrScriptDefinitionKindHandler) return nullptr;
+    handler = reinterpret_cast<KrScriptHandlerDefinition *>(definition);
+  }
   const KrScriptHandlerPlan *plan = handler->plan;
   const uint32_t count = instruction.operand_count - 2;
-  if (plan == nullptr || !plan->all_in || count != plan->parameter_count) return false;
+  if (plan == nullptr || !plan->all_in || count != plan->parameter_count) return nullptr;
   const uint32_t *arguments = instruction.operands + 2;
   for (uint32_t i = 0; i < count; ++i) {
     __KrValue *value = caller->registers[arguments[i]].value;
     if (value == kUnboxed ? caller->registers[arguments[i]].cell.truth_type != nullptr || plan->passing[i] != kKrNumberTypeInfo
                           : value == nullptr || !PassesAsBefore(value, plan->passing[i]))
-      return false;
+      return nullptr;
   }
   Frame *frame;
   if (!NewFrame(ctx, instance, handler, plan, frame)) {
     KrErrorReset();
-    return false;
+    return nullptr;
   }
   // The arguments passed the checks above and the new frame's registers are
   // empty, so each is only copied.
@@ -1003,19 +1008,22 @@ bool EnterDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) 
   }
   frame->caller = caller;
   frame->return_address = instruction.next_address;
+  frame->return_instruction = instruction.next;
   frame->result_register = instruction.inline_operands[1];
   ctx.frame = frame;
   ctx.next_address = handler->start_address;
-  return true;
+  return instruction.callee_start != nullptr ? instruction.callee_start
+                                             : &frame->code->instructions[frame->code->index_of[handler->start_address]];
 }
 
 // The straight path of a return to a calling frame: no out parameters, and
 // the value an unboxed real or one that passes the return type and the
-// caller's register as it has before. False, with nothing done, otherwise.
-bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
+// caller's register as it has before. The caller's next instruction, or
+// null, with nothing done, otherwise.
+const KrScriptDecodedInstruction *ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction) {
   Frame *frame = ctx.frame;
   Frame *caller = frame->caller;
-  if (caller == nullptr || frame->out_map != nullptr || instruction.operand_count != 1) return false;
+  if (caller == nullptr || frame->out_map != nullptr || instruction.operand_count != 1) return nullptr;
   const KrScriptHandlerPlan *plan = frame->plan;
   const uint32_t returned = instruction.inline_operands[0];
   __KrValue *value = frame->registers[returned].value;
@@ -1023,15 +1031,15 @@ bool ReturnDirectly(Context &ctx, const KrScriptDecodedInstruction &instruction)
     if (frame->registers[returned].cell.truth_type != nullptr ||
         plan->passing[plan->first_temporary] != kKrNumberTypeInfo ||
         !PassUnboxed(frame, returned, caller, frame->result_register))
-      return false;
+      return nullptr;
   } else if (value == nullptr || !PassesAsBefore(value, plan->passing[plan->first_temporary]) ||
              !WriteUncheckedRegister(caller, frame->result_register, value)) {
-    return false;
+    return nullptr;
   }
   ctx.frame = caller;
   ctx.next_address = frame->return_address;
   KeepFrame(ctx, frame);
-  return true;
+  return frame->return_instruction;
 }
 
 // Runs the instructions until the run ends or fails. Jumps, jumps on an
@@ -1114,11 +1122,17 @@ void Run(Context &ctx) {
                                      : value != nullptr && WriteUncheckedRegister(frame, operands[0], value));
   }
   call:
-    if (!EnterDirectly(ctx, *instruction)) goto full;
-    KR_GO(at_next_address());
+    if (const KrScriptDecodedInstruction *start = EnterDirectly(ctx, *instruction)) {
+      frame = ctx.frame;
+      KR_GO(start);
+    }
+    goto full;
   return_:
-    if (!ReturnDirectly(ctx, *instruction)) goto full;
-    KR_GO(at_next_address());
+    if (const KrScriptDecodedInstruction *back = ReturnDirectly(ctx, *instruction)) {
+      frame = ctx.frame;
+      KR_GO(back);
+    }
+    goto full;
     KR_NUMBER_OPERATION(plus, kPlus);
     KR_NUMBER_OPERATION(minus, kMinus);
     KR_NUMBER_OPERATION(times, kTimes);
