@@ -107,6 +107,7 @@ bool KrScriptModuleDecodedCode(KrScriptModule *module, const KrScriptDecodedCode
     uint32_t placed = 0, used = 0;
     EachInstruction(record, [&](uint32_t address, uint32_t next, KrScriptOpcode opcode, const uint32_t *operands,
                                 uint32_t count) {
+      if (code->index_of[address] < placed) code->instructions[code->index_of[address]].shared = true;
       if (code->index_of[address] != placed) return;
       KrScriptDecodedInstruction &instruction = code->instructions[placed++];
       instruction.opcode = opcode;

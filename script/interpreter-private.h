@@ -73,7 +73,9 @@ constexpr uint32_t kKrScriptInlineOperands = 5;
 
 // How the interpreter's straight path runs an instruction: none leaves it to
 // the full step. A number operation has a kind of its own per operation, in
-// the order of the operations.
+// the order of the operations, and a second one for an instruction whose
+// two result registers are temporaries of the one handler it is in, which
+// is then not checked again on each run.
 enum class KrScriptStraight : uint8_t {
   kNone,
   kJump,
@@ -95,19 +97,37 @@ enum class KrScriptStraight : uint8_t {
   kLessThanOrEqual,
   kEqual,
   kNotEqual,
+  kPlusInTemporaries,
+  kMinusInTemporaries,
+  kTimesInTemporaries,
+  kOverInTemporaries,
+  kModInTemporaries,
+  kWrapInTemporaries,
+  kGreaterThanInTemporaries,
+  kGreaterThanOrEqualInTemporaries,
+  kLessThanInTemporaries,
+  kLessThanOrEqualInTemporaries,
+  kEqualInTemporaries,
+  kNotEqualInTemporaries,
 };
 
-constexpr KrScriptStraight KrScriptStraightOf(KrScriptNumberOperation operation) {
+constexpr KrScriptStraight KrScriptStraightOf(KrScriptNumberOperation operation, bool in_temporaries) {
+  constexpr auto kOperations =
+      static_cast<uint8_t>(KrScriptNumberOperation::kNotEqual) - static_cast<uint8_t>(KrScriptNumberOperation::kPlus);
   static_assert(static_cast<uint8_t>(KrScriptStraight::kNotEqual) - static_cast<uint8_t>(KrScriptStraight::kPlus) ==
-                static_cast<uint8_t>(KrScriptNumberOperation::kNotEqual) -
-                    static_cast<uint8_t>(KrScriptNumberOperation::kPlus));
-  return static_cast<KrScriptStraight>(static_cast<uint8_t>(KrScriptStraight::kPlus) - 1 +
-                                       static_cast<uint8_t>(operation));
+                kOperations);
+  static_assert(static_cast<uint8_t>(KrScriptStraight::kNotEqualInTemporaries) -
+                    static_cast<uint8_t>(KrScriptStraight::kPlusInTemporaries) ==
+                kOperations);
+  const auto first = in_temporaries ? KrScriptStraight::kPlusInTemporaries : KrScriptStraight::kPlus;
+  return static_cast<KrScriptStraight>(static_cast<uint8_t>(first) + static_cast<uint8_t>(operation) -
+                                       static_cast<uint8_t>(KrScriptNumberOperation::kPlus));
 }
 
 struct KrScriptDecodedInstruction {
   KrScriptOpcode opcode;
   KrScriptStraight straight;
+  bool shared;  // by the code of more than one handler
   uint32_t operand_count;
   uint32_t address;
   uint32_t next_address;

@@ -471,23 +471,28 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
 // in, the result into a register that takes it unboxed, and the call's own
 // result register a temporary that is empty or holds the null value already
 // (the instruction's shape, five operands with the two result registers
-// apart, was checked when it was marked). False, with nothing done, for
+// apart, was checked when it was marked, and so were the registers' being
+// temporaries where the kind says so). False, with nothing done, for
 // anything else.
-template <KrScriptNumberOperation kOperation>
+template <KrScriptNumberOperation kOperation, bool kInTemporaries>
 [[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame, const KrScriptDecodedInstruction &instruction,
                                                               __KrValue *null, bool &r_truth) {
   constexpr bool kComparison = KrScriptNumberOperationIsComparison(kOperation);
   const uint32_t *operands = instruction.inline_operands;
   static_assert(kKrScriptInlineOperands >= 5);
   const uint32_t result = operands[1], out = operands[4];
-  KrScriptRegister *registers = frame->registers;
-  __KrValue *&result_value = registers[result].value;
-  if (result < frame->first_temporary || (result_value != null && result_value != nullptr) ||
-      (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out))))
+  if (!kInTemporaries && (result < frame->first_temporary ||
+                          (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out)))))
     return false;
+  KrScriptRegister *registers = frame->registers;
   KrScriptRegister &left = registers[operands[2]];
   KrScriptRegister &right = registers[operands[3]];
   if (!NumberOperand(left) || !NumberOperand(right)) return false;
+  __KrValue *&result_value = registers[result].value;
+  if (result_value != null) {
+    if (result_value != nullptr) return false;
+    result_value = KrValueRetainInline(null);
+  }
   // Both reals are read before the out register, which may be either, is
   // written.
   KrScriptRegister &target = registers[out];
@@ -505,7 +510,6 @@ template <KrScriptNumberOperation kOperation>
     target.cell.boxed = kUnboxed;
     target.cell.truth_type = nullptr;
   }
-  if (result_value == nullptr) result_value = KrValueRetainInline(null);
   return true;
 }
 
@@ -514,7 +518,10 @@ template <KrScriptNumberOperation kOperation>
 // boolean jumps at once.
 void MarkNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *foreign) {
   KrScriptDecodedInstruction &instruction = *ctx.instruction;
-  instruction.straight = KrScriptStraightOf(foreign->number_operation);
+  const uint32_t first_temporary = ctx.frame->first_temporary;
+  instruction.straight = KrScriptStraightOf(
+      foreign->number_operation,
+      !instruction.shared && ctx.operands[1] >= first_temporary && ctx.operands[4] >= first_temporary);
   if (!KrScriptNumberOperationIsComparison(foreign->number_operation) ||
       (foreign->truth_type != kKrBoolTypeInfo && foreign->truth_type != kKrCBoolTypeInfo) ||
       instruction.next == nullptr)
@@ -1053,11 +1060,15 @@ void Run(Context &ctx) {
   using Operation = KrScriptNumberOperation;
   // By kind, in the order of the kinds.
   static void *const kKinds[] = {
-      &&none,    &&jump,  &&jump_if, &&jump_if, &&load_constant, &&copy_register, &&call,     &&return_,
-      &&plus,    &&minus, &&times,   &&over,    &&mod,           &&wrap,          &&greater,  &&greater_or_equal,
-      &&less,    &&less_or_equal,    &&equal,   &&not_equal,
+      &&none,         &&jump,           &&jump_if,        &&jump_if,          &&load_constant,
+      &&copy_register, &&call,          &&return_,        &&plus,             &&minus,
+      &&times,        &&over,           &&mod,            &&wrap,             &&greater,
+      &&greater_or_equal, &&less,       &&less_or_equal,  &&equal,            &&not_equal,
+      &&plus_t,       &&minus_t,        &&times_t,        &&over_t,           &&mod_t,
+      &&wrap_t,       &&greater_t,      &&greater_or_equal_t, &&less_t,       &&less_or_equal_t,
+      &&equal_t,      &&not_equal_t,
   };
-  static_assert(sizeof kKinds / sizeof kKinds[0] == static_cast<size_t>(kNotEqual) + 1);
+  static_assert(sizeof kKinds / sizeof kKinds[0] == static_cast<size_t>(kNotEqualInTemporaries) + 1);
   // The null value never changes; kept here, it is not read again after
   // every store.
   __KrValue *const null = kKrNull;
@@ -1086,9 +1097,10 @@ void Run(Context &ctx) {
   } while (false)
 // A comparison goes on by its answer in a branch of its own, which the
 // processor predicts, rather than by an address computed from the answer.
-#define KR_NUMBER_OPERATION(label, operation)                                                                   \
+#define KR_NUMBER_OPERATION(label, operation, in_temporaries)                                                   \
   label:                                                                                                        \
-  if (!RunNumberOperationDirectly<Operation::operation>(frame, *instruction, null, truth)) goto full;           \
+  if (!RunNumberOperationDirectly<Operation::operation, in_temporaries>(frame, *instruction, null, truth))      \
+    goto full;                                                                                                  \
   if constexpr (KrScriptNumberOperationIsComparison(Operation::operation)) {                                    \
     if (truth) KR_GO(instruction->truth_next[1]);                                                               \
     KR_GO(instruction->truth_next[0]);                                                                          \
@@ -1133,18 +1145,30 @@ void Run(Context &ctx) {
       KR_GO(back);
     }
     goto full;
-    KR_NUMBER_OPERATION(plus, kPlus);
-    KR_NUMBER_OPERATION(minus, kMinus);
-    KR_NUMBER_OPERATION(times, kTimes);
-    KR_NUMBER_OPERATION(over, kOver);
-    KR_NUMBER_OPERATION(mod, kMod);
-    KR_NUMBER_OPERATION(wrap, kWrap);
-    KR_NUMBER_OPERATION(greater, kGreaterThan);
-    KR_NUMBER_OPERATION(greater_or_equal, kGreaterThanOrEqual);
-    KR_NUMBER_OPERATION(less, kLessThan);
-    KR_NUMBER_OPERATION(less_or_equal, kLessThanOrEqual);
-    KR_NUMBER_OPERATION(equal, kEqual);
-    KR_NUMBER_OPERATION(not_equal, kNotEqual);
+    KR_NUMBER_OPERATION(plus, kPlus, false);
+    KR_NUMBER_OPERATION(minus, kMinus, false);
+    KR_NUMBER_OPERATION(times, kTimes, false);
+    KR_NUMBER_OPERATION(over, kOver, false);
+    KR_NUMBER_OPERATION(mod, kMod, false);
+    KR_NUMBER_OPERATION(wrap, kWrap, false);
+    KR_NUMBER_OPERATION(greater, kGreaterThan, false);
+    KR_NUMBER_OPERATION(greater_or_equal, kGreaterThanOrEqual, false);
+    KR_NUMBER_OPERATION(less, kLessThan, false);
+    KR_NUMBER_OPERATION(less_or_equal, kLessThanOrEqual, false);
+    KR_NUMBER_OPERATION(equal, kEqual, false);
+    KR_NUMBER_OPERATION(not_equal, kNotEqual, false);
+    KR_NUMBER_OPERATION(plus_t, kPlus, true);
+    KR_NUMBER_OPERATION(minus_t, kMinus, true);
+    KR_NUMBER_OPERATION(times_t, kTimes, true);
+    KR_NUMBER_OPERATION(over_t, kOver, true);
+    KR_NUMBER_OPERATION(mod_t, kMod, true);
+    KR_NUMBER_OPERATION(wrap_t, kWrap, true);
+    KR_NUMBER_OPERATION(greater_t, kGreaterThan, true);
+    KR_NUMBER_OPERATION(greater_or_equal_t, kGreaterThanOrEqual, true);
+    KR_NUMBER_OPERATION(less_t, kLessThan, true);
+    KR_NUMBER_OPERATION(less_or_equal_t, kLessThanOrEqual, true);
+    KR_NUMBER_OPERATION(equal_t, kEqual, true);
+    KR_NUMBER_OPERATION(not_equal_t, kNotEqual, true);
 #undef KR_NUMBER_OPERATION
 #undef KR_CONTINUE_IF
 #undef KR_GO
