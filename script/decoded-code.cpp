@@ -60,6 +60,8 @@ void FoldJumps(KrScriptDecodedCode &code, uint32_t count) {
     if (instruction.straight == KrScriptStraight::kJumpIfFalse || instruction.straight == KrScriptStraight::kJumpIfTrue)
       instruction.jump = fold(instruction.jump);
     instruction.truth_next[0] = instruction.truth_next[1] = instruction.next;
+    instruction.next_step = KrScriptDecodedStep(&instruction, instruction.next);
+    instruction.truth_step[0] = instruction.truth_step[1] = instruction.next_step;
   }
 }
 

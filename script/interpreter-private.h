@@ -128,6 +128,12 @@ struct KrScriptDecodedInstruction {
   KrScriptOpcode opcode;
   KrScriptStraight straight;
   bool shared;  // by the code of more than one handler
+  // Where the next instruction, and a comparison's next by its answer, lie
+  // after this one in the decoded code: 1 or 2 places on, or 0 for
+  // anywhere else. The straight path steps by these in predicted branches,
+  // so that the next instruction is found without waiting for a load.
+  uint8_t next_step;
+  uint8_t truth_step[2];
   uint32_t operand_count;
   uint32_t address;
   uint32_t next_address;
@@ -151,6 +157,11 @@ struct KrScriptDecodedInstruction {
   KrScriptHandlerDefinition *callee;
   const KrScriptDecodedInstruction *callee_start;
 };
+
+// The step from one decoded instruction to another, as above.
+inline uint8_t KrScriptDecodedStep(const KrScriptDecodedInstruction *from, const KrScriptDecodedInstruction *to) {
+  return to == from + 1 ? 1 : to == from + 2 ? 2 : 0;
+}
 
 struct KrScriptDecodedCode {
   uint32_t *index_of;  // instruction index by address (valid at instruction starts)

@@ -533,6 +533,8 @@ void MarkNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *f
   const bool jumps_on_truth = following.straight == KrScriptStraight::kJumpIfTrue;
   instruction.truth_next[jumps_on_truth] = following.jump;
   instruction.truth_next[!jumps_on_truth] = following.next;
+  for (uint32_t truth = 0; truth < 2; ++truth)
+    instruction.truth_step[truth] = KrScriptDecodedStep(&instruction, instruction.truth_next[truth]);
 }
 
 bool CallDefinition(Context &ctx) {
@@ -1090,10 +1092,16 @@ void Run(Context &ctx) {
     operands = instruction->inline_operands;                   \
     goto *kKinds[static_cast<uint8_t>(instruction->straight)]; \
   } while (false)
-#define KR_CONTINUE_IF(straight) \
-  do {                           \
-    if (!(straight)) goto full;  \
-    KR_GO(instruction->next);    \
+#define KR_STEP(step, to)                                 \
+  do {                                                    \
+    if ((step) == 1) KR_GO(instruction + 1);              \
+    if ((step) == 2) KR_GO(instruction + 2);              \
+    KR_GO(to);                                            \
+  } while (false)
+#define KR_CONTINUE_IF(straight)                          \
+  do {                                                    \
+    if (!(straight)) goto full;                           \
+    KR_STEP(instruction->next_step, instruction->next);   \
   } while (false)
 // A comparison goes on by its answer in a branch of its own, which the
 // processor predicts, rather than by an address computed from the answer.
@@ -1102,10 +1110,10 @@ void Run(Context &ctx) {
   if (!RunNumberOperationDirectly<Operation::operation, in_temporaries>(frame, *instruction, null, truth))      \
     goto full;                                                                                                  \
   if constexpr (KrScriptNumberOperationIsComparison(Operation::operation)) {                                    \
-    if (truth) KR_GO(instruction->truth_next[1]);                                                               \
-    KR_GO(instruction->truth_next[0]);                                                                          \
+    if (truth) KR_STEP(instruction->truth_step[1], instruction->truth_next[1]);                                 \
+    KR_STEP(instruction->truth_step[0], instruction->truth_next[0]);                                            \
   }                                                                                                             \
-  KR_GO(instruction->next)
+  KR_STEP(instruction->next_step, instruction->next)
 
     KR_GO(instruction);
   jump:
@@ -1116,7 +1124,7 @@ void Run(Context &ctx) {
         (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo))
       goto full;
     if ((cell.truth != 0) == (instruction->straight == kJumpIfTrue)) KR_GO(instruction->jump);
-    KR_GO(instruction->next);
+    KR_STEP(instruction->next_step, instruction->next);
   }
   load_constant: {
     __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
@@ -1171,6 +1179,7 @@ void Run(Context &ctx) {
     KR_NUMBER_OPERATION(not_equal_t, kNotEqual, true);
 #undef KR_NUMBER_OPERATION
 #undef KR_CONTINUE_IF
+#undef KR_STEP
 #undef KR_GO
   none:
   full:
