@@ -152,6 +152,7 @@ struct KrScriptDecodedInstruction {
   // A call of a definition found to be a number operation of the arithmetic
   // module, which the interpreter runs itself; none until then.
   const KrScriptForeignHandlerDefinition *number_operation;
+  __KrTypeInfo *truth_type;  // of a comparison among those, its answer's
   // A call of a bytecode handler of the same module: the handler and its
   // first instruction; none for any other call.
   KrScriptHandlerDefinition *callee;

@@ -475,7 +475,8 @@ bool RunNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *ha
 // temporaries where the kind says so). False, with nothing done, for
 // anything else.
 template <KrScriptNumberOperation kOperation, bool kInTemporaries>
-[[gnu::always_inline]] inline bool RunNumberOperationDirectly(Frame *frame, const KrScriptDecodedInstruction &instruction,
+[[gnu::always_inline]] inline bool RunNumberOperationDirectly(const Frame *frame, KrScriptRegister *registers,
+                                                              const KrScriptDecodedInstruction &instruction,
                                                               __KrValue *null, bool &r_truth) {
   constexpr bool kComparison = KrScriptNumberOperationIsComparison(kOperation);
   const uint32_t *operands = instruction.inline_operands;
@@ -484,7 +485,6 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
   if (!kInTemporaries && (result < frame->first_temporary ||
                           (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out)))))
     return false;
-  KrScriptRegister *registers = frame->registers;
   KrScriptRegister &left = registers[operands[2]];
   KrScriptRegister &right = registers[operands[3]];
   if (!NumberOperand(left) || !NumberOperand(right)) return false;
@@ -503,7 +503,7 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
   if constexpr (kComparison) {
     r_truth = ComputeTruth(kOperation, left.cell.real, right.cell.real);
     target.cell.boxed = nullptr;
-    target.cell.truth_type = instruction.number_operation->truth_type;
+    target.cell.truth_type = instruction.truth_type;
     target.cell.truth = r_truth;
   } else {
     target.cell.real = ComputeReal(kOperation, left.cell.real, right.cell.real);
@@ -547,6 +547,7 @@ bool CallDefinition(Context &ctx) {
       // What the instruction calls never changes: the next runs go straight
       // to the operation.
       ctx.instruction->number_operation = foreign;
+      ctx.instruction->truth_type = foreign->truth_type;
       if (ctx.operand_count == 5 && ctx.operands[1] != ctx.operands[4]) MarkNumberOperation(ctx, foreign);
       if (RunNumberOperation(ctx, foreign)) return !ctx.error;
     }
@@ -1075,21 +1076,18 @@ void Run(Context &ctx) {
   // every store.
   __KrValue *const null = kKrNull;
   while (!ctx.error && ctx.frame != nullptr) {
+    // The current frame and its registers, taken again after a call or a
+    // return.
     Frame *frame = ctx.frame;
-    // The instruction at the context's next address, in the current frame.
-    auto at_next_address = [&] {
-      frame = ctx.frame;
-      return &frame->code->instructions[frame->code->index_of[ctx.next_address]];
-    };
-    const KrScriptDecodedInstruction *instruction = at_next_address();
-    const uint32_t *operands;
+    KrScriptRegister *registers = frame->registers;
+    const KrScriptDecodedInstruction *instruction =
+        &frame->code->instructions[frame->code->index_of[ctx.next_address]];
     bool truth;
 // Code ends with a return, so what follows a straight instruction is an
 // instruction.
 #define KR_GO(to)                                              \
   do {                                                         \
     instruction = (to);                                        \
-    operands = instruction->inline_operands;                   \
     goto *kKinds[static_cast<uint8_t>(instruction->straight)]; \
   } while (false)
 #define KR_STEP(step, to)                                 \
@@ -1107,7 +1105,8 @@ void Run(Context &ctx) {
 // processor predicts, rather than by an address computed from the answer.
 #define KR_NUMBER_OPERATION(label, operation, in_temporaries)                                                   \
   label:                                                                                                        \
-  if (!RunNumberOperationDirectly<Operation::operation, in_temporaries>(frame, *instruction, null, truth))      \
+  if (!RunNumberOperationDirectly<Operation::operation, in_temporaries>(frame, registers, *instruction, null,  \
+                                                                       truth))                             \
     goto full;                                                                                                  \
   if constexpr (KrScriptNumberOperationIsComparison(Operation::operation)) {                                    \
     if (truth) KR_STEP(instruction->truth_step[1], instruction->truth_next[1]);                                 \
@@ -1119,37 +1118,42 @@ void Run(Context &ctx) {
   jump:
     KR_GO(instruction->jump);
   jump_if: {
-    const KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
-    if (frame->registers[operands[0]].value != kUnboxed ||
+    const uint32_t *operands = instruction->inline_operands;
+    const KrScriptRegisterCell &cell = registers[operands[0]].cell;
+    if (registers[operands[0]].value != kUnboxed ||
         (cell.truth_type != kKrBoolTypeInfo && cell.truth_type != kKrCBoolTypeInfo))
       goto full;
     if ((cell.truth != 0) == (instruction->straight == kJumpIfTrue)) KR_GO(instruction->jump);
     KR_STEP(instruction->next_step, instruction->next);
   }
   load_constant: {
+    const uint32_t *operands = instruction->inline_operands;
     __KrValue *value = ModuleOf(frame)->record.values[operands[1]];
     if (!WriteUncheckedRegister(frame, operands[0], value)) goto full;
     if (instruction->loads_number) {
-      KrScriptRegisterCell &cell = frame->registers[operands[0]].cell;
+      KrScriptRegisterCell &cell = registers[operands[0]].cell;
       cell.real = instruction->loaded_real;
       cell.boxed = value;
     }
     KR_CONTINUE_IF(true);
   }
   copy_register: {
-    __KrValue *value = frame->registers[operands[1]].value;
+    const uint32_t *operands = instruction->inline_operands;
+    __KrValue *value = registers[operands[1]].value;
     KR_CONTINUE_IF(value == kUnboxed ? PassUnboxed(frame, operands[1], frame, operands[0])
                                      : value != nullptr && WriteUncheckedRegister(frame, operands[0], value));
   }
   call:
     if (const KrScriptDecodedInstruction *start = EnterDirectly(ctx, *instruction)) {
       frame = ctx.frame;
+      registers = frame->registers;
       KR_GO(start);
     }
     goto full;
   return_:
     if (const KrScriptDecodedInstruction *back = ReturnDirectly(ctx, *instruction)) {
       frame = ctx.frame;
+      registers = frame->registers;
       KR_GO(back);
     }
     goto full;
