@@ -495,20 +495,23 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
   }
   // Both reals are read before the out register, which may be either, is
   // written.
+  // A register that holds an unboxed result of the same kind already keeps
+  // its marks (an unboxed real's cell names no truth type); only the answer
+  // is stored.
   KrScriptRegister &target = registers[out];
-  if (target.value != kUnboxed) {
+  const __KrValue *const kind_mark = kComparison ? nullptr : kUnboxed;
+  if (target.value != kUnboxed || target.cell.boxed != kind_mark) [[unlikely]] {
     KrValueReleaseInline(target.value);
     target.value = kUnboxed;
+    target.cell.boxed = kind_mark;
+    target.cell.truth_type = nullptr;
   }
   if constexpr (kComparison) {
     r_truth = ComputeTruth(kOperation, left.cell.real, right.cell.real);
-    target.cell.boxed = nullptr;
     target.cell.truth_type = instruction.truth_type;
     target.cell.truth = r_truth;
   } else {
     target.cell.real = ComputeReal(kOperation, left.cell.real, right.cell.real);
-    target.cell.boxed = kUnboxed;
-    target.cell.truth_type = nullptr;
   }
   return true;
 }
