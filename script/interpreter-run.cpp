@@ -493,11 +493,10 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
     if (result_value != nullptr) return false;
     result_value = KrValueRetainInline(null);
   }
-  // Both reals are read before the out register, which may be either, is
-  // written.
   // A register that holds an unboxed result of the same kind already keeps
   // its marks (an unboxed real's cell names no truth type); only the answer
-  // is stored.
+  // is stored. The out register may be either operand: its real stays in
+  // its cell until the answer replaces it.
   KrScriptRegister &target = registers[out];
   const __KrValue *const kind_mark = kComparison ? nullptr : kUnboxed;
   if (target.value != kUnboxed || target.cell.boxed != kind_mark) [[unlikely]] {

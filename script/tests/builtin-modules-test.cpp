@@ -518,3 +518,34 @@ TEST_F(NumberOperationTest, FindsTheRegistersOfAReusedFrameEmpty) {
     EXPECT_EQ(Run(name, *left, *right).rfind("error: Variables must be assigned before being used", 0), 0u)
         << Run(name, *left, *right);
 }
+
+// Two handlers may run the same code. An operation found to write only
+// temporaries in one of them is still checked in the other, where its out
+// register is a typed local: the number does not fit it there.
+TEST_F(NumberOperationTest, ChecksSharedCodeInEachHandlerThatRunsIt) {
+  Builder b("com.example.Shared");
+  uint32_t builtin = b.Dependency("__builtin__");
+  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+  uint32_t string = b.DefinedType(b.External(b.Import(builtin, kType, "string"), "string"));
+  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
+  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+  // Registers: 0 a, 1 b, 2 the sum, 3 the call's result.
+  const uint32_t start = b.CodeSize();
+  b.Code(Op(6, {plus, 3, 0, 1, 2}));
+  b.Code(Op(5, {2}));
+  b.Export("loose", b.HandlerAt(signature, {}, start, b.CodeSize(), "loose"));
+  b.Export("typed", b.HandlerAt(signature, {{string, "text"}}, start, b.CodeSize(), "typed"));
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrAutoValue<__KrValue> left(Number(7.5)), right(Number(2));
+  for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(Run("loose", *left, *right), "2 real 9.5");
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::string typed = Run("typed", *left, *right);
+    EXPECT_NE(typed.find("text"), std::string::npos) << typed;
+    EXPECT_EQ(typed.rfind("error: ", 0), 0u) << typed;
+  }
+}
