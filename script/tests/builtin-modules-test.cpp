@@ -399,7 +399,8 @@ TEST_F(NumberOperationTest, AnswersAsTheForeignCallDoes) {
 
 // Results kept unboxed cross calls and returns only where a number would
 // pass unchanged; elsewhere the checks give the errors they always gave, and
-// a value type that passed once does not let another through. Each program
+// a value type that passed once, or code that ran unchecked in one handler,
+// does not let another through. Each program
 // again runs with the operation called directly and through its value.
 TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
   Builder b("com.example.Calls");
@@ -452,6 +453,15 @@ TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
     b.Code(instruction);
   ASSERT_EQ(b.HandlerAt(b.HandlerType({{kIn, any, "n"}}, any), {}, fib_start, b.CodeSize(), "fib"), fib);
   b.Export("fib", fib);
+  // Two handlers that run the same code: an operation found to write only
+  // temporaries in the first is still checked in the second, where its out
+  // register is a typed local that the number does not fit. Registers: 0 a,
+  // 1 b, 2 the sum, 3 the call's result.
+  const uint32_t shared_start = b.CodeSize();
+  b.Code(Op(6, {plus, 3, 0, 1, 2}));
+  b.Code(Op(5, {2}));
+  b.Export("loose", b.HandlerAt(signature, {}, shared_start, b.CodeSize(), "loose"));
+  b.Export("typed", b.HandlerAt(signature, {{string, "text"}}, shared_start, b.CodeSize(), "typed"));
   KrScriptModule *module = KrTestLoad(b.Image());
   ASSERT_NE(module, nullptr);
   KrTestModuleHolder holder(module);
@@ -479,6 +489,13 @@ TEST_F(NumberOperationTest, KeepsTheChecksOfCallsAndReturns) {
   EXPECT_EQ(Run("relay", *operands[1], *operands[0]), "2 real 7.5");
   for (const std::string &error : {Run("relay", *operands[0], *operands[2]), Run("relay", *operands[2], *operands[1])})
     EXPECT_NE(error.find("passing to parameter n of com.example.Calls.takesNumber"), std::string::npos) << error;
+
+  for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(Run("loose", *operands[0], *operands[1]), "2 real 9.5");
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::string typed = Run("typed", *operands[0], *operands[1]);
+    EXPECT_NE(typed.find("text"), std::string::npos) << typed;
+    EXPECT_EQ(typed.rfind("error: ", 0), 0u) << typed;
+  }
 
   // A number passed into a parameter of type number, then the null value and
   // a string, which do not fit it.
@@ -517,35 +534,4 @@ TEST_F(NumberOperationTest, FindsTheRegistersOfAReusedFrameEmpty) {
   for (const char *name : {"reads", "both"})
     EXPECT_EQ(Run(name, *left, *right).rfind("error: Variables must be assigned before being used", 0), 0u)
         << Run(name, *left, *right);
-}
-
-// Two handlers may run the same code. An operation found to write only
-// temporaries in one of them is still checked in the other, where its out
-// register is a typed local: the number does not fit it there.
-TEST_F(NumberOperationTest, ChecksSharedCodeInEachHandlerThatRunsIt) {
-  Builder b("com.example.Shared");
-  uint32_t builtin = b.Dependency("__builtin__");
-  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
-  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
-  uint32_t string = b.DefinedType(b.External(b.Import(builtin, kType, "string"), "string"));
-  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
-  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
-  // Registers: 0 a, 1 b, 2 the sum, 3 the call's result.
-  const uint32_t start = b.CodeSize();
-  b.Code(Op(6, {plus, 3, 0, 1, 2}));
-  b.Code(Op(5, {2}));
-  b.Export("loose", b.HandlerAt(signature, {}, start, b.CodeSize(), "loose"));
-  b.Export("typed", b.HandlerAt(signature, {{string, "text"}}, start, b.CodeSize(), "typed"));
-  KrScriptModule *module = KrTestLoad(b.Image());
-  ASSERT_NE(module, nullptr);
-  KrTestModuleHolder holder(module);
-  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
-  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
-  KrAutoValue<__KrValue> left(Number(7.5)), right(Number(2));
-  for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(Run("loose", *left, *right), "2 real 9.5");
-  for (int pass = 0; pass < 2; ++pass) {
-    const std::string typed = Run("typed", *left, *right);
-    EXPECT_NE(typed.find("text"), std::string::npos) << typed;
-    EXPECT_EQ(typed.rfind("error: ", 0), 0u) << typed;
-  }
 }
