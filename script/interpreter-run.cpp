@@ -388,8 +388,11 @@ bool CallResolved(Context &ctx, KrScriptInstance *instance, KrScriptDefinition *
 // value, whose real the cell then keeps. The real is read from the cell
 // after the test, so that it never passes through memory of its own.
 [[gnu::always_inline]] inline bool NumberOperand(KrScriptRegister &r_operand) {
-  // An unboxed real, or a number whose real was read before.
-  return r_operand.value == r_operand.cell.boxed || ReadNumberOperand(r_operand);
+  // An unboxed real, or a number whose real was read before: the path that
+  // falls through, the reading out of the way.
+  if (r_operand.value == r_operand.cell.boxed) [[likely]]
+    return true;
+  return ReadNumberOperand(r_operand);
 }
 
 [[gnu::always_inline]] inline bool NumberOperand(Frame *frame, uint32_t reg, double &r_value) {
@@ -489,7 +492,7 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
   KrScriptRegister &right = registers[operands[3]];
   if (!NumberOperand(left) || !NumberOperand(right)) return false;
   __KrValue *&result_value = registers[result].value;
-  if (result_value != null) {
+  if (result_value != null) [[unlikely]] {
     if (result_value != nullptr) return false;
     result_value = KrValueRetainInline(null);
   }
