@@ -1,7 +1,8 @@
 // Handler code: register-machine instructions of one opcode byte (the low
 // four bits; the high four the operand count, or 0xF and a count byte for 15
-// and more) and unsigned LEB128 operands. Validation runs once per module and
-// the interpreter, trusting it, decodes each instruction again as it runs.
+// and more) and unsigned LEB128 operands. Validation runs once per module;
+// the interpreter, trusting it, decodes each handler's code once into linked
+// instructions and runs those.
 #pragma once
 
 #include "script/module.h"
