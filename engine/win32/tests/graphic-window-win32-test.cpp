@@ -3,21 +3,13 @@
 // press on the handle, move it and let go, and the graphic's points and
 // rectangle follow. The graphic notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
-#include "engine/objects/tests/window-stack.h"
-
-#include <windows.h>
+#include "engine/win32/tests/button-window.h"
 
 #include <string>
 
 #include "engine/objects/graphic-editor.h"
 #include "engine/objects/graphic.h"
-#include "engine/runtime/event-queue.h"
-#include "engine/runtime/headless-screen.h"
-#include "engine/runtime/interface.h"
 #include "engine/runtime/tests/rectangle-text.h"
-#include "engine/win32/screen-win32.h"
-#include "engine/win32/tests/windowed-stack-win32.h"
-#include "engine/win32/window-events-win32.h"
 
 namespace {
 
@@ -33,55 +25,24 @@ class NotingGraphic : public KrGraphic {
   }
 };
 
-class GraphicWindowTest : public KrScriptedTreeTest {
+class GraphicWindowTest : public KrButtonWindowTest {
  protected:
   void SetUp() override {
-    KrScriptedTreeTest::SetUp();
-    KrTheScreen = &numbered_screen;
-    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-    window = KrTestCreateScreenWindow(L"KrTestGraphicWindow", 300, 200);
-    ASSERT_NE(window, nullptr);
-    shown = make<KrTestWindowedStack>();
-    ASSERT_TRUE(shown->setNameFromCString("Installer"));
-    shown->setParent(root);
-    objects.push_back(shown);
-    page = make<KrCard>();
-    shown->insertCard(page);
-    page->setRectangle({0, 0, 300, 200});
+    KrButtonWindowTest::SetUp();
+    openWindow(L"KrTestGraphicWindow");
     shape = make<NotingGraphic>();
     ASSERT_TRUE(shape->setNameFromCString("Outline"));
-    shape->setId(shown->newObjectId());
+    shape->setId(windowed->newObjectId());
     shape->setStyle(kKrGraphicStylePolygon);
     shape->setPointList({{40, 40}, {120, 40}, {120, 100}, {40, 40}});
     shape->fitToPoints();
-    shown->appendControl(shape);
+    windowed->appendControl(shape);
     page->appendControl(shape);
     shape->setEditMode(kKrGraphicEditPolygon);
-    shown->showIn(window, page);
-    root->addStack(shown);
-    KrTheDispatcher = root;
-    s_log.clear();
+    showStack();
   }
-  void TearDown() override {
-    numbered_screen.cancelMessages(shape, nullptr, nullptr);
-    KrTheDispatcher = nullptr;
-    shown->close();
-    DestroyWindow(window);
-    root->removeStack(shown);
-    KrWin32PointerGrabbed = false;
-    KrMouseButtonsDown = 0;
-    KrButtonState = 0;
-    KrScriptedTreeTest::TearDown();
-    KrTheScreen = KrHeadlessScreenGet();
-  }
+  void post(UINT message, WPARAM wparam, int x, int y) { KrButtonWindowTest::post(message, wparam, MAKELPARAM(x, y)); }
 
-  void post(UINT message, WPARAM wparam, int x, int y) { PostMessageW(window, message, wparam, MAKELPARAM(x, y)); }
-  static void pump() { KrTestPumpWindowMessages(); }
-
-  KrTestHandleScreen numbered_screen;
-  HWND window = nullptr;
-  KrTestWindowedStack *shown = nullptr;
-  KrCard *page = nullptr;
   KrGraphic *shape = nullptr;
 };
 
