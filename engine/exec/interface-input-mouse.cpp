@@ -48,6 +48,7 @@ void KrInterfaceExecClick(KrExecContext &context, uint32_t button, KrPoint locat
     return;
   }
   KrWindow window = stack->getWindow();
+  KrHandlesSuppressed = 1;
   int16_t x = location.x;
   int16_t y = location.y;
   stack->stackToWindowPoint(x, y);
@@ -84,6 +85,7 @@ void KrInterfaceExecDrag(KrExecContext &context, uint32_t button, KrPoint start,
   // Until the handler ends, a selection made by the drag shows without its
   // marching outline.
   KrDragSimulation = 1;
+  KrHandlesSuppressed = 1;
   const bool one_move = KrDragSpeed == 0 || !KrTheScreen->hasEventLoop();
   {
     KrSimulatedInput simulated(modifiers, true);

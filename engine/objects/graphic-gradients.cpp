@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/objects/gradient.h"
+#include "engine/objects/graphic-editor.h"
 #include "engine/objects/graphic.h"
 #include "engine/objects/interface-value-types.h"
 #include "engine/objects/object-stream.h"
@@ -100,9 +101,14 @@ void KrGraphic::setStrokeGradientProp(KrExecContext &context, __KrName *key, __K
 // role, so that it shows.
 void KrGraphic::setGradientValue(KrExecContext &context, bool stroke, __KrName *key, __KrValue *value) {
   KrGradient *&slot = stroke ? m_stroke_gradient : m_fill_gradient;
+  const KrGraphicEditMode mode = stroke ? kKrGraphicEditStrokeGradient : kKrGraphicEditFillGradient;
+  KrGradient *before = slot;
+  invalidateEditorHandles(mode);
   bool changed = false;
   const bool done = IsWhole(key) ? KrGradientSetArray(context, slot, m_rectangle, value, changed)
                                  : KrGradientSetByName(context, slot, key, m_rectangle, value, changed);
+  if (slot != before) releaseGradientFromEditor(before);
+  invalidateEditorHandles(mode);
   if (!done) return;
   if (slot != nullptr) {
     const uint32_t index = stroke ? kKrColorFore : kKrColorBack;
@@ -115,6 +121,9 @@ void KrGraphic::setGradientValue(KrExecContext &context, bool stroke, __KrName *
 
 void KrGraphic::freeGradient(bool stroke) {
   KrGradient *&slot = stroke ? m_stroke_gradient : m_fill_gradient;
+  if (slot == nullptr) return;
+  invalidateEditorHandles(stroke ? kKrGraphicEditStrokeGradient : kKrGraphicEditFillGradient);
+  releaseGradientFromEditor(slot);
   KrGradientDestroy(slot);
   slot = nullptr;
 }

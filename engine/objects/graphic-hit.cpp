@@ -3,6 +3,7 @@
 // only its stroke. Break points end a piece: no segment joins one.
 #include <algorithm>
 
+#include "engine/objects/graphic-editor.h"
 #include "engine/objects/graphic.h"
 
 namespace {
@@ -47,6 +48,7 @@ bool KrGraphic::intersectsRect(KrRectangle p) {
   const KrRectangle overlap = KrRectIntersect(p, m_rectangle);
   if (overlap.width == 0 || overlap.height == 0) return false;
   if (getExtraFlag(kKrControlStateSelected) || overlap.width > 2 || overlap.height > 2) return true;
+  if (m_editor != nullptr && m_editor->hitTest(overlap.x, overlap.y) >= 0) return true;
 
   const int16_t x = p.x, y = p.y;
   const KrRectangle r = m_rectangle;

@@ -1,14 +1,16 @@
 // Graphics under the pointer: drawing a polygon, curve or line out with a
 // drawing tool (a curve collects the pointer's path, a line moves its second
 // point, a polygon adds a vertex at every press and ends on its first point
-// or a double click), and the messages of a click. Rectangles, ovals and
-// regular polygons are drawn out by the control's own resize.
+// or a double click), the messages of a click, and the presses and drags
+// that the handle editor takes. Rectangles, ovals and regular polygons are
+// drawn out by the control's own resize.
 //
 // Every message may delete the graphic: whatever goes on after a send holds
 // a handle to it and tests it first.
 #include <cmath>
 #include <numbers>
 
+#include "engine/objects/graphic-editor.h"
 #include "engine/objects/graphic.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
@@ -34,6 +36,9 @@ KrPoint SnapDirection(KrPoint start, KrPoint to) {
   return {int16_t(start.x + std::trunc(std::cos(a) * r)), int16_t(start.y + std::trunc(std::sin(a) * r))};
 }
 
+// A script that did not handle the message, or passed it.
+bool NotTaken(KrExecStatus status) { return status == kKrExecStatusPass || status == kKrExecStatusNotHandled; }
+
 // The start point of the shape being drawn: where the last vertex went.
 KrPoint KrGraphicStartPoint = {0, 0};
 
@@ -45,6 +50,7 @@ bool KrGraphic::mouseMove(int16_t x, int16_t y) {
   if ((m_state & (kKrControlStateMoving | kKrControlStateResizing)) != 0 && getStyle() != kKrGraphicStyleRectangle)
     m_regular_points.clear();
 
+  KrObjectHandle self(this);
   const KrGraphicStyle style = getStyle();
   if (getExtraFlag(kKrControlStateCreating) && !getExtraFlag(kKrGraphicStateDrawing) && m_points.empty() &&
       IsPathStyle(style)) {
@@ -58,7 +64,14 @@ bool KrGraphic::mouseMove(int16_t x, int16_t y) {
     if (style == kKrGraphicStylePolygon) KrTheScreen->grabPointer();
     setExtraFlag(true, kKrGraphicStateDrawing);
   }
-  if (!getExtraFlag(kKrGraphicStateDrawing)) return KrControl::mouseMove(x, y);
+  if (!getExtraFlag(kKrGraphicStateDrawing)) {
+    if (m_editor != nullptr && m_editor->mouseMove(x, y)) {
+      // The editor's message may have deleted the graphic.
+      if (self.isValid()) setMousePosition(x, y);
+      return true;
+    }
+    return KrControl::mouseMove(x, y);
+  }
 
   setMousePosition(x, y);
   const KrRectangle old = m_rectangle;
@@ -74,7 +87,6 @@ bool KrGraphic::mouseMove(int16_t x, int16_t y) {
   }
   m_scale_origin.clear();
   fitToPoints();
-  KrObjectHandle self(this);
   redrawAfterChange(old);
   messageWithTwoIntegers(KrNameMouseMove, x, y);
   if (self.isValid()) noteChange(kKrPropertyPoints);
@@ -105,13 +117,14 @@ bool KrGraphic::mouseDown(uint16_t button) {
     return true;
   }
   switch (getToolInEffect()) {
-    case kKrToolBrowse:
-      // Without a handle editor nothing else takes the press.
-      messageWithInteger(KrNameMouseDown, 1);
+    case kKrToolBrowse: {
+      KrObjectHandle self(this);
+      if (NotTaken(messageWithInteger(KrNameMouseDown, 1)) && self.isValid()) offerToEditor(button);
       return true;
+    }
     case kKrToolGraphic:
     case kKrToolPointer:
-      pointerMouseDown(true);
+      if (!offerToEditor(button)) pointerMouseDown(true);
       return true;
     case kKrToolHelp:
       return true;
@@ -133,10 +146,12 @@ bool KrGraphic::mouseUp(uint16_t button, bool released) {
   }
   switch (getToolInEffect()) {
     case kKrToolBrowse:
+      if (m_editor != nullptr) m_editor->mouseUp(m_mouse_x, m_mouse_y, button);
       messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, 1);
       return true;
     case kKrToolGraphic:
     case kKrToolPointer:
+      if (m_editor != nullptr) m_editor->mouseUp(m_mouse_x, m_mouse_y, button);
       pointerMouseUp(true, released);
       return true;
     case kKrToolHelp:
@@ -145,6 +160,10 @@ bool KrGraphic::mouseUp(uint16_t button, bool released) {
     default:
       return false;
   }
+}
+
+bool KrGraphic::offerToEditor(uint16_t button) {
+  return m_editor != nullptr && m_editor->mouseDown(m_mouse_x, m_mouse_y, button);
 }
 
 bool KrGraphic::mouseDoubleUp(uint16_t button) {

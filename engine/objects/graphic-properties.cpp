@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/objects/graphic-editor.h"
 #include "engine/objects/graphic.h"
 #include "engine/objects/graphic-gradients.h"
 #include "engine/objects/property-table.h"
@@ -26,8 +27,10 @@ constexpr uint16_t kArcKeywordAngle = 90;
 const KrEnumTypeInfoRow kFillRuleRows[] = {{"none", 0, 0}, {"nonzero", 1, 0}, {"evenodd", 2, 0}};
 const KrEnumTypeInfo kFillRuleTypeInfo = {"Interface.GraphicFillRule", uint32_t(std::size(kFillRuleRows)),
                                           kFillRuleRows};
-const KrEnumTypeInfoRow kEditModeRows[] = {
-    {"none", 0, 0}, {"fillgradient", 1, 0}, {"strokegradient", 2, 0}, {"polygon", 3, 0}};
+const KrEnumTypeInfoRow kEditModeRows[] = {{"none", kKrGraphicEditNone, 0},
+                                           {"fillgradient", kKrGraphicEditFillGradient, 0},
+                                           {"strokegradient", kKrGraphicEditStrokeGradient, 0},
+                                           {"polygon", kKrGraphicEditPolygon, 0}};
 const KrEnumTypeInfo kEditModeTypeInfo = {"Interface.GraphicEditMode", uint32_t(std::size(kEditModeRows)),
                                           kEditModeRows};
 const KrEnumTypeInfoRow kCapStyleRows[] = {{"butt", 1, 0}, {"round", 2, 0}, {"square", 3, 0}};
@@ -203,8 +206,10 @@ struct KrGraphicProperties {
     graphic->setFlag(true, kFillRuleBits[rule]);
     Finish(graphic, old, 0);
   }
-  // The handle editors are not built: no graphic has one.
-  static void GetEditMode(KrExecContext &, void *, void *storage) { U32(storage) = 0; }
+  static void GetEditMode(KrExecContext &, void *target, void *storage) { U32(storage) = Of(target)->getEditMode(); }
+  static void SetEditMode(KrExecContext &, void *target, void *storage) {
+    Of(target)->setEditMode(KrGraphicEditMode(U32(storage)));
+  }
 
   static void GetStyle(KrExecContext &, void *target, void *storage) {
     KrGraphic *graphic = Of(target);
@@ -372,7 +377,9 @@ struct KrGraphicProperties {
       return;
     }
     const KrRectangle old = graphic->m_rectangle;
+    if (!kRelative) graphic->invalidateEditorHandles(kKrGraphicEditPolygon);
     graphic->setPointList(std::move(points));
+    if (!kRelative) graphic->invalidateEditorHandles(kKrGraphicEditPolygon);
     Finish(graphic, old, kFit);
   }
   static void GetMarkerPoints(KrExecContext &context, void *target, void *storage) {
@@ -427,7 +434,7 @@ constexpr uint8_t kFit = P::kFit, kDrop = P::kDrop;
 const KrPropertyInfo kGraphicRows[] = {
     FlagRow<kKrGraphicFlagAntialiased>(kKrPropertyAntialiased),
     Row(kKrPropertyFillrule, kKrPropertyTypeEnum, P::GetFillRule, P::SetFillRule, &kFillRuleTypeInfo),
-    Row(kKrPropertyEditmode, kKrPropertyTypeEnum, P::GetEditMode, nullptr, &kEditModeTypeInfo),
+    Row(kKrPropertyEditmode, kKrPropertyTypeEnum, P::GetEditMode, P::SetEditMode, &kEditModeTypeInfo),
     Row(kKrPropertyCapstyle, kKrPropertyTypeEnum, P::GetCapStyle, P::SetCapStyle, &kCapStyleTypeInfo),
     Row(kKrPropertyJoinstyle, kKrPropertyTypeEnum, P::GetJoinStyle, P::SetJoinStyle, &kJoinStyleTypeInfo),
     Row(kKrPropertyMiterlimit, kKrPropertyTypeDouble, P::GetMiterLimit, P::SetMiterLimit),

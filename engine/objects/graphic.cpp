@@ -10,6 +10,8 @@
 #include <numbers>
 
 #include "engine/objects/card.h"
+#include "engine/objects/gradient.h"
+#include "engine/objects/graphic-editor.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/containers.h"
 #include "foundation/error.h"
@@ -85,6 +87,8 @@ KrGraphic::KrGraphic(const KrGraphic &other)
 }
 
 KrGraphic::~KrGraphic() {
+  delete m_editor;
+  m_editor = nullptr;
   KrValueRelease(m_label);
   freeGradient(false);
   freeGradient(true);
@@ -149,12 +153,19 @@ void KrGraphic::setDashList(std::vector<uint8_t> dashes) {
 }
 
 void KrGraphic::setPoint(uint32_t index, int16_t x, int16_t y, bool finish) {
-  if (index >= m_points.size()) return;
+  if (index >= m_points.size() || (m_points[index].x == x && m_points[index].y == y)) return;
   m_points[index] = {x, y};
   m_scale_origin.clear();
   if (!finish) return;
+  if (isFilled() && !closePieces(m_points)) return;
   const KrRectangle old = m_rectangle;
   fitToPoints();
+  if (old.x != m_rectangle.x || old.y != m_rectangle.y || old.width != m_rectangle.width ||
+      old.height != m_rectangle.height) {
+    for (KrGradient *gradient : {m_fill_gradient, m_stroke_gradient}) {
+      if (gradient != nullptr) KrGradientForgetCapture(gradient);
+    }
+  }
   redrawAfterChange(old);
 }
 
@@ -248,6 +259,7 @@ void KrGraphic::redrawAfterChange(KrRectangle old_rectangle) {
 
 void KrGraphic::applyRect(KrRectangle n) {
   const KrRectangle old = m_rectangle;
+  if (isOpen()) invalidateEditorHandles(kKrGraphicEditNone);
   if (!m_points.empty()) {
     if (n.width == old.width && n.height == old.height) {
       for (KrPoint &p : m_points) {
@@ -294,6 +306,7 @@ void KrGraphic::applyRect(KrRectangle n) {
   scaleGradient(m_stroke_gradient, old, n);
   m_rectangle = n;
   m_regular_points.clear();
+  if (isOpen()) invalidateEditorHandles(kKrGraphicEditNone);
 }
 
 void KrGraphic::flipHorizontally(int16_t, int16_t) {

@@ -10,6 +10,7 @@
 struct KrGradient;
 struct KrInterfaceNamedColor;
 class KrGraphicEditor;
+enum KrGraphicEditMode : uint32_t;
 
 // Bits of the object flags word with a graphic meaning; their positions are
 // part of the stack-file format.
@@ -91,6 +92,9 @@ class KrGraphic : public KrControl {
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
   bool mouseDoubleUp(uint16_t button) override;
+  // The press at the remembered pointer position, to the editor; whether it
+  // took it.
+  bool offerToEditor(uint16_t button);
 
   // Geometry (graphic.cpp): the points follow a new rectangle, scaled from
   // the scale origin taken at the first resize.
@@ -101,6 +105,8 @@ class KrGraphic : public KrControl {
   // Drawing and hit testing, through the rendering layer's hooks.
   void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
   bool intersectsRect(KrRectangle rectangle) override;
+  // The selection handles, then the editor's (graphic-editor.cpp).
+  void drawSelection(KrDrawingContext *context) override;
 
   // The drawing's pieces, defined by the rendering layer
   // (graphic-drawing.cpp): the whole shape, an arrowhead from a point to its
@@ -179,6 +185,16 @@ class KrGraphic : public KrControl {
   KrGradient *getFillGradient() const { return m_fill_gradient; }
   KrGradient *getStrokeGradient() const { return m_stroke_gradient; }
   KrGraphicEditor *getEditor() const { return m_editor; }
+  // The edit mode replaces the editor (graphic-editor.cpp): a gradient's
+  // editor is only made while that gradient exists. None without an editor.
+  KrGraphicEditMode getEditMode() const;
+  void setEditMode(KrGraphicEditMode mode);
+  // The gradient is going away, or has gone: an editor of it lets it go too
+  // (the caller has marked its handles for redraw while it still was).
+  void releaseGradientFromEditor(const KrGradient *gradient);
+  // The editor's handle area marked for redraw on the card; given a mode,
+  // only while the editor is of that mode.
+  void invalidateEditorHandles(KrGraphicEditMode mode);
 
   // The gradients (graphic-gradients.cpp): their property values, whole or
   // by key; the colour and pattern setters that free the gradient of their
@@ -237,8 +253,13 @@ class KrGraphic : public KrControl {
 // The rendering layer's side of a graphic's draw and hit test.
 struct KrGraphicDrawingHooks {
   KrHook<void(KrGraphic *graphic, KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite)> draw;
+  // An editor's handle squares as filled circles in the selection handle
+  // colour (an empty square is skipped); with axes, first a black line from
+  // the centre of the first square to that of each of the next two.
+  KrHook<void(KrGraphic *graphic, KrDrawingContext *context, const KrRectangle *handles, uint32_t count, bool axes)>
+      draw_handles;
 };
-KR_HOOK_TABLE_MEMBERS(KrGraphicDrawingHooks, "draw");
+KR_HOOK_TABLE_MEMBERS(KrGraphicDrawingHooks, "draw", "draw_handles");
 extern KrGraphicDrawingHooks KrTheGraphicDrawingHooks;
 
 // The object as a graphic; null when it is none.

@@ -145,7 +145,7 @@ void DrawArrow(KrControl *control, KrDrawingContext *context, int16_t x, int16_t
 }
 
 void DrawSelection(KrControl *control, KrDrawingContext *context) {
-  if (!control->getExtraFlag(kKrControlStateSelected)) return;
+  if (!control->getExtraFlag(kKrControlStateSelected) || KrHandlesSuppressed) return;
   context->setOpacity(255);
   context->setQuality(1);
   context->setFunction(kInkCopy);

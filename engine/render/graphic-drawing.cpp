@@ -11,8 +11,10 @@
 #include "engine/objects/font.h"
 #include "engine/objects/graphic.h"
 #include "engine/render/drawing-context.h"
+#include "engine/render/ink-combiners.h"
 #include "engine/render/path-record.h"
 #include "engine/runtime/display.h"
+#include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "foundation/error.h"
 #include "foundation/string.h"
@@ -48,9 +50,36 @@ void KrRenderDrawGraphic(KrGraphic *graphic, KrDrawingContext *context, KrRectan
   graphic->drawShape(context, dirty, isolated, sprite);
 }
 
+KrPoint CentreOf(KrRectangle r) { return {int16_t(r.x + r.width / 2), int16_t(r.y + r.height / 2)}; }
+
+// Circles in the handle squares, smooth only when the graphic is; a
+// gradient's two axes run beneath them in black.
+void KrRenderDrawGraphicHandles(KrGraphic *graphic, KrDrawingContext *context, const KrRectangle *handles,
+                                uint32_t count, bool axes) {
+  context->setOpacity(255);
+  context->setFunction(kKrInkSrcCopy);
+  context->setFillStyle(kKrFillStyleSolid, nullptr, 0, 0);
+  context->setLineAttributes(1, kKrLineStyleSolid, kKrGraphicCapButt, kKrGraphicJoinBevel);
+  context->setQuality(graphic->getFlag(kKrGraphicFlagAntialiased) ? 1 : 0);
+  if (axes && count >= 3) {
+    context->setForeground(*context->getBlack());
+    const KrPoint from = CentreOf(handles[0]);
+    for (uint32_t axis = 1; axis <= 2; ++axis) {
+      const KrPoint end = CentreOf(handles[axis]);
+      context->drawLine(from.x, from.y, end.x, end.y);
+    }
+  }
+  context->setForeground(KrSelectionHandleColor);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (handles[i].width != 0 && handles[i].height != 0) context->fillArc(handles[i], 0, 360, false);
+  }
+  context->setQuality(0);
+}
+
 KrWiringPart<KrGraphicDrawingHooks> s_graphic_drawing(KrTheGraphicDrawingHooks, [] {
   KrGraphicDrawingHooks part{};
   part.draw = KrRenderDrawGraphic;
+  part.draw_handles = KrRenderDrawGraphicHandles;
   return part;
 }());
 

@@ -133,6 +133,9 @@ class KrVariable;
   X(uint16_t, KrScriptTextSize, 0)                                          \
   X(uint16_t, KrDragSpeed, 0)                                               \
   X(uint8_t, KrDragSimulation, 0)                                           \
+  /* No selection or editor handles are drawn while set: from a script's */ \
+  /* click or drag until its handler ends. */                               \
+  X(uint8_t, KrHandlesSuppressed, 0)                                        \
   X(uint8_t, KrExplicitVariables, 0)                                        \
   X(uint8_t, KrPreserveVariables, 0)                                        \
   X(uint8_t, KrHideConsoleWindows, 0)                                       \

@@ -126,6 +126,7 @@ void KrHandlerStateReset(bool after_handler) {
   KrInterruptRequested = 0;
   KrDragSpeed = 0;
   KrDragSimulation = 0;
+  KrHandlesSuppressed = 0;
   KrMessagePathCard.clear();
   KrMessagePathCardActive = 0;
   KrExitAllRequested = 0;

@@ -70,7 +70,15 @@ TEST_F(GraphicPropertiesScriptTest, EveryRowSetsAndReadsBack) {
     EXPECT_EQ(run("set the " + word + " of graphic 1 to " + c.set), "") << word;
     EXPECT_EQ(value("the " + word + " of graphic 1"), c.reads) << word;
   }
-  EXPECT_EQ(value("the editMode of graphic 1"), "none");
+  // An edit mode of a gradient the graphic lacks makes no editor.
+  const char *const kModes[][2] = {{"polygon", "polygon"}, {"fillGradient", "none"}, {"none", "none"}};
+  for (const auto &mode : kModes) {
+    EXPECT_EQ(run(std::string("set the editMode of graphic 1 to \"") + mode[0] + "\""), "") << mode[0];
+    EXPECT_EQ(value("the editMode of graphic 1"), mode[1]) << mode[0];
+  }
+  EXPECT_EQ(run("set the fillGradient[\"type\"] of graphic 1 to \"radial\""), "");
+  EXPECT_EQ(run("set the editMode of graphic 1 to \"fillGradient\""), "");
+  EXPECT_EQ(value("the editMode of graphic 1"), "fillgradient");
 }
 
 TEST_F(GraphicPropertiesScriptTest, StylesAnglesAndLimitsReadBackByTheirRules) {
@@ -144,6 +152,7 @@ TEST_F(GraphicPropertiesScriptTest, BadValuesStopTheScriptAndChangeNothing) {
       {"dashes", "\"4,300\""},     {"dashes", "\"-1\""},         {"style", "\"star\""},
       {"fillRule", "\"winding\""}, {"capStyle", "\"pointed\""},  {"joinStyle", "\"sharp\""},
       {"lineSize", "\"thick\""},   {"startArrow", "\"maybe\""},  {"miterLimit", "\"big\""},
+      {"editMode", "\"points\""},
   };
   for (const auto &c : kCases) {
     const std::string word = c[0];
@@ -152,7 +161,6 @@ TEST_F(GraphicPropertiesScriptTest, BadValuesStopTheScriptAndChangeNothing) {
     EXPECT_EQ(value("the " + word + " of graphic 1"), before) << word;
   }
   EXPECT_EQ(run("set the dashes of graphic 1 to \"4,300\"").substr(0, 9), "error 233");
-  EXPECT_NE(run("set the editMode of graphic 1 to \"polygon\"").find("error"), std::string::npos);
 }
 
 TEST_F(GraphicPropertiesScriptTest, MoreThanTheMostPointsIsRefused) {

@@ -21,14 +21,7 @@
 
 namespace {
 
-std::string Text(const std::vector<KrPoint> &points) {
-  std::string text;
-  for (KrPoint p : points) {
-    if (!text.empty()) text += " ";
-    text += KrPointIsBreak(p) ? "|" : std::to_string(p.x) + "," + std::to_string(p.y);
-  }
-  return text;
-}
+std::string Text(const std::vector<KrPoint> &points) { return KrTestPointsText(points); }
 
 class GraphicTest : public KrStackFileIoTest {
  protected:

@@ -158,6 +158,14 @@ TEST_F(ControlDrawingTest, ASelectedControlShowsItsFrameAndEightHandles) {
   const uint32_t frame = pixel(context, 24, 10);
   EXPECT_TRUE(frame == 0xFF000000 || frame == 0xFFFFFFFF) << std::hex << frame;
   EXPECT_EQ(pixel(context, 20, 20), 0u);
+
+  // While a script's click or drag hides them, nothing is drawn.
+  KrGraphicsContext hidden(40, 40, true);
+  KrHandlesSuppressed = 1;
+  control->drawSelection(&hidden);
+  KrHandlesSuppressed = 0;
+  EXPECT_EQ(pixel(hidden, 10, 10), 0u);
+  EXPECT_EQ(pixel(hidden, 24, 10), 0u);
   KrSelectionHandleColor = saved;
   delete control;
 }

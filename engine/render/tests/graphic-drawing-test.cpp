@@ -1,20 +1,25 @@
 // Graphics drawn in real pixels: the fill kept inside the stroke, the stroke
 // of every style, a pie's radii, arrowheads, markers at every point (which
 // stay relative), a dot for a piece of one point only where a cap shows one,
-// the fill rules, gradients in place of the colours, the label lines, and
-// the border.
+// the fill rules, gradients in place of the colours, the label lines, the
+// border, and the handles of the editors.
 #include "engine/render/graphic-drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/objects/graphic-editor.h"
 #include "engine/objects/graphic.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/render/tests/font-stand-in.h"
+#include "engine/runtime/engine-globals.h"
+#include "engine/runtime/tests/rectangle-text.h"
 #include "foundation/name.h"
 
 namespace {
@@ -362,6 +367,101 @@ TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
     for (int16_t y : {10, 30})
       expectProbes(context, {{6, y, kForePixel, "a dash"}, {9, y, kUnder, "a gap"}, {12, y, kForePixel, "the next dash"}});
   }
+}
+
+// The bounds of the pixels of one colour within a rectangle, as "x,y,w,h".
+std::string BoundsOf(KrGraphicsContext &context, uint32_t colour, KrRectangle within) {
+  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (int32_t y = within.y; y < within.y + within.height; ++y) {
+    for (int32_t x = within.x; x < within.x + within.width; ++x) {
+      if (KrTestPixel(context.getGContext(), x, y) != colour) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (left > right) return "none";
+  return std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right - left) + "," +
+         std::to_string(bottom - top);
+}
+
+class GraphicHandlesDrawingTest : public GraphicDrawingTest {
+ protected:
+  void SetUp() override {
+    GraphicDrawingTest::SetUp();
+    KrSelectionHandleColor = kHilite;
+  }
+  void TearDown() override {
+    KrSelectionHandleColor = {0, 0, 0};
+    KrHandlesSuppressed = 0;
+    GraphicDrawingTest::TearDown();
+  }
+  // The graphic's selection pass alone, over the under colour.
+  static void drawHandles(KrGraphicsContext &context, KrGraphic &graphic) {
+    context.setForeground(kUnderColor);
+    context.fillRect({0, 0, 48, 48}, false);
+    graphic.drawSelection(&context);
+  }
+  // Each handle fills its own square, 8 pixels centred on its point, and
+  // nothing of the handle colour lies around it.
+  static void expectHandles(KrGraphicsContext &context, const std::vector<KrPoint> &points) {
+    for (KrPoint p : points) {
+      const KrRectangle square = {int16_t(p.x - 4), int16_t(p.y - 4), 8, 8};
+      EXPECT_EQ(BoundsOf(context, kHilitePixel, KrRectInset(square, -3)), KrTestRectText(square))
+          << "the handle on " << p.x << "," << p.y;
+      EXPECT_EQ(pixel(context, square.x, square.y), kUnder) << "a circle leaves the square's corners";
+    }
+  }
+};
+
+TEST_F(GraphicHandlesDrawingTest, AGradientsHandlesAreCirclesOnItsPointsJoinedByItsAxes) {
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleRectangle);
+  // From 24,24, to 39,24 and via 24,39.
+  setGradientKey(graphic, false, "type", "linear");
+  graphic.setEditMode(kKrGraphicEditFillGradient);
+  KrGraphicsContext context(48, 48, true);
+  drawHandles(context, graphic);
+  expectHandles(context, {{24, 24}, {39, 24}, {24, 39}});
+  EXPECT_EQ(BoundsOf(context, kKrTestBlackPixel, {28, 20, 7, 8}), "28,24,7,1") << "the main axis between the handles";
+  EXPECT_EQ(BoundsOf(context, kKrTestBlackPixel, {20, 28, 8, 7}), "24,28,1,7") << "the second axis";
+  EXPECT_EQ(BoundsOf(context, kHilitePixel, {0, 0, 48, 48}), "20,20,23,23") << "no other handle";
+
+  KrHandlesSuppressed = 1;
+  drawHandles(context, graphic);
+  EXPECT_EQ(BoundsOf(context, kHilitePixel, {0, 0, 48, 48}), "none") << "suppressed";
+  EXPECT_EQ(BoundsOf(context, kKrTestBlackPixel, {0, 0, 48, 48}), "none") << "suppressed";
+}
+
+TEST_F(GraphicHandlesDrawingTest, APolygonHasAHandleOnEveryPointButItsBreaks) {
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStylePolygon);
+  setPoints(graphic, {{10, 10}, {36, 12}, kKrBreakPoint, {14, 36}});
+  graphic.setEditMode(kKrGraphicEditPolygon);
+  KrGraphicsContext context(48, 48, true);
+  drawHandles(context, graphic);
+  expectHandles(context, {{10, 10}, {36, 12}, {14, 36}});
+  EXPECT_EQ(BoundsOf(context, kHilitePixel, {0, 0, 48, 48}), "6,6,34,34");
+  EXPECT_EQ(BoundsOf(context, kKrTestBlackPixel, {0, 0, 48, 48}), "none") << "no axes between points";
+}
+
+TEST_F(GraphicHandlesDrawingTest, ASelectedGraphicDrawsTheEditorsHandlesAfterItsOwn) {
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStylePolygon);
+  graphic.setRectangle({8, 8, 32, 32});
+  setPoints(graphic, {{24, 24}});
+  graphic.setEditMode(kKrGraphicEditPolygon);
+  graphic.setExtraFlag(true, kKrControlStateSelected);
+  KrGraphicsContext context(48, 48, true);
+  drawHandles(context, graphic);
+  EXPECT_EQ(pixel(context, 8, 8), kHilitePixel) << "the selection handle on the rectangle's corner";
+  expectHandles(context, {{24, 24}});
+
+  graphic.setExtraFlag(false, kKrControlStateSelected);
+  drawHandles(context, graphic);
+  EXPECT_EQ(pixel(context, 8, 8), kUnder) << "no selection handles unless selected";
+  expectHandles(context, {{24, 24}});
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST_F(InterfaceStateTest, NestedRunStartsWithoutTheBusyCursorAndGetsEverythingB
   KrErrorLock = 2;
   KrLockErrorDialogs = KrLockMessages = KrLockRecent = KrInterruptRequested = KrExitAllRequested = 1;
   KrDragSpeed = 300;
+  KrHandlesSuppressed = 1;
   screen->setLockMoves(true);
   services.lock_screen = 3;
   KrMessagePathCard.set(card);
@@ -62,6 +63,7 @@ TEST_F(InterfaceStateTest, NestedRunStartsWithoutTheBusyCursorAndGetsEverythingB
   KrHandlerStateReset(false);
   EXPECT_EQ(KrErrorLock, 0u);
   EXPECT_EQ(KrLockMessages, 0);
+  EXPECT_EQ(KrHandlesSuppressed, 0) << "a script's click or drag hides the handles until its handler ends";
   EXPECT_FALSE(screen->getLockMoves());
   EXPECT_EQ(KrMessagePathCard.get(), nullptr);
   KrHandlerStateRestore(saved);
