@@ -53,21 +53,26 @@ KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uin
   return nullptr;
 }
 
-// An evicted key's array kept for the key a store puts in next: at the
-// entry bound every store evicts one key and adds one, and most keys are of
-// a size.
+// The bytes a key's array holds: a key of a word or a few, the most that
+// are stored, gets a fixed array, so that at the entry bound, where every
+// store evicts one key and adds one, the evicted key's array nearly always
+// takes the new key and the allocator is not asked at all.
+constexpr uint32_t kShortKeyBytes = 64;
+
+uint32_t Capacity(uint32_t key_length) { return key_length <= kShortKeyBytes ? kShortKeyBytes : key_length; }
+
+// An evicted key's array kept for the key a store puts in next.
 struct Spare {
   uint8_t *bytes = nullptr;
-  uint32_t length = 0;
+  uint32_t capacity = 0;
 
   ~Spare() { KrMemoryDeleteArray(bytes); }
-  // The array for a key of the length: the spare when it is no more than
-  // the allocator's 16-byte step longer, else a new one; null when none can
-  // be made.
+  // The array for a key of the length: the spare when its capacity is the
+  // one a new array would get, else a new one; null when none can be made.
   uint8_t *take(uint32_t key_length) {
     uint8_t *taken = nullptr;
-    if (bytes != nullptr && length >= key_length && length - key_length < 16) std::swap(taken, bytes);
-    else if (!KrMemoryNewArray(key_length, taken)) taken = nullptr;
+    if (bytes != nullptr && capacity == Capacity(key_length)) std::swap(taken, bytes);
+    else if (!KrMemoryNewArray(Capacity(key_length), taken)) taken = nullptr;
     return taken;
   }
 };
@@ -83,7 +88,7 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   cache->byte_count -= slots[at].key_length;
   if (x_spare != nullptr && x_spare->bytes == nullptr) {
     x_spare->bytes = slots[at].key;
-    x_spare->length = slots[at].key_length;
+    x_spare->capacity = Capacity(slots[at].key_length);
   } else {
     KrMemoryDeleteArray(slots[at].key);
   }
