@@ -1,9 +1,8 @@
 // The bounded key-to-value table. Slots are probed linearly from the key's
-// hash; when the table is over its bytes or entries, slots are evicted by
-// walking forward from a random one to the next that holds a key, which costs
-// no bookkeeping on fetches. An evicted slot is closed up by moving later keys
-// of its run back towards their home slots, so that no key is left beyond an
-// empty slot where its probe would stop.
+// hash; when the table is over its bytes or entries, a key drawn at random
+// is evicted, which costs no bookkeeping on fetches. An evicted slot is
+// closed up by moving later keys of its run back towards their home slots,
+// so that no key is left beyond an empty slot where its probe would stop.
 #include "graphics/cache.h"
 
 #include <cstdlib>
@@ -54,21 +53,26 @@ KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uin
   return nullptr;
 }
 
-// An evicted key's array kept for the key a store puts in next: at the
-// entry bound every store evicts one key and adds one, and most keys are of
-// a size.
+// The bytes a key's array holds: a key of a word or a few, the most that
+// are stored, gets a fixed array, so that at the entry bound, where every
+// store evicts one key and adds one, the evicted key's array nearly always
+// takes the new key and the allocator is not asked at all.
+constexpr uint32_t kShortKeyBytes = 64;
+
+uint32_t Capacity(uint32_t key_length) { return key_length <= kShortKeyBytes ? kShortKeyBytes : key_length; }
+
+// An evicted key's array kept for the key a store puts in next.
 struct Spare {
   uint8_t *bytes = nullptr;
-  uint32_t length = 0;
+  uint32_t capacity = 0;
 
   ~Spare() { KrMemoryDeleteArray(bytes); }
-  // The array for a key of the length: the spare when it is no more than
-  // the allocator's 16-byte step longer, else a new one; null when none can
-  // be made.
+  // The array for a key of the length: the spare when its capacity is the
+  // one a new array would get, else a new one; null when none can be made.
   uint8_t *take(uint32_t key_length) {
     uint8_t *taken = nullptr;
-    if (bytes != nullptr && length >= key_length && length - key_length < 16) std::swap(taken, bytes);
-    else if (!KrMemoryNewArray(key_length, taken)) taken = nullptr;
+    if (bytes != nullptr && capacity == Capacity(key_length)) std::swap(taken, bytes);
+    else if (!KrMemoryNewArray(Capacity(key_length), taken)) taken = nullptr;
     return taken;
   }
 };
@@ -84,7 +88,7 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   cache->byte_count -= slots[at].key_length;
   if (x_spare != nullptr && x_spare->bytes == nullptr) {
     x_spare->bytes = slots[at].key;
-    x_spare->length = slots[at].key_length;
+    x_spare->capacity = Capacity(slots[at].key_length);
   } else {
     KrMemoryDeleteArray(slots[at].key);
   }
@@ -101,19 +105,30 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   }
 }
 
-// Walks forward from at to the next slot holding a key and evicts it; false
-// when no slot holds one.
-bool EvictFrom(KrGCache *cache, uint32_t &x_at, Spare *x_spare) {
-  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, x_at = Next(x_at, cache->slot_count))
-    if (cache->slots[x_at].key != nullptr) {
-      Evict(cache, x_at, x_spare);
+uint32_t RandomSlot(const KrGCache *cache) { return uint32_t(std::rand()) % cache->slot_count; }
+
+// Evicts a key drawn at random, every key as likely as any other: random
+// slots are drawn until one holds a key. Walking on from an empty slot to
+// the next key would pick the first keys of runs far more often than the
+// keys inside them, and the runs the table keeps then grow until a probe
+// reads many slots. With the table at most half full, a draw holds a key
+// one time in two or more; after as many draws as slots, the walk is the
+// fallback. False when no slot holds a key.
+bool EvictRandom(KrGCache *cache, uint32_t first_draw, Spare *x_spare) {
+  if (cache->entry_count == 0) return false;
+  uint32_t at = first_draw;
+  for (uint32_t draws = 1; cache->slots[at].key == nullptr && draws < cache->slot_count; ++draws)
+    at = RandomSlot(cache);
+  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
+    if (cache->slots[at].key != nullptr) {
+      Evict(cache, at, x_spare);
       return true;
     }
   return false;
 }
 
 void DrawNextEviction(KrGCache *cache) {
-  cache->next_eviction = cache->slot_count > 0 ? uint32_t(std::rand()) % cache->slot_count : 0;
+  cache->next_eviction = cache->slot_count > 0 ? RandomSlot(cache) : 0;
   if (cache->slot_count > 0) __builtin_prefetch(&cache->slots[cache->next_eviction]);
 }
 
@@ -190,14 +205,10 @@ void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uin
   if (cache == nullptr || cache->slot_count == 0) return;
   if (value_length > 8) value_length = 8;
   Spare spare;
-  if (cache->byte_count >= cache->maximum_bytes) {
-    uint32_t at = uint32_t(std::rand()) % cache->slot_count;
-    while (cache->byte_count >= cache->maximum_bytes && EvictFrom(cache, at, nullptr)) {
-    }
+  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, RandomSlot(cache), nullptr)) {
   }
   if (cache->entry_count >= cache->maximum_entries) {
-    uint32_t at = cache->next_eviction;
-    EvictFrom(cache, at, &spare);
+    EvictRandom(cache, cache->next_eviction, &spare);
     DrawNextEviction(cache);
   }
   KrGCacheSlot *slot = Find(cache, hash, key, key_length);

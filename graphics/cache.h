@@ -20,8 +20,8 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
-  // Where the next eviction for the entry bound starts its walk, drawn one
-  // store ahead: at the bound every store evicts, and a slot and key picked
+  // The first slot drawn for the next eviction for the entry bound, drawn
+  // one store ahead: at the bound every store evicts, and a slot and key picked
   // at random are rarely in the processor's cache, so both are fetched
   // ahead of their use.
   uint32_t next_eviction;

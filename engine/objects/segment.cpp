@@ -21,11 +21,18 @@ bool IsTab(const KrParagraph &paragraph, int32_t index) {
 
 // What fitting a block gives: whether the last piece that fitted reached
 // the block's end, the index of the last break opportunity taken, and
-// whether anything fitted at all.
+// whether anything fitted at all. When the pieces taken all end before a
+// space, their chunks are those of the block's text up to any later index,
+// so [start, taken_end) measures taken_width, to which the chunks after it
+// add, in the order the block's own measuring sums them. (A piece that
+// breaks before a space ends in a unit that is not white space, so its
+// measuring left no tab or line break out.) Otherwise taken_end is below 0.
 struct BlockFit {
   bool reached_end = false;
   int32_t index = 0;
   bool fitted = false;
+  int32_t taken_end = -1;
+  float taken_width = 0;
 };
 
 // The code point after the block's end for the break rule: the next
@@ -124,6 +131,8 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
     const float total = sum + block.measureUnits(units.at(at), uint32_t(piece_end - at), transform, &run);
     if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
     if (result.fitted && total > available) break;
+    result.taken_end = run_is_block ? piece_end : -1;
+    result.taken_width = run;
     sum = total;
     at = piece_end;
     if (at_break) result.index = piece_end;
@@ -136,7 +145,22 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
   while (result.index < end && IsWhite(units.codepointAt(result.index)))
     result.index = std::min(units.nextCodepoint(result.index), end);
   if (result.reached_end && run_is_block) block.setWidth(run);
+  if (result.taken_end == end || (result.taken_end >= 0 && *units.at(result.taken_end) != u' ')) result.taken_end = -1;
   return result;
+}
+
+// The width of a block cut back to end at or after the pieces its fit took:
+// theirs, and the chunks of what follows them (the white space after the
+// break), measured on from it.
+void SetCutWidth(KrBlock &block, const BlockFit &fit) {
+  const int32_t end = block.getEnd();
+  if (fit.taken_end < block.getStart() || fit.taken_end > end) return;
+  const uint32_t count = uint32_t(end - fit.taken_end);
+  std::u16string tail(count, u'\0');
+  KrStringGetChars(block.getParagraph()->getText(), {uint32_t(fit.taken_end), count}, tail.data());
+  float width = fit.taken_width;
+  block.measureUnits(tail.data(), count, block.getMeasuringTransform(), &width);
+  block.setWidth(width);
 }
 
 }  // namespace
@@ -245,10 +269,14 @@ KrLine *KrSegment::fit(int32_t width) {
   KrBlock *chosen = nullptr;
   int32_t at = 0;
   float reached = 0;
+  KrBlock *last_fitted = nullptr;
+  BlockFit last_fit;
   for (KrBlock *block = m_first_block;; block = block->next()) {
     block->clearWidth();
     const bool after_tab = block == m_first_block && !first_of_line && IsTab(paragraph, block->getStart() - 1);
     const BlockFit result = FitBlock(*block, std::max(available - reached, 0.0f), after_tab);
+    last_fitted = block;
+    last_fit = result;
     if (result.reached_end) {
       if (result.index > block->getStart() || (block->getSize() == 0 && result.fitted)) {
         chosen = block;
@@ -301,6 +329,7 @@ KrLine *KrSegment::fit(int32_t width) {
   bool split = false;
   if ((at > chosen->getStart() && at < chosen->getEnd()) || (forced && at == chosen->getEnd())) {
     KrBlock *rest = chosen->splitAt(at);
+    if (chosen == last_fitted) SetCutWidth(*chosen, last_fit);
     if (chosen == m_last_block) m_last_block = rest;
     if (chosen == line_last) line_last = rest;
     rest->setSegment(this);

@@ -141,6 +141,7 @@ TEST_F(KernedLayoutTest, LinesAreAsWideAsTheirBlocksMeasure) {
       "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97 ab cd",
       "word|s that run|across blocks| and  spaces |at block edges",
       "a\xcc\x80" "bc d\xcc\x80" "e f",
+      "one two  \vthree four  \v five six seven",
   };
   for (const char *text : kTexts) {
     for (int32_t width : {40, 90, 160, 2000}) {
