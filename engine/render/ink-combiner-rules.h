@@ -376,8 +376,8 @@ struct TermExclusion {
 
 // The modes with a true division: the colour Div255(x + floor(Sa n / m))
 // where n / m is below 256, and elsewhere (the lanes of `plain`)
-// Div255(x + Sa f). With n = w m + e (w = floor(n / m), found a bit at a
-// time) and y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour is u
+// Div255(x + Sa f). With n = w m + e (w = floor(n / m), by DivideSmall) and
+// y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour is u
 // plus floor((v + Sa e / m) / 255), which is 0 or 1: 1 when Sa e is at least
 // (255 - v) m = (255 u + 128 - y) m. One division of an 8-bit quotient in
 // place of two, and one rounding for both sides of the line.
