@@ -57,6 +57,13 @@ inline Floats LowFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi
 inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
+inline Floats MinFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
+// The byte at bit kShift of each pixel as a float, 2^kShift times its value,
+// and floats of 0-255 truncated into that byte (the others 0).
+template <int kShift>
+inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, _mm256_set1_epi32(255 << kShift))); }
+template <int kShift>
+inline Words ChannelWords(Floats x) { return _mm256_slli_epi32(_mm256_cvttps_epi32(x), kShift); }
 inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
 
 inline Words Zero() { return _mm256_setzero_si256(); }

@@ -11,7 +11,9 @@
 //   Floats       a register of 32-bit floats, half as many as Lanes has;
 //   the lane helpers MulHigh, SubSaturate, Min, Max, Select, Alpha,
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; the float
-//   helpers LowFloats, HighFloats, Truncate, Reciprocal and SquareRootOf;
+//   helpers LowFloats, HighFloats, Truncate, Reciprocal, SquareRootOf and
+//   MinFloats, and ChannelFloats and ChannelWords, between a byte of each
+//   pixel and a float;
 //   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
@@ -81,14 +83,13 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
 // m are exact as floats and a quotient below 256 is correctly rounded,
 // within 2^-16 of n / m. A fraction j / m other than a half lies at least
 // 1/(2m) >= 1/510 from one, so adding a half less (or more) 2^-10 takes it
-// the right way, and a half the way asked. Quotients from 32768 on, 1/0 and
-// 0/0 truncate to lanes that the packing saturates at 32767 or leaves at
-// 32768 (the integer a float that is out of range gives), so the one
-// minimum of the lanes takes them all to 255, with no comparison.
+// the right way, and a half the way asked. Quotients from 255 on, 1/0 and
+// 0/0 (not a number, which the minimum answers with its second operand)
+// are taken to 255 before they are truncated.
 template <bool kHalfUp>
-inline Lanes DivideRounded(Lanes n, Lanes m) {
+inline Floats DivideRounded(Floats n, Floats m) {
   const float half = kHalfUp ? 0.5f + 1.0f / 1024 : 0.5f - 1.0f / 1024;
-  return Min(Truncate(LowFloats(n) / LowFloats(m) + half, HighFloats(n) / HighFloats(m) + half), Splat(255));
+  return MinFloats(n / m + half, Floats{} + 255.0f);
 }
 
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
@@ -146,6 +147,17 @@ template <typename Ink, bool kFull>
 inline Words ByLanes(Words s, Words d, Lanes opacity) {
   return Narrow(ApplyInk<Ink, kFull>(LowHalf(s), LowHalf(d), opacity),
                 ApplyInk<Ink, kFull>(HighHalf(s), HighHalf(d), opacity));
+}
+
+// A rule for opaque pixels run a colour channel at a time over a register of
+// pixels, its bytes read and written in place: three float registers, one a
+// channel, where the widened lanes take four, the alphas (255) among them.
+// Each channel's inputs come 2^kShift times their value, exact as floats.
+template <typename Rule>
+inline Words ByChannel(Words s, Words d) {
+  return Or(Or(ChannelWords<0>(Rule::template Channel<0>(ChannelFloats<0>(s), ChannelFloats<0>(d))),
+               ChannelWords<8>(Rule::template Channel<8>(ChannelFloats<8>(s), ChannelFloats<8>(d)))),
+            Or(ChannelWords<16>(Rule::template Channel<16>(ChannelFloats<16>(s), ChannelFloats<16>(d))), AlphaBytes()));
 }
 
 // ---- The logical and arithmetic inks: an op on the bytes of unpremultiplied
@@ -297,14 +309,11 @@ struct PorterDuff {
 
 // The rule with the alphas known to be 255 where kOpaqueSource or
 // kOpaqueDestination says so, so that the arithmetic they take part in is
-// folded away, or with both, a mode's own form for opaque pixels where it
-// has one; an opaque destination gives an opaque result.
+// folded away; an opaque destination gives an opaque result.
 template <typename Mode, bool kOpaqueSource, bool kOpaqueDestination>
 struct SeparableWith {
   static constexpr bool kOwnsOpacity = false;
   static Lanes Apply(Lanes s, Lanes d) {
-    if constexpr (kOpaqueSource && kOpaqueDestination && requires { Mode::Opaque(s, d); })
-      return WithAlpha(Mode::Opaque(s, d), Splat(255));
     Lanes sa = kOpaqueSource ? Splat(255) : Alpha(s), da = kOpaqueDestination ? Splat(255) : Alpha(d);
     Lanes alpha = kOpaqueDestination ? Splat(255) : sa + da - Div255(sa * da);
     return WithAlpha(Mode::Colour(s, d, sa, da), alpha);
@@ -320,6 +329,16 @@ template <typename Mode, bool kOpaque>
 struct Separable {
   static constexpr bool kReadsSource = true, kOwnsOpacity = false;
   static Lanes Apply(Lanes s, Lanes d) { return SeparableWith<Mode, false, kOpaque>::Apply(s, d); }
+  // Every pixel opaque: a mode's own form for them where it has one.
+  template <bool kFull>
+  static Words Opaque(Words s, Words d, Lanes opacity) {
+    if constexpr (requires { Mode::Opaque(s, d); }) {
+      Words r = Mode::Opaque(s, d);
+      return kFull ? r : Fade(d, r, opacity);
+    } else {
+      return ByLanes<SeparableWith<Mode, true, true>, kFull>(s, d, opacity);
+    }
+  }
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
     if (All(ClearWords(s))) {
@@ -328,9 +347,8 @@ struct Separable {
     }
     if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
     const bool opaque_source = All(OpaqueWords(s)), opaque_destination = kOpaque || All(OpaqueWords(d));
-    if (opaque_source)
-      return opaque_destination ? ByLanes<SeparableWith<Mode, true, true>, kFull>(s, d, opacity)
-                                : ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
+    if (opaque_source && opaque_destination) return Opaque<kFull>(s, d, opacity);
+    if (opaque_source) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
     return opaque_destination ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
                               : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
   }
@@ -358,8 +376,8 @@ struct TermExclusion {
 
 // The modes with a true division: the colour Div255(x + floor(Sa n / m))
 // where n / m is below 256, and elsewhere (the lanes of `plain`)
-// Div255(x + Sa f). With n = w m + e (w = floor(n / m), found a bit at a
-// time) and y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour is u
+// Div255(x + Sa f). With n = w m + e (w = floor(n / m), by DivideSmall) and
+// y = x + Sa w = 255 u + v - 127 (u = Div255(y)), the colour is u
 // plus floor((v + Sa e / m) / 255), which is 0 or 1: 1 when Sa e is at least
 // (255 - v) m = (255 u + 128 - y) m. One division of an 8-bit quotient in
 // place of two, and one rounding for both sides of the line.
@@ -379,7 +397,9 @@ struct ModeDodge {
   // Sa = Da = 255: 255 Dc / (255 - Sc) rounded half down below the line Sc +
   // Dc = 255, where it is below 255, and 255 from the line on, where it is
   // at least 255 or 1/0.
-  static Lanes Opaque(Lanes s, Lanes d) { return DivideRounded<false>(255 * d, 255 - s); }
+  template <int kShift>
+  static Floats Channel(Floats s, Floats d) { return DivideRounded<false>(255.0f * d, float(255 << kShift) - s); }
+  static Words Opaque(Words s, Words d) { return ByChannel<ModeDodge>(s, d); }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
 // Sa Da) / Sc (and there Sc > 0); on and below it 0.
@@ -392,7 +412,9 @@ struct ModeBurn {
   // 255) / Sc rounded half down, which is 255 less 255 (255 - Dc) / Sc
   // rounded half up; that quotient is at least 255 up to the line, and 1/0
   // or 0/0 where Sc = 0.
-  static Lanes Opaque(Lanes s, Lanes d) { return 255 - DivideRounded<true>(255 * (255 - d), s); }
+  template <int kShift>
+  static Floats Channel(Floats s, Floats d) { return DivideRounded<true>(255.0f * (float(255 << kShift) - d), s); }
+  static Words Opaque(Words s, Words d) { return Xor(ByChannel<ModeBurn>(s, d), Broadcast(0x00FFFFFFu)); }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
 // darkening side (2 Sc < Sa) d (2s + (1 - 2s) d); on the lightening side
