@@ -479,6 +479,10 @@ class KrExecContext {
   KrExecStatus failCall(__KrName *name, int16_t line, uint16_t column, bool is_function);
   KrExecStatus callPrivateHandler(KrScriptHandler *handler, KrParameter *arguments, __KrName *name, int16_t line,
                                   uint16_t column, bool is_function);
+  // callHandler's body, inline in a call node's run of its arguments.
+  friend class KrScriptHandlerCall;
+  KrExecStatus runCall(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name, int16_t line,
+                       uint16_t column, bool provider, bool is_function, KrCallPathCache **x_path);
 
   // Records the code at the given position with the hint and sets status 0.
   void recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);

@@ -161,9 +161,12 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
   return true;
 }
 
-KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
-                                        int16_t line, uint16_t column, bool provider, bool is_function,
-                                        KrCallPathCache **x_path) {
+// Inline in every call with arguments, so that the call passes on none of
+// its eight.
+[[gnu::always_inline]] inline KrExecStatus KrExecContext::runCall(KrScriptHandler *private_handler,
+                                                                  KrParameter *arguments, __KrName *name,
+                                                                  int16_t line, uint16_t column, bool provider,
+                                                                  bool is_function, KrCallPathCache **x_path) {
   if (KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
@@ -199,6 +202,12 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
   if (status == kKrExecStatusExitHandler || status == kKrExecStatusPass) status = kKrExecStatusNormal;
   m_status = status;
   return status;
+}
+
+KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
+                                        int16_t line, uint16_t column, bool provider, bool is_function,
+                                        KrCallPathCache **x_path) {
+  return runCall(private_handler, arguments, name, line, column, provider, is_function, x_path);
 }
 
 KrExecStatus KrExecContext::settleCall(KrExecStatus status, KrParameter *arguments, __KrName *name, int16_t line,
@@ -256,7 +265,7 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
     return;
   }
   if (EvaluateArguments(context, m_arguments, containers.get(), line, column, is_function))
-    context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
+    context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
                         is_function, &m_path);
   ClearArguments(m_arguments);
 }
