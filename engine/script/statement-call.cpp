@@ -246,17 +246,34 @@ KrExecStatus KrExecContext::callPrivateHandler(KrScriptHandler *handler, KrParam
   return status == kKrExecStatusExitHandler ? kKrExecStatusNormal : status;
 }
 
-void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16_t line, uint16_t column,
-                                                   bool is_function) {
-  if ((m_flags & kPrivateLookedUp) == 0) {
-    if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
-    m_flags |= kPrivateLookedUp;
-  }
-  if (m_arguments == nullptr) {
-    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
-                        &m_path);
-    return;
-  }
+void KrScriptHandlerCall::lookUpPrivateHandler(KrExecContext &context, bool is_function) {
+  if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
+  m_flags |= kPrivateLookedUp;
+}
+
+// Inline in the two statement forms below, so that a call goes from its
+// node to the handler's run through one frame of ours, with or without
+// arguments.
+[[gnu::always_inline]] inline void KrScriptHandlerCall::exec(KrExecContext &context, int16_t line, uint16_t column,
+                                                             bool is_function) {
+  if (m_arguments != nullptr)
+    execWithArguments(context, line, column, is_function);
+  else
+    execWithoutArguments(context, line, column, is_function);
+}
+
+// The private handler is looked up on the first call, with or without
+// arguments.
+void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t line, uint16_t column,
+                                               bool is_function) {
+  if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
+  context.runCall(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                  &m_path);
+}
+
+void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line, uint16_t column,
+                                            bool is_function) {
+  if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
   CallContainers containers;
   if (!containers.make(m_argument_count)) {
     KrErrorReset();
