@@ -282,8 +282,8 @@ void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line
     return;
   }
   if (EvaluateArguments(context, m_arguments, containers.get(), line, column, is_function))
-    context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
-                        is_function, &m_path);
+    context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                    &m_path);
   ClearArguments(m_arguments);
 }
 
