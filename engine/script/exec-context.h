@@ -12,6 +12,7 @@
 #include "engine/script/variable.h"
 #include "foundation/foundation.h"
 #include "foundation/text-chunk.h"
+#include "foundation/value-references.h"
 
 class KrObject;
 class KrParentScriptUse;
@@ -263,8 +264,15 @@ class KrExecContext {
   void setTheResultToCString(const char *text);
   void setTheResultToChars(const char *text);
   void setTheResultToCharsWithLength(const char *chars, uint32_t length);
+  // Every return of a number comes here, mostly finding the empty text a
+  // handler put in as it started: its release is inline.
   void setTheResultToNumber(double number) {
-    if (Krresult != nullptr) KrExecValueSetDouble(Krresult->value, number);
+    if (Krresult != nullptr) {
+      KrExecValue &held = Krresult->value;
+      if (held.type <= kKrExecValueTypeNumber) KrValueReleaseInline(held.valueref);
+      held.real = number;
+      held.type = kKrExecValueTypeDouble;
+    }
     KrReturnMode = 0;
   }
   void setTheResultToBoolean(bool flag);
@@ -479,6 +487,10 @@ class KrExecContext {
   KrExecStatus failCall(__KrName *name, int16_t line, uint16_t column, bool is_function);
   KrExecStatus callPrivateHandler(KrScriptHandler *handler, KrParameter *arguments, __KrName *name, int16_t line,
                                   uint16_t column, bool is_function);
+  // callHandler's body, inline in a call node's run of its arguments.
+  friend class KrScriptHandlerCall;
+  KrExecStatus runCall(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name, int16_t line,
+                       uint16_t column, bool provider, bool is_function, KrCallPathCache **x_path);
 
   // Records the code at the given position with the hint and sets status 0.
   void recordError(uint16_t code, uint16_t line, uint16_t column, __KrValue *hint);

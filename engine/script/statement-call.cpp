@@ -161,9 +161,12 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
   return true;
 }
 
-KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
-                                        int16_t line, uint16_t column, bool provider, bool is_function,
-                                        KrCallPathCache **x_path) {
+// Inline in every call with arguments, so that the call passes on none of
+// its eight.
+[[gnu::always_inline]] inline KrExecStatus KrExecContext::runCall(KrScriptHandler *private_handler,
+                                                                  KrParameter *arguments, __KrName *name,
+                                                                  int16_t line, uint16_t column, bool provider,
+                                                                  bool is_function, KrCallPathCache **x_path) {
   if (KrTheScreen->checkAbortKey()) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
@@ -199,6 +202,12 @@ KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrPara
   if (status == kKrExecStatusExitHandler || status == kKrExecStatusPass) status = kKrExecStatusNormal;
   m_status = status;
   return status;
+}
+
+KrExecStatus KrExecContext::callHandler(KrScriptHandler *private_handler, KrParameter *arguments, __KrName *name,
+                                        int16_t line, uint16_t column, bool provider, bool is_function,
+                                        KrCallPathCache **x_path) {
+  return runCall(private_handler, arguments, name, line, column, provider, is_function, x_path);
 }
 
 KrExecStatus KrExecContext::settleCall(KrExecStatus status, KrParameter *arguments, __KrName *name, int16_t line,
@@ -237,17 +246,34 @@ KrExecStatus KrExecContext::callPrivateHandler(KrScriptHandler *handler, KrParam
   return status == kKrExecStatusExitHandler ? kKrExecStatusNormal : status;
 }
 
-void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16_t line, uint16_t column,
-                                                   bool is_function) {
-  if ((m_flags & kPrivateLookedUp) == 0) {
-    if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
-    m_flags |= kPrivateLookedUp;
-  }
-  if (m_arguments == nullptr) {
-    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
-                        &m_path);
-    return;
-  }
+void KrScriptHandlerCall::lookUpPrivateHandler(KrExecContext &context, bool is_function) {
+  if (!context.findPrivateHandler(m_name, is_function, m_private_handler)) m_private_handler = nullptr;
+  m_flags |= kPrivateLookedUp;
+}
+
+// Inline in the two statement forms below, so that a call goes from its
+// node to the handler's run through one frame of ours, with or without
+// arguments.
+[[gnu::always_inline]] inline void KrScriptHandlerCall::exec(KrExecContext &context, int16_t line, uint16_t column,
+                                                             bool is_function) {
+  if (m_arguments != nullptr)
+    execWithArguments(context, line, column, is_function);
+  else
+    execWithoutArguments(context, line, column, is_function);
+}
+
+// The private handler is looked up on the first call, with or without
+// arguments.
+void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t line, uint16_t column,
+                                               bool is_function) {
+  if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
+  context.runCall(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                  &m_path);
+}
+
+void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line, uint16_t column,
+                                            bool is_function) {
+  if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
   CallContainers containers;
   if (!containers.make(m_argument_count)) {
     KrErrorReset();
@@ -256,8 +282,8 @@ void KrScriptHandlerCall::execFirstOrWithArguments(KrExecContext &context, int16
     return;
   }
   if (EvaluateArguments(context, m_arguments, containers.get(), line, column, is_function))
-    context.callHandler(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0,
-                        is_function, &m_path);
+    context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                    &m_path);
   ClearArguments(m_arguments);
 }
 

@@ -119,17 +119,8 @@ class KrScriptHandlerCall {
 
   // Takes over the parsed arguments and marks a provider's name.
   void setArguments(KrParameter *first);
-  // Leaves the call's outcome in the context's status. A call without
-  // arguments, once its private handler is looked up, goes straight to the
-  // context.
-  void exec(KrExecContext &context, int16_t line, uint16_t column, bool is_function) {
-    if (m_arguments != nullptr || (m_flags & kPrivateLookedUp) == 0) {
-      execFirstOrWithArguments(context, line, column, is_function);
-      return;
-    }
-    context.callHandler(m_private_handler, nullptr, m_name, line, column, (m_flags & kProvider) != 0, is_function,
-                        &m_path);
-  }
+  // Leaves the call's outcome in the context's status.
+  void exec(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
 
   __KrName *getName() const { return m_name; }
   KrParameter *getArguments() const { return m_arguments; }
@@ -138,7 +129,9 @@ class KrScriptHandlerCall {
   static constexpr uint8_t kPrivateLookedUp = 1;
   static constexpr uint8_t kProvider = 2;
 
-  void execFirstOrWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
+  void execWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
+  void execWithoutArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
+  void lookUpPrivateHandler(KrExecContext &context, bool is_function);
 
   __KrName *m_name;
   KrParameter *m_arguments = nullptr;
