@@ -544,6 +544,18 @@ void KrPlayer::timer(__KrName *name, KrParameter *parameters) {
     setExtraFlag(false, kKrPlayerStateTimeChangePending);
     parameters->setNumber(double(getCurrentTime()));
   }
+  // The player's own reports are the engine's sends: a script without a
+  // handler for one lets it go, where a pending message of a script's
+  // would be run as a statement.
+  static __KrName *const *const kOwn[] = {&KrNamePlayStarted,         &KrNamePlayPaused,
+                                          &KrNamePlayStopped,         &KrNameCurrentTimeChanged,
+                                          &KrNameSelectionChanged,    &KrNamePlayRateChanged};
+  for (__KrName *const *own : kOwn) {
+    if (name != *own) continue;
+    KrObjectHandle self(this);
+    if (message(name, parameters, true, false, false) == kKrExecStatusError && self.isValid()) reportUnhandledError();
+    return;
+  }
   KrControl::timer(name, parameters);
 }
 

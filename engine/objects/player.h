@@ -102,6 +102,9 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   void timer(__KrName *name, KrParameter *parameters) override;
   void removeReferences() override;
   void toolChanged(uint32_t tool) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  KrRectangle getNativeLayerRect(KrRectangle rectangle) override;
   void select() override;
   void deselect() override;
   KrControl *clone(bool attach, uint32_t placement, bool invisible) override;

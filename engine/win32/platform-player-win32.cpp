@@ -108,10 +108,13 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
     return true;
   }
 
+  // Running from a start to a stop or the end: the graph's own state lags
+  // behind a start while it changes. The graph's events are drained here
+  // too, so that a run without a window pump (no user interface) still sees
+  // its movie end.
   bool isPlaying() override {
-    if (m_control == nullptr) return false;
-    OAFilterState state = State_Stopped;
-    return SUCCEEDED(m_control->GetState(0, &state)) && state == State_Running;
+    onGraphEvent();
+    return m_running;
   }
 
   void start(double rate) override {
@@ -121,12 +124,16 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
     if (rate != 0) m_seeking->SetRate(std::fabs(rate));
     applyStop();
     if (position() >= stopTime()) seek(firstTime());
-    m_last_tick = position();
+    m_last_tick = m_run_from = position();
+    m_run_tick = GetTickCount();
     m_began = true;
-    if (SUCCEEDED(m_control->Run())) SetTimer(m_event_window, kTickTimer, kTickMilliseconds, nullptr);
+    m_running = SUCCEEDED(m_control->Run());
+    if (m_running) SetTimer(m_event_window, kTickTimer, kTickMilliseconds, nullptr);
   }
 
   void stop() override {
+    m_running = false;
+    m_complete = false;
     KillTimer(m_event_window, kTickTimer);
     if (m_control != nullptr) m_control->Pause();
   }
@@ -255,20 +262,28 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
   void setTrackProperty(uint32_t, KrPlatformPlayerTrackProperty, KrPlatformPlayerPropertyType, void *) override {}
   void getTrackProperty(uint32_t, KrPlatformPlayerTrackProperty, KrPlatformPlayerPropertyType, void *) override {}
 
-  // The graph's events, drained from the event window.
+  // The graph's events, drained from the event window. A null renderer
+  // reports the end once its last sample begins, so the end counts only
+  // once the clock says the movie has played to it.
   void onGraphEvent() {
     if (m_events == nullptr) return;
     LONG code;
     LONG_PTR first, second;
-    bool ended = false;
     while (m_events != nullptr && m_events->GetEvent(&code, &first, &second, 0) == S_OK) {
       m_events->FreeEventParams(code, first, second);
-      if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT) ended = true;
+      if (!m_running || m_complete) continue;
+      if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT) m_complete = true;
     }
-    if (!ended) return;
+    finishIfDue();
+  }
+
+  void finishIfDue() {
+    if (!m_complete || clockTime() < stopTime()) return;
+    m_complete = false;
     if (m_loop) {
       seek(firstTime());
-      m_last_tick = firstTime();
+      m_last_tick = m_run_from = firstTime();
+      m_run_tick = GetTickCount();
       m_began = true;
       if (m_control != nullptr) m_control->Run();
       return;
@@ -283,6 +298,7 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
   // The last marker passed since the previous tick (a marker at the time
   // playing began counts as passed), then the time.
   void tick() {
+    finishIfDue();
     const uint64_t now = position();
     const uint64_t from = m_last_tick;
     const bool began = m_began;
@@ -299,6 +315,8 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
 
  private:
   void unload() {
+    m_running = false;
+    m_complete = false;
     KillTimer(m_event_window, kTickTimer);
     if (m_control != nullptr) m_control->Stop();
     if (m_video != nullptr) {
@@ -472,7 +490,14 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
     if (m_seeking == nullptr || FAILED(m_seeking->GetDuration(&length)) || length < 0) return 0;
     return uint64_t(length / kUnit);
   }
+  // Where the movie should be by the clock since it began to run.
+  uint64_t clockTime() {
+    const double played = double(GetTickCount() - m_run_tick) * std::max(std::fabs(m_rate), 0.0);
+    return std::min(stopTime(), m_run_from + uint64_t(played));
+  }
   uint64_t position() {
+    // A reported end that is not yet due plays on by the clock.
+    if (m_complete) return clockTime();
     LONGLONG now = 0;
     if (m_seeking == nullptr || FAILED(m_seeking->GetCurrentPosition(&now)) || now < 0) return 0;
     return m_at_end ? std::max(uint64_t(now / kUnit), stopTime()) : uint64_t(now / kUnit);
@@ -484,6 +509,7 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
   void seek(uint64_t time) {
     if (m_seeking == nullptr) return;
     m_at_end = false;
+    m_complete = false;
     LONGLONG at = LONGLONG(std::min(time, duration())) * kUnit;
     m_seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
   }
@@ -510,6 +536,12 @@ class KrWin32DSPlayer final : public KrPlatformPlayer {
   bool m_play_selection = false;
   bool m_mirrored = false;
   bool m_at_end = false;
+  bool m_running = false;
+  // The graph reported the end, which is due by then.
+  bool m_complete = false;
+  // Where and when it last began to run.
+  uint64_t m_run_from = 0;
+  DWORD m_run_tick = 0;
   uint16_t m_width = 0;
   uint16_t m_height = 0;
   uint16_t m_volume = 100;

@@ -258,6 +258,19 @@ TEST_F(PlayerTest, ThePlatformsReportsBecomeMessages) {
   EXPECT_EQ(screen.queued.size(), 2u);
 }
 
+// Its own reports are the engine's sends: without a handler they go, and
+// are never run as statements of the script.
+TEST_F(PlayerTest, AScriptWithoutHandlersLetsThePlayersReportsGo) {
+  KrPlayer *player = openPlayer();
+  ASSERT_EQ(set(player, "playrate", "1"), "");
+  ASSERT_EQ(set(player, "playrate", "0"), "");
+  KrAutoValue<__KrName> stopped(name("playStopped"));
+  player->timer(stopped.get(), nullptr);
+  EXPECT_EQ(takeErrors(), "");
+  EXPECT_EQ(queued(), "");
+  EXPECT_TRUE(player->isPaused());
+}
+
 TEST_F(PlayerTest, TheMediaPropertiesComeFromThePlatform) {
   Fake::movie_tracks = {{1, "Video", true}, {2, "Sound", false}, {3, "Text", true}};
   KrPlayer *player = openPlayer();
@@ -318,6 +331,40 @@ TEST_F(PlayerTest, TheSameUnresolvableNameAgainChangesNothing) {
   EXPECT_EQ(result(), "could not create movie reference");
   EXPECT_EQ(Fake::Calls(), "");
   EXPECT_EQ(get(player, "filename"), "nowhere/clip.mov");
+}
+
+TEST_F(PlayerTest, ThePointerSendsTheMouseMessagesWithTheirButtons) {
+  KrPlayer *player = openPlayer();
+  setScript(player, KrNotingHandlers({"mouseDown", "mouseUp", "mouseRelease"}).c_str());
+  struct Case {
+    uint16_t tool;
+    uint16_t button;
+    bool released;
+    const char *noted;
+  };
+  const Case kCases[] = {
+      {kKrToolBrowse, 1, false, "mouseDown 1 mouseUp 1"},
+      {kKrToolBrowse, 1, true, "mouseDown 1 mouseRelease 1"},
+      {kKrToolBrowse, 3, false, "mouseDown 3 mouseUp 3"},
+      {kKrToolPointer, 2, false, "mouseDown 2 mouseUp 2"},
+      {kKrToolHelp, 1, false, ""},
+  };
+  const KrRectangle area = player->getRectangle();
+  player->setMousePosition(int16_t(area.x + 5), int16_t(area.y + 5));
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(test.noted);
+    s_log.clear();
+    KrCurrentTool = test.tool;
+    EXPECT_TRUE(player->mouseDown(test.button));
+    EXPECT_TRUE(player->mouseUp(test.button, test.released));
+    EXPECT_EQ(log(), test.noted);
+  }
+  KrCurrentTool = kKrToolBrowse;
+  // The native view leaves the controller and the border out.
+  player->setFlag(true, uint32_t(kKrPlayerFlagShowController) | kKrObjectFlagShowBorder);
+  const KrRectangle view = player->getNativeLayerRect({0, 0, 100, 100});
+  EXPECT_EQ(view.height, 100 - kKrPlayerControllerHeight - 2 * player->getBorderWidth());
+  EXPECT_EQ(view.width, 100 - 2 * player->getBorderWidth());
 }
 
 TEST_F(PlayerTest, ThePlayersListHoldsEveryPlayerNewestFirst) {
