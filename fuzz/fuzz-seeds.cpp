@@ -615,6 +615,22 @@ void ScrollbarRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// Player records: a player with a file, a selection, a rate and callbacks,
+// after the version choice of the player-record target (7: 8100), tag 23
+// left out as the reader expects.
+void PlayerRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  KrPlayer *player = new KrPlayer;
+  player->setId(1004);
+  player->setFileName(KrSTR("movies/intro.mov"));
+  player->setCallbacks(KrSTR("100,beep\n200,showIt two"));
+  WriteControlRecordSeed("player-record-fuzz", "file-and-callbacks", player, 7, 8100);
+  delete player;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 // Gradient fills: a choice byte granting the whole input as the block, then
 // the stored record of a default gradient with three stops.
 void GradientRecordSeeds() {
@@ -704,6 +720,7 @@ int main(int argc, char **argv) {
   ScriptModuleSeeds();
   ParagraphRecordSeeds();
   ScrollbarRecordSeeds();
+  PlayerRecordSeeds();
   GradientRecordSeeds();
   GraphicRecordSeeds();
   return 0;

@@ -14,6 +14,8 @@ PACKAGES=(
   unicode-data bzip2
   # The regular-expression tests compare with pcre2test's answers.
   pcre2-utils
+  # Wine's DirectShow parses and decodes media through GStreamer.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 SUDO=""

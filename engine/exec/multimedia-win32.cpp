@@ -1,19 +1,13 @@
 // The Windows audio output and players. Sounds go to the wave-out device in
-// one buffer (looped by the device when asked); players drive the media
-// control interface with command strings, one alias for each player.
+// one buffer (looped by the device when asked); players are DirectShow's.
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <new>
-#include <string>
 #include <vector>
 
 #include "engine/exec/multimedia.h"
 #include "engine/objects/audio-clip.h"
-#include "engine/objects/player.h"
-#include "engine/runtime/system.h"
-#include "engine/win32/screen-win32.h"
-#include "engine/win32/wide-text-win32.h"
+#include "engine/win32/platform-player-win32.h"
 
 namespace {
 
@@ -96,71 +90,10 @@ class WaveOutput final : public KrAudioOutput {
 
 WaveOutput s_wave_output;
 
-// Command text in UTF-16 units, as the W functions take it.
-std::u16string Units(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-// One media-control device opened under an alias of its own.
-class MciPlayer final : public KrPlayerBackend {
- public:
-  MciPlayer() {
-    static unsigned s_count = 0;
-    m_alias = Units(" krplayer" + std::to_string(++s_count));
-  }
-  ~MciPlayer() override {
-    if (m_open) send(u"close" + m_alias);
-  }
-
-  bool open(__KrString *path) override {
-    KrAutoValue<__KrString> native;
-    KrWideText wide;
-    if (!KrSystemPathToNative(path, native.out()) || !wide.make(native.get())) {
-      KrErrorReset();
-      return false;
-    }
-    const std::u16string file = wide.get();
-    // A quote would end the file name early.
-    if (file.find(u'"') != std::u16string::npos) return false;
-    m_open = send(u"open \"" + file + u"\" alias" + m_alias);
-    return m_open;
-  }
-  bool play(bool looping, __KrString *) override {
-    // Not every device can repeat: those play once.
-    return (looping && send(u"play" + m_alias + u" repeat")) || send(u"play" + m_alias);
-  }
-  bool pause() override { return send(u"pause" + m_alias); }
-  bool resume() override { return send(u"resume" + m_alias); }
-  bool step(int32_t frames) override {
-    const std::u16string by = Units(" by " + std::to_string(frames < 0 ? -int64_t(frames) : int64_t(frames)));
-    return send(u"step" + m_alias + (frames < 0 ? u" reverse" : u"") + by);
-  }
-  bool stop() override { return send(u"stop" + m_alias) && send(u"seek" + m_alias + u" to start"); }
-  bool isPlaying() override {
-    std::u16string mode;
-    return send(u"status" + m_alias + u" mode", &mode) && mode == u"playing";
-  }
-
- private:
-  static bool send(const std::u16string &command, std::u16string *r_reply = nullptr) {
-    char16_t reply[128] = {};
-    if (mciSendStringW(Wide(command.c_str()), reinterpret_cast<LPWSTR>(reply), sizeof reply / sizeof reply[0] - 1,
-                       nullptr) != 0)
-      return false;
-    if (r_reply != nullptr) *r_reply = reply;
-    return true;
-  }
-
-  // With its leading space.
-  std::u16string m_alias;
-  bool m_open = false;
-};
-
-KrPlayerBackend *CreateMciPlayer() { return new (std::nothrow) MciPlayer; }
-const KrPlayerPlatform kMciPlayers = {CreateMciPlayer, KrPlatformMediaVersion};
-
 }  // namespace
 
 void KrMultimediaInstallWin32() {
   // A machine without a wave-out device has no audio device to play on.
   KrTheAudioOutput = waveOutGetNumDevs() != 0 ? &s_wave_output : KrObjectsNoAudioOutput();
-  KrThePlayerPlatform = kMciPlayers;
+  KrThePlatformPlayerFactory = KrWin32DSPlayers();
 }

@@ -30,9 +30,10 @@ constexpr uint32_t kMaximumVideoUrlLength = 4095;
 
 struct VideoPlayer {
   KrPlayer *player;
-  // Set once it was started: a started player that no longer plays, and is
-  // not paused, has reached its end.
+  // Set once it was started: a started player that no longer plays, and
+  // that no script paused, has reached its end.
   bool started;
+  bool paused = false;
 };
 
 KrAudioClip *s_file_clip = nullptr;
@@ -131,42 +132,57 @@ bool FindVideo(KrExecContext &context, uint32_t name_kind, __KrString *name, siz
 void DropVideo(size_t index) {
   KrPlayer *player = s_videos[index].player;
   s_videos.erase(s_videos.begin() + ptrdiff_t(index));
+  while (player->isOpen()) player->close();
   delete player;
 }
 
 // Videos that played to their end are let go.
 void ReapVideos() {
   for (size_t index = s_videos.size(); index-- > 0;) {
-    KrPlayer *player = s_videos[index].player;
-    if (s_videos[index].started && !player->isPaused() && !player->isPlaying()) DropVideo(index);
+    if (s_videos[index].started && !s_videos[index].paused && s_videos[index].player->isStopped()) DropVideo(index);
   }
 }
 
-bool StartPlayer(KrPlayer *player, __KrString *options) { return player->playUnpause() || player->playStart(options); }
+// Starts or resumes a video's player; the answer says whether it plays.
+bool StartVideo(size_t index, __KrString *options) {
+  VideoPlayer &video = s_videos[index];
+  if (!video.player->start(options)) return false;
+  video.started = true;
+  video.paused = false;
+  return true;
+}
+
+void PauseVideo(KrPlayer *player, size_t video_index) {
+  if (!player->setPaused(true) || video_index >= s_videos.size()) return;
+  s_videos[video_index].paused = true;
+}
 
 // The action on a player; a stopped video's player goes.
 void Apply(KrPlayer *player, uint32_t action, size_t video_index) {
   switch (action) {
     case kKrMultimediaActionPlay:
     case kKrMultimediaActionResume:
-      if (StartPlayer(player, kKrEmptyString) && video_index < s_videos.size()) s_videos[video_index].started = true;
+      if (video_index < s_videos.size())
+        StartVideo(video_index, kKrEmptyString);
+      else
+        player->start(kKrEmptyString);
       return;
     case kKrMultimediaActionStepBack:
-      player->playStep(-1);
+      player->stepBackward();
       return;
     case kKrMultimediaActionStepForward:
-      player->playStep(1);
+      player->stepForward();
       return;
     case kKrMultimediaActionPause:
-      player->playPause();
+      PauseVideo(player, video_index);
       return;
     case kKrMultimediaActionStop:
-      if (!player->isPlaying()) {
-        player->playPause();
+      if (player->isStopped()) {
+        PauseVideo(player, video_index);
       } else if (video_index < s_videos.size()) {
         DropVideo(video_index);
       } else {
-        player->playStop();
+        player->stop();
       }
       return;
     default:
@@ -218,7 +234,7 @@ KrPlayer *MakeVideoPlayer(KrExecContext &context, KrStack *stack, KrObject *clip
   player->setName(clip != nullptr ? clip->getName() : name.get());
   if (clip != nullptr) player->setId(clip->getId());
   player->setFileName(file);
-  player->setLooping(looping);
+  player->setFlag(looping, kKrPlayerFlagLooping);
   KrRectangle area = player->getRectangle();
   KrRectangle card = stack != nullptr ? stack->getRectangle() : KrRectangle{0, 0, 0, 0};
   const int32_t x = position != nullptr ? position->x : card.width / 2;
@@ -236,8 +252,7 @@ void PlayOrPrepareVideo(KrExecContext &context, KrStack *stack, uint32_t name_ki
     size_t index;
     if (!FindVideo(context, name_kind, name, index)) return;
     if (index < s_videos.size()) {
-      if (StartPlayer(s_videos[index].player, options != nullptr ? options : kKrEmptyString))
-        s_videos[index].started = true;
+      StartVideo(index, options != nullptr ? options : kKrEmptyString);
       return;
     }
   }
@@ -250,13 +265,14 @@ void PlayOrPrepareVideo(KrExecContext &context, KrStack *stack, uint32_t name_ki
   }
   KrPlayer *player = MakeVideoPlayer(context, stack, clip, file, looping, position);
   if (player == nullptr) return;
-  const bool ready = prepare ? player->prepare() : player->playStart(options != nullptr ? options : kKrEmptyString);
-  if (!ready && !prepare) {
-    delete player;
+  // The video shows while it is kept: opening it loads the movie.
+  s_videos.push_back({player, false});
+  player->open();
+  if (prepare) return;
+  if (!StartVideo(s_videos.size() - 1, options != nullptr ? options : kKrEmptyString)) {
+    DropVideo(s_videos.size() - 1);
     context.setTheResultToCString("error playing videoClip");
-    return;
   }
-  s_videos.push_back({player, !prepare});
 }
 
 // The standard recording rates in kHz: a rate up to a row's bound (or
@@ -344,7 +360,7 @@ void KrMultimediaExecPlayLastVideoOperation(KrExecContext &context, uint32_t act
 }
 
 void KrMultimediaExecStartPlayer(KrExecContext &, KrPlayer *player) {
-  if (player != nullptr) player->playStart(kKrEmptyString);
+  if (player != nullptr) player->start(kKrEmptyString);
 }
 
 // Recording.
@@ -429,7 +445,7 @@ bool KrMultimediaEvalMovie(KrExecContext &context, __KrString *&r_movies) {
 }
 
 bool KrMultimediaEvalQTVersion(KrExecContext &, __KrString *&r_version) {
-  return SetText(r_version, KrPlayerBackendVersion());
+  return SetText(r_version, KrPlatformPlayerVersion());
 }
 
 bool KrMultimediaEvalQTEffects(KrExecContext &, __KrString *&r_effects) {

@@ -137,6 +137,6 @@ void KrMultimediaSetPlayDestination(KrExecContext &context, uint32_t destination
 // Stops the sound and the videos and lets go of what the domain made.
 void KrMultimediaRelease();
 
-// The Windows audio output (wave out) and players (media-control command
-// strings); the program installs them at start-up.
+// The Windows audio output (wave out) and platform players (DirectShow);
+// the program installs them at start-up.
 void KrMultimediaInstallWin32();

@@ -172,6 +172,9 @@ KrIOStatus KrControlRecordSave(KrControl *control, KrStream *stream, uint32_t pa
                                uint32_t version) {
   uint8_t tag = KrControlRecordTag(control->getType());
   if (tag == 0) return kKrIOStatusError;
+  // A player made for one playback leaves only its property sets.
+  if (KrPlayer *player = KrAsPlayer(control); player != nullptr && player->isDisposable())
+    return player->saveCustomPropertySets(stream, version);
   KrIOStatus status = KrIOWriteUInt8(tag, stream);
   if (status == kKrIOStatusSuccess) status = SaveBody(control, stream, part, force_extended, version);
   if (status != kKrIOStatusSuccess || tag != kGroupTag) return status;

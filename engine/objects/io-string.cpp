@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/objects/io.h"
+#include "engine/objects/object.h"
 #include "engine/runtime/mode-hooks.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
@@ -224,4 +225,19 @@ KrIOStatus KrIOReadName(__KrName *&r_name, KrStream *stream, bool unicode, uint3
 
 KrIOStatus KrIOWriteName(__KrName *name, KrStream *stream, bool unicode, uint32_t length_kind) {
   return KrIOWriteString(KrNameGetString(name), stream, unicode, length_kind);
+}
+
+KrIOStatus KrIOWriteVersionedText(__KrString *text, KrStream *stream, uint32_t version, bool unicode_font) {
+  text = text != nullptr ? text : kKrEmptyString;
+  if (version >= kKrFileVersionUnicode) return KrIOWriteString(text, stream, true, 2);
+  return KrIOWriteLegacyStringEncoded(text, stream, unicode_font, 2);
+}
+
+KrIOStatus KrIOReadVersionedText(__KrString *&x_text, KrStream *stream, uint32_t version, bool unicode_font) {
+  __KrString *text = nullptr;
+  KR_TRY(version >= kKrFileVersionUnicode ? KrIOReadString(text, stream, true, 2)
+                                          : KrIOReadLegacyStringEncoded(text, stream, unicode_font, 2));
+  KrValueRelease(x_text);
+  x_text = text;
+  return kKrIOStatusSuccess;
 }

@@ -72,6 +72,11 @@ bool KrIOLegacyStringUTF8HoldsText(__KrString *string);
 // UTF-16 big-endian with unicode, else native (translated on reading).
 KrIOStatus KrIOReadLegacyStringEncoded(__KrString *&r_string, KrStream *stream, bool unicode, uint32_t length_kind);
 KrIOStatus KrIOWriteLegacyStringEncoded(__KrString *string, KrStream *stream, bool unicode, uint32_t length_kind);
+// A control's text field: from file version 7000 on the compact UTF-8 form,
+// before it the legacy form with a 16-bit count, encoded as the control's
+// font asks. None is written as empty; a read replaces the text held.
+KrIOStatus KrIOWriteVersionedText(__KrString *text, KrStream *stream, uint32_t version, bool unicode_font);
+KrIOStatus KrIOReadVersionedText(__KrString *&x_text, KrStream *stream, uint32_t version, bool unicode_font);
 KrIOStatus KrIOReadLegacyName(__KrName *&r_name, KrStream *stream, bool unicode, uint32_t length_kind);
 KrIOStatus KrIOWriteLegacyName(__KrName *name, KrStream *stream, bool unicode, uint32_t length_kind);
 // The versioned form: with unicode (file version 7.0 on) a compact length and

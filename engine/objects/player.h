@@ -1,96 +1,229 @@
-// The player control: it plays one media file through a back end that the
-// platform installs. Without a back end a player keeps its settings but can
-// load and play nothing, and its version text is "0.0" (KrObjectsNoPlayers).
+// The player control: it shows a movie or plays a sound file through a
+// platform player (platform-player.h), pushing its settings into it as
+// numbered properties and turning the platform's reports into script
+// messages. Every player is in the list KrPlayers, newest first.
 #pragma once
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "engine/objects/control.h"
-#include "engine/runtime/wiring.h"
+#include "engine/objects/object-handle.h"
+#include "engine/objects/platform-player.h"
 
-// What plays one player's file. A back end is made for each load and
-// deleted when the player stops or goes.
-class KrPlayerBackend {
+// The player's settings in the object's flags word.
+enum : uint32_t {
+  kKrPlayerFlagAlwaysBuffer = 0x8000,
+  kKrPlayerFlagDontRefresh = 0x10000,
+  kKrPlayerFlagShowController = 0x20000,
+  kKrPlayerFlagShowBadge = 0x40000,
+  kKrPlayerFlagLooping = 0x80000,
+  kKrPlayerFlagPlaySelection = 0x100000,
+  kKrPlayerFlagShowSelection = 0x200000,
+  kKrPlayerFlagMirrored = 0x800000,
+};
+
+// Its state in the second flags word.
+enum : uint32_t {
+  kKrPlayerStatePrepared = 0x2000,
+  kKrPlayerStatePaused = 0x8000,
+  kKrPlayerStateClosing = 0x10000,
+  kKrPlayerStateTimeChangePending = 0x40000,
+};
+
+// A start or end time of this value means no selection.
+constexpr uint64_t kKrPlayerNoTime = 4294967295u;
+// The height of the controller bar, and of a player of a sound alone.
+constexpr int16_t kKrPlayerControllerHeight = 26;
+
+// "Interface.PlayerStatus".
+enum KrPlayerStatus : uint32_t {
+  kKrPlayerStatusNone = 0,
+  kKrPlayerStatusLoading = 1,
+  kKrPlayerStatusPlaying = 2,
+  kKrPlayerStatusPaused = 3,
+};
+
+struct KrPlayerCallback {
+  __KrName *message;
+  __KrString *parameter;
+  uint64_t time;
+};
+
+// The playback operations that the property table, the play command and the
+// controller bar reach a player through.
+class KrPlayerInterface {
  public:
-  virtual ~KrPlayerBackend() = default;
-  // Opens the native file; false when it cannot be played.
-  virtual bool open(__KrString *path) = 0;
-  // Plays on from where it stands; the options are the play statement's.
-  virtual bool play(bool looping, __KrString *options) = 0;
-  virtual bool pause() = 0;
-  virtual bool resume() = 0;
-  // Moves by frames, backward when negative.
-  virtual bool step(int32_t frames) = 0;
-  // Stops and goes back to the start.
+  virtual ~KrPlayerInterface() = default;
+
+  void setPlatformKind(uint8_t kind) { m_platform_kind = kind; }
+  uint8_t getPlatformKind() const { return m_platform_kind; }
+
+  virtual uint64_t getDuration() = 0;
+  virtual uint64_t getTimeScale() = 0;
+  virtual uint64_t getCurrentTime() = 0;
+  virtual void setCurrentTime(uint64_t time, bool notify) = 0;
+  virtual void syncSelection(bool notify) = 0;
+  virtual void applyPlayRate() = 0;
+  virtual bool isStopped() = 0;
+  virtual bool prepare(__KrString *options) = 0;
+  virtual bool start(__KrString *options) = 0;
+  virtual bool setPaused(bool paused) = 0;
+  virtual void stepForward() = 0;
+  virtual void stepBackward() = 0;
   virtual bool stop() = 0;
-  // False once a play that does not loop reached the end.
-  virtual bool isPlaying() = 0;
+  virtual void setStartTime(uint64_t time) = 0;
+  virtual void pushEndTime() = 0;
+  virtual void setCallbacks(__KrString *text) = 0;
+  virtual void applyLoudness() = 0;
+  virtual bool isOffscreen() = 0;
+  virtual void syncBuffering(bool offscreen_target) = 0;
+
+ protected:
+  uint8_t m_platform_kind = 0;
 };
 
-// The platform's players, installed at start-up.
-struct KrPlayerPlatform {
-  // A new back end, or null when none can be made.
-  KrHook<KrPlayerBackend *()> create;
-  // The back end's version text.
-  KrHook<const char *()> version;
-};
-KR_HOOK_TABLE_MEMBERS(KrPlayerPlatform, "create", "version");
-extern KrPlayerPlatform KrThePlayerPlatform;
-// The players of a platform without any: no back end is made, and the
-// version text is "0.0".
-KrPlayerPlatform KrObjectsNoPlayers();
-
-const char *KrPlayerBackendVersion();
-
-class KrPlayer : public KrControl {
+class KrPlayer : public KrControl, public KrPlayerInterface {
  public:
-  KrPlayer() = default;
-  // The settings are copied; the copy has loaded nothing and plays nothing.
+  KrPlayer();
+  // The settings are copied; the copy has no platform player.
   KrPlayer(const KrPlayer &other);
   ~KrPlayer() override;
 
   uint32_t getType() const override { return kKrObjectTypePlayer; }
   const char *getTypeName() const override { return "player"; }
+  const KrPropertyTable *getPropertyTable() override;
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onPlayer(this); }
-  KrControl *clone(bool attach, uint32_t placement, bool invisible) override {
-    return new (std::nothrow) KrPlayer(*this);
-  }
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
+  uint32_t open() override;
+  uint32_t close() override;
+  void timer(__KrName *name, KrParameter *parameters) override;
+  void removeReferences() override;
+  void toolChanged(uint32_t tool) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  KrRectangle getNativeLayerRect(KrRectangle rectangle) override;
+  void select() override;
+  void deselect() override;
+  KrControl *clone(bool attach, uint32_t placement, bool invisible) override;
 
-  // The file played, empty for none; a new file lets the loaded one go.
+  // KrPlayerInterface.
+  uint64_t getDuration() override;
+  uint64_t getTimeScale() override;
+  uint64_t getCurrentTime() override;
+  void setCurrentTime(uint64_t time, bool notify) override;
+  void syncSelection(bool notify) override;
+  void applyPlayRate() override;
+  bool isStopped() override;
+  bool prepare(__KrString *options) override;
+  bool start(__KrString *options) override;
+  bool setPaused(bool paused) override;
+  void stepForward() override;
+  void stepBackward() override;
+  bool stop() override;
+  void setStartTime(uint64_t time) override;
+  void pushEndTime() override;
+  void setCallbacks(__KrString *text) override;
+  void applyLoudness() override;
+  bool isOffscreen() override;
+  void syncBuffering(bool offscreen_target) override;
+
+  // A player the play command made for one playback: it is not saved and it
+  // deletes itself when it stops (and its file with it, when asked).
+  void makeDisposable(__KrString *file, bool delete_file);
+  bool isDisposable() const { return m_disposable; }
   __KrString *getFileName() const { return m_file_name; }
-  void setFileName(__KrString *path);
-  bool isLooping() const { return m_looping; }
-  void setLooping(bool looping) { m_looping = looping; }
-  bool showsController() const { return m_shows_controller; }
-  void setShowController(bool shown) { m_shows_controller = shown; }
-
-  // Loads the file into a new back end; false when there is no back end,
-  // no file, or it cannot be opened.
-  bool prepare();
-  // Plays from where it stands, loading first when needed; false when it
-  // cannot play.
-  bool playStart(__KrString *options);
-  // Pausing a player that plays; unpausing a paused one. Each answers
-  // whether it did so.
-  bool playPause();
-  bool playUnpause();
-  bool playStep(int32_t frames);
-  // Stops and lets the back end go.
-  void playStop();
-  // Plays now: started, not paused and not at its end.
-  bool isPlaying();
-  bool isPaused() const { return m_paused; }
+  // The filename property: a new name stops the movie and loads the new one.
+  void setFileName(__KrString *name);
+  bool isPrepared() const { return getExtraFlag(kKrPlayerStatePrepared); }
+  bool isPaused() const { return getExtraFlag(kKrPlayerStatePaused); }
+  double getPlayRate() const { return m_play_rate; }
+  bool isPlaying() { return !isStopped(); }
+  KrPlatformPlayer *getPlatformPlayer() const { return m_platform; }
+  const KrObjectHandle &nextPlayer() const { return m_next_player; }
+  KrPlayerStatus getStatus();
+  // The movie's natural rectangle with the controller and border around it;
+  // without a movie the size it had when it was last loaded.
+  KrRectangle getFormattedRect();
+  // The platform's reports.
+  void timeChanged();
+  void finished();
+  void fireCallbacks(uint64_t time);
+  void attachNativeView();
+  void detachNativeView();
+  void redrawIfOpen();
+  const std::vector<KrPlayerCallback> &getCallbacks() const { return m_callback_table; }
 
  private:
+  friend struct KrPlayerProperties;
+
+  // Loaded: a platform player and a file name.
+  bool isLoaded() const;
+  bool resolveFileName(__KrString *name, __KrString *&r_resolved);
+  void parseCallbacks();
+  void freeCallbacks();
+  void fitToMovie(KrRectangle movie);
+  void setPlaySelection(bool play);
+  void deleteTemporaryFile();
+  // Sends one of the player's own state messages through its timer.
+  void sendState(__KrName *message);
+  void releasePlatform();
+  void link();
+
+  // A platform property, or the fallback without a platform player (or when
+  // the platform does not know the id).
+  template <typename T>
+  T getPlatform(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, T fallback) {
+    T value = fallback;
+    if (m_platform != nullptr) m_platform->getProperty(id, type, &value);
+    return value;
+  }
+  template <typename T>
+  void setPlatform(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, T value) {
+    if (m_platform != nullptr) m_platform->setProperty(id, type, &value);
+  }
+
   __KrString *m_file_name = nullptr;
-  KrPlayerBackend *m_backend = nullptr;
-  bool m_looping = false;
-  bool m_shows_controller = true;
-  bool m_started = false;
-  bool m_paused = false;
+  __KrString *m_resolved_name = nullptr;
+  bool m_disposable = false;
+  bool m_delete_file = false;
+  double m_scale = 1.0;
+  double m_play_rate = 1.0;
+  uint64_t m_start_time = kKrPlayerNoTime;
+  uint64_t m_end_time = kKrPlayerNoTime;
+  __KrString *m_callbacks = nullptr;
+  uint16_t m_formatted_width = 0;
+  uint16_t m_formatted_height = 0;
+  uint16_t m_loudness = 100;
+  uint64_t m_remembered_time = 0;
+  double m_left_balance = 100.0;
+  double m_right_balance = 100.0;
+  double m_audio_pan = 0.0;
+  KrObjectHandle m_next_player;
+  KrPlatformPlayer *m_platform = nullptr;
+  std::vector<KrPlayerCallback> m_callback_table;
+  // Bit 5: a selection is being recorded.
+  uint8_t m_controller_state = 1;
+  // Set once the stop of a disposable player deleted it, or while the
+  // player goes anyway.
+  bool m_going = false;
 };
+
+constexpr uint8_t kKrPlayerRecordingSelection = 0x20;
+
+// The most recent player; each leads to the one made before it.
+extern KrObjectHandle KrPlayers;
 
 inline KrPlayer *KrAsPlayer(KrObject *object) {
   return object != nullptr && object->getType() == kKrObjectTypePlayer ? static_cast<KrPlayer *>(object) : nullptr;
 }
+
+void KrPlayersStopOnStack(KrStack *stack);
+void KrPlayersCloseOnStack(KrStack *stack);
+void KrPlayersSyncBuffering(KrStack *stack, bool offscreen_target);
+void KrPlayersAttachNativeLayers(KrStack *stack);
+void KrPlayersDetachNativeLayers(KrStack *stack);
+KrPlayer *KrPlayersFindByName(__KrString *name);
+KrPlayer *KrPlayersFindById(uint32_t id);

@@ -27,21 +27,6 @@ uint16_t Stored(double value) {
   return uint16_t(int32_t(cut));
 }
 
-KrIOStatus WriteText(KrObject *object, __KrString *text, KrStream *stream, uint32_t version) {
-  text = text != nullptr ? text : kKrEmptyString;
-  if (version >= kKrFileVersionUnicode) return KrIOWriteString(text, stream, true, 2);
-  return KrIOWriteLegacyStringEncoded(text, stream, object->wantsUnicodeFont(), 2);
-}
-
-KrIOStatus ReadText(KrObject *object, __KrString *&x_text, KrStream *stream, uint32_t version) {
-  __KrString *text = nullptr;
-  KR_TRY(version >= kKrFileVersionUnicode ? KrIOReadString(text, stream, true, 2)
-                                          : KrIOReadLegacyStringEncoded(text, stream, object->wantsUnicodeFont(), 2));
-  KrValueRelease(x_text);
-  x_text = text;
-  return kKrIOStatusSuccess;
-}
-
 // A range text that is no number counts as 0.
 double RangeValue(__KrString *text) {
   double value = 0;
@@ -63,8 +48,8 @@ KrIOStatus KrScrollbar::save(KrStream *stream, uint32_t part, bool force_extende
       KR_TRY(KrIOWriteUInt16(Stored(value), stream));
   }
   if (getFlag(kKrScrollbarFlagCustomRange)) {
-    KR_TRY(WriteText(this, m_start_text, stream, version));
-    KR_TRY(WriteText(this, m_end_text, stream, version));
+    KR_TRY(KrIOWriteVersionedText(m_start_text, stream, version, wantsUnicodeFont()));
+    KR_TRY(KrIOWriteVersionedText(m_end_text, stream, version, wantsUnicodeFont()));
     for (uint16_t setting : {m_format_width, m_format_trailing, m_format_forced})
       KR_TRY(KrIOWriteUInt16(setting, stream));
   }
@@ -87,8 +72,8 @@ KrIOStatus KrScrollbar::load(KrStream *stream, uint32_t version) {
     m_page_increment = stored[3];
   }
   if (getFlag(kKrScrollbarFlagCustomRange)) {
-    KR_TRY(ReadText(this, m_start_text, stream, version));
-    KR_TRY(ReadText(this, m_end_text, stream, version));
+    KR_TRY(KrIOReadVersionedText(m_start_text, stream, version, wantsUnicodeFont()));
+    KR_TRY(KrIOReadVersionedText(m_end_text, stream, version, wantsUnicodeFont()));
     KR_TRY(KrIOReadUInt16(m_format_width, stream));
     KR_TRY(KrIOReadUInt16(m_format_trailing, stream));
     KR_TRY(KrIOReadUInt16(m_format_forced, stream));

@@ -47,7 +47,7 @@ void KrPlainEngineInstallPlatform() {
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrTheAudioOutput = KrObjectsNoAudioOutput();
-  KrThePlayerPlatform = KrObjectsNoPlayers();
+  KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
   KrTheRecorderPlatform = KrMultimediaNoRecorder();
   KrInterfaceInstallNoSystemChoosers();
   KrObjectsInstallNoDragAndDrop();

@@ -15,6 +15,7 @@
 #include "engine/exec/tests/it-scope.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/objects/tests/fake-platform-player.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/script-services.h"
@@ -48,37 +49,6 @@ class NotingOutput final : public KrAudioOutput {
   KrAudioClip *playing = nullptr;
   uint16_t loudness = 0;
 };
-
-bool s_player_opens = true;
-class NotingBackend final : public KrPlayerBackend {
- public:
-  bool open(__KrString *path) override {
-    s_calls.push_back("open " + KrTestText(path));
-    return s_player_opens;
-  }
-  bool play(bool looping, __KrString *options) override {
-    s_calls.push_back(std::string(looping ? "loop" : "play") + " [" + KrTestText(options) + "]");
-    m_playing = true;
-    return true;
-  }
-  bool pause() override { return note("pause"); }
-  bool resume() override { return note("resume"); }
-  bool step(int32_t frames) override { return note("step " + std::to_string(frames)); }
-  bool stop() override {
-    m_playing = false;
-    return note("stop");
-  }
-  bool isPlaying() override { return m_playing; }
-
- private:
-  static bool note(const std::string &call) {
-    s_calls.push_back(call);
-    return true;
-  }
-  bool m_playing = false;
-};
-KrPlayerBackend *CreateBackend() { return new NotingBackend; }
-const KrPlayerPlatform kPlatform = {CreateBackend, KrObjectsNoPlayers().version};
 
 // The sound being played is a real clip: stopping it notes nothing, and no
 // clip is the engine's to dispose of.
@@ -134,15 +104,15 @@ class MultimediaTest : public KrCardTest {
     home->setCard(page);
     KrDefaultStack.setObject(home);
     KrTheAudioOutput = &output;
-    KrThePlayerPlatform = kPlatform;
+    KrThePlatformPlayerFactory = KrFakePlatformPlayer::Factory();
+    KrFakePlatformPlayer::Reset();
     KrTheRecorderPlatform = KrMultimediaNoRecorder();
     s_calls.clear();
-    s_player_opens = true;
   }
   void TearDown() override {
     KrMultimediaRelease();
     KrTheAudioOutput = KrObjectsNoAudioOutput();
-    KrThePlayerPlatform = KrObjectsNoPlayers();
+    KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
     KrInterfaceDeleteTemplates();
     KrSecurityRestrictions = 0;
     KrTheScriptServices = kKrNoScriptServices;
@@ -175,10 +145,25 @@ class MultimediaTest : public KrCardTest {
     EXPECT_TRUE(context.convertToString(KrExecValueGetValueInPlace(copy), text.out()));
     return KrTestText(text.get());
   }
+  // The sounds played, then what the players were asked: a load, looping,
+  // starts, stops and steps.
   static std::string calls() {
+    std::vector<std::string> noted = s_calls;
+    for (const std::string &call : KrFakePlatformPlayer::calls) {
+      if ((call.rfind("set 1 ", 0) == 0 || call.rfind("set 0 ", 0) == 0) && call.size() > 6)
+        noted.push_back("open " + call.substr(6));
+      else if (call == "set 22 true")
+        noted.push_back("loop");
+      else if (call.rfind("start", 0) == 0 || call == "stop" || call.rfind("step", 0) == 0)
+        noted.push_back(call);
+    }
     std::string text;
-    for (const std::string &call : s_calls) text += (text.empty() ? "" : ", ") + call;
+    for (const std::string &call : noted) text += (text.empty() ? "" : ", ") + call;
     return text;
+  }
+  static void clearCalls() {
+    s_calls.clear();
+    KrFakePlatformPlayer::calls.clear();
   }
   static bool raised(uint16_t code) {
     const std::string lines = "\n" + KrTestErrorListText(KrExecErrors);
@@ -257,7 +242,7 @@ TEST_F(MultimediaTest, ReportsSoundsItCannotPlay) {
   // Without an audio device nothing is tried at all.
   KrTheAudioOutput = KrObjectsNoAudioOutput();
   context.setTheResultToEmpty();
-  s_calls.clear();
+  clearCalls();
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);
   EXPECT_EQ(calls(), "");
   EXPECT_EQ(result(), "");
@@ -268,18 +253,18 @@ TEST_F(MultimediaTest, PlaysAndControlsVideos) {
   const KrExecPoint at = {100, 50};
   KrAutoValue<__KrString> options(KrTestString("fast"));
   KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), false, &at, options.get());
-  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.wav, play [fast]");
+  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.wav, start 1");
   EXPECT_NE(movie().find("pcm8.wav"), std::string::npos);
-  s_calls.clear();
+  clearCalls();
   const uint32_t kActions[] = {kKrMultimediaActionPause,       kKrMultimediaActionStepForward,
                                kKrMultimediaActionStepBack,    kKrMultimediaActionResume,
                                kKrMultimediaActionPause,       kKrMultimediaActionPlay};
   for (uint32_t action : kActions) KrMultimediaExecPlayLastVideoOperation(context, action);
-  EXPECT_EQ(calls(), "pause, step 1, step -1, resume, pause, resume");
+  EXPECT_EQ(calls(), "stop, step 1, step -1, start 1, stop, start 1");
   // Playing it again by name while it plays starts it again.
-  s_calls.clear();
+  clearCalls();
   KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), false, nullptr, nullptr);
-  EXPECT_EQ(calls(), "play []");
+  EXPECT_EQ(calls(), "start 1");
   KrMultimediaExecPlayVideoOperation(context, nullptr, kKrMultimediaByName, file.get(), kKrMultimediaActionStop);
   EXPECT_EQ(movie(), "done");
   KrMultimediaExecPlayLastVideoOperation(context, kKrMultimediaActionPause);
@@ -289,13 +274,13 @@ TEST_F(MultimediaTest, PlaysAndControlsVideos) {
 TEST_F(MultimediaTest, PreparedVideosWaitAndFailedStartsLeaveNoPlayer) {
   KrAutoValue<__KrString> file(path("pcm8.au"));
   KrMultimediaExecPrepareVideoClip(context, nullptr, kKrMultimediaByName, file.get(), true, nullptr, nullptr);
-  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.au");
+  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.au, loop");
   EXPECT_NE(movie(), "done");
-  s_calls.clear();
+  clearCalls();
   KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), true, nullptr, nullptr);
-  EXPECT_EQ(calls(), "loop []");
+  EXPECT_EQ(calls(), "start 1");
   KrMultimediaRelease();
-  s_player_opens = false;
+  KrFakePlatformPlayer::load_fails = true;
   KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, file.get(), false, nullptr, nullptr);
   EXPECT_EQ(result(), "error playing videoClip");
   EXPECT_EQ(movie(), "done");
@@ -321,6 +306,7 @@ TEST_F(MultimediaTest, DrivesThePlayerControlsOfTheCard) {
   page->appendControl(player);
   KrAutoValue<__KrString> file(path("pcm8.wav"));
   player->setFileName(file.get());
+  player->open();
   KrMultimediaExecStartPlayer(context, player);
   EXPECT_TRUE(player->isPlaying());
   KrAutoValue<__KrString> name(KrTestString("intro"));
@@ -333,7 +319,7 @@ TEST_F(MultimediaTest, DrivesThePlayerControlsOfTheCard) {
                                       kKrMultimediaActionPlay);
   KrMultimediaExecStopPlayingObject(context, player);
   EXPECT_FALSE(player->isPlaying());
-  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.wav, play [], pause, resume, stop");
+  EXPECT_EQ(calls(), "open " + s_folder + "/pcm8.wav, start 1, stop, stop, start 1, stop");
   KrAutoValue<__KrString> other(KrTestString("outro"));
   KrMultimediaExecPlayPlayerOperation(context, nullptr, kKrMultimediaByName, other.get(), kKrObjectTypeCard,
                                       kKrMultimediaActionPlay);
@@ -399,8 +385,9 @@ TEST_F(MultimediaTest, RecordingIsNotSupported) {
   KrAutoValue<__KrString> version;
   KrAutoValue<__KrString> reply;
   KrAutoValue<__KrString> command(KrTestString("status cdaudio mode"));
+  // The version is the platform player's.
   ASSERT_TRUE(KrMultimediaEvalQTVersion(context, version.out()));
-  EXPECT_EQ(KrTestText(version.get()), "0.0");
+  EXPECT_EQ(KrTestText(version.get()), KrFakePlatformPlayer::Version());
   ASSERT_TRUE(KrMultimediaEvalMciSendString(context, command.get(), reply.out()));
   EXPECT_EQ(KrTestText(reply.get()), "not supported");
 }

@@ -1,17 +1,23 @@
 // The multimedia domain over Windows' own media services: media-control
 // command strings answered by the system (a reply, or the system's error
-// text), the wave-out output, and players that refuse what they cannot open.
+// text), the wave-out output, and the DirectShow players: a wave played to
+// its end, and files that are no movie refused.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/exec/multimedia.h"
 #include "engine/exec/tests/system-win32-fixture.h"
 #include "engine/objects/audio-clip.h"
+#include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/player.h"
+#include "engine/objects/script-services.h"
+#include "engine/objects/tests/drawing-stand-in.h"
 #include "engine/win32/screen-win32.h"
 
 namespace {
@@ -24,7 +30,7 @@ class MultimediaWin32Test : public KrWin32SystemTest {
   }
   void TearDown() override {
     KrTheAudioOutput = KrObjectsNoAudioOutput();
-    KrThePlayerPlatform = KrObjectsNoPlayers();
+    KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
     KrWin32SystemTest::TearDown();
   }
   static std::string result() { return resultOr(""); }
@@ -70,12 +76,88 @@ TEST_F(MultimediaWin32Test, WaveOutputPlaysClipsWhenThereIsADevice) {
   EXPECT_FALSE(KrTheAudioOutput->isPlaying(&clip));
 }
 
-TEST_F(MultimediaWin32Test, PlayersRefuseFilesTheyCannotOpen) {
-  KrPlayer player;
-  KrAutoValue<__KrString> missing(KrTestString("C:/no/such/movie.avi"));
-  player.setFileName(missing.get());
-  EXPECT_FALSE(player.prepare());
-  EXPECT_FALSE(player.playStart(kKrEmptyString));
+// Notes the messages queued for later.
+class QueueingScreen final : public KrScreen {
+ public:
+  bool addMessage(KrObject *, __KrName *message, __KrValue *, __KrValue *) override {
+    queued.push_back(KrTestText(KrNameGetString(message)));
+    return true;
+  }
+  bool has(const char *message) const { return std::find(queued.begin(), queued.end(), message) != queued.end(); }
+  std::vector<std::string> queued;
+};
+
+class PlayerWin32Test : public MultimediaWin32Test {
+ protected:
+  void SetUp() override {
+    MultimediaWin32Test::SetUp();
+    saved = KrTheScreen.get();
+    KrTheScreen = &screen;
+    // The object model as a plain engine has it, but for the players.
+    KrTheModeHooks = KrObjectsPlainModeHooks();
+    KrTheObjectModelHooks = KrObjectsNoNativeLayers();
+    KrTheThemeHooks = KrObjectsThemeHooksNone();
+    KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
+    KrTestInstallDrawingStandIns();
+    KrObjectsInstallScriptServices();
+  }
+  void TearDown() override {
+    KrTheScreen = saved;
+    KrTheObjectServices = nullptr;
+    KrTheScriptObjectServices = nullptr;
+    MultimediaWin32Test::TearDown();
+  }
+  // A player of the sound, opened (which loads it).
+  static KrPlayer *OpenPlayer(const char *name) {
+    auto *player = new KrPlayer;
+    KrAutoValue<__KrString> path(KrTestString((std::string(KR_PLAYER_SOUNDS) + "/" + name).c_str()));
+    player->setFileName(path.get());
+    player->open();
+    return player;
+  }
+  // Runs the window messages until the message is queued or the time is up.
+  bool waitFor(const char *message, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (!screen.has(message) && GetTickCount() - start < milliseconds) {
+      MSG event;
+      while (PeekMessageW(&event, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&event);
+      Sleep(10);
+    }
+    return screen.has(message);
+  }
+
+  QueueingScreen screen;
+  KrScreen *saved = nullptr;
+};
+
+TEST_F(PlayerWin32Test, AWavePlaysToItsEndAndSaysSo) {
+  KrPlayer *player = OpenPlayer("tone.wav");
+  ASSERT_TRUE(player->isPrepared()) << result();
+  EXPECT_EQ(player->getTimeScale(), 1000u);
+  EXPECT_NEAR(double(player->getDuration()), 500, 2);
+  // A sound alone is as tall as the controller.
+  EXPECT_EQ(player->getRectangle().height, kKrPlayerControllerHeight);
+  ASSERT_TRUE(player->start(kKrEmptyString));
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_TRUE(waitFor("playStopped", 10000));
+  EXPECT_TRUE(screen.has("currentTimeChanged"));
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_GE(player->getCurrentTime(), 400u);
+  player->close();
+  delete player;
+}
+
+TEST_F(PlayerWin32Test, AMissingOrDamagedFileIsNoMovie) {
+  for (const char *name : {"damaged.wav", "missing.wav"}) {
+    SCOPED_TRACE(name);
+    KrPlayer *player = OpenPlayer(name);
+    EXPECT_FALSE(player->isPrepared());
+    EXPECT_EQ(result(), "could not create movie reference");
+    EXPECT_FALSE(player->start(kKrEmptyString));
+    EXPECT_FALSE(player->isPlaying());
+    player->close();
+    delete player;
+  }
   KrAutoValue<__KrString> version;
   ASSERT_TRUE(KrMultimediaEvalQTVersion(context, version.out()));
   EXPECT_EQ(KrTestText(version.get()), "0.0");

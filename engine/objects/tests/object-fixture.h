@@ -105,7 +105,7 @@ class KrObjectTest : public KrFoundationTest {
     KrImageRepInstallHooks();
     KrTheSelectionClipboardHooks = KrTestNoClipboard();
     KrTheAudioOutput = KrObjectsNoAudioOutput();
-    KrThePlayerPlatform = KrObjectsNoPlayers();
+    KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
     ASSERT_TRUE(KrDeletionPoolsInitialize());
     ASSERT_TRUE(KrErrorListsCreate());
     KrPendingUpdates = 0;

@@ -116,8 +116,10 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_FALSE(KrTheAudioOutput->isPlaying(nullptr));
   KrTheAudioOutput->setLoudness(50);
   KrTheAudioOutput->stop(nullptr);
-  EXPECT_EQ(KrThePlayerPlatform.create(), nullptr);
-  EXPECT_STREQ(KrPlayerBackendVersion(), "0.0");
+  KrPlatformPlayer *player = nullptr;
+  EXPECT_FALSE(KrPlatformPlayerCreate(0, player));
+  EXPECT_EQ(player, nullptr);
+  EXPECT_STREQ(KrPlatformPlayerVersion(), "0.0");
 }
 
 // Without choosers of its own the platform leaves the dialog stacks to stand
