@@ -535,3 +535,47 @@ TEST_F(NumberOperationTest, FindsTheRegistersOfAReusedFrameEmpty) {
     EXPECT_EQ(Run(name, *left, *right).rfind("error: Variables must be assigned before being used", 0), 0u)
         << Run(name, *left, *right);
 }
+
+// A temporary that holds an operator's unboxed real and then a comparison's
+// unboxed truth, or the other way round, takes the new answer on every run,
+// once the operations run straight as well as on their first run.
+TEST_F(NumberOperationTest, ReusesATemporaryForAnAnswerOfTheOtherKind) {
+  Builder b("com.example.Kinds");
+  uint32_t builtin = b.Dependency("__builtin__");
+  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
+  uint32_t less = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberIsLessThanNumber"), "less");
+  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+  // Registers: 0 a, 1 b, 2 the shared temporary, 3 and 4 the calls' results,
+  // 5 the handler value.
+  const char *names[][2] = {{"truthAfterReal", "truthAfterRealValue"}, {"realAfterTruth", "realAfterTruthValue"}};
+  for (bool through_value : {false, true}) {
+    for (bool truth_last : {true, false}) {
+      const uint32_t first = truth_last ? plus : less, second = truth_last ? less : plus;
+      std::vector<Bytes> code;
+      if (through_value) code.push_back(Op(8, {5, first}));
+      code.push_back(Apply(through_value, first, 0, 1, 2));
+      if (through_value) code.push_back(Op(8, {5, second}));
+      // a < t after t := a + b; t := a + b after t := a < b.
+      const uint32_t right = truth_last ? 2 : 1;
+      code.push_back(through_value ? Op(7, {5, 3, 0, right, 2}) : Op(6, {second, 4, 0, right, 2}));
+      code.push_back(Op(5, {2}));
+      const uint32_t start = b.CodeSize();
+      for (const Bytes &instruction : code) b.Code(instruction);
+      const char *name = names[truth_last ? 0 : 1][through_value];
+      b.Export(name, b.HandlerAt(signature, {}, start, b.CodeSize(), name));
+    }
+  }
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrAutoValue<__KrValue> left(Number(1)), right(Number(2));
+  for (const auto &name : names)
+    for (int pass = 0; pass < 3; ++pass)
+      EXPECT_EQ(Run(name[0], *left, *right), Run(name[1], *left, *right)) << name[0] << " pass " << pass;
+  EXPECT_EQ(Run("realAfterTruth", *left, *right), "2 real 3");
+  EXPECT_EQ(Run("truthAfterReal", *left, *right), "15 <foreign c bool true>");
+}
