@@ -318,6 +318,18 @@ class NumberOperationTest : public BuiltinModulesTest {
     b.Export(name, b.HandlerAt(signature, {{any, "local"}}, start, b.CodeSize(), name));
   }
 
+  // The any type of a module that imports the built-in and arithmetic
+  // modules, and the arithmetic handlers of the names, in their order.
+  static uint32_t ImportArithmetic(Builder &b, std::initializer_list<const char *> names,
+                                   std::vector<uint32_t> &r_handlers) {
+    uint32_t builtin = b.Dependency("__builtin__");
+    uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+    uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+    for (const char *name : names)
+      r_handlers.push_back(b.External(b.Import(dependency, kHandler, std::string("KrArithmeticEval") + name), name));
+    return any;
+  }
+
   // "" and the answer's description, or the error's message.
   std::string Run(const char *handler, __KrValue *left, __KrValue *right) {
     __KrValue *arguments[] = {left, right};
@@ -541,11 +553,9 @@ TEST_F(NumberOperationTest, FindsTheRegistersOfAReusedFrameEmpty) {
 // once the operations run straight as well as on their first run.
 TEST_F(NumberOperationTest, ReusesATemporaryForAnAnswerOfTheOtherKind) {
   Builder b("com.example.Kinds");
-  uint32_t builtin = b.Dependency("__builtin__");
-  uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
-  uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
-  uint32_t plus = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberPlusNumber"), "plus");
-  uint32_t less = b.External(b.Import(dependency, kHandler, "KrArithmeticEvalNumberIsLessThanNumber"), "less");
+  std::vector<uint32_t> handlers;
+  uint32_t any = ImportArithmetic(b, {"NumberPlusNumber", "NumberIsLessThanNumber"}, handlers);
+  const uint32_t plus = handlers[0], less = handlers[1];
   uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
   // Registers: 0 a, 1 b, 2 the shared temporary, 3 and 4 the calls' results,
   // 5 the handler value.
