@@ -148,6 +148,10 @@ struct KrScriptDecodedInstruction {
   bool loads_number;
   double loaded_real;
   uint32_t inline_operands[kKrScriptInlineOperands];  // the first ones
+  // A marked number operation's registers (the result, the two operands
+  // and the out register) as byte offsets into the frame's registers, so
+  // the straight path finds each without scaling its index.
+  uint32_t register_offsets[4];
   const uint32_t *operands;
   // A call of a definition found to be a number operation of the arithmetic
   // module, which the interpreter runs itself; none until then.

@@ -488,10 +488,19 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
   if (!kInTemporaries && (result < frame->first_temporary ||
                           (out < frame->first_temporary && (kComparison || !TakesUnboxedReal(frame, out)))))
     return false;
-  KrScriptRegister &left = registers[operands[2]];
-  KrScriptRegister &right = registers[operands[3]];
-  if (!NumberOperand(left) || !NumberOperand(right)) return false;
-  __KrValue *&result_value = registers[result].value;
+  const uint32_t *offsets = instruction.register_offsets;
+  auto at = [registers](uint32_t offset) -> KrScriptRegister & {
+    return *reinterpret_cast<KrScriptRegister *>(reinterpret_cast<char *>(registers) + offset);
+  };
+  KrScriptRegister &left = at(offsets[1]);
+  KrScriptRegister &right = at(offsets[2]);
+  // Both operands' reals kept, tested in one branch.
+  if (((reinterpret_cast<uintptr_t>(left.value) ^ reinterpret_cast<uintptr_t>(left.cell.boxed)) |
+       (reinterpret_cast<uintptr_t>(right.value) ^ reinterpret_cast<uintptr_t>(right.cell.boxed))) != 0)
+      [[unlikely]] {
+    if (!NumberOperand(left) || !NumberOperand(right)) return false;
+  }
+  __KrValue *&result_value = at(offsets[0]).value;
   if (result_value != null) [[unlikely]] {
     if (result_value != nullptr) return false;
     result_value = KrValueRetainInline(null);
@@ -500,17 +509,25 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
   // its marks (an unboxed real's cell names no truth type); only the answer
   // is stored. The out register may be either operand: its real stays in
   // its cell until the answer replaces it.
-  KrScriptRegister &target = registers[out];
+  KrScriptRegister &target = at(offsets[3]);
   const __KrValue *const kind_mark = kComparison ? nullptr : kUnboxed;
-  if (target.value != kUnboxed || target.cell.boxed != kind_mark) [[unlikely]] {
-    KrValueReleaseInline(target.value);
+  // An unboxed truth's cell names its type and no real (marking keeps a
+  // comparison whose answer has no type off this path); an unboxed real's
+  // names no type.
+  const uintptr_t kind = kComparison ? reinterpret_cast<uintptr_t>(target.cell.truth_type) ^
+                                           reinterpret_cast<uintptr_t>(instruction.truth_type)
+                                     : reinterpret_cast<uintptr_t>(target.cell.boxed) ^
+                                           reinterpret_cast<uintptr_t>(kUnboxed);
+  if (((reinterpret_cast<uintptr_t>(target.value) ^ reinterpret_cast<uintptr_t>(kUnboxed)) | kind) != 0)
+      [[unlikely]] {
+    // An unboxed answer of the other kind holds the marker, which is no value.
+    if (target.value != kUnboxed) KrValueReleaseInline(target.value);
     target.value = kUnboxed;
     target.cell.boxed = kind_mark;
-    target.cell.truth_type = nullptr;
+    target.cell.truth_type = kComparison ? instruction.truth_type : nullptr;
   }
   if constexpr (kComparison) {
     r_truth = ComputeTruth(kOperation, left.cell.real, right.cell.real);
-    target.cell.truth_type = instruction.truth_type;
     target.cell.truth = r_truth;
   } else {
     target.cell.real = ComputeReal(kOperation, left.cell.real, right.cell.real);
@@ -524,6 +541,10 @@ template <KrScriptNumberOperation kOperation, bool kInTemporaries>
 void MarkNumberOperation(Context &ctx, const KrScriptForeignHandlerDefinition *foreign) {
   KrScriptDecodedInstruction &instruction = *ctx.instruction;
   const uint32_t first_temporary = ctx.frame->first_temporary;
+  if (KrScriptNumberOperationIsComparison(foreign->number_operation) && foreign->truth_type == nullptr) return;
+  // Validation keeps every register operand below the handler's count.
+  for (uint32_t i = 0; i < 4; ++i)
+    instruction.register_offsets[i] = ctx.operands[i + 1] * static_cast<uint32_t>(sizeof(KrScriptRegister));
   instruction.straight = KrScriptStraightOf(
       foreign->number_operation,
       !instruction.shared && ctx.operands[1] >= first_temporary && ctx.operands[4] >= first_temporary);

@@ -318,6 +318,18 @@ class NumberOperationTest : public BuiltinModulesTest {
     b.Export(name, b.HandlerAt(signature, {{any, "local"}}, start, b.CodeSize(), name));
   }
 
+  // The any type of a module that imports the built-in and arithmetic
+  // modules, and the arithmetic handlers of the names, in their order.
+  static uint32_t ImportArithmetic(Builder &b, std::initializer_list<const char *> names,
+                                   std::vector<uint32_t> &r_handlers) {
+    uint32_t builtin = b.Dependency("__builtin__");
+    uint32_t dependency = b.Dependency("com.brindlex.arithmetic");
+    uint32_t any = b.DefinedType(b.External(b.Import(builtin, kType, "any"), "any"));
+    for (const char *name : names)
+      r_handlers.push_back(b.External(b.Import(dependency, kHandler, std::string("KrArithmeticEval") + name), name));
+    return any;
+  }
+
   // "" and the answer's description, or the error's message.
   std::string Run(const char *handler, __KrValue *left, __KrValue *right) {
     __KrValue *arguments[] = {left, right};
@@ -534,4 +546,46 @@ TEST_F(NumberOperationTest, FindsTheRegistersOfAReusedFrameEmpty) {
   for (const char *name : {"reads", "both"})
     EXPECT_EQ(Run(name, *left, *right).rfind("error: Variables must be assigned before being used", 0), 0u)
         << Run(name, *left, *right);
+}
+
+// A temporary that holds an operator's unboxed real and then a comparison's
+// unboxed truth, or the other way round, takes the new answer on every run,
+// once the operations run straight as well as on their first run.
+TEST_F(NumberOperationTest, ReusesATemporaryForAnAnswerOfTheOtherKind) {
+  Builder b("com.example.Kinds");
+  std::vector<uint32_t> handlers;
+  uint32_t any = ImportArithmetic(b, {"NumberPlusNumber", "NumberIsLessThanNumber"}, handlers);
+  const uint32_t plus = handlers[0], less = handlers[1];
+  uint32_t signature = b.HandlerType({{kIn, any, "a"}, {kIn, any, "b"}}, any);
+  // Registers: 0 a, 1 b, 2 the shared temporary, 3 and 4 the calls' results,
+  // 5 the handler value.
+  const char *names[][2] = {{"truthAfterReal", "truthAfterRealValue"}, {"realAfterTruth", "realAfterTruthValue"}};
+  for (bool through_value : {false, true}) {
+    for (bool truth_last : {true, false}) {
+      const uint32_t first = truth_last ? plus : less, second = truth_last ? less : plus;
+      std::vector<Bytes> code;
+      if (through_value) code.push_back(Op(8, {5, first}));
+      code.push_back(Apply(through_value, first, 0, 1, 2));
+      if (through_value) code.push_back(Op(8, {5, second}));
+      // a < t after t := a + b; t := a + b after t := a < b.
+      const uint32_t right = truth_last ? 2 : 1;
+      code.push_back(through_value ? Op(7, {5, 3, 0, right, 2}) : Op(6, {second, 4, 0, right, 2}));
+      code.push_back(Op(5, {2}));
+      const uint32_t start = b.CodeSize();
+      for (const Bytes &instruction : code) b.Code(instruction);
+      const char *name = names[truth_last ? 0 : 1][through_value];
+      b.Export(name, b.HandlerAt(signature, {}, start, b.CodeSize(), name));
+    }
+  }
+  KrScriptModule *module = KrTestLoad(b.Image());
+  ASSERT_NE(module, nullptr);
+  KrTestModuleHolder holder(module);
+  ASSERT_TRUE(KrScriptEnsureModuleIsUsable(module)) << KrTestTakeErrorMessage();
+  ASSERT_TRUE(KrScriptModuleNewInstance(module, m_instance));
+  KrAutoValue<__KrValue> left(Number(1)), right(Number(2));
+  for (const auto &name : names)
+    for (int pass = 0; pass < 3; ++pass)
+      EXPECT_EQ(Run(name[0], *left, *right), Run(name[1], *left, *right)) << name[0] << " pass " << pass;
+  EXPECT_EQ(Run("realAfterTruth", *left, *right), "2 real 3");
+  EXPECT_EQ(Run("truthAfterReal", *left, *right), "15 <foreign c bool true>");
 }
