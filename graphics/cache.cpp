@@ -105,7 +105,25 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   }
 }
 
-uint32_t RandomSlot(const KrGCache *cache) { return uint32_t(std::rand()) % cache->slot_count; }
+constexpr uint32_t kDrawsAhead = sizeof(KrGCache::drawn) / sizeof(uint32_t);
+
+// A slot drawn uniformly: the high half of a 64-bit step of the generator,
+// scaled to the slot count.
+uint32_t RandomSlot(KrGCache *cache) {
+  cache->random_state = cache->random_state * 6364136223846793005u + 1442695040888963407u;
+  return uint32_t((cache->random_state >> 32) * cache->slot_count >> 32);
+}
+
+// The oldest slot drawn ahead, its place taken by a fresh draw whose slot
+// is fetched now.
+uint32_t TakeDraw(KrGCache *cache) {
+  uint32_t &place = cache->drawn[cache->next_draw];
+  const uint32_t taken = place;
+  place = RandomSlot(cache);
+  __builtin_prefetch(&cache->slots[place]);
+  cache->next_draw = (cache->next_draw + 1) % kDrawsAhead;
+  return taken;
+}
 
 // Evicts a key drawn at random, every key as likely as any other: random
 // slots are drawn until one holds a key. Walking on from an empty slot to
@@ -114,22 +132,17 @@ uint32_t RandomSlot(const KrGCache *cache) { return uint32_t(std::rand()) % cach
 // reads many slots. With the table at most half full, a draw holds a key
 // one time in two or more; after as many draws as slots, the walk is the
 // fallback. False when no slot holds a key.
-bool EvictRandom(KrGCache *cache, uint32_t first_draw, Spare *x_spare) {
+bool EvictRandom(KrGCache *cache, Spare *x_spare) {
   if (cache->entry_count == 0) return false;
-  uint32_t at = first_draw;
+  uint32_t at = TakeDraw(cache);
   for (uint32_t draws = 1; cache->slots[at].key == nullptr && draws < cache->slot_count; ++draws)
-    at = RandomSlot(cache);
+    at = TakeDraw(cache);
   for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
     if (cache->slots[at].key != nullptr) {
       Evict(cache, at, x_spare);
       return true;
     }
   return false;
-}
-
-void DrawNextEviction(KrGCache *cache) {
-  cache->next_eviction = cache->slot_count > 0 ? RandomSlot(cache) : 0;
-  if (cache->slot_count > 0) __builtin_prefetch(&cache->slots[cache->next_eviction]);
 }
 
 }  // namespace
@@ -148,7 +161,9 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
   cache->maximum_entries = maximum_entries;
   cache->maximum_bytes = maximum_bytes;
   cache->byte_count = uint32_t(table_bytes);
-  DrawNextEviction(cache);
+  cache->random_state = uint64_t(std::rand());
+  cache->next_draw = 0;
+  for (uint32_t &drawn : cache->drawn) drawn = slot_count > 0 ? RandomSlot(cache) : 0;
   r_cache = cache;
   return true;
 }
@@ -192,10 +207,8 @@ const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t
   if (cache == nullptr) return nullptr;
   // A miss is followed by a store, which at the bound frees the key that
   // its eviction walk reaches first.
-  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0) {
-    const KrGCacheSlot &evicted = cache->slots[cache->next_eviction];
-    __builtin_prefetch(evicted.key != nullptr ? evicted.key : cache->slots[Next(cache->next_eviction, cache->slot_count)].key);
-  }
+  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
+    __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key);
   const KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   return slot == nullptr || IsEmpty(*slot) ? nullptr : slot->value;
 }
@@ -205,12 +218,9 @@ void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uin
   if (cache == nullptr || cache->slot_count == 0) return;
   if (value_length > 8) value_length = 8;
   Spare spare;
-  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, RandomSlot(cache), nullptr)) {
+  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr)) {
   }
-  if (cache->entry_count >= cache->maximum_entries) {
-    EvictRandom(cache, cache->next_eviction, &spare);
-    DrawNextEviction(cache);
-  }
+  if (cache->entry_count >= cache->maximum_entries) EvictRandom(cache, &spare);
   KrGCacheSlot *slot = Find(cache, hash, key, key_length);
   if (slot == nullptr || slot->key == nullptr || slot->hash != hash || slot->key_length != key_length ||
       std::memcmp(slot->key, key, key_length) != 0) {

@@ -20,11 +20,14 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
-  // The first slot drawn for the next eviction for the entry bound, drawn
-  // one store ahead: at the bound every store evicts, and a slot and key picked
-  // at random are rarely in the processor's cache, so both are fetched
-  // ahead of their use.
-  uint32_t next_eviction;
+  // Eviction draws its slots from its own generator, seeded from the C
+  // library's at creation, a few draws ahead: at the bound every store
+  // evicts, and a slot picked at random is rarely in the processor's cache,
+  // so each drawn slot is fetched ahead of its use, and a draw that finds
+  // an empty slot moves on to one already fetched.
+  uint64_t random_state;
+  uint32_t drawn[4];
+  uint32_t next_draw;
 };
 
 // Fails unless the table itself (24 bytes a slot and 32) is below the bytes.

@@ -115,6 +115,18 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
     bool at_break = false;
     uint32_t previous = units.codepointAt(piece_end);
     for (;;) {
+      // Between two ASCII units the next code point is the next unit, and
+      // the break rule needs no tables.
+      if (previous < 0x80) {
+        const char16_t *unit = units.at(piece_end + 1), *last = units.at(end);
+        while (unit < last && *unit < 0x80 && !KrTextCanBreakBetween(previous, *unit)) previous = *unit++;
+        piece_end = int32_t(end - (last - unit)) - 1;
+        if (unit < last && *unit < 0x80) {
+          piece_end += 1;
+          at_break = true;
+          break;
+        }
+      }
       piece_end = std::min(units.nextCodepoint(piece_end), end);
       uint32_t next;
       if (piece_end == end) {

@@ -1,6 +1,7 @@
 // Platform text's portable half: the bounded cache, and width measuring that
 // goes to the platform once per text, font and transform, under a stand-in
 // platform that counts its calls.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +90,40 @@ TEST(GraphicsCacheTest, EvictionStrandsNoKeyBehindTheSlotItEmpties) {
     ASSERT_EQ(found, cache->entry_count) << "after storing " << keys.back();
   }
   KrGCacheDestroy(cache);
+}
+
+// The keys evicted, one a store, from a half-full table at its entry bound
+// that is refilled with the same keys before each store; its draws are
+// seeded from the C library's generator when it is made.
+std::vector<uint32_t> EvictedKeys(unsigned seed, uint32_t stores) {
+  std::srand(seed);
+  KrGCache *cache;
+  if (!KrGCacheCreate(64, 32, 100000, cache)) return {};
+  std::vector<uint32_t> evicted;
+  for (uint32_t store = 0; store < stores; ++store) {
+    KrGCacheFlush(cache);
+    for (uint32_t k = 0; k < 32; ++k) Store(cache, "key " + std::to_string(k), k + 1);
+    Store(cache, "new", 99);
+    for (uint32_t k = 0; k < 32; ++k)
+      if (Fetch(cache, "key " + std::to_string(k)) == 0) evicted.push_back(k);
+  }
+  KrGCacheDestroy(cache);
+  return evicted;
+}
+
+TEST(GraphicsCacheTest, EvictionDrawsEveryKeyAlikeFromTheSeededGenerator) {
+  const std::vector<uint32_t> evicted = EvictedKeys(1, 16000);
+  ASSERT_EQ(evicted.size(), 16000u);
+  // 500 a key expected, a standard deviation of about 22: a key at the head
+  // or inside a run of probed slots is as likely to go as any other.
+  std::vector<uint32_t> counts(32);
+  for (uint32_t k : evicted) counts[k] += 1;
+  for (uint32_t k = 0; k < 32; ++k) {
+    EXPECT_GT(counts[k], 400u) << "key " << k;
+    EXPECT_LT(counts[k], 600u) << "key " << k;
+  }
+  EXPECT_EQ(EvictedKeys(1, 64), std::vector<uint32_t>(evicted.begin(), evicted.begin() + 64));
+  EXPECT_NE(EvictedKeys(2, 64), EvictedKeys(1, 64));
 }
 
 TEST(GraphicsCacheTest, AKeyStoredWithZeroNeverAnswersForAnother) {
