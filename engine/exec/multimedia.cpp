@@ -14,6 +14,7 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/path.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/script/chunk.h"
@@ -54,19 +55,6 @@ KrObject *FindClip(KrStack *stack, uint32_t type, uint32_t name_kind, __KrString
   const uint32_t selector = name_kind == kKrMultimediaById ? kKrChunkSelectorById : kKrChunkSelectorByExpression;
   if (KrObject *clip = stack->getClip(selector, name, type)) return clip;
   return stack->getObjectByName(type, name);
-}
-
-void StopSound() {
-  KrObject *clip = KrPlayingAudioClip.get();
-  if (clip != nullptr) KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
-  KrSoundStop();
-}
-
-// The sound being played lets go once the output has finished it.
-void PollSound() {
-  KrObject *clip = KrPlayingAudioClip.get();
-  if (clip == nullptr) return;
-  if (!KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip))) KrSoundFinish();
 }
 
 // The bytes of a sound or video that is no object: the file of that name,
@@ -278,21 +266,31 @@ constexpr RateStep kRecordRates[] = {
 
 void KrMultimediaExecPlayAudioClip(KrExecContext &context, KrStack *stack, uint32_t name_kind, __KrString *clip,
                                    bool looping) {
-  StopSound();
+  KrSoundStop();
   stack = StackOr(stack);
-  if (!KrTheAudioOutput->hasDevice()) return;
+  // Making the template finds whether there is a device.
+  AudioClipTemplate();
+  if (!KrAudioClip::isSoundAvailable()) return;
   KrObject *found = FindClip(stack, kKrObjectTypeAudioClip, name_kind, clip);
   KrAudioClip *sound = found != nullptr ? static_cast<KrAudioClip *>(found) : ReadSound(context, clip);
   if (sound == nullptr) return;
-  if (!sound->startPlaying(looping)) context.setTheResultToCString("error playing audioClip");
+  KrAudioClip::setLooping(looping);
+  const bool started = sound->startPlaying();
+  // A refused clip still ends: its "playStopped" comes when it would have.
+  if (!sound->playStep()) {
+    if (!started) context.setTheResultToCString("error playing audioClip");
+    return;
+  }
+  KrPlayingAudioClip.set(sound);
+  sound->addTimer(KrNameInternal, 250);
 }
 
-void KrMultimediaExecStopPlaying(KrExecContext &) { StopSound(); }
+void KrMultimediaExecStopPlaying(KrExecContext &) { KrSoundStop(); }
 
 void KrMultimediaExecStopPlayingObject(KrExecContext &context, KrObject *object) {
   KrPlayer *player = KrAsPlayer(object);
   if (player == nullptr) {
-    StopSound();
+    KrSoundStop();
     return;
   }
   size_t index = 0;
@@ -406,7 +404,7 @@ void KrMultimediaExecAnswerRecord(KrExecContext &context) {
 // Functions.
 
 bool KrMultimediaEvalSound(KrExecContext &, __KrString *&r_sound) {
-  PollSound();
+  KrSoundPoll();
   KrObject *clip = KrPlayingAudioClip.get();
   if (clip == nullptr) return SetText(r_sound, "done");
   r_sound = KrValueRetain(KrNameGetString(clip->getName()));
@@ -506,7 +504,7 @@ void KrMultimediaGetPlayLoudness(KrExecContext &, int32_t &r_loudness) {
 
 void KrMultimediaSetPlayLoudness(KrExecContext &, int32_t loudness) {
   const int32_t clamped = loudness > 100 ? 100 : loudness < 0 ? 0 : loudness;
-  KrTheAudioOutput->setLoudness(uint16_t(clamped));
+  KrAudioClipSetDeviceVolume(uint16_t(clamped));
   if (KrAudioClip *model = AudioClipTemplate()) model->setLoudness(clamped);
 }
 
@@ -521,7 +519,7 @@ void KrMultimediaSetPlayDestination(KrExecContext &, uint32_t destination) {
 
 void KrMultimediaRelease() {
   if (KrRecording != 0) KrTheRecorderPlatform.stop();
-  StopSound();
+  KrSoundStop();
   while (!s_videos.empty()) DropVideo(s_videos.size() - 1);
   delete s_file_clip;
   s_file_clip = nullptr;
