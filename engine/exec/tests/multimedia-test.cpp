@@ -214,9 +214,17 @@ TEST_F(MultimediaTest, PlaysAClipOfTheStackUntilItEnds) {
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, name.get(), true);
   EXPECT_EQ(calls(), "loop Chime 4");
   EXPECT_EQ(sound(), "Chime");
+  // Its end reaches the default stack's card as "playStopped".
+  services.card_of = [this](KrObject *stack) { return stack == home ? page : nullptr; };
+  services.calls.clear();
   output.done = true;
   EXPECT_EQ(sound(), "done");
   EXPECT_EQ(KrPlayingAudioClip.get(), nullptr);
+  EXPECT_EQ(output.playing, nullptr);
+  ASSERT_EQ(services.calls.size(), 1u);
+  // (The fake services name the clip in full.)
+  EXPECT_EQ(services.calls[0].rfind("send card id 0 of stack \"Home\" playStopped [audioclip \"Chime\"", 0), 0u)
+      << services.calls[0];
   KrAutoValue<__KrString> id;
   ASSERT_TRUE(KrStringFormat(id.out(), "%d", int(clip->getId())));
   KrMultimediaExecPlayAudioClip(context, home, kKrMultimediaById, id.get(), false);
