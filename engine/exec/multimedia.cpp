@@ -34,7 +34,17 @@ struct VideoPlayer {
   // Set once it was started: a started player that no longer plays, and is
   // not paused, has reached its end.
   bool started;
+  // The file a video clip's bytes were written to, deleted with the player;
+  // null for a video played from its own file.
+  __KrString *temporary;
 };
+
+// A video clip's temporary file goes once nothing plays from it.
+void DeleteTemporary(__KrString *path) {
+  if (path == nullptr) return;
+  if (!KrSystemDeleteFile(path)) KrErrorReset();
+  KrValueRelease(path);
+}
 
 KrAudioClip *s_file_clip = nullptr;
 std::vector<VideoPlayer> s_videos;
@@ -117,9 +127,10 @@ bool FindVideo(KrExecContext &context, uint32_t name_kind, __KrString *name, siz
 }
 
 void DropVideo(size_t index) {
-  KrPlayer *player = s_videos[index].player;
+  const VideoPlayer video = s_videos[index];
   s_videos.erase(s_videos.begin() + ptrdiff_t(index));
-  delete player;
+  delete video.player;
+  DeleteTemporary(video.temporary);
 }
 
 // Videos that played to their end are let go.
@@ -231,20 +242,30 @@ void PlayOrPrepareVideo(KrExecContext &context, KrStack *stack, uint32_t name_ki
   }
   stack = StackOr(stack);
   KrObject *clip = FindClip(stack, kKrObjectTypeVideoClip, name_kind, name);
-  __KrString *file = clip != nullptr ? KrNameGetString(clip->getName()) : name;
   if (clip == nullptr && !KrSystemPathExists(name, true)) {
     RefuseVideoData(context, name);
     return;
   }
-  KrPlayer *player = MakeVideoPlayer(context, stack, clip, file, looping, position);
-  if (player == nullptr) return;
+  // A clip's bytes are played from a temporary file of their own.
+  __KrString *temporary = nullptr;
+  if (clip != nullptr && !static_cast<KrVideoClip *>(clip)->writeToTemporaryFile(temporary)) {
+    KrErrorReset();
+    context.setTheResultToCString("error writing videoClip");
+    return;
+  }
+  KrPlayer *player = MakeVideoPlayer(context, stack, clip, clip != nullptr ? temporary : name, looping, position);
+  if (player == nullptr) {
+    DeleteTemporary(temporary);
+    return;
+  }
   const bool ready = prepare ? player->prepare() : player->playStart(options != nullptr ? options : kKrEmptyString);
   if (!ready && !prepare) {
     delete player;
+    DeleteTemporary(temporary);
     context.setTheResultToCString("error playing videoClip");
     return;
   }
-  s_videos.push_back({player, !prepare});
+  s_videos.push_back({player, !prepare, temporary});
 }
 
 // The standard recording rates in kHz: a rate up to a row's bound (or

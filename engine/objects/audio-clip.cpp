@@ -77,13 +77,17 @@ KrAudioClip::~KrAudioClip() {
   KrMemoryDeallocate(m_data);
 }
 
-bool KrAudioClip::setSamples(const uint8_t *bytes, uint32_t count) {
+bool KrClipReplaceBytes(uint8_t *&x_data, uint32_t &x_size, const uint8_t *bytes, uint32_t count) {
   void *copy = nullptr;
   if (count != 0 && !KrMemoryAllocateCopy(bytes, count, copy)) return false;
-  KrMemoryDeallocate(m_data);
-  m_data = static_cast<uint8_t *>(copy);
-  m_size = count;
+  KrMemoryDeallocate(x_data);
+  x_data = static_cast<uint8_t *>(copy);
+  x_size = count;
   return true;
+}
+
+bool KrAudioClip::setSamples(const uint8_t *bytes, uint32_t count) {
+  return KrClipReplaceBytes(m_data, m_size, bytes, count);
 }
 
 void KrAudioClip::setFormat(uint16_t format, uint16_t channels, uint16_t sample_size, uint16_t rate) {

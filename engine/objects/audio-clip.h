@@ -89,6 +89,9 @@ double KrIeeeExtendedToDouble(const uint8_t bytes[10]);
 
 // The name of an object read from a file: the last component of its path.
 bool KrObjectNameFromPath(__KrString *path, __KrName *&r_name);
+// A clip's bytes replaced by a copy of count bytes; false, with the error
+// pending and the old bytes kept, when memory runs out.
+bool KrClipReplaceBytes(uint8_t *&x_data, uint32_t &x_size, const uint8_t *bytes, uint32_t count);
 
 // The G.711 mu-law byte as a 16-bit linear sample.
 int16_t KrAudioMuLawToLinear(uint8_t byte);

@@ -325,6 +325,34 @@ TEST_F(MultimediaTest, PlaysAndControlsVideos) {
   EXPECT_EQ(result(), "videoClip is not playing");
 }
 
+// A video clip of the stack plays from a temporary file holding its bytes,
+// deleted when the video stops, or at once when it cannot start.
+TEST_F(MultimediaTest, AVideoClipPlaysFromATemporaryFileOfItsBytes) {
+  KrAutoValue<__KrString> temporary_path;
+  ASSERT_TRUE(files.getTemporaryFileName(temporary_path.out()));
+  const std::string temporary = KrTestText(temporary_path.get());
+  auto *clip = new KrVideoClip;
+  ASSERT_TRUE(clip->setNameFromCString("Intro"));
+  const std::string movie_bytes = "RIFF\x04\0\0\0AVI movie";
+  ASSERT_TRUE(clip->setBytes(reinterpret_cast<const uint8_t *>(movie_bytes.data()), uint32_t(movie_bytes.size())));
+  home->appendVideoClip(clip);
+  KrAutoValue<__KrString> name(KrTestString("intro"));
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, name.get(), false, nullptr, nullptr);
+  EXPECT_EQ(calls(), "open " + temporary + ", play []");
+  EXPECT_EQ(KrTestReadFile(temporary), movie_bytes);
+  EXPECT_EQ(movie(), "player \"Intro\"");
+  KrMultimediaExecPlayVideoOperation(context, nullptr, kKrMultimediaByName, name.get(), kKrMultimediaActionStop);
+  EXPECT_EQ(movie(), "done");
+  EXPECT_EQ(files.deleted, 1);
+  EXPECT_NE(access(temporary.c_str(), F_OK), 0);
+
+  s_player_opens = false;
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, name.get(), false, nullptr, nullptr);
+  EXPECT_EQ(result(), "error playing videoClip");
+  EXPECT_EQ(files.deleted, 2);
+  EXPECT_NE(access(temporary.c_str(), F_OK), 0);
+}
+
 TEST_F(MultimediaTest, PreparedVideosWaitAndFailedStartsLeaveNoPlayer) {
   KrAutoValue<__KrString> file(path("pcm8.au"));
   KrMultimediaExecPrepareVideoClip(context, nullptr, kKrMultimediaByName, file.get(), true, nullptr, nullptr);

@@ -1,7 +1,12 @@
 // The records of audio and video clips: what follows the object record, the
-// fields written only when set, round trips, and records cut short.
+// fields written only when set, round trips, and records cut short; and the
+// temporary file a video clip is played from.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "engine/objects/audio-clip.h"
@@ -9,20 +14,12 @@
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/objects/tests/record-bytes.h"
 #include "engine/objects/video-clip.h"
+#include "engine/runtime/tests/disk-system-fake.h"
 
 namespace {
 
-class ClipRecordTest : public KrObjectTest {
+class ClipRecordTest : public KrBigEndianRecordTest {
  protected:
-  // Records are big-endian, as files hold them.
-  void SetUp() override {
-    KrObjectTest::SetUp();
-    KrSwapByteOrder = 1;
-  }
-  void TearDown() override {
-    KrSwapByteOrder = 0;
-    KrObjectTest::TearDown();
-  }
   // The object record of the clip as it stands, without what the class adds.
   static std::string baseOf(KrObject *clip) {
     KrStream *stream = KrMemoryStreamCreate();
@@ -68,6 +65,76 @@ TEST_F(ClipRecordTest, AnAudioClipCountingMoreSamplesThanItHoldsIsRefused) {
   KrAudioClip read;
   EXPECT_NE(KrTestLoadRecord(&read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
   EXPECT_EQ(read.getSize(), 0u);
+}
+
+// Scales are stored over 65535: 1.5 comes back as 98302 / 65535. A frame
+// rate is stored only while set, and the scale only once set.
+TEST_F(ClipRecordTest, AVideoClipKeepsItsBytesFrameRateAndScale) {
+  const std::string movie = "RIFF\x04\0\0\0AVI ";
+  struct Case {
+    bool has_rate, has_scale;
+    std::string tail;
+  };
+  const uint16_t rate = 25;
+  const Case kCases[] = {
+      {false, false, ""},
+      {true, false, KrTestBE16(25)},
+      {false, true, KrTestBE32(98302)},
+      {true, true, KrTestBE16(25) + KrTestBE32(98302)},
+  };
+  for (const Case &test : kCases) {
+    KrVideoClip clip;
+    ASSERT_TRUE(clip.setBytes(reinterpret_cast<const uint8_t *>(movie.data()), uint32_t(movie.size())));
+    if (test.has_rate) clip.setFrameRate(&rate);
+    if (test.has_scale) clip.setScale(1.5);
+    const std::string record = KrTestRecordOf(&clip, kKrFileVersionNewest);
+    EXPECT_EQ(record, baseOf(&clip) + KrTestBE32(uint32_t(movie.size())) + movie + test.tail);
+
+    KrVideoClip read;
+    ASSERT_EQ(KrTestLoadRecord(&read, record, kKrFileVersionNewest), kKrIOStatusSuccess);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(read.getBytes()), read.getSize()), movie);
+    EXPECT_EQ(read.getFlag(kKrVideoClipFlagFrameRate), test.has_rate);
+    EXPECT_EQ(read.getFrameRate(), test.has_rate ? 25 : 0);
+    EXPECT_EQ(read.getScale(), test.has_scale ? 98302 / 65535.0 : 1.0);
+    KrTestExpectEveryCutRefused<KrVideoClip>(record, kKrFileVersionNewest);
+  }
+}
+
+// Temporary files in a folder of the test's own, deleted through the
+// system as the engine deletes them.
+class TemporarySystem final : public KrDiskSystem {
+ public:
+  std::string folder;
+  int made = 0;
+  bool getTemporaryFileName(__KrString *&r_path) override {
+    return KrStringCreateWithCString((folder + "/movie" + std::to_string(++made)).c_str(), r_path);
+  }
+  bool deleteFile(__KrString *path) override { return unlink(KrStringGetCString(path)) == 0; }
+};
+
+TEST_F(ClipRecordTest, AVideoClipWritesItsBytesToATemporaryFile) {
+  TemporarySystem files;
+  files.folder = testing::TempDir() + "clip-record-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(files.folder.c_str(), 0700), 0);
+  KrTheSystem = &files;
+  KrVideoClip clip;
+  __KrString *path = nullptr;
+  // No bytes, no file.
+  EXPECT_FALSE(clip.writeToTemporaryFile(path));
+  EXPECT_EQ(files.made, 0);
+  const std::string movie(70000, '\x5A');
+  ASSERT_TRUE(clip.setBytes(reinterpret_cast<const uint8_t *>(movie.data()), uint32_t(movie.size())));
+  ASSERT_TRUE(clip.writeToTemporaryFile(path));
+  const std::string written = KrStringGetCString(path);
+  EXPECT_EQ(written, files.folder + "/movie1");
+  EXPECT_EQ(KrTestReadFile(written), movie);
+  KrValueRelease(path);
+  // A folder that cannot be written to leaves nothing behind.
+  files.folder += "/missing";
+  EXPECT_FALSE(clip.writeToTemporaryFile(path));
+  KrErrorReset();
+  KrTheSystem = KrSystemNone();
+  std::system(("rm -rf '" + testing::TempDir() + "clip-record-" + std::to_string(getpid()) + "'").c_str());
 }
 
 }  // namespace
