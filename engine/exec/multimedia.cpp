@@ -296,14 +296,17 @@ void KrMultimediaExecPlayAudioClip(KrExecContext &context, KrStack *stack, uint3
   KrAudioClip *sound = found != nullptr ? static_cast<KrAudioClip *>(found) : ReadSound(context, clip);
   if (sound == nullptr) return;
   KrAudioClip::setLooping(looping);
-  const bool started = sound->startPlaying();
-  // A refused clip still ends: its "playStopped" comes when it would have.
-  if (!sound->playStep()) {
-    if (!started) context.setTheResultToCString("error playing audioClip");
+  if (!sound->startPlaying()) {
+    // A refused clip still ends: its "playStopped" comes when it would have.
+    sound->playStep();
+    context.setTheResultToCString("error playing audioClip");
     return;
   }
   KrPlayingAudioClip.set(sound);
-  sound->addTimer(KrNameInternal, 250);
+  if (sound->playStep())
+    sound->addTimer(KrNameInternal, 250);
+  else
+    KrSoundFinish();
 }
 
 void KrMultimediaExecStopPlaying(KrExecContext &) { KrSoundStop(); }
