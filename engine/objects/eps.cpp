@@ -15,7 +15,6 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/stream.h"
 #include "foundation/memory.h"
 
@@ -229,45 +228,13 @@ void KrEPS::draw(KrDrawingContext *context, KrRectangle dirty, bool, bool) {
 bool KrEPS::mouseDown(uint16_t button) {
   if (getExtraFlag(kKrControlStateMouseDown)) return false;
   setExtraFlag(true, kKrControlStateMouseDown);
-  if (button != 1) {
-    messageWithInteger(KrNameMouseDown, button);
-    return true;
-  }
-  switch (getToolInEffect()) {
-    case kKrToolBrowse:
-      messageWithInteger(KrNameMouseDown, 1);
-      return true;
-    case kKrToolHelp:
-      return true;
-    case kKrToolPointer:
-      pointerMouseDown(true);
-      return true;
-    default:
-      return false;
-  }
+  return plainMouseDown(button, kKrToolPointer);
 }
 
 bool KrEPS::mouseUp(uint16_t button, bool released) {
   if (!getExtraFlag(kKrControlStateMouseDown)) return false;
   setExtraFlag(false, kKrControlStateMouseDown);
-  const bool inside = !released && KrRectContainsPoint(getRectangle(), getMouseX(), getMouseY());
-  if (button != 1) {
-    messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, button);
-    return true;
-  }
-  switch (getToolInEffect()) {
-    case kKrToolBrowse:
-      messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, 1);
-      return true;
-    case kKrToolHelp:
-      message(KrNameHelp, nullptr, true, false, false);
-      return true;
-    case kKrToolPointer:
-      pointerMouseUp(true, released);
-      return true;
-    default:
-      return false;
-  }
+  return plainMouseUp(button, released, kKrToolPointer);
 }
 
 KrIOStatus KrEPS::save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {

@@ -100,24 +100,8 @@ bool KrGraphic::mouseDown(uint16_t button) {
   if (getExtraFlag(kKrControlStateMouseDown)) return false;
   if (getExtraFlag(kKrControlStateMenuOpen)) return KrObject::mouseDown(button);
   setExtraFlag(true, kKrControlStateMouseDown);
-  if (button != 1) {
-    messageWithInteger(KrNameMouseDown, button);
-    return true;
-  }
-  switch (getToolInEffect()) {
-    case kKrToolBrowse:
-      // Without a handle editor nothing else takes the press.
-      messageWithInteger(KrNameMouseDown, 1);
-      return true;
-    case kKrToolGraphic:
-    case kKrToolPointer:
-      pointerMouseDown(true);
-      return true;
-    case kKrToolHelp:
-      return true;
-    default:
-      return false;
-  }
+  // Without a handle editor the browse tool's press is only the message.
+  return plainMouseDown(button, kKrToolGraphic);
 }
 
 bool KrGraphic::mouseUp(uint16_t button, bool released) {
@@ -126,25 +110,7 @@ bool KrGraphic::mouseUp(uint16_t button, bool released) {
   if (getExtraFlag(kKrControlStateMenuOpen)) return KrObject::mouseUp(button, released);
   setExtraFlag(false, uint32_t(kKrControlStateMouseDown) | kKrGraphicStateDrawing);
   if (getExtraFlag(kKrControlStateGrabbed)) sendMouseUp(button);
-  const bool inside = !released && KrRectContainsPoint(m_rectangle, m_mouse_x, m_mouse_y);
-  if (button != 1) {
-    messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, button);
-    return true;
-  }
-  switch (getToolInEffect()) {
-    case kKrToolBrowse:
-      messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, 1);
-      return true;
-    case kKrToolGraphic:
-    case kKrToolPointer:
-      pointerMouseUp(true, released);
-      return true;
-    case kKrToolHelp:
-      sendHelp();
-      return true;
-    default:
-      return false;
-  }
+  return plainMouseUp(button, released, kKrToolGraphic);
 }
 
 bool KrGraphic::mouseDoubleUp(uint16_t button) {
