@@ -17,19 +17,20 @@
 #include "engine/objects/array-stream.h"
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/button.h"
-#include "engine/objects/graphic.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control-record.h"
 #include "engine/objects/custom-property.h"
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/eps.h"
 #include "engine/objects/font-table.h"
+#include "engine/objects/gradient.h"
+#include "engine/objects/graphic.h"
 #include "engine/objects/group.h"
 #include "engine/objects/image.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/object-pickle.h"
-#include "engine/objects/gradient.h"
 #include "engine/objects/object-stream.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack-file.h"
@@ -523,6 +524,23 @@ void ButtonRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// EPS records: a paged document with independent scales and a preview
+// image, after the version choice of the EPS target (7: 8100), tag 19 left
+// out as the reader expects.
+void EPSRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  KrEPS *eps = new KrEPS;
+  eps->setId(1003);
+  eps->setFlag(true, kKrEPSFlagIndependentScales);
+  eps->setDocument("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 120 60\n%%Page: 1 1\nshowpage\n%%Page: 2 2\n");
+  eps->applyRect({0, 0, 200, 100});
+  WriteControlRecordSeed("eps-record-fuzz", "paged-document", eps, 7, 8100);
+  delete eps;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 // Group records: a group holding a button and a nested group of its own, as
 // the control record writes it, after the version choice of the
 // group-record target (7: 8100), tag 5 left out as the reader expects.
@@ -716,6 +734,7 @@ int main(int argc, char **argv) {
   StackFileSeeds();
   ImageRecordSeeds();
   ButtonRecordSeeds();
+  EPSRecordSeeds();
   GroupRecordSeeds();
   ScriptModuleSeeds();
   ParagraphRecordSeeds();

@@ -22,9 +22,18 @@ KrObject *MakeStack() {
   return KrModeCreateStack(stack) ? stack : nullptr;
 }
 
+// The engine's loudness starts as the device's, and the clips find it here.
+KrObject *MakeAudioClip() {
+  auto *clip = new (std::nothrow) KrAudioClip;
+  if (clip == nullptr) return nullptr;
+  clip->initSound();
+  KrTemplateAudioClip.set(clip);
+  return clip;
+}
+
 // The makers by reset word, from the audio clip to the video clip.
 KrObject *(*const kMakers[])() = {
-    Make<KrAudioClip>, Make<KrButton>, Make<KrCard>,  Make<KrEPS>,       Make<KrField>, Make<KrGraphic>,
+    MakeAudioClip,     Make<KrButton>, Make<KrCard>,  Make<KrEPS>,       Make<KrField>, Make<KrGraphic>,
     Make<KrGroup>,     Make<KrImage>,  Make<KrPlayer>, Make<KrScrollbar>, MakeStack,     Make<KrVideoClip>,
 };
 constexpr uint32_t kTemplateCount = sizeof(kMakers) / sizeof(kMakers[0]);

@@ -63,15 +63,9 @@ class EngineInterfaceServices final : public KrInterfaceServices {
   void syncPlayersBuffering() override {}
   void notifyToolChangeListeners() override {}
 
-  bool playAudioClip(KrObject *clip) override {
-    return KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip));
-  }
-  void stopAudioClip(KrObject *clip) override {
-    KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
-  }
-  // A clip read for one play belongs to the multimedia domain, which lets
-  // it go when the next sound plays; no clip is made to go at its end.
-  bool isDisposable(KrObject *) override { return false; }
+  bool playAudioClip(KrObject *clip) override { return static_cast<KrAudioClip *>(clip)->playStep(); }
+  void stopAudioClip(KrObject *clip) override { static_cast<KrAudioClip *>(clip)->stopPlaying(); }
+  bool isDisposable(KrObject *clip) override { return static_cast<KrAudioClip *>(clip)->isDisposable(); }
   bool getShortName(KrObject *object, __KrString *&r_name) override {
     return object->formatName(kKrNameFormShortName, 0, r_name);
   }

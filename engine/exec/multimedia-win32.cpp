@@ -11,33 +11,25 @@
 
 namespace {
 
+// The engine's one wave-out device and its one header.
 class WaveOutput final : public KrAudioOutput {
  public:
-  bool hasDevice() override { return true; }
-  bool play(KrAudioClip *clip, bool looping) override {
+  bool hasDevice() override { return waveOutGetNumDevs() != 0; }
+  bool isOpen() override { return m_device != nullptr; }
+  bool play(KrAudioClip *clip, bool looping, uint32_t volume) override {
     close();
     uint16_t sample_size;
-    if (!clip->getPlaybackSamples(m_samples, sample_size) || m_samples.empty() || clip->getRate() == 0) return false;
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = clip->getChannels() != 0 ? clip->getChannels() : 1;
-    format.nSamplesPerSec = clip->getRate();
-    format.wBitsPerSample = WORD(sample_size * 8);
-    format.nBlockAlign = WORD(format.nChannels * sample_size);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    if (waveOutOpen(&m_device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
-      m_device = nullptr;
-      return false;
-    }
-    m_clip = clip;
-    m_clip_loudness = clip->getLoudness();
-    applyLoudness();
+    if (!clip->getPlaybackSamples(m_samples, sample_size) || m_samples.empty()) return false;
+    const WAVEFORMATEX format = Format(clip->getChannels(), clip->getRate(), sample_size);
+    if (!open(format)) return false;
+    setVolume(m_device, volume);
     m_header = {};
     m_header.lpData = reinterpret_cast<LPSTR>(m_samples.data());
     m_header.dwBufferLength = DWORD(m_samples.size() / format.nBlockAlign * format.nBlockAlign);
+    m_header.dwLoops = 1;
     if (looping) {
       m_header.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
-      m_header.dwLoops = 0xFFFFFFFF;
+      m_header.dwLoops = 65535;
     }
     if (waveOutPrepareHeader(m_device, &m_header, sizeof m_header) != MMSYSERR_NOERROR) {
       close();
@@ -50,25 +42,8 @@ class WaveOutput final : public KrAudioOutput {
     }
     return true;
   }
-  bool isPlaying(KrAudioClip *clip) override {
-    return clip == m_clip && m_device != nullptr && (m_header.dwFlags & WHDR_DONE) == 0;
-  }
-  void stop(KrAudioClip *clip) override {
-    if (clip == m_clip) close();
-  }
-  void setLoudness(uint16_t loudness) override {
-    m_loudness = loudness;
-    applyLoudness();
-  }
-
- private:
-  // The output's loudness scaled by the clip's, on both channels.
-  void applyLoudness() {
-    if (m_device == nullptr) return;
-    const DWORD level = DWORD(0xFFFF) * m_loudness / 100 * m_clip_loudness / 100;
-    waveOutSetVolume(m_device, level | level << 16);
-  }
-  void close() {
+  bool isDone() override { return m_device == nullptr || (m_header.dwFlags & WHDR_DONE) != 0; }
+  void close() override {
     if (m_device != nullptr) {
       waveOutReset(m_device);
       if (m_prepared) waveOutUnprepareHeader(m_device, &m_header, sizeof m_header);
@@ -76,24 +51,58 @@ class WaveOutput final : public KrAudioOutput {
     }
     m_device = nullptr;
     m_prepared = false;
-    m_clip = nullptr;
+  }
+  bool readVolume(uint32_t &r_volume) override {
+    if (m_device != nullptr || !open(Format(1, 22050, 1))) return false;
+    DWORD volume = 0;
+    const bool read = waveOutGetVolume(m_device, &volume) == MMSYSERR_NOERROR;
+    close();
+    r_volume = volume & 0xFFFF;
+    return read;
+  }
+  void writeVolume(uint32_t volume) override {
+    if (m_device != nullptr) {
+      setVolume(m_device, volume);
+      return;
+    }
+    if (!open(Format(1, 22050, 1))) return;
+    setVolume(m_device, volume);
+    close();
+  }
+
+ private:
+  static WAVEFORMATEX Format(uint16_t channels, uint16_t rate, uint16_t sample_size) {
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = channels != 0 ? channels : 1;
+    format.nSamplesPerSec = rate;
+    format.wBitsPerSample = WORD(sample_size * 8);
+    format.nBlockAlign = WORD(format.nChannels * sample_size);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    return format;
+  }
+  bool open(const WAVEFORMATEX &format) {
+    if (waveOutOpen(&m_device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL | WAVE_ALLOWSYNC) == MMSYSERR_NOERROR)
+      return true;
+    m_device = nullptr;
+    return false;
+  }
+  static void setVolume(HWAVEOUT device, uint32_t volume) {
+    const DWORD level = volume > 0xFFFF ? 0xFFFF : volume;
+    waveOutSetVolume(device, level | level << 16);
   }
 
   HWAVEOUT m_device = nullptr;
   WAVEHDR m_header = {};
   bool m_prepared = false;
   std::vector<uint8_t> m_samples;
-  KrAudioClip *m_clip = nullptr;
-  uint16_t m_loudness = 100;
-  uint16_t m_clip_loudness = 100;
 };
 
-WaveOutput s_wave_output;
+WaveOutput KrSoundDevice;
 
 }  // namespace
 
 void KrMultimediaInstallWin32() {
-  // A machine without a wave-out device has no audio device to play on.
-  KrTheAudioOutput = waveOutGetNumDevs() != 0 ? &s_wave_output : KrObjectsNoAudioOutput();
+  KrTheAudioOutput = &KrSoundDevice;
   KrThePlatformPlayerFactory = KrWin32DSPlayers();
 }

@@ -14,6 +14,7 @@
 #include "engine/runtime/interface.h"
 #include "engine/runtime/number-format.h"
 #include "engine/runtime/path.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/stream.h"
 #include "engine/runtime/system.h"
 #include "engine/script/chunk.h"
@@ -34,7 +35,17 @@ struct VideoPlayer {
   // that no script paused, has reached its end.
   bool started;
   bool paused = false;
+  // The file a video clip's bytes were written to, deleted with the player;
+  // null for a video played from its own file.
+  __KrString *temporary = nullptr;
 };
+
+// A video clip's temporary file goes once nothing plays from it.
+void DeleteTemporary(__KrString *path) {
+  if (path == nullptr) return;
+  if (!KrSystemDeleteFile(path)) KrErrorReset();
+  KrValueRelease(path);
+}
 
 KrAudioClip *s_file_clip = nullptr;
 std::vector<VideoPlayer> s_videos;
@@ -55,19 +66,6 @@ KrObject *FindClip(KrStack *stack, uint32_t type, uint32_t name_kind, __KrString
   const uint32_t selector = name_kind == kKrMultimediaById ? kKrChunkSelectorById : kKrChunkSelectorByExpression;
   if (KrObject *clip = stack->getClip(selector, name, type)) return clip;
   return stack->getObjectByName(type, name);
-}
-
-void StopSound() {
-  KrObject *clip = KrPlayingAudioClip.get();
-  if (clip != nullptr) KrTheAudioOutput->stop(static_cast<KrAudioClip *>(clip));
-  KrSoundStop();
-}
-
-// The sound being played lets go once the output has finished it.
-void PollSound() {
-  KrObject *clip = KrPlayingAudioClip.get();
-  if (clip == nullptr) return;
-  if (!KrTheAudioOutput->isPlaying(static_cast<KrAudioClip *>(clip))) KrSoundFinish();
 }
 
 // The bytes of a sound or video that is no object: the file of that name,
@@ -130,10 +128,11 @@ bool FindVideo(KrExecContext &context, uint32_t name_kind, __KrString *name, siz
 }
 
 void DropVideo(size_t index) {
-  KrPlayer *player = s_videos[index].player;
+  const VideoPlayer video = s_videos[index];
   s_videos.erase(s_videos.begin() + ptrdiff_t(index));
-  while (player->isOpen()) player->close();
-  delete player;
+  while (video.player->isOpen()) video.player->close();
+  delete video.player;
+  DeleteTemporary(video.temporary);
 }
 
 // Videos that played to their end are let go.
@@ -258,15 +257,24 @@ void PlayOrPrepareVideo(KrExecContext &context, KrStack *stack, uint32_t name_ki
   }
   stack = StackOr(stack);
   KrObject *clip = FindClip(stack, kKrObjectTypeVideoClip, name_kind, name);
-  __KrString *file = clip != nullptr ? KrNameGetString(clip->getName()) : name;
   if (clip == nullptr && !KrSystemPathExists(name, true)) {
     RefuseVideoData(context, name);
     return;
   }
-  KrPlayer *player = MakeVideoPlayer(context, stack, clip, file, looping, position);
-  if (player == nullptr) return;
+  // A clip's bytes are played from a temporary file of their own.
+  __KrString *temporary = nullptr;
+  if (clip != nullptr && !static_cast<KrVideoClip *>(clip)->writeToTemporaryFile(temporary)) {
+    KrErrorReset();
+    context.setTheResultToCString("error writing videoClip");
+    return;
+  }
+  KrPlayer *player = MakeVideoPlayer(context, stack, clip, clip != nullptr ? temporary : name, looping, position);
+  if (player == nullptr) {
+    DeleteTemporary(temporary);
+    return;
+  }
   // The video shows while it is kept: opening it loads the movie.
-  s_videos.push_back({player, false});
+  s_videos.push_back({player, false, false, temporary});
   player->open();
   if (prepare) return;
   if (!StartVideo(s_videos.size() - 1, options != nullptr ? options : kKrEmptyString)) {
@@ -294,21 +302,34 @@ constexpr RateStep kRecordRates[] = {
 
 void KrMultimediaExecPlayAudioClip(KrExecContext &context, KrStack *stack, uint32_t name_kind, __KrString *clip,
                                    bool looping) {
-  StopSound();
+  KrSoundStop();
   stack = StackOr(stack);
-  if (!KrTheAudioOutput->hasDevice()) return;
+  // Making the template finds whether there is a device.
+  AudioClipTemplate();
+  if (!KrAudioClip::isSoundAvailable()) return;
   KrObject *found = FindClip(stack, kKrObjectTypeAudioClip, name_kind, clip);
   KrAudioClip *sound = found != nullptr ? static_cast<KrAudioClip *>(found) : ReadSound(context, clip);
   if (sound == nullptr) return;
-  if (!sound->startPlaying(looping)) context.setTheResultToCString("error playing audioClip");
+  KrAudioClip::setLooping(looping);
+  if (!sound->startPlaying()) {
+    // A refused clip still ends: its "playStopped" comes when it would have.
+    sound->playStep();
+    context.setTheResultToCString("error playing audioClip");
+    return;
+  }
+  KrPlayingAudioClip.set(sound);
+  if (sound->playStep())
+    sound->addTimer(KrNameInternal, 250);
+  else
+    KrSoundFinish();
 }
 
-void KrMultimediaExecStopPlaying(KrExecContext &) { StopSound(); }
+void KrMultimediaExecStopPlaying(KrExecContext &) { KrSoundStop(); }
 
 void KrMultimediaExecStopPlayingObject(KrExecContext &context, KrObject *object) {
   KrPlayer *player = KrAsPlayer(object);
   if (player == nullptr) {
-    StopSound();
+    KrSoundStop();
     return;
   }
   size_t index = 0;
@@ -422,7 +443,7 @@ void KrMultimediaExecAnswerRecord(KrExecContext &context) {
 // Functions.
 
 bool KrMultimediaEvalSound(KrExecContext &, __KrString *&r_sound) {
-  PollSound();
+  KrSoundPoll();
   KrObject *clip = KrPlayingAudioClip.get();
   if (clip == nullptr) return SetText(r_sound, "done");
   r_sound = KrValueRetain(KrNameGetString(clip->getName()));
@@ -522,7 +543,7 @@ void KrMultimediaGetPlayLoudness(KrExecContext &, int32_t &r_loudness) {
 
 void KrMultimediaSetPlayLoudness(KrExecContext &, int32_t loudness) {
   const int32_t clamped = loudness > 100 ? 100 : loudness < 0 ? 0 : loudness;
-  KrTheAudioOutput->setLoudness(uint16_t(clamped));
+  KrAudioClipSetDeviceVolume(uint16_t(clamped));
   if (KrAudioClip *model = AudioClipTemplate()) model->setLoudness(clamped);
 }
 
@@ -537,7 +558,7 @@ void KrMultimediaSetPlayDestination(KrExecContext &, uint32_t destination) {
 
 void KrMultimediaRelease() {
   if (KrRecording != 0) KrTheRecorderPlatform.stop();
-  StopSound();
+  KrSoundStop();
   while (!s_videos.empty()) DropVideo(s_videos.size() - 1);
   delete s_file_clip;
   s_file_clip = nullptr;

@@ -20,6 +20,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
 #include "engine/render/button-drawing.h"
+#include "engine/render/eps-drawing.h"
 #include "engine/render/graphic-drawing.h"
 #include "engine/render/group-drawing.h"
 #include "engine/render/card-drawing.h"
@@ -61,6 +62,7 @@ void KrEngineInstallLayers() {
   KrRenderInstallCardDrawing();
   KrRenderInstallImageDrawing();
   KrRenderInstallPaintControlDrawing();
+  KrRenderInstallEPSDrawing();
   KrRenderInstallButtonDrawing();
   KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();

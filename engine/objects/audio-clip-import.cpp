@@ -1,9 +1,10 @@
-// Reading sound files into audio clips: Sun ".snd", AIFF and AIFF-C, and
-// RIFF WAVE. Every file is decoded into the playback form (unsigned 8-bit or
-// signed little-endian 16-bit samples), so that the output never needs to
-// know where a clip came from. Each length a header gives is checked against
-// the bytes that are there before anything is allocated for it; wider
-// samples keep their top 16 bits.
+// Reading sound files into audio clips: Sun ".snd", AIFF and AIFF-C, RIFF
+// WAVE, and bytes without a header as raw signed 8-bit samples. Every file
+// is decoded into the playback form (unsigned 8-bit or signed little-endian
+// 16-bit samples), so that the output never needs to know where a clip came
+// from. Each length a header gives is checked against the bytes that are
+// there before anything is allocated for it; wider samples keep their top
+// 16 bits.
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +17,8 @@ namespace {
 // A file bigger than this is not taken as a sound (the clip's size counts in
 // 32 bits, and the whole file is held while it is decoded).
 constexpr uint64_t kMaximumFileSize = 0x40000000;
+// Samples per second of a file without a header.
+constexpr uint32_t kRawRate = 11000;
 
 uint16_t Big16(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t Big32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -104,14 +107,6 @@ bool ReadSun(const uint8_t *bytes, uint32_t count, Layout &r_layout) {
   return false;
 }
 
-// The 80-bit extended float of an AIFF rate.
-double Extended(const uint8_t *p) {
-  const int32_t exponent = ((p[0] & 0x7F) << 8 | p[1]) - 16383 - 63;
-  const uint64_t mantissa = uint64_t(Big32(p + 2)) << 32 | Big32(p + 6);
-  const double value = std::ldexp(double(mantissa), exponent);
-  return (p[0] & 0x80) != 0 ? -value : value;
-}
-
 // IFF chunks: a 4-character id, a size in the file's byte order, the body
 // and a pad byte to an even length. Answers the body of the first chunk with
 // the id, whose size must fit in what is left.
@@ -144,7 +139,7 @@ bool ReadAiff(const uint8_t *bytes, uint32_t count, bool compressed, Layout &r_l
   const uint32_t channels = Big16(common);
   const uint32_t frames = Big32(common + 2);
   const uint32_t bits = Big16(common + 6);
-  const double rate = Extended(common + 8);
+  const double rate = KrIeeeExtendedToDouble(common + 8);
   Coding coding = bits <= 8 ? Coding::kSigned8 : Coding::kLinearBig;
   uint32_t width = (bits + 7) / 8;
   if (compressed) {
@@ -164,7 +159,7 @@ bool ReadAiff(const uint8_t *bytes, uint32_t count, bool compressed, Layout &r_l
   if (offset > sound_size - 8) return false;
   const uint32_t available = sound_size - 8 - offset;
   const uint64_t wanted = uint64_t(frames) * channels * width;
-  r_layout = {coding, width, channels, uint32_t(std::lround(rate)), sound + 8 + offset,
+  r_layout = {coding, width, channels, uint32_t(rate), sound + 8 + offset,
               uint32_t(wanted < available ? wanted : available)};
   return true;
 }
@@ -192,11 +187,19 @@ bool ReadWave(const uint8_t *bytes, uint32_t count, Layout &r_layout) {
     coding = Coding::kMuLaw;
   else
     return false;
-  r_layout = {coding, (bits + 7) / 8, Little16(format + 2), Little32(format + 4), data, data_size};
+  // The clip's rate has 16 bits: a faster file keeps only the low ones.
+  r_layout = {coding, (bits + 7) / 8, Little16(format + 2), Little16(format + 4), data, data_size};
   return true;
 }
 
 }  // namespace
+
+double KrIeeeExtendedToDouble(const uint8_t bytes[10]) {
+  const int32_t exponent = (bytes[0] & 0x7F) << 8 | bytes[1];
+  const double value = std::ldexp(double(Big32(bytes + 2)), exponent - 16414) +
+                       std::ldexp(double(Big32(bytes + 6)), exponent - 16446);
+  return (bytes[0] & 0x80) != 0 ? -value : value;
+}
 
 bool KrObjectNameFromPath(__KrString *path, __KrName *&r_name) {
   uint32_t slash;
@@ -225,7 +228,13 @@ bool KrAudioClip::importFromBytes(const uint8_t *bytes, uint32_t count) {
   } else if (count >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0) {
     read = ReadWave(bytes, count, layout);
   }
-  return read && Decode(layout, *this);
+  if (read) return Decode(layout, *this);
+  // Bytes without a known signature are samples as they stand; a damaged
+  // file with a signature is refused.
+  const bool has_signature = (count >= 4 && (std::memcmp(bytes, ".snd", 4) == 0 || std::memcmp(bytes, "FORM", 4) == 0 ||
+                                           std::memcmp(bytes, "RIFF", 4) == 0));
+  if (has_signature || count == 0) return false;
+  return Decode({Coding::kSigned8, 1, 1, kRawRate, bytes, count}, *this);
 }
 
 bool KrAudioClip::importFromFile(__KrString *path, KrStream *stream) {

@@ -5,11 +5,15 @@
 
 #include <utility>
 
+#include "engine/objects/io.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/object-services.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/system.h"
 #include "engine/script/exec-context.h"
 #include "foundation/memory.h"
 
@@ -21,16 +25,30 @@ namespace {
 class NoAudioOutput final : public KrAudioOutput {
  public:
   bool hasDevice() override { return false; }
-  bool play(KrAudioClip *, bool) override { return false; }
-  bool isPlaying(KrAudioClip *) override { return false; }
-  void stop(KrAudioClip *) override {}
-  void setLoudness(uint16_t) override {}
+  bool isOpen() override { return false; }
+  bool play(KrAudioClip *, bool, uint32_t) override { return false; }
+  bool isDone() override { return true; }
+  void close() override {}
+  bool readVolume(uint32_t &) override { return false; }
+  void writeVolume(uint32_t) override {}
 };
 
 // How often a playing clip looks for its end.
 constexpr uint32_t kPlayCheckMilliseconds = 250;
 
 }  // namespace
+
+bool KrSoundLooping = false;
+bool KrSoundAvailable = false;
+KrHeldObject KrTemplateAudioClip;
+
+uint16_t KrAudioClipGetDeviceVolume() {
+  uint32_t volume;
+  if (KrTheAudioOutput->isOpen() || !KrTheAudioOutput->readVolume(volume)) return 0;
+  return volume >= 0xFFFF ? 100 : uint16_t(uint32_t(volume / 655.35) + 1);
+}
+
+void KrAudioClipSetDeviceVolume(uint16_t loudness) { KrTheAudioOutput->writeVolume(uint32_t(loudness * 655.35)); }
 
 KrAudioOutput *KrObjectsNoAudioOutput() {
   static NoAudioOutput output;
@@ -49,20 +67,27 @@ KrAudioClip::KrAudioClip(const KrAudioClip &other)
 }
 
 KrAudioClip::~KrAudioClip() {
-  // The output may still sound the clip; nothing is to point at it after.
-  KrTheAudioOutput->stop(this);
-  // A check still queued for the clip holds a reference to it.
-  KrTheScreen->cancelTimers(this, KrNameInternal, nullptr);
+  // A poll still queued names the clip; the device may still be reading
+  // the samples about to be freed.
+  KrTheScreen->cancelTimers(this, nullptr, nullptr);
+  if (KrPlayingAudioClip.get() == this) {
+    KrTheAudioOutput->close();
+    KrPlayingAudioClip.clear();
+  }
   KrMemoryDeallocate(m_data);
 }
 
-bool KrAudioClip::setSamples(const uint8_t *bytes, uint32_t count) {
+bool KrClipReplaceBytes(uint8_t *&x_data, uint32_t &x_size, const uint8_t *bytes, uint32_t count) {
   void *copy = nullptr;
   if (count != 0 && !KrMemoryAllocateCopy(bytes, count, copy)) return false;
-  KrMemoryDeallocate(m_data);
-  m_data = static_cast<uint8_t *>(copy);
-  m_size = count;
+  KrMemoryDeallocate(x_data);
+  x_data = static_cast<uint8_t *>(copy);
+  x_size = count;
   return true;
+}
+
+bool KrAudioClip::setSamples(const uint8_t *bytes, uint32_t count) {
+  return KrClipReplaceBytes(m_data, m_size, bytes, count);
 }
 
 void KrAudioClip::setFormat(uint16_t format, uint16_t channels, uint16_t sample_size, uint16_t rate) {
@@ -107,24 +132,75 @@ bool KrAudioClip::getPlaybackSamples(std::vector<uint8_t> &r_samples, uint16_t &
   }
 }
 
-bool KrAudioClip::startPlaying(bool looping) {
-  if (m_size == 0) return false;
-  KrPlayingAudioClip.set(this);
-  if (!KrTheAudioOutput->play(this, looping)) {
-    KrPlayingAudioClip.clear();
+void KrAudioClip::initSound() {
+  KrSoundAvailable = KrTheAudioOutput->hasDevice();
+  if (KrSoundAvailable) setLoudness(KrAudioClipGetDeviceVolume());
+}
+
+bool KrAudioClip::startPlaying() {
+  if (KrTheAudioOutput->isOpen()) return true;
+  const auto *model = static_cast<const KrAudioClip *>(KrTemplateAudioClip.get());
+  const uint32_t engine = model != nullptr ? model->getLoudness() : 100;
+  return m_size != 0 && KrTheAudioOutput->play(this, KrSoundLooping, engine * m_loudness * 0xFFFF / 10000);
+}
+
+bool KrAudioClip::playStep() {
+  if (startPlaying()) {
+    if (KrPlayStack.isEmpty() || !KrPlayStack.isValid()) KrPlayStack.set(KrDefaultStack.getObject());
+    if (!KrTheAudioOutput->isDone()) return true;
+    stopPlaying();
     return false;
   }
-  addTimer(KrNameInternal, kPlayCheckMilliseconds);
-  return true;
+  // Scripts waiting for the sound's end still hear of it when it lasted.
+  KrStack *stack = KrDefaultStack.getObject();
+  KrObject *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  const uint32_t frame = uint32_t(m_rate) * m_sample_size * m_channels;
+  if (card == nullptr || frame == 0) return false;
+  KrAutoValue<__KrString> name;
+  KrParameter *parameters = nullptr;
+  if (!formatName(kKrNameFormShortName, 0, name.out()) ||
+      !KrTheObjectServices->createParameter(name.get(), nullptr, parameters) ||
+      !KrTheScreen->delayMessage(card, KrNamePlayStopped, KrSystemGetCurrentTime() + double(m_size) / frame,
+                                 parameters))
+    KrErrorReset();
+  return false;
+}
+
+void KrAudioClip::stopPlaying() {
+  KrTheScreen->cancelTimers(this, nullptr, nullptr);
+  KrTheAudioOutput->close();
 }
 
 void KrAudioClip::timer(__KrName *name, KrParameter *parameters) {
   if (!takeTimer(KrNameInternal, name, parameters) || KrPlayingAudioClip.get() != this) return;
-  if (KrTheAudioOutput->isPlaying(this)) {
+  if (playStep()) {
     addTimer(KrNameInternal, kPlayCheckMilliseconds);
     return;
   }
   KrSoundFinish();
+}
+
+KrIOStatus KrAudioClip::save(KrStream *stream, uint32_t part, bool, uint32_t version) {
+  KR_TRY(KrObject::save(stream, part, false, version));
+  KR_TRY(KrIOWriteUInt32(m_size, stream));
+  if (m_size != 0) KR_TRY(KrIOWriteBytes(m_data, 1, m_size, stream));
+  for (uint16_t field : {m_format, m_channels, m_sample_size, m_rate}) KR_TRY(KrIOWriteUInt16(field, stream));
+  if (getFlag(kKrAudioClipFlagLoudness)) KR_TRY(KrIOWriteUInt16(m_loudness, stream));
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrAudioClip::load(KrStream *stream, uint32_t version) {
+  KR_TRY(KrObject::load(stream, version));
+  uint32_t size;
+  KR_TRY(KrIOReadUInt32(size, stream));
+  void *samples = nullptr;
+  if (size != 0) KR_TRY(KrIOReadCounted(size, stream, samples));
+  KrMemoryDeallocate(m_data);
+  m_data = static_cast<uint8_t *>(samples);
+  m_size = size;
+  for (uint16_t *field : {&m_format, &m_channels, &m_sample_size, &m_rate}) KR_TRY(KrIOReadUInt16(*field, stream));
+  if (getFlag(kKrAudioClipFlagLoudness)) KR_TRY(KrIOReadUInt16(m_loudness, stream));
+  return kKrIOStatusSuccess;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/objects/object.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/wiring.h"
 
 // Bits of the object flags word with an audio clip meaning.
@@ -33,33 +34,64 @@ enum : uint16_t {
 
 class KrAudioClip;
 
-// The platform's audio output. A platform without an audio device installs
-// KrObjectsNoAudioOutput.
+// The platform's wave output: one device and one buffer for the whole
+// engine, its end found by polling. A platform without an audio device
+// installs KrObjectsNoAudioOutput.
 class KrAudioOutput {
  public:
   // False when there is no device: nothing is played, and a play statement
   // stops silently before it looks for the clip.
   virtual bool hasDevice() = 0;
-  // Starts the clip's samples in the playback form, stopping what played;
-  // false when the device refuses them.
-  virtual bool play(KrAudioClip *clip, bool looping) = 0;
-  // Whether the clip started last still sounds.
-  virtual bool isPlaying(KrAudioClip *clip) = 0;
-  virtual void stop(KrAudioClip *clip) = 0;
-  // 0 to 100.
-  virtual void setLoudness(uint16_t loudness) = 0;
+  // Whether the device is open for a clip (playing it or done with it).
+  virtual bool isOpen() = 0;
+  // Opens the device for the clip's samples, which are in the playback
+  // form, sets the volume (0..65535) on both channels and writes the
+  // samples once, or looped 65535 times; false, the device closed, when
+  // any step is refused.
+  virtual bool play(KrAudioClip *clip, bool looping, uint32_t volume) = 0;
+  // Whether the open device has played its buffer to the end.
+  virtual bool isDone() = 0;
+  // Resets the device, lets its buffer go and closes it.
+  virtual void close() = 0;
+  // The left channel's volume (0..65535) of the device opened briefly for
+  // 8-bit mono at 22050 per second; false when it is open already or cannot
+  // be opened.
+  virtual bool readVolume(uint32_t &r_volume) = 0;
+  // The volume on both channels of the open device, or of the device
+  // opened briefly as readVolume does.
+  virtual void writeVolume(uint32_t volume) = 0;
 
  protected:
   ~KrAudioOutput() = default;
 };
 extern KrServicePointer<KrAudioOutput> KrTheAudioOutput;
-// The output of a platform without an audio device: it has no device, plays
-// nothing (play answers false, isPlaying false) and stopping or a loudness
-// does nothing.
+// The output of a platform without an audio device: it has no device, is
+// never open, refuses to play and has no volume.
 KrAudioOutput *KrObjectsNoAudioOutput();
+
+// The next playbacks loop (the play statement's "looping").
+extern bool KrSoundLooping;
+// The engine's start-up found a sound device (KrAudioClip::initSound).
+extern bool KrSoundAvailable;
+
+// The template audio clip, whose loudness is the engine's: every clip
+// plays at its own loudness times this one's. The interface domain holds it
+// here when it makes the template.
+extern KrHeldObject KrTemplateAudioClip;
+
+// The device's loudness (0..100), 0 when it is open or cannot be opened.
+uint16_t KrAudioClipGetDeviceVolume();
+// Sets the device's volume to the loudness (0..100).
+void KrAudioClipSetDeviceVolume(uint16_t loudness);
+
+// The 80-bit IEEE extended number (big-endian, as AIFF stores its rate).
+double KrIeeeExtendedToDouble(const uint8_t bytes[10]);
 
 // The name of an object read from a file: the last component of its path.
 bool KrObjectNameFromPath(__KrString *path, __KrName *&r_name);
+// A clip's bytes replaced by a copy of count bytes; false, with the error
+// pending and the old bytes kept, when memory runs out.
+bool KrClipReplaceBytes(uint8_t *&x_data, uint32_t &x_size, const uint8_t *bytes, uint32_t count);
 
 // The G.711 mu-law byte as a 16-bit linear sample.
 int16_t KrAudioMuLawToLinear(uint8_t byte);
@@ -94,21 +126,46 @@ class KrAudioClip : public KrObject {
 
   // Reads a Sun ".snd", AIFF (or uncompressed, byte-swapped or mu-law
   // AIFF-C) or WAVE (PCM or mu-law) sound into the clip, named after the
-  // file's last path component; false, the clip unchanged, when the bytes
-  // are none of these or do not hold what their headers say.
+  // file's last path component; bytes with none of their signatures are
+  // signed 8-bit mono samples at 11000 per second. False, the clip
+  // unchanged, for an empty file or one whose header does not hold what it
+  // says.
   bool importFromFile(__KrString *path, KrStream *stream);
   bool importFromBytes(const uint8_t *bytes, uint32_t count);
   // The samples in the playback form, with their size in bytes (1 or 2);
   // false when memory runs out.
   bool getPlaybackSamples(std::vector<uint8_t> &r_samples, uint16_t &r_sample_size) const;
 
-  // Makes the clip the one being played (KrPlayingAudioClip) and starts
-  // it; while it plays an "internal" timer every 250 milliseconds notices
-  // its end. False, nothing playing, when there is no audio device or it
-  // refuses the clip.
-  bool startPlaying(bool looping);
-  // "internal" of the clip being played: its end lets it go.
+  // A clip made for one playback goes when the playback ends.
+  void setDisposable(bool disposable) { m_disposable = disposable; }
+  bool isDisposable() const { return m_disposable; }
+  // The playbacks that follow loop (KrSoundLooping).
+  static void setLooping(bool looping) { KrSoundLooping = looping; }
+  static bool isSoundAvailable() { return KrSoundAvailable; }
+  // The engine's start-up, on the template: whether there is a device, and
+  // the device's volume as the engine's loudness.
+  void initSound();
+
+  // Opens the device for the clip and starts it, at its loudness times the
+  // engine's; true at once while the device is open already (one clip plays
+  // at a time). False, the device closed, when the device refuses it.
+  bool startPlaying();
+  // One poll of the playback: true while it sounds. Its end closes the
+  // device; a clip the device refused is "played" by a "playStopped" to
+  // the default stack's card after the time it would have lasted.
+  bool playStep();
+  // Stops the device at once.
+  void stopPlaying();
+  // The clip asked is always the one being played.
+  bool isPlaying() const { return true; }
+  // "internal" polls the playback every 250 milliseconds; its end lets the
+  // clip go (KrSoundFinish).
   void timer(__KrName *name, KrParameter *parameters) override;
+
+  // Tag 20's body: the object record, the samples, their format and the
+  // loudness when it is not 100.
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
 
  private:
   uint32_t m_size = 0;
@@ -119,4 +176,5 @@ class KrAudioClip : public KrObject {
   uint16_t m_sample_size = 1;
   uint16_t m_rate = 8000;
   uint16_t m_loudness = 100;
+  bool m_disposable = false;
 };

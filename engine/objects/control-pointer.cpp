@@ -198,3 +198,40 @@ void KrControl::timer(__KrName *name, KrParameter *parameters) {
   }
   if (again) scheduleIdle();
 }
+
+bool KrControl::plainMouseDown(uint16_t button, uint32_t editing_tool) {
+  if (button != 1) {
+    messageWithInteger(KrNameMouseDown, button);
+    return true;
+  }
+  const uint32_t tool = getToolInEffect();
+  if (tool == kKrToolBrowse) {
+    messageWithInteger(KrNameMouseDown, 1);
+    return true;
+  }
+  if (tool == kKrToolPointer || tool == editing_tool) {
+    pointerMouseDown(true);
+    return true;
+  }
+  return tool == kKrToolHelp;
+}
+
+bool KrControl::plainMouseUp(uint16_t button, bool released, uint32_t editing_tool) {
+  const bool inside = !released && KrRectContainsPoint(m_rectangle, m_mouse_x, m_mouse_y);
+  if (button != 1) {
+    messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, button);
+    return true;
+  }
+  const uint32_t tool = getToolInEffect();
+  if (tool == kKrToolBrowse) {
+    messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, 1);
+    return true;
+  }
+  if (tool == kKrToolPointer || tool == editing_tool) {
+    pointerMouseUp(true, released);
+    return true;
+  }
+  if (tool != kKrToolHelp) return false;
+  sendHelp();
+  return true;
+}

@@ -312,6 +312,14 @@ class KrControl : public KrObject {
   // may drag the press starts a move of the selection or a resize.
   KrExecStatus pointerMouseDown(bool may_drag);
   KrExecStatus pointerMouseUp(bool send_up_message, bool released);
+  // The press and release of a control whose mouse only sends messages:
+  // buttons 2 and 3 send their number; button 1 under the browse tool sends
+  // "mouseDown" and then "mouseUp" (or "mouseRelease" when released
+  // outside), under the help tool "help" on the release, and under the
+  // pointer tool or the editing tool named the pointer tool's editing; other
+  // tools take nothing.
+  bool plainMouseDown(uint16_t button, uint32_t editing_tool);
+  bool plainMouseUp(uint16_t button, bool released, uint32_t editing_tool);
   // Whether moving the selection moves the control: not while lockLoc.
   bool isMovable() const { return !getFlag(kKrControlFlagLockLoc); }
   // Drawing out a new control with a creation tool from the point: a

@@ -9,6 +9,7 @@
 #include "engine/objects/colour-palette.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/eps.h"
 #include "engine/objects/field.h"
 #include "engine/objects/graphic.h"
 #include "engine/objects/group.h"
@@ -24,8 +25,7 @@
 // The classes that are no more than their type so far, as rows of (class,
 // base, type code, type name, visitor operation).
 #define KR_PLAIN_OBJECT_CLASSES(X)                                                  \
-  X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)             \
-  X(KrEPS, KrControl, kKrObjectTypeEPS, "EPS", onEPS)
+  X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)
 
 #define KR_DECLARE_PLAIN_OBJECT_CLASS(name, base, type, type_name, operation)                  \
   class name : public base {                                                                   \

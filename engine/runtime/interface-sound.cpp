@@ -4,7 +4,7 @@
 #include "engine/runtime/predefined-names.h"
 
 KrHeldObject KrPlayingAudioClip;
-KrHeldObject KrPlayStoppedStack;
+KrHeldObject KrPlayStack;
 
 void KrSoundPoll() {
   KrObject *clip = KrPlayingAudioClip.get();
@@ -24,8 +24,8 @@ void KrSoundFinish() {
   KrPlayingAudioClip.clear();
   if (clip == nullptr) return;
   KrInterfaceServices &services = *KrTheInterfaceServices;
-  if (KrObject *stack = KrPlayStoppedStack.get()) {
-    KrPlayStoppedStack.clear();
+  if (KrObject *stack = KrPlayStack.get()) {
+    KrPlayStack.clear();
     KrObject *card = services.getCurrentCard(stack);
     KrAutoValue<__KrString> name;
     if (card != nullptr && services.getShortName(clip, name.out())) {

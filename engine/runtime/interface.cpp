@@ -6,7 +6,7 @@ namespace {
 
 KrHeldObject *const kHandles[] = {
     &KrErrorDialogsLocker, &KrMessagePathCard, &KrErrorObject,      &KrEditedImage,
-    &KrPaintedImage,       &KrTopStack,        &KrPlayingAudioClip, &KrPlayStoppedStack,
+    &KrPaintedImage,       &KrTopStack,        &KrPlayingAudioClip, &KrPlayStack,
     &KrFocusedStack,       &KrMenuStack,          &KrActiveField,
 };
 

@@ -180,7 +180,7 @@ bool KrInterfaceChooseTool(KrObject *object, __KrString *name, uint32_t index);
 
 // The clip being played and the stack that hears "playStopped".
 extern KrHeldObject KrPlayingAudioClip;
-extern KrHeldObject KrPlayStoppedStack;
+extern KrHeldObject KrPlayStack;
 void KrSoundPoll();
 void KrSoundStop();
 void KrSoundFinish();

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "engine/objects/tests/fake-platform-player.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/object-services.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/tests/disk-system-fake.h"
@@ -34,28 +38,36 @@ std::string NameOf(KrObject *object) { return KrTestText(KrNameGetString(object-
 class NotingOutput final : public KrAudioOutput {
  public:
   bool hasDevice() override { return true; }
-  bool play(KrAudioClip *clip, bool looping) override {
+  bool isOpen() override { return playing != nullptr; }
+  bool play(KrAudioClip *clip, bool looping, uint32_t level) override {
     s_calls.push_back((looping ? "loop " : "play ") + NameOf(clip) + " " + std::to_string(clip->getSize()));
     playing = accepts ? clip : nullptr;
+    done = false;
+    volume = level;
     return accepts;
   }
-  bool isPlaying(KrAudioClip *clip) override { return clip == playing; }
-  void stop(KrAudioClip *clip) override {
-    if (clip == playing) playing = nullptr;
+  bool isDone() override { return done; }
+  void close() override { playing = nullptr; }
+  bool readVolume(uint32_t &r_volume) override {
+    r_volume = volume;
+    return playing == nullptr;
   }
-  void setLoudness(uint16_t value) override { loudness = value; }
+  void writeVolume(uint32_t level) override { volume = level; }
 
   bool accepts = true;
+  // The device has played the buffer to its end.
+  bool done = false;
   KrAudioClip *playing = nullptr;
-  uint16_t loudness = 0;
+  uint32_t volume = 0xFFFF;
 };
 
-// The sound being played is a real clip: stopping it notes nothing, and no
-// clip is the engine's to dispose of.
+// The sound being played is a real clip: it is polled and stopped as the
+// engine's services do it.
 class ClipServices final : public KrFakeInterfaceServices {
  public:
-  void stopAudioClip(KrObject *) override {}
-  bool isDisposable(KrObject *) override { return false; }
+  bool playAudioClip(KrObject *clip) override { return static_cast<KrAudioClip *>(clip)->playStep(); }
+  void stopAudioClip(KrObject *clip) override { static_cast<KrAudioClip *>(clip)->stopPlaying(); }
+  bool isDisposable(KrObject *clip) override { return static_cast<KrAudioClip *>(clip)->isDisposable(); }
 };
 
 // Real files for the existence test and the temporary file.
@@ -187,9 +199,17 @@ TEST_F(MultimediaTest, PlaysAClipOfTheStackUntilItEnds) {
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, name.get(), true);
   EXPECT_EQ(calls(), "loop Chime 4");
   EXPECT_EQ(sound(), "Chime");
-  output.playing = nullptr;
+  // Its end reaches the default stack's card as "playStopped".
+  services.card_of = [this](KrObject *stack) { return stack == home ? page : nullptr; };
+  services.calls.clear();
+  output.done = true;
   EXPECT_EQ(sound(), "done");
   EXPECT_EQ(KrPlayingAudioClip.get(), nullptr);
+  EXPECT_EQ(output.playing, nullptr);
+  ASSERT_EQ(services.calls.size(), 1u);
+  // (The fake services name the clip in full.)
+  EXPECT_EQ(services.calls[0].rfind("send card id 0 of stack \"Home\" playStopped [audioclip \"Chime\"", 0), 0u)
+      << services.calls[0];
   KrAutoValue<__KrString> id;
   ASSERT_TRUE(KrStringFormat(id.out(), "%d", int(clip->getId())));
   KrMultimediaExecPlayAudioClip(context, home, kKrMultimediaById, id.get(), false);
@@ -212,9 +232,20 @@ TEST_F(MultimediaTest, PlaysASoundFile) {
   EXPECT_EQ(sound(), "ulaw.au");
 }
 
+// Bytes without a sound file's signature are raw samples; a wave file cut
+// short inside its data chunk is refused.
 TEST_F(MultimediaTest, ReportsSoundsItCannotPlay) {
   const std::string text_file = s_folder + "/not-a-sound.txt";
   KrTestWriteFile(text_file, "just some text\n");
+  KrAutoValue<__KrString> text_name(KrTestString(text_file.c_str()));
+  KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, text_name.get(), false);
+  EXPECT_EQ(calls(), "play not-a-sound.txt 15");
+  EXPECT_EQ(sound(), "not-a-sound.txt");
+  std::ifstream wave(s_folder + "/pcm16-stereo.wav", std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(wave), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 60u);
+  const std::string damaged = s_folder + "/damaged.wav";
+  KrTestWriteFile(damaged, whole.substr(0, 60));
   struct Case {
     std::string name;
     const char *result;
@@ -222,7 +253,7 @@ TEST_F(MultimediaTest, ReportsSoundsItCannotPlay) {
   };
   const Case kCases[] = {
       {"nothing by this name", "no data in audioClip", kKrExecStatusNormal},
-      {text_file, "error reading audioClip", kKrExecStatusError},
+      {damaged, "error reading audioClip", kKrExecStatusError},
   };
   for (const Case &test : kCases) {
     context.setStatus(kKrExecStatusNormal);
@@ -239,8 +270,16 @@ TEST_F(MultimediaTest, ReportsSoundsItCannotPlay) {
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);
   EXPECT_EQ(result(), "error playing audioClip");
   EXPECT_EQ(sound(), "done");
-  // Without an audio device nothing is tried at all.
+  // Scripts waiting for its end still hear "playStopped", when it would
+  // have ended.
+  ASSERT_EQ(KrTheScreen->getPendingMessageCount(), 1u);
+  const KrPendingMessage &pending = KrTheScreen->getPendingMessage(0);
+  EXPECT_EQ(pending.message, KrNamePlayStopped);
+  EXPECT_EQ(KrTheObjectServices->getObject(pending.target), page);
+  KrTheScreen->cancelTimers(page, KrNamePlayStopped, nullptr);
+  // When the start-up found no audio device nothing is tried at all.
   KrTheAudioOutput = KrObjectsNoAudioOutput();
+  KrInterfaceDeleteTemplates();
   context.setTheResultToEmpty();
   clearCalls();
   KrMultimediaExecPlayAudioClip(context, nullptr, kKrMultimediaByName, chime.get(), false);
@@ -269,6 +308,34 @@ TEST_F(MultimediaTest, PlaysAndControlsVideos) {
   EXPECT_EQ(movie(), "done");
   KrMultimediaExecPlayLastVideoOperation(context, kKrMultimediaActionPause);
   EXPECT_EQ(result(), "videoClip is not playing");
+}
+
+// A video clip of the stack plays from a temporary file holding its bytes,
+// deleted when the video stops, or at once when it cannot start.
+TEST_F(MultimediaTest, AVideoClipPlaysFromATemporaryFileOfItsBytes) {
+  KrAutoValue<__KrString> temporary_path;
+  ASSERT_TRUE(files.getTemporaryFileName(temporary_path.out()));
+  const std::string temporary = KrTestText(temporary_path.get());
+  auto *clip = new KrVideoClip;
+  ASSERT_TRUE(clip->setNameFromCString("Intro"));
+  const std::string movie_bytes = "RIFF\x04\0\0\0AVI movie";
+  ASSERT_TRUE(clip->setBytes(reinterpret_cast<const uint8_t *>(movie_bytes.data()), uint32_t(movie_bytes.size())));
+  home->appendVideoClip(clip);
+  KrAutoValue<__KrString> name(KrTestString("intro"));
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, name.get(), false, nullptr, nullptr);
+  EXPECT_EQ(calls(), "open " + temporary + ", start 1");
+  EXPECT_EQ(KrTestReadFile(temporary), movie_bytes);
+  EXPECT_EQ(movie(), "player \"Intro\"");
+  KrMultimediaExecPlayVideoOperation(context, nullptr, kKrMultimediaByName, name.get(), kKrMultimediaActionStop);
+  EXPECT_EQ(movie(), "done");
+  EXPECT_EQ(files.deleted, 1);
+  EXPECT_NE(access(temporary.c_str(), F_OK), 0);
+
+  KrFakePlatformPlayer::load_fails = true;
+  KrMultimediaExecPlayVideoClip(context, nullptr, kKrMultimediaByName, name.get(), false, nullptr, nullptr);
+  EXPECT_EQ(result(), "error playing videoClip");
+  EXPECT_EQ(files.deleted, 2);
+  EXPECT_NE(access(temporary.c_str(), F_OK), 0);
 }
 
 TEST_F(MultimediaTest, PreparedVideosWaitAndFailedStartsLeaveNoPlayer) {
@@ -428,7 +495,7 @@ TEST_F(MultimediaTest, SettingsKeepTheirBounds) {
   int32_t loudness = 0;
   KrMultimediaGetPlayLoudness(context, loudness);
   EXPECT_EQ(loudness, 100);
-  EXPECT_EQ(output.loudness, 100);
+  EXPECT_EQ(output.volume, 65535u);
   KrMultimediaSetPlayLoudness(context, 40);
   KrMultimediaGetPlayLoudness(context, loudness);
   EXPECT_EQ(loudness, 40);

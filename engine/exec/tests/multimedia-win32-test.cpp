@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,22 +63,47 @@ TEST_F(MultimediaWin32Test, MediaControlStringsAnswerOrReportTheSystemsError) {
   }
 }
 
-// Without a device the output says it has none; with one a clip plays until
-// stopped.
-TEST_F(MultimediaWin32Test, WaveOutputPlaysClipsWhenThereIsADevice) {
-  if (waveOutGetNumDevs() == 0) {
-    EXPECT_FALSE(KrTheAudioOutput->hasDevice());
-    return;
+// A wave file written by python's wave module plays on the wave-out device
+// to its end, polled as the engine polls it; looped, it plays on until
+// stopped. Without a device the start-up finds none and nothing opens (the
+// test runs again with ALSA's null device, where wine finds one).
+TEST_F(MultimediaWin32Test, AWaveFilePlaysToItsEndOnTheDevice) {
+  KrAudioClip model;
+  model.initSound();
+  ASSERT_EQ(KrAudioClip::isSoundAvailable(), waveOutGetNumDevs() != 0);
+  if (!KrAudioClip::isSoundAvailable()) {
+    EXPECT_EQ(KrAudioClipGetDeviceVolume(), 0);
+    GTEST_SKIP() << "wine has no wave-out device here";
   }
-  ASSERT_TRUE(KrTheAudioOutput->hasDevice());
+  const std::string folder = testing::TempDir() + "multimedia-win32-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && python3 '" KR_SOUND_MAKER "' '" + folder + "'").c_str()), 0);
+  std::ifstream in(folder + "/pcm16-stereo.wav", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::system(("rm -rf '" + folder + "'").c_str());
   KrAudioClip clip;
-  std::string silence(16000, '\x80');
-  ASSERT_TRUE(clip.setSamples(reinterpret_cast<const uint8_t *>(silence.data()), uint32_t(silence.size())));
-  clip.setFormat(kKrAudioFormatPlayback, 1, 1, 8000);
-  if (!KrTheAudioOutput->play(&clip, true)) return;
-  EXPECT_TRUE(KrTheAudioOutput->isPlaying(&clip));
-  KrTheAudioOutput->stop(&clip);
-  EXPECT_FALSE(KrTheAudioOutput->isPlaying(&clip));
+  ASSERT_TRUE(clip.importFromBytes(reinterpret_cast<const uint8_t *>(bytes.data()), uint32_t(bytes.size())));
+
+  for (bool looping : {false, true}) {
+    KrAudioClip::setLooping(looping);
+    ASSERT_TRUE(clip.startPlaying()) << looping;
+    EXPECT_TRUE(KrTheAudioOutput->isOpen());
+    // 257 frames at 44100 a second: a few milliseconds, and the device's
+    // own latency on top.
+    bool sounding = true;
+    for (int poll = 0; poll < 100 && sounding; ++poll) {
+      Sleep(20);
+      sounding = clip.playStep();
+    }
+    EXPECT_EQ(sounding, looping);
+    EXPECT_EQ(KrTheAudioOutput->isOpen(), looping);
+    clip.stopPlaying();
+    EXPECT_FALSE(KrTheAudioOutput->isOpen());
+  }
+  // The device starts at full volume, and answers nothing while it plays.
+  EXPECT_EQ(KrAudioClipGetDeviceVolume(), 100);
+  ASSERT_TRUE(clip.startPlaying());
+  EXPECT_EQ(KrAudioClipGetDeviceVolume(), 0);
+  clip.stopPlaying();
 }
 
 // Notes the messages queued for later.

@@ -21,26 +21,37 @@ namespace {
 class NotingOutput final : public KrAudioOutput {
  public:
   bool hasDevice() override { return true; }
-  bool play(KrAudioClip *clip, bool looping) override {
+  bool isOpen() override { return playing != nullptr; }
+  bool play(KrAudioClip *clip, bool looping, uint32_t) override {
     calls.push_back((looping ? "loop " : "play ") + KrTestText(KrNameGetString(clip->getName())));
     playing = clip;
     return true;
   }
-  bool isPlaying(KrAudioClip *clip) override { return clip == playing; }
-  void stop(KrAudioClip *clip) override {
-    if (clip == playing) playing = nullptr;
+  bool isDone() override { return false; }
+  void close() override {
+    playing = nullptr;
     calls.push_back("stop");
   }
-  void setLoudness(uint16_t) override {}
+  bool readVolume(uint32_t &) override { return false; }
+  void writeVolume(uint32_t) override {}
 
   std::vector<std::string> calls;
   KrAudioClip *playing = nullptr;
+};
+
+// The sound being played is a real clip, polled and stopped as the engine's
+// services do it.
+class ClipServices final : public KrFakeInterfaceServices {
+ public:
+  bool playAudioClip(KrObject *clip) override { return static_cast<KrAudioClip *>(clip)->playStep(); }
+  void stopAudioClip(KrObject *clip) override { static_cast<KrAudioClip *>(clip)->stopPlaying(); }
 };
 
 class SystemCommandsStackTest : public KrStackNodesTest {
  protected:
   void SetUp() override {
     KrStackNodesTest::SetUp();
+    KrTheInterfaceServices = &clips;
     KrTheAudioOutput = &output;
     work->open();
   }
@@ -62,6 +73,7 @@ class SystemCommandsStackTest : public KrStackNodesTest {
     return numbers;
   }
 
+  ClipServices clips;
   NotingOutput output;
 };
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -106,7 +107,6 @@ TEST_F(AudioClipImportTest, RefusesDamagedFiles) {
       {"ulaw.au", 0, 4, {0, 0, 0x10, 0}},            // header beyond the file
       {"ulaw.au", 0, 8, {0, 0, 0x10, 0}},            // data beyond the file
       {"pcm8.au", 0, 20, {0, 0, 0, 0}},              // no channels
-      {"pcm8.au", 0, 0, {'.', 's', 'n', 'e'}},       // no known signature
   };
   for (const Case &test : kCases) {
     std::vector<uint8_t> bytes = file(test.file);
@@ -123,6 +123,57 @@ TEST_F(AudioClipImportTest, RefusesDamagedFiles) {
   }
   KrAudioClip clip;
   EXPECT_FALSE(clip.importFromBytes(nullptr, 0));
+}
+
+// Bytes without a sound file's signature are signed 8-bit mono samples at
+// 11000 a second, played as unsigned ones.
+TEST_F(AudioClipImportTest, ReadsBytesWithoutAHeaderAsRawSamples) {
+  const uint8_t raw[] = {'.', 's', 'n', 'e', 0x00, 0x7F, 0x80, 0xFF};
+  KrAudioClip clip;
+  ASSERT_TRUE(clip.importFromBytes(raw, sizeof raw));
+  EXPECT_EQ(clip.getRate(), 11000);
+  EXPECT_EQ(clip.getChannels(), 1);
+  EXPECT_EQ(clip.getSampleSize(), 1);
+  const std::vector<uint8_t> played = {0xAE, 0xF3, 0xEE, 0xE5, 0x80, 0xFF, 0x00, 0x7F};
+  EXPECT_EQ(std::vector<uint8_t>(clip.getSamples(), clip.getSamples() + clip.getSize()), played);
+}
+
+// AIFF's rate is an 80-bit extended number: python's struct has no such
+// type, so the references are worked out from the formula's two terms.
+TEST_F(AudioClipImportTest, ExtendedNumbersBecomeDoubles) {
+  struct Case {
+    uint8_t bytes[10];
+    double value;
+  };
+  const Case kCases[] = {
+      {{0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}, 44100.0},
+      {{0x40, 0x0B, 0xFA, 0x00, 0, 0, 0, 0, 0, 0}, 8000.0},
+      {{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}, 1.0},
+      {{0xBF, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}, -1.5},
+      {{0x40, 0x0D, 0xAC, 0x44, 0x80, 0, 0, 0, 0, 0}, 22050.25},
+      {{0x40, 0x1E, 0x80, 0, 0, 0, 0x80, 0, 0, 0}, 2147483648.5},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.0},
+  };
+  for (const Case &test : kCases) EXPECT_EQ(KrIeeeExtendedToDouble(test.bytes), test.value) << test.value;
+  // A fractional rate is truncated, not rounded.
+  std::vector<uint8_t> bytes = file("pcm8.aiff");
+  const uint8_t rate[] = {0x40, 0x0C, 0xAC, 0x47, 0, 0, 0, 0, 0, 0};  // 11025.75
+  const auto comm = std::search(bytes.begin(), bytes.end(), "COMM", "COMM" + 4);
+  ASSERT_NE(comm, bytes.end());
+  std::copy(rate, rate + 10, comm + 16);
+  KrAudioClip clip;
+  ASSERT_TRUE(clip.importFromBytes(bytes.data(), uint32_t(bytes.size())));
+  EXPECT_EQ(clip.getRate(), 11025);
+}
+
+// A wave file's rate past 16 bits keeps its low 16 bits.
+TEST_F(AudioClipImportTest, WaveRatesKeepTheirLowSixteenBits) {
+  std::vector<uint8_t> bytes = file("pcm8.wav");
+  const uint8_t rate[] = {0x44, 0xAC, 0x01, 0x00};  // 0x1AC44 = 109636
+  std::copy(rate, rate + 4, bytes.begin() + 24);
+  KrAudioClip clip;
+  ASSERT_TRUE(clip.importFromBytes(bytes.data(), uint32_t(bytes.size())));
+  EXPECT_EQ(clip.getRate(), 0xAC44);
 }
 
 // Clips read from stack files keep their own format; the output gets them

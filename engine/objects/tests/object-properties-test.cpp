@@ -534,6 +534,30 @@ TEST_F(ObjectPropertiesTest, AudioClipLoudnessAndDestination) {
   delete clip;
 }
 
+TEST_F(ObjectPropertiesTest, VideoClipFrameRateScaleAndBytes) {
+  KrVideoClip *clip = make<KrVideoClip>();
+  EXPECT_EQ(get(clip, "frameRate"), "");
+  EXPECT_EQ(set(clip, "frameRate", "25"), "");
+  EXPECT_EQ(get(clip, "frameRate"), "25");
+  EXPECT_TRUE(clip->getFlag(kKrVideoClipFlagFrameRate));
+  EXPECT_EQ(set(clip, "frameRate", ""), "");
+  EXPECT_EQ(get(clip, "frameRate"), "");
+  EXPECT_FALSE(clip->getFlag(kKrVideoClipFlagFrameRate));
+  EXPECT_EQ(get(clip, "scale"), "1");
+  EXPECT_FALSE(clip->getFlag(kKrVideoClipFlagScale));
+  EXPECT_EQ(set(clip, "scale", "1.5"), "");
+  EXPECT_EQ(get(clip, "scale"), "1.5");
+  EXPECT_TRUE(clip->getFlag(kKrVideoClipFlagScale));
+  EXPECT_EQ(set(clip, "dontRefresh", "true"), "");
+  EXPECT_TRUE(clip->getFlag(kKrVideoClipFlagDontRefresh));
+  EXPECT_EQ(set(clip, "text", "RIFF movie"), "");
+  EXPECT_EQ(get(clip, "size"), "10");
+  EXPECT_EQ(get(clip, "textData"), "RIFF movie");
+  EXPECT_NE(set(clip, "size", "3"), "") << "size is read-only";
+  EXPECT_EQ(get(clip, "size"), "10");
+  delete clip;
+}
+
 }  // namespace
 
 namespace {

@@ -46,10 +46,16 @@ __KrName *Name(const std::string &text) {
   return name;
 }
 
-// A clip whose plain fields the test sets directly.
+// A clip whose plain fields the test sets directly, and whose record is the
+// object record alone (the samples after it are the clip's own).
 class RecordClip : public KrProbe<KrAudioClip> {
  public:
   using KrProbe<KrAudioClip>::KrProbe;
+
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override {
+    return KrObject::save(stream, part, force_extended, version);
+  }
+  KrIOStatus load(KrStream *stream, uint32_t version) override { return KrObject::load(stream, version); }
 
   void setPlainFields(bool new_ink) {
     KrObjectColor colors[] = {{0xFFFF, 0, 0}, {0, 0x8000, 0xFFFF}};

@@ -10,6 +10,8 @@
 
 #include "engine/objects/control-record.h"
 #include "engine/objects/control.h"
+#include "engine/objects/io.h"
+#include "engine/objects/tests/object-fixture.h"
 #include "engine/runtime/stream.h"
 
 inline std::string KrTestBE16(uint32_t value) { return {char(value >> 8), char(value)}; }
@@ -76,3 +78,17 @@ std::string KrTestBaseRecord(uint32_t flags, uint32_t version, KrRectangle recta
   EXPECT_EQ(plain.KrControl::save(stream, 0, false, version), kKrIOStatusSuccess);
   return KrTestTakeBytes(stream);
 }
+
+// Objects whose records are written and read big-endian, as files hold
+// them.
+class KrBigEndianRecordTest : public KrObjectTest {
+ protected:
+  void SetUp() override {
+    KrObjectTest::SetUp();
+    KrSwapByteOrder = 1;
+  }
+  void TearDown() override {
+    KrSwapByteOrder = 0;
+    KrObjectTest::TearDown();
+  }
+};

@@ -112,10 +112,14 @@ TEST_F(PlainEngineAnswersTest, WhatIsNotBuiltGivesTheEngineAnswer) {
   EXPECT_FALSE(KrTheDrawingServices.draw_theme_part(nullptr, 0, nullptr));
 
   EXPECT_FALSE(KrTheAudioOutput->hasDevice());
-  EXPECT_FALSE(KrTheAudioOutput->play(nullptr, true));
-  EXPECT_FALSE(KrTheAudioOutput->isPlaying(nullptr));
-  KrTheAudioOutput->setLoudness(50);
-  KrTheAudioOutput->stop(nullptr);
+  EXPECT_FALSE(KrTheAudioOutput->isOpen());
+  EXPECT_FALSE(KrTheAudioOutput->play(nullptr, true, 0xFFFF));
+  EXPECT_TRUE(KrTheAudioOutput->isDone());
+  uint32_t volume = 7;
+  EXPECT_FALSE(KrTheAudioOutput->readVolume(volume));
+  KrTheAudioOutput->writeVolume(0x8000);
+  KrTheAudioOutput->close();
+  EXPECT_FALSE(KrTheAudioOutput->isOpen());
   KrPlatformPlayer *player = nullptr;
   EXPECT_FALSE(KrPlatformPlayerCreate(0, player));
   EXPECT_EQ(player, nullptr);

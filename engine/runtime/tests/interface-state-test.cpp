@@ -245,7 +245,7 @@ TEST_F(InterfaceStateTest, EndedSoundTellsTheWaitingStacksCardAndDeletesADisposa
   KrObject *card = Make("card");
   services.card_of = [&](KrObject *) { return card; };
   KrPlayingAudioClip.set(clip);
-  KrPlayStoppedStack.set(stack);
+  KrPlayStack.set(stack);
   KrSoundPoll();
   EXPECT_TRUE(services.calls.empty());
   services.still_playing = false;
@@ -253,7 +253,7 @@ TEST_F(InterfaceStateTest, EndedSoundTellsTheWaitingStacksCardAndDeletesADisposa
   KrSoundPoll();
   EXPECT_EQ(services.calls, (std::vector<std::string>{"send card playStopped [beep]", "delete beep"}));
   EXPECT_EQ(KrPlayingAudioClip.get(), nullptr);
-  EXPECT_EQ(KrPlayStoppedStack.get(), nullptr);
+  EXPECT_EQ(KrPlayStack.get(), nullptr);
 }
 
 TEST_F(InterfaceStateTest, StoppedSoundWithNobodyWaitingOnlyStops) {
