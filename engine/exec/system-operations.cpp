@@ -10,6 +10,7 @@
 #include "engine/exec/hypercard-import.h"
 #include "engine/objects/button.h"
 #include "engine/objects/card.h"
+#include "engine/objects/eps.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/secure-mode.h"
@@ -196,9 +197,18 @@ void KrInterfaceExecImportEps(KrExecContext &context, __KrString *path) {
   }
   KrStream *stream = OpenImport(context, path);
   if (stream == nullptr) return;
-  // No control here reads PostScript.
+  // The new object takes the file's PostScript and goes, centred, on the
+  // default stack's current card.
+  auto *eps = new (std::nothrow) KrEPS;
+  KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  const bool read = eps != nullptr && eps->importFromFile(path, stream);
   KrStreamClose(stream);
-  context.throwError(kKrExecErrorImportRead);
+  if (eps != nullptr && read && card != nullptr) eps->setParent(card);
+  if (!read || card == nullptr || !eps->attach(kKrPlacementCentre, false)) {
+    delete eps;
+    KrErrorReset();
+    context.throwError(kKrExecErrorImportRead);
+  }
 }
 
 void KrInterfaceExecImportHyperCardStack(KrExecContext &context, __KrString *path) {

@@ -16,6 +16,7 @@
 
 #include "engine/images/image-bitmap.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
+#include "engine/objects/eps.h"
 #include "engine/objects/image.h"
 #include "engine/runtime/tests/posix-files.h"
 
@@ -163,6 +164,25 @@ TEST_F(ImportExportFilesTest, AnImportedImageIsCentredOnItsCard) {
   EXPECT_EQ(placed.height, 2);
   EXPECT_EQ(placed.x, (int32_t(card.width) - 3) / 2);
   EXPECT_EQ(placed.y, (int32_t(card.height) - 2) / 2);
+}
+
+// An EPS file becomes an EPS object as large as its bounding box at its
+// scales and the screen's resolution, centred on the card and named after the file.
+TEST_F(ImportExportFilesTest, AnImportedEpsFileIsCentredOnItsCard) {
+  write("box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\nnewpath\n%%EOF\n");
+  ASSERT_TRUE(runFiles("import EPS from file @box.eps"));
+  auto *eps = static_cast<KrEPS *>(work->getCurrentCard()->getChild(kKrChunkLast, nullptr, kKrObjectTypeEPS, 0));
+  ASSERT_NE(eps, nullptr);
+  EXPECT_EQ(KrTestText(KrNameGetString(eps->getName())), "box.eps");
+  const KrRectangle card = work->getCardRect(), placed = eps->getRectangle();
+  const uint16_t border = eps->getFlag(kKrObjectFlagShowBorder) ? uint16_t(eps->getBorderWidth() * 2) : 0;
+  EXPECT_EQ(placed.width, uint16_t(72 * eps->getXScale() / KrEPSPointsPerPixel.horizontal) + border);
+  EXPECT_EQ(placed.height, uint16_t(36 * eps->getYScale() / KrEPSPointsPerPixel.vertical) + border);
+  EXPECT_EQ(placed.x, (int32_t(card.width) - placed.width) / 2);
+  EXPECT_EQ(placed.y, (int32_t(card.height) - placed.height) / 2);
+  // A missing file is refused before anything is made.
+  runIn("import EPS from file \"" + at("missing.eps") + "\"");
+  EXPECT_EQ(reported().substr(0, 4), "262,");
 }
 
 TEST_F(ImportExportFilesTest, AnEmptyImageExportsEmptyData) {
