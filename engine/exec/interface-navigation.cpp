@@ -49,6 +49,7 @@ bool TakeWindow(KrStack *stack, KrStack *window_stack) {
   KrObjectHandleOf<KrStack> held_window(window_stack);
   window_stack->focusOut();
   if (held.isValid()) stack->close();
+  if (held_window.isValid()) KrPlayersCloseOnStack(window_stack);
   if (!held.isValid() || !held_window.isValid() || !stack->takeOverWindow(window_stack)) {
     KrRedrawUnlockScreen();
     return false;

@@ -221,6 +221,21 @@ void KrPlayer::toolChanged(uint32_t tool) {
   KrControl::toolChanged(tool);
 }
 
+void KrPlayer::setShowBorderProp(KrExecContext &context, bool value) {
+  KrControl::setShowBorderProp(context, value);
+  borderChanged();
+}
+
+void KrPlayer::setBorderWidthProp(KrExecContext &context, uint32_t width) {
+  KrControl::setBorderWidthProp(context, width);
+  borderChanged();
+}
+
+void KrPlayer::borderChanged() {
+  setRectangle(getRectangle());
+  redrawIfOpen();
+}
+
 void KrPlayer::select() {
   KrControl::select();
   syncBuffering(false);

@@ -105,6 +105,9 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
   KrRectangle getNativeLayerRect(KrRectangle rectangle) override;
+  // The border changes the movie's area: the native view follows it.
+  void setShowBorderProp(KrExecContext &context, bool value) override;
+  void setBorderWidthProp(KrExecContext &context, uint32_t width) override;
   void select() override;
   void deselect() override;
   KrControl *clone(bool attach, uint32_t placement, bool invisible) override;
@@ -158,6 +161,9 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
 
  private:
   friend struct KrPlayerProperties;
+  // Sets the rectangle again, so that the native view takes the new movie
+  // area, and redraws.
+  void borderChanged();
 
   // Loaded: a platform player and a file name.
   bool isLoaded() const;

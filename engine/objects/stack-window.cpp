@@ -742,12 +742,15 @@ bool KrStack::ensureWindow() {
     return false;
   }
   attachNativeLayer();
+  KrPlayersAttachNativeLayers(this);
   loadExternals();
   return true;
 }
 
 void KrStack::destroyWindow() {
   if (m_window == nullptr) return;
+  // The players' views live in the window: they leave it before it goes.
+  KrPlayersDetachNativeLayers(this);
   detachNativeLayer();
   KrTheScreen->destroyWindow(m_window);
   m_window = nullptr;
@@ -787,6 +790,7 @@ void KrStack::reopenWindow() {
 bool KrStack::takeOverWindow(KrStack *other) {
   KrObjectHandleOf<KrStack> self(this);
   KrObjectHandleOf<KrStack> held(other);
+  KrPlayersDetachNativeLayers(other);
   other->detachNativeLayer();
   if (KrCard *card = other->shownCard()) {
     KrObjectHandleOf<KrCard> each(card);
@@ -839,6 +843,7 @@ bool KrStack::takeOverWindow(KrStack *other) {
   if (KrStackGetMouseStack() == other) KrTheObjectServices->setMouseStack(this);
   if (m_window != nullptr) KrTheScreen->syncWindow(m_window, this);
   attachNativeLayer();
+  KrPlayersAttachNativeLayers(this);
   KrModeNotifyStackReplaced(this, other);
   return true;
 }

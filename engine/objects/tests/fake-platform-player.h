@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/native-layer.h"
+#include "engine/objects/object.h"
 #include "engine/objects/platform-player.h"
 #include "foundation/string.h"
 #include "foundation/tests/foundation-fixture.h"
@@ -28,6 +30,8 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   static inline uint64_t movie_duration = 5000;
   static inline std::vector<Track> movie_tracks;
   static inline KrFakePlatformPlayer *last = nullptr;
+  // The view the fakes report, none unless a test gives one.
+  static inline void *native_view = nullptr;
 
   KrFakePlatformPlayer() {
     alive += 1;
@@ -52,6 +56,7 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     movie = {0, 0, 320, 240};
     movie_duration = 5000;
     movie_tracks.clear();
+    native_view = nullptr;
   }
   static std::string Calls() {
     std::string text;
@@ -60,8 +65,8 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   }
 
   bool getNativeView(void *&r_view) override {
-    r_view = nullptr;
-    return false;
+    r_view = native_view;
+    return native_view != nullptr;
   }
   bool attach(void *) override { return !refuses_attach; }
   bool isPlaying() override { return playing; }
@@ -189,4 +194,31 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     std::snprintf(text, sizeof text, "%g", value);
     return text;
   }
+};
+
+// The layer a fake's view becomes: it counts itself and keeps the last area
+// it was told to take.
+class KrFakePlayerLayer final : public KrNativeLayer {
+ public:
+  static inline int alive = 0;
+  static inline KrRectangle area = {};
+  explicit KrFakePlayerLayer(void *view) : m_view(view) { alive += 1; }
+  ~KrFakePlayerLayer() override { alive -= 1; }
+  static bool Create(KrObject *, void *view, KrNativeLayer *&r_layer) {
+    r_layer = new KrFakePlayerLayer(view);
+    return true;
+  }
+  void *getView() override { return m_view; }
+  void onParentViewChanged(void *) override {}
+  void onAttach() override {}
+  void onDetach() override {}
+  void onGeometryChanged(KrRectangle rectangle) override { area = rectangle; }
+  void onViewTransformChanged() override {}
+  void onViewportGeometryChanged(KrRectangle) override {}
+  void onVisibilityChanged(bool) override {}
+  void onToolChanged(uint32_t) override {}
+  void onLayerChanged() override {}
+
+ private:
+  void *m_view;
 };

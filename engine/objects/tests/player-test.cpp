@@ -367,6 +367,36 @@ TEST_F(PlayerTest, ThePointerSendsTheMouseMessagesWithTheirButtons) {
   EXPECT_EQ(view.width, 100 - 2 * player->getBorderWidth());
 }
 
+TEST_F(PlayerTest, TheNativeViewFollowsTheBorder) {
+  int view = 0;
+  Fake::native_view = &view;
+  KrTheObjectModelHooks.create_native_layer = KrFakePlayerLayer::Create;
+  KrPlayer *player = openPlayer();
+  ASSERT_NE(player->getNativeLayer(), nullptr);
+  const KrRectangle area = player->getRectangle();
+  EXPECT_EQ(KrFakePlayerLayer::area.width, area.width);
+  const struct {
+    const char *property, *value;
+    int16_t inset;
+  } cases[] = {
+      {"borderwidth", "3", 0},
+      {"showborder", "true", 3},
+      {"borderwidth", "5", 5},
+      {"showborder", "false", 0},
+  };
+  for (const auto &each : cases) {
+    SCOPED_TRACE(std::string(each.property) + " " + each.value);
+    ASSERT_EQ(set(player, each.property, each.value), "");
+    EXPECT_EQ(KrFakePlayerLayer::area.x, area.x + each.inset);
+    EXPECT_EQ(KrFakePlayerLayer::area.y, area.y + each.inset);
+    EXPECT_EQ(KrFakePlayerLayer::area.width, area.width - 2 * each.inset);
+    EXPECT_EQ(KrFakePlayerLayer::area.height, area.height - 2 * each.inset);
+  }
+  player->close();
+  EXPECT_EQ(KrFakePlayerLayer::alive, 0);
+  KrTheObjectModelHooks = KrObjectsNoNativeLayers();
+}
+
 TEST_F(PlayerTest, ThePlayersListHoldsEveryPlayerNewestFirst) {
   KrPlayer *first = makeControl<KrPlayer>(stack, "First");
   auto *second = new KrPlayer;
