@@ -20,7 +20,6 @@ class TooltipWindowTest : public KrButtonWindowTest {
     if (KrTooltipFontName == nullptr) {
       ASSERT_TRUE(KrStringCreateWithCString("Helvetica", KrTooltipFontName));
     }
-    clock.tick = 0.05;
     KrTooltipDelay = 200;
     openWindow(L"KrTestTooltipWindow");
     ASSERT_TRUE(handle_screen.open());
@@ -77,10 +76,12 @@ class TooltipWindowTest : public KrButtonWindowTest {
 };
 
 TEST_F(TooltipWindowTest, ThePointerRestingOverAButtonShowsItsTipAndLeavingHidesIt) {
+  // The clock stands still until the pointer has come to rest.
   post(WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
   pump();
   EXPECT_EQ(KrTestText(tip->getText()), "Starts the copy");
   EXPECT_EQ(tipWindow(), nullptr) << "not before the delay";
+  clock.tick = 0.05;
   ASSERT_TRUE(waitForTip(true)) << "the tip opens after the delay";
   EXPECT_TRUE(tip->isShown());
   post(WM_MOUSEMOVE, 0, MAKELPARAM(250, 150));
