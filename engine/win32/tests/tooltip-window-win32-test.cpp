@@ -35,7 +35,6 @@ class TooltipWindowTest : public KrButtonWindowTest {
     ASSERT_TRUE(KrStringCreateWithCString("Starts the copy", text.out()));
     go->setToolTipProp(context, text.get());
     showStack();
-    ShowWindow(window, SW_SHOW);
   }
   void TearDown() override {
     tip->dismiss();
@@ -76,7 +75,12 @@ class TooltipWindowTest : public KrButtonWindowTest {
 };
 
 TEST_F(TooltipWindowTest, ThePointerRestingOverAButtonShowsItsTipAndLeavingHidesIt) {
-  // The clock stands still until the pointer has come to rest.
+  // The clock stands still until the pointer has come to rest. The
+  // system's pointer goes there too, so that no move the system makes up
+  // takes it elsewhere.
+  POINT over = {40, 30};
+  ClientToScreen(window, &over);
+  SetCursorPos(over.x, over.y);
   post(WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
   pump();
   EXPECT_EQ(KrTestText(tip->getText()), "Starts the copy");
