@@ -20,6 +20,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/external-handlers.h"
 #include "engine/objects/object.h"
+#include "engine/objects/tooltip-stack.h"
 #include "engine/render/printer.h"
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/engine.h"
@@ -39,6 +40,8 @@
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
+  // The controls' tips show in the tooltip window.
+  KrObjectsInstallTooltipStack();
   KrNetworkInstallWin32();
   KrSocketsInstallWin32();
   KrTextInstallWin32();
