@@ -44,7 +44,9 @@ class PlayerTest : public KrPropertyTest {
   static std::string result() {
     KrAutoValue<__KrValue> value;
     if (!Krresult->copyValue(value.out())) return "<none>";
-    return KrTestText(static_cast<__KrString *>(value.get()));
+    // An empty result is the null value, not a string.
+    if (KrValueGetTypeCode(value.get()) == kKrValueTypeCodeNull) return "";
+    return KrTestValueText(value.get());
   }
   std::string queued() {
     std::string text;
