@@ -4,7 +4,6 @@
 #include "engine/objects/player.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/predefined-names.h"
 
 namespace {
 
@@ -19,21 +18,14 @@ bool KrPlayer::mouseDown(uint16_t button) {
   KrStack *stack = getStack();
   if (getFlag(kKrObjectFlagTraversalOn) && !getExtraFlag(kKrControlStateFocused) && stack != nullptr)
     stack->setKeyFocus(this);
-  if (button != 1) {
-    messageWithInteger(KrNameMouseDown, button);
+  // Selecting the player with an editing tool also pauses its movie.
+  if (button == 1 && IsEditTool(getToolInEffect())) {
+    KrObjectHandle self(this);
+    pointerMouseDown(true);
+    if (self.isValid()) setPaused(true);
     return true;
   }
-  const uint32_t tool = getToolInEffect();
-  if (tool == kKrToolBrowse) {
-    messageWithInteger(KrNameMouseDown, 1);
-    return true;
-  }
-  if (tool == kKrToolHelp) return true;
-  if (!IsEditTool(tool)) return false;
-  KrObjectHandle self(this);
-  pointerMouseDown(true);
-  if (self.isValid()) setPaused(true);
-  return true;
+  return plainMouseDown(button, kKrToolPlayer);
 }
 
 bool KrPlayer::mouseUp(uint16_t button, bool released) {
@@ -44,23 +36,7 @@ bool KrPlayer::mouseUp(uint16_t button, bool released) {
     sendMouseUp(button);
     return true;
   }
-  const bool inside = !released && KrRectContainsPoint(m_rectangle, getMouseX(), getMouseY());
-  if (button != 1) {
-    messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, button);
-    return true;
-  }
-  const uint32_t tool = getToolInEffect();
-  if (tool == kKrToolBrowse) {
-    messageWithInteger(inside ? KrNameMouseUp : KrNameMouseRelease, 1);
-    return true;
-  }
-  if (tool == kKrToolHelp) {
-    sendHelp();
-    return true;
-  }
-  if (!IsEditTool(tool)) return false;
-  pointerMouseUp(true, released);
-  return true;
+  return plainMouseUp(button, released, kKrToolPlayer);
 }
 
 KrRectangle KrPlayer::getNativeLayerRect(KrRectangle rectangle) {
