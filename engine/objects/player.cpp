@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/objects/player-popups.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
@@ -25,6 +26,8 @@ KrObjectHandle KrPlayers;
 
 KrPlatformPlayerFactory KrThePlatformPlayerFactory;
 KR_WIRING_TABLE(KrThePlatformPlayerFactory, KrPlatformPlayerFactory);
+KrPlayerDrawingHooks KrThePlayerDrawingHooks;
+KR_WIRING_TABLE(KrThePlayerDrawingHooks, KrPlayerDrawingHooks);
 
 KrPlatformPlayerFactory KrObjectsNoPlatformPlayers() {
   return {[](uint8_t, KrPlatformPlayer *&r_player) {
@@ -160,6 +163,7 @@ KrPlayer::~KrPlayer() {
     }
   }
   m_next_player.clear();
+  KrPlayerForgetPopupsOf(this);
   releasePlatform();
   freeCallbacks();
   KrValueRelease(m_file_name);
@@ -197,6 +201,7 @@ uint32_t KrPlayer::open() {
 uint32_t KrPlayer::close() {
   if (!isOpen()) return 0;
   const uint32_t count = KrControl::close();
+  KrPlayerClosePopupsOf(this);
   if (count != 0) return count;
   setExtraFlag(true, kKrPlayerStateClosing);
   // A disposable player's stop deletes it: it is then touched no further.
@@ -426,6 +431,7 @@ bool KrPlayer::stop() {
     m_platform->stop();
     detachNativeView();
   }
+  redrawController();
   deleteTemporaryFile();
   if (m_disposable && !m_going) {
     m_going = true;
@@ -548,8 +554,10 @@ void KrPlayer::setFileName(__KrString *name) {
 void KrPlayer::timer(__KrName *name, KrParameter *parameters) {
   if (name == KrNamePlayStarted) {
     setExtraFlag(false, kKrPlayerStatePaused);
+    redrawController();
   } else if (name == KrNamePlayStopped || name == KrNamePlayPaused) {
     setExtraFlag(true, kKrPlayerStatePaused);
+    redrawController();
     m_controller_state &= uint8_t(~kKrPlayerRecordingSelection);
     if (name == KrNamePlayStopped && m_disposable) {
       stop();
@@ -558,6 +566,12 @@ void KrPlayer::timer(__KrName *name, KrParameter *parameters) {
   } else if (name == KrNameCurrentTimeChanged && parameters != nullptr) {
     setExtraFlag(false, kKrPlayerStateTimeChangePending);
     parameters->setNumber(double(getCurrentTime()));
+  } else if (name == KrNameInternal) {
+    // The repeat lasts while the press does; its release cancels it.
+    KrObjectHandle self(this);
+    scanTick();
+    if (self.isValid() && getExtraFlag(kKrControlStateMouseDown))
+      KrTheScreen->addTimer(this, KrNameInternal, KrBlinkRate);
   }
   // The player's own reports are the engine's sends: a script without a
   // handler for one lets it go, where a pending message of a script's
@@ -582,6 +596,7 @@ void KrPlayer::timeChanged() {
     if (now > m_end_time) m_end_time = now;
     syncSelection(true);
   }
+  redrawController();
   if (getExtraFlag(kKrPlayerStateTimeChangePending)) return;
   // The time goes as text: the delivery puts the time of then in its place.
   KrAutoValue<__KrString> now;

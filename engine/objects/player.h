@@ -11,6 +11,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/object-handle.h"
 #include "engine/objects/platform-player.h"
+#include "engine/objects/player-controller.h"
 
 // The player's settings in the object's flags word.
 enum : uint32_t {
@@ -102,8 +103,14 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   void timer(__KrName *name, KrParameter *parameters) override;
   void removeReferences() override;
   void toolChanged(uint32_t tool) override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
   KrRectangle getNativeLayerRect(KrRectangle rectangle) override;
   // The border changes the movie's area: the native view follows it.
   void setShowBorderProp(KrExecContext &context, bool value) override;
@@ -111,6 +118,8 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   void select() override;
   void deselect() override;
   KrControl *clone(bool attach, uint32_t placement, bool invisible) override;
+  // Stores the loudness and nothing more: the volume popup applies it.
+  virtual void setLoudnessValue(uint16_t loudness) { m_loudness = loudness; }
 
   // KrPlayerInterface.
   uint64_t getDuration() override;
@@ -158,6 +167,39 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   void detachNativeView();
   void redrawIfOpen();
   const std::vector<KrPlayerCallback> &getCallbacks() const { return m_callback_table; }
+  uint16_t getLoudness() const { return m_loudness; }
+  void setPlayRateValue(double rate) { m_play_rate = rate; }
+  uint64_t getStartTime() const { return m_start_time; }
+  uint64_t getEndTime() const { return m_end_time; }
+
+  // The controller bar (player-controller.cpp): the bottom of the player
+  // inside its border, its parts, and the mouse and keys over it. The
+  // mouse operations take the pointer where the control last saw it.
+  KrRectangle getControllerRect();
+  KrPlayerControllerLayout getControllerLayout();
+  KrRectangle getControllerPartRect(uint32_t part);
+  uint32_t hitTestController(int16_t x, int16_t y);
+  void controllerMouseDown();
+  void controllerShiftMouseDown();
+  void controllerMouseMove(int16_t x, int16_t y);
+  void controllerMouseUp();
+  bool controllerKeyDown(__KrString *text, uint32_t key);
+  bool controllerShiftKeyDown(__KrString *text, uint32_t key);
+  void recordSelection();
+  // A held step button scans at double speed, on each "internal".
+  void scanTick();
+  uint8_t getControllerState() const { return m_controller_state; }
+  void setControllerStateBit(uint8_t bit, bool set) {
+    m_controller_state = set ? uint8_t(m_controller_state | bit) : uint8_t(m_controller_state & ~bit);
+  }
+  uint32_t getTrackedPart() const { return m_tracked_part; }
+  void redrawController();
+  void redrawControllerPart(uint32_t part);
+
+  // The drawing (engine/render/player-drawing.cpp): the movie's frame when
+  // it is drawn offscreen, the controller bar and the border.
+  void drawPlayer(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite);
+  void drawController(KrDrawingContext *context);
 
  private:
   friend struct KrPlayerProperties;
@@ -210,14 +252,13 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   KrObjectHandle m_next_player;
   KrPlatformPlayer *m_platform = nullptr;
   std::vector<KrPlayerCallback> m_callback_table;
-  // Bit 5: a selection is being recorded.
-  uint8_t m_controller_state = 1;
+  // The controller part the mouse drags, from its press to its release.
+  uint32_t m_tracked_part = kKrPlayerPartNone;
+  uint8_t m_controller_state = kKrPlayerPauseAfterStep;
   // Set once the stop of a disposable player deleted it, or while the
   // player goes anyway.
   bool m_going = false;
 };
-
-constexpr uint8_t kKrPlayerRecordingSelection = 0x20;
 
 // The most recent player; each leads to the one made before it.
 extern KrObjectHandle KrPlayers;
@@ -233,3 +274,10 @@ void KrPlayersAttachNativeLayers(KrStack *stack);
 void KrPlayersDetachNativeLayers(KrStack *stack);
 KrPlayer *KrPlayersFindByName(__KrString *name);
 KrPlayer *KrPlayersFindById(uint32_t id);
+
+// The player's drawing, installed by the rendering layer.
+struct KrPlayerDrawingHooks {
+  KrHook<void(KrPlayer *player, KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite)> draw;
+};
+KR_HOOK_TABLE_MEMBERS(KrPlayerDrawingHooks, "draw");
+extern KrPlayerDrawingHooks KrThePlayerDrawingHooks;
