@@ -28,6 +28,7 @@
 #include "engine/render/drawing-context.h"
 #include "engine/render/image-drawing.h"
 #include "engine/render/paint-drawing.h"
+#include "engine/render/player-drawing.h"
 #include "engine/render/layer-redraw.h"
 #include "engine/render/object-drawing.h"
 #include "engine/render/object-snapshot-drawing.h"
@@ -105,4 +106,6 @@ void KrEngineInstallLayers() {
   KrRenderInstallGroupDrawing();
   // Graphics: their shapes are drawn by the rendering layer.
   KrRenderInstallGraphicDrawing();
+  // Players: the offscreen frame, the controller bar and its popups.
+  KrRenderInstallPlayerDrawing();
 }

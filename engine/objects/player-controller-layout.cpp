@@ -1,8 +1,9 @@
 // Where the controller bar's parts lie. The buttons stand at fixed places;
 // the playhead, the markers and the bands are placed along the well by
 // their times as fractions of the duration, in 64-bit products divided as
-// unsigned. A time past the duration (a selection of none among them)
-// counts as the duration, so that nothing is placed beyond the well.
+// unsigned. A time past the duration counts as the duration, so that
+// nothing is placed beyond the well, and a marker of no selection is not
+// there at all.
 #include <algorithm>
 
 #include "engine/objects/player-controller.h"
@@ -23,13 +24,7 @@ constexpr int32_t kKnobTop = 7;
 constexpr int32_t kKnobWidth = 8;
 constexpr int32_t kKnobHeight = 11;
 
-KrRectangle Rect(int64_t x, int64_t y, int64_t width, int64_t height) {
-  return {int16_t(x), int16_t(y), uint16_t(std::max<int64_t>(width, 0)), uint16_t(std::max<int64_t>(height, 0))};
-}
-
-bool Contains(KrRectangle r, int16_t x, int16_t y) {
-  return x >= r.x && y >= r.y && x < r.x + int32_t(r.width) && y < r.y + int32_t(r.height);
-}
+bool Contains(KrRectangle r, int16_t x, int16_t y) { return KrRectContainsPoint(r, x, y); }
 
 // v of d along a span, v held at d.
 int64_t Along(uint64_t span, uint64_t v, uint64_t d) { return int64_t(span * std::min(v, d) / d); }
@@ -38,38 +33,45 @@ KrRectangle Well(const KrPlayerControllerLayout &l) {
   const KrRectangle &b = l.bar;
   if (b.width < kWellWidth) return kEmpty;
   const int32_t buttons = b.width >= kStepButtonsWidth ? 4 : 2;
-  return Rect(b.x + 2 * kKrPlayerButtonSize, b.y, int32_t(b.width) - buttons * kKrPlayerButtonSize, kKrPlayerButtonSize);
+  return KrPlayerRect(b.x + 2 * kKrPlayerButtonSize, b.y, int32_t(b.width) - buttons * kKrPlayerButtonSize,
+                      kKrPlayerButtonSize);
 }
 
 KrRectangle Track(const KrPlayerControllerLayout &l) {
-  return Rect(l.bar.x + kTrackMargin, l.bar.y - kVolumeAreaHeight + kTrackMargin, kTrackWidth,
-              kVolumeAreaHeight - 2 * kTrackMargin);
+  return KrPlayerRect(l.bar.x + kTrackMargin, l.bar.y - kVolumeAreaHeight + kTrackMargin, kTrackWidth,
+                      kVolumeAreaHeight - 2 * kTrackMargin);
 }
 
 KrRectangle Thumb(const KrPlayerControllerLayout &l) {
   const KrRectangle t = Track(l);
   const int32_t travel = int32_t(t.height) - kKrPlayerMarkerWidth;
-  return Rect(l.bar.x + kKrPlayerMarkerWidth / 2, t.y + travel - travel * int32_t(std::min<uint16_t>(l.loudness, 100)) / 100,
-              kKrPlayerMarkerWidth, kKrPlayerMarkerWidth);
+  return KrPlayerRect(l.bar.x + kKrPlayerMarkerWidth / 2,
+                      t.y + travel - travel * int32_t(std::min<uint16_t>(l.loudness, 100)) / 100, kKrPlayerMarkerWidth,
+                      kKrPlayerMarkerWidth);
 }
 
 // A band of the well from time a to time b.
 KrRectangle Band(const KrPlayerControllerLayout &l, KrRectangle w, uint64_t a, uint64_t b) {
   const uint64_t span = uint64_t(w.width - kKrPlayerMarkerWidth);
   const int64_t left = w.x + kKrPlayerMarkerWidth / 2;
-  if (l.duration == 0) return Rect(left, w.y, span, w.height);
+  if (l.duration == 0) return KrPlayerRect(left, w.y, span, w.height);
   const int64_t from = left + Along(span, a, l.duration);
   const int64_t to = left + Along(span, b, l.duration);
-  return Rect(from, w.y, to - from, w.height);
+  return KrPlayerRect(from, w.y, to - from, w.height);
 }
 
 KrRectangle Marker(const KrPlayerControllerLayout &l, KrRectangle w, uint64_t time, bool at_end) {
+  if (time == kKrPlayerNoTime) return kEmpty;
   const uint64_t span = uint64_t(w.width - kKrPlayerMarkerWidth);
   const int64_t offset = l.duration == 0 ? (at_end ? int64_t(span) : 0) : Along(span, time, l.duration);
-  return Rect(w.x + offset, w.y, kKrPlayerMarkerWidth, w.height);
+  return KrPlayerRect(w.x + offset, w.y, kKrPlayerMarkerWidth, w.height);
 }
 
 }  // namespace
+
+KrRectangle KrPlayerRect(int64_t x, int64_t y, int64_t width, int64_t height) {
+  return {int16_t(x), int16_t(y), uint16_t(std::max<int64_t>(width, 0)), uint16_t(std::max<int64_t>(height, 0))};
+}
 
 KrRectangle KrPlayerControllerPartRect(const KrPlayerControllerLayout &l, uint32_t part) {
   const KrRectangle &b = l.bar;
@@ -78,9 +80,9 @@ KrRectangle KrPlayerControllerPartRect(const KrPlayerControllerLayout &l, uint32
   const uint64_t d = l.duration;
   switch (part) {
     case kKrPlayerPartVolume:
-      return Rect(b.x, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize);
+      return KrPlayerRect(b.x, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize);
     case kKrPlayerPartVolumeArea:
-      return Rect(b.x, b.y - kVolumeAreaHeight, kKrPlayerButtonSize, kVolumeAreaHeight);
+      return KrPlayerRect(b.x, b.y - kVolumeAreaHeight, kKrPlayerButtonSize, kVolumeAreaHeight);
     case kKrPlayerPartVolumeTrack:
       return Track(l);
     case kKrPlayerPartVolumeThumb:
@@ -88,15 +90,17 @@ KrRectangle KrPlayerControllerPartRect(const KrPlayerControllerLayout &l, uint32
     case kKrPlayerPartVolumeLevel: {
       const KrRectangle t = Track(l);
       const KrRectangle k = Thumb(l);
-      return Rect(t.x, k.y + 2, t.width, t.y + int32_t(t.height) - k.y);
+      return KrPlayerRect(t.x, k.y + 2, t.width, t.y + int32_t(t.height) - k.y);
     }
     case kKrPlayerPartPlay:
-      return Rect(b.x + kKrPlayerButtonSize, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize);
+      return KrPlayerRect(b.x + kKrPlayerButtonSize, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize);
     case kKrPlayerPartStepBack:
-      return steps ? Rect(b.x + b.width - 2 * kKrPlayerButtonSize, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize)
-                   : kEmpty;
+      return steps
+                 ? KrPlayerRect(b.x + b.width - 2 * kKrPlayerButtonSize, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize)
+                 : kEmpty;
     case kKrPlayerPartStepForward:
-      return steps ? Rect(b.x + b.width - kKrPlayerButtonSize, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize) : kEmpty;
+      return steps ? KrPlayerRect(b.x + b.width - kKrPlayerButtonSize, b.y, kKrPlayerButtonSize, kKrPlayerButtonSize)
+                   : kEmpty;
     case kKrPlayerPartWell:
       return w;
     default:
@@ -108,7 +112,7 @@ KrRectangle KrPlayerControllerPartRect(const KrPlayerControllerLayout &l, uint32
   switch (part) {
     case kKrPlayerPartPlayhead:
       if (!l.has_platform) return kEmpty;
-      return Rect(w.x + 2 + (d == 0 ? 0 : Along(span, l.current, d)), w.y, kKrPlayerMarkerWidth, w.height);
+      return KrPlayerRect(w.x + 2 + (d == 0 ? 0 : Along(span, l.current, d)), w.y, kKrPlayerMarkerWidth, w.height);
     case kKrPlayerPartSelectionStart:
       return Marker(l, w, l.start, false);
     case kKrPlayerPartSelectionEnd:
@@ -125,7 +129,7 @@ KrRectangle KrPlayerControllerPartRect(const KrPlayerControllerLayout &l, uint32
       return band;
     }
     case kKrPlayerPartLoaded:
-      return Rect(w.x + kKrPlayerMarkerWidth / 2, w.y, d == 0 ? 0 : Along(span, l.loaded, d), w.height);
+      return KrPlayerRect(w.x + kKrPlayerMarkerWidth / 2, w.y, d == 0 ? 0 : Along(span, l.loaded, d), w.height);
     default:
       return kEmpty;
   }
@@ -137,14 +141,14 @@ uint32_t KrPlayerControllerHitTest(const KrPlayerControllerLayout &l, int16_t x,
   if (Contains(head, x, y)) {
     for (uint32_t marker : {kKrPlayerPartSelectionStart, kKrPlayerPartSelectionEnd}) {
       if (!Contains(KrPlayerControllerPartRect(l, marker), x, y)) continue;
-      const KrRectangle knob = Rect(head.x, head.y + kKnobTop, kKnobWidth, kKnobHeight);
+      const KrRectangle knob = KrPlayerRect(head.x, head.y + kKnobTop, kKnobWidth, kKnobHeight);
       return Contains(knob, x, y) ? uint32_t(kKrPlayerPartPlayhead) : marker;
     }
   }
-  static constexpr uint32_t kOrder[] = {
-      kKrPlayerPartPlay,       kKrPlayerPartVolume,       kKrPlayerPartStepBack,       kKrPlayerPartStepForward,
-      kKrPlayerPartPlayhead,   kKrPlayerPartSelectionStart, kKrPlayerPartSelectionEnd, kKrPlayerPartWell,
-      kKrPlayerPartVolumeThumb, kKrPlayerPartVolumeTrack,   kKrPlayerPartVolumeArea};
+  static constexpr uint32_t kOrder[] = {kKrPlayerPartPlay,         kKrPlayerPartVolume,    kKrPlayerPartStepBack,
+                                        kKrPlayerPartStepForward,  kKrPlayerPartPlayhead,  kKrPlayerPartSelectionStart,
+                                        kKrPlayerPartSelectionEnd, kKrPlayerPartWell,      kKrPlayerPartVolumeThumb,
+                                        kKrPlayerPartVolumeTrack,  kKrPlayerPartVolumeArea};
   for (uint32_t part : kOrder) {
     if (Contains(KrPlayerControllerPartRect(l, part), x, y)) return part;
   }

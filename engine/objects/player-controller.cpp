@@ -87,7 +87,8 @@ void KrPlayer::controllerMouseDown() {
     case kKrPlayerPartVolumeArea:
     case kKrPlayerPartVolumeTrack:
       if ((m_controller_state & kKrPlayerVolumePopupShown) == 0) return;
-      m_loudness = KrPlayerControllerLoudnessAt(KrPlayerControllerPartRect(layout, kKrPlayerPartVolumeTrack), m_mouse_y);
+      m_loudness =
+          KrPlayerControllerLoudnessAt(KrPlayerControllerPartRect(layout, kKrPlayerPartVolumeTrack), m_mouse_y);
       applyLoudness();
       layerRedrawAll();
       return;

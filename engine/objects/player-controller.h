@@ -26,6 +26,9 @@ enum KrPlayerControllerPart : uint32_t {
   kKrPlayerPartLoaded = 18,
 };
 
+// A start or end time of this value means no selection.
+constexpr uint64_t kKrPlayerNoTime = 4294967295u;
+
 // The bits of the player's controller state.
 enum : uint8_t {
   kKrPlayerPauseAfterStep = 0x1,
@@ -54,6 +57,9 @@ struct KrPlayerControllerLayout {
   bool has_platform;
   bool show_selection;
 };
+
+// A rectangle cut to 16-bit coordinates, a negative size taken as 0.
+KrRectangle KrPlayerRect(int64_t x, int64_t y, int64_t width, int64_t height);
 
 // The part's rectangle; an empty one for a part the bar has not.
 KrRectangle KrPlayerControllerPartRect(const KrPlayerControllerLayout &layout, uint32_t part);

@@ -32,10 +32,6 @@ constexpr double kRateLimit = 3.0;
 // The width of a track's groove.
 constexpr int32_t kTrackWidth = 5;
 
-KrRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return {int16_t(x), int16_t(y), uint16_t(std::max(width, 0)), uint16_t(std::max(height, 0))};
-}
-
 // The player's area inside its border.
 KrRectangle InnerRect(KrPlayer *player) {
   const KrRectangle r = player->getRectangle();
@@ -65,14 +61,14 @@ KrRectangle KrStackTransformRect(KrStack *stack, KrRectangle rectangle) {
 
 void KrPlayerOpenVolumePopup(KrPlayer *player) {
   const KrRectangle r = InnerRect(player);
-  const KrRectangle window = Rect(r.x, r.y + int32_t(r.height) - kVolumeRise, kVolumeWidth, kVolumeHeight);
+  const KrRectangle window = KrPlayerRect(r.x, r.y + int32_t(r.height) - kVolumeRise, kVolumeWidth, kVolumeHeight);
   Ensure(KrThePlayerVolumePopup)->openFor(player, window);
 }
 
 void KrPlayerOpenRatePopup(KrPlayer *player) {
   const KrRectangle r = InnerRect(player);
   const KrRectangle window =
-      Rect(r.x + int32_t(r.width) - kRateWidth, r.y + int32_t(r.height) - kRateHeight, kRateWidth, kRateHeight);
+      KrPlayerRect(r.x + int32_t(r.width) - kRateWidth, r.y + int32_t(r.height) - kRateHeight, kRateWidth, kRateHeight);
   Ensure(KrThePlayerRatePopup)->openFor(player, window);
 }
 
@@ -84,8 +80,8 @@ void KrPlayerClosePopupsOf(KrPlayer *player) {
 }
 
 void KrPlayerForgetPopupsOf(KrPlayer *player) {
-  for (KrPlayerPopup *popup : {static_cast<KrPlayerPopup *>(KrThePlayerVolumePopup),
-                               static_cast<KrPlayerPopup *>(KrThePlayerRatePopup)}) {
+  for (KrPlayerPopup *popup :
+       {static_cast<KrPlayerPopup *>(KrThePlayerVolumePopup), static_cast<KrPlayerPopup *>(KrThePlayerRatePopup)}) {
     if (popup != nullptr && popup->getPlayer() == player) popup->forgetPlayer();
   }
 }
@@ -118,13 +114,20 @@ bool KrPlayerPopup::keyDown(__KrString *, uint32_t key) {
 bool KrPlayerPopup::mouseMove(int16_t x, int16_t y) {
   m_x = x;
   m_y = y;
-  if (m_player != nullptr && m_tracked == m_thumb) track(x, y);
+  if (m_player != nullptr && m_tracked == m_parts[0]) track(x, y);
   return true;
 }
 
 bool KrPlayerPopup::mouseUp(uint16_t, bool) {
   m_tracked = 0;
   return true;
+}
+
+uint32_t KrPlayerPopup::hitTest(int16_t x, int16_t y) {
+  for (uint32_t part : m_parts) {
+    if (KrRectContainsPoint(getPartRect(part), x, y)) return part;
+  }
+  return 0;
 }
 
 void KrPlayerPopup::valueChanged() {
@@ -140,27 +143,21 @@ KrRectangle KrPlayerVolumePopup::getPartRect(uint32_t part) {
   const int32_t w = m_local.width;
   const int32_t h = m_local.height;
   const int32_t a = (w - kTrackWidth) / 2;
-  const KrRectangle t = Rect(a, a, kTrackWidth, h - 2 * a);
+  const KrRectangle t = KrPlayerRect(a, a, kTrackWidth, h - 2 * a);
   const int32_t bottom = t.y + int32_t(t.height);
   const int32_t loudness = m_player != nullptr ? m_player->getLoudness() : 0;
-  const KrRectangle k = Rect(w / 4, bottom - loudness * (int32_t(t.height) - w / 2) / 100 - w / 2, w / 2, w / 2);
+  const KrRectangle k =
+      KrPlayerRect(w / 4, bottom - loudness * (int32_t(t.height) - w / 2) / 100 - w / 2, w / 2, w / 2);
   switch (part) {
     case kKrPlayerPopupVolumeTrack:
       return t;
     case kKrPlayerPopupVolumeThumb:
       return k;
     case kKrPlayerPopupVolumeLevel:
-      return Rect(t.x, k.y + 2, t.width, bottom - k.y - 4);
+      return KrPlayerRect(t.x, k.y + 2, t.width, bottom - k.y - 4);
     default:
       return m_local;
   }
-}
-
-uint32_t KrPlayerVolumePopup::hitTest(int16_t x, int16_t y) {
-  for (uint32_t part : {kKrPlayerPopupVolumeThumb, kKrPlayerPopupVolumeTrack, kKrPlayerPopupVolumeWhole}) {
-    if (KrRectContainsPoint(getPartRect(part), x, y)) return part;
-  }
-  return 0;
 }
 
 void KrPlayerVolumePopup::track(int16_t, int16_t y) {
@@ -173,7 +170,7 @@ bool KrPlayerVolumePopup::mouseDown(uint16_t) {
   const uint32_t part = hitTest(m_x, m_y);
   if (part == 0 || m_player == nullptr) {
     close();
-  } else if (part == m_thumb) {
+  } else if (part == m_parts[0]) {
     m_tracked = part;
   } else {
     track(m_x, m_y);
@@ -199,24 +196,17 @@ KrPlayerRatePopup::~KrPlayerRatePopup() {
 KrRectangle KrPlayerRatePopup::getPartRect(uint32_t part) {
   const int32_t w = m_local.width;
   const int32_t h = m_local.height;
-  const KrRectangle t = Rect(5, 10, w - 10, h - 20);
+  const KrRectangle t = KrPlayerRect(5, 10, w - 10, h - 20);
   const double rate = std::clamp(m_player != nullptr ? m_player->getPlayRate() : 0.0, -kRateLimit, kRateLimit);
   const int32_t shift = int32_t((int32_t(t.width) / 2 - h / 8) * rate / kRateLimit);
   switch (part) {
     case kKrPlayerPopupRateTrack:
       return t;
     case kKrPlayerPopupRateThumb:
-      return Rect(t.x + int32_t(t.width) / 2 - h / 4 + shift, h / 4, h / 2, h / 2);
+      return KrPlayerRect(t.x + int32_t(t.width) / 2 - h / 4 + shift, h / 4, h / 2, h / 2);
     default:
       return m_local;
   }
-}
-
-uint32_t KrPlayerRatePopup::hitTest(int16_t x, int16_t y) {
-  for (uint32_t part : {kKrPlayerPopupRateThumb, kKrPlayerPopupRateTrack, kKrPlayerPopupRateWhole}) {
-    if (KrRectContainsPoint(getPartRect(part), x, y)) return part;
-  }
-  return 0;
 }
 
 void KrPlayerRatePopup::track(int16_t x, int16_t) {
@@ -228,7 +218,7 @@ void KrPlayerRatePopup::track(int16_t x, int16_t) {
 bool KrPlayerRatePopup::mouseDown(uint16_t) {
   if (m_player == nullptr) return true;
   const uint32_t part = hitTest(m_x, m_y);
-  if (part == m_thumb)
+  if (part == m_parts[0])
     m_tracked = part;
   else if (part != 0)
     track(m_x, m_y);

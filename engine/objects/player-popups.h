@@ -41,16 +41,18 @@ class KrPlayerPopup : public KrStack {
   uint32_t getTrackedPart() const { return m_tracked; }
 
   virtual KrRectangle getPartRect(uint32_t part) = 0;
-  virtual uint32_t hitTest(int16_t x, int16_t y) = 0;
+  // The thumb, the track, the whole popup: the first that holds the point.
+  uint32_t hitTest(int16_t x, int16_t y);
 
  protected:
-  KrPlayerPopup(uint32_t thumb, uint32_t tracked) : m_thumb(thumb), m_tracked(tracked) {}
+  KrPlayerPopup(uint32_t thumb, uint32_t track, uint32_t whole, uint32_t tracked)
+      : m_parts{thumb, track, whole}, m_tracked(tracked) {}
   // The value the pointer sets, from its place: the loudness or the rate.
   virtual void track(int16_t x, int16_t y) = 0;
   // The player shows the new value, and the popup's layers follow it.
   void valueChanged();
 
-  const uint32_t m_thumb;
+  const uint32_t m_parts[3];
   KrPlayer *m_player = nullptr;
   KrRectangle m_local = {0, 0, 0, 0};
   uint32_t m_tracked;
@@ -60,12 +62,12 @@ class KrPlayerPopup : public KrStack {
 
 class KrPlayerVolumePopup final : public KrPlayerPopup {
  public:
-  KrPlayerVolumePopup() : KrPlayerPopup(kKrPlayerPopupVolumeThumb, 0) {}
+  KrPlayerVolumePopup()
+      : KrPlayerPopup(kKrPlayerPopupVolumeThumb, kKrPlayerPopupVolumeTrack, kKrPlayerPopupVolumeWhole, 0) {}
   ~KrPlayerVolumePopup() override;
   bool mouseDown(uint16_t button) override;
   void render(KrDrawingContext *context, KrRectangle dirty) override;
   KrRectangle getPartRect(uint32_t part) override;
-  uint32_t hitTest(int16_t x, int16_t y) override;
 
  private:
   void track(int16_t x, int16_t y) override;
@@ -75,13 +77,13 @@ class KrPlayerRatePopup final : public KrPlayerPopup {
  public:
   // Made afresh it has sent no "playRateChanged" yet: its first release
   // sends none.
-  KrPlayerRatePopup() : KrPlayerPopup(kKrPlayerPopupRateThumb, uint32_t(-1)) {}
+  KrPlayerRatePopup()
+      : KrPlayerPopup(kKrPlayerPopupRateThumb, kKrPlayerPopupRateTrack, kKrPlayerPopupRateWhole, uint32_t(-1)) {}
   ~KrPlayerRatePopup() override;
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool released) override;
   void render(KrDrawingContext *context, KrRectangle dirty) override;
   KrRectangle getPartRect(uint32_t part) override;
-  uint32_t hitTest(int16_t x, int16_t y) override;
 
  private:
   void track(int16_t x, int16_t y) override;

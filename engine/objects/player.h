@@ -33,8 +33,6 @@ enum : uint32_t {
   kKrPlayerStateTimeChangePending = 0x40000,
 };
 
-// A start or end time of this value means no selection.
-constexpr uint64_t kKrPlayerNoTime = 4294967295u;
 // The height of the controller bar, and of a player of a sound alone.
 constexpr int16_t kKrPlayerControllerHeight = 26;
 

@@ -32,6 +32,8 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   static inline KrFakePlatformPlayer *last = nullptr;
   // The view the fakes report, none unless a test gives one.
   static inline void *native_view = nullptr;
+  // The frame an offscreen draw locks, none unless a test gives one.
+  static inline KrImageBitmap *frame = nullptr;
 
   KrFakePlatformPlayer() {
     alive += 1;
@@ -57,6 +59,7 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     movie_duration = 5000;
     movie_tracks.clear();
     native_view = nullptr;
+    frame = nullptr;
   }
   static std::string Calls() {
     std::string text;
@@ -79,11 +82,12 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     playing = false;
   }
   void step(int32_t direction) override { calls.push_back("step " + std::to_string(direction)); }
-  bool lockBitmap(KrRectangle, KrImageBitmap *&r_bitmap) override {
-    r_bitmap = nullptr;
-    return false;
+  bool lockBitmap(KrRectangle device, KrImageBitmap *&r_bitmap) override {
+    calls.push_back("lock " + std::to_string(device.width) + "x" + std::to_string(device.height));
+    r_bitmap = frame;
+    return frame != nullptr;
   }
-  void unlockBitmap(KrImageBitmap *) override {}
+  void unlockBitmap(KrImageBitmap *) override { calls.push_back("unlock"); }
 
   void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) override {
     std::string text;
