@@ -1,0 +1,133 @@
+// A player in a stack window through the real Windows message queue and
+// window procedure: posted clicks on its controller's play button start and
+// pause the movie of a fake platform player, and a held step button steps
+// once and ends paused.
+// The fixture first: the Windows headers make "interface" a keyword.
+#include "engine/objects/tests/window-stack.h"
+#include "engine/objects/tests/fake-platform-player.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/objects/player.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/headless-screen.h"
+#include "engine/win32/screen-win32.h"
+#include "engine/win32/tests/windowed-stack-win32.h"
+#include "engine/win32/window-events-win32.h"
+
+namespace {
+
+using Fake = KrFakePlatformPlayer;
+
+// Notes the messages of the movie and the mouse as the script would hear
+// them.
+class NotingPlayer : public KrPlayer {
+ public:
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
+    const std::string message = KrTestText(KrNameGetString(name));
+    if (message.rfind("play", 0) != 0 && message != "mouseDown" && message != "mouseUp")
+      return KrPlayer::handleMessage(kind, name, parameters, passing);
+    s_log.push_back(message + KrTestNotedParameter(parameters));
+    return kKrExecStatusNormal;
+  }
+};
+
+class PlayerWindowTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    Fake::Reset();
+    KrThePlatformPlayerFactory = Fake::Factory();
+    KrTheScreen = &numbered_screen;
+    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
+    window = KrTestCreateScreenWindow(L"KrTestPlayerWindow", 300, 200);
+    ASSERT_NE(window, nullptr);
+    shown = make<KrTestWindowedStack>();
+    ASSERT_TRUE(shown->setNameFromCString("Installer"));
+    shown->setParent(root);
+    objects.push_back(shown);
+    page = make<KrCard>();
+    shown->insertCard(page);
+    page->setRectangle({0, 0, 300, 200});
+    // The bar is the player's bottom 26, from y 94: play at x 46 to 72,
+    // step forward at 194 to 220.
+    player = make<NotingPlayer>();
+    ASSERT_TRUE(player->setNameFromCString("Movie"));
+    player->setId(shown->newObjectId());
+    player->setRectangle({20, 20, 200, 100});
+    player->setFlag(false, kKrObjectFlagShowBorder);
+    player->setFlag(true, uint32_t(kKrObjectFlagLocked) | kKrPlayerFlagShowController);
+    KrAutoValue<__KrString> path(KrTestString("/movies/clip.mov"));
+    player->setFileName(path.get());
+    shown->appendControl(player);
+    page->appendControl(player);
+    shown->showIn(window, page);
+    root->addStack(shown);
+    KrTheDispatcher = root;
+    if (!player->isOpen()) player->open();
+    s_log.clear();
+    Fake::calls.clear();
+  }
+  void TearDown() override {
+    numbered_screen.cancelMessages(player, nullptr, nullptr);
+    KrTheDispatcher = nullptr;
+    shown->close();
+    while (player->isOpen()) player->close();
+    DestroyWindow(window);
+    root->removeStack(shown);
+    KrWin32PointerGrabbed = false;
+    KrMouseButtonsDown = 0;
+    KrButtonState = 0;
+    KrScriptedTreeTest::TearDown();
+    KrTheScreen = KrHeadlessScreenGet();
+    KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
+  }
+
+  void post(UINT message, WPARAM wparam, int x, int y) { PostMessageW(window, message, wparam, MAKELPARAM(x, y)); }
+  void click(int x, int y) {
+    post(WM_MOUSEMOVE, 0, x, y);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    post(WM_LBUTTONUP, 0, x, y);
+    KrTestPumpWindowMessages();
+  }
+
+  KrTestHandleScreen numbered_screen;
+  HWND window = nullptr;
+  KrTestWindowedStack *shown = nullptr;
+  KrCard *page = nullptr;
+  KrPlayer *player = nullptr;
+};
+
+TEST_F(PlayerWindowTest, ClicksOnThePlayButtonStartAndPauseTheMovie) {
+  ASSERT_TRUE(player->isPrepared());
+  ASSERT_NE(Fake::last, nullptr);
+  click(50, 105);
+  EXPECT_TRUE(Fake::last->playing);
+  EXPECT_EQ(log(), "playStarted mouseDown 1 mouseUp 1");
+  s_log.clear();
+  click(50, 105);
+  EXPECT_FALSE(Fake::last->playing);
+  EXPECT_EQ(log(), "playPaused mouseDown 1 mouseUp 1");
+  // Above the bar the movie is no button.
+  s_log.clear();
+  click(120, 50);
+  EXPECT_FALSE(Fake::last->playing);
+  EXPECT_EQ(log(), "mouseDown 1 mouseUp 1");
+}
+
+TEST_F(PlayerWindowTest, AStepButtonStepsOnceAndLeavesTheMoviePaused) {
+  post(WM_MOUSEMOVE, 0, 200, 105);
+  post(WM_LBUTTONDOWN, MK_LBUTTON, 200, 105);
+  KrTestPumpWindowMessages();
+  EXPECT_EQ(player->getTrackedPart(), kKrPlayerPartStepForward);
+  EXPECT_NE(player->getControllerState() & kKrPlayerStepForwardPressed, 0);
+  post(WM_LBUTTONUP, 0, 200, 105);
+  KrTestPumpWindowMessages();
+  EXPECT_EQ(Fake::Calls().rfind("step 1", 0), 0u) << Fake::Calls();
+  EXPECT_EQ(player->getControllerState() & kKrPlayerStepForwardPressed, 0);
+  EXPECT_FALSE(Fake::last->playing);
+}
+
+}  // namespace
