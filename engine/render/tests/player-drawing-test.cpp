@@ -1,12 +1,13 @@
 // The player drawn in real pixels over a fake platform player: the
 // controller bar's grey, its play and pause icons, the sound waves by
-// loudness, a pressed step button, the playhead's shine, and the movie's
-// frame drawn offscreen, or black while the platform has none.
+// loudness, a pressed step button, the playhead's shine, the movie's frame
+// drawn offscreen, or black while the platform has none, and the popups.
 #include "engine/render/player-drawing.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/images/image-bitmap.h"
+#include "engine/objects/player-popups.h"
 #include "engine/objects/player.h"
 #include "engine/objects/tests/fake-platform-player.h"
 #include "engine/render/tests/drawing-fixture.h"
@@ -144,6 +145,35 @@ TEST_F(PlayerDrawingTest, AMovieInItsOwnViewIsNotDrawn) {
   draw(context);
   EXPECT_EQ(pixel(context, 100, 37), kUnder);
   EXPECT_EQ(Fake::Calls(), "");
+}
+
+// The popups over their own area: the volume popup's grey with the level in
+// the highlight colour below the thumb, the rate popup in the highlight
+// colour with its thumb at the middle for rate 0.
+TEST_F(PlayerDrawingTest, ThePopupsShowTheirTrackLevelAndThumb) {
+  player->setLoudnessValue(50);
+  KrPlayerVolumePopup volume;
+  volume.openFor(player, {0, 0, 26, 80});
+  KrGraphicsContext context(26, 80, true);
+  volume.render(&context, {0, 0, 26, 80});
+  EXPECT_EQ(pixel(context, 2, 2), kBarGrey);
+  // The track runs from 10 to 70, the thumb at 50 from 34 to 47: the level
+  // below it, the black groove above it.
+  EXPECT_EQ(pixel(context, 12, 60), kHilitePixel);
+  EXPECT_EQ(pixel(context, 10, 20) & 0xFFFFFF, 0u) << std::hex << pixel(context, 10, 20);
+  EXPECT_GT((pixel(context, 12, 40) >> 16) & 0xFF, 0xC0u) << "the thumb shines";
+  volume.close();
+
+  player->setPlayRateValue(0);
+  KrPlayerRatePopup rate;
+  rate.openFor(player, {0, 0, 52, 26});
+  KrGraphicsContext wide(52, 26, true);
+  rate.render(&wide, {0, 0, 52, 26});
+  EXPECT_EQ(pixel(wide, 2, 2), kHilitePixel);
+  EXPECT_GT((pixel(wide, 26, 12) >> 16) & 0xFF, 0xC0u) << "the thumb in the middle";
+  EXPECT_EQ(pixel(wide, 15, 11) & 0xFFFFFF, 0u) << "the track left of it";
+  EXPECT_EQ(pixel(wide, 15, 12), 0xFF383838) << "its groove";
+  rate.close();
 }
 
 }  // namespace
