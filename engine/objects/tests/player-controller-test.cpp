@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/objects/player-popups.h"
 #include "engine/objects/tests/player-fixture.h"
@@ -176,6 +178,20 @@ class PlayerControllerTest : public KrPlayerTest {
     player->mouseDown(1);
     player->mouseUp(1, false);
   }
+  // A press on the part at (x, y), moves along the bar, each giving the
+  // time read, and the release.
+  template <typename Read>
+  static void drag(KrPlayer *player, int16_t x, int16_t y, uint32_t part,
+                   std::initializer_list<std::pair<int16_t, uint64_t>> moves, Read &&read) {
+    player->setMousePosition(x, y);
+    player->mouseDown(1);
+    EXPECT_EQ(player->getTrackedPart(), part);
+    for (const auto &[to, time] : moves) {
+      player->mouseMove(to, y);
+      EXPECT_EQ(read(), time) << "at " << to;
+    }
+    player->mouseUp(1, false);
+  }
   bool internalPending(KrPlayer *player) {
     for (uint32_t i = 0; i < screen.getPendingMessageCount(); ++i) {
       const KrPendingMessage &pending = screen.getPendingMessage(i);
@@ -336,14 +352,7 @@ TEST_F(PlayerControllerTest, TheWellAndItsMarkersMoveTheTimeAndTheSelection) {
   click(player, 52 + 48, 85);
   EXPECT_EQ(player->getCurrentTime(), 2500u);
   // The playhead dragged, held inside the well.
-  player->setMousePosition(103, 85);
-  player->mouseDown(1);
-  EXPECT_EQ(player->getTrackedPart(), kKrPlayerPartPlayhead);
-  player->mouseMove(300, 85);
-  EXPECT_EQ(player->getCurrentTime(), 5000u);
-  player->mouseMove(76, 85);
-  EXPECT_EQ(player->getCurrentTime(), 1250u);
-  player->mouseUp(1, false);
+  drag(player, 103, 85, kKrPlayerPartPlayhead, {{300, 5000}, {76, 1250}}, [&] { return player->getCurrentTime(); });
   // Shift-clicks on the well put a selection about the current time; one
   // left of the selection's middle moves its start.
   KrModifierState = kKrModifierShift;
@@ -357,14 +366,8 @@ TEST_F(PlayerControllerTest, TheWellAndItsMarkersMoveTheTimeAndTheSelection) {
   // Dragging the end marker is held to the duration and above the start.
   KrModifierState = 0;
   const KrRectangle end = player->getControllerPartRect(kKrPlayerPartSelectionEnd);
-  player->setMousePosition(int16_t(end.x + 1), 78);
-  player->mouseDown(1);
-  EXPECT_EQ(player->getTrackedPart(), kKrPlayerPartSelectionEnd);
-  player->mouseMove(0, 78);
-  EXPECT_EQ(player->getEndTime(), 520u);
-  player->mouseMove(400, 78);
-  EXPECT_EQ(player->getEndTime(), 5000u);
-  player->mouseUp(1, false);
+  drag(player, int16_t(end.x + 1), 78, kKrPlayerPartSelectionEnd, {{0, 520}, {400, 5000}},
+       [&] { return player->getEndTime(); });
   // A plain click on the well drops the selection.
   click(player, 57, 85);
   EXPECT_EQ(player->getEndTime(), player->getStartTime());

@@ -62,6 +62,16 @@ class PlayerDrawingTest : public KrDrawingTest {
     player->draw(&context, {0, 0, 200, 100}, false, false);
   }
 
+  // The popup opened for the player and drawn into a context of its size.
+  template <typename Check>
+  void renderPopup(KrPlayerPopup &popup, uint16_t width, uint16_t height, Check &&check) {
+    popup.openFor(player, {0, 0, width, height});
+    KrGraphicsContext context(width, height, true);
+    popup.render(&context, {0, 0, width, height});
+    check(context);
+    popup.close();
+  }
+
   KrPlayer *player = nullptr;
   KrImageBitmap *frame = nullptr;
 };
@@ -153,27 +163,22 @@ TEST_F(PlayerDrawingTest, AMovieInItsOwnViewIsNotDrawn) {
 TEST_F(PlayerDrawingTest, ThePopupsShowTheirTrackLevelAndThumb) {
   player->setLoudnessValue(50);
   KrPlayerVolumePopup volume;
-  volume.openFor(player, {0, 0, 26, 80});
-  KrGraphicsContext context(26, 80, true);
-  volume.render(&context, {0, 0, 26, 80});
-  EXPECT_EQ(pixel(context, 2, 2), kBarGrey);
-  // The track runs from 10 to 70, the thumb at 50 from 34 to 47: the level
-  // below it, the black groove above it.
-  EXPECT_EQ(pixel(context, 12, 60), kHilitePixel);
-  EXPECT_EQ(pixel(context, 10, 20) & 0xFFFFFF, 0u) << std::hex << pixel(context, 10, 20);
-  EXPECT_GT((pixel(context, 12, 40) >> 16) & 0xFF, 0xC0u) << "the thumb shines";
-  volume.close();
-
+  renderPopup(volume, 26, 80, [](KrGraphicsContext &context) {
+    EXPECT_EQ(pixel(context, 2, 2), kBarGrey);
+    // The track runs from 10 to 70, the thumb at 50 from 34 to 47: the
+    // level below it, the black groove above it.
+    EXPECT_EQ(pixel(context, 12, 60), kHilitePixel);
+    EXPECT_EQ(pixel(context, 10, 20) & 0xFFFFFF, 0u) << std::hex << pixel(context, 10, 20);
+    EXPECT_GT((pixel(context, 12, 40) >> 16) & 0xFF, 0xC0u) << "the thumb shines";
+  });
   player->setPlayRateValue(0);
   KrPlayerRatePopup rate;
-  rate.openFor(player, {0, 0, 52, 26});
-  KrGraphicsContext wide(52, 26, true);
-  rate.render(&wide, {0, 0, 52, 26});
-  EXPECT_EQ(pixel(wide, 2, 2), kHilitePixel);
-  EXPECT_GT((pixel(wide, 26, 12) >> 16) & 0xFF, 0xC0u) << "the thumb in the middle";
-  EXPECT_EQ(pixel(wide, 15, 11) & 0xFFFFFF, 0u) << "the track left of it";
-  EXPECT_EQ(pixel(wide, 15, 12), 0xFF383838) << "its groove";
-  rate.close();
+  renderPopup(rate, 52, 26, [](KrGraphicsContext &context) {
+    EXPECT_EQ(pixel(context, 2, 2), kHilitePixel);
+    EXPECT_GT((pixel(context, 26, 12) >> 16) & 0xFF, 0xC0u) << "the thumb in the middle";
+    EXPECT_EQ(pixel(context, 15, 11) & 0xFFFFFF, 0u) << "the track left of it";
+    EXPECT_EQ(pixel(context, 15, 12), 0xFF383838) << "its groove";
+  });
 }
 
 }  // namespace
