@@ -24,6 +24,13 @@ bool IsCombiningMark(char16_t unit) { return unit >= 0x300 && KrUnicodeIsCombini
 // The length of the next chunk of units[0, count), left to right.
 uint32_t CutForward(const char16_t *units, uint32_t count) {
   uint32_t i = IsHighSurrogate(units[0]) ? 2 : 1;
+  // Units fewer than a chunk's are one chunk unless a space cuts them: most
+  // texts, a word at a time as layout measures them, need no more look.
+  if (count < kChunkUnits) {
+    for (; i < count; i += IsHighSurrogate(units[i]) ? 2 : 1)
+      if (units[i] == u' ') return i;
+    return count;
+  }
   bool candidate = false, slash = false;
   uint32_t cut = 0;
   while (i < count && !(i >= kChunkUnits && candidate)) {
