@@ -22,6 +22,12 @@ uint64_t Load(const uint8_t *bytes) {
   return word;
 }
 
+uint32_t Load32(const uint8_t *bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
 // The two halves of the full product folded together.
 uint64_t Mix(uint64_t a, uint64_t b) {
   const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
@@ -35,22 +41,38 @@ uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1
 // the run it walks, where a division would cost several times more.
 uint32_t Home(uint32_t hash, uint32_t count) { return uint32_t((uint64_t(hash) * count) >> 32); }
 
-bool IsEmpty(const KrGCacheSlot &slot) {
-  uint64_t value;
-  std::memcpy(&value, slot.value, 8);
-  return value == 0;
+// A slot's byte in the tag array: never 0, which marks a slot whose value is
+// all zero. The low byte of the hash, which the home slot does not use.
+uint8_t TagOf(uint32_t hash) {
+  const uint8_t tag = uint8_t(hash);
+  return tag != 0 ? tag : 1;
 }
 
-KrGCacheSlot *Find(const KrGCache *cache, uint32_t hash, const uint8_t *key, uint32_t length) {
+uint32_t KeyLength(const KrGCacheKey &key) { return key.head_length + key.tail_length; }
+
+bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
+  return slot.key != nullptr && slot.hash == hash && slot.key_length == KeyLength(key) &&
+         std::memcmp(slot.key, key.head, key.head_length) == 0 &&
+         (key.tail_length == 0 || std::memcmp(slot.key + key.head_length, key.tail, key.tail_length) == 0);
+}
+
+// The slot where the key's probe stops: the one holding it (r_found), or the
+// first whose value is all zero; the slot count when the table is full.
+uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key, bool &r_found) {
+  r_found = false;
   const uint32_t count = cache->slot_count;
-  if (count == 0 || cache->entry_count == count) return nullptr;
+  if (count == 0 || cache->entry_count == count) return count;
+  const uint8_t tag = TagOf(hash);
   uint32_t at = Home(hash, count);
   for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
-    KrGCacheSlot &slot = cache->slots[at];
-    if (IsEmpty(slot)) return &slot;
-    if (slot.hash == hash && slot.key_length == length && std::memcmp(slot.key, key, length) == 0) return &slot;
+    const uint8_t found = cache->tags[at];
+    if (found == 0) return at;
+    if (found == tag && Holds(cache->slots[at], hash, key)) {
+      r_found = true;
+      return at;
+    }
   }
-  return nullptr;
+  return count;
 }
 
 // The bytes a key's array holds: a key of a word or a few, the most that
@@ -93,6 +115,7 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
     KrMemoryDeleteArray(slots[at].key);
   }
   slots[at] = {};
+  cache->tags[at] = 0;
   const uint32_t count = cache->slot_count;
   uint32_t next = Next(at, count);
   for (uint32_t steps = 1; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
@@ -100,7 +123,9 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
     const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
     if (stays) continue;
     slots[at] = slots[next];
+    cache->tags[at] = cache->tags[next];
     slots[next] = {};
+    cache->tags[next] = 0;
     at = next;
   }
 }
@@ -120,7 +145,10 @@ uint32_t TakeDraw(KrGCache *cache) {
   uint32_t &place = cache->drawn[cache->next_draw];
   const uint32_t taken = place;
   place = RandomSlot(cache);
+  // The slot, and the one after it, which the close-up after the eviction
+  // reads first.
   __builtin_prefetch(&cache->slots[place]);
+  __builtin_prefetch(&cache->slots[place] + 1);
   cache->next_draw = (cache->next_draw + 1) % kDrawsAhead;
   return taken;
 }
@@ -156,6 +184,11 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
     KrMemoryDelete(cache);
     return false;
   }
+  if (!KrMemoryNewArray(slot_count, cache->tags)) {
+    KrMemoryDeleteArray(cache->slots);
+    KrMemoryDelete(cache);
+    return false;
+  }
   cache->slot_count = slot_count;
   cache->entry_count = 0;
   cache->maximum_entries = maximum_entries;
@@ -175,6 +208,7 @@ void KrGCacheFlush(KrGCache *cache) {
     if (slot.key != nullptr) cache->byte_count -= slot.key_length;
     KrMemoryDeleteArray(slot.key);
     slot = {};
+    cache->tags[i] = 0;
   }
   cache->entry_count = 0;
 }
@@ -183,37 +217,57 @@ void KrGCacheDestroy(KrGCache *cache) {
   if (cache == nullptr) return;
   KrGCacheFlush(cache);
   KrMemoryDeleteArray(cache->slots);
+  KrMemoryDeleteArray(cache->tags);
   KrMemoryDelete(cache);
 }
 
 // Sixteen bytes a step through one wide multiply: keys are texts of a word
 // or a few with a 30-byte tail, hashed on every measuring, so a hash a byte
 // at a time would cost more than the probe.
-uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
-  uint64_t seed = kMixers[0] ^ key_length;
-  uint32_t left = key_length;
-  for (; left > 16; key += 16, left -= 16) seed = Mix(Load(key) ^ kMixers[1], Load(key + 8) ^ seed);
+uint64_t KrGCacheHashBytes(uint64_t seed, const uint8_t *bytes, uint32_t length) {
+  seed ^= kMixers[0] ^ length;
+  uint32_t left = length;
+  for (; left > 16; bytes += 16, left -= 16) seed = Mix(Load(bytes) ^ kMixers[1], Load(bytes + 8) ^ seed);
+  // The last bytes are read in overlapping loads, never copied to the stack
+  // and read back, where the wide load would wait for the narrow stores.
   uint64_t first = 0, second = 0;
   if (left > 8) {
-    first = Load(key);
-    second = Load(key + left - 8);
-  } else {
-    std::memcpy(&first, key, left);
+    first = Load(bytes);
+    second = Load(bytes + left - 8);
+  } else if (left >= 4) {
+    first = uint64_t(Load32(bytes)) << 32 | Load32(bytes + left - 4);
+  } else if (left > 0) {
+    first = uint64_t(bytes[0]) << 16 | uint64_t(bytes[left / 2]) << 8 | bytes[left - 1];
   }
-  return uint32_t(Mix(Mix(first ^ kMixers[2], second ^ seed) ^ kMixers[1], uint64_t(key_length) ^ kMixers[3]));
+  return Mix(first ^ kMixers[2], second ^ seed);
 }
 
-const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash) {
+uint64_t KrGCacheHashWords(uint64_t state, uint64_t first, uint64_t second) {
+  return Mix(first ^ state ^ kMixers[1], second ^ kMixers[2]);
+}
+
+uint32_t KrGCacheHashFinish(uint64_t state) { return uint32_t(Mix(state ^ kMixers[1], kMixers[3])); }
+
+uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
+  return KrGCacheHashFinish(KrGCacheHashBytes(0, key, key_length));
+}
+
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash) {
   if (cache == nullptr) return nullptr;
   // A miss is followed by a store, which at the bound frees the key that
   // its eviction walk reaches first.
   if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
     __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key);
-  const KrGCacheSlot *slot = Find(cache, hash, key, key_length);
-  return slot == nullptr || IsEmpty(*slot) ? nullptr : slot->value;
+  bool found;
+  const uint32_t at = Find(cache, hash, key, found);
+  if (found) return cache->slots[at].value;
+  // The store that follows a miss writes the slot where the probe stopped:
+  // it is fetched while the text is measured.
+  if (at < cache->slot_count) __builtin_prefetch(&cache->slots[at], 1);
+  return nullptr;
 }
 
-void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value,
                    uint32_t value_length) {
   if (cache == nullptr || cache->slot_count == 0) return;
   if (value_length > 8) value_length = 8;
@@ -221,20 +275,22 @@ void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uin
   while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr)) {
   }
   if (cache->entry_count >= cache->maximum_entries) EvictRandom(cache, &spare);
-  KrGCacheSlot *slot = Find(cache, hash, key, key_length);
-  if (slot == nullptr || slot->key == nullptr || slot->hash != hash || slot->key_length != key_length ||
-      std::memcmp(slot->key, key, key_length) != 0) {
+  bool found;
+  uint32_t at = Find(cache, hash, key, found);
+  const uint32_t key_length = KeyLength(key);
+  if (!found && (at == cache->slot_count || !Holds(cache->slots[at], hash, key))) {
     uint8_t *owned = spare.take(key_length);
     if (owned == nullptr) return;
-    std::memcpy(owned, key, key_length);
+    std::memcpy(owned, key.head, key.head_length);
+    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
     // With no free slot the key's own slot is taken over. A slot found empty
     // may still hold another key whose value was zero: that key goes, so that
     // it never reads this key's value.
-    if (slot == nullptr)
-      slot = &cache->slots[Home(hash, cache->slot_count)];
-    else if (slot->key == nullptr)
+    if (at == cache->slot_count) at = Home(hash, cache->slot_count);
+    KrGCacheSlot *slot = &cache->slots[at];
+    if (slot->key == nullptr) {
       cache->entry_count += 1;
-    if (slot->key != nullptr) {
+    } else {
       cache->byte_count -= slot->key_length;
       KrMemoryDeleteArray(slot->key);
     }
@@ -243,6 +299,16 @@ void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uin
     slot->key_length = key_length;
     cache->byte_count += key_length;
   }
-  std::memset(slot->value, 0, 8);
-  std::memcpy(slot->value, value, value_length);
+  // The value is put together in a register from loads of the caller's
+  // bytes, and its tag taken from it: a wide load of narrower stores just
+  // made would wait for them.
+  const uint8_t *bytes = static_cast<const uint8_t *>(value);
+  uint64_t stored = 0;
+  if (value_length >= 4) {
+    stored = Load32(bytes) | uint64_t(Load32(bytes + value_length - 4)) << (value_length - 4) * 8;
+  } else {
+    for (uint32_t i = 0; i < value_length; ++i) stored |= uint64_t(bytes[i]) << i * 8;
+  }
+  std::memcpy(cache->slots[at].value, &stored, 8);
+  cache->tags[at] = stored == 0 ? 0 : TagOf(hash);
 }

@@ -1,10 +1,22 @@
 // A bounded hash table from key bytes to values of up to 8 bytes, with random
 // eviction and no recency bookkeeping: the text measuring cache. A value of
 // all zero bytes reads as an empty slot. Callers hash a key once
-// (KrGCacheHash) and hand the hash to the fetch and to the store after a miss.
+// (KrGCacheHash, or the steps below for a key in parts) and hand the hash to
+// the fetch and to the store after a miss.
 #pragma once
 
 #include <cstdint>
+
+// A key handed over in two parts, a head and a tail, that the table stores
+// as one run of bytes: the text cache's key is the text followed by a few
+// fields of its font, which need not be copied beside the text to be looked
+// up.
+struct KrGCacheKey {
+  const uint8_t *head;
+  uint32_t head_length;
+  const uint8_t *tail;
+  uint32_t tail_length;
+};
 
 struct KrGCacheSlot {
   uint32_t hash;
@@ -20,6 +32,12 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
+  // A byte a slot, 0 where the slot's value is all zero and otherwise taken
+  // from its key's hash: a probe reads these, a few bytes in all, and a slot
+  // itself only where the byte matches, so a key that is not there costs no
+  // read of the slot array, which is larger than the processor's nearer
+  // caches.
+  uint8_t *tags;
   // Eviction draws its slots from its own generator, seeded from the C
   // library's at creation, a few draws ahead: at the bound every store
   // evicts, and a slot picked at random is rarely in the processor's cache,
@@ -36,9 +54,21 @@ struct KrGCache {
 void KrGCacheDestroy(KrGCache *cache);
 void KrGCacheFlush(KrGCache *cache);
 uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length);
+// A hash in steps, for a key whose parts are fields rather than bytes: the
+// bytes from a seed, words folded in, then the 32-bit hash.
+uint64_t KrGCacheHashBytes(uint64_t seed, const uint8_t *bytes, uint32_t length);
+uint64_t KrGCacheHashWords(uint64_t state, uint64_t first, uint64_t second);
+uint32_t KrGCacheHashFinish(uint64_t state);
 // The stored value, or null.
-const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash);
+const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash);
 // The key is copied; when no memory can be had for the copy, nothing is
 // stored.
-void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
-                   uint32_t value_length);
+void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value, uint32_t value_length);
+
+inline const uint8_t *KrGCacheFetch(const KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash) {
+  return KrGCacheFetch(cache, KrGCacheKey{key, key_length, nullptr, 0}, hash);
+}
+inline void KrGCacheStore(KrGCache *cache, const uint8_t *key, uint32_t key_length, uint32_t hash, const void *value,
+                          uint32_t value_length) {
+  KrGCacheStore(cache, KrGCacheKey{key, key_length, nullptr, 0}, hash, value, value_length);
+}

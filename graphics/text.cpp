@@ -5,6 +5,7 @@
 // machine's byte order: n + 30 bytes for a text of n bytes.
 #include "graphics/text.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,33 +53,6 @@ float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &fon
     return 0;
   return width;
 }
-
-// The key of one measuring. Most texts are a word or a few: their key is
-// built on the stack. A key too long for the stack gets no bytes when the
-// heap has none.
-class CacheKey {
- public:
-  explicit CacheKey(uint32_t byte_length) : m_length(byte_length + kKeyTail) {
-    if (m_length > sizeof m_inline && !KrMemoryNewArray(m_length, m_heap)) {
-      m_heap = nullptr;
-      m_bytes = nullptr;
-    } else if (m_heap != nullptr) {
-      m_bytes = m_heap;
-    }
-  }
-  ~CacheKey() { KrMemoryDeleteArray(m_heap); }
-  CacheKey(const CacheKey &) = delete;
-  CacheKey &operator=(const CacheKey &) = delete;
-
-  uint8_t *bytes() { return m_bytes; }
-  uint32_t length() const { return m_length; }
-
- private:
-  uint8_t m_inline[256];
-  uint8_t *m_heap = nullptr;
-  uint8_t *m_bytes = m_inline;
-  uint32_t m_length;
-};
 
 struct __attribute__((packed)) KeyTail {
   uint32_t length;
@@ -128,29 +102,46 @@ void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t 
   if (units.made && units.count > 0) Platform().draw(context, units.units, units.count, origin, font, right_to_left);
 }
 
+namespace {
+
+// The cache key of one measuring and its hash. The tail's fields are
+// hashed as they are, not read back from the tail just written, where each
+// load would wait for the narrow stores it spans.
+struct TextKey {
+  KeyTail tail;
+  uint32_t hash;
+
+  TextKey(const void *text, uint32_t byte_length, const KrGFont &font, const KrGAffineTransform &transform) {
+    const uint64_t handle = uint64_t(reinterpret_cast<uintptr_t>(font.handle));
+    const uint16_t size =
+        uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0));
+    tail = {byte_length, handle, size, {transform.a, transform.b, transform.c, transform.d}};
+    uint64_t linear[2];
+    std::memcpy(linear, &transform.a, sizeof linear);
+    uint64_t state = KrGCacheHashBytes(0, static_cast<const uint8_t *>(text), byte_length);
+    state = KrGCacheHashWords(state, handle, uint64_t(size) << 32 | byte_length);
+    hash = KrGCacheHashFinish(KrGCacheHashWords(state, linear[0], linear[1]));
+  }
+  KrGCacheKey key(const void *text) const {
+    return {static_cast<const uint8_t *>(text), tail.length, reinterpret_cast<const uint8_t *>(&tail), kKeyTail};
+  }
+};
+static_assert(offsetof(KrGAffineTransform, d) == offsetof(KrGAffineTransform, a) + 12);
+
+}  // namespace
+
 float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byte_length, const KrGFont &font,
                                     KrGAffineTransform transform) {
   if (text == nullptr || byte_length == 0) return 0;
   if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
-  CacheKey key(byte_length);
-  if (key.bytes() == nullptr) return MeasureUncached(text, byte_length, font);
-  std::memcpy(key.bytes(), text, byte_length);
-  // The tail goes in with one copy: the hash reads the key back eight bytes
-  // at a time, and a load across several narrow stores just made waits for
-  // them to reach the cache.
-  const KeyTail tail = {byte_length, uint64_t(reinterpret_cast<uintptr_t>(font.handle)),
-                        uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) |
-                                 (font.printer ? 0x8000 : 0)),
-                        {transform.a, transform.b, transform.c, transform.d}};
-  std::memcpy(key.bytes() + byte_length, &tail, kKeyTail);
-  const uint32_t hash = KrGCacheHash(key.bytes(), key.length());
+  const TextKey key(text, byte_length, font, transform);
   float width;
-  if (const uint8_t *found = KrGCacheFetch(s_cache, key.bytes(), key.length(), hash)) {
+  if (const uint8_t *found = KrGCacheFetch(s_cache, key.key(text), key.hash)) {
     std::memcpy(&width, found, 4);
     return width;
   }
   width = MeasureUncached(text, byte_length, font);
-  KrGCacheStore(s_cache, key.bytes(), key.length(), hash, &width, 4);
+  KrGCacheStore(s_cache, key.key(text), key.hash, &width, 4);
   return width;
 }
 

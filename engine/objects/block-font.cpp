@@ -111,9 +111,15 @@ float KrBlock::measure(int32_t start, int32_t count) {
 
 float KrBlock::measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
                            float *x_run) const {
+  return measureUnits(getMeasurer(transform), units, count, x_run);
+}
+
+KrFontUnitMeasurer KrBlock::getMeasurer(KrGAffineTransform transform) const { return {m_font, transform}; }
+
+float KrBlock::measureUnits(const KrFontUnitMeasurer &measurer, const char16_t *units, uint32_t count,
+                           float *x_run) const {
   if (m_attributes != nullptr && m_attributes->image != nullptr) return m_attributes->image->getRectangle().width;
-  count = EndWithoutBreaks(0, count, [&](uint32_t index) { return units[index]; });
-  return KrFontMeasureUnits(m_font, units, count, transform, x_run);
+  return measurer.measure(units, EndWithoutBreaks(0, count, [&](uint32_t index) { return units[index]; }), x_run);
 }
 
 float KrBlock::getWidth(bool for_printer) {

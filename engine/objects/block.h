@@ -17,6 +17,7 @@ class KrParagraph;
 class KrSegment;
 struct KrParagraphDrawing;
 struct KrFont;
+class KrFontUnitMeasurer;
 class KrImage;
 class KrObjectVisitor;
 class KrStream;
@@ -199,6 +200,11 @@ class KrBlock : public KrListNode {
   // through the transform it took from getMeasuringTransform, adding each
   // chunk's width to the run's width when one is given (KrFontMeasureUnits).
   float measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                     float *x_run = nullptr) const;
+  // The same through a measurer made for the block's font (getMeasurer), for
+  // a caller measuring the block piece by piece.
+  KrFontUnitMeasurer getMeasurer(KrGAffineTransform transform) const;
+  float measureUnits(const KrFontUnitMeasurer &measurer, const char16_t *units, uint32_t count,
                      float *x_run = nullptr) const;
   KrGAffineTransform getMeasuringTransform() const;
   // The run's width, measured by a caller from its chunks.

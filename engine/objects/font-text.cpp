@@ -24,6 +24,13 @@ bool IsCombiningMark(char16_t unit) { return unit >= 0x300 && KrUnicodeIsCombini
 // The length of the next chunk of units[0, count), left to right.
 uint32_t CutForward(const char16_t *units, uint32_t count) {
   uint32_t i = IsHighSurrogate(units[0]) ? 2 : 1;
+  // Units fewer than a chunk's are one chunk unless a space cuts them: most
+  // texts, a word at a time as layout measures them, need no more look.
+  if (count < kChunkUnits) {
+    for (; i < count; i += IsHighSurrogate(units[i]) ? 2 : 1)
+      if (units[i] == u' ') return i;
+    return count;
+  }
   bool candidate = false, slash = false;
   uint32_t cut = 0;
   while (i < count && !(i >= kChunkUnits && candidate)) {
@@ -123,18 +130,26 @@ void KrFontForEachTextChunk(KrFont *font, __KrString *string, KrRange range, KrF
                [&](const char16_t *chunk, uint32_t length) { return callback(font, chunk, length, data); });
 }
 
-float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
-                         float *x_run) {
-  if (KrFontGetPlatformFont(font) == nullptr || count == 0) return 0;
-  const KrGFont descriptor = KrFontPlatformDescriptor(font);
+KrFontUnitMeasurer::KrFontUnitMeasurer(KrFont *font, KrGAffineTransform transform)
+    : m_descriptor(KrFontPlatformDescriptor(font)),
+      m_transform(transform),
+      m_has_font(KrFontGetPlatformFont(font) != nullptr) {}
+
+float KrFontUnitMeasurer::measure(const char16_t *units, uint32_t count, float *x_run) const {
+  if (!m_has_font || count == 0) return 0;
   float width = 0;
   ForEachChunk(units, count, false, [&](const char16_t *chunk, uint32_t length) {
-    const float chunk_width = MeasureUnits(descriptor, chunk, length, transform);
+    const float chunk_width = MeasureUnits(m_descriptor, chunk, length, m_transform);
     width += chunk_width;
     if (x_run != nullptr) *x_run += chunk_width;
     return true;
   });
   return width;
+}
+
+float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
+                         float *x_run) {
+  return KrFontUnitMeasurer(font, transform).measure(units, count, x_run);
 }
 
 float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform) {

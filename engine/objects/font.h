@@ -9,6 +9,7 @@
 #include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 #include "graphics/context.h"
+#include "graphics/text.h"
 
 class KrExecContext;
 
@@ -130,6 +131,18 @@ float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, Kr
 // the width the run measures to, added up in the same order.
 float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
                          float *x_run = nullptr);
+// KrFontMeasureUnits for a caller measuring many runs in one font through
+// one transform, the font's description read once.
+class KrFontUnitMeasurer {
+ public:
+  KrFontUnitMeasurer(KrFont *font, KrGAffineTransform transform);
+  float measure(const char16_t *units, uint32_t count, float *x_run = nullptr) const;
+
+ private:
+  KrGFont m_descriptor;
+  KrGAffineTransform m_transform;
+  bool m_has_font;
+};
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform);
 int32_t KrFontMeasureTextRangeInt(KrFont *font, __KrString *string, KrRange range, KrGAffineTransform transform);
 int32_t KrFontMeasureText(KrFont *font, __KrString *string, KrGAffineTransform transform);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/objects/block.h"
+#include "engine/objects/font.h"
 #include "engine/objects/line.h"
 #include "engine/objects/paragraph.h"
 #include "foundation/string.h"
@@ -97,7 +98,7 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
   }
   const int32_t end = block.getEnd();
   const BlockUnits units(block);
-  const KrGAffineTransform transform = block.getMeasuringTransform();
+  const KrFontUnitMeasurer measurer = block.getMeasurer(block.getMeasuringTransform());
   // The block's own width, from the chunks of its pieces: a piece ending
   // before a space ends where the block's chunk does (chunks run from one
   // space to the next), and then the pieces' chunks are the block's.
@@ -140,7 +141,7 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
       }
       previous = next;
     }
-    const float total = sum + block.measureUnits(units.at(at), uint32_t(piece_end - at), transform, &run);
+    const float total = sum + block.measureUnits(measurer, units.at(at), uint32_t(piece_end - at), &run);
     if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
     if (result.fitted && total > available) break;
     result.taken_end = run_is_block ? piece_end : -1;

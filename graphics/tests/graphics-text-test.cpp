@@ -49,6 +49,32 @@ TEST(GraphicsCacheTest, StoresFetchesAndReplaces) {
   KrGCacheDestroy(cache);
 }
 
+TEST(GraphicsCacheTest, AKeyInPartsIsStoredAsOneRunOfBytes) {
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(64, 32, 4096, cache));
+  auto key = [](const char *head, const char *tail) {
+    return KrGCacheKey{reinterpret_cast<const uint8_t *>(head), uint32_t(std::strlen(head)),
+                       reinterpret_cast<const uint8_t *>(tail), uint32_t(std::strlen(tail))};
+  };
+  const uint32_t hash = 0x12345678;
+  const uint64_t value = 5;
+  KrGCacheStore(cache, key("word", " tail"), hash, &value, 8);
+  EXPECT_EQ(cache->byte_count, 64u * 24 + 32 + 9);
+  struct Case {
+    const char *head, *tail;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"word", " tail", true}, {"wor", "d tail", true}, {"word tail", "", true},
+      {"word", " tale", false}, {"word", " tai", false}, {"word", " tails", false},
+  };
+  for (const Case &c : kCases) {
+    const uint8_t *found = KrGCacheFetch(cache, key(c.head, c.tail), hash);
+    EXPECT_EQ(found != nullptr, c.found) << c.head << "|" << c.tail;
+  }
+  KrGCacheDestroy(cache);
+}
+
 TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
   KrGCache *cache;
   ASSERT_TRUE(KrGCacheCreate(16, 8, 16 * 24 + 32 + 40, cache));
