@@ -37,6 +37,7 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-menu-drawing.h"
 #include "engine/render/stack-view-hooks.h"
+#include "engine/render/tooltip-drawing.h"
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/tooltip.h"
 #include "engine/script/runtime-services.h"
@@ -63,6 +64,7 @@ void KrEngineInstallLayers() {
   KrRenderInstallImageDrawing();
   KrRenderInstallPaintControlDrawing();
   KrRenderInstallEPSDrawing();
+  KrRenderInstallTooltipDrawing();
   KrRenderInstallButtonDrawing();
   KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();
