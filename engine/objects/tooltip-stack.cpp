@@ -203,12 +203,19 @@ void KrTooltipStack::show() {
 namespace {
 
 // The program's tooltip stack, made when the cards first report to it (the
-// engine has started by then) and deleted as the engine takes its objects
-// down, while the screen and the fonts it holds still stand.
+// engine has started by then) and kept with the root's panel stacks; deleted
+// as the engine takes its objects down, while the root, the screen and the
+// fonts it holds still stand.
 class ProgramTooltip final : public KrTooltip {
  public:
   KrTooltipStack &stack() {
-    if (m_stack == nullptr) m_stack = std::make_unique<KrTooltipStack>();
+    if (m_stack == nullptr) {
+      m_stack = std::make_unique<KrTooltipStack>();
+      if (KrTheDispatcher != nullptr) {
+        m_stack->setParent(KrTheDispatcher);
+        KrTheDispatcher->addPanelStack(m_stack.get());
+      }
+    }
     return *m_stack;
   }
   void mouseMoved(int16_t x, int16_t y, KrObject *card) override { stack().mouseMoved(x, y, card); }
@@ -218,7 +225,7 @@ class ProgramTooltip final : public KrTooltip {
   void finalize() override {
     if (m_stack == nullptr) return;
     m_stack->dismiss();
-    m_stack->destroyWindow();
+    if (KrTheDispatcher != nullptr) KrTheDispatcher->removePanelStack(m_stack.get());
     m_stack.reset();
   }
 

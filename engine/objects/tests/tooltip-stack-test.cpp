@@ -261,9 +261,21 @@ TEST_F(TooltipStackTest, TheProgramsTipGoesWhenTheEngineTakesItsObjectsDown) {
   ASSERT_EQ(made.size(), 1u);
   ASSERT_NE(made[0], tip);
   KrObjectHandle program_tip(made[0]);
+  EXPECT_TRUE(root->isPanelStack(static_cast<KrStack *>(made[0])));
   KrTheTooltip->finalize();
   EXPECT_FALSE(program_tip.isValid());
   EXPECT_TRUE(waiting().empty());
+  const auto names = [&] {
+    std::string text;
+    root->forEachStack(
+        [](KrStack *stack, void *argument) {
+          *static_cast<std::string *>(argument) += KrTestText(KrNameGetString(stack->getName())) + ";";
+          return true;
+        },
+        &text);
+    return text;
+  };
+  EXPECT_EQ(names().find("Tool Tip"), std::string::npos) << names();
   // An engine opened again makes a new one.
   moveTo(180, 80);
   moveTo(20, 15);
