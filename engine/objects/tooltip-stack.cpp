@@ -22,9 +22,8 @@ namespace {
 constexpr uint16_t kAnchorSide = 16;
 // The theme's tooltip type, for a tip whose theme class is not set.
 constexpr uint32_t kThemeTypeTooltip = 20;
-// The colour id of the background slot, which the theme answers with its
-// fill colour.
-constexpr uint32_t kThemeBackColorId = 239 + kKrColorBack;
+// The theme answers the background slot with its fill colour.
+constexpr uint32_t kThemeBackColorId = kKrThemeFirstColorId + kKrColorBack;
 
 int16_t Clamp16(int32_t value) { return int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
 

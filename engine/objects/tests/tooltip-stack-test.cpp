@@ -178,7 +178,8 @@ DrawnTip s_drawn;
 
 // The theme answers the tooltip's type only: its fill and its font.
 bool ThemeFill(uint32_t type, uint32_t, uint32_t, uint32_t color_id, bool, KrColor &r_color) {
-  if (type != 20 || color_id != 239 + kKrColorBack) return false;
+  // 240: the background's colour id.
+  if (type != 20 || color_id != 240) return false;
   r_color = {0x1234, 0x5678, 0x9ABC};
   return true;
 }
