@@ -38,6 +38,7 @@
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-menu-drawing.h"
 #include "engine/render/stack-view-hooks.h"
+#include "engine/render/tooltip-drawing.h"
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/tooltip.h"
 #include "engine/script/runtime-services.h"
@@ -64,6 +65,7 @@ void KrEngineInstallLayers() {
   KrRenderInstallImageDrawing();
   KrRenderInstallPaintControlDrawing();
   KrRenderInstallEPSDrawing();
+  KrRenderInstallTooltipDrawing();
   KrRenderInstallButtonDrawing();
   KrTheImagePatternHooks = KrObjectsImagePatterns();
   KrRenderInstallStackDrawing();

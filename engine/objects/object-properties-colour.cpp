@@ -11,9 +11,6 @@
 
 namespace {
 
-// The theme's ids of the slots' colours, from the foreground's on.
-constexpr uint32_t kFirstThemeColorId = 239;
-
 constexpr KrColor kBlack = {0, 0, 0};
 constexpr KrColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
 
@@ -50,7 +47,7 @@ bool KrObject::getColorValue(KrExecContext &context, uint32_t index, bool effect
     return true;
   if (asked_by_child) return false;
   // The hilite colour is the theme's background in its selected state.
-  const uint32_t theme_id = kFirstThemeColorId + (index == kKrColorHilite ? kKrColorBack : index);
+  const uint32_t theme_id = kKrThemeFirstColorId + (index == kKrColorHilite ? kKrColorBack : index);
   if (KrTheThemeHooks.get_system_color(getThemeControlType(), getThemeControlPart(), getThemeControlState(), theme_id,
                                        index == kKrColorHilite, r_color.color))
     return true;

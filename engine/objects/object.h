@@ -1151,6 +1151,10 @@ enum : uint32_t {
   kKrThemeInfoKindSize = 2,
 };
 
+// The colour id the theme is asked for the first colour slot (fore); each
+// slot's id follows in slot order.
+constexpr uint32_t kKrThemeFirstColorId = 239;
+
 // What objects ask of the platform theme, installed by the platform layer.
 struct KrThemeHooks {
   // The colour of a colour id (239-246) for a theme class, part and state.

@@ -26,6 +26,7 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/system.h"
 #include "engine/runtime/theme.h"
+#include "engine/runtime/tooltip.h"
 #include "foundation/array.h"
 #include "foundation/string.h"
 
@@ -79,6 +80,8 @@ bool KeepCommandArguments(int32_t argument_count, __KrString **arguments) {
 // still waiting for deletion, before the display they may have windows and
 // pending messages in.
 void FinalizeObjects() {
+  // The tooltip's stack goes before the root object it hangs from.
+  KrTheTooltip->finalize();
   KrTheObjectServices->finalize();
 }
 

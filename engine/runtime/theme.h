@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/display.h"
 #include "engine/runtime/geometry.h"
 #include "engine/runtime/wiring.h"
 
@@ -67,6 +68,13 @@ class KrTheme {
                                     KrObject *object) {
     return false;
   }
+  // The tooltip's look: its background drawn into the rectangle, with the
+  // text colour then set in the context (false when the theme draws none,
+  // and the tip fills its own); the height the theme adds to a tip; and
+  // the decoration of the tip's window once it is open.
+  virtual bool drawTooltipBackground(KrDrawingContext *context, KrRectangle rectangle) { return false; }
+  virtual int32_t getTooltipExtraHeight() { return 0; }
+  virtual void decorateTooltipWindow(KrWindow window, KrRectangle rectangle) {}
 };
 
 // The loaded theme, or none.

@@ -13,6 +13,7 @@ class NoTooltip final : public KrTooltip {
   void forgetCard(KrObject *) override {}
   void close() override {}
   void clearTip() override {}
+  void finalize() override {}
 };
 
 NoTooltip TheNoTooltip;

@@ -25,6 +25,9 @@ class KrTooltip {
   virtual void close() = 0;
   // The pointer is over no control: no tip is shown or scheduled.
   virtual void clearTip() = 0;
+  // The engine takes its objects down: the tooltip's window and what it
+  // holds go before the screen and the fonts do.
+  virtual void finalize() = 0;
 
  protected:
   ~KrTooltip() = default;

@@ -47,6 +47,7 @@ class NotingTooltip : public KrTooltip {
   void forgetCard(KrObject *card) override { calls.push_back("tip forgets"); }
   void close() override { calls.push_back("tip closed"); }
   void clearTip() override { calls.push_back("tip cleared"); }
+  void finalize() override { calls.push_back("tip finalized"); }
   std::vector<std::string> calls;
 };
 

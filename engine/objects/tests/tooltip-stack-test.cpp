@@ -8,6 +8,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/render/tests/tooltip-theme.h"
 
 namespace {
 
@@ -18,9 +19,12 @@ class TooltipStackTest : public KrPropertyTest {
     saved_control = KrTheControlHooks;
     KrTheScreen = &window_screen;
     KrTheDispatcher = root;
-    // The start-up's tooltip font.
+    // The start-up's tooltip font and colour.
     if (KrTooltipFontName == nullptr) {
       ASSERT_TRUE(KrStringCreateWithCString("Helvetica", KrTooltipFontName));
+    }
+    if (KrTooltipBackColor == nullptr) {
+      ASSERT_TRUE(KrStringCreateWithCString("255,255,207", KrTooltipBackColor));
     }
     tip = new KrTooltipStack();
     tip->setParent(root);
@@ -160,6 +164,125 @@ TEST_F(TooltipStackTest, ANewTextReplacesAShownTipAtOnce) {
   ASSERT_EQ(set(button, "tooltip", "Copies the files"), "");
   EXPECT_TRUE(tip->isShown());
   EXPECT_EQ(KrTestText(tip->getText()), "Copies the files");
+}
+
+// What the tip hands the rendering layer when it draws.
+struct DrawnTip {
+  KrRectangle rectangle;
+  std::string text;
+  std::string font;
+  uint32_t size;
+  int count;
+};
+DrawnTip s_drawn;
+
+// The theme answers the tooltip's type only: its fill and its font.
+bool ThemeFill(uint32_t type, uint32_t, uint32_t, uint32_t color_id, bool, KrColor &r_color) {
+  // 240: the background's colour id.
+  if (type != 20 || color_id != 240) return false;
+  r_color = {0x1234, 0x5678, 0x9ABC};
+  return true;
+}
+
+bool ThemeFont(uint32_t type, uint32_t, uint32_t, __KrName *&r_name, uint16_t &r_size, uint16_t &r_style) {
+  if (type != 20) return false;
+  r_name = KrNAME("Tahoma");
+  r_size = 11;
+  r_style = kKrTextStylePlain;
+  return true;
+}
+
+TEST_F(TooltipStackTest, TheShownTipTakesTheThemesLookElseTheEngineSettings) {
+  const KrTooltipDrawingHooks saved_drawing = KrTheTooltipDrawingHooks;
+  const KrThemeHooks saved_theme = KrTheThemeHooks;
+  KrTheTooltipDrawingHooks.draw_tip = [](KrTooltipStack *, KrDrawingContext *, KrRectangle rectangle,
+                                         __KrString *text, KrFont *font) {
+    s_drawn = {rectangle, KrTestText(text), KrTestText(KrNameGetString(KrFontGetName(font))), KrFontGetSize(font),
+               s_drawn.count + 1};
+  };
+  EXPECT_EQ(tip->getThemeControlType(), 20u);
+  ASSERT_EQ(set(button, "tooltip", "One\nTwo\nThree"), "");
+  struct Case {
+    const char *name;
+    bool themed;
+    const char *back;
+    const char *font;
+    uint32_t size;
+    uint16_t height;
+  };
+  // Without platform fonts the lines measure nothing: three lines are 9
+  // high, with the theme 5 more.
+  const Case kCases[] = {
+      {"the engine's settings", false, "255,255,207", "Helvetica", 12, 9},
+      {"the theme's", true, "18,86,154", "Tahoma", 11, 14},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrTestTooltipTheme theme;
+    KrCurrentTheme = c.themed ? &theme : nullptr;
+    KrTheThemeHooks = c.themed ? KrThemeHooks{ThemeFill, ThemeFont} : saved_theme;
+    s_drawn = {};
+    tip->render(nullptr, {0, 0, 100, 100});
+    EXPECT_EQ(s_drawn.count, 0) << "nothing while hidden";
+    moveTo(20, 15);
+    rest();
+    ASSERT_TRUE(tip->isShown());
+    EXPECT_EQ(get(tip, "backColor"), c.back);
+    EXPECT_EQ(tip->getRectangle().height, c.height);
+    tip->render(nullptr, {0, 0, 100, 100});
+    EXPECT_EQ(s_drawn.count, 1);
+    EXPECT_EQ(s_drawn.rectangle.x, 0);
+    EXPECT_EQ(s_drawn.rectangle.y, 0);
+    EXPECT_EQ(s_drawn.rectangle.width, tip->getRectangle().width);
+    EXPECT_EQ(s_drawn.rectangle.height, c.height);
+    EXPECT_EQ(s_drawn.text, "One\nTwo\nThree");
+    EXPECT_EQ(s_drawn.font, c.font);
+    EXPECT_EQ(s_drawn.size, c.size);
+    tip->dismiss();
+    KrCurrentTheme = nullptr;
+  }
+  KrTheThemeHooks = saved_theme;
+  KrTheTooltipDrawingHooks = saved_drawing;
+}
+
+TEST_F(TooltipStackTest, TheProgramsTipGoesWhenTheEngineTakesItsObjectsDown) {
+  // The objects that "internal" is pending for.
+  const auto waiting = [&] {
+    std::vector<KrObject *> targets;
+    for (uint32_t index = 0; index < window_screen.getPendingMessageCount(); ++index) {
+      const KrPendingMessage &message = window_screen.getPendingMessage(index);
+      if (KrNameIsEqualToCaseless(message.message, KrNameInternal))
+        targets.push_back(KrTheObjectServices->getObject(message.target));
+    }
+    return targets;
+  };
+  KrObjectsInstallTooltipStack();
+  moveTo(20, 15);
+  const std::vector<KrObject *> made = waiting();
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_NE(made[0], tip);
+  KrObjectHandle program_tip(made[0]);
+  EXPECT_TRUE(root->isPanelStack(static_cast<KrStack *>(made[0])));
+  KrTheTooltip->finalize();
+  EXPECT_FALSE(program_tip.isValid());
+  EXPECT_TRUE(waiting().empty());
+  const auto names = [&] {
+    std::string text;
+    root->forEachStack(
+        [](KrStack *stack, void *argument) {
+          *static_cast<std::string *>(argument) += KrTestText(KrNameGetString(stack->getName())) + ";";
+          return true;
+        },
+        &text);
+    return text;
+  };
+  EXPECT_EQ(names().find("Tool Tip"), std::string::npos) << names();
+  // An engine opened again makes a new one.
+  moveTo(180, 80);
+  moveTo(20, 15);
+  EXPECT_EQ(waiting().size(), 1u);
+  KrTheTooltip->finalize();
+  EXPECT_TRUE(waiting().empty());
 }
 
 TEST(TooltipStackSize, EachLineAddsItsHeightAndThreePixels) {

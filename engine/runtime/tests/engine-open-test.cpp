@@ -18,6 +18,7 @@
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/runtime/tests/random-source-stub.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
+#include "engine/runtime/tooltip.h"
 #include "engine/script/error-list.h"
 #include "engine/script/runtime-services.h"
 #include "engine/script/variable.h"
@@ -227,6 +228,15 @@ class StepsSystem : public KrFakeClock {
   void killAllProcesses() override { Note("kill processes"); }
 };
 
+class StepsTooltip final : public KrTooltip {
+ public:
+  void mouseMoved(int16_t, int16_t, KrObject *) override {}
+  void forgetCard(KrObject *) override {}
+  void close() override {}
+  void clearTip() override {}
+  void finalize() override { Note("tooltip"); }
+};
+
 
 TEST_F(EngineOpenTest, ShutdownClosesTheStacksWhileScriptsRunThenTakesTheRestDown) {
   StepsSystem steps_system;
@@ -238,14 +248,19 @@ TEST_F(EngineOpenTest, ShutdownClosesTheStacksWhileScriptsRunThenTakesTheRestDow
       [] { Note("fonts"); },        [] { Note("stacks"); },   [] { Note("selection"); },
       [] { Note("kept objects"); }, [] { Note("security"); }, [] { Note("effects"); },
   };
+  StepsTooltip tooltip;
+  KrTheTooltip = &tooltip;
   KrLockMessages = 0;
   ASSERT_TRUE(Open({}));
   s_steps.clear();
   KrEngineShutdown();
   KrLockMessages = 0;
+  KrTheTooltip = KrTooltipNone();
+  // The tooltip's stack goes with the objects, before the screen and the
+  // printer it may have a window and fonts on.
   const std::vector<std::string> expected = {
       "fonts",          "stacks",           "selection",          "kill processes (locked)",
-      "files (locked)", "sockets (locked)", "kept objects (locked)", "printer (locked)",
+      "files (locked)", "sockets (locked)", "kept objects (locked)", "tooltip (locked)", "printer (locked)",
       "security (locked)", "effects (locked)",
   };
   EXPECT_EQ(s_steps, expected);

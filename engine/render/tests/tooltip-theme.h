@@ -1,0 +1,21 @@
+// A native theme with a tooltip look and nothing else: it paints the tip's
+// background green, sets red for its text, and adds 5 pixels to its height.
+#pragma once
+
+#include "engine/render/drawing-context.h"
+#include "engine/runtime/theme.h"
+
+class KrTestTooltipTheme final : public KrTheme {
+ public:
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint16_t getLookAndFeel() override { return 5; }
+  bool drawTooltipBackground(KrDrawingContext *context, KrRectangle rectangle) override {
+    context->setForeground({0, 0xFFFF, 0});
+    context->fillRect(rectangle, false);
+    context->setForeground({0xFFFF, 0, 0});
+    return true;
+  }
+  int32_t getTooltipExtraHeight() override { return 5; }
+};
