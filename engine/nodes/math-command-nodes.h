@@ -43,6 +43,10 @@ class KrArithmeticCommand : public KrStatement {
                              : KrArithmeticCompute(m_operation, destination, operand);
   }
   KrExecStatus execWithOperand(KrExecContext &context, const KrExecValue &operand);
+  // Settles the locals' form once the parse has both sides.
+  void findLocalsForm();
+  inline bool execOnLocals(KrExecContext &context);
+  [[gnu::noinline]] KrExecStatus execGeneral(KrExecContext &context);
   // The destination's value as a double or an array; false after its error.
   bool readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value);
   // The operation of the rule over the operand and the destination's value;
@@ -63,6 +67,12 @@ class KrArithmeticCommand : public KrStatement {
   // The variable is named without keys.
   bool m_whole_variable = false;
   KrChunk *m_chunk = nullptr;
+  // The loop's own form, `add i to tSum` or `add 1 to tSum`: the destination
+  // a handler local named without keys, the operand a number written in the
+  // script or another such local; no activation for other forms.
+  KrLocalSlot m_local_destination;
+  KrLocalSlot m_local_operand;
+  const double *m_literal_operand = nullptr;
 };
 
 class KrAddCommand final : public KrArithmeticCommand {
