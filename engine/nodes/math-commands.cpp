@@ -187,6 +187,7 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
 // false, with nothing done, when either holds anything else (or is not
 // reached yet) or the result is no finite number, for the general run to
 // take from the start.
+template <const KrArithmeticCommandRule &kRule>
 [[gnu::always_inline]] inline bool KrArithmeticCommand::execOnLocals(KrExecContext &context) {
   KrVariable *destination = m_local_destination.findReached();
   if (destination == nullptr || destination->value.type != kKrExecValueTypeDouble) return false;
@@ -198,7 +199,8 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
     if (source == nullptr || source->value.type != kKrExecValueTypeDouble) return false;
     operand = source->value.real;
   }
-  const double result = computeNumbers(operand, destination->value.real);
+  const double result = kRule.operand_on_left ? KrArithmeticCompute(kRule.operation, operand, destination->value.real)
+                                              : KrArithmeticCompute(kRule.operation, destination->value.real, operand);
   if (!std::isfinite(result)) return false;
   destination->storeNumber(context, result);
   return true;
@@ -206,10 +208,16 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
 
 // The locals' form saves no registers for the general run, which it reaches
 // by a jump.
-KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
-  if (m_local_destination.activation != nullptr && execOnLocals(context)) return context.getStatus();
+template <const KrArithmeticCommandRule &kRule>
+KrExecStatus KrArithmeticCommand::execBy(KrExecContext &context) {
+  if (m_local_destination.activation != nullptr && execOnLocals<kRule>(context)) return context.getStatus();
   return execGeneral(context);
 }
+
+KrExecStatus KrAddCommand::exec(KrExecContext &context) { return execBy<kAdd>(context); }
+KrExecStatus KrSubtractCommand::exec(KrExecContext &context) { return execBy<kSubtract>(context); }
+KrExecStatus KrMultiplyCommand::exec(KrExecContext &context) { return execBy<kMultiply>(context); }
+KrExecStatus KrDivideCommand::exec(KrExecContext &context) { return execBy<kDivide>(context); }
 
 KrExecStatus KrArithmeticCommand::execGeneral(KrExecContext &context) {
   // A number written in the script or held by a whole variable needs no

@@ -188,8 +188,10 @@ template <bool kUp>
 bool KrExecContext::runCounterInPlace(KrVariable &counter, double step, double last, KrStatement *body, int16_t line,
                                       uint16_t column) {
   // The body's statements set the position each pass: the loop's own is set
-  // only where it can be read, in the hooks and once the loop is left.
-  while (counter.flags.deferred == 0 && counter.value.type == kKrExecValueTypeDouble) {
+  // only where it can be read, in the hooks and once the loop is left. A
+  // variable is deferred from its making, never after it.
+  if (counter.flags.deferred != 0) return false;
+  while (counter.value.type == kKrExecValueTypeDouble) {
     const double current = counter.value.real;
     if (IsPastEnd<kUp>(current, last)) {
       setLineAndColumn(line, column);
