@@ -371,6 +371,8 @@ TEST_F(MathNodesTest, ALoopCounterTheBodyChangesIsReadBack) {
        "145:5"},
       {"repeat with i = 1 to 6\n add 1 to i\n put i after s\n end repeat\n return s & \":\" & i", "246:6"},
       {"repeat with i = 3 down to 1\n put i after s\n end repeat\n return s & \":\" & i", "321:1"},
+      {"repeat with i = 1 to 10 step 3\n put i after s\n end repeat\n return s & \":\" & i", "14710:10"},
+      {"repeat with i = 5 to 1 step -2\n put i after s\n end repeat\n return s & \":\" & i", "531:1"},
       {"repeat with i = 1 to 2\n put \"x\" into i\n end repeat", "error: "},
   };
   for (const Case &test : kCases) expectCodes(test.script, test.expected);
