@@ -17,13 +17,18 @@ class KrArithmeticCommand : public KrStatement {
   explicit KrArithmeticCommand(const KrArithmeticCommandRule &rule);
   ~KrArithmeticCommand() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
-  KrExecStatus exec(KrExecContext &context) override;
 
   KrExpression *getOperand() const { return m_operand; }
   // The variable the destination is (with its key path), or none for a
   // destination chunk.
   KrVarRef *getVariable() const { return m_variable; }
   KrChunk *getChunk() const { return m_chunk; }
+
+ protected:
+  // The run of each command, its rule known where the run is made, so that
+  // the locals' form computes without asking the rule.
+  template <const KrArithmeticCommandRule &kRule>
+  KrExecStatus execBy(KrExecContext &context);
 
  private:
   KrParseStatus parseOperand(KrScriptPoint &reader);
@@ -43,6 +48,11 @@ class KrArithmeticCommand : public KrStatement {
                              : KrArithmeticCompute(m_operation, destination, operand);
   }
   KrExecStatus execWithOperand(KrExecContext &context, const KrExecValue &operand);
+  // Settles the locals' form once the parse has both sides.
+  void findLocalsForm();
+  template <const KrArithmeticCommandRule &kRule>
+  bool execOnLocals(KrExecContext &context);
+  [[gnu::noinline]] KrExecStatus execGeneral(KrExecContext &context);
   // The destination's value as a double or an array; false after its error.
   bool readDestination(KrExecContext &context, KrContainer &r_container, KrExecValue &r_value);
   // The operation of the rule over the operand and the destination's value;
@@ -63,21 +73,31 @@ class KrArithmeticCommand : public KrStatement {
   // The variable is named without keys.
   bool m_whole_variable = false;
   KrChunk *m_chunk = nullptr;
+  // The loop's own form, `add i to tSum` or `add 1 to tSum`: the destination
+  // a handler local named without keys, the operand a number written in the
+  // script or another such local; no activation for other forms.
+  KrLocalSlot m_local_destination;
+  KrLocalSlot m_local_operand;
+  const double *m_literal_operand = nullptr;
 };
 
 class KrAddCommand final : public KrArithmeticCommand {
  public:
   KrAddCommand();
+  KrExecStatus exec(KrExecContext &context) override;
 };
 class KrDivideCommand final : public KrArithmeticCommand {
  public:
   KrDivideCommand();
+  KrExecStatus exec(KrExecContext &context) override;
 };
 class KrMultiplyCommand final : public KrArithmeticCommand {
  public:
   KrMultiplyCommand();
+  KrExecStatus exec(KrExecContext &context) override;
 };
 class KrSubtractCommand final : public KrArithmeticCommand {
  public:
   KrSubtractCommand();
+  KrExecStatus exec(KrExecContext &context) override;
 };

@@ -89,13 +89,29 @@ KrArithmeticCommand::~KrArithmeticCommand() {
 KrParseStatus KrArithmeticCommand::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (m_rule.destination_first) {
-    if (parseDestination(reader) != kKrParseStatusNormal || parseWord(reader) != kKrParseStatusNormal)
+    if (parseDestination(reader) != kKrParseStatusNormal || parseWord(reader) != kKrParseStatusNormal ||
+        parseOperand(reader) != kKrParseStatusNormal)
       return kKrParseStatusError;
-    return parseOperand(reader);
+    findLocalsForm();
+    return kKrParseStatusNormal;
   }
-  if (parseOperand(reader) != kKrParseStatusNormal || parseWord(reader) != kKrParseStatusNormal)
+  if (parseOperand(reader) != kKrParseStatusNormal || parseWord(reader) != kKrParseStatusNormal ||
+      parseDestination(reader) != kKrParseStatusNormal)
     return kKrParseStatusError;
-  return parseDestination(reader);
+  findLocalsForm();
+  return kKrParseStatusNormal;
+}
+
+void KrArithmeticCommand::findLocalsForm() {
+  if (m_variable == nullptr || !m_variable->isWholeLocal()) return;
+  KrVarRef *operand = m_operand->getVarRef();
+  if (m_operand->getKnownNumber() != nullptr)
+    m_literal_operand = m_operand->getKnownNumber();
+  else if (operand == m_operand && operand->isWholeLocal())
+    m_local_operand = operand->getLocalSlot();
+  else
+    return;
+  m_local_destination = m_variable->getLocalSlot();
 }
 
 KrParseStatus KrArithmeticCommand::parseOperand(KrScriptPoint &reader) {
@@ -167,7 +183,43 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
   return true;
 }
 
-KrExecStatus KrArithmeticCommand::exec(KrExecContext &context) {
+// The two numbers read, and the result stored, where the locals hold them;
+// false, with nothing done, when either holds anything else (or is not
+// reached yet) or the result is no finite number, for the general run to
+// take from the start.
+template <const KrArithmeticCommandRule &kRule>
+[[gnu::always_inline]] inline bool KrArithmeticCommand::execOnLocals(KrExecContext &context) {
+  KrVariable *destination = m_local_destination.findReached();
+  if (destination == nullptr || destination->value.type != kKrExecValueTypeDouble) return false;
+  double operand;
+  if (m_literal_operand != nullptr) {
+    operand = *m_literal_operand;
+  } else {
+    const KrVariable *source = m_local_operand.findReached();
+    if (source == nullptr || source->value.type != kKrExecValueTypeDouble) return false;
+    operand = source->value.real;
+  }
+  const double result = kRule.operand_on_left ? KrArithmeticCompute(kRule.operation, operand, destination->value.real)
+                                              : KrArithmeticCompute(kRule.operation, destination->value.real, operand);
+  if (!std::isfinite(result)) return false;
+  destination->storeNumber(context, result);
+  return true;
+}
+
+// The locals' form saves no registers for the general run, which it reaches
+// by a jump.
+template <const KrArithmeticCommandRule &kRule>
+KrExecStatus KrArithmeticCommand::execBy(KrExecContext &context) {
+  if (m_local_destination.activation != nullptr && execOnLocals<kRule>(context)) return context.getStatus();
+  return execGeneral(context);
+}
+
+KrExecStatus KrAddCommand::exec(KrExecContext &context) { return execBy<kAdd>(context); }
+KrExecStatus KrSubtractCommand::exec(KrExecContext &context) { return execBy<kSubtract>(context); }
+KrExecStatus KrMultiplyCommand::exec(KrExecContext &context) { return execBy<kMultiply>(context); }
+KrExecStatus KrDivideCommand::exec(KrExecContext &context) { return execBy<kDivide>(context); }
+
+KrExecStatus KrArithmeticCommand::execGeneral(KrExecContext &context) {
   // A number written in the script or held by a whole variable needs no
   // evaluation, and needs no holder.
   double number;

@@ -312,6 +312,14 @@ class KrExecContext {
   // One pass of a loop's body; false when the loop ends (its outcome then in
   // the status). The loop forms' own, defined with them.
   bool execRepeatIteration(KrStatement *body, int16_t line, uint16_t column);
+  // The passes of a counter that a whole variable holds as a number, read
+  // and stored in place: true once the loop has ended, false (before the
+  // test) when the variable has come to hold anything else.
+  bool execRepeatCounterInPlace(KrVariable &counter, double step, double last, KrStatement *body, int16_t line,
+                                uint16_t column);
+  template <bool kUp>
+  bool runCounterInPlace(KrVariable &counter, double step, double last, KrStatement *body, int16_t line,
+                         uint16_t column);
   void execTry(KrStatement *try_list, KrStatement *catch_list, KrStatement *finally_list, KrVarRef *catch_variable,
                int16_t line, uint16_t column);
 

@@ -78,6 +78,12 @@ bool OrderedKeys(__KrArray *array, std::vector<__KrName *> &r_keys) {
   return true;
 }
 
+// Whether the counter has gone past the end, in the loop's direction.
+template <bool kUp>
+bool IsPastEnd(double current, double last) {
+  return kUp ? !(current < last) : !(current > last);
+}
+
 }  // namespace
 
 // Inline: every loop form, all of them in this file, takes the step once a pass.
@@ -166,25 +172,46 @@ void KrExecContext::execRepeatWith(KrVarRef *variable, KrExpression *start, KrEx
   // activation, however the body changes its value.
   KrVariable *const whole = variable->findWholeVariable(*this);
   for (;;) {
-    // The body may have changed the variable: the test reads it back. A
-    // whole variable that holds a number is read and stored in place.
+    if (whole != nullptr && execRepeatCounterInPlace(*whole, step_value, last, body, line, column)) return;
+    // The body has given the variable another value: the test reads it.
     double current;
     setLineAndColumn(line, column);
-    const bool in_place =
-        whole != nullptr && whole->flags.deferred == 0 && whole->value.type == kKrExecValueTypeDouble;
-    if (in_place)
-      current = whole->value.real;
-    else if (!evalRealWithRetry(variable, uint16_t(line), column, kKrExecErrorRepeatVariable, current))
-      return;
-    if (step_value > 0 ? !(current < last) : !(current > last)) return;
+    if (!evalRealWithRetry(variable, uint16_t(line), column, kKrExecErrorRepeatVariable, current)) return;
+    if (step_value > 0 ? IsPastEnd<true>(current, last) : IsPastEnd<false>(current, last)) return;
     value.real = current + step_value;
-    if (in_place) {
-      whole->storeNumber(*this, value.real);
-    } else if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) {
-      return;
-    }
+    if (!storeWithRetry(variable, value, uint16_t(line), column, kKrExecErrorRepeatVariable)) return;
     if (!execRepeatIteration(body, line, column)) return;
   }
+}
+
+template <bool kUp>
+bool KrExecContext::runCounterInPlace(KrVariable &counter, double step, double last, KrStatement *body, int16_t line,
+                                      uint16_t column) {
+  // The body's statements set the position each pass: the loop's own is set
+  // only where it can be read, in the hooks and once the loop is left. A
+  // variable is deferred from its making, never after it.
+  if (counter.flags.deferred != 0) return false;
+  while (counter.value.type == kKrExecValueTypeDouble) {
+    const double current = counter.value.real;
+    if (IsPastEnd<kUp>(current, last)) {
+      setLineAndColumn(line, column);
+      return true;
+    }
+    counter.value.real = current + step;
+    if (counter.hasChangeHooks(true)) {
+      setLineAndColumn(line, column);
+      KrVariableRunChangeHooks(*this, counter, true);
+    }
+    if (!execRepeatIteration(body, line, column)) return true;
+  }
+  setLineAndColumn(line, column);
+  return false;
+}
+
+bool KrExecContext::execRepeatCounterInPlace(KrVariable &counter, double step, double last, KrStatement *body,
+                                             int16_t line, uint16_t column) {
+  return step > 0 ? runCounterInPlace<true>(counter, step, last, body, line, column)
+                  : runCounterInPlace<false>(counter, step, last, body, line, column);
 }
 
 void KrExecContext::execRepeatForEach(uint16_t chunk_word, KrVarRef *variable, KrExpression *container,

@@ -51,6 +51,20 @@ extern KrVarRefFrames *KrTheVarRefFrames;
 // The handlers' own frames, the default of KrTheVarRefFrames.
 extern KrVarRefFrames *const KrHandlerVarRefFrames;
 
+// Where a handler's local lives: its number in the handler's activation,
+// which a node naming it holds directly, one load nearer the value.
+struct KrLocalSlot {
+  KrActivation *activation = nullptr;
+  uint16_t index = 0;
+  // The local once the running activation has reached it; null before, when
+  // the rules of resolution say where it is.
+  KrVariable *findReached() const {
+    if (index >= activation->local_count) return nullptr;
+    KrVariable *local = activation->locals[index];
+    return local->name != nullptr ? local : nullptr;
+  }
+};
+
 class KrVarRef : public KrExpression {
  public:
   // Bound directly to a variable (a global or one of the engine's own).
@@ -130,6 +144,10 @@ class KrVarRef : public KrExpression {
     if (m_kind == kKrVarRefKindVariable) return findVariable(context);
     return findWholeParameter(context);
   }
+  // Whether the node names one of its handler's locals without keys, which
+  // its local slot then reaches.
+  bool isWholeLocal() const { return m_access == kAccessLocal && m_key_count == 0; }
+  KrLocalSlot getLocalSlot() const { return {m_activation, m_index}; }
 
  protected:
   // The variable of a kind-0 node, by the rules of resolution. A bound

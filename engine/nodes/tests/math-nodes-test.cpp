@@ -1,6 +1,7 @@
 // The bitwise operators, the numeric functions and the arithmetic commands
 // run in scripts: their values, their call forms, and the error numbers
 // that each records first when a part fails.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,67 @@ TEST_F(MathNodesTest, AWatchedGlobalIsHeardForEveryChangeInPlace) {
   EXPECT_EQ(value, "8!");
   // The text is heard as the text it is, not a number.
   EXPECT_EQ(debugger.heard, (std::vector<double>{2, 5, 0, 1, 2, 8, -1}));
+}
+
+// add i to tSum, with both a handler's locals, is run on the two numbers
+// where the locals hold them; whatever else they hold, or an overflow, goes
+// the general way, and every outcome is what the same lines give globals.
+TEST_F(MathNodesTest, TheLocalsFormGivesWhatGlobalsGive) {
+  const Case kCases[] = {
+      {"put 1 + 1 into v\n put 3 + 0 into w\n add w to v\n return v", "5"},
+      {"put 1 + 1 into v\n add 0.5 to v\n return v", "2.5"},
+      {"put 1 + 1 into v\n put \"3\" into w\n add w to v\n return v", "5"},
+      {"put \"2\" into v\n put 3 + 0 into w\n add w to v\n return v", "5"},
+      {"put 10 + 0 into v\n put 3 + 0 into w\n subtract w from v\n return v", "7"},
+      {"put 3 + 0 into v\n multiply v by v\n return v", "9"},
+      {"put 7 + 0 into v\n put 2 + 0 into w\n divide v by w\n return v", "3.5"},
+      {"put 1 + 1 into v\n put \"x\" into w\n add w to v", "error: 10"},
+      {"put 1 + 0 into v\n put 0 + 0 into w\n divide v by w\n return v", "error: 153 "},
+      {"put 1e300 * 1e8 into v\n add v to v", "error: 152 "},
+      {"put 1 into w[1]\n put 1 + 1 into v\n add w to v", "error: 12"},
+  };
+  for (const Case &test : kCases) {
+    for (const char *start : {"", "global v, w\n put empty into v\n put empty into w\n"}) {
+      SCOPED_TRACE(std::string(start) + test.script);
+      expectCodes(std::string(start) + test.script, test.expected);
+    }
+  }
+}
+
+// The loop's counter is read and stored in place while it holds a number;
+// a body that gives it text, or steps it on, is followed from there.
+TEST_F(MathNodesTest, ALoopCounterTheBodyChangesIsReadBack) {
+  const Case kCases[] = {
+      {"repeat with i = 1 to 5\n if i = 2 then put \"4\" into i\n put i after s\n end repeat\n return s & \":\" & i",
+       "145:5"},
+      {"repeat with i = 1 to 6\n add 1 to i\n put i after s\n end repeat\n return s & \":\" & i", "246:6"},
+      {"repeat with i = 3 down to 1\n put i after s\n end repeat\n return s & \":\" & i", "321:1"},
+      {"repeat with i = 1 to 10 step 3\n put i after s\n end repeat\n return s & \":\" & i", "14710:10"},
+      {"repeat with i = 5 to 1 step -2\n put i after s\n end repeat\n return s & \":\" & i", "531:1"},
+      {"repeat with i = 1 to 2\n put \"x\" into i\n end repeat", "error: "},
+  };
+  for (const Case &test : kCases) expectCodes(test.script, test.expected);
+}
+
+// The loop's own forms still tell a watch of a handler's local each change.
+TEST_F(MathNodesTest, AWatchedLocalIsHeardFromTheLoopsForms) {
+  WatchingDebugger debugger;
+  KrTheVariableDebugger = &debugger;
+  std::vector<std::vector<double>> heard;
+  for (const char *watched : {"tSum", "i"}) {
+    KrAutoValue<__KrName> name;
+    ASSERT_TRUE(KrNameCreateWithNativeChars(watched, uint32_t(strlen(watched)), name.out()));
+    debugger.watch.variable = name.get();
+    debugger.watch.namesObject = true;
+    debugger.heard.clear();
+    EXPECT_EQ(run("put 0 into tSum\n repeat with i = 1 to 3\n add i to tSum\n end repeat\n return tSum"), "6");
+    heard.push_back(debugger.heard);
+  }
+  KrTheVariableDebugger = KrScriptNoVariableDebugger();
+  // The 0 written in the script is stored as its text; the first add reads
+  // it the general way, and the rest in place.
+  EXPECT_EQ(heard[0], (std::vector<double>{-1, 1, 3, 6}));
+  EXPECT_EQ(heard[1], (std::vector<double>{0, 1, 2, 3}));
 }
 
 // Every kind of variable takes the result: a parameter, it, a global and a
