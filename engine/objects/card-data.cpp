@@ -24,6 +24,31 @@ void KrParagraphRingDelete(KrParagraph *&x_ring) {
   while (x_ring != nullptr) delete x_ring->removeFrom(x_ring);
 }
 
+KrIOStatus KrParagraphRingSave(KrStream *stream, KrParagraph *ring, KrField *owner, uint32_t version) {
+  if (KrParagraph *paragraph = ring) {
+    do {
+      if (owner != nullptr) paragraph->setField(owner);
+      KR_TRY(paragraph->save(stream, version));
+      paragraph = paragraph->next();
+    } while (paragraph != ring);
+  }
+  return kKrIOStatusSuccess;
+}
+
+KrIOStatus KrParagraphRingLoad(KrStream *stream, KrField *owner, uint32_t version, KrParagraph *&x_ring) {
+  for (;;) {
+    uint8_t tag;
+    uint32_t count;
+    KR_TRY(KrStreamReadSome(&tag, 1, stream, count));
+    if (count == 0) return kKrIOStatusSuccess;
+    if (tag != kParagraphTag && tag != kParagraphWithAttributesTag) return KrStreamSeekBy(stream, -1);
+    auto *paragraph = new KrParagraph;
+    paragraph->setField(owner);
+    paragraph->appendTo(x_ring);
+    KR_TRY(paragraph->load(stream, version, tag == kParagraphWithAttributesTag));
+  }
+}
+
 KrCardData::~KrCardData() { deleteContent(); }
 
 void KrCardData::deleteContent() {
@@ -123,14 +148,7 @@ KrIOStatus KrCardData::save(KrStream *stream, uint8_t tag, uint32_t card_id, KrF
   KR_TRY(KrIOWriteUInt32(card_id != 0 ? m_id_word & kPlainTextBit : m_id_word, stream));
   if (tag == kKrCardDataButtonTag) return KrIOWriteUInt8(m_hilite ? 1 : 0, stream);
   if (holdsPlainText()) return KrIOWriteCString(m_text, stream, kPlainTextLengthKind);
-  if (KrParagraph *paragraph = m_paragraphs) {
-    do {
-      if (owner != nullptr) paragraph->setField(owner);
-      KR_TRY(paragraph->save(stream, version));
-      paragraph = paragraph->next();
-    } while (paragraph != m_paragraphs);
-  }
-  return kKrIOStatusSuccess;
+  return KrParagraphRingSave(stream, m_paragraphs, owner, version);
 }
 
 KrIOStatus KrCardData::load(KrStream *stream, KrObject *owner, uint32_t version) {
@@ -155,17 +173,5 @@ KrIOStatus KrCardData::load(KrStream *stream, KrObject *owner, uint32_t version)
     KrMemoryDeallocate(text);
     return kept ? kKrIOStatusSuccess : kKrIOStatusError;
   }
-  KrField *field = owner != nullptr && owner->getType() == kKrObjectTypeField ? static_cast<KrField *>(owner) : nullptr;
-  for (;;) {
-    uint8_t tag;
-    uint32_t count;
-    KR_TRY(KrStreamReadSome(&tag, 1, stream, count));
-    // A pickle may end with the entry.
-    if (count == 0) return kKrIOStatusSuccess;
-    if (tag != kParagraphTag && tag != kParagraphWithAttributesTag) return KrStreamSeekBy(stream, -1);
-    auto *paragraph = new KrParagraph;
-    paragraph->setField(field);
-    paragraph->appendTo(m_paragraphs);
-    KR_TRY(paragraph->load(stream, version, tag == kParagraphWithAttributesTag));
-  }
+  return KrParagraphRingLoad(stream, KrAsField(owner), version, m_paragraphs);
 }

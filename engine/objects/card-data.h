@@ -90,3 +90,10 @@ class KrCardData : public KrListNode {
 
 // Deletes every paragraph of a ring.
 void KrParagraphRingDelete(KrParagraph *&x_ring);
+// Paragraph records in ring order, without a count: save gives each
+// paragraph the owner first when one is given; load appends paragraphs
+// owned by the owner up to the first tag that is no paragraph's, which it
+// leaves in the stream (a failed record stays in the ring for the caller
+// to delete).
+KrIOStatus KrParagraphRingSave(KrStream *stream, KrParagraph *ring, KrField *owner, uint32_t version);
+KrIOStatus KrParagraphRingLoad(KrStream *stream, KrField *owner, uint32_t version, KrParagraph *&x_ring);
