@@ -22,7 +22,6 @@ constexpr uint32_t kVersionOldButtons = 2000;
 constexpr uint8_t kStoredModeShift = 5;
 // An old default button's rectangle held its ring.
 constexpr int16_t kOldDefaultRing = 4;
-constexpr uint8_t kHiliteTag = 9;
 // The tag bit of the extended sub-block that carries the icon gravity.
 constexpr uint32_t kGravityPart = 1;
 
@@ -226,22 +225,17 @@ KrIOStatus KrButton::loadExtendedData(KrObjectInputStream &stream, uint32_t vers
 }
 
 KrIOStatus KrButton::saveHilites(KrStream *stream, uint32_t part) {
-  auto write = [stream](uint32_t card_id, bool hilited) {
-    KR_TRY(KrIOWriteUInt8(kHiliteTag, stream));
-    KR_TRY(KrIOWriteUInt32(card_id, stream));
-    return KrIOWriteUInt8(hilited ? 1 : 0, stream);
-  };
   // One card's part carries only that card's hilite, as the card it lands
   // on will be another.
   if (part != 0) {
     if (getFlag(kKrButtonFlagSharedHilite)) return kKrIOStatusSuccess;
-    KrButtonHilite *entry = findHilite(part, false);
-    return entry != nullptr ? write(0, entry->getHilite()) : kKrIOStatusSuccess;
+    KrCardData *entry = findHilite(part, false);
+    return entry != nullptr ? entry->save(stream, kKrCardDataButtonTag, part, nullptr, 0) : kKrIOStatusSuccess;
   }
-  if (KrButtonHilite *entry = m_hilites) {
+  if (KrCardData *entry = m_hilites) {
     do {
-      KR_TRY(write(entry->getCardId(), entry->getHilite()));
-      entry = static_cast<KrButtonHilite *>(entry->nextNode());
+      KR_TRY(entry->save(stream, kKrCardDataButtonTag, 0, nullptr, 0));
+      entry = static_cast<KrCardData *>(entry->nextNode());
     } while (entry != m_hilites);
   }
   return kKrIOStatusSuccess;
@@ -254,13 +248,11 @@ KrIOStatus KrButton::loadHilites(KrStream *stream) {
     KR_TRY(KrStreamReadSome(&tag, 1, stream, count));
     // A pickle may end with the button.
     if (count == 0) return kKrIOStatusSuccess;
-    if (tag != kHiliteTag) return KrStreamSeekBy(stream, -1);
-    uint32_t card_id;
-    uint8_t hilited;
-    KR_TRY(KrIOReadUInt32(card_id, stream));
-    KR_TRY(KrIOReadUInt8(hilited, stream));
-    auto *entry = new (std::nothrow) KrButtonHilite(card_id, getId(), hilited != 0);
+    if (tag != kKrCardDataButtonTag) return KrStreamSeekBy(stream, -1);
+    auto *entry = new (std::nothrow) KrCardData;
     if (entry == nullptr) return kKrIOStatusError;
+    entry->setOwnerId(getId());
     entry->appendTo(m_hilites);
+    KR_TRY(entry->load(stream, this, 0));
   }
 }

@@ -57,10 +57,10 @@ KrButton::KrButton(const KrButton &other)
     m_icons->visited = other.m_icons->visited;
     m_icons->hover = other.m_icons->hover;
   }
-  if (KrButtonHilite *entry = other.m_hilites) {
+  if (KrCardData *entry = other.m_hilites) {
     do {
-      if (KrCardData *copy = entry->clone()) static_cast<KrButtonHilite *>(copy)->appendTo(m_hilites);
-      entry = static_cast<KrButtonHilite *>(entry->nextNode());
+      if (KrCardData *copy = entry->clone()) copy->appendTo(m_hilites);
+      entry = static_cast<KrCardData *>(entry->nextNode());
     } while (entry != other.m_hilites);
   }
 }
@@ -93,19 +93,21 @@ uint32_t KrButton::hiliteCardId(uint32_t card_id) {
   return card != nullptr ? card->getId() : 0;
 }
 
-KrButtonHilite *KrButton::findHilite(uint32_t card_id, bool create) {
-  if (KrButtonHilite *entry = m_hilites) {
+KrCardData *KrButton::findHilite(uint32_t card_id, bool create) {
+  if (KrCardData *entry = m_hilites) {
     do {
-      if (entry->getCardId() == card_id) {
+      if (entry->getId() == card_id) {
         entry->moveToFront(m_hilites);
         return entry;
       }
-      entry = static_cast<KrButtonHilite *>(entry->nextNode());
+      entry = static_cast<KrCardData *>(entry->nextNode());
     } while (entry != m_hilites);
   }
   if (!create) return nullptr;
-  auto *entry = new (std::nothrow) KrButtonHilite(card_id, getId(), false);
-  if (entry != nullptr) entry->insertAsFirst(m_hilites);
+  auto *entry = new (std::nothrow) KrCardData(card_id);
+  if (entry == nullptr) return nullptr;
+  entry->setOwnerId(getId());
+  entry->insertAsFirst(m_hilites);
   return entry;
 }
 
@@ -114,7 +116,7 @@ void KrButton::deleteHilites() {
 }
 
 bool KrButton::getHiliteForCard(uint32_t card_id) {
-  KrButtonHilite *entry = findHilite(hiliteCardId(card_id), true);
+  KrCardData *entry = findHilite(hiliteCardId(card_id), true);
   return entry != nullptr && entry->getHilite();
 }
 
@@ -122,7 +124,7 @@ bool KrButton::setHiliteForCard(uint32_t card_id, uint8_t value) {
   KrCard *current = findCardById(0);
   const uint32_t current_id = current != nullptr ? current->getId() : 0;
   const bool concerns_current = getFlag(kKrButtonFlagSharedHilite) || card_id == 0 || card_id == current_id;
-  KrButtonHilite *entry = findHilite(hiliteCardId(card_id), true);
+  KrCardData *entry = findHilite(hiliteCardId(card_id), true);
   if (entry == nullptr) return false;
   const bool stored_changed = entry->getHilite() != (value != 0);
   entry->setHilite(value != 0);
@@ -140,26 +142,25 @@ void KrButton::setHiliteForCardId(uint32_t card_id, bool hilited) {
 }
 
 KrCardData *KrButton::getCardData(uint32_t card_id, bool create) {
-  KrButtonHilite *entry = findHilite(getFlag(kKrButtonFlagSharedHilite) ? 0 : card_id, create);
+  KrCardData *entry = findHilite(getFlag(kKrButtonFlagSharedHilite) ? 0 : card_id, create);
   if (entry != nullptr) entry->setOwnerId(getId());
   return entry;
 }
 
 void KrButton::setCardData(KrCardData *ring, uint32_t card_id) {
-  const KrButtonHilite *given = nullptr;
+  const KrCardData *given = nullptr;
   if (KrCardData *data = ring) {
     do {
-      auto *hilite = dynamic_cast<KrButtonHilite *>(data);
-      if (hilite != nullptr && hilite->getOwnerId() == getId() && hilite->getCardId() == card_id) given = hilite;
+      if (data->getOwnerId() == getId() && data->getId() == card_id) given = data;
       data = static_cast<KrCardData *>(data->nextNode());
     } while (given == nullptr && data != ring);
   }
   if (given == nullptr) return;
-  KrButtonHilite *entry = findHilite(getFlag(kKrButtonFlagSharedHilite) ? 0 : card_id, true);
+  KrCardData *entry = findHilite(getFlag(kKrButtonFlagSharedHilite) ? 0 : card_id, true);
   if (entry == nullptr) return;
   entry->setHilite(given->getHilite());
   if (!isOpen()) return;
-  KrButtonHilite *shown = findHilite(hiliteCardId(0), true);
+  KrCardData *shown = findHilite(hiliteCardId(0), true);
   setExtraFlag(shown != nullptr && shown->getHilite(), kKrButtonStateHilited);
   setExtraFlag(false, kKrButtonStateMixed);
   redrawIfOpenControl();
@@ -172,27 +173,27 @@ void KrButton::removeUnusedCardData() {
   while (placed->getParent() != nullptr && placed->getParent()->getType() == kKrObjectTypeGroup)
     placed = placed->getParent();
   KrStack *stack = getStack();
-  std::vector<KrButtonHilite *> unused;
-  if (KrButtonHilite *entry = m_hilites) {
+  std::vector<KrCardData *> unused;
+  if (KrCardData *entry = m_hilites) {
     do {
-      KrCard *card = shared || stack == nullptr ? nullptr : stack->findCardById(entry->getCardId());
-      if (shared ? entry->getCardId() != 0 : card == nullptr || !card->hasControlId(placed->getId()))
+      KrCard *card = shared || stack == nullptr ? nullptr : stack->findCardById(entry->getId());
+      if (shared ? entry->getId() != 0 : card == nullptr || !card->hasControlId(placed->getId()))
         unused.push_back(entry);
-      entry = static_cast<KrButtonHilite *>(entry->nextNode());
+      entry = static_cast<KrCardData *>(entry->nextNode());
     } while (entry != m_hilites);
   }
-  for (KrButtonHilite *entry : unused) delete entry->removeFrom(m_hilites);
+  for (KrCardData *entry : unused) delete entry->removeFrom(m_hilites);
 }
 
 void KrButton::collapseCardData(KrStack *stack) {
   if (m_hilites == nullptr) return;
   while (!m_hilites->isAlone()) {
-    auto *second = static_cast<KrButtonHilite *>(m_hilites->nextNode());
+    auto *second = static_cast<KrCardData *>(m_hilites->nextNode());
     delete second->removeFrom(m_hilites);
   }
   if (!getFlag(kKrButtonFlagSharedHilite)) {
     KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
-    m_hilites->setCardId(card != nullptr ? card->getId() : 0);
+    m_hilites->setId(card != nullptr ? card->getId() : 0);
   }
 }
 

@@ -162,23 +162,6 @@ class KrButtonPickCallback {
   virtual bool menuPicked(KrButton *button, __KrString *pick, __KrString *old) = 0;
 };
 
-// One card's hilite of a button, in the button's ring (card id 0 holds the
-// hilite every card shares). The owner is the id of the button a record was
-// collected from, so that a card handing its records back finds its own.
-class KrButtonHilite : public KrCardData {
- public:
-  KrButtonHilite(uint32_t card_id, uint32_t owner_id, bool hilited)
-      : KrCardData(card_id), m_owner_id(owner_id), m_hilited(hilited) {}
-  KrCardData *clone() const override { return new (std::nothrow) KrButtonHilite(*this); }
-  bool getHilite() const { return m_hilited; }
-  void setHilite(bool hilited) { m_hilited = hilited; }
-  uint32_t getOwnerId() const { return m_owner_id; }
-  void setOwnerId(uint32_t owner_id) { m_owner_id = owner_id; }
-
- private:
-  uint32_t m_owner_id;
-  bool m_hilited;
-};
 
 class KrButton : public KrControl {
  public:
@@ -499,12 +482,12 @@ class KrButton : public KrControl {
   friend struct KrButtonProperties;
   // The hilite entry of the card id as given (0 the shared one), moved to
   // the front of the ring; made when create.
-  KrButtonHilite *findHilite(uint32_t card_id, bool create);
+  KrCardData *findHilite(uint32_t card_id, bool create);
   // The card id a hilite of the card is kept under.
   uint32_t hiliteCardId(uint32_t card_id);
   void deleteHilites();
 
-  KrButtonHilite *m_hilites = nullptr;
+  KrCardData *m_hilites = nullptr;
   // The fields of a button, in the order the record and the copy name them.
   KrButtonIcons *m_icons = nullptr;
   // The text shown instead of the name.

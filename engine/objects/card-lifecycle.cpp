@@ -21,7 +21,7 @@ class KrFieldRenumbering : public KrObjectVisitor {
  public:
   KrFieldRenumbering(uint32_t old_id, uint32_t new_id) : m_old_id(old_id), m_new_id(new_id) {}
   bool onField(KrField *field) override {
-    if (KrCardData *data = field->getCardData(m_old_id, false)) data->setCardId(m_new_id);
+    if (KrCardData *data = field->getCardData(m_old_id, false)) data->setId(m_new_id);
     return true;
   }
 
@@ -91,7 +91,7 @@ KrCard *KrCard::clone(bool new_ids, bool with_controls, KrStack *target) {
       // The records collected for this card are the copy's now.
       if (KrCardData *data = copy->m_pending_card_data) {
         do {
-          data->setCardId(copy->getId());
+          data->setId(copy->getId());
           data = static_cast<KrCardData *>(data->nextNode());
         } while (data != copy->m_pending_card_data);
       }

@@ -47,13 +47,15 @@ constexpr ControlClass kControlClasses[] = {
 // property sets after it.
 bool HasPropertySets(const KrObject *object) { return object->getType() != kKrObjectTypeMagnifier; }
 
-// A button's per-card hilites follow its custom property sets.
+// A button's per-card hilites, and a field's per-card texts and own
+// scrollbars, follow their custom property sets.
 KrIOStatus SaveBody(KrObject *object, KrStream *stream, uint32_t part, bool force_extended, uint32_t version) {
   KrIOStatus status = object->save(stream, part, force_extended, version);
   if (status != kKrIOStatusSuccess || !HasPropertySets(object)) return status;
   status = object->saveCustomPropertySets(stream, version);
   if (status != kKrIOStatusSuccess) return status;
   if (KrButton *button = KrAsButton(object)) return button->saveHilites(stream, part);
+  if (KrField *field = KrAsField(object)) return field->saveTexts(stream, part, force_extended, version);
   return kKrIOStatusSuccess;
 }
 
@@ -63,6 +65,7 @@ KrIOStatus LoadBody(KrObject *object, KrStream *stream, uint32_t version) {
   status = object->loadCustomPropertySets(stream, version);
   if (status != kKrIOStatusSuccess) return status;
   if (KrButton *button = KrAsButton(object)) return button->loadHilites(stream);
+  if (KrField *field = KrAsField(object)) return field->loadTexts(stream, version);
   return kKrIOStatusSuccess;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/card-data.h"
 #include "engine/objects/list-node.h"
 #include "engine/objects/object.h"
 
@@ -117,19 +118,6 @@ enum KrArrowDirection : uint32_t {
   kKrArrowRight = 3,
 };
 
-// One control's data for one card (a button's hilite, a field's text), kept
-// in rings; the card collects and hands them back when it is copied.
-class KrCardData : public KrListNode {
- public:
-  explicit KrCardData(uint32_t card_id) : m_card_id(card_id) {}
-  uint32_t getCardId() const { return m_card_id; }
-  void setCardId(uint32_t card_id) { m_card_id = card_id; }
-  // A copy of the record alone, or null when memory runs out.
-  virtual KrCardData *clone() const = 0;
-
- private:
-  uint32_t m_card_id;
-};
 
 // Where attach puts a control: where it stands, centred on the card when it
 // has no place yet, or 32 pixels right of and below where it stands.

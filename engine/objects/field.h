@@ -1,27 +1,153 @@
-// Fields: the text controls. What cards ask of a field so far: its part in
-// the find command.
+// Fields: the text controls. A field shows a ring of paragraphs inside its
+// margins, keeps each card's paragraphs in its per-card data (one entry of
+// card id 0 with sharedText), may own a vertical and a horizontal
+// scrollbar, and stores all of it in its record (tag 10).
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "engine/objects/card-data.h"
 #include "engine/objects/control.h"
 
 class KrExecContext;
 class KrExpression;
+class KrParagraph;
+class KrScrollbar;
+struct KrParagraphFieldSettings;
 
 // Bits of the object flags word with a field meaning.
 enum : uint32_t {
+  // Grid columns at the tab stops (which also stops wrapping), and lines
+  // between paragraphs.
+  kKrFieldFlagVGrid = 0x1,
+  kKrFieldFlagHGrid = 0x2,
+  kKrFieldFlagDontWrap = 0x10000,
+  // Every line takes the field's text height.
+  kKrFieldFlagFixedLineHeight = 0x20000,
   // The field is a list: its selected lines stay when it loses the focus.
   kKrFieldFlagListBehavior = 0x200000,
   // One text for every card, kept under card id 0.
   kKrFieldFlagSharedText = 0x100000,
+  // Set exactly while the field has tab stops of its own.
+  kKrFieldFlagHasTabStops = 0x4000000,
 };
+
+// Bits of the run-time state word with a field meaning.
+enum : uint32_t {
+  // A scrollbar of another control stands in for the field's own; the
+  // field neither opens, closes nor deletes it.
+  kKrFieldStateVScrollbarLinked = 0x400000,
+  kKrFieldStateHScrollbarLinked = 0x800000,
+  // Survives the first open, which clears the other state bits.
+  kKrFieldStateKeptOnOpen = 0x1000000,
+};
+
+// The field margin of a new field, and the wide one.
+constexpr int16_t kKrFieldNarrowMargin = 8;
+constexpr int16_t kKrFieldWideMargin = 14;
 
 class KrField : public KrControl {
  public:
+  // Traversal on, fixed line height, margins 8, no text until opened.
+  KrField();
+  // The settings, tab stops, scrollbars and every card's paragraphs
+  // copied; no layout, scroll, selection or focus.
+  KrField(const KrField &other);
+  // Closes what is still open; the per-card data and owned scrollbars go
+  // with it.
+  ~KrField() override;
+
   uint32_t getType() const override { return kKrObjectTypeField; }
   const char *getTypeName() const override { return "field"; }
   bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->onField(this); }
+  // Every paragraph of the per-card data the part names (with sharedText
+  // the shared one, else that card's, or every card's for part 0).
+  bool visitChildren(uint32_t options, uint32_t part, KrObjectVisitor *visitor) override;
+
+  // The record (field-record.cpp): margins, first indent and tab stops
+  // after the object's record; the text direction, tab alignments and
+  // keyboard types in the extended block. The per-card texts and the
+  // scrollbars follow the custom property sets (saveTexts, loadTexts).
+  KrIOStatus save(KrStream *stream, uint32_t part, bool force_extended, uint32_t version) override;
+  KrIOStatus saveExtendedData(KrObjectOutputStream &stream, uint32_t part, uint32_t version) override;
+  KrIOStatus load(KrStream *stream, uint32_t version) override;
+  KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
+  KrIOStatus saveTexts(KrStream *stream, uint32_t part, bool force_extended, uint32_t version);
+  // Reads per-card texts (tag 11) and the own scrollbars (tag 15) up to the
+  // first other tag, which it leaves for the caller.
+  KrIOStatus loadTexts(KrStream *stream, uint32_t version);
+
+  // Opening shows the current card's paragraphs (the shared ones with
+  // sharedText); opening again for another card switches to its text and
+  // keeps each card's vertical scroll. The last close hands the shown
+  // paragraphs back to their card.
+  uint32_t open() override;
+  uint32_t close() override;
+  KrControl *clone(bool attach, uint32_t placement, bool invisible) override;
+
+  // Per-card data as cards hand it around: the entry of a card (made when
+  // create), an entry of this field's taken from a ring, entries of cards
+  // that no longer show the field dropped, and all but the first dropped.
+  KrCardData *getCardData(uint32_t card_id, bool create) override;
+  void setCardData(KrCardData *ring, uint32_t card_id) override;
+  void removeUnusedCardData() override;
+  void collapseCardData(KrStack *stack) override;
+  // Forgets an own scrollbar that goes away.
+  void unlinkControl(KrControl *control) override;
+
+  // The entry of the card id in the ring (0 with sharedText), appended
+  // when missing and create; null otherwise.
+  KrCardData *findCardData(KrCardData *&x_ring, uint32_t card_id, bool create);
+  // The paragraphs of the card (0: the shown ones while open, else the
+  // current card's); a card without any gets one empty paragraph. Null
+  // only when memory runs out.
+  KrParagraph *getParagraphsForCard(uint32_t card_id);
+  // The shown paragraphs; null while closed.
+  KrParagraph *getParagraphs() const { return m_paragraphs; }
+  // Makes the shown paragraphs the field's and opens them with its font,
+  // then resets the view.
+  void relinkParagraphs();
+  // Lays the shown paragraphs out (all of them with force) and sums their
+  // heights.
+  void recomputeLayout(bool force);
+  // Scrolls back to the top and forgets the selection and focus.
+  void resetSelectionState();
+  // The settings the paragraphs lay out under.
+  void getParagraphSettings(KrParagraphFieldSettings &r_settings) const;
+
+  bool hScroll(int32_t delta, bool redraw) override;
+  bool vScroll(int32_t delta, bool redraw) override;
+  void setScrollbars() override;
+
+  int32_t getHScroll() const { return m_h_scroll; }
+  int32_t getVScroll() const { return m_v_scroll; }
+  uint32_t getTextHeight() const { return m_text_height; }
+  uint16_t getTextWidth() const { return m_text_width; }
+  int16_t getFirstIndent() const { return m_first_indent; }
+  void setFirstIndent(int16_t indent) { m_first_indent = indent; }
+  // Ascending pixel positions; set keeps the has-tab-stops flag in step.
+  const std::vector<uint16_t> &getTabStops() const { return m_tab_stops; }
+  void setTabStops(std::vector<uint16_t> stops);
+  // One per tab stop: 0 left, 1 center, 2 right, 3 justify.
+  const std::vector<uint32_t> &getTabAlignments() const { return m_tab_aligns; }
+  void setTabAlignments(std::vector<uint32_t> aligns) { m_tab_aligns = std::move(aligns); }
+  int32_t getTextDirection() const { return m_text_direction; }
+  void setTextDirection(int32_t direction) { m_text_direction = direction; }
+  uint8_t getKeyboardType() const { return m_keyboard_type; }
+  uint8_t getReturnKeyType() const { return m_return_key_type; }
+  void setKeyboardTypes(uint8_t keyboard, uint8_t return_key) {
+    m_keyboard_type = keyboard & 0xF;
+    m_return_key_type = return_key & 0xF;
+  }
+  uint16_t getScrollbarWidth() const { return m_scrollbar_width; }
+  KrScrollbar *getVScrollbar() const { return m_v_scrollbar; }
+  KrScrollbar *getHScrollbar() const { return m_h_scrollbar; }
+  KrCardData *getCardDataRing() const { return m_card_data; }
+  // Takes the scrollbar as the vertical or horizontal own one, deleting the
+  // one it had.
+  void adoptScrollbar(KrScrollbar *scrollbar, bool vertical);
 
   // Searches the field's text on the card of the id for the find command
   // and records where it was found; true when found. No text is searched
@@ -59,9 +185,63 @@ class KrField : public KrControl {
             KrExpression *key);
 
  private:
+  // A card's vertical scroll, kept while another card shows.
+  struct SavedScroll {
+    uint32_t card_id;
+    int32_t scroll;
+  };
+
+  bool hasVScrollbar() const { return getFlag(kKrControlFlagVScrollbar) && m_v_scrollbar != nullptr; }
+  // The card id the field's text is kept under for the stack's current card.
+  uint32_t currentCardId();
+  // While open the shown ring is the truth: edits may have changed its
+  // first paragraph. This hands it to the first entry.
+  void storeShownParagraphs();
+  void closeParagraphs(KrParagraph *ring);
+  // A scroll of 0 makes no record where the card has none.
+  void saveScroll(uint32_t card_id, int32_t scroll);
+  bool findSavedScroll(uint32_t card_id, int32_t &r_scroll) const;
+  KrCardData *m_card_data = nullptr;
+  KrCardData *m_previous_card_data = nullptr;
+  std::vector<SavedScroll> m_saved_scrolls;
+  KrParagraph *m_paragraphs = nullptr;
+  KrParagraph *m_previous_paragraphs = nullptr;
+  int32_t m_h_scroll = 0;
+  int32_t m_v_scroll = 0;
+  uint32_t m_text_height = 0;
+  uint16_t m_text_width = 0;
+  int16_t m_first_indent = 0;
+  uint16_t m_text_ascent = 0;
+  uint16_t m_text_descent = 0;
+  uint16_t m_fixed_height = 0;
+  int32_t m_found_length = 0;
+  uint16_t m_scrollbar_width;
+  std::vector<uint16_t> m_tab_stops;
+  std::vector<uint32_t> m_tab_aligns;
+  KrParagraph *m_top_paragraph = nullptr;
+  int32_t m_top_paragraph_y;
+  KrParagraph *m_focused_paragraph = nullptr;
+  int32_t m_focused_y;
+  KrParagraph *m_first_selected = nullptr;
+  int32_t m_first_selected_y;
+  KrParagraph *m_last_selected = nullptr;
+  int32_t m_found_index = 0;
+  KrScrollbar *m_v_scrollbar = nullptr;
+  KrScrollbar *m_h_scrollbar = nullptr;
+  __KrString *m_label;
+  int32_t m_text_direction = -1;
+  int32_t m_cursor_movement = 0;
+  uint8_t m_keyboard_type : 4 = 0;
+  uint8_t m_return_key_type : 4 = 0;
+  uint8_t m_needs_layout : 1 = 0;
+
   uint32_t m_selection_start = 0;
   uint32_t m_selection_finish = 0;
 };
+
+inline KrField *KrAsField(KrObject *object) {
+  return object != nullptr && object->getType() == kKrObjectTypeField ? static_cast<KrField *>(object) : nullptr;
+}
 
 // The field of the last find result, searched again from there by a find
 // that continues.

@@ -39,7 +39,7 @@ class KrPickleCardDataRekey : public KrObjectVisitor {
  private:
   bool rekey(KrControl *control, uint32_t shared) {
     if (control->getFlag(shared)) return true;
-    if (KrCardData *data = control->getCardData(0, false)) data->setCardId(m_card_id);
+    if (KrCardData *data = control->getCardData(0, false)) data->setId(m_card_id);
     return true;
   }
   uint32_t m_card_id;

@@ -20,7 +20,7 @@ class CardIdVisitor : public KrObjectVisitor {
  public:
   CardIdVisitor(uint32_t old_id, uint32_t new_id) : m_old_id(old_id), m_new_id(new_id) {}
   bool onControl(KrControl *control) override {
-    if (KrCardData *data = control->getCardData(m_old_id, false)) data->setCardId(m_new_id);
+    if (KrCardData *data = control->getCardData(m_old_id, false)) data->setId(m_new_id);
     return true;
   }
 

@@ -11,6 +11,7 @@
 #include "engine/exec/tests/it-scope.h"
 #include "engine/exec/tests/text-holding.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/paragraph.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/selected-objects.h"
@@ -240,6 +241,20 @@ TEST_F(InterfaceObjectsTest, AnInvisibleButtonLeavesTheTemplateVisible) {
   // A control without a place is centred on the card.
   const KrRectangle area = home->getCardRect();
   EXPECT_EQ(made->getRectangle().x, (area.width - made->getRectangle().width) / 2);
+}
+
+TEST_F(InterfaceObjectsTest, ANewFieldIsMadeFromTheTemplateWithOneEmptyParagraph) {
+  setScript(home, "on newField\n  note \"new\"\nend newField\n");
+  KrAutoValue<__KrString> name(KrTestString("Notes"));
+  KrInterfaceExecCreateControl(context, name.get(), kKrCreateKindField, nullptr, false);
+  KrField *made = KrAsField(top(page));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(nameOf(made), "Notes");
+  EXPECT_EQ(log(), "new");
+  KrParagraph *text = made->getParagraphsForCard(0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isAlone());
+  EXPECT_EQ(text->getLength(), 0);
 }
 
 TEST_F(InterfaceObjectsTest, AMenuGoesIntoTheMenubarGroup) {

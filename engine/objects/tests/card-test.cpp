@@ -3,12 +3,16 @@
 // and closing, copying, deletion and the least routing of input.
 #include "engine/objects/tests/card-fixture.h"
 
+#include <string>
 #include <vector>
 
+#include "engine/objects/paragraph.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/script/exec-errors.h"
+#include "foundation/memory.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -639,13 +643,22 @@ TEST_F(CardTest, TakingAControlOutAndPuttingItBackKeepsItsFocus) {
 
 namespace {
 
-// A number kept for one card.
-class KrTestCardData : public KrCardData {
- public:
-  KrTestCardData(uint32_t card_id, int value) : KrCardData(card_id), value(value) {}
-  KrCardData *clone() const override { return new KrTestCardData(getCardId(), value); }
-  int value;
-};
+// A number kept for one card, as the entry's plain text.
+KrCardData *KrTestCardData(uint32_t card_id, int value) {
+  auto *data = new KrCardData(card_id);
+  const std::string text = std::to_string(value);
+  EXPECT_TRUE(data->setPlainText(text.data(), uint32_t(text.size())));
+  return data;
+}
+int KrTestCardValue(KrCardData *data) {
+  KrParagraph *paragraph = data->getParagraphs();
+  char *bytes = nullptr;
+  uint32_t count = 0;
+  EXPECT_TRUE(KrStringConvertToUTF8(paragraph->getText(), bytes, count));
+  const int value = std::stoi(std::string(bytes, count));
+  KrMemoryDeallocate(bytes);
+  return value;
+}
 
 // A control that keeps one record per card and takes records from a ring.
 template <typename Base>
@@ -665,7 +678,7 @@ class KrWithCardData : public Base {
     KrCardData *data = ring;
     if (data == nullptr) return nullptr;
     do {
-      if (data->getCardId() == card_id) return data;
+      if (data->getId() == card_id) return data;
       data = static_cast<KrCardData *>(data->nextNode());
     } while (data != ring);
     return nullptr;
@@ -681,18 +694,18 @@ TEST_F(CardTest, ACopyHandsItsControlsTheSourceCardsData) {
   button->setId(home->newObjectId());
   home->appendControl(button);
   page->appendControl(button);
-  (new KrTestCardData(page->getId(), 7))->appendTo(button->records);
+  KrTestCardData(page->getId(), 7)->appendTo(button->records);
 
   for (KrStack *target : {static_cast<KrStack *>(home), static_cast<KrStack *>(makeStack("Other"))}) {
     KrCard *copy = page->clone(true, true, target);
     ASSERT_NE(copy, nullptr);
     auto *copied = static_cast<KrDataButton *>(copy->getControlRefs()->getControl());
     ASSERT_NE(copied, nullptr);
-    auto *data = static_cast<KrTestCardData *>(KrDataButton::find(copied->records, copy->getId()));
+    KrCardData *data = KrDataButton::find(copied->records, copy->getId());
     ASSERT_NE(data, nullptr) << nameOf(target);
-    EXPECT_EQ(data->value, 7);
+    EXPECT_EQ(KrTestCardValue(data), 7);
     // The source keeps its own.
-    EXPECT_EQ(static_cast<KrTestCardData *>(KrDataButton::find(button->records, page->getId()))->value, 7);
+    EXPECT_EQ(KrTestCardValue(KrDataButton::find(button->records, page->getId())), 7);
   }
 }
 
@@ -708,8 +721,8 @@ TEST_F(CardTest, AGroupHandsOverCopiesOfItsChildrensRecordsForACard) {
     EXPECT_TRUE(made->setNameFromCString(button_name));
     made->setId(home->newObjectId());
     home->appendControl(made);
-    (new KrTestCardData(page->getId(), value))->appendTo(made->records);
-    (new KrTestCardData(page->getId() + 1, -value))->appendTo(made->records);
+    KrTestCardData(page->getId(), value)->appendTo(made->records);
+    KrTestCardData(page->getId() + 1, -value)->appendTo(made->records);
     return made;
   };
   KrDataButton *outer_button = data_button("x", 3);
@@ -722,8 +735,8 @@ TEST_F(CardTest, AGroupHandsOverCopiesOfItsChildrensRecordsForACard) {
   std::vector<int> values;
   while (ring != nullptr) {
     KrCardData *record = ring->removeFrom(ring);
-    values.push_back(static_cast<KrTestCardData *>(record)->value);
-    EXPECT_EQ(record->getCardId(), page->getId());
+    values.push_back(KrTestCardValue(record));
+    EXPECT_EQ(record->getId(), page->getId());
     delete record;
   }
   EXPECT_EQ(values, (std::vector<int>{3, 5, 7}));
@@ -739,11 +752,11 @@ TEST_F(CardTest, APastedCardTakesTheTextsOfItsGroupedFieldsAlong) {
   auto *pasted = new KrCard;
   pasted->setId(home->newObjectId());
   pasted->appendControl(group);
-  (new KrTestCardData(pasted->getId(), 3))->appendTo(field->records);
+  KrTestCardData(pasted->getId(), 3)->appendTo(field->records);
   KrDefaultStack.setObject(home);
   pasted->placePasted();
   ASSERT_NE(KrDataField::find(field->records, pasted->getId()), nullptr);
-  EXPECT_EQ(static_cast<KrTestCardData *>(KrDataField::find(field->records, pasted->getId()))->value, 3);
+  EXPECT_EQ(KrTestCardValue(KrDataField::find(field->records, pasted->getId())), 3);
 }
 
 }  // namespace
