@@ -57,10 +57,9 @@ inline Floats LowFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi
 inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
-// The byte at bit kShift of each pixel as a float, taken out by shifts,
-// which need no mask to be loaded.
+// The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
-inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_srli_epi32(_mm256_slli_epi32(p, 24 - kShift), 24)); }
+inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, _mm256_set1_epi32(255 << kShift))); }
 // 0 - x in signed lanes, saturating, so that -32768 gives 32767.
 inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm256_subs_epi16(_mm256_setzero_si256(), (__m256i)x); }
 // Each 128-bit half's bytes in four runs of four, the blue, green, red and

@@ -151,11 +151,12 @@ inline Words ByLanes(Words s, Words d, Lanes opacity) {
 
 // A rule for opaque pixels run a colour channel at a time over two registers
 // of pixels: three float registers, one a channel, where the widened lanes
-// take four, the alphas (255) among them. The rule gives each channel's
-// result v negated: truncation and signed packing take every v from 32768 on
-// (infinities and not-a-number included) to -32768, and a saturating
-// negation and unsigned packing then take every v from 255 on to 255, with no
-// clamp a channel. The alpha bytes come out 255.
+// take four, the alphas (255) among them. Each channel's inputs come 2^kShift
+// times their value, exact as floats, which leaves their quotients as they
+// are. The rule gives each channel's result v negated: truncation and signed
+// packing take every v from 32768 on (infinities and not-a-number included)
+// to -32768, and a saturating negation and unsigned packing then take every
+// v from 255 on to 255, with no clamp a channel. The alpha bytes come out 255.
 template <typename Rule>
 inline Words ByChannel(Words a, Words b) {
   const Lanes blue_green = Truncate(Rule::Channel(ChannelFloats<0>(a), ChannelFloats<0>(b)),
@@ -344,27 +345,31 @@ struct Separable {
     else
       return ByLanes<SeparableWith<Mode, true, true>, true>(s, d, Lanes{});
   }
+  // Registers of opaque pixels, the most common and the dearest, are told
+  // first and pay for no other test; one inlined copy of their rule serves
+  // them and the registers with empty words.
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
-    if (All(ClearWords(s))) {
-      Words r = kOpaque ? Or(d, AlphaBytes()) : d;
-      return kFull ? r : Fade(d, r, opacity);
-    }
-    if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
     const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
-    const bool opaque_source = All(opaque_s), opaque_destination = kOpaque || All(opaque_d);
-    if (opaque_source && opaque_destination) {
-      Words r = Opaque(s, d);
-      return kFull ? r : Fade(d, r, opacity);
+    const bool opaque = All(And(opaque_s, opaque_d));
+    Words empty_s = Zero(), empty_d = Zero();
+    if (!opaque) {
+      if (All(ClearWords(s))) {
+        Words r = kOpaque ? Or(d, AlphaBytes()) : d;
+        return kFull ? r : Fade(d, r, opacity);
+      }
+      if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
+      empty_s = EqualWords(s, Zero());
+      if (!kOpaque) empty_d = EqualWords(d, Zero());
+      if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
+        if (All(opaque_s)) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
+        return kOpaque || All(opaque_d) ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
+                                        : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
+      }
     }
-    const Words empty_s = EqualWords(s, Zero()), empty_d = kOpaque ? Zero() : EqualWords(d, Zero());
-    if (All(Or(opaque_s, empty_s)) && All(Or(opaque_d, empty_d))) {
-      Words r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, Opaque(s, d)));
-      return kFull ? r : Fade(d, r, opacity);
-    }
-    if (opaque_source) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
-    return opaque_destination ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
-                              : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
+    Words r = Opaque(s, d);
+    if (!opaque) r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, r));
+    return kFull ? r : Fade(d, r, opacity);
   }
 };
 
