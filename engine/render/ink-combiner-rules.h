@@ -447,7 +447,8 @@ struct TermSoftLight {
     Lanes m = kWhole ? d : DivideSmall(d * 255, da);
     Lanes darken = (2 * s + Div255((sa - 2 * s) * m)) * d;
     Lanes root = SquareRoot(kWhole ? 255 * d : d * da);
-    Lanes lift = Select(AtMost(da, 8 * d), root - d, 2 * d);
+    // 8 Dc >= Da as signed lanes, where Da - 1 is -1 for Da = 0.
+    Lanes lift = Select(Below(da - 1, 8 * d), root - d, 2 * d);
     return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
   }
   // Destinations all opaque or transparent (and so of no colour) need no
