@@ -57,13 +57,18 @@ inline Floats LowFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi
 inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
-inline Floats MinFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
-// The byte at bit kShift of each pixel as a float, 2^kShift times its value,
-// and floats of 0-255 truncated into that byte (the others 0).
+// The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
 inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, _mm256_set1_epi32(255 << kShift))); }
-template <int kShift>
-inline Words ChannelWords(Floats x) { return _mm256_slli_epi32(_mm256_cvttps_epi32(x), kShift); }
+// 0 - x in signed lanes, saturating, so that -32768 gives 32767.
+inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm256_subs_epi16(_mm256_setzero_si256(), (__m256i)x); }
+// Each 128-bit half's bytes in four runs of four, the blue, green, red and
+// alpha bytes of its four pixels, put back in pixel order.
+inline Words Interleave(Words runs) {
+  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                         0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  return _mm256_shuffle_epi8(runs, order);
+}
 inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
 
 inline Words Zero() { return _mm256_setzero_si256(); }

@@ -11,9 +11,9 @@
 //   Floats       a register of 32-bit floats, half as many as Lanes has;
 //   the lane helpers MulHigh, SubSaturate, Min, Max, Select, Alpha,
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; the float
-//   helpers LowFloats, HighFloats, Truncate, Reciprocal, SquareRootOf and
-//   MinFloats, and ChannelFloats and ChannelWords, between a byte of each
-//   pixel and a float;
+//   helpers LowFloats, HighFloats, Truncate, Reciprocal and SquareRootOf,
+//   ChannelFloats, from a byte of each pixel to a float, NegateSaturate,
+//   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
 //   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
@@ -78,18 +78,17 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
   return DivideSmall(n, d, rest);
 }
 
-// n / m rounded to the nearest whole number, halves down (kHalfUp false)
-// or up, and at most 255 (so 255 where m is 0), by a float division: n and
-// m are exact as floats and a quotient below 256 is correctly rounded,
-// within 2^-16 of n / m. A fraction j / m other than a half lies at least
-// 1/(2m) >= 1/510 from one, so adding a half less (or more) 2^-10 takes it
-// the right way, and a half the way asked. Quotients from 255 on, 1/0 and
-// 0/0 (not a number, which the minimum answers with its second operand)
-// are taken to 255 before they are truncated.
+// Minus n / m rounded to the nearest whole number, halves down (kHalfUp
+// false) or up, from -n (n >= 0) and m >= 0, by a float division: n and m
+// are exact as floats and a quotient below 256 is correctly rounded, within
+// 2^-16 of n / m. A fraction j / m other than a half lies at least 1/(2m) >=
+// 1/510 from one, so subtracting a half less (or more) 2^-10 and truncating
+// takes it the right way, and a half the way asked. Large quotients, 1/0 and
+// 0/0 (not a number) are left to ByChannel's saturation.
 template <bool kHalfUp>
-inline Floats DivideRounded(Floats n, Floats m) {
+inline Floats NegatedDivideRounded(Floats n, Floats m) {
   const float half = kHalfUp ? 0.5f + 1.0f / 1024 : 0.5f - 1.0f / 1024;
-  return MinFloats(n / m + half, Floats{} + 255.0f);
+  return n / m - half;
 }
 
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
@@ -112,7 +111,8 @@ inline Lanes Lerp(Lanes a, Lanes b, Lanes t) { return Div255(a * (255 - t) + b *
 // ---- Whole registers of pixels: classes by alpha, and byte selection.
 
 inline Words AlphaBytes() { return Broadcast(0xFF000000u); }
-inline Words OpaqueWords(Words p) { return EqualWords(Or(p, Broadcast(0x00FFFFFFu)), Ones()); }
+inline Words ColourBytes() { return Broadcast(0x00FFFFFFu); }
+inline Words OpaqueWords(Words p) { return EqualWords(Or(p, ColourBytes()), Ones()); }
 inline Words ClearWords(Words p) { return EqualWords(And(p, AlphaBytes()), Zero()); }
 inline Words Choose(Words mask, Words yes, Words no) { return Or(And(mask, yes), AndNot(mask, no)); }
 inline Words Not(Words x) { return Xor(x, Ones()); }
@@ -149,15 +149,21 @@ inline Words ByLanes(Words s, Words d, Lanes opacity) {
                 ApplyInk<Ink, kFull>(HighHalf(s), HighHalf(d), opacity));
 }
 
-// A rule for opaque pixels run a colour channel at a time over a register of
-// pixels, its bytes read and written in place: three float registers, one a
-// channel, where the widened lanes take four, the alphas (255) among them.
-// Each channel's inputs come 2^kShift times their value, exact as floats.
+// A rule for opaque pixels run a colour channel at a time over two registers
+// of pixels: three float registers, one a channel, where the widened lanes
+// take four, the alphas (255) among them. Each channel's inputs come 2^kShift
+// times their value, exact as floats, which leaves their quotients as they
+// are. The rule gives each channel's result v negated: truncation and signed
+// packing take every v from 32768 on (infinities and not-a-number included)
+// to -32768, and a saturating negation and unsigned packing then take every
+// v from 255 on to 255, with no clamp a channel. The alpha bytes come out 255.
 template <typename Rule>
-inline Words ByChannel(Words s, Words d) {
-  return Or(Or(ChannelWords<0>(Rule::template Channel<0>(ChannelFloats<0>(s), ChannelFloats<0>(d))),
-               ChannelWords<8>(Rule::template Channel<8>(ChannelFloats<8>(s), ChannelFloats<8>(d)))),
-            Or(ChannelWords<16>(Rule::template Channel<16>(ChannelFloats<16>(s), ChannelFloats<16>(d))), AlphaBytes()));
+inline Words ByChannel(Words a, Words b) {
+  const Lanes blue_green = Truncate(Rule::Channel(ChannelFloats<0>(a), ChannelFloats<0>(b)),
+                                    Rule::Channel(ChannelFloats<8>(a), ChannelFloats<8>(b)));
+  const Lanes red_alpha =
+      Truncate(Rule::Channel(ChannelFloats<16>(a), ChannelFloats<16>(b)), Floats{} - 255.0f);
+  return Interleave(Narrow(NegateSaturate(blue_green), NegateSaturate(red_alpha)));
 }
 
 // ---- The logical and arithmetic inks: an op on the bytes of unpremultiplied
@@ -322,35 +328,48 @@ struct SeparableWith {
 
 // A transparent source leaves the destination's colours (and alpha), and an
 // empty destination word (all four bytes 0, so Da = Dc = 0 and every term
-// vanishes) takes the source as it is, whatever the source word holds. Rendered
-// pixels come in runs of opaque ones, so a register of opaque sources, or of
-// opaque destinations, takes the rule with that alpha known.
+// vanishes) takes the source as it is, whatever the source word holds; an
+// empty source word (Sa = Sc = 0) likewise leaves the destination. Rendered
+// pixels come in runs of opaque ones and of empty ones, so a register of
+// opaque sources, or of opaque destinations, takes the rule with that alpha
+// known, and one of opaque and empty words on both sides (as at the ends of
+// runs) takes the rule for opaque pixels with the empty ones chosen apart.
 template <typename Mode, bool kOpaque>
 struct Separable {
   static constexpr bool kReadsSource = true, kOwnsOpacity = false;
   static Lanes Apply(Lanes s, Lanes d) { return SeparableWith<Mode, false, kOpaque>::Apply(s, d); }
   // Every pixel opaque: a mode's own form for them where it has one.
-  template <bool kFull>
-  static Words Opaque(Words s, Words d, Lanes opacity) {
-    if constexpr (requires { Mode::Opaque(s, d); }) {
-      Words r = Mode::Opaque(s, d);
-      return kFull ? r : Fade(d, r, opacity);
-    } else {
-      return ByLanes<SeparableWith<Mode, true, true>, kFull>(s, d, opacity);
-    }
+  static Words Opaque(Words s, Words d) {
+    if constexpr (requires { Mode::Opaque(s, d); })
+      return Mode::Opaque(s, d);
+    else
+      return ByLanes<SeparableWith<Mode, true, true>, true>(s, d, Lanes{});
   }
+  // Registers of opaque pixels, the most common and the dearest, are told
+  // first and pay for no other test; one inlined copy of their rule serves
+  // them and the registers with empty words.
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
-    if (All(ClearWords(s))) {
-      Words r = kOpaque ? Or(d, AlphaBytes()) : d;
-      return kFull ? r : Fade(d, r, opacity);
+    const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
+    const bool opaque = All(And(opaque_s, opaque_d));
+    Words empty_s = Zero(), empty_d = Zero();
+    if (!opaque) {
+      if (All(ClearWords(s))) {
+        Words r = kOpaque ? Or(d, AlphaBytes()) : d;
+        return kFull ? r : Fade(d, r, opacity);
+      }
+      if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
+      empty_s = EqualWords(s, Zero());
+      if (!kOpaque) empty_d = EqualWords(d, Zero());
+      if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
+        if (All(opaque_s)) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
+        return kOpaque || All(opaque_d) ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
+                                        : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
+      }
     }
-    if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
-    const bool opaque_source = All(OpaqueWords(s)), opaque_destination = kOpaque || All(OpaqueWords(d));
-    if (opaque_source && opaque_destination) return Opaque<kFull>(s, d, opacity);
-    if (opaque_source) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
-    return opaque_destination ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
-                              : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
+    Words r = Opaque(s, d);
+    if (!opaque) r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, r));
+    return kFull ? r : Fade(d, r, opacity);
   }
 };
 
@@ -396,10 +415,9 @@ struct ModeDodge {
   }
   // Sa = Da = 255: 255 Dc / (255 - Sc) rounded half down below the line Sc +
   // Dc = 255, where it is below 255, and 255 from the line on, where it is
-  // at least 255 or 1/0.
-  template <int kShift>
-  static Floats Channel(Floats s, Floats d) { return DivideRounded<false>(255.0f * d, float(255 << kShift) - s); }
-  static Words Opaque(Words s, Words d) { return ByChannel<ModeDodge>(s, d); }
+  // at least 255 or 1/0. The divisors 255 - Sc come from one exclusive or.
+  static Floats Channel(Floats m, Floats d) { return NegatedDivideRounded<false>(-255.0f * d, m); }
+  static Words Opaque(Words s, Words d) { return ByChannel<ModeDodge>(Xor(s, ColourBytes()), d); }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
 // Sa Da) / Sc (and there Sc > 0); on and below it 0.
@@ -412,9 +430,10 @@ struct ModeBurn {
   // 255) / Sc rounded half down, which is 255 less 255 (255 - Dc) / Sc
   // rounded half up; that quotient is at least 255 up to the line, and 1/0
   // or 0/0 where Sc = 0.
-  template <int kShift>
-  static Floats Channel(Floats s, Floats d) { return DivideRounded<true>(255.0f * (float(255 << kShift) - d), s); }
-  static Words Opaque(Words s, Words d) { return Xor(ByChannel<ModeBurn>(s, d), Broadcast(0x00FFFFFFu)); }
+  static Floats Channel(Floats s, Floats rest) { return NegatedDivideRounded<true>(-255.0f * rest, s); }
+  static Words Opaque(Words s, Words d) {
+    return Xor(ByChannel<ModeBurn>(s, Xor(d, ColourBytes())), ColourBytes());
+  }
 };
 // Soft light, in straight colours s = Sc / Sa and d = Dc / Da: on the
 // darkening side (2 Sc < Sa) d (2s + (1 - 2s) d); on the lightening side
@@ -428,7 +447,8 @@ struct TermSoftLight {
     Lanes m = kWhole ? d : DivideSmall(d * 255, da);
     Lanes darken = (2 * s + Div255((sa - 2 * s) * m)) * d;
     Lanes root = SquareRoot(kWhole ? 255 * d : d * da);
-    Lanes lift = Select(AtMost(da, 8 * d), root - d, 2 * d);
+    // 8 Dc >= Da as signed lanes, where Da - 1 is -1 for Da = 0.
+    Lanes lift = Select(Below(da - 1, 8 * d), root - d, 2 * d);
     return Select(Below(2 * s, sa), darken, sa * d + (2 * s - sa) * lift);
   }
   // Destinations all opaque or transparent (and so of no colour) need no

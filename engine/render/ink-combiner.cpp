@@ -41,13 +41,18 @@ inline Floats LowFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16((__
 inline Floats HighFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16((__m128i)x, _mm_setzero_si128())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(a), _mm_cvttps_epi32(b)); }
 inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
-inline Floats MinFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
-// The byte at bit kShift of each pixel as a float, 2^kShift times its value,
-// and floats of 0-255 truncated into that byte (the others 0).
+// The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
 inline Floats ChannelFloats(Words p) { return _mm_cvtepi32_ps(_mm_and_si128(p, _mm_set1_epi32(255 << kShift))); }
-template <int kShift>
-inline Words ChannelWords(Floats x) { return _mm_slli_epi32(_mm_cvttps_epi32(x), kShift); }
+// 0 - x in signed lanes, saturating, so that -32768 gives 32767.
+inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm_subs_epi16(_mm_setzero_si128(), (__m128i)x); }
+// Bytes in four runs of four, the blue, green, red and alpha bytes of four
+// pixels, put back in pixel order: two rounds of pairing each byte with the
+// one eight places on (SSE2 has no byte shuffle).
+inline Words Interleave(Words runs) {
+  const Words pairs = _mm_unpacklo_epi8(runs, _mm_srli_si128(runs, 8));
+  return _mm_unpacklo_epi8(pairs, _mm_srli_si128(pairs, 8));
+}
 inline Floats SquareRootOf(Floats x) { return _mm_sqrt_ps(x); }
 
 inline Words Zero() { return _mm_setzero_si128(); }

@@ -432,6 +432,43 @@ TEST(InkCombinerTest, SeparableModesOverEmptyDestinationsMatchTheFormula) {
         }
 }
 
+// The separable modes over opaque and empty words on both sides, alone, in
+// runs and mixed within registers (as at the ends of runs of rendered
+// pixels), in both banks, lane widths and at every opacity; the opaque
+// bank's destinations include words whose alpha it must not read.
+TEST(InkCombinerTest, SeparableModesOverOpaqueAndEmptyWordsMatchTheFormula) {
+  std::mt19937 random(29);
+  const uint32_t width = 8 * 64;
+  std::vector<uint32_t> sources(width), destinations(width);
+  for (uint32_t i = 0; i < width; ++i) {
+    // Registers a quarter mixed pixel by pixel, the rest in runs of a class.
+    const uint32_t pattern = (i / 8) % 4 == 0 ? random() : i / 16;
+    sources[i] = pattern & 1 ? 0xFF000000u | (random() & 0xFFFFFFu) : 0;
+    destinations[i] = pattern & 2 ? 0xFF000000u | (random() & 0xFFFFFFu) : 0;
+  }
+  for (uint32_t i = 5; i < width; i += 37) sources[i] |= 0xFF000000u | (random() & 0xFFFFFFu);
+  std::vector<uint32_t> unread = destinations;
+  for (uint32_t &word : unread)
+    if (random() % 3 == 0) word = (word & 0xFFFFFFu) | (random() % 255) << 24;
+  struct Restore {
+    ~Restore() { KrInkCombinersUseWideLanes(true); }
+  } restore;
+  for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque})
+    for (int ink = kKrInkBlendOverlay; ink <= kKrInkBlendExclusion; ++ink)
+      for (uint8_t opacity : kOpacities)
+        for (bool wide : {false, true}) {
+          if (!KrInkCombinersUseWideLanes(wide)) continue;
+          const int entry = bank * kKrInkCount + ink;
+          const std::vector<uint32_t> &before = bank == kKrInkBankOpaque ? unread : destinations;
+          std::vector<uint32_t> row = before;
+          KrInkCombiners[entry](row.data(), int32_t(4 * width), sources.data(), 4 * width, width, 1, opacity);
+          for (uint32_t i = 0; i < width; ++i)
+            ASSERT_EQ(Hex(row[i]), Hex(Reference(entry, sources[i], before[i], opacity)))
+                << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << " opacity " << int(opacity) << " S "
+                << Hex(sources[i]) << " D " << Hex(before[i]);
+        }
+}
+
 // The same formulas computed by python3 in exact integers (ink-combiner-cases.py),
 // with rounding done as floor(x/255 + 1/2) rather than by shifts.
 TEST(InkCombinerTest, EveryEntryMatchesPython) {
