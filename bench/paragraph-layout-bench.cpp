@@ -3,9 +3,14 @@
 // break opportunity of the same paragraphs, which is the least a layout must
 // find. Widths come from a text engine of fixed advances, so the layout's own
 // work is what is timed.
+//
+// Two texts: words drawn from a vocabulary as often as words come in natural
+// text (Zipf's law), and words of random letters, where hardly a word comes
+// twice and nearly every measurement misses the text cache.
 #include <benchmark/benchmark.h>
 #include <unicode/ubrk.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <string>
@@ -49,18 +54,23 @@ const KrGTextPlatform kTextPlatform = {nullptr, nullptr, nullptr, Measure, nullp
 
 // Paragraphs of 200 to 800 units of words of 1 to 10 letters, in blocks of
 // 20 to 120 units, each block in one of three sizes; about a million units
-// in all.
+// in all. Natural words come from a vocabulary of 20,000, the word of rank r
+// drawn in proportion to 1/r; otherwise each word is new random letters.
 struct Corpus {
   KrDispatch dispatcher;
   std::vector<KrParagraph *> paragraphs;
   std::vector<std::u16string> texts;
   KrParagraphFieldSettings settings;
 
-  Corpus() {
-    KrThePlatformFontTableHooks = {CreateTable, DestroyTable, LookupFont};
-    KrGTextSetPlatform(&kTextPlatform);
-    KrBenchCheck(KrGTextInitialize());
-    KrFontsInitialize();
+  explicit Corpus(bool natural) {
+    static const bool s_text_set_up = [] {
+      KrThePlatformFontTableHooks = {CreateTable, DestroyTable, LookupFont};
+      KrGTextSetPlatform(&kTextPlatform);
+      KrBenchCheck(KrGTextInitialize());
+      KrFontsInitialize();
+      return true;
+    }();
+    (void)s_text_set_up;
     KrTheDispatcher = &dispatcher;
     __KrName *face;
     KrBenchCheck(KrNameCreateWithNativeChars("Face", 4, face));
@@ -69,14 +79,31 @@ struct Corpus {
     settings.space_width = KrFontGetAverageCharWidth(field_font);
     settings.content_width = 400;
     std::mt19937 random(82);
+    std::vector<std::u16string> vocabulary;
+    std::vector<double> weight_below;
+    for (size_t rank = 1; natural && rank <= 20000; ++rank) {
+      std::u16string word;
+      const size_t letters = 1 + random() % 10;
+      for (size_t i = 0; i < letters; ++i) word += char16_t(u'a' + random() % 26);
+      vocabulary.push_back(std::move(word));
+      weight_below.push_back((weight_below.empty() ? 0 : weight_below.back()) + 1.0 / double(rank));
+    }
+    std::uniform_real_distribution<double> draw(0, natural ? weight_below.back() : 1);
     size_t total = 0;
     const uint16_t sizes[] = {12, 16, 24};
     while (total < 1000000) {
       std::u16string text;
       const size_t length = 200 + random() % 600;
       while (text.size() < length) {
-        const size_t word = 1 + random() % 10;
-        for (size_t i = 0; i < word; ++i) text += char16_t(u'a' + random() % 26);
+        if (natural) {
+          const double at = draw(random);
+          text += vocabulary[size_t(std::upper_bound(weight_below.begin(), weight_below.end(), at) -
+                                    weight_below.begin()) %
+                             vocabulary.size()];
+        } else {
+          const size_t word = 1 + random() % 10;
+          for (size_t i = 0; i < word; ++i) text += char16_t(u'a' + random() % 26);
+        }
         text += random() % 12 == 0 ? u", " : u" ";
       }
       KrParagraph *paragraph = new KrParagraph();
@@ -103,13 +130,14 @@ struct Corpus {
   }
 };
 
-Corpus &TheCorpus() {
-  static Corpus *corpus = new Corpus;
-  return *corpus;
+Corpus &TheCorpus(bool natural) {
+  static Corpus *corpora[2] = {};
+  if (corpora[natural] == nullptr) corpora[natural] = new Corpus(natural);
+  return *corpora[natural];
 }
 
-void BM_ParagraphLayout(benchmark::State &state) {
-  Corpus &corpus = TheCorpus();
+void ParagraphLayout(benchmark::State &state, bool natural) {
+  Corpus &corpus = TheCorpus(natural);
   UErrorCode status = U_ZERO_ERROR;
   UBreakIterator *breaks = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
   KrBenchCheck(U_SUCCESS(status));
@@ -136,7 +164,10 @@ void BM_ParagraphLayout(benchmark::State &state) {
   ubrk_close(breaks);
   state.SetBytesProcessed(int64_t(state.iterations()) * 1000000 * 2);
 }
-BENCHMARK(BM_ParagraphLayout)->Unit(benchmark::kMillisecond)->Iterations(16);
+void BM_ParagraphLayoutNaturalWords(benchmark::State &state) { ParagraphLayout(state, true); }
+void BM_ParagraphLayoutRandomLetters(benchmark::State &state) { ParagraphLayout(state, false); }
+BENCHMARK(BM_ParagraphLayoutNaturalWords)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_ParagraphLayoutRandomLetters)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
 
