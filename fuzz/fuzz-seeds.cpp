@@ -23,6 +23,7 @@
 #include "engine/objects/deletion-pool.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/eps.h"
+#include "engine/objects/field.h"
 #include "engine/objects/font-table.h"
 #include "engine/objects/gradient.h"
 #include "engine/objects/graphic.h"
@@ -649,6 +650,55 @@ void PlayerRecordSeeds() {
   KrDeletionPoolsFinalize();
 }
 
+// Field records: a field with tab stops, settings in the extended block,
+// two cards' texts and a vertical scrollbar, after the version choice of
+// the field-record target (7: 8100), and one of 2400 (2) whose card holds
+// old plain text; tag 10 left out as the reader expects.
+void FieldRecordSeeds() {
+  KrSwapByteOrder = 1;
+  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  KrField *field = new KrField;
+  field->setId(1005);
+  field->setRectangle({0, 0, 200, 120});
+  field->setTabStops({40, 120});
+  field->setTabAlignments({1, 2});
+  field->setTextDirection(0);
+  field->setKeyboardTypes(3, 5);
+  field->setFlag(true, kKrControlFlagVScrollbar);
+  field->adoptScrollbar(new KrScrollbar, true);
+  KrCardData *ring = field->getCardDataRing();
+  for (uint32_t card_id : {1002u, 1004u}) {
+    KrCardData *entry = field->findCardData(ring, card_id, true);
+    Check(entry != nullptr, "a card's entry");
+    KrParagraph *paragraphs = nullptr;
+    for (const char *text : {"first line", "", "third line"}) {
+      auto *paragraph = new KrParagraph;
+      __KrString *string = nullptr;
+      Check(KrStringCreateWithNativeChars(text, uint32_t(std::strlen(text)), string) && paragraph->setText(string),
+            "a paragraph");
+      KrValueRelease(string);
+      paragraph->appendTo(paragraphs);
+    }
+    entry->setParagraphs(paragraphs);
+  }
+  field->setCardData(ring, 1002);
+  field->setCardData(ring, 1004);
+  while (ring != nullptr) delete ring->removeFrom(ring);
+  WriteControlRecordSeed("field-record-fuzz", "texts-tabs-and-scrollbar", field, 7, 8100);
+  delete field;
+  KrField *old = new KrField;
+  old->setId(1006);
+  KrCardData *plain = nullptr;
+  KrCardData *entry = old->findCardData(plain, 1002, true);
+  Check(entry != nullptr && entry->setPlainText("one\n\ntwo", 8), "old plain text");
+  old->setCardData(plain, 1002);
+  delete entry;
+  WriteControlRecordSeed("field-record-fuzz", "plain-text-2400", old, 2, 2400);
+  delete old;
+  KrParentScriptFinalize();
+  KrDeletionPoolsFinalize();
+}
+
 // Gradient fills: a choice byte granting the whole input as the block, then
 // the stored record of a default gradient with three stops.
 void GradientRecordSeeds() {
@@ -740,6 +790,7 @@ int main(int argc, char **argv) {
   ParagraphRecordSeeds();
   ScrollbarRecordSeeds();
   PlayerRecordSeeds();
+  FieldRecordSeeds();
   GradientRecordSeeds();
   GraphicRecordSeeds();
   return 0;

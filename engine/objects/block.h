@@ -241,7 +241,9 @@ class KrBlock : public KrListNode {
 
   // Stack-file records (paragraph-record.cpp): the tag byte is written by
   // save and read by the caller, who says whether it was the extended one.
-  KrIOStatus save(KrStream *stream, uint32_t version);
+  // The font index names the font over the defaults given (the holder's,
+  // for text that no field owns), else over the field's.
+  KrIOStatus save(KrStream *stream, uint32_t version, const KrBlockFontDefaults *defaults = nullptr);
   KrIOStatus load(KrStream *stream, uint32_t version, bool extended);
   // The bytes the extended record's length field counts.
   uint32_t getExtensionSize(uint32_t version);

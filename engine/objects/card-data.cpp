@@ -24,11 +24,12 @@ void KrParagraphRingDelete(KrParagraph *&x_ring) {
   while (x_ring != nullptr) delete x_ring->removeFrom(x_ring);
 }
 
-KrIOStatus KrParagraphRingSave(KrStream *stream, KrParagraph *ring, KrField *owner, uint32_t version) {
+KrIOStatus KrParagraphRingSave(KrStream *stream, KrParagraph *ring, KrField *owner, uint32_t version,
+                               const KrBlockFontDefaults *defaults) {
   if (KrParagraph *paragraph = ring) {
     do {
       if (owner != nullptr) paragraph->setField(owner);
-      KR_TRY(paragraph->save(stream, version));
+      KR_TRY(paragraph->save(stream, version, defaults));
       paragraph = paragraph->next();
     } while (paragraph != ring);
   }

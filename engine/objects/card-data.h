@@ -14,6 +14,7 @@ class KrField;
 class KrObject;
 class KrParagraph;
 class KrStream;
+struct KrBlockFontDefaults;
 
 // The record tags of a field's and a button's entry.
 enum : uint8_t {
@@ -91,9 +92,11 @@ class KrCardData : public KrListNode {
 // Deletes every paragraph of a ring.
 void KrParagraphRingDelete(KrParagraph *&x_ring);
 // Paragraph records in ring order, without a count: save gives each
-// paragraph the owner first when one is given; load appends paragraphs
+// paragraph the owner first when one is given (text no field owns names
+// its fonts over the holder's defaults); load appends paragraphs
 // owned by the owner up to the first tag that is no paragraph's, which it
 // leaves in the stream (a failed record stays in the ring for the caller
 // to delete).
-KrIOStatus KrParagraphRingSave(KrStream *stream, KrParagraph *ring, KrField *owner, uint32_t version);
+KrIOStatus KrParagraphRingSave(KrStream *stream, KrParagraph *ring, KrField *owner, uint32_t version,
+                               const KrBlockFontDefaults *defaults = nullptr);
 KrIOStatus KrParagraphRingLoad(KrStream *stream, KrField *owner, uint32_t version, KrParagraph *&x_ring);

@@ -1,6 +1,6 @@
 // The classes of objects, each with its type code, type name and visitor
 // operation: stacks, cards, clips, controls, styled text and the root
-// dispatcher. Each class's own state and behaviour join it as they are built.
+// dispatcher.
 #pragma once
 
 #include "engine/objects/audio-clip.h"
@@ -19,20 +19,6 @@
 #include "engine/objects/player.h"
 #include "engine/objects/scrollbar.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/styled-text-holder.h"
 #include "engine/objects/video-clip.h"
 #include "engine/objects/widget.h"
-
-// The classes that are no more than their type so far, as rows of (class,
-// base, type code, type name, visitor operation).
-#define KR_PLAIN_OBJECT_CLASSES(X)                                                  \
-  X(KrStyledText, KrObject, kKrObjectTypeNone, "control", onStyledText)
-
-#define KR_DECLARE_PLAIN_OBJECT_CLASS(name, base, type, type_name, operation)                  \
-  class name : public base {                                                                   \
-   public:                                                                                     \
-    uint32_t getType() const override { return type; }                                         \
-    const char *getTypeName() const override { return type_name; }                             \
-    bool visitSelf(uint32_t part, KrObjectVisitor *visitor) override { return visitor->operation(this); } \
-  };
-KR_PLAIN_OBJECT_CLASSES(KR_DECLARE_PLAIN_OBJECT_CLASS)
-#undef KR_DECLARE_PLAIN_OBJECT_CLASS

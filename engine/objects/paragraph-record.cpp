@@ -152,7 +152,7 @@ uint32_t KrBlock::getMinimumFileVersion() const {
   return uint64_t(std::max(m_start, m_size)) * 2 > 0xFFFF ? kKrFileVersionNewest : kKrFileVersionOldest;
 }
 
-KrIOStatus KrBlock::save(KrStream *stream, uint32_t version) {
+KrIOStatus KrBlock::save(KrStream *stream, uint32_t version, const KrBlockFontDefaults *defaults) {
   const bool extended = version >= kKrFileVersionUTF8Tooltip && hasFlag(kKrBlockFlagMetadata);
   KR_TRY(KrIOWriteUInt8(extended ? kBlockExtendedTag : kBlockTag, stream));
   if (extended) KR_TRY(KrIOWriteCompactUInt32(getExtensionSize(version), stream));
@@ -162,7 +162,7 @@ KrIOStatus KrBlock::save(KrStream *stream, uint32_t version) {
   if (font_index) {
     __KrName *name;
     uint16_t size, style;
-    getEffectiveFont(nullptr, name, size, style);
+    getEffectiveFont(defaults, name, size, style);
     KR_TRY(KrIOWriteUInt16(KrStackFileFontTableFind(name, style, size, (flags & kKrBlockFlagUnicode) != 0), stream));
   }
   const bool unicode = Unicode(version);
@@ -407,7 +407,7 @@ KrIOStatus KrParagraph::loadAttributes(KrStream *stream, uint32_t version) {
 
 // Paragraphs.
 
-KrIOStatus KrParagraph::save(KrStream *stream, uint32_t version) {
+KrIOStatus KrParagraph::save(KrStream *stream, uint32_t version, const KrBlockFontDefaults *defaults) {
   mergeBlocks();
   ensureBlocks();
   const bool with_attributes = version >= kKrFileVersionUTF8Tooltip && hasAttributes();
@@ -429,7 +429,7 @@ KrIOStatus KrParagraph::save(KrStream *stream, uint32_t version) {
   if (with_attributes) KR_TRY(saveAttributes(stream, version));
   KrBlock *block = m_blocks;
   do {
-    KR_TRY(block->save(stream, version));
+    KR_TRY(block->save(stream, version, defaults));
     block = block->next();
   } while (block != m_blocks);
   return kKrIOStatusSuccess;

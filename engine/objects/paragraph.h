@@ -307,8 +307,9 @@ class KrParagraph : public KrListNode {
 
   // Stack-file records (paragraph-record.cpp). The caller has read the tag
   // (12, or 26 with attributes); save writes it. A failed load leaves what
-  // was read, for the caller to discard.
-  KrIOStatus save(KrStream *stream, uint32_t version);
+  // was read, for the caller to discard. The defaults are those of
+  // KrBlock::save.
+  KrIOStatus save(KrStream *stream, uint32_t version, const KrBlockFontDefaults *defaults = nullptr);
   KrIOStatus load(KrStream *stream, uint32_t version, bool has_attributes);
   KrIOStatus saveAttributes(KrStream *stream, uint32_t version) const;
   KrIOStatus loadAttributes(KrStream *stream, uint32_t version);

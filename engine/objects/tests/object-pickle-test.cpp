@@ -10,8 +10,10 @@
 #include "engine/objects/font-table.h"
 #include "engine/objects/io.h"
 #include "engine/objects/object-pickle.h"
+#include "engine/objects/paragraph.h"
 #include "engine/objects/plain-mode-hooks.h"
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/objects/tests/paragraph-fixture.h"
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/runtime/mode-hooks.h"
 #include "foundation/data.h"
@@ -205,6 +207,56 @@ TEST_F(ObjectPickleTest, SeveralObjectsComeBackInOrder) {
   std::vector<std::string> names;
   release(unpickle(bytes), [&](KrObject *object) { names.push_back(nameOf(object)); });
   EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+// Copied field text travels as a styled-text holder: its paragraphs come
+// back in both forms, and a field takes them from it.
+TEST_F(ObjectPickleTest, StyledTextComesBackWithItsParagraphs) {
+  KrTestStack *source = makeStack("Source");
+  auto *holder = new KrStyledText;
+  KrParagraph *ring = nullptr;
+  for (const char *piece : {"bold:b| plain", "", "caf\xC3\xA9"}) KrTestMakeParagraph(piece)->appendTo(ring);
+  holder->setParagraphs(ring);
+  KrObject *after = makeButton(source, "after");
+  KrField *field = makeControl<KrField>(target, "pasted into");
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy);
+    KrObject *read = unpickle(pickle({holder, after}, legacy));
+    ASSERT_NE(read, nullptr);
+    auto *text = dynamic_cast<KrStyledText *>(read);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(nameOf(static_cast<KrObject *>(read->nextNode())), "after");
+    KrParagraph *taken = text->takeParagraphs(field);
+    EXPECT_EQ(text->getParagraphs(), nullptr);
+    std::vector<std::string> texts;
+    uint16_t style = 0;
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(taken->getBlocks()->getFontStyle(style));
+    EXPECT_EQ(style, kKrTestBold);
+    KrParagraph *paragraph = taken;
+    do {
+      EXPECT_EQ(paragraph->getField(), field);
+      texts.push_back(KrTestUtf8(paragraph->getText(), {0, uint32_t(paragraph->getLength())}));
+      paragraph = paragraph->next();
+    } while (paragraph != taken);
+    EXPECT_EQ(texts, (std::vector<std::string>{"bold plain", "", "caf\xC3\xA9"}));
+    KrParagraphRingDelete(taken);
+    release(read);
+  }
+  delete holder;
+}
+
+TEST_F(ObjectPickleTest, AnEmptyStyledTextIsItsTagAlone) {
+  KrStyledText empty;
+  KrTestStream out;
+  ASSERT_EQ(empty.save(out, 0, false, kKrFileVersionNewest), kKrIOStatusSuccess);
+  EXPECT_EQ(out.hex(), "19");
+  // The end of the object block follows, which the reader takes next.
+  KrTestStream in(Bytes{0});
+  KrStyledText read;
+  ASSERT_EQ(read.load(in, kKrFileVersionNewest), kKrIOStatusSuccess);
+  EXPECT_EQ(read.getParagraphs(), nullptr);
+  EXPECT_EQ(KrStreamGetPosition(in), 0u);
 }
 
 // Whatever is wrong, nothing comes back, and the objects read before the
