@@ -233,8 +233,10 @@ TEST_F(FieldTextTest, SharedTextIsKeptUnderCardIdZeroWhateverTheCard) {
 
 TEST_F(FieldTextTest, ParagraphTopsFollowTheHeightsAndTheScroll) {
   setText(0, "one\ntwo\nthree\nfour");
+  // Natural line heights, which the fixture's text engine makes 0: heights of
+  // 10, 20, 30 and 40 from the space above each paragraph alone.
+  field->setFlag(false, kKrFieldFlagFixedLineHeight);
   field->open();
-  // Heights of 10, 20, 30 and 40 from the space above each paragraph.
   KrParagraph *first = field->getParagraphs();
   std::vector<KrParagraph *> shown;
   for (KrParagraph *paragraph = first; shown.empty() || paragraph != first; paragraph = paragraph->next()) {
