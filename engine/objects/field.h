@@ -131,6 +131,12 @@ class KrField : public KrControl {
   void redrawRect(KrRectangle rectangle);
   // Scrolls back to the top and forgets the selection and focus.
   void resetSelectionState();
+  // What a change to a range of the text works under
+  // (field-range-change.cpp): scrolled to 0, 0, both paragraph caches at
+  // the first paragraph and nothing selected; nothing redrawn or sent.
+  void resetViewForRangeChange();
+  // The height every line takes; 0 when each keeps its own.
+  uint16_t getFixedLineHeight() const { return m_fixed_height; }
   // The settings the paragraphs lay out under.
   void getParagraphSettings(KrParagraphFieldSettings &r_settings) const;
 
