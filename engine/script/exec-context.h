@@ -254,8 +254,9 @@ class KrExecContext {
         storeResult(kKrEmptyString, 0);
         return;
       }
-      // A number a handler returned, the common case, is replaced as it is.
-      held->valueref = KrValueRetain(kKrEmptyString);
+      // A number a handler returned, the common case, is replaced as it is,
+      // with the retain inline beside setTheResultToNumber's release.
+      held->valueref = KrValueRetainInline(kKrEmptyString);
       held->type = kKrExecValueTypeString;
     }
     KrReturnMode = 0;

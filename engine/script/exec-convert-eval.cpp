@@ -92,13 +92,25 @@ bool KrExecContext::evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t 
 bool KrExecContext::evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value) {
   // A variable holding a number needs no evaluation, nor does arithmetic on
   // numbers at hand.
-  if (node->findHeldNumber(*this, r_value.real) || KrArithmeticComputeAtHand(node, *this, r_value.real)) {
+  if (node->findHeldNumber(*this, r_value.real)) {
     r_value.type = kKrExecValueTypeDouble;
     return true;
   }
-  // Evaluated where it is to go, as evalTypedWithRetry is.
-  r_value = {};
-  node->eval(*this, r_value);
+  // Evaluated where it is to go, as evalTypedWithRetry is; arithmetic whose
+  // operands are not numbers at hand (a sum of two calls) is evaluated
+  // without looking for them twice.
+  if (node->isArithmetic()) {
+    KrArithmeticOperator *arithmetic = static_cast<KrArithmeticOperator *>(node);
+    if (arithmetic->computeAtHand(*this, r_value.real)) {
+      r_value.type = kKrExecValueTypeDouble;
+      return true;
+    }
+    r_value = {};
+    arithmetic->evalNotAtHand(*this, r_value);
+  } else {
+    r_value = {};
+    node->eval(*this, r_value);
+  }
   if (!hasError() && r_value.type == kKrExecValueTypeDouble) return true;
   KrExecValue value = r_value;
   r_value = {};

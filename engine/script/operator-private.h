@@ -85,6 +85,9 @@ class KrArithmeticOperator : public KrOperator {
     r_number = result;
     return true;
   }
+  // Its value for a caller whose computeAtHand answered false: eval's,
+  // without looking for the numbers again.
+  void evalNotAtHand(KrExecContext &context, KrExecValue &r_value) { computeEvaluated(context, r_value); }
   // Its value is a number (or an array) whichever way it is asked for.
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
     KrArithmeticOperator::eval(context, r_value);

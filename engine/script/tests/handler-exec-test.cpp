@@ -172,6 +172,12 @@ const Case kCases[] = {
     {"function f\n  return h(1,) & h() & h(\"a\", \"b\")\nend f\nfunction h\n  log\n  return msg\nend h", {},
      "2:h,1,,0:h,2:h,a,b,"},
     {"function f\n  return p(4)\nend f\nprivate function p x\n  return x * x\nend p", {}, "16"},
+    // Returned arithmetic on operands that must be evaluated: calls, a
+    // text reading as a number, an array.
+    {"function f\n  return g(2) + g(3)\nend f\nfunction g y\n  return y * 10\nend g", {}, "50"},
+    {"function f\n  return g(\" 4\") - 1\nend f\nfunction g y\n  return y & \"\"\nend g", {}, "3"},
+    {"function f\n  put 2 into a[1]\n  put h(a) into b\n  return b[1]\nend f\nfunction h x\n  return x * 3\nend h", {},
+     "6"},
     {"function f\n  g\n  return \"after\"\nend f\non g\n  exit g\n  return \"never\"\nend g", {}, "after"},
     {"function f\n  return g()\nend f\nfunction g\n  return \"e\" for error\nend g", {}, ""},
     // A chunk of a variable is a value, which a reference parameter cannot take.
@@ -248,6 +254,9 @@ TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {
        "573,5,3,nowhere\n241,5,3,g\n219,2,10,g\n511,2,10\n241,2,3,f\n219,0,0,f"},
       {"function f\n  g\nend f\non g x\n  pass g\nend g", "573,2,3,g\n241,2,3,f\n219,0,0,f"},
       {"function f\n  g\nend f\non g @x\nend g", "242,3,1,g\n573,2,3,g\n241,2,3,f\n219,0,0,f"},
+      // Returned arithmetic on an evaluated operand that is no number.
+      {"function f\n  return g() + 1\nend f\nfunction g\n  return \"abc\"\nend g",
+       "394,2,14\n511,2,10\n241,2,3,f\n219,0,0,f"},
       // A thrown text freezes the list: no level adds to it.
       {"function f\n  throw \"mine\"\nend f", "mine"},
   };
