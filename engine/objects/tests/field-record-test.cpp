@@ -20,29 +20,12 @@
 
 namespace {
 
-std::vector<std::string> Texts(KrParagraph *first) {
-  std::vector<std::string> texts;
-  if (KrParagraph *paragraph = first) {
-    do {
-      texts.push_back(KrTestUtf8(paragraph->getText(), {0, uint32_t(paragraph->getLength())}));
-      paragraph = paragraph->next();
-    } while (paragraph != first);
-  }
-  return texts;
-}
-
-KrParagraph *Ring(std::initializer_list<const char *> pieces) {
-  KrParagraph *first = nullptr;
-  for (const char *piece : pieces) KrTestMakeParagraph(piece)->appendTo(first);
-  return first;
-}
-
 // Gives the field its text for the card.
 void SetText(KrField *field, uint32_t card_id, std::initializer_list<const char *> pieces) {
   KrCardData *ring = field->getCardDataRing();
   KrCardData *entry = field->findCardData(ring, card_id, true);
   ASSERT_NE(entry, nullptr);
-  entry->setParagraphs(Ring(pieces));
+  entry->setParagraphs(KrTestMakeRing(pieces));
   if (field->getCardDataRing() == nullptr) {
     // The first entry starts the ring the field keeps.
     field->setCardData(entry, card_id);
@@ -76,7 +59,7 @@ class FieldRecordTest : public KrSavedStackTest {
   static std::vector<std::string> textOf(KrField *field, uint32_t card_id) {
     KrCardData *ring = field->getCardDataRing();
     KrCardData *entry = field->findCardData(ring, card_id, false);
-    return entry != nullptr ? Texts(entry->getParagraphs()) : std::vector<std::string>{"<none>"};
+    return entry != nullptr ? KrTestRingTexts(entry->getParagraphs()) : std::vector<std::string>{"<none>"};
   }
   // The record reads back with one entry, of card id 0, holding the text.
   static void expectOneEntryOfIdZero(const std::string &record, const char *text) {
@@ -86,7 +69,7 @@ class FieldRecordTest : public KrSavedStackTest {
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->isAlone());
     EXPECT_EQ(ring->getId(), 0u);
-    EXPECT_EQ(Texts(ring->getParagraphs()), (std::vector<std::string>{text}));
+    EXPECT_EQ(KrTestRingTexts(ring->getParagraphs()), (std::vector<std::string>{text}));
   }
   KrExecContext context{nullptr, nullptr, nullptr};
 };
@@ -253,19 +236,19 @@ TEST_F(FieldRecordTest, GoingToAnotherCardShowsItsTextAndComingBackItsScroll) {
 
   stack->shown = first;
   field->open();
-  EXPECT_EQ(Texts(field->getParagraphs()), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(KrTestRingTexts(field->getParagraphs()), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(field->getParagraphs()->getField(), field);
   field->vScroll(20, false);
   // The next card's controls open before the last card's close.
   stack->shown = second;
   field->open();
   field->close();
-  EXPECT_EQ(Texts(field->getParagraphs()), (std::vector<std::string>{"other"}));
+  EXPECT_EQ(KrTestRingTexts(field->getParagraphs()), (std::vector<std::string>{"other"}));
   EXPECT_EQ(field->getVScroll(), 0);
   stack->shown = first;
   field->open();
   field->close();
-  EXPECT_EQ(Texts(field->getParagraphs()), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(KrTestRingTexts(field->getParagraphs()), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(field->getVScroll(), 20);
   field->close();
   EXPECT_EQ(field->getParagraphs(), nullptr);
@@ -274,7 +257,7 @@ TEST_F(FieldRecordTest, GoingToAnotherCardShowsItsTextAndComingBackItsScroll) {
   // With sharedText every card shows the entry of id 0, made when missing.
   field->setFlag(true, kKrFieldFlagSharedText);
   field->open();
-  EXPECT_EQ(Texts(field->getParagraphs()), (std::vector<std::string>{""}));
+  EXPECT_EQ(KrTestRingTexts(field->getParagraphs()), (std::vector<std::string>{""}));
   field->close();
   EXPECT_EQ(textOf(field, 0), (std::vector<std::string>{""}));
   delete stack;
