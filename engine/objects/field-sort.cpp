@@ -1,6 +1,5 @@
-// The sort command over a field: the field keeps no text model of its own
-// yet, so the lines or items of the text its property holds are sorted and
-// the text set again.
+// The sort command over a field: the lines or items of the card's text, as
+// its text property gives it, are sorted and the text set again.
 #include "engine/objects/field.h"
 
 #include "engine/script/exec-context.h"

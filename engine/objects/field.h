@@ -16,6 +16,7 @@ class KrExpression;
 class KrParagraph;
 class KrScrollbar;
 struct KrParagraphFieldSettings;
+enum KrParagraphDeleteMode : uint8_t;
 
 // Bits of the object flags word with a field meaning.
 enum : uint32_t {
@@ -171,9 +172,10 @@ class KrField : public KrControl {
   void setSelection(uint32_t start, uint32_t finish);
   uint32_t getSelectionStart() const { return m_selection_start; }
   uint32_t getSelectionFinish() const { return m_selection_finish; }
-  // Through the text property of the part: the characters of the text, and
-  // a range of it (kept inside the text) replaced. False with the status at
-  // error when the text cannot be read or set.
+  // The text of a card (the part: a card id, 0 for the current card) as
+  // scripts see it: its characters (code units, a line feed between
+  // paragraphs), a range of it (kept inside the text) replaced. False with
+  // the status at error when memory runs out.
   bool countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count);
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
   // The selected text goes; the selection is left empty at its start.
@@ -183,6 +185,50 @@ class KrField : public KrControl {
   // cannot be read, sorted or set.
   bool sort(KrExecContext &context, uint32_t part, uint32_t chunk_type, bool descending, uint32_t sort_type,
             KrExpression *key);
+
+  // ---- The text as a ring of paragraphs (field-text.cpp). Field-wide
+  // indices count code units, every paragraph its length plus one for its
+  // separator, the last one included.
+
+  const KrPropertyTable *getPropertyTable() override;
+  // The text of the part's card, paragraphs joined by line feeds; it
+  // replaces the card's paragraphs with one per line.
+  bool getText(KrExecContext &context, uint32_t part, __KrString *&r_text);
+  bool setText(KrExecContext &context, uint32_t part, __KrString *text);
+  // Exporters pass the start (is_end false) and end of a range through
+  // this before they split it into paragraph and offset.
+  int32_t adjustTextIndex(int32_t index, bool is_end) const { return index; }
+  // The sum of length + 1 over the ring (the shown or current card's
+  // paragraphs when null).
+  uint32_t getTextLength(KrParagraph *ring = nullptr);
+  // The top of a shown paragraph, in the frame of the cached positions
+  // (the first paragraph at the top margin less the vertical scroll).
+  int32_t paragraphTop(KrParagraph *paragraph);
+  // The index of the start of the first paragraph whose bottom reaches the
+  // height below the first paragraph's top.
+  int32_t indexAtHeight(int32_t height);
+  // The whole text of a card (0: the current one; the shared text with
+  // sharedText) becomes the ring, which the field takes over; a range of
+  // it (from start to end) is replaced by the ring, whose first paragraph
+  // joins the paragraph before it, taking its attributes unless
+  // keep_attributes when that one is empty. False when memory runs out.
+  bool setParagraphs(KrParagraph *ring, uint32_t card_id, bool keep_attributes);
+  bool replaceWithParagraphs(KrParagraph *ring, uint32_t card_id, int32_t start, int32_t end, bool keep_attributes);
+  // The card's text becomes the string cut into paragraphs at line feeds
+  // (in blank-line mode at empty lines, single line feeds becoming
+  // spaces). False when memory runs out.
+  bool setTextFromString(uint32_t card_id, __KrString *text, bool blank_lines);
+  // The range (an end of INT32_MAX: the end of the text) replaced by the
+  // string, split into paragraphs at its separators; the undo list is
+  // emptied unless keep_undo. False when memory ran out on the way.
+  bool replaceRange(uint32_t card_id, int32_t start, int32_t end, __KrString *text, bool keep_undo,
+                    KrParagraphDeleteMode mode);
+  // Copies of the shown paragraphs over the range, each cut to it; null
+  // when memory runs out.
+  KrParagraph *copyParagraphRange(int32_t start, int32_t end);
+  // The plain text of the range of the shown paragraphs, a line feed
+  // between paragraphs; false, the error pending, when memory runs out.
+  bool getTextOfRange(int32_t start, int32_t end, __KrString *&r_text);
 
  private:
   // A card's vertical scroll, kept while another card shows.
@@ -198,6 +244,19 @@ class KrField : public KrControl {
   // first paragraph. This hands it to the first entry.
   void storeShownParagraphs();
   void closeParagraphs(KrParagraph *ring);
+  // Text edits (field-text.cpp): the card id the text of a given one is
+  // kept under; whether the entry's paragraphs are the shown ones; the
+  // range of a ring from offset start of the paragraph to the relative end
+  // deleted (the paragraph answered holds start); the caches and layout
+  // (of every paragraph with relayout_all, else of those that need it)
+  // brought up to date after the shown text changed; a range of a ring as
+  // plain text.
+  uint32_t textCardId(uint32_t card_id);
+  bool showsEntry(const KrCardData *entry) const;
+  KrParagraph *deleteIndexRange(KrParagraph *first, KrParagraph *paragraph, int32_t start, int32_t end,
+                                KrParagraphDeleteMode mode);
+  void afterShownEdit(bool relayout_all);
+  bool copyTextOfRange(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_text);
   // A scroll of 0 makes no record where the card has none.
   void saveScroll(uint32_t card_id, int32_t scroll);
   bool findSavedScroll(uint32_t card_id, int32_t &r_scroll) const;
@@ -238,6 +297,13 @@ class KrField : public KrControl {
   uint32_t m_selection_start = 0;
   uint32_t m_selection_finish = 0;
 };
+
+// The paragraph of the ring holding the field-wide index start, with start
+// and end made relative to it; an index past the end lands at the end of
+// the last paragraph. r_number counts paragraphs from 1.
+KrParagraph *KrFieldIndexToParagraph(KrField *field, KrParagraph *first, int32_t &x_start, int32_t &x_end,
+                                     uint32_t *r_number);
+KrParagraph *KrFieldIndexToParagraph(KrField *field, KrParagraph *first, int32_t &x_start, int32_t &x_end);
 
 inline KrField *KrAsField(KrObject *object) {
   return object != nullptr && object->getType() == kKrObjectTypeField ? static_cast<KrField *>(object) : nullptr;

@@ -1,6 +1,7 @@
 // The sort command's interface operations: a field's lines or items sorted
-// in the text of the card it was reached through, error 551 where nothing
-// can be sorted, and date keys through the dates domain.
+// in the text of the card it was reached through (a plain field in its
+// paragraphs), error 551 where nothing can be sorted, and date keys
+// through the dates domain.
 #include <string>
 
 #include "engine/exec/dates.h"
@@ -69,15 +70,20 @@ TEST_F(InterfaceSortTest, AFieldSortsTheTextOfTheCardItWasReachedThrough) {
     EXPECT_EQ(field->texts[7], c.sorted);
     EXPECT_EQ(field->texts[8], "b\na");
   }
+  // A plain field sorts the paragraphs it holds.
+  auto *plain = makeControl<KrField>(home, "Plain");
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrAutoValue<__KrString> lines(KrTestString("b\nc\na")), sorted;
+  ASSERT_TRUE(plain->setText(context, 0, lines.get()));
+  KrInterfaceExecSortField(context, plain, 0, kKrChunkLine, true, kKrSortTypeText, nullptr);
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+  ASSERT_TRUE(plain->getText(context, 0, sorted.out()));
+  EXPECT_EQ(KrTestText(sorted.get()), "a\nb\nc");
 }
 
 TEST_F(InterfaceSortTest, WhatCannotBeSortedRaisesError551) {
   KrTestStack *home = makeStack("Home");
-  auto *textless = makeControl<KrField>(home, "Plain");
   KrExecContext context(nullptr, nullptr, nullptr);
-  // The text property's own error comes first.
-  KrInterfaceExecSortField(context, textless, 0, kKrChunkLine, true, kKrSortTypeText, nullptr);
-  EXPECT_EQ(takeErrors(context), "348 551");
 
   // Without a stack, and with the default stack gone.
   KrDefaultStack.clear();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/objects/paragraph.h"
 #include "foundation/name.h"
@@ -121,4 +123,23 @@ inline std::string KrTestDescribe(KrParagraph *paragraph) {
 inline void KrTestDeleteRing(KrParagraph *paragraph) {
   while (!paragraph->isAlone()) delete paragraph->next();
   delete paragraph;
+}
+
+// A ring of the described paragraphs, in order.
+inline KrParagraph *KrTestMakeRing(std::initializer_list<const char *> descriptions) {
+  KrParagraph *first = nullptr;
+  for (const char *description : descriptions) KrTestMakeParagraph(description)->appendTo(first);
+  return first;
+}
+
+// The text of every paragraph of the ring, in order; none for no ring.
+inline std::vector<std::string> KrTestRingTexts(KrParagraph *first) {
+  std::vector<std::string> texts;
+  if (KrParagraph *paragraph = first) {
+    do {
+      texts.push_back(KrTestUtf8(paragraph->getText(), {0, uint32_t(paragraph->getLength())}));
+      paragraph = paragraph->next();
+    } while (paragraph != first);
+  }
+  return texts;
 }
