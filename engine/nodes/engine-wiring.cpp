@@ -21,6 +21,7 @@
 #include "engine/objects/stack.h"
 #include "engine/render/button-drawing.h"
 #include "engine/render/eps-drawing.h"
+#include "engine/render/field-drawing.h"
 #include "engine/render/graphic-drawing.h"
 #include "engine/render/group-drawing.h"
 #include "engine/render/card-drawing.h"
@@ -104,6 +105,8 @@ void KrEngineInstallLayers() {
   // Scrollbars: scrollbars, scales and progress bars draw through the
   // rendering layer.
   KrRenderInstallScrollbarDrawing();
+  // Fields: their frame, text and own scrollbars.
+  KrRenderInstallFieldDrawing();
   // Groups: their background, children, own scrollbars and border.
   KrRenderInstallGroupDrawing();
   // Graphics: their shapes are drawn by the rendering layer.

@@ -1,6 +1,6 @@
 // Fields: construction, copy and destruction, opening and closing with the
-// switch of text between cards, the per-card data operations and the
-// field's layout so far.
+// switch of text between cards, the per-card data operations, and what
+// the paragraphs lay out under.
 #include "engine/objects/field.h"
 
 #include <algorithm>
@@ -375,10 +375,7 @@ uint32_t KrField::close() {
   return count;
 }
 
-// ---- The field's layout so far: each paragraph laid out in the field's
-// width and the heights summed, and scrolling as plain offsets. The
-// drawing, the scroll limits and the scrollbar geometry come with the
-// field's full layout.
+// ---- What the paragraphs lay out under, and the view reset.
 
 void KrField::getParagraphSettings(KrParagraphFieldSettings &r_settings) const {
   r_settings = {};
@@ -392,33 +389,11 @@ void KrField::getParagraphSettings(KrParagraphFieldSettings &r_settings) const {
   r_settings.left_margin = m_left_margin;
   r_settings.first_paragraph = m_paragraphs;
   r_settings.text_direction = m_text_direction;
-  int32_t width = int32_t(getRectangle().width) - m_left_margin - m_right_margin;
-  if (getFlag(kKrControlFlagVScrollbar)) width -= m_scrollbar_width;
-  r_settings.content_width = std::max(width, 1);
+  r_settings.content_width = getWrapWidth();
   r_settings.tab_stops = m_tab_stops.data();
   r_settings.tab_stop_count = uint16_t(m_tab_stops.size());
   r_settings.tab_alignments = m_tab_aligns.data();
   r_settings.tab_align_count = uint16_t(m_tab_aligns.size());
-}
-
-void KrField::recomputeLayout(bool force) {
-  m_needs_layout = 0;
-  m_text_height = 0;
-  m_text_width = 0;
-  if (m_paragraphs == nullptr) return;
-  KrParagraphFieldSettings settings;
-  getParagraphSettings(settings);
-  uint64_t height = 0;
-  int32_t widest = 0;
-  KrParagraph *paragraph = m_paragraphs;
-  do {
-    paragraph->layout(settings, force, false);
-    height += uint32_t(std::max(paragraph->getHeight(settings, 0), 0));
-    widest = std::max(widest, paragraph->getWidth(settings));
-    paragraph = paragraph->next();
-  } while (paragraph != m_paragraphs);
-  m_text_height = uint32_t(std::min<uint64_t>(height, UINT32_MAX));
-  m_text_width = uint16_t(std::min(widest, 65535));
 }
 
 void KrField::resetSelectionState() {
@@ -426,28 +401,6 @@ void KrField::resetSelectionState() {
   m_top_paragraph = m_paragraphs;
   m_top_paragraph_y = m_focused_y = m_first_selected_y = m_top_margin;
   m_first_selected = m_last_selected = nullptr;
-}
-
-bool KrField::hScroll(int32_t delta, bool redraw) {
-  m_h_scroll += delta;
-  if (redraw && delta != 0) layerRedrawAll();
-  return true;
-}
-
-bool KrField::vScroll(int32_t delta, bool redraw) {
-  m_v_scroll += delta;
-  m_top_paragraph_y -= delta;
-  m_focused_y -= delta;
-  if (redraw && delta != 0) layerRedrawAll();
-  return true;
-}
-
-void KrField::setScrollbars() {
-  const KrRectangle rectangle = getRectangle();
-  if (m_v_scrollbar != nullptr)
-    m_v_scrollbar->setValues(m_v_scroll, rectangle.height, 16, std::max<double>(m_text_height, rectangle.height));
-  if (m_h_scrollbar != nullptr)
-    m_h_scrollbar->setValues(m_h_scroll, rectangle.width, 16, std::max<double>(m_text_width, rectangle.width));
 }
 
 // ---- What the find command and focus ask of the field.

@@ -11,10 +11,12 @@
 #include "engine/objects/card-data.h"
 #include "engine/objects/control.h"
 
+class KrDrawingContext;
 class KrExecContext;
 class KrExpression;
 class KrParagraph;
 class KrScrollbar;
+struct KrParagraphDrawing;
 struct KrParagraphFieldSettings;
 enum KrParagraphDeleteMode : uint8_t;
 
@@ -33,6 +35,10 @@ enum : uint32_t {
   kKrFieldFlagSharedText = 0x100000,
   // Set exactly while the field has tab stops of its own.
   kKrFieldFlagHasTabStops = 0x4000000,
+  // Dotted lines at the baselines of a fixed line height.
+  kKrFieldFlagShowLines = 0x80000,
+  kKrFieldFlagThreeDHilite = 0x40000000,
+  kKrFieldFlagAutoArm = 0x80000000,
 };
 
 // Bits of the run-time state word with a field meaning.
@@ -110,17 +116,89 @@ class KrField : public KrControl {
   // Makes the shown paragraphs the field's and opens them with its font,
   // then resets the view.
   void relinkParagraphs();
-  // Lays the shown paragraphs out (all of them with force) and sums their
-  // heights.
+  // Lays the shown paragraphs out (all of them with force), measures the
+  // text and sets the scrollbars (field-layout.cpp). Nothing while closed.
   void recomputeLayout(bool force);
+  // The same, then the view reset when forced and the old scroll put back
+  // as far as the new text allows.
+  void relayoutKeepingScroll(bool force, int32_t h_scroll, int32_t v_scroll);
+  // After a property that changes the layout: all laid out again, the
+  // scroll kept and the whole field redrawn, while open.
+  void relayoutAndRedraw();
+  // The threeD, opaque and disabled bits handed to the own scrollbars.
+  void syncScrollbarFlags();
+  // A rectangle of the field redrawn; in a button, the whole field.
+  void redrawRect(KrRectangle rectangle);
   // Scrolls back to the top and forgets the selection and focus.
   void resetSelectionState();
   // The settings the paragraphs lay out under.
   void getParagraphSettings(KrParagraphFieldSettings &r_settings) const;
 
+  // Scrolling, kept inside the text; a change sends "scrollbarDrag". False
+  // when that message failed.
   bool hScroll(int32_t delta, bool redraw) override;
   bool vScroll(int32_t delta, bool redraw) override;
+  // The scroll follows a dragged scrollbar; the scrollbars are placed in
+  // the field's rectangle; and they are set from the scroll, in full or
+  // only their thumbs.
+  void readScrollbars() override;
+  void layoutScrollbars() override;
   void setScrollbars() override;
+  void setScrollbars(bool thumbs_only);
+  uint16_t getDrawMargin() override;
+  // A width change lays the text out again; a move does not.
+  void applyRect(KrRectangle rectangle) override;
+  void parentPropertyChanged() override;
+  bool recomputeFonts(KrFont *parent_font, bool force) override;
+  // The properties that change the layout: each sets as its class does,
+  // then an open field lays out again, keeps its scroll and redraws. The
+  // threeD, enabled and disabled ones first hand the field's bits to its
+  // scrollbars.
+  void setTextHeightProp(KrExecContext &context, uint32_t height) override;
+  void setTextFontProp(KrExecContext &context, __KrString *font) override;
+  void setTextSizeProp(KrExecContext &context, uint32_t size) override;
+  void setTextStyleProp(KrExecContext &context, uint16_t style) override;
+  void setShowBorderProp(KrExecContext &context, bool value) override;
+  void setBorderWidthProp(KrExecContext &context, uint32_t width) override;
+  void setOpaqueProp(KrExecContext &context, bool value) override;
+  void setShadowProp(KrExecContext &context, const KrShadowValue &value) override;
+  void setThreeDProp(KrExecContext &context, bool value) override;
+  void setEnabledProp(KrExecContext &context, uint32_t part, bool enabled) override;
+  void setDisabledProp(KrExecContext &context, uint32_t part, bool disabled) override;
+  void setRectProp(KrExecContext &context, KrRectangle rectangle) override;
+  void setEffectiveRectProp(KrExecContext &context, KrRectangle rectangle) override;
+  void setWidthProp(KrExecContext &context, uint32_t width) override;
+  void setEffectiveWidthProp(KrExecContext &context, uint32_t width) override;
+  void setHeightProp(KrExecContext &context, uint32_t height) override;
+  void setEffectiveHeightProp(KrExecContext &context, uint32_t height) override;
+  void setLeftMarginProp(KrExecContext &context, int16_t margin) override;
+  void setRightMarginProp(KrExecContext &context, int16_t margin) override;
+  void setTopMarginProp(KrExecContext &context, int16_t margin) override;
+  void setBottomMarginProp(KrExecContext &context, int16_t margin) override;
+  void setMarginsProp(KrExecContext &context, const KrControlMargins &margins) override;
+
+  // Geometry (field-geometry.cpp). The text rectangle: the rectangle
+  // inside the border, shadow and scrollbars. The content width and height:
+  // the room for text there, 0 when out of range; the wrap width leaves out
+  // the margins. Text left and top: the window x of paragraph x 0, and
+  // what is added to a paragraph's y for its window y.
+  KrRectangle getTextRect() const;
+  int32_t getContentWidth() const;
+  int32_t getContentHeight() const;
+  int32_t getWrapWidth() const;
+  int32_t getTextLeft() const;
+  int32_t getTextTop() const;
+
+  // Drawing, through KrTheFieldDrawingHooks (engine/render/
+  // field-drawing.cpp defines drawField and the steps below): the frame
+  // and border around drawText, which draws the background, ruled lines,
+  // paragraphs, grid and own scrollbars within the dirty rectangle.
+  void draw(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite) override;
+  void drawField(KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite);
+  void drawText(KrDrawingContext *context, KrRectangle dirty);
+  // Selects the pattern of the colour index, if the field has one, with
+  // its origin moved by the scroll so that it moves with the text.
+  void setBackPatternOrigin(KrDrawingContext *context, uint32_t index, int32_t y_offset);
 
   int32_t getHScroll() const { return m_h_scroll; }
   int32_t getVScroll() const { return m_v_scroll; }
@@ -260,6 +338,19 @@ class KrField : public KrControl {
   // A scroll of 0 makes no record where the card has none.
   void saveScroll(uint32_t card_id, int32_t scroll);
   bool findSavedScroll(uint32_t card_id, int32_t &r_scroll) const;
+  // Geometry and layout helpers (field-geometry.cpp, field-layout.cpp).
+  int32_t getHScrollbarHeight() const;
+  int32_t getVScrollbarWidth() const;
+  int32_t getShadowWidth() const;
+  bool isInButton() const;
+  bool showsFocusBorder() const;
+  KrRectangle getScrollViewRect(bool vertical) const;
+  bool scrollBy(bool vertical, int32_t delta, bool redraw);
+  void adoptScrollbarSize(uint16_t bar_size);
+  // Drawing steps (engine/render/field-drawing.cpp).
+  void fillParagraphDrawing(KrParagraphDrawing &r_drawing, const KrParagraphFieldSettings &settings);
+  void drawParagraphs(KrDrawingContext *context, KrRectangle clip, int32_t &r_bottom, KrParagraph *&r_last);
+  void drawGridBelow(KrDrawingContext *context, KrRectangle text, int32_t bottom, KrParagraph *last);
   KrCardData *m_card_data = nullptr;
   KrCardData *m_previous_card_data = nullptr;
   std::vector<SavedScroll> m_saved_scrolls;
@@ -314,3 +405,10 @@ inline KrField *KrAsField(KrObject *object) {
 extern KrObjectHandleOf<KrField> KrFoundField;
 // The field that received the last click.
 extern KrObjectHandleOf<KrField> KrClickField;
+
+// The rendering layer's side of a field's draw.
+struct KrFieldDrawingHooks {
+  KrHook<void(KrField *field, KrDrawingContext *context, KrRectangle dirty, bool isolated, bool sprite)> draw;
+};
+KR_HOOK_TABLE_MEMBERS(KrFieldDrawingHooks, "draw");
+extern KrFieldDrawingHooks KrTheFieldDrawingHooks;

@@ -243,7 +243,8 @@ TEST_F(FieldRecordTest, GoingToAnotherCardShowsItsTextAndComingBackItsScroll) {
   }
   auto *field = new KrProbe<KrField>(&alive);
   field->setId(stack->newObjectId());
-  field->setRectangle({0, 0, 120, 60});
+  // Low enough for the first card's three lines to scroll by 20.
+  field->setRectangle({0, 0, 120, 30});
   stack->appendControl(field);
   field->setFlag(true, kKrControlFlagVScrollbar);
   field->adoptScrollbar(new KrScrollbar, true);
@@ -254,7 +255,7 @@ TEST_F(FieldRecordTest, GoingToAnotherCardShowsItsTextAndComingBackItsScroll) {
   field->open();
   EXPECT_EQ(Texts(field->getParagraphs()), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(field->getParagraphs()->getField(), field);
-  field->vScroll(30, false);
+  field->vScroll(20, false);
   // The next card's controls open before the last card's close.
   stack->shown = second;
   field->open();
@@ -265,7 +266,7 @@ TEST_F(FieldRecordTest, GoingToAnotherCardShowsItsTextAndComingBackItsScroll) {
   field->open();
   field->close();
   EXPECT_EQ(Texts(field->getParagraphs()), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_EQ(field->getVScroll(), 30);
+  EXPECT_EQ(field->getVScroll(), 20);
   field->close();
   EXPECT_EQ(field->getParagraphs(), nullptr);
   EXPECT_EQ(textOf(field, second->getId()), (std::vector<std::string>{"other"}));
@@ -283,7 +284,8 @@ TEST_F(FieldRecordTest, AFieldSavedWhileOpenKeepsItsShownTextAndScroll) {
   KrField *field = addField("F");
   field->setFlag(true, kKrControlFlagVScrollbar);
   field->adoptScrollbar(new KrScrollbar, true);
-  SetText(field, card->getId(), {"before"});
+  // Enough lines to scroll by 12.
+  SetText(field, card->getId(), {"before", "", "", "", "", "", "", "", ""});
   field->open();
   // An edit may replace the first paragraph the entry knew.
   KrParagraph *shown = field->getParagraphs();
@@ -296,7 +298,7 @@ TEST_F(FieldRecordTest, AFieldSavedWhileOpenKeepsItsShownTextAndScroll) {
   field->close();
   KrField read;
   ASSERT_EQ(LoadField(read, bytes, kKrFileVersionNewest), kKrIOStatusSuccess);
-  EXPECT_EQ(textOf(&read, card->getId()), (std::vector<std::string>{"after"}));
+  EXPECT_EQ(textOf(&read, card->getId()), (std::vector<std::string>{"after", "", "", "", "", "", "", "", ""}));
 }
 
 TEST_F(FieldRecordTest, ACopyHasItsOwnTextsAndScrollbars) {

@@ -1,0 +1,213 @@
+// Fields laid out, scrolled and drawn in the test font (every unit 2 wide,
+// ascent 3, descent 1; a fixed line as high as the field's text height): scrolling stops at the text's
+// far edge with its slack, the scrollbars follow, a new width lays the text
+// out again while a move does not, and the frame, background, text and
+// scrollbar land on their pixels.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/field.h"
+#include "engine/objects/paragraph.h"
+#include "engine/objects/scrollbar.h"
+#include "engine/objects/tests/paragraph-fixture.h"
+#include "engine/render/field-drawing.h"
+#include "engine/render/graphics-context.h"
+#include "engine/render/scrollbar-drawing.h"
+#include "engine/render/tests/drawing-fixture.h"
+#include "engine/render/tests/font-stand-in.h"
+#include "engine/script/exec-context.h"
+
+namespace {
+
+constexpr KrColor kBack{0xFFFF, 0xFFFF, 0};
+constexpr uint32_t kBackPixel = 0xFFFFFF00;
+constexpr KrColor kUnder{0x8080, 0, 0x8080};
+constexpr uint32_t kUnderPixel = 0xFF800080;
+
+class FieldDrawingTest : public KrDrawingTest {
+ protected:
+  void SetUp() override {
+    KrDrawingTest::SetUp();
+    fonts = std::make_unique<KrTestFontStandIn>();
+    KrRenderInstallScrollbarDrawing();
+    KrRenderInstallFieldDrawing();
+    KrLookAndFeel = kKrLookAndFeelWindows95;
+  }
+  void TearDown() override {
+    if (field != nullptr) {
+      field->close();
+      delete field;
+    }
+    KrRenderRemoveFieldDrawing();
+    KrRenderRemoveScrollbarDrawing();
+    fonts.reset();
+    KrDrawingTest::TearDown();
+  }
+
+  // An open field of the rectangle showing the paragraphs, with the own
+  // scrollbars asked for.
+  KrField *open(KrRectangle rectangle, std::initializer_list<std::string> paragraphs, bool v_bar = false,
+                bool h_bar = false, uint32_t flags = 0) {
+    field = new KrProbe<KrField>(&alive);
+    field->setRectangle(rectangle);
+    field->setFlag(true, flags);
+    for (bool vertical : {true, false}) {
+      if (!(vertical ? v_bar : h_bar)) continue;
+      field->adoptScrollbar(new KrScrollbar, vertical);
+      field->setFlag(true, vertical ? kKrControlFlagVScrollbar : kKrControlFlagHScrollbar);
+    }
+    KrParagraph *ring = nullptr;
+    for (const std::string &text : paragraphs) KrTestMakeParagraph(text)->appendTo(ring);
+    KrCardData *entries = nullptr;
+    KrCardData *entry = field->findCardData(entries, 0, true);
+    entry->setParagraphs(ring);
+    field->setCardData(entry, 0);
+    delete entry;
+    field->open();
+    line_height = static_cast<KrObject *>(field)->getTextHeight();
+    return field;
+  }
+
+  std::unique_ptr<KrTestFontStandIn> fonts;
+  KrField *field = nullptr;
+  int32_t line_height = 0;
+};
+
+// Two lines in a view 96 high: nothing to scroll, and the thumb covers the
+// whole extent with no line step.
+TEST_F(FieldDrawingTest, TextShorterThanTheViewStaysAtTheTop) {
+  open({0, 0, 200, 100}, {"one", "two"}, true);
+  EXPECT_EQ(field->getTextHeight(), uint32_t(2 * line_height));
+  EXPECT_TRUE(field->vScroll(50, true));
+  EXPECT_EQ(field->getVScroll(), 0);
+  EXPECT_TRUE(field->vScroll(-5, true));
+  EXPECT_EQ(field->getVScroll(), 0);
+  const KrScrollbar *bar = field->getVScrollbar();
+  EXPECT_EQ(bar->getThumbPosition(), 0);
+  EXPECT_EQ(bar->getThumbSize(), bar->getEndValue());
+  EXPECT_EQ(bar->getLineIncrement(), 0);
+}
+
+// 20 lines and one line 400 wide, in a 200 x 100 field with both bars
+// (text rectangle 177 x 77, margins 8): the scrolls stop 4 and 12 short of
+// the far edge, the horizontal bar's extent 8 short.
+TEST_F(FieldDrawingTest, ScrollsStopAtTheirLimitsAndTheBarsFollow) {
+  open({0, 0, 200, 100}, {std::string(200, 'x'), "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                          "13", "14", "15", "16", "17", "18", "19"},
+       true, true, kKrFieldFlagDontWrap);
+  ASSERT_EQ(field->getTextWidth(), 400);
+  ASSERT_EQ(field->getTextHeight(), uint32_t(20 * line_height));
+  const KrRectangle text = field->getTextRect();
+  ASSERT_EQ(text.width, 177);
+  ASSERT_EQ(text.height, 77);
+  field->hScroll(10000, false);
+  EXPECT_EQ(field->getHScroll(), 16 + 400 - 4 - 177);
+  field->vScroll(10000, false);
+  EXPECT_EQ(field->getVScroll(), 16 + 20 * line_height - 12 - 77);
+  field->setScrollbars(false);
+  const KrScrollbar *h = field->getHScrollbar();
+  const KrScrollbar *v = field->getVScrollbar();
+  EXPECT_EQ(h->getEndValue(), 16 + 400 - 8);
+  EXPECT_EQ(h->getThumbSize(), 177);
+  EXPECT_EQ(h->getThumbPosition(), field->getHScroll());
+  EXPECT_EQ(h->getLineIncrement(), line_height);
+  EXPECT_EQ(v->getEndValue(), 16 + 20 * line_height - 12);
+  EXPECT_EQ(v->getThumbSize(), 77);
+  EXPECT_EQ(v->getThumbPosition(), field->getVScroll());
+  // Dragging the thumb scrolls the text to it.
+  auto *dragged = field->getVScrollbar();
+  dragged->setThumbPosition(40);
+  field->readScrollbars();
+  EXPECT_EQ(field->getVScroll(), 40);
+  field->vScroll(-1000, false);
+  EXPECT_EQ(field->getVScroll(), 0);
+}
+
+// A field 100 wide wraps 60 units of words into lines of at most 42
+// units; 300 wide takes them in fewer. Moving keeps the old layout, even
+// of a paragraph whose text changed behind it.
+TEST_F(FieldDrawingTest, AWidthChangeLaysTheTextOutAgainAndAMoveDoesNot) {
+  std::string words;
+  for (int i = 0; i < 20; ++i) words += "ab ";
+  open({0, 0, 100, 200}, {words});
+  const uint32_t narrow = field->getTextHeight();
+  EXPECT_GT(narrow, uint32_t(line_height));
+  KrAutoValue<__KrString> shorter(KrTestString("ab"));
+  ASSERT_TRUE(field->getParagraphs()->setText(shorter.get()));
+  field->applyRect({30, 40, 100, 200});
+  EXPECT_EQ(field->getTextHeight(), narrow);
+  field->applyRect({30, 40, 300, 200});
+  EXPECT_EQ(field->getTextHeight(), uint32_t(line_height));
+}
+
+// A 200 x 100 field at (10, 10) with a border of 2 and a vertical bar, two
+// paragraphs: opaque, the text rectangle takes the back colour, and
+// transparent it shows what was under it; the lines are drawn from the
+// text left one line apart, and the bar over the right edge.
+TEST_F(FieldDrawingTest, AFieldDrawsItsBackgroundTextAndScrollbar) {
+  for (bool opaque : {true, false}) {
+    SCOPED_TRACE(opaque ? "opaque" : "transparent");
+    open({10, 10, 200, 100}, {"one", "two"}, true);
+    field->setFlag(opaque, kKrObjectFlagOpaque);
+    KrTestSetColor(field, kKrColorBack, kBack);
+    KrGraphicsContext context(230, 130, true);
+    context.setForeground(kUnder);
+    context.fillRect({0, 0, 230, 130}, false);
+    KrTestFontStandIn::drawn().clear();
+    field->draw(&context, {0, 0, 230, 130}, false, false);
+    EXPECT_EQ(pixel(context, 100, 80), opaque ? kBackPixel : kUnderPixel) << "inside the text rectangle";
+    EXPECT_EQ(pixel(context, 5, 5), kUnderPixel) << "outside the field";
+    EXPECT_NE(pixel(context, 10, 50), kUnderPixel) << "the border";
+    EXPECT_NE(pixel(context, 10, 50), kBackPixel) << "the border";
+    const KrRectangle bar = field->getVScrollbar()->getRectangle();
+    EXPECT_EQ(bar.x, 10 + 200 - 1 - 20);
+    EXPECT_NE(pixel(context, bar.x + 10, 60), opaque ? kBackPixel : kUnderPixel) << "the scrollbar";
+    const std::vector<KrTestDrawnText> &drawn = KrTestFontStandIn::drawn();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, u"one");
+    EXPECT_EQ(drawn[1].text, u"two");
+    EXPECT_EQ(drawn[0].x, float(field->getTextLeft()));
+    EXPECT_EQ(drawn[1].y - drawn[0].y, float(line_height));
+    field->close();
+    delete field;
+    field = nullptr;
+  }
+}
+
+// Scrolled by two lines, the second paragraph shows its last pixels at
+// the top and the third takes the first one's place.
+TEST_F(FieldDrawingTest, AScrolledFieldDrawsFromItsScroll) {
+  open({0, 0, 200, 40}, {"one", "two", "three", "four"});
+  KrGraphicsContext context(200, 40, true);
+  field->draw(&context, {0, 0, 200, 40}, false, false);
+  ASSERT_FALSE(KrTestFontStandIn::drawn().empty());
+  const KrTestDrawnText first = KrTestFontStandIn::drawn().front();
+  EXPECT_EQ(first.text, u"one");
+  field->vScroll(2 * line_height, false);
+  ASSERT_EQ(field->getVScroll(), 2 * line_height);
+  KrTestFontStandIn::drawn().clear();
+  field->draw(&context, {0, 0, 200, 40}, false, false);
+  const std::vector<KrTestDrawnText> &drawn = KrTestFontStandIn::drawn();
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].text, u"two");
+  EXPECT_EQ(drawn[1].text, u"three");
+  EXPECT_EQ(drawn[1].y, first.y);
+}
+
+// The focus border takes a margin, except in the Windows 95 look and
+// without a border.
+TEST_F(FieldDrawingTest, TheFocusBorderTakesAMarginOutsideWindows95) {
+  open({0, 0, 100, 50}, {"x"});
+  field->setExtraFlag(true, kKrControlStateFocused);
+  EXPECT_EQ(field->getDrawMargin(), 0);
+  KrLookAndFeel = kKrLookAndFeelMotif;
+  EXPECT_EQ(field->getDrawMargin(), KrFocusBorderWidth);
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  field->setBorderWidthProp(exec, 0);
+  EXPECT_EQ(field->getDrawMargin(), 0);
+}
+
+}  // namespace
