@@ -12,6 +12,7 @@
 #include "engine/objects/paragraph.h"
 #include "engine/objects/scrollbar.h"
 #include "engine/objects/stack-menu.h"
+#include "engine/objects/undo.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
@@ -116,6 +117,8 @@ void KrButton::openEntryField() {
 void KrButton::closeEntryField() {
   if (m_entry_field == nullptr) return;
   pullEntryText();
+  // No undo may keep the field it edited.
+  KrTheUndoList.clear();
   KrField *field = m_entry_field;
   m_entry_field = nullptr;
   field->close();
