@@ -3,6 +3,7 @@
 // show the menu text's lines in a field on a panel stack. The fields are
 // set up here too, as buttons need them.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "engine/objects/button.h"
@@ -164,7 +165,8 @@ bool KrButton::buildListMenu() {
   const bool scrolls = lines > m_menu_lines;
   setExtraFlag(scrolls, kKrButtonStateListScrolls);
   const uint32_t shown = scrolls ? m_menu_lines : lines;
-  const int32_t height = int32_t(shown) * text_height + 4;
+  // Many long lines would not fit a rectangle's height.
+  const int32_t height = int32_t(std::min<int64_t>(int64_t(shown) * text_height + 4, INT16_MAX));
   const KrRectangle button = getRectangle();
   const int16_t inset = KrLookAndFeel == kKrLookAndFeelMotif ? 2 : 1;
   auto *field = new (std::nothrow) KrField;

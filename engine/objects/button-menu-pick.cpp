@@ -256,6 +256,8 @@ void KrButton::getHistoryRange(uint32_t &r_start, uint32_t &r_length) {
 }
 
 bool KrButton::getSelectedText(__KrString *&r_text) {
+  // A combo box's choice is what its entry field holds.
+  if (m_entry_field != nullptr) return KrStringCopy(getEffectiveLabel(), r_text);
   uint32_t start = 0;
   uint32_t length = 0;
   getHistoryRange(start, length);

@@ -90,6 +90,9 @@ TEST_F(ButtonComboTest, TheEntryFieldShowsTheLabelAndGivesItsTextBack) {
   ASSERT_TRUE(entry->setTextFromString(0, typed.get(), false));
   EXPECT_EQ(get(kKrPropertyLabel), "Quince");
   EXPECT_EQ(KrTestText(key->getEffectiveLabel()), "Quince");
+  KrAutoValue<__KrString> selected;
+  ASSERT_TRUE(key->getSelectedText(selected.out()));
+  EXPECT_EQ(KrTestText(selected.get()), "Quince") << "the selectedText";
   // Inside the border, the button's height left at the right for the arrow.
   const KrRectangle face = key->getRectangle();
   const int16_t border = key->getBorderWidth();
