@@ -282,6 +282,44 @@ bool KrField::recomputeFonts(KrFont *parent_font, bool force) {
   return changed;
 }
 
+// ---- The native theme's answers.
+
+namespace {
+
+// The theme's control types of a field.
+enum : uint32_t {
+  kThemeTypeLabel = 6,
+  kThemeTypeEditBox = 7,
+  kThemeTypeListBox = 8,
+};
+// The state bits a field adds to the control's.
+enum : uint32_t {
+  kThemeStateHilited = 0x4,
+  kThemeStateHot = 0x10,
+  kThemeStateFocused = 0x20,
+  kThemeStateLocked = 0x40,
+};
+// The run-time state bit that shows the field hilited.
+constexpr uint32_t kFieldStateHilited = 0x40;
+
+}  // namespace
+
+uint32_t KrField::getThemeControlType() {
+  if (const uint32_t own = KrControl::getThemeControlType(); own != 0) return own;
+  if (getFlag(kKrFieldFlagListBehavior)) return kThemeTypeListBox;
+  if (getFlag(kKrControlFlagLockText) && !getFlag(kKrObjectFlagOpaque)) return kThemeTypeLabel;
+  return kThemeTypeEditBox;
+}
+
+void KrField::getThemeInfo(KrThemeDrawInfo &r_info) {
+  KrControl::getThemeInfo(r_info);
+  if (getExtraFlag(kFieldStateHilited)) r_info.state |= kThemeStateHilited;
+  if (KrRectContainsPoint(getRectangle(), getMouseX(), getMouseY()) && !getExtraFlag(kKrControlStateSelected))
+    r_info.state |= kThemeStateHot;
+  if (getExtraFlag(kKrControlStateFocused) && showsFocusBorder()) r_info.state |= kThemeStateFocused;
+  if (getFlag(kKrControlFlagLockText)) r_info.state |= kThemeStateLocked;
+}
+
 // ---- The properties that change the layout.
 
 // Each runs the setter of its class, then lays the field out again.

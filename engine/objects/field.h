@@ -150,6 +150,11 @@ class KrField : public KrControl {
   void applyRect(KrRectangle rectangle) override;
   void parentPropertyChanged() override;
   bool recomputeFonts(KrFont *parent_font, bool force) override;
+  // What the native theme draws the field as: its own theme class, else a
+  // list box, a read-only label or an edit box; the control's state with
+  // the field's hot, focused and locked bits.
+  uint32_t getThemeControlType() override;
+  void getThemeInfo(KrThemeDrawInfo &r_info) override;
   // The properties that change the layout: each sets as its class does,
   // then an open field lays out again, keeps its scroll and redraws. The
   // threeD, enabled and disabled ones first hand the field's bits to its

@@ -143,6 +143,20 @@ TEST_F(FieldDrawingTest, AWidthChangeLaysTheTextOutAgainAndAMoveDoesNot) {
   EXPECT_EQ(field->getTextHeight(), uint32_t(line_height));
 }
 
+// A property that narrows the text lays it out again at once, keeping
+// the scroll as far as the new text allows.
+TEST_F(FieldDrawingTest, AWiderMarginLaysTheTextOutAgain) {
+  std::string words;
+  for (int i = 0; i < 20; ++i) words += "ab ";
+  open({0, 0, 300, 40}, {words, "1", "2", "3"});
+  const uint32_t before = field->getTextHeight();
+  field->vScroll(line_height, false);
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  field->setLeftMarginProp(exec, 200);
+  EXPECT_GT(field->getTextHeight(), before);
+  EXPECT_EQ(field->getVScroll(), line_height);
+}
+
 // A 200 x 100 field at (10, 10) with a border of 2 and a vertical bar, two
 // paragraphs: opaque, the text rectangle takes the back colour, and
 // transparent it shows what was under it; the lines are drawn from the
