@@ -9,6 +9,7 @@
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/button-menu-text.h"
 #include "engine/objects/button.h"
+#include "engine/objects/field.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
@@ -157,6 +158,7 @@ void KrButton::menuItemChosen(__KrString *item, uint16_t number) {
     KrValueRelease(m_label);
     m_label = label;
     setFlag(true, kKrButtonFlagHasLabel);
+    showInEntryField(m_label);
     redrawIfOpenControl();
   }
   reportMenuPick(item);
@@ -240,6 +242,7 @@ bool KrButton::syncLabelWithHistory() {
   setFlag(*text != nullptr, kKrButtonFlagHasLabel);
   KrValueRelease(m_label);
   m_label = text.take();
+  showInEntryField(m_label);
   return changed;
 }
 
@@ -253,6 +256,8 @@ void KrButton::getHistoryRange(uint32_t &r_start, uint32_t &r_length) {
 }
 
 bool KrButton::getSelectedText(__KrString *&r_text) {
+  // A combo box's choice is what its entry field holds.
+  if (m_entry_field != nullptr) return KrStringCopy(getEffectiveLabel(), r_text);
   uint32_t start = 0;
   uint32_t length = 0;
   getHistoryRange(start, length);
@@ -352,6 +357,7 @@ void KrObjectsInstallButtonMenus() {
     r_key = button != nullptr ? button->getAcceleratorKey() : 0;
     r_modifiers = button != nullptr ? button->getAcceleratorModifiers() : 0;
   };
+  KrTheStackMenuHooks.field_selection = KrFieldMenuSelection;
   KrTheObjectMenuHooks.cascade_menu = [](KrControl *control) -> KrStack * {
     KrButton *button = KrAsButton(control);
     return button != nullptr && button->getMenuMode() == kKrButtonMenuModeCascade ? button->getMenuStack() : nullptr;

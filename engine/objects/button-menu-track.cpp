@@ -173,6 +173,7 @@ bool KrButton::openMenu(bool grab) {
     return false;
   }
   KrModeNotifyMenuOpened(menu.getObject(), this);
+  if (getMenuMode() == kKrButtonMenuModeOption) selectHistoryInList();
 
   int16_t x = m_mouse_x;
   int16_t y = m_mouse_y;

@@ -32,11 +32,6 @@ constexpr uint32_t kMaxMenuLevels = 30;
 // Theme class of a menu item.
 constexpr uint32_t kThemeClassMenuItem = 9;
 
-void SetFlags(KrObject *object, uint32_t flags) {
-  object->setFlag(false, ~flags);
-  object->setFlag(true, flags);
-}
-
 bool IsUnderWindowsTheme() { return KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kKrThemeKindNative; }
 
 uint16_t TextWidth(KrObject *object, const std::u16string &text) {
@@ -134,7 +129,7 @@ class KrMenuBuilder : public KrMenuVisitor {
     item->appendTo(level.items);
     const uint16_t text_height = m_button->getTextHeight();
     if (!name.empty() && name[0] == u'-') {
-      SetFlags(item, kSeparatorFlags);
+      KrButtonSetFlagsWord(item, kSeparatorFlags);
       item->m_menu_item_kind = kKrButtonMenuItemSeparator;
       uint16_t height = 2;
       if (IsUnderWindowsTheme()) {
@@ -146,13 +141,13 @@ class KrMenuBuilder : public KrMenuVisitor {
       level.family += 1;
       return;
     }
-    SetFlags(item, m_flags);
+    KrButtonSetFlagsWord(item, m_flags);
     item->setRectangle({0, 0, 0, uint16_t(text_height + 4)});
     if (spec.flags & kKrMenuItemDisabled) item->setFlag(true, kKrObjectFlagDisabled);
     if (spec.flags & kKrMenuItemMarked) item->setHiliteForCardId(0, true);
     if (spec.flags & kKrMenuItemRadio) {
       item->m_family = level.family;
-      SetFlags(item, (item->getFlags() & ~kKrButtonFlagStyle) | kKrButtonStyleRadio);
+      KrButtonSetFlagsWord(item, (item->getFlags() & ~kKrButtonFlagStyle) | kKrButtonStyleRadio);
     }
     if (m_mode != kKrButtonMenuModeOption) item->m_mnemonic = uint8_t(std::min<uint32_t>(spec.mnemonic, 255));
     std::u16string accelerator;
@@ -252,7 +247,7 @@ bool KrButton::placeMenuColumn(KrButton *owner, KrControl *items, uint16_t wides
     return true;
   }
   owner->m_menu.setObject(panel);
-  SetFlags(owner, (owner->getFlags() & ~kKrButtonFlagStyle) | kKrButtonStyleMenu);
+  KrButtonSetFlagsWord(owner, (owner->getFlags() & ~kKrButtonFlagStyle) | kKrButtonStyleMenu);
   owner->m_menu_mode = kKrButtonMenuModeCascade;
   if (check_marks) owner->m_left_margin = int16_t(owner->m_left_margin + getLeftMargin() + 13);
   return true;
@@ -261,6 +256,11 @@ bool KrButton::placeMenuColumn(KrButton *owner, KrControl *items, uint16_t wides
 void KrButton::setReportsNames(bool reports) {
   m_reports_names = reports;
   ForEachItem(getMenuStack(), [reports](KrButton *item) { item->m_reports_names = reports; });
+}
+
+void KrButtonSetFlagsWord(KrObject *object, uint32_t flags) {
+  object->setFlag(false, ~flags);
+  object->setFlag(true, flags);
 }
 
 bool KrButton::findMenu(bool create) {
@@ -279,7 +279,7 @@ bool KrButton::findMenu(bool create) {
       splitTabs();
     } else if (getMenuMode() == kKrButtonMenuModeComboBox ||
                (getMenuMode() == kKrButtonMenuModeOption && KrLookAndFeel == kKrLookAndFeelWindows95)) {
-      // List menus show the lines in a field; they come with the fields.
+      if (create && !buildListMenu()) KrErrorReset();
     } else if (!m_menu.isValid() && create) {
       uint32_t flags = kItemFlags | (getFlags() & kKrObjectFlagDisabled);
       // One marked line gives every item room for a mark.
@@ -349,8 +349,3 @@ bool KrButton::isMenuPanelOpen() {
   return menu != nullptr && menu->isOpen();
 }
 
-void KrButton::openEntryField() {}
-
-void KrButton::closeEntryField() {}
-
-void KrButton::pullEntryText() {}

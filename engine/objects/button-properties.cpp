@@ -222,8 +222,7 @@ struct KrButtonProperties {
     if (button->m_label != nullptr && KrStringIsEqualTo(label, button->m_label, kKrStringOptionCompareExact)) return;
     Store(button->m_label, label);
     button->setFlag(!KrStringIsEmpty(label), kKrButtonFlagHasLabel);
-    // The entry field of a combo box shows the label; fields hold no text
-    // of their own yet, so there is nothing to hand it to.
+    button->showInEntryField(label);
     button->removeMnemonic();
     button->installMnemonic();
     button->redrawIfOpenControl();

@@ -235,6 +235,7 @@ void KrButton::removeStackReference(KrStack *stack) {
 
 void KrButton::applyRect(KrRectangle rectangle) {
   KrControl::applyRect(rectangle);
+  placeEntryField();
   if (m_menu.isValid()) {
     freeMenu(false);
     findMenu(true);

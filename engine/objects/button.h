@@ -387,6 +387,15 @@ class KrButton : public KrControl {
   void closeEntryField();
   // Copies the entry field's text into the label.
   void pullEntryText();
+  KrField *getEntryField() const { return m_entry_field; }
+  // The entry field shows the text; it is placed in the button's face.
+  void showInEntryField(__KrString *text);
+  void placeEntryField();
+  // The list menu: a panel holding a field of the text's lines.
+  bool buildListMenu();
+  // The field of a list menu's panel; null for other menus.
+  KrField *getListField();
+  void selectHistoryInList();
   void setPickCallback(KrButtonPickCallback *callback) { m_pick_callback = callback; }
   // Stores the menu mode quietly (the menuMode property also rebuilds).
   void setMenuModeValue(KrButtonMenuMode mode) { m_menu_mode = mode; }
@@ -548,6 +557,10 @@ KR_HOOK_TABLE_MEMBERS(KrButtonDrawingHooks, "draw");
 extern KrButtonDrawingHooks KrTheButtonDrawingHooks;
 
 // The object as a button; null when it is none.
+// Sets the whole flags word of an object: the items and fields that
+// buttons make for their menus.
+void KrButtonSetFlagsWord(KrObject *object, uint32_t flags);
+
 inline KrButton *KrAsButton(KrObject *object) {
   return object != nullptr && object->getType() == kKrObjectTypeButton ? static_cast<KrButton *>(object) : nullptr;
 }

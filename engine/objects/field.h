@@ -319,6 +319,13 @@ class KrField : public KrControl {
   // between paragraphs; false, the error pending, when memory runs out.
   bool getTextOfRange(int32_t start, int32_t end, __KrString *&r_text);
 
+  // The fields buttons own (button-combo.cpp): a list menu's, showing the
+  // text's lines, with a vertical scrollbar when asked; and a combo box's
+  // entry field, a child of the owner under its id and name, showing the
+  // text. False when memory runs out.
+  bool setUpMenuList(__KrString *text, uint16_t text_height, bool make_scrollbar);
+  bool setUpComboEntry(KrControl *owner, __KrString *text);
+
  private:
   // A card's vertical scroll, kept while another card shows.
   struct SavedScroll {
@@ -406,6 +413,12 @@ class KrField : public KrControl {
 KrParagraph *KrFieldIndexToParagraph(KrField *field, KrParagraph *first, int32_t &x_start, int32_t &x_end,
                                      uint32_t *r_number);
 KrParagraph *KrFieldIndexToParagraph(KrField *field, KrParagraph *first, int32_t &x_start, int32_t &x_end);
+
+// Sets the field up as the list of a list menu (KrField::setUpMenuList).
+bool KrFieldSetUpMenuList(KrField *field, __KrString *text, uint16_t text_height, bool make_scrollbar);
+// The line holding the start of a non-empty selection: its text (a new
+// reference) and its number from 1; false when nothing is selected.
+bool KrFieldMenuSelection(KrField *field, __KrString *&r_text, uint16_t &r_line);
 
 inline KrField *KrAsField(KrObject *object) {
   return object != nullptr && object->getType() == kKrObjectTypeField ? static_cast<KrField *>(object) : nullptr;

@@ -46,6 +46,17 @@ uint16_t ItemNumber(KrCard *card, KrControl *control) {
   return number;
 }
 
+// The field's selected line and its number in place of the answer so far,
+// when it has one.
+void ReadFieldSelection(KrField *field, __KrString *&x_text, uint16_t &x_number) {
+  __KrString *selected = nullptr;
+  uint16_t line = 0;
+  if (!KrTheStackMenuHooks.field_selection(field, selected, line)) return;
+  KrValueRelease(x_text);
+  x_text = selected;
+  x_number = line;
+}
+
 }  // namespace
 
 void KrStack::scrollMenu(int32_t distance, bool update_layers) {
@@ -135,13 +146,7 @@ void KrStack::menuFocusReport(uint16_t button, __KrString *&r_text, uint16_t &r_
   KrControl *item = card->getMouseControl();
   if (item == nullptr) item = card->getFocusedControl();
   if (item != nullptr && item->getType() == kKrObjectTypeField) {
-    __KrString *selected = nullptr;
-    uint16_t line = 0;
-    if (KrTheStackMenuHooks.field_selection(static_cast<KrField *>(item), selected, line)) {
-      KrValueRelease(r_text);
-      r_text = selected;
-      r_number = line;
-    }
+    ReadFieldSelection(static_cast<KrField *>(item), r_text, r_number);
   } else if (item != nullptr && item->getType() == kKrObjectTypeButton &&
              KrTheObjectMenuHooks.cascade_menu(item) == nullptr) {
     KrValueRelease(r_text);
@@ -156,6 +161,13 @@ void KrStack::menuChosenItem(__KrString *text, uint32_t key, __KrString *&r_text
   r_number = 0;
   KrCard *card = shownCard();
   if (card == nullptr) return;
+  KrControl *first = m_controls;
+  if (first != nullptr && first->getType() == kKrObjectTypeField) {
+    // A list menu: the chosen item is the list's selected line.
+    ReadFieldSelection(static_cast<KrField *>(first), r_text, r_number);
+    card->keyDown(text, key);
+    return;
+  }
   if (!m_scrolling_menu) {
     card->keyDown(text, key);
     return;

@@ -1,0 +1,226 @@
+// Buttons that show fields: a combo box's entry field shows the label and
+// gives its text back as the label; a list menu's panel holds a field of the
+// menu's lines, and the line selected in it is the item picked.
+#include "engine/objects/button-menu-hooks.h"
+#include "engine/objects/field.h"
+#include "engine/objects/property-table.h"
+#include "engine/objects/tests/input-fixture.h"
+#include "engine/script/tests/exec-test-text.h"
+
+#include <string>
+
+namespace {
+
+class ButtonComboTest : public KrInputTest {
+ protected:
+  void SetUp() override {
+    KrInputTest::SetUp();
+    KrObjectsInstallButtonMenus();
+    KrTheObjectServices->setMouseStack(stack);
+    KrEventTime = 100000;
+    stack->setRectangle({0, 0, 400, 400});
+    key->setRectangle({10, 10, 120, 24});
+  }
+  void TearDown() override {
+    if (key->getExtraFlag(kKrButtonStateMenuOpen)) key->closeMenu(true, true);
+    key->freeMenu(true);
+    KrEventTime = 0;
+    KrTheObjectServices->setMouseStack(nullptr);
+    KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
+    KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
+    KrInputTest::TearDown();
+  }
+  // "" when the property took the text, else the errors.
+  std::string set(uint32_t property, const char *value) {
+    KrAutoValue<__KrString> string(text(value));
+    if (key->setStringProp(context, 0, property, false, string.get())) return "";
+    const std::string errors = KrTestExecErrors();
+    KrExecErrors->clear();
+    context.setStatus(kKrExecStatusNormal);
+    return errors.empty() ? "<failed>" : errors;
+  }
+  std::string get(uint32_t property) {
+    KrAutoValue<__KrString> value;
+    if (!key->getStringProp(context, 0, property, false, value.out())) return "<failed>";
+    return KrTestText(value.get());
+  }
+  void makeComboBox(const char *lines) {
+    ASSERT_EQ(set(kKrPropertyStyle, "menu"), "");
+    ASSERT_EQ(set(kKrPropertyMenumode, "comboBox"), "");
+    ASSERT_EQ(set(kKrPropertyText, lines), "");
+  }
+  static std::string fieldText(KrField *field) {
+    KrAutoValue<__KrString> shown;
+    EXPECT_TRUE(field->getTextOfRange(0, INT32_MAX, shown.out()));
+    return KrTestText(shown.get());
+  }
+  KrField *listField() {
+    KrStack *menu = key->getMenuStack();
+    KrCard *card = menu != nullptr ? menu->getCurrentCard() : nullptr;
+    KrCardControlRef *first = card != nullptr ? card->getControlRefs() : nullptr;
+    return first != nullptr ? KrAsField(first->getControl()) : nullptr;
+  }
+  // Opens the menu at the button, a press being tracked.
+  void open() {
+    KrMouseX = 20;
+    KrMouseY = 20;
+    key->setExtraFlag(true, kKrButtonStatePressed);
+    KrMenuOpenTime = KrEventTime;
+    ASSERT_TRUE(key->openMenu(true));
+    s_log.clear();
+  }
+
+  KrExecContext context{nullptr, nullptr, nullptr};
+};
+
+TEST_F(ButtonComboTest, TheEntryFieldShowsTheLabelAndGivesItsTextBack) {
+  makeComboBox("Apple\nPear");
+  KrField *entry = key->getEntryField();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->getParent(), key);
+  EXPECT_EQ(entry->getId(), key->getId());
+  EXPECT_EQ(KrTestText(KrNameGetString(entry->getName())), "Key");
+  EXPECT_EQ(entry->getBorderWidth(), 0);
+  // The text set the first line as the label, and the field shows it.
+  EXPECT_EQ(fieldText(entry), "Apple");
+  ASSERT_EQ(set(kKrPropertyLabel, "Plum"), "");
+  EXPECT_EQ(fieldText(entry), "Plum");
+  // Text put in the field is the label read back, and what is saved.
+  KrAutoValue<__KrString> typed(text("Quince"));
+  ASSERT_TRUE(entry->setTextFromString(0, typed.get(), false));
+  EXPECT_EQ(get(kKrPropertyLabel), "Quince");
+  EXPECT_EQ(KrTestText(key->getEffectiveLabel()), "Quince");
+  KrAutoValue<__KrString> selected;
+  ASSERT_TRUE(key->getSelectedText(selected.out()));
+  EXPECT_EQ(KrTestText(selected.get()), "Quince") << "the selectedText";
+  // Inside the border, the button's height left at the right for the arrow.
+  const KrRectangle face = key->getRectangle();
+  const int16_t border = key->getBorderWidth();
+  const KrRectangle placed = entry->getRectangle();
+  EXPECT_EQ(placed.x, face.x + border);
+  EXPECT_EQ(placed.y, face.y + border);
+  EXPECT_EQ(placed.width, face.width - 2 * border - face.height);
+  EXPECT_EQ(placed.height, face.height - 2 * border);
+  // Another mode closes the field; the label keeps its last text.
+  KrAutoValue<__KrString> more(text("Fig"));
+  ASSERT_TRUE(entry->setTextFromString(0, more.get(), false));
+  ASSERT_EQ(set(kKrPropertyMenumode, "option"), "");
+  EXPECT_EQ(key->getEntryField(), nullptr);
+  EXPECT_EQ(KrTestText(key->getStoredLabel()), "Fig");
+}
+
+TEST_F(ButtonComboTest, ClosingTheButtonKeepsTheEnteredText) {
+  makeComboBox("Apple");
+  KrAutoValue<__KrString> typed(text("Kiwi"));
+  ASSERT_TRUE(key->getEntryField()->setTextFromString(0, typed.get(), false));
+  stack->close();
+  EXPECT_EQ(key->getEntryField(), nullptr);
+  EXPECT_EQ(KrTestText(key->getStoredLabel()), "Kiwi");
+  stack->open();
+  ASSERT_NE(key->getEntryField(), nullptr);
+  EXPECT_EQ(fieldText(key->getEntryField()), "Kiwi");
+}
+
+TEST_F(ButtonComboTest, AListMenuHoldsTheLinesInAField) {
+  struct Case {
+    const char *lines;
+    const char *menu_lines;
+    bool scrolls;
+    uint32_t shown;
+  };
+  const Case kCases[] = {
+      {"a\nbb\nc", "5", false, 3},
+      {"a\nb\nc\nd\ne\nf\ng", "5", true, 5},
+      {"one\ntwo", "1", true, 1},
+  };
+  for (const Case &item : kCases) {
+    SCOPED_TRACE(item.lines);
+    key->freeMenu(true);
+    ASSERT_EQ(set(kKrPropertyMenulines, item.menu_lines), "");
+    makeComboBox(item.lines);
+    KrField *list = listField();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(fieldText(list), item.lines);
+    EXPECT_EQ(list->getFlags() & 0x80372960u, 0x80372960u);
+    EXPECT_EQ(list->getTopMargin(), 6);
+    EXPECT_EQ(list->getBottomMargin(), 6);
+    EXPECT_EQ(key->getExtraFlag(kKrButtonStateListScrolls), item.scrolls);
+    EXPECT_EQ(list->getVScrollbar() != nullptr, item.scrolls);
+    const uint32_t height = item.shown * key->getTextHeight() + 4;
+    EXPECT_EQ(key->getMenuStack()->getRectangle().height, height);
+    EXPECT_EQ(key->getMenuStack()->getRectangle().width, key->getRectangle().width);
+    // Motif insets the list by 2.
+    EXPECT_EQ(list->getRectangle().width, key->getRectangle().width - 4);
+  }
+}
+
+TEST_F(ButtonComboTest, TheSelectedLineIsThePick) {
+  setScript(key, "on menuPick choice\n  note choice\nend menuPick\non mouseUp n\n  note \"up\" && n\nend mouseUp\n");
+  makeComboBox("red\ngreen\nblue");
+  open();
+  KrField *list = listField();
+  ASSERT_NE(list, nullptr);
+  // The list selects the line under the pointer; "green" spans 4 to 9.
+  list->setSelection(4, 9);
+  const KrRectangle panel = key->getMenuStack()->getRectangle();
+  const KrRectangle place = list->getRectangle();
+  KrMouseX = int16_t(panel.x + place.x + 5);
+  KrMouseY = int16_t(panel.y + place.y + place.height / 2);
+  key->mouseMove(KrMouseX, KrMouseY);
+  KrEventTime += 300;
+  s_log.clear();
+  EXPECT_TRUE(key->mouseUp(1, false));
+  EXPECT_FALSE(key->isMenuPanelOpen());
+  EXPECT_EQ(log(), "green");
+  EXPECT_EQ(key->getMenuHistory(), 2u);
+  EXPECT_EQ(KrTestText(key->getStoredLabel()), "green");
+  EXPECT_EQ(fieldText(key->getEntryField()), "green");
+}
+
+// An option menu shown as a list (the Windows 95 look) has no entry field:
+// the keys go to the open list.
+class OptionListTest : public ButtonComboTest {
+ protected:
+  void SetUp() override {
+    ButtonComboTest::SetUp();
+    KrLookAndFeel = kKrLookAndFeelWindows95;
+    ASSERT_EQ(set(kKrPropertyStyle, "menu"), "");
+    ASSERT_EQ(set(kKrPropertyMenumode, "option"), "");
+    ASSERT_EQ(set(kKrPropertyText, "a\nbb\nc"), "");
+  }
+};
+
+TEST_F(OptionListTest, TheListOpensOnItsHistoryLine) {
+  ASSERT_EQ(set(kKrPropertyMenuhistory, "2"), "");
+  EXPECT_EQ(key->getEntryField(), nullptr);
+  open();
+  KrField *list = listField();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getSelectionStart(), 2u);
+  EXPECT_EQ(list->getSelectionFinish(), 4u);
+}
+
+TEST_F(OptionListTest, ReturnPicksTheSelectedLineAndNoSelectionPicksNothing) {
+  setScript(key, "on menuPick choice\n  note choice\nend menuPick\non mouseRelease n\n  note \"released\" && n\nend mouseRelease\n");
+  KrAutoValue<__KrString> none(text(""));
+  struct Case {
+    uint32_t start, finish;
+    const char *log;
+    uint32_t history;
+  };
+  // The last line runs to the end of the text.
+  const Case kCases[] = {{5, 6, "c", 3}, {2, 4, "bb", 2}, {0, 0, "released 1", 2}};
+  for (const Case &item : kCases) {
+    SCOPED_TRACE(item.log);
+    open();
+    key->setExtraFlag(false, kKrButtonStatePressed);
+    listField()->setSelection(item.start, item.finish);
+    EXPECT_TRUE(key->keyDown(none.get(), kKrKeyReturn));
+    EXPECT_FALSE(key->isMenuPanelOpen());
+    EXPECT_EQ(log(), item.log);
+    EXPECT_EQ(key->getMenuHistory(), item.history);
+  }
+  EXPECT_EQ(KrTestText(key->getStoredLabel()), "bb");
+}
+
+}  // namespace
