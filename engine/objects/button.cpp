@@ -67,6 +67,8 @@ KrButton::KrButton(const KrButton &other)
 
 KrButton::~KrButton() {
   while (isOpen()) close();
+  // A combo box made while the button was closed still has its entry field.
+  closeEntryField();
   delete m_icons;
   freeMenu(true);
   KrValueRelease(m_label);
