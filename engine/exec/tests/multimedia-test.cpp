@@ -78,7 +78,8 @@ class FileSystem final : public KrDiskSystem {
     return stat(std::string(KrStringGetCString(path)).c_str(), &info) == 0 && S_ISREG(info.st_mode);
   }
   bool getTemporaryFileName(__KrString *&r_path) override {
-    return KrStringFormat(r_path, "%s/multimedia-temporary", testing::TempDir().c_str());
+    // Of this process alone: tests run side by side in processes of their own.
+    return KrStringFormat(r_path, "%s/multimedia-temporary-%d", testing::TempDir().c_str(), int(getpid()));
   }
   bool deleteFile(__KrString *path) override {
     deleted += 1;
