@@ -11,6 +11,7 @@
 #include "engine/objects/font.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/keyword-table.h"
@@ -95,6 +96,7 @@ void KrTooltipStack::forgetCard(KrObject *card) {
 }
 
 void KrTooltipStack::dismiss() {
+  if (!KrModeHasLocalWindows()) KrModeHideTooltip();
   cancelTimers();
   hideWindow();
   KrFontRelease(m_font);
@@ -189,6 +191,15 @@ void KrTooltipStack::show() {
   const KrRectangle owner_rect = owner->getRectangle();
   const KrRectangle anchor = {Clamp16(int32_t(m_pointer_x) + owner_rect.x), Clamp16(int32_t(m_pointer_y) + owner_rect.y),
                               kAnchorSide, kAnchorSide};
+  // Without windows of its own the program hands the tip to whoever shows
+  // its screen, just below the pointer, in the tip's colour of 8 bits a
+  // channel.
+  if (!KrModeHasLocalWindows()) {
+    KrColor back = {};
+    if (KrTooltipBackColor == nullptr || !KrScreen::parseColor(KrTooltipBackColor, back)) KrErrorReset();
+    const uint32_t packed = uint32_t(back.red >> 8) << 16 | uint32_t(back.green >> 8) << 8 | uint32_t(back.blue >> 8);
+    KrModeShowTooltip(anchor.x, Clamp16(int32_t(anchor.y) + 16), KrTooltipTextSize, packed, KrTooltipFontName, m_text);
+  }
   if (KrTheDispatcher != nullptr) setParent(KrTheDispatcher);
   m_rectangle = {anchor.x, anchor.y, width, height};
   if (openWindow(anchor, kKrStackModeTooltip, nullptr, 0, 0) != kKrExecStatusNormal) KrErrorReset();

@@ -1,12 +1,16 @@
 // The tooltip window through the card's pointer input: it waits for the
 // pointer to rest over a control with a tooltip, opens beside the pointer,
 // and goes on a key, a press, a leave or after its display time.
+#include <cstdio>
+#include <string>
+
 #include "engine/objects/tooltip-stack.h"
 
 #include "engine/objects/tests/property-fixture.h"
 #include "engine/objects/tests/window-stack.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/render/tests/tooltip-theme.h"
 
@@ -113,6 +117,29 @@ TEST_F(TooltipStackTest, APointerRestingOverTheControlOpensTheTipBesideItUntilIt
   moveTo(23, 15);
   EXPECT_EQ(pending(), "");
   EXPECT_TRUE(tip->wasShownForText());
+}
+
+// A program without windows of its own also hands the tip to its mode's
+// hooks, below the pointer in the tip's colour, and takes it back when the
+// tip goes.
+TEST_F(TooltipStackTest, WithoutLocalWindowsTheModeShowsTheTipToo) {
+  static std::string s_calls;
+  s_calls.clear();
+  const KrModeHooks saved = KrTheModeHooks;
+  KrTheModeHooks.hasLocalWindows = [] { return false; };
+  KrTheModeHooks.showTooltip = [](int16_t x, int16_t y, uint16_t size, uint32_t back, __KrString *font,
+                                  __KrString *text) {
+    char line[96];
+    std::snprintf(line, sizeof line, "show %d,%d %u %06x ", x, y, unsigned(size), unsigned(back));
+    s_calls += line + KrTestText(font) + " " + KrTestText(text) + ";";
+  };
+  KrTheModeHooks.hideTooltip = [] { s_calls += "hide;"; };
+  moveTo(20, 15);
+  rest();
+  EXPECT_TRUE(tip->isShown());
+  tip->dismiss();
+  KrTheModeHooks = saved;
+  EXPECT_EQ(s_calls, "show 120,231 " + std::to_string(KrTooltipTextSize) + " ffffcf Helvetica Starts the copy;hide;");
 }
 
 TEST_F(TooltipStackTest, KeysPressesAndLeavingHideTheTip) {
