@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/exec/interface-state-private.h"
+#include "engine/objects/button.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/field.h"
@@ -37,8 +38,8 @@ KrField *ActiveField() {
 bool FieldTextAnswer(KrField *, __KrString *&r_text) { return KrInterfaceStateEmpty(r_text); }
 
 // The selection functions with an object: a field answers from its text, a
-// button from its menu, anything else is error 525. A button has no menu
-// yet, so only its selected text (its name) is not empty.
+// button from its menu (its menuHistory line; a combo box its entry text;
+// no location), anything else is error 525.
 enum class Selection { kText, kChunk, kLine, kLoc };
 bool SelectionOf(KrExecContext &context, KrObject *object, Selection what, __KrString *&r_answer) {
   const uint32_t type = object != nullptr ? object->getType() : kKrObjectTypeNone;
@@ -47,8 +48,15 @@ bool SelectionOf(KrExecContext &context, KrObject *object, Selection what, __KrS
     context.throwError(kKrExecErrorSelectionObject);
     return false;
   }
-  if (what == Selection::kText) return KrInterfaceStateName(context, object, kKrNameFormShortName, r_answer);
-  return KrInterfaceStateEmpty(r_answer);
+  auto *button = static_cast<KrButton *>(object);
+  bool made = true;
+  switch (what) {
+    case Selection::kText: made = button->getSelectedText(r_answer); break;
+    case Selection::kChunk: made = button->getSelectedChunk(r_answer); break;
+    case Selection::kLine: made = button->getSelectedLine(r_answer); break;
+    case Selection::kLoc: return KrInterfaceStateEmpty(r_answer);
+  }
+  return made || context.dropErrorAndFail();
 }
 
 bool Overlap(const KrRectangle &a, const KrRectangle &b) {

@@ -386,7 +386,15 @@ TEST_F(InterfaceStateFunctionsTest, TheSelectionOfAnObjectDependsOnItsType) {
   EXPECT_EQ(text(KrInterfaceEvalSelectedField), "");
   KrActiveField.set(notes);
   EXPECT_EQ(text(KrInterfaceEvalSelectedField), "field 1");
-  EXPECT_EQ(text(KrInterfaceEvalSelectedTextOf, static_cast<KrObject *>(ok)), "OK");
+  // A button answers from its menu: its menuHistory line, nothing without
+  // one, and never a location.
+  EXPECT_EQ(text(KrInterfaceEvalSelectedTextOf, static_cast<KrObject *>(ok)), "");
+  KrAutoValue<__KrString> menu(KrTestString("a\nbb"));
+  ASSERT_TRUE(ok->setText(menu.get()));
+  ok->setMenuHistoryValue(2);
+  EXPECT_EQ(text(KrInterfaceEvalSelectedTextOf, static_cast<KrObject *>(ok)), "bb");
+  EXPECT_EQ(text(KrInterfaceEvalSelectedLineOf, static_cast<KrObject *>(ok)), "line 2 of button 1");
+  EXPECT_EQ(text(KrInterfaceEvalSelectedChunkOf, static_cast<KrObject *>(ok)), "char 3 to 4 of button 1");
   EXPECT_EQ(text(KrInterfaceEvalSelectedLocOf, static_cast<KrObject *>(ok)), "");
   EXPECT_EQ(text(KrInterfaceEvalSelectedChunkOf, static_cast<KrObject *>(notes)), "");
   for (auto operation : {KrInterfaceEvalSelectedTextOf, KrInterfaceEvalSelectedChunkOf,

@@ -163,7 +163,8 @@ TEST_F(InterfaceStateFunctionNodesTest, AnswersAboutTheStacksObjects) {
       {"within(card 1, \"200,99\")", "false"},
       {"controlatloc(\"60,10\")", "control 2"},
       {"the controlatloc of \"150,50\"", ""},
-      {"the selectedtext of button \"OK\"", "OK"},
+      // A button without a menu has no menuHistory line to answer.
+      {"the selectedtext of button \"OK\"", ""},
       {"the selectedloc of button \"OK\"", ""},
       {"the selectedtext of field \"Notes\"", ""},
       {"the selectedtext", ""},
