@@ -27,8 +27,6 @@ constexpr uint32_t kMenuListFlags = 0x80372960;
 // An entry: sharedText, fixedLineHeight, dontWrap, autoTab, traversalOn,
 // threeD, opaque, showBorder, visible.
 constexpr uint32_t kComboEntryFlags = 0x136960;
-// Marks a field that a button made for its list menu.
-constexpr uint32_t kMenuListState = 0x1000000;
 constexpr int16_t kMenuListMargin = 6;
 
 uint32_t CountLines(__KrString *text) {
@@ -57,7 +55,7 @@ bool KrField::setUpMenuList(__KrString *text, uint16_t text_height, bool make_sc
   m_bottom_margin = kMenuListMargin;
   m_border_width = 0;
   if (!setTextFromString(0, text, false)) return false;
-  setExtraFlag(true, kMenuListState);
+  setExtraFlag(true, kKrFieldStateKeptOnOpen);
   return true;
 }
 
