@@ -319,6 +319,20 @@ class KrField : public KrControl {
   // between paragraphs; false, the error pending, when memory runs out.
   bool getTextOfRange(int32_t start, int32_t end, __KrString *&r_text);
 
+  // ---- Selection, the insertion cursor and list hilites.
+
+  // ---- Found text, find and sort.
+
+  // ---- Key bindings and cursor movement.
+
+  // ---- Editing, clipboard, undo and input method composition.
+
+  // ---- Input handling: focus, keys, mouse, drag and timers.
+
+  // ---- Chunk descriptions and positions.
+
+  // ---- Drawing: tab stops, grid, theme border, hilites.
+
   // The fields buttons own (button-combo.cpp): a list menu's, showing the
   // text's lines, with a vertical scrollbar when asked; and a combo box's
   // entry field, a child of the owner under its id and name, showing the
@@ -369,6 +383,20 @@ class KrField : public KrControl {
   void fillParagraphDrawing(KrParagraphDrawing &r_drawing, const KrParagraphFieldSettings &settings);
   void drawParagraphs(KrDrawingContext *context, KrRectangle clip, int32_t &r_bottom, KrParagraph *&r_last);
   void drawGridBelow(KrDrawingContext *context, KrRectangle text, int32_t bottom, KrParagraph *last);
+  // ---- Selection, the insertion cursor and list hilites.
+
+  // ---- Found text, find and sort.
+
+  // ---- Key bindings and cursor movement.
+
+  // ---- Editing, clipboard, undo and input method composition.
+
+  // ---- Input handling: focus, keys, mouse, drag and timers.
+
+  // ---- Chunk descriptions and positions.
+
+  // ---- Drawing: tab stops, grid, theme border, hilites.
+
   KrCardData *m_card_data = nullptr;
   KrCardData *m_previous_card_data = nullptr;
   std::vector<SavedScroll> m_saved_scrolls;
