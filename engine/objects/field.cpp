@@ -16,6 +16,9 @@
 
 KrObjectHandleOf<KrField> KrFoundField;
 KrObjectHandleOf<KrField> KrClickField;
+KrObjectHandleOf<KrField> KrCursorField;
+bool KrCursorShown = false;
+KrRectangle KrCursorRects[2] = {};
 
 KrField::KrField() {
   setFlag(true, kKrObjectFlagTraversalOn);

@@ -457,6 +457,12 @@ inline KrField *KrAsField(KrObject *object) {
 extern KrObjectHandleOf<KrField> KrFoundField;
 // The field that received the last click.
 extern KrObjectHandleOf<KrField> KrClickField;
+// The field whose insertion cursor (or a list's focus box) is drawn, and
+// whether it is drawn now: the primary and the secondary part of the
+// cursor, in window coordinates.
+extern KrObjectHandleOf<KrField> KrCursorField;
+extern bool KrCursorShown;
+extern KrRectangle KrCursorRects[2];
 
 // The rendering layer's side of a field's draw.
 struct KrFieldDrawingHooks {
