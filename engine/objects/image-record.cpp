@@ -79,8 +79,9 @@ struct StoredForm {
   }
   bool isRunLength() const { return form != nullptr && form->compression == kKrImageCompressionRLE; }
   // Palette images of at most 8 colours keep one plane per colour and no
-  // data bytes.
-  bool hasPlanes() const { return isRunLength() && form->data == nullptr; }
+  // data bytes. Run-length data without colours is true colour, which the
+  // record flags, so that readers take it as data even when it is empty.
+  bool hasPlanes() const { return isRunLength() && form->data == nullptr && form->color_count != 0; }
 };
 
 // The colour table the base record does not carry while an image saves (the
@@ -178,6 +179,10 @@ KrIOStatus KrImage::save(KrStream *stream, uint32_t part, bool force_extended, u
   if (showsFile()) setFlag(false, kKrImageFlagsDataButFile);
   if (version < kKrFileVersionExtended && m_ink == kBlendInk)
     m_ink = m_blend_level == 50 ? kHalfBlendInk : uint8_t(kOldBlendInkBit | (100 - m_blend_level));
+  // An old-form ink read from a newer file holds its transparency as it
+  // came; a reader takes one past 100 as 100, and so it is written.
+  else if (version < kKrFileVersionExtended && (m_ink & kOldBlendInkBit) != 0 && (m_ink & 0x7F) > 100)
+    m_ink = kOldBlendInkBit | 100;
   const bool extended = force_extended || hasCenterRect() || setting_aside || m_resize_quality != 0;
   const KrIOStatus status = KrControl::save(stream, part, extended, version);
   const uint32_t written_flags = getFlags();

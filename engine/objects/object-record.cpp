@@ -217,7 +217,10 @@ KrIOStatus KrObject::save(KrStream *stream, uint32_t part, bool force_extended, 
   if (utf8_tooltip ? KrIOLegacyStringUTF8HoldsText(m_tooltip) : !IsEmpty(m_tooltip)) extra |= kExtraTooltip;
   if (m_shadow_offset != kDefaultShadowOffset) extra |= kExtraShadowOffset;
   if (m_border_width != kDefaultBorderWidth) extra |= kExtraBorderWidth;
-  if (hasCustomPropertySets()) extra |= kExtraPropertySets;
+  // A magnifier's record is its object record alone: the old formats keep its
+  // default set inside the record, the newer ones nowhere, so there the
+  // record must not claim any.
+  if (hasCustomPropertySets() && (!unicode || getType() != kKrObjectTypeMagnifier)) extra |= kExtraPropertySets;
   KR_TRY(KrIOWriteUInt16(extra, stream));
   for (uint16_t i = 0; i < (extra & kExtraPatternCount); ++i) KR_TRY(KrIOWriteUInt32(m_patterns[i].image_id, stream));
 

@@ -309,6 +309,12 @@ TEST_F(ImageRecordTest, OldVersionsStoreTheBlendInkInItsOldForm) {
     EXPECT_EQ(read.getInk(), (c.old_ink & 0x80) != 0 ? 29 : c.old_ink);
     EXPECT_EQ(read.getBlendLevel(), c.opacity);
   }
+  // An old-form ink past 100, which only a newer file can hold, is written
+  // as a reader takes it: 100, so that the file reads back as written.
+  InkedImage past, full;
+  past.setInkAndOpacity(0x80 | 124, 100);
+  full.setInkAndOpacity(0x80 | 100, 100);
+  EXPECT_EQ(KrTestRecordOf(&past, kKrFileVersionOldest), KrTestRecordOf(&full, kKrFileVersionOldest));
 }
 
 TEST_F(ImageRecordTest, AFileCutInsideAnImagesDataIsRefused) {
@@ -569,6 +575,23 @@ TEST_F(StoredDataRecordTest, AnImagesOwnColoursComeBackBesideItsPalette) {
   }
   KrImage *read = findControl<KrImage>(loaded, kKrObjectTypeImage, "Painted");
   EXPECT_EQ(pixels(read), std::string("\xFF\xFF\x00\x00\xFF\x00\xFF\x00\xFF\xFF\x00\x00\x00\x00\x00\x00", 16));
+  root->destroyStack(loaded, true);
+}
+
+// True-colour run-length data with no bytes at all is still written as
+// data, which its record's flags make the reader expect: written as zero
+// colour planes it left the reader short and the saved stack unreadable.
+TEST_F(StoredDataRecordTest, EmptyTrueColourDataSurvivesASave) {
+  KrCompressedBitmap *empty;
+  ASSERT_TRUE(KrCompressedBitmapCreate(kKrImageCompressionRLE, empty));
+  StoredDataImage *image = addStoredImage("Empty", 4, 4);
+  ASSERT_EQ(writeAndRead(image, empty, 0), kKrIOStatusSuccess);
+  KrCompressedBitmapFree(empty);
+  ASSERT_NE(image->getRep(), nullptr);
+  ASSERT_EQ(save(saved, path, int32_t(kKrFileVersionNewest)), kKrIOStatusSuccess) << result();
+  KrStack *loaded = nullptr;
+  ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
+  EXPECT_NE(findControl<KrImage>(loaded, kKrObjectTypeImage, "Empty"), nullptr);
   root->destroyStack(loaded, true);
 }
 

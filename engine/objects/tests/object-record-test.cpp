@@ -582,4 +582,33 @@ TEST_F(ObjectRecordTest, AMagnifiersRecordHoldsNoPropertySetsAndAPalettesDoes) {
   }
 }
 
+// Newer files keep no property sets for a magnifier, so its record there
+// must not say it has any: claiming them, a file read back wrote other
+// bytes. The old formats keep its unnamed set inside the record.
+TEST_F(ObjectRecordTest, AMagnifiersRecordClaimsPropertySetsOnlyWhereItHoldsThem) {
+  KrMagnifier source;
+  KrExecContext context{nullptr, nullptr, nullptr};
+  __KrName *property = Name("depth");
+  __KrString *value = Utf8("2");
+  ASSERT_TRUE(source.setCustomProp(context, kKrEmptyName, property, nullptr, value));
+  KrValueRelease(value);
+  KrValueRelease(property);
+  for (const uint32_t version : {8100u, 5500u}) {
+    SCOPED_TRACE(version);
+    KrTestStream first;
+    ASSERT_EQ(KrControlRecordSave(&source, first, 0, false, version), kKrIOStatusSuccess);
+    KrTestStream input(first.bytes());
+    uint8_t tag = 0;
+    ASSERT_EQ(KrIOReadUInt8(tag, input), kKrIOStatusSuccess);
+    KrControl *read = KrControlRecordCreate(tag);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(KrControlRecordLoad(read, input, version), kKrIOStatusSuccess);
+    EXPECT_EQ(read->hasCustomPropertySets(), version < kKrFileVersionUnicode);
+    KrTestStream second;
+    ASSERT_EQ(KrControlRecordSave(read, second, 0, false, version), kKrIOStatusSuccess);
+    EXPECT_EQ(second.bytes(), first.bytes());
+    delete read;
+  }
+}
+
 }  // namespace
