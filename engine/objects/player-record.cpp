@@ -15,8 +15,12 @@ constexpr double kRateScale = 2147483647.0 / 10.0;
 // A time past 32 bits keeps only what the field holds, as the file did.
 uint32_t StoredTime(uint64_t time) { return uint32_t(time); }
 
+// A rate read from a file scales back to within rounding of the number it
+// was stored as; that number is kept, so a file saved again holds it.
 int32_t StoredRate(double rate) {
-  const double scaled = std::trunc(rate * kRateScale);
+  double scaled = rate * kRateScale;
+  const double nearest = std::round(scaled);
+  scaled = std::fabs(scaled - nearest) < 1e-6 ? nearest : std::trunc(scaled);
   if (std::isnan(scaled)) return 0;
   if (scaled < -2147483648.0) return INT32_MIN;
   if (scaled > 2147483647.0) return INT32_MAX;

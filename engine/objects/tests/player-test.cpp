@@ -63,6 +63,17 @@ TEST_F(PlayerTest, TheRecordKeepsTheFileTheSelectionTheRateAndTheCallbacks) {
   ASSERT_EQ(set(&player, "playrate", "0"), "");
   const std::string stopped = KrTestRecordOf(&player, kKrFileVersionNewest);
   EXPECT_NE(stopped.find(KrTestBE32(4294967295u) + KrTestBE32(4294967295u) + KrTestBE32(0)), std::string::npos);
+  // Every stored rate is written again as it was read: scaled back, some
+  // fell a hair short of their number and lost one.
+  const size_t at = record.find(tail) + 8;
+  for (const uint32_t stored : {1u, 2u, 0x3FFu, 0x7FFFFFFFu, 0x80000001u, 0xFFFFFFFBu}) {
+    SCOPED_TRACE(stored);
+    std::string changed = record;
+    changed.replace(at, 4, KrTestBE32(stored));
+    KrPlayer read;
+    ASSERT_EQ(KrTestLoadRecord(&read, changed, kKrFileVersionNewest), kKrIOStatusSuccess);
+    EXPECT_EQ(KrTestRecordOf(&read, kKrFileVersionNewest), changed);
+  }
 }
 
 TEST_F(PlayerTest, ADisposablePlayerIsNoPartOfTheFile) {
