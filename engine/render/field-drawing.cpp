@@ -41,10 +41,8 @@ constexpr uint32_t kThemePartEditFrame = 17;
 constexpr uint32_t kThemePartListFrame = 40;
 // The border width the theme draws its frame at.
 constexpr int32_t kThemeFrameWidth = 2;
-// The dots of the ruled lines.
-constexpr uint8_t kRuleDash[] = {1, 1};
-// The dots of a list's focus box.
-constexpr uint8_t kFocusDash[] = {1, 1};
+// The dots of the ruled lines and of a list's focus box.
+constexpr uint8_t kDots[] = {1, 1};
 // Dots end where they end: butt caps.
 constexpr uint16_t kButtCap = 1;
 constexpr KrColor kBlack{0, 0, 0};
@@ -242,7 +240,7 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
       context->setForeground(kBlack);
       context->setFillStyle(kKrFillStyleSolid, nullptr, 0, 0);
       context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);
-      context->setDashes(0, kRuleDash, uint16_t(std::size(kRuleDash)));
+      context->setDashes(0, kDots, uint16_t(std::size(kDots)));
       const int32_t left = getTextLeft();
       const int32_t length = std::max<int32_t>(m_text_width, text_area.width + 4);
       for (int32_t y = getTextTop() + m_top_paragraph_y + m_text_ascent; y < Bottom(clip); y += m_fixed_height) {
@@ -336,10 +334,10 @@ void KrField::drawListFocusBox(KrDrawingContext *context) {
   if (IsEmpty(box)) return;
   if (KrLookAndFeel == kKrLookAndFeelWindows95) {
     context->setFunction(kKrInkSrcXor);
+    // White dots inverting what they cover; the gaps leave it.
     context->setForeground(*context->getWhite());
-    context->setBackground(*context->getBlack());
     context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);
-    context->setDashes(0, kFocusDash, uint16_t(std::size(kFocusDash)));
+    context->setDashes(0, kDots, uint16_t(std::size(kDots)));
     context->drawRect(box, true);
     context->setLineAttributes(0, kKrLineStyleSolid, 0, 0);
     context->setFunction(kKrInkSrcCopy);
