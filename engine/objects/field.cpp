@@ -393,6 +393,7 @@ void KrField::getParagraphSettings(KrParagraphFieldSettings &r_settings) const {
   r_settings.first_paragraph = m_paragraphs;
   r_settings.text_direction = m_text_direction;
   r_settings.content_width = getWrapWidth();
+  r_settings.space_width = getSpaceWidth();
   r_settings.tab_stops = m_tab_stops.data();
   r_settings.tab_stop_count = uint16_t(m_tab_stops.size());
   r_settings.tab_alignments = m_tab_aligns.data();

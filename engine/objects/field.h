@@ -333,6 +333,23 @@ class KrField : public KrControl {
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
+  // The stops the text tabs to and the grid stands at, and whether it is a
+  // grid (vGrid): the own stops, else one of 8 spaces of the field's font
+  // (8 pixels a space while closed). Valid until the next call.
+  void getTabStops(const uint16_t *&r_stops, uint16_t &r_count, bool &r_v_grid);
+  // The width of a space in the field's font as its stack draws it; 0
+  // while closed.
+  float getSpaceWidth() const;
+  // The insertion cursor of KrCursorRects, or a list field's box round its
+  // focus line, drawn in window coordinates.
+  void drawCursor(KrDrawingContext *context);
+  // With threeDHilite, a raised border of the field's border width round
+  // a hilited line's rectangle.
+  void drawLineHilite3D(KrDrawingContext *context, KrRectangle rectangle);
+  // An image the text shows changed or goes: the field lays its text out
+  // again and redraws; true when it showed the image.
+  bool imageChanged(KrImage *image, bool deleting) override;
+
   // The fields buttons own (button-combo.cpp): a list menu's, showing the
   // text's lines, with a vertical scrollbar when asked; and a combo box's
   // entry field, a child of the owner under its id and name, showing the
@@ -396,6 +413,13 @@ class KrField : public KrControl {
   // ---- Chunk descriptions and positions.
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
+
+  // The frame round the text rectangle: the theme's, else drawn by hand.
+  void drawFrame(KrDrawingContext *context, KrRectangle frame, int32_t border_width);
+  void drawListFocusBox(KrDrawingContext *context);
+
+  // The stop getTabStops answers for a field without stops of its own.
+  uint16_t m_default_tab_stop = 0;
 
   KrCardData *m_card_data = nullptr;
   KrCardData *m_previous_card_data = nullptr;

@@ -1,7 +1,8 @@
-// A field drawn: its frame, border, shadow and focus border around the
-// content, which is the background, the ruled lines, the visible
-// paragraphs, the grid below them and the own scrollbars. The object model
-// decides when; this file, through the field drawing hooks, how.
+// A field drawn: its frame (by hand or the theme's), shadow and focus
+// border around the content, which is the background, the ruled lines, the
+// visible paragraphs, the grid below them, the insertion cursor and the own
+// scrollbars. The object model decides when; this file, through the field
+// drawing hooks, how.
 #include "engine/render/field-drawing.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/objects/scrollbar.h"
 #include "engine/render/control-drawing.h"
 #include "engine/render/drawing-context.h"
+#include "engine/render/ink-combiners.h"
 #include "engine/render/paragraph-drawing.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
@@ -27,12 +29,22 @@ KrRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height) {
 bool IsEmpty(KrRectangle r) { return r.width == 0 || r.height == 0; }
 int32_t Bottom(KrRectangle r) { return r.y + r.height; }
 
-// The lowered style of a 3-D border, and the theme kind that draws its own
-// focus border.
+// The raised and lowered styles of a 3-D border; the theme kind that draws
+// its own focus border and fills inside its frame, and the one that shows
+// no list focus box.
+constexpr uint32_t kRaisedBorder = 0;
 constexpr uint32_t kLoweredBorder = 2;
 constexpr uint32_t kThemeKindOwnFocus = 8;
-// The dots of the ruled lines.
-constexpr uint8_t kRuleDash[] = {1, 1};
+// The theme parts of a field's frame: an edit box's, and a list box's where
+// the theme has one.
+constexpr uint32_t kThemePartEditFrame = 17;
+constexpr uint32_t kThemePartListFrame = 40;
+// The border width the theme draws its frame at.
+constexpr int32_t kThemeFrameWidth = 2;
+// The dots of the ruled lines and of a list's focus box.
+constexpr uint8_t kDots[] = {1, 1};
+// Dots end where they end: butt caps.
+constexpr uint16_t kButtCap = 1;
 constexpr KrColor kBlack{0, 0, 0};
 
 KrColor ResolvedColor(KrObject *object, uint32_t index) {
@@ -91,11 +103,7 @@ void KrField::drawField(KrDrawingContext *context, KrRectangle dirty, bool isola
     const int32_t shared = KrLookAndFeel == kKrLookAndFeelMotif ? 0 : 1;
     if (getFlag(kKrControlFlagHScrollbar) && m_scrollbar_width < height) height += m_scrollbar_width - shared;
     if (getFlag(kKrControlFlagVScrollbar) && m_scrollbar_width < width) width += m_scrollbar_width - shared;
-    const KrRectangle frame = Rect(text.x - border_width, text.y - border_width, width, height);
-    if (getFlag(kKrObjectFlagThreeD))
-      draw3dBorder(context, frame, kLoweredBorder, uint16_t(border_width));
-    else
-      drawBorder(context, frame, uint16_t(border_width));
+    drawFrame(context, Rect(text.x - border_width, text.y - border_width, width, height), border_width);
   }
   context->restore();
 
@@ -108,6 +116,25 @@ void KrField::drawField(KrDrawingContext *context, KrRectangle dirty, bool isola
   if (getExtraFlag(kKrControlStateFocused) && border_width != 0 && showsFocusBorder() && !theme_draws_focus)
     drawFocusBorder(context, dirty);
   if (!isolated) context->end();
+}
+
+void KrField::drawFrame(KrDrawingContext *context, KrRectangle frame, int32_t border_width) {
+  if (!getFlag(kKrObjectFlagThreeD)) {
+    drawBorder(context, frame, uint16_t(border_width));
+    return;
+  }
+  if (KrCurrentTheme != nullptr && border_width == kThemeFrameWidth &&
+      KrCurrentTheme->isSupported(kThemePartEditFrame)) {
+    const uint32_t part = getFlag(kKrFieldFlagListBehavior) && KrCurrentTheme->isSupported(kThemePartListFrame)
+                              ? kThemePartListFrame
+                              : kThemePartEditFrame;
+    KrThemeDrawInfo info = {part, 0, 0, 0, nullptr, this};
+    getThemeInfo(info);
+    info.part = part;
+    KrCurrentTheme->drawPart(context, info, frame);
+    return;
+  }
+  draw3dBorder(context, frame, kLoweredBorder, uint16_t(border_width));
 }
 
 void KrField::setBackPatternOrigin(KrDrawingContext *context, uint32_t index, int32_t y_offset) {
@@ -133,7 +160,6 @@ void KrField::fillParagraphDrawing(KrParagraphDrawing &r_drawing, const KrParagr
   r_drawing.border = ResolvedColor(this, kKrColorBorder);
   r_drawing.native_look = KrLookAndFeel == kKrLookAndFeelWindows95;
   r_drawing.auto_arm = getFlag(kKrFieldFlagAutoArm);
-  r_drawing.three_d_hilite = getFlag(kKrFieldFlagThreeDHilite);
   r_drawing.list_behavior = getFlag(kKrFieldFlagListBehavior);
 }
 
@@ -197,18 +223,24 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
     if (getFlag(kKrObjectFlagOpaque)) {
       setForeground(context, kKrColorBack, false, false, false);
       setBackPatternOrigin(context, kKrColorBack, 0);
-      context->fillRect(context->getClip(), false);
+      // Inside the theme's frame only the text rectangle within it is ours.
+      const bool themed_frame = getFlag(kKrObjectFlagShowBorder) && getBorderWidth() == kThemeFrameWidth &&
+                                KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kThemeKindOwnFocus;
+      context->fillRect(themed_frame ? KrRectIntersect(KrRectInset(text, 1), dirty) : context->getClip(), false);
     }
     const int32_t inside = int32_t(text.width) - m_left_margin - m_right_margin;
     const KrRectangle text_area = Rect(text.x + m_left_margin, area.y, std::max(inside, 0), area.height);
     const KrRectangle clip = KrRectIntersect(context->getClip(), text_area);
+    // The text keeps inside the margins; the cursor and a list's focus box
+    // may stand in them.
+    context->save();
     context->setClip(clip);
     if (getFlag(kKrFieldFlagFixedLineHeight) &&
         (getFlag(kKrFieldFlagShowLines) || getExtraFlag(kKrControlStateResizing)) && m_fixed_height != 0) {
       context->setForeground(kBlack);
       context->setFillStyle(kKrFillStyleSolid, nullptr, 0, 0);
-      context->setLineAttributes(1, kKrLineStyleDashed, 0, 0);
-      context->setDashes(0, kRuleDash, uint16_t(std::size(kRuleDash)));
+      context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);
+      context->setDashes(0, kDots, uint16_t(std::size(kDots)));
       const int32_t left = getTextLeft();
       const int32_t length = std::max<int32_t>(m_text_width, text_area.width + 4);
       for (int32_t y = getTextTop() + m_top_paragraph_y + m_text_ascent; y < Bottom(clip); y += m_fixed_height) {
@@ -223,6 +255,8 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
       drawParagraphs(context, clip, bottom, last);
       drawGridBelow(context, text, bottom, last);
     }
+    context->restore();
+    if (KrCursorShown && KrCursorField.getObject() == this) drawCursor(context);
     context->restore();
   }
   for (KrScrollbar *bar : {m_h_scrollbar, m_v_scrollbar}) {
@@ -239,14 +273,82 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
 }
 
 // Under the last paragraph the horizontal grid goes on at the last line's
-// height down to the bottom of the text rectangle.
+// height down to the bottom of the text rectangle, and the columns stand
+// over its whole height.
 void KrField::drawGridBelow(KrDrawingContext *context, KrRectangle text, int32_t bottom, KrParagraph *last) {
-  if (!getFlag(kKrFieldFlagHGrid) || last == nullptr || last->next() != m_paragraphs) return;
-  KrLine *lines = last->getLines();
-  int32_t step = m_fixed_height != 0 ? m_fixed_height : 0;
-  if (step == 0 && lines != nullptr) step = lines->previous()->getHeight();
-  if (step <= 0) return;
-  setForeground(context, kKrColorBorder, false, false, false);
-  for (int32_t y = bottom + step - 1; y < Bottom(text); y += step)
-    context->drawLine(text.x, int16_t(y), int16_t(text.x + text.width), int16_t(y));
+  if (last == nullptr || last->next() != m_paragraphs || bottom >= Bottom(text)) return;
+  if (getFlag(kKrFieldFlagHGrid)) {
+    KrLine *lines = last->getLines();
+    int32_t step = m_fixed_height != 0 ? m_fixed_height : 0;
+    if (step == 0 && lines != nullptr) step = lines->previous()->getHeight();
+    if (step > 0) {
+      setForeground(context, kKrColorBorder, false, false, false);
+      for (int32_t y = bottom + step - 1; y < Bottom(text); y += step)
+        context->drawLine(text.x, int16_t(y), int16_t(text.x + text.width), int16_t(y));
+    }
+  }
+  if (getFlag(kKrFieldFlagVGrid)) {
+    const uint16_t *stops;
+    uint16_t count;
+    bool grid;
+    getTabStops(stops, count, grid);
+    setForeground(context, kKrColorBorder, false, false, false);
+    KrDrawGridColumns(context, getTextLeft() - 1, stops, count, text.x + text.width, text.y, Bottom(text));
+  }
+}
+
+// A list shows a box round its focus line where the look has one; other
+// fields a line at the left edge of each part of the cursor, which an
+// opaque target inverts so that it shows on any background.
+void KrField::drawCursor(KrDrawingContext *context) {
+  if (getFlag(kKrFieldFlagListBehavior)) {
+    drawListFocusBox(context);
+    return;
+  }
+  const bool opaque = context->changeOpaque(true);
+  context->changeOpaque(opaque);
+  for (const KrRectangle &part : KrCursorRects) {
+    if (part.height == 0) continue;
+    const int16_t bottom = int16_t(part.y + part.height - 1);
+    if (opaque) {
+      context->setFunction(kKrInkBlendExclusion);
+      context->begin(false);
+      context->setForeground(*context->getWhite());
+      context->drawLine(part.x, part.y, part.x, bottom);
+      context->end();
+      context->setFunction(kKrInkSrcCopy);
+    } else {
+      context->setForeground(*context->getBlack());
+      context->drawLine(part.x, part.y, part.x, bottom);
+    }
+  }
+}
+
+void KrField::drawListFocusBox(KrDrawingContext *context) {
+  if (KrLookAndFeel == kKrLookAndFeelMacintosh || getExtraFlag(kKrFieldStateKeptOnOpen)) return;
+  if (KrCurrentTheme != nullptr && (KrCurrentTheme->getLookAndFeel() == kKrLookAndFeelMacintosh ||
+                                    KrCurrentTheme->getThemeKind() == kThemeKindOwnFocus))
+    return;
+  if (m_focused_paragraph == nullptr || m_focused_paragraph->getLength() == 0) return;
+  const KrRectangle box = KrCursorRects[0];
+  if (IsEmpty(box)) return;
+  if (KrLookAndFeel == kKrLookAndFeelWindows95) {
+    context->setFunction(kKrInkSrcXor);
+    // White dots inverting what they cover; the gaps leave it.
+    context->setForeground(*context->getWhite());
+    context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);
+    context->setDashes(0, kDots, uint16_t(std::size(kDots)));
+    context->drawRect(box, true);
+    context->setLineAttributes(0, kKrLineStyleSolid, 0, 0);
+    context->setFunction(kKrInkSrcCopy);
+  } else {
+    setForeground(context, kKrColorFore, false, false, false);
+    context->drawRect(box, true);
+  }
+}
+
+void KrField::drawLineHilite3D(KrDrawingContext *context, KrRectangle rectangle) {
+  if (!getFlag(kKrFieldFlagThreeDHilite)) return;
+  draw3dBorder(context, rectangle, kRaisedBorder, uint16_t(getBorderWidth()));
+  setForeground(context, kKrColorFore, false, false, false);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/objects/block.h"
+#include "engine/objects/field.h"
 #include "engine/objects/font.h"
 #include "engine/objects/image.h"
 #include "engine/objects/line.h"

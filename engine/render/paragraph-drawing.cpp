@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/objects/field.h"
 #include "engine/objects/font.h"
 #include "engine/objects/line.h"
 #include "engine/objects/object.h"
@@ -134,8 +135,7 @@ void ParagraphPainter::drawSelection(const LinePlace &place) {
     }
   }
   m_context->setForeground(m_field.fore);
-  if (m_field.three_d_hilite && m_field.owner != nullptr && extent.width != 0)
-    m_field.owner->draw3dBorder(m_context, extent, 0, 1);
+  if (m_field.owner != nullptr && extent.width != 0) m_field.owner->drawLineHilite3D(m_context, extent);
 }
 
 void ParagraphPainter::drawListLabel(const LinePlace &place) {
@@ -235,23 +235,29 @@ void ParagraphPainter::drawGridLines(const KrRectangle32 &content, int32_t botto
     count = 1;
   }
   const int32_t origin = content.x + m_paragraph.getLineXOffset(m_settings, m_paragraph.getLines()) - 1;
-  const int32_t right = std::max(m_field.field_right, content.x + content.width);
-  const int32_t interval = count > 1 ? stops[count - 1] - stops[count - 2] : stops[0];
   m_context->setForeground(m_field.border);
+  KrDrawGridColumns(m_context, origin, stops, count, std::max(m_field.field_right, content.x + content.width), m_y,
+                    bottom);
+}
+
+}  // namespace
+
+void KrDrawGridColumns(KrDrawingContext *context, int32_t origin, const uint16_t *stops, uint16_t count,
+                       int32_t right, int32_t top, int32_t bottom) {
+  if (count == 0 || bottom <= top) return;
+  const int32_t interval = count > 1 ? stops[count - 1] - stops[count - 2] : stops[0];
   int32_t stop = 0;
   for (uint32_t index = 0;; ++index) {
     if (index < count)
       stop = stops[index];
     else if (interval <= 0)
-      break;  // a repeated last stop ends the columns
+      break;
     else
       stop += interval;
     if (origin + stop >= right) break;
-    fill(Rect(origin + stop, m_y, 1, bottom - m_y));
+    context->fillRect(Rect(origin + stop, top, 1, bottom - top), false);
   }
 }
-
-}  // namespace
 
 void KrDrawOutline(KrDrawingContext *context, KrRectangle box, bool top, bool bottom, bool left, bool right) {
   if (box.width == 0 || box.height == 0) return;

@@ -11,14 +11,14 @@
 struct KrFont;
 struct KrRectangle;
 class KrDrawingContext;
-class KrObject;
+class KrField;
 
 struct KrParagraphDrawing {
   // The settings the paragraph's unset attributes fall back to; borrowed.
   const KrParagraphFieldSettings *settings = nullptr;
-  // The field, whose 3-D borders a threedbox run and the 3-D hilite draw;
+  // The field, whose 3-D borders a threedbox run and a hilited line draw;
   // without one they are left out.
-  KrObject *owner = nullptr;
+  KrField *owner = nullptr;
   // The field's font, in which list labels are drawn.
   KrFont *font = nullptr;
   // The field's colours: the text (the colour index the field draws its
@@ -37,7 +37,6 @@ struct KrParagraphDrawing {
   bool link_underline = false;
   bool native_look = false;
   bool auto_arm = false;
-  bool three_d_hilite = false;
   bool list_behavior = false;
   // The theme in use underlines a whole composition boldly (its type is 7).
   bool bold_composition = false;
@@ -68,6 +67,12 @@ struct KrParagraphMarks {
   int32_t converted_start = 0;
   int32_t converted_end = 0;
 };
+
+// Grid columns 1 pixel wide from top to bottom at origin + each stop, the
+// last interval (a single stop's own) repeating up to right; a repeated
+// last stop ends them there.
+void KrDrawGridColumns(KrDrawingContext *context, int32_t origin, const uint16_t *stops, uint16_t count,
+                       int32_t right, int32_t top, int32_t bottom);
 
 // The chosen edges of the box, each a row or column of whole pixels, so that
 // the corners are filled whichever edges are left out.

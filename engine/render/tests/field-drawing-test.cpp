@@ -5,8 +5,10 @@
 // scrollbar land on their pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/field.h"
@@ -18,6 +20,7 @@
 #include "engine/render/scrollbar-drawing.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/render/tests/font-stand-in.h"
+#include "engine/runtime/theme.h"
 #include "engine/script/exec-context.h"
 
 namespace {
@@ -37,10 +40,11 @@ class FieldDrawingTest : public KrDrawingTest {
     KrLookAndFeel = kKrLookAndFeelWindows95;
   }
   void TearDown() override {
-    if (field != nullptr) {
-      field->close();
-      delete field;
-    }
+    KrCursorField.clear();
+    KrCursorShown = false;
+    KrCursorRects[0] = KrCursorRects[1] = {};
+    KrCurrentTheme = nullptr;
+    discard();
     KrRenderRemoveFieldDrawing();
     KrRenderRemoveScrollbarDrawing();
     fonts.reset();
@@ -69,6 +73,14 @@ class FieldDrawingTest : public KrDrawingTest {
     field->open();
     line_height = static_cast<KrObject *>(field)->getTextHeight();
     return field;
+  }
+
+  // Closes and deletes the field, for a table's next case.
+  void discard() {
+    if (field == nullptr) return;
+    field->close();
+    delete field;
+    field = nullptr;
   }
 
   std::unique_ptr<KrTestFontStandIn> fonts;
@@ -185,9 +197,7 @@ TEST_F(FieldDrawingTest, AFieldDrawsItsBackgroundTextAndScrollbar) {
     EXPECT_EQ(drawn[1].text, u"two");
     EXPECT_EQ(drawn[0].x, float(field->getTextLeft()));
     EXPECT_EQ(drawn[1].y - drawn[0].y, float(line_height));
-    field->close();
-    delete field;
-    field = nullptr;
+    discard();
   }
 }
 
@@ -222,6 +232,292 @@ TEST_F(FieldDrawingTest, TheFocusBorderTakesAMarginOutsideWindows95) {
   KrExecContext exec{nullptr, nullptr, nullptr};
   field->setBorderWidthProp(exec, 0);
   EXPECT_EQ(field->getDrawMargin(), 0);
+}
+
+// The stops a field's text and grid use: its own, else one of 8 spaces of
+// its font (2 wide here), 8 pixels a space while closed; vGrid reported.
+TEST_F(FieldDrawingTest, TabStopsAreTheFieldsOwnOrEightSpaces) {
+  struct Case {
+    const char *name;
+    std::vector<uint16_t> own;
+    bool open, v_grid;
+    std::vector<uint16_t> expected;
+  };
+  const Case kCases[] = {
+      {"none, open", {}, true, false, {16}},
+      {"none, closed", {}, false, true, {64}},
+      {"own", {30, 70}, true, true, {30, 70}},
+      {"own, closed", {25}, false, false, {25}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    open({0, 0, 200, 50}, {"x"}, false, false, c.v_grid ? uint32_t(kKrFieldFlagVGrid) : 0u);
+    field->setTabStops(c.own);
+    if (!c.open) field->close();
+    const uint16_t *stops = nullptr;
+    uint16_t count = 0;
+    bool grid = !c.v_grid;
+    field->getTabStops(stops, count, grid);
+    EXPECT_EQ(std::vector<uint16_t>(stops, stops + count), c.expected);
+    EXPECT_EQ(grid, c.v_grid);
+    if (!c.open) field->open();
+    discard();
+  }
+}
+
+// Without stops of its own a field's text tabs every 8 spaces: the text
+// after a tab starts 16 pixels on, after two 32.
+TEST_F(FieldDrawingTest, TextWithoutTabStopsTabsEveryEightSpaces) {
+  open({0, 0, 200, 50}, {"a\tb\tc"}, false, false, kKrFieldFlagDontWrap);
+  KrGraphicsContext context(200, 50, true);
+  KrTestFontStandIn::drawn().clear();
+  field->draw(&context, {0, 0, 200, 50}, false, false);
+  const float left = float(field->getTextLeft());
+  std::vector<float> starts;
+  for (const KrTestDrawnText &text : KrTestFontStandIn::drawn()) starts.push_back(text.x - left);
+  EXPECT_EQ(starts, (std::vector<float>{0, 16, 32}));
+}
+
+// The context the cursor is drawn into; one that is not opaque, like a
+// recorder, gets plain black lines.
+class NonOpaqueContext : public KrGraphicsContext {
+ public:
+  using KrGraphicsContext::KrGraphicsContext;
+  bool changeOpaque(bool) override { return false; }
+};
+
+// Both parts of the cursor are a line at their left edge, from their top
+// to one above their bottom: inverted over the yellow background in an
+// opaque context, black in another. A field that does not hold the cursor,
+// or while it is hidden, draws none.
+TEST_F(FieldDrawingTest, TheCursorIsALineAtTheLeftOfEachPart) {
+  open({0, 0, 100, 50}, {"ab"});
+  field->setFlag(true, kKrObjectFlagOpaque);
+  KrTestSetColor(field, kKrColorBack, kBack);
+  KrCursorRects[0] = {30, 10, 2, 8};
+  KrCursorRects[1] = {50, 18, 2, 8};
+  struct Case {
+    const char *name;
+    bool opaque, shown, held;
+    uint32_t line;
+  };
+  const Case kCases[] = {
+      {"opaque", true, true, true, kKrTestBluePixel},
+      {"not opaque", false, true, true, kKrTestBlackPixel},
+      {"hidden", true, false, true, kBackPixel},
+      {"another field's", true, true, false, kBackPixel},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrCursorShown = c.shown;
+    if (c.held)
+      KrCursorField.setObject(field);
+    else
+      KrCursorField.clear();
+    std::unique_ptr<KrGraphicsContext> context =
+        c.opaque ? std::make_unique<KrGraphicsContext>(100, 50, true) : std::make_unique<NonOpaqueContext>(100, 50, true);
+    field->draw(context.get(), {0, 0, 100, 50}, false, false);
+    for (const KrRectangle &part : KrCursorRects) {
+      EXPECT_EQ(pixel(*context, part.x, part.y), c.line) << "top of " << part.x;
+      EXPECT_EQ(pixel(*context, part.x, part.y + part.height - 2), c.line) << "bottom of " << part.x;
+      EXPECT_EQ(pixel(*context, part.x, part.y + part.height - 1), kBackPixel) << "below " << part.x;
+      EXPECT_EQ(pixel(*context, part.x + 1, part.y + 2), kBackPixel) << "right of " << part.x;
+    }
+    EXPECT_EQ(pixel(*context, 30, 9), kBackPixel) << "above";
+  }
+}
+
+// The box round a list's focus line, the first cursor rectangle: dotted
+// and inverting in the Windows 95 look, solid in the foreground colour in
+// Motif; none in the Macintosh look or round an empty line.
+TEST_F(FieldDrawingTest, AListShowsABoxRoundItsFocusLine) {
+  struct Case {
+    const char *name;
+    uint16_t look;
+    const char *focus_line;
+    const char *left_edge;
+  };
+  // Pixels 21 to 28 of the box's left edge: 'x' changed by the exclusive-or
+  // ink, 'f' the foreground colour, '.' the background.
+  const Case kCases[] = {
+      {"Windows 95", kKrLookAndFeelWindows95, "two", "x.x.x.x."},
+      {"Motif", kKrLookAndFeelMotif, "two", "ffffffff"},
+      {"Macintosh", kKrLookAndFeelMacintosh, "two", "........"},
+      {"an empty line", kKrLookAndFeelWindows95, "", "........"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KrLookAndFeel = c.look;
+    open({0, 0, 100, 60}, {"one", c.focus_line}, false, false, uint32_t(kKrFieldFlagListBehavior) | kKrObjectFlagOpaque);
+    KrTestSetColor(field, kKrColorBack, kBack);
+    KrTestSetColor(field, kKrColorFore, {0xFFFF, 0, 0});
+    KrAutoValue<__KrString> nothing(KrTestString(""));
+    ASSERT_TRUE(field->replaceRange(0, 4, 4, nothing.get(), true, kKrParagraphDeletePlain));
+    KrCursorRects[0] = {4, 20, 92, 14};
+    KrCursorField.setObject(field);
+    KrCursorShown = true;
+    KrGraphicsContext context(100, 60, true);
+    field->draw(&context, {0, 0, 100, 60}, false, false);
+    std::string left;
+    for (int32_t y = 21; y < 29; ++y) {
+      const uint32_t at = pixel(context, 4, y);
+      left += at == kBackPixel ? '.' : at == kKrTestRedPixel ? 'f' : 'x';
+    }
+    EXPECT_EQ(left, c.left_edge);
+    const bool boxed = c.left_edge[0] != '.';
+    EXPECT_EQ(pixel(context, 50, 20) != kBackPixel, boxed) << "top edge";
+    EXPECT_EQ(pixel(context, 95, 21) != kBackPixel, boxed) << "right edge";
+    EXPECT_EQ(pixel(context, 50, 33) != kBackPixel, boxed) << "bottom edge";
+    EXPECT_EQ(pixel(context, 50, 27), kBackPixel) << "inside the box";
+    discard();
+  }
+}
+
+// Under the text of a vGrid field columns in the border colour stand at
+// the text left less 1 plus each stop, the last interval repeating to the
+// text rectangle's right edge; a repeated last stop ends them.
+TEST_F(FieldDrawingTest, GridColumnsStandAtTheStopsBelowTheText) {
+  struct Case {
+    const char *name;
+    std::vector<uint16_t> stops;
+    std::vector<int32_t> columns;
+  };
+  const Case kCases[] = {
+      {"one stop repeating", {30}, {37, 67, 97, 127, 157, 187}},
+      {"the last two equal", {20, 50, 50}, {27, 57}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    open({0, 0, 200, 100}, {"x"}, false, false, uint32_t(kKrFieldFlagVGrid) | kKrObjectFlagOpaque);
+    field->setTabStops(c.stops);
+    KrTestSetColor(field, kKrColorBack, kBack);
+    KrTestSetColor(field, kKrColorBorder, {0xFFFF, 0, 0});
+    ASSERT_EQ(field->getTextLeft(), 8);
+    KrGraphicsContext context(200, 100, true);
+    field->draw(&context, {0, 0, 200, 100}, false, false);
+    std::vector<int32_t> found;
+    for (int32_t x = 10; x < 198; ++x) {
+      if (pixel(context, x, 90) == kKrTestRedPixel) found.push_back(x);
+    }
+    EXPECT_EQ(found, c.columns);
+    for (int32_t x : c.columns) EXPECT_EQ(pixel(context, x, 4), kKrTestRedPixel) << "at the top, " << x;
+    discard();
+  }
+}
+
+// A hilited line of a threeDHilite field is framed by a raised border of
+// the field's border width (2): lit above, shaded two pixels deep below and
+// right, the hilite inside; without threeDHilite the hilite reaches its
+// edges.
+TEST_F(FieldDrawingTest, AThreeDHiliteLineIsRaised) {
+  KrRectangle hilite{};
+  for (bool raised : {false, true}) {
+    SCOPED_TRACE(raised ? "threeDHilite" : "flat");
+    open({0, 0, 100, 50}, {"hello"}, false, false, kKrObjectFlagOpaque | (raised ? kKrFieldFlagThreeDHilite : 0u));
+    KrTestSetColor(field, kKrColorBack, kBack);
+    KrTestSetColor(field, kKrColorHilite, {0, 0xFFFF, 0});
+    KrTestSetColor(field, kKrColorTop, {0xFFFF, 0xFFFF, 0xFFFF});
+    KrTestSetColor(field, kKrColorBottom, {0, 0, 0});
+    field->getParagraphs()->setSelection(0, 5, 0);
+    KrGraphicsContext context(100, 50, true);
+    field->draw(&context, {0, 0, 100, 50}, false, false);
+    if (!raised) {
+      int32_t left = 100, top = 50, right = -1, bottom = -1;
+      for (int32_t y = 0; y < 50; ++y) {
+        for (int32_t x = 0; x < 100; ++x) {
+          if (pixel(context, x, y) != kKrTestGreenPixel) continue;
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+      }
+      ASSERT_GT(right - left, 6);
+      ASSERT_GT(bottom - top, 6);
+      hilite = {int16_t(left), int16_t(top), uint16_t(right - left + 1), uint16_t(bottom - top + 1)};
+    }
+    const int32_t middle_x = hilite.x + hilite.width / 2, middle_y = hilite.y + hilite.height / 2;
+    const int32_t last_x = hilite.x + hilite.width - 1, last_y = hilite.y + hilite.height - 1;
+    const uint32_t lit = raised ? kKrTestWhitePixel : kKrTestGreenPixel;
+    const uint32_t shaded = raised ? kKrTestBlackPixel : kKrTestGreenPixel;
+    EXPECT_EQ(pixel(context, middle_x, hilite.y), lit) << "top edge";
+    EXPECT_EQ(pixel(context, middle_x, last_y), shaded) << "bottom edge";
+    EXPECT_EQ(pixel(context, middle_x, last_y - 1), shaded) << "its second row";
+    EXPECT_EQ(pixel(context, last_x, middle_y), shaded) << "right edge";
+    EXPECT_EQ(pixel(context, last_x - 1, middle_y), shaded) << "its second column";
+    EXPECT_EQ(pixel(context, middle_x, middle_y), kKrTestGreenPixel) << "inside";
+    discard();
+  }
+}
+
+// A theme that draws the frames it supports in black and notes them.
+class FrameTheme : public KrTheme {
+ public:
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeKind() override { return kind; }
+  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
+  bool isSupported(uint32_t part) override { return part == 17 || (part == 40 && list_box); }
+  bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
+    drawn.push_back({info.part, rectangle});
+    context->setForeground(*context->getBlack());
+    context->fillRect(rectangle, false);
+    return true;
+  }
+  uint32_t kind = kKrThemeKindNative;
+  bool list_box = true;
+  std::vector<std::pair<uint32_t, KrRectangle>> drawn;
+};
+
+// A three-D field of border width 2 has its frame drawn by the theme, as a
+// list box when it is a list and the theme has one, else as an edit box;
+// another width, or no three-D, is drawn by hand. Inside the frame of a
+// theme of kind 8 the field fills only its text rectangle less 1 pixel.
+TEST_F(FieldDrawingTest, TheThemeDrawsAThreeDFrame) {
+  struct Case {
+    const char *name;
+    bool list, list_box, three_d;
+    uint32_t border_width, kind;
+    int part;  // -1: drawn by hand
+  };
+  const Case kCases[] = {
+      {"edit box", false, true, true, 2, kKrThemeKindNative, 17},
+      {"list box", true, true, true, 2, kKrThemeKindNative, 40},
+      {"list without a list box", true, false, true, 2, kKrThemeKindNative, 17},
+      {"kind 8", false, true, true, 2, 8, 17},
+      {"border width 1", false, true, true, 1, kKrThemeKindNative, -1},
+      {"not three-D", false, true, false, 2, kKrThemeKindNative, -1},
+  };
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    FrameTheme theme;
+    theme.kind = c.kind;
+    theme.list_box = c.list_box;
+    KrCurrentTheme = &theme;
+    open({0, 0, 100, 50}, {"x"}, false, false,
+         kKrObjectFlagOpaque | kKrObjectFlagShowBorder | (c.three_d ? uint32_t(kKrObjectFlagThreeD) : 0u) |
+             (c.list ? uint32_t(kKrFieldFlagListBehavior) : 0u));
+    field->setFlag(c.three_d, kKrObjectFlagThreeD);
+    field->setBorderWidthProp(exec, c.border_width);
+    KrTestSetColor(field, kKrColorBack, kBack);
+    KrGraphicsContext context(100, 50, true);
+    field->draw(&context, {0, 0, 100, 50}, false, false);
+    if (c.part < 0) {
+      EXPECT_TRUE(theme.drawn.empty());
+    } else {
+      ASSERT_EQ(theme.drawn.size(), 1u);
+      EXPECT_EQ(theme.drawn[0].first, uint32_t(c.part));
+      const KrRectangle frame = theme.drawn[0].second;
+      EXPECT_EQ(frame.x, 0);
+      EXPECT_EQ(frame.y, 0);
+      EXPECT_EQ(frame.width, 100);
+      EXPECT_EQ(frame.height, 50);
+      const KrRectangle text = field->getTextRect();
+      EXPECT_EQ(pixel(context, text.x, text.y + 10), c.kind == 8 ? kKrTestBlackPixel : kBackPixel)
+          << "the text rectangle's edge";
+      EXPECT_EQ(pixel(context, text.x + 1, text.y + 10), kBackPixel) << "inside it";
+    }
+    KrCurrentTheme = nullptr;
+    discard();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A field in a real stack window: an opaque field with a sunken three-D
 // border, in the Windows 95 look, painted when the window asks and read
 // back from the window's pixels: the card round it, its border's shaded
-// and lit edges, and its fill over the whole text rectangle.
+// and lit edges, and its fill over the whole text rectangle; and the
+// insertion cursor inverting that fill.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/render/tests/layer-fixture.h"
 
@@ -62,6 +63,25 @@ TEST_F(FieldWindowTest, AnOpaqueFieldFillsItsTextRectangleInsideItsSunkenBorder)
   for (int32_t y = text.y; y < text.y + text.height; ++y)
     for (int32_t x = text.x; x < text.x + text.width; ++x) unfilled += at(x, y) != kFieldRgb;
   EXPECT_EQ(unfilled, 0) << "the fill over the text rectangle";
+}
+
+// The insertion cursor in the window: a line at its rectangle's left edge,
+// the field's fill inverted under it, to one pixel above its bottom.
+TEST_F(FieldWindowTest, TheCursorInvertsTheFieldUnderIt) {
+  KrCursorRects[0] = {20, 10, 2, 12};
+  KrCursorRects[1] = {};
+  KrCursorField.setObject(field);
+  KrCursorShown = true;
+  const std::vector<uint32_t> drawn = KrTestPaintStackWindow(stack, L"KrTestFieldCursorWindow", kWidth, kHeight);
+  KrCursorField.clear();
+  KrCursorShown = false;
+  KrCursorRects[0] = {};
+  ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight);
+  const auto at = [&](int32_t x, int32_t y) { return drawn[size_t(y) * kWidth + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(20, 10), kFieldRgb ^ 0xFFFFFFu) << "the cursor's top";
+  EXPECT_EQ(at(20, 20), kFieldRgb ^ 0xFFFFFFu) << "its last pixel";
+  EXPECT_EQ(at(20, 21), kFieldRgb) << "below it";
+  EXPECT_EQ(at(21, 15), kFieldRgb) << "beside it";
 }
 
 }  // namespace
