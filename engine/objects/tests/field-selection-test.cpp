@@ -250,6 +250,15 @@ TEST_F(FieldSelectionTest, ListHilitesAreSetReadAndCleared) {
   EXPECT_EQ(KrCursorField.getObject(), field);
   EXPECT_TRUE(KrCursorShown);
 
+  // Armed under the pointer, one line at a time.
+  for (int number : {3, 2}) {
+    const KrPoint point = pointOn(field, number);
+    field->autoArmHilite(point.x, point.y);
+    EXPECT_EQ(hilited(), std::vector<uint32_t>{uint32_t(number)});
+  }
+  const uint32_t both[] = {1, 3};
+  field->setHilitedLines(both, 2, false);
+
   EXPECT_EQ(field->clearHilites(), 2u);
   EXPECT_TRUE(hilited().empty());
   EXPECT_EQ(field->getFirstHilitedLine(), 4u);
