@@ -328,6 +328,26 @@ class KrField : public KrControl {
   // ---- Editing, clipboard, undo and input method composition.
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
+  // (field-input.cpp) The messages a field sends scripts as it gains and
+  // loses the focus, takes keys and clicks, blinks its cursor ("internal"
+  // every KrBlinkRate ms) and follows a mouse selection or a drag over it
+  // ("internal2" every KrSyncRate ms).
+  void focusIn() override;
+  void focusOut() override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool beginDrag(uint16_t button) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  void timer(__KrName *name, KrParameter *parameters) override;
+  void select() override;
+  void undo(KrUndoRecord *record) override;
+  // Notes the change and sends "textChanged", never from inside its own
+  // handler.
+  void sendTextChanged();
 
   // ---- Chunk descriptions and positions.
 
