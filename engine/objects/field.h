@@ -342,6 +342,62 @@ class KrField : public KrControl {
   void scrollByKey(uint32_t function);
 
   // ---- Editing, clipboard, undo and input method composition.
+  // (field-edit.cpp) A user's edits of an unlocked field. Each runs under a
+  // screen lock, keeps the text height and width current by laying out the
+  // focus paragraph where it can, sets the text-changed bit and leaves one
+  // undo record (KrFieldUndoRecord, field-edit.h).
+  // The string typed at the selection; during a composition it becomes the
+  // composed text.
+  void typeText(__KrString *text);
+  // Deletes the selection, or the unit of the field function (1 to 9) at
+  // the focus, joining paragraphs at their edges.
+  void deleteText(uint32_t function);
+  // The selected text (with force, also the focus paragraph's selected
+  // part) goes; false when there was nothing to delete.
+  bool deleteSelection(bool force);
+  // Splits the focus paragraph at the focus, or with autoTab moves on to
+  // the next control when one more line would not fit.
+  void keyReturn();
+  // The focus paragraph laid out again (layout), its height and width
+  // added to the totals; the paragraph, or with changed the whole field,
+  // redrawn (redraw).
+  void relayoutFocus(bool layout, bool changed, bool redraw);
+  void joinFocusWithNext();
+  // Copies of the ring inserted at the insertion point, which ends after
+  // them.
+  void insertParagraphs(KrParagraph *ring);
+  // The middle-button paste: the string inserted as if typed, each unit
+  // of a short one offered to "keyDown" first; no undo record.
+  void pasteTyped(__KrString *text);
+  // Set by the user's edits, cleared when a script sets the text.
+  bool hasChangedText() const { return m_text_changed; }
+  void setChangedText(bool changed) { m_text_changed = changed; }
+  // (field-clipboard.cpp) The selection as styled text on the engine's
+  // clipboard; the range variants act only on the shown card.
+  void cutSelection();
+  void copySelection();
+  void cutRange(uint32_t card_id, int32_t start, int32_t end);
+  void copyRange(uint32_t card_id, int32_t start, int32_t end);
+  // Styled paragraphs over the selection; with free the ring is deleted
+  // (null answered), else handed back.
+  KrParagraph *pasteParagraphs(KrParagraph *ring, bool free);
+  // A drag inside the field drops the selected text (the ring, which is
+  // deleted) at the index.
+  void dropParagraphs(KrParagraph *ring, int32_t index);
+  // The source side of a drag that moves text out: the range deleted with
+  // an undo record of its own, whatever the list holds.
+  void deleteRangeUndoable(int32_t start, int32_t end);
+  // (field-undo.cpp) Reverts the change of a field record (kinds 4 to 7)
+  // and turns the record into its inverse, so that applying it again
+  // redoes the change.
+  void applyUndoRecord(struct KrFieldUndoRecord *record);
+  // (field-compose.cpp) Ends the running composition, deleting the
+  // composed text (delete_composed) and telling the platform (notify).
+  void stopComposition(bool delete_composed, bool notify);
+  void deleteComposition();
+  // The window rectangle of a caret at the index inside the composed text
+  // (-1: at the composition cursor); false without a composition.
+  bool getCompositionCursorRect(KrRectangle &r_rectangle, int32_t index);
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
 
@@ -406,6 +462,17 @@ class KrField : public KrControl {
   // ---- Key bindings and cursor movement.
 
   // ---- Editing, clipboard, undo and input method composition.
+  // (field-edit.cpp) The undo record of this field the list starts with,
+  // or null; a new record added after the list is emptied.
+  struct KrFieldUndoRecord *lastUndoRecord();
+  struct KrFieldUndoRecord *newUndoRecord(uint32_t kind, int32_t start);
+  // The field-wide index of a shown paragraph's start.
+  int32_t indexOfParagraph(KrParagraph *paragraph);
+  // The focus moved to the field-wide index, the selection collapsed there.
+  void focusAtIndex(int32_t index);
+  // Everything laid out again and the control redrawn.
+  void relayoutAll();
+  uint8_t m_text_changed : 1 = 0;
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
 
