@@ -324,6 +324,22 @@ class KrField : public KrControl {
   // ---- Found text, find and sort.
 
   // ---- Key bindings and cursor movement.
+  // (field-keys.cpp; the codes are KrFieldFunction.) Runs the function a
+  // key is bound to, text being the key's typed text; false when the field
+  // did not take the key (nothing to type). A locked field takes the
+  // editing functions and does nothing.
+  bool runKeyFunction(uint32_t function, __KrString *text);
+  // Moves the insertion point (with shift held, the selection's moving
+  // end) by the movement function; a list moves its hilite.
+  void moveCursor(uint32_t function);
+  // Sends "tabKey"; unhandled, a field with tab stops types a tab, others
+  // pass the keyboard focus on (back with shift held).
+  void keyTab(__KrString *text);
+  // Scrolls the focus line to the middle of the field.
+  void centerCursor();
+  // The scrolling functions, 49 to 56: the wheel keys (shift swaps the
+  // axis), top, bottom, and a page less a line up or down.
+  void scrollByKey(uint32_t function);
 
   // ---- Editing, clipboard, undo and input method composition.
   // (field-edit.cpp) A user's edits of an unlocked field. Each runs under a
