@@ -165,6 +165,14 @@ TEST_F(FieldEditTest, TypingOneCharacterAtATimeLeavesOneRecordThatUndoesAll) {
   EXPECT_EQ(selection(), std::make_pair(1, 4));
 }
 
+TEST_F(FieldEditTest, ALongTypedTextIsUndoneWhole) {
+  show({"b"}, 0, 0);
+  type(std::string(70000, 'a').c_str());
+  EXPECT_EQ(record()->length, 70000);
+  undo();
+  EXPECT_EQ(text(), "b");
+}
+
 TEST_F(FieldEditTest, DeletingByUnitJoinsParagraphsAtTheirEdges) {
   struct Case {
     std::initializer_list<const char *> paragraphs;
@@ -223,6 +231,24 @@ TEST_F(FieldEditTest, ReturnSplitsKeepingTheAttributesAndLeavesTheUndoList) {
   EXPECT_EQ(align, 1u);
   EXPECT_EQ(KrTheUndoList.firstRecord(), typed);
   expectTotalsKept();
+}
+
+TEST_F(FieldEditTest, ReturnInAnAutoTabFieldWithNoRoomForALineChangesNothing) {
+  field->setFlag(true, 0x4000);  // autoTab
+  show({"ab"}, 1, 1);
+  type("x");
+  KrUndoRecord *typed = KrTheUndoList.firstRecord();
+  // The cursor on the field's last visible line.
+  const KrRectangle rectangle = field->getRectangle();
+  KrCursorRects[0] = {rectangle.x, int16_t(rectangle.y + rectangle.height - 12), 1, 6};
+  KrCursorRects[1] = {rectangle.x, int16_t(rectangle.y + rectangle.height - 6), 1, 6};
+  field->keyReturn();
+  EXPECT_EQ(text(), "axb");
+  EXPECT_EQ(KrTheUndoList.firstRecord(), typed);
+  // With room for another line it splits.
+  KrCursorRects[0].y = KrCursorRects[1].y = rectangle.y;
+  field->keyReturn();
+  EXPECT_EQ(text(), "ax / b");
 }
 
 TEST_F(FieldEditTest, EachRecordUndoesAndUndoingAgainRedoes) {
@@ -293,6 +319,11 @@ TEST_F(FieldEditTest, CopyLeavesTheTextAndPasteReplacesTheSelection) {
   // Nothing selected, nothing copied: the clipboard keeps what it had.
   select(1, 1);
   EXPECT_FALSE(field->copySelection());
+  // A clipboard that takes nothing leaves the cut text in place.
+  KrTheSelectionClipboardHooks.store_styled_text = [](__KrData *) { return false; };
+  select(0, 2);
+  EXPECT_FALSE(field->cutSelection());
+  EXPECT_EQ(text(), "ab:b|c|ab:b");
 }
 
 TEST_F(FieldEditTest, ALockedFieldOrACantModifyStackTakesNoPaste) {
