@@ -18,6 +18,7 @@
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "foundation/data.h"
 #include "foundation/locale.h"
 
 namespace {
@@ -319,6 +320,17 @@ TEST_F(FieldEditTest, CopyLeavesTheTextAndPasteReplacesTheSelection) {
   // Nothing selected, nothing copied: the clipboard keeps what it had.
   select(1, 1);
   EXPECT_FALSE(field->copySelection());
+  // A damaged pickle pastes nothing; so does a truncated one.
+  KrAutoValue<__KrData> kept(KrValueRetain(s_styled_text));
+  const uint8_t junk[] = {25, 0xff, 0xff, 0xff, 0x7f, 1, 2};
+  for (uint32_t length : {uint32_t(sizeof junk), KrDataGetLength(kept.get()) - 3}) {
+    KrAutoValue<__KrData> damaged;
+    ASSERT_TRUE(KrDataCreateWithBytes(length == sizeof junk ? junk : KrDataGetBytePtr(kept.get()), length,
+                                      damaged.out()));
+    KrValueAssign(s_styled_text, damaged.get());
+    EXPECT_FALSE(KrFieldPasteClipboard(field));
+    EXPECT_EQ(text(), "ab:b|c|ab:b");
+  }
   // A clipboard that takes nothing leaves the cut text in place.
   KrTheSelectionClipboardHooks.store_styled_text = [](__KrData *) { return false; };
   select(0, 2);
