@@ -193,6 +193,10 @@ TEST_F(FieldEditTest, DeletingByUnitJoinsParagraphsAtTheirEdges) {
       {{"ab:b", "", "c"}, 3, kKrParagraphDeletePreviousCharacter, "ab:b / c", 2, true},
       {{"one two"}, 7, kKrParagraphDeletePreviousWord, "one ", 4, true},
       {{"one two"}, 3, kKrParagraphDeleteToEnd, "one", 3, true},
+      {{"one two"}, 4, kKrParagraphDeleteNextWord, "one ", 4, true},
+      {{"one two"}, 5, kKrParagraphDeleteToLineStart, "wo", 0, true},
+      // A backspace by code point takes the accent off a precomposed letter.
+      {{"caf\xC3\xA9"}, 4, kKrParagraphDeletePreviousCodepoint, "cafe", 4, true},
   };
   for (const Case &each : kCases) {
     SCOPED_TRACE(std::string(text()) + " " + std::to_string(each.cursor) + " " + std::to_string(each.function));
