@@ -300,6 +300,16 @@ TEST_F(FieldEditTest, EachRecordUndoesAndUndoingAgainRedoes) {
   }
 }
 
+TEST_F(FieldEditTest, TextDroppedInsideItsOwnSelectionStaysWhereItWas) {
+  show({"one two"}, 0, 4);
+  field->dropParagraphs(KrTestMakeRing({"one "}), 2);
+  EXPECT_EQ(text(), "one two");
+  expectTotalsKept();
+  undo();
+  EXPECT_EQ(text(), "one two");
+  EXPECT_EQ(selection(), std::make_pair(0, 4));
+}
+
 TEST_F(FieldEditTest, CutThenPasteBringsBackTheStyledText) {
   show({"x|ab:b|cd", "ef:i"}, 1, 8);
   field->cutSelection();
