@@ -106,7 +106,8 @@ class FieldEditTest : public KrScriptedTreeTest {
     ASSERT_NE(record(), nullptr);
     field->applyUndoRecord(record());
   }
-  // The text height is the sum of the paragraphs' heights.
+  // Every paragraph is laid out and the text height is the sum of their
+  // heights.
   void expectTotalsKept() {
     KrParagraphFieldSettings settings;
     field->getParagraphSettings(settings);
@@ -114,6 +115,7 @@ class FieldEditTest : public KrScriptedTreeTest {
     KrParagraph *first = field->getParagraphs();
     KrParagraph *paragraph = first;
     do {
+      EXPECT_FALSE(paragraph->needsLayout()) << KrTestDescribe(paragraph);
       height += uint32_t(paragraph->getHeight(settings, field->getFixedLineHeight()));
       paragraph = paragraph->next();
     } while (paragraph != first);
