@@ -354,6 +354,20 @@ TEST_F(FieldEditTest, CopyLeavesTheTextAndPasteReplacesTheSelection) {
   EXPECT_EQ(text(), "ab:b|c|ab:b");
 }
 
+TEST_F(FieldEditTest, ARangeIsCutOnlyFromTheShownCard) {
+  show({"abcd"}, 0, 0);
+  field->cutRange(card->getId() + 100, 1, 3);
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_EQ(s_styled_text, nullptr);
+  field->cutRange(card->getId(), 1, 3);
+  EXPECT_EQ(text(), "ad");
+  field->copyRange(0, 0, 1);
+  EXPECT_EQ(text(), "ad");
+  select(1, 1);
+  EXPECT_TRUE(KrFieldPasteClipboard(field));
+  EXPECT_EQ(text(), "aad");
+}
+
 TEST_F(FieldEditTest, ALockedFieldOrACantModifyStackTakesNoPaste) {
   for (bool lock_text : {true, false}) {
     SCOPED_TRACE(lock_text ? "lockText" : "cantModify");
