@@ -269,8 +269,6 @@ class KrField : public KrControl {
   // the status at error when memory runs out.
   bool countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count);
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
-  // The selected text goes; the selection is left empty at its start.
-  bool deleteSelection(KrExecContext &context);
   // The lines (chunk type 61) or items (64) of the text of the part sorted
   // by the key (each line or item itself without one); false when the text
   // cannot be read, sorted or set.
@@ -380,10 +378,105 @@ class KrField : public KrControl {
   // ---- Found text, find and sort.
 
   // ---- Key bindings and cursor movement.
+  // (field-keys.cpp; the codes are KrFieldFunction.) Runs the function a
+  // key is bound to, text being the key's typed text; false when the field
+  // did not take the key (nothing to type). A locked field takes the
+  // editing functions and does nothing.
+  bool runKeyFunction(uint32_t function, __KrString *text);
+  // Moves the insertion point (with shift held, the selection's moving
+  // end) by the movement function; a list moves its hilite.
+  void moveCursor(uint32_t function);
+  // Sends "tabKey"; unhandled, a field with tab stops types a tab, others
+  // pass the keyboard focus on (back with shift held).
+  void keyTab(__KrString *text);
+  // Scrolls the focus line to the middle of the field.
+  void centerCursor();
+  // The scrolling functions, 49 to 56: the wheel keys (shift swaps the
+  // axis), top, bottom, and a page less a line up or down.
+  void scrollByKey(uint32_t function);
 
   // ---- Editing, clipboard, undo and input method composition.
+  // (field-edit.cpp) A user's edits of an unlocked field. Each runs under a
+  // screen lock, keeps the text height and width current by laying out the
+  // focus paragraph where it can, sets the text-changed bit and leaves one
+  // undo record (KrFieldUndoRecord, field-edit.h).
+  // The string typed at the selection; during a composition it becomes the
+  // composed text.
+  void typeText(__KrString *text);
+  // Deletes the selection, or the unit of the field function (1 to 9) at
+  // the focus, joining paragraphs at their edges.
+  void deleteText(uint32_t function);
+  // The selected text (with force, also the focus paragraph's selected
+  // part) goes; false when there was nothing to delete.
+  bool deleteSelection(bool force);
+  // Splits the focus paragraph at the focus, or with autoTab moves on to
+  // the next control when one more line would not fit.
+  void keyReturn();
+  // The focus paragraph laid out again (layout), its height and width
+  // added to the totals; the paragraph, or with changed the whole field,
+  // redrawn (redraw).
+  void relayoutFocus(bool layout, bool changed, bool redraw);
+  void joinFocusWithNext();
+  // Copies of the ring inserted at the insertion point, which ends after
+  // them.
+  void insertParagraphs(KrParagraph *ring);
+  // The middle-button paste: the string inserted as if typed, each unit
+  // of a short one offered to "keyDown" first; no undo record.
+  void pasteTyped(__KrString *text);
+  // Set by the user's edits, cleared when a script sets the text.
+  bool hasChangedText() const { return m_text_changed; }
+  void setChangedText(bool changed) { m_text_changed = changed; }
+  // (field-clipboard.cpp) The selection as styled text on the engine's
+  // clipboard, each answering whether the clipboard took it (a cut deletes
+  // only what it took); the range variants act only on the shown card.
+  bool cutSelection();
+  bool copySelection();
+  void cutRange(uint32_t card_id, int32_t start, int32_t end);
+  void copyRange(uint32_t card_id, int32_t start, int32_t end);
+  // Not locked, on a stack that may change, open with a focus paragraph.
+  bool acceptsPastedText();
+  // Styled paragraphs over the selection; with free the ring is deleted
+  // (null answered), else handed back.
+  KrParagraph *pasteParagraphs(KrParagraph *ring, bool free);
+  // A drag inside the field drops the selected text (the ring, which is
+  // deleted) at the index.
+  void dropParagraphs(KrParagraph *ring, int32_t index);
+  // The source side of a drag that moves text out: the range deleted with
+  // an undo record of its own, whatever the list holds.
+  void deleteRangeUndoable(int32_t start, int32_t end);
+  // (field-undo.cpp) Reverts the change of a field record (kinds 4 to 7)
+  // and turns the record into its inverse, so that applying it again
+  // redoes the change.
+  void applyUndoRecord(struct KrFieldUndoRecord *record);
+  // (field-compose.cpp) Ends the running composition, deleting the
+  // composed text (delete_composed) and telling the platform (notify).
+  void stopComposition(bool delete_composed, bool notify);
+  void deleteComposition();
+  // The window rectangle of a caret at the index inside the composed text
+  // (-1: at the composition cursor); false without a composition.
+  bool getCompositionCursorRect(KrRectangle &r_rectangle, int32_t index);
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
+  // (field-input.cpp) The messages a field sends scripts as it gains and
+  // loses the focus, takes keys and clicks, blinks its cursor ("internal"
+  // every KrBlinkRate ms) and follows a mouse selection or a drag over it
+  // ("internal2" every KrSyncRate ms).
+  void focusIn() override;
+  void focusOut() override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool beginDrag(uint16_t button) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  void timer(__KrName *name, KrParameter *parameters) override;
+  void select() override;
+  void undo(KrUndoRecord *record) override;
+  // Notes the change and sends "textChanged", never from inside its own
+  // handler.
+  void sendTextChanged();
 
   // ---- Chunk descriptions and positions.
 
@@ -481,6 +574,22 @@ class KrField : public KrControl {
   // ---- Key bindings and cursor movement.
 
   // ---- Editing, clipboard, undo and input method composition.
+  // (field-edit.cpp) The undo record of this field the list starts with,
+  // or null; a new record added after the list is emptied.
+  struct KrFieldUndoRecord *lastUndoRecord();
+  struct KrFieldUndoRecord *newUndoRecord(uint32_t kind, int32_t start);
+  // The focus moved to the field-wide index, the selection collapsed there.
+  void focusAtIndex(int32_t index);
+  // Everything laid out again and the control redrawn.
+  void relayoutAll();
+  // Lays a shown paragraph out again, its height (0 before when it was not
+  // counted yet) and width taken into the totals; true when the change
+  // reaches past the paragraph.
+  bool layoutCounted(KrParagraph *paragraph, bool counted);
+  int32_t heightOf(KrParagraph *paragraph);
+  // Whether the focus paragraph has a selection or a span of them exists.
+  bool hasSelectedText();
+  uint8_t m_text_changed : 1 = 0;
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
 
