@@ -224,4 +224,40 @@ TEST_F(FieldDrawingTest, TheFocusBorderTakesAMarginOutsideWindows95) {
   EXPECT_EQ(field->getDrawMargin(), 0);
 }
 
+// The found text is boxed in the foreground colour: the box's left column
+// and top row, on the found word's line only.
+TEST_F(FieldDrawingTest, TheFoundTextIsBoxed) {
+  open({0, 0, 200, 60}, {"one two", "three four"});
+  KrTestSetColor(field, kKrColorBack, kBack);
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  KrAutoValue<__KrString> word(KrTestUtf8String("four"));
+  KrParagraph *second = field->getParagraphs()->next();
+  const int32_t left = field->getTextLeft() + 12;
+  const int32_t top = field->getTextTop() + field->paragraphTop(second);
+  struct Probe {
+    int32_t x, y;
+    bool on_box;
+  };
+  const Probe kProbes[] = {
+      {left, top + line_height / 2, true},
+      {left + 4, top, true},
+      {left - 2, top + line_height / 2, false},
+      {left, top - line_height / 2, false},
+  };
+  for (bool found : {false, true}) {
+    SCOPED_TRACE(found ? "found" : "not found");
+    if (found) {
+      ASSERT_TRUE(field->findText(exec, 0, 2, word.get(), true));
+    }
+    KrGraphicsContext context(200, 60, true);
+    field->draw(&context, {0, 0, 200, 60}, false, false);
+    for (const Probe &probe : kProbes) {
+      SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+      EXPECT_EQ(pixel(context, probe.x, probe.y) == kBackPixel, !(found && probe.on_box));
+    }
+  }
+  field->clearFound();
+  EXPECT_EQ(KrFoundField.getObject(), nullptr);
+}
+
 }  // namespace
