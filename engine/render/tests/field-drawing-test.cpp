@@ -260,4 +260,43 @@ TEST_F(FieldDrawingTest, TheFoundTextIsBoxed) {
   EXPECT_EQ(KrFoundField.getObject(), nullptr);
 }
 
+// Showing found text below the view scrolls it to the middle of the text
+// rectangle; found text in view stays where it is.
+TEST_F(FieldDrawingTest, ShowingFoundTextScrollsItToTheMiddle) {
+  open({0, 0, 200, 60}, {"line0", "line1", "line2", "line3", "line4", "line5", "line6", "line7", "line8", "line9",
+                         "line10", "line11", "line12", "line13", "line14", "line15", "line16", "line17"});
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  struct Step {
+    const char *word;
+    int32_t scroll;  // in lines, -1: as it was
+  };
+  const Step kSteps[] = {{"line1", 0}, {"line12", -1}, {"line11", -1}};
+  int32_t middle_y = 0;
+  for (const Step &step : kSteps) {
+    SCOPED_TRACE(step.word);
+    const int32_t before = field->getVScroll();
+    KrAutoValue<__KrString> word(KrTestUtf8String(step.word));
+    field->clearFound();
+    ASSERT_TRUE(field->findText(exec, 0, 2, word.get(), true));
+    field->showFound();
+    if (step.scroll >= 0) {
+      EXPECT_EQ(field->getVScroll(), step.scroll * line_height);
+      continue;
+    }
+    KrParagraph *found = field->getParagraphs();
+    for (int line = std::stoi(step.word + 4); line > 0; --line) found = found->next();
+    const KrRectangle text = field->getTextRect();
+    const int32_t top = field->getTextTop() + field->paragraphTop(found);
+    if (middle_y == 0) {
+      EXPECT_GT(field->getVScroll(), before);
+      EXPECT_LE(top, text.y + text.height / 2);
+      EXPECT_GT(top + line_height, text.y + text.height / 2);
+      middle_y = top;
+    } else {
+      EXPECT_EQ(field->getVScroll(), before);
+      EXPECT_EQ(top, middle_y - line_height);
+    }
+  }
+}
+
 }  // namespace
