@@ -9,9 +9,8 @@
 
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
-#include "engine/objects/stack.h"
 #include "engine/objects/tests/paragraph-fixture.h"
-#include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/tests/picked-card-fixture.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/sort.h"
@@ -20,40 +19,18 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// A stack whose current card the test picks.
-class PickedCardStack : public KrProbe<KrStack> {
- public:
-  using KrProbe<KrStack>::KrProbe;
-  KrCard *getCurrentCard() override { return shown; }
-  KrCard *shown = nullptr;
-};
-
-class FieldFindTest : public KrScriptedTreeTest {
+class FieldFindTest : public KrPickedCardTest {
  protected:
   void SetUp() override {
-    KrScriptedTreeTest::SetUp();
-    stack = new PickedCardStack(&alive);
-    stack->setParent(root);
-    for (KrCard *&made : cards) {
-      made = make<KrCard>();
-      made->setId(stack->newObjectId());
-      stack->insertCard(made);
-    }
-    stack->shown = cards[0];
-    for (KrField *&made : fields) {
-      made = new KrProbe<KrField>(&alive);
-      made->setId(stack->newObjectId());
-      made->setRectangle({0, 0, 200, 100});
-      stack->appendControl(made);
-    }
+    KrPickedCardTest::SetUp();
+    for (KrField *&made : fields) made = makeField();
     field = fields[0];
   }
   void TearDown() override {
     KrFoundField.clear();
     for (KrField *each : fields)
       while (each->isOpen()) each->close();
-    delete stack;
-    KrScriptedTreeTest::TearDown();
+    KrPickedCardTest::TearDown();
   }
   void setText(KrField *target, const char *text) {
     KrAutoValue<__KrString> string(KrTestUtf8String(text));
@@ -71,8 +48,6 @@ class FieldFindTest : public KrScriptedTreeTest {
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
-  PickedCardStack *stack;
-  KrCard *cards[2];
   KrField *fields[2];
   KrField *field;
 };
