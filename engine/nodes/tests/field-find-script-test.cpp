@@ -16,7 +16,9 @@ const char kStackScript[] =
     "on sortNumeric\n  sort lines of field \"One\" numeric\nend sortNumeric\n"
     "on sortDown\n  sort lines of field \"One\" descending\nend sortDown\n"
     "on sortByKey\n  sort lines of field \"One\" numeric by item 2 of each\nend sortByKey\n"
-    "on sortItems\n  sort items of field \"One\" descending text\nend sortItems\n";
+    "on sortItems\n  sort items of field \"One\" descending text\nend sortItems\n"
+    "function wipe pLine\n  put \"new\" into field \"One\"\n  return pLine\nend wipe\n"
+    "on sortWiping\n  sort lines of field \"One\" by wipe(each)\nend sortWiping\n";
 
 class FieldFindScriptTest : public KrNavigationTest {
  protected:
@@ -114,6 +116,19 @@ TEST_F(FieldFindScriptTest, SortOrdersTheLinesOrItemsOfAField) {
     EXPECT_EQ(fields[0]->textOn(a), each.sorted);
     EXPECT_EQ(fields[0]->textOn(b), "b\na");
   }
+}
+
+// A key that changes the text being sorted leaves the sort nothing to
+// relink: the sort fails and the new text stays.
+TEST_F(FieldFindScriptTest, ASortWhoseKeyChangesTheTextFails) {
+  fields[0]->put(a, "b\na\nc");
+  setScript(work, kStackScript);
+  EXPECT_EQ(send(work, "sortWiping"), kKrExecStatusError);
+  std::string reported;
+  for (const QueueScreen::Queued &queued : screen.queued)
+    if (queued.message == "errorDialog") reported = queued.first.substr(0, queued.first.find(','));
+  EXPECT_EQ(reported, "551");
+  EXPECT_EQ(fields[0]->textOn(a), "new");
 }
 
 }  // namespace
