@@ -406,9 +406,3 @@ void KrField::resetSelectionState() {
   m_top_paragraph_y = m_focused_y = m_first_selected_y = m_top_margin;
   m_first_selected = m_last_selected = nullptr;
 }
-
-// ---- What the find command and focus ask of the field.
-
-void KrField::clearFound() {
-  if (KrFoundField.getObject() == this) KrFoundField.clear();
-}

@@ -33,6 +33,8 @@ enum : uint32_t {
   kKrFieldFlagListBehavior = 0x200000,
   // One text for every card, kept under card id 0.
   kKrFieldFlagSharedText = 0x100000,
+  // The find command passes the field by.
+  kKrFieldFlagDontSearch = 0x8000,
   // Set exactly while the field has tab stops of its own.
   kKrFieldFlagHasTabStops = 0x4000000,
   // Dotted lines at the baselines of a fixed line height.
@@ -252,28 +254,12 @@ class KrField : public KrControl {
   // one it had.
   void adoptScrollbar(KrScrollbar *scrollbar, bool vertical);
 
-  // Searches the field's text on the card of the id for the find command
-  // and records where it was found; true when found. No text is searched
-  // yet, so nothing is found.
-  virtual bool find(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool whole) {
-    return false;
-  }
-  // Takes the box off the text the last find showed in the field, and lets
-  // go of it as the found field.
-  void clearFound();
-  // Shows the text the last find found; there is none yet.
-  void showFound() {}
   // The text of a card (the part: a card id, 0 for the current card) as
   // scripts see it: its characters (code units, a line feed between
   // paragraphs), a range of it (kept inside the text) replaced. False with
   // the status at error when memory runs out.
   bool countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count);
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
-  // The lines (chunk type 61) or items (64) of the text of the part sorted
-  // by the key (each line or item itself without one); false when the text
-  // cannot be read, sorted or set.
-  bool sort(KrExecContext &context, uint32_t part, uint32_t chunk_type, bool descending, uint32_t sort_type,
-            KrExpression *key);
 
   // ---- The text as a ring of paragraphs (field-text.cpp). Field-wide
   // indices count code units, every paragraph its length plus one for its
@@ -376,6 +362,31 @@ class KrField : public KrControl {
   void setPointerCursor();
 
   // ---- Found text, find and sort.
+
+  // The find command's search of the text on a card (0: the current one)
+  // in a find mode (1 normal, 2 whole, 3 word, 4 characters, 5 string, 0
+  // any occurrence). With record a hit becomes the found range and the
+  // field KrFoundField, and a search continues after the range found
+  // before; without it the call only tests and changes nothing.
+  virtual bool findText(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool record);
+  // Takes the box off the found text and lets go of the field as the found
+  // field.
+  void clearFound();
+  // Scrolls the found text into view and puts the insertion point there.
+  void showFound();
+  // The found range (field-wide, half-open), or with whole lines the line
+  // holding its start (with its separator when asked, but for the last
+  // line); false when nothing is found.
+  bool getFoundRange(bool whole_lines, bool include_separator, int32_t &r_start, int32_t &r_end);
+  // The shown paragraph holding the found text, with the found range
+  // relative to it, for drawing its box; null when nothing is found.
+  KrParagraph *getFoundParagraph(int32_t &r_start, int32_t &r_end);
+  // The sort command: the lines (chunk type 61, or paragraphs 60 and 62)
+  // of a card's text relinked in order, keeping their styles, or its other
+  // chunks sorted as plain text; direction is kKrSortAscending or
+  // kKrSortDescending. False when the text cannot be sorted or set.
+  bool sortText(KrExecContext &context, uint32_t card_id, uint32_t chunk_type, uint32_t direction,
+                uint32_t sort_type, KrExpression *key);
 
   // ---- Key bindings and cursor movement.
   // (field-keys.cpp; the codes are KrFieldFunction.) Runs the function a
@@ -570,6 +581,10 @@ class KrField : public KrControl {
   static bool isHilited(const KrParagraph *paragraph);
 
   // ---- Found text, find and sort.
+  // Whether the entry still holds exactly the ring of the paragraphs (and
+  // the empty last one), after a sort key's handlers ran.
+  bool ringIsUnchanged(KrCardData *entry, uint32_t card_id, const std::vector<KrParagraph *> &paragraphs,
+                       KrParagraph *kept_last);
 
   // ---- Key bindings and cursor movement.
 
