@@ -560,8 +560,6 @@ class KrField : public KrControl {
   // or null; a new record added after the list is emptied.
   struct KrFieldUndoRecord *lastUndoRecord();
   struct KrFieldUndoRecord *newUndoRecord(uint32_t kind, int32_t start);
-  // The field-wide index of a shown paragraph's start.
-  int32_t indexOfParagraph(KrParagraph *paragraph);
   // The focus moved to the field-wide index, the selection collapsed there.
   void focusAtIndex(int32_t index);
   // Everything laid out again and the control redrawn.
@@ -569,6 +567,11 @@ class KrField : public KrControl {
   uint8_t m_text_changed : 1 = 0;
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
+  // A mouse selection ends: published, the undo list emptied, the change
+  // of hilitedLines noted and "selectionChanged" sent.
+  void endSelectionDrag();
+  // The stack's cursor given back when the field had set the I-beam.
+  void giveBackTextCursor();
 
   // ---- Chunk descriptions and positions.
 
