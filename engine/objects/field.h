@@ -554,14 +554,20 @@ class KrField : public KrControl {
   // ---- Found text, find and sort.
 
   // ---- Key bindings and cursor movement.
+  // The focus line's caret, in the focus paragraph's coordinates; the
+  // height of one line of text; the point a movement goes to; a list's hilite moved; and the end of every
+  // movement.
+  KrRectangle32 focusCaret();
+  int32_t lineHeight();
+  void movementTarget(uint32_t function, int32_t &r_x, int32_t &r_y);
+  void moveListHilite(uint32_t function);
+  void finishMovement();
 
   // ---- Editing, clipboard, undo and input method composition.
   // (field-edit.cpp) The undo record of this field the list starts with,
   // or null; a new record added after the list is emptied.
   struct KrFieldUndoRecord *lastUndoRecord();
   struct KrFieldUndoRecord *newUndoRecord(uint32_t kind, int32_t start);
-  // The field-wide index of a shown paragraph's start.
-  int32_t indexOfParagraph(KrParagraph *paragraph);
   // The focus moved to the field-wide index, the selection collapsed there.
   void focusAtIndex(int32_t index);
   // Everything laid out again and the control redrawn.
