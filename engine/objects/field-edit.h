@@ -52,3 +52,6 @@ bool KrFieldGetCompositionRange(KrField *field, int32_t &r_start, int32_t &r_end
 // styled text takes on the clipboard; null when nothing is selected or
 // memory runs out.
 __KrData *KrFieldPickleSelection(KrField *field);
+// The styled text of the engine's clipboard pasted over the field's
+// selection; false when the clipboard holds none.
+bool KrFieldPasteClipboard(KrField *field);

@@ -270,6 +270,7 @@ bool KrField::replaceWithParagraphs(KrParagraph *ring, uint32_t card_id, int32_t
 }
 
 bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_lines) {
+  m_text_changed = 0;
   if (isOpen()) {
     if (KrTheUndoList.firstObject() == this) KrTheUndoList.clear();
     clearFound();
@@ -285,6 +286,7 @@ bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_l
 
 bool KrField::replaceRange(uint32_t card_id, int32_t start, int32_t end, __KrString *text, bool keep_undo,
                            KrParagraphDeleteMode mode) {
+  m_text_changed = 0;
   if (!keep_undo) KrTheUndoList.clear();
   storeShownParagraphs();
   KrCardData *entry = findCardData(m_card_data, textCardId(card_id), true);
@@ -389,12 +391,6 @@ bool KrField::replaceRange(KrExecContext &context, uint32_t part, uint32_t start
   if (!replaceRange(part, int32_t(start), int32_t(finish), replacement, false, kKrParagraphDeletePlain))
     return context.dropErrorAndFail();
   return true;
-}
-
-bool KrField::deleteSelection(KrExecContext &context) {
-  int32_t start, end;
-  if (!getSelectionRange(false, start, end, true, false) || end <= start) return true;
-  return replaceRange(context, 0, uint32_t(start), uint32_t(end), kKrEmptyString);
 }
 
 bool KrField::getText(KrExecContext &context, uint32_t part, __KrString *&r_text) {

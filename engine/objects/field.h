@@ -269,8 +269,6 @@ class KrField : public KrControl {
   // the status at error when memory runs out.
   bool countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count);
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
-  // The selected text goes; the selection is left empty at its start.
-  bool deleteSelection(KrExecContext &context);
   // The lines (chunk type 61) or items (64) of the text of the part sorted
   // by the key (each line or item itself without one); false when the text
   // cannot be read, sorted or set.
@@ -429,11 +427,14 @@ class KrField : public KrControl {
   bool hasChangedText() const { return m_text_changed; }
   void setChangedText(bool changed) { m_text_changed = changed; }
   // (field-clipboard.cpp) The selection as styled text on the engine's
-  // clipboard; the range variants act only on the shown card.
-  void cutSelection();
-  void copySelection();
+  // clipboard, each answering whether the clipboard took it (a cut deletes
+  // only what it took); the range variants act only on the shown card.
+  bool cutSelection();
+  bool copySelection();
   void cutRange(uint32_t card_id, int32_t start, int32_t end);
   void copyRange(uint32_t card_id, int32_t start, int32_t end);
+  // Not locked, on a stack that may change, open with a focus paragraph.
+  bool acceptsPastedText();
   // Styled paragraphs over the selection; with free the ring is deleted
   // (null answered), else handed back.
   KrParagraph *pasteParagraphs(KrParagraph *ring, bool free);
@@ -572,6 +573,13 @@ class KrField : public KrControl {
   void focusAtIndex(int32_t index);
   // Everything laid out again and the control redrawn.
   void relayoutAll();
+  // Lays a shown paragraph out again, its height (0 before when it was not
+  // counted yet) and width taken into the totals; true when the change
+  // reaches past the paragraph.
+  bool layoutCounted(KrParagraph *paragraph, bool counted);
+  int32_t heightOf(KrParagraph *paragraph);
+  // Whether the focus paragraph has a selection or a span of them exists.
+  bool hasSelectedText();
   uint8_t m_text_changed : 1 = 0;
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
@@ -643,7 +651,7 @@ extern KrObjectHandleOf<KrField> KrClickField;
 extern KrObjectHandleOf<KrField> KrCursorField;
 extern bool KrCursorShown;
 extern KrRectangle KrCursorRects[2];
-// The x that up and down movement keeps to, in window coordinates.
+// The x that up and down movement keeps to, in the paragraphs' coordinates.
 extern int32_t KrGoalX;
 // The modes of the running mouse selection: extending it, by words (the
 // double press), and started on a press the screen called a repeated
