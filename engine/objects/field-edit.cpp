@@ -200,7 +200,10 @@ void KrField::typeText(__KrString *text) {
       relayoutFocus(true, false, true);
     }
     placeCursor(true, true);
-    if (!KrFieldComposing) {
+    if (failed) {
+      // Memory ran out part way: no record could say what went in.
+      KrTheUndoList.clear();
+    } else if (!KrFieldComposing) {
       KrFieldUndoRecord *record = lastUndoRecord();
       if (record != nullptr && (record->kind == kKrUndoTextDeleted || record->kind == kKrUndoTextReplaced) &&
           record->start + record->length == start) {

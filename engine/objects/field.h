@@ -555,6 +555,14 @@ class KrField : public KrControl {
   // ---- Found text, find and sort.
 
   // ---- Key bindings and cursor movement.
+  // The focus line's caret, in the focus paragraph's coordinates; the
+  // height of one line of text; the point a movement goes to; a list's hilite moved; and the end of every
+  // movement.
+  KrRectangle32 focusCaret();
+  int32_t lineHeight();
+  void movementTarget(uint32_t function, int32_t &r_x, int32_t &r_y);
+  void moveListHilite(uint32_t function);
+  void finishMovement();
 
   // ---- Editing, clipboard, undo and input method composition.
   // (field-edit.cpp) The undo record of this field the list starts with,

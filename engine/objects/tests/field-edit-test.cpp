@@ -18,6 +18,7 @@
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "foundation/data.h"
 #include "foundation/locale.h"
 
 namespace {
@@ -192,6 +193,10 @@ TEST_F(FieldEditTest, DeletingByUnitJoinsParagraphsAtTheirEdges) {
       {{"ab:b", "", "c"}, 3, kKrParagraphDeletePreviousCharacter, "ab:b / c", 2, true},
       {{"one two"}, 7, kKrParagraphDeletePreviousWord, "one ", 4, true},
       {{"one two"}, 3, kKrParagraphDeleteToEnd, "one", 3, true},
+      {{"one two"}, 4, kKrParagraphDeleteNextWord, "one ", 4, true},
+      {{"one two"}, 5, kKrParagraphDeleteToLineStart, "wo", 0, true},
+      // A backspace by code point takes the accent off a precomposed letter.
+      {{"caf\xC3\xA9"}, 4, kKrParagraphDeletePreviousCodepoint, "cafe", 4, true},
   };
   for (const Case &each : kCases) {
     SCOPED_TRACE(std::string(text()) + " " + std::to_string(each.cursor) + " " + std::to_string(each.function));
@@ -319,6 +324,17 @@ TEST_F(FieldEditTest, CopyLeavesTheTextAndPasteReplacesTheSelection) {
   // Nothing selected, nothing copied: the clipboard keeps what it had.
   select(1, 1);
   EXPECT_FALSE(field->copySelection());
+  // A damaged pickle pastes nothing; so does a truncated one.
+  KrAutoValue<__KrData> kept(KrValueRetain(s_styled_text));
+  const uint8_t junk[] = {25, 0xff, 0xff, 0xff, 0x7f, 1, 2};
+  for (uint32_t length : {uint32_t(sizeof junk), KrDataGetLength(kept.get()) - 3}) {
+    KrAutoValue<__KrData> damaged;
+    ASSERT_TRUE(KrDataCreateWithBytes(length == sizeof junk ? junk : KrDataGetBytePtr(kept.get()), length,
+                                      damaged.out()));
+    KrValueAssign(s_styled_text, damaged.get());
+    EXPECT_FALSE(KrFieldPasteClipboard(field));
+    EXPECT_EQ(text(), "ab:b|c|ab:b");
+  }
   // A clipboard that takes nothing leaves the cut text in place.
   KrTheSelectionClipboardHooks.store_styled_text = [](__KrData *) { return false; };
   select(0, 2);
