@@ -39,6 +39,9 @@ constexpr uint32_t kFocusByClick = 0x2000000;
 constexpr uint32_t kSendingTextChanged = 0x4000000;
 constexpr uint32_t kEditedAsObject = kKrControlStateMenuOpen;
 
+bool IsArrowKey(uint32_t key) { return key >= kKrKeyLeft && key <= kKrKeyDown; }
+bool IsWheelKey(uint32_t key) { return key >= 0xFF1C && key <= 0xFF1F; }
+bool Handled(KrExecStatus status) { return status == kKrExecStatusNormal; }
 // The field's own scrollbar on that side while its flag is on, else null.
 KrControl *OwnScrollbar(KrField *field, bool vertical) {
   if (!field->getFlag(vertical ? kKrControlFlagVScrollbar : kKrControlFlagHScrollbar)) return nullptr;
@@ -70,6 +73,7 @@ void KrField::focusIn() {
     if (!getFlag(kKrFieldFlagToggleHilites) && m_focused_paragraph != nullptr &&
         !(single && (m_paragraphs->hasSelection() || m_paragraphs->isEmpty()))) {
       m_focused_paragraph->selectAll(true);
+      relayoutFocus(true, false, false);
     }
     layerRedrawOutset(margin);
     placeCursor(false, false);
@@ -93,6 +97,7 @@ void KrField::focusOut() {
   if (getExtraFlag(kKrControlStateFocused)) {
     KrStack *stack = getStack();
     if (stack != nullptr) stack->resetCursor(false);
+    stopComposition(false, true);
     KrModeSetTextInputActive(stack, getId(), false);
     const int16_t margin = int16_t(getDrawMargin());
     setExtraFlag(false, kKrControlStateFocused);
@@ -127,7 +132,49 @@ void KrField::focusOut() {
 
 // ---- Keys.
 
-bool KrField::keyDown(__KrString *text, uint32_t key) { return KrControl::keyDown(text, key); }
+bool KrField::keyDown(__KrString *text, uint32_t key) {
+  if (getExtraFlag(kInputIgnored)) return false;
+  if (text == nullptr) text = kKrEmptyString;
+  KrObjectHandle self(this);
+  const bool accepts = (m_focused_paragraph != nullptr && KrActiveField.get() == this) ||
+                       getExtraFlag(kKeysWithoutFocus) || isListField();
+
+  if (key == kKrKeyReturn || key == kKrKeyKeypadEnter) {
+    if (Handled(messageWithInteger(KrNameRawKeyDown, int32_t(key))) || !self.isValid()) return true;
+    const KrExecStatus status =
+        message(key == kKrKeyReturn ? KrNameReturnInField : KrNameEnterInField, nullptr, true, false, false);
+    if (!self.isValid() || status == kKrExecStatusError || status == kKrExecStatusNormal) return true;
+    if (!accepts) return false;
+  } else if (key == kKrKeyTab) {
+    // The object's keys would send "rawKeyDown" again and move the focus
+    // before a field with tab stops could type the tab: the field's own
+    // tab function sends "tabKey" and moves it.
+    if (!accepts) return KrControl::keyDown(text, key);
+    if (Handled(messageWithInteger(KrNameRawKeyDown, int32_t(key))) || !self.isValid()) return true;
+  } else if (IsArrowKey(key) && !KrTextArrows) {
+    return KrObject::keyDown(text, key);
+  } else {
+    if (KrObject::keyDown(text, key) || !self.isValid()) return true;
+    if (!IsWheelKey(key) && !accepts) return false;
+  }
+
+  uint8_t function;
+  const uint16_t modifiers = KrModifierState;
+  if (key == kKrKeyInsert && (modifiers & kKrModifierShift) != 0) {
+    function = kKrFieldFunctionPaste;
+  } else {
+    function = KrFieldKeyTableLookup(KrFieldKeyTableFor(KrEmacsKeyBindings != 0), key, KrFieldKeyColumn(modifiers));
+  }
+  if (function != kKrFieldFunctionType) {
+    stopComposition(false, true);
+  } else {
+    if ((modifiers & (kKrModifierControl | kKrModifierOption)) != 0) return false;
+    if (!KrStringIsEmpty(text)) stopComposition(false, true);
+  }
+  if (!self.isValid()) return true;
+  if (key == kKrKeyEscape) return false;
+  return runKeyFunction(function, text);
+}
 
 // ---- The pointer.
 
@@ -442,7 +489,8 @@ void KrField::undo(KrUndoRecord *record) {
       if (KrStack *stack = getStack()) stack->setKeyFocus(this);
     }
     if (self.isValid()) {
-      KrControl::undo(record);
+      applyUndoRecord(static_cast<KrFieldUndoRecord *>(record));
+      relayoutFocus(true, true, true);
     }
   } else {
     KrControl::undo(record);

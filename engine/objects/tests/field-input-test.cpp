@@ -102,6 +102,30 @@ TEST_F(FieldInputTest, AFieldWithoutTraversalTakesNoFocus) {
   EXPECT_FALSE(field->getExtraFlag(kKrControlStateFocused));
 }
 
+TEST_F(FieldInputTest, ReturnAndEnterAreOfferedToTheScriptsFirst) {
+  struct Case {
+    uint32_t code;
+    bool raw_taken;
+    const char *messages;
+  };
+  const Case kCases[] = {
+      {kKrKeyReturn, false, "rawKeyDown 65293, returnInField"},
+      {kKrKeyReturn, true, "rawKeyDown 65293"},
+      {kKrKeyKeypadEnter, false, "rawKeyDown 65421, enterInField"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.messages);
+    setScript(field, c.raw_taken ? KrNotingHandlers({"returnInField", "enterInField"}, {"rawKeyDown"}).c_str()
+                                 : KrNotingHandlers({"rawKeyDown"}, {"returnInField", "enterInField"}).c_str());
+    field->focusIn();
+    s_log.clear();
+    EXPECT_TRUE(key("", c.code));
+    EXPECT_EQ(joined(), c.messages);
+    EXPECT_EQ(fieldText(), "ab") << "a handler that does not pass keeps the text";
+    field->focusOut();
+  }
+}
+
 TEST_F(FieldInputTest, ClicksInALockedFieldSendTheMouseMessages) {
   lock();
   click(20, 20);
@@ -141,6 +165,30 @@ TEST_F(FieldInputTest, TheBlinkTimerAlternatesTheCursorWhileTheFieldHasTheFocus)
   EXPECT_EQ(pendingCount(field, "internal"), 0u) << "the blinking stops without the focus";
 }
 
+TEST_F(FieldInputTest, ALockedFieldSendsTheKeyMessagesButChangesNothing) {
+  lock();
+  field->focusIn();
+  s_log.clear();
+  EXPECT_TRUE(key("x", 'x'));
+  EXPECT_TRUE(key("", kKrKeyBackSpace));
+  EXPECT_EQ(joined(), "rawKeyDown 120, keyDown x, rawKeyDown 65288, backspaceKey");
+  EXPECT_EQ(fieldText(), "ab");
+  EXPECT_FALSE(key("", kKrKeyEscape)) << "escape is never the field's";
+}
+
+TEST_F(FieldInputTest, TypedKeysEditTheTextAndUndoPutsItBack) {
+  click(200, 20);
+  s_log.clear();
+  EXPECT_TRUE(key("c", 'c'));
+  EXPECT_EQ(fieldText(), "abc");
+  EXPECT_EQ(joined(), "rawKeyDown 99, keyDown c, textChanged");
+  s_log.clear();
+  KrTheUndoList.undo();
+  EXPECT_EQ(fieldText(), "ab");
+  EXPECT_EQ(joined(), "textChanged");
+  field->focusOut();
+}
+
 TEST_F(FieldInputTest, UndoingAMoveOfTheFieldAlsoSendsTextChanged) {
   auto *moved = new KrUndoRecord(kKrUndoMoved);
   moved->dx = 5;
@@ -152,5 +200,11 @@ TEST_F(FieldInputTest, UndoingAMoveOfTheFieldAlsoSendsTextChanged) {
   EXPECT_EQ(joined(), "textChanged");
 }
 
-}  // namespace
+TEST_F(FieldInputTest, TabPassesTheFocusOnOnce) {
+  field->focusIn();
+  s_log.clear();
+  EXPECT_TRUE(key("", kKrKeyTab));
+  EXPECT_EQ(joined(), "rawKeyDown 65289, tabKey, focusNext");
+}
 
+}  // namespace
