@@ -142,7 +142,9 @@ void CopyOrCut(KrExecContext &context, const KrObjectPartRef *objects, uint32_t 
 void KrInterfaceExecDeleteSelection(KrExecContext &context) {
   KrObject *active = KrActiveField.get();
   if (active != nullptr && active->getType() == kKrObjectTypeField) {
-    static_cast<KrField *>(active)->deleteSelection(context);
+    auto *field = static_cast<KrField *>(active);
+    KrRedrawScreenLock lock;
+    if (field->deleteSelection(false)) field->noteChange(kKrPropertyText);
     return;
   }
   // The selected pixels of an image being painted.

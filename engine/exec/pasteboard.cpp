@@ -1,12 +1,14 @@
 // Copy, cut and paste through the engine's own clipboard. It keeps the
-// private "objects" data of the last copy or cut, or the PNG bytes of the
-// pixels last copied or cut from an image being painted, for paste in this
-// run of the engine; the system's clipboard is not reached, and text is not
-// kept, so every write of it fails with the result's text.
+// private "objects" data of the last copy or cut, the PNG bytes of the
+// pixels last copied or cut from an image being painted, or the styled text
+// last copied or cut from a field, for paste in this run of the engine; the
+// system's clipboard is not reached, and a run of text named by a chunk is
+// not kept, so every write of one fails with the result's text.
 #include "engine/exec/pasteboard.h"
 
 #include "engine/images/image-import.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/field.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/image.h"
 #include "engine/objects/object-pickle.h"
@@ -20,12 +22,21 @@
 namespace {
 
 __KrData *s_objects = nullptr;
-// The clipboard holds one thing: objects or an image's pixels.
+// The clipboard holds one thing: objects, an image's pixels or a field's
+// styled text.
 __KrData *s_image = nullptr;
+__KrData *s_styled_text = nullptr;
 
-void ForgetImage() {
-  if (s_image != nullptr) KrValueRelease(s_image);
-  s_image = nullptr;
+void Forget(__KrData *&x_held) {
+  if (x_held != nullptr) KrValueRelease(x_held);
+  x_held = nullptr;
+}
+
+// Everything the clipboard holds makes way for what is stored next.
+void ForgetAll() {
+  Forget(s_objects);
+  Forget(s_image);
+  Forget(s_styled_text);
 }
 
 // The image being painted, which copy, cut and paste work on before the
@@ -48,8 +59,7 @@ bool CopyImageSelection(KrImage *image) {
     KrErrorReset();
     return false;
   }
-  if (s_objects != nullptr) KrValueRelease(s_objects);
-  s_objects = nullptr;
+  ForgetAll();
   KrValueAssign(s_image, data.get());
   return true;
 }
@@ -74,7 +84,7 @@ void ReportUnwritable(KrExecContext &context) { context.setTheResultToCString("u
 // The pickle replaces whatever the clipboard held; an image's own data is
 // not kept.
 bool StoreObjects(__KrData *pickle, KrObject *, bool &r_stored) {
-  ForgetImage();
+  ForgetAll();
   KrValueAssign(s_objects, pickle);
   r_stored = true;
   return true;
@@ -105,21 +115,30 @@ bool CopyObjects(const KrObjectPartRef *objects, uint32_t count) {
   return StoreObjects(data.get(), nullptr, stored) && stored;
 }
 
-}  // namespace
-
-void KrPasteboardInstall() { KrTheSelectionClipboardHooks = {StoreObjects, ReadObjects}; }
-
-void KrPasteboardRelease() {
-  if (s_objects != nullptr) KrValueRelease(s_objects);
-  s_objects = nullptr;
-  ForgetImage();
+bool StoreStyledText(__KrData *pickle) {
+  ForgetAll();
+  KrValueAssign(s_styled_text, pickle);
+  return true;
 }
 
-// A field's text is not kept: with a field holding the text focus nothing
-// is written.
+bool ReadStyledText(__KrData *&r_pickle) {
+  r_pickle = s_styled_text != nullptr ? KrValueRetain(s_styled_text) : nullptr;
+  return true;
+}
+
+}  // namespace
+
+void KrPasteboardInstall() {
+  KrTheSelectionClipboardHooks = {StoreObjects, ReadObjects, StoreStyledText, ReadStyledText};
+}
+
+void KrPasteboardRelease() { ForgetAll(); }
+
+// The field holding the text focus puts its selection there as styled
+// text.
 void KrPasteboardExecCopySelection(KrExecContext &context) {
-  if (KrActiveField.get() != nullptr) {
-    ReportUnwritable(context);
+  if (KrField *field = KrAsField(KrActiveField.get())) {
+    if (!field->copySelection()) ReportUnwritable(context);
   } else if (KrImage *image = PaintedImage()) {
     if (!CopyImageSelection(image)) ReportUnwritable(context);
   } else if (!KrTheSelection.copy()) {
@@ -129,8 +148,8 @@ void KrPasteboardExecCopySelection(KrExecContext &context) {
 
 // Pixels that could not be put on the clipboard are not cleared.
 void KrPasteboardExecCutSelection(KrExecContext &context) {
-  if (KrActiveField.get() != nullptr) {
-    ReportUnwritable(context);
+  if (KrField *field = KrAsField(KrActiveField.get())) {
+    if (!field->cutSelection()) ReportUnwritable(context);
   } else if (KrImage *image = PaintedImage()) {
     if (CopyImageSelection(image))
       image->deleteSelection();

@@ -1,9 +1,10 @@
 // The clipboard side of copy, cut and paste. The engine keeps a clipboard
-// of its own, holding the pickle of the last objects copied or cut or the
-// PNG bytes of the pixels last copied or cut from an image being painted,
-// and reaches none of the system's: writing text to it leaves "unable to
+// of its own, holding the pickle of the last objects copied or cut, the PNG
+// bytes of the pixels last copied or cut from an image being painted, or
+// the styled text last copied or cut from a field's selection, and reaches
+// none of the system's: writing a chunk of text to it leaves "unable to
 // write to clipboard" in the result (and cut then deletes nothing), and
-// paste finds only objects and pixels.
+// paste finds only objects, pixels and styled text.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/objects/dispatch.h"
+#include "engine/objects/field-edit.h"
+#include "engine/objects/field.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/selected-objects.h"
@@ -273,7 +275,13 @@ void KrDispatch::dropped(bool ending_only) {
 }
 
 // Objects only: no field or painted image takes pasted text or image data.
+// The field with the text focus takes styled text before anything else is
+// pasted as objects.
 bool KrDispatch::paste(KrObject *&r_last_object, bool explicit_paste) {
+  if (KrField *field = KrAsField(KrActiveField.get()); field != nullptr && KrFieldPasteClipboard(field)) {
+    r_last_object = field;
+    return true;
+  }
   return KrSelectionPasteObjects(explicit_paste, r_last_object);
 }
 

@@ -270,13 +270,13 @@ bool KrField::replaceWithParagraphs(KrParagraph *ring, uint32_t card_id, int32_t
 }
 
 bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_lines) {
+  m_text_changed = 0;
   if (isOpen()) {
     if (KrTheUndoList.firstObject() == this) KrTheUndoList.clear();
     clearFound();
     storeShownParagraphs();
     unselect(false, false);
   }
-  m_selection_start = m_selection_finish = 0;
   KrParagraph *ring = KrStringGetLength(text) == 0 ? NewParagraph(this, kKrEmptyString)
                                                    : SplitIntoParagraphs(this, text, blank_lines);
   if (ring == nullptr || !setParagraphs(ring, card_id, false)) return false;
@@ -286,6 +286,7 @@ bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_l
 
 bool KrField::replaceRange(uint32_t card_id, int32_t start, int32_t end, __KrString *text, bool keep_undo,
                            KrParagraphDeleteMode mode) {
+  m_text_changed = 0;
   if (!keep_undo) KrTheUndoList.clear();
   storeShownParagraphs();
   KrCardData *entry = findCardData(m_card_data, textCardId(card_id), true);
@@ -374,12 +375,6 @@ bool KrField::getTextOfRange(int32_t start, int32_t end, __KrString *&r_text) {
 // ---- What scripts do with the text: counted, replaced and cut through the
 // card's paragraphs.
 
-void KrField::setSelection(uint32_t start, uint32_t finish) {
-  m_selection_start = start < finish ? start : finish;
-  m_selection_finish = start < finish ? finish : start;
-  KrActiveField.set(this);
-}
-
 bool KrField::countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count) {
   KrParagraph *ring = getParagraphsForCard(part);
   if (ring == nullptr) return context.dropErrorAndFail();
@@ -395,13 +390,6 @@ bool KrField::replaceRange(KrExecContext &context, uint32_t part, uint32_t start
   finish = std::clamp(finish, start, length);
   if (!replaceRange(part, int32_t(start), int32_t(finish), replacement, false, kKrParagraphDeletePlain))
     return context.dropErrorAndFail();
-  return true;
-}
-
-bool KrField::deleteSelection(KrExecContext &context) {
-  if (m_selection_finish <= m_selection_start) return true;
-  if (!replaceRange(context, 0, m_selection_start, m_selection_finish, kKrEmptyString)) return false;
-  m_selection_finish = m_selection_start;
   return true;
 }
 

@@ -412,12 +412,3 @@ void KrField::resetSelectionState() {
 void KrField::clearFound() {
   if (KrFoundField.getObject() == this) KrFoundField.clear();
 }
-
-void KrField::unselect(bool clear_focus, bool give_up_active) {
-  if (clear_focus && getExtraFlag(kKrControlStateFocused)) {
-    const uint16_t margin = getDrawMargin();
-    setExtraFlag(false, kKrControlStateFocused);
-    layerRedrawOutset(int16_t(margin));
-  }
-  if (give_up_active && KrActiveField.get() == this) KrActiveField.clear();
-}

@@ -39,6 +39,13 @@ enum : uint32_t {
   kKrFieldFlagShowLines = 0x80000,
   kKrFieldFlagThreeDHilite = 0x40000000,
   kKrFieldFlagAutoArm = 0x80000000,
+  // List hilites: several lines, not only adjacent ones, and a press that
+  // toggles its line.
+  kKrFieldFlagMultipleHilites = 0x1000000,
+  kKrFieldFlagNonContiguousHilites = 0x2000000,
+  kKrFieldFlagToggleHilites = 0x20000000,
+  // Set when autoHilite is off: presses make no selection.
+  kKrFieldFlagNoAutoHilite = 0x10000000,
 };
 
 // Bits of the run-time state word with a field meaning.
@@ -49,6 +56,12 @@ enum : uint32_t {
   kKrFieldStateHScrollbarLinked = 0x800000,
   // Survives the first open, which clears the other state bits.
   kKrFieldStateKeptOnOpen = 0x1000000,
+  // A mouse selection is running (press to release).
+  kKrFieldStateSelecting = 0x2000,
+  // The press fell inside the selection: a drag of it may start.
+  kKrFieldStatePendingDrag = kKrControlStateDragSource,
+  // A drag and drop is over the field.
+  kKrFieldStateDragOver = kKrControlStateDropCaret,
 };
 
 // The field margin of a new field, and the wide one.
@@ -250,25 +263,12 @@ class KrField : public KrControl {
   void clearFound();
   // Shows the text the last find found; there is none yet.
   void showFound() {}
-  // Removes the text selection; with clear_focus the field also stops
-  // showing the focus, and with give_up_active it is no longer the field
-  // holding the text focus (KrActiveField). Fields hold no text yet, so no
-  // selection is drawn again.
-  void unselect(bool clear_focus, bool give_up_active);
-
-  // The text selection, from start to finish; making one makes the field
-  // the one with the text focus.
-  void setSelection(uint32_t start, uint32_t finish);
-  uint32_t getSelectionStart() const { return m_selection_start; }
-  uint32_t getSelectionFinish() const { return m_selection_finish; }
   // The text of a card (the part: a card id, 0 for the current card) as
   // scripts see it: its characters (code units, a line feed between
   // paragraphs), a range of it (kept inside the text) replaced. False with
   // the status at error when memory runs out.
   bool countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count);
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
-  // The selected text goes; the selection is left empty at its start.
-  bool deleteSelection(KrExecContext &context);
   // The lines (chunk type 61) or items (64) of the text of the part sorted
   // by the key (each line or item itself without one); false when the text
   // cannot be read, sorted or set.
@@ -320,14 +320,163 @@ class KrField : public KrControl {
   bool getTextOfRange(int32_t start, int32_t end, __KrString *&r_text);
 
   // ---- Selection, the insertion cursor and list hilites.
+  // (field-selection.cpp, field-cursor.cpp, field-hilites.cpp)
+
+  // Selects the field-wide range [start, end) of the shown text, making the
+  // field the active one (with take_focus through the stack's key focus).
+  // Only take_focus or redraw_anyway redraw it, publish it and place the
+  // cursor.
+  void setSelection(int32_t start, int32_t end, bool take_focus, bool redraw_anyway);
+  // Collapses the selection to the insertion point at its moving end; with
+  // give_up_active the field stops being the active field, and with
+  // clear_selection_clipboard the selection clipboard the engine owns is
+  // emptied. List hilites stay.
+  void unselect(bool give_up_active, bool clear_selection_clipboard);
+  // The selected range, field-wide (in code units, or with in_characters in
+  // characters); whole_lines widens it to its paragraphs. Only the active
+  // field has one unless any_field; a list answers its run of hilited
+  // lines. False when there is none.
+  bool getSelectionRange(bool whole_lines, int32_t &r_start, int32_t &r_end, bool any_field, bool in_characters);
+  // The selected text (a list's hilited lines joined by line feeds), empty
+  // when the field is not active; false, the error pending, when memory
+  // runs out.
+  bool getSelectedText(__KrString *&r_text);
+  // Copies of the selected parts of the paragraphs (a list's hilited
+  // lines); null when nothing is selected or memory runs out.
+  KrParagraph *copySelectedParagraphs();
+  // The mouse selection, in window coordinates: a press (by words on a
+  // double press), a drag, the focus moved to a point (extending under
+  // KrSelectionExtend), and the release, which publishes the selection.
+  void startSelection(int32_t x, int32_t y, bool word_mode);
+  void dragSelection(int32_t x, int32_t y);
+  void extendSelectionTo(int32_t x, int32_t y);
+  void endSelection();
+  // List hilites: the lines numbered from 1 hilited (the first named
+  // becomes the focus), their numbers appended, the number of the first
+  // (the number of lines when none is), all unhilited (answering how many
+  // were), and the line under a point hilited alone (autoArm).
+  void setHilitedLines(const uint32_t *numbers, uint32_t count, bool set_goal);
+  void getHilitedLines(std::vector<uint32_t> &x_numbers);
+  uint32_t getFirstHilitedLine();
+  uint32_t clearHilites();
+  void autoArmHilite(int32_t x, int32_t y);
+  // Swaps the anchor of every paragraph of the selection's span.
+  void resetAnchors();
+  // The insertion cursor (a list's focus box) at the focus, scrolled into
+  // view with scroll, KrGoalX set with set_goal; showCursorRect shows one
+  // part of it from a rectangle in the coordinates of the paragraph whose
+  // top is given; removeCursor hides it.
+  void placeCursor(bool scroll, bool set_goal);
+  void showCursorRect(bool scroll, bool set_goal, KrRectangle32 rectangle, int32_t paragraph_top, bool primary);
+  void removeCursor();
+  // A full-height cursor at the character under the pointer while a drag
+  // is over the field, and the drop action chosen.
+  void showDropCursor();
+  // The arrow over the selection, the I-beam elsewhere.
+  void setPointerCursor();
 
   // ---- Found text, find and sort.
 
   // ---- Key bindings and cursor movement.
+  // (field-keys.cpp; the codes are KrFieldFunction.) Runs the function a
+  // key is bound to, text being the key's typed text; false when the field
+  // did not take the key (nothing to type). A locked field takes the
+  // editing functions and does nothing.
+  bool runKeyFunction(uint32_t function, __KrString *text);
+  // Moves the insertion point (with shift held, the selection's moving
+  // end) by the movement function; a list moves its hilite.
+  void moveCursor(uint32_t function);
+  // Sends "tabKey"; unhandled, a field with tab stops types a tab, others
+  // pass the keyboard focus on (back with shift held).
+  void keyTab(__KrString *text);
+  // Scrolls the focus line to the middle of the field.
+  void centerCursor();
+  // The scrolling functions, 49 to 56: the wheel keys (shift swaps the
+  // axis), top, bottom, and a page less a line up or down.
+  void scrollByKey(uint32_t function);
 
   // ---- Editing, clipboard, undo and input method composition.
+  // (field-edit.cpp) A user's edits of an unlocked field. Each runs under a
+  // screen lock, keeps the text height and width current by laying out the
+  // focus paragraph where it can, sets the text-changed bit and leaves one
+  // undo record (KrFieldUndoRecord, field-edit.h).
+  // The string typed at the selection; during a composition it becomes the
+  // composed text.
+  void typeText(__KrString *text);
+  // Deletes the selection, or the unit of the field function (1 to 9) at
+  // the focus, joining paragraphs at their edges.
+  void deleteText(uint32_t function);
+  // The selected text (with force, also the focus paragraph's selected
+  // part) goes; false when there was nothing to delete.
+  bool deleteSelection(bool force);
+  // Splits the focus paragraph at the focus, or with autoTab moves on to
+  // the next control when one more line would not fit.
+  void keyReturn();
+  // The focus paragraph laid out again (layout), its height and width
+  // added to the totals; the paragraph, or with changed the whole field,
+  // redrawn (redraw).
+  void relayoutFocus(bool layout, bool changed, bool redraw);
+  void joinFocusWithNext();
+  // Copies of the ring inserted at the insertion point, which ends after
+  // them.
+  void insertParagraphs(KrParagraph *ring);
+  // The middle-button paste: the string inserted as if typed, each unit
+  // of a short one offered to "keyDown" first; no undo record.
+  void pasteTyped(__KrString *text);
+  // Set by the user's edits, cleared when a script sets the text.
+  bool hasChangedText() const { return m_text_changed; }
+  void setChangedText(bool changed) { m_text_changed = changed; }
+  // (field-clipboard.cpp) The selection as styled text on the engine's
+  // clipboard, each answering whether the clipboard took it (a cut deletes
+  // only what it took); the range variants act only on the shown card.
+  bool cutSelection();
+  bool copySelection();
+  void cutRange(uint32_t card_id, int32_t start, int32_t end);
+  void copyRange(uint32_t card_id, int32_t start, int32_t end);
+  // Not locked, on a stack that may change, open with a focus paragraph.
+  bool acceptsPastedText();
+  // Styled paragraphs over the selection; with free the ring is deleted
+  // (null answered), else handed back.
+  KrParagraph *pasteParagraphs(KrParagraph *ring, bool free);
+  // A drag inside the field drops the selected text (the ring, which is
+  // deleted) at the index.
+  void dropParagraphs(KrParagraph *ring, int32_t index);
+  // The source side of a drag that moves text out: the range deleted with
+  // an undo record of its own, whatever the list holds.
+  void deleteRangeUndoable(int32_t start, int32_t end);
+  // (field-undo.cpp) Reverts the change of a field record (kinds 4 to 7)
+  // and turns the record into its inverse, so that applying it again
+  // redoes the change.
+  void applyUndoRecord(struct KrFieldUndoRecord *record);
+  // (field-compose.cpp) Ends the running composition, deleting the
+  // composed text (delete_composed) and telling the platform (notify).
+  void stopComposition(bool delete_composed, bool notify);
+  void deleteComposition();
+  // The window rectangle of a caret at the index inside the composed text
+  // (-1: at the composition cursor); false without a composition.
+  bool getCompositionCursorRect(KrRectangle &r_rectangle, int32_t index);
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
+  // (field-input.cpp) The messages a field sends scripts as it gains and
+  // loses the focus, takes keys and clicks, blinks its cursor ("internal"
+  // every KrBlinkRate ms) and follows a mouse selection or a drag over it
+  // ("internal2" every KrSyncRate ms).
+  void focusIn() override;
+  void focusOut() override;
+  bool keyDown(__KrString *text, uint32_t key) override;
+  bool mouseMove(int16_t x, int16_t y) override;
+  void mouseLeave() override;
+  bool beginDrag(uint16_t button) override;
+  bool mouseDown(uint16_t button) override;
+  bool mouseUp(uint16_t button, bool released) override;
+  bool mouseDoubleDown(uint16_t button) override;
+  bool mouseDoubleUp(uint16_t button) override;
+  void timer(__KrName *name, KrParameter *parameters) override;
+  void select() override;
+  void undo(KrUndoRecord *record) override;
+  // Notes the change and sends "textChanged", never from inside its own
+  // handler.
+  void sendTextChanged();
 
   // ---- Chunk descriptions and positions.
 
@@ -401,14 +550,61 @@ class KrField : public KrControl {
   void drawParagraphs(KrDrawingContext *context, KrRectangle clip, int32_t &r_bottom, KrParagraph *&r_last);
   void drawGridBelow(KrDrawingContext *context, KrRectangle text, int32_t bottom, KrParagraph *last);
   // ---- Selection, the insertion cursor and list hilites.
+  // Where the span of selected paragraphs starts and ends: first and last
+  // selected, both null while the selection lies in the focus paragraph.
+  bool hasSelectionSpan() const { return m_first_selected != nullptr; }
+  // The x and y of a window point in the focus paragraph's coordinates.
+  void pointToFocus(int32_t x, int32_t y, int32_t &r_x, int32_t &r_y) const;
+  // The paragraph holding a window point (the last when below the text),
+  // with its top in the cached frame; null while closed.
+  KrParagraph *paragraphAtPoint(int32_t y, int32_t &r_top);
+  // The field-wide index of the character under a window point.
+  int32_t indexAtPoint(int32_t x, int32_t y);
+  // The field-wide index of the start of a shown paragraph.
+  int32_t indexOfParagraph(KrParagraph *paragraph);
+  // A paragraph's band across the text rectangle, in window coordinates.
+  KrRectangle paragraphBand(KrParagraph *paragraph, int32_t top);
+  bool isListField() const { return getFlag(kKrFieldFlagListBehavior); }
+  bool isLockedText() const;
+  // A list line is hilited while its selection runs on both ways.
+  static bool isHilited(const KrParagraph *paragraph);
 
   // ---- Found text, find and sort.
 
   // ---- Key bindings and cursor movement.
+  // The focus line's caret, in the focus paragraph's coordinates; the
+  // height of one line of text; the point a movement goes to; a list's hilite moved; and the end of every
+  // movement.
+  KrRectangle32 focusCaret();
+  int32_t lineHeight();
+  void movementTarget(uint32_t function, int32_t &r_x, int32_t &r_y);
+  void moveListHilite(uint32_t function);
+  void finishMovement();
 
   // ---- Editing, clipboard, undo and input method composition.
+  // (field-edit.cpp) The undo record of this field the list starts with,
+  // or null; a new record added after the list is emptied.
+  struct KrFieldUndoRecord *lastUndoRecord();
+  struct KrFieldUndoRecord *newUndoRecord(uint32_t kind, int32_t start);
+  // The focus moved to the field-wide index, the selection collapsed there.
+  void focusAtIndex(int32_t index);
+  // Everything laid out again and the control redrawn.
+  void relayoutAll();
+  // Lays a shown paragraph out again, its height (0 before when it was not
+  // counted yet) and width taken into the totals; true when the change
+  // reaches past the paragraph.
+  bool layoutCounted(KrParagraph *paragraph, bool counted);
+  int32_t heightOf(KrParagraph *paragraph);
+  // Whether the focus paragraph has a selection or a span of them exists.
+  bool hasSelectedText();
+  uint8_t m_text_changed : 1 = 0;
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
+  // A mouse selection ends: published, the undo list emptied, the change
+  // of hilitedLines noted and "selectionChanged" sent.
+  void endSelectionDrag();
+  // The stack's cursor given back when the field had set the I-beam.
+  void giveBackTextCursor();
 
   // ---- Chunk descriptions and positions.
 
@@ -454,9 +650,6 @@ class KrField : public KrControl {
   uint8_t m_keyboard_type : 4 = 0;
   uint8_t m_return_key_type : 4 = 0;
   uint8_t m_needs_layout : 1 = 0;
-
-  uint32_t m_selection_start = 0;
-  uint32_t m_selection_finish = 0;
 };
 
 // The paragraph of the ring holding the field-wide index start, with start
@@ -487,6 +680,19 @@ extern KrObjectHandleOf<KrField> KrClickField;
 extern KrObjectHandleOf<KrField> KrCursorField;
 extern bool KrCursorShown;
 extern KrRectangle KrCursorRects[2];
+// The x that up and down movement keeps to, in the paragraphs' coordinates.
+extern int32_t KrGoalX;
+// The modes of the running mouse selection: extending it, by words (the
+// double press), and started on a press the screen called a repeated
+// click.
+extern bool KrSelectionExtend;
+extern bool KrSelectionWordMode;
+extern bool KrSelectionRepeatedClick;
+// Set, except while a list press toggles a line.
+extern bool KrListClickFresh;
+// A paragraph's length plus one for its separator, in code units or in
+// characters.
+int32_t KrFieldParagraphSpan(KrParagraph *paragraph, bool in_characters);
 
 // The rendering layer's side of a field's draw.
 struct KrFieldDrawingHooks {

@@ -20,18 +20,6 @@
 
 namespace {
 
-class ScreenLock {
- public:
-  ScreenLock() {
-    KrTheRedrawHooks.lock_screen();
-  }
-  ~ScreenLock() {
-    KrTheRedrawHooks.unlock_screen();
-  }
-  ScreenLock(const ScreenLock &) = delete;
-  ScreenLock &operator=(const ScreenLock &) = delete;
-};
-
 // The id of a property word, compared caselessly; false for text that is no
 // property word (a word of other characters than ASCII never is).
 bool PropertyIdOfWord(const char *chars, uint32_t count, uint32_t &r_id) {
@@ -153,7 +141,7 @@ bool KrObject::getPropertiesArray(KrExecContext &context, uint32_t part, bool ef
 
 void KrObject::setPropertiesArray(KrExecContext &context, uint32_t part, __KrArray *array) {
   if (array == nullptr) return;
-  ScreenLock screen;
+  KrRedrawScreenLock screen;
   KrErrorLockHold lock;
   for (const FirstKey &first : kFirstKeys) {
     KrAutoValue<__KrName> key;

@@ -102,6 +102,7 @@ class KrParagraph : public KrListNode {
   // pending, when memory runs out).
   __KrString *getText() const { return m_text; }
   int32_t getLength() const;
+  bool isEmpty() const { return getLength() == 0; }
   bool copyText(__KrString *&r_text) const;
 
   // The first block; the default ring is made when there is none.

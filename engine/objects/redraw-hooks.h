@@ -59,6 +59,14 @@ extern KrRedrawHooks KrTheRedrawHooks;
 inline bool KrRedrawIsScreenLocked() { return KrTheRedrawHooks.is_screen_locked(); }
 inline void KrRedrawLockScreen() { KrTheRedrawHooks.lock_screen(); }
 inline void KrRedrawUnlockScreen() { KrTheRedrawHooks.unlock_screen(); }
+// The screen locked for as long as the holder lives.
+class KrRedrawScreenLock {
+ public:
+  KrRedrawScreenLock() { KrRedrawLockScreen(); }
+  ~KrRedrawScreenLock() { KrRedrawUnlockScreen(); }
+  KrRedrawScreenLock(const KrRedrawScreenLock &) = delete;
+  KrRedrawScreenLock &operator=(const KrRedrawScreenLock &) = delete;
+};
 // Marks every control of every open stack for a full redraw.
 inline void KrRedrawAllStacks() { KrTheRedrawHooks.redraw_all_stacks(); }
 // Something of the stack needs repainting.

@@ -117,8 +117,13 @@ struct KrSelectionClipboardHooks {
   // The clipboard's private "objects" data as a new reference, null when it
   // holds none; false when the clipboard could not be had.
   KrHook<bool(__KrData *&r_pickle)> read_objects;
+  // The same for a field's styled text, the pickle of one styled-text
+  // holder; storing it replaces whatever the clipboard held.
+  KrHook<bool(__KrData *pickle)> store_styled_text;
+  KrHook<bool(__KrData *&r_pickle)> read_styled_text;
 };
-KR_HOOK_TABLE_MEMBERS(KrSelectionClipboardHooks, "store_objects", "read_objects");
+KR_HOOK_TABLE_MEMBERS(KrSelectionClipboardHooks, "store_objects", "read_objects", "store_styled_text",
+                      "read_styled_text");
 extern KrSelectionClipboardHooks KrTheSelectionClipboardHooks;
 
 // The objects of the clipboard's pickle placed on the default stack, each

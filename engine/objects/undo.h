@@ -24,6 +24,12 @@ enum : uint32_t {
   kKrUndoDeleted = 2,
   // Brought back after a delete; undoing deletes it again.
   kKrUndoRestored = 3,
+  // A field's text (KrFieldUndoRecord): deleted, inserted, replaced or
+  // moved.
+  kKrUndoTextDeleted = 4,
+  kKrUndoTextInserted = 5,
+  kKrUndoTextReplaced = 6,
+  kKrUndoTextMoved = 7,
 };
 
 struct KrUndoRecord {

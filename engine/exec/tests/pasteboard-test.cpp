@@ -1,7 +1,9 @@
 // The engine's clipboard: objects copied or cut by reference, or as the
 // selection, are pasted back as new objects on the card of the stack being
-// edited; a cut deletes only what was written.
+// edited; a cut deletes only what was written; a field's selection comes
+// back as its text.
 #include "engine/exec/pasteboard.h"
+#include "engine/objects/field.h"
 #include "engine/objects/tests/control-edit-fixture.h"
 #include "engine/script/exec-context.h"
 
@@ -78,6 +80,38 @@ TEST_F(PasteboardTest, ACutDeletesWhatItWrote) {
   // Nothing to write: nothing goes.
   KrPasteboardExecCutObjects(context, nullptr, 0);
   EXPECT_EQ(result(), "unable to write to clipboard");
+}
+
+TEST_F(PasteboardTest, AFieldsSelectionIsCutAndPastedAsStyledText) {
+  auto *field = new KrProbe<KrField>(&alive);
+  field->setId(home->newObjectId());
+  field->setRectangle({10, 10, 150, 60});
+  home->appendControl(field);
+  page->appendControl(field);
+  field->open();
+  KrAutoValue<__KrString> text(KrTestString("one\ntwo"));
+  ASSERT_TRUE(field->setTextFromString(0, text.get(), false));
+  // The field being edited has the keyboard focus.
+  field->setSelection(1, 5, true, false);
+  ASSERT_EQ(KrActiveField.get(), field);
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrPasteboardExecCutSelection(context);
+  EXPECT_EQ(result(), "");
+  KrAutoValue<__KrString> left;
+  ASSERT_TRUE(field->getTextOfRange(0, INT32_MAX, left.out()));
+  EXPECT_EQ(KrTestText(left.get()), "owo");
+  KrPasteboardExecPaste(context);
+  KrAutoValue<__KrString> back;
+  ASSERT_TRUE(field->getTextOfRange(0, INT32_MAX, back.out()));
+  EXPECT_EQ(KrTestText(back.get()), "one\ntwo");
+  // With nothing selected nothing is written.
+  KrPasteboardExecCopySelection(context);
+  EXPECT_EQ(result(), "unable to write to clipboard");
+  KrActiveField.clear();
+  page->removeControl(field, true);
+  home->removeControl(field);
+  field->close();
+  delete field;
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ inline void KrTestInstallStackAnswers() {
 
 // A clipboard that can never be had: nothing is stored on it or read.
 inline KrSelectionClipboardHooks KrTestNoClipboard() {
-  return {[](__KrData *, KrObject *, bool &) { return false; }, [](__KrData *&) { return false; }};
+  return {[](__KrData *, KrObject *, bool &) { return false; }, [](__KrData *&) { return false; },
+          [](__KrData *) { return false; }, [](__KrData *&) { return false; }};
 }
 
 class KrObjectTest : public KrFoundationTest {

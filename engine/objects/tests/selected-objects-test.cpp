@@ -55,7 +55,9 @@ class SelectedObjectsTest : public KrEditTest {
   void SetUp() override {
     KrEditTest::SetUp();
     s_clipboard = {};
-    KrTheSelectionClipboardHooks = {StoreObjects, ReadObjects};
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
+    KrTheSelectionClipboardHooks.store_objects = StoreObjects;
+    KrTheSelectionClipboardHooks.read_objects = ReadObjects;
   }
   void TearDown() override {
     KrTheSelectionClipboardHooks = KrTestNoClipboard();
