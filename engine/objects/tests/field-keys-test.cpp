@@ -370,7 +370,7 @@ TEST_F(FieldKeysTest, ListArrowsMoveTheHilite) {
   };
   const Step kSteps[] = {{kKrFieldFunctionDown, 2},  {kKrFieldFunctionDown, 3}, {kKrFieldFunctionDown, 3},
                          {kKrFieldFunctionLeft, 2},  {kKrFieldFunctionUp, 1},   {kKrFieldFunctionRight, 2},
-                         {kKrFieldFunctionLineStart, 2}};
+                         {kKrFieldFunctionLineStart, 2}, {kKrFieldFunctionEndLine, 3}, {kKrFieldFunctionBeginLine, 1}};
   for (const Step &step : kSteps) {
     s_log.clear();
     press(step.function);
