@@ -33,10 +33,11 @@ enum : uint32_t {
 }  // namespace
 
 // Rows shared by both tables, ending each.
-#define KR_FIELD_KEY_COMMON_ROWS                                                     \
-  {kKrKeyHelp, {10, 10, 10, 10}}, {kKrKeyCut, {12, 12, 12, 12}}, {kKrKeyCopy, {14, 14, 14, 14}}, \
-      {kKrKeyPaste, {15, 15, 15, 15}}, {kKrKeyUndo, {11, 11, 11, 11}}, {kKeyWheelUp, {49, 0, 0, 0}},  \
-      {kKeyWheelDown, {50, 0, 0, 0}}, {kKeyWheelRight, {51, 0, 0, 0}}, {kKeyWheelLeft, {52, 0, 0, 0}}, {0, {0, 0, 0, 0}}
+#define KR_FIELD_KEY_COMMON_ROWS                                                                  \
+  {kKrKeyHelp, {10, 10, 10, 10}}, {kKrKeyCut, {12, 12, 12, 12}}, {kKrKeyCopy, {14, 14, 14, 14}},  \
+      {kKrKeyPaste, {15, 15, 15, 15}}, {kKrKeyUndo, {11, 11, 11, 11}}, {kKeyWheelUp, {49, 0, 0, 0}}, \
+      {kKeyWheelDown, {50, 0, 0, 0}}, {kKeyWheelRight, {51, 0, 0, 0}},                              \
+      {kKeyWheelLeft, {52, 0, 0, 0}}, {0, {0, 0, 0, 0}}
 
 const KrFieldKeyTable kKrFieldKeyTableDefault[] = {
     {kKrKeyHome, {39, 42, 42, 17}},
@@ -115,7 +116,9 @@ const KrFieldKeyTable kKrFieldKeyTableEmacs[] = {
 
 #undef KR_FIELD_KEY_COMMON_ROWS
 
-const KrFieldKeyTable *KrFieldKeyTableFor(bool emacs) { return emacs ? kKrFieldKeyTableEmacs : kKrFieldKeyTableDefault; }
+const KrFieldKeyTable *KrFieldKeyTableFor(bool emacs) {
+  return emacs ? kKrFieldKeyTableEmacs : kKrFieldKeyTableDefault;
+}
 
 uint32_t KrFieldKeyColumn(uint16_t modifiers) { return (modifiers >> 1) & 3; }
 
@@ -387,7 +390,10 @@ void KrField::movementTarget(uint32_t function, int32_t &r_x, int32_t &r_y) {
   if (!character) neighbour->moveFocus(settings, function, false);
   neighbour->getCursorRect(settings, target, -1, fixed, false, 0);
   r_x = target.x;
-  r_y = target.y + (backwards ? -neighbour->getHeight(settings, fixed) : m_focused_paragraph->getHeight(settings, fixed));
+  // The neighbour's caret, placed relative to the focus paragraph's top.
+  const int32_t top =
+      backwards ? -neighbour->getHeight(settings, fixed) : m_focused_paragraph->getHeight(settings, fixed);
+  r_y = target.y + top;
 }
 
 // A list moves its hilite: a new selection started at the text's left edge

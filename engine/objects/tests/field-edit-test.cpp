@@ -106,7 +106,8 @@ class FieldEditTest : public KrScriptedTreeTest {
     ASSERT_NE(record(), nullptr);
     field->applyUndoRecord(record());
   }
-  // The text height is the sum of the paragraphs' heights.
+  // Every paragraph is laid out and the text height is the sum of their
+  // heights.
   void expectTotalsKept() {
     KrParagraphFieldSettings settings;
     field->getParagraphSettings(settings);
@@ -114,6 +115,7 @@ class FieldEditTest : public KrScriptedTreeTest {
     KrParagraph *first = field->getParagraphs();
     KrParagraph *paragraph = first;
     do {
+      EXPECT_FALSE(paragraph->needsLayout()) << KrTestDescribe(paragraph);
       height += uint32_t(paragraph->getHeight(settings, field->getFixedLineHeight()));
       paragraph = paragraph->next();
     } while (paragraph != first);
@@ -300,6 +302,16 @@ TEST_F(FieldEditTest, EachRecordUndoesAndUndoingAgainRedoes) {
   }
 }
 
+TEST_F(FieldEditTest, TextDroppedInsideItsOwnSelectionStaysWhereItWas) {
+  show({"one two"}, 0, 4);
+  field->dropParagraphs(KrTestMakeRing({"one "}), 2);
+  EXPECT_EQ(text(), "one two");
+  expectTotalsKept();
+  undo();
+  EXPECT_EQ(text(), "one two");
+  EXPECT_EQ(selection(), std::make_pair(0, 4));
+}
+
 TEST_F(FieldEditTest, CutThenPasteBringsBackTheStyledText) {
   show({"x|ab:b|cd", "ef:i"}, 1, 8);
   field->cutSelection();
@@ -340,6 +352,20 @@ TEST_F(FieldEditTest, CopyLeavesTheTextAndPasteReplacesTheSelection) {
   select(0, 2);
   EXPECT_FALSE(field->cutSelection());
   EXPECT_EQ(text(), "ab:b|c|ab:b");
+}
+
+TEST_F(FieldEditTest, ARangeIsCutOnlyFromTheShownCard) {
+  show({"abcd"}, 0, 0);
+  field->cutRange(card->getId() + 100, 1, 3);
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_EQ(s_styled_text, nullptr);
+  field->cutRange(card->getId(), 1, 3);
+  EXPECT_EQ(text(), "ad");
+  field->copyRange(0, 0, 1);
+  EXPECT_EQ(text(), "ad");
+  select(1, 1);
+  EXPECT_TRUE(KrFieldPasteClipboard(field));
+  EXPECT_EQ(text(), "aad");
 }
 
 TEST_F(FieldEditTest, ALockedFieldOrACantModifyStackTakesNoPaste) {

@@ -102,6 +102,21 @@ TEST_F(FieldInputTest, AFieldWithoutTraversalTakesNoFocus) {
   EXPECT_FALSE(field->getExtraFlag(kKrControlStateFocused));
 }
 
+TEST_F(FieldInputTest, AnAutoTabFieldSelectsItsTextWhenTheFocusComesFromTheKeys) {
+  const uint32_t kAutoTab = 0x4000;
+  field->setFlag(true, kAutoTab);
+  int32_t start = -1, end = -1;
+  stack->setKeyFocus(field);
+  ASSERT_TRUE(field->getSelectionRange(false, start, end, true, false));
+  EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "0-2");
+  page->focusOut();
+  EXPECT_FALSE(field->getExtraFlag(kKrControlStateFocused));
+  click(20, 20);
+  EXPECT_TRUE(field->getExtraFlag(kKrControlStateFocused));
+  ASSERT_TRUE(field->getSelectionRange(false, start, end, true, false));
+  EXPECT_EQ(start, end) << "a click places the insertion point instead";
+}
+
 TEST_F(FieldInputTest, ReturnAndEnterAreOfferedToTheScriptsFirst) {
   struct Case {
     uint32_t code;

@@ -173,6 +173,12 @@ class FieldKeysTest : public KrScriptedTreeTest {
     field->recomputeLayout(true);
     field->setExtraFlag(true, kKrObjectStateFocused);
   }
+  // Thirty one-letter paragraphs: paragraph n starts at 2n.
+  void openThirtyLines() {
+    std::string text;
+    for (int line = 0; line < 30; ++line) text += std::string(line == 0 ? "" : "\n") + char('a' + line % 26);
+    open(text.c_str());
+  }
   // The insertion point, or a selection from start to end.
   void select(int32_t start, int32_t end) {
     KrModifierState = 0;
@@ -277,9 +283,7 @@ TEST_F(FieldKeysTest, UpAndDownKeepTheGoalAcrossShortLines) {
 
 // Thirty lines of 18 in the 96 inside the border: a page is 78.
 TEST_F(FieldKeysTest, PageKeysMoveAPageAndScroll) {
-  std::string text;
-  for (int line = 0; line < 30; ++line) text += std::string(line == 0 ? "" : "\n") + char('a' + line % 26);
-  open(text.c_str());
+  openThirtyLines();
   select(0, 0);
   // A page down from line 0 reaches line 4, still in view; the next one
   // line 8, which scrolls into view.
@@ -370,7 +374,7 @@ TEST_F(FieldKeysTest, ListArrowsMoveTheHilite) {
   };
   const Step kSteps[] = {{kKrFieldFunctionDown, 2},  {kKrFieldFunctionDown, 3}, {kKrFieldFunctionDown, 3},
                          {kKrFieldFunctionLeft, 2},  {kKrFieldFunctionUp, 1},   {kKrFieldFunctionRight, 2},
-                         {kKrFieldFunctionLineStart, 2}};
+                         {kKrFieldFunctionLineStart, 2}, {kKrFieldFunctionEndLine, 3}, {kKrFieldFunctionBeginLine, 1}};
   for (const Step &step : kSteps) {
     s_log.clear();
     press(step.function);
@@ -429,9 +433,7 @@ TEST_F(FieldKeysTest, TabAndOpenLineEditTheText) {
 }
 
 TEST_F(FieldKeysTest, CentringBringsTheCursorLineToTheMiddle) {
-  std::string text;
-  for (int line = 0; line < 30; ++line) text += std::string(line == 0 ? "" : "\n") + char('a' + line % 26);
-  open(text.c_str());
+  openThirtyLines();
   select(40, 40);
   field->centerCursor();
   // Line 20 starts 8 + 20 x 18 down; its caret one lower comes to half of
