@@ -84,7 +84,18 @@ bool KrButton::pressWithTool(uint16_t button) {
   if (tool != kKrToolBrowse) return false;
 
   KrObjectHandle self(this);
+  const bool takes_focus = (!MacintoshLook() || m_entry_field != nullptr) && getFlag(kKrObjectFlagTraversalOn);
+  // False when the button went away while taking the focus.
+  auto focusToSelf = [&] {
+    if (getExtraFlag(kKrButtonStateFocused)) return true;
+    if (KrStack *stack = getStack()) stack->setKeyFocus(this);
+    return self.isValid();
+  };
   if (m_entry_field != nullptr && KrRectContainsPoint(m_entry_field->getRectangle(), m_mouse_x, m_mouse_y)) {
+    // The button takes the focus before the field takes the press: focusing
+    // the button afterwards would focus the field again and lose the
+    // insertion point the click placed.
+    if (takes_focus && !focusToSelf()) return true;
     setExtraFlag(true, kKrButtonStatePressRouted);
     m_entry_field->mouseDown(button);
     if (!self.isValid()) return true;
@@ -104,11 +115,7 @@ bool KrButton::pressWithTool(uint16_t button) {
       layerRedrawAll();
     }
   }
-  if ((!MacintoshLook() || m_entry_field != nullptr) && getFlag(kKrObjectFlagTraversalOn) &&
-      !getExtraFlag(kKrButtonStateFocused)) {
-    if (KrStack *stack = getStack()) stack->setKeyFocus(this);
-    if (!self.isValid()) return true;
-  }
+  if (takes_focus && !focusToSelf()) return true;
   messageWithInteger(KrNameMouseDown, 1);
   return true;
 }

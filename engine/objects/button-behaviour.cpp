@@ -273,7 +273,8 @@ uint16_t KrButton::getDrawMargin() {
 }
 
 bool KrButton::keyDown(__KrString *text, uint32_t key) {
-  if (m_entry_field != nullptr) return m_entry_field->keyDown(text, key);
+  // While a combo box's list shows, the keys are the list's.
+  if (m_entry_field != nullptr && !getExtraFlag(kKrButtonStateMenuOpen)) return m_entry_field->keyDown(text, key);
   KrObjectHandle self(this);
   if (KrObject::keyDown(text, key) || !self.isValid()) return true;
   if (getExtraFlag(kKrButtonStateMenuOpen)) return trackMenuKey(text, key);

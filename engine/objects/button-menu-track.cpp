@@ -39,6 +39,9 @@ constexpr uint32_t kQuickReleaseMilliseconds = 250;
 constexpr int32_t kQuickReleaseDistance = 4;
 // The panel of a menu closed by the button, marked so that it knows.
 constexpr uint32_t kPanelStateClosedByButton = 0x10;
+// The wheel's keys, down, up, right and left.
+constexpr uint32_t kWheelKeyFirst = 0xFF1C;
+constexpr uint32_t kWheelKeyLast = 0xFF1F;
 // The "menu" object type of lookups: pulldown menu buttons.
 constexpr uint32_t kObjectTypeMenu = 51;
 
@@ -327,10 +330,28 @@ bool KrButton::trackMenuMove(int16_t x, int16_t y) {
       if (KrCard *card = currentCard()) card->setKeyFocus(nullptr);
       return false;
     }
+  } else if (!taken && getExtraFlag(kKrButtonStatePressed)) {
+    scrollListTowards(reference, y);
   }
   if (!self.isValid()) return true;
   messageWithTwoIntegers(KrNameMouseMove, x, y);
   return true;
+}
+
+// A press held past a list menu's ends scrolls it a line at a time: up
+// while the pointer is above the button's bottom edge, else down.
+void KrButton::scrollListTowards(KrStack *reference, int16_t y) {
+  const KrButtonMenuMode mode = getMenuMode();
+  const bool list_menu = mode == kKrButtonMenuModeComboBox ||
+                         (mode == kKrButtonMenuModeOption && KrLookAndFeel == kKrLookAndFeelWindows95);
+  KrField *list = list_menu ? getListField() : nullptr;
+  if (list == nullptr) return;
+  int32_t screen_x, pointer_y, bottom_x, bottom_y;
+  ScreenPoint(reference, 0, y, screen_x, pointer_y);
+  const KrRectangle bounds = getRectangle();
+  ScreenPoint(getStack(), 0, int16_t(bounds.y + bounds.height), bottom_x, bottom_y);
+  const int32_t line = getTextHeight();
+  list->vScroll(pointer_y < bottom_y ? -line : line, true);
 }
 
 bool KrButton::trackMenuRelease(uint16_t button, bool released) {
@@ -470,6 +491,10 @@ bool KrButton::trackMenuKey(__KrString *text, uint32_t key) {
   }
   if (key == kKrKeyEscape) {
     closeMenu(true, true);
+    return true;
+  }
+  if (key >= kWheelKeyFirst && key <= kWheelKeyLast) {
+    if (KrField *list = getListField()) list->keyDown(text, key);
     return true;
   }
   if (key == kKrKeyUp || key == kKrKeyDown) {

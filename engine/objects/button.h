@@ -363,6 +363,8 @@ class KrButton : public KrControl {
   bool trackMenuRelease(uint16_t button, bool released);
   bool trackMenuMove(int16_t x, int16_t y);
   bool trackMenuKey(__KrString *text, uint32_t key);
+  // A list menu scrolled a line towards a pointer held past its ends.
+  void scrollListTowards(KrStack *reference, int16_t y);
   // "mouseDown" and the menu opened, as a key opens it.
   void openMenuFromKeys();
   // What a release or Return chose in the open panel (empty for nothing),

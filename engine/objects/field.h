@@ -587,6 +587,14 @@ class KrField : public KrControl {
                        KrParagraph *kept_last);
 
   // ---- Key bindings and cursor movement.
+  // The focus line's caret, in the focus paragraph's coordinates; the
+  // height of one line of text; the point a movement goes to; a list's hilite moved; and the end of every
+  // movement.
+  KrRectangle32 focusCaret();
+  int32_t lineHeight();
+  void movementTarget(uint32_t function, int32_t &r_x, int32_t &r_y);
+  void moveListHilite(uint32_t function);
+  void finishMovement();
 
   // ---- Editing, clipboard, undo and input method composition.
   // (field-edit.cpp) The undo record of this field the list starts with,
@@ -607,6 +615,11 @@ class KrField : public KrControl {
   uint8_t m_text_changed : 1 = 0;
 
   // ---- Input handling: focus, keys, mouse, drag and timers.
+  // A mouse selection ends: published, the undo list emptied, the change
+  // of hilitedLines noted and "selectionChanged" sent.
+  void endSelectionDrag();
+  // The stack's cursor given back when the field had set the I-beam.
+  void giveBackTextCursor();
 
   // ---- Chunk descriptions and positions.
 

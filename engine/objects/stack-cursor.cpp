@@ -1,6 +1,7 @@
 // The tool in effect in a stack and the cursor its window shows: each tool
-// has its cursor, the browse tool the link cursor over a link, and the busy
-// cursor and the one a script chose win over them all.
+// has its cursor, the browse tool the link cursor over a link and the
+// I-beam over a field's text, and the busy cursor and the one a script chose
+// win over them all.
 
 #include "engine/objects/object-classes.h"
 #include "engine/runtime/mode-hooks.h"
@@ -31,8 +32,9 @@ const ToolCursor kToolCursors[] = {
     {kKrToolPointer, kKrCursorArrow}, {kToolSpray, kKrCursorSpray},
 };
 
-KrCursor *BrowseCursor() {
+KrCursor *BrowseCursor(bool text) {
   if (KrLinkHoverCount > 0) return KrCursors[kKrCursorLink];
+  if (text) return KrCursors[kKrCursorIBeam];
   return KrDefaultCursor != nullptr ? KrDefaultCursor : KrCursors[kKrCursorBrowse];
 }
 
@@ -52,7 +54,7 @@ KrCursor *KrStack::getToolCursor() {
   const bool magnified = m_controls != nullptr && m_controls->getType() == kKrObjectTypeMagnifier;
   const uint32_t tool = magnified ? uint32_t(KrCurrentTool) : getTool(this);
   if (tool == kKrToolBrowse || tool == kToolBrowser || tool < kToolBrush || tool > kToolLast)
-    return BrowseCursor();
+    return BrowseCursor(m_text_cursor_requests > 0);
   for (const ToolCursor &entry : kToolCursors)
     if (entry.tool == tool) return KrCursors[entry.cursor];
   return KrCursors[kKrCursorCross];
@@ -79,6 +81,16 @@ void KrStack::beginLinkHover() {
 void KrStack::endLinkHover() {
   if (KrLinkHoverCount > 0) KrLinkHoverCount -= 1;
   if (isOpen()) resetCursor(true);
+}
+
+void KrStack::pushTextCursor() {
+  m_text_cursor_requests += 1;
+  if (isOpen()) resetCursor(false);
+}
+
+void KrStack::refreshCursor() {
+  if (m_text_cursor_requests > 0) m_text_cursor_requests -= 1;
+  if (isOpen()) resetCursor(false);
 }
 
 void KrStack::clearStandardCursor() {

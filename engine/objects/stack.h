@@ -905,6 +905,11 @@ class KrStack : public KrObject {
   // A link of a text field came under the pointer, or left it.
   void beginLinkHover();
   void endLinkHover();
+  // While a field asks for it, the browse tool's cursor is the I-beam:
+  // pushTextCursor counts one more request, refreshCursor one less, and
+  // both show the cursor that follows.
+  void pushTextCursor();
+  void refreshCursor();
   // Moves the keyboard focus to the control on the current card (null: to
   // no control) and gives the stack's window the focus; a field of another
   // control that holds the text focus gives it up first. Nothing while the
@@ -930,6 +935,7 @@ class KrStack : public KrObject {
 
   KrWindow m_window = nullptr;
   KrCursor *m_cursor = nullptr;
+  uint16_t m_text_cursor_requests = 0;
   KrStack *m_substacks = nullptr;
   KrCard *m_cards = nullptr;
   // A handle: a card deleted behind the stack's back reads as none.
@@ -1126,7 +1132,9 @@ enum : uint32_t {
   kKrCursorEraser = 4,
   kKrCursorBucket = 5,
   kKrCursorBrowse = 8,
+  // The I-beam, which links show too.
   kKrCursorLink = 9,
+  kKrCursorIBeam = 9,
   kKrCursorPencil = 11,
   kKrCursorDropper = 12,
   kKrCursorCross = 13,

@@ -8,6 +8,7 @@
 #include "engine/script/tests/exec-test-text.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,10 @@ class ButtonComboTest : public KrInputTest {
   }
   void TearDown() override {
     if (key->getExtraFlag(kKrButtonStateMenuOpen)) key->closeMenu(true, true);
+    // The fields' cursor timers.
+    if (KrField *list = listField()) screen.cancelMessages(list, nullptr, nullptr);
+    if (KrField *entry = key->getEntryField()) screen.cancelMessages(entry, nullptr, nullptr);
+    KrActiveField.clear();
     key->freeMenu(true);
     KrEventTime = 0;
     KrTheObjectServices->setMouseStack(nullptr);
@@ -68,6 +73,16 @@ class ButtonComboTest : public KrInputTest {
     KrMenuOpenTime = KrEventTime;
     ASSERT_TRUE(key->openMenu(true));
     s_log.clear();
+  }
+
+  // The menu closed on the line, which the script heard of and the label
+  // and the entry field show.
+  void expectPicked(const char *line, uint32_t number) {
+    EXPECT_FALSE(key->isMenuPanelOpen());
+    EXPECT_EQ(log(), line);
+    EXPECT_EQ(key->getMenuHistory(), number);
+    EXPECT_EQ(KrTestText(key->getStoredLabel()), line);
+    EXPECT_EQ(fieldText(key->getEntryField()), line);
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -170,11 +185,123 @@ TEST_F(ButtonComboTest, TheSelectedLineIsThePick) {
   KrEventTime += 300;
   s_log.clear();
   EXPECT_TRUE(key->mouseUp(1, false));
-  EXPECT_FALSE(key->isMenuPanelOpen());
-  EXPECT_EQ(log(), "green");
-  EXPECT_EQ(key->getMenuHistory(), 2u);
-  EXPECT_EQ(KrTestText(key->getStoredLabel()), "green");
-  EXPECT_EQ(fieldText(key->getEntryField()), "green");
+  expectPicked("green", 2);
+}
+
+// The list under the pointer: a press on the arrow opens it, the pointer
+// moves onto a line and the release there picks it.
+TEST_F(ButtonComboTest, AClickOnALinePicksIt) {
+  setScript(key, "on menuPick choice\n  note choice\nend menuPick\non mouseUp n\n  note \"up\" && n\nend mouseUp\n");
+  makeComboBox("red\ngreen\nblue");
+  const KrRectangle face = key->getRectangle();
+  key->mouseMove(int16_t(face.x + face.width - 4), int16_t(face.y + face.height / 2));
+  ASSERT_TRUE(key->mouseDown(1));
+  ASSERT_TRUE(key->isMenuPanelOpen());
+  // Released on the arrow at once: the list stays for a click on a line.
+  EXPECT_TRUE(key->mouseUp(1, false));
+  ASSERT_TRUE(key->isMenuPanelOpen());
+  KrField *list = listField();
+  ASSERT_NE(list, nullptr);
+  const KrRectangle panel = key->getMenuStack()->getRectangle();
+  const KrRectangle place = list->getRectangle();
+  const int16_t line_height = int16_t(key->getTextHeight());
+  // "green", the second line below the top margin.
+  const int16_t x = int16_t(panel.x + place.x + 5);
+  const int16_t y = int16_t(panel.y + place.y + list->getTopMargin() + line_height + line_height / 2);
+  KrEventTime += 300;
+  key->mouseMove(x, y);
+  ASSERT_TRUE(key->mouseDown(1));
+  s_log.clear();
+  EXPECT_TRUE(key->mouseUp(1, false));
+  expectPicked("green", 2);
+}
+
+// The keys go to the open list rather than to the entry field: Up and Down
+// move its hilite, Return picks the hilited line and Escape picks none.
+TEST_F(ButtonComboTest, TheKeysOfTheOpenListPickALine) {
+  setScript(key, "on menuPick choice\n  note choice\nend menuPick\non mouseUp n\nend mouseUp\n"
+                 "on mouseRelease\n  note \"released\"\nend mouseRelease\n");
+  makeComboBox("red\ngreen\nblue");
+  struct Case {
+    std::vector<uint32_t> keys;
+    const char *log;
+    const char *label;
+  };
+  const Case kCases[] = {
+      // Opened from the keys, the list has its focus on the first line but
+      // nothing hilited.
+      {{kKrKeyReturn}, "released", "red"},
+      {{kKrKeyDown, kKrKeyUp, kKrKeyReturn}, "red", "red"},
+      {{kKrKeyDown, kKrKeyReturn}, "green", "green"},
+      {{kKrKeyDown, kKrKeyDown, kKrKeyDown, kKrKeyUp, kKrKeyKeypadEnter}, "green", "green"},
+      {{kKrKeyDown, kKrKeyDown, kKrKeyDown, kKrKeyDown, kKrKeyReturn}, "blue", "blue"},
+      {{kKrKeyDown, kKrKeyEscape}, "", "blue"},
+  };
+  KrAutoValue<__KrString> none(text(""));
+  for (const Case &item : kCases) {
+    SCOPED_TRACE(item.log);
+    ASSERT_TRUE(key->findMenu(true));
+    ASSERT_TRUE(key->openMenu(true));
+    s_log.clear();
+    for (uint32_t code : item.keys) EXPECT_TRUE(key->keyDown(none.get(), code));
+    EXPECT_FALSE(key->isMenuPanelOpen());
+    EXPECT_EQ(log(), item.log);
+    EXPECT_EQ(fieldText(key->getEntryField()), item.label);
+  }
+}
+
+// Typed keys edit the entry field, and its text is the combo box's.
+TEST_F(ButtonComboTest, TypingInTheEntryFieldChangesTheText) {
+  makeComboBox("red\ngreen");
+  KrField *entry = key->getEntryField();
+  const KrRectangle place = entry->getRectangle();
+  key->mouseMove(int16_t(place.x + place.width - 2), int16_t(place.y + place.height / 2));
+  ASSERT_TRUE(key->mouseDown(1));
+  key->mouseUp(1, false);
+  EXPECT_FALSE(key->isMenuPanelOpen()) << "a press in the entry field opens no list";
+  for (const char *typed : {"a", "b", "c"}) {
+    KrAutoValue<__KrString> string(text(typed));
+    EXPECT_TRUE(key->keyDown(string.get(), uint32_t(typed[0])));
+  }
+  EXPECT_EQ(fieldText(entry), "redabc");
+  EXPECT_EQ(get(kKrPropertyLabel), "redabc");
+  KrAutoValue<__KrString> selected;
+  ASSERT_TRUE(key->getSelectedText(selected.out()));
+  EXPECT_EQ(KrTestText(selected.get()), "redabc");
+  key->focusOut();
+}
+
+// The wheel keys scroll a list longer than its menuLines, and so does the
+// pointer held past the list's ends.
+TEST_F(ButtonComboTest, TheWheelAndThePointerPastTheEndsScrollTheList) {
+  makeComboBox("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
+  ASSERT_EQ(set(kKrPropertyMenulines, "3"), "");
+  open();
+  KrField *list = listField();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(key->getExtraFlag(kKrButtonStateListScrolls));
+  KrAutoValue<__KrString> none(text(""));
+  EXPECT_EQ(list->getVScroll(), 0);
+  EXPECT_TRUE(key->keyDown(none.get(), 0xFF1C));
+  const int32_t wheeled = list->getVScroll();
+  EXPECT_GT(wheeled, 0) << "wheel down";
+  EXPECT_TRUE(key->keyDown(none.get(), 0xFF1D));
+  EXPECT_EQ(list->getVScroll(), 0) << "wheel up";
+  EXPECT_TRUE(key->isMenuPanelOpen());
+  // Below the list, a line at a time; above the button's bottom, back.
+  const KrRectangle panel = key->getMenuStack()->getRectangle();
+  const int16_t below = int16_t(panel.y + panel.height + 10);
+  const int32_t line = key->getTextHeight();
+  key->mouseMove(20, below);
+  EXPECT_EQ(list->getVScroll(), line);
+  key->mouseMove(20, below);
+  EXPECT_EQ(list->getVScroll(), 2 * line);
+  key->mouseMove(20, 5);
+  EXPECT_EQ(list->getVScroll(), line);
+  // Not while no press is tracked.
+  key->setExtraFlag(false, kKrButtonStatePressed);
+  key->mouseMove(20, below);
+  EXPECT_EQ(list->getVScroll(), line);
 }
 
 // An option menu shown as a list (the Windows 95 look) has no entry field:

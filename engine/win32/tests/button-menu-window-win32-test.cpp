@@ -2,7 +2,8 @@
 // window procedure: a posted click opens the menu in a window of its own,
 // posted moves and a click on an item choose it, and the button is sent
 // "menuPick" with the item, as do Down and Return; an option menu shows
-// the item it chose. Each button notes the messages it is sent.
+// the item it chose, and a combo box the line clicked in its list. Each
+// button notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/objects/tests/window-stack.h"
 #include "engine/win32/tests/button-window-win32.h"
@@ -13,6 +14,7 @@
 
 #include "engine/objects/button-behaviour.h"
 #include "engine/objects/button-menu-hooks.h"
+#include "engine/objects/field.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/runtime/event-queue.h"
@@ -68,19 +70,20 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
     KrTheDispatcher = root;
     file = place("File", {20, 20, 80, 24}, kKrButtonMenuModePulldown, "Open\nQuit");
     size = place("Size", {120, 20, 120, 24}, kKrButtonMenuModeOption, "Small\nMedium\nLarge");
+    fruit = place("Fruit", {260, 20, 120, 24}, kKrButtonMenuModeComboBox, "Apple\nPear\nPlum");
     windowed->showIn(window, page);
     root->addStack(windowed);
-    for (KrButton *each : {file, size}) ASSERT_TRUE(each->findMenu(true));
+    for (KrButton *each : {file, size, fruit}) ASSERT_TRUE(each->findMenu(true));
     // The pointer is over the window, as the system says when it moves in.
     KrTheObjectServices->setMouseStack(windowed);
     s_log.clear();
   }
   void TearDown() override {
-    for (KrButton *each : {file, size})
+    for (KrButton *each : {file, size, fruit})
       if (each->getExtraFlag(kKrButtonStateMenuOpen)) each->closeMenu(true, true);
     KrTheObjectServices->setMouseStack(nullptr);
     windowed->close();
-    for (KrButton *each : {file, size}) each->freeMenu(true);
+    for (KrButton *each : {file, size, fruit}) each->freeMenu(true);
     KrTheDispatcher = nullptr;
     DestroyWindow(window);
     root->removeStack(windowed);
@@ -146,6 +149,7 @@ class ButtonMenuWindowTest : public KrScriptedTreeTest {
   KrCard *page = nullptr;
   KrButton *file = nullptr;
   KrButton *size = nullptr;
+  KrButton *fruit = nullptr;
 };
 
 TEST_F(ButtonMenuWindowTest, AClickOpensThePulldownAndAClickOnAnItemPicksIt) {
@@ -194,6 +198,28 @@ TEST_F(ButtonMenuWindowTest, AnOptionMenuShowsTheItemChosenByADrag) {
   EXPECT_EQ(log(), "mouseDown Size 1 menuPick Size Large");
   EXPECT_EQ(KrTestText(size->getStoredLabel()), "Large");
   EXPECT_EQ(size->getMenuHistory(), 3u);
+}
+
+// A click on the combo box's arrow opens its list; a click on a line, after
+// the quick release that keeps the list open, picks it.
+TEST_F(ButtonMenuWindowTest, AComboBoxTakesTheLineClickedInItsList) {
+  ASSERT_NE(fruit->getEntryField(), nullptr);
+  click(MAKELPARAM(372, 32));
+  ASSERT_TRUE(panelShown(fruit)) << "a quick click leaves the list open";
+  KrStack *menu = fruit->getMenuStack();
+  KrField *list = KrAsField(menu->getCurrentCard()->getControlRefs()->getControl());
+  ASSERT_NE(list, nullptr);
+  const int32_t line = fruit->getTextHeight();
+  int16_t x = int16_t(list->getRectangle().x + 10);
+  int16_t y = int16_t(list->getRectangle().y + list->getTopMargin() + line + line / 2);
+  KrStackMapPoint(menu, windowed, x, y);
+  Sleep(300);
+  click(MAKELPARAM(x, y));
+  EXPECT_FALSE(panelShown(fruit));
+  EXPECT_EQ(log(), "mouseDown Fruit 1 menuPick Fruit Pear");
+  EXPECT_EQ(KrTestText(fruit->getEffectiveLabel()), "Pear");
+  EXPECT_EQ(fruit->getMenuHistory(), 2u);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 // A menu that is a stack of the project's own shows its buttons as they

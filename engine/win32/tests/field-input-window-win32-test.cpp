@@ -1,0 +1,182 @@
+// An unlocked field in a stack window, through the real Windows message
+// queue and window procedure: a posted click gives it the focus, posted key
+// presses (the pump's own translation makes their characters) type "abc",
+// Backspace deletes the "c", Ctrl+Z brings it back, and after Right Shift+Left
+// selects it again. The text is read back after each step, and the window's
+// picture at the end is checked against field-input-reference.png, written
+// by window-reference.sh and checked by eye at 8x zoom: the field's sunken
+// border on the grey card, "ab" in black and the selected "c" under the
+// navy hilite.
+// The fixture first: the Windows headers make "interface" a keyword.
+#include "engine/win32/tests/button-window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/objects/field.h"
+#include "engine/objects/paragraph.h"
+#include "engine/objects/tests/paragraph-fixture.h"
+#include "engine/render/card-drawing.h"
+#include "engine/render/control-drawing.h"
+#include "engine/render/field-drawing.h"
+#include "engine/render/object-drawing.h"
+#include "engine/render/stack-drawing.h"
+#include "engine/render/stack-view-hooks.h"
+#include "engine/win32/platform-fonts.h"
+#include "engine/win32/tests/stack-window-picture.h"
+#include "graphics/paint.h"
+#include "graphics/text-directwrite.h"
+
+namespace {
+
+constexpr int32_t kPictureWidth = 120;
+constexpr int32_t kPictureHeight = 50;
+
+// Notes the focus and text messages as its script would hear them, and
+// leaves them unhandled.
+class NotingField : public KrField {
+ public:
+  KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
+    const std::string message = KrTestText(KrNameGetString(name));
+    if (message == "openField" || message == "textChanged" || message == "mouseDown" || message == "mouseUp")
+      s_log.push_back(message);
+    return KrField::handleMessage(kind, name, parameters, passing);
+  }
+};
+
+// The test's stack opened as the program opens one, at the top level, in
+// the window the test made: a click can give its fields the focus only then.
+class TopLevelStack : public KrTestWindowedStack {
+ public:
+  void openIn(HWND window) {
+    m_window = static_cast<KrWindow>(static_cast<void *>(window));
+    setExtraFlag(true, kKrStackStateWindowAdopted);
+    open();
+  }
+};
+
+class FieldInputWindowTest : public KrButtonWindowTest {
+ protected:
+  void SetUp() override {
+    KrButtonWindowTest::SetUp();
+    // The text in a font the prefix has, drawn as the program draws it.
+    KrGTextSetPlatform(KrGTextDirectWritePlatform());
+    ASSERT_TRUE(KrGInitialize());
+    saved_fonts = KrThePlatformFontTableHooks;
+    KrThePlatformFontTableHooks = KrWin32PlatformFonts();
+    saved_stack_hooks = KrTheStackHooks;
+    KrRenderInstallObjectDrawing();
+    KrRenderInstallControlDrawing();
+    KrRenderInstallCardDrawing();
+    KrRenderInstallStackDrawing();
+    KrRenderInstallFieldDrawing();
+    KrRenderInstallStackView();
+    KrLookAndFeel = kKrLookAndFeelWindows95;
+    openWindow(L"KrTestFieldInputWindow");
+    // In place of the fixture's stack, one opened at the top level.
+    root->removeStack(windowed);
+    objects.erase(std::find(objects.begin(), objects.end(), windowed));
+    delete windowed;
+    top = make<TopLevelStack>();
+    windowed = top;
+    ASSERT_TRUE(windowed->setNameFromCString("Installer"));
+    windowed->setParent(root);
+    objects.push_back(windowed);
+    page = make<KrCard>();
+    windowed->insertCard(page);
+    page->setRectangle({0, 0, 300, 200});
+    entry = make<NotingField>();
+    ASSERT_TRUE(entry->setNameFromCString("Entry"));
+    entry->setId(windowed->newObjectId());
+    entry->setRectangle({10, 10, 100, 30});
+    KrExecContext context(nullptr, nullptr, nullptr);
+    KrAutoValue<__KrString> face(KrTestString("DejaVu Sans"));
+    entry->setTextFontProp(context, face.get());
+    windowed->appendControl(entry);
+    page->appendControl(entry);
+    root->addStack(windowed);
+    KrTheDispatcher = root;
+    top->openIn(window);
+    s_log.clear();
+  }
+  void TearDown() override {
+    KrButtonWindowTest::TearDown();
+    KrLookAndFeel = kKrLookAndFeelMotif;
+    KrRenderRemoveStackView();
+    KrRenderRemoveFieldDrawing();
+    KrRenderRemoveStackDrawing();
+    KrRenderRemoveCardDrawing();
+    KrRenderRemoveControlDrawing();
+    KrRenderRemoveObjectDrawing();
+    KrTheStackHooks = saved_stack_hooks;
+    KrThePlatformFontTableHooks = saved_fonts;
+    KrGFinalize();
+    KrGTextSetPlatform(nullptr);
+  }
+
+  // A press and release of the key, with the modifier keys given held in
+  // the thread's keyboard state, as the pump reads them.
+  void pressKey(WPARAM key, UINT scan, std::initializer_list<int> held = {}) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    for (int modifier : held) keys[modifier] = 0x80;
+    SetKeyboardState(keys);
+    post(WM_KEYDOWN, key, 1 | (LPARAM(scan) << 16));
+    post(WM_KEYUP, key, 1 | (LPARAM(scan) << 16) | (LPARAM(3) << 30));
+    pump();
+    for (int modifier : held) keys[modifier] = 0;
+    SetKeyboardState(keys);
+  }
+  std::string text() {
+    KrAutoValue<__KrString> read;
+    EXPECT_TRUE(entry->getTextOfRange(0, int32_t(entry->getTextLength()) - 1, read.out()));
+    return KrTestUtf8(read.get(), {0, KrStringGetLength(read.get())});
+  }
+  std::string selection() {
+    int32_t start = 0, end = 0;
+    if (!entry->getSelectionRange(false, start, end, true, false)) return "none";
+    return std::to_string(start) + "-" + std::to_string(end);
+  }
+
+  KrStackHooks saved_stack_hooks;
+  KrPlatformFontTableHooks saved_fonts;
+  KrField *entry = nullptr;
+  TopLevelStack *top = nullptr;
+};
+
+TEST_F(FieldInputWindowTest, PostedKeysTypeDeleteSelectAndUndoInTheField) {
+  post(WM_MOUSEMOVE, 0, MAKELPARAM(40, 25));
+  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 25));
+  post(WM_LBUTTONUP, 0, MAKELPARAM(40, 25));
+  pump();
+  ASSERT_EQ(page->getFocusedControl(), entry) << "the click gives the field the focus";
+  EXPECT_EQ(log(), "openField") << "an unlocked field hears no mouseDown or mouseUp";
+  s_log.clear();
+
+  pressKey('A', 0x1E);
+  pressKey('B', 0x30);
+  pressKey('C', 0x2E);
+  EXPECT_EQ(text(), "abc");
+  EXPECT_EQ(log(), "textChanged textChanged textChanged");
+
+  pressKey(VK_BACK, 0x0E);
+  EXPECT_EQ(text(), "ab");
+
+  pressKey('Z', 0x2C, {VK_CONTROL});
+  EXPECT_EQ(text(), "abc") << "undo brings the deleted c back";
+
+  // Right leaves the undone c's selection at its end; shift with left then
+  // selects the c again.
+  pressKey(VK_RIGHT, 0x4D | 0x100);
+  EXPECT_EQ(selection(), "3-3");
+  pressKey(VK_LEFT, 0x4B | 0x100, {VK_SHIFT});
+  EXPECT_EQ(selection(), "2-3");
+
+  const std::vector<uint32_t> drawn =
+      KrTestPaintStackWindow(windowed, L"KrTestFieldInputPicture", kPictureWidth, kPictureHeight);
+  ASSERT_EQ(drawn.size(), size_t(kPictureWidth) * kPictureHeight);
+  KrTestExpectReference(drawn, kPictureWidth, kPictureHeight,
+                        std::string(KR_WIN32_TESTS_DIR) + "/field-input-reference.png", 8, 0);
+}
+
+}  // namespace
