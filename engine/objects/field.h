@@ -443,6 +443,32 @@ class KrField : public KrControl {
   // ---- Input handling: focus, keys, mouse, drag and timers.
 
   // ---- Chunk descriptions and positions.
+  // "field", or "card field" for a field on a card of an hcAddressing
+  // stack; the field's number on its card; the paragraphs described (the
+  // shown ones, else the current card's).
+  const char *chunkFieldWord();
+  uint32_t chunkFieldNumber();
+  KrParagraph *chunkParagraphs();
+  // The field-wide index in characters, and a range of code units
+  // described as characters.
+  int32_t characterIndexOf(int32_t index);
+  bool describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string);
+  // The shown paragraph at or above the window point, walking down from the
+  // cached top paragraph (the last one when the point is below all): its
+  // field-wide index, the point relative to its top-left, and whether the
+  // point lies below it. Null while nothing is shown.
+  KrParagraph *paragraphAtPoint(KrPoint point, int32_t &r_index, int32_t &r_x, int32_t &r_y, bool &r_below);
+  // The end of a whole line starting at index: its separator included only
+  // when asked, in a field that is no list, before another paragraph.
+  int32_t lineRangeEnd(KrParagraph *paragraph, int32_t index, bool include_separator);
+  // The paragraph's own hit test at the point relative to it (by words and
+  // link runs in word mode), made field-wide; true when it is not empty.
+  bool hitTest(KrParagraph *paragraph, int32_t index, int32_t x, int32_t y, bool word_mode, bool inside_only,
+               int32_t &r_start, int32_t &r_end);
+  // The last press (click) or the pointer.
+  static KrPoint chunkPoint(bool click);
+  // The character under the press or the pointer; false when none is.
+  bool characterAtPoint(bool click, int32_t &r_start, int32_t &r_end);
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
