@@ -19,7 +19,8 @@ void KrInterfaceExecSortCardsOfStack(KrExecContext &context, KrStack *stack, boo
 
 void KrInterfaceExecSortField(KrExecContext &context, KrField *field, uint32_t part, uint32_t chunk_type,
                               bool ascending, uint32_t sort_type, KrExpression *by) {
-  if (!field->sort(context, part, chunk_type, !ascending, sort_type, by)) context.throwError(kKrExecErrorSortFailed);
+  if (!field->sortText(context, part, chunk_type, ascending ? kKrSortAscending : kKrSortDescending, sort_type, by))
+    context.throwError(kKrExecErrorSortFailed);
 }
 
 void KrInterfaceExecSortContainer(KrExecContext &context, KrChunk *container, __KrString *text, uint32_t chunk_type,

@@ -223,7 +223,7 @@ bool KrCard::getHilitedButtonName(uint16_t family, bool background, __KrString *
 // The find command: the card's fields in turn, skipping those in groups
 // kept out of searches, and, when the find goes on, those before the field
 // of the last find.
-bool KrCard::findInFields(KrExecContext &context, uint32_t mode, __KrString *text, bool continuing, bool whole) {
+bool KrCard::findInFields(KrExecContext &context, uint32_t mode, __KrString *text, bool continuing, bool record) {
   if (getFlag(kKrCardFlagDontSearch)) return false;
   uint16_t count = 0;
   countControls(kKrObjectTypeField, 0, nullptr, count, false);
@@ -243,7 +243,7 @@ bool KrCard::findInFields(KrExecContext &context, uint32_t mode, __KrString *tex
     }
     KrGroup *group = KrAsGroup(field->getParent());
     if (group != nullptr && group->getFlag(kKrGroupFlagDontSearch)) continue;
-    result = field->find(context, m_id, mode, text, whole);
+    result = field->findText(context, m_id, mode, text, record);
   }
   if (!isOpen()) releaseControls();
   return result;

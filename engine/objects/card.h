@@ -304,7 +304,7 @@ class KrCard : public KrObject {
   // hilited on this card; empty when none.
   bool getHilitedButtonName(uint16_t family, bool background, __KrString *&r_name);
   // The find command over the card's fields; true when one found the text.
-  bool findInFields(KrExecContext &context, uint32_t mode, __KrString *text, bool continuing, bool whole);
+  bool findInFields(KrExecContext &context, uint32_t mode, __KrString *text, bool continuing, bool record);
   void installAccelerators(KrStack *stack);
   void removeAccelerators(KrStack *stack);
   // Sets the card rectangle to (0, 0, width, height).

@@ -408,10 +408,6 @@ void KrField::resetSelectionState() {
 
 // ---- What the find command and focus ask of the field.
 
-void KrField::clearFound() {
-  if (KrFoundField.getObject() == this) KrFoundField.clear();
-}
-
 void KrField::unselect(bool clear_focus, bool give_up_active) {
   if (clear_focus && getExtraFlag(kKrControlStateFocused)) {
     const uint16_t margin = getDrawMargin();

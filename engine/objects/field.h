@@ -33,6 +33,8 @@ enum : uint32_t {
   kKrFieldFlagListBehavior = 0x200000,
   // One text for every card, kept under card id 0.
   kKrFieldFlagSharedText = 0x100000,
+  // The find command passes the field by.
+  kKrFieldFlagDontSearch = 0x8000,
   // Set exactly while the field has tab stops of its own.
   kKrFieldFlagHasTabStops = 0x4000000,
   // Dotted lines at the baselines of a fixed line height.
@@ -239,17 +241,6 @@ class KrField : public KrControl {
   // one it had.
   void adoptScrollbar(KrScrollbar *scrollbar, bool vertical);
 
-  // Searches the field's text on the card of the id for the find command
-  // and records where it was found; true when found. No text is searched
-  // yet, so nothing is found.
-  virtual bool find(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool whole) {
-    return false;
-  }
-  // Takes the box off the text the last find showed in the field, and lets
-  // go of it as the found field.
-  void clearFound();
-  // Shows the text the last find found; there is none yet.
-  void showFound() {}
   // Removes the text selection; with clear_focus the field also stops
   // showing the focus, and with give_up_active it is no longer the field
   // holding the text focus (KrActiveField). Fields hold no text yet, so no
@@ -269,11 +260,6 @@ class KrField : public KrControl {
   bool replaceRange(KrExecContext &context, uint32_t part, uint32_t start, uint32_t finish, __KrString *text);
   // The selected text goes; the selection is left empty at its start.
   bool deleteSelection(KrExecContext &context);
-  // The lines (chunk type 61) or items (64) of the text of the part sorted
-  // by the key (each line or item itself without one); false when the text
-  // cannot be read, sorted or set.
-  bool sort(KrExecContext &context, uint32_t part, uint32_t chunk_type, bool descending, uint32_t sort_type,
-            KrExpression *key);
 
   // ---- The text as a ring of paragraphs (field-text.cpp). Field-wide
   // indices count code units, every paragraph its length plus one for its
@@ -322,6 +308,31 @@ class KrField : public KrControl {
   // ---- Selection, the insertion cursor and list hilites.
 
   // ---- Found text, find and sort.
+
+  // The find command's search of the text on a card (0: the current one)
+  // in a find mode (1 normal, 2 whole, 3 word, 4 characters, 5 string, 0
+  // any occurrence). With record a hit becomes the found range and the
+  // field KrFoundField, and a search continues after the range found
+  // before; without it the call only tests and changes nothing.
+  virtual bool findText(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool record);
+  // Takes the box off the found text and lets go of the field as the found
+  // field.
+  void clearFound();
+  // Scrolls the found text into view and puts the insertion point there.
+  void showFound();
+  // The found range (field-wide, half-open), or with whole lines the line
+  // holding its start (with its separator when asked, but for the last
+  // line); false when nothing is found.
+  bool getFoundRange(bool whole_lines, bool include_separator, int32_t &r_start, int32_t &r_end);
+  // The shown paragraph holding the found text, with the found range
+  // relative to it, for drawing its box; null when nothing is found.
+  KrParagraph *getFoundParagraph(int32_t &r_start, int32_t &r_end);
+  // The sort command: the lines (chunk type 61, or paragraphs 60 and 62)
+  // of a card's text relinked in order, keeping their styles, or its other
+  // chunks sorted as plain text; direction is kKrSortAscending or
+  // kKrSortDescending. False when the text cannot be sorted or set.
+  bool sortText(KrExecContext &context, uint32_t card_id, uint32_t chunk_type, uint32_t direction,
+                uint32_t sort_type, KrExpression *key);
 
   // ---- Key bindings and cursor movement.
 

@@ -80,7 +80,7 @@ bool KrStack::findOnCard(KrExecContext &context, KrCard *card, uint32_t mode, __
     return false;
   auto *found_in = static_cast<KrField *>(ref.object);
   for (uint32_t index = 0; index < count; ++index)
-    if (!found_in->find(context, card->getId(), mode, items[index], index == 0)) return false;
+    if (!found_in->findText(context, card->getId(), mode, items[index], index == 0)) return false;
   return true;
 }
 

@@ -169,6 +169,9 @@ void KrField::drawParagraphs(KrDrawingContext *context, KrRectangle clip, int32_
     if (total < getContentHeight()) y += int32_t((getContentHeight() - total) / 2);
     if (one_line) y += int32_t((line->getAscent() - line->getDescent()) / 4);
   }
+  int32_t found_start = 0;
+  int32_t found_end = 0;
+  KrParagraph *found = getFoundParagraph(found_start, found_end);
   KrParagraph *paragraph = first;
   r_last = nullptr;
   while (paragraph != nullptr) {
@@ -176,7 +179,12 @@ void KrField::drawParagraphs(KrDrawingContext *context, KrRectangle clip, int32_
     if (y + height > clip.y && y < Bottom(clip)) {
       drawing.is_first = paragraph == m_paragraphs;
       drawing.is_last = paragraph->next() == m_paragraphs;
-      paragraph->draw(context, drawing, left, y, m_fixed_height, KrParagraphMarks{});
+      KrParagraphMarks marks;
+      if (paragraph == found) {
+        marks.found_start = found_start;
+        marks.found_end = found_end;
+      }
+      paragraph->draw(context, drawing, left, y, m_fixed_height, marks);
     }
     y += height;
     r_last = paragraph;

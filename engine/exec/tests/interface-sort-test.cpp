@@ -64,11 +64,12 @@ TEST_F(InterfaceSortTest, AFieldSortsTheTextOfTheCardItWasReachedThrough) {
   };
   for (const Case &c : kCases) {
     KrExecContext context(nullptr, nullptr, nullptr);
-    field->texts = {{7, c.text}, {8, "b\na"}};
+    field->put(7, c.text);
+    field->put(8, "b\na");
     KrInterfaceExecSortField(context, field, 7, c.chunk, c.ascending, c.type, nullptr);
     EXPECT_EQ(context.getStatus(), kKrExecStatusNormal) << c.text;
-    EXPECT_EQ(field->texts[7], c.sorted);
-    EXPECT_EQ(field->texts[8], "b\na");
+    EXPECT_EQ(field->textOn(7), c.sorted);
+    EXPECT_EQ(field->textOn(8), "b\na");
   }
   // A plain field sorts the paragraphs it holds.
   auto *plain = makeControl<KrField>(home, "Plain");
@@ -91,12 +92,12 @@ TEST_F(InterfaceSortTest, WhatCannotBeSortedRaisesError551) {
   EXPECT_EQ(takeErrors(context), "551");
 
   auto *field = makeControl<CardTextField>(home, "List");
-  field->texts[0] = "b\na";
+  field->put(0, "b,a");
   KrAutoValue<__KrString> empty(KrTestString(""));
-  context.setLineDelimiter(empty.get());
-  KrInterfaceExecSortField(context, field, 0, kKrChunkLine, true, kKrSortTypeText, nullptr);
+  context.setItemDelimiter(empty.get());
+  KrInterfaceExecSortField(context, field, 0, kKrChunkItem, true, kKrSortTypeText, nullptr);
   EXPECT_EQ(takeErrors(context), "551");
-  EXPECT_EQ(field->texts[0], "b\na");
+  EXPECT_EQ(field->textOn(0), "b,a");
 }
 
 // Date keys come from any form the dates domain reads; what is no date is
@@ -116,9 +117,9 @@ TEST_F(InterfaceSortTest, DateKeysComeFromAnyDateForm) {
   };
   for (const Case &c : kCases) {
     KrExecContext context(nullptr, nullptr, nullptr);
-    field->texts[0] = "1710460800\n3/13/24\nsoon\nThu, 14 Mar 2024 01:00:00 +0100";
+    field->put(0, "1710460800\n3/13/24\nsoon\nThu, 14 Mar 2024 01:00:00 +0100");
     KrInterfaceExecSortField(context, field, 0, kKrChunkLine, c.ascending, kKrSortTypeDateTime, nullptr);
-    EXPECT_EQ(field->texts[0], c.sorted);
+    EXPECT_EQ(field->textOn(0), c.sorted);
   }
 }
 

@@ -73,19 +73,19 @@ TEST_F(SortCommandTest, AFieldSortsTheTextOfTheCardItIsNamedThrough) {
       {"sortOnCard", "2\nabc\n10", "a\nb"},
   };
   for (const Case &c : kCases) {
-    list->texts = {{first_id, "2\nabc\n10"}, {second_id, "b\na"}};
-    if (std::string(c.handler) == "sortItems") list->texts[first_id] = "abc,10\n2";
+    list->put(first_id, std::string(c.handler) == "sortItems" ? "abc,10\n2" : "2\nabc\n10");
+    list->put(second_id, "b\na");
     EXPECT_EQ(send(work, c.handler), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
-    EXPECT_EQ(list->texts[first_id], c.first) << c.handler;
-    EXPECT_EQ(list->texts[second_id], c.second) << c.handler;
+    EXPECT_EQ(list->textOn(first_id), c.first) << c.handler;
+    EXPECT_EQ(list->textOn(second_id), c.second) << c.handler;
   }
 }
 
 TEST_F(SortCommandTest, AChunkOfAFieldCannotBeSorted) {
-  list->texts = {{first_id, "b\na"}};
+  list->put(first_id, "b\na");
   EXPECT_EQ(send(work, "sortLineOf"), kKrExecStatusError);
   EXPECT_EQ(reportedError(), "551,11,3");
-  EXPECT_EQ(list->texts[first_id], "b\na");
+  EXPECT_EQ(list->textOn(first_id), "b\na");
 }
 
 // Dates of any form sort by their moment, what is no date first; words by

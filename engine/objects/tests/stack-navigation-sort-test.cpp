@@ -120,8 +120,8 @@ class FindingField : public KrProbe<KrField> {
  public:
   using KrProbe<KrField>::KrProbe;
   std::vector<uint32_t> holding;
-  bool find(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool whole) override {
-    s_log.push_back(KrTestText(text) + (whole ? "*" : ""));
+  bool findText(KrExecContext &context, uint32_t card_id, uint32_t mode, __KrString *text, bool record) override {
+    s_log.push_back(KrTestText(text) + (record ? "*" : ""));
     for (uint32_t id : holding)
       if (id == card_id) {
         KrFoundField.setObject(this);
