@@ -95,17 +95,17 @@ KrStack *StackAtScreenPoint(KrExecPoint point, KrExecPoint &r_local) {
 
 }  // namespace
 
-bool KrInterfaceEvalFoundText(KrExecContext &, __KrString *&r_text) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_text);
+bool KrInterfaceEvalFoundText(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundText, r_text);
 }
-bool KrInterfaceEvalFoundChunk(KrExecContext &, __KrString *&r_chunk) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_chunk);
+bool KrInterfaceEvalFoundChunk(KrExecContext &context, __KrString *&r_chunk) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundChunk, r_chunk);
 }
-bool KrInterfaceEvalFoundLine(KrExecContext &, __KrString *&r_line) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_line);
+bool KrInterfaceEvalFoundLine(KrExecContext &context, __KrString *&r_line) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundLine, r_line);
 }
-bool KrInterfaceEvalFoundLoc(KrExecContext &, __KrString *&r_location) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_location);
+bool KrInterfaceEvalFoundLoc(KrExecContext &context, __KrString *&r_location) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundLoc, r_location);
 }
 bool KrInterfaceEvalFoundField(KrExecContext &, __KrString *&r_field) {
   return FieldTextAnswer(KrFoundField.getObject(), r_field);

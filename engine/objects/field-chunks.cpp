@@ -238,3 +238,27 @@ bool KrField::getLinkBlocksAt(int32_t &x_start, int32_t &x_end, KrRectangle &r_r
                  uint16_t(std::max(bottom - top, 0))};
   return true;
 }
+
+bool KrField::getFoundChunk(__KrString *&r_chunk) {
+  int32_t start = 0, end = 0;
+  if (!getFoundRange(false, false, start, end)) return Empty(r_chunk);
+  return describeCodeUnitRange(start, end, r_chunk);
+}
+
+bool KrField::getFoundLine(__KrString *&r_line) {
+  int32_t start = 0, end = 0;
+  if (!getFoundRange(false, false, start, end)) return Empty(r_line);
+  return describeLineRange(start, end, r_line);
+}
+
+bool KrField::getFoundLoc(__KrString *&r_location) {
+  int32_t start = 0, end = 0;
+  if (!getFoundRange(false, false, start, end)) return Empty(r_location);
+  return describeLocation(start, r_location);
+}
+
+bool KrField::getFoundText(__KrString *&r_text) {
+  int32_t start = 0, end = 0;
+  if (!getFoundRange(false, false, start, end)) return Empty(r_text);
+  return getTextOfRange(start, end, r_text);
+}

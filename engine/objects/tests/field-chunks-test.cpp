@@ -151,6 +151,32 @@ TEST_F(FieldChunksTest, RangesAreDescribedAsCharactersLinesAndPositions) {
   }
 }
 
+TEST_F(FieldChunksTest, TheFoundTextIsDescribedUntilNothingIsFound) {
+  struct Case {
+    const char *find;
+    uint32_t mode;
+    const char *chunk, *line, *location, *text;
+  };
+  // Modes: 1 normal (to the end of the word), 4 characters.
+  const Case kCases[] = {
+      {"on", 1, "char 1 to 3 of field 2", "line 1 of field 2", "26,32", "one"},
+      {"hre", 4, "char 10 to 12 of field 2", "line 2 of field 2", "36,52", "hre"},
+      {"five", 4, "char 20 to 23 of field 2", "line 3 of field 2", "76,72", "five"},
+      {"six", 4, "", "", "", ""},
+  };
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.find);
+    field->clearFound();
+    KrAutoValue<__KrString> text(KrTestUtf8String(c.find));
+    EXPECT_EQ(field->findText(exec, 0, c.mode, text.get(), true), *c.chunk != 0);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundChunk(r); }), c.chunk);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundLine(r); }), c.line);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundLoc(r); }), c.location);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundText(r); }), c.text);
+  }
+}
+
 TEST_F(FieldChunksTest, TheCardFormsServeACardOfAnHcAddressingStackOnly) {
   doc->setFlag(true, kKrStackFlagHCAddressing);
   EXPECT_EQ(chars(0, 3), "char 1 to 3 of card field 2");
