@@ -4,55 +4,33 @@
 // a code unit (combining marks 0) and every line is 20 high.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/objects/block.h"
 #include "engine/objects/field.h"
-#include "engine/objects/font-platform.h"
 #include "engine/objects/font.h"
 #include "engine/objects/group.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/tests/paragraph-fixture.h"
 #include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/tests/ten-wide-text.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/script/exec-context.h"
-#include "foundation/locale.h"
 #include "foundation/name.h"
-#include "graphics/text.h"
 
 namespace {
 
-bool Measure(const char16_t *text, uint32_t count, const KrGFont &, float &r_width) {
-  r_width = 0;
-  for (uint32_t i = 0; i < count; ++i) r_width += text[i] >= 0x300 && text[i] < 0x370 ? 0 : 10;
-  return true;
-}
-const KrGTextPlatform kTenEach = {nullptr, nullptr, nullptr, Measure, nullptr, nullptr, nullptr, nullptr};
-// One face for every font asked for, with a handle so that text is measured.
-int s_face;
-KrPlatformFont s_font = {&s_face, 16, 0, 12, 4, 0, 10};
-KrPlatformFont *LookupFont(void *, __KrName *, uint16_t &x_size, KrTextStyle, bool) {
-  x_size = 16;
-  return &s_font;
-}
-
 std::string Text(__KrString *string) { return KrTestUtf8(string, {0, KrStringGetLength(string)}); }
 
-// The field "Notes", second field on the card of the stack, at (20, 30) and
+// The field, the second on the card of its stack, at (20, 30) and
 // 200 x 100 without a border: text left 26, the first line's top 32.
 class FieldChunksTest : public KrScriptedTreeTest {
  protected:
   void SetUp() override {
     KrScriptedTreeTest::SetUp();
-    KrTheDispatcher = root;
-    root->flushPlatformFonts();
-    KrThePlatformFontTableHooks = {[] { return static_cast<void *>(&s_face); }, [](void *) {}, LookupFont};
-    KrFontListRemapAll();
-    KrGTextSetPlatform(&kTenEach);
-    ASSERT_TRUE(KrGTextInitialize());
-    KrAutoValue<__KrString> locale(KrTestUtf8String("en_US"));
-    ASSERT_TRUE(KrLocaleCreateWithName(locale.get(), KrSystemLocale));
+    measured.emplace(root);
     doc = make<KrStack>();
     doc->setParent(root);
     page = make<KrCard>();
@@ -76,14 +54,8 @@ class FieldChunksTest : public KrScriptedTreeTest {
   void TearDown() override {
     while (field->isOpen()) field->close();
     delete doc;
-    KrFontListForgetPlatformFonts();
-    root->flushPlatformFonts();
-    KrThePlatformFontTableHooks = KrObjectsPlainPlatformFonts();
+    measured.reset();
     KrTheDispatcher = nullptr;
-    KrLocaleRelease(KrSystemLocale);
-    KrSystemLocale = nullptr;
-    KrGTextFinalize();
-    KrGTextSetPlatform(nullptr);
     KrClickX = KrClickY = KrMouseX = KrMouseY = 0;
     KrScriptedTreeTest::TearDown();
   }
@@ -121,6 +93,7 @@ class FieldChunksTest : public KrScriptedTreeTest {
     return clicked;
   }
 
+  std::optional<KrTestTenWideText> measured;
   KrStack *doc;
   KrCard *page;
   KrField *other;

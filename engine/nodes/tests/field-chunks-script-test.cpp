@@ -1,0 +1,107 @@
+// Scripts that ask where things are in a real field: the found text after
+// a find, the character, word and line under the last click and the
+// pointer, and the selection, as chunks, lines, positions and text.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/nodes.h"
+#include "engine/objects/field.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/tests/stack-file-io-fixture.h"
+#include "engine/objects/tests/ten-wide-text.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
+#include "engine/script/chunk-object-hooks.h"
+
+namespace {
+
+using Answers = std::vector<std::string>;
+
+// The field "Notes", field 1 of the card of "Doc", at (10, 10) without a
+// border and with lines 20 high: text left 16, the first line's top 12.
+class FieldChunksScriptTest : public KrStackFileIoTest {
+ protected:
+  void SetUp() override {
+    KrStackFileIoTest::SetUp();
+    KrNodesInstall();
+    measured.emplace(root);
+    doc = make<KrStack>();
+    ASSERT_TRUE(doc->setNameFromCString("Doc"));
+    doc->setParent(root);
+    root->addStack(doc);
+    page = make<KrCard>();
+    page->setId(doc->newObjectId());
+    doc->insertCard(page);
+    doc->setCard(page);
+    KrDefaultStack.setObject(doc);
+    notes = make<KrField>();
+    ASSERT_TRUE(notes->setNameFromCString("Notes"));
+    notes->setId(doc->newObjectId());
+    notes->setRectangle({10, 10, 200, 100});
+    KrExecContext exec{nullptr, nullptr, nullptr};
+    notes->setBorderWidthProp(exec, 0);
+    notes->setTextHeightProp(exec, 20);
+    doc->appendControl(notes);
+    page->appendControl(notes);
+    notes->open();
+    ASSERT_EQ(run("put \"one two\" & return & \"three\" & return & \"four five\" into field 1"), kKrExecStatusNormal)
+        << KrTestErrorListText(KrExecErrors);
+    notes->recomputeLayout(true);
+  }
+  void TearDown() override {
+    while (notes->isOpen()) notes->close();
+    KrClickField.clear();
+    KrFoundField.clear();
+    KrActiveField.clear();
+    KrClickX = KrClickY = KrMouseX = KrMouseY = 0;
+    measured.reset();
+    KrTheStatementFactory = {};
+    KrTheChunkObjectHooks = {};
+    KrTheChunkObjectPut = nullptr;
+    KrStackFileIoTest::TearDown();
+  }
+  KrExecStatus run(const std::string &lines) {
+    KrExecErrors->clear();
+    s_log.clear();
+    setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
+    return send(page, "t");
+  }
+  // Each function's answer, noted by a script.
+  Answers answers(const std::string &before, std::initializer_list<const char *> functions) {
+    std::string lines = before;
+    for (const char *function : functions) lines += std::string("\nnote \"[\" & the ") + function + " & \"]\"";
+    EXPECT_EQ(run(lines), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+    return s_log;
+  }
+
+  std::optional<KrTestTenWideText> measured;
+  KrStack *doc;
+  KrCard *page;
+  KrField *notes;
+};
+
+TEST_F(FieldChunksScriptTest, TheFoundFunctionsAnswerTheFieldsFoundText) {
+  EXPECT_EQ(answers("find chars \"hre\" in field 1", {"foundChunk", "foundLine", "foundLoc", "foundText"}),
+            (Answers{"[char 10 to 12 of field 1]", "[line 2 of field 1]", "[26,32]", "[hre]"}));
+  // A find that fails leaves nothing found.
+  EXPECT_EQ(answers("find chars \"six\" in field 1", {"foundChunk", "foundLine", "foundLoc", "foundText"}),
+            (Answers{"[]", "[]", "[]", "[]"}));
+}
+
+TEST_F(FieldChunksScriptTest, TheClickAndMouseFunctionsAnswerWhatLiesUnderThePoint) {
+  // The press on "five", the pointer on "one"; the pointer's field is the
+  // control under it, which no stack window here reports.
+  KrClickField.setObject(notes);
+  KrClickX = 16 + 62, KrClickY = 55;
+  EXPECT_EQ(answers("", {"clickChar", "clickCharChunk", "clickText", "clickChunk", "clickLine"}),
+            (Answers{"[i]", "[char 21 to 21 of field 1]", "[five]", "[char 20 to 23 of field 1]", "[line 3 of field 1]"}));
+  EXPECT_EQ(answers("", {"mouseChunk", "mouseLine"}), (Answers{"[]", "[]"}));
+  // Below the last line nothing is under the press.
+  KrClickY = 95;
+  EXPECT_EQ(answers("", {"clickChar", "clickLine"}), (Answers{"[]", "[]"}));
+}
+
+}  // namespace
