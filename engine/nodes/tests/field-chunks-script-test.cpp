@@ -7,45 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/nodes.h"
-#include "engine/objects/field.h"
-#include "engine/objects/stack.h"
-#include "engine/objects/tests/stack-file-io-fixture.h"
+#include "engine/nodes/tests/field-script-fixture.h"
 #include "engine/objects/tests/ten-wide-text.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
-#include "engine/script/chunk-object-hooks.h"
 
 namespace {
 
 using Answers = std::vector<std::string>;
 
-// The field "Notes", field 1 of the card of "Doc", at (10, 10) without a
-// border and with lines 20 high: text left 16, the first line's top 12.
-class FieldChunksScriptTest : public KrStackFileIoTest {
+// The field without a border and with lines 20 high: text left 16, the
+// first line's top 12; its text "one two", "three", "four five".
+class FieldChunksScriptTest : public KrFieldScriptTest {
  protected:
   void SetUp() override {
-    KrStackFileIoTest::SetUp();
-    KrNodesInstall();
+    KrFieldScriptTest::SetUp();
     measured.emplace(root);
-    doc = make<KrStack>();
-    ASSERT_TRUE(doc->setNameFromCString("Doc"));
-    doc->setParent(root);
-    root->addStack(doc);
-    page = make<KrCard>();
-    page->setId(doc->newObjectId());
-    doc->insertCard(page);
-    doc->setCard(page);
-    KrDefaultStack.setObject(doc);
-    notes = make<KrField>();
-    ASSERT_TRUE(notes->setNameFromCString("Notes"));
-    notes->setId(doc->newObjectId());
-    notes->setRectangle({10, 10, 200, 100});
     KrExecContext exec{nullptr, nullptr, nullptr};
     notes->setBorderWidthProp(exec, 0);
     notes->setTextHeightProp(exec, 20);
-    doc->appendControl(notes);
-    page->appendControl(notes);
     notes->open();
     ASSERT_EQ(run("put \"one two\" & return & \"three\" & return & \"four five\" into field 1"), kKrExecStatusNormal)
         << KrTestErrorListText(KrExecErrors);
@@ -58,19 +38,11 @@ class FieldChunksScriptTest : public KrStackFileIoTest {
     KrActiveField.clear();
     KrClickX = KrClickY = KrMouseX = KrMouseY = 0;
     measured.reset();
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrTheChunkObjectPut = nullptr;
-    KrStackFileIoTest::TearDown();
-  }
-  KrExecStatus run(const std::string &lines) {
-    KrExecErrors->clear();
-    s_log.clear();
-    setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
-    return send(page, "t");
+    KrFieldScriptTest::TearDown();
   }
   // Each function's answer, noted by a script.
   Answers answers(const std::string &before, std::initializer_list<const char *> functions) {
+    s_log.clear();
     std::string lines = before;
     for (const char *function : functions) lines += std::string("\nnote \"[\" & the ") + function + " & \"]\"";
     EXPECT_EQ(run(lines), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
@@ -78,9 +50,6 @@ class FieldChunksScriptTest : public KrStackFileIoTest {
   }
 
   std::optional<KrTestTenWideText> measured;
-  KrStack *doc;
-  KrCard *page;
-  KrField *notes;
 };
 
 TEST_F(FieldChunksScriptTest, TheFoundFunctionsAnswerTheFieldsFoundText) {
