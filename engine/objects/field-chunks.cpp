@@ -38,8 +38,8 @@ int32_t CharactersOf(const KrParagraph *paragraph, int32_t count) {
 const char *KrField::chunkFieldWord() {
   KrObject *parent = getParent();
   KrStack *stack = getStack();
-  const bool card_form = parent != nullptr && parent->getType() == kKrObjectTypeCard && stack != nullptr &&
-                         stack->isHCAddressing();
+  const bool card_form =
+      parent != nullptr && parent->getType() == kKrObjectTypeCard && stack != nullptr && stack->isHCAddressing();
   return card_form ? "card field" : "field";
 }
 
@@ -49,9 +49,7 @@ uint32_t KrField::chunkFieldNumber() {
   return number;
 }
 
-KrParagraph *KrField::chunkParagraphs() {
-  return m_paragraphs != nullptr ? m_paragraphs : getParagraphsForCard(0);
-}
+KrParagraph *KrField::chunkParagraphs() { return m_paragraphs != nullptr ? m_paragraphs : getParagraphsForCard(0); }
 
 int32_t KrField::characterIndexOf(int32_t index) {
   KrParagraph *first = chunkParagraphs();
@@ -135,8 +133,7 @@ KrParagraph *KrField::paragraphAtPoint(KrPoint point, int32_t &r_index, int32_t 
 }
 
 int32_t KrField::lineRangeEnd(KrParagraph *paragraph, int32_t index, bool include_separator) {
-  const bool separator =
-      include_separator && !getFlag(kKrFieldFlagListBehavior) && paragraph->next() != m_paragraphs;
+  const bool separator = include_separator && !getFlag(kKrFieldFlagListBehavior) && paragraph->next() != m_paragraphs;
   return index + paragraph->getLength() + (separator ? 1 : 0);
 }
 
@@ -166,9 +163,7 @@ bool KrField::hitTest(KrParagraph *paragraph, int32_t index, int32_t x, int32_t 
   return start != end;
 }
 
-KrPoint KrField::chunkPoint(bool click) {
-  return click ? KrPoint{KrClickX, KrClickY} : KrPoint{KrMouseX, KrMouseY};
-}
+KrPoint KrField::chunkPoint(bool click) { return click ? KrPoint{KrClickX, KrClickY} : KrPoint{KrMouseX, KrMouseY}; }
 
 bool KrField::locateAtMouse(bool whole_line, bool link_run, bool click, bool inside_only, bool include_separator,
                             int32_t &r_start, int32_t &r_end) {

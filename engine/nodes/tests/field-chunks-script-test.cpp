@@ -55,6 +55,9 @@ class FieldChunksScriptTest : public KrFieldScriptTest {
 TEST_F(FieldChunksScriptTest, TheFoundFunctionsAnswerTheFieldsFoundText) {
   EXPECT_EQ(answers("find chars \"hre\" in field 1", {"foundChunk", "foundLine", "foundLoc", "foundText"}),
             (Answers{"[char 10 to 12 of field 1]", "[line 2 of field 1]", "[26,32]", "[hre]"}));
+  // The function names the found range itself.
+  EXPECT_EQ(answers("put \"HR\" into the foundChunk\nput \"!\" after the foundLine", {"text of field 1"}),
+            (Answers{"[one two\ntHRe!\nfour five]"}));
   // A find that fails leaves nothing found.
   EXPECT_EQ(answers("find chars \"six\" in field 1", {"foundChunk", "foundLine", "foundLoc", "foundText"}),
             (Answers{"[]", "[]", "[]", "[]"}));
@@ -65,9 +68,19 @@ TEST_F(FieldChunksScriptTest, TheClickAndMouseFunctionsAnswerWhatLiesUnderThePoi
   // control under it, which no stack window here reports.
   KrClickField.setObject(notes);
   KrClickX = 16 + 62, KrClickY = 55;
-  EXPECT_EQ(answers("", {"clickChar", "clickCharChunk", "clickText", "clickChunk", "clickLine"}),
-            (Answers{"[i]", "[char 21 to 21 of field 1]", "[five]", "[char 20 to 23 of field 1]", "[line 3 of field 1]"}));
+  EXPECT_EQ(
+      answers("", {"clickChar", "clickCharChunk", "clickText", "clickChunk", "clickLine"}),
+      (Answers{"[i]", "[char 21 to 21 of field 1]", "[five]", "[char 20 to 23 of field 1]", "[line 3 of field 1]"}));
   EXPECT_EQ(answers("", {"mouseChunk", "mouseLine"}), (Answers{"[]", "[]"}));
+  // Each names its range of the text; a new layout forgets the press.
+  for (const char *put :
+       {"put 5 into the clickChunk", "put \"<\" before the clickLine", "put \"*\" into the clickCharChunk"}) {
+    KrClickField.setObject(notes);
+    EXPECT_EQ(run(put), kKrExecStatusNormal) << put;
+  }
+  EXPECT_EQ(answers("", {"text of field 1"}), (Answers{"[one two\nthree\n<four *]"}));
+  EXPECT_EQ(KrClickField.getObject(), nullptr);
+  KrClickField.setObject(notes);
   // Below the last line nothing is under the press.
   KrClickY = 95;
   EXPECT_EQ(answers("", {"clickChar", "clickLine"}), (Answers{"[]", "[]"}));

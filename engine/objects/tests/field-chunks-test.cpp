@@ -182,8 +182,7 @@ TEST_F(FieldChunksTest, PointsFindTheirCharacterWordAndLine) {
   };
   // Lines at y 32, 52 and 72; characters 10 wide from x 26.
   const Case kCases[] = {
-      {"first character", 27, 33, "o", "char 1 to 1 of field 2", "one", "char 1 to 3 of field 2",
-       "line 1 of field 2"},
+      {"first character", 27, 33, "o", "char 1 to 1 of field 2", "one", "char 1 to 3 of field 2", "line 1 of field 2"},
       {"inside a word of the last line", 26 + 67, 75, "i", "char 21 to 21 of field 2", "five",
        "char 20 to 23 of field 2", "line 3 of field 2"},
       {"on the space between words", 26 + 35, 40, " ", "char 4 to 4 of field 2", "", "", "line 1 of field 2"},
