@@ -27,7 +27,7 @@ void SelectFieldRange(KrExecContext &context, KrField *field, uint32_t start, ui
     context.throwError(kKrExecErrorSelectObject);
     return;
   }
-  field->setSelection(start, finish);
+  field->setSelection(int32_t(start), int32_t(finish), true, false);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ void KrButton::focusOut() {
   if (m_entry_field != nullptr) {
     m_entry_field->focusOut();
     if (!self.isValid()) return;
-    m_entry_field->unselect(false, true);
+    m_entry_field->unselect(true, false);
   }
   if (!isTabbed()) {
     if (getExtraFlag(kKrButtonStateDefaultRing) && !getFlag(kKrButtonFlagDefault)) {

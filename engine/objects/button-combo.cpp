@@ -85,12 +85,12 @@ bool KrFieldMenuSelection(KrField *field, __KrString *&r_text, uint16_t &r_line)
   r_line = 0;
   // A menu closes before it is read: the paragraphs are then the card's.
   KrParagraph *paragraphs = field->getParagraphsForCard(0);
-  const uint32_t start = field->getSelectionStart();
-  if (paragraphs == nullptr || field->getSelectionFinish() <= start || start >= field->getTextLength(paragraphs))
+  int32_t start, finish;
+  if (paragraphs == nullptr || !field->getSelectionRange(false, start, finish, true, false) || finish <= start)
     return false;
   // The selected line: the paragraph holding the selection's start.
-  int32_t offset = int32_t(start);
-  int32_t end = int32_t(start);
+  int32_t offset = start;
+  int32_t end = start;
   uint32_t number = 0;
   KrParagraph *line = KrFieldIndexToParagraph(field, paragraphs, offset, end, &number);
   if (!line->copyText(r_text)) return false;
@@ -206,6 +206,6 @@ void KrButton::selectHistoryInList() {
   uint32_t length = 0;
   getHistoryRange(start, length);
   if (length == 0) return;
-  field->setSelection(start, start + length);
+  field->setSelection(int32_t(start), int32_t(start + length), false, false);
   field->redrawRect(field->getRectangle());
 }

@@ -41,11 +41,10 @@ KrParagraph *KrFieldBeginRangeChange(bool whole_field, KrField *field, uint32_t 
 
   if (whole_field) {
     if (IsActiveField(field)) {
-      r_change.saved_selection_start = int32_t(field->getSelectionStart());
-      r_change.saved_selection_end = int32_t(field->getSelectionFinish());
+      field->getSelectionRange(false, r_change.saved_selection_start, r_change.saved_selection_end, true, false);
       // A field that holds the active role without the keyboard focus
       // gives it up here, and so gets no selection back.
-      field->unselect(false, !field->getExtraFlag(kKrControlStateFocused));
+      field->unselect(!field->getExtraFlag(kKrControlStateFocused), false);
     }
     field->resetViewForRangeChange();
   } else {
@@ -78,7 +77,7 @@ void KrFieldEndRangeChange(KrFieldRangeChange &x_change) {
   if (x_change.whole_field) {
     field->relayoutKeepingScroll(false, x_change.saved_h_scroll, x_change.saved_v_scroll);
     if (IsActiveField(field))
-      field->setSelection(uint32_t(x_change.saved_selection_start), uint32_t(x_change.saved_selection_end));
+      field->setSelection(x_change.saved_selection_start, x_change.saved_selection_end, false, false);
   } else if (x_change.redraw_all) {
     x_change.redraw_rectangle = field->getRectangle();
   }

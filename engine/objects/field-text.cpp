@@ -276,7 +276,6 @@ bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_l
     storeShownParagraphs();
     unselect(false, false);
   }
-  m_selection_start = m_selection_finish = 0;
   KrParagraph *ring = KrStringGetLength(text) == 0 ? NewParagraph(this, kKrEmptyString)
                                                    : SplitIntoParagraphs(this, text, blank_lines);
   if (ring == nullptr || !setParagraphs(ring, card_id, false)) return false;
@@ -374,12 +373,6 @@ bool KrField::getTextOfRange(int32_t start, int32_t end, __KrString *&r_text) {
 // ---- What scripts do with the text: counted, replaced and cut through the
 // card's paragraphs.
 
-void KrField::setSelection(uint32_t start, uint32_t finish) {
-  m_selection_start = start < finish ? start : finish;
-  m_selection_finish = start < finish ? finish : start;
-  KrActiveField.set(this);
-}
-
 bool KrField::countCharacters(KrExecContext &context, uint32_t part, uint32_t &r_count) {
   KrParagraph *ring = getParagraphsForCard(part);
   if (ring == nullptr) return context.dropErrorAndFail();
@@ -399,10 +392,9 @@ bool KrField::replaceRange(KrExecContext &context, uint32_t part, uint32_t start
 }
 
 bool KrField::deleteSelection(KrExecContext &context) {
-  if (m_selection_finish <= m_selection_start) return true;
-  if (!replaceRange(context, 0, m_selection_start, m_selection_finish, kKrEmptyString)) return false;
-  m_selection_finish = m_selection_start;
-  return true;
+  int32_t start, end;
+  if (!getSelectionRange(false, start, end, true, false) || end <= start) return true;
+  return replaceRange(context, 0, uint32_t(start), uint32_t(end), kKrEmptyString);
 }
 
 bool KrField::getText(KrExecContext &context, uint32_t part, __KrString *&r_text) {

@@ -405,14 +405,3 @@ void KrField::resetSelectionState() {
   m_top_paragraph_y = m_focused_y = m_first_selected_y = m_top_margin;
   m_first_selected = m_last_selected = nullptr;
 }
-
-// ---- What the find command and focus ask of the field.
-
-void KrField::unselect(bool clear_focus, bool give_up_active) {
-  if (clear_focus && getExtraFlag(kKrControlStateFocused)) {
-    const uint16_t margin = getDrawMargin();
-    setExtraFlag(false, kKrControlStateFocused);
-    layerRedrawOutset(int16_t(margin));
-  }
-  if (give_up_active && KrActiveField.get() == this) KrActiveField.clear();
-}

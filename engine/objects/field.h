@@ -41,6 +41,13 @@ enum : uint32_t {
   kKrFieldFlagShowLines = 0x80000,
   kKrFieldFlagThreeDHilite = 0x40000000,
   kKrFieldFlagAutoArm = 0x80000000,
+  // List hilites: several lines, not only adjacent ones, and a press that
+  // toggles its line.
+  kKrFieldFlagMultipleHilites = 0x1000000,
+  kKrFieldFlagNonContiguousHilites = 0x2000000,
+  kKrFieldFlagToggleHilites = 0x20000000,
+  // Set when autoHilite is off: presses make no selection.
+  kKrFieldFlagNoAutoHilite = 0x10000000,
 };
 
 // Bits of the run-time state word with a field meaning.
@@ -51,6 +58,12 @@ enum : uint32_t {
   kKrFieldStateHScrollbarLinked = 0x800000,
   // Survives the first open, which clears the other state bits.
   kKrFieldStateKeptOnOpen = 0x1000000,
+  // A mouse selection is running (press to release).
+  kKrFieldStateSelecting = 0x2000,
+  // The press fell inside the selection: a drag of it may start.
+  kKrFieldStatePendingDrag = kKrControlStateDragSource,
+  // A drag and drop is over the field.
+  kKrFieldStateDragOver = kKrControlStateDropCaret,
 };
 
 // The field margin of a new field, and the wide one.
@@ -241,17 +254,6 @@ class KrField : public KrControl {
   // one it had.
   void adoptScrollbar(KrScrollbar *scrollbar, bool vertical);
 
-  // Removes the text selection; with clear_focus the field also stops
-  // showing the focus, and with give_up_active it is no longer the field
-  // holding the text focus (KrActiveField). Fields hold no text yet, so no
-  // selection is drawn again.
-  void unselect(bool clear_focus, bool give_up_active);
-
-  // The text selection, from start to finish; making one makes the field
-  // the one with the text focus.
-  void setSelection(uint32_t start, uint32_t finish);
-  uint32_t getSelectionStart() const { return m_selection_start; }
-  uint32_t getSelectionFinish() const { return m_selection_finish; }
   // The text of a card (the part: a card id, 0 for the current card) as
   // scripts see it: its characters (code units, a line feed between
   // paragraphs), a range of it (kept inside the text) replaced. False with
@@ -306,6 +308,60 @@ class KrField : public KrControl {
   bool getTextOfRange(int32_t start, int32_t end, __KrString *&r_text);
 
   // ---- Selection, the insertion cursor and list hilites.
+  // (field-selection.cpp, field-cursor.cpp, field-hilites.cpp)
+
+  // Selects the field-wide range [start, end) of the shown text, making the
+  // field the active one (with take_focus through the stack's key focus).
+  // Only take_focus or redraw_anyway redraw it, publish it and place the
+  // cursor.
+  void setSelection(int32_t start, int32_t end, bool take_focus, bool redraw_anyway);
+  // Collapses the selection to the insertion point at its moving end; with
+  // give_up_active the field stops being the active field, and with
+  // clear_selection_clipboard the selection clipboard the engine owns is
+  // emptied. List hilites stay.
+  void unselect(bool give_up_active, bool clear_selection_clipboard);
+  // The selected range, field-wide (in code units, or with in_characters in
+  // characters); whole_lines widens it to its paragraphs. Only the active
+  // field has one unless any_field; a list answers its run of hilited
+  // lines. False when there is none.
+  bool getSelectionRange(bool whole_lines, int32_t &r_start, int32_t &r_end, bool any_field, bool in_characters);
+  // The selected text (a list's hilited lines joined by line feeds), empty
+  // when the field is not active; false, the error pending, when memory
+  // runs out.
+  bool getSelectedText(__KrString *&r_text);
+  // Copies of the selected parts of the paragraphs (a list's hilited
+  // lines); null when nothing is selected or memory runs out.
+  KrParagraph *copySelectedParagraphs();
+  // The mouse selection, in window coordinates: a press (by words on a
+  // double press), a drag, the focus moved to a point (extending under
+  // KrSelectionExtend), and the release, which publishes the selection.
+  void startSelection(int32_t x, int32_t y, bool word_mode);
+  void dragSelection(int32_t x, int32_t y);
+  void extendSelectionTo(int32_t x, int32_t y);
+  void endSelection();
+  // List hilites: the lines numbered from 1 hilited (the first named
+  // becomes the focus), their numbers appended, the number of the first
+  // (the number of lines when none is), all unhilited (answering how many
+  // were), and the line under a point hilited alone (autoArm).
+  void setHilitedLines(const uint32_t *numbers, uint32_t count, bool set_goal);
+  void getHilitedLines(std::vector<uint32_t> &x_numbers);
+  uint32_t getFirstHilitedLine();
+  uint32_t clearHilites();
+  void autoArmHilite(int32_t x, int32_t y);
+  // Swaps the anchor of every paragraph of the selection's span.
+  void resetAnchors();
+  // The insertion cursor (a list's focus box) at the focus, scrolled into
+  // view with scroll, KrGoalX set with set_goal; showCursorRect shows one
+  // part of it from a rectangle in the coordinates of the paragraph whose
+  // top is given; removeCursor hides it.
+  void placeCursor(bool scroll, bool set_goal);
+  void showCursorRect(bool scroll, bool set_goal, KrRectangle32 rectangle, int32_t paragraph_top, bool primary);
+  void removeCursor();
+  // A full-height cursor at the character under the pointer while a drag
+  // is over the field, and the drop action chosen.
+  void showDropCursor();
+  // The arrow over the selection, the I-beam elsewhere.
+  void setPointerCursor();
 
   // ---- Found text, find and sort.
 
@@ -444,6 +500,24 @@ class KrField : public KrControl {
   void drawParagraphs(KrDrawingContext *context, KrRectangle clip, int32_t &r_bottom, KrParagraph *&r_last);
   void drawGridBelow(KrDrawingContext *context, KrRectangle text, int32_t bottom, KrParagraph *last);
   // ---- Selection, the insertion cursor and list hilites.
+  // Where the span of selected paragraphs starts and ends: first and last
+  // selected, both null while the selection lies in the focus paragraph.
+  bool hasSelectionSpan() const { return m_first_selected != nullptr; }
+  // The x and y of a window point in the focus paragraph's coordinates.
+  void pointToFocus(int32_t x, int32_t y, int32_t &r_x, int32_t &r_y) const;
+  // The paragraph holding a window point (the last when below the text),
+  // with its top in the cached frame; null while closed.
+  KrParagraph *paragraphAtPoint(int32_t y, int32_t &r_top);
+  // The field-wide index of the character under a window point.
+  int32_t indexAtPoint(int32_t x, int32_t y);
+  // The field-wide index of the start of a shown paragraph.
+  int32_t indexOfParagraph(KrParagraph *paragraph);
+  // A paragraph's band across the text rectangle, in window coordinates.
+  KrRectangle paragraphBand(KrParagraph *paragraph, int32_t top);
+  bool isListField() const { return getFlag(kKrFieldFlagListBehavior); }
+  bool isLockedText() const;
+  // A list line is hilited while its selection runs on both ways.
+  static bool isHilited(const KrParagraph *paragraph);
 
   // ---- Found text, find and sort.
 
@@ -516,9 +590,6 @@ class KrField : public KrControl {
   uint8_t m_keyboard_type : 4 = 0;
   uint8_t m_return_key_type : 4 = 0;
   uint8_t m_needs_layout : 1 = 0;
-
-  uint32_t m_selection_start = 0;
-  uint32_t m_selection_finish = 0;
 };
 
 // The paragraph of the ring holding the field-wide index start, with start
@@ -549,6 +620,19 @@ extern KrObjectHandleOf<KrField> KrClickField;
 extern KrObjectHandleOf<KrField> KrCursorField;
 extern bool KrCursorShown;
 extern KrRectangle KrCursorRects[2];
+// The x that up and down movement keeps to, in window coordinates.
+extern int32_t KrGoalX;
+// The modes of the running mouse selection: extending it, by words (the
+// double press), and started on a press the screen called a repeated
+// click.
+extern bool KrSelectionExtend;
+extern bool KrSelectionWordMode;
+extern bool KrSelectionRepeatedClick;
+// Set, except while a list press toggles a line.
+extern bool KrListClickFresh;
+// A paragraph's length plus one for its separator, in code units or in
+// characters.
+int32_t KrFieldParagraphSpan(KrParagraph *paragraph, bool in_characters);
 
 // The rendering layer's side of a field's draw.
 struct KrFieldDrawingHooks {

@@ -43,7 +43,7 @@ void KrStack::setKeyFocus(KrControl *control) {
       } else if (field_stack != nullptr && field_stack->getExtraFlag(kKrStackStateFocused)) {
         field_stack->focusOut();
       } else {
-        field->unselect(true, false);
+        field->focusOut();
       }
     }
     if (!self.isValid()) return;

@@ -522,8 +522,8 @@ TEST_F(InterfaceObjectsTest, SelectingTextOfAFieldTakesThePreposition) {
   notes->setText("one two\nthree");
   struct Case {
     uint32_t preposition;
-    uint32_t start;
-    uint32_t finish;
+    int32_t start;
+    int32_t finish;
   };
   const Case kCases[] = {
       {kKrPrepositionBefore, 8, 8},
@@ -537,12 +537,16 @@ TEST_F(InterfaceObjectsTest, SelectingTextOfAFieldTakesThePreposition) {
     line.start = 8;
     line.finish = 13;
     KrInterfaceExecSelectTextOfField(context, c.preposition, line);
-    EXPECT_EQ(notes->getSelectionStart(), c.start) << c.preposition;
-    EXPECT_EQ(notes->getSelectionFinish(), c.finish) << c.preposition;
+    int32_t start = -1, finish = -1;
+    EXPECT_TRUE(notes->getSelectionRange(false, start, finish, false, false)) << c.preposition;
+    EXPECT_EQ(start, c.start) << c.preposition;
+    EXPECT_EQ(finish, c.finish) << c.preposition;
     EXPECT_EQ(KrActiveField.get(), notes);
   }
   KrInterfaceExecSelectAllTextOfField(context, KrObjectPartRef(notes, 0));
-  EXPECT_EQ(notes->getSelectionFinish(), 13u);
+  int32_t start = -1, finish = -1;
+  EXPECT_TRUE(notes->getSelectionRange(false, start, finish, false, false));
+  EXPECT_EQ(finish, 13);
   KrInterfaceExecDeleteSelection(context);
   EXPECT_EQ(notes->text(), "");
   KrActiveField.clear();

@@ -161,7 +161,7 @@ TEST_F(ButtonComboTest, TheSelectedLineIsThePick) {
   KrField *list = listField();
   ASSERT_NE(list, nullptr);
   // The list selects the line under the pointer; "green" spans 4 to 9.
-  list->setSelection(4, 9);
+  list->setSelection(4, 9, false, false);
   const KrRectangle panel = key->getMenuStack()->getRectangle();
   const KrRectangle place = list->getRectangle();
   KrMouseX = int16_t(panel.x + place.x + 5);
@@ -196,8 +196,10 @@ TEST_F(OptionListTest, TheListOpensOnItsHistoryLine) {
   open();
   KrField *list = listField();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->getSelectionStart(), 2u);
-  EXPECT_EQ(list->getSelectionFinish(), 4u);
+  int32_t start = -1, finish = -1;
+  EXPECT_TRUE(list->getSelectionRange(false, start, finish, false, false));
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(finish, 4);
 }
 
 TEST_F(OptionListTest, ReturnPicksTheSelectedLineAndNoSelectionPicksNothing) {
@@ -214,7 +216,11 @@ TEST_F(OptionListTest, ReturnPicksTheSelectedLineAndNoSelectionPicksNothing) {
     SCOPED_TRACE(item.log);
     open();
     key->setExtraFlag(false, kKrButtonStatePressed);
-    listField()->setSelection(item.start, item.finish);
+    // A list hilites the lines a range touches; no range, no line.
+    if (item.finish > item.start)
+      listField()->setSelection(int32_t(item.start), int32_t(item.finish), false, false);
+    else
+      listField()->clearHilites();
     EXPECT_TRUE(key->keyDown(none.get(), kKrKeyReturn));
     EXPECT_FALSE(key->isMenuPanelOpen());
     EXPECT_EQ(log(), item.log);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/field-range-change.h"
@@ -20,6 +21,14 @@
 #include "engine/runtime/interface.h"
 
 namespace {
+
+// The selected range of the field in code units, whether or not it is the
+// active field.
+std::pair<int32_t, int32_t> SelectionOf(KrField *field) {
+  int32_t start = -1, end = -1;
+  field->getSelectionRange(false, start, end, true, false);
+  return {start, end};
+}
 
 struct Redraw {
   KrControl *control;
@@ -88,7 +97,7 @@ class FieldRangeChangeTest : public KrScriptedTreeTest {
   // The active text field with the selection, with or without the
   // keyboard focus.
   void select(uint32_t start, uint32_t finish, bool focused) {
-    field->setSelection(start, finish);
+    field->setSelection(int32_t(start), int32_t(finish), false, false);
     field->setExtraFlag(focused, kKrControlStateFocused);
   }
   // Every paragraph from the located one through count of them gets the
@@ -148,8 +157,7 @@ TEST_F(FieldRangeChangeTest, AFieldNotShowingTheTextOnlyLocatesTheParagraph) {
     if (c.open) {
       EXPECT_EQ(field->getVScroll(), 80);
       EXPECT_EQ(KrActiveField.get(), field);
-      EXPECT_EQ(field->getSelectionStart(), 2u);
-      EXPECT_EQ(field->getSelectionFinish(), 6u);
+      EXPECT_EQ(SelectionOf(field), std::make_pair(2, 6));
       field->close();
     }
   }
@@ -208,8 +216,7 @@ TEST_F(FieldRangeChangeTest, WholeFieldModeSelectsTheSameRangeAgainOnTheActiveFi
   changeSpaceAbove(paragraph, 1, 40, change);
   KrFieldEndRangeChange(change);
   EXPECT_EQ(KrActiveField.get(), field);
-  EXPECT_EQ(field->getSelectionStart(), 12u);
-  EXPECT_EQ(field->getSelectionFinish(), 17u);
+  EXPECT_EQ(SelectionOf(field), std::make_pair(12, 17));
   EXPECT_TRUE(field->getExtraFlag(kKrControlStateFocused));
   EXPECT_EQ(field->getVScroll(), 40);
 
@@ -255,7 +262,7 @@ TEST_F(FieldRangeChangeTest, InPlaceModeRedrawsTheBandOfTheNotedParagraphs) {
   ASSERT_EQ(s_redraws.size(), 1u);
   EXPECT_TRUE(s_redraws[0].rectangle == (KrRectangle{text.x, int16_t(top), text.width, 3 * 58}));
   EXPECT_EQ(field->getVScroll(), 40);
-  EXPECT_EQ(field->getSelectionStart(), 12u);
+  EXPECT_EQ(SelectionOf(field).first, 12);
   EXPECT_EQ(KrActiveField.get(), field);
   EXPECT_EQ(log(), "");
 }
