@@ -16,7 +16,7 @@ namespace {
 
 // The chunk functions that name a part of a field's text by the click, the
 // pointer, the last find or the selection, and which part each names.
-enum class FieldRange { kCharacter, kWord, kLine, kFound, kFoundLine };
+enum class FieldRange { kCharacter, kWord, kLine, kFound, kFoundLine, kSelection, kSelectedLines };
 struct FieldRangeFunction {
   uint32_t function;
   FieldRange range;
@@ -34,6 +34,9 @@ constexpr FieldRangeFunction kFieldRangeFunctions[] = {
     {kKrFunctionFoundchunk, FieldRange::kFound, false},
     {kKrFunctionFoundtext, FieldRange::kFound, false},
     {kKrFunctionFoundline, FieldRange::kFoundLine, false},
+    {kKrFunctionSelectedchunk, FieldRange::kSelection, false},
+    {kKrFunctionHilitedtext, FieldRange::kSelection, false},
+    {kKrFunctionSelectedline, FieldRange::kSelectedLines, false},
 };
 
 const FieldRangeFunction *FindFieldRangeFunction(uint32_t function) {
@@ -44,8 +47,10 @@ const FieldRangeFunction *FindFieldRangeFunction(uint32_t function) {
 }
 
 // The range of the field's text the function names, in code units; false
-// when it names none.
-bool FieldRangeOf(KrField *field, const FieldRangeFunction &function, int32_t &r_start, int32_t &r_end) {
+// when it names none. Whole selected lines end before the line feed after
+// the last of them, as the other lines do.
+bool FieldRangeOf(KrField *field, const FieldRangeFunction &function, __KrString *text, int32_t &r_start,
+                  int32_t &r_end) {
   const bool click = function.click;
   switch (function.range) {
     case FieldRange::kCharacter: return field->locateAtMouse(false, false, click, true, false, r_start, r_end);
@@ -53,6 +58,13 @@ bool FieldRangeOf(KrField *field, const FieldRangeFunction &function, int32_t &r
     case FieldRange::kLine: return field->locateAtMouse(true, false, click, true, false, r_start, r_end);
     case FieldRange::kFound: return field->getFoundRange(false, false, r_start, r_end);
     case FieldRange::kFoundLine: return field->getFoundRange(true, false, r_start, r_end);
+    case FieldRange::kSelection: return field->getSelectionRange(false, r_start, r_end, false, false);
+    case FieldRange::kSelectedLines:
+      if (!field->getSelectionRange(true, r_start, r_end, false, false)) return false;
+      if (r_end > r_start && uint32_t(r_end) <= KrStringGetLength(text) &&
+          KrStringGetCharAtIndex(text, uint32_t(r_end - 1)) == 0x0A)
+        --r_end;
+      return true;
   }
   return false;
 }
@@ -124,7 +136,7 @@ bool KrInterfaceEvalTextOfFunctionObject(KrExecContext &context, const KrChunkOb
     MarkRun(r_mark, KrDropIndex, KrDropIndex);
   } else if (const FieldRangeFunction *named = FindFieldRangeFunction(function)) {
     int32_t start = 0, end = 0;
-    if (!FieldRangeOf(static_cast<KrField *>(object.object), *named, start, end)) start = end = 0;
+    if (!FieldRangeOf(static_cast<KrField *>(object.object), *named, r_mark.getText(), start, end)) start = end = 0;
     MarkRun(r_mark, uint32_t(std::max(start, 0)), uint32_t(std::max(end, 0)));
   }
   return true;

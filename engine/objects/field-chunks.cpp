@@ -12,6 +12,7 @@
 #include "engine/objects/stack.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "foundation/error.h"
 #include "foundation/string-index.h"
 #include "foundation/string.h"
 
@@ -29,7 +30,10 @@ int32_t CharactersOf(const KrParagraph *paragraph, int32_t count) {
   __KrString *text = paragraph->getText();
   if (text == nullptr || count <= 0) return 0;
   KrRange characters = {0, 0};
-  if (!KrStringUnmapGraphemeIndices(text, {0, uint32_t(count)}, characters)) return count;
+  if (!KrStringUnmapGraphemeIndices(text, {0, uint32_t(count)}, characters)) {
+    KrErrorReset();
+    return count;
+  }
   return int32_t(characters.length);
 }
 
@@ -256,4 +260,22 @@ bool KrField::getFoundText(__KrString *&r_text) {
   int32_t start = 0, end = 0;
   if (!getFoundRange(false, false, start, end)) return Empty(r_text);
   return getTextOfRange(start, end, r_text);
+}
+
+bool KrField::getSelectedChunk(__KrString *&r_chunk) {
+  int32_t start = 0, end = 0;
+  if (!getSelectionRange(false, start, end, false, true)) return Empty(r_chunk);
+  return describeCharRange(start, end, r_chunk);
+}
+
+bool KrField::getSelectedLine(__KrString *&r_line) {
+  int32_t start = 0, end = 0;
+  if (!getSelectionRange(false, start, end, false, false)) return Empty(r_line);
+  return describeLineRange(start, end, r_line);
+}
+
+bool KrField::getSelectedLoc(__KrString *&r_location) {
+  int32_t start = 0, end = 0;
+  if (!getSelectionRange(false, start, end, false, false)) return Empty(r_location);
+  return describeLocation(start, r_location);
 }

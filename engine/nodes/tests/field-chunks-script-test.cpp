@@ -86,4 +86,34 @@ TEST_F(FieldChunksScriptTest, TheClickAndMouseFunctionsAnswerWhatLiesUnderThePoi
   EXPECT_EQ(answers("", {"clickChar", "clickLine"}), (Answers{"[]", "[]"}));
 }
 
+TEST_F(FieldChunksScriptTest, TheSelectionFunctionsAnswerTheSelectedChars) {
+  // The field holds the key focus already, as after a click into it: the
+  // stack here has no window to give it.
+  notes->setExtraFlag(true, kKrControlStateFocused);
+  EXPECT_EQ(answers("select char 2 to 4 of field 1", {"selectedChunk", "selectedLine", "selectedLoc", "selectedText",
+                                                      "selectedChunk of field 1", "selectedField"}),
+            (Answers{"[char 2 to 4 of field 1]", "[line 1 of field 1]", "[26,12]", "[ne ]", "[char 2 to 4 of field 1]",
+                     "[field 1]"}));
+  EXPECT_EQ(answers("select after char 4 of field 1", {"selectedChunk", "selectedText"}),
+            (Answers{"[char 5 to 4 of field 1]", "[]"}));
+  EXPECT_EQ(answers("select char 2 to 4 of field 1\nput \"X\" into the selection", {"text of field 1"}),
+            (Answers{"[oXtwo\nthree\nfour five]"}));
+  // The selected lines end before the line feed after the last of them.
+  EXPECT_EQ(answers("select char 4 to 9 of field 1\nput \"<\" before the selectedLine", {"text of field 1"}),
+            (Answers{"[<oXtwo\nthree\nfour five]"}));
+  EXPECT_EQ(answers("select char 4 to 9 of field 1\nnote the selectedLine\nput \">\" into the selectedLine",
+                    {"text of field 1"}),
+            (Answers{"line 1 to 2 of field 1", "[>\nfour five]"}));
+}
+
+TEST_F(FieldChunksScriptTest, AListAnswersItsHilitedLines) {
+  notes->setFlag(true, kKrFieldFlagListBehavior);
+  notes->setFlag(true, kKrFieldFlagMultipleHilites);
+  const uint32_t lines[] = {2, 3};
+  notes->setHilitedLines(lines, 2, false);
+  EXPECT_EQ(answers("", {"selectedLine of field 1", "selectedChunk of field 1", "selectedText of field 1",
+                         "selectedLoc of field 1"}),
+            (Answers{"[line 2 to 3 of field 1]", "[char 9 to 23 of field 1]", "[three\nfour five]", "[16,32]"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/objects/block.h"
 #include "engine/objects/field.h"
@@ -17,6 +18,7 @@
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/objects/tests/ten-wide-text.h"
 #include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
 #include "engine/script/exec-context.h"
 #include "foundation/name.h"
 
@@ -147,6 +149,61 @@ TEST_F(FieldChunksTest, TheFoundTextIsDescribedUntilNothingIsFound) {
     EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundLine(r); }), c.line);
     EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundLoc(r); }), c.location);
     EXPECT_EQ(answer([&](__KrString *&r) { return field->getFoundText(r); }), c.text);
+  }
+}
+
+TEST_F(FieldChunksTest, TheSelectionIsDescribedOnlyInTheActiveField) {
+  struct Case {
+    const char *what;
+    int32_t start, end;
+    const char *chunk, *line, *location, *text;
+  };
+  const Case kCases[] = {
+      {"at the start", 0, 3, "char 1 to 3 of field 2", "line 1 of field 2", "26,32", "one"},
+      {"in the middle", 9, 12, "char 10 to 12 of field 2", "line 2 of field 2", "36,52", "hre"},
+      {"across paragraphs", 4, 16, "char 5 to 16 of field 2", "line 1 to 3 of field 2", "66,32", "two\nthree\nfo"},
+      {"an insertion point", 4, 4, "char 5 to 4 of field 2", "line 1 of field 2", "66,32", ""},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.what);
+    field->setSelection(c.start, c.end, false, false);
+    ASSERT_EQ(KrActiveField.get(), field);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedChunk(r); }), c.chunk);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedLine(r); }), c.line);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedLoc(r); }), c.location);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedText(r); }), c.text);
+  }
+  // Another field's selection leaves this one with none.
+  KrActiveField.set(other);
+  EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedChunk(r); }), "");
+  EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedLine(r); }), "");
+  EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedLoc(r); }), "");
+  KrActiveField.clear();
+}
+
+TEST_F(FieldChunksTest, AListDescribesItsFirstRunOfHilitedLines) {
+  setText("one\ntwo\nthree\nfour");
+  field->setFlag(true, kKrFieldFlagListBehavior);
+  field->setFlag(true, kKrFieldFlagMultipleHilites);
+  field->setFlag(true, kKrFieldFlagNonContiguousHilites);
+  struct Case {
+    std::vector<uint32_t> lines;
+    const char *chunk, *line, *location;
+  };
+  const Case kCases[] = {
+      {{2, 3}, "char 5 to 13 of field 2", "line 2 to 3 of field 2", "26,52"},
+      {{2, 4}, "char 5 to 7 of field 2", "line 2 of field 2", "26,52"},
+      {{4}, "char 15 to 18 of field 2", "line 4 of field 2", "26,92"},
+      {{1, 2, 3, 4}, "char 1 to 18 of field 2", "line 1 to 4 of field 2", "26,32"},
+      {{}, "", "", ""},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.line);
+    field->setHilitedLines(c.lines.data(), uint32_t(c.lines.size()), false);
+    // A list answers whether it is the active field or not.
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedChunk(r); }), c.chunk);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedLine(r); }), c.line);
+    EXPECT_EQ(answer([&](__KrString *&r) { return field->getSelectedLoc(r); }), c.location);
   }
 }
 
