@@ -42,6 +42,8 @@ void KrField::placeCursor(bool scroll, bool set_goal) {
     m_focused_paragraph = m_paragraphs;
     m_focused_y = paragraphTop(m_paragraphs);
   }
+  // The cursor moves: where it showed is drawn again without it.
+  if (KrCursorField.getObject() == this && KrCursorShown) removeCursor();
   KrParagraph *focus = m_focused_paragraph;
   KrParagraphFieldSettings settings;
   getParagraphSettings(settings);
@@ -112,7 +114,8 @@ void KrField::showCursorRect(bool scroll, bool set_goal, KrRectangle32 rectangle
     if (getSelectionRange(false, start, end, true, false) && start != end) return;
   }
   const KrRectangle text = getTextRect();
-  int32_t left = std::max<int32_t>(rectangle.x, text.x), right = std::min(rectangle.x + rectangle.width, text.x + text.width);
+  int32_t left = std::max<int32_t>(rectangle.x, text.x);
+  int32_t right = std::min(rectangle.x + rectangle.width, text.x + text.width);
   if (list) {
     const int32_t inset = win95 ? 2 : 1;
     left = text.x + inset;

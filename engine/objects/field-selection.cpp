@@ -584,5 +584,6 @@ void KrField::setPointerCursor() {
   int32_t start, end;
   const int32_t index = indexAtPoint(KrMouseX, KrMouseY);
   const bool over = getSelectionRange(false, start, end, true, false) && index >= start && index < end;
-  stack->setCursor(KrCursors[over ? kArrowCursor : kIBeamCursor], false);
+  // No shape before the screen has loaded its cursors.
+  if (KrCursor *cursor = KrCursors[over ? kArrowCursor : kIBeamCursor]) stack->setCursor(cursor, false);
 }

@@ -620,7 +620,7 @@ extern KrObjectHandleOf<KrField> KrClickField;
 extern KrObjectHandleOf<KrField> KrCursorField;
 extern bool KrCursorShown;
 extern KrRectangle KrCursorRects[2];
-// The x that up and down movement keeps to, in window coordinates.
+// The x that up and down movement keeps to, in the paragraphs' coordinates.
 extern int32_t KrGoalX;
 // The modes of the running mouse selection: extending it, by words (the
 // double press), and started on a press the screen called a repeated

@@ -144,6 +144,78 @@ TEST_F(FieldSelectionTest, ARangeAcrossParagraphsReadsBackInCodeUnitsAndCharacte
   EXPECT_EQ(field->copySelectedParagraphs(), nullptr);
 }
 
+TEST_F(FieldSelectionTest, ANewRangeReplacesTheActiveFieldsOldOne) {
+  show(field, "one\ntwo\nthree\nfour");
+  field->setSelection(1, 6, false, false);
+  field->setSelection(10, 12, false, false);
+  EXPECT_EQ(range(field), std::make_pair(10, 12));
+  EXPECT_FALSE(line(field, 1)->hasSelection());
+  EXPECT_FALSE(line(field, 2)->hasSelection());
+  KrAutoValue<__KrString> text;
+  ASSERT_TRUE(field->getSelectedText(text.out()));
+  EXPECT_EQ(KrTestText(text.get()), "re");
+}
+
+// A press and a drag down two lines select from the press into the third
+// line; the release keeps it.
+TEST_F(FieldSelectionTest, DraggingExtendsTheSelectionAcrossParagraphs) {
+  show(field, "one\ntwo\nthree\nfour");
+  field->setExtraFlag(true, kKrControlStateFocused);
+  const KrPoint from = pointOn(field, 1), to = pointOn(field, 3);
+  field->startSelection(from.x, from.y, false);
+  EXPECT_TRUE(field->getExtraFlag(kKrFieldStateSelecting));
+  field->dragSelection(to.x, to.y);
+  field->endSelection();
+  EXPECT_FALSE(field->getExtraFlag(kKrFieldStateSelecting));
+  const auto selected = range(field);
+  EXPECT_LT(selected.first, 4);
+  EXPECT_GE(selected.second, 8);
+  EXPECT_LE(selected.second, 13);
+  // The middle line is selected through and on into the next.
+  int32_t start, end;
+  line(field, 2)->getSelection(start, end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 3));
+  EXPECT_NE(line(field, 2)->getStateFlags() & kKrParagraphStateSelectionIntoNext, 0);
+  EXPECT_FALSE(line(field, 4)->hasSelection());
+}
+
+TEST_F(FieldSelectionTest, TheDropCursorChoosesMoveOrCopy) {
+  show(field, "one\ntwo");
+  field->setExtraFlag(true, kKrFieldStateDragOver);
+  struct Case {
+    bool from_inside;
+    uint16_t modifiers;
+    uint32_t allowed;
+    uint32_t action;
+  };
+  const Case kCases[] = {
+      {true, 0, 3, 1},
+      {true, kKrModifierControl, 3, 2},
+      {true, 0, 2, 2},
+      {false, 0, 3, 2},
+      {false, kKrModifierOption, 3, 1},
+      {false, kKrModifierOption, 2, 2},
+  };
+  const KrPoint point = pointOn(field, 2);
+  KrMouseX = point.x;
+  KrMouseY = point.y;
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.from_inside << " " << c.modifiers << " " << c.allowed);
+    KrDragSource.setObject(c.from_inside ? field : nullptr);
+    KrModifierState = c.modifiers;
+    KrAllowableDragActions = c.allowed;
+    field->showDropCursor();
+    EXPECT_EQ(KrDragAction, c.action);
+    // A full-height cursor on the line under the pointer.
+    EXPECT_EQ(KrCursorField.getObject(), field);
+    EXPECT_TRUE(KrCursorShown);
+    EXPECT_EQ(KrCursorRects[0].y, field->paragraphTop(line(field, 2)) + field->getTextTop());
+  }
+  KrDragSource.clear();
+  KrAllowableDragActions = KrDragAction = 0;
+  KrMouseX = KrMouseY = 0;
+}
+
 TEST_F(FieldSelectionTest, ASecondFieldsSelectionUnselectsTheFirst) {
   show(fields[0], "one\ntwo");
   show(fields[1], "three\nfour");
@@ -177,6 +249,15 @@ TEST_F(FieldSelectionTest, ListHilitesAreSetReadAndCleared) {
   // The line named first holds the focus box.
   EXPECT_EQ(KrCursorField.getObject(), field);
   EXPECT_TRUE(KrCursorShown);
+
+  // Armed under the pointer, one line at a time.
+  for (int number : {3, 2}) {
+    const KrPoint point = pointOn(field, number);
+    field->autoArmHilite(point.x, point.y);
+    EXPECT_EQ(hilited(), std::vector<uint32_t>{uint32_t(number)});
+  }
+  const uint32_t both[] = {1, 3};
+  field->setHilitedLines(both, 2, false);
 
   EXPECT_EQ(field->clearHilites(), 2u);
   EXPECT_TRUE(hilited().empty());
