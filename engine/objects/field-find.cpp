@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/objects/field.h"
+#include "engine/objects/paragraph-attributes.h"
 #include "engine/objects/paragraph.h"
 #include "engine/script/exec-context.h"
 #include "foundation/string.h"
@@ -135,4 +136,24 @@ bool KrField::getFoundRange(bool whole_lines, bool include_separator, int32_t &r
   return true;
 }
 
-void KrField::showFound() {}
+// The middle of the found range comes into view: to the middle of the
+// text rectangle when it lies above or below it.
+void KrField::showFound() {
+  if (!isOpen() || m_found_length == 0 || m_paragraphs == nullptr) return;
+  int32_t middle = m_found_index + m_found_length / 2;
+  int32_t unused = middle;
+  KrParagraph *paragraph = KrFieldIndexToParagraph(this, m_paragraphs, middle, unused);
+  KrParagraphFieldSettings settings;
+  getParagraphSettings(settings);
+  int32_t x = 0, y = 0;
+  paragraph->getPositionOfIndex(settings, middle, m_fixed_height, x, y);
+  y += paragraph->getLineHeight(middle, m_fixed_height) / 2;
+  const KrRectangle text = getTextRect();
+  int32_t window_y = getTextTop() + paragraphTop(paragraph) + y;
+  if (window_y < text.y || window_y >= text.y + text.height) {
+    vScroll(window_y - (text.y + text.height / 2), false);
+    setScrollbars(true);
+    window_y = getTextTop() + paragraphTop(paragraph) + y;
+  }
+  layerRedrawAll();
+}

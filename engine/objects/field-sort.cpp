@@ -33,6 +33,23 @@ class SortPairs {
 
 }  // namespace
 
+bool KrField::ringIsUnchanged(KrCardData *entry, uint32_t card_id, const std::vector<KrParagraph *> &paragraphs,
+                              KrParagraph *kept_last) {
+  storeShownParagraphs();
+  if (findCardData(m_card_data, card_id, false) != entry || entry->peekParagraphs() != paragraphs.front())
+    return false;
+  KrParagraph *walk = paragraphs.front();
+  for (KrParagraph *paragraph : paragraphs) {
+    if (walk != paragraph) return false;
+    walk = walk->next();
+  }
+  if (kept_last != nullptr) {
+    if (walk != kept_last) return false;
+    walk = walk->next();
+  }
+  return walk == paragraphs.front();
+}
+
 bool KrField::sortText(KrExecContext &context, uint32_t card_id, uint32_t chunk_type, uint32_t direction,
                        uint32_t sort_type, KrExpression *key) {
   const bool descending = direction == kKrSortDescending;
@@ -45,7 +62,8 @@ bool KrField::sortText(KrExecContext &context, uint32_t card_id, uint32_t chunk_
   }
 
   storeShownParagraphs();
-  KrCardData *entry = findCardData(m_card_data, textCardId(card_id), true);
+  card_id = textCardId(card_id);
+  KrCardData *entry = findCardData(m_card_data, card_id, true);
   KrParagraph *first = entry != nullptr ? entry->getParagraphs() : nullptr;
   if (first == nullptr) return false;
   // Every edit record of the field names places in the old order.
@@ -64,13 +82,18 @@ bool KrField::sortText(KrExecContext &context, uint32_t card_id, uint32_t chunk_
     paragraphs.pop_back();
   }
 
+  // A key expression may call handlers that change this very text, so the
+  // lines are read before any key is made, and the ring must be as it was
+  // once the keys are made.
+  std::vector<KrAutoValue<__KrString>> texts(paragraphs.size());
+  for (size_t index = 0; index < paragraphs.size(); ++index)
+    if (!paragraphs[index]->copyText(texts[index].out())) return false;
   SortPairs pairs(paragraphs.size());
-  for (KrParagraph *item : paragraphs) {
-    KrAutoValue<__KrString> text;
-    if (!item->copyText(text.out())) return false;
-    context.computeSortKey(pairs.data(), pairs.count(), sort_type, text.get(), key);
-    pairs.data()[pairs.count() - 1].item = item;
+  for (size_t index = 0; index < paragraphs.size(); ++index) {
+    context.computeSortKey(pairs.data(), pairs.count(), sort_type, texts[index].get(), key);
+    pairs.data()[index].item = paragraphs[index];
   }
+  if (key != nullptr && !ringIsUnchanged(entry, card_id, paragraphs, kept_last)) return false;
   KrStringsSortItems(pairs.data(), pairs.count(), descending, sort_type, context.getStringOptions());
 
   KrParagraph *ring = nullptr;

@@ -520,6 +520,10 @@ class KrField : public KrControl {
   static bool isHilited(const KrParagraph *paragraph);
 
   // ---- Found text, find and sort.
+  // Whether the entry still holds exactly the ring of the paragraphs (and
+  // the empty last one), after a sort key's handlers ran.
+  bool ringIsUnchanged(KrCardData *entry, uint32_t card_id, const std::vector<KrParagraph *> &paragraphs,
+                       KrParagraph *kept_last);
 
   // ---- Key bindings and cursor movement.
 

@@ -151,7 +151,7 @@ TEST_F(GeneralInterfaceCardsTest, MarkAndUnmarkChangeTheCardsOfEachForm) {
       {"unmarkWhere", "abcde", "bcde"},
       {"markAll", "b", "abcde"},
       {"unmarkAll", "abcde", ""},
-      // Fields hold no text yet, so a find marks nothing.
+      // No card has a field, so a find marks nothing.
       {"markFinding", "", ""},
   };
   for (const Case &test : kCases) {

@@ -14,7 +14,7 @@
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/tests/paragraph-fixture.h"
-#include "engine/objects/tests/scripted-tree.h"
+#include "engine/objects/tests/picked-card-fixture.h"
 
 namespace {
 
@@ -23,35 +23,15 @@ using Texts = std::vector<std::string>;
 Texts TextsOf(KrParagraph *first) { return KrTestRingTexts(first); }
 KrParagraph *Ring(std::initializer_list<const char *> pieces) { return KrTestMakeRing(pieces); }
 
-// A stack whose current card the test picks.
-class PickedCardStack : public KrProbe<KrStack> {
- public:
-  using KrProbe<KrStack>::KrProbe;
-  KrCard *getCurrentCard() override { return shown; }
-  KrCard *shown = nullptr;
-};
-
-class FieldTextTest : public KrScriptedTreeTest {
+class FieldTextTest : public KrPickedCardTest {
  protected:
   void SetUp() override {
-    KrScriptedTreeTest::SetUp();
-    stack = new PickedCardStack(&alive);
-    stack->setParent(root);
-    for (KrCard *&made : cards) {
-      made = make<KrCard>();
-      made->setId(stack->newObjectId());
-      stack->insertCard(made);
-    }
-    stack->shown = cards[0];
-    field = new KrProbe<KrField>(&alive);
-    field->setId(stack->newObjectId());
-    field->setRectangle({0, 0, 200, 100});
-    stack->appendControl(field);
+    KrPickedCardTest::SetUp();
+    field = makeField();
   }
   void TearDown() override {
     while (field->isOpen()) field->close();
-    delete stack;
-    KrScriptedTreeTest::TearDown();
+    KrPickedCardTest::TearDown();
   }
   void setText(uint32_t card_id, const char *text, bool blank_lines = false) {
     KrAutoValue<__KrString> string(KrTestUtf8String(text));
@@ -75,8 +55,6 @@ class FieldTextTest : public KrScriptedTreeTest {
     } while (paragraph != first);
   }
 
-  PickedCardStack *stack;
-  KrCard *cards[2];
   KrField *field;
 };
 

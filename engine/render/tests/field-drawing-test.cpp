@@ -224,4 +224,79 @@ TEST_F(FieldDrawingTest, TheFocusBorderTakesAMarginOutsideWindows95) {
   EXPECT_EQ(field->getDrawMargin(), 0);
 }
 
+// The found text is boxed in the foreground colour: the box's left column
+// and top row, on the found word's line only.
+TEST_F(FieldDrawingTest, TheFoundTextIsBoxed) {
+  open({0, 0, 200, 60}, {"one two", "three four"});
+  KrTestSetColor(field, kKrColorBack, kBack);
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  KrAutoValue<__KrString> word(KrTestUtf8String("four"));
+  KrParagraph *second = field->getParagraphs()->next();
+  const int32_t left = field->getTextLeft() + 12;
+  const int32_t top = field->getTextTop() + field->paragraphTop(second);
+  struct Probe {
+    int32_t x, y;
+    bool on_box;
+  };
+  const Probe kProbes[] = {
+      {left, top + line_height / 2, true},
+      {left + 4, top, true},
+      {left - 2, top + line_height / 2, false},
+      {left, top - line_height / 2, false},
+  };
+  for (bool found : {false, true}) {
+    SCOPED_TRACE(found ? "found" : "not found");
+    if (found) {
+      ASSERT_TRUE(field->findText(exec, 0, 2, word.get(), true));
+    }
+    KrGraphicsContext context(200, 60, true);
+    field->draw(&context, {0, 0, 200, 60}, false, false);
+    for (const Probe &probe : kProbes) {
+      SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+      EXPECT_EQ(pixel(context, probe.x, probe.y) == kBackPixel, !(found && probe.on_box));
+    }
+  }
+  field->clearFound();
+  EXPECT_EQ(KrFoundField.getObject(), nullptr);
+}
+
+// Showing found text below the view scrolls it to the middle of the text
+// rectangle; found text in view stays where it is.
+TEST_F(FieldDrawingTest, ShowingFoundTextScrollsItToTheMiddle) {
+  open({0, 0, 200, 60}, {"line0", "line1", "line2", "line3", "line4", "line5", "line6", "line7", "line8", "line9",
+                         "line10", "line11", "line12", "line13", "line14", "line15", "line16", "line17"});
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  struct Step {
+    const char *word;
+    int32_t scroll;  // in lines, -1: as it was
+  };
+  const Step kSteps[] = {{"line1", 0}, {"line12", -1}, {"line11", -1}};
+  int32_t middle_y = 0;
+  for (const Step &step : kSteps) {
+    SCOPED_TRACE(step.word);
+    const int32_t before = field->getVScroll();
+    KrAutoValue<__KrString> word(KrTestUtf8String(step.word));
+    field->clearFound();
+    ASSERT_TRUE(field->findText(exec, 0, 2, word.get(), true));
+    field->showFound();
+    if (step.scroll >= 0) {
+      EXPECT_EQ(field->getVScroll(), step.scroll * line_height);
+      continue;
+    }
+    KrParagraph *found = field->getParagraphs();
+    for (int line = std::stoi(step.word + 4); line > 0; --line) found = found->next();
+    const KrRectangle text = field->getTextRect();
+    const int32_t top = field->getTextTop() + field->paragraphTop(found);
+    if (middle_y == 0) {
+      EXPECT_GT(field->getVScroll(), before);
+      EXPECT_LE(top, text.y + text.height / 2);
+      EXPECT_GT(top + line_height, text.y + text.height / 2);
+      middle_y = top;
+    } else {
+      EXPECT_EQ(field->getVScroll(), before);
+      EXPECT_EQ(top, middle_y - line_height);
+    }
+  }
+}
+
 }  // namespace
