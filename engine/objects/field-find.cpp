@@ -136,10 +136,12 @@ bool KrField::getFoundRange(bool whole_lines, bool include_separator, int32_t &r
   return true;
 }
 
-// The middle of the found range comes into view: to the middle of the
-// text rectangle when it lies above or below it.
+// The middle of the found range comes into view (to the middle of the
+// text rectangle when it lies above or below it), and the insertion point
+// goes there.
 void KrField::showFound() {
   if (!isOpen() || m_found_length == 0 || m_paragraphs == nullptr) return;
+  removeCursor();
   int32_t middle = m_found_index + m_found_length / 2;
   int32_t unused = middle;
   KrParagraph *paragraph = KrFieldIndexToParagraph(this, m_paragraphs, middle, unused);
@@ -155,5 +157,7 @@ void KrField::showFound() {
     setScrollbars(true);
     window_y = getTextTop() + paragraphTop(paragraph) + y;
   }
+  extendSelectionTo(getTextLeft() + x, window_y);
   layerRedrawAll();
+  placeCursor(true, true);
 }

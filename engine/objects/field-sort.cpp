@@ -96,6 +96,8 @@ bool KrField::sortText(KrExecContext &context, uint32_t card_id, uint32_t chunk_
   if (key != nullptr && !ringIsUnchanged(entry, card_id, paragraphs, kept_last)) return false;
   KrStringsSortItems(pairs.data(), pairs.count(), descending, sort_type, context.getStringOptions());
 
+  // A selection's span would not survive the new order.
+  if (showsEntry(entry)) unselect(false, false);
   KrParagraph *ring = nullptr;
   for (uint32_t index = 0; index < pairs.count(); ++index) {
     KrParagraph *item = pairs.item(index);

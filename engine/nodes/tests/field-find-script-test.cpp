@@ -95,6 +95,21 @@ TEST_F(FieldFindScriptTest, FindGoesOnThroughTheFieldsAndCardsAndRoundAgain) {
   }
 }
 
+// In an open stack the field shows what it found: the insertion point goes
+// into the found word.
+TEST_F(FieldFindScriptTest, AnOpenStackShowsTheFoundText) {
+  fields[0]->put(a, "box max\nmaxim");
+  fields[1]->put(a, "x-ray");
+  work->open();
+  EXPECT_EQ(run("find \"maxim\""), "|a One 8+5");
+  int32_t start = 0, end = 0;
+  ASSERT_TRUE(fields[0]->getSelectionRange(false, start, end, true, false));
+  EXPECT_GE(start, 8);
+  EXPECT_LE(start, 13);
+  EXPECT_EQ(end, start);
+  work->close();
+}
+
 TEST_F(FieldFindScriptTest, SortOrdersTheLinesOrItemsOfAField) {
   struct Case {
     const char *handler;

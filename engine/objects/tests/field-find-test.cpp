@@ -252,10 +252,11 @@ TEST_F(FieldSortTest, LinesKeepTheirStylesAndAnEmptyLastLineStaysLast) {
   }
 }
 
-TEST_F(FieldSortTest, AnOpenFieldShowsTheSortedLinesAndForgetsItsFoundText) {
+TEST_F(FieldSortTest, AnOpenFieldShowsTheSortedLinesAndForgetsItsFoundTextAndSelection) {
   setText(field, "10\n9\nx\n100");
   field->open();
   ASSERT_TRUE(find(field, kWhole, "9"));
+  field->setSelection(1, 4, false, false);
   ASSERT_TRUE(sort(kKrChunkLine, kKrSortAscending, kKrSortTypeNumeric));
   EXPECT_EQ(KrTestRingTexts(field->getParagraphs()), (Texts{"x", "9", "10", "100"}));
   EXPECT_EQ(field->getParagraphs(), field->getParagraphsForCard(0));
@@ -263,6 +264,7 @@ TEST_F(FieldSortTest, AnOpenFieldShowsTheSortedLinesAndForgetsItsFoundText) {
   for (KrParagraph *paragraph = field->getParagraphs();;) {
     EXPECT_EQ(paragraph->getOpenCount(), 1);
     EXPECT_FALSE(paragraph->needsLayout());
+    EXPECT_FALSE(paragraph->hasSelection());
     paragraph = paragraph->next();
     if (paragraph == field->getParagraphs()) break;
   }

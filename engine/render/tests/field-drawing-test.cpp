@@ -261,7 +261,8 @@ TEST_F(FieldDrawingTest, TheFoundTextIsBoxed) {
 }
 
 // Showing found text below the view scrolls it to the middle of the text
-// rectangle; found text in view stays where it is.
+// rectangle, found text in view stays where it is, and the insertion point
+// goes to the middle of the found text.
 TEST_F(FieldDrawingTest, ShowingFoundTextScrollsItToTheMiddle) {
   open({0, 0, 200, 60}, {"line0", "line1", "line2", "line3", "line4", "line5", "line6", "line7", "line8", "line9",
                          "line10", "line11", "line12", "line13", "line14", "line15", "line16", "line17"});
@@ -279,6 +280,12 @@ TEST_F(FieldDrawingTest, ShowingFoundTextScrollsItToTheMiddle) {
     field->clearFound();
     ASSERT_TRUE(field->findText(exec, 0, 2, word.get(), true));
     field->showFound();
+    // The insertion point is put in the middle of the found word.
+    int32_t found_start = 0, found_end = 0, start = 0, end = 0;
+    ASSERT_TRUE(field->getFoundRange(false, false, found_start, found_end));
+    ASSERT_TRUE(field->getSelectionRange(false, start, end, true, false));
+    EXPECT_EQ(start, found_start + (found_end - found_start) / 2);
+    EXPECT_EQ(end, start);
     if (step.scroll >= 0) {
       EXPECT_EQ(field->getVScroll(), step.scroll * line_height);
       continue;
