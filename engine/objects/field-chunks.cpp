@@ -18,7 +18,7 @@
 
 namespace {
 
-int32_t SpanOf(const KrParagraph *paragraph) { return paragraph->getLength() + 1; }
+int32_t SpanOf(KrParagraph *paragraph) { return KrFieldParagraphSpan(paragraph, false); }
 
 bool Empty(__KrString *&r_string) {
   r_string = KrValueRetain(kKrEmptyString);
@@ -65,7 +65,7 @@ int32_t KrField::characterIndexOf(int32_t index) {
     if (index < span || paragraph->next() == first)
       return characters + CharactersOf(paragraph, std::min(index, paragraph->getLength())) +
              (index > paragraph->getLength() ? 1 : 0);
-    characters += CharactersOf(paragraph, paragraph->getLength()) + 1;
+    characters += KrFieldParagraphSpan(paragraph, true);
     index -= span;
     paragraph = paragraph->next();
   }
