@@ -32,18 +32,16 @@ KrField *ActiveField() {
   return object != nullptr && object->getType() == kKrObjectTypeField ? static_cast<KrField *>(object) : nullptr;
 }
 
-// The answers of the found functions and of a field's selection: fields
-// hold no text yet, so nothing is ever found in one or selected in one, and
-// every answer is empty.
-bool FieldTextAnswer(KrField *, __KrString *&r_text) { return KrInterfaceStateEmpty(r_text); }
-
 // The selection functions with an object: a field answers from its text, a
 // button from its menu (its menuHistory line; a combo box its entry text;
 // no location), anything else is error 525.
 enum class Selection { kText, kChunk, kLine, kLoc };
+constexpr bool (KrField::*kFieldSelection[])(__KrString *&) = {
+    &KrField::getSelectedText, &KrField::getSelectedChunk, &KrField::getSelectedLine, &KrField::getSelectedLoc};
 bool SelectionOf(KrExecContext &context, KrObject *object, Selection what, __KrString *&r_answer) {
   const uint32_t type = object != nullptr ? object->getType() : kKrObjectTypeNone;
-  if (type == kKrObjectTypeField) return FieldTextAnswer(static_cast<KrField *>(object), r_answer);
+  if (type == kKrObjectTypeField)
+    return KrInterfaceStateFieldText(context, static_cast<KrField *>(object), kFieldSelection[int(what)], r_answer);
   if (type != kKrObjectTypeButton) {
     context.throwError(kKrExecErrorSelectionObject);
     return false;
@@ -95,29 +93,37 @@ KrStack *StackAtScreenPoint(KrExecPoint point, KrExecPoint &r_local) {
 
 }  // namespace
 
-bool KrInterfaceEvalFoundText(KrExecContext &, __KrString *&r_text) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_text);
+bool KrInterfaceEvalFoundText(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundText, r_text);
 }
-bool KrInterfaceEvalFoundChunk(KrExecContext &, __KrString *&r_chunk) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_chunk);
+bool KrInterfaceEvalFoundChunk(KrExecContext &context, __KrString *&r_chunk) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundChunk, r_chunk);
 }
-bool KrInterfaceEvalFoundLine(KrExecContext &, __KrString *&r_line) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_line);
+bool KrInterfaceEvalFoundLine(KrExecContext &context, __KrString *&r_line) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundLine, r_line);
 }
-bool KrInterfaceEvalFoundLoc(KrExecContext &, __KrString *&r_location) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_location);
+bool KrInterfaceEvalFoundLoc(KrExecContext &context, __KrString *&r_location) {
+  return KrInterfaceStateFieldText(context, KrFoundField.getObject(), &KrField::getFoundLoc, r_location);
 }
-bool KrInterfaceEvalFoundField(KrExecContext &, __KrString *&r_field) {
-  return FieldTextAnswer(KrFoundField.getObject(), r_field);
+bool KrInterfaceEvalFoundField(KrExecContext &context, __KrString *&r_field) {
+  return KrInterfaceStateFieldName(context, KrFoundField.getObject(), false, r_field);
 }
 
-bool KrInterfaceEvalSelectedText(KrExecContext &, __KrString *&r_text) { return FieldTextAnswer(ActiveField(), r_text); }
-bool KrInterfaceEvalSelectedChunk(KrExecContext &, __KrString *&r_chunk) {
-  return FieldTextAnswer(ActiveField(), r_chunk);
+bool KrInterfaceEvalSelectedText(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldText(context, ActiveField(), &KrField::getSelectedText, r_text);
 }
-bool KrInterfaceEvalSelectedLine(KrExecContext &, __KrString *&r_line) { return FieldTextAnswer(ActiveField(), r_line); }
-bool KrInterfaceEvalSelectedLoc(KrExecContext &, __KrString *&r_location) {
-  return FieldTextAnswer(ActiveField(), r_location);
+// A button holding the focus answers its menu selection.
+bool KrInterfaceEvalSelectedChunk(KrExecContext &context, __KrString *&r_chunk) {
+  KrObject *active = KrActiveField.get();
+  if (active != nullptr && active->getType() == kKrObjectTypeButton)
+    return SelectionOf(context, active, Selection::kChunk, r_chunk);
+  return KrInterfaceStateFieldText(context, ActiveField(), &KrField::getSelectedChunk, r_chunk);
+}
+bool KrInterfaceEvalSelectedLine(KrExecContext &context, __KrString *&r_line) {
+  return KrInterfaceStateFieldText(context, ActiveField(), &KrField::getSelectedLine, r_line);
+}
+bool KrInterfaceEvalSelectedLoc(KrExecContext &context, __KrString *&r_location) {
+  return KrInterfaceStateFieldText(context, ActiveField(), &KrField::getSelectedLoc, r_location);
 }
 
 bool KrInterfaceEvalSelectedTextOf(KrExecContext &context, KrObject *object, __KrString *&r_text) {

@@ -45,11 +45,6 @@ KrField *MouseField() {
   return control != nullptr && control->getType() == kKrObjectTypeField ? static_cast<KrField *>(control) : nullptr;
 }
 
-// The text of a field at a position: its character, word or line, as text
-// or as a chunk. Fields hold no text yet, so no position lies within text
-// and every answer is empty.
-bool TextAt(KrField *, __KrString *&r_text) { return KrInterfaceStateEmpty(r_text); }
-
 bool KeyState(KrExecContext &context, uint16_t modifiers, uint16_t bit, __KrName *&r_state) {
   return KrInterfaceStateUpDown(context, (modifiers & bit) != 0, r_state);
 }
@@ -80,15 +75,21 @@ bool KrInterfaceEvalClickField(KrExecContext &context, __KrString *&r_field) {
   return KrInterfaceStateFieldName(context, KrClickField.getObject(), true, r_field);
 }
 
-bool KrInterfaceEvalClickChar(KrExecContext &, __KrString *&r_text) { return TextAt(KrClickField.getObject(), r_text); }
-bool KrInterfaceEvalClickCharChunk(KrExecContext &, __KrString *&r_chunk) {
-  return TextAt(KrClickField.getObject(), r_chunk);
+bool KrInterfaceEvalClickChar(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldTextAt(context, KrClickField.getObject(), true, &KrField::getCharAtPoint, r_text);
 }
-bool KrInterfaceEvalClickText(KrExecContext &, __KrString *&r_text) { return TextAt(KrClickField.getObject(), r_text); }
-bool KrInterfaceEvalClickChunk(KrExecContext &, __KrString *&r_chunk) {
-  return TextAt(KrClickField.getObject(), r_chunk);
+bool KrInterfaceEvalClickCharChunk(KrExecContext &context, __KrString *&r_chunk) {
+  return KrInterfaceStateFieldTextAt(context, KrClickField.getObject(), true, &KrField::getCharChunkAtPoint, r_chunk);
 }
-bool KrInterfaceEvalClickLine(KrExecContext &, __KrString *&r_line) { return TextAt(KrClickField.getObject(), r_line); }
+bool KrInterfaceEvalClickText(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldTextAt(context, KrClickField.getObject(), true, &KrField::getTextAtPoint, r_text);
+}
+bool KrInterfaceEvalClickChunk(KrExecContext &context, __KrString *&r_chunk) {
+  return KrInterfaceStateFieldTextAt(context, KrClickField.getObject(), true, &KrField::getChunkAtPoint, r_chunk);
+}
+bool KrInterfaceEvalClickLine(KrExecContext &context, __KrString *&r_line) {
+  return KrInterfaceStateFieldTextAt(context, KrClickField.getObject(), true, &KrField::getLineAtPoint, r_line);
+}
 
 bool KrInterfaceEvalMouseH(KrExecContext &, int32_t &r_x) {
   r_x = PointerInDefaultStack().x;
@@ -117,11 +118,21 @@ bool KrInterfaceEvalMouseControl(KrExecContext &context, __KrString *&r_control)
   return KrInterfaceStateFormat(context, r_control, "control %u", unsigned(layer));
 }
 
-bool KrInterfaceEvalMouseChar(KrExecContext &, __KrString *&r_text) { return TextAt(MouseField(), r_text); }
-bool KrInterfaceEvalMouseCharChunk(KrExecContext &, __KrString *&r_chunk) { return TextAt(MouseField(), r_chunk); }
-bool KrInterfaceEvalMouseText(KrExecContext &, __KrString *&r_text) { return TextAt(MouseField(), r_text); }
-bool KrInterfaceEvalMouseChunk(KrExecContext &, __KrString *&r_chunk) { return TextAt(MouseField(), r_chunk); }
-bool KrInterfaceEvalMouseLine(KrExecContext &, __KrString *&r_line) { return TextAt(MouseField(), r_line); }
+bool KrInterfaceEvalMouseChar(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldTextAt(context, MouseField(), false, &KrField::getCharAtPoint, r_text);
+}
+bool KrInterfaceEvalMouseCharChunk(KrExecContext &context, __KrString *&r_chunk) {
+  return KrInterfaceStateFieldTextAt(context, MouseField(), false, &KrField::getCharChunkAtPoint, r_chunk);
+}
+bool KrInterfaceEvalMouseText(KrExecContext &context, __KrString *&r_text) {
+  return KrInterfaceStateFieldTextAt(context, MouseField(), false, &KrField::getTextAtPoint, r_text);
+}
+bool KrInterfaceEvalMouseChunk(KrExecContext &context, __KrString *&r_chunk) {
+  return KrInterfaceStateFieldTextAt(context, MouseField(), false, &KrField::getChunkAtPoint, r_chunk);
+}
+bool KrInterfaceEvalMouseLine(KrExecContext &context, __KrString *&r_line) {
+  return KrInterfaceStateFieldTextAt(context, MouseField(), false, &KrField::getLineAtPoint, r_line);
+}
 
 // Buttons 1 to 3 are asked for by number; any other number (0 when none was
 // given) asks for any of them.

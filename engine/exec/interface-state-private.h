@@ -16,5 +16,11 @@ bool KrInterfaceStateName(KrExecContext &context, KrObject *object, uint32_t for
 // "field n" with the field's number, empty for none; with hc_rule, "card
 // field n" for a field on a card of a stack with the hcAddressing flag.
 bool KrInterfaceStateFieldName(KrExecContext &context, KrField *field, bool hc_rule, __KrString *&r_text);
+// A field's answer to one of its text queries (at the press or the pointer
+// for the point queries), empty for no field.
+bool KrInterfaceStateFieldText(KrExecContext &context, KrField *field, bool (KrField::*query)(__KrString *&),
+                               __KrString *&r_text);
+bool KrInterfaceStateFieldTextAt(KrExecContext &context, KrField *field, bool click,
+                                 bool (KrField::*query)(bool, __KrString *&), __KrString *&r_text);
 // The name "down" when down is set, else "up".
 bool KrInterfaceStateUpDown(KrExecContext &context, bool down, __KrName *&r_state);

@@ -34,6 +34,18 @@ bool KrInterfaceStateFieldName(KrExecContext &context, KrField *field, bool hc_r
   return KrInterfaceStateFormat(context, r_text, on_card ? "card field %u" : "field %u", unsigned(number));
 }
 
+bool KrInterfaceStateFieldText(KrExecContext &context, KrField *field, bool (KrField::*query)(__KrString *&),
+                               __KrString *&r_text) {
+  if (field == nullptr) return KrInterfaceStateEmpty(r_text);
+  return (field->*query)(r_text) || context.dropErrorAndFail();
+}
+
+bool KrInterfaceStateFieldTextAt(KrExecContext &context, KrField *field, bool click,
+                                 bool (KrField::*query)(bool, __KrString *&), __KrString *&r_text) {
+  if (field == nullptr) return KrInterfaceStateEmpty(r_text);
+  return (field->*query)(click, r_text) || context.dropErrorAndFail();
+}
+
 bool KrInterfaceStateUpDown(KrExecContext &context, bool down, __KrName *&r_state) {
   return KrNameCreateWithNativeChars(down ? "down" : "up", down ? 4 : 2, r_state) || context.dropErrorAndFail();
 }

@@ -490,6 +490,55 @@ class KrField : public KrControl {
   void sendTextChanged();
 
   // ---- Chunk descriptions and positions.
+  // (field-chunks.cpp) Where things are in the text, as scripts name them:
+  // a character range ("char 3 to 5 of field 1"), a run of lines ("line 2
+  // to 3 of field 1") or a window position ("x,y"). The card forms ("of
+  // card field 1") serve a field on a card of an hcAddressing stack. Every
+  // answer is a new reference, empty when there is nothing to describe;
+  // false, the error pending, only when memory runs out.
+
+  // The range [start, end), counted in characters, from 1 (an insertion
+  // point describes as start + 1 to start).
+  bool describeCharRange(int32_t start, int32_t end, __KrString *&r_string);
+  // The lines (paragraphs) the range of code units touches.
+  bool describeLineRange(int32_t start, int32_t end, __KrString *&r_string);
+  // The window position of the index; empty while the field is closed.
+  bool describeLocation(int32_t index, __KrString *&r_string);
+  // The range of the text at a window point: its whole paragraph (with its
+  // separator when include_separator, but never in a list or for the last
+  // one), else with link_run the link run or word under it, else the
+  // character under it; inside_only finds nothing beyond the text. True
+  // when found.
+  bool locatePoint(KrPoint point, bool whole_line, bool link_run, bool inside_only, bool include_separator,
+                   int32_t &r_start, int32_t &r_end);
+  // locatePoint at the last press in the field (click) or the pointer.
+  bool locateAtMouse(bool whole_line, bool link_run, bool click, bool inside_only, bool include_separator,
+                     int32_t &r_start, int32_t &r_end);
+  // At the last press (click) or the pointer: the character as text or as
+  // a chunk, the word or link run as a chunk or as text, and the line.
+  bool getCharAtPoint(bool click, __KrString *&r_text);
+  bool getCharChunkAtPoint(bool click, __KrString *&r_chunk);
+  bool getChunkAtPoint(bool click, __KrString *&r_chunk);
+  bool getTextAtPoint(bool click, __KrString *&r_text);
+  bool getLineAtPoint(bool click, __KrString *&r_line);
+  // The found text as a chunk, its lines, the position of its start and
+  // its text.
+  bool getFoundChunk(__KrString *&r_chunk);
+  bool getFoundLine(__KrString *&r_line);
+  bool getFoundLoc(__KrString *&r_location);
+  bool getFoundText(__KrString *&r_text);
+  // The selection (a list's first run of hilited lines) as a chunk, its
+  // lines and the position of its start; only the active field or a list
+  // has one.
+  bool getSelectedChunk(__KrString *&r_chunk);
+  bool getSelectedLine(__KrString *&r_line);
+  bool getSelectedLoc(__KrString *&r_location);
+  // The link run at the range a press found (x_start, x_end): when the
+  // text there carries a link, its first and last blocks, the range
+  // widened to the run and the run's rectangle in window coordinates are
+  // answered, and true; otherwise false.
+  bool getLinkBlocksAt(int32_t &x_start, int32_t &x_end, KrRectangle &r_rectangle, KrBlock *&r_first,
+                       KrBlock *&r_last);
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
@@ -622,6 +671,32 @@ class KrField : public KrControl {
   void giveBackTextCursor();
 
   // ---- Chunk descriptions and positions.
+  // "field", or "card field" for a field on a card of an hcAddressing
+  // stack; the field's number on its card; the paragraphs described (the
+  // shown ones, else the current card's).
+  const char *chunkFieldWord();
+  uint32_t chunkFieldNumber();
+  KrParagraph *chunkParagraphs();
+  // The field-wide index in characters, and a range of code units
+  // described as characters.
+  int32_t characterIndexOf(int32_t index);
+  bool describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string);
+  // The shown paragraph at or above the window point, walking down from the
+  // cached top paragraph (the last one when the point is below all): its
+  // field-wide index, the point relative to its top-left, and whether the
+  // point lies below it. Null while nothing is shown.
+  KrParagraph *paragraphAtPoint(KrPoint point, int32_t &r_index, int32_t &r_x, int32_t &r_y, bool &r_below);
+  // The end of a whole line starting at index: its separator included only
+  // when asked, in a field that is no list, before another paragraph.
+  int32_t lineRangeEnd(KrParagraph *paragraph, int32_t index, bool include_separator);
+  // The paragraph's own hit test at the point relative to it (by words and
+  // link runs in word mode), made field-wide; true when it is not empty.
+  bool hitTest(KrParagraph *paragraph, int32_t index, int32_t x, int32_t y, bool word_mode, bool inside_only,
+               int32_t &r_start, int32_t &r_end);
+  // The last press (click) or the pointer.
+  static KrPoint chunkPoint(bool click);
+  // The character under the press or the pointer; false when none is.
+  bool characterAtPoint(bool click, int32_t &r_start, int32_t &r_end);
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
 

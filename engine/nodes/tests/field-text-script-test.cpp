@@ -6,54 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/nodes.h"
+#include "engine/nodes/tests/field-script-fixture.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/tests/paragraph-fixture.h"
-#include "engine/objects/tests/stack-file-io-fixture.h"
-#include "engine/script/chunk-object-hooks.h"
 
 namespace {
 
-class FieldTextScriptTest : public KrStackFileIoTest {
- protected:
-  void SetUp() override {
-    KrStackFileIoTest::SetUp();
-    KrNodesInstall();
-    root->addStack(stack);
-    doc = make<KrStack>();
-    ASSERT_TRUE(doc->setNameFromCString("Doc"));
-    doc->setParent(root);
-    root->addStack(doc);
-    page = make<KrCard>();
-    page->setId(doc->newObjectId());
-    doc->insertCard(page);
-    doc->setCard(page);
-    KrDefaultStack.setObject(doc);
-    notes = make<KrField>();
-    ASSERT_TRUE(notes->setNameFromCString("Notes"));
-    notes->setId(doc->newObjectId());
-    notes->setRectangle({10, 10, 200, 100});
-    doc->appendControl(notes);
-    page->appendControl(notes);
-  }
-  void TearDown() override {
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrTheChunkObjectPut = nullptr;
-    KrStackFileIoTest::TearDown();
-  }
-  KrExecStatus run(const std::string &lines) {
-    KrExecErrors->clear();
-    setScript(page, ("on t\n" + lines + "\nend t\n").c_str());
-    return send(page, "t");
-  }
-
-  KrStack *doc;
-  KrCard *page;
-  KrField *notes;
-};
+using FieldTextScriptTest = KrFieldScriptTest;
 
 TEST_F(FieldTextScriptTest, LinesOfAPutAreParagraphsThatGoIntoTheStackFile) {
   ASSERT_EQ(run("put \"a\" & return & \"b\" into field 1\n"
