@@ -101,8 +101,10 @@ void OverlayParagraphStyle(const KrParagraph &paragraph, KrParagraphStyle &x_sty
                                          {kKrParagraphStyleHGrid, kKrParagraphSwitchHGrid},
                                          {kKrParagraphStyleDontWrap, kKrParagraphSwitchDontWrap}};
   for (const Switch &entry : kSwitches)
-    if (own.flags2 & entry.flag2) x_style.switches = uint8_t((x_style.switches & ~entry.bit) | (own.switches & entry.bit));
-  x_style.switches = uint8_t((x_style.switches & ~kKrParagraphSwitchHidden) | (own.switches & kKrParagraphSwitchHidden));
+    if (own.flags2 & entry.flag2)
+      x_style.switches = uint8_t((x_style.switches & ~entry.bit) | (own.switches & entry.bit));
+  x_style.switches =
+      uint8_t((x_style.switches & ~kKrParagraphSwitchHidden) | (own.switches & kKrParagraphSwitchHidden));
 }
 
 // The block's own attributes written over the record.
@@ -289,8 +291,7 @@ bool KrField::exportParagraphs(uint32_t flags, KrParagraph *first, int32_t start
     // An empty stretch of a paragraph (an empty range, or one ending just
     // after a separator) has no piece to report.
     const int32_t finish = std::min(end, length);
-    if (walk.has(kKrFieldExportText) && start < finish && !walk.reportPieces(*paragraph, start, finish))
-      return false;
+    if (walk.has(kKrFieldExportText) && start < finish && !walk.reportPieces(*paragraph, start, finish)) return false;
     if (walk.has(kKrFieldExportParagraphs) && !walk.report(kKrFieldExportEndParagraph)) return false;
     if (record.is_last_paragraph) return true;
     record.is_first_paragraph = false;
@@ -345,8 +346,7 @@ struct PlainTextExport {
   }
 };
 
-bool ExportPlain(KrField &field, KrParagraph *first, int32_t start, int32_t end, uint32_t flags,
-                 __KrString *&r_text) {
+bool ExportPlain(KrField &field, KrParagraph *first, int32_t start, int32_t end, uint32_t flags, __KrString *&r_text) {
   KrAutoValue<__KrString> text;
   if (first == nullptr || !KrStringMutableCopy(kKrEmptyString, text.out())) return false;
   PlainTextExport state{text.get(), (flags & kKrFieldExportListNumbers) != 0};
@@ -364,10 +364,9 @@ bool KrField::exportText(uint32_t part, int32_t start, int32_t end, __KrString *
 }
 
 bool KrField::exportPlainTextOfParagraphs(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_text) {
-  return ExportPlain(*this, first, start, end,
-                     kKrFieldExportParagraphs | kKrFieldExportText | kKrFieldExportListNumbers |
-                         kKrFieldExportParagraphStyle,
-                     r_text);
+  return ExportPlain(
+      *this, first, start, end,
+      kKrFieldExportParagraphs | kKrFieldExportText | kKrFieldExportListNumbers | kKrFieldExportParagraphStyle, r_text);
 }
 
 bool KrField::exportPlainText(uint32_t part, int32_t start, int32_t end, __KrString *&r_text) {

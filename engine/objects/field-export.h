@@ -54,5 +54,4 @@ using KrFieldExportCallback = bool (*)(void *context, KrFieldExportEvent event, 
 // Appends the label of a list paragraph: a tab per depth index (at most
 // 15), the bullet or number text of the style, then a tab. False, the error
 // pending, when memory runs out.
-[[nodiscard]] bool KrFieldAppendListLabel(__KrString *string, uint32_t depth_index, uint32_t style,
-                                          int32_t number);
+[[nodiscard]] bool KrFieldAppendListLabel(__KrString *string, uint32_t depth_index, uint32_t style, int32_t number);

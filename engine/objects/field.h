@@ -406,7 +406,7 @@ class KrField : public KrControl {
   bool exportFormattedText(uint32_t part, int32_t start, int32_t end, __KrString *&r_text);
   // The range in the engine's HTML dialect, as ASCII bytes in a new native
   // string; effective writes the values in force where nothing is set.
-  bool exportHTML(KrParagraph *first, int32_t start, int32_t end, bool effective, __KrString *&r_data);
+  bool exportHTMLOfParagraphs(KrParagraph *first, int32_t start, int32_t end, bool effective, __KrString *&r_data);
   bool exportHTML(uint32_t part, int32_t start, int32_t end, bool effective, __KrString *&r_data);
 
   // ---- Drawing: tab stops, grid, theme border, hilites.

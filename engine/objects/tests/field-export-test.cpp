@@ -2,13 +2,14 @@
 // the plain, list-labelled and formatted text made on it, over rings with
 // styled blocks, list paragraphs, soft line breaks and ranges that start
 // and end inside paragraphs.
+#include "engine/objects/field-export.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "engine/objects/field-export.h"
 #include "engine/objects/tests/field-export-fixture.h"
 
 namespace {
@@ -87,7 +88,11 @@ const WalkCase kWalkCases[] = {
     {"range taking the separator", {{"hello"}, {"world"}}, kPlain, 0, 6, "<[hello]><>"},
     {"empty range, no attributes", {{"hello"}, {"world"}}, kPlain, 7, 7, ""},
     {"empty range, attributes", {{"hello"}, {"world", kDisc}}, kNumbered, 7, 7, "<0!>"},
-    {"numbers from the start", {{"a", kDecimal}, {"b", kDecimal}, {"c", kDecimal}}, kNumbered, 0, INT32_MAX,
+    {"numbers from the start",
+     {{"a", kDecimal}, {"b", kDecimal}, {"c", kDecimal}},
+     kNumbered,
+     0,
+     INT32_MAX,
      "<1![a]><2![b]><3![c]>"},
     {"start at a paragraph counts those before",
      {{"one", kDecimal}, {"two", kDecimal}, {"three", kDecimal}},
@@ -101,13 +106,29 @@ const WalkCase kWalkCases[] = {
      9,
      INT32_MAX,
      "<0![hree]>"},
-    {"explicit index", {{"a", kDecimal, 1, 7}, {"b", kDecimal}, {"c", kDecimal}}, kNumbered, 0, INT32_MAX,
+    {"explicit index",
+     {{"a", kDecimal, 1, 7}, {"b", kDecimal}, {"c", kDecimal}},
+     kNumbered,
+     0,
+     INT32_MAX,
      "<7![a]><8![b]><9![c]>"},
-    {"a bullet does not restart the count", {{"a", kDecimal}, {"b", kDisc}, {"c", kDecimal}}, kNumbered, 0,
-     INT32_MAX, "<1![a]><0![b]><2![c]>"},
-    {"a new numbered style restarts it", {{"a", kDecimal}, {"b", kDecimal}, {"c", kLatin}}, kNumbered, 0, INT32_MAX,
+    {"a bullet does not restart the count",
+     {{"a", kDecimal}, {"b", kDisc}, {"c", kDecimal}},
+     kNumbered,
+     0,
+     INT32_MAX,
+     "<1![a]><0![b]><2![c]>"},
+    {"a new numbered style restarts it",
+     {{"a", kDecimal}, {"b", kDecimal}, {"c", kLatin}},
+     kNumbered,
+     0,
+     INT32_MAX,
      "<1![a]><2![b]><1![c]>"},
-    {"a plain paragraph ends the list", {{"a", kDecimal}, {"b"}, {"c", kDecimal}}, kNumbered, 0, INT32_MAX,
+    {"a plain paragraph ends the list",
+     {{"a", kDecimal}, {"b"}, {"c", kDecimal}},
+     kNumbered,
+     0,
+     INT32_MAX,
      "<1![a]><0[b]><1![c]>"},
     {"deeper counts start over once forgotten",
      {{"a", kDecimal}, {"b", kDecimal, 2}, {"c", kDecimal, 2}, {"d", kDecimal}, {"e", kDecimal, 2}},
@@ -115,7 +136,11 @@ const WalkCase kWalkCases[] = {
      0,
      INT32_MAX,
      "<1![a]><1![b]><2![c]><2![d]><1![e]>"},
-    {"skip is not counted", {{"a", kRoman}, {"b", kSkip}, {"c", kRoman}}, kNumbered, 0, INT32_MAX,
+    {"skip is not counted",
+     {{"a", kRoman}, {"b", kSkip}, {"c", kRoman}},
+     kNumbered,
+     0,
+     INT32_MAX,
      "<1![a]><0![b]><2![c]>"},
 };
 
@@ -188,12 +213,27 @@ const TextCase kTextCases[] = {
      "one\ntwo\nthree",
      "1.\tone\n2.\ttwo\n3.\tthree",
      "1.\tone\n2.\ttwo\n3.\tthree"},
-    {"from the third item", {{"one", kDecimal}, {"two", kDecimal}, {"three", kDecimal}}, 8, INT32_MAX, "three",
-     "3.\tthree", "3.\tthree"},
-    {"from inside the third item", {{"one", kDecimal}, {"two", kDecimal}, {"three", kDecimal}}, 9, INT32_MAX, "hree",
-     "0.\three", "0.\three"},
-    {"latin at depth 2", {{"x", kLatin, 2}, {"y", kLatin, 2}, {"z", kLatin, 2}}, 0, INT32_MAX, "x\ny\nz",
-     "\ta.\tx\n\tb.\ty\n\tc.\tz", "\ta.\tx\n\tb.\ty\n\tc.\tz"},
+    {"from the third item",
+     {{"one", kDecimal}, {"two", kDecimal}, {"three", kDecimal}},
+     8,
+     INT32_MAX,
+     "three",
+     "3.\tthree",
+     "3.\tthree"},
+    {"from inside the third item",
+     {{"one", kDecimal}, {"two", kDecimal}, {"three", kDecimal}},
+     9,
+     INT32_MAX,
+     "hree",
+     "0.\three",
+     "0.\three"},
+    {"latin at depth 2",
+     {{"x", kLatin, 2}, {"y", kLatin, 2}, {"z", kLatin, 2}},
+     0,
+     INT32_MAX,
+     "x\ny\nz",
+     "\ta.\tx\n\tb.\ty\n\tc.\tz",
+     "\ta.\tx\n\tb.\ty\n\tc.\tz"},
     {"bullets, roman and skip",
      {{"a", kDisc}, {"b", kKrListStyleCircle, 2}, {"c", kKrListStyleSquare, 3}, {"d", kRoman, 1, 4}, {"e", kSkip}},
      0,
@@ -231,10 +271,14 @@ TEST(FieldAppendListLabel, WritesTabsMarkerAndNumber) {
     const char *expected;
   };
   const Case cases[] = {
-      {0, kDecimal, 3, "3.\t"},           {0, kLatin, 3, "c.\t"},
-      {0, kLatin, 28, "ab.\t"},           {0, kKrListStyleUpperLatin, 26, "Z.\t"},
-      {0, kKrListStyleLowerRoman, 1994, "mcmxciv.\t"}, {0, kRoman, 9999, "MMMM.\t"},
-      {2, kKrListStyleSquare, 0, "\t\t\u25AA\t"},       {1, kSkip, 5, "\t\t"},
+      {0, kDecimal, 3, "3.\t"},
+      {0, kLatin, 3, "c.\t"},
+      {0, kLatin, 28, "ab.\t"},
+      {0, kKrListStyleUpperLatin, 26, "Z.\t"},
+      {0, kKrListStyleLowerRoman, 1994, "mcmxciv.\t"},
+      {0, kRoman, 9999, "MMMM.\t"},
+      {2, kKrListStyleSquare, 0, "\t\t\u25AA\t"},
+      {1, kSkip, 5, "\t\t"},
       {20, kDisc, 0, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\u2022\t"},
   };
   for (const Case &test : cases) {
