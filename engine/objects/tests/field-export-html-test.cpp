@@ -162,18 +162,25 @@ TEST_F(FieldExportHtmlTest, WritesStyledTexts) {
   }
 }
 
-// Every paragraph attribute, and a font and a sub element round every run;
-// the bold run opens inside them, as they stay the same.
+// Every paragraph attribute, the field's values where the paragraph sets
+// none (its alignment centred here), and a font and a sub element round
+// every run; the bold run opens inside them, as they stay the same.
 TEST_F(FieldExportHtmlTest, WritesEffectiveValues) {
-  KrParagraph *first = show({{"a|b:b"}});
+  KrParagraph *first = show({{"a|b:b"}, {"c"}});
   field->setTabStops({30});
   field->setTabAlignments({kKrTabAlignCenter});
+  field->setFirstIndent(5);
+  field->setFlag(true, kKrFieldFlagHGrid | 0x200);  // 0x200: centred text
   EXPECT_TRUE(first->setTextAlign(kKrTextAlignRight, true));
   EXPECT_EQ(html(0, INT32_MAX, true),
-            "<p align=\"right\" firstindent=\"0\" leftindent=\"0\" rightindent=\"0\" spaceabove=\"0\" "
+            "<p align=\"right\" firstindent=\"5\" leftindent=\"0\" rightindent=\"0\" spaceabove=\"0\" "
             "spacebelow=\"0\" tabstops=\"30\" tabalign=\"center\" borderwidth=\"0\" bordercolor=\"#000000\" "
-            "padding=\"0\" nohgrid novgrid wrap>"
-            "<sub shift=\"0\"><font face=\"Helvetica\" size=\"14\" color=\"#000000\">a<b>b</b></font></sub></p>");
+            "padding=\"0\" hgrid novgrid wrap>"
+            "<sub shift=\"0\"><font face=\"Helvetica\" size=\"14\" color=\"#000000\">a<b>b</b></font></sub></p>\n"
+            "<p align=\"center\" firstindent=\"5\" leftindent=\"0\" rightindent=\"0\" spaceabove=\"0\" "
+            "spacebelow=\"0\" tabstops=\"30\" tabalign=\"center\" borderwidth=\"0\" bordercolor=\"#000000\" "
+            "padding=\"0\" hgrid novgrid wrap>"
+            "<sub shift=\"0\"><font face=\"Helvetica\" size=\"14\" color=\"#000000\">c</font></sub></p>");
 }
 
 // Characters 127-159 are written by number (HTML5 parsers read 128-159 as
