@@ -10,6 +10,7 @@
 
 #include "engine/objects/card-data.h"
 #include "engine/objects/control.h"
+#include "engine/objects/field-export.h"
 
 class KrDrawingContext;
 class KrExecContext;
@@ -539,6 +540,27 @@ class KrField : public KrControl {
   // answered, and true; otherwise false.
   bool getLinkBlocksAt(int32_t &x_start, int32_t &x_end, KrRectangle &r_rectangle, KrBlock *&r_first,
                        KrBlock *&r_last);
+
+  // ---- Export: the walker, plain text, HTML and RTF.
+  // (field-export.cpp, field-export-html.cpp)
+
+  // Walks the range [start, end) of the ring, field-wide indices, calling
+  // back for what the flags (KrFieldExportFlags) ask; false when the
+  // callback stopped the walk.
+  bool exportParagraphs(uint32_t flags, KrParagraph *first, int32_t start, int32_t end,
+                        KrFieldExportCallback callback, void *context);
+  // The range of the part's paragraphs (the part as getParagraphsForCard
+  // takes it) as a new string: plain text; with list labels; and with list
+  // labels and a line feed at each soft line break. A line feed between
+  // paragraphs. False, the error pending, when memory runs out.
+  bool exportText(uint32_t part, int32_t start, int32_t end, __KrString *&r_text);
+  bool exportPlainTextOfParagraphs(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_text);
+  bool exportPlainText(uint32_t part, int32_t start, int32_t end, __KrString *&r_text);
+  bool exportFormattedText(uint32_t part, int32_t start, int32_t end, __KrString *&r_text);
+  // The range in the engine's HTML dialect, as ASCII bytes in a new native
+  // string; effective writes the values in force where nothing is set.
+  bool exportHTMLOfParagraphs(KrParagraph *first, int32_t start, int32_t end, bool effective, __KrString *&r_data);
+  bool exportHTML(uint32_t part, int32_t start, int32_t end, bool effective, __KrString *&r_data);
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
