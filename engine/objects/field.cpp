@@ -382,7 +382,7 @@ uint32_t KrField::close() {
 
 void KrField::getParagraphSettings(KrParagraphFieldSettings &r_settings) const {
   r_settings = {};
-  r_settings.text_align = getFlags() & kKrObjectFlagTextAlign;
+  r_settings.text_align = (getFlags() & kKrObjectFlagTextAlign) >> 9;
   r_settings.v_grid = getFlag(kKrFieldFlagVGrid);
   r_settings.h_grid = getFlag(kKrFieldFlagHGrid);
   r_settings.dont_wrap = getFlag(kKrFieldFlagDontWrap);

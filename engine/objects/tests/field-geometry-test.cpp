@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/objects/field.h"
+#include "engine/objects/paragraph-attributes.h"
 #include "engine/objects/scrollbar.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/script/exec-context.h"
@@ -62,6 +63,22 @@ TEST_F(FieldGeometryTest, BorderShadowAndScrollbarsTakeTheirRoom) {
 
 // Room that does not fit the coordinates is none, and lines still wrap
 // at 1.
+// The field's textAlign bits reach its paragraphs as their alignment: left
+// as read unshifted, a centred field's text laid out at the left.
+TEST_F(FieldGeometryTest, TheParagraphsTakeTheFieldsAlignment) {
+  const struct {
+    uint32_t flags;
+    uint32_t align;
+  } kCases[] = {{0, kKrTextAlignLeft}, {0x200, kKrTextAlignCenter}, {0x400, kKrTextAlignRight}};
+  for (const auto &c : kCases) {
+    KrField field;
+    field.setFlag(true, c.flags);
+    KrParagraphFieldSettings settings;
+    field.getParagraphSettings(settings);
+    EXPECT_EQ(settings.text_align, c.align) << c.flags;
+  }
+}
+
 TEST_F(FieldGeometryTest, AFieldTooSmallForItsFrameHasNoRoom) {
   KrExecContext exec{nullptr, nullptr, nullptr};
   KrField *field = make<KrField>();
