@@ -386,7 +386,7 @@ uint32_t FontSizeOf(std::string_view text) {
   static const uint16_t kRelative[] = {14, 8, 10, 12, 0, 17, 20, 25};
   if (value >= -4 && value <= 3) return kRelative[value + 4];
   // Far below the smallest relative size there is no size to give.
-  return value < -4 ? 0 : uint32_t(std::min<int32_t>(value + 4, UINT16_MAX));
+  return value < -4 ? 0 : uint32_t(std::min<int64_t>(int64_t(value) + 4, UINT16_MAX));
 }
 
 struct StyleEntry {
@@ -641,12 +641,7 @@ bool HtmlReader::copyParagraph() {
   if (m_last_attribute_cost > m_attribute_budget) return true;
   m_attribute_budget -= m_last_attribute_cost;
   if (!paragraph->copyAttributes(*previous)) return false;
-  if (paragraph->isList()) {
-    KrParagraphStyle style;
-    paragraph->exportStyle(style);
-    style.packed = (style.packed & ~uint32_t(0xF << 2)) | uint32_t(kKrListStyleSkip) << 2;
-    if (!paragraph->importStyle(style)) return false;
-  }
+  if (paragraph->isList() && !paragraph->setListStyle(kKrListStyleSkip)) return false;
   return paragraph->setListIndex(0, false);
 }
 

@@ -149,6 +149,10 @@ TEST_F(HtmlImportTest, DialectReadsIntoParagraphsAndBlocks) {
        {"f{sz18 f:Courier c#FF0000 bg#00FF00}"}},
       {"<p><font size=\"+1\">a</font><font size=\"-2\">b</font><font size=0>c</font><font size=+6>d</font></p>",
        {"a{sz17}|b{sz10}|c|d{sz10}"}},
+      // Relative sizes beyond the table: far below gives no size, far above
+      // stops at the largest.
+      {"<p><font size=\"-4\">a</font><font size=\"-5\">b</font><font size=\"+2147483647\">c</font></p>",
+       {"a{sz14}|b|c{sz65535}"}},
       {"<p><font color=\"nonsense\">x</font></p>", {"x"}},
       {"<p><a href=\"http://x.org/\">go</a> <a name=\"here\">n</a> <a>l</a></p>",
        {"go{link l:http://x.org/}| |n{l:here}| |l{link}"}},
@@ -194,8 +198,7 @@ TEST_F(HtmlImportTest, DialectReadsIntoParagraphsAndBlocks) {
 TEST_F(HtmlImportTest, ParagraphAttributes) {
   Read("<p align=\"right\" firstindent=\"-12\" leftindent=\"20\" rightindent=\"bad\" spaceabove=\"4\" "
        "spacebelow=\"6\" tabstops=\"10,30,5\" tabalign=\"left,right\" bgcolor=\"#102030\" borderwidth=\"2\" "
-       "bordercolor=\"#0000FF\" padding=\"3\" hgrid novgrid nowrap hidden metadata=\"p&amp;q\">x</p>"
-       "<p listindent=\"8\" tabstops=\"1,x\" tabalign=\"middle\">y</p>");
+       "bordercolor=\"#0000FF\" padding=\"3\" hgrid novgrid nowrap hidden metadata=\"p&amp;q\">x</p>");
   KrParagraphStyle s;
   At(0)->exportStyle(s);
   EXPECT_EQ(s.packed & 3, uint32_t(kKrTextAlignRight));
@@ -221,10 +224,19 @@ TEST_F(HtmlImportTest, ParagraphAttributes) {
   ASSERT_NE(At(0)->getMetadata(), nullptr);
   EXPECT_EQ(KrTestText(At(0)->getMetadata()), "p&q");
 
+  // A line break copies every attribute, and in a list goes on as skip.
+  Read("<ol start=\"3\"><li><p tabstops=\"5,9\" metadata=\"kept\" align=\"center\">a<br>b</p></li></ol>");
+  ASSERT_EQ(Describe(), (Texts{"[4.1#3]<a1>a", "[9.1]<a1>b"}));
+  KrParagraphStyle copied;
+  At(1)->exportStyle(copied);
+  EXPECT_EQ(copied.tab_stop_count, 2);
+  EXPECT_EQ(KrTestText(At(1)->getMetadata()), "kept");
+
+  Read("<p listindent=\"8\" tabstops=\"1,x\" tabalign=\"middle\">y</p>");
   KrParagraphStyle t;
-  At(1)->exportStyle(t);
+  At(0)->exportStyle(t);
   int16_t indent = 0;
-  EXPECT_TRUE(At(1)->getListIndent(indent));
+  EXPECT_TRUE(At(0)->getListIndent(indent));
   EXPECT_EQ(indent, 8);
   EXPECT_FALSE(t.flags & kKrParagraphStyleTabStops);
   EXPECT_FALSE(t.flags2 & kKrParagraphStyleTabAlign);
