@@ -274,7 +274,8 @@ using SharedText = std::shared_ptr<const std::string>;
 
 const char *TextOrNull(const SharedText &text) { return text ? text->c_str() : nullptr; }
 bool SameText(const SharedText &a, const SharedText &b) {
-  if (!a || !b) return !a && !b;
+  if (a == b) return true;
+  if (!a || !b) return false;
   return *a == *b;
 }
 
@@ -341,9 +342,11 @@ struct RunSettings {
   }
 };
 
+// The name is shared with the groups that select the font, so that selecting
+// it copies nothing.
 struct FontEntry {
   int32_t number;
-  std::string name;
+  std::shared_ptr<std::string> name;
   uint32_t charset;
   bool complete;
 };
@@ -632,7 +635,7 @@ bool RtfReader::word(const Token &token) {
     case kFontTable:
       if (id == kWordFont) {
         m_font_numbers.emplace(n, m_fonts.size());
-        m_fonts.push_back({n, std::string(), 0, false});
+        m_fonts.push_back({n, std::make_shared<std::string>(), 0, false});
       } else if (id == kWordFontCharset) {
         if (!m_fonts.empty()) {
           uint32_t charset = 0;
@@ -794,7 +797,7 @@ bool RtfReader::textWord(const Token &token) {
       const auto found = m_font_numbers.find(n);
       if (found != m_font_numbers.end()) {
         const FontEntry &font = m_fonts[found->second];
-        s.font_name = std::make_shared<const std::string>(font.name);
+        s.font_name = font.name;
         s.font_charset = font.charset;
       }
       break;
@@ -928,7 +931,7 @@ void RtfReader::fontCharacter(uint8_t byte) {
   if (byte == ';')
     m_fonts.back().complete = true;
   else
-    m_fonts.back().name.push_back(char(byte));
+    m_fonts.back().name->push_back(char(byte));
 }
 
 void RtfReader::colourCharacter(uint8_t byte) {
