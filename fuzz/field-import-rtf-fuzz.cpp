@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const KrFuzzInput input(data, size);
   if (input.size > UINT32_MAX) return 0;
   static Latin1System system;
-  system.refuse = (input.choice & 1) != 0;
-  KrSystemInterface *was = KrTheSystem;
   KrTheSystem = &system;
+  system.refuse = (input.choice & 1) != 0;
   KrParagraph *ring = new KrParagraph;
   (void)KrRTFTextImport(reinterpret_cast<const char *>(input.data), uint32_t(input.size), KrFieldRtfImportSink,
                         ring);
@@ -48,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     paragraph = paragraph->next();
   } while (paragraph != ring);
   KrParagraphRingDelete(ring);
-  KrTheSystem = was;
   KrFuzzDropError();
   return 0;
 }

@@ -421,6 +421,7 @@ class RtfReader {
   int32_t colour(int32_t index) const;
   GroupState &state() { return m_groups.back(); }
   void fontCharacter(uint8_t byte);
+  void levelText(uint32_t c);
   void colourCharacter(uint8_t byte);
 
   const uint8_t *m_at;
@@ -696,13 +697,16 @@ bool RtfReader::word(const Token &token) {
       }
       return true;
     case kNumberingTextBefore:
-      if (id == kWordUnicode) m_numbering_style = BulletStyle(uint32_t(n) & 0xFFFF);
-      if (id == kWordUnicode) m_skip_count = s.fallback_count;
+      if (id == kWordUnicode) {
+        m_numbering_style = BulletStyle(uint32_t(n) & 0xFFFF);
+        m_skip_count = s.fallback_count;
+      }
       return true;
     case kListTable:
       if (id == kWordList) {
         m_lists.emplace_back();
       } else if (m_lists.empty()) {
+        // Words before the first list have none to describe.
       } else if (id == kWordListId) {
         m_lists.back().id = n;
         m_list_ids.emplace(n, m_lists.size() - 1);
@@ -722,14 +726,7 @@ bool RtfReader::word(const Token &token) {
     case kLevelText:
       if (id == kWordUnicode) {
         m_skip_count = s.fallback_count;
-        if (!m_lists.empty()) {
-          ListEntry &list = m_lists.back();
-          const int32_t level = list.levels;
-          if (level >= 1 && level <= 9 && !list.level_text_read[level - 1]) {
-            list.level_text_read[level - 1] = true;
-            if (list.styles[level - 1] == 0) list.styles[level - 1] = BulletStyle(uint32_t(n) & 0xFFFF);
-          }
-        }
+        levelText(uint32_t(n) & 0xFFFF);
       }
       return true;
     case kListOverrideTable:
@@ -934,6 +931,17 @@ void RtfReader::fontCharacter(uint8_t byte) {
     m_fonts.back().name->push_back(char(byte));
 }
 
+// The first printable character of a level's text gives a bullet to a level
+// that has no style yet.
+void RtfReader::levelText(uint32_t c) {
+  if (m_lists.empty()) return;
+  ListEntry &list = m_lists.back();
+  const int32_t level = list.levels;
+  if (level < 1 || level > 9 || list.level_text_read[level - 1]) return;
+  list.level_text_read[level - 1] = true;
+  if (list.styles[level - 1] == 0) list.styles[level - 1] = BulletStyle(c);
+}
+
 void RtfReader::colourCharacter(uint8_t byte) {
   if (byte != ';') return;
   m_colours.push_back(m_component_given ? (m_blue << 16 | m_green << 8 | m_red) : -1);
@@ -955,14 +963,7 @@ bool RtfReader::character(uint8_t byte) {
       m_numbering_style = BulletStyle(byte);
       return true;
     case kLevelText:
-      if (byte > ' ' && byte != ';' && !m_lists.empty()) {
-        ListEntry &list = m_lists.back();
-        const int32_t level = list.levels;
-        if (level >= 1 && level <= 9 && !list.level_text_read[level - 1]) {
-          list.level_text_read[level - 1] = true;
-          if (list.styles[level - 1] == 0) list.styles[level - 1] = BulletStyle(byte);
-        }
-      }
+      if (byte > ' ' && byte != ';') levelText(byte);
       return true;
     case kListLabel:
       if (!IsBlank(byte)) m_label_text = true;
