@@ -8,6 +8,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/stream.h"
 #include "fuzz/fuzz-support.h"
+#include "fuzz/paragraph-cover.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ const uint32_t kVersions[] = {1300, 2000, 2400, 2700, 5500, 7000, 8000, 8100};
 struct Started {
   Started() { KrSwapByteOrder = 1; }
 } s_objects;
-
-void CheckCover(KrParagraph &paragraph) {
-  int32_t at = 0;
-  KrBlock *first = paragraph.getBlocks();
-  KrBlock *block = first;
-  do {
-    if (block->getStart() != at || block->getSize() < 0 || block->getParagraph() != &paragraph) __builtin_trap();
-    at = block->getEnd();
-    block = block->next();
-  } while (block != first);
-  if (at != paragraph.getLength()) __builtin_trap();
-}
 
 }  // namespace
 
@@ -46,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (status != kKrIOStatusSuccess && status != kKrIOStatusError && status != kKrIOStatusEndOfData)
     __builtin_trap();
   if (status == kKrIOStatusSuccess) {
-    CheckCover(*paragraph);
+    KrFuzzCheckCover(*paragraph);
     KrMemoryStream *output = KrMemoryStreamCreate();
     if (output == nullptr) __builtin_trap();
     paragraph->save(output, version);
