@@ -274,9 +274,8 @@ void KrDispatch::dropped(bool ending_only) {
   }
 }
 
-// Objects only: no field or painted image takes pasted text or image data.
-// The field with the text focus takes styled text before anything else is
-// pasted as objects.
+// The field with the text focus takes styled text first; otherwise objects
+// are pasted (no painted image takes pasted image data).
 bool KrDispatch::paste(KrObject *&r_last_object, bool explicit_paste) {
   if (KrField *field = KrAsField(KrActiveField.get()); field != nullptr && KrFieldPasteClipboard(field)) {
     r_last_object = field;
