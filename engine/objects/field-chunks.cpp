@@ -8,6 +8,7 @@
 
 #include "engine/objects/block.h"
 #include "engine/objects/field.h"
+#include "engine/objects/font.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/event-queue.h"
@@ -219,8 +220,11 @@ bool KrField::getLinkBlocksAt(int32_t &x_start, int32_t &x_end, KrRectangle &r_r
   if (m_paragraphs == nullptr) return false;
   int32_t start = x_start, end = x_end;
   KrParagraph *paragraph = KrFieldIndexToParagraph(this, m_paragraphs, start, end);
-  KrBlock *block = paragraph->blockForInsertion(start, true, false);
-  if (block == nullptr || block->getLinkText() == nullptr) return false;
+  // The block the range starts in (not the one before it), and a link is
+  // link-styled text, with or without its own link text.
+  KrBlock *block = paragraph->blockForInsertion(start, false, false);
+  uint16_t style = 0;
+  if (block == nullptr || !block->getFontStyle(style) || (style & kKrTextStyleLink) == 0) return false;
   paragraph->findLinkRun(block, r_first, r_last);
   const int32_t index = x_start - start;
   int32_t run_start = r_first->getStart(), run_end = r_last->getEnd();

@@ -7,6 +7,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field-keys.h"
+#include "engine/objects/field-links.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/redraw-hooks.h"
@@ -207,8 +208,10 @@ bool KrField::mouseMove(int16_t x, int16_t y) {
     return locked ? KrControl::mouseMove(x, y) : true;
   }
 
+  const bool was_on_link = KrFieldPointOnPressedLink(this, m_mouse_x, m_mouse_y);
   bool over = KrControl::mouseMove(x, y);
   if (!self.isValid()) return false;
+  KrFieldTrackPressedLink(this, was_on_link, x, y);
   if (over && tool == kKrToolBrowse && getFlag(kKrControlFlagHScrollbar) && getFlag(kKrControlFlagVScrollbar)) {
     // The square where the two scrollbars meet is not the field's.
     const KrRectangle text = getTextRect();
@@ -249,6 +252,7 @@ void KrField::giveBackTextCursor() {
 void KrField::mouseLeave() {
   giveBackTextCursor();
   setExtraFlag(false, kKrFieldStateSelecting | kDragStates);
+  KrFieldForgetPressedLink(this);
   KrSelectionExtend = KrSelectionWordMode = KrSelectionRepeatedClick = false;
   KrControl::mouseLeave();
 }
@@ -278,6 +282,11 @@ bool KrField::mouseDown(uint16_t button) {
 
     KrClickField.setObject(this);
     const bool control = ControlHeld();
+    const bool on_link = (locked || control) && KrFieldPressLinkAtClick(this);
+    if (on_link && !isListField()) {
+      messageWithInteger(KrNameMouseDown, 1);
+      return true;
+    }
     if (getFlag(kKrObjectFlagTraversalOn) || (isListField() && (locked || control))) {
       if (getFlag(kKrObjectFlagTraversalOn) && !getExtraFlag(kKrControlStateFocused) && !getFlag(kKrFieldFlagNoAutoHilite)) {
         setExtraFlag(true, kFocusByClick);
@@ -285,6 +294,7 @@ bool KrField::mouseDown(uint16_t button) {
         if (!self.isValid()) return true;
         if (!getExtraFlag(kKrControlStateFocused)) {
           setExtraFlag(false, kKrControlStateMouseDown);
+          KrFieldForgetPressedLink(this);
           return false;
         }
         // A handler of the focus messages that took the focus-by-click
@@ -302,6 +312,7 @@ bool KrField::mouseDown(uint16_t button) {
       startSelection(m_mouse_x, m_mouse_y, false);
       if (!self.isValid()) return true;
       if (locked || isListField()) messageWithInteger(KrNameMouseDown, 1);
+      if (on_link && self.isValid()) endSelection();
       return true;
     }
     messageWithInteger(KrNameMouseDown, 1);
@@ -371,16 +382,24 @@ bool KrField::mouseUp(uint16_t button, bool released) {
       endSelectionDrag();
       if (!self.isValid()) return true;
     }
-    if (getExtraFlag(kKrFieldStateDragOver) || (!locked && !ControlHeld())) return true;
-    if (released) return send_release(1);
+    if (getExtraFlag(kKrFieldStateDragOver) || (!locked && !ControlHeld())) {
+      KrFieldForgetPressedLink(this);
+      return true;
+    }
+    if (released) {
+      KrFieldForgetPressedLink(this);
+      return send_release(1);
+    }
     const bool single_empty = m_paragraphs != nullptr && m_paragraphs->next() == m_paragraphs &&
                               m_paragraphs->isEmpty();
     const bool below_list = isListField() && int32_t(m_top_margin) + int32_t(m_text_height) - m_v_scroll <
                                                  int32_t(m_mouse_y) - m_rectangle.y;
     if (below_list || single_empty) {
+      KrFieldForgetPressedLink(this);
       messageWithInteger(KrNameMouseRelease, 1);
       return true;
     }
+    if (KrFieldReleasePressedLink(this) || !self.isValid()) return true;
     messageWithInteger(KrNameMouseUp, 1);
     return true;
   }
