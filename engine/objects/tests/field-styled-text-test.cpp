@@ -184,17 +184,119 @@ TEST_F(FieldStyledTextTest, FormattedOutputEndsEachLineWithAVerticalTab) {
             "ef'}]},{runs=[{text='gh\v'}]}]");
 }
 
-// What the writer makes, read back into the field and written again.
+// What the writer makes, read back into the field and written again; the
+// effective form too, whose every key the reader then sets.
 TEST_F(FieldStyledTextTest, ArraysWithEveryKeyComeBackUnchanged) {
-  for (const ExportCase &item : kExportCases) {
-    KrParagraph *first = show(item.paragraphs);
-    if (item.style != nullptr) item.style(first);
+  for (const bool effective : {false, true}) {
+    for (const ExportCase &item : kExportCases) {
+      KrParagraph *first = show(item.paragraphs);
+      if (item.style != nullptr) item.style(first);
+      KrAutoValue<__KrArray> array;
+      ASSERT_TRUE(field->exportStyledTextOfPart(0, 0, INT32_MAX, false, effective, array.out()));
+      const std::string written = Render(array.get());
+      imported(array.get());
+      EXPECT_EQ(exported(0, INT32_MAX, false, effective), written) << item.name << (effective ? ", effective" : "");
+    }
+  }
+}
+
+// A value a script puts into the array: text, or "#" and an integer.
+__KrValue *ScriptValue(const std::string &text) {
+  if (text.empty() || text[0] != '#') return KrTestUtf8String(text);
+  __KrNumber *number = nullptr;
+  EXPECT_TRUE(KrNumberCreateWithInteger(std::stoi(text.substr(1)), number));
+  return number;
+}
+
+struct HostileCase {
+  const char *name;
+  // Keys from the top of the array written for "x"; "1" stands for the
+  // index 1.
+  std::vector<const char *> path;
+  std::string value;
+  const char *expected;
+};
+
+const HostileCase kHostileCases[] = {
+    {"negative size", {"1", "runs", "1", "style", "textSize"}, "#-5", "[{runs=[{style={textSize=0};text='x'}]}]"},
+    {"huge size", {"1", "runs", "1", "style", "textSize"}, "99999999", "[{runs=[{style={textSize=65535};text='x'}]}]"},
+    {"size as a word", {"1", "runs", "1", "style", "textSize"}, "big", "[{runs=[{text='x'}]}]"},
+    {"huge shift",
+     {"1", "runs", "1", "style", "textShift"},
+     "-99999",
+     "[{runs=[{style={textShift=-32768};text='x'}]}]"},
+    {"colour out of range",
+     {"1", "runs", "1", "style", "textColor"},
+     "300,-4,7",
+     "[{runs=[{style={textColor='255,0,7'};text='x'}]}]"},
+    {"colour by name",
+     {"1", "runs", "1", "style", "backgroundColor"},
+     "red",
+     "[{runs=[{style={backgroundColor='255,0,0'};text='x'}]}]"},
+    {"run style as text", {"1", "runs", "1", "style"}, "bold", "[{runs=[{text='x'}]}]"},
+    {"text as a number", {"1", "runs", "1", "text"}, "#42", "[{runs=[{text='42'}]}]"},
+    {"run without text", {"1", "runs", "1", "text"}, "", "[{runs={}}]"},
+    {"runs as a number", {"1", "runs"}, "#5", "(none)"},
+    {"paragraph style as text", {"1", "style"}, "center", "[{runs=[{text='x'}]}]"},
+    {"huge indent", {"1", "style", "leftIndent"}, "1000000000", "[{runs=[{text='x'}];style={leftIndent=32767}}]"},
+    {"negative border", {"1", "style", "borderWidth"}, "#-3", "[{runs=[{text='x'}];style={borderWidth=0}}]"},
+    {"deep list", {"1", "style", "listDepth"}, "#99", "[{runs=[{text='x'}]}]"},
+    {"no such list style", {"1", "style", "listStyle"}, "bogus", "[{runs=[{text='x'}]}]"},
+    {"hidden as a word", {"1", "style", "hidden"}, "maybe", "[{runs=[{text='x'}]}]"},
+    {"tab stops with a word", {"1", "style", "tabStops"}, "10,x,30", "[{runs=[{text='x'}]}]"},
+    {"metadata as a number", {"1", "metadata"}, "#-7", "[{metadata='-7';runs=[{text='x'}];style={}}]"},
+};
+
+// Each case changes one value of a written array as a script would; the
+// array is read into the field and written again.
+TEST_F(FieldStyledTextTest, HostileArraysGiveWhatTheReaderMakesOfThem) {
+  for (const HostileCase &item : kHostileCases) {
+    show({{"x"}});
     KrAutoValue<__KrArray> array;
     ASSERT_TRUE(field->exportStyledTextOfPart(0, 0, INT32_MAX, false, false, array.out()));
-    const std::string written = Render(array.get());
-    imported(array.get());
-    EXPECT_EQ(exported(0, INT32_MAX, false, false), written) << item.name;
+    std::vector<__KrName *> keys;
+    for (const char *key : item.path) keys.push_back(KrTestName(key));
+    KrAutoValue<__KrValue> value(ScriptValue(item.value));
+    ASSERT_TRUE(KrArrayStoreValueOnPath(array.get(), false, keys.data(), uint32_t(keys.size()), value.get()));
+    for (__KrName *key : keys) KrValueRelease(key);
+    KrParagraph *ring = nullptr;
+    ASSERT_TRUE(KrStyledTextImport(field, array.get(), ring)) << item.name;
+    if (ring == nullptr) {
+      EXPECT_STREQ("(none)", item.expected) << item.name;
+      continue;
+    }
+    ASSERT_TRUE(field->setParagraphs(ring, 0, false));
+    EXPECT_EQ(exported(0, INT32_MAX, false, false), item.expected) << item.name;
   }
+}
+
+TEST_F(FieldStyledTextTest, DeeplyNestedRunsAreCutAndTheRestIsRead) {
+  auto run = [](const char *text) {
+    __KrArray *array = nullptr;
+    EXPECT_TRUE(KrArrayCreateMutable(array));
+    KrAutoValue<__KrValue> value(ScriptValue(text));
+    EXPECT_TRUE(KrArrayStoreValue(array, false, KrNAME("text"), value.get()));
+    return array;
+  };
+  auto sequence = [](std::vector<__KrValue *> items) {
+    __KrArray *array = nullptr;
+    EXPECT_TRUE(KrArrayCreateMutable(array));
+    for (size_t index = 0; index < items.size(); ++index) {
+      EXPECT_TRUE(KrArrayStoreValueAtIndex(array, int32_t(index + 1), items[index]));
+      KrValueRelease(items[index]);
+    }
+    return array;
+  };
+  // The first run sunk 5000 sequences deep, a plain run after it.
+  __KrArray *deep = run("deep");
+  for (int depth = 0; depth < 5000; ++depth) deep = sequence({deep});
+  __KrArray *paragraph = nullptr;
+  ASSERT_TRUE(KrArrayCreateMutable(paragraph));
+  KrAutoValue<__KrArray> runs(sequence({deep, run("after")}));
+  ASSERT_TRUE(KrArrayStoreValue(paragraph, false, KrNAME("runs"), runs.get()));
+  KrAutoValue<__KrArray> array(sequence({paragraph}));
+  imported(array.get());
+  EXPECT_EQ(exported(0, INT32_MAX, false, false), "[{runs=[{text='after'}]}]");
 }
 
 }  // namespace
