@@ -13,7 +13,6 @@
 #include "engine/objects/styled-text.h"
 #include "engine/objects/tests/field-export-fixture.h"
 #include "engine/runtime/value-utilities.h"
-#include "engine/script/error-list.h"
 #include "foundation/array.h"
 #include "foundation/number.h"
 
@@ -63,14 +62,6 @@ std::string Render(__KrValue *value) {
 
 class FieldStyledTextTest : public KrFieldExportTest {
  protected:
-  void SetUp() override {
-    KrFieldExportTest::SetUp();
-    ASSERT_TRUE(KrErrorListsCreate());
-  }
-  void TearDown() override {
-    KrErrorListsDelete();
-    KrFieldExportTest::TearDown();
-  }
   std::string exported(int32_t start, int32_t end, bool formatted, bool effective) {
     KrAutoValue<__KrArray> array;
     EXPECT_TRUE(field->exportStyledTextOfPart(0, start, end, formatted, effective, array.out()));
