@@ -256,7 +256,9 @@ bool KrField::exportParagraphs(uint32_t flags, KrParagraph *first, int32_t start
   if (walk.has(kKrFieldExportEffective) && walk.has(kKrFieldExportCharacterStyle)) {
     KrBlockStyle &style = walk.default_character;
     style.fore_color = 0xFF000000u | EffectiveColor(*this, kKrColorFore);
-    getFontAttributes(style.font_name, style.font_size, style.font_style);
+    // As the effective textStyle: plain where no owner sets a style.
+    if ((getFontAttributes(style.font_name, style.font_size, style.font_style) & kKrObjectFontOwnStyle) == 0)
+      style.font_style = kKrTextStylePlain;
   }
 
   ListNumbering numbering;

@@ -562,6 +562,21 @@ class KrField : public KrControl {
   bool exportHTMLOfParagraphs(KrParagraph *first, int32_t start, int32_t end, bool effective, __KrString *&r_data);
   bool exportHTML(uint32_t part, int32_t start, int32_t end, bool effective, __KrString *&r_data);
 
+  // ---- styledText arrays.
+  // (field-styled-text.cpp)
+
+  // The range [start, end) of the ring as a new styledText array: a
+  // sequence of paragraph arrays with their styles, metadata and runs.
+  // Formatted cuts the runs at the laid-out line ends, each line's run then
+  // ending in a vertical tab; effective writes the values in force where
+  // nothing is set. False, the error pending, when memory runs out; the
+  // part form (the part as getParagraphsForCard takes it) also when the
+  // part has no paragraphs.
+  bool exportStyledText(KrParagraph *first, int32_t start, int32_t end, bool formatted, bool effective,
+                        __KrArray *&r_array);
+  bool exportStyledTextOfPart(uint32_t part, int32_t start, int32_t end, bool formatted, bool effective,
+                              __KrArray *&r_array);
+
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
   // The stops the text tabs to and the grid stands at, and whether it is a

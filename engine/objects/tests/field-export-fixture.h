@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,29 @@ inline __KrName *KrTestName(const char *text) {
   EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
   return name;
 }
+
+// The number-th block (from 1) of the paragraph.
+inline KrBlock *KrTestBlockOf(KrParagraph *paragraph, int number) {
+  KrBlock *block = paragraph->getBlocks();
+  while (--number > 0) block = block->next();
+  return block;
+}
+
+inline void KrTestSetName(KrBlock *block, bool (KrBlock::*setter)(__KrName *), const char *text) {
+  KrAutoValue<__KrName> name(KrTestName(text));
+  EXPECT_TRUE((block->*setter)(name.get()));
+}
+
+// One case of a writer's table: the text, what the blocks cannot describe
+// set on the first paragraph by hand, the output and the range written.
+struct KrTestExportCase {
+  const char *name;
+  std::vector<KrTestExportParagraph> paragraphs;
+  void (*style)(KrParagraph *first);
+  const char *expected;
+  int32_t start = 0;
+  int32_t end = INT32_MAX;
+};
 
 class KrFieldExportTest : public KrScriptedTreeTest {
  protected:
