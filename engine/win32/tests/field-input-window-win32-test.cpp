@@ -7,7 +7,8 @@
 // by window-reference.sh and checked by eye at 8x zoom: the field's sunken
 // border on the grey card, "ab" in black and the selected "c" under the
 // navy hilite. An input method's composition string, set in the window's
-// input context, shows in the field and stays once completed.
+// input context, shows in the field with the cursor at its cursor, and
+// stays once completed.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/win32/tests/button-window.h"
 
@@ -209,6 +210,16 @@ TEST_F(FieldInputWindowTest, ThePlatformsCompositionShowsInTheFieldUntilCommitte
   }
   EXPECT_TRUE(KrFieldComposing);
   EXPECT_EQ(text(), "\xE3\x81\x8B\xE3\x81\xAA");
+  // The insertion cursor stands at the composition's cursor, not at the
+  // end of the composed text.
+  int16_t at[2];
+  for (int32_t cursor : {0, 2}) {
+    KrFieldSetCompositionCursor(entry, cursor);
+    entry->placeCursor(false, false);
+    ASSERT_TRUE(KrCursorShown);
+    at[cursor / 2] = KrCursorRects[0].x;
+  }
+  EXPECT_LT(at[0], at[1]);
   // Completed, the input method hands over the result: the committed text.
   context = ImmGetContext(window);
   ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
