@@ -11,6 +11,7 @@
 #include "engine/objects/button.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/field-compose.h"
 #include "engine/objects/font.h"
 #include "engine/objects/object.h"
 #include "engine/objects/pattern-image-list.h"
@@ -105,8 +106,10 @@ void KrEngineInstallLayers() {
   // Scrollbars: scrollbars, scales and progress bars draw through the
   // rendering layer.
   KrRenderInstallScrollbarDrawing();
-  // Fields: their frame, text and own scrollbars.
+  // Fields: their frame, text and own scrollbars; the input method's
+  // composition in the active field.
   KrRenderInstallFieldDrawing();
+  KrFieldsInstallCompositionHooks();
   // Groups: their background, children, own scrollbars and border.
   KrRenderInstallGroupDrawing();
   // Graphics: their shapes are drawn by the rendering layer.

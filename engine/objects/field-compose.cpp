@@ -5,11 +5,62 @@
 // time, engine-wide.
 #include <algorithm>
 
+#include "engine/objects/field-compose.h"
+
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
+#include "engine/runtime/event-queue.h"
+#include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
+
+namespace {
+
+// The composed text leaves the field, which shows the cursor where it was.
+void DropComposedText(KrField &field) {
+  field.removeCursor();
+  field.deleteComposition();
+  field.relayoutFocus(true, false, true);
+  field.placeCursor(true, true);
+}
+
+// The event queue's composition events, for the field the hooks answer as
+// active.
+KrField &Composing(KrObject *field) { return *static_cast<KrField *>(field); }
+
+void TypeComposedText(KrObject *object, __KrString *text) {
+  KrField &field = Composing(object);
+  if (KrStringGetLength(text) != 0) {
+    field.typeText(text);
+    return;
+  }
+  // The input method emptied its composition (its last letter erased):
+  // typing nothing would leave the previous composed text standing.
+  if (KrFieldComposing) DropComposedText(field);
+}
+
+void MoveCompositionWindow(KrObject *object) {
+  KrField &field = Composing(object);
+  KrStack *stack = field.getStack();
+  KrRectangle caret;
+  if (stack == nullptr || !field.getCompositionCursorRect(caret, -1)) return;
+  KrModeUpdateImeComposition(stack, stack->getWindow(), true, caret.x, int16_t(caret.y + caret.height));
+}
+
+const KrCompositionHooks kFieldCompositionHooks = {
+    .get_active_field = []() -> KrObject * { return KrAsField(KrActiveField.get()); },
+    .start = [](KrObject *field) { KrFieldStartComposition(&Composing(field)); },
+    .stop = [](KrObject *field) { Composing(field).stopComposition(true, false); },
+    .set_cursor = [](KrObject *field,
+                     uint32_t offset) { KrFieldSetCompositionCursor(&Composing(field), int32_t(offset)); },
+    .type_composed_text = TypeComposedText,
+    .move_window = MoveCompositionWindow,
+};
+
+}  // namespace
+
+void KrFieldsInstallCompositionHooks() { KrTheCompositionHooks = kFieldCompositionHooks; }
 
 bool KrFieldComposing = false;
 int32_t KrCompositionStart = 0;
@@ -56,12 +107,7 @@ void KrField::stopComposition(bool delete_composed, bool notify) {
     if (KrStack *stack = getStack()) KrModeUpdateImeComposition(stack, stack->getWindow(), false, 0, 0);
   }
   if (!KrFieldComposing) return;
-  if (delete_composed) {
-    removeCursor();
-    deleteComposition();
-    relayoutFocus(true, false, true);
-    placeCursor(true, true);
-  }
+  if (delete_composed) DropComposedText(*this);
   KrCompositionLength = KrCompositionCursor = 0;
   KrFieldComposing = false;
 }

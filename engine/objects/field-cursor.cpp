@@ -5,6 +5,7 @@
 // the rectangles that change.
 #include <algorithm>
 
+#include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
 #include "engine/runtime/engine-globals.h"
@@ -53,14 +54,19 @@ void KrField::placeCursor(bool scroll, bool set_goal) {
     showCursorRect(scroll, set_goal, line, m_focused_y, true);
     return;
   }
+  // While composing, the cursor stands at the input method's cursor inside
+  // the composed text rather than at the focus.
+  int32_t at = -1;
+  if (KrFieldComposing && KrCompositionLength != 0 && KrActiveField.get() == this)
+    at = std::clamp(KrCompositionStart + KrCompositionCursor - indexOfParagraph(focus), 0, focus->getLength());
   KrRectangle32 upper, lower;
-  focus->getCursorRect(settings, upper, -1, m_fixed_height, false, 1);
-  focus->getCursorRect(settings, lower, -1, m_fixed_height, false, 2);
+  focus->getCursorRect(settings, upper, at, m_fixed_height, false, 1);
+  focus->getCursorRect(settings, lower, at, m_fixed_height, false, 2);
   KrObjectHandle self(this);
   if (upper.x == lower.x) {
     // One direction at the focus: one caret of the full height.
     KrRectangle32 whole;
-    focus->getCursorRect(settings, whole, -1, m_fixed_height, false, 0);
+    focus->getCursorRect(settings, whole, at, m_fixed_height, false, 0);
     KrCursorRects[1] = {};
     showCursorRect(scroll, set_goal, whole, m_focused_y, true);
     return;

@@ -5,6 +5,7 @@
 // the focus paragraph and the span from the first to the last selected one.
 #include <algorithm>
 
+#include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/line.h"
 #include "engine/objects/paragraph.h"
@@ -521,6 +522,13 @@ void KrField::extendSelectionTo(int32_t x, int32_t y) {
     }
     focus->selectAll(true);
   }
+
+  // A selection that leaves the composed text ends the composition, which
+  // keeps its text.
+  int32_t start, end;
+  if (KrFieldComposing && !isLockedText() && getSelectionRange(false, start, end, true, false) &&
+      (start < KrCompositionStart || end > KrCompositionStart + KrCompositionLength))
+    stopComposition(false, true);
 
   if (getExtraFlag(kKrFieldStateSelecting) || list) {
     const int32_t top = std::min(old_y, m_focused_y);

@@ -201,20 +201,22 @@ void DispatchKeyPress(KrObject *stack, const KrEvent &event) {
   target.keyUp(receiver, text.get(), event.key_press.key_code);
 }
 
+// The input method reports its cursor in UTF-16 units of the composed text,
+// the unit the field counts in, so it is handed over as it came.
 void DispatchImeCompose(const KrEvent &event) {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
-  KrObject *field = target.getActiveField();
+  const KrCompositionHooks &hooks = KrTheCompositionHooks;
+  KrObject *field = hooks.get_active_field();
   if (field == nullptr) return;
-  bool enabled = event.ime_compose.enabled != 0;
-  if (enabled)
-    target.startComposition(field);
+  const bool composing = event.ime_compose.enabled != 0;
+  if (composing)
+    hooks.start(field);
   else
-    target.stopComposition(field);
-  target.setCompositionCursor(field, event.ime_compose.caret * 2);
+    hooks.stop(field);
+  hooks.set_cursor(field, event.ime_compose.caret);
   MadeString text;
   if (!text.Make(event.ime_compose.text, event.ime_compose.length)) return;
-  target.typeComposedText(field, text.get());
-  if (enabled) target.moveCompositionWindow(field);
+  hooks.type_composed_text(field, text.get());
+  if (composing) hooks.move_window(field);
 }
 
 }  // namespace
@@ -244,6 +246,10 @@ void KrEventDispatch(KrEvent *event) {
     event->deferred.action->run();
     return;
   }
+  if (event->type == kKrEventImeCompose) {
+    DispatchImeCompose(*event);
+    return;
+  }
   if (KrEventQueueTarget == nullptr) return;
   KrEventDispatchTarget &target = *KrEventQueueTarget;
   switch (event->type) {
@@ -258,7 +264,6 @@ void KrEventDispatch(KrEvent *event) {
       if (KrObject *object = KrEventQueueResolve(event->menu_pick.object))
         target.messageWithString(object, KrNameMenuPick, event->menu_pick.text);
       return;
-    case kKrEventImeCompose: DispatchImeCompose(*event); return;
     default: break;
   }
   KrObject *stack = KrEventQueueResolve(KrEventGetTarget(event));

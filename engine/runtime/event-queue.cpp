@@ -9,6 +9,9 @@
 
 KrEventDispatchTarget *KrEventQueueTarget = nullptr;
 
+KrCompositionHooks KrTheCompositionHooks;
+KR_WIRING_TABLE(KrTheCompositionHooks, KrCompositionHooks);
+
 namespace {
 
 KrEvent *gHead = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/wiring.h"
 #include "foundation/foundation.h"
 
 class KrObject;
@@ -73,20 +74,28 @@ class KrEventDispatchTarget {
   virtual void focusIn(KrObject *object) = 0;
   virtual void focusOut(KrObject *object) = 0;
 
-  // Input-method composition in the active field (null when there is none).
-  virtual KrObject *getActiveField() = 0;
-  virtual void startComposition(KrObject *field) = 0;
-  // Ends the composition, deleting the composed text, without redraw.
-  virtual void stopComposition(KrObject *field) = 0;
-  virtual void setCompositionCursor(KrObject *field, uint32_t offset) = 0;
-  virtual void typeComposedText(KrObject *field, __KrString *text) = 0;
-  // Moves the platform's composition window of the field's stack window to
-  // the point under the caret: the caret rectangle's left and bottom.
-  virtual void moveCompositionWindow(KrObject *field) = 0;
-
  protected:
   ~KrEventDispatchTarget() = default;
 };
+
+// Input-method composition in the active field, which the fields install:
+// an event of the platform's input method reaches the field through these.
+struct KrCompositionHooks {
+  // The active field, null when there is none.
+  KrHook<KrObject *()> get_active_field;
+  KrHook<void(KrObject *field)> start;
+  // Ends the composition, deleting the composed text, without redraw.
+  KrHook<void(KrObject *field)> stop;
+  // The cursor's offset inside the composed text, in UTF-16 units.
+  KrHook<void(KrObject *field, uint32_t offset)> set_cursor;
+  KrHook<void(KrObject *field, __KrString *text)> type_composed_text;
+  // Moves the platform's composition window of the field's stack window to
+  // the point under the caret: the caret rectangle's left and bottom.
+  KrHook<void(KrObject *field)> move_window;
+};
+KR_HOOK_TABLE_MEMBERS(KrCompositionHooks, "get_active_field", "start", "stop", "set_cursor", "type_composed_text",
+                      "move_window");
+extern KrCompositionHooks KrTheCompositionHooks;
 
 // Installs the object model's side of dispatch; the queue uses it for every
 // handle and dispatch from then on.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/field-compose.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
@@ -17,7 +18,9 @@
 #include "engine/objects/tests/paragraph-fixture.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/engine-globals.h"
+#include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/mode-hooks.h"
 #include "foundation/data.h"
 #include "foundation/locale.h"
 
@@ -35,6 +38,38 @@ bool ReadStyledText(__KrData *&r_pickle) {
   r_pickle = s_styled_text != nullptr ? KrValueRetain(s_styled_text) : nullptr;
   return true;
 }
+
+// Where the input method's window was asked to go: a point, or (-1, -1) for
+// a cancel.
+std::vector<std::pair<int, int>> s_ime_windows;
+
+// The platform's composition events through the queue into the fields'
+// hooks, with the composition window's moves recorded.
+class ComposingQueue {
+ public:
+  ComposingQueue() : m_hooks(KrTheCompositionHooks), m_update(KrTheModeHooks.updateImeComposition) {
+    EXPECT_TRUE(KrEventQueueInitialize());
+    KrFieldsInstallCompositionHooks();
+    s_ime_windows.clear();
+    KrTheModeHooks.updateImeComposition = [](KrStack *, void *, bool has_point, int16_t x, int16_t y) {
+      s_ime_windows.push_back(has_point ? std::make_pair(int(x), int(y)) : std::make_pair(-1, -1));
+    };
+  }
+  ~ComposingQueue() {
+    KrEventQueueFinalize();
+    KrTheCompositionHooks = m_hooks;
+    KrTheModeHooks.updateImeComposition = m_update;
+  }
+  void post(KrStack *stack, bool composing, uint32_t caret, std::u16string_view text) {
+    ASSERT_TRUE(KrEventQueuePostImeCompose(stack, composing, caret, text.data(), uint32_t(text.size())));
+    while (KrEventQueueDispatch()) {
+    }
+  }
+
+ private:
+  KrCompositionHooks m_hooks;
+  decltype(KrModeHooks::updateImeComposition) m_update;
+};
 
 class FieldEditTest : public KrScriptedTreeTest {
  public:
@@ -444,6 +479,73 @@ TEST_F(FieldEditTest, ACompositionEndsKeepingOrDroppingItsText) {
     EXPECT_FALSE(KrFieldComposing);
     EXPECT_EQ(text(), drop ? "ab" : "abxy");
     EXPECT_EQ(selection().first, drop ? 2 : 4);
+  }
+}
+
+TEST_F(FieldEditTest, TheQueuesCompositionEventsComposeAndCommitInTheActiveField) {
+  ComposingQueue queue;
+  show({"ab"}, 1, 1);
+  KrActiveField.clear();
+  queue.post(stack, true, 1, u"k");
+  EXPECT_FALSE(KrFieldComposing) << "only the active field composes";
+  EXPECT_EQ(text(), "ab");
+
+  KrActiveField.set(field);
+  queue.post(stack, true, 1, u"k");
+  queue.post(stack, true, 2, u"ka");
+  EXPECT_EQ(text(), "akab");
+  EXPECT_EQ(record(), nullptr);
+  KrRectangle caret;
+  ASSERT_TRUE(field->getCompositionCursorRect(caret, -1));
+  ASSERT_EQ(s_ime_windows.size(), 2u);
+  EXPECT_EQ(s_ime_windows.back(), std::make_pair(int(caret.x), caret.y + caret.height));
+
+  queue.post(stack, false, 0, u"\u304B");
+  EXPECT_FALSE(KrFieldComposing);
+  EXPECT_EQ(text(), "a\xE3\x81\x8B" "b");
+  EXPECT_EQ(selection(), std::make_pair(2, 2));
+  ASSERT_NE(record(), nullptr);
+  EXPECT_EQ(record()->length, 1);
+  EXPECT_EQ(s_ime_windows.size(), 2u) << "a commit moves no window";
+}
+
+TEST_F(FieldEditTest, AnEmptiedCompositionLeavesNothingComposed) {
+  ComposingQueue queue;
+  show({"ab"}, 1, 1);
+  KrActiveField.set(field);
+  queue.post(stack, true, 1, u"k");
+  queue.post(stack, true, 0, u"");
+  EXPECT_TRUE(KrFieldComposing);
+  EXPECT_EQ(text(), "ab");
+  queue.post(stack, false, 0, u"");
+  EXPECT_FALSE(KrFieldComposing);
+  EXPECT_EQ(text(), "ab");
+  EXPECT_EQ(selection(), std::make_pair(1, 1));
+}
+
+TEST_F(FieldEditTest, APressOutsideTheComposedTextEndsTheComposition) {
+  struct Case {
+    int16_t x;
+    bool ends;
+  };
+  // Left of the text is its start, before the composed text; the far end
+  // of the line is the composed text's end.
+  const Case kCases[] = {{-10, true}, {250, false}};
+  for (const Case &each : kCases) {
+    SCOPED_TRACE(each.x);
+    ComposingQueue queue;
+    show({"ab"}, 2, 2);
+    KrActiveField.set(field);
+    field->setExtraFlag(true, kKrControlStateFocused);
+    queue.post(stack, true, 2, u"xy");
+    s_ime_windows.clear();
+    field->startSelection(int16_t(field->getTextLeft() + each.x),
+                          int16_t(field->getTextTop() + field->paragraphTop(field->getParagraphs()) + 5), false);
+    field->endSelection();
+    EXPECT_EQ(KrFieldComposing, !each.ends);
+    EXPECT_EQ(text(), "abxy");
+    EXPECT_EQ(s_ime_windows.size(), each.ends ? 1u : 0u) << "the platform cancels its composition";
+    field->stopComposition(false, false);
   }
 }
 

@@ -154,16 +154,16 @@ class RecordingTarget : public KrEventDispatchTarget {
   }
   void focusIn(KrObject *object) override { Record(object, "focusIn"); }
   void focusOut(KrObject *object) override { Record(object, "focusOut"); }
-  KrObject *getActiveField() override { return active_field; }
-  void startComposition(KrObject *field) override { Record(field, "startComposition"); }
-  void stopComposition(KrObject *field) override { Record(field, "stopComposition"); }
-  void setCompositionCursor(KrObject *field, uint32_t offset) override {
+  // The composition hooks, which the fields install apart from the target.
+  void startComposition(KrObject *field) { Record(field, "startComposition"); }
+  void stopComposition(KrObject *field) { Record(field, "stopComposition"); }
+  void setCompositionCursor(KrObject *field, uint32_t offset) {
     Record(field, "setCompositionCursor " + std::to_string(offset));
   }
-  void typeComposedText(KrObject *field, __KrString *text) override {
+  void typeComposedText(KrObject *field, __KrString *text) {
     Record(field, "typeComposedText \"" + Text(text) + "\"");
   }
-  void moveCompositionWindow(KrObject *field) override { Record(field, "moveCompositionWindow"); }
+  void moveCompositionWindow(KrObject *field) { Record(field, "moveCompositionWindow"); }
 
  private:
   static std::string Hex(uint32_t value) {
@@ -188,12 +188,27 @@ class Action : public KrDeferredAction {
   const char *name_;
 };
 
+RecordingTarget *s_composing_target = nullptr;
+
+const KrCompositionHooks kRecordingCompositionHooks = {
+    .get_active_field = [] { return s_composing_target->active_field; },
+    .start = [](KrObject *field) { s_composing_target->startComposition(field); },
+    .stop = [](KrObject *field) { s_composing_target->stopComposition(field); },
+    .set_cursor = [](KrObject *field, uint32_t offset) { s_composing_target->setCompositionCursor(field, offset); },
+    .type_composed_text = [](KrObject *field,
+                             __KrString *text) { s_composing_target->typeComposedText(field, text); },
+    .move_window = [](KrObject *field) { s_composing_target->moveCompositionWindow(field); },
+};
+
 class EventQueueTest : public KrFoundationTest {
  protected:
   void SetUp() override {
     KrNamesInitialize();
     ASSERT_TRUE(KrEventQueueInitialize());
     KrEventQueueSetTarget(&target_);
+    s_composing_target = &target_;
+    saved_composition_hooks_ = KrTheCompositionHooks;
+    KrTheCompositionHooks = kRecordingCompositionHooks;
     KrEventTime = 0;
     KrModifierState = 0;
     KrButtonState = 0;
@@ -208,6 +223,8 @@ class EventQueueTest : public KrFoundationTest {
     for (FakeObject *fake : {&stack_, &other_stack_, &menu_, &card_, &button_, &field_})
       EXPECT_EQ(fake->references, 0) << fake->name;
     KrEventQueueSetTarget(nullptr);
+    KrTheCompositionHooks = saved_composition_hooks_;
+    s_composing_target = nullptr;
     KrNamesFinalize();
     KrFoundationTest::TearDown();
   }
@@ -248,6 +265,7 @@ class EventQueueTest : public KrFoundationTest {
   }
 
   RecordingTarget target_;
+  KrCompositionHooks saved_composition_hooks_{};
   FakeObject stack_{"stack"};
   FakeObject other_stack_{"other"};
   FakeObject menu_{"menu"};
@@ -582,10 +600,25 @@ TEST_F(EventQueueTest, CompositionGoesToTheActiveField) {
   ASSERT_TRUE(KrEventQueuePostImeCompose(Object(stack_), true, 1, composed, 2));
   ASSERT_TRUE(KrEventQueuePostImeCompose(Object(stack_), false, 2, composed, 1));
   DispatchAll();
+  // The caret is the offset in the composed text's UTF-16 units.
   EXPECT_EQ(target_.What(),
-            (Strings{"field: startComposition", "field: setCompositionCursor 2",
+            (Strings{"field: startComposition", "field: setCompositionCursor 1",
                      "field: typeComposedText \"\\u304B\\u306A\"", "field: moveCompositionWindow",
-                     "field: stopComposition", "field: setCompositionCursor 4", "field: typeComposedText \"\\u304B\""}));
+                     "field: stopComposition", "field: setCompositionCursor 2",
+                     "field: typeComposedText \"\\u304B\""}));
+}
+
+TEST_F(EventQueueTest, CompositionNeedsOnlyTheFieldsHooks) {
+  // The platform's composition reaches the field whether or not the rest of
+  // the object model takes the queue's input.
+  target_.active_field = Object(field_);
+  const char16_t composed[] = u"k";
+  ASSERT_TRUE(KrEventQueuePostImeCompose(nullptr, true, 1, composed, 1));
+  KrEventQueueSetTarget(nullptr);
+  DispatchAll();
+  KrEventQueueSetTarget(&target_);
+  EXPECT_EQ(target_.What(), (Strings{"field: startComposition", "field: setCompositionCursor 1",
+                                     "field: typeComposedText \"k\"", "field: moveCompositionWindow"}));
 }
 
 TEST_F(EventQueueTest, AQueuedClickIsTakenWithTheMouseInputBeforeIt) {

@@ -6,13 +6,17 @@
 // picture at the end is checked against field-input-reference.png, written
 // by window-reference.sh and checked by eye at 8x zoom: the field's sunken
 // border on the grey card, "ab" in black and the selected "c" under the
-// navy hilite.
+// navy hilite. An input method's composition string, set in the window's
+// input context, shows in the field with the cursor at its cursor, and
+// stays once completed.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/win32/tests/button-window.h"
 
 #include <algorithm>
 #include <string>
 
+#include "engine/objects/field-compose.h"
+#include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
 #include "engine/objects/tests/paragraph-fixture.h"
@@ -26,6 +30,8 @@
 #include "engine/win32/tests/stack-window-picture.h"
 #include "graphics/paint.h"
 #include "graphics/text-directwrite.h"
+
+#include <imm.h>
 
 namespace {
 
@@ -177,6 +183,55 @@ TEST_F(FieldInputWindowTest, PostedKeysTypeDeleteSelectAndUndoInTheField) {
   ASSERT_EQ(drawn.size(), size_t(kPictureWidth) * kPictureHeight);
   KrTestExpectReference(drawn, kPictureWidth, kPictureHeight,
                         std::string(KR_WIN32_TESTS_DIR) + "/field-input-reference.png", 8, 0);
+}
+
+// The composition reaches the focused field through the window procedure
+// and the queue.
+TEST_F(FieldInputWindowTest, ThePlatformsCompositionShowsInTheFieldUntilCommitted) {
+  post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 25));
+  post(WM_LBUTTONUP, 0, MAKELPARAM(40, 25));
+  pump();
+  ASSERT_EQ(page->getFocusedControl(), entry);
+  const KrCompositionHooks saved = KrTheCompositionHooks;
+  KrFieldsInstallCompositionHooks();
+  HIMC context = ImmGetContext(window);
+  ASSERT_NE(context, nullptr);
+  const wchar_t composed[] = L"\u304B\u306A";
+  const BOOL set = ImmSetCompositionStringW(context, SCS_SETSTR, composed, sizeof composed - sizeof(wchar_t),
+                                            nullptr, 0);
+  ImmReleaseContext(window, context);
+  if (!set) {
+    KrTheCompositionHooks = saved;
+    GTEST_SKIP() << "this input context takes no composition string";
+  }
+  post(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+  pump();
+  while (KrEventQueueDispatch()) {
+  }
+  EXPECT_TRUE(KrFieldComposing);
+  EXPECT_EQ(text(), "\xE3\x81\x8B\xE3\x81\xAA");
+  // The insertion cursor stands at the composition's cursor, not at the
+  // end of the composed text.
+  int16_t at[2];
+  for (int32_t cursor : {0, 2}) {
+    KrFieldSetCompositionCursor(entry, cursor);
+    entry->placeCursor(false, false);
+    ASSERT_TRUE(KrCursorShown);
+    at[cursor / 2] = KrCursorRects[0].x;
+  }
+  EXPECT_LT(at[0], at[1]);
+  // Completed, the input method hands over the result: the committed text.
+  context = ImmGetContext(window);
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  ImmReleaseContext(window, context);
+  pump();
+  while (KrEventQueueDispatch()) {
+  }
+  EXPECT_FALSE(KrFieldComposing);
+  EXPECT_EQ(text(), "\xE3\x81\x8B\xE3\x81\xAA");
+  EXPECT_EQ(selection(), "2-2");
+  entry->stopComposition(false, false);
+  KrTheCompositionHooks = saved;
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+// The fields' side of input method composition for the event queue: the
+// platform's composition events reach the active field through these hooks.
+#pragma once
+
+void KrFieldsInstallCompositionHooks();
