@@ -562,6 +562,12 @@ class KrField : public KrControl {
   bool exportHTMLOfParagraphs(KrParagraph *first, int32_t start, int32_t end, bool effective, __KrString *&r_data);
   bool exportHTML(uint32_t part, int32_t start, int32_t end, bool effective, __KrString *&r_data);
 
+  // ---- Rich Text Format writer (field-export-rtf.cpp).
+  // The range as RTF, ASCII bytes in a new native string; false, the error
+  // pending, when the string cannot be made.
+  bool exportRTFOfParagraphs(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_data);
+  bool exportRTF(uint32_t part, int32_t start, int32_t end, __KrString *&r_data);
+
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
   // The stops the text tabs to and the grid stands at, and whether it is a

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,30 @@ inline __KrName *KrTestName(const char *text) {
   __KrName *name = nullptr;
   EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
   return name;
+}
+
+// One case of a writer's table: the text, attributes the blocks cannot
+// describe (set on the first paragraph), the expected output and the range.
+struct KrTestExportCase {
+  const char *name;
+  std::vector<KrTestExportParagraph> paragraphs;
+  void (*style)(KrParagraph *first);
+  const char *expected;
+  int32_t start = 0;
+  int32_t end = INT32_MAX;
+};
+
+// The nth block (from 1) of a paragraph.
+inline KrBlock *KrTestBlockOf(KrParagraph *paragraph, int number) {
+  KrBlock *block = paragraph->getBlocks();
+  while (--number > 0) block = block->next();
+  return block;
+}
+
+// A name attribute of a block set from C text.
+inline void KrTestSetName(KrBlock *block, bool (KrBlock::*setter)(__KrName *), const char *text) {
+  KrAutoValue<__KrName> name(KrTestName(text));
+  EXPECT_TRUE((block->*setter)(name.get()));
 }
 
 class KrFieldExportTest : public KrScriptedTreeTest {

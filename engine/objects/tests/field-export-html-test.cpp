@@ -16,26 +16,7 @@ namespace {
 
 constexpr uint16_t kPlainStyle = kKrTextStylePlain;
 
-KrBlock *BlockOf(KrParagraph *paragraph, int number) {
-  KrBlock *block = paragraph->getBlocks();
-  while (--number > 0) block = block->next();
-  return block;
-}
-
-void SetName(KrBlock *block, bool (KrBlock::*setter)(__KrName *), const char *text) {
-  KrAutoValue<__KrName> name(KrTestName(text));
-  EXPECT_TRUE((block->*setter)(name.get()));
-}
-
-struct HtmlCase {
-  const char *name;
-  std::vector<KrTestExportParagraph> paragraphs;
-  // Attributes the blocks cannot describe, set on the first paragraph.
-  void (*style)(KrParagraph *first);
-  const char *expected;
-  int32_t start = 0;
-  int32_t end = INT32_MAX;
-};
+using HtmlCase = KrTestExportCase;
 
 const HtmlCase kHtmlCases[] = {
     {"unstyled, escaped", {{"plain & <x> \"q\""}}, nullptr, "<p>plain &amp; &lt;x&gt; \"q\"</p>"},
@@ -45,51 +26,51 @@ const HtmlCase kHtmlCases[] = {
     {"underline inside strikeout",
      {{"u|v"}},
      [](KrParagraph *first) {
-       EXPECT_TRUE(BlockOf(first, 1)->setFontStyle(kPlainStyle | kKrTextStyleUnderline | kKrTextStyleStrikeout, true));
-       EXPECT_TRUE(BlockOf(first, 2)->setFontStyle(kPlainStyle | kKrTextStyleUnderline, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setFontStyle(kPlainStyle | kKrTextStyleUnderline | kKrTextStyleStrikeout, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setFontStyle(kPlainStyle | kKrTextStyleUnderline, true));
      },
      "<p><strike><u>u</u></strike><u>v</u></p>"},
     {"condensed, expanded and boxes",
      {{"c|e|x"}},
      [](KrParagraph *first) {
-       EXPECT_TRUE(BlockOf(first, 1)->setFontStyle(0x35, true));
-       EXPECT_TRUE(BlockOf(first, 2)->setFontStyle(0x75 | kKrTextStyleBox, true));
-       EXPECT_TRUE(BlockOf(first, 3)->setFontStyle(kPlainStyle | kKrTextStyleThreeDBox, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setFontStyle(0x35, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setFontStyle(0x75 | kKrTextStyleBox, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 3)->setFontStyle(kPlainStyle | kKrTextStyleThreeDBox, true));
      },
      "<p><condensed>c</condensed><expanded><box>e</box></expanded><threedbox>x</threedbox></p>"},
     {"colours, face and size",
      {{"r|c|n"}},
      [](KrParagraph *first) {
        const KrColor red{0xFFFF, 0, 0}, pale{0xEEEE, 0xDDDD, 0x0101};
-       EXPECT_TRUE(BlockOf(first, 1)->setForeColor(&red));
-       EXPECT_TRUE(BlockOf(first, 1)->setBackColor(&pale));
-       SetName(BlockOf(first, 2), &KrBlock::setFontName, "Courier \"New\"");
-       EXPECT_TRUE(BlockOf(first, 2)->setFontSize(12, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setForeColor(&red));
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setBackColor(&pale));
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setFontName, "Courier \"New\"");
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setFontSize(12, true));
      },
      "<p><font color=\"#FF0000\" bgcolor=\"#EEDD01\">r</font><font face=\"Courier &quot;New&quot;\" "
      "size=\"12\">c</font>n</p>"},
     {"links",
      {{"l|m|n"}},
      [](KrParagraph *first) {
-       SetName(BlockOf(first, 1), &KrBlock::setLinkText, "http://x/?a=\"1\"&b");
-       EXPECT_TRUE(BlockOf(first, 1)->setFontStyle(kPlainStyle | kKrTextStyleLink, true));
-       SetName(BlockOf(first, 2), &KrBlock::setLinkText, "anchor");
-       EXPECT_TRUE(BlockOf(first, 3)->setFontStyle(kPlainStyle | kKrTextStyleLink, true));
+       KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setLinkText, "http://x/?a=\"1\"&b");
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setFontStyle(kPlainStyle | kKrTextStyleLink, true));
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setLinkText, "anchor");
+       EXPECT_TRUE(KrTestBlockOf(first, 3)->setFontStyle(kPlainStyle | kKrTextStyleLink, true));
      },
      "<p><a href=\"http://x/?a=&quot;1&quot;&b\">l</a><a name=\"anchor\">m</a><a>n</a></p>"},
     {"a new link closes the elements inside and reopens them",
      {{"a:b|b:b"}},
      [](KrParagraph *first) {
-       SetName(BlockOf(first, 1), &KrBlock::setLinkText, "one");
-       SetName(BlockOf(first, 2), &KrBlock::setLinkText, "two");
+       KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setLinkText, "one");
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setLinkText, "two");
      },
      "<p><a name=\"one\"><b>a</b></a><a name=\"two\"><b>b</b></a></p>"},
     {"metadata and shifts",
      {{"m|s|t"}},
      [](KrParagraph *first) {
-       SetName(BlockOf(first, 1), &KrBlock::setMetadata, "m<1>\"");
-       EXPECT_TRUE(BlockOf(first, 2)->setTextShift(-3));
-       EXPECT_TRUE(BlockOf(first, 3)->setTextShift(4));
+       KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setMetadata, "m<1>\"");
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setTextShift(-3));
+       EXPECT_TRUE(KrTestBlockOf(first, 3)->setTextShift(4));
      },
      "<p><span metadata=\"m<1>&quot;\">m</span><sup shift=\"-3\">s</sup><sub shift=\"4\">t</sub></p>"},
     {"image", {{"ab:g|c"}}, nullptr, "<p><img src=\"picture\" char=\"ab\">c</p>"},
