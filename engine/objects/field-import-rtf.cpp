@@ -1272,11 +1272,11 @@ bool ApplyParagraphRecord(KrParagraph *paragraph, const KrRtfParagraphRecord &re
   style.packed = packed;
   if (record.back_color != -1) {
     style.flags2 |= kKrParagraphStyleBackColor;
-    style.back_color = uint32_t(record.back_color);
+    style.back_color = StyleColour(record.back_color) & 0xFFFFFFu;
   }
   if (record.border_color != -1) {
     style.flags2 |= kKrParagraphStyleBorderColor;
-    style.border_color = uint32_t(record.border_color);
+    style.border_color = StyleColour(record.border_color) & 0xFFFFFFu;
   }
   KrAutoValue<__KrString> metadata;
   if (record.metadata != nullptr) {

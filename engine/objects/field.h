@@ -577,6 +577,12 @@ class KrField : public KrControl {
   bool exportStyledTextOfPart(uint32_t part, int32_t start, int32_t end, bool formatted, bool effective,
                               __KrArray *&r_array);
 
+  // ---- Rich Text Format writer (field-export-rtf.cpp).
+  // The range as RTF, ASCII bytes in a new native string; false, the error
+  // pending, when the string cannot be made.
+  bool exportRTFOfParagraphs(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_data);
+  bool exportRTF(uint32_t part, int32_t start, int32_t end, __KrString *&r_data);
+
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
   // The stops the text tabs to and the grid stands at, and whether it is a

@@ -3,7 +3,6 @@
 // and skipped groups read into paragraph and run records; a word processor's
 // kind of file; damaged input; and the field's sink building paragraphs.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <unicode/ucnv.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "engine/objects/field-import-rtf.h"
 #include "engine/objects/paragraph-attributes.h"
 #include "engine/objects/paragraph.h"
+#include "engine/objects/tests/iconv-system.h"
 #include "engine/objects/tests/paragraph-fixture.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
@@ -105,26 +105,6 @@ Read ReadRtf(const std::string &rtf) {
   return read;
 }
 
-// Code pages decoded the way the system object does it, through iconv.
-class IconvSystem final : public KrSystemInterface {
- public:
-  bool multibyteToUnicode(uint32_t encoding, const void *bytes, uint32_t count, void *target, uint32_t capacity,
-                          uint32_t &r_size) override {
-    r_size = 0;
-    if (encoding < 1024) return true;
-    const std::string name = encoding == 1024 ? "MACINTOSH" : "CP" + std::to_string(encoding - 65536);
-    iconv_t converter = iconv_open("UTF-16LE", name.c_str());
-    if (converter == iconv_t(-1)) return false;
-    char *in = const_cast<char *>(static_cast<const char *>(bytes));
-    size_t in_left = count, out_left = capacity;
-    char *out = static_cast<char *>(target);
-    const bool ok = iconv(converter, &in, &in_left, &out, &out_left) != size_t(-1);
-    iconv_close(converter);
-    r_size = uint32_t(capacity - out_left);
-    return ok;
-  }
-};
-
 class RtfImportTest : public KrFoundationTest {
  protected:
   void SetUp() override { KrTheSystem = &system; }
@@ -132,7 +112,7 @@ class RtfImportTest : public KrFoundationTest {
     KrTheSystem = KrSystemNone();
     KrFoundationTest::TearDown();
   }
-  IconvSystem system;
+  KrTestIconvSystem system;
 };
 
 struct Case {

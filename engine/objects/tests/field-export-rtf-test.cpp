@@ -1,0 +1,301 @@
+// The RTF writer over a table of styled texts compared with literal RTF;
+// each document checked for its structure by a small tokenizer (balanced
+// groups, the font and colour tables before the text, well-formed escapes)
+// and read back through the RTF reader to the same paragraphs and styles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/objects/field-import-rtf.h"
+#include "engine/objects/tests/field-export-fixture.h"
+#include "engine/objects/tests/iconv-system.h"
+#include "engine/runtime/system.h"
+
+namespace {
+
+constexpr uint16_t kPlainStyle = kKrTextStylePlain;
+
+const KrColor kRed{0xFFFF, 0, 0}, kPale{0xEEEE, 0xDDDD, 0x0101};
+
+// The header of a document using only the field's font and black.
+#define HEADER                                                          \
+  "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}}\n" \
+  "{\\colortbl;\\red0\\green0\\blue0;}\n"
+#define FIRST "\\f0 \\fs21 \\cf1 "
+#define DISC_LEVEL                                                                                      \
+  "{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1\\levelfollow0{\\*\\levelmarker \\{disc\\}}{\\leveltext" \
+  "\\'01\\u8226.;}{\\levelnumbers;}" FIRST "}\n"
+
+using RtfCase = KrTestExportCase;
+
+const RtfCase kRtfCases[] = {
+    {"one plain paragraph", {{"x"}}, nullptr, HEADER "\\pard " FIRST "x\n}"},
+    {"bold and italic", {{"a|b:b|c:i"}}, nullptr, HEADER "\\pard " FIRST "a\\b b\\i \\b0 c\n}"},
+    {"backslash, braces and tab", {{"a\\{}\tb"}}, nullptr, HEADER "\\pard " FIRST "a\\'5C\\'7B\\'7D\\'09b\n}"},
+    {"line break and Latin-1", {{"a\vb\xC3\xA9"}}, nullptr, HEADER "\\pard " FIRST "a\\line b\\'E9\n}"},
+    {"paragraphs and a range", {{"hello"}, {"world"}}, nullptr,
+     HEADER "\\pard " FIRST "llo\n\\par \\pard wo\n}", 2, 8},
+    {"underline, strikeout, raised and lowered",
+     {{"u|s|p|q"}},
+     [](KrParagraph *first) {
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setFontStyle(kPlainStyle | kKrTextStyleUnderline, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setFontStyle(kPlainStyle | kKrTextStyleStrikeout, true));
+       EXPECT_TRUE(KrTestBlockOf(first, 3)->setTextShift(-4));
+       EXPECT_TRUE(KrTestBlockOf(first, 4)->setTextShift(4));
+     },
+     HEADER "\\pard \\ul \\f0 \\fs21 \\cf1 u\\strike \\ul0 s\\strike0 \\super p\\sub q\n}"},
+    {"colours, font and size",
+     {{"r|c"}},
+     [](KrParagraph *first) {
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setForeColor(&kRed));
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setBackColor(&kPale));
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setFontName, "Courier {New}");
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setFontSize(18, true));
+     },
+     "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}{\\f1\\fnil \\fcharset0 Courier \\'7BNew\\'7D;}}\n"
+     "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red238\\green221\\blue1;}\n"
+     "\\pard {\\f0 \\fs21 \\cf2 \\cb3\\chcbpat3 r}\\f1 \\fs27 \\cf1 c\n}"},
+    {"links share a field until the link changes",
+     {{"l|m|n:b"}},
+     [](KrParagraph *first) {
+       KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setLinkText, "http://x/");
+       EXPECT_TRUE(KrTestBlockOf(first, 1)->setFontStyle(kPlainStyle | kKrTextStyleLink, true));
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setLinkText, "anchor");
+       KrTestSetName(KrTestBlockOf(first, 3), &KrBlock::setLinkText, "anchor");
+     },
+     HEADER "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " FIRST
+            "l}}{\\field{\\*\\fldinst BXANCHOR \"anchor\"}{\\fldrslt " FIRST "m\\b n}}\n}"},
+    {"a background inside a link reopens the link",
+     {{"a|b"}},
+     [](KrParagraph *first) {
+       KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setLinkText, "x");
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setLinkText, "x");
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setBackColor(&kPale));
+     },
+     "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}}\n"
+     "{\\colortbl;\\red0\\green0\\blue0;\\red238\\green221\\blue1;}\n"
+     "\\pard {\\field{\\*\\fldinst BXANCHOR \"x\"}{\\fldrslt " FIRST
+     "a}}{\\field{\\*\\fldinst BXANCHOR \"x\"}{\\fldrslt {" FIRST "\\cb2\\chcbpat2 b}}}\n}"},
+    {"metadata",
+     {{"m|n"}},
+     [](KrParagraph *first) { KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setMetadata, "k"); },
+     HEADER "\\pard {\\field{\\*\\fldinst BXMETADATA \"k\"}{\\fldrslt " FIRST "m}}" FIRST "n\n}"},
+    {"Unicode text",
+     {{"\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80}"}},
+     nullptr,
+     HEADER "\\pard " FIRST "\\'E9\\'80\\u20013?\\u55357?\\u56832?\\'7D\n}"},
+    {"a combining accent composed, another kept",
+     {{"e\xCC\x81\xE4\xB8\xAD" "b\xCC\x86"}},
+     nullptr,
+     HEADER "\\pard " FIRST "\\'E9\\u20013?b\\u774?\n}"},
+    {"text size 13", {{"x"}}, [](KrParagraph *first) { EXPECT_TRUE(first->getBlocks()->setFontSize(13, true)); },
+     HEADER "\\pard \\f0 \\fs19 \\cf1 x\n}"},
+    {"alignment, indents and spacing",
+     {{"x"}},
+     [](KrParagraph *first) {
+       EXPECT_TRUE(first->setTextAlign(kKrTextAlignCenter, true));
+       EXPECT_TRUE(first->setFirstIndent(-6, true));
+       EXPECT_TRUE(first->setLeftIndent(10, true));
+       EXPECT_TRUE(first->setRightIndent(4, true));
+       EXPECT_TRUE(first->setSpaceAbove(2, true));
+       EXPECT_TRUE(first->setSpaceBelow(3, true));
+     },
+     HEADER "\\pard \\fi-120 \\li200 \\ri80 \\qc \\sb40 \\sa60 " FIRST "x\n}"},
+    {"right alignment, background and box",
+     {{"x"}},
+     [](KrParagraph *first) {
+       EXPECT_TRUE(first->setTextAlign(kKrTextAlignRight, true));
+       EXPECT_TRUE(first->setBackColor(0x112233, true));
+       EXPECT_TRUE(first->setBorderWidth(2, true));
+       EXPECT_TRUE(first->setBorderColor(0xA0B0C0, true));
+       EXPECT_TRUE(first->setPadding(3, true));
+     },
+     "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}}\n"
+     "{\\colortbl;\\red160\\green176\\blue192;\\red17\\green34\\blue51;\\red0\\green0\\blue0;}\n"
+     "\\pard \\cbpat2 \\box\\brdrw40\\brdrcf1\\brdsp60 \\qr \\f0 \\fs21 \\cf3 x\n}"},
+    {"a bulleted list",
+     {{"a", kKrListStyleDisc}, {"b", kKrListStyleDisc}, {"c", kKrListStyleDisc}},
+     nullptr,
+     HEADER "{\\*\\listtable{\\list\n" DISC_LEVEL "\\listid1}\n}\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}\n}\n"
+            "\\pard \\tx0\\ls1\\ilvl0{\\listtext\\tab" FIRST "\\u8226.\\tab}" FIRST "a\n"
+            "\\par \\pard \\tx0\\ls1\\ilvl0{\\listtext\\tab\\u8226.\\tab}b\n"
+            "\\par \\pard \\tx0\\ls1\\ilvl0{\\listtext\\tab\\u8226.\\tab}c\n}"},
+    {"a disc list, a numbered one, a skip and a plain paragraph",
+     {{"a", kKrListStyleDisc}, {"b", kKrListStyleDecimal}, {"c", kKrListStyleSkip}, {"d"}},
+     nullptr,
+     HEADER "{\\*\\listtable{\\list\n" DISC_LEVEL "\\listid1}\n"
+            "{\\list\n{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'00.;}"
+            "{\\levelnumbers\\'01;}" FIRST "}\n\\listid2}\n}\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}\n"
+            "{\\listoverride\\listid2\\listoverridecount0\\ls2}\n}\n"
+            "\\pard \\tx0\\ls1\\ilvl0{\\listtext\\tab" FIRST "\\u8226.\\tab}" FIRST "a\n"
+            "\\par \\pard \\tx0\\ls2\\ilvl0{\\listtext\\tab 1.\\tab}b\n"
+            "\\par \\pard \\tx0\\ls2\\ilvl0{\\listtext\\tab\\tab}c\n"
+            "\\par \\pard d\n}"},
+    {"nested levels and a list indent",
+     {{"a", kKrListStyleUpperRoman}, {"b", kKrListStyleLowerLatin, 2}},
+     [](KrParagraph *first) {
+       EXPECT_TRUE(first->setListIndent(15, true));
+       EXPECT_TRUE(first->next()->setLeftIndent(5, true));
+     },
+     HEADER "{\\*\\listtable{\\list\n"
+            "{\\listlevel\\levelnfc1\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'00.;}"
+            "{\\levelnumbers\\'01;}" FIRST "}\n"
+            "{\\listlevel\\levelnfc4\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'01.;}"
+            "{\\levelnumbers\\'01;}" FIRST "}\n\\listid1}\n}\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}\n}\n"
+            "\\pard \\fi-300 \\li300 \\tx300\\ls1\\ilvl0{\\listtext\\tab" FIRST " I.\\tab}" FIRST "a\n"
+            "\\par \\pard \\li100 \\tx0\\ls1\\ilvl1{\\listtext\\tab a.\\tab}b\n}"},
+};
+
+// Reads a document token by token (group marks, control words and
+// symbols, text) and names the first thing wrong with its structure.
+struct RtfChecker {
+  explicit RtfChecker(const std::string &document) : rtf(document) {}
+  const std::string &rtf;
+  std::string problem;
+  size_t fonts = std::string::npos, colours = std::string::npos, text = std::string::npos;
+
+  void check() {
+    int depth = 0;
+    bool closed_document = false;
+    for (size_t at = 0; at < rtf.size() && problem.empty(); ++at) {
+      const char c = rtf[at];
+      if (closed_document) {
+        problem = "text after the document at " + std::to_string(at);
+      } else if (c == '{') {
+        if (rtf.compare(at, 9, "{\\fonttbl") == 0) fonts = at;
+        if (rtf.compare(at, 10, "{\\colortbl") == 0) colours = at;
+        ++depth;
+      } else if (c == '}') {
+        if (--depth == 0) closed_document = true;
+      } else if (depth == 0) {
+        problem = "text outside the document at " + std::to_string(at);
+      } else if (c == '\\') {
+        at = controlWord(at);
+      } else if (c != '\n' && depth == 1 && text == std::string::npos) {
+        text = at;
+      }
+    }
+    if (problem.empty() && (depth != 0 || !closed_document)) problem = "unbalanced groups";
+    if (problem.empty() && rtf.compare(0, 6, "{\\rtf1") != 0) problem = "no rtf1 at the start";
+    if (problem.empty() && fonts != std::string::npos && text != std::string::npos && fonts > text)
+      problem = "font table after the text";
+    if (problem.empty() && colours != std::string::npos && text != std::string::npos && colours > text)
+      problem = "colour table after the text";
+  }
+  // The last index of the control word or symbol starting at the backslash.
+  size_t controlWord(size_t at) {
+    if (at + 1 >= rtf.size()) {
+      problem = "a backslash at the end";
+      return at;
+    }
+    const char next = rtf[at + 1];
+    if (next == '\'') {
+      if (at + 3 >= rtf.size() || !isxdigit(uint8_t(rtf[at + 2])) || !isxdigit(uint8_t(rtf[at + 3])))
+        problem = "a bad hex escape at " + std::to_string(at);
+      return at + 3;
+    }
+    if (!isalpha(uint8_t(next))) return at + 1;
+    size_t end = at + 1;
+    while (end < rtf.size() && isalpha(uint8_t(rtf[end]))) ++end;
+    const std::string word = rtf.substr(at + 1, end - at - 1);
+    if (end < rtf.size() && rtf[end] == '-') ++end;
+    const size_t digits = end;
+    while (end < rtf.size() && isdigit(uint8_t(rtf[end]))) ++end;
+    if (word == "u" && (end == digits || end >= rtf.size() || std::stol(rtf.substr(digits, end - digits)) > 65535))
+      problem = "a bad unicode escape at " + std::to_string(at);
+    if (end < rtf.size() && rtf[end] == ' ') return end;
+    return end - 1;
+  }
+};
+
+class FieldExportRtfTest : public KrFieldExportTest {
+ protected:
+  void SetUp() override {
+    KrFieldExportTest::SetUp();
+    KrTheSystem = &system;
+  }
+  void TearDown() override {
+    KrTheSystem = KrSystemNone();
+    KrFieldExportTest::TearDown();
+  }
+  std::string rtf(KrParagraph *first, int32_t start, int32_t end) {
+    KrAutoValue<__KrString> data;
+    EXPECT_TRUE(field->exportRTFOfParagraphs(first, start, end, data.out()));
+    EXPECT_TRUE(KrStringIsNative(data.get()));
+    return KrTestUtf8Of(data.get());
+  }
+  std::string html(KrParagraph *first, int32_t start, int32_t end) {
+    KrAutoValue<__KrString> data;
+    EXPECT_TRUE(field->exportHTMLOfParagraphs(first, start, end, true, data.out()));
+    return KrTestUtf8Of(data.get());
+  }
+  KrParagraph *showCase(const RtfCase &test) {
+    KrParagraph *first = show(test.paragraphs);
+    if (test.style != nullptr) test.style(first);
+    return first;
+  }
+  KrTestIconvSystem system;
+};
+
+TEST_F(FieldExportRtfTest, WritesStyledTexts) {
+  for (const RtfCase &test : kRtfCases) {
+    KrParagraph *first = showCase(test);
+    EXPECT_EQ(rtf(first, test.start, test.end), test.expected) << test.name;
+  }
+}
+
+TEST_F(FieldExportRtfTest, DocumentsAreWellFormed) {
+  for (const RtfCase &test : kRtfCases) {
+    const std::string document = rtf(showCase(test), test.start, test.end);
+    RtfChecker checker(document);
+    checker.check();
+    EXPECT_EQ(checker.problem, "") << test.name;
+    EXPECT_NE(checker.fonts, std::string::npos) << test.name;
+    EXPECT_NE(checker.colours, std::string::npos) << test.name;
+  }
+  // An empty range still makes a whole document.
+  show({{""}});
+  const std::string empty = rtf(field->getParagraphsForCard(0), 0, 0);
+  RtfChecker checker(empty);
+  checker.check();
+  EXPECT_EQ(checker.problem, "") << empty;
+}
+
+// The reader turns each document back into the same paragraphs and runs:
+// the effective HTML of both rings, which states every attribute in force,
+// is the same. Left out: a list indent is written as plain indents, a soft
+// line break is read as a paragraph break, a decomposed accent comes back
+// composed and size 13 comes back as 12 through half points.
+TEST_F(FieldExportRtfTest, ReadsBackToTheSameText) {
+  const std::string kNotKept[] = {"nested levels and a list indent", "line break and Latin-1",
+                                  "a combining accent composed, another kept", "text size 13"};
+  for (const RtfCase &test : kRtfCases) {
+    if (std::find(std::begin(kNotKept), std::end(kNotKept), test.name) != std::end(kNotKept)) continue;
+    KrParagraph *first = showCase(test);
+    const std::string original = html(first, test.start, test.end);
+    KrAutoValue<__KrString> data;
+    ASSERT_TRUE(field->exportRTFOfParagraphs(first, test.start, test.end, data.out()));
+    uint32_t length = 0;
+    const char *bytes = KrStringGetNativeCharPtrAndLength(data.get(), length);
+    int records = 0;
+    EXPECT_TRUE(KrRTFTextImport(
+        bytes, length,
+        [](void *count, const KrRtfParagraphRecord *, const KrRtfRunRecord *) { return ++*static_cast<int *>(count) > 0; },
+        &records))
+        << test.name;
+    EXPECT_GT(records, 0) << test.name;
+    KrParagraph *ring = KrFieldParagraphsFromRtf(field, data.get());
+    ASSERT_NE(ring, nullptr) << test.name;
+    EXPECT_EQ(html(ring, 0, INT32_MAX), original) << test.name;
+    KrTestDeleteRing(ring);
+  }
+}
+
+}  // namespace
