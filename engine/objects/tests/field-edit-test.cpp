@@ -78,16 +78,8 @@ class FieldEditTest : public KrScriptedTreeTest {
     KrBasicLocale = kKrDefaultLocale;
     KrTheSelectionClipboardHooks.store_styled_text = StoreStyledText;
     KrTheSelectionClipboardHooks.read_styled_text = ReadStyledText;
-    stack = new KrProbe<KrStack>(&alive);
-    stack->setParent(root);
-    card = make<KrCard>();
-    card->setId(stack->newObjectId());
-    stack->insertCard(card);
-    field = new KrProbe<KrField>(&alive);
-    field->setId(stack->newObjectId());
-    field->setRectangle({10, 20, 300, 200});
-    stack->appendControl(field);
-    field->setParent(card);
+    stack = makeStackWithCard(root, card);
+    field = addField(stack, card, {10, 20, 300, 200});
     ASSERT_TRUE(field->setParagraphs(KrTestMakeRing({""}), 0, false));
     field->open();
   }

@@ -80,16 +80,8 @@ class KrFieldExportTest : public KrScriptedTreeTest {
     KrScriptedTreeTest::SetUp();
     KrTheRedrawHooks.redraw_rect = [](KrControl *, KrRectangle) {};
     KrTheRedrawHooks.redraw_all = [](KrControl *) {};
-    stack = new KrProbe<KrStack>(&alive);
-    stack->setParent(root);
-    card = make<KrCard>();
-    card->setId(stack->newObjectId());
-    stack->insertCard(card);
-    field = new KrProbe<KrField>(&alive);
-    field->setId(stack->newObjectId());
-    field->setRectangle({0, 0, 400, 200});
-    stack->appendControl(field);
-    field->setParent(card);
+    stack = makeStackWithCard(root, card);
+    field = addField(stack, card, {0, 0, 400, 200});
   }
   void TearDown() override {
     while (field->isOpen()) field->close();

@@ -145,11 +145,7 @@ class FieldKeysTest : public KrScriptedTreeTest {
     stack->shown = card;
     card->setId(stack->newObjectId());
     stack->insertCard(card);
-    field = new KrProbe<KrField>(&alive);
-    field->setId(stack->newObjectId());
-    field->setRectangle({0, 0, 200, 100});
-    stack->appendControl(field);
-    field->setParent(card);
+    field = addField(stack, card, {0, 0, 200, 100});
     setScript(field, KrNotingHandlers({}, {"selectionChanged"}).c_str());
   }
   void TearDown() override {

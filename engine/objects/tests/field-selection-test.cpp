@@ -29,19 +29,9 @@ class FieldSelectionTest : public KrScriptedTreeTest {
     KrScriptedTreeTest::SetUp();
     KrTheRedrawHooks.redraw_rect = [](KrControl *, KrRectangle) {};
     KrTheRedrawHooks.redraw_all = [](KrControl *) {};
-    stack = new KrProbe<KrStack>(&alive);
-    stack->setParent(root);
-    card = make<KrCard>();
-    card->setId(stack->newObjectId());
-    stack->insertCard(card);
-    for (int index = 0; index < 2; ++index) {
-      KrField *made = new KrProbe<KrField>(&alive);
-      made->setId(stack->newObjectId());
-      made->setRectangle({10, int16_t(20 + 120 * index), 200, 100});
-      stack->appendControl(made);
-      made->setParent(card);
-      fields[index] = made;
-    }
+    stack = makeStackWithCard(root, card);
+    for (int index = 0; index < 2; ++index)
+      fields[index] = addField(stack, card, {10, int16_t(20 + 120 * index), 200, 100});
     field = fields[0];
     setScript(field, KrNotingHandlers({"selectionChanged"}).c_str());
     KrModifierState = 0;

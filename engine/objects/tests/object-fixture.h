@@ -124,4 +124,23 @@ class KrObjectTest : public KrFoundationTest {
   KrProbe<T> *make() {
     return new KrProbe<T>(&alive);
   }
+
+  // What field tests stand on: a stack of one card under the parent, and a
+  // field of the stack placed on that card.
+  KrProbe<KrStack> *makeStackWithCard(KrObject *parent, KrCard *&r_card) {
+    auto *made = new KrProbe<KrStack>(&alive);
+    made->setParent(parent);
+    r_card = make<KrCard>();
+    r_card->setId(made->newObjectId());
+    made->insertCard(r_card);
+    return made;
+  }
+  KrField *addField(KrStack *owner, KrCard *on, KrRectangle rectangle) {
+    KrField *made = new KrProbe<KrField>(&alive);
+    made->setId(owner->newObjectId());
+    made->setRectangle(rectangle);
+    owner->appendControl(made);
+    made->setParent(on);
+    return made;
+  }
 };
