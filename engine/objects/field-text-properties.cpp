@@ -1,9 +1,8 @@
-// The field's property table so far, chained to the control table: its
-// text, read from and set as the card's paragraphs, as a string and as
-// UTF-16.
+// The rows of the field's text forms: its text, read from and set as the
+// card's paragraphs, as a string and as UTF-16.
 #include <iterator>
 
-#include "engine/objects/field.h"
+#include "engine/objects/field-properties.h"
 #include "engine/objects/property-table.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
@@ -46,8 +45,7 @@ constexpr KrPropertyInfo kFieldRows[] = {
      kKrPropertyChunkModeObject},
 };
 
-const KrPropertyTable kFieldPropertyTable = {&kKrControlPropertyTable, uint32_t(std::size(kFieldRows)), kFieldRows};
-
 }  // namespace
 
-const KrPropertyTable *KrField::getPropertyTable() { return &kFieldPropertyTable; }
+const KrPropertyTable kKrFieldTextPropertyTable = {&kKrFieldCharPropertyTable, uint32_t(std::size(kFieldRows)),
+                                                   kFieldRows};
