@@ -54,6 +54,8 @@ enum Word : uint8_t {
   kWordBin = 4,
   kWordSkip = 7,
   kWordBreak = 8,
+  // A soft line break inside the paragraph.
+  kWordLine = 86,
   kWordTab = 9,
   kWordUnicode = 10,
   kWordPar = 11,
@@ -141,7 +143,7 @@ struct WordRow {
 const WordRow kWords[] = {
     {"\n", kWordBreak},
     {"\r", kWordBreak},
-    {"line", kWordBreak},
+    {"line", kWordLine},
     {"par", kWordPar},
     {"bin", kWordBin},
     {"tab", kWordTab},
@@ -368,6 +370,8 @@ enum TokenKind : uint8_t { kTokenEnd, kTokenOpen, kTokenClose, kTokenChar, kToke
 struct Token {
   TokenKind kind = kTokenEnd;
   uint8_t byte = 0;
+  // A character given as a hex escape, which a font name may hold.
+  bool escaped = false;
   Word word = kWordNone;
   bool has_parameter = false;
   int32_t parameter = 0;
@@ -407,7 +411,7 @@ class RtfReader {
   bool close();
   bool word(const Token &token);
   bool textWord(const Token &token);
-  bool character(uint8_t byte);
+  bool character(uint8_t byte, bool escaped = false);
   bool unit(uint32_t unit);
   bool addUnit(char16_t unit);
   bool paragraphBreak();
@@ -420,7 +424,7 @@ class RtfReader {
   RunSettings currentRun() const;
   int32_t colour(int32_t index) const;
   GroupState &state() { return m_groups.back(); }
-  void fontCharacter(uint8_t byte);
+  void fontCharacter(uint8_t byte, bool escaped);
   void levelText(uint32_t c);
   void colourCharacter(uint8_t byte);
 
@@ -491,6 +495,7 @@ Token RtfReader::next() {
     m_at += 3;
     token.kind = kTokenChar;
     token.byte = uint8_t(high * 16 + low);
+    token.escaped = true;
     return token;
   }
   const uint8_t *name = m_at;
@@ -569,7 +574,7 @@ bool RtfReader::handle(const Token &token) {
         if (!character(token.data[i])) return false;
       return true;
     case kTokenChar:
-      return m_groups.empty() || character(token.byte);
+      return m_groups.empty() || character(token.byte, token.escaped);
     default:
       return false;
   }
@@ -770,6 +775,8 @@ bool RtfReader::textWord(const Token &token) {
     case kWordPar:
     case kWordRow:
       return paragraphBreak();
+    case kWordLine:
+      return addUnit(u'\v');
     case kWordUnicode:
       m_skip_count = s.fallback_count;
       return unit(uint32_t(n) & 0xFFFF);
@@ -923,9 +930,10 @@ bool RtfReader::textWord(const Token &token) {
   return true;
 }
 
-void RtfReader::fontCharacter(uint8_t byte) {
+// A ';' ends the entry; written as a hex escape it is part of the name.
+void RtfReader::fontCharacter(uint8_t byte, bool escaped) {
   if (m_fonts.empty() || m_fonts.back().complete) return;
-  if (byte == ';')
+  if (byte == ';' && !escaped)
     m_fonts.back().complete = true;
   else
     m_fonts.back().name->push_back(char(byte));
@@ -948,13 +956,13 @@ void RtfReader::colourCharacter(uint8_t byte) {
   m_component_given = false;
 }
 
-bool RtfReader::character(uint8_t byte) {
+bool RtfReader::character(uint8_t byte, bool escaped) {
   GroupState &s = state();
   switch (s.destination) {
     case kText:
       break;
     case kFontTable:
-      fontCharacter(byte);
+      fontCharacter(byte, escaped);
       return true;
     case kColourTable:
       colourCharacter(byte);
@@ -1053,7 +1061,9 @@ RunSettings RtfReader::currentRun() const {
   run.fore_color = s.fore_color;
   run.back_color = s.back_color;
   run.font_name = s.font_name;
-  run.size = uint16_t(s.size * 96 / 144);
+  // Rounded, so that the writer's floor(size * 1.5) half points come back
+  // as the same size, odd ones included.
+  run.size = uint16_t((int64_t(s.size) * 2 + 1) / 3);
   uint16_t style = 0x55;
   if (s.italic) style |= 0x100;
   if (s.bold) style = uint16_t((style & ~0xF) | 7);
@@ -1129,6 +1139,34 @@ bool RtfReader::deliverParagraph() {
   return !m_sink_failed;
 }
 
+// The argument quoted from open on. Backslashes before a '"' are escapes,
+// each pair one backslash and an odd one making the quote a character, so
+// that a link may hold quotes; other backslashes stand as they are. Text
+// that never closes its quote that way is read up to the next quote, as
+// it was before quotes were escaped.
+bool QuotedArgument(const std::string &text, size_t open, std::string &r_argument) {
+  r_argument.clear();
+  for (size_t at = open + 1; at < text.size(); at++) {
+    size_t slashes = 0;
+    while (at + slashes < text.size() && text[at + slashes] == '\\') slashes++;
+    if (at + slashes < text.size() && text[at + slashes] == '"') {
+      r_argument.append(slashes / 2, '\\');
+      at += slashes;
+      if (slashes % 2 == 0) return true;
+      r_argument += '"';
+    } else if (slashes > 0) {
+      r_argument.append(slashes, '\\');
+      at += slashes - 1;
+    } else {
+      r_argument += text[at];
+    }
+  }
+  const size_t close = text.find('"', open + 1);
+  if (close == std::string::npos) return false;
+  r_argument = text.substr(open + 1, close - open - 1);
+  return true;
+}
+
 // "TYPE "argument"": the field type decides what the argument sets on the
 // field's group, and so on the result text that follows.
 void RtfReader::interpretInstruction() {
@@ -1142,9 +1180,9 @@ void RtfReader::interpretInstruction() {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   const size_t open = text.find('"', end);
   if (open == std::string::npos) return;
-  const size_t close = text.find('"', open + 1);
-  if (close == std::string::npos) return;
-  SharedText argument = std::make_shared<const std::string>(text.substr(open + 1, close - open - 1));
+  std::string quoted;
+  if (!QuotedArgument(text, open, quoted)) return;
+  SharedText argument = std::make_shared<const std::string>(std::move(quoted));
   GroupState &s = state();
   if (type == "HYPERLINK") {
     s.link_text = argument;
@@ -1236,8 +1274,26 @@ bool AppendRun(KrParagraph *last, const KrRtfRunRecord &run) {
   return style.flags == 0 && style.flags2 == 0 ? true : block->importStyle(style);
 }
 
-bool ApplyParagraphRecord(KrParagraph *paragraph, const KrRtfParagraphRecord &record) {
+// A list paragraph whose hanging first indent fits depth times into its
+// left indent was written from a list indent: the writer adds one list
+// indent per level to the left indent. Either reading lays the text out
+// the same; this one keeps the list indent.
+bool IsListIndent(const KrRtfParagraphRecord &record) {
+  if (record.list_style == 0 || record.first_indent >= 0) return false;
+  const int64_t depth = std::clamp(record.list_depth, 1, 16);
+  return int64_t(record.left_indent) >= -int64_t(record.first_indent) * depth;
+}
+
+bool ApplyParagraphRecord(KrParagraph *paragraph, const KrRtfParagraphRecord &given) {
+  KrRtfParagraphRecord record = given;
   KrParagraphStyle style;
+  if (IsListIndent(record)) {
+    const int32_t indent = -record.first_indent;
+    record.left_indent -= indent * std::clamp(record.list_depth, 1, 16);
+    record.first_indent = 0;
+    style.flags2 |= kKrParagraphStyleListIndent;
+    style.list_indent = int16_t(std::clamp(indent, 0, 32767));
+  }
   struct Length {
     int32_t value;
     uint8_t KrParagraphStyle::*flags;

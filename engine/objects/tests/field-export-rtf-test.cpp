@@ -270,12 +270,10 @@ TEST_F(FieldExportRtfTest, DocumentsAreWellFormed) {
 
 // The reader turns each document back into the same paragraphs and runs:
 // the effective HTML of both rings, which states every attribute in force,
-// is the same. Left out: a list indent is written as plain indents, a soft
-// line break is read as a paragraph break, a decomposed accent comes back
-// composed and size 13 comes back as 12 through half points.
+// is the same. Left out: a decomposed accent is written composed, as the
+// one byte of the single-byte set.
 TEST_F(FieldExportRtfTest, ReadsBackToTheSameText) {
-  const std::string kNotKept[] = {"nested levels and a list indent", "line break and Latin-1",
-                                  "a combining accent composed, another kept", "text size 13"};
+  const std::string kNotKept[] = {"a combining accent composed, another kept"};
   for (const RtfCase &test : kRtfCases) {
     if (std::find(std::begin(kNotKept), std::end(kNotKept), test.name) != std::end(kNotKept)) continue;
     KrParagraph *first = showCase(test);

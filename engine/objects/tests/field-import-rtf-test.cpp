@@ -147,7 +147,7 @@ const Case kCases[] = {
      R"({\rtf1{\*\generator Foo;}{\stylesheet{\s0 Normal;}}{\info{\title T}}a{\pict\pngblip 89504e}b{\*\unknown x}c{\header h}})",
      "P\n[abc]"},
     {"empty paragraph between two", R"({\rtf1 a\par\par b\par})", "P\n[a]\nP\nP\n[b]"},
-    {"line breaks", "{\\rtf1 a\\line b\\\nc}", "P\n[a]\nP\n[b]\nP\n[c]"},
+    {"a soft line break stays in the paragraph", "{\\rtf1 a\\line b\\\nc}", "P\n[a\vb]\nP\n[c]"},
     {"unicode paragraph separators", R"({\rtf1 a\u8232?b\u8233?c})", "P\n[a]\nP\n[b]\nP\n[c]"},
     {"table cells become tabs", R"({\rtf1 a\cell b\cell\row c})", "P\n[a\tb]\nP\n[c]"},
     {"paragraph formatting", R"({\rtf1\pard\qc\li720\fi-360\ri40\sb240\sa100 a\par\pard\qr b\par\pard c})",
