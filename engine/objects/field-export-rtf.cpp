@@ -281,6 +281,9 @@ class RtfWriter {
         return self.beginParagraph(record);
       case kKrFieldExportEndParagraph:
         self.closeGroups();
+        // A last paragraph without text is ended, or readers, which take
+        // a final "\par" as closing the text before it, would drop it.
+        if (record.is_last_paragraph && !self.m_text_written) self.m_out += "\\par ";
         if (!record.is_last_paragraph) self.m_out += '\n';
         return true;
       case kKrFieldExportNativeText:
@@ -399,6 +402,7 @@ class RtfWriter {
       m_out += "\\par ";
     }
     m_out += "\\pard ";
+    m_text_written = false;
     const int32_t list_number =
         m_paragraph < m_tables.paragraph_lists.size() ? m_tables.paragraph_lists[m_paragraph] : 0;
     ++m_paragraph;
@@ -432,6 +436,7 @@ class RtfWriter {
     const uint32_t alignment = style.packed & 0x3;
     if (alignment == kKrTextAlignCenter) m_out += "\\qc ";
     if (alignment == kKrTextAlignRight) m_out += "\\qr ";
+    if (alignment == kKrTextAlignJustify) m_out += "\\qj ";
     if (style.space_above != 0) AppendFormat(m_out, "\\sb%d ", style.space_above * 20);
     if (style.space_below != 0) AppendFormat(m_out, "\\sa%d ", style.space_below * 20);
     return true;
@@ -474,11 +479,14 @@ class RtfWriter {
     AppendChanges(m_out, current(), wanted);
     current() = wanted;
     AppendText(m_out, record.text, record.piece_start, record.piece_length);
+    if (record.piece_length > 0) m_text_written = true;
   }
 
   const RtfTables &m_tables;
   std::string m_out;
   size_t m_paragraph = 0;
+  // Of the paragraph being written.
+  bool m_text_written = false;
   CharacterState m_list_state;
   CharacterState m_base;
   std::vector<Group> m_groups;

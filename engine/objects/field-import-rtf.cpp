@@ -56,6 +56,7 @@ enum Word : uint8_t {
   kWordBreak = 8,
   // A soft line break inside the paragraph.
   kWordLine = 86,
+  kWordJustify = 87,
   kWordTab = 9,
   kWordUnicode = 10,
   kWordPar = 11,
@@ -229,6 +230,7 @@ const WordRow kWords[] = {
     {"ql", kWordLeft},
     {"qc", kWordCenter},
     {"qr", kWordRight},
+    {"qj", kWordJustify},
     {"tx", kWordTabStop},
     {"field", kWordField},
     {"fldinst", kWordFieldInstruction},
@@ -919,6 +921,9 @@ bool RtfReader::textWord(const Token &token) {
     case kWordCenter:
     case kWordRight:
       s.paragraph.alignment = id - kWordLeft;
+      break;
+    case kWordJustify:
+      s.paragraph.alignment = kKrTextAlignJustify;
       break;
     case kWordFieldInstruction:
       s.destination = kFieldInstruction;
