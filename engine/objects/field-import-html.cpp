@@ -102,6 +102,9 @@ enum Element : uint8_t {
   kEm = 43,
   kStrong = 45,
   kOther = 60,
+  // Elements whose content is code, not text: skipped whole.
+  kStyle = 61,
+  kScript = 62,
 };
 
 struct ElementName {
@@ -127,6 +130,7 @@ constexpr ElementName kElements[] = {
     {"def", kOther},   {"small", kOther},   {"var", kOther},
     {"table", kOther}, {"td", kOther},      {"th", kOther},
     {"tr", kOther},    {"tt", kOther},
+    {"style", kStyle}, {"script", kScript},
 };
 
 enum Attribute : uint8_t {
@@ -206,6 +210,15 @@ Element FindElement(std::string_view name) {
   for (const ElementName &element : kElements)
     if (SameCaseless(name, element.name)) return element.id;
   return kNone;
+}
+
+// Where the closing tag (its start given, in lower case) of a style or
+// script element begins, or the end of the input.
+size_t EndOfCode(std::string_view input, size_t from, const char *closing) {
+  const size_t length = std::strlen(closing);
+  for (size_t at = input.find('<', from); at != std::string_view::npos; at = input.find('<', at + 1))
+    if (SameCaseless(input.substr(at, length), closing)) return at;
+  return input.size();
 }
 
 int FindAttribute(std::string_view name) {
@@ -1096,6 +1109,10 @@ bool HtmlReader::read() {
     if (!scanTag(next, tag)) break;
     at = next;
     if (tag.id == kNone) continue;
+    if (tag.id == kStyle || tag.id == kScript) {
+      if (!tag.closing) at = EndOfCode(m_input, at, tag.id == kStyle ? "</style" : "</script");
+      continue;
+    }
     if (!(tag.closing ? closeElement(tag) : openElement(tag))) return false;
     m_last = tag.closing ? kClosingTag : kOpeningTag;
   }
