@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ const RtfCase kRtfCases[] = {
      },
      HEADER "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " FIRST
             "l}}{\\field{\\*\\fldinst BXANCHOR \"anchor\"}{\\fldrslt " FIRST "m\\b n}}\n}"},
+    {"a quote in a link, a semicolon in a font name",
+     {{"q|f"}},
+     [](KrParagraph *first) {
+       KrTestSetName(KrTestBlockOf(first, 1), &KrBlock::setLinkText, "say \"hi\" C:\\a\\b\\");
+       KrTestSetName(KrTestBlockOf(first, 2), &KrBlock::setFontName, "Odd;Name");
+     },
+     "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}{\\f1\\fnil \\fcharset0 Odd\\'3BName;}}\n"
+     "{\\colortbl;\\red0\\green0\\blue0;}\n"
+     "\\pard {\\field{\\*\\fldinst BXANCHOR \"say \\'5C\"hi\\'5C\" C:\\'5Ca\\'5Cb\\'5C\\'5C\"}{\\fldrslt " FIRST
+     "q}}\\f1 \\fs21 \\cf1 f\n}"},
     {"a background inside a link reopens the link",
      {{"a|b"}},
      [](KrParagraph *first) {
@@ -157,16 +168,36 @@ const RtfCase kRtfCases[] = {
             "\\par \\pard \\li100 \\tx0\\ls1\\ilvl1{\\listtext\\tab a.\\tab}b\n}"},
 };
 
+// The control words the writer may use: the ones RTF readers know for
+// what the writer means by them.
+const std::set<std::string> kKnownWords = {
+    "ansi", "b", "blue", "box", "brdrcf", "brdrw", "brdsp", "cb", "cbpat", "cf", "chcbpat", "colortbl", "f",
+    "fcharset", "fi", "field", "fldinst", "fldrslt", "fnil", "fonttbl", "fs", "green", "i", "ilvl", "levelfollow",
+    "leveljc", "levelmarker", "levelnfc", "levelnumbers", "levelstartat", "leveltext", "li", "line", "list", "listid",
+    "listlevel", "listoverride", "listoverridecount", "listoverridetable", "listtable", "listtext", "ls",
+    "nosupersub", "par", "pard", "qc", "qj", "qr", "red", "ri", "rtf", "sa", "sb", "strike", "sub", "super", "tab",
+    "tx", "u", "ul"};
+
+// The words whose parameter is an index into the colour table.
+const std::set<std::string> kColourWords = {"cf", "cb", "chcbpat", "cbpat", "brdrcf"};
+
 // Reads a document token by token (group marks, control words and
-// symbols, text) and names the first thing wrong with its structure.
+// symbols, text) and names the first thing wrong with its structure:
+// unbalanced groups, unknown control words, tables after the text, a font
+// or colour used that its table does not hold, a font table not numbered
+// from 0, a Unicode escape out of range or without its fallback character.
 struct RtfChecker {
   explicit RtfChecker(const std::string &document) : rtf(document) {}
   const std::string &rtf;
   std::string problem;
   size_t fonts = std::string::npos, colours = std::string::npos, text = std::string::npos;
+  // The destination of each open group: the first control word in it.
+  std::vector<std::string> groups;
+  bool group_opened = false;
+  int32_t font_count = 0, colour_count = 0;
+  std::vector<int32_t> fonts_used, colours_used;
 
   void check() {
-    int depth = 0;
     bool closed_document = false;
     for (size_t at = 0; at < rtf.size() && problem.empty(); ++at) {
       const char c = rtf[at];
@@ -175,23 +206,45 @@ struct RtfChecker {
       } else if (c == '{') {
         if (rtf.compare(at, 9, "{\\fonttbl") == 0) fonts = at;
         if (rtf.compare(at, 10, "{\\colortbl") == 0) colours = at;
-        ++depth;
+        groups.emplace_back();
+        group_opened = true;
       } else if (c == '}') {
-        if (--depth == 0) closed_document = true;
-      } else if (depth == 0) {
+        if (groups.empty()) problem = "a group closed that was not open at " + std::to_string(at);
+        if (!groups.empty()) groups.pop_back();
+        if (groups.empty()) closed_document = true;
+      } else if (groups.empty()) {
         problem = "text outside the document at " + std::to_string(at);
       } else if (c == '\\') {
         at = controlWord(at);
-      } else if (c != '\n' && depth == 1 && text == std::string::npos) {
-        text = at;
+      } else {
+        if (c == ';' && groups.back() == "colortbl") ++colour_count;
+        if (c != '\n' && groups.size() == 1 && text == std::string::npos) text = at;
       }
     }
-    if (problem.empty() && (depth != 0 || !closed_document)) problem = "unbalanced groups";
+    if (problem.empty() && (!groups.empty() || !closed_document)) problem = "unbalanced groups";
     if (problem.empty() && rtf.compare(0, 6, "{\\rtf1") != 0) problem = "no rtf1 at the start";
     if (problem.empty() && fonts != std::string::npos && text != std::string::npos && fonts > text)
       problem = "font table after the text";
     if (problem.empty() && colours != std::string::npos && text != std::string::npos && colours > text)
       problem = "colour table after the text";
+    for (const int32_t font : fonts_used)
+      if (problem.empty() && (font < 0 || font >= font_count)) problem = "font " + std::to_string(font) + " not in the table";
+    for (const int32_t colour : colours_used)
+      if (problem.empty() && (colour < 1 || colour >= colour_count))
+        problem = "colour " + std::to_string(colour) + " not in the table";
+  }
+  // The word's parameter: a font defined or used, a colour used.
+  void note(const std::string &word, int32_t parameter) {
+    const std::string &group = groups.back();
+    const bool in_font_table = groups.size() >= 2 && groups[groups.size() - 2] == "fonttbl";
+    if (word == "f" && in_font_table && group == "f") {
+      if (parameter != font_count) problem = "font " + std::to_string(parameter) + " defined out of order";
+      ++font_count;
+    } else if (word == "f") {
+      fonts_used.push_back(parameter);
+    } else if (kColourWords.count(word) != 0) {
+      colours_used.push_back(parameter);
+    }
   }
   // The last index of the control word or symbol starting at the backslash.
   size_t controlWord(size_t at) {
@@ -203,19 +256,35 @@ struct RtfChecker {
     if (next == '\'') {
       if (at + 3 >= rtf.size() || !isxdigit(uint8_t(rtf[at + 2])) || !isxdigit(uint8_t(rtf[at + 3])))
         problem = "a bad hex escape at " + std::to_string(at);
+      group_opened = false;
       return at + 3;
     }
-    if (!isalpha(uint8_t(next))) return at + 1;
+    if (!isalpha(uint8_t(next))) {
+      // "\*" leaves the group's destination to the word after it.
+      if (next != '*') group_opened = false;
+      return at + 1;
+    }
     size_t end = at + 1;
     while (end < rtf.size() && isalpha(uint8_t(rtf[end]))) ++end;
     const std::string word = rtf.substr(at + 1, end - at - 1);
+    const size_t number = end;
     if (end < rtf.size() && rtf[end] == '-') ++end;
     const size_t digits = end;
     while (end < rtf.size() && isdigit(uint8_t(rtf[end]))) ++end;
-    if (word == "u" && (end == digits || end >= rtf.size() || std::stol(rtf.substr(digits, end - digits)) > 65535))
-      problem = "a bad unicode escape at " + std::to_string(at);
-    if (end < rtf.size() && rtf[end] == ' ') return end;
-    return end - 1;
+    const bool has_parameter = end > digits;
+    const long parameter = has_parameter ? std::stol(rtf.substr(number, end - number)) : 0;
+    if (kKnownWords.count(word) == 0) problem = "an unknown control word \\" + word + " at " + std::to_string(at);
+    if (group_opened) groups.back() = word;
+    group_opened = false;
+    if (has_parameter) note(word, int32_t(parameter));
+    const size_t after = end < rtf.size() && rtf[end] == ' ' ? end + 1 : end;
+    if (word == "u") {
+      if (!has_parameter || parameter < -32768 || parameter > 65535)
+        problem = "a bad unicode escape at " + std::to_string(at);
+      else if (after >= rtf.size() || rtf[after] == '\\' || rtf[after] == '{' || rtf[after] == '}')
+        problem = "a unicode escape without its fallback at " + std::to_string(at);
+    }
+    return after - 1;
   }
 };
 
@@ -270,6 +339,32 @@ TEST_F(FieldExportRtfTest, DocumentsAreWellFormed) {
   RtfChecker checker(empty);
   checker.check();
   EXPECT_EQ(checker.problem, "") << empty;
+}
+
+// The checker itself finds each kind of fault.
+TEST_F(FieldExportRtfTest, TheCheckerNamesWhatIsWrong) {
+  struct Broken {
+    const char *rtf;
+    const char *problem;
+  };
+  const Broken kBroken[] = {
+      {"{\\rtf1\\ansi x", "unbalanced groups"},
+      {"{\\rtf1\\ansi x}}", "text after the document at 14"},
+      {"}{\\rtf1\\ansi x}", "a group closed that was not open at 0"},
+      {"{\\rtf1\\ansi \\wobble x}", "an unknown control word \\wobble at 12"},
+      {"{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil A;}}\\f1 x}", "font 1 not in the table"},
+      {"{\\rtf1\\ansi {\\fonttbl{\\f1\\fnil A;}}\\f1 x}", "font 1 defined out of order"},
+      {"{\\rtf1\\ansi {\\colortbl;\\red1\\green2\\blue3;}\\cf2 x}", "colour 2 not in the table"},
+      {"{\\rtf1\\ansi \\u20013\\par}", "a unicode escape without its fallback at 12"},
+      {"{\\rtf1\\ansi \\u70000?}", "a bad unicode escape at 12"},
+      {"{\\rtf1\\ansi x{\\colortbl;}}", "colour table after the text"},
+  };
+  for (const Broken &broken : kBroken) {
+    const std::string document = broken.rtf;
+    RtfChecker checker(document);
+    checker.check();
+    EXPECT_EQ(checker.problem, broken.problem) << broken.rtf;
+  }
 }
 
 // The reader turns each document back into the same paragraphs and runs:
