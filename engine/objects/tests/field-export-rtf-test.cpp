@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "engine/objects/field-import-rtf.h"
-#include "engine/objects/tests/field-export-fixture.h"
-#include "engine/objects/tests/iconv-system.h"
-#include "engine/runtime/system.h"
+#include "engine/objects/tests/field-code-page-fixture.h"
 
 namespace {
 
@@ -288,16 +286,8 @@ struct RtfChecker {
   }
 };
 
-class FieldExportRtfTest : public KrFieldExportTest {
+class FieldExportRtfTest : public KrFieldCodePageTest {
  protected:
-  void SetUp() override {
-    KrFieldExportTest::SetUp();
-    KrTheSystem = &system;
-  }
-  void TearDown() override {
-    KrTheSystem = KrSystemNone();
-    KrFieldExportTest::TearDown();
-  }
   std::string rtf(KrParagraph *first, int32_t start, int32_t end) {
     KrAutoValue<__KrString> data;
     EXPECT_TRUE(field->exportRTFOfParagraphs(first, start, end, data.out()));
@@ -314,7 +304,6 @@ class FieldExportRtfTest : public KrFieldExportTest {
     if (test.style != nullptr) test.style(first);
     return first;
   }
-  KrTestIconvSystem system;
 };
 
 TEST_F(FieldExportRtfTest, WritesStyledTexts) {

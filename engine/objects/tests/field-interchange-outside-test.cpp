@@ -12,9 +12,7 @@
 
 #include "engine/objects/field-import-html.h"
 #include "engine/objects/field-import-rtf.h"
-#include "engine/objects/tests/field-export-fixture.h"
-#include "engine/objects/tests/iconv-system.h"
-#include "engine/runtime/system.h"
+#include "engine/objects/tests/field-code-page-fixture.h"
 #include "foundation/array.h"
 #include "foundation/number.h"
 
@@ -137,16 +135,8 @@ const Document kRtfDocuments[] = {
       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D|", "First line\vsecond line|"}},
 };
 
-class FieldInterchangeOutsideTest : public KrFieldExportTest {
+class FieldInterchangeOutsideTest : public KrFieldCodePageTest {
  protected:
-  void SetUp() override {
-    KrFieldExportTest::SetUp();
-    KrTheSystem = &system;
-  }
-  void TearDown() override {
-    KrTheSystem = KrSystemNone();
-    KrFieldExportTest::TearDown();
-  }
   std::vector<std::string> shown(KrParagraph *ring, const std::map<std::string, std::string> &base) {
     EXPECT_NE(ring, nullptr);
     if (ring == nullptr) return {};
@@ -155,7 +145,6 @@ class FieldInterchangeOutsideTest : public KrFieldExportTest {
     EXPECT_TRUE(field->exportStyledTextOfPart(0, 0, INT32_MAX, false, false, array.out()));
     return array.get() == nullptr ? std::vector<std::string>() : Describe(array.get(), base);
   }
-  KrTestIconvSystem system;
 };
 
 TEST_F(FieldInterchangeOutsideTest, WordProcessorRtfReadsWithItsAttributes) {

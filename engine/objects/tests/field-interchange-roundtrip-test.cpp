@@ -12,9 +12,7 @@
 
 #include "engine/objects/field-import-html.h"
 #include "engine/objects/field-import-rtf.h"
-#include "engine/objects/tests/field-export-fixture.h"
-#include "engine/objects/tests/iconv-system.h"
-#include "engine/runtime/system.h"
+#include "engine/objects/tests/field-code-page-fixture.h"
 #include "foundation/array.h"
 #include "foundation/number.h"
 
@@ -241,7 +239,7 @@ const Case kCases[] = {
     {"empty paragraphs", {{""}, {"between"}, {""}, {""}}, nullptr, {}, {}},
 };
 
-class FieldInterchangeTest : public KrFieldExportTest {
+class FieldInterchangeTest : public KrFieldCodePageTest {
  public:
   // The field's text written in one form and read back in its place.
   void throughHtml() {
@@ -258,14 +256,6 @@ class FieldInterchangeTest : public KrFieldExportTest {
   }
 
  protected:
-  void SetUp() override {
-    KrFieldExportTest::SetUp();
-    KrTheSystem = &system;
-  }
-  void TearDown() override {
-    KrTheSystem = KrSystemNone();
-    KrFieldExportTest::TearDown();
-  }
   std::vector<std::string> styledText(const Keys &dropped) {
     KrAutoValue<__KrArray> array;
     EXPECT_TRUE(field->exportStyledTextOfPart(0, 0, INT32_MAX, false, true, array.out()));
@@ -278,7 +268,6 @@ class FieldInterchangeTest : public KrFieldExportTest {
     ASSERT_NE(ring, nullptr);
     ASSERT_TRUE(field->setParagraphs(ring, 0, false));
   }
-  KrTestIconvSystem system;
 };
 
 TEST_F(FieldInterchangeTest, StyledTextsComeBackThroughHtmlAndRtf) {
