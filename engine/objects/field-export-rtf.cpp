@@ -103,33 +103,16 @@ enum class NameUse { kFontEntry, kFieldArgument };
 
 // A name as native bytes, with the RTF specials escaped so that a name
 // cannot end the group it stands in; '?' for what the native set lacks. In
-// a font entry a ';' is a hex escape, which does not end the entry. As a
-// quoted field argument a '"' gets a backslash, and so does each backslash
-// before one or before the closing quote, so that the argument cannot end
-// early.
+// a font entry a ';' is a hex escape, which does not end the entry.
 void AppendName(std::string &x_out, __KrName *name, NameUse use) {
   char *chars = nullptr;
   uint32_t count = 0;
   if (!KrStringConvertToNative(KrNameGetString(name), chars, count)) return;
   for (uint32_t index = 0; index < count; ++index) {
-    const char c = chars[index];
-    if (use == NameUse::kFontEntry && c == ';') {
+    if (use == NameUse::kFontEntry && chars[index] == ';')
       x_out += "\\'3B";
-      continue;
-    }
-    if (use == NameUse::kFieldArgument && c == '\\') {
-      uint32_t end = index;
-      while (end < count && chars[end] == '\\') ++end;
-      const bool before_quote = end == count || chars[end] == '"';
-      for (uint32_t slash = index; slash < end; ++slash) {
-        AppendByte(x_out, '\\');
-        if (before_quote) AppendByte(x_out, '\\');
-      }
-      index = end - 1;
-      continue;
-    }
-    if (use == NameUse::kFieldArgument && c == '"') AppendByte(x_out, '\\');
-    AppendByte(x_out, uint8_t(c));
+    else
+      AppendByte(x_out, uint8_t(chars[index]));
   }
   free(chars);
 }

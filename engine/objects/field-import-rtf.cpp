@@ -1144,29 +1144,20 @@ bool RtfReader::deliverParagraph() {
   return !m_sink_failed;
 }
 
-// The argument quoted from open on. Backslashes before a '"' are escapes,
-// each pair one backslash and an odd one making the quote a character, so
-// that a link may hold quotes; other backslashes stand as they are. Text
-// that never closes its quote that way is read up to the next quote, as
-// it was before quotes were escaped.
+// The argument quoted from open on. Writers put a link's quotes in the
+// argument as they are, so it ends at the first quote that ends the
+// instruction or comes before a switch ("\\o"); without one, at the next
+// quote.
 bool QuotedArgument(const std::string &text, size_t open, std::string &r_argument) {
-  r_argument.clear();
-  for (size_t at = open + 1; at < text.size(); at++) {
-    size_t slashes = 0;
-    while (at + slashes < text.size() && text[at + slashes] == '\\') slashes++;
-    if (at + slashes < text.size() && text[at + slashes] == '"') {
-      r_argument.append(slashes / 2, '\\');
-      at += slashes;
-      if (slashes % 2 == 0) return true;
-      r_argument += '"';
-    } else if (slashes > 0) {
-      r_argument.append(slashes, '\\');
-      at += slashes - 1;
-    } else {
-      r_argument += text[at];
-    }
+  size_t close = std::string::npos;
+  for (size_t at = text.find('"', open + 1); at != std::string::npos && close == std::string::npos;
+       at = text.find('"', at + 1)) {
+    size_t after = at + 1;
+    while (after < text.size() && IsBlank(uint8_t(text[after]))) after++;
+    if (after == text.size() || (text[after] == '\\' && after + 1 < text.size() && IsLetter(uint8_t(text[after + 1]))))
+      close = at;
   }
-  const size_t close = text.find('"', open + 1);
+  if (close == std::string::npos) close = text.find('"', open + 1);
   if (close == std::string::npos) return false;
   r_argument = text.substr(open + 1, close - open - 1);
   return true;

@@ -76,7 +76,7 @@ const RtfCase kRtfCases[] = {
      },
      "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 Helvetica;}{\\f1\\fnil \\fcharset0 Odd\\'3BName;}}\n"
      "{\\colortbl;\\red0\\green0\\blue0;}\n"
-     "\\pard {\\field{\\*\\fldinst BXANCHOR \"say \\'5C\"hi\\'5C\" C:\\'5Ca\\'5Cb\\'5C\\'5C\"}{\\fldrslt " FIRST
+     "\\pard {\\field{\\*\\fldinst BXANCHOR \"say \"hi\" C:\\'5Ca\\'5Cb\\'5C\"}{\\fldrslt " FIRST
      "q}}\\f1 \\fs21 \\cf1 f\n}"},
     {"a background inside a link reopens the link",
      {{"a|b"}},

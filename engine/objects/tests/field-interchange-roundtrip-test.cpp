@@ -78,8 +78,7 @@ void SetStyle(KrParagraph *first, int block, uint16_t style) {
 }
 
 // The RTF writer's small subset has no tab stops, grid or wrap switches,
-// hidden paragraphs, images, list numbers or shifts other than up and down;
-// HTML carries all of them.
+// hidden paragraphs or list numbers; HTML carries all of them.
 const Keys kRtfSubset = {"tabStops", "tabAlign", "hGrid", "vGrid", "dontWrap", "hidden", "listIndex"};
 
 const Case kCases[] = {
@@ -143,6 +142,26 @@ const Case kCases[] = {
      },
      {},
      {}},
+    // RTF has raised and lowered text, not by how much.
+    {"shifted by other amounts",
+     {{"x|a little up|far down"}},
+     [](KrParagraph *first) {
+       EXPECT_TRUE(KrTestBlockOf(first, 2)->setTextShift(-2));
+       EXPECT_TRUE(KrTestBlockOf(first, 3)->setTextShift(9));
+     },
+     {},
+     {"textShift"}},
+    // Neighbours in styles that RTF carries keep the runs apart where it
+    // loses the style of one.
+    {"boxed text",
+     {{"x:b|box|3d:i"}},
+     [](KrParagraph *first) {
+       SetStyle(first, 2, kKrTextStylePlain | kKrTextStyleBox);
+       SetStyle(first, 3, kKrTestItalic | kKrTextStyleThreeDBox);
+     },
+     {},
+     {"textStyle"}},
+    {"an image", {{"see :b|pic:g"}}, nullptr, {}, {"imageSource"}},
     {"run and paragraph metadata",
      {{"tagged|untagged"}, {"line"}},
      [](KrParagraph *first) {
