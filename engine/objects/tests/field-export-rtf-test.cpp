@@ -1,6 +1,7 @@
 // The RTF writer over a table of styled texts compared with literal RTF;
 // each document checked for its structure by a small tokenizer (balanced
-// groups, the font and colour tables before the text, well-formed escapes)
+// groups, known control words, the font and colour tables before the text
+// and holding every font and colour used, escapes with their fallbacks)
 // and read back through the RTF reader to the same paragraphs and styles.
 #include <gtest/gtest.h>
 
