@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/tests/event-state.h"
 #include "foundation/string.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -209,13 +210,7 @@ class EventQueueTest : public KrFoundationTest {
     s_composing_target = &target_;
     saved_composition_hooks_ = KrTheCompositionHooks;
     KrTheCompositionHooks = kRecordingCompositionHooks;
-    KrEventTime = 0;
-    KrModifierState = 0;
-    KrButtonState = 0;
-    KrMouseX = KrMouseY = KrClickX = KrClickY = 0;
-    KrClickCount = 0;
-    KrLastReleaseTime = 0;
-    KrDoubleClicked = 0;
+    KrTestResetEventState();
   }
   void TearDown() override {
     KrEventQueueFinalize();
