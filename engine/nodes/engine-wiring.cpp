@@ -11,6 +11,7 @@
 #include "engine/objects/button.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/event-dispatch-target.h"
 #include "engine/objects/field-compose.h"
 #include "engine/objects/font.h"
 #include "engine/objects/object.h"
@@ -54,6 +55,8 @@ void KrEngineInstallLayers() {
   KrTheExecDebugger = KrScriptNoExecDebugger();
   KrTheVariableDebugger = KrScriptNoVariableDebugger();
   KrObjectsInstallRuntimeServices();
+  // The event queue hands its events to the objects.
+  KrObjectsInstallEventDispatchTarget();
   KrObjectsInstallLibraryMappings();
   KrObjectsInstallDefaultStackFile();
   KrObjectsInstallScriptServices();

@@ -53,12 +53,12 @@ class MadeString {
 };
 
 void SendToDefaultCard(__KrName *message) {
-  KrObject *card = KrEventQueueTarget->getDefaultCard();
-  if (card != nullptr) KrEventQueueTarget->message(card, message);
+  KrObject *card = KrTheEventDispatchTarget->getDefaultCard();
+  if (card != nullptr) KrTheEventDispatchTarget->message(card, message);
 }
 
 void DispatchQuitRequest() {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   KrObject *card = target.getDefaultCard();
   // Without a card to ask, nothing refuses the request.
   int32_t status = card != nullptr ? target.message(card, KrNameShutDownRequest) : kStatusNotHandled;
@@ -68,7 +68,7 @@ void DispatchQuitRequest() {
 }
 
 void DispatchMouseFocus(KrObject *stack, bool entered) {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   if (entered) {
     if (stack != target.getMouseStack()) {
       target.setMouseStack(stack);
@@ -83,7 +83,7 @@ void DispatchMouseFocus(KrObject *stack, bool entered) {
 }
 
 void DispatchMousePress(KrObject *stack, const KrEvent &event) {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   KrObject *menu = target.getMenuStack();
   KrObject *mouse_stack = target.getMouseStack();
   if (stack != mouse_stack && menu == nullptr) return;
@@ -144,7 +144,7 @@ void DispatchMousePress(KrObject *stack, const KrEvent &event) {
 // The control under the mouse in the mouse stack's current card, else that
 // card, else the stack.
 KrObject *WheelReceiver() {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   KrObject *stack = target.getMouseStack();
   if (stack == nullptr) return nullptr;
   KrObject *card = target.getCurrentCard(stack);
@@ -154,7 +154,7 @@ KrObject *WheelReceiver() {
 }
 
 void DispatchMouseWheel(KrObject *stack, const KrEvent &event) {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   if (stack != target.getMouseStack()) return;
   KrEventTime = event.mouse_wheel.time;
   KrModifierState = event.mouse_wheel.modifiers;
@@ -171,7 +171,7 @@ void DispatchMouseWheel(KrObject *stack, const KrEvent &event) {
 }
 
 void DispatchMousePosition(KrObject *stack, const KrEvent &event) {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   KrObject *menu = target.getMenuStack();
   KrObject *mouse_stack = target.getMouseStack();
   if (stack != mouse_stack && menu == nullptr) return;
@@ -187,7 +187,7 @@ void DispatchMousePosition(KrObject *stack, const KrEvent &event) {
 }
 
 void DispatchKeyPress(KrObject *stack, const KrEvent &event) {
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   KrObject *menu = target.getMenuStack();
   KrObject *receiver = menu != nullptr ? menu : stack;
   KrModifierState = uint16_t(event.key_press.modifiers);
@@ -250,8 +250,7 @@ void KrEventDispatch(KrEvent *event) {
     DispatchImeCompose(*event);
     return;
   }
-  if (KrEventQueueTarget == nullptr) return;
-  KrEventDispatchTarget &target = *KrEventQueueTarget;
+  KrEventDispatchTarget &target = *KrTheEventDispatchTarget;
   switch (event->type) {
     case kKrEventQuitRequest: DispatchQuitRequest(); return;
     case kKrEventSuspend: SendToDefaultCard(KrNameSuspend); return;

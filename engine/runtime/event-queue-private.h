@@ -3,9 +3,5 @@
 
 #include "engine/runtime/event-queue.h"
 
-// The object model's side of dispatch; null until the engine installs it.
-extern KrEventDispatchTarget *KrEventQueueTarget;
-
-// The object behind a handle, null for an empty handle, a gone object or
-// when no target is installed.
+// The object behind a handle, null for an empty handle or a gone object.
 KrObject *KrEventQueueResolve(KrObjectProxy *proxy);

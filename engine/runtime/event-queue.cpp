@@ -7,7 +7,8 @@
 #include "foundation/memory.h"
 #include "foundation/string.h"
 
-KrEventDispatchTarget *KrEventQueueTarget = nullptr;
+KrServicePointer<KrEventDispatchTarget> KrTheEventDispatchTarget;
+KR_WIRING_SLOT(KrTheEventDispatchTarget);
 
 KrCompositionHooks KrTheCompositionHooks;
 KR_WIRING_TABLE(KrTheCompositionHooks, KrCompositionHooks);
@@ -28,12 +29,12 @@ bool IsMouseInput(KrEventType type) {
 }
 
 KrObjectProxy *RetainHandle(KrObject *object) {
-  if (object == nullptr || KrEventQueueTarget == nullptr) return nullptr;
-  return KrEventQueueTarget->retainProxy(object);
+  if (object == nullptr) return nullptr;
+  return KrTheEventDispatchTarget->retainProxy(object);
 }
 
 void ReleaseHandle(KrObjectProxy *proxy) {
-  if (proxy != nullptr && KrEventQueueTarget != nullptr) KrEventQueueTarget->releaseProxy(proxy);
+  if (proxy != nullptr) KrTheEventDispatchTarget->releaseProxy(proxy);
 }
 
 KrObjectProxy *&TargetOf(KrEvent *event) {
@@ -112,12 +113,8 @@ bool PostPlain(KrEventType type) {
 }  // namespace
 
 KrObject *KrEventQueueResolve(KrObjectProxy *proxy) {
-  if (proxy == nullptr || KrEventQueueTarget == nullptr) return nullptr;
-  return KrEventQueueTarget->getObject(proxy);
-}
-
-void KrEventQueueSetTarget(KrEventDispatchTarget *target) {
-  KrEventQueueTarget = target;
+  if (proxy == nullptr) return nullptr;
+  return KrTheEventDispatchTarget->getObject(proxy);
 }
 
 bool KrEventQueueInitialize() {
@@ -365,15 +362,15 @@ bool KrEventQueueGetMouseClick(uint32_t button) {
       release = event;
     }
   }
-  if (release == nullptr || KrEventQueueTarget == nullptr) return false;
+  if (release == nullptr) return false;
 
   KrModifierState = release->mouse_press.modifiers;
-  KrObject *click_stack = KrEventQueueTarget->getMouseStack();
-  KrEventQueueTarget->setClickStack(click_stack);
+  KrObject *click_stack = KrTheEventDispatchTarget->getMouseStack();
+  KrTheEventDispatchTarget->setClickStack(click_stack);
   if (position != nullptr) {
     int16_t x = int16_t(position->mouse_position.x);
     int16_t y = int16_t(position->mouse_position.y);
-    if (click_stack != nullptr) KrEventQueueTarget->windowToStackPoint(click_stack, x, y);
+    if (click_stack != nullptr) KrTheEventDispatchTarget->windowToStackPoint(click_stack, x, y);
     KrClickX = x;
     KrClickY = y;
   } else {

@@ -23,8 +23,8 @@ class KrDeferredAction {
   ~KrDeferredAction() = default;
 };
 
-// The object model as the queue sees it, installed by the engine at open.
-// Handles are object proxies: the queue holds one reference for each handle
+// The object model as the queue sees it, installed by every program in its
+// wiring list (KrTheEventDispatchTarget). Handles are object proxies: the queue holds one reference for each handle
 // in a record and asks for the object at dispatch, when it may be gone.
 class KrEventDispatchTarget {
  public:
@@ -97,9 +97,9 @@ KR_HOOK_TABLE_MEMBERS(KrCompositionHooks, "get_active_field", "start", "stop", "
                       "move_window");
 extern KrCompositionHooks KrTheCompositionHooks;
 
-// Installs the object model's side of dispatch; the queue uses it for every
-// handle and dispatch from then on.
-void KrEventQueueSetTarget(KrEventDispatchTarget *target);
+// The object model's side of dispatch: every handle a record takes and every
+// event but custom callbacks, deferred actions and compositions go through it.
+extern KrServicePointer<KrEventDispatchTarget> KrTheEventDispatchTarget;
 
 enum KrEventType : uint32_t {
   kKrEventCustom = 0,

@@ -10,6 +10,7 @@
 
 #include "engine/objects/audio-clip.h"
 #include "engine/objects/deletion-pool.h"
+#include "engine/objects/event-dispatch-target.h"
 #include "engine/objects/image-rep.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/pattern-image-list.h"
@@ -92,6 +93,7 @@ class KrObjectTest : public KrFoundationTest {
   void SetUp() override {
     KrTestInstallScriptHookStandIns();
     KrObjectsInstallRuntimeServices();
+    KrObjectsInstallEventDispatchTarget();
     KrTheModeHooks = KrObjectsPlainModeHooks();
     // What the layers above would give, as the engine answers without them;
     // a test puts its own stand-ins in over these.

@@ -40,18 +40,35 @@
 
 namespace {
 
-TEST(PlainWiringTest, EveryTableIsFilledIn) {
-  KrPlainEngineInstall();
+// What the wiring check writes, and whether it found every slot filled in.
+std::string WiringReport(bool &r_complete) {
   char *text = nullptr;
   size_t size = 0;
   FILE *stream = open_memstream(&text, &size);
-  const bool complete = KrWiringCheck(stream);
+  r_complete = KrWiringCheck(stream);
   std::fclose(stream);
   const std::string report(text, size);
   std::free(text);
+  return report;
+}
+
+TEST(PlainWiringTest, EveryTableIsFilledIn) {
+  KrPlainEngineInstall();
+  bool complete = false;
+  EXPECT_EQ(WiringReport(complete), "");
   EXPECT_TRUE(complete);
-  EXPECT_EQ(report, "");
   EXPECT_NE(KrWiringTables(), nullptr);
+}
+
+// A program that leaves the event queue's way into the objects out is told
+// so at start-up, by name.
+TEST(PlainWiringTest, TheCheckNamesTheEventQueuesTargetWhenItIsLeftOut) {
+  KrPlainEngineInstall();
+  KrTheEventDispatchTarget = nullptr;
+  bool complete = true;
+  EXPECT_EQ(WiringReport(complete), "KrTheEventDispatchTarget is not installed\n");
+  EXPECT_FALSE(complete);
+  KrPlainEngineInstall();
 }
 
 // What the engine has no part for yet answers as the engine does without

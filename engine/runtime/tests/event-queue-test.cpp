@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/tests/event-state.h"
 #include "foundation/string.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -205,24 +206,18 @@ class EventQueueTest : public KrFoundationTest {
   void SetUp() override {
     KrNamesInitialize();
     ASSERT_TRUE(KrEventQueueInitialize());
-    KrEventQueueSetTarget(&target_);
+    KrTheEventDispatchTarget = &target_;
     s_composing_target = &target_;
     saved_composition_hooks_ = KrTheCompositionHooks;
     KrTheCompositionHooks = kRecordingCompositionHooks;
-    KrEventTime = 0;
-    KrModifierState = 0;
-    KrButtonState = 0;
-    KrMouseX = KrMouseY = KrClickX = KrClickY = 0;
-    KrClickCount = 0;
-    KrLastReleaseTime = 0;
-    KrDoubleClicked = 0;
+    KrTestResetEventState();
   }
   void TearDown() override {
     KrEventQueueFinalize();
     // Every handle a record took was given back.
     for (FakeObject *fake : {&stack_, &other_stack_, &menu_, &card_, &button_, &field_})
       EXPECT_EQ(fake->references, 0) << fake->name;
-    KrEventQueueSetTarget(nullptr);
+    KrTheEventDispatchTarget = nullptr;
     KrTheCompositionHooks = saved_composition_hooks_;
     s_composing_target = nullptr;
     KrNamesFinalize();
@@ -614,9 +609,9 @@ TEST_F(EventQueueTest, CompositionNeedsOnlyTheFieldsHooks) {
   target_.active_field = Object(field_);
   const char16_t composed[] = u"k";
   ASSERT_TRUE(KrEventQueuePostImeCompose(nullptr, true, 1, composed, 1));
-  KrEventQueueSetTarget(nullptr);
+  KrTheEventDispatchTarget = nullptr;
   DispatchAll();
-  KrEventQueueSetTarget(&target_);
+  KrTheEventDispatchTarget = &target_;
   EXPECT_EQ(target_.What(), (Strings{"field: startComposition", "field: setCompositionCursor 1",
                                      "field: typeComposedText \"k\"", "field: moveCompositionWindow"}));
 }
@@ -711,6 +706,18 @@ TEST_F(EventQueueTest, TheQueueHasNoBoundAndKeepsALongRunInOrder) {
   ASSERT_EQ(log.order.size(), size_t(kEvents));
   for (int index = 0; index < kEvents; ++index)
     ASSERT_EQ(log.order[index], index < kEvents / 2 ? index : -1) << index;
+}
+
+// Stack input needs the object model for its handle and its dispatch: a
+// program without the target stops at the first such event, naming it,
+// rather than losing the event without a word.
+TEST_F(EventQueueTest, WithoutATargetStackInputStopsNamingIt) {
+  KrTheEventDispatchTarget = nullptr;
+  EXPECT_DEATH((void)KrEventQueuePostMousePress(Object(stack_), 1, 0, 1, 0),
+               "^KrTheEventDispatchTarget is not installed\n");
+  ASSERT_TRUE(KrEventQueuePostShutdownRequest());
+  EXPECT_DEATH(KrEventQueueDispatch(), "^KrTheEventDispatchTarget is not installed\n");
+  KrTheEventDispatchTarget = &target_;
 }
 
 }  // namespace
