@@ -70,6 +70,9 @@ inline Words Interleave(Words runs) {
   return _mm256_shuffle_epi8(runs, order);
 }
 inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
+// Eight pixels a step compute soft light between opaque pixels sooner than
+// they could look it up, a gather a channel.
+constexpr bool kLooksUpOpaqueSoftLight = false;
 
 inline Words Zero() { return _mm256_setzero_si256(); }
 inline Words Ones() { return _mm256_set1_epi32(-1); }

@@ -14,6 +14,8 @@
 //   helpers LowFloats, HighFloats, Truncate, Reciprocal and SquareRootOf,
 //   ChannelFloats, from a byte of each pixel to a float, NegateSaturate,
 //   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
+//   kLooksUpOpaqueSoftLight, and where it is true LookUpOpaqueSoftLight, the
+//   colours of soft light between two registers of opaque pixels;
 //   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
@@ -26,7 +28,8 @@
 // fold the opacity in themselves. With premultiplied pixels no sum ever
 // leaves its lane, and the few true divisions (unpremultiplying,
 // "blendDodge", "blendBurn") and square roots ("blendSoftLight") have
-// results of 8 bits, which float lanes find whole and exact: no tables.
+// results of 8 bits, which float lanes find whole and exact. The one table,
+// soft light between opaque pixels, is made by the rule it stands for.
 #pragma once
 
 #include <array>
@@ -458,6 +461,14 @@ struct TermSoftLight {
     return Of<false>(s, d, sa, da);
   }
 };
+struct ModeSoftLight : WithTerm<TermSoftLight> {
+  // Opaque pixels from the table, in the lanes that keep one.
+  template <typename W>
+    requires kLooksUpOpaqueSoftLight
+  static W Opaque(W s, W d) {
+    return LookUpOpaqueSoftLight(s, d);
+  }
+};
 struct ModeDifference {
   static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
     return (s + d - 2 * Div255(Min(s * da, d * sa))) & 255;
@@ -579,7 +590,7 @@ template <bool kOpaque>
 using SeparableInks =
     Loops<Separable<WithTerm<TermOverlay>, kOpaque>, Separable<WithTerm<TermDarken>, kOpaque>,
           Separable<WithTerm<TermLighten>, kOpaque>, Separable<ModeDodge, kOpaque>, Separable<ModeBurn, kOpaque>,
-          Separable<WithTerm<TermHardLight>, kOpaque>, Separable<WithTerm<TermSoftLight>, kOpaque>,
+          Separable<WithTerm<TermHardLight>, kOpaque>, Separable<ModeSoftLight, kOpaque>,
           Separable<ModeDifference, kOpaque>, Separable<WithTerm<TermExclusion>, kOpaque>>;
 
 using AllLoops = decltype(LogicalInks<LogicalAlpha>{} + AlphaPorterDuffInks{} + SeparableInks<false>{} +

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
 
 #include "engine/render/ink-combiners.h"
@@ -55,6 +56,28 @@ inline Words Interleave(Words runs) {
 }
 inline Floats SquareRootOf(Floats x) { return _mm_sqrt_ps(x); }
 
+// Soft light between opaque pixels, a colour byte at a time: the byte for
+// source byte s over destination byte d at 256 s + d, made by the rule
+// itself before these lanes first run. Four pixels a step take it from here
+// sooner than their own arithmetic would give it: twelve loads a step.
+std::array<uint8_t, 256 * 256> s_opaque_soft_light;
+constexpr bool kLooksUpOpaqueSoftLight = true;
+
+// The colour bytes of opaque pixels s over d from the table, the alphas 255.
+inline Words LookUpOpaqueSoftLight(Words s, Words d) {
+  // 256 times the byte of s plus that of d, for every byte of the pixels.
+  alignas(16) uint16_t index[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(index), _mm_unpacklo_epi8(d, s));
+  _mm_store_si128(reinterpret_cast<__m128i *>(index + 8), _mm_unpackhi_epi8(d, s));
+  uint32_t words[kStepPixels];
+  for (uint32_t p = 0; p < kStepPixels; ++p) {
+    const uint16_t *at = index + 4 * p;
+    words[p] = 0xFF000000u | s_opaque_soft_light[at[0]] | uint32_t(s_opaque_soft_light[at[1]]) << 8 |
+               uint32_t(s_opaque_soft_light[at[2]]) << 16;
+  }
+  return _mm_setr_epi32(int32_t(words[0]), int32_t(words[1]), int32_t(words[2]), int32_t(words[3]));
+}
+
 inline Words Zero() { return _mm_setzero_si128(); }
 inline Words Ones() { return _mm_set1_epi32(-1); }
 inline Words Broadcast(uint32_t word) { return _mm_set1_epi32(static_cast<int32_t>(word)); }
@@ -88,7 +111,31 @@ bool WideLanesAvailable() {
   return __builtin_cpu_supports("avx2");
 }
 
-bool s_wide_lanes = WideLanesAvailable();
+// Fills s_opaque_soft_light from the rule it stands for.
+void MakeOpaqueSoftLight() {
+  for (uint32_t s = 0; s < 256; ++s)
+    for (uint32_t d = 0; d < 256; d += kStepPixels) {
+      Pixel sources[kStepPixels], destinations[kStepPixels];
+      for (uint32_t i = 0; i < kStepPixels; ++i) {
+        sources[i] = 0xFF000000u | s;
+        destinations[i] = 0xFF000000u | (d + i);
+      }
+      Store(destinations,
+            ByLanes<SeparableWith<ModeSoftLight, true, true>, true>(Load(sources), Load(destinations), Lanes{}));
+      for (uint32_t i = 0; i < kStepPixels; ++i) s_opaque_soft_light[256 * s + d + i] = uint8_t(destinations[i]);
+    }
+}
+
+// The wide lanes where asked for and available, else the narrow ones with
+// their table made (once); answers whether wide.
+bool ChooseLanes(bool wide) {
+  if (wide && WideLanesAvailable()) return true;
+  static std::once_flag made;
+  std::call_once(made, MakeOpaqueSoftLight);
+  return false;
+}
+
+bool s_wide_lanes = ChooseLanes(true);
 
 // The loop of entry kEntry, in the lanes in use; entries that share a loop
 // share this too.
@@ -130,6 +177,6 @@ void KrCombineOpaqueCopy(uint32_t *dst, int32_t dst_stride, const uint32_t *src,
 }
 
 bool KrInkCombinersUseWideLanes(bool wide) {
-  s_wide_lanes = wide && WideLanesAvailable();
+  s_wide_lanes = ChooseLanes(wide);
   return s_wide_lanes == wide;
 }
