@@ -198,6 +198,31 @@ TEST_F(FieldTextPropertiesScriptTest, FormattedTextSetCutsAtBlankLines) {
             (Lines{"a b\nc", "x\ny"}));
 }
 
+TEST_F(FieldTextPropertiesScriptTest, TextCutsAtLineFeedsAndKeepsCarriageReturns) {
+  EXPECT_EQ(notes_of("set the text of field 1 to \"a\" & numToChar(13) & numToChar(10) & numToChar(10) & \"b\"\n"
+                     "note the number of lines of field 1 && charToNum(last char of line 1 of field 1)\n"
+                     "set the unicodeText of field 1 to textEncode(\"abc\", \"UTF-16\")\n"
+                     "note the encoding of field 1"),
+            (Lines{"3 13", "native"}));
+}
+
+TEST_F(FieldTextPropertiesScriptTest, BadValuesFailOrReadAsNoText) {
+  ASSERT_EQ(run("put \"kept\" into field 1"), kKrExecStatusNormal);
+  // UTF-16 data of an odd length is an error and changes nothing.
+  for (const char *set : {"set the unicodeText of field 1 to numToByte(65)",
+                          "set the unicodeText of char 1 of field 1 to numToByte(65)",
+                          "set the unicodeFormattedText of field 1 to numToByte(65)"})
+    EXPECT_NE(run(set), kKrExecStatusNormal) << set;
+  EXPECT_EQ(paragraphs(), (std::vector<std::string>{"kept"}));
+  // Bytes that are no HTML, and an RTF group that never closes, give what
+  // text they hold.
+  EXPECT_EQ(notes_of("set the htmlText of field 1 to numToByte(0) & numToByte(255) & \"<p\"\n"
+                     "note the number of chars of field 1\n"
+                     "set the rtfText of field 1 to \"{\\rtf1{{{{{{{{{\\bin99999999 x\"\n"
+                     "note the text of field 1"),
+            (Lines{"2", "x"}));
+}
+
 // The plain-text builder, checked by its paragraphs and their blocks.
 struct TextCase {
   const char *name;
