@@ -169,6 +169,12 @@ TEST_F(FieldTextPropertiesScriptTest, FormattedExtentsFollowTheLayout) {
                      "note the formattedHeight of line 1 of field 1 && the formattedHeight of line 1 to 2 of field 1\n"
                      "note the formattedRect of char 2 of field 1 && the formattedTop of line 1 of field 1"),
             (Lines{"56 30", "18", "18 36", "26,12,36,30 12"}));
+  // An import into the open field is laid out at once.
+  EXPECT_EQ(notes_of("set the htmlText of line 2 of field 1 to \"<p>wide <b>wide</b></p>\"\n"
+                     "note the formattedWidth of line 2 of field 1\n"
+                     "set the rtfText of field 1 to \"{\\rtf1 ab\\par cdef}\"\n"
+                     "note the formattedWidth of line 2 of field 1 && the formattedTop of line 2 of field 1"),
+            (Lines{"90", "40 30"}));
 }
 
 TEST_F(FieldTextPropertiesScriptTest, HtmlTextIsRefusedWhileAnImportRuns) {
