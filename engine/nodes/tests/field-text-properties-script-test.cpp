@@ -4,7 +4,9 @@
 // indices, laid-out extent and encoding.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,23 @@ TEST_F(FieldTextPropertiesScriptTest, RtfTextReadsBackAndSetsAChunk) {
   EXPECT_EQ(notes_of("set the rtfText of line 1 of field 1 to \"no rtf\"\n"
                      "note the text of field 1"),
             (Lines{"\ncd"}));
+}
+
+TEST_F(FieldTextPropertiesScriptTest, RtfOfAnOfficeSuiteReads) {
+  // Saved as RTF by LibreOffice (soffice --convert-to rtf) from the HTML
+  // "<p>Hello <b>bold</b> world</p><p>caf\u00e9 second</p>".
+  std::ifstream file(KR_TEST_DIR "/field-text-properties-office.rtf", std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  ASSERT_FALSE(bytes.str().empty());
+  KrAutoValue<__KrString> rtf;
+  ASSERT_TRUE(KrStringCreateWithNativeChars(bytes.str().data(), uint32_t(bytes.str().size()), rtf.out()));
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  ASSERT_TRUE(notes->setRtfText(exec, 0, rtf.get()));
+  EXPECT_EQ(notes_of("note the number of lines of field 1 && line 1 of field 1\n"
+                     "note \"<b>bold</b>\" is in the htmlText of line 1 of field 1\n"
+                     "note charToNum(char 4 of line 2 of field 1) && the encoding of field 1"),
+            (Lines{"2 Hello bold world", "true", "233 native"}));
 }
 
 TEST_F(FieldTextPropertiesScriptTest, StyledTextWithoutParagraphsEmptiesTheTextOrTheRange) {
