@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/objects/block.h"
+#include "engine/objects/field-text-forms.h"
 #include "engine/objects/field.h"
 #include "engine/objects/font.h"
 #include "engine/objects/paragraph.h"
@@ -56,8 +57,9 @@ uint32_t KrField::chunkFieldNumber() {
 
 KrParagraph *KrField::chunkParagraphs() { return m_paragraphs != nullptr ? m_paragraphs : getParagraphsForCard(0); }
 
-int32_t KrField::characterIndexOf(int32_t index) {
-  KrParagraph *first = chunkParagraphs();
+int32_t KrField::characterIndexOf(int32_t index) { return KrFieldCharacterIndex(chunkParagraphs(), index); }
+
+int32_t KrFieldCharacterIndex(KrParagraph *first, int32_t index) {
   if (first == nullptr) return index;
   int32_t characters = 0;
   KrParagraph *paragraph = first;

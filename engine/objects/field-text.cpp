@@ -269,7 +269,7 @@ bool KrField::replaceWithParagraphs(KrParagraph *ring, uint32_t card_id, int32_t
   return done;
 }
 
-bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_lines) {
+void KrField::prepareTextReplacement() {
   m_text_changed = 0;
   if (isOpen()) {
     if (KrTheUndoList.firstObject() == this) KrTheUndoList.clear();
@@ -277,6 +277,10 @@ bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_l
     storeShownParagraphs();
     unselect(false, false);
   }
+}
+
+bool KrField::setTextFromString(uint32_t card_id, __KrString *text, bool blank_lines) {
+  prepareTextReplacement();
   KrParagraph *ring = KrStringGetLength(text) == 0 ? NewParagraph(this, kKrEmptyString)
                                                    : SplitIntoParagraphs(this, text, blank_lines);
   if (ring == nullptr || !setParagraphs(ring, card_id, false)) return false;

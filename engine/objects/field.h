@@ -583,6 +583,20 @@ class KrField : public KrControl {
   bool exportRTFOfParagraphs(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_data);
   bool exportRTF(uint32_t part, int32_t start, int32_t end, __KrString *&r_data);
 
+  // ---- Text forms: the text set from HTML, RTF and styledText.
+  // (field-text-forms.cpp) The whole text of the part (a card id as
+  // getParagraphsForCard takes it), or the range [start, end) of it,
+  // replaced by the paragraphs of the form, the import bit set meanwhile.
+  // An HTML set that comes while the bit is set is refused: the result says
+  // so, nothing changes, and it is no error. False, the status at error,
+  // when memory runs out.
+  bool setHtmlText(KrExecContext &context, uint32_t part, __KrValue *html);
+  bool setRtfText(KrExecContext &context, uint32_t part, __KrString *rtf);
+  bool setStyledText(KrExecContext &context, uint32_t part, __KrArray *styled);
+  bool setHtmlTextOfRange(KrExecContext &context, uint32_t part, int32_t start, int32_t end, __KrValue *html);
+  bool setRtfTextOfRange(KrExecContext &context, uint32_t part, int32_t start, int32_t end, __KrString *rtf);
+  bool setStyledTextOfRange(KrExecContext &context, uint32_t part, int32_t start, int32_t end, __KrArray *styled);
+
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
   // The stops the text tabs to and the grid stands at, and whether it is a
@@ -740,6 +754,16 @@ class KrField : public KrControl {
   static KrPoint chunkPoint(bool click);
   // The character under the press or the pointer; false when none is.
   bool characterAtPoint(bool click, int32_t &r_start, int32_t &r_end);
+
+  // ---- Text forms.
+  // What a script's replacement of text drops first: the user's changed
+  // mark, this field's undo records, the found text and the selection.
+  void prepareTextReplacement();
+  // The paragraphs the builder makes of the value replacing the whole text
+  // (whole) or the range, under the import bit.
+  using ParagraphBuilder = bool (*)(KrField *field, __KrValue *value, KrParagraph *&r_ring);
+  bool importParagraphs(KrExecContext &context, uint32_t part, bool whole, int32_t start, int32_t end,
+                        ParagraphBuilder build, __KrValue *value);
 
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
