@@ -74,7 +74,7 @@ class KrArithmeticOperator : public KrOperator {
   // The result of two numbers had without evaluation when it is finite, as
   // eval answers it (a sign counts 0 on the left); false, with nothing done,
   // otherwise.
-  bool computeAtHand(KrExecContext &context, double &r_number) {
+  [[gnu::always_inline]] bool computeAtHand(KrExecContext &context, double &r_number) {
     double left_number = 0;
     double right_number;
     if (m_right == nullptr || (m_left != nullptr && !m_left->findNumber(context, left_number)) ||
@@ -119,7 +119,8 @@ class KrArithmeticOperator : public KrOperator {
 
 // The number of a node that is an arithmetic operator of two numbers at
 // hand, as computeAtHand answers it; false for every other node.
-inline bool KrArithmeticComputeAtHand(KrExpression *node, KrExecContext &context, double &r_number) {
+[[gnu::always_inline]] inline bool KrArithmeticComputeAtHand(KrExpression *node, KrExecContext &context,
+                                                             double &r_number) {
   return node->isArithmetic() && static_cast<KrArithmeticOperator *>(node)->computeAtHand(context, r_number);
 }
 
