@@ -88,6 +88,8 @@ inline bool KrArithmeticNumbersAreEqual(double left, double right) {
 }
 // -1, 0 (equal as above) or 1; a NaN on either side orders after.
 inline int32_t KrArithmeticNumbersCompare(double left, double right) {
+  // Two equal numbers (a counter reaching its bound) need no tolerant test.
+  if (left == right) return 0;
   if (!KrArithmeticNumbersAreFarApart(left, right) && KrArithmeticNumbersAreWithinTolerance(left, right)) return 0;
   return left < right ? -1 : 1;
 }

@@ -411,6 +411,9 @@ class KrExecContext {
   // A number as the node answered it, unboxed (type double), any other value
   // as a value of type any; the code recorded on failure.
   bool evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value);
+  // The rest of it for a value the node answered that is not a number: an
+  // error recorded with the code, any other value converted in place.
+  bool settleNumberOrValue(uint16_t code, KrExecValue &x_value);
   bool evalExprAsNonEmptyTyped(KrExpression *node, uint16_t code, uint32_t type, KrExecValue &r_value);
   bool evalExprAsValue(KrExpression *node, uint16_t code, __KrValue *&r_value);
   bool evalOptionalExprAsValue(KrExpression *node, __KrValue *fallback, uint16_t code, __KrValue *&r_value);

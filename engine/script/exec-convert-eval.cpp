@@ -90,33 +90,15 @@ bool KrExecContext::evalExprAsTyped(KrExpression *node, uint16_t code, uint32_t 
 }
 
 bool KrExecContext::evalExprAsNumberOrValue(KrExpression *node, uint16_t code, KrExecValue &r_value) {
-  // A variable holding a number needs no evaluation, nor does arithmetic on
-  // numbers at hand.
-  if (node->findHeldNumber(*this, r_value.real)) {
-    r_value.type = kKrExecValueTypeDouble;
-    return true;
-  }
-  // Evaluated where it is to go, as evalTypedWithRetry is; arithmetic whose
-  // operands are not numbers at hand (a sum of two calls) is evaluated
-  // without looking for them twice.
-  if (node->isArithmetic()) {
-    KrArithmeticOperator *arithmetic = static_cast<KrArithmeticOperator *>(node);
-    if (arithmetic->computeAtHand(*this, r_value.real)) {
-      r_value.type = kKrExecValueTypeDouble;
-      return true;
-    }
-    r_value = {};
-    arithmetic->evalNotAtHand(*this, r_value);
-  } else {
-    r_value = {};
-    node->eval(*this, r_value);
-  }
-  if (!hasError() && r_value.type == kKrExecValueTypeDouble) return true;
-  KrExecValue value = r_value;
-  r_value = {};
+  return KrEvalNumberOrValue(*this, node, code, r_value);
+}
+
+bool KrExecContext::settleNumberOrValue(uint16_t code, KrExecValue &x_value) {
+  KrExecValue value = x_value;
+  x_value = {};
   if (hasError())
     KrExecValueRelease(value);
-  else if (convertExecValue(value.type, value, kKrExecValueTypeAny, r_value))
+  else if (convertExecValue(value.type, value, kKrExecValueTypeAny, x_value))
     return true;
   throwError(code);
   return false;

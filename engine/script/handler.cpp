@@ -519,6 +519,8 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
       if (KrExitAllRequested) return kKrExecStatusNormal;
       continue;
     }
+    // The end of most functions, told first.
+    if (status == kKrExecStatusReturn) break;
     if (status == kKrExecStatusError || status == kKrExecStatusNextRepeat || status == kKrExecStatusExitRepeat) {
       if (RetryHandlerStatement(context, handler, statement, status, result)) continue;
       return result;

@@ -74,7 +74,7 @@ class KrArithmeticOperator : public KrOperator {
   // The result of two numbers had without evaluation when it is finite, as
   // eval answers it (a sign counts 0 on the left); false, with nothing done,
   // otherwise.
-  bool computeAtHand(KrExecContext &context, double &r_number) {
+  [[gnu::always_inline]] bool computeAtHand(KrExecContext &context, double &r_number) {
     double left_number = 0;
     double right_number;
     if (m_right == nullptr || (m_left != nullptr && !m_left->findNumber(context, left_number)) ||
@@ -119,8 +119,40 @@ class KrArithmeticOperator : public KrOperator {
 
 // The number of a node that is an arithmetic operator of two numbers at
 // hand, as computeAtHand answers it; false for every other node.
-inline bool KrArithmeticComputeAtHand(KrExpression *node, KrExecContext &context, double &r_number) {
+[[gnu::always_inline]] inline bool KrArithmeticComputeAtHand(KrExpression *node, KrExecContext &context,
+                                                             double &r_number) {
   return node->isArithmetic() && static_cast<KrArithmeticOperator *>(node)->computeAtHand(context, r_number);
+}
+
+// A number as the node answers it, unboxed, or any other value, as
+// KrExecContext::evalExprAsNumberOrValue answers; inline in that and in the
+// statements that take a value so at every run (return), so that returning
+// a variable or a sum of two calls costs no frame of its own.
+[[gnu::always_inline]] inline bool KrEvalNumberOrValue(KrExecContext &context, KrExpression *node, uint16_t code,
+                                                       KrExecValue &r_value) {
+  // A variable holding a number needs no evaluation, nor does arithmetic on
+  // numbers at hand.
+  if (node->findHeldNumber(context, r_value.real)) {
+    r_value.type = kKrExecValueTypeDouble;
+    return true;
+  }
+  // Evaluated where it is to go, as evalTypedWithRetry is; arithmetic whose
+  // operands are not numbers at hand (a sum of two calls) is evaluated
+  // without looking for them twice.
+  if (node->isArithmetic()) {
+    KrArithmeticOperator *arithmetic = static_cast<KrArithmeticOperator *>(node);
+    if (arithmetic->computeAtHand(context, r_value.real)) {
+      r_value.type = kKrExecValueTypeDouble;
+      return true;
+    }
+    r_value = {};
+    arithmetic->evalNotAtHand(context, r_value);
+  } else {
+    r_value = {};
+    node->eval(context, r_value);
+  }
+  if (!context.hasError() && r_value.type == kKrExecValueTypeDouble) return true;
+  return context.settleNumberOrValue(code, r_value);
 }
 
 class KrPlusOperator final : public KrArithmeticOperator {
@@ -201,15 +233,11 @@ class KrComparisonOperator : public KrOperator {
 
  protected:
   static bool Outcome(KrComparison comparison, int32_t order) {
-    switch (comparison) {
-      case kKrComparisonEqual: return order == 0;
-      case kKrComparisonNotEqual: return order != 0;
-      case kKrComparisonLess: return order < 0;
-      case kKrComparisonLessOrEqual: return order <= 0;
-      case kKrComparisonGreater: return order > 0;
-      case kKrComparisonGreaterOrEqual: return order >= 0;
-    }
-    return false;
+    // Bits 0, 1 and 2 of each: its outcome when the left is below, equal to
+    // and above the right, in the order of KrComparison.
+    static constexpr uint8_t kOutcomes[] = {0b010, 0b101, 0b001, 0b011, 0b100, 0b110};
+    const int32_t place = (order > 0) - (order < 0) + 1;
+    return ((kOutcomes[comparison] >> place) & 1) != 0;
   }
 
   KrComparison m_comparison;

@@ -67,7 +67,9 @@ class KrParameter {
   // Forgets the container and releases the value.
   void clear() {
     m_container = nullptr;
-    KrExecValueRelease(m_value);
+    // A slot a recursive call of the same node has cleared already is left
+    // as it is, without a call of the release.
+    if (m_value.type != kKrExecValueTypeNone || m_value.valueref != nullptr) KrExecValueRelease(m_value);
   }
 
   KrExpression *getArgument() const { return m_argument; }

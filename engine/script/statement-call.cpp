@@ -271,8 +271,8 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
                   &m_path);
 }
 
-void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line, uint16_t column,
-                                            bool is_function) {
+[[gnu::always_inline]] inline void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line,
+                                                                         uint16_t column, bool is_function) {
   if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
   CallContainers containers;
   if (!containers.make(m_argument_count)) {

@@ -4,6 +4,7 @@
 #include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
 #include "engine/script/handler.h"
+#include "engine/script/operator-private.h"
 #include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
 
@@ -160,7 +161,7 @@ KrExecStatus KrReturnCommand::exec(KrExecContext &context) {
   if (m_mode == 0 && m_value != nullptr) {
     // A plain return of a number keeps it unboxed in the result.
     KrExecValue returned;
-    if (!context.evalExprAsNumberOrValue(m_value, kKrExecErrorReturnValue, returned)) return context.getStatus();
+    if (!KrEvalNumberOrValue(context, m_value, kKrExecErrorReturnValue, returned)) return context.getStatus();
     if (returned.type == kKrExecValueTypeDouble) {
       context.setTheResultToNumber(returned.real);
       return kKrExecStatusReturn;

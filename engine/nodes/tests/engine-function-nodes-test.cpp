@@ -72,6 +72,9 @@ TEST_F(EngineFunctionsTest, WhatTheHandlerWasGiven) {
                       "  myCmd \"x\", 42\n"
                       "  return gSeen\n"
                       "end viaCommand\n"
+                      "function viaFunction n\n"
+                      "  return twoArgs(n - 1, \"b\", n * 2)\n"
+                      "end viaFunction\n"
                       "function counted\n"
                       "  return paramCount()\n"
                       "end counted\n"))
@@ -80,6 +83,9 @@ TEST_F(EngineFunctionsTest, WhatTheHandlerWasGiven) {
   EXPECT_EQ(value("twoArgs", {"one", "two words"}), "twoArgs(\"one\",\"two words\")|2|twoArgs|two words|one|||");
   EXPECT_EQ(value("viaCommand"), "myCmd \"x\",\"42\"");
   EXPECT_EQ(value("counted", {"a", "b", "c"}), "3");
+  // Called from a handler, with arguments computed as numbers: the params
+  // and param() see each of them, the one past the parameters too.
+  EXPECT_EQ(value("viaFunction", {"5"}), "twoArgs(\"4\",\"b\",\"10\")|3|twoArgs|b|4|10||");
   // More arguments than declared parameters count too.
   EXPECT_EQ(value("noArgs", {"a", "b"}), "noArgs(\"a\",\"b\")");
 }

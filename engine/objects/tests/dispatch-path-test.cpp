@@ -95,6 +95,20 @@ TEST_F(DispatchPathTest, AMessageTheControlLeavesTravelsToTheRoot) {
   KrScriptListRemoveMarked(KrBackScripts);
 }
 
+// The call of a function of the stack from the button's handler finds it
+// on the message path each time: the stack's script set again between two
+// calls is the one the next call runs, and one without it fails the call.
+TEST_F(DispatchPathTest, AFunctionSetAgainBetweenTwoCallsRunsItsNewText) {
+  setScript(ok, "on mouseUp\n  note \"got\" && twice(20 + 1)\nend mouseUp\n");
+  setScript(app, "function twice n\n  return n * 2\nend twice\n");
+  EXPECT_EQ(send(ok, "mouseUp"), kKrExecStatusNormal);
+  setScript(app, "function twice n\n  return n & n\nend twice\n");
+  EXPECT_EQ(send(ok, "mouseUp"), kKrExecStatusNormal);
+  setScript(app, "on twice\nend twice\n");
+  EXPECT_EQ(send(ok, "mouseUp"), kKrExecStatusError);
+  EXPECT_EQ(log(), "got 42 got 2121");
+}
+
 // "closeIt" closes the default stack for good from inside a handler.
 bool ClaimWithClose(__KrName *name) {
   return KrTestText(KrNameGetString(name)) == "closeIt" || ClaimProvided(name);

@@ -178,6 +178,18 @@ const Case kCases[] = {
     {"function f\n  return g(\" 4\") - 1\nend f\nfunction g y\n  return y & \"\"\nend g", {}, "3"},
     {"function f\n  put 2 into a[1]\n  put h(a) into b\n  return b[1]\nend f\nfunction h x\n  return x * 3\nend h", {},
      "6"},
+    // A returned text keeps its own form, a returned number is a number to
+    // the caller, and a text that reads as a number works as one.
+    {"function f\n  return g(\"01\") & \",\" & g(1.50) & \",\" & g(1.50 + 0) & \",\" & (g(2) + 1) & \",\" & "
+     "(g(\" 4\") * 2)\nend f\nfunction g y\n  return y\nend g",
+     {},
+     "01,1.50,1.5,3,8"},
+    // Arguments computed into slots: fewer than the parameters leave the rest
+    // empty, more are still there for the handler's params.
+    {"function f\n  return g(3 - 1) & \"|\" & g(3 - 2, 2 + 2, 9 - 3)\nend f\nfunction g a, b\n  log\n"
+     "  return a & \"/\" & b & \"/\" & msg\nend g",
+     {},
+     "2//1:g,2,|1/4/3:g,1,4,6,"},
     {"function f\n  g\n  return \"after\"\nend f\non g\n  exit g\n  return \"never\"\nend g", {}, "after"},
     {"function f\n  return g()\nend f\nfunction g\n  return \"e\" for error\nend g", {}, ""},
     // A chunk of a variable is a value, which a reference parameter cannot take.
@@ -254,6 +266,12 @@ TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {
        "573,5,3,nowhere\n241,5,3,g\n219,2,10,g\n511,2,10\n241,2,3,f\n219,0,0,f"},
       {"function f\n  g\nend f\non g x\n  pass g\nend g", "573,2,3,g\n241,2,3,f\n219,0,0,f"},
       {"function f\n  g\nend f\non g @x\nend g", "242,3,1,g\n573,2,3,g\n241,2,3,f\n219,0,0,f"},
+      // An error two calls down, inside an argument of arithmetic: each
+      // level adds the line and column of its call.
+      {"function f\n  return 1 + g(2 - 1)\nend f\nfunction g n\n  if n < 2 then return h(n - 1)\n  return n\n"
+       "end g\nfunction h n\n  put n into x\n  nowhere x\nend h",
+       "573,10,3,nowhere\n241,10,3,h\n219,5,24,h\n511,5,24\n253,5,17\n241,5,3,g\n219,2,14,g\n395,2,12\n511,2,14\n"
+       "241,2,3,f\n219,0,0,f"},
       // Returned arithmetic on an evaluated operand that is no number.
       {"function f\n  return g() + 1\nend f\nfunction g\n  return \"abc\"\nend g",
        "394,2,14\n511,2,10\n241,2,3,f\n219,0,0,f"},
