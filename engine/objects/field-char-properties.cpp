@@ -186,14 +186,16 @@ void SetTextFont(KrExecContext &context, void *target, void *storage) {
   Write(context, target, kRelayoutField, KrBlockWriteTextFont, storage);
 }
 
-void GetTextSize(KrExecContext &context, void *target, void *storage) {
-  auto &slot = *static_cast<MixedValue<uint32_t *> *>(storage);
+// The plain textSize and textShift: empty where no block has one.
+template <typename Slot, typename T, bool (KrBlock::*Get)(T &) const>
+void GetOptionalNumber(KrExecContext &context, void *target, void *storage) {
+  auto &slot = *static_cast<MixedValue<Slot *> *>(storage);
   std::optional<int32_t> value;
-  if (!Walk<int32_t>(context, target, ReadNumber<uint16_t, &KrBlock::getFontSize>, Same<int32_t>, kNone<int32_t>,
-                     kNone<int32_t>, slot.mixed, value))
+  if (!Walk<int32_t>(context, target, ReadNumber<T, Get>, Same<int32_t>, kNone<int32_t>, kNone<int32_t>, slot.mixed,
+                     value))
     return;
   if (value.has_value())
-    *slot.value = uint32_t(*value);
+    *slot.value = Slot(*value);
   else
     slot.value = nullptr;
 }
@@ -212,18 +214,6 @@ void GetEffectiveTextSize(KrExecContext &context, void *target, void *storage) {
 
 void SetTextSize(KrExecContext &context, void *target, void *storage) {
   Write(context, target, kRelayoutField, KrBlockWriteTextSize, storage);
-}
-
-void GetTextShift(KrExecContext &context, void *target, void *storage) {
-  auto &slot = *static_cast<MixedValue<int32_t *> *>(storage);
-  std::optional<int32_t> value;
-  if (!Walk<int32_t>(context, target, ReadNumber<int16_t, &KrBlock::getTextShift>, Same<int32_t>, kNone<int32_t>,
-                     kNone<int32_t>, slot.mixed, value))
-    return;
-  if (value.has_value())
-    *slot.value = *value;
-  else
-    slot.value = nullptr;
 }
 
 void GetEffectiveTextShift(KrExecContext &context, void *target, void *storage) {
@@ -489,6 +479,8 @@ constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyG
 }
 
 constexpr const void *kColor = &kKrInterfaceNamedColorTypeInfo;
+constexpr KrPropertyGetter kGetTextSize = GetOptionalNumber<uint32_t, uint16_t, &KrBlock::getFontSize>;
+constexpr KrPropertyGetter kGetTextShift = GetOptionalNumber<int32_t, int16_t, &KrBlock::getTextShift>;
 
 constexpr KrPropertyInfo kCharRows[] = {
     {kKrPropertyFlaggedranges, 0, kKrPropertyTypeCustom, &kKrFieldRangesTypeInfo, GetFieldFlaggedRanges,
@@ -510,12 +502,12 @@ constexpr KrPropertyInfo kCharRows[] = {
               GetColor<kKrColorBack, &KrBlock::getBackColor, true>, kColor),
     Plain(kKrPropertyTextfont, kKrPropertyTypeMixedString, GetTextFont<false>, SetTextFont),
     Effective(kKrPropertyTextfont, kKrPropertyTypeMixedString, GetTextFont<true>),
-    Plain(kKrPropertyTextsize, kKrPropertyTypeMixedOptionalUInt16, GetTextSize, SetTextSize),
+    Plain(kKrPropertyTextsize, kKrPropertyTypeMixedOptionalUInt16, kGetTextSize, SetTextSize),
     Effective(kKrPropertyTextsize, kKrPropertyTypeMixedUInt16, GetEffectiveTextSize),
     Plain(kKrPropertyTextstyle, kKrPropertyTypeMixedCustom, GetTextStyle<false>, SetTextStyle,
           &kKrTextStyleTypeInfo),
     Effective(kKrPropertyTextstyle, kKrPropertyTypeMixedCustom, GetTextStyle<true>, &kKrTextStyleTypeInfo),
-    Plain(kKrPropertyTextshift, kKrPropertyTypeMixedOptionalInt16, GetTextShift, SetTextShift),
+    Plain(kKrPropertyTextshift, kKrPropertyTypeMixedOptionalInt16, kGetTextShift, SetTextShift),
     Effective(kKrPropertyTextshift, kKrPropertyTypeMixedInt16, GetEffectiveTextShift),
     Plain(kKrPropertyTextstyle, kKrPropertyTypeMixedOptionalBool, GetTextStyleKeyed<false>, SetTextStyleKeyed,
           nullptr, 1),

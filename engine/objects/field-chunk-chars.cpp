@@ -8,6 +8,7 @@
 #include "engine/objects/block.h"
 #include "engine/objects/field-properties.h"
 #include "engine/objects/paragraph.h"
+#include "foundation/error.h"
 #include "foundation/name.h"
 #include "foundation/string-index.h"
 
@@ -194,17 +195,26 @@ bool KrBlockWriteFlagged(KrBlock &block, KrExecContext &, const void *value) {
 
 namespace {
 
+// The characters of the first index code units of the paragraph's text,
+// and the code units of its first characters. Text that cannot be walked
+// counts one character a unit.
 int32_t CharactersBefore(KrParagraph *paragraph, int32_t index) {
   KrRange range;
-  if (!KrStringUnmapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(index)}, range))
+  if (index <= 0 || paragraph->getText() == nullptr) return 0;
+  if (!KrStringUnmapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(index)}, range)) {
+    KrErrorReset();
     return index;
+  }
   return int32_t(range.length);
 }
 
 int32_t UnitsBefore(KrParagraph *paragraph, int32_t characters) {
   KrRange range;
-  if (!KrStringMapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(characters)}, range))
-    return characters;
+  if (characters <= 0 || paragraph->getText() == nullptr) return 0;
+  if (!KrStringMapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(characters)}, range)) {
+    KrErrorReset();
+    return std::min(characters, paragraph->getLength());
+  }
   return std::min(int32_t(range.length), paragraph->getLength());
 }
 
@@ -224,7 +234,10 @@ int32_t CharacterToUnit(KrParagraph *first, int32_t character) {
   }
 }
 
-int32_t UnitToCharacter(KrParagraph *first, int32_t index) {
+
+}  // namespace
+
+int32_t KrField::characterIndexInRing(KrParagraph *first, int32_t index) {
   int32_t characters = 0;
   KrParagraph *paragraph = first;
   for (;;) {
@@ -238,8 +251,6 @@ int32_t UnitToCharacter(KrParagraph *first, int32_t index) {
   }
 }
 
-}  // namespace
-
 bool KrField::mapCharacterRange(uint32_t part, int32_t character_start, int32_t character_count, int32_t &r_start,
                                 int32_t &r_end) {
   KrParagraph *first = getParagraphsForCard(part);
@@ -252,7 +263,7 @@ bool KrField::mapCharacterRange(uint32_t part, int32_t character_start, int32_t 
 bool KrField::unmapRange(uint32_t part, int32_t start, int32_t end, int32_t &r_start, int32_t &r_end) {
   KrParagraph *first = getParagraphsForCard(part);
   if (first == nullptr) return false;
-  r_start = UnitToCharacter(first, std::max(0, start));
-  r_end = UnitToCharacter(first, std::max(start, end));
+  r_start = characterIndexInRing(first, std::max(0, start));
+  r_end = characterIndexInRing(first, std::max(start, end));
   return true;
 }
