@@ -383,8 +383,6 @@ void SetFlagged(KrExecContext &context, void *target, void *storage) {
 // ---- flaggedRanges: the flagged runs of a range of a part's text, in
 // characters from 1 counted from the range's start.
 
-uint32_t TextPart(KrField *field, uint32_t part) { return field->getFlag(kKrFieldFlagSharedText) ? 0 : part; }
-
 bool GetFlaggedRanges(KrExecContext &context, KrField *field, uint32_t part, int32_t start, int32_t end,
                       KrFieldRanges &r_ranges) {
   r_ranges = {0, nullptr};
@@ -426,13 +424,15 @@ void SetFlaggedRanges(KrExecContext &context, KrField *field, uint32_t part, int
     return;
   }
   for (uint32_t i = 0; i < ranges.count; i++) {
+    // Characters from - 1 to to of the range's text, kept inside it.
     const KrFieldRange &range = ranges.ranges[i];
+    const int64_t first = std::clamp<int64_t>(int64_t(origin) + range.from - 1, 0, INT32_MAX);
+    const int64_t last = std::clamp<int64_t>(int64_t(origin) + range.to, first, INT32_MAX);
     int32_t from, to;
-    if (!field->mapCharacterRange(part, origin + range.from - 1, range.to - range.from + 1, from, to)) {
+    if (!field->mapCharacterRange(part, int32_t(first), int32_t(last - first), from, to)) {
       context.dropErrorAndFail();
       return;
     }
-    from = std::max(from, 0);
     if (from >= to) continue;
     if (!KrFieldSetBlockValue(context, field, part, from, to, false, true, KrBlockWriteFlagged, &on)) return;
   }
@@ -449,19 +449,16 @@ void SetChunkFlaggedRanges(KrExecContext &context, void *target, void *storage) 
   SetFlaggedRanges(context, chunk.field, chunk.part, chunk.start, chunk.end, *static_cast<KrFieldRanges *>(storage));
 }
 
-// The whole field's form: the whole text of the part.
+// The whole field's form: the whole text of the part (the shared text
+// with sharedText, as the field keeps it).
 KrField *FieldOf(void *target) { return static_cast<KrField *>(static_cast<KrPropertyTarget *>(target)->object); }
 
 void GetFieldFlaggedRanges(KrExecContext &context, void *target, void *storage) {
-  KrField *field = FieldOf(target);
-  const uint32_t part = TextPart(field, static_cast<KrPropertyTarget *>(target)->part);
-  GetFlaggedRanges(context, field, part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
+  GetFlaggedRanges(context, FieldOf(target), static_cast<KrPropertyTarget *>(target)->part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
 }
 
 void SetFieldFlaggedRanges(KrExecContext &context, void *target, void *storage) {
-  KrField *field = FieldOf(target);
-  const uint32_t part = TextPart(field, static_cast<KrPropertyTarget *>(target)->part);
-  SetFlaggedRanges(context, field, part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
+  SetFlaggedRanges(context, FieldOf(target), static_cast<KrPropertyTarget *>(target)->part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
 }
 
 constexpr KrPropertyInfo Chars(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,

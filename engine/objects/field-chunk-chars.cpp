@@ -4,6 +4,7 @@
 #include "engine/objects/field-chunk-chars.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/objects/block.h"
 #include "engine/objects/field-properties.h"
@@ -255,8 +256,9 @@ bool KrField::mapCharacterRange(uint32_t part, int32_t character_start, int32_t 
                                 int32_t &r_end) {
   KrParagraph *first = getParagraphsForCard(part);
   if (first == nullptr) return false;
+  const int64_t end = std::clamp<int64_t>(int64_t(character_start) + character_count, 0, INT32_MAX);
   r_start = CharacterToUnit(first, std::max(0, character_start));
-  r_end = std::max(r_start, CharacterToUnit(first, std::max(0, character_start + character_count)));
+  r_end = std::max(r_start, CharacterToUnit(first, int32_t(end)));
   return true;
 }
 

@@ -174,6 +174,15 @@ TEST_F(FieldCharPropertiesTest, ABadRangesLineFailsTheWholeSetting) {
         << value;
     EXPECT_EQ(blocks(), "a|bc:f|def") << value;
   }
+  // Ranges past either end are kept inside the text; a reversed one flags
+  // nothing; a chunk's range may reach before the chunk.
+  EXPECT_EQ(noted("set the flaggedRanges of field 1 to \"-2147483648,2147483647\" & return & \"5,2\"\n"
+                  "note the flaggedRanges of field 1\n"
+                  "set the flaggedRanges of field 1 to empty\n"
+                  "set the flaggedRanges of char 5 to 6 of field 1 to \"-3,1\"\n"
+                  "note the flaggedRanges of field 1"),
+            "[1,6] [1,5]")
+      << KrTestErrorListText(KrExecErrors);
 }
 
 }  // namespace
