@@ -308,8 +308,11 @@ void GetColor(KrExecContext &context, void *target, void *storage) {
     fallback = field_color;
   }
   std::optional<KrInterfaceNamedColor> value;
+  // A mixed answer leaves the storage empty: the caller frees it only when
+  // it formats it.
   if (Walk<KrInterfaceNamedColor>(context, target, ReadColor<Get>, SameColor, fallback, fallback, slot.mixed,
-                                  value)) {
+                                  value) &&
+      !slot.mixed) {
     if (value.has_value())
       KrInterfaceNamedColorPack(value->color, value->name, color);
     else
