@@ -235,10 +235,9 @@ int32_t CharacterToUnit(KrParagraph *first, int32_t character) {
   }
 }
 
-
-}  // namespace
-
-int32_t KrField::characterIndexInRing(KrParagraph *first, int32_t index) {
+// The field-wide character index of a field-wide code-unit index; past the
+// last paragraph the end of the text.
+int32_t CharacterIndex(KrParagraph *first, int32_t index) {
   int32_t characters = 0;
   KrParagraph *paragraph = first;
   for (;;) {
@@ -251,6 +250,8 @@ int32_t KrField::characterIndexInRing(KrParagraph *first, int32_t index) {
     paragraph = paragraph->next();
   }
 }
+
+}  // namespace
 
 bool KrField::mapCharacterRange(uint32_t part, int32_t character_start, int32_t character_count, int32_t &r_start,
                                 int32_t &r_end) {
@@ -265,7 +266,7 @@ bool KrField::mapCharacterRange(uint32_t part, int32_t character_start, int32_t 
 bool KrField::unmapRange(uint32_t part, int32_t start, int32_t end, int32_t &r_start, int32_t &r_end) {
   KrParagraph *first = getParagraphsForCard(part);
   if (first == nullptr) return false;
-  r_start = characterIndexInRing(first, std::max(0, start));
-  r_end = characterIndexInRing(first, std::max(start, end));
+  r_start = CharacterIndex(first, std::max(0, start));
+  r_end = CharacterIndex(first, std::max(start, end));
   return true;
 }
