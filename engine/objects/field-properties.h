@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/field-range-change.h"
 #include "engine/objects/field.h"
 #include "engine/script/property-table.h"
 
@@ -34,5 +35,29 @@ KrFieldChunk KrFieldChunkOf(void *target);
 // ---- Text forms of the field and its chunks (field-text-properties.cpp).
 
 // ---- Character properties of chunks (field-char-properties.cpp).
+
+// "Interface.FieldRanges": ranges of a field's text, one "from,to" line
+// each (flaggedRanges, pageRanges). The array is the value's own.
+struct KrFieldRange {
+  int32_t from;
+  int32_t to;
+};
+struct KrFieldRanges {
+  uint32_t count;
+  KrFieldRange *ranges;
+};
+extern const KrCustomTypeInfo kKrFieldRangesTypeInfo;
+// Two integers separated by a comma, nothing after the second (blanks
+// around each number allowed); false for anything else.
+bool KrStringParseIntegerPair(__KrString *text, int32_t &r_first, int32_t &r_second);
+
+// A chunk edit, the bracket round one setter's walk over a field's
+// paragraphs, is the field's range change (field-range-change.h): begin
+// with the setter's re-layout flag, note each changed paragraph, end once,
+// also after a failure.
+using KrFieldChunkEditState = KrFieldRangeChange;
+constexpr auto KrFieldBeginChunkEdit = KrFieldBeginRangeChange;
+constexpr auto KrFieldNoteParagraphChanged = KrFieldNoteChangedParagraph;
+constexpr auto KrFieldEndChunkEdit = KrFieldEndRangeChange;
 
 // ---- Paragraph properties of line chunks (field-line-properties.cpp).
