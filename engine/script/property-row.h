@@ -121,10 +121,12 @@ struct KrPropertyList {
   T *elements;
 };
 
+// The value sits where the caller's frame keeps it for every kind, the
+// 4-byte ones included.
 template <typename T>
 struct KrPropertyMixed {
   bool mixed;
-  T value;
+  alignas(8) T value;
 };
 
 // target: whatever the caller passes (object rows: the object reference, with
