@@ -53,12 +53,7 @@ ReadResult KrFieldGetParagraphValue(KrExecContext &context, void *target, Reader
   chunk.field->getParagraphSettings(settings);
   int32_t start = chunk.start;
   int32_t end = chunk.end;
-  KrParagraph *paragraph = first;
-  while (start > paragraph->getLength() && paragraph->next() != first) {
-    start -= paragraph->getLength() + 1;
-    end -= paragraph->getLength() + 1;
-    paragraph = paragraph->next();
-  }
+  KrParagraph *paragraph = KrFieldIndexToParagraph(chunk.field, first, start, end);
   read(*paragraph, settings, r_value);
   for (;;) {
     ParagraphValue value;
@@ -89,13 +84,12 @@ void KrFieldSetParagraphValue(KrExecContext &context, void *target, const void *
     context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
-  // Relative to the paragraph holding start; end counts from its start.
   const KrParagraph *stop = chunk.field->getParagraphsForCard(chunk.part);
   for (;;) {
     paragraph->mergeBlocks();
     if (!write(context, *paragraph, value)) break;
     paragraph->freeAttributesIfEmpty();
-    KrFieldNoteParagraphChanged(paragraph, edit, true);
+    if (paragraph->getOpenCount() != 0) KrFieldNoteParagraphChanged(paragraph, edit, true);
     end -= paragraph->getLength() + 1;
     paragraph = paragraph->next();
     if (end < 0 || paragraph == stop) break;
@@ -209,7 +203,8 @@ void ReadListDepth(const KrParagraph &p, const KrParagraphFieldSettings &, Parag
 }
 void ReadListIndent(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   int16_t indent = 0;
-  SetNumber(r, p.getListIndent(indent), indent);
+  const bool set = p.getListIndent(indent);
+  SetNumber(r, set, indent);
 }
 
 template <uint32_t kPresence, auto kGet>
@@ -238,7 +233,8 @@ void ReadEffectiveFirstIndent(const KrParagraph &p, const KrParagraphFieldSettin
 // Alignments as Interface.TextAlign values, in bits 9-10.
 void ReadTextAlign(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   uint32_t align = 0;
-  SetNumber(r, p.getTextAlign(align), int64_t(align) << 9);
+  const bool set = p.getTextAlign(align);
+  SetNumber(r, set, int64_t(align) << 9);
 }
 void ReadEffectiveTextAlign(const KrParagraph &p, const KrParagraphFieldSettings &field, ParagraphValue &r) {
   SetNumber(r, true, int64_t(p.getEffectiveTextAlign(field)) << 9);
@@ -269,13 +265,15 @@ void ReadEffectiveTabAlignments(const KrParagraph &p, const KrParagraphFieldSett
 template <auto kGet>
 void ReadColor(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   uint32_t color = 0;
-  SetNumber(r, (p.*kGet)(color), color);
+  const bool set = (p.*kGet)(color);
+  SetNumber(r, set, color);
 }
 
 template <uint32_t kSwitch>
 void ReadSwitch(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   bool on = false;
-  SetNumber(r, p.getSwitch(kSwitch, on), on);
+  const bool set = p.getSwitch(kSwitch, on);
+  SetNumber(r, set, on);
 }
 template <auto kGet>
 void ReadEffectiveSwitch(const KrParagraph &p, const KrParagraphFieldSettings &field, ParagraphValue &r) {
