@@ -355,13 +355,14 @@ bool WriteTabStops(KrExecContext &context, KrParagraph &p, const void *value) {
   return Wrote(context, written);
 }
 
+// An empty list is an own setting too: it hides the field's alignments.
 bool WriteTabAlignments(KrExecContext &context, KrParagraph &p, const void *value) {
   const auto &list = *static_cast<const KrFieldTabAlignments *>(value);
   if (list.count > UINT16_MAX) {
     context.throwError(kKrExecErrorPropertyOutOfRange);
     return false;
   }
-  return Wrote(context, p.setTabAlignments(list.alignments, uint16_t(list.count)));
+  return Wrote(context, p.setTabAlignments(list.alignments, uint16_t(list.count), true));
 }
 
 // Stored as the high byte of each channel; the empty name unsets.

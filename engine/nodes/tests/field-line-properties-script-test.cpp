@@ -9,6 +9,7 @@
 #include "engine/nodes/tests/field-script-fixture.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
+#include "engine/objects/tests/ten-wide-text.h"
 #include "engine/script/error-list.h"
 
 namespace {
@@ -80,7 +81,16 @@ TEST_F(FieldLinePropertiesScriptTest, TabStopsComeFromWidthsAndABadStopLeavesThe
             "20,50\n100,140|100,40\nmixed\n\nleft,right\n");
   EXPECT_FALSE(line(1)->hasAttributes());
 
-  s_log.clear();
+  // The field's alignments show through until a line sets its own, an
+  // empty list included.
+  notes->setTabAlignments({kKrTabAlignRight});
+  EXPECT_EQ(run("note the effective tabAlign of line 1 of field 1\n"
+                "set the tabAlign of line 1 of field 1 to empty\n"
+                "note \"[\" & the effective tabAlign of line 1 of field 1 & \"]\""),
+            kKrExecStatusNormal);
+  EXPECT_EQ(noted(), "right\n[]");
+  EXPECT_TRUE(line(1)->hasAttribute(kKrParagraphHasTabAlign));
+
   EXPECT_NE(run("set the tabStops of line 2 of field 1 to \"10,70000\""), kKrExecStatusNormal);
   EXPECT_NE(run("set the tabAlign of line 2 of field 1 to \"justify\""), kKrExecStatusNormal);
   EXPECT_EQ(run("note the tabStops of line 2 of field 1 & \"|\" & the tabAlign of line 2 of field 1"),
@@ -128,6 +138,28 @@ TEST_F(FieldLinePropertiesScriptTest, ColoursSwitchesHiddenAndMetadataReadBackPe
             "255,0,0\n\n10,20,30\ntrue|\nfalse\ntrue|mixed\nx\n[]\n[]");
   EXPECT_TRUE(line(3)->getHidden());
   EXPECT_FALSE(line(2)->hasAttributes());
+}
+
+// An open field lays its lines out again: lines 20 high, so spacing shows
+// in the text's height; a failed setter leaves the layout as it was.
+TEST_F(FieldLinePropertiesScriptTest, AnOpenFieldTakesTheNewSpacingIntoItsLayout) {
+  KrTestTenWideText measured(root);
+  KrExecContext exec{nullptr, nullptr, nullptr};
+  notes->setBorderWidthProp(exec, 0);
+  notes->setTextHeightProp(exec, 20);
+  notes->open();
+  EXPECT_EQ(notes3(""), "");
+  notes->recomputeLayout(true);
+  EXPECT_EQ(notes->getTextHeight(), 60u);
+
+  EXPECT_EQ(notes3("set the spaceAbove of line 2 to 3 of field 1 to 10"), "");
+  EXPECT_EQ(notes->getTextHeight(), 80u);
+  EXPECT_NE(run("set the spaceBelow of line 1 of field 1 to 70000"), kKrExecStatusNormal);
+  EXPECT_NE(run("set the listDepth of line 1 to 3 of field 1 to 0"), kKrExecStatusNormal);
+  EXPECT_EQ(notes->getTextHeight(), 80u);
+  EXPECT_FALSE(line(1)->hasAttributes());
+
+  while (notes->isOpen()) notes->close();
 }
 
 }  // namespace
