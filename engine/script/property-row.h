@@ -121,8 +121,8 @@ struct KrPropertyList {
   T *elements;
 };
 
-// The value sits where the caller's frame keeps it for every kind, the
-// 4-byte ones included.
+// The value sits where the caller's frame holds it, 8 bytes in, whatever
+// its size.
 template <typename T>
 struct KrPropertyMixed {
   bool mixed;
