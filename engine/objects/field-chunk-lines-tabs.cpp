@@ -1,8 +1,8 @@
 // Tab stops and tab alignments as text: the comma lists that paragraph tab
 // stops take in the styledText and HTML interchange, and the field's
 // "Interface.FieldTabAlignments" type.
+#include <cstring>
 #include <iterator>
-#include <string>
 
 #include "engine/objects/field-properties.h"
 #include "engine/objects/interface-value-types.h"
@@ -117,7 +117,7 @@ bool KrFieldFormatTabAlignments(KrExecContext &context, void *storage, KrExecVal
   bool made = KrListCreateMutable(',', joined.out());
   for (uint32_t index = 0; made && index < list.count; ++index) {
     const char *name = kTabAlignNames[list.alignments[index]];
-    made = KrListAppendNativeChars(joined.get(), name, uint32_t(std::char_traits<char>::length(name)));
+    made = KrListAppendNativeChars(joined.get(), name, uint32_t(std::strlen(name)));
   }
   __KrString *text = nullptr;
   if (made) made = list.count == 0 ? KrStringCopy(kKrEmptyString, text) : KrListCopyAsString(joined.get(), text);

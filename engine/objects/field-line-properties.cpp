@@ -56,12 +56,12 @@ ReadResult KrFieldGetParagraphValue(KrExecContext &context, void *target, Reader
   KrParagraph *paragraph = KrFieldIndexToParagraph(chunk.field, first, start, end);
   read(*paragraph, settings, r_value);
   for (;;) {
-    ParagraphValue value;
-    read(*paragraph, settings, value);
-    if (!(value == r_value)) return ReadResult::kMixed;
     end -= paragraph->getLength() + 1;
     paragraph = paragraph->next();
     if (end <= 0 || paragraph == first) return ReadResult::kSame;
+    ParagraphValue value;
+    read(*paragraph, settings, value);
+    if (!(value == r_value)) return ReadResult::kMixed;
   }
 }
 
