@@ -115,7 +115,7 @@ TEST_F(InterfaceObjectTextTest, ATextChunkPropertyFindsTheRowOfItsRange) {
       // No row of lines: a line-only chunk falls back to the characters.
       {"line 2 of me", kKrPropertyTextfont, nullptr, "chars 61 14-23"},
       // No row of characters: a word chunk falls back to the lines.
-      {"char 1 to 3 of word 2 of line 2 of me", kKrPropertyTextsize, nullptr, "lines 68 19-22"},
+      {"char 1 to 3 of word 2 of line 2 of me", kKrPropertyListstyle, nullptr, "lines 68 19-22"},
       {"word 1 of me", kKrPropertyTextstyle, "bold", "chars 65 0-3 [bold]"},
       // The empty key is the plain form.
       {"word 1 of me", kKrPropertyTextstyle, "", "chars 65 0-3"},
@@ -161,8 +161,8 @@ TEST_F(InterfaceObjectTextTest, TextChunkPropertyErrors) {
       {"word 1 of me", false, kKrPropertyTextstyle, true, "65,1,1"},
       {"word 1 of me", true, kKrPropertyName, false, "348,1,1"},
       {"word 1 of me", true, kKrPropertyName, true, "361,1,1"},
-      // The lines row of textSize has no setter.
-      {"line 1 of me", true, kKrPropertyTextsize, true, "361,1,1"},
+      // The lines row of listStyle has no setter.
+      {"line 1 of me", true, kKrPropertyListstyle, true, "361,1,1"},
   };
   for (const Case &test : kCases) {
     SCOPED_TRACE(std::string(test.chunk) + (test.setting ? " set" : " get"));

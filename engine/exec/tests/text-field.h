@@ -12,8 +12,8 @@
 #include "foundation/tests/foundation-fixture.h"
 
 // Rows: the text; textStyle of characters and of lines (read-only);
-// textFont of characters only; textSize of lines only and read-only; and a
-// keyed textStyle of characters.
+// textFont of characters only; listStyle of lines only and read-only (the
+// field has no character row of it); and a keyed textStyle of characters.
 class KrTestTextField : public KrField {
  public:
   KrTestTextField() : m_table{KrField::getPropertyTable(), sizeof(kRows) / sizeof(kRows[0]), kRows} {}
@@ -53,7 +53,7 @@ class KrTestTextField : public KrField {
       {kKrPropertyTextstyle, 0, kKrPropertyTypeString, nullptr, GetChars, SetChars, 0, 0, kKrPropertyChunkModeChars},
       {kKrPropertyTextstyle, 0, kKrPropertyTypeString, nullptr, GetLines, nullptr, 0, 0, kKrPropertyChunkModeLines},
       {kKrPropertyTextfont, 0, kKrPropertyTypeString, nullptr, GetChars, SetChars, 0, 0, kKrPropertyChunkModeChars},
-      {kKrPropertyTextsize, 0, kKrPropertyTypeString, nullptr, GetLines, nullptr, 0, 0, kKrPropertyChunkModeLines},
+      {kKrPropertyListstyle, 0, kKrPropertyTypeString, nullptr, GetLines, nullptr, 0, 0, kKrPropertyChunkModeLines},
       {kKrPropertyTextstyle, 0, kKrPropertyTypeString, nullptr, GetChars, SetChars, 0, 1, kKrPropertyChunkModeChars},
   };
 
