@@ -9,6 +9,7 @@
 #include "engine/nodes/tests/field-script-fixture.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
+#include "engine/objects/stack.h"
 #include "engine/objects/tests/ten-wide-text.h"
 #include "engine/script/error-list.h"
 
@@ -173,6 +174,32 @@ TEST_F(FieldLinePropertiesScriptTest, AnOpenFieldTakesTheNewSpacingIntoItsLayout
   EXPECT_FALSE(line(1)->hasAttributes());
 
   while (notes->isOpen()) notes->close();
+}
+
+// What a script sets goes with the field into its stack file.
+TEST_F(FieldLinePropertiesScriptTest, LinePropertiesGoIntoTheStackFile) {
+  EXPECT_EQ(notes3("set the listStyle of line 2 of field 1 to \"upper roman\"\n"
+                   "set the tabWidths of line 1 of field 1 to \"20,30\"\n"
+                   "set the tabAlign of line 1 of field 1 to empty\n"
+                   "set the backColor of line 3 of field 1 to \"0,128,255\"\n"
+                   "set the metadata of line 3 of field 1 to \"tag\"\n"
+                   "save stack \"Doc\" as \"" +
+                   path + "\""),
+            "");
+  ASSERT_TRUE(doc->setNameFromCString("Old"));
+  KrStack *loaded = nullptr;
+  ASSERT_EQ(load(path, loaded), kKrIOStatusSuccess) << result();
+  KrField *read = findControl<KrField>(loaded, kKrObjectTypeField, "Notes");
+  ASSERT_NE(read, nullptr);
+  KrParagraph *first = read->getParagraphsForCard(page->getId());
+  EXPECT_EQ(first->getAttributes()->tab_stop_count, 2u);
+  EXPECT_EQ(first->getAttributes()->tab_stops[1], 50u);
+  EXPECT_TRUE(first->hasAttribute(kKrParagraphHasTabAlign));
+  EXPECT_EQ(first->next()->getListStyle(), kKrListStyleUpperRoman);
+  uint32_t color = 0;
+  EXPECT_TRUE(first->next()->next()->getBackColor(color));
+  EXPECT_EQ(color, 0x0080FFu);
+  EXPECT_EQ(KrTestText(first->next()->next()->getMetadata()), "tag");
 }
 
 }  // namespace
