@@ -61,3 +61,34 @@ constexpr auto KrFieldNoteParagraphChanged = KrFieldNoteChangedParagraph;
 constexpr auto KrFieldEndChunkEdit = KrFieldEndRangeChange;
 
 // ---- Paragraph properties of line chunks (field-line-properties.cpp).
+
+// Tab stops of the field and of paragraphs come from a list of values
+// through KrInterfaceMakeTabStops (interface-value-types.h): error 453 above
+// 65535, widths accumulated, a value below its predecessor taken relative.
+
+// Tab stops as the styledText and HTML interchange write them. property is
+// kKrPropertyTabstops or kKrPropertyTabwidths. Parse reads comma-separated
+// integers in order, each a 16-bit stop, but for tabWidths, or when smaller
+// than the stop before, the stop before plus the value; a bad or negative
+// item adds error 204 with the text as hint and fails. The stops come from
+// KrMemoryNewArray; none for empty text.
+bool KrFieldParseTabStops(KrExecContext &context, uint32_t property, __KrString *text, uint16_t *&r_stops,
+                          uint32_t &r_count);
+// For tabStops the stops, for tabWidths the first stop and then each stop
+// less the one before, joined by commas.
+bool KrFieldFormatTabStops(uint32_t property, const uint16_t *stops, uint32_t count, __KrString *&r_text);
+
+// "Interface.FieldTabAlignments": the count and the alignments (0 left,
+// 1 center, 2 right, 3 justify), the array from KrMemoryNewArray and owned
+// by the value. Parse takes "left", "center" and "right" (caselessly) joined
+// by commas and refuses anything else, "justify" included; format writes
+// the four names and fails on any other value.
+struct KrFieldTabAlignments {
+  uint32_t count;
+  uint32_t *alignments;
+};
+bool KrFieldParseTabAlignments(KrExecContext &context, __KrString *text, void *r_storage);
+bool KrFieldFormatTabAlignments(KrExecContext &context, void *storage, KrExecValue &r_value);
+void KrFieldFreeTabAlignments(KrExecContext &context, void *storage);
+extern const KrCustomTypeInfo kKrFieldTabAlignmentsTypeInfo;
+
