@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/field-range-change.h"
 #include "engine/objects/field.h"
 #include "engine/script/property-table.h"
 
@@ -50,35 +51,14 @@ extern const KrCustomTypeInfo kKrFieldRangesTypeInfo;
 // around each number allowed); false for anything else.
 bool KrStringParseIntegerPair(__KrString *text, int32_t &r_first, int32_t &r_second);
 
-// A chunk edit: the bracket round one setter's changes to a field's
-// paragraphs. With relayout_all the shown field is laid out again at the
-// end, keeping its scroll and the active field's selection; otherwise only
-// the band of the changed paragraphs (or the whole field, when a height
-// changed) is redrawn. A field that does not show the part's paragraphs is
-// left to lay out when it opens.
-struct KrFieldChunkEditState {
-  KrField *field;
-  int32_t h_scroll;
-  int32_t v_scroll;
-  KrRectangle rect;
-  bool relayout_all;
-  bool shown;
-  bool height_changed;
-  bool selection_saved;
-  int32_t selection_start;
-  int32_t selection_end;
-  KrRectangle band;
-};
-// Answers the paragraph of the part holding start, with start and end
-// made relative to it; null when memory runs out.
-KrParagraph *KrFieldBeginChunkEdit(bool relayout_all, KrField *field, uint32_t part, int32_t &x_start,
-                                   int32_t &x_end, KrFieldChunkEditState &r_edit);
-void KrFieldEndChunkEdit(KrFieldChunkEditState &edit);
-// A paragraph of the edit changed: unless the whole field is laid out at
-// the end, an open paragraph that needs it (or any, with force) is laid
-// out now and its height added to the band, or the whole field marked for
-// redraw when its lines changed.
-void KrFieldNoteParagraphChanged(KrParagraph *paragraph, KrFieldChunkEditState &x_edit, bool force);
+// A chunk edit, the bracket round one setter's walk over a field's
+// paragraphs, is the field's range change (field-range-change.h): begin
+// with the setter's re-layout flag, note each changed paragraph, end once,
+// also after a failure.
+using KrFieldChunkEditState = KrFieldRangeChange;
+constexpr auto KrFieldBeginChunkEdit = KrFieldBeginRangeChange;
+constexpr auto KrFieldNoteParagraphChanged = KrFieldNoteChangedParagraph;
+constexpr auto KrFieldEndChunkEdit = KrFieldEndRangeChange;
 
 // ---- Paragraph properties of line chunks (field-line-properties.cpp).
 

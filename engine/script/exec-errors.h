@@ -98,6 +98,8 @@ enum KrExecError : uint16_t {
   kKrExecErrorIdInUse = 257,
   kKrExecErrorIsLeft = 268,
   kKrExecErrorIsRight = 269,
+  // An item of a tab-stop list that is no position.
+  kKrExecErrorTabStopNotANumber = 204,
   // filter: the source, the pattern, storing the filtered value.
   kKrExecErrorFilterSource = 206,
   kKrExecErrorFilterPattern = 207,
