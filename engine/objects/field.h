@@ -583,6 +583,15 @@ class KrField : public KrControl {
   bool exportRTFOfParagraphs(KrParagraph *first, int32_t start, int32_t end, __KrString *&r_data);
   bool exportRTF(uint32_t part, int32_t start, int32_t end, __KrString *&r_data);
 
+  // ---- Character properties of chunks.
+  // (field-chunk-chars.cpp) A range of the part's text (the part as
+  // getParagraphsForCard takes it) given in characters (grapheme clusters,
+  // a line break counting one) as code units, and back; positions past the
+  // text land at its end. False when memory runs out for the part's text.
+  bool mapCharacterRange(uint32_t part, int32_t character_start, int32_t character_count, int32_t &r_start,
+                         int32_t &r_end);
+  bool unmapRange(uint32_t part, int32_t start, int32_t end, int32_t &r_start, int32_t &r_end);
+
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
   // The stops the text tabs to and the grid stands at, and whether it is a

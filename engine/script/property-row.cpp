@@ -142,6 +142,8 @@ struct MixedFrame {
 };
 static_assert(offsetof(KrPropertyMixed<void *>, value) == offsetof(MixedFrame, value));
 static_assert(offsetof(KrPropertyMixed<KrPropertyList<int32_t>>, value) == offsetof(MixedFrame, value));
+static_assert(offsetof(KrPropertyMixed<bool>, value) == offsetof(MixedFrame, value));
+static_assert(offsetof(KrPropertyMixed<uint32_t>, value) == offsetof(MixedFrame, value));
 
 // The storage of one call: the kind's storage, the custom type's buffer, and
 // the optional pointer and mixed frame around them, released on the way out.

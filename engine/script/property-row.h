@@ -121,10 +121,12 @@ struct KrPropertyList {
   T *elements;
 };
 
+// The value sits where the caller's frame holds it, 8 bytes in, whatever
+// its size.
 template <typename T>
 struct KrPropertyMixed {
   bool mixed;
-  T value;
+  alignas(8) T value;
 };
 
 // target: whatever the caller passes (object rows: the object reference, with
