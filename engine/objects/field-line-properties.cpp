@@ -53,12 +53,7 @@ ReadResult KrFieldGetParagraphValue(KrExecContext &context, void *target, Reader
   chunk.field->getParagraphSettings(settings);
   int32_t start = chunk.start;
   int32_t end = chunk.end;
-  KrParagraph *paragraph = first;
-  while (start > paragraph->getLength() && paragraph->next() != first) {
-    start -= paragraph->getLength() + 1;
-    end -= paragraph->getLength() + 1;
-    paragraph = paragraph->next();
-  }
+  KrParagraph *paragraph = KrFieldIndexToParagraph(chunk.field, first, start, end);
   read(*paragraph, settings, r_value);
   for (;;) {
     ParagraphValue value;
@@ -89,13 +84,12 @@ void KrFieldSetParagraphValue(KrExecContext &context, void *target, const void *
     context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
-  // Relative to the paragraph holding start; end counts from its start.
   const KrParagraph *stop = chunk.field->getParagraphsForCard(chunk.part);
   for (;;) {
     paragraph->mergeBlocks();
     if (!write(context, *paragraph, value)) break;
     paragraph->freeAttributesIfEmpty();
-    KrFieldNoteParagraphChanged(paragraph, edit, true);
+    if (paragraph->getOpenCount() != 0) KrFieldNoteParagraphChanged(paragraph, edit, true);
     end -= paragraph->getLength() + 1;
     paragraph = paragraph->next();
     if (end < 0 || paragraph == stop) break;
@@ -103,16 +97,23 @@ void KrFieldSetParagraphValue(KrExecContext &context, void *target, const void *
   KrFieldEndChunkEdit(edit);
 }
 
-// Getters by the row's storage.
+// Getters by the row's storage. Each runs the read walk through Deliver,
+// which sets the frame's mixed flag and answers whether a value is to be
+// stored.
+
+template <typename Frame>
+bool Deliver(KrExecContext &context, void *target, Reader read, Frame &frame, ParagraphValue &r_value) {
+  const ReadResult result = KrFieldGetParagraphValue(context, target, read, r_value);
+  if (result == ReadResult::kFailed) return false;
+  frame.mixed = result == ReadResult::kMixed;
+  return !frame.mixed;
+}
 
 template <Reader kRead, typename T>
 void GetOptional(KrExecContext &context, void *target, void *storage) {
   auto &frame = *static_cast<KrPropertyMixed<T *> *>(storage);
   ParagraphValue value;
-  const ReadResult result = KrFieldGetParagraphValue(context, target, kRead, value);
-  if (result == ReadResult::kFailed) return;
-  frame.mixed = result == ReadResult::kMixed;
-  if (frame.mixed) return;
+  if (!Deliver(context, target, kRead, frame, value)) return;
   if (value.set) *frame.value = T(value.number);
   else frame.value = nullptr;
 }
@@ -121,10 +122,22 @@ template <Reader kRead, typename T>
 void GetValue(KrExecContext &context, void *target, void *storage) {
   auto &frame = *static_cast<KrPropertyMixed<T> *>(storage);
   ParagraphValue value;
-  const ReadResult result = KrFieldGetParagraphValue(context, target, kRead, value);
-  if (result == ReadResult::kFailed) return;
-  frame.mixed = result == ReadResult::kMixed;
-  if (!frame.mixed) frame.value = T(value.number);
+  if (Deliver(context, target, kRead, frame, value)) frame.value = T(value.number);
+}
+
+// A copy of the list from KrMemoryNewArray; false, the context failed,
+// when memory runs out.
+template <typename T>
+bool CopyList(KrExecContext &context, const std::vector<uint32_t> &list, T *&r_elements) {
+  r_elements = nullptr;
+  if (list.empty()) return true;
+  if (!KrMemoryNewArray(uint32_t(list.size()), r_elements)) {
+    KrErrorReset();
+    context.throwError(kKrExecErrorOutOfMemory);
+    return false;
+  }
+  std::copy(list.begin(), list.end(), r_elements);
+  return true;
 }
 
 // Tab stops as positions, or as widths from the stop before (the first
@@ -133,38 +146,20 @@ template <Reader kRead, bool kWidths>
 void GetTabStops(KrExecContext &context, void *target, void *storage) {
   auto &frame = *static_cast<KrPropertyMixed<KrPropertyList<int32_t>> *>(storage);
   ParagraphValue value;
-  const ReadResult result = KrFieldGetParagraphValue(context, target, kRead, value);
-  if (result == ReadResult::kFailed) return;
-  frame.mixed = result == ReadResult::kMixed;
-  if (frame.mixed || value.list.empty()) return;
-  int32_t *elements;
-  if (!KrMemoryNewArray(uint32_t(value.list.size()), elements)) {
-    KrErrorReset();
-    context.throwError(kKrExecErrorOutOfMemory);
-    return;
-  }
-  for (size_t index = 0; index < value.list.size(); ++index)
-    elements[index] = int32_t(value.list[index]) - (kWidths && index > 0 ? int32_t(value.list[index - 1]) : 0);
-  frame.value = {uint32_t(value.list.size()), elements};
+  if (!Deliver(context, target, kRead, frame, value)) return;
+  if (kWidths)
+    for (size_t index = value.list.size(); index-- > 1;) value.list[index] -= value.list[index - 1];
+  if (CopyList(context, value.list, frame.value.elements)) frame.value.count = uint32_t(value.list.size());
 }
 
 template <Reader kRead>
 void GetTabAlignments(KrExecContext &context, void *target, void *storage) {
   auto &frame = *static_cast<KrPropertyMixed<void *> *>(storage);
   ParagraphValue value;
-  const ReadResult result = KrFieldGetParagraphValue(context, target, kRead, value);
-  if (result == ReadResult::kFailed) return;
-  frame.mixed = result == ReadResult::kMixed;
+  if (!Deliver(context, target, kRead, frame, value)) return;
   auto &list = *static_cast<KrFieldTabAlignments *>(frame.value);
   list = {0, nullptr};
-  if (frame.mixed || value.list.empty()) return;
-  if (!KrMemoryNewArray(uint32_t(value.list.size()), list.alignments)) {
-    KrErrorReset();
-    context.throwError(kKrExecErrorOutOfMemory);
-    return;
-  }
-  std::copy(value.list.begin(), value.list.end(), list.alignments);
-  list.count = uint32_t(value.list.size());
+  if (CopyList(context, value.list, list.alignments)) list.count = uint32_t(value.list.size());
 }
 
 // A stored colour byte b reads as b × 257; an unset colour is the empty name.
@@ -172,12 +167,8 @@ template <Reader kRead>
 void GetColor(KrExecContext &context, void *target, void *storage) {
   auto &frame = *static_cast<KrPropertyMixed<void *> *>(storage);
   ParagraphValue value;
-  const ReadResult result = KrFieldGetParagraphValue(context, target, kRead, value);
-  if (result == ReadResult::kFailed) return;
-  frame.mixed = result == ReadResult::kMixed;
+  if (!Deliver(context, target, kRead, frame, value)) return;
   auto &color = *static_cast<KrInterfaceNamedColor *>(frame.value);
-  KrInterfaceNamedColorInit(color);
-  if (frame.mixed) return;
   const uint32_t rgb = uint32_t(value.number);
   const KrColor channels = {uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
                             uint16_t((rgb & 0xFF) * 257)};
@@ -209,7 +200,8 @@ void ReadListDepth(const KrParagraph &p, const KrParagraphFieldSettings &, Parag
 }
 void ReadListIndent(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   int16_t indent = 0;
-  SetNumber(r, p.getListIndent(indent), indent);
+  const bool set = p.getListIndent(indent);
+  SetNumber(r, set, indent);
 }
 
 template <uint32_t kPresence, auto kGet>
@@ -238,7 +230,8 @@ void ReadEffectiveFirstIndent(const KrParagraph &p, const KrParagraphFieldSettin
 // Alignments as Interface.TextAlign values, in bits 9-10.
 void ReadTextAlign(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   uint32_t align = 0;
-  SetNumber(r, p.getTextAlign(align), int64_t(align) << 9);
+  const bool set = p.getTextAlign(align);
+  SetNumber(r, set, int64_t(align) << 9);
 }
 void ReadEffectiveTextAlign(const KrParagraph &p, const KrParagraphFieldSettings &field, ParagraphValue &r) {
   SetNumber(r, true, int64_t(p.getEffectiveTextAlign(field)) << 9);
@@ -269,13 +262,15 @@ void ReadEffectiveTabAlignments(const KrParagraph &p, const KrParagraphFieldSett
 template <auto kGet>
 void ReadColor(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   uint32_t color = 0;
-  SetNumber(r, (p.*kGet)(color), color);
+  const bool set = (p.*kGet)(color);
+  SetNumber(r, set, color);
 }
 
 template <uint32_t kSwitch>
 void ReadSwitch(const KrParagraph &p, const KrParagraphFieldSettings &, ParagraphValue &r) {
   bool on = false;
-  SetNumber(r, p.getSwitch(kSwitch, on), on);
+  const bool set = p.getSwitch(kSwitch, on);
+  SetNumber(r, set, on);
 }
 template <auto kGet>
 void ReadEffectiveSwitch(const KrParagraph &p, const KrParagraphFieldSettings &field, ParagraphValue &r) {
@@ -357,13 +352,14 @@ bool WriteTabStops(KrExecContext &context, KrParagraph &p, const void *value) {
   return Wrote(context, written);
 }
 
+// An empty list is an own setting too: it hides the field's alignments.
 bool WriteTabAlignments(KrExecContext &context, KrParagraph &p, const void *value) {
   const auto &list = *static_cast<const KrFieldTabAlignments *>(value);
   if (list.count > UINT16_MAX) {
     context.throwError(kKrExecErrorPropertyOutOfRange);
     return false;
   }
-  return Wrote(context, p.setTabAlignments(list.alignments, uint16_t(list.count)));
+  return Wrote(context, p.setTabAlignments(list.alignments, uint16_t(list.count), true));
 }
 
 // Stored as the high byte of each channel; the empty name unsets.

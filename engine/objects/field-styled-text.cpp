@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/objects/field-properties.h"
 #include "engine/objects/field.h"
 #include "engine/objects/font.h"
 #include "engine/objects/paragraph.h"
@@ -85,12 +86,8 @@ class StyledTextWriter {
     return KrTextAttributeFormat(property, value, string) ? string : nullptr;
   }
   static __KrValue *tabStops(const KrParagraphStyle &style) {
-    std::string list;
-    for (uint16_t index = 0; index < style.tab_stop_count; ++index) {
-      if (index != 0) list += ',';
-      list += std::to_string(style.tab_stops[index]);
-    }
-    return text(list.c_str());
+    __KrString *list = nullptr;
+    return KrFieldFormatTabStops(kKrPropertyTabstops, style.tab_stops, style.tab_stop_count, list) ? list : nullptr;
   }
   static __KrValue *tabAlignments(const KrParagraphStyle &style) {
     std::string list;

@@ -388,7 +388,7 @@ bool KrParagraph::setTabStops(const uint16_t *stops, uint16_t count) {
   return setPacked(kKrParagraphHasTabStops, count > 0, 0, 0, 0);
 }
 
-bool KrParagraph::setTabAlignments(const uint32_t *alignments, uint16_t count) {
+bool KrParagraph::setTabAlignments(const uint32_t *alignments, uint16_t count, bool keep_empty) {
   if (count > 0) {
     KrParagraphAttributes &attributes = ensureAttributes();
     delete[] attributes.tab_alignments;
@@ -399,7 +399,7 @@ bool KrParagraph::setTabAlignments(const uint32_t *alignments, uint16_t count) {
     m_attributes->tab_alignments = nullptr;
     m_attributes->tab_align_count = 0;
   }
-  return setPacked(kKrParagraphHasTabAlign, count > 0, 0, 0, 0);
+  return setPacked(kKrParagraphHasTabAlign, count > 0 || keep_empty, 0, 0, 0);
 }
 
 // The interchange record.

@@ -241,7 +241,9 @@ class KrParagraph : public KrListNode {
   bool setBorderColor(uint32_t color, bool set);
   bool setSwitch(uint32_t mask, bool on, bool set);
   bool setTabStops(const uint16_t *stops, uint16_t count);
-  bool setTabAlignments(const uint32_t *alignments, uint16_t count);
+  // An empty list clears the presence bit, unless keep_empty: an empty own
+  // list then hides the field's alignments.
+  bool setTabAlignments(const uint32_t *alignments, uint16_t count, bool keep_empty = false);
   void freeAttributesIfEmpty();
   bool copyAttributes(const KrParagraph &other);
   void clearAttributes();

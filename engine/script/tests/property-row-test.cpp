@@ -87,6 +87,11 @@ void GetMixedString(KrExecContext &, void *target, void *storage) {
   frame.mixed = B(target).mixed;
   if (!frame.mixed && B(target).string != nullptr) frame.value = KrValueRetain(B(target).string);
 }
+void GetMixedUnsigned(KrExecContext &, void *target, void *storage) {
+  auto &frame = *static_cast<KrPropertyMixed<uint32_t> *>(storage);
+  frame.mixed = B(target).mixed;
+  frame.value = B(target).unsigned_integer;
+}
 void SetString(KrExecContext &, void *target, void *storage) {
   B(target).setter_called = true;
   KrValueAssign(B(target).string, *static_cast<__KrString **>(storage));
@@ -329,6 +334,14 @@ TEST_F(PropertyRowTest, MixedTextReadsMixed) {
   EXPECT_EQ(GetText(row), "mixed");
   EXPECT_TRUE(SetText(row, "Times"));
   EXPECT_EQ(KrTestText(backing.string), "Times");
+}
+
+TEST_F(PropertyRowTest, MixedFourByteValuesReadWhatTheGetterStored) {
+  const KrPropertyInfo row = Row(kKrPropertyTypeMixedUInt16, GetMixedUnsigned, SetUnsigned);
+  backing.unsigned_integer = 1234;
+  EXPECT_EQ(GetText(row), "1234");
+  backing.mixed = true;
+  EXPECT_EQ(GetText(row), "mixed");
 }
 
 TEST_F(PropertyRowTest, NoStringReadsEmpty) {
