@@ -186,14 +186,16 @@ void SetTextFont(KrExecContext &context, void *target, void *storage) {
   Write(context, target, kRelayoutField, KrBlockWriteTextFont, storage);
 }
 
-void GetTextSize(KrExecContext &context, void *target, void *storage) {
-  auto &slot = *static_cast<MixedValue<uint32_t *> *>(storage);
+// The plain textSize and textShift: empty where no block has one.
+template <typename Slot, typename T, bool (KrBlock::*Get)(T &) const>
+void GetOptionalNumber(KrExecContext &context, void *target, void *storage) {
+  auto &slot = *static_cast<MixedValue<Slot *> *>(storage);
   std::optional<int32_t> value;
-  if (!Walk<int32_t>(context, target, ReadNumber<uint16_t, &KrBlock::getFontSize>, Same<int32_t>, kNone<int32_t>,
-                     kNone<int32_t>, slot.mixed, value))
+  if (!Walk<int32_t>(context, target, ReadNumber<T, Get>, Same<int32_t>, kNone<int32_t>, kNone<int32_t>, slot.mixed,
+                     value))
     return;
   if (value.has_value())
-    *slot.value = uint32_t(*value);
+    *slot.value = Slot(*value);
   else
     slot.value = nullptr;
 }
@@ -212,18 +214,6 @@ void GetEffectiveTextSize(KrExecContext &context, void *target, void *storage) {
 
 void SetTextSize(KrExecContext &context, void *target, void *storage) {
   Write(context, target, kRelayoutField, KrBlockWriteTextSize, storage);
-}
-
-void GetTextShift(KrExecContext &context, void *target, void *storage) {
-  auto &slot = *static_cast<MixedValue<int32_t *> *>(storage);
-  std::optional<int32_t> value;
-  if (!Walk<int32_t>(context, target, ReadNumber<int16_t, &KrBlock::getTextShift>, Same<int32_t>, kNone<int32_t>,
-                     kNone<int32_t>, slot.mixed, value))
-    return;
-  if (value.has_value())
-    *slot.value = *value;
-  else
-    slot.value = nullptr;
 }
 
 void GetEffectiveTextShift(KrExecContext &context, void *target, void *storage) {
@@ -318,8 +308,11 @@ void GetColor(KrExecContext &context, void *target, void *storage) {
     fallback = field_color;
   }
   std::optional<KrInterfaceNamedColor> value;
+  // A mixed answer leaves the storage empty: the caller frees it only when
+  // it formats it.
   if (Walk<KrInterfaceNamedColor>(context, target, ReadColor<Get>, SameColor, fallback, fallback, slot.mixed,
-                                  value)) {
+                                  value) &&
+      !slot.mixed) {
     if (value.has_value())
       KrInterfaceNamedColorPack(value->color, value->name, color);
     else
@@ -393,8 +386,6 @@ void SetFlagged(KrExecContext &context, void *target, void *storage) {
 // ---- flaggedRanges: the flagged runs of a range of a part's text, in
 // characters from 1 counted from the range's start.
 
-uint32_t TextPart(KrField *field, uint32_t part) { return field->getFlag(kKrFieldFlagSharedText) ? 0 : part; }
-
 bool GetFlaggedRanges(KrExecContext &context, KrField *field, uint32_t part, int32_t start, int32_t end,
                       KrFieldRanges &r_ranges) {
   r_ranges = {0, nullptr};
@@ -436,13 +427,15 @@ void SetFlaggedRanges(KrExecContext &context, KrField *field, uint32_t part, int
     return;
   }
   for (uint32_t i = 0; i < ranges.count; i++) {
+    // Characters from - 1 to to of the range's text, kept inside it.
     const KrFieldRange &range = ranges.ranges[i];
+    const int64_t first = std::clamp<int64_t>(int64_t(origin) + range.from - 1, 0, INT32_MAX);
+    const int64_t last = std::clamp<int64_t>(int64_t(origin) + range.to, first, INT32_MAX);
     int32_t from, to;
-    if (!field->mapCharacterRange(part, origin + range.from - 1, range.to - range.from + 1, from, to)) {
+    if (!field->mapCharacterRange(part, int32_t(first), int32_t(last - first), from, to)) {
       context.dropErrorAndFail();
       return;
     }
-    from = std::max(from, 0);
     if (from >= to) continue;
     if (!KrFieldSetBlockValue(context, field, part, from, to, false, true, KrBlockWriteFlagged, &on)) return;
   }
@@ -459,19 +452,16 @@ void SetChunkFlaggedRanges(KrExecContext &context, void *target, void *storage) 
   SetFlaggedRanges(context, chunk.field, chunk.part, chunk.start, chunk.end, *static_cast<KrFieldRanges *>(storage));
 }
 
-// The whole field's form: the whole text of the part.
+// The whole field's form: the whole text of the part (the shared text
+// with sharedText, as the field keeps it).
 KrField *FieldOf(void *target) { return static_cast<KrField *>(static_cast<KrPropertyTarget *>(target)->object); }
 
 void GetFieldFlaggedRanges(KrExecContext &context, void *target, void *storage) {
-  KrField *field = FieldOf(target);
-  const uint32_t part = TextPart(field, static_cast<KrPropertyTarget *>(target)->part);
-  GetFlaggedRanges(context, field, part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
+  GetFlaggedRanges(context, FieldOf(target), static_cast<KrPropertyTarget *>(target)->part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
 }
 
 void SetFieldFlaggedRanges(KrExecContext &context, void *target, void *storage) {
-  KrField *field = FieldOf(target);
-  const uint32_t part = TextPart(field, static_cast<KrPropertyTarget *>(target)->part);
-  SetFlaggedRanges(context, field, part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
+  SetFlaggedRanges(context, FieldOf(target), static_cast<KrPropertyTarget *>(target)->part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
 }
 
 constexpr KrPropertyInfo Chars(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
@@ -489,6 +479,8 @@ constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyG
 }
 
 constexpr const void *kColor = &kKrInterfaceNamedColorTypeInfo;
+constexpr KrPropertyGetter kGetTextSize = GetOptionalNumber<uint32_t, uint16_t, &KrBlock::getFontSize>;
+constexpr KrPropertyGetter kGetTextShift = GetOptionalNumber<int32_t, int16_t, &KrBlock::getTextShift>;
 
 constexpr KrPropertyInfo kCharRows[] = {
     {kKrPropertyFlaggedranges, 0, kKrPropertyTypeCustom, &kKrFieldRangesTypeInfo, GetFieldFlaggedRanges,
@@ -510,12 +502,12 @@ constexpr KrPropertyInfo kCharRows[] = {
               GetColor<kKrColorBack, &KrBlock::getBackColor, true>, kColor),
     Plain(kKrPropertyTextfont, kKrPropertyTypeMixedString, GetTextFont<false>, SetTextFont),
     Effective(kKrPropertyTextfont, kKrPropertyTypeMixedString, GetTextFont<true>),
-    Plain(kKrPropertyTextsize, kKrPropertyTypeMixedOptionalUInt16, GetTextSize, SetTextSize),
+    Plain(kKrPropertyTextsize, kKrPropertyTypeMixedOptionalUInt16, kGetTextSize, SetTextSize),
     Effective(kKrPropertyTextsize, kKrPropertyTypeMixedUInt16, GetEffectiveTextSize),
     Plain(kKrPropertyTextstyle, kKrPropertyTypeMixedCustom, GetTextStyle<false>, SetTextStyle,
           &kKrTextStyleTypeInfo),
     Effective(kKrPropertyTextstyle, kKrPropertyTypeMixedCustom, GetTextStyle<true>, &kKrTextStyleTypeInfo),
-    Plain(kKrPropertyTextshift, kKrPropertyTypeMixedOptionalInt16, GetTextShift, SetTextShift),
+    Plain(kKrPropertyTextshift, kKrPropertyTypeMixedOptionalInt16, kGetTextShift, SetTextShift),
     Effective(kKrPropertyTextshift, kKrPropertyTypeMixedInt16, GetEffectiveTextShift),
     Plain(kKrPropertyTextstyle, kKrPropertyTypeMixedOptionalBool, GetTextStyleKeyed<false>, SetTextStyleKeyed,
           nullptr, 1),

@@ -4,10 +4,12 @@
 #include "engine/objects/field-chunk-chars.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/objects/block.h"
 #include "engine/objects/field-properties.h"
 #include "engine/objects/paragraph.h"
+#include "foundation/error.h"
 #include "foundation/name.h"
 #include "foundation/string-index.h"
 
@@ -194,17 +196,26 @@ bool KrBlockWriteFlagged(KrBlock &block, KrExecContext &, const void *value) {
 
 namespace {
 
+// The characters of the first index code units of the paragraph's text,
+// and the code units of its first characters. Text that cannot be walked
+// counts one character a unit.
 int32_t CharactersBefore(KrParagraph *paragraph, int32_t index) {
   KrRange range;
-  if (!KrStringUnmapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(index)}, range))
+  if (index <= 0 || paragraph->getText() == nullptr) return 0;
+  if (!KrStringUnmapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(index)}, range)) {
+    KrErrorReset();
     return index;
+  }
   return int32_t(range.length);
 }
 
 int32_t UnitsBefore(KrParagraph *paragraph, int32_t characters) {
   KrRange range;
-  if (!KrStringMapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(characters)}, range))
-    return characters;
+  if (characters <= 0 || paragraph->getText() == nullptr) return 0;
+  if (!KrStringMapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(characters)}, range)) {
+    KrErrorReset();
+    return std::min(characters, paragraph->getLength());
+  }
   return std::min(int32_t(range.length), paragraph->getLength());
 }
 
@@ -224,7 +235,10 @@ int32_t CharacterToUnit(KrParagraph *first, int32_t character) {
   }
 }
 
-int32_t UnitToCharacter(KrParagraph *first, int32_t index) {
+
+}  // namespace
+
+int32_t KrField::characterIndexInRing(KrParagraph *first, int32_t index) {
   int32_t characters = 0;
   KrParagraph *paragraph = first;
   for (;;) {
@@ -238,21 +252,20 @@ int32_t UnitToCharacter(KrParagraph *first, int32_t index) {
   }
 }
 
-}  // namespace
-
 bool KrField::mapCharacterRange(uint32_t part, int32_t character_start, int32_t character_count, int32_t &r_start,
                                 int32_t &r_end) {
   KrParagraph *first = getParagraphsForCard(part);
   if (first == nullptr) return false;
+  const int64_t end = std::clamp<int64_t>(int64_t(character_start) + character_count, 0, INT32_MAX);
   r_start = CharacterToUnit(first, std::max(0, character_start));
-  r_end = std::max(r_start, CharacterToUnit(first, std::max(0, character_start + character_count)));
+  r_end = std::max(r_start, CharacterToUnit(first, int32_t(end)));
   return true;
 }
 
 bool KrField::unmapRange(uint32_t part, int32_t start, int32_t end, int32_t &r_start, int32_t &r_end) {
   KrParagraph *first = getParagraphsForCard(part);
   if (first == nullptr) return false;
-  r_start = UnitToCharacter(first, std::max(0, start));
-  r_end = UnitToCharacter(first, std::max(start, end));
+  r_start = characterIndexInRing(first, std::max(0, start));
+  r_end = characterIndexInRing(first, std::max(start, end));
   return true;
 }

@@ -26,18 +26,6 @@ bool Empty(__KrString *&r_string) {
   return true;
 }
 
-// The characters of the first count code units of the paragraph's text.
-int32_t CharactersOf(const KrParagraph *paragraph, int32_t count) {
-  __KrString *text = paragraph->getText();
-  if (text == nullptr || count <= 0) return 0;
-  KrRange characters = {0, 0};
-  if (!KrStringUnmapGraphemeIndices(text, {0, uint32_t(count)}, characters)) {
-    KrErrorReset();
-    return count;
-  }
-  return int32_t(characters.length);
-}
-
 }  // namespace
 
 const char *KrField::chunkFieldWord() {
@@ -58,18 +46,7 @@ KrParagraph *KrField::chunkParagraphs() { return m_paragraphs != nullptr ? m_par
 
 int32_t KrField::characterIndexOf(int32_t index) {
   KrParagraph *first = chunkParagraphs();
-  if (first == nullptr) return index;
-  int32_t characters = 0;
-  KrParagraph *paragraph = first;
-  for (;;) {
-    const int32_t span = SpanOf(paragraph);
-    if (index < span || paragraph->next() == first)
-      return characters + CharactersOf(paragraph, std::min(index, paragraph->getLength())) +
-             (index > paragraph->getLength() ? 1 : 0);
-    characters += KrFieldParagraphSpan(paragraph, true);
-    index -= span;
-    paragraph = paragraph->next();
-  }
+  return first != nullptr ? characterIndexInRing(first, index) : index;
 }
 
 bool KrField::describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string) {

@@ -591,6 +591,8 @@ class KrField : public KrControl {
   bool mapCharacterRange(uint32_t part, int32_t character_start, int32_t character_count, int32_t &r_start,
                          int32_t &r_end);
   bool unmapRange(uint32_t part, int32_t start, int32_t end, int32_t &r_start, int32_t &r_end);
+  // The character index of a field-wide code-unit index of the ring.
+  static int32_t characterIndexInRing(KrParagraph *first, int32_t index);
 
   // ---- Whole-field properties (field-properties*.cpp).
 

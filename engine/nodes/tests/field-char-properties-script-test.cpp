@@ -113,6 +113,43 @@ TEST_F(FieldCharPropertiesTest, KeyedStyleStartsFromTheFieldsEffectiveStyle) {
       << KrTestErrorListText(KrExecErrors);
 }
 
+// Each property set on a chunk, read back over the chunk and over a run
+// that reaches past it, then unset by empty.
+TEST_F(FieldCharPropertiesTest, EachPropertyReadsBackAndEmptyUnsetsIt) {
+  struct Case {
+    const char *property;
+    const char *value;
+    const char *over_more;
+  };
+  const Case kCases[] = {
+      {"textFont", "Courier", "mixed"},          {"textSize", "18", "mixed"},
+      {"textStyle", "bold,italic", "mixed"},     {"textShift", "-3", "mixed"},
+      {"backColor", "0,0,255", "mixed"},         {"foreColor", "10,20,30", "mixed"},
+      {"linkText", "https://example.org", ""},   {"metadata", "note", ""},
+  };
+  for (const Case &c : kCases) {
+    const std::string of = std::string("the ") + c.property + " of char 2 to 3 of field 1";
+    const std::string over = std::string("the ") + c.property + " of char 1 to 3 of field 1";
+    EXPECT_EQ(noted(std::string("put \"abcd\" into field 1\n") + "set " + of + " to \"" + c.value + "\"\n" +
+                    "note " + of + "\nnote " + over + "\nset " + of + " to empty\nnote " + of),
+              std::string("[") + c.value + "] [" + c.over_more + "] []")
+        << c.property << KrTestErrorListText(KrExecErrors);
+  }
+}
+
+// A fore colour of some blocks differs from the field's named one even
+// where the components agree: only unset blocks read as the field's.
+TEST_F(FieldCharPropertiesTest, EffectiveColoursOfPartlyColouredRunsAreMixed) {
+  EXPECT_EQ(noted("put \"abcd\" into field 1\n"
+                  "set the foreColor of field 1 to \"red\"\n"
+                  "note the effective foreColor of char 1 to 4 of field 1\n"
+                  "set the foreColor of char 1 of field 1 to \"255,0,0\"\n"
+                  "note the effective foreColor of char 1 to 4 of field 1\n"
+                  "note the effective foreColor of char 1 of field 1"),
+            "[red] [mixed] [255,0,0]")
+      << KrTestErrorListText(KrExecErrors);
+}
+
 TEST_F(FieldCharPropertiesTest, AStyleKeyThatIsNoStyleKeywordFails) {
   ASSERT_EQ(run("put \"abc\" into field 1"), kKrExecStatusNormal);
   EXPECT_NE(run("set the textStyle[\"shiny\"] of char 1 of field 1 to true"), kKrExecStatusNormal);
@@ -174,6 +211,15 @@ TEST_F(FieldCharPropertiesTest, ABadRangesLineFailsTheWholeSetting) {
         << value;
     EXPECT_EQ(blocks(), "a|bc:f|def") << value;
   }
+  // Ranges past either end are kept inside the text; a reversed one flags
+  // nothing; a chunk's range may reach before the chunk.
+  EXPECT_EQ(noted("set the flaggedRanges of field 1 to \"-2147483648,2147483647\" & return & \"5,2\"\n"
+                  "note the flaggedRanges of field 1\n"
+                  "set the flaggedRanges of field 1 to empty\n"
+                  "set the flaggedRanges of char 5 to 6 of field 1 to \"-3,1\"\n"
+                  "note the flaggedRanges of field 1"),
+            "[1,6] [1,5]")
+      << KrTestErrorListText(KrExecErrors);
 }
 
 }  // namespace
