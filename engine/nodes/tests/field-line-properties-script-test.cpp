@@ -45,6 +45,7 @@ TEST_F(FieldLinePropertiesScriptTest, ListDepthMakesADiscListAndADepthOutOfRange
             "disc\n2\n\nmixed");
 
   EXPECT_NE(run("set the listDepth of line 3 of field 1 to 17"), kKrExecStatusNormal);
+  EXPECT_NE(run("set the listStyle of line 3 of field 1 to \"dics\""), kKrExecStatusNormal);
   EXPECT_FALSE(line(3)->hasAttributes());
   EXPECT_EQ(line(2)->getListDepth(), 2u);
 }
@@ -65,6 +66,18 @@ TEST_F(FieldLinePropertiesScriptTest, ListStyleAndIndentsShareTheirStorageAsTheL
             "|\n|20\ndisc\n1|65535\n0");
   EXPECT_FALSE(line(1)->isList());
   EXPECT_FALSE(line(3)->hasAttributes());
+}
+
+// The two indents share one stored value: clearing the one not set keeps
+// the other.
+TEST_F(FieldLinePropertiesScriptTest, ClearingOneIndentKeepsTheOtherOfTheSharedValue) {
+  EXPECT_EQ(notes3("set the firstIndent of line 1 of field 1 to 12\n"
+                   "set the listIndent of line 1 of field 1 to empty\n"
+                   "note the firstIndent of line 1 of field 1\n"
+                   "set the listIndent of line 2 of field 1 to 20\n"
+                   "set the firstIndent of line 2 of field 1 to empty\n"
+                   "note the listIndent of line 2 of field 1"),
+            "12\n20");
 }
 
 TEST_F(FieldLinePropertiesScriptTest, TabStopsComeFromWidthsAndABadStopLeavesTheLineAsItWas) {
