@@ -32,6 +32,31 @@ KrFieldChunk KrFieldChunkOf(void *target);
 
 // ---- Whole-field rows (field-properties.cpp).
 
+// How an open field ends a property change that alters its layout (a closed
+// one lays out when it opens): kKeepScroll lays out every paragraph again
+// and puts the scroll given (by default the present one) back as far as
+// the new text allows; kInPlace lays out what needs it and keeps the
+// scroll inside the text; kFromTop lays out everything and goes back to the
+// top. Each then moves the scrollbar thumbs and redraws the whole field.
+enum class KrFieldRelayoutTail { kKeepScroll, kInPlace, kFromTop };
+void KrFieldRelayout(KrField *field, KrFieldRelayoutTail tail);
+void KrFieldRelayout(KrField *field, KrFieldRelayoutTail tail, int32_t h_scroll, int32_t v_scroll);
+
+// The whole-field enumerations: "Interface.CursorMovement",
+// "Interface.TextDirection" (auto is -1), "Interface.KeyboardType" and
+// "Interface.ReturnKeyType".
+extern const KrEnumTypeInfo kKrFieldCursorMovementTypeInfo;
+extern const KrEnumTypeInfo kKrFieldTextDirectionTypeInfo;
+extern const KrEnumTypeInfo kKrFieldKeyboardTypeTypeInfo;
+extern const KrEnumTypeInfo kKrFieldReturnKeyTypeTypeInfo;
+
+// The text's height cut into pages of the field's view height, and each
+// page's first and last character (from 1, a line break counting as one);
+// nothing while the field is closed.
+struct KrFieldRange;
+void KrFieldGetPageHeights(KrField *field, std::vector<int32_t> &r_heights);
+void KrFieldGetPageRanges(KrField *field, std::vector<KrFieldRange> &r_ranges);
+
 // ---- Text forms of the field and its chunks (field-text-properties.cpp).
 
 // ---- Character properties of chunks (field-char-properties.cpp).

@@ -387,7 +387,7 @@ void KrField::getParagraphSettings(KrParagraphFieldSettings &r_settings) const {
   r_settings.h_grid = getFlag(kKrFieldFlagHGrid);
   r_settings.dont_wrap = getFlag(kKrFieldFlagDontWrap);
   r_settings.fixed_line_height = getFlag(kKrFieldFlagFixedLineHeight);
-  r_settings.visual_cursor = m_cursor_movement == 1;
+  r_settings.visual_cursor = usesVisualCursorMovement();
   r_settings.first_indent = m_first_indent;
   r_settings.left_margin = m_left_margin;
   r_settings.first_paragraph = m_paragraphs;

@@ -606,6 +606,33 @@ class KrField : public KrControl {
                          int32_t &r_end);
   bool unmapRange(uint32_t part, int32_t start, int32_t end, int32_t &r_start, int32_t &r_end);
 
+  // ---- Whole-field properties (field-properties*.cpp).
+
+  // The label (title) scripts give the field.
+  __KrString *getLabel() const { return m_label; }
+  void setLabel(__KrString *label);
+  // 0 default, 1 visual, 2 logical; the paragraphs move the cursor by what
+  // is seen exactly when it is visual.
+  int32_t getCursorMovement() const { return m_cursor_movement; }
+  void setCursorMovement(int32_t movement) { m_cursor_movement = movement; }
+  bool usesVisualCursorMovement() const { return m_cursor_movement == 1; }
+  // The lockText setter, also run for traversalOn (bit
+  // kKrObjectFlagTraversalOn): an unfocusable field gives up the focus, a
+  // change of lock turns the platform's text input on or off, and the own
+  // scrollbars never take the focus.
+  void setLockTextProp(KrExecContext &context, uint32_t bit, bool value);
+  // One text for every card, or each card's own: the shown text stays and
+  // goes to the entry the new setting keeps it under.
+  void setSharedTextProp(KrExecContext &context, bool value);
+  // An own scrollbar made or deleted with its flag; false, with the status
+  // at error, when none could be made.
+  bool setScrollbarFlagProp(KrExecContext &context, bool vertical, bool value);
+  void setScrollbarWidthProp(KrExecContext &context, uint16_t width);
+  // The width and height the field's rectangle would need to show all its
+  // text without scrolling; 0 while closed.
+  int32_t getFormattedWidth() const;
+  int32_t getFormattedHeight() const;
+
   // ---- Drawing: tab stops, grid, theme border, hilites.
 
   // The stops the text tabs to and the grid stands at, and whether it is a
