@@ -8,6 +8,7 @@
 
 #include "engine/objects/block.h"
 #include "engine/objects/field-properties.h"
+#include "engine/objects/field-text-forms.h"
 #include "engine/objects/paragraph.h"
 #include "foundation/error.h"
 #include "foundation/name.h"
@@ -196,19 +197,8 @@ bool KrBlockWriteFlagged(KrBlock &block, KrExecContext &, const void *value) {
 
 namespace {
 
-// The characters of the first index code units of the paragraph's text,
-// and the code units of its first characters. Text that cannot be walked
-// counts one character a unit.
-int32_t CharactersBefore(KrParagraph *paragraph, int32_t index) {
-  KrRange range;
-  if (index <= 0 || paragraph->getText() == nullptr) return 0;
-  if (!KrStringUnmapIndices(paragraph->getText(), kKrCharChunkTypeGrapheme, KrRange{0, uint32_t(index)}, range)) {
-    KrErrorReset();
-    return index;
-  }
-  return int32_t(range.length);
-}
-
+// The code units of the first characters of the paragraph's text. Text
+// that cannot be walked counts one character a unit.
 int32_t UnitsBefore(KrParagraph *paragraph, int32_t characters) {
   KrRange range;
   if (characters <= 0 || paragraph->getText() == nullptr) return 0;
